@@ -1,0 +1,32 @@
+# The two entry points of a fresh Debian machine: `make run` and `make test`.
+# SANITIZE=1 builds and tests with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/.
+
+SANITIZE ?=
+BUILD_DIR ?= $(if $(SANITIZE),build-sanitize,build)
+BUILD_TYPE ?= $(if $(SANITIZE),Debug,RelWithDebInfo)
+JOBS ?= $(shell nproc)
+
+.PHONY: deps configure build test run clean
+
+deps:
+	bash scripts/install-deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DQEL_SANITIZE=$(if $(SANITIZE),ON,OFF)
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD_DIR)/dist/bin/Mirvo ]; then \
+	  cd $(BUILD_DIR)/dist/bin && ./Mirvo; \
+	else \
+	  echo "run: the host program is not part of this build yet"; exit 1; \
+	fi
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,58 @@
+# Compiler settings shared by every target of the tree.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_C_STANDARD 11)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
+endif()
+
+find_program(QEL_CCACHE ccache)
+if(QEL_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${QEL_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${QEL_CCACHE})
+endif()
+
+add_compile_options(-Wall -Wextra)
+
+option(QEL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(QEL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The runnable install tree: the application root with its folders, bin/ with the host and modules.
+set(QEL_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
+set(QEL_BIN_DIR ${QEL_DIST_DIR}/bin)
+set(QEL_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/tests/bin)
+file(MAKE_DIRECTORY ${QEL_BIN_DIR} ${QEL_TEST_BIN_DIR})
+
+# Programs and libraries in bin/ find each other there.
+set(CMAKE_BUILD_RPATH "$ORIGIN;${QEL_BIN_DIR}")
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+
+# Adds every immediate sub-folder of DIR that has a CMakeLists.txt, in name order, so a new
+# area joins the build by existing.
+function(qel_add_subdirs dir)
+  if(NOT IS_ABSOLUTE "${dir}")
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  endif()
+  if(EXISTS ${dir}/CMakeLists.txt AND NOT dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+    add_subdirectory(${dir})
+    return()
+  endif()
+  file(GLOB children LIST_DIRECTORIES true ${dir}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${child})
+      qel_add_subdirs(${child})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,58 @@
+# How the tree declares its deliverables and tests.
+
+find_package(PkgConfig REQUIRED)
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# A plug-in or component: a shared library named by its module file name (NAME.dll) in bin/,
+# exporting only f_create_obj / f_release_obj.
+function(qel_add_module name)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_OUTPUT_DIR)
+    set(ARG_OUTPUT_DIR ${QEL_BIN_DIR})
+  endif()
+  add_library(${name} SHARED ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".dll" OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  qel_stamp_version(${name})
+endfunction()
+
+# A shared library other deliverables link (the SDK, the UI toolkit ...), in bin/.
+function(qel_add_shared_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${QEL_BIN_DIR})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  qel_stamp_version(${name})
+endfunction()
+
+# A program of the install tree, in bin/.
+function(qel_add_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QEL_BIN_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  qel_stamp_version(${name})
+endfunction()
+
+# One GoogleTest executable per area, each test case run by ctest. The shared test main
+# (tests/support) runs Qt offscreen; QEL_DIST_DIR, QEL_SOURCE_DIR, QEL_BINARY_DIR and
+# QEL_TEST_BIN_DIR are compiled in as string literals.
+function(qel_add_gtest name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QEL_TEST_BIN_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} qel_test_main GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    QEL_DIST_DIR="${QEL_DIST_DIR}" QEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QEL_BINARY_DIR="${CMAKE_BINARY_DIR}" QEL_TEST_BIN_DIR="${QEL_TEST_BIN_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+endfunction()

@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+// The host finds its folders relative to bin/: the install tree must have them.
+TEST(DistTree, HasTheApplicationRootFolders) {
+    for (const char* folder : {"bin", "data", "language"}) {
+        EXPECT_TRUE(fs::is_directory(fs::path(QEL_DIST_DIR) / folder)) << folder;
+    }
+}
