@@ -56,3 +56,6 @@ function(qel_add_subdirs dir)
     endif()
   endforeach()
 endfunction()
+
+set(THREADS_PREFER_PTHREAD_FLAG ON)
+find_package(Threads REQUIRED)
