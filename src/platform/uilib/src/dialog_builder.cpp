@@ -2,6 +2,7 @@
 
 #include "attributes.h"
 #include "log_line.h"
+#include "text_files.h"
 #include "uilib/button.h"
 #include "uilib/container.h"
 #include "uilib/edit.h"
@@ -12,16 +13,14 @@
 
 #include <tinyxml.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 namespace UiLib {
 
 namespace {
 
-std::wstring wide(const char* utf8) { return QString::fromUtf8(utf8 ? utf8 : "").toStdWString(); }
+using detail::from_utf8;
 
 // The tags the toolkit knows; others go to the builder callback.
 CControlUI* make_builtin(const std::wstring& tag) {
@@ -41,7 +40,7 @@ CControlUI* make_builtin(const std::wstring& tag) {
 }
 
 CControlUI* build_control(const TiXmlElement& element, IDialogBuilderCallback* callback) {
-    std::wstring tag = wide(element.Value());
+    std::wstring tag = from_utf8(element.Value());
     CControlUI* control = make_builtin(tag);
     if (!control && callback) {
         control = callback->CreateControl(tag.c_str());
@@ -51,7 +50,7 @@ CControlUI* build_control(const TiXmlElement& element, IDialogBuilderCallback* c
         return nullptr;
     }
     for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
-        control->SetAttribute(wide(a->Name()).c_str(), wide(a->Value()).c_str());
+        control->SetAttribute(from_utf8(a->Name()).c_str(), from_utf8(a->Value()).c_str());
     }
     auto* container = dynamic_cast<CContainerUI*>(control);
     for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
@@ -67,7 +66,7 @@ CControlUI* build_control(const TiXmlElement& element, IDialogBuilderCallback* c
 }
 
 void read_font(const TiXmlElement& element, CPaintManagerUI& manager) {
-    auto text = [&](const char* name) { return wide(element.Attribute(name)); };
+    auto text = [&](const char* name) { return from_utf8(element.Attribute(name)); };
     TFontInfo font;
     font.sFontName = CDuiString(text("name"));
     font.iSize = detail::parse_int(text("size").c_str());
@@ -95,20 +94,16 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, IDialogBuilderCallback* callback
         markup = QString::fromStdWString(source).toStdString();
     } else {
         CDuiString path = CPaintManagerUI::FindResourceFile(source.c_str());
-        std::ifstream file(QString::fromStdWString(path.str()).toStdString(), std::ios::binary);
-        if (path.IsEmpty() || !file) {
+        if (path.IsEmpty() || !detail::read_whole_file(path.str(), markup)) {
             detail::log_line(L"skin not found: " + source);
             return nullptr;
         }
-        std::ostringstream content;
-        content << file.rdbuf();
-        markup = content.str();
     }
     impl_->document.Clear();
     impl_->document.Parse(markup.c_str(), nullptr, TIXML_ENCODING_UTF8);
     impl_->loaded = !impl_->document.Error();
     if (!impl_->loaded) {
-        detail::log_line(L"skin unreadable: " + source + L": " + wide(impl_->document.ErrorDesc()));
+        detail::log_line(L"skin unreadable: " + source + L": " + from_utf8(impl_->document.ErrorDesc()));
         return nullptr;
     }
     return Create(callback, manager, parent);
@@ -122,7 +117,7 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManag
     const TiXmlElement* top = root;
     if (std::string(root->Value()) == "Window") {
         if (manager && root->Attribute("size")) {
-            SIZE size = detail::parse_size(wide(root->Attribute("size")).c_str());
+            SIZE size = detail::parse_size(from_utf8(root->Attribute("size")).c_str());
             manager->SetInitSize(size.cx, size.cy);
         }
         top = nullptr;

@@ -1,17 +1,15 @@
 #include "uilib/language.h"
 
 #include "log_line.h"
-
-#include <QString>
+#include "text_files.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
+#include <vector>
 
 namespace UiLib {
 
@@ -26,30 +24,24 @@ std::wstring g_root;
 std::wstring g_language;
 Table g_table;
 
-std::wstring wide(const char* utf8) { return QString::fromUtf8(utf8 ? utf8 : "").toStdWString(); }
-
-std::wstring with_slashes(LPCTSTR path) {
-    std::wstring result = path ? path : L"";
-    std::replace(result.begin(), result.end(), L'\\', L'/');
-    return result;
-}
+using detail::from_utf8;
 
 // <Language><Group name="g"><String key="k">text</String>...</Group>...</Language>
 void read_file(const fs::path& path, Table& table) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
+    std::string content;
     TiXmlDocument document;
-    document.Parse(content.str().c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (detail::read_whole_file(path, content)) {
+        document.Parse(content.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    }
     const TiXmlElement* root = document.RootElement();
     if (document.Error() || !root) {
         detail::log_line(L"language file unreadable: " + path.wstring());
         return;
     }
     for (const TiXmlElement* group = root->FirstChildElement("Group"); group; group = group->NextSiblingElement("Group")) {
-        auto& strings = table[wide(group->Attribute("name"))];
+        auto& strings = table[from_utf8(group->Attribute("name"))];
         for (const TiXmlElement* item = group->FirstChildElement("String"); item; item = item->NextSiblingElement("String")) {
-            strings[wide(item->Attribute("key"))] = wide(item->GetText());
+            strings[from_utf8(item->Attribute("key"))] = from_utf8(item->GetText());
         }
     }
 }
@@ -84,7 +76,7 @@ void load(std::wstring root, std::wstring language) {
 
 } // namespace
 
-void CLanguageUI::SetLanguagePath(LPCTSTR root, LPCTSTR language) { load(with_slashes(root), language ? language : L""); }
+void CLanguageUI::SetLanguagePath(LPCTSTR root, LPCTSTR language) { load(detail::with_slashes(root), language ? language : L""); }
 
 void CLanguageUI::SetLanguage(LPCTSTR language) {
     std::wstring root;

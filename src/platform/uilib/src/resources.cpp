@@ -1,6 +1,7 @@
 // The process-wide half of CPaintManagerUI: instance, resource folders and the UI loop.
 #include "uilib/paint_manager.h"
 
+#include "text_files.h"
 #include "ui_thread.h"
 #include "window_access.h"
 
@@ -20,23 +21,22 @@ HINSTANCE g_instance = nullptr;
 std::wstring g_resource_path;
 std::wstring g_resource_dll;
 
-// Relative names may come with Windows separators.
-std::wstring with_slashes(LPCTSTR path) {
-    std::wstring result = path ? path : L"";
-    for (wchar_t& c : result) {
-        if (c == L'\\') {
-            c = L'/';
-        }
-    }
-    return result;
-}
-
 std::wstring as_folder(LPCTSTR path) {
-    std::wstring folder = with_slashes(path);
+    std::wstring folder = detail::with_slashes(path);
     if (!folder.empty() && folder.back() != L'/') {
         folder += L'/';
     }
     return folder;
+}
+
+void set_folder(std::wstring& slot, LPCTSTR path) {
+    std::lock_guard lock(g_mutex);
+    slot = as_folder(path);
+}
+
+CDuiString folder_of(const std::wstring& slot) {
+    std::lock_guard lock(g_mutex);
+    return CDuiString(slot);
 }
 
 bool is_file(const fs::path& path) {
@@ -65,28 +65,16 @@ CDuiString CPaintManagerUI::GetInstancePath() {
     return CDuiString(ec ? std::wstring() : as_folder(exe.parent_path().wstring().c_str()));
 }
 
-void CPaintManagerUI::SetResourcePath(LPCTSTR path) {
-    std::lock_guard lock(g_mutex);
-    g_resource_path = as_folder(path);
-}
+void CPaintManagerUI::SetResourcePath(LPCTSTR path) { set_folder(g_resource_path, path); }
 
-CDuiString CPaintManagerUI::GetResourcePath() {
-    std::lock_guard lock(g_mutex);
-    return CDuiString(g_resource_path);
-}
+CDuiString CPaintManagerUI::GetResourcePath() { return folder_of(g_resource_path); }
 
-void CPaintManagerUI::SetResourceDll(LPCTSTR folder) {
-    std::lock_guard lock(g_mutex);
-    g_resource_dll = as_folder(folder);
-}
+void CPaintManagerUI::SetResourceDll(LPCTSTR folder) { set_folder(g_resource_dll, folder); }
 
-CDuiString CPaintManagerUI::GetResourceDll() {
-    std::lock_guard lock(g_mutex);
-    return CDuiString(g_resource_dll);
-}
+CDuiString CPaintManagerUI::GetResourceDll() { return folder_of(g_resource_dll); }
 
 CDuiString CPaintManagerUI::FindResourceFile(LPCTSTR name) {
-    fs::path relative(with_slashes(name));
+    fs::path relative(detail::with_slashes(name));
     if (relative.empty()) {
         return CDuiString();
     }
