@@ -123,9 +123,6 @@ int main(int argc, char** argv)
             + std::to_string(message.fields.size()) + "},\n";
         first_field += message.fields.size();
     }
-    if (first_field == 0) {
-        fields = "    {0, WireType::kVarint, false, kNotMessage},  // no message declares a field\n";
-    }
 
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out << "// Written at build time from the long-connection schema; do not edit.\n\n"
