@@ -1,6 +1,7 @@
 #include "winport/known_folders.h"
 
 #include "file_io.h"
+#include "text.h"
 #include "user_dirs.h"
 #include "utf8.h"
 
@@ -22,11 +23,7 @@ std::optional<fs::path> xdg_documents(const fs::path& home) {
     const auto content = detail::read_file(detail::xdg_config_folder() / "user-dirs.dirs");
     if (!content) return std::nullopt;
     constexpr std::string_view prefix = "XDG_DOCUMENTS_DIR=\"";
-    std::string_view text = *content;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    for (const std::string_view line : detail::split_lines(*content)) {
         if (!line.starts_with(prefix) || !line.ends_with('"')) continue;
         std::string_view value = line.substr(prefix.size(), line.size() - prefix.size() - 1);
         if (value.starts_with("$HOME")) return home / fs::path(value.substr(5)).relative_path();

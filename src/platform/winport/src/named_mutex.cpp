@@ -1,6 +1,7 @@
 #include "winport/named_mutex.h"
 
 #include "file_io.h"
+#include "text.h"
 #include "user_dirs.h"
 #include "utf8.h"
 
@@ -12,17 +13,8 @@ namespace {
 // Any name becomes one safe file name: bytes other than letters, digits, '-' and '_' are written
 // as %XX; names too long for a file name are refused.
 std::optional<std::filesystem::path> lock_file(std::wstring_view name) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string file;
-    for (unsigned char c : detail::to_utf8(name)) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
-            file += static_cast<char>(c);
-        } else {
-            file += '%';
-            file += hex[c >> 4];
-            file += hex[c & 15];
-        }
-    }
+    const std::string file = detail::percent_escape(
+        detail::to_utf8(name), [](unsigned char byte, std::size_t) { return detail::is_name_byte(byte); });
     if (file.empty() || file.size() > 240) return std::nullopt;
     const auto folder = detail::app_runtime_folder("mutex");
     if (!folder) return std::nullopt;
@@ -56,10 +48,7 @@ NamedMutex::~NamedMutex() = default;
 NamedMutex::NamedMutex(NamedMutex&&) noexcept = default;
 NamedMutex& NamedMutex::operator=(NamedMutex&&) noexcept = default;
 
-void NamedMutex::release() {
-    lock_.reset();
-    result_ = Result::failed;
-}
+void NamedMutex::release() { lock_.reset(); }
 
 bool NamedMutex::is_held(std::wstring_view name) {
     const auto path = lock_file(name);

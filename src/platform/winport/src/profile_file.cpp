@@ -1,6 +1,7 @@
 #include "profile_file.h"
 
 #include "file_io.h"
+#include "text.h"
 #include "utf8.h"
 
 namespace winport::detail {
@@ -49,13 +50,7 @@ std::optional<ProfileFile> ProfileFile::load(const std::filesystem::path& path) 
         file.byte_order_mark_ = true;
         text.remove_prefix(utf8_bom.size());
     }
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        file.lines_.push_back(from_utf8(line));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    }
+    for (const std::string_view line : split_lines(text)) file.lines_.push_back(from_utf8(line));
     return file;
 }
 

@@ -1,6 +1,7 @@
 #include "winport/registry.h"
 
 #include "file_io.h"
+#include "text.h"
 #include "user_dirs.h"
 #include "utf8.h"
 
@@ -23,42 +24,14 @@ using ValueTable = std::map<std::wstring, NamedValue>;
 constexpr const char* values_file_name = ".values";
 
 // Names are stored percent-escaped so that any text is a valid, single path component and no
-// key folder can be mistaken for the values file (escaped names never start with '.').
-std::string escape(std::string_view text, bool for_path) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '_' || c == '-' || c == ' ' || (c == '.' && (i > 0 || !for_path));
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+// key folder can be mistaken for the values file (escaped key names never start with '.').
+bool keep_in_key_name(unsigned char byte, std::size_t index) {
+    return detail::is_name_byte(byte) || byte == ' ' || (byte == '.' && index > 0);
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string unescape(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 && hex_digit(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+// In the values file only the field and line separators (and '%') must be escaped.
+bool keep_in_value_field(unsigned char byte, std::size_t) {
+    return byte != '%' && byte != '\t' && byte != '\n' && byte != '\r';
 }
 
 // Key components: empty parts (doubled separators) are skipped, as Windows does with "a\\b".
@@ -69,7 +42,7 @@ std::optional<fs::path> relative_key_path(std::wstring_view path) {
         std::size_t end = path.find_first_of(L"\\/", start);
         if (end == std::wstring_view::npos) end = path.size();
         const std::wstring_view part = path.substr(start, end - start);
-        if (!part.empty()) relative /= escape(detail::to_utf8(detail::ascii_lower(part)), true);
+        if (!part.empty()) relative /= detail::percent_escape(detail::to_utf8(detail::ascii_lower(part)), keep_in_key_name);
         start = end + 1;
     }
     if (relative.empty()) return std::nullopt;
@@ -80,16 +53,12 @@ ValueTable read_values(const fs::path& folder) {
     ValueTable table;
     const std::optional<std::string> content = detail::read_file(folder / values_file_name);
     if (!content) return table;
-    std::string_view text = *content;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    for (const std::string_view line : detail::split_lines(*content)) {
         const auto first_tab = line.find('\t');
         const auto second_tab = line.find('\t', first_tab == std::string_view::npos ? 0 : first_tab + 1);
         if (first_tab != 1 || second_tab == std::string_view::npos) continue;
-        std::wstring name = detail::from_utf8(unescape(line.substr(2, second_tab - 2)));
-        const std::string data = unescape(line.substr(second_tab + 1));
+        std::wstring name = detail::from_utf8(detail::percent_unescape(line.substr(2, second_tab - 2)));
+        const std::string data = detail::percent_unescape(line.substr(second_tab + 1));
         Value value;
         if (line[0] == 's') {
             value = detail::from_utf8(data);
@@ -109,9 +78,9 @@ bool write_values(const fs::path& folder, const ValueTable& table) {
     for (const auto& [lowered, entry] : table) {
         const auto* text = std::get_if<std::wstring>(&entry.data);
         content += text ? "s\t" : "i\t";
-        content += escape(detail::to_utf8(entry.name), false);
+        content += detail::percent_escape(detail::to_utf8(entry.name), keep_in_value_field);
         content += '\t';
-        content += text ? escape(detail::to_utf8(*text), false) : std::to_string(std::get<std::uint32_t>(entry.data));
+        content += text ? detail::percent_escape(detail::to_utf8(*text), keep_in_value_field) : std::to_string(std::get<std::uint32_t>(entry.data));
         content += '\n';
     }
     return detail::replace_file(folder / values_file_name, content, 0600);

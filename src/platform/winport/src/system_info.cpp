@@ -1,6 +1,7 @@
 #include "winport/system_info.h"
 
 #include "file_io.h"
+#include "text.h"
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -13,10 +14,7 @@ namespace {
 
 // The value of KEY=value or KEY="value" in an os-release file.
 std::string os_release_value(std::string_view content, std::string_view key) {
-    while (!content.empty()) {
-        const auto end = content.find('\n');
-        std::string_view line = content.substr(0, end);
-        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
+    for (const std::string_view line : detail::split_lines(content)) {
         if (!line.starts_with(key) || line.size() <= key.size() || line[key.size()] != '=') continue;
         std::string_view value = line.substr(key.size() + 1);
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {

@@ -23,8 +23,10 @@ public:
     NamedMutex(NamedMutex&&) noexcept;
     NamedMutex& operator=(NamedMutex&&) noexcept;
 
+    // What the attempt to take it answered.
     Result result() const { return result_; }
-    bool owned() const { return result_ == Result::created; }
+    // Whether this object owns the mutex now (until release or destruction).
+    bool owned() const { return lock_ != nullptr; }
     // errno of a failed attempt, 0 otherwise.
     int error() const { return error_; }
 
