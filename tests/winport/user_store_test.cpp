@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
+#include <thread>
+#include <vector>
 
 using winport::RegistryKey;
 using winport::RegistryRoot;
@@ -60,6 +63,34 @@ TEST(Registry, KeyNamesCannotLeaveTheHive) {
     EXPECT_FALSE(std::filesystem::exists(config.path() / "escaped"));
     EXPECT_FALSE(std::filesystem::exists(config.path() / "mirvo" / "escaped"));
     EXPECT_EQ(root->open_subkey(L"..\\..\\..\\escaped")->get_string(L""), L"x");
+}
+
+TEST(Registry, ConcurrentWritersKeepEveryValue) {
+    TempFolder config("XDG_CONFIG_HOME");
+    const auto key = RegistryKey::root(RegistryRoot::current_user)->create_subkey(L"Software\\Run");
+    ASSERT_TRUE(key);
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < 4; ++writer) {
+        writers.emplace_back([&key, writer] {
+            for (std::uint32_t i = 0; i < 20; ++i) key->set_int(L"w" + std::to_wstring(writer) + L"_" + std::to_wstring(i), i);
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    for (int writer = 0; writer < 4; ++writer) {
+        for (std::uint32_t i = 0; i < 20; ++i) {
+            EXPECT_EQ(key->get_int(L"w" + std::to_wstring(writer) + L"_" + std::to_wstring(i)), i);
+        }
+    }
+}
+
+TEST(UserSecret, RacingFirstUsesAgreeOnOneValue) {
+    TempFolder config("XDG_CONFIG_HOME");
+    std::vector<std::optional<std::string>> seen(8);
+    std::vector<std::thread> threads;
+    for (auto& slot : seen) threads.emplace_back([&slot] { slot = winport::user_secret("raced", 32); });
+    for (std::thread& thread : threads) thread.join();
+    ASSERT_TRUE(seen.front());
+    EXPECT_EQ(std::set(seen.begin(), seen.end()).size(), 1u);
 }
 
 TEST(UserSecret, MadeOnceKeptPrivateAndSharedWithOtherProcesses) {
