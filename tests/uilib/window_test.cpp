@@ -149,3 +149,35 @@ TEST_F(WindowTest, EditTakesFocusAndTextAndSendsReturn) {
     uitest::type_text(window, L"z");
     EXPECT_EQ(edit->GetText().str(), L"ab中");
 }
+
+TEST_F(WindowTest, TermDestroysTheWindowsAndReleasesAWaitingSender) {
+    auto* window = new SkinWindow(kPlain);
+    HWND hwnd = window->open();
+    bool finished = false;
+    EventCenter centre;
+    std::atomic<bool> sending{false};
+    bool delivered = true;
+    std::thread worker([&] {
+        sending = true;
+        delivered = centre.SendEvent(1);
+    });
+    while (!sending) {
+        std::this_thread::yield();
+    }
+    window->on_message = [&](UINT msg, WPARAM, LPARAM, bool& handled) -> LRESULT {
+        handled = false;
+        finished = finished || msg == WM_DESTROY;
+        return 0;
+    };
+    CPaintManagerUI::Term();
+    worker.join();
+    EXPECT_FALSE(delivered);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(window->finished);
+    EXPECT_FALSE(IsWindow(hwnd));
+    delete window;
+
+    // The next user makes a new application object.
+    SkinWindow again(kPlain);
+    EXPECT_NE(again.open(), nullptr);
+}
