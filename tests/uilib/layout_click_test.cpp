@@ -3,7 +3,6 @@
 #include <uitest/ui_driver.h>
 
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <QWidget>
 
 #include <map>
@@ -104,14 +103,8 @@ TEST_F(ClickTest, NoClickForDisabledButtonsOrAReleaseElsewhere) {
     SkinWindow window(kTwoButtons);
     window.open();
     uitest::click_at(window, POINT{10, 90}); // the disabled button lies over "left"
-    QWidget* widget = window.GetWidget();
-    auto mouse = [&](QEvent::Type type, int x) {
-        QMouseEvent event(type, QPointF(x, 50), widget->mapToGlobal(QPointF(x, 50)), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &event);
-    };
-    mouse(QEvent::MouseButtonPress, 50);
-    mouse(QEvent::MouseButtonRelease, 150);
+    uitest::mouse_at(window, QEvent::MouseButtonPress, POINT{50, 50});
+    uitest::mouse_at(window, QEvent::MouseButtonRelease, POINT{150, 50});
     EXPECT_EQ(clicks(window), 0);
 }
 
@@ -136,4 +129,20 @@ TEST_F(ClickTest, OptionsOfAGroupSelectOneAtATime) {
     uitest::click(window, window.GetPaintManager(), L"free");
     EXPECT_FALSE(free->IsSelected());
     EXPECT_TRUE(two->IsSelected());
+}
+
+TEST_F(ClickTest, HoverFollowsThePointer) {
+    SkinWindow window(kTwoButtons);
+    window.open();
+    auto* left = window.find<CButtonUI>(L"left");
+    auto* right = window.find<CButtonUI>(L"right");
+    uitest::mouse_at(window, QEvent::MouseMove, POINT{50, 50});
+    EXPECT_TRUE(left->IsHot());
+    uitest::mouse_at(window, QEvent::MouseMove, POINT{150, 50});
+    EXPECT_FALSE(left->IsHot());
+    EXPECT_TRUE(right->IsHot());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window.GetWidget(), &leave);
+    EXPECT_FALSE(right->IsHot());
+    EXPECT_EQ(clicks(window), 0);
 }

@@ -181,3 +181,42 @@ TEST_F(WindowTest, TermDestroysTheWindowsAndReleasesAWaitingSender) {
     SkinWindow again(kPlain);
     EXPECT_NE(again.open(), nullptr);
 }
+
+TEST_F(WindowTest, ExitClosesTheWindowAndEndsTheLoopWithItsCode) {
+    SkinWindow window(kPlain);
+    HWND hwnd = window.open();
+    Dispatcher::Post([&] { window.Exit(3); });
+    EXPECT_EQ(CPaintManagerUI::MessageLoop(), 3);
+    EXPECT_TRUE(window.finished);
+    EXPECT_FALSE(IsWindow(hwnd));
+
+    Dispatcher::Post([] { PostQuitMessage(0); });
+    EXPECT_EQ(CPaintManagerUI::MessageLoop(), 0);
+}
+
+namespace {
+
+// Makes the window's own tag and counts what it was asked for.
+class CallbackWindow : public SkinWindow {
+public:
+    using SkinWindow::SkinWindow;
+    CControlUI* CreateControl(LPCTSTR pstrClass) override {
+        asked.push_back(pstrClass);
+        return std::wstring(pstrClass) == L"Badge" ? new CLabelUI : nullptr;
+    }
+    std::vector<std::wstring> asked;
+};
+
+} // namespace
+
+TEST_F(WindowTest, UnknownTagsGoToTheWindowAndUnmadeOnesAreLeftOut) {
+    CallbackWindow window(L"<Window size=\"100,50\"><HorizontalLayout>"
+                          L"<Badge name=\"badge\" width=\"20\"/><Mystery name=\"m\"><Label name=\"inner\"/></Mystery>"
+                          L"<Button name=\"b\"/></HorizontalLayout></Window>");
+    window.open();
+    EXPECT_EQ(window.asked, (std::vector<std::wstring>{L"Badge", L"Mystery"}));
+    ASSERT_NE(window.find<CLabelUI>(L"badge"), nullptr);
+    EXPECT_EQ(window.GetPaintManager().FindControl(L"m"), nullptr);
+    EXPECT_EQ(window.GetPaintManager().FindControl(L"inner"), nullptr);
+    EXPECT_EQ(window.find<CButtonUI>(L"b")->GetPos(), (RECT{20, 0, 100, 50}));
+}

@@ -9,16 +9,6 @@
 
 namespace uitest {
 
-namespace {
-
-void send_mouse(QWidget* widget, QEvent::Type type, QPoint pt, Qt::MouseButton button) {
-    Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons();
-    QMouseEvent event(type, QPointF(pt), widget->mapToGlobal(QPointF(pt)), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &event);
-}
-
-} // namespace
-
 bool pump_until(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
@@ -35,15 +25,25 @@ void pump_for(int ms) {
     pump_until([&] { return timer.elapsed() >= ms; }, ms + 1000);
 }
 
-bool click_at(UiLib::CWindowWnd& window, UiLib::POINT pt) {
+void mouse_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt) {
     QWidget* widget = window.GetWidget();
     if (!widget) {
+        return;
+    }
+    QPointF at(pt.x, pt.y);
+    Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons();
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+bool click_at(UiLib::CWindowWnd& window, UiLib::POINT pt) {
+    if (!window.GetWidget()) {
         return false;
     }
-    QPoint at(pt.x, pt.y);
-    send_mouse(widget, QEvent::MouseMove, at, Qt::NoButton);
-    send_mouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    send_mouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    mouse_at(window, QEvent::MouseMove, pt);
+    mouse_at(window, QEvent::MouseButtonPress, pt);
+    mouse_at(window, QEvent::MouseButtonRelease, pt);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <uilib/uilib.h>
 
+#include <QEvent>
 #include <QImage>
 
 #include <functional>
@@ -15,6 +16,8 @@ bool pump_until(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs the UI loop for `ms` milliseconds.
 void pump_for(int ms);
 
+// One mouse event at a client point: MouseMove, or a left-button MouseButtonPress/Release.
+void mouse_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt);
 // A left click (move, press, release) at a client point of the window.
 bool click_at(UiLib::CWindowWnd& window, UiLib::POINT pt);
 // A left click at the centre of the named control; false when there is none.
