@@ -1,6 +1,9 @@
-# Build step of one schema: runs the thrift compiler and makes the generated synchronous and
-# concurrent clients fail on a reply of the wrong message type or method name. As generated,
-# such a reply is skipped and the client then reads its result from whatever input follows.
+# Build step of one schema: runs the thrift compiler, then
+# - makes the generated synchronous and concurrent clients fail on a reply of the wrong message
+#   type or method name (as generated, such a reply is skipped and the client then reads its
+#   result from whatever input follows);
+# - drops the printing declarations that no_ostream_operators leaves without a definition, so
+#   that nothing (a test framework printing a value) links against them.
 #
 # Inputs: THRIFT, OPTIONS, SCHEMA, INCLUDE_DIR, OUT_DIR.
 
@@ -20,6 +23,16 @@ function(count_matches out regex text)
   list(LENGTH found n)
   set(${out} ${n} PARENT_SCOPE)
 endfunction()
+
+get_filename_component(name ${SCHEMA} NAME_WE)
+set(types_header ${OUT_DIR}/${name}_types.h)
+file(READ ${types_header} text)
+string(REGEX REPLACE "\n(std::ostream& operator<<|std::string to_string)\\([^;]*\\);" "" text "${text}")
+string(FIND "${text}" "operator<<" left)
+if(NOT left EQUAL -1)
+  message(FATAL_ERROR "${types_header}: printing declarations left; review cmake/generate_thrift.cmake")
+endif()
+file(WRITE ${types_header} "${text}")
 
 file(GLOB sources ${OUT_DIR}/*.cpp)
 foreach(source IN LISTS sources)
