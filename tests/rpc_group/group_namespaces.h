@@ -1,8 +1,8 @@
 #pragma once
 
-// Short names for the schema's namespaces in tests.
-namespace pro::ferlo::cross::shared::service {}
+#include "rpc_namespaces.h"
+
+// Short name for the group schema's namespace in tests.
 namespace pro::ferlo::vod::cross::client::group::service {}
 
-namespace shared = pro::ferlo::cross::shared::service;
 namespace group = pro::ferlo::vod::cross::client::group::service;

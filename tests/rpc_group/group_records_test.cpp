@@ -2,7 +2,7 @@
 // bytes after reading back, and the fields a reader insists on.
 
 #include "group_namespaces.h"
-#include "group_wire.h"
+#include "rpc_test_support.h"
 
 #include <rpc/GroupService.h>
 
@@ -16,10 +16,10 @@
 namespace {
 
 using apache::thrift::protocol::TProtocolException;
-using group_wire::bytes;
-using group_wire::decode;
-using group_wire::encode;
-using group_wire::hex;
+using rpc_test::bytes;
+using rpc_test::decode;
+using rpc_test::encode;
+using rpc_test::hex;
 
 struct RecordCase {
     std::string name;
@@ -61,7 +61,8 @@ std::vector<RecordCase> record_cases() {
                         r.__set_groupSize(3);
                         r.__set_enterId(7);
                         r.__set_deptId("d");
-                        r.__set_allForbitTalk(shared::GroupAllForbidTalk::GROUP_ALL_FORBID_TALK_YES);
+                        r.__set_allForbitTalk(
+                            shared::GroupAllForbidTalk::GROUP_ALL_FORBID_TALK_YES);
                         r.__set_extend("e");
                     }),
                     "15 ff ff ff ff 0f  18 01 6e  85 01 15 01 15 01 15 01  15 12  15 06  15 00"
@@ -160,7 +161,8 @@ std::vector<RecordCase> record_cases() {
                     }),
                     "18 01 67  14 02  15 01  11  18 00  19 25 06 ff ff ff ff 0f  00"),
         record_case("default addGroup arguments: empty strings and list still written",
-                    group::GroupService_addGroup_args{}, "18 00  14 00  15 00  12  18 00  19 05  00"),
+                    group::GroupService_addGroup_args{},
+                    "18 00  14 00  15 00  12  18 00  19 05  00"),
         record_case("acceptUserApplyGroup arguments: the group is field 3",
                     with<group::GroupService_acceptUserApplyGroup_args>([](auto& a) {
                         a.reqUserNumber = 5;
@@ -289,7 +291,7 @@ TEST(GroupRecords, ArgumentRecordsRequireNothingAndKeepTheirDefaults) {
 TEST(GroupRecords, ReadingLeavesTheStartingDefaultsPresent) {
     auto info = decode<group::GroupInfo>(bytes("15 02  00"));
     EXPECT_TRUE(info.__isset.reminder);
-    EXPECT_TRUE(info.reminder == shared::Reminder::REMINDER_NO);
+    EXPECT_EQ(info.reminder, shared::Reminder::REMINDER_NO);
     EXPECT_TRUE(info.__isset.groupState);
     EXPECT_FALSE(info.__isset.groupSize);
 
