@@ -2,7 +2,7 @@
 // bytes after reading back, and the fields a reader insists on.
 
 #include "group_namespaces.h"
-#include "rpc_test_support.h"
+#include "record_cases.h"
 
 #include <rpc/GroupService.h>
 
@@ -19,27 +19,9 @@ using apache::thrift::protocol::TProtocolException;
 using rpc_test::bytes;
 using rpc_test::decode;
 using rpc_test::encode;
-using rpc_test::hex;
-
-struct RecordCase {
-    std::string name;
-    std::string written;
-    std::string expected;
-    std::string rewritten;  // what the record read back from `written` writes
-};
-
-template <class Record>
-RecordCase record_case(std::string name, const Record& record, std::string_view expected_hex) {
-    std::string written = encode(record);
-    return {std::move(name), written, bytes(expected_hex), encode(decode<Record>(written))};
-}
-
-template <class Record>
-Record with(std::function<void(Record&)> fill) {
-    Record record;
-    fill(record);
-    return record;
-}
+using rpc_test::record_case;
+using rpc_test::RecordCase;
+using rpc_test::with;
 
 constexpr int32_t kHighNumber = static_cast<int32_t>(0x80000000u);  // an unsigned number >= 2^31
 
@@ -224,11 +206,7 @@ std::vector<RecordCase> record_cases() {
 }
 
 TEST(GroupRecords, WriteTheDocumentedBytesAndReadThemBack) {
-    for (const RecordCase& c : record_cases()) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(hex(c.written), hex(c.expected));
-        EXPECT_EQ(hex(c.rewritten), hex(c.expected));
-    }
+    rpc_test::expect_expected_bytes(record_cases());
 }
 
 struct MissingFieldCase {
