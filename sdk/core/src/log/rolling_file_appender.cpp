@@ -13,6 +13,11 @@ namespace {
 
 constexpr unsigned char byteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
+// A short or failed write is not retried: the log never fails its caller.
+void writeOnce(int fd, const void* data, std::size_t size) {
+    [[maybe_unused]] const ssize_t written = ::write(fd, data, size);
+}
+
 void appendBigEndian16(std::string& out, std::size_t value) {
     out += static_cast<char>((value >> 8) & 0xFF);
     out += static_cast<char>(value & 0xFF);
@@ -66,7 +71,8 @@ void RollingFileAppender::open() {
         return;
     }
     fd_ = fd;
-    if (::lseek(fd_, 0, SEEK_END) == 0 && ::write(fd_, byteOrderMark, sizeof byteOrderMark) < 0) return;
+    // A new file starts with the byte-order mark; an existing one is continued after its end.
+    if (::lseek(fd_, 0, SEEK_END) == 0) writeOnce(fd_, byteOrderMark, sizeof byteOrderMark);
 }
 
 void RollingFileAppender::appendFrames(const std::string& line, std::string& out) const {
@@ -85,8 +91,7 @@ void RollingFileAppender::write(const Record& record) {
     std::lock_guard lock(mutex_);
     if (firstWrite_) open();
     if (fd_ < 0) return;
-    // A short or failed write is not retried: the log never blocks or fails its caller.
-    if (::write(fd_, frames.data(), frames.size()) < 0) return;
+    writeOnce(fd_, frames.data(), frames.size());
 }
 
 }  // namespace parlo::log
