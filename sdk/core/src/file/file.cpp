@@ -30,6 +30,16 @@ bool hasExtension(const std::string& name, const std::string& extension) {
            (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0);
 }
 
+// The status of `path`, following links. A missing path is no error; any other error is logged
+// and gives an unknown status, which is neither a folder nor existing.
+fs::file_status statusOf(const char* function, const std::string& path, const char* pathLabel) {
+    std::error_code code;
+    const fs::file_status status = fs::status(path, code);
+    if (!code || status.type() == fs::file_type::not_found) return status;
+    PARLO_LOG_AS(log::error, function) << errorFields(code) << pathLabel << path << ",";
+    return fs::file_status(fs::file_type::none);
+}
+
 void removeFolder(const fs::path& folder) {
     std::error_code code;
     const std::uintmax_t removed = fs::remove_all(folder, code);
@@ -64,25 +74,13 @@ bool File::createDirs(const std::string& path) {
 bool File::createDirs(const std::wstring& path) { return createDirs(Utils::toUTF8(path)); }
 
 bool File::isDirExists(const std::string& path) {
-    std::error_code code;
-    const fs::file_status status = fs::status(path, code);
-    if (code && status.type() != fs::file_type::not_found) {
-        PARLO_LOGE << errorFields(code) << " path=" << path << ",";
-        return false;
-    }
-    return fs::is_directory(status);
+    return fs::is_directory(statusOf("parlo::common::File::isDirExists", path, " path="));
 }
 
 bool File::isDirExists(const std::wstring& path) { return isDirExists(Utils::toUTF8(path)); }
 
 bool File::isFileExists(const std::string& path) {
-    std::error_code code;
-    const fs::file_status status = fs::status(path, code);
-    if (code && status.type() != fs::file_type::not_found) {
-        PARLO_LOGE << errorFields(code) << " file=" << path << ",";
-        return false;
-    }
-    return fs::exists(status);
+    return fs::exists(statusOf("parlo::common::File::isFileExists", path, " file="));
 }
 
 bool File::isFileExists(const std::wstring& path) { return isFileExists(Utils::toUTF8(path)); }
