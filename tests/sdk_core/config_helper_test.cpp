@@ -38,9 +38,15 @@ protected:
     void useConfigHome(const std::string& name) { ::setenv("XDG_CONFIG_HOME", (folder / name).c_str(), 1); }
     std::wstring wide(const std::string& path) const { return parlo::common::Utils::toUnicode(path); }
 
+    // The user's key text is 32 hex digits: its 16 bytes are the AES key and IV. Other texts
+    // (the 15-character form) give their bytes and a zero.
     static std::vector<unsigned char> cipherOf(const std::string& plain, const std::string& keyText) {
         unsigned char key[16] = {};
-        std::copy_n(keyText.begin(), std::min<std::size_t>(keyText.size(), 16), key);
+        if (keyText.size() == 32) {
+            for (int i = 0; i < 16; ++i) key[i] = static_cast<unsigned char>(std::stoi(keyText.substr(2 * i, 2), nullptr, 16));
+        } else {
+            std::copy_n(keyText.begin(), std::min<std::size_t>(keyText.size(), 16), key);
+        }
         std::vector<unsigned char> cipher;
         Crypt::AES_Encrypt_CBC_128(cipher, plain.data(), static_cast<std::uint32_t>(plain.size()), key, key);
         return cipher;
@@ -69,15 +75,15 @@ private:
 TEST_F(ConfigFile, KeyIsPerUserPrivateStableAndNeverLogged) {
     parlo::log::CapturingAppender capture;
     const std::string key = parlo::common::configFileKey();
-    ASSERT_EQ(key.size(), 16u);
+    ASSERT_EQ(key.size(), 32u);
+    EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(parlo::common::configFileKey(), key);
     struct stat info {};
-    ASSERT_EQ(::stat((folder / "user/Mirvo/parlo_conf.key").c_str(), &info), 0);
+    ASSERT_EQ(::stat((folder / "user/mirvo/secrets/parlo-conf-info.key").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     ConfigHelper(wide(path)).write_string("logined_session", "1");
-    const std::string hex = parlo::common::Utils::toHex(key.data(), 16);
-    for (const auto& record : capture.records()) EXPECT_EQ(record.message.find(hex), std::string::npos);
+    for (const auto& record : capture.records()) EXPECT_EQ(record.message.find(key), std::string::npos);
 
     useConfigHome("other");
     EXPECT_NE(parlo::common::configFileKey(), key);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -17,9 +18,19 @@
 namespace parlo::common {
 namespace {
 
-// Key and IV: the first 16 bytes of the key text, zero-filled when it is shorter.
+// Key and IV: a key text of 32 hex digits gives its 16 bytes; any other text its first 16 bytes,
+// zero-filled when shorter (a 15-character text and one zero byte).
 std::array<unsigned char, 16> keyBytes(const std::string& keyText) {
     std::array<unsigned char, 16> key{};
+    if (keyText.size() == 2 * key.size()) {
+        bool hex = true;
+        for (std::size_t i = 0; hex && i < key.size(); ++i) {
+            const char* digits = keyText.data() + 2 * i;
+            hex = std::from_chars(digits, digits + 2, key[i], 16).ptr == digits + 2;
+        }
+        if (hex) return key;
+        key.fill(0);
+    }
     std::copy_n(keyText.begin(), std::min(keyText.size(), key.size()), key.begin());
     return key;
 }
