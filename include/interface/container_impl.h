@@ -42,19 +42,11 @@ inline constexpr bool is_multimap = !std::is_same_v<
     decltype(std::declval<Map&>().emplace(std::declval<typename Map::value_type>())),
     std::pair<typename Map::iterator, bool>>;
 
-// One implementation serves the vector- and list-backed sequence interfaces. `Owns` makes it hold
-// one reference per stored non-null pointer. Operations that exist in only one of the interfaces
-// (clear with or without a flag, push_front, data) override where the interface declares them.
-template <class Interface, class Tag, class Seq, class Elem, bool Owns>
-class sequence_impl : public Interface {
-    using traits = element_traits<typename Seq::value_type, Elem>;
-    using func = typename Interface::qel_func_t;
-
+// The part every container shares: the stored standard container, the cursor into it and the
+// walk over it.
+template <class Interface, class Tag, class Store>
+class cursor_store : public Interface {
 public:
-    ~sequence_impl() override {
-        if constexpr (Owns) release_all();
-    }
-
     bool query_interface(void**, const wchar_t*) override { return false; }
     const wchar_t* name() override { return Tag::text; }
 
@@ -62,6 +54,27 @@ public:
     void move_first() override { cursor_ = items_.begin(); }
     void move_next() override { ++cursor_; }
     bool is_end() override { return cursor_ == items_.end(); }
+
+protected:
+    Store items_;
+    typename Store::iterator cursor_{};
+};
+
+// One implementation serves the vector- and list-backed sequence interfaces. `Owns` makes it hold
+// one reference per stored non-null pointer. Operations that exist in only one of the interfaces
+// (clear with or without a flag, push_front, data) override where the interface declares them.
+template <class Interface, class Tag, class Seq, class Elem, bool Owns>
+class sequence_impl : public cursor_store<Interface, Tag, Seq> {
+    using traits = element_traits<typename Seq::value_type, Elem>;
+    using func = typename Interface::qel_func_t;
+    using cursor_store<Interface, Tag, Seq>::items_;
+    using cursor_store<Interface, Tag, Seq>::cursor_;
+
+public:
+    ~sequence_impl() override {
+        if constexpr (Owns) release_all();
+    }
+
     Elem get() override { return traits::to_param(*cursor_); }
     // On an owning sequence the container now owns the new pointer; the old one is the caller's.
     void set(Elem element) override { *cursor_ = traits::from_param(element); }
@@ -147,30 +160,22 @@ private:
     void release_all() {
         for (const auto& stored : items_) release_reference(stored);
     }
-
-    Seq items_;
-    typename Seq::iterator cursor_{};
 };
 
 // One implementation serves the three map interfaces. `Owns` makes it hold one reference per
 // stored non-null object, released by clear and by destruction.
 template <class Interface, class Tag, class Map, class KeyParam, class ValueParam, bool Owns>
-class map_impl : public Interface {
+class map_impl : public cursor_store<Interface, Tag, Map> {
     using key_traits = element_traits<typename Map::key_type, KeyParam>;
     using value_traits = element_traits<typename Map::mapped_type, ValueParam>;
+    using cursor_store<Interface, Tag, Map>::items_;
+    using cursor_store<Interface, Tag, Map>::cursor_;
 
 public:
     ~map_impl() override {
         if constexpr (Owns) release_all();
     }
 
-    bool query_interface(void**, const wchar_t*) override { return false; }
-    const wchar_t* name() override { return Tag::text; }
-
-    int size() override { return static_cast<int>(items_.size()); }
-    void move_first() override { cursor_ = items_.begin(); }
-    void move_next() override { ++cursor_; }
-    bool is_end() override { return cursor_ == items_.end(); }
     ValueParam value() override { return value_traits::to_param(cursor_->second); }
     KeyParam key() override { return key_traits::to_param(cursor_->first); }
     void set_value(ValueParam value) { cursor_->second = value_traits::from_param(value); }
@@ -234,8 +239,6 @@ private:
         for (const auto& entry : items_) release_reference(entry.second);
     }
 
-    Map items_;
-    typename Map::iterator cursor_{};
     typename Map::iterator range_end_{};
 };
 

@@ -139,19 +139,11 @@ public:
     virtual void clear() = 0;
 };
 
-// Multimap of interface pointers: insert always adds; equal_range walks one key.
+// Multimap of interface pointers: the operations of idll_map, where insert always adds, then a
+// walk over the elements of one key.
 template <class Tag, class Key, class Value, class KeyParam, class Traits = vq::MT_SYN_TRAITS>
-class idll_multimap : public interface_base {
+class idll_multimap : public idll_map<Tag, Key, Value, KeyParam, Traits> {
 public:
-    virtual int size() = 0;
-    virtual void move_first() = 0;
-    virtual void move_next() = 0;
-    virtual bool is_end() = 0;
-    virtual Value value() = 0;
-    virtual KeyParam key() = 0;
-    virtual bool find(KeyParam key, bool move_cursor) = 0;
-    virtual bool insert(KeyParam key, Value object, bool move_cursor) = 0;
-    virtual void clear() = 0;
     virtual void equal_range(KeyParam key) = 0;
     virtual void move_next_in_range() = 0;
     virtual bool is_range_end() = 0;

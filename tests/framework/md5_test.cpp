@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/md5.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -49,15 +50,8 @@ TEST(Md5, PiecesGiveTheSameDigestAndFinalDoesNotReset) {
     EXPECT_STREQ(first, second);
 }
 
-class Md5File : public ::testing::Test {
+class Md5File : public ScratchFolder {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::path(QEL_BINARY_DIR) / "tests" / "md5_files" /
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::wstring make_file(const std::string& name, const std::string& content) {
         const auto path = folder_ / name;
         std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -65,8 +59,6 @@ protected:
         std::fclose(file);
         return path.wstring();
     }
-
-    std::filesystem::path folder_;
 };
 
 struct RecordingCallback : IStatusCallback {

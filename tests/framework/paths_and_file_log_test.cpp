@@ -10,6 +10,7 @@
 #include "framework/path.h"
 #include "framework/simple_file_log.h"
 #include "framework/text.h"
+#include "test_helpers.h"
 #include "winport/clock.h"
 
 namespace {
@@ -17,24 +18,14 @@ namespace {
 using namespace qel::kx::utility;
 namespace fs = std::filesystem;
 
-class PathHelpers : public ::testing::Test {
+class PathHelpers : public ScratchFolder {
 protected:
-    void SetUp() override {
-        root_ = fs::path(QEL_BINARY_DIR) / "tests" / "framework_paths" /
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    std::wstring under(const std::wstring& relative) const { return root_.wstring() + L"/" + relative; }
-
-    fs::path root_;
+    std::wstring under(const std::wstring& relative) const { return folder_.wstring() + L"/" + relative; }
 };
 
 TEST_F(PathHelpers, DirectoryTestIgnoresSeparatorStyleAndRejectsFiles) {
-    fs::create_directories(root_ / "a" / "b");
-    std::ofstream(root_ / "file.txt") << "x";
+    fs::create_directories(folder_ / "a" / "b");
+    std::ofstream(folder_ / "file.txt") << "x";
     EXPECT_TRUE(is_dir_exist(under(L"a/b/").c_str()));
     EXPECT_TRUE(is_dir_exist(under(L"a\\b").c_str()));
     EXPECT_FALSE(is_dir_exist(under(L"file.txt").c_str()));
@@ -45,10 +36,10 @@ TEST_F(PathHelpers, DirectoryTestIgnoresSeparatorStyleAndRejectsFiles) {
 
 TEST_F(PathHelpers, TreeCreationStopsAtTheLastSeparator) {
     EXPECT_TRUE(create_dir_tree(under(L"x/y/").c_str()));
-    EXPECT_TRUE(fs::is_directory(root_ / "x" / "y"));
+    EXPECT_TRUE(fs::is_directory(folder_ / "x" / "y"));
     EXPECT_FALSE(create_dir_tree(under(L"p/q").c_str()));
-    EXPECT_TRUE(fs::is_directory(root_ / "p"));
-    EXPECT_FALSE(fs::exists(root_ / "p" / "q"));
+    EXPECT_TRUE(fs::is_directory(folder_ / "p"));
+    EXPECT_FALSE(fs::exists(folder_ / "p" / "q"));
     // Nothing is cut: a path longer than any fixed buffer still works.
     const std::wstring deep = under(std::wstring(120, L'd') + L"/" + std::wstring(120, L'e') + L"/" +
                                     std::wstring(120, L'f') + L"/");
@@ -91,24 +82,13 @@ protected:
                                           (static_cast<unsigned char>(bytes[i + 1]) << 8));
         return text;
     }
-
-    static winport::Clock::wall_time local_moment(int year, int month, int day, int hour, int minute) {
-        std::tm t{};
-        t.tm_year = year - 1900;
-        t.tm_mon = month - 1;
-        t.tm_mday = day;
-        t.tm_hour = hour;
-        t.tm_min = minute;
-        t.tm_isdst = -1;
-        return std::chrono::system_clock::from_time_t(std::mktime(&t));
-    }
 };
 
 TEST_F(SimpleFileLog, OneFilePerDayInUtf16WithTimePrefix) {
-    winport::ManualClock clock(local_moment(2026, 5, 4, 23, 59));
+    winport::ManualClock clock(std::chrono::system_clock::from_time_t(local_epoch(2026, 5, 4, 23, 59)));
     winport::ScopedClock installed(clock);
     simple_file_log log;
-    log.set_location(root_.wstring() + L"/", L"download_update");
+    log.set_location(folder_.wstring() + L"/", L"download_update");
 
     EXPECT_TRUE(log.write(L"first %d \u4E2D", 1));
     EXPECT_TRUE(log.write(L"%ls", L"second"));
@@ -116,14 +96,14 @@ TEST_F(SimpleFileLog, OneFilePerDayInUtf16WithTimePrefix) {
     clock.advance(std::chrono::minutes(2));
     EXPECT_TRUE(log.write(L"next day"));
 
-    const std::u16string first_day = read_utf16(root_ / "download_update_20260504.log");
+    const std::u16string first_day = read_utf16(folder_ / "download_update_20260504.log");
     EXPECT_EQ(first_day, u"<05-04 23:59:00.000> first 1 \u4E2D\r\n<05-04 23:59:00.000> second\r\n");
-    EXPECT_EQ(read_utf16(root_ / "download_update_20260505.log"), u"<05-05 00:01:00.000> next day\r\n");
+    EXPECT_EQ(read_utf16(folder_ / "download_update_20260505.log"), u"<05-05 00:01:00.000> next day\r\n");
 }
 
 TEST_F(SimpleFileLog, ConcurrentWritesKeepLinesWhole) {
     simple_file_log log;
-    log.set_location(root_.wstring() + L"/", L"shared");
+    log.set_location(folder_.wstring() + L"/", L"shared");
     std::vector<std::thread> writers;
     for (int w = 0; w < 4; ++w)
         writers.emplace_back([&log, w] {
@@ -131,7 +111,7 @@ TEST_F(SimpleFileLog, ConcurrentWritesKeepLinesWhole) {
         });
     for (auto& t : writers) t.join();
 
-    fs::path file = *fs::directory_iterator(root_);
+    fs::path file = *fs::directory_iterator(folder_);
     const std::wstring text = utf16_to_wide(read_utf16(file));
     size_t lines = 0;
     for (size_t at = 0; (at = text.find(L"\r\n", at)) != std::wstring::npos; at += 2) ++lines;
@@ -142,9 +122,9 @@ TEST_F(SimpleFileLog, ConcurrentWritesKeepLinesWhole) {
 
 TEST_F(SimpleFileLog, UnopenableFileFailsAndTheNextWriteTriesAgain) {
     simple_file_log log;
-    log.set_location(root_.wstring() + L"/missing/", L"x");
+    log.set_location(folder_.wstring() + L"/missing/", L"x");
     EXPECT_FALSE(log.write(L"lost"));
-    fs::create_directories(root_ / "missing");
+    fs::create_directories(folder_ / "missing");
     EXPECT_TRUE(log.write(L"kept"));
 }
 

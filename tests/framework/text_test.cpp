@@ -6,6 +6,7 @@
 
 #include "framework/friendly_time.h"
 #include "framework/text.h"
+#include "test_helpers.h"
 #include "winport/clock.h"
 
 namespace {
@@ -62,6 +63,7 @@ TEST(FormatWide, GrowsWithoutLimitAndStopsOnEncodingErrors) {
     EXPECT_EQ(format_wide(L"%ls!", long_text.c_str()), long_text + L"!");
     EXPECT_EQ(format_wide(L"%d-%lld", 5, -7LL), L"5--7");
     EXPECT_FALSE(format_wide(L"%s", "\xFF\xFE").has_value());
+    EXPECT_FALSE(format_wide(L"abc%").has_value());
     EXPECT_FALSE(format_wide(nullptr).has_value());
 }
 
@@ -89,14 +91,7 @@ protected:
     }
 
     static int64_t local(int year, int month, int day, int hour, int minute) {
-        std::tm t{};
-        t.tm_year = year - 1900;
-        t.tm_mon = month - 1;
-        t.tm_mday = day;
-        t.tm_hour = hour;
-        t.tm_min = minute;
-        t.tm_isdst = -1;
-        return static_cast<int64_t>(std::mktime(&t));
+        return static_cast<int64_t>(local_epoch(year, month, day, hour, minute));
     }
 
     std::wstring at(int64_t now, int64_t time) {

@@ -7,23 +7,13 @@
 
 #include "framework/text.h"
 #include "framework/xml.h"
+#include "test_helpers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class XmlWrappers : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder_ = fs::path(QEL_BINARY_DIR) / "tests" / "framework_xml" /
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path folder_;
-};
+using XmlWrappers = ScratchFolder;
 
 struct Entry {
     std::wstring name;

@@ -169,8 +169,9 @@ std::optional<std::wstring> format_wide_v(const wchar_t* format, va_list args) {
             out.resize(static_cast<size_t>(written));
             return out;
         }
-        // glibc reports a buffer too small without EILSEQ; anything else will not fit however large.
-        if (errno == EILSEQ || errno == EINVAL || out.size() > (size_t{1} << 28)) return std::nullopt;
+        // glibc reports a buffer too small with errno untouched; an encoding error (EILSEQ) or a
+        // rejected format (EINVAL) fails however large the buffer.
+        if (errno != 0 || out.size() > (size_t{1} << 26)) return std::nullopt;
         out.resize(out.size() * 2);
     }
 }
