@@ -37,7 +37,7 @@ TEST(TextConversion, IllFormedInputIsReplacedNotRejected) {
         {"a\xFF" "b", L"a\uFFFD" L"b"},         // invalid lead byte
         {"\xE4\xB8", L"\uFFFD\uFFFD"},          // truncated sequence
         {"\xC0\xAF", L"\uFFFD\uFFFD"},          // overlong form
-        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+        {"\xED\xA0\x80", L"\uFFFD"},            // encoded surrogate
         {"\xE4" "a", L"\uFFFD" L"a"},           // lead byte without continuation
     };
     for (const auto& c : cases) EXPECT_EQ(utf8_to_wide(c.utf8), c.wide) << c.utf8.size();

@@ -1,10 +1,9 @@
 #include "framework/path.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
-
 
 #include "framework/text.h"
+#include "winport/known_folders.h"
 
 namespace qel::kx::utility {
 namespace {
@@ -23,15 +22,7 @@ size_t last_separator(const std::wstring& path, size_t before = std::wstring::np
 
 }  // namespace
 
-std::wstring get_module_dir() {
-    std::string exe(4096, '\0');
-    const ssize_t size = readlink("/proc/self/exe", exe.data(), exe.size());
-    if (size <= 0) return L"";
-    exe.resize(static_cast<size_t>(size));
-    std::wstring path = utf8_to_wide(exe);
-    const size_t cut = last_separator(path);
-    return cut == std::wstring::npos || cut == 0 ? path : path.substr(0, cut + 1);
-}
+std::wstring get_module_dir() { return winport::program_folder(); }
 
 bool is_dir_exist(const wchar_t* path) {
     std::wstring copy = path ? path : L"";

@@ -4,9 +4,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <cwchar>
 #include <thread>
+
+#include "winport/utf8.h"
 
 namespace qel::kx::utility {
 namespace {
@@ -16,67 +17,9 @@ constexpr char32_t byte_order_mark = 0xFEFF;
 
 bool is_scalar_value(char32_t c) { return c < 0xD800 || (c > 0xDFFF && c <= 0x10FFFF); }
 
-// Decodes one UTF-8 sequence at `at`; an ill-formed sequence yields U+FFFD and consumes one byte.
-char32_t decode_utf8(const unsigned char* text, size_t size, size_t& at) {
-    const unsigned char lead = text[at++];
-    if (lead < 0x80) return lead;
-    int trailing = 0;
-    char32_t code = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        trailing = 1, code = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        trailing = 2, code = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        trailing = 3, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        return replacement_char;
-    }
-    if (at + trailing > size) return replacement_char;
-    for (int i = 0; i < trailing; ++i) {
-        if ((text[at + i] & 0xC0) != 0x80) return replacement_char;
-        code = (code << 6) | (text[at + i] & 0x3F);
-    }
-    if (code < minimum || !is_scalar_value(code)) return replacement_char;
-    at += trailing;
-    return code;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (!is_scalar_value(c)) c = replacement_char;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-std::wstring decode_utf8_text(const char* text, size_t size) {
-    std::wstring out;
-    out.reserve(size);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    for (size_t at = 0; at < size;) {
-        const char32_t c = decode_utf8(bytes, size, at);
-        if (out.empty() && at <= 3 && c == byte_order_mark) continue;
-        out += static_cast<wchar_t>(c);
-    }
-    return out;
-}
-
-std::string encode_utf8_text(const wchar_t* text, size_t size) {
-    std::string out;
-    out.reserve(size);
-    for (size_t i = 0; i < size; ++i) append_utf8(out, static_cast<char32_t>(text[i]));
+std::wstring decode_utf8_text(std::string_view text) {
+    std::wstring out = winport::detail::from_utf8(text);
+    if (!out.empty() && out.front() == static_cast<wchar_t>(byte_order_mark)) out.erase(0, 1);
     return out;
 }
 
@@ -85,15 +28,15 @@ constexpr size_t base64_slice = 20480;
 
 }  // namespace
 
-std::wstring utf8_to_wide(const char* text) { return text ? decode_utf8_text(text, std::strlen(text)) : L""; }
+std::wstring utf8_to_wide(const char* text) { return text ? decode_utf8_text(text) : L""; }
 
-std::wstring utf8_to_wide(const std::string& text) { return decode_utf8_text(text.data(), text.size()); }
+std::wstring utf8_to_wide(const std::string& text) { return decode_utf8_text(text); }
 
 std::wstring ansi_to_wide(const char* text) { return utf8_to_wide(text); }
 
-std::string wide_to_utf8(const wchar_t* text) { return text ? encode_utf8_text(text, std::wcslen(text)) : ""; }
+std::string wide_to_utf8(const wchar_t* text) { return text ? winport::detail::to_utf8(text) : ""; }
 
-std::string wide_to_utf8(const std::wstring& text) { return encode_utf8_text(text.data(), text.size()); }
+std::string wide_to_utf8(const std::wstring& text) { return winport::detail::to_utf8(text); }
 
 std::string wide_to_ansi(const wchar_t* text) { return wide_to_utf8(text); }
 

@@ -63,27 +63,21 @@ void WorkerThreadsEx::signal_stop() { stop_flag_.store(1); }
 void WorkerThreadsEx::clear_stop() { stop_flag_.store(0); }
 
 bool CCommonEvent::Set() {
-    {
-        std::lock_guard guard(mutex_);
-        signalled_ = true;
-    }
-    changed_.notify_all();
+    event_.set();
     return true;
 }
 
 bool CCommonEvent::Reset() {
-    std::lock_guard guard(mutex_);
-    signalled_ = false;
+    event_.reset();
     return true;
 }
 
 bool CCommonEvent::Wait(int32_t timeout_ms) {
-    std::unique_lock guard(mutex_);
     if (timeout_ms < 0) {
-        changed_.wait(guard, [this] { return signalled_; });
+        event_.wait();
         return true;
     }
-    return changed_.wait_for(guard, std::chrono::milliseconds(timeout_ms), [this] { return signalled_; });
+    return event_.wait_for(std::chrono::milliseconds(timeout_ms));
 }
 
 }  // namespace qel::kx::utility

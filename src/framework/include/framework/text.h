@@ -8,8 +8,8 @@
 namespace qel::kx::utility {
 
 // Conversions between wide text (UTF-32 here) and narrow text. "ANSI" text is UTF-8. A null
-// pointer gives an empty string; ill-formed input is replaced by U+FFFD, never rejected; the
-// UTF-8 conversions into wide text drop one leading U+FEFF.
+// pointer gives an empty string; ill-formed input is replaced by U+FFFD (winport's codec), never
+// rejected; the conversions into wide text drop one leading U+FEFF.
 std::wstring utf8_to_wide(const char* text);
 std::wstring ansi_to_wide(const char* text);
 std::string wide_to_utf8(const wchar_t* text);

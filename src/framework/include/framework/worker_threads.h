@@ -1,13 +1,14 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "winport/event.h"
 
 namespace qel::kx::utility {
 
@@ -82,6 +83,7 @@ private:
 // A manual-reset event, not signalled at construction.
 class CCommonEvent {
 public:
+    CCommonEvent() : event_(winport::Event::Reset::manual) {}
     virtual ~CCommonEvent() = default;
     bool Set();
     bool Reset();
@@ -89,9 +91,7 @@ public:
     bool Wait(int32_t timeout_ms);
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool signalled_ = false;
+    winport::Event event_;
 };
 
 // Worker threads over a first-in-first-out queue: each posted item reaches handle_item exactly once,
