@@ -68,6 +68,9 @@ TEST_F(XmlWrappers, ReadsAModuleListWithChineseTextAndByteOrderMark) {
     in.read(head.data(), 3);
     EXPECT_EQ(head, "\xEF\xBB\xBF");
     EXPECT_FALSE(fs::exists(folder_ / "copy.xml.tmp"));
+    tinyxml_document_w reloaded;
+    ASSERT_TRUE(reloaded.LoadFile(copy.wstring().c_str()));
+    EXPECT_EQ(read_section(reloaded, L"component")[1].name, L"bin/\u6D88\u606F.dll");
 }
 
 TEST_F(XmlWrappers, BuildsAndParsesADocumentWithWideText) {
