@@ -59,12 +59,13 @@ bool simple_file_log::write(const wchar_t* format, ...) {
 
     const local_moment now = now_local();
     const auto& t = now.calendar;
-    const std::wstring line = *format_wide(L"<%02d-%02d %02d:%02d:%02d.%03d> %ls\r\n", t.tm_mon + 1, t.tm_mday,
-                                           t.tm_hour, t.tm_min, t.tm_sec, now.millisecond, message->c_str());
+    const std::wstring line = *format_wide(L"<%02d-%02d %02d:%02d:%02d.%03d> ", t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                                           t.tm_min, t.tm_sec, now.millisecond) +
+                              *message + L"\r\n";
 
     std::lock_guard guard(mutex_);
-    const std::wstring file_name = *format_wide(L"%ls%ls_%04d%02d%02d.log", folder_.c_str(), name_.c_str(),
-                                                t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    const std::wstring file_name =
+        folder_ + name_ + *format_wide(L"_%04d%02d%02d.log", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
     if (file_name != current_file_ && !open_for_today(file_name)) return false;
     const std::string bytes = utf16le_bytes(line);
     return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size() && std::fflush(file_) == 0;
