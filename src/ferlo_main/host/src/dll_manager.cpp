@@ -6,6 +6,7 @@
 
 #include "ferlo_host/main_object.h"
 #include "framework/mutex.h"
+#include "framework/text.h"
 #include "interface/log_interface.h"
 #include "uilib/language.h"
 #include "uilib/message_box.h"
@@ -47,7 +48,8 @@ std::wstring bare_file_name(const std::wstring& name) {
 }
 
 bool file_exists(const std::wstring& path) {
-    return std::filesystem::exists(std::filesystem::path(path));
+    std::error_code ignored;
+    return std::filesystem::exists(qel::kx::utility::wide_to_utf8(path), ignored);
 }
 
 }  // namespace
