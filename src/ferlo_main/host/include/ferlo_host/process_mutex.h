@@ -27,8 +27,10 @@ public:
     // then stop) or it cannot be made.
     bool SetUserLogging(const wchar_t* account);
     void ReleaseUserLogging();
-    // Takes the logged-in mutexes of the signed-in user's three identifiers.
+    // Takes the logged-in mutexes of the signed-in user's three identifiers, releasing those of
+    // identifiers that changed. The host windows also know it as CreateLoginMutexes.
     void SetUserLogin();
+    void CreateLoginMutexes() { SetUserLogin(); }
     void CreateProceeMutex(const std::wstring& identifier);
     void ReleaseProcessMutex(const std::wstring& identifier);
     void ReleaseAllProcessMutex();
