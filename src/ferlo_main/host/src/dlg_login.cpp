@@ -142,8 +142,9 @@ void dlg_login::open_main_window() {
 }
 
 void dlg_login::OnFinalMessage(UiLib::HWND) {
-    main_object& main = dll_manager::instance()->main();
-    if (main.login_window() == this) main.set_login_window(nullptr);
+    if (dll_manager* manager = dll_manager::current()) {
+        if (manager->main().login_window() == this) manager->main().set_login_window(nullptr);
+    }
     if (!main_opened_) UiLib::PostQuitMessage(0);
     delete this;
 }

@@ -245,15 +245,11 @@ dll_module* dll_manager::find_component(const wchar_t* id) {
     return find_in(logs_, id);
 }
 
+// Works on a copy of the plug-in list, so no lock is held while a module runs (a module may
+// wait for a thread that looks modules up meanwhile).
 bool dll_manager::any_module(const std::function<bool(qel::kx::idll&)>& ask) {
-    {
-        std::lock_guard guard(plugin_lock_);
-        for (dll_module* record : plugins_) {
-            if (record->object && ask(*record->object)) return true;
-        }
-    }
-    for (const auto* list : {&components_, &logs_}) {
-        for (dll_module* record : *list) {
+    for (const std::vector<dll_module*>& list : {plugins_snapshot(), components_, logs_}) {
+        for (dll_module* record : list) {
             if (record->object && ask(*record->object)) return true;
         }
     }
