@@ -93,3 +93,12 @@ int index_of(const std::vector<std::string>& lines, const std::string& line) {
     }
     return -1;
 }
+
+::testing::AssertionResult in_order(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        if (at < expected.size() && line == expected[at]) ++at;
+    }
+    if (at == expected.size()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "missing or out of order: \"" << expected[at] << "\"";
+}

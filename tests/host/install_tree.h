@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -43,3 +45,6 @@ private:
 
 // The index of the first line equal to `line`, or -1.
 int index_of(const std::vector<std::string>& lines, const std::string& line);
+
+// Success when `expected` appears in `lines` in this order (other lines may lie between).
+::testing::AssertionResult in_order(const std::vector<std::string>& lines, const std::vector<std::string>& expected);

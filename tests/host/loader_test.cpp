@@ -8,16 +8,6 @@
 
 namespace {
 
-// True when `expected` appears in `lines` in this order (other lines may lie between).
-::testing::AssertionResult in_order(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
-    size_t at = 0;
-    for (const std::string& line : lines) {
-        if (at < expected.size() && line == expected[at]) ++at;
-    }
-    if (at == expected.size()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "missing or out of order: \"" << expected[at] << "\"";
-}
-
 // Collects the toolkit's diagnostics (the unattended message boxes) while it lives.
 class toolkit_lines {
 public:

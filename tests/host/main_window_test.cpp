@@ -57,12 +57,8 @@ TEST_F(host_windows, MainWindowRegistersPluginsStartsEventsAndUnregistersLastFir
     EXPECT_EQ(window->tabs()[1].name, L"tab_plugin_b.dll");
     ASSERT_TRUE(uitest::pump_until([&] { return logged("dlg_ferlo_main: system-event thread started"); }));
     close_and_wait(window);
-    const std::vector<std::string> record = tree.record();
-    EXPECT_GE(index_of(record, "plugin_a.dll regist main=1 window=1 paint=1"), 0);
-    const int b = index_of(record, "plugin_b.dll unregist");
-    const int a = index_of(record, "plugin_a.dll unregist");
-    ASSERT_GE(b, 0);
-    EXPECT_GT(a, b);
+    EXPECT_TRUE(in_order(tree.record(), {"plugin_a.dll regist main=1 window=1 paint=1", "plugin_b.dll unregist",
+                                         "plugin_a.dll unregist"}));
     EXPECT_EQ(tree.record_starting("plugin_a.dll destroyed").size(), 0u) << "unregistered, not yet released";
     EXPECT_EQ(manager->main().main_window(), nullptr);
 }
@@ -75,11 +71,8 @@ TEST_F(host_windows, LoginWindowLoadsComponentsThenClosesOnRequest) {
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(window->mode().kind, start_mode::logout);
     ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
-    const std::vector<std::string> record = tree.record();
-    const int regist = index_of(record, "test_component.dll regist main=1 window=0 paint=0");
-    const int closing = index_of(record, "log: dlg_login: closing by request of MIRVO_AUTOCLOSE");
-    ASSERT_GE(regist, 0);
-    EXPECT_GT(closing, regist);
+    EXPECT_TRUE(in_order(tree.record(), {"test_component.dll regist main=1 window=0 paint=0",
+                                         "log: dlg_login: closing by request of MIRVO_AUTOCLOSE"}));
     EXPECT_EQ(tree.record_starting("plugin_a.dll").size(), 0u) << "plug-ins wait for the main window";
     EXPECT_EQ(manager->main().login_window(), nullptr);
     set_host_arguments({});

@@ -37,32 +37,28 @@ process_mutex make_mutexes(signed_in_user* user) {
 
 }  // namespace
 
-TEST(ProcessMutex, SecondCopyLoggingInTheSameAccountStops) {
+// Another copy logging in the account, or signed in with it: this one stops until that copy ends.
+TEST(ProcessMutex, SecondCopyOfTheSameAccountStops) {
     install_tree tree;
     signed_in_user user;
     process_mutex mutexes = make_mutexes(&user);
-    {
-        other_copy first("logging", "alice");
-        ASSERT_TRUE(first.ready());
-        EXPECT_TRUE(mutexes.IsUserLogging(L"alice"));
-        EXPECT_EQ(begin_login(mutexes, L"alice"), login_gate::already_signed_in);
-        EXPECT_FALSE(mutexes.SetUserLogging(L"alice")) << "the login stops when it cannot take the mutex";
-        EXPECT_FALSE(mutexes.IsUserLogging(L"bob"));
+    for (const char* mode : {"logging", "login"}) {
+        SCOPED_TRACE(mode);
+        {
+            other_copy first(mode, "alice@corp");
+            ASSERT_TRUE(first.ready());
+            EXPECT_TRUE(mutexes.IsUserLogging(L"alice@corp"));
+            EXPECT_EQ(begin_login(mutexes, L"alice@corp"), login_gate::already_signed_in);
+            EXPECT_FALSE(mutexes.IsUserLogging(L"bob"));
+            if (std::string(mode) == "logging") {
+                EXPECT_FALSE(mutexes.SetUserLogging(L"alice@corp")) << "the login stops without the mutex";
+            }
+        }
+        EXPECT_FALSE(mutexes.IsUserLogging(L"alice@corp")) << "the other copy has ended";
+        EXPECT_EQ(begin_login(mutexes, L"alice@corp"), login_gate::proceed);
+        mutexes.ReleaseUserLogging();
     }
-    EXPECT_FALSE(mutexes.IsUserLogging(L"alice")) << "the other copy has ended";
-    EXPECT_EQ(begin_login(mutexes, L"alice"), login_gate::proceed);
     EXPECT_EQ(begin_login(mutexes, L""), login_gate::refused);
-    mutexes.ReleaseUserLogging();
-}
-
-TEST(ProcessMutex, SignedInCopyHoldsEveryIdentifier) {
-    install_tree tree;
-    signed_in_user user;
-    process_mutex mutexes = make_mutexes(&user);
-    other_copy signed_in("login", "alice@corp");
-    ASSERT_TRUE(signed_in.ready());
-    EXPECT_TRUE(mutexes.IsUserLogging(L"alice@corp"));
-    EXPECT_EQ(begin_login(mutexes, L"alice@corp"), login_gate::already_signed_in);
 }
 
 TEST(ProcessMutex, ChangedIdentifierReleasesTheOldMutex) {
