@@ -15,35 +15,16 @@
 
 #include <thrift/protocol/TMultiplexedProtocol.h>
 
-#include <functional>
 #include <vector>
 
 namespace {
 
 using rpc_test::bytes;
-using rpc_test::decode;
 using rpc_test::encode;
 using rpc_test::hex;
-
-struct RecordCase {
-    std::string name;
-    std::string written;
-    std::string expected;
-    std::string rewritten;  // what the record read back from `written` writes
-};
-
-template <class Record>
-RecordCase record_case(std::string name, const Record& record, std::string_view expected_hex) {
-    std::string written = encode(record);
-    return {std::move(name), written, bytes(expected_hex), encode(decode<Record>(written))};
-}
-
-template <class Record>
-Record with(std::function<void(Record&)> fill) {
-    Record record;
-    fill(record);
-    return record;
-}
+using rpc_test::record_case;
+using rpc_test::RecordCase;
+using rpc_test::with;
 
 std::vector<RecordCase> record_cases() {
     return {
@@ -143,13 +124,7 @@ std::vector<RecordCase> record_cases() {
     };
 }
 
-TEST(RpcRecords, WriteTheDocumentedBytesAndReadThemBack) {
-    for (const RecordCase& c : record_cases()) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(hex(c.written), hex(c.expected));
-        EXPECT_EQ(hex(c.rewritten), hex(c.expected));
-    }
-}
+TEST(RpcRecords, WriteTheDocumentedBytesAndReadThemBack) { rpc_test::expect_bytes(record_cases()); }
 
 TEST(RpcRecords, ArgumentWritersWriteWhatTheArgumentRecordsWrite) {
     auth::AuthenticationService_sendVerificationCodeForDeviceBinding_args args;

@@ -27,6 +27,9 @@ std::shared_ptr<TMemoryBuffer> packet_buffer(std::string_view packet) {
     // The message size bounds the element counts the protocol accepts: the packet's own length,
     // not the library's default of 100 MB.
     auto config = std::make_shared<TConfiguration>(static_cast<int>(packet.size()));
+    if (packet.empty()) {
+        return std::make_shared<TMemoryBuffer>(std::move(config));
+    }
     auto* bytes = reinterpret_cast<uint8_t*>(const_cast<char*>(packet.data()));
     return std::make_shared<TMemoryBuffer>(bytes, static_cast<uint32_t>(packet.size()),
                                            TMemoryBuffer::COPY, std::move(config));
