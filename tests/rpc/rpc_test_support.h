@@ -5,9 +5,8 @@
 
 #include <rpc/compact_protocol.h>
 
-#include <thrift/Thrift.h>
-
 #include <thrift/TProcessor.h>
+#include <thrift/Thrift.h>
 #include <thrift/transport/TVirtualTransport.h>
 
 #include <cstdint>

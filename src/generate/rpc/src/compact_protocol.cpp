@@ -38,7 +38,7 @@ std::shared_ptr<TMemoryBuffer> packet_buffer(std::string_view packet) {
 std::shared_ptr<TCompactProtocol> packet_reader(std::string_view packet, ReadLimits limits) {
     // No string and no container (every element takes at least a byte) outgrows its packet.
     // The clamp matters for strings: the protocol allocates an announced string before reading it.
-    auto packet_size = static_cast<int32_t>(std::min<size_t>(packet.size(), INT32_MAX));
+    auto packet_size = static_cast<int32_t>(std::min<size_t>(packet.size(), std::numeric_limits<int32_t>::max()));
     limits.max_string_bytes = std::min(limits.max_string_bytes, packet_size);
     limits.max_container_elements = std::min(limits.max_container_elements, packet_size);
     return compact_protocol(packet_buffer(packet), limits);
