@@ -2,7 +2,7 @@
 // authority services: the exact compact-protocol bytes, and the same bytes after reading back.
 
 #include "rpc_namespaces.h"
-#include "rpc_test_support.h"
+#include "record_cases.h"
 
 #include <rpc/AuthenticationService.h>
 #include <rpc/AuthorityService.h>
@@ -124,7 +124,9 @@ std::vector<RecordCase> record_cases() {
     };
 }
 
-TEST(RpcRecords, WriteTheDocumentedBytesAndReadThemBack) { rpc_test::expect_bytes(record_cases()); }
+TEST(RpcRecords, WriteTheDocumentedBytesAndReadThemBack) {
+    rpc_test::expect_expected_bytes(record_cases());
+}
 
 TEST(RpcRecords, ArgumentWritersWriteWhatTheArgumentRecordsWrite) {
     auth::AuthenticationService_sendVerificationCodeForDeviceBinding_args args;

@@ -69,32 +69,6 @@ ReadOutcome try_read(std::string_view raw) {
     }
 }
 
-// One row of a byte table: what a record writes, what it should write, and what the record
-// read back from its own bytes writes.
-struct RecordCase {
-    std::string name;
-    std::string written;
-    std::string expected;
-    std::string rewritten;
-};
-
-template <class Record>
-RecordCase record_case(std::string name, const Record& record, std::string_view expected_hex) {
-    std::string written = encode(record);
-    return {std::move(name), written, bytes(expected_hex), encode(decode<Record>(written))};
-}
-
-// A record filled by `fill`, for building table rows in place.
-template <class Record>
-Record with(const std::function<void(Record&)>& fill) {
-    Record record;
-    fill(record);
-    return record;
-}
-
-// Checks every row: written and rewritten bytes equal the expected ones.
-void expect_bytes(const std::vector<RecordCase>& cases);
-
 // A client transport: a flush hands the written call to `respond`, whose answer is what the
 // client reads next. Unread answer bytes stay visible, so tests can see where reading stopped.
 class LoopbackTransport

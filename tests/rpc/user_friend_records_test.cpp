@@ -2,7 +2,7 @@
 // documented defaults, and how their replies read.
 
 #include "rpc_namespaces.h"
-#include "rpc_test_support.h"
+#include "record_cases.h"
 
 #include <rpc/FriendService.h>
 #include <rpc/UserService.h>
@@ -22,7 +22,7 @@ using rpc_test::with;
 const std::string kInvalidData = "TProtocolException: Invalid data";
 
 TEST(RpcUserRecords, ArgumentsWriteTheDocumentedBytes) {
-    rpc_test::expect_bytes({
+    rpc_test::expect_expected_bytes({
         record_case("getUserInfo", user::UserService_getUserInfo_args{}, "00"),
         record_case("getSyncLatestVersions", user::UserService_getSyncLatestVersions_args{}, "00"),
         record_case("getPublicInfo of user 1",
@@ -72,7 +72,7 @@ TEST(RpcUserRecords, ArgumentsWriteTheDocumentedBytes) {
 }
 
 TEST(RpcUserRecords, DefaultsAreWrittenAsDocumented) {
-    rpc_test::expect_bytes({
+    rpc_test::expect_expected_bytes({
         record_case("UserInfo: sex 0, four enumerations at -1", user::UserInfo{},
                     "15 00  18 00  35 00  75 01  15 01  15 01  15 01  00"),
         record_case("UserEditInfo", user::UserEditInfo{}, "15 00  18 00  25 00  00"),
@@ -144,7 +144,7 @@ TEST(RpcUserRecords, ReplyWithoutAStructInFieldZeroLeavesTheResultUntouched) {
 }
 
 TEST(RpcFriendRecords, ArgumentsWriteTheDocumentedBytes) {
-    rpc_test::expect_bytes({
+    rpc_test::expect_expected_bytes({
         record_case("getFriends", friends::FriendService_getFriends_args{}, "00"),
         record_case("getUnFriends", friends::FriendService_getUnFriends_args{}, "00"),
         record_case("getUserFriends of nobody", friends::FriendService_getUserFriends_args{},
@@ -190,7 +190,7 @@ TEST(RpcFriendRecords, ArgumentsWriteTheDocumentedBytes) {
 }
 
 TEST(RpcFriendRecords, DefaultsAreWrittenAsDocumented) {
-    rpc_test::expect_bytes({
+    rpc_test::expect_expected_bytes({
         record_case("FriendInfo: friendNumber, nickName, sex, state", friends::FriendInfo{},
                     "15 00  28 00  25 00  45 00  00"),
         record_case("FriendGroup: type 2, no extend", friends::FriendGroup{},
