@@ -30,7 +30,8 @@ std::shared_ptr<apache::thrift::protocol::TCompactProtocol> compact_protocol(
 // than the packet has bytes left fail before anything is allocated for them.
 std::shared_ptr<apache::thrift::transport::TMemoryBuffer> packet_buffer(std::string_view packet);
 
-// The compact protocol reading one received packet from a fresh buffer.
+// The compact protocol reading one received packet from a fresh buffer, within `limits` and
+// within the packet: a string or container announced larger than the packet fails at once.
 std::shared_ptr<apache::thrift::protocol::TCompactProtocol> packet_reader(
     std::string_view packet, ReadLimits limits = kReplyLimits);
 
