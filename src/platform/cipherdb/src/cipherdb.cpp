@@ -3,6 +3,9 @@
 #include "cipher_vfs.h"
 #include "key_control.h"
 
+#include <cstring>
+#include <string>
+
 namespace cipherdb {
 
 int open(const char* path, sqlite3** db) {
@@ -10,7 +13,9 @@ int open(const char* path, sqlite3** db) {
     int rc = registerVfs();
     if (rc != SQLITE_OK)
         return rc;
-    rc = sqlite3_open_v2(path, db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, kVfsName);
+    // The system library reads "file:" names as URIs, whose parameters could choose another VFS.
+    const std::string name = std::strncmp(path, "file:", 5) == 0 ? std::string("./") + path : path;
+    rc = sqlite3_open_v2(name.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, kVfsName);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(*db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     return rc;
