@@ -65,6 +65,8 @@ struct OpenCase {
     std::string expected;
 };
 
+void PrintTo(const OpenCase& c, std::ostream* out) { *out << c.name; }
+
 class KeyAndTamperTest : public CipherdbTest, public ::testing::WithParamInterface<OpenCase> {};
 
 // Table t lives on page 2; page 1 holds the schema.

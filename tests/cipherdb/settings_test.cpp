@@ -11,6 +11,8 @@ struct PragmaCase {
     const char* expected;
 };
 
+void PrintTo(const PragmaCase& c, std::ostream* out) { *out << c.name; }
+
 class PragmaTest : public CipherdbTest, public ::testing::WithParamInterface<PragmaCase> {};
 
 TEST_P(PragmaTest, ConnectionSettingsKeepPagesEncrypted) {

@@ -71,6 +71,8 @@ struct ReplaceCase {
     std::vector<std::string> events;
 };
 
+void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }
+
 class ReplaceTest : public HookTest, public ::testing::WithParamInterface<ReplaceCase> {};
 
 TEST_P(ReplaceTest, ReplaceIsADeleteThenAnInsert) {

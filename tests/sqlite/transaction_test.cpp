@@ -54,6 +54,8 @@ struct NestingCase {
     const char* rowsAfter;
 };
 
+void PrintTo(const NestingCase& c, std::ostream* out) { *out << c.name; }
+
 class NestingTest : public ConnectionTest, public ::testing::WithParamInterface<NestingCase> {
 protected:
     void SetUp() override {
