@@ -4,6 +4,7 @@
 #include "db_log.h"
 #include "hook_callbacks.h"
 #include "parlo_sqlite/sql_exception.h"
+#include "parlo_sqlite/sql_functions.h"
 #include "parlo_sqlite/statement.h"
 #include "sqlite_db.h"
 
@@ -43,6 +44,11 @@ std::shared_ptr<Connection> Connection::Connect(const std::string& fileName, con
             PARLO_SQLITE_LOGE << "sqlite3_key failed. " << " filename=" << fileName << "," << " ret=" << rc << ",";
             failAfterOpen(handle, rc);
         }
+    }
+    rc = registerFunctions(handle);
+    if (rc != SQLITE_OK) {
+        PARLO_SQLITE_LOGE << "init tokenizer failed.. " << " filename=" << fileName << "," << " ret=" << rc << ",";
+        failAfterOpen(handle, rc);
     }
     sqlite3_exec(handle, "PRAGMA page_size = 4096;", nullptr, nullptr, nullptr);
     sqlite3_exec(handle, "PRAGMA cipher_page_size = 4096;", nullptr, nullptr, nullptr);
