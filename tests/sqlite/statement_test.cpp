@@ -1,5 +1,7 @@
 #include "sqlite_test_support.h"
 
+#include "parlo_core/log_capture.h"
+
 #include <sqlite3.h>
 
 #include <fstream>
@@ -115,8 +117,11 @@ TEST_F(StatementTest, WithoutKeyTheFileIsPlain) {
     EXPECT_EQ(fileStart(path("plain.db")), "SQLite format 3");
 }
 
-TEST_F(StatementTest, OpenFailureThrows) {
+TEST_F(StatementTest, OpenFailureThrowsAndLogs) {
+    parlo::log::CapturingAppender log;
     EXPECT_EQ(thrownCode([&] { connect("missing-folder/x.db"); }), SQLITE_CANTOPEN);
+    EXPECT_TRUE(log.contains("open filed..  filename=" + path("missing-folder/x.db") + ", ret=14,"));
+    EXPECT_TRUE(log.contains(" code=14, msg=unable to open database file,"));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "parlo_sqlite/connection.h"
 
 #include "cipherdb/cipherdb.h"
-#include "db_log.h"
+#include "parlo_core/function_tracer.h"
+#include "parlo_core/log.h"
 #include "hook_callbacks.h"
 #include "parlo_sqlite/sql_exception.h"
 #include "parlo_sqlite/sql_functions.h"
@@ -32,7 +33,7 @@ std::shared_ptr<Connection> Connection::Connect(const std::string& fileName, con
     sqlite3* handle = nullptr;
     int rc = openHandle(fileName, keyed, &handle);
     if (rc != SQLITE_OK) {
-        PARLO_SQLITE_LOGE << "open filed.. " << " filename=" << fileName << "," << " ret=" << rc << ",";
+        PARLO_LOGE << "open filed.. " << " filename=" << fileName << "," << " ret=" << rc << ",";
         sqlite3_close_v2(handle);
         throw SqlException(rc, sqlite3_errstr(rc));
     }
@@ -41,13 +42,13 @@ std::shared_ptr<Connection> Connection::Connect(const std::string& fileName, con
     if (keyed) {
         rc = cipherdb::key(handle, key, keyLength);
         if (rc != SQLITE_OK) {
-            PARLO_SQLITE_LOGE << "sqlite3_key failed. " << " filename=" << fileName << "," << " ret=" << rc << ",";
+            PARLO_LOGE << "sqlite3_key failed. " << " filename=" << fileName << "," << " ret=" << rc << ",";
             failAfterOpen(handle, rc);
         }
     }
     rc = registerFunctions(handle);
     if (rc != SQLITE_OK) {
-        PARLO_SQLITE_LOGE << "init tokenizer failed.. " << " filename=" << fileName << "," << " ret=" << rc << ",";
+        PARLO_LOGE << "init tokenizer failed.. " << " filename=" << fileName << "," << " ret=" << rc << ",";
         failAfterOpen(handle, rc);
     }
     sqlite3_exec(handle, "PRAGMA page_size = 4096;", nullptr, nullptr, nullptr);
@@ -84,7 +85,7 @@ void Connection::runTransactionSql(sqlite3* handle, const char* sql, bool throwO
         return;
     std::string message = error ? error : sqlite3_errmsg(handle);
     sqlite3_free(error);
-    PARLO_SQLITE_LOGE << " rc=" << rc << "," << " msg=" << message << ",";
+    PARLO_LOGE << " rc=" << rc << "," << " msg=" << message << ",";
     if (throwOnFailure)
         throw SqlException(rc, message);
 }
@@ -122,6 +123,7 @@ bool Connection::commit(CommitOutcome* outcome) {
 }
 
 void Connection::rollback() {
+    PARLO_FUNCTION_TRACER();
     try {
         SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
         if (depth_ == 0)
@@ -141,10 +143,11 @@ void Connection::rollback() {
 }
 
 void Connection::close() {
+    PARLO_FUNCTION_TRACER();
     std::string message;
     int rc = sqliteDB_->close(message);
     if (rc != SQLITE_OK) {
-        PARLO_SQLITE_LOGE << " rc=" << rc << "," << " msg=" << message << ",";
+        PARLO_LOGE << " rc=" << rc << "," << " msg=" << message << ",";
         throw SqlException(rc, message);
     }
     // SQLite rolled back what this thread had open; its levels end with the handle.
@@ -159,7 +162,7 @@ std::shared_ptr<Statement> Connection::compileSQL(const char* sql) {
     int rc = sqlite3_prepare_v2(use.handle(), sql, -1, &statement, nullptr);
     if (rc != SQLITE_OK) {
         const char* message = sqlite3_errmsg(use.handle());
-        PARLO_SQLITE_LOGE << " rc=" << rc << "," << " msg=" << message << "," << " sql=" << sql << ",";
+        PARLO_LOGE << " rc=" << rc << "," << " msg=" << message << "," << " sql=" << sql << ",";
         throw SqlException(rc, message);
     }
     if (statement == nullptr)

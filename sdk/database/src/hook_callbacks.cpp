@@ -1,8 +1,10 @@
 #include "hook_callbacks.h"
 
-#include "db_log.h"
+#include "parlo_core/log.h"
 #include "parlo_sqlite/sql_exception.h"
 #include "sqlite_db.h"
+
+#include <sstream>
 
 namespace parlo::sqlite {
 namespace {
@@ -21,18 +23,19 @@ int hookOp(int sqliteOp) {
 // Runs one call of the hook object; what it throws is logged with the call's own pieces.
 template <class Call, class Describe>
 void guarded(const char* function, Call call, Describe describe) {
+    std::ostringstream failure;
     try {
         call();
+        return;
     } catch (const SqlException& e) {
-        detail::ErrorRecord record(function);
-        describe(record << "errcode=" << e.getCode() << ", message=" << e.getMessage() << ", ");
+        failure << "errcode=" << e.getCode() << ", message=" << e.getMessage() << ", ";
     } catch (const std::exception& e) {
-        detail::ErrorRecord record(function);
-        describe(record << "exception. " << e.what() << ", ");
+        failure << "exception. " << e.what() << ", ";
     } catch (...) {
-        detail::ErrorRecord record(function);
-        describe(record << "unknown exception. ");
+        failure << "unknown exception. ";
     }
+    describe(failure);
+    PARLO_LOG_AS(log::error, log::qualifiedFunctionName(function)) << failure.str();
 }
 
 }  // namespace
@@ -51,7 +54,7 @@ void sqlitePreUpdateHook(void* userData, sqlite3*, int op, const char*, const ch
     guarded(
         __PRETTY_FUNCTION__,
         [&] { hook->onPreUpdate(database->hookApi, mapped, table, oldRowid, newRowid); },
-        [&](detail::ErrorRecord& record) {
+        [&](std::ostream& record) {
             record << " op=" << op << "," << " zName=" << table << "," << " oldRowid=" << oldRowid
                    << "," << " newRowid=" << newRowid << ",";
         });
@@ -69,7 +72,7 @@ void sqliteUpdateHook(void* userData, int op, const char*, const char* table, sq
         return;
     guarded(
         __PRETTY_FUNCTION__, [&] { hook->onUpdate(database->hookApi, mapped, table, rowid); },
-        [&](detail::ErrorRecord& record) {
+        [&](std::ostream& record) {
             record << " op=" << op << "," << " zName=" << table << "," << " rowid=" << rowid << ",";
         });
 }
@@ -82,7 +85,7 @@ int sqliteCommitHook(void* userData) {
     // A hook object that throws cannot vouch for the commit either.
     bool commit = false;
     guarded(
-        __PRETTY_FUNCTION__, [&] { commit = hook->onCommit(); }, [](detail::ErrorRecord&) {});
+        __PRETTY_FUNCTION__, [&] { commit = hook->onCommit(); }, [](std::ostream&) {});
     return commit ? 0 : -1;
 }
 
@@ -95,7 +98,7 @@ void sqliteRollbackHook(void* userData) {
     SQLiteHook* hook = database->hook;
     if (hook != nullptr)
         guarded(
-            __PRETTY_FUNCTION__, [&] { hook->onRollback(); }, [](detail::ErrorRecord&) {});
+            __PRETTY_FUNCTION__, [&] { hook->onRollback(); }, [](std::ostream&) {});
 }
 
 }  // namespace parlo::sqlite

@@ -1,12 +1,12 @@
 #include "parlo_sqlite/sql_exception.h"
 
-#include "db_log.h"
+#include "parlo_core/log.h"
 
 namespace parlo::sqlite {
 
 SqlException::SqlException(int code, const char* message)
     : code_(code), message_(message ? message : "") {
-    PARLO_SQLITE_LOGE << " code=" << code << "," << " msg=" << message << ",";
+    PARLO_LOGE << " code=" << code << "," << " msg=" << message << ",";
 }
 
 SqlException::SqlException(int code, const std::string& message)

@@ -1,6 +1,6 @@
 #include "parlo_sqlite/sql_result.h"
 
-#include "db_log.h"
+#include "parlo_core/log.h"
 #include "parlo_sqlite/sql_exception.h"
 #include "sqlite_db.h"
 #include "wide_text.h"
@@ -26,7 +26,7 @@ int SqlResult::nextRow() {
     if (rc == SQLITE_ROW)
         return rc;
     const char* message = sqlite3_errmsg(use.handle());
-    PARLO_SQLITE_LOGE << " rc=" << rc << "," << " err=" << message << ",";
+    PARLO_LOGE << " rc=" << rc << "," << " err=" << message << ",";
     throw SqlException(rc, message);
 }
 

@@ -1,6 +1,6 @@
 #include "sqlite_db.h"
 
-#include "db_log.h"
+#include "parlo_core/log.h"
 #include "parlo_sqlite/sql_exception.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@ SQLiteDB::Use::Use(SQLiteDB& database, const char* function) : database_(databas
     handle_ = database.handle_;
     if (handle_ == nullptr) {
         lock.unlock();
-        detail::ErrorRecord(function) << "db is nullptr!";
+        PARLO_LOG_AS(log::error, log::qualifiedFunctionName(function)) << "db is nullptr!";
         throw SqlException(kNoHandleCode, kNoHandleMessage);
     }
     ++database.users_;

@@ -1,6 +1,6 @@
 #include "parlo_sqlite/transaction.h"
 
-#include "db_log.h"
+#include "parlo_core/log.h"
 #include "parlo_sqlite/connection.h"
 #include "parlo_sqlite/sql_exception.h"
 
@@ -8,8 +8,8 @@ namespace parlo::sqlite {
 namespace {
 
 void logFailure(const char* function, const SqlException& e) {
-    detail::ErrorRecord(function) << " e.getCode()=" << e.getCode() << "," << " e.getMessage()="
-                                  << e.getMessage() << ",";
+    PARLO_LOG_AS(log::error, log::qualifiedFunctionName(function))
+        << " e.getCode()=" << e.getCode() << "," << " e.getMessage()=" << e.getMessage() << ",";
 }
 
 }  // namespace
