@@ -95,12 +95,14 @@ TEST_F(CrashRecoveryTest, WrongKeyLeavesTheHotJournalForTheRightOne) {
 
 TEST_F(CrashRecoveryTest, KilledToolRollsBackHere) {
     createCommittedRows();
+    const std::size_t committedSize = readFile(path("c.db")).size();
     peers::SqlcipherTool tool(path("c.db"), kKey);
     ASSERT_TRUE(tool.started());
     tool.send(kLargeTransaction + "\nSELECT 'inside';\n");
     ASSERT_EQ(tool.readLine(), "inside");
     tool.kill();
     ASSERT_TRUE(fileExists(path("c.db-journal")));
+    ASSERT_GT(readFile(path("c.db")).size(), committedSize) << "pages of the transaction reached the file";
     EXPECT_EQ(checkHere("c.db"), kNoneOfTheTransaction);
 }
 
