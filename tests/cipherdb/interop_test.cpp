@@ -19,7 +19,7 @@ TEST_F(InteropTest, FileWrittenHereOpensInTheTool) {
                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<500)"
                           " INSERT INTO t SELECT i, 'row-' || i, randomblob(700) FROM n;"),
                   SQLITE_OK);
-        ASSERT_EQ(db.exec("DELETE FROM t WHERE id % 7 = 0"), SQLITE_OK);
+        ASSERT_EQ(db.exec("DELETE FROM t WHERE id % 7 = 0; VACUUM;"), SQLITE_OK);
     }
     EXPECT_EQ(runSqlcipher(path("a.db"), kKey,
                            "SELECT count(*), sum(id) FROM t;\n"
