@@ -106,9 +106,13 @@ bool PageCipher::encrypt(std::uint32_t pageNumber, const std::uint8_t* plain, st
     const int start = dataStart(pageNumber);
     if (pageNumber == 1)
         std::memcpy(out, salt_, kSaltSize);
-    return RAND_bytes(out + kIvOffset, kIvSize) == 1 &&
-           RAND_bytes(out + kFillerOffset, kPageSize - kFillerOffset) == 1 &&
-           runAes(encryptor_, out + kIvOffset, plain + start, kDataEnd - start, out + start) &&
+    // IV and filler from one call: the random generator's cost is per call.
+    std::uint8_t random[kIvSize + kPageSize - kFillerOffset];
+    if (RAND_bytes(random, sizeof random) != 1)
+        return false;
+    std::memcpy(out + kIvOffset, random, kIvSize);
+    std::memcpy(out + kFillerOffset, random + kIvSize, sizeof random - kIvSize);
+    return runAes(encryptor_, out + kIvOffset, plain + start, kDataEnd - start, out + start) &&
            pageMac(pageNumber, out, out + kMacOffset);
 }
 
