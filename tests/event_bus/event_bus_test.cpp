@@ -322,4 +322,25 @@ TEST_F(EventBus, AUIHandlerMayCallBackIntoTheHostWhileTheEventThreadWaits) {
     module_center.RemoveEvent(plain_id, &handler);
 }
 
+TEST_F(EventBus, StoppingOnTheUIThreadLetsAWaitingSendFinish) {
+    make_bus();
+    recording_module sender("sender", calls_);
+    UiLib::EventCenter module_center;
+    std::atomic<bool> sending{false};
+    bool handled = false;
+    UiLib::EventHandler handler = [&](UiLib::EventArgs&) { handled = true; };
+    module_center.RegisterEvent(plain_id, &handler);
+    sender.action = [&](int32_t) {
+        sending = true;
+        module_center.SendEvent(static_cast<UiLib::UINT>(plain_id));
+    };
+    subscribe(sender, plain_id);
+    ASSERT_TRUE(bus_->start());
+    bus_->dispatch_sys_event(0, plain_id, 0, 0, nullptr);
+    while (!sending) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    bus_->stop();
+    EXPECT_TRUE(handled);
+    module_center.RemoveEvent(plain_id, &handler);
+}
+
 }  // namespace
