@@ -13,6 +13,7 @@
 #include "ferlo_core/sys_event_mgr.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
+#include "line_log.h"
 
 namespace {
 
@@ -82,33 +83,6 @@ public:
 private:
     std::string name_;
     call_log& log_;
-};
-
-// Keeps the log lines the host writes.
-class line_log : public qel::kx::ilog {
-public:
-    bool query_interface(void**, const wchar_t*) override { return false; }
-    const wchar_t* name() override { return L"ilog"; }
-    bool set_config(const qel::kx::log_settings*) override { return true; }
-    bool write_text(int32_t, const wchar_t*, int32_t) override { return true; }
-    bool write(int32_t, const wchar_t*, int32_t, const wchar_t* text, int32_t) override {
-        std::lock_guard guard(lock);
-        lines.push_back(text);
-        return true;
-    }
-    bool is_enabled(int32_t level) override { return level != 1041; }
-    bool set_global_config(const qel::kx::log_settings*, const wchar_t*) override { return true; }
-    bool init(const wchar_t*, const wchar_t*) override { return true; }
-    bool init_global(const wchar_t*, const wchar_t*) override { return true; }
-    int count(const std::wstring& part) {
-        std::lock_guard guard(lock);
-        int n = 0;
-        for (const auto& line : lines) n += line.find(part) != std::wstring::npos;
-        return n;
-    }
-
-    std::mutex lock;
-    std::vector<std::wstring> lines;
 };
 
 constexpr int32_t plain_id = 25000;

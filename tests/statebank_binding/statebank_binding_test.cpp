@@ -5,30 +5,12 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "line_log.h"
 #include "interface/log_interface.h"
 #include "interface/module_exports.h"
 #include "interface/statebank_wrapper.h"
 
 namespace {
-
-// Keeps the lines the module's log sink writes.
-class line_log : public qel::kx::ilog {
-public:
-    bool query_interface(void**, const wchar_t*) override { return false; }
-    const wchar_t* name() override { return L"ilog"; }
-    bool set_config(const qel::kx::log_settings*) override { return true; }
-    bool write_text(int32_t, const wchar_t*, int32_t) override { return true; }
-    bool write(int32_t level, const wchar_t*, int32_t, const wchar_t* text, int32_t) override {
-        lines.push_back(std::to_wstring(level) + L" " + text);
-        return true;
-    }
-    bool is_enabled(int32_t) override { return true; }
-    bool set_global_config(const qel::kx::log_settings*, const wchar_t*) override { return true; }
-    bool init(const wchar_t*, const wchar_t*) override { return true; }
-    bool init_global(const wchar_t*, const wchar_t*) override { return true; }
-
-    std::vector<std::wstring> lines;
-};
 
 // The fake global-data component, loaded as the host loads a module, behind a host container.
 class Binding : public ::testing::Test {
@@ -85,7 +67,7 @@ TEST_F(Binding, FillsTheTwentyManagersWithTheComponentsSingleObjects) {
     const auto fields = managers(first);
     for (size_t i = 0; i < fields.size(); ++i) EXPECT_NE(fields[i], nullptr) << "field " << i;
     EXPECT_EQ(fields, managers(second));
-    EXPECT_TRUE(log_->lines.empty());
+    EXPECT_TRUE(log_->lines().empty());
 
     // The holders work on the shared managers under their locks.
     first.user_mgr.set_user_number(1001);
@@ -107,12 +89,12 @@ TEST_F(Binding, AFailingGetterIsLoggedAndLeavesItsFieldAndTheLaterOnesEmpty) {
     const auto fields = managers(table);
     for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i] != nullptr, i < 5) << "field " << i;
     EXPECT_EQ(getter_calls_() - calls_before_, 6);
-    EXPECT_EQ(log_->lines, std::vector<std::wstring>{L"1036 create_cfg_mgr failed!"});
+    EXPECT_EQ(log_->lines(), std::vector<std::wstring>{L"1036 create_cfg_mgr failed!"});
 
     fail_getter_(L"create_icfg_read_mgr");
     qel::kx::statebank_wrapper last_fails;
     EXPECT_FALSE(last_fails.init(&host));
-    EXPECT_EQ(log_->lines.back(), L"1036 create_icfg_read_mgr failed!");
+    EXPECT_EQ(log_->lines().back(), L"1036 create_icfg_read_mgr failed!");
     EXPECT_NE(last_fails.sync_msg_mgr.get(), nullptr);
     EXPECT_EQ(last_fails.cfg_read_mgr.get(), nullptr);
 }
@@ -122,7 +104,7 @@ TEST_F(Binding, WithoutTheComponentOnlyTheRootFailureIsLogged) {
     qel::kx::statebank_wrapper table;
     EXPECT_FALSE(table.init(&host));
     EXPECT_EQ(getter_calls_() - calls_before_, 0);
-    EXPECT_EQ(log_->lines, std::vector<std::wstring>{L"1036 init pemo_op failed!"});
+    EXPECT_EQ(log_->lines(), std::vector<std::wstring>{L"1036 init pemo_op failed!"});
     // Holders without a manager read empty and write nothing.
     table.user_mgr.set_token(L"x");
     EXPECT_EQ(table.user_mgr.get_token(), L"");
