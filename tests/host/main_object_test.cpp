@@ -113,13 +113,13 @@ TEST(MainObject, PostToTheHostSendsEnterpriseRemovalToTheMainWindows) {
     dll_manager manager(tree.program_folder());
     UiLib::WPARAM seen = 0;
     UiLib::EventHandler handler = [&](UiLib::EventArgs& args) { seen = args.wParam; };
-    get_main_event_center().RegisterEvent(ferlo::EVT_ENT_REMOVED, &handler);
+    get_main_event_center().RegisterEvent(qel::kx::events::EVT_ENT_REMOVED, &handler);
     const int32_t enterprise = 61;
     ferlo::imain_post_record other{ferlo::post_kind_broadcast, 21000, {}, &enterprise};
-    ferlo::imain_post_record removal{ferlo::post_kind_broadcast, ferlo::EVT_ENT_REMOVED, {}, &enterprise};
+    ferlo::imain_post_record removal{ferlo::post_kind_broadcast, qel::kx::events::EVT_ENT_REMOVED, {}, &enterprise};
     EXPECT_EQ(manager.main().post_message(L"imain", &other, 0), -1);
     EXPECT_EQ(seen, 0u);
     EXPECT_EQ(manager.main().post_message(L"imain", &removal, 0), -1);
     EXPECT_EQ(seen, 61u);
-    get_main_event_center().RemoveEvent(ferlo::EVT_ENT_REMOVED, &handler);
+    get_main_event_center().RemoveEvent(qel::kx::events::EVT_ENT_REMOVED, &handler);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr UiLib::UINT WM_GLB_IM2UI_IM_REG_RET = 22230;
+using qel::kx::events::WM_GLB_IM2UI_IM_REG_RET;
 
 bool autoclose_requested() {
     const char* value = std::getenv(autoclose_variable);

@@ -123,8 +123,8 @@ int32_t main_object::post_message(const wchar_t* target, void* record, intptr_t 
     if (!target) return -1;
     if (std::wcscmp(target, L"imain") == 0) {
         const auto* post = static_cast<const ferlo::imain_post_record*>(record);
-        if (post && post->kind == ferlo::post_kind_broadcast && post->code == ferlo::EVT_ENT_REMOVED && post->value) {
-            get_main_event_center().SendEvent(ferlo::EVT_ENT_REMOVED, static_cast<uintptr_t>(*post->value), 0, nullptr);
+        if (post && post->kind == ferlo::post_kind_broadcast && post->code == qel::kx::events::EVT_ENT_REMOVED && post->value) {
+            get_main_event_center().SendEvent(qel::kx::events::EVT_ENT_REMOVED, static_cast<uintptr_t>(*post->value), 0, nullptr);
         }
         return -1;
     }

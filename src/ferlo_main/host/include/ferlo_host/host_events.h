@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-// Event ids and records the host core itself posts or reads.
+#include "interface/event_ids.h"
+
+// Event ids and records of the host core not shared with the modules.
 namespace ferlo {
 
 // wparam 1: the network is available, 0: it is not.
 inline constexpr int32_t EVT_NET_ADAPTER_CHANGED = 21266;
-inline constexpr int32_t EVT_ENT_REMOVED = 21146;
 // Message code of imain::post_message records that are broadcasts to the host windows.
 inline constexpr int32_t post_kind_broadcast = 3;
 
