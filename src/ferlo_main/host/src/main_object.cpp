@@ -35,7 +35,7 @@ main_object::main_object(dll_manager& loader, std::wstring program_folder)
     path(qel::kx::path_exe) = std::move(program_folder);
 }
 
-main_object::~main_object() = default;
+main_object::~main_object() { destroy_statebank_wrapper(); }
 
 main_object* main_object::instance() {
     dll_manager* loader = dll_manager::current();
