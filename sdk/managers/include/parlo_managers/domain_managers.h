@@ -3,25 +3,19 @@
 // The domain managers whose work comes with their own features; they exist from library load
 // like every long-lived SDK object.
 
+#include "parlo_base/stand_in_class.h"
+
 namespace parlo::manager {
 
-#define PARLO_DOMAIN_MANAGER(Name)       \
-    class Name {                         \
-    public:                              \
-        virtual ~Name() = default;       \
-    }
-
-PARLO_DOMAIN_MANAGER(BizMessageMgr);
-PARLO_DOMAIN_MANAGER(ChatMessageMgr);
-PARLO_DOMAIN_MANAGER(EnterpriseMgr);
-PARLO_DOMAIN_MANAGER(FriendMgr);
-PARLO_DOMAIN_MANAGER(GroupMgr);
-PARLO_DOMAIN_MANAGER(SessionUpdateMgr);
-PARLO_DOMAIN_MANAGER(SyncInfoMgr);
-PARLO_DOMAIN_MANAGER(UserMgr);
-PARLO_DOMAIN_MANAGER(UserStatusMgr);
-
-#undef PARLO_DOMAIN_MANAGER
+PARLO_STAND_IN_CLASS(BizMessageMgr);
+PARLO_STAND_IN_CLASS(ChatMessageMgr);
+PARLO_STAND_IN_CLASS(EnterpriseMgr);
+PARLO_STAND_IN_CLASS(FriendMgr);
+PARLO_STAND_IN_CLASS(GroupMgr);
+PARLO_STAND_IN_CLASS(SessionUpdateMgr);
+PARLO_STAND_IN_CLASS(SyncInfoMgr);
+PARLO_STAND_IN_CLASS(UserMgr);
+PARLO_STAND_IN_CLASS(UserStatusMgr);
 
 extern BizMessageMgr bizMessageMgr;
 extern ChatMessageMgr chatMessageMgr;

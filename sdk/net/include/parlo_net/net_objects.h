@@ -3,27 +3,14 @@
 // The request engine's and long connection's objects whose work comes with the request engine;
 // they exist from library load like every long-lived SDK object.
 
+#include "parlo_base/stand_in_class.h"
+
 namespace parlo::manager {
 
-class NetTrafficMgr {
-public:
-    virtual ~NetTrafficMgr() = default;
-};
-
-class RequestFilterMgr {
-public:
-    virtual ~RequestFilterMgr() = default;
-};
-
-class RequestStatMgr {
-public:
-    virtual ~RequestStatMgr() = default;
-};
-
-class SessionPackMgr {
-public:
-    virtual ~SessionPackMgr() = default;
-};
+PARLO_STAND_IN_CLASS(NetTrafficMgr);
+PARLO_STAND_IN_CLASS(RequestFilterMgr);
+PARLO_STAND_IN_CLASS(RequestStatMgr);
+PARLO_STAND_IN_CLASS(SessionPackMgr);
 
 extern NetTrafficMgr netTrafficMgr;
 extern RequestFilterMgr requestFilterMgr;
@@ -34,30 +21,11 @@ extern SessionPackMgr sessionPackMgr;
 
 namespace parlo::network {
 
-class LongConnector {
-public:
-    virtual ~LongConnector() = default;
-};
-
-class NetConnector {
-public:
-    virtual ~NetConnector() = default;
-};
-
-class NetReceiver {
-public:
-    virtual ~NetReceiver() = default;
-};
-
-class NetSender {
-public:
-    virtual ~NetSender() = default;
-};
-
-class NetworkDevice {
-public:
-    virtual ~NetworkDevice() = default;
-};
+PARLO_STAND_IN_CLASS(LongConnector);
+PARLO_STAND_IN_CLASS(NetConnector);
+PARLO_STAND_IN_CLASS(NetReceiver);
+PARLO_STAND_IN_CLASS(NetSender);
+PARLO_STAND_IN_CLASS(NetworkDevice);
 
 extern LongConnector longConnector;
 extern NetConnector netConnector;

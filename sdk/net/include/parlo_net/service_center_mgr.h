@@ -1,19 +1,14 @@
 #pragma once
 
+#include "parlo_base/stand_in_class.h"
+
 #include <memory>
 
 namespace parlo::service::im {
 
 // The long connection's heartbeat and login services.
-class NetKeepAlive {
-public:
-    virtual ~NetKeepAlive() = default;
-};
-
-class LoginService {
-public:
-    virtual ~LoginService() = default;
-};
+PARLO_STAND_IN_CLASS(NetKeepAlive);
+PARLO_STAND_IN_CLASS(LoginService);
 
 }  // namespace parlo::service::im
 
