@@ -1,0 +1,74 @@
+# Build step of one schema: runs the thrift compiler, then
+# - makes the generated synchronous and concurrent clients fail on a reply of the wrong message
+#   type or method name (as generated, such a reply is skipped and the client then reads its
+#   result from whatever input follows);
+# - drops the printing declarations that no_ostream_operators leaves without a definition, so
+#   that nothing (a test framework printing a value) links against them;
+# - gives every enumeration the i32 it travels as for its underlying type. Readers store any i32
+#   a peer sends in an enumeration field unchecked; as generated, a value outside the named ones
+#   lies outside the enumeration's range, which is undefined and stops a sanitizer build.
+#
+# Inputs: THRIFT, OPTIONS, SCHEMA, INCLUDE_DIR, OUT_DIR.
+
+execute_process(
+  COMMAND ${THRIFT} -gen ${OPTIONS} -I ${INCLUDE_DIR} -out ${OUT_DIR} ${SCHEMA}
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "thrift failed on ${SCHEMA}")
+endif()
+
+set(exception "::apache::thrift::TApplicationException")
+set(skipped_reply "[^}]*readEnd\\(\\);\n")
+set(name_check "if \\(fname\\.compare\\(\"([A-Za-z0-9_]+)\"\\) != 0\\) {\n")
+
+function(count_matches out regex text)
+  string(REGEX MATCHALL "${regex}" found "${text}")
+  list(LENGTH found n)
+  set(${out} ${n} PARENT_SCOPE)
+endfunction()
+
+get_filename_component(name ${SCHEMA} NAME_WE)
+set(types_header ${OUT_DIR}/${name}_types.h)
+file(READ ${types_header} text)
+string(REGEX REPLACE "\n(std::ostream& operator<<|std::string to_string)\\([^;]*\\);" "" text "${text}")
+string(FIND "${text}" "operator<<" left)
+if(NOT left EQUAL -1)
+  message(FATAL_ERROR "${types_header}: printing declarations left; review cmake/generate_thrift.cmake")
+endif()
+string(REPLACE "\n  enum type {\n" "\n  enum type : int32_t {\n" text "${text}")
+string(REGEX MATCH "enum [^:{]*{" unsized "${text}")
+if(unsized)
+  message(FATAL_ERROR "${types_header}: an enumeration without its i32 width; review cmake/generate_thrift.cmake")
+endif()
+file(WRITE ${types_header} "${text}")
+
+file(GLOB sources ${OUT_DIR}/*.cpp)
+foreach(source IN LISTS sources)
+  file(READ ${source} text)
+  count_matches(receivers "Client::recv_" "${text}")
+  if(receivers EQUAL 0)
+    continue()
+  endif()
+  count_matches(concurrent_receivers "ConcurrentClient::recv_" "${text}")
+  math(EXPR sync_receivers "${receivers} - ${concurrent_receivers}")
+
+  # Both clients: a reply that is not of type reply.
+  string(REGEX REPLACE
+    "(\n( +)if \\(mtype != ::apache::thrift::protocol::T_REPLY\\) {\n${skipped_reply})( +}\n +${name_check})"
+    "\\1\\2  throw ${exception}(${exception}::INVALID_MESSAGE_TYPE, \"\\4 failed: invalid message type\");\n\\3"
+    text "${text}")
+  # Synchronous client: a reply for another method (the concurrent one already throws).
+  string(REGEX REPLACE
+    "(\n  ${name_check}${skipped_reply})(  })"
+    "\\1    throw ${exception}(${exception}::WRONG_METHOD_NAME, \"\\2 failed: wrong method name\");\n\\3"
+    text "${text}")
+
+  count_matches(type_checks "::INVALID_MESSAGE_TYPE, " "${text}")
+  count_matches(name_checks "::WRONG_METHOD_NAME, " "${text}")
+  if(NOT type_checks EQUAL receivers OR NOT name_checks EQUAL sync_receivers)
+    message(FATAL_ERROR "${source}: the generated clients no longer have the expected shape "
+      "(${type_checks} of ${receivers} type checks, ${name_checks} of ${sync_receivers} name "
+      "checks patched); review cmake/generate_thrift.cmake for this thrift version")
+  endif()
+  file(WRITE ${source} "${text}")
+endforeach()

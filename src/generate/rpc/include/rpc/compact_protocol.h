@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include <thrift/protocol/TCompactProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
+
+namespace parlo::rpc {
+
+// Bounds on what reading one packet may allocate, whatever sizes the peer announces. A string
+// or container above its bound fails the read with TProtocolException SIZE_LIMIT.
+struct ReadLimits {
+    int32_t max_string_bytes;
+    int32_t max_container_elements;
+};
+
+// A reply packet is at most 20 MiB on the wire; no single string of it may be larger, and no
+// list, set or map may announce more than a million elements.
+inline constexpr ReadLimits kReplyLimits{20 * 1024 * 1024, 1024 * 1024};
+
+// The compact protocol over `transport`, reading within `limits`. Every protocol that reads
+// from the network is made here.
+std::shared_ptr<apache::thrift::protocol::TCompactProtocol> compact_protocol(
+    std::shared_ptr<apache::thrift::transport::TTransport> transport,
+    ReadLimits limits = kReplyLimits);
+
+// A fresh buffer holding a copy of one received packet. Containers announcing more elements
+// than the packet has bytes left fail before anything is allocated for them.
+std::shared_ptr<apache::thrift::transport::TMemoryBuffer> packet_buffer(std::string_view packet);
+
+// The compact protocol reading one received packet from a fresh buffer.
+std::shared_ptr<apache::thrift::protocol::TCompactProtocol> packet_reader(
+    std::string_view packet, ReadLimits limits = kReplyLimits);
+
+}  // namespace parlo::rpc
