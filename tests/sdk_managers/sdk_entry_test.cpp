@@ -1,5 +1,7 @@
 #include "sdk_managers_fixtures.h"
 
+#include "parlo_net/host_service_mgr.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -69,11 +71,27 @@ TEST(SdkEntry, EachInvalidFieldIsRefusedWithItsFatalLine) {
 }
 
 TEST(SdkEntry, RefusedFirstCallDoesNotHoldBackAValidOne) {
+    for (const char* missing : {"path", "host"}) {
+        TempFolder root;
+        EXPECT_EQ(runProbe({"refused-then-valid", root.path().string(), missing}), "false true 127.0.0.1") << missing;
+        const auto lines = plogLines(logFolder(root));
+        EXPECT_NE(findLine(lines, " settings.user_data_path=" + root.path().string() + ","), "") << missing;
+        EXPECT_NE(findLine(lines, " clientInfo=windows^"), "") << missing;
+    }
+}
+
+TEST(SdkEntry, SecondStartKeepsTheFirstSettingsAndLogsAgain) {
     TempFolder root;
-    EXPECT_EQ(runProbe({"refused-then-valid", root.path().string()}), "false true");
-    const auto lines = plogLines(logFolder(root));
-    EXPECT_NE(findLine(lines, " settings.user_data_path=" + root.path().string() + ","), "");
-    EXPECT_NE(findLine(lines, " clientInfo=windows^"), "");
+    EXPECT_EQ(runProbe({"twice", root.path().string()}), "true true 127.0.0.1");
+    int banners = 0;
+    for (const std::string& line : plogLines(logFolder(root))) banners += line.find("**** parlo log begin ") != std::string::npos;
+    EXPECT_EQ(banners, 2);
+}
+
+TEST(SdkEntry, LongConnectionAddressIsStoredAsGiven) {
+    SDKInitIMService(L"im.example", 8443);
+    EXPECT_EQ(parlo::manager::hostServiceMgr.getLongHost(), "im.example");
+    EXPECT_EQ(parlo::manager::hostServiceMgr.getLongPort(), 8443);
 }
 
 TEST(SdkEntry, AfterShutdownTasksAndAnotherStartAreRefused) {

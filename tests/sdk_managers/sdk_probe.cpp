@@ -3,6 +3,7 @@
 #include "null_handlers.h"
 
 #include "parlo/sdk.h"
+#include "parlo_base/config_mgr.h"
 #include "parlo_base/platform_utils.h"
 #include "parlo_net/task_pool_mgr.h"
 
@@ -47,9 +48,20 @@ int main(int argc, char** argv) {
         settings.user_data_path = widen(argv[5]);
         settings.log_keep_days = static_cast<uint8_t>(std::atoi(argv[7]));
         std::cout << text(initialize(settings, std::string(argv[6]) == "1")) << "\n";
-    } else if (command == "refused-then-valid" && argc == 3) {
-        const bool refused = initialize(settingsFor(""));
-        std::cout << text(refused) << " " << text(initialize(settingsFor(argv[2]))) << "\n";
+    } else if (command == "refused-then-valid" && argc == 4) {
+        // refused-then-valid <root> <path|host>: the first call lacks that field
+        SDKSettings refused = settingsFor(argv[2]);
+        if (std::string(argv[3]) == "path") refused.user_data_path.clear();
+        else refused.server_host.clear();
+        const bool first = initialize(refused);
+        std::cout << text(first) << " " << text(initialize(settingsFor(argv[2]))) << " "
+                  << parlo::manager::configMgr.getServerHost() << "\n";
+    } else if (command == "twice" && argc == 3) {
+        SDKSettings other = settingsFor(argv[2]);
+        other.server_host = L"other.example";
+        const bool first = initialize(settingsFor(argv[2]));
+        std::cout << text(first) << " " << text(initialize(other)) << " " << parlo::manager::configMgr.getServerHost()
+                  << "\n";
     } else if (command == "shutdown" && argc == 3) {
         const bool started = initialize(settingsFor(argv[2]));
         SDKShutdown();

@@ -11,19 +11,13 @@ SyncVersionMgr syncVersionMgr PARLO_STATIC_OBJECT(syncVersionMgr);
 
 void SyncVersionMgr::reinitModuleSyncStatus() {
     PARLO_FUNCTION_TRACER();
-    {
-        std::lock_guard lock(mutex_);
-        status_.fill(0);
-    }
-    changed_.notify_all();
+    std::lock_guard lock(mutex_);
+    status_.fill(0);
 }
 
 void SyncVersionMgr::setModuleSyncStatus(Module module, int status) {
-    {
-        std::lock_guard lock(mutex_);
-        status_[module] = status;
-    }
-    changed_.notify_all();
+    std::lock_guard lock(mutex_);
+    status_[module] = status;
 }
 
 int SyncVersionMgr::getModuleSyncStatus(Module module) const {

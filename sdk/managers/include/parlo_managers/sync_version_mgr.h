@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <condition_variable>
 #include <mutex>
 
 namespace parlo::manager {
@@ -14,14 +13,13 @@ public:
 
     virtual ~SyncVersionMgr() = default;
 
-    // Every module back to pending; waiters wake.
+    // Every module back to pending.
     void reinitModuleSyncStatus();
     void setModuleSyncStatus(Module module, int status);
     int getModuleSyncStatus(Module module) const;
 
 private:
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
     std::array<int, 5> status_{};  // index = module
 };
 
