@@ -15,7 +15,6 @@
 
 #include <thrift/protocol/TMultiplexedProtocol.h>
 
-#include <functional>
 #include <vector>
 
 namespace {
@@ -24,26 +23,9 @@ using rpc_test::bytes;
 using rpc_test::decode;
 using rpc_test::encode;
 using rpc_test::hex;
-
-struct RecordCase {
-    std::string name;
-    std::string written;
-    std::string expected;
-    std::string rewritten;  // what the record read back from `written` writes
-};
-
-template <class Record>
-RecordCase record_case(std::string name, const Record& record, std::string_view expected_hex) {
-    std::string written = encode(record);
-    return {std::move(name), written, bytes(expected_hex), encode(decode<Record>(written))};
-}
-
-template <class Record>
-Record with(std::function<void(Record&)> fill) {
-    Record record;
-    fill(record);
-    return record;
-}
+using rpc_test::record_case;
+using rpc_test::RecordCase;
+using rpc_test::with;
 
 std::vector<RecordCase> record_cases() {
     return {

@@ -48,6 +48,29 @@ Record decode(std::string_view raw) {
     return record;
 }
 
+// One row of a table of encodings: what a record wrote, what it should have written, and
+// what the record read back from its own bytes writes.
+struct RecordCase {
+    std::string name;
+    std::string written;
+    std::string expected;
+    std::string rewritten;
+};
+
+template <class Record>
+RecordCase record_case(std::string name, const Record& record, std::string_view expected_hex) {
+    std::string written = encode(record);
+    return {std::move(name), written, bytes(expected_hex), encode(decode<Record>(written))};
+}
+
+// A default-constructed record changed by `fill`, for building table rows in place.
+template <class Record>
+Record with(std::function<void(Record&)> fill) {
+    Record record;
+    fill(record);
+    return record;
+}
+
 // A client transport: a flush hands the written call to `respond`, whose answer is what the
 // client reads next. Unread answer bytes stay visible, so tests can see where reading stopped.
 class LoopbackTransport

@@ -20,6 +20,11 @@ struct ReadLimits {
 // list, set or map may announce more than a million elements.
 inline constexpr ReadLimits kReplyLimits{20 * 1024 * 1024, 1024 * 1024};
 
+// The enterprise directory file: one record inflated from a reply, as long as its i32 length
+// field can say, so a large enterprise's strings and lists may exceed a reply's bounds. Read
+// with packet_reader, they stay within the file.
+inline constexpr ReadLimits kEnterpriseFileLimits{INT32_MAX, INT32_MAX};
+
 // The compact protocol over `transport`, reading within `limits`. Every protocol that reads
 // from the network is made here.
 std::shared_ptr<apache::thrift::protocol::TCompactProtocol> compact_protocol(
