@@ -20,7 +20,6 @@
 namespace {
 
 using rpc_test::bytes;
-using rpc_test::decode;
 using rpc_test::encode;
 using rpc_test::hex;
 using rpc_test::record_case;
@@ -126,11 +125,7 @@ std::vector<RecordCase> record_cases() {
 }
 
 TEST(RpcRecords, WriteTheDocumentedBytesAndReadThemBack) {
-    for (const RecordCase& c : record_cases()) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(hex(c.written), hex(c.expected));
-        EXPECT_EQ(hex(c.rewritten), hex(c.expected));
-    }
+    rpc_test::expect_documented_bytes(record_cases());
 }
 
 TEST(RpcRecords, ArgumentWritersWriteWhatTheArgumentRecordsWrite) {

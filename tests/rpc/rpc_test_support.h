@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rpc_test {
 
@@ -62,6 +63,9 @@ RecordCase record_case(std::string name, const Record& record, std::string_view 
     std::string written = encode(record);
     return {std::move(name), written, bytes(expected_hex), encode(decode<Record>(written))};
 }
+
+// Expects every row to have written, and rewritten, exactly what it expected.
+void expect_documented_bytes(const std::vector<RecordCase>& cases);
 
 // A default-constructed record changed by `fill`, for building table rows in place.
 template <class Record>

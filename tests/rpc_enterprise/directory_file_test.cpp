@@ -99,9 +99,24 @@ enter::UserPublicInfoSearch public_card(int32_t user_number, std::string nick_na
     return card;
 }
 
-// The directory as an outline: departments under their parents and members under their
-// departments, each level in sort order, two blanks of indent per level; a member shows its
-// real name and, after a slash, its public nick name.
+// The entries whose `parent` field names `parent_id`, in their sort order.
+template <class Entry>
+std::vector<const Entry*> under(const std::vector<Entry>& entries, std::string Entry::*parent,
+                                const std::string& parent_id) {
+    std::vector<const Entry*> found;
+    for (const Entry& entry : entries) {
+        if (entry.*parent == parent_id) {
+            found.push_back(&entry);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Entry* a, const Entry* b) { return a->sortNo < b->sortNo; });
+    return found;
+}
+
+// The directory as an outline: departments under their parents, then the members of each
+// department, two blanks of indent per level; a member shows its real name and, after a
+// slash, its public nick name.
 class Outline {
 public:
     explicit Outline(const enter::EnterFileInfoSearch& file) : file_(file) {
@@ -114,28 +129,12 @@ public:
     }
 
     std::string below(const std::string& parent_id, int depth = 0) const {
-        std::vector<const enter::DepartmentInfo*> children;
-        for (const auto& d : file_.depts) {
-            if (d.parentId == parent_id) {
-                children.push_back(&d);
-            }
-        }
-        std::sort(children.begin(), children.end(),
-                  [](auto* a, auto* b) { return a->sortNo < b->sortNo; });
         std::string indent(2 * depth, ' ');
         std::string out;
-        for (const auto* d : children) {
+        for (const auto* d : under(file_.depts, &enter::DepartmentInfo::parentId, parent_id)) {
             out += indent + d->deptName + "\n" + below(d->deptId, depth + 1);
         }
-        std::vector<const enter::DeptMemberInfo*> members;
-        for (const auto& m : file_.deptUsers) {
-            if (m.deptId == parent_id) {
-                members.push_back(&m);
-            }
-        }
-        std::sort(members.begin(), members.end(),
-                  [](auto* a, auto* b) { return a->sortNo < b->sortNo; });
-        for (const auto* m : members) {
+        for (const auto* m : under(file_.deptUsers, &enter::DeptMemberInfo::deptId, parent_id)) {
             out += indent + names_.at(m->userNumber) + "\n";
         }
         return out;

@@ -21,6 +21,7 @@ using apache::thrift::protocol::TProtocolException;
 using rpc_test::bytes;
 using rpc_test::decode;
 using rpc_test::encode;
+using rpc_test::expect_documented_bytes;
 using rpc_test::hex;
 using rpc_test::record_case;
 using rpc_test::RecordCase;
@@ -205,14 +206,6 @@ std::vector<RecordCase> argument_record_cases() {
     };
 }
 
-void expect_documented_bytes(const std::vector<RecordCase>& cases) {
-    for (const RecordCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(hex(c.written), hex(c.expected));
-        EXPECT_EQ(hex(c.rewritten), hex(c.expected));
-    }
-}
-
 TEST(RpcEnterpriseRecords, DataRecordsWriteTheDocumentedBytesAndReadThemBack) {
     expect_documented_bytes(data_record_cases());
 }
@@ -223,20 +216,6 @@ TEST(RpcEnterpriseRecords, RepliesWriteTheDocumentedBytesAndReadThemBack) {
 
 TEST(RpcEnterpriseRecords, ArgumentsWriteTheDocumentedBytesAndReadThemBack) {
     expect_documented_bytes(argument_record_cases());
-}
-
-TEST(RpcEnterpriseRecords, ArgumentWritersWriteWhatTheArgumentRecordsWrite) {
-    enter::EnterService_editDeptUserInfo_args args;
-    args.enterId = -1;
-    args.deptId = "d";
-    args.reqUserNumber = 7;
-    enter::EnterService_editDeptUserInfo_pargs pargs;
-    pargs.enterId = &args.enterId;
-    pargs.deptId = &args.deptId;
-    pargs.username = &args.username;
-    pargs.position = &args.position;
-    pargs.reqUserNumber = &args.reqUserNumber;
-    EXPECT_EQ(hex(encode(pargs)), hex(encode(args)));
 }
 
 TEST(RpcEnterpriseRecords, PresenceFlagAloneDecidesWhetherAnOptionalFieldIsWritten) {
