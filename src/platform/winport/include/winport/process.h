@@ -1,0 +1,29 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace winport {
+
+// How a started program relates to the caller's terminal.
+enum class ProcessWindow {
+    inherit,  // shares the caller's terminal and standard streams
+    hidden,   // own session, no terminal, standard streams on /dev/null (CREATE_NEW_CONSOLE + SW_HIDE)
+};
+
+struct SpawnResult {
+    pid_t pid = -1;  // the child, or -1
+    int error = 0;   // errno of the failure
+    bool ok() const { return pid > 0; }
+};
+
+// Starts `program` with `arguments` (argv[1...]; argv[0] is the program path) and the caller's
+// environment. No shell is involved, so no argument is ever parsed or expanded. The caller does
+// not have to wait for the child; a child that is never waited for stays a zombie until the
+// caller ends.
+SpawnResult start_process(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                          ProcessWindow window = ProcessWindow::inherit);
+
+}  // namespace winport

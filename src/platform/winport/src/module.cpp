@@ -1,0 +1,51 @@
+#include "winport/module.h"
+
+#include "utf8.h"
+
+#include <dlfcn.h>
+
+namespace winport {
+namespace {
+
+// dlerror keeps its text per thread; read it right after the failing call.
+void take_error(std::string* error) {
+    const char* text = dlerror();
+    if (error) *error = text ? text : "unknown loader error";
+}
+
+}  // namespace
+
+ModuleHandle load_module(std::wstring_view path, std::string* error) {
+    if (path.empty()) {  // dlopen would hand out the running program itself
+        if (error) *error = "empty path";
+        return nullptr;
+    }
+    dlerror();
+    ModuleHandle module = dlopen(detail::to_utf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) take_error(error);
+    return module;
+}
+
+void* find_symbol(ModuleHandle module, const char* name, std::string* error) {
+    if (!module || !name) {
+        if (error) *error = "no module or no name";
+        return nullptr;
+    }
+    dlerror();
+    void* address = dlsym(module, name);
+    if (!address) take_error(error);
+    return address;
+}
+
+bool free_module(ModuleHandle module, std::string* error) {
+    if (!module) {
+        if (error) *error = "no module";
+        return false;
+    }
+    dlerror();
+    if (dlclose(module) == 0) return true;
+    take_error(error);
+    return false;
+}
+
+}  // namespace winport

@@ -1,0 +1,62 @@
+#include "winport/process.h"
+
+#include "utf8.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+
+extern char** environ;
+
+namespace winport {
+namespace {
+
+// posix_spawn's attribute and file-action objects, destroyed on every path.
+struct SpawnSetup {
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_t actions;
+    SpawnSetup() {
+        posix_spawnattr_init(&attributes);
+        posix_spawn_file_actions_init(&actions);
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    int detach() {
+        for (int fd = 0; fd <= 2; ++fd) {
+            const int result = posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+            if (result != 0) return result;
+        }
+        return posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    }
+};
+
+}  // namespace
+
+SpawnResult start_process(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                          ProcessWindow window) {
+    SpawnResult result;
+    if (program.empty()) {
+        result.error = ENOENT;
+        return result;
+    }
+    std::vector<std::string> texts{detail::to_utf8(program)};
+    for (const std::wstring& argument : arguments) texts.push_back(detail::to_utf8(argument));
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    SpawnSetup setup;
+    if (window == ProcessWindow::hidden) result.error = setup.detach();
+    pid_t pid = -1;
+    if (result.error == 0) {
+        result.error = posix_spawn(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
+    }
+    if (result.error == 0) result.pid = pid;
+    return result;
+}
+
+}  // namespace winport

@@ -1,0 +1,65 @@
+#include "winport/system_info.h"
+
+#include "file_io.h"
+#include "text.h"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace winport {
+namespace {
+
+// The value of KEY=value or KEY="value" in an os-release file.
+std::string os_release_value(std::string_view content, std::string_view key) {
+    for (const std::string_view line : detail::split_lines(content)) {
+        if (!line.starts_with(key) || line.size() <= key.size() || line[key.size()] != '=') continue;
+        std::string_view value = line.substr(key.size() + 1);
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+            value = value.substr(1, value.size() - 2);
+        }
+        return std::string(value);
+    }
+    return {};
+}
+
+}  // namespace
+
+OsVersion os_version() {
+    OsVersion version;
+    utsname names{};
+    if (uname(&names) != 0) return version;
+    std::uint32_t* parts[] = {&version.major, &version.minor, &version.build};
+    const char* cursor = names.release;
+    for (std::uint32_t* part : parts) {
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(cursor, &end, 10);
+        if (end == cursor) break;
+        *part = static_cast<std::uint32_t>(number);
+        if (*end != '.') break;
+        cursor = end + 1;
+    }
+    return version;
+}
+
+std::string distribution_name() {
+    for (const char* file : {"/etc/os-release", "/usr/lib/os-release"}) {
+        const auto content = detail::read_file(file);
+        if (!content) continue;
+        for (const char* key : {"PRETTY_NAME", "NAME"}) {
+            std::string value = os_release_value(*content, key);
+            if (!value.empty()) return value;
+        }
+    }
+    return "Linux";
+}
+
+std::string host_name() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
+}  // namespace winport

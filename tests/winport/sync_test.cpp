@@ -1,0 +1,98 @@
+#include "winport/event.h"
+#include "winport/semaphore.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+using winport::Event;
+using winport::Semaphore;
+
+namespace {
+
+// Starts `count` threads that each run `wait` once and count the ones that were released.
+template <typename Wait>
+std::vector<std::thread> start_waiters(int count, std::atomic<int>& woken, Wait wait) {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back([&woken, wait] {
+            if (wait()) ++woken;
+        });
+    }
+    return threads;
+}
+
+void join(std::vector<std::thread>& threads) {
+    for (std::thread& thread : threads) thread.join();
+}
+
+TEST(Event, SetFromAnotherThreadWakesAWaiter) {
+    Event event(Event::Reset::automatic);
+    std::thread setter([&] {
+        std::this_thread::sleep_for(20ms);
+        event.set();
+    });
+    EXPECT_TRUE(event.wait_for(winport::wait_forever));
+    setter.join();
+    EXPECT_FALSE(event.wait_for(0ms));  // the release reset it
+}
+
+TEST(Event, AutoResetReleasesOneWaiterPerSet) {
+    Event event(Event::Reset::automatic);
+    std::atomic<int> woken{0};
+    auto waiters = start_waiters(3, woken, [&] { return event.wait_for(300ms); });
+    std::this_thread::sleep_for(30ms);
+    event.set();
+    join(waiters);
+    EXPECT_EQ(woken, 1);
+}
+
+TEST(Event, ManualResetReleasesAllWaitersUntilReset) {
+    Event event(Event::Reset::manual);
+    std::atomic<int> woken{0};
+    auto waiters = start_waiters(3, woken, [&] { return event.wait_for(5s); });
+    std::this_thread::sleep_for(30ms);
+    event.set();
+    join(waiters);
+    EXPECT_EQ(woken, 3);
+    EXPECT_TRUE(event.wait_for(0ms));  // still set
+    event.reset();
+    EXPECT_FALSE(event.wait_for(0ms));
+}
+
+TEST(Event, TimedWaitsTimeOut) {
+    Event automatic(Event::Reset::automatic);
+    Event manual(Event::Reset::manual);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(automatic.wait_for(20ms));
+    EXPECT_FALSE(manual.wait_for(20ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 40ms);
+    EXPECT_TRUE(Event(Event::Reset::automatic, true).wait_for(0ms));  // created set
+}
+
+TEST(Semaphore, CountsUpToItsMaximum) {
+    Semaphore semaphore(1, 2);
+    EXPECT_TRUE(semaphore.wait_for(0ms));
+    EXPECT_FALSE(semaphore.wait_for(10ms));
+    EXPECT_FALSE(semaphore.release(3));  // past the maximum: refused, nothing added
+    EXPECT_TRUE(semaphore.release(2));
+    EXPECT_FALSE(semaphore.release(1));
+    EXPECT_TRUE(semaphore.wait_for(0ms));
+    EXPECT_TRUE(semaphore.wait_for(0ms));
+    EXPECT_FALSE(semaphore.wait_for(0ms));
+}
+
+TEST(Semaphore, ReleaseWakesAsManyWaitersAsItAdds) {
+    Semaphore semaphore(0, 10);
+    std::atomic<int> woken{0};
+    auto waiters = start_waiters(3, woken, [&] { return semaphore.wait_for(300ms); });
+    std::this_thread::sleep_for(30ms);
+    semaphore.release(2);
+    join(waiters);
+    EXPECT_EQ(woken, 2);
+}
+
+}  // namespace
