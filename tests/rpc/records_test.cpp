@@ -2,7 +2,7 @@
 // authority services: the exact compact-protocol bytes, and the same bytes after reading back.
 
 #include "rpc_namespaces.h"
-#include "rpc_test_support.h"
+#include "record_cases.h"
 
 #include <rpc/AuthenticationService.h>
 #include <rpc/AuthorityService.h>
@@ -15,11 +15,13 @@
 
 #include <thrift/protocol/TMultiplexedProtocol.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
 
 using rpc_test::bytes;
+using rpc_test::decode;
 using rpc_test::encode;
 using rpc_test::hex;
 using rpc_test::record_case;
@@ -125,7 +127,7 @@ std::vector<RecordCase> record_cases() {
 }
 
 TEST(RpcRecords, WriteTheDocumentedBytesAndReadThemBack) {
-    rpc_test::expect_documented_bytes(record_cases());
+    rpc_test::expect_expected_bytes(record_cases());
 }
 
 TEST(RpcRecords, ArgumentWritersWriteWhatTheArgumentRecordsWrite) {

@@ -1,7 +1,5 @@
 #include "rpc_test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
@@ -40,14 +38,6 @@ std::string hex(std::string_view raw) {
         out += pair;
     }
     return out;
-}
-
-void expect_documented_bytes(const std::vector<RecordCase>& cases) {
-    for (const RecordCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(hex(c.written), hex(c.expected));
-        EXPECT_EQ(hex(c.rewritten), hex(c.expected));
-    }
 }
 
 size_t unread(apache::thrift::protocol::TProtocol& packet_protocol) {

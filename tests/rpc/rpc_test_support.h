@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace rpc_test {
 
@@ -46,32 +45,6 @@ template <class Record>
 Record decode(std::string_view raw) {
     Record record;
     decode_into(record, raw);
-    return record;
-}
-
-// One row of a table of encodings: what a record wrote, what it should have written, and
-// what the record read back from its own bytes writes.
-struct RecordCase {
-    std::string name;
-    std::string written;
-    std::string expected;
-    std::string rewritten;
-};
-
-template <class Record>
-RecordCase record_case(std::string name, const Record& record, std::string_view expected_hex) {
-    std::string written = encode(record);
-    return {std::move(name), written, bytes(expected_hex), encode(decode<Record>(written))};
-}
-
-// Expects every row to have written, and rewritten, exactly what it expected.
-void expect_documented_bytes(const std::vector<RecordCase>& cases);
-
-// A default-constructed record changed by `fill`, for building table rows in place.
-template <class Record>
-Record with(std::function<void(Record&)> fill) {
-    Record record;
-    fill(record);
     return record;
 }
 

@@ -2,7 +2,7 @@
 // bytes after reading back, and what a reader insists on.
 
 #include "enterprise_namespaces.h"
-#include "rpc_test_support.h"
+#include "record_cases.h"
 
 #include <rpc/EnterService.h>
 
@@ -21,7 +21,7 @@ using apache::thrift::protocol::TProtocolException;
 using rpc_test::bytes;
 using rpc_test::decode;
 using rpc_test::encode;
-using rpc_test::expect_documented_bytes;
+using rpc_test::expect_expected_bytes;
 using rpc_test::hex;
 using rpc_test::record_case;
 using rpc_test::RecordCase;
@@ -207,15 +207,15 @@ std::vector<RecordCase> argument_record_cases() {
 }
 
 TEST(RpcEnterpriseRecords, DataRecordsWriteTheDocumentedBytesAndReadThemBack) {
-    expect_documented_bytes(data_record_cases());
+    expect_expected_bytes(data_record_cases());
 }
 
 TEST(RpcEnterpriseRecords, RepliesWriteTheDocumentedBytesAndReadThemBack) {
-    expect_documented_bytes(reply_record_cases());
+    expect_expected_bytes(reply_record_cases());
 }
 
 TEST(RpcEnterpriseRecords, ArgumentsWriteTheDocumentedBytesAndReadThemBack) {
-    expect_documented_bytes(argument_record_cases());
+    expect_expected_bytes(argument_record_cases());
 }
 
 TEST(RpcEnterpriseRecords, PresenceFlagAloneDecidesWhetherAnOptionalFieldIsWritten) {

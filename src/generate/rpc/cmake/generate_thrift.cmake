@@ -3,7 +3,10 @@
 #   type or method name (as generated, such a reply is skipped and the client then reads its
 #   result from whatever input follows);
 # - drops the printing declarations that no_ostream_operators leaves without a definition, so
-#   that nothing (a test framework printing a value) links against them.
+#   that nothing (a test framework printing a value) links against them;
+# - gives every enumeration the i32 it travels as for its underlying type. Readers store any i32
+#   a peer sends in an enumeration field unchecked; as generated, a value outside the named ones
+#   lies outside the enumeration's range, which is undefined and stops a sanitizer build.
 #
 # Inputs: THRIFT, OPTIONS, SCHEMA, INCLUDE_DIR, OUT_DIR.
 
@@ -31,6 +34,11 @@ string(REGEX REPLACE "\n(std::ostream& operator<<|std::string to_string)\\([^;]*
 string(FIND "${text}" "operator<<" left)
 if(NOT left EQUAL -1)
   message(FATAL_ERROR "${types_header}: printing declarations left; review cmake/generate_thrift.cmake")
+endif()
+string(REPLACE "\n  enum type {\n" "\n  enum type : int32_t {\n" text "${text}")
+string(REGEX MATCH "enum [^:{]*{" unsized "${text}")
+if(unsized)
+  message(FATAL_ERROR "${types_header}: an enumeration without its i32 width; review cmake/generate_thrift.cmake")
 endif()
 file(WRITE ${types_header} "${text}")
 

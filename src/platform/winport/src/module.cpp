@@ -1,6 +1,6 @@
 #include "winport/module.h"
 
-#include "utf8.h"
+#include "winport/utf8.h"
 
 #include <dlfcn.h>
 

@@ -3,7 +3,7 @@
 #include "file_io.h"
 #include "text.h"
 #include "user_dirs.h"
-#include "utf8.h"
+#include "winport/utf8.h"
 
 #include <cerrno>
 

@@ -1,6 +1,6 @@
 #include "winport/process.h"
 
-#include "utf8.h"
+#include "winport/utf8.h"
 
 #include <fcntl.h>
 #include <spawn.h>

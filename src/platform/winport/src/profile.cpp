@@ -2,7 +2,7 @@
 
 #include "file_io.h"
 #include "profile_file.h"
-#include "utf8.h"
+#include "winport/utf8.h"
 
 #include <algorithm>
 

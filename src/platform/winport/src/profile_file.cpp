@@ -2,7 +2,7 @@
 
 #include "file_io.h"
 #include "text.h"
-#include "utf8.h"
+#include "winport/utf8.h"
 
 namespace winport::detail {
 namespace {

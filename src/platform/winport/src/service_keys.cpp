@@ -1,7 +1,7 @@
 #include "winport/service_keys.h"
 
 #include "profile_file.h"
-#include "utf8.h"
+#include "winport/utf8.h"
 #include "winport/known_folders.h"
 
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "utf8.h"
+#include "winport/utf8.h"
 
 namespace winport::detail {
 namespace {

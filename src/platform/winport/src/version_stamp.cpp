@@ -1,6 +1,6 @@
 #include "winport/version_stamp.h"
 
-#include "utf8.h"
+#include "winport/utf8.h"
 
 #include <elf.h>
 

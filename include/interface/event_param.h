@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+#include "interface/interface_base.h"
+
+namespace qel::kx {
+
+// Payload of one system event. What the fields hold is fixed by the event id. The poster hands
+// over one reference to each non-null interface pointer; every subscriber releases obj1 and obj2
+// once in its on_event.
+struct event_param {
+    interface_base* obj1 = nullptr;
+    interface_base* obj2 = nullptr;
+    void* data = nullptr;
+    std::shared_ptr<void> shared1;
+    std::shared_ptr<void> shared2;
+};
+
+}  // namespace qel::kx

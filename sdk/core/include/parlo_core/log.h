@@ -1,0 +1,116 @@
+#pragma once
+
+#include "winport/clock.h"
+
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+// The SDK's own log: plog's severities and records, appenders that receive every record, and the
+// PARLO_LOG* statements. A statement whose severity is disabled (or before any logger exists)
+// builds nothing.
+namespace parlo::log {
+
+enum Severity : int { none = 0, fatal = 1, error = 2, warning = 3, info = 4, debug = 5, verbose = 6 };
+
+// "FATAL" ... "VERB"; "NONE" for any value outside 1..6.
+const char* severityName(int severity);
+
+struct Record {
+    winport::Clock::wall_time time;
+    int severity = none;
+    long threadId = 0;
+    int line = 0;
+    std::string function;  // qualified: namespace, class and name
+    std::string file;      // the SDK always leaves it empty
+    std::string message;
+};
+
+class Appender {
+public:
+    virtual ~Appender() = default;
+    virtual void write(const Record& record) = 0;
+};
+
+class Logger {
+public:
+    explicit Logger(Severity maxSeverity) : maxSeverity_(maxSeverity) {}
+
+    bool enabled(int severity) const { return severity <= maxSeverity_; }
+    void addAppender(Appender* appender);
+    void removeAppender(Appender* appender);
+    void write(const Record& record);
+
+private:
+    const Severity maxSeverity_;
+    std::mutex mutex_;
+    std::vector<Appender*> appenders_;
+};
+
+// The process's logger, null until the log is set up.
+Logger* logger();
+// The process's logger, created with the maximum severity DEBUG when missing. It lives to the
+// end of the process, so code running during static destruction can still log.
+Logger& ensureLogger();
+
+inline bool enabled(int severity) {
+    Logger* current = logger();
+    return current && current->enabled(severity);
+}
+
+// "parlo::common::File::createDirs" out of g++'s __PRETTY_FUNCTION__ text.
+std::string qualifiedFunctionName(std::string_view prettyFunction);
+
+// Collects one record's message and hands the record to the logger when destroyed. Wide text is
+// written as UTF-8 and a null C string as "(null)".
+class RecordStream {
+public:
+    RecordStream(int severity, std::string function, int line);
+    ~RecordStream();
+    RecordStream(const RecordStream&) = delete;
+    RecordStream& operator=(const RecordStream&) = delete;
+
+    template <class T>
+    RecordStream& operator<<(const T& value) {
+        using D = std::decay_t<T>;
+        if constexpr (std::is_same_v<D, char*> || std::is_same_v<D, const char*>)
+            appendText(value);
+        else if constexpr (std::is_same_v<D, wchar_t*> || std::is_same_v<D, const wchar_t*>)
+            appendWide(value);
+        else if constexpr (std::is_convertible_v<const T&, std::wstring_view>)
+            appendWide(std::wstring_view(value));
+        else
+            stream_ << value;
+        return *this;
+    }
+
+private:
+    void appendText(const char* text);
+    void appendWide(const wchar_t* text);
+    void appendWide(std::wstring_view text);
+
+    Record record_;
+    std::ostringstream stream_;
+};
+
+}  // namespace parlo::log
+
+// One log statement under an explicit function name: PARLO_LOG_AS(severity, name) << parts...
+// (a loop that runs at most once, so the statement is safe inside an unbraced if/else).
+#define PARLO_LOG_AS(severity, function)                                                      \
+    for (bool parlo_log_once_ = ::parlo::log::enabled(severity); parlo_log_once_;             \
+         parlo_log_once_ = false)                                                             \
+    ::parlo::log::RecordStream((severity), (function), __LINE__)
+
+#define PARLO_LOG(severity) \
+    PARLO_LOG_AS(severity, ::parlo::log::qualifiedFunctionName(__PRETTY_FUNCTION__))
+
+#define PARLO_LOGF PARLO_LOG(::parlo::log::fatal)
+#define PARLO_LOGE PARLO_LOG(::parlo::log::error)
+#define PARLO_LOGW PARLO_LOG(::parlo::log::warning)
+#define PARLO_LOGI PARLO_LOG(::parlo::log::info)
+#define PARLO_LOGD PARLO_LOG(::parlo::log::debug)
+#define PARLO_LOGV PARLO_LOG(::parlo::log::verbose)

@@ -1,0 +1,59 @@
+#include "framework/xml.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "framework/text.h"
+
+using qel::kx::utility::utf8_to_wide;
+using qel::kx::utility::wide_to_utf8;
+
+bool tinyxml_document_w::LoadFile(const wchar_t* path, TiXmlEncoding encoding) {
+    return TiXmlDocument::LoadFile(wide_to_utf8(path).c_str(), encoding);
+}
+
+bool tinyxml_document_w::SaveFile(const wchar_t* path) const {
+    const std::string target = wide_to_utf8(path);
+    const std::string temporary = target + ".tmp";
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(temporary.c_str(), "wb"), &std::fclose);
+    if (!file) return false;
+    const bool written = TiXmlDocument::SaveFile(file.get()) && std::fflush(file.get()) == 0;
+    file.reset();
+    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool tinyxml_document_w::Parse(const wchar_t* text, TiXmlParsingData* data, TiXmlEncoding encoding) {
+    return TiXmlDocument::Parse(wide_to_utf8(text).c_str(), data, encoding) != nullptr;
+}
+
+tinyxml_text_w::tinyxml_text_w(const wchar_t* text) : TiXmlText(wide_to_utf8(text).c_str()) {}
+
+bool tinyxml_text_w::Parse(const wchar_t* text, TiXmlParsingData* data, TiXmlEncoding encoding) {
+    return TiXmlText::Parse(wide_to_utf8(text).c_str(), data, encoding) != nullptr;
+}
+
+tinyxml_element_w tinyxml_element_w::create(const wchar_t* name) {
+    return tinyxml_element_w(new TiXmlElement(wide_to_utf8(name).c_str()));
+}
+
+std::wstring tinyxml_element_w::Attribute(const wchar_t* name) const {
+    return utf8_to_wide(element_->Attribute(wide_to_utf8(name).c_str()));
+}
+
+tinyxml_element_w tinyxml_element_w::FirstChildElement(const wchar_t* name) const {
+    return element_->FirstChildElement(wide_to_utf8(name).c_str());
+}
+
+tinyxml_element_w tinyxml_element_w::FirstChildElement() const { return element_->FirstChildElement(); }
+
+tinyxml_element_w tinyxml_element_w::NextSiblingElement(const wchar_t* name) const {
+    return element_->NextSiblingElement(wide_to_utf8(name).c_str());
+}
+
+std::wstring tinyxml_element_w::GetText() const { return utf8_to_wide(element_->GetText()); }
+
+std::wstring tinyxml_element_w::Value() const { return utf8_to_wide(element_->Value()); }

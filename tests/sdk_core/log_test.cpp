@@ -1,0 +1,217 @@
+#include "sdk_core_fixtures.h"
+
+#include "parlo_core/function_tracer.h"
+#include "parlo_core/log.h"
+#include "parlo_core/log_capture.h"
+#include "parlo_core/rolling_file_appender.h"
+#include "parlo_core/sdk_log.h"
+#include "parlo_core/txt_formatter.h"
+#include "parlo_core/utils.h"
+#include "plog_reader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+
+using namespace parlo::log;
+using sdk_core_test::TempFolder;
+using sdk_core_test::UtcTime;
+
+namespace {
+
+Record recordWith(std::string message, int severity = info) {
+    Record record;
+    record.time = winport::Clock::wall_time{std::chrono::milliseconds{sdk_core_test::aprilEighth2019 * 1000 + 7}};
+    record.severity = severity;
+    record.threadId = 77;
+    record.line = 12;
+    record.function = "parlo::X::f";
+    record.message = std::move(message);
+    return record;
+}
+
+std::string lineOf(const Record& record) {
+    std::string line = formatLine(record);
+    line.pop_back();  // the "\n" the reader strips
+    return line;
+}
+
+// Random bytes from [lowest, highest], never a line feed.
+std::string randomText(std::size_t size, unsigned seed, int lowest, int highest) {
+    std::mt19937 generator(seed);
+    std::uniform_int_distribution<int> byte(lowest, highest);
+    std::string text(size, ' ');
+    for (char& c : text)
+        do c = static_cast<char>(byte(generator));
+        while (c == '\n');
+    return text;
+}
+
+}  // namespace
+
+namespace logtest::inner {
+struct Widget {
+    static std::string name(int) { return qualifiedFunctionName(__PRETTY_FUNCTION__); }
+    std::vector<int> constName() const { return {}; }
+    void logBoth() const {
+        PARLO_LOGD << "debug line";
+        PARLO_LOGV << "verbose line";
+    }
+};
+}  // namespace logtest::inner
+
+TEST(SdkLogFormat, LineLayoutAndSeverityNames) {
+    UtcTime utc;
+    EXPECT_EQ(formatLine(recordWith("hello", warning)), "04-08 11:54:06.007 WARN  [77] [parlo::X::f@12] hello\n");
+    const struct { int severity; const char* name; } cases[] = {
+        {0, "NONE"}, {1, "FATAL"}, {2, "ERROR"}, {3, "WARN"}, {4, "INFO"}, {5, "DEBUG"}, {6, "VERB"}, {7, "NONE"}};
+    for (const auto& c : cases) EXPECT_STREQ(severityName(c.severity), c.name) << c.severity;
+}
+
+TEST(SdkLogFormat, FunctionNamesCarryNamespaceAndClass) {
+    EXPECT_EQ(logtest::inner::Widget::name(0), "logtest::inner::Widget::name");
+    const struct { const char* pretty; const char* name; } cases[] = {
+        {"std::vector<int> logtest::Widget::constName() const", "logtest::Widget::constName"},
+        {"static bool parlo::common::Crypt::AES_Decrypt_CBC_128(std::vector<unsigned char>&, const void*)",
+         "parlo::common::Crypt::AES_Decrypt_CBC_128"},
+        {"T parlo::common::{anonymous}::integerMember(const char*) [with T = int]",
+         "parlo::common::integerMember"},
+        {"std::map<int, std::pair<int, int> > a::b(int (*)(int))", "a::b"},
+        {"int main()", "main"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(qualifiedFunctionName(c.pretty), c.name) << c.pretty;
+}
+
+TEST(SdkLogStatements, MessagePartsAndSeverityLimit) {
+    CapturingAppender capture;
+    const char* nullText = nullptr;
+    const wchar_t* nullWide = nullptr;
+    PARLO_LOGI << "a=" << nullText << " b=" << nullWide << " c=" << std::wstring(L"\u4e2d") << " d=" << 42;
+    logtest::inner::Widget().logBoth();
+
+    const auto records = capture.records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].message, "a=(null) b=(null) c=\xE4\xB8\xAD d=42");
+    EXPECT_EQ(records[0].severity, info);
+    EXPECT_EQ(records[1].message, "debug line");  // the VERB record is never written
+    EXPECT_EQ(records[1].function, "logtest::inner::Widget::logBoth");
+    EXPECT_TRUE(records[1].file.empty());
+}
+
+TEST(SdkLogStatements, FunctionTracerWritesEnterAndElapsedLeave) {
+    winport::ManualClock clock;
+    winport::ScopedClock installed(clock);
+    CapturingAppender capture;
+    {
+        FunctionTracer tracer("parlo::SDKInitialize", 40);
+        clock.advance(std::chrono::milliseconds(15));
+    }
+    const auto records = capture.records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].message, "enter......");
+    EXPECT_EQ(records[1].message, "leave...... 15ms");
+    for (const Record& record : records) {
+        EXPECT_EQ(record.function, "parlo::SDKInitialize");
+        EXPECT_EQ(record.line, 40);
+        EXPECT_EQ(record.severity, info);
+    }
+}
+
+// Every line comes back exactly: short ones compressed, long ones split into frames of at most
+// 65535 bytes, incompressible pieces stored plain.
+TEST(SdkLogFile, DecoderReadsBackExactLines) {
+    TempFolder folder;
+    const std::string path = folder / "a.plog";
+    const std::vector<Record> records = {
+        recordWith("first"),
+        recordWith(randomText(70000, 1, 'a', 'z')),
+        recordWith(randomText(70000, 2, 0x00, 0xFF)),  // incompressible
+        recordWith("")};
+    {
+        RollingFileAppender appender(path);
+        for (const Record& record : records) appender.write(record);
+    }
+
+    const auto file = parlo::testing::readPlog(path);
+    ASSERT_TRUE(file.readable) << file.error;
+    EXPECT_TRUE(file.byteOrderMark);
+    ASSERT_EQ(file.lines.size(), records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(file.lines[i], lineOf(records[i])) << i;
+
+    EXPECT_TRUE(file.frames.front().compressed);
+    EXPECT_NE(file.frames.front().payloadLength, file.frames.front().lineLength);
+    EXPECT_TRUE(std::any_of(file.frames.begin(), file.frames.end(), [](const auto& f) { return !f.compressed; }));
+}
+
+TEST(SdkLogFile, LongLineIsSplitAtCharacterBoundaries) {
+    TempFolder folder;
+    const std::string path = folder / "c.plog";
+    std::string chinese;
+    for (int i = 0; i < 25000; ++i) chinese += "\xE4\xB8\xAD";  // 75,000 bytes
+    RollingFileAppender(path).write(recordWith(chinese));
+
+    const auto file = parlo::testing::readPlog(path);
+    ASSERT_TRUE(file.readable) << file.error;
+    ASSERT_EQ(file.frames.size(), 2u);
+    EXPECT_EQ(file.lines, std::vector<std::string>{lineOf(recordWith(chinese))});
+    EXPECT_NE(static_cast<unsigned char>(file.frames[1].line[0]) & 0xC0, 0x80) << "a frame starts inside a character";
+}
+
+TEST(SdkLogFile, ExistingFileGetsNoSecondByteOrderMarkAndSecondWriterIsDropped) {
+    TempFolder folder;
+    const std::string path = folder / "b.plog";
+    {
+        RollingFileAppender first(path);
+        first.write(recordWith("one"));
+        RollingFileAppender competing(path);  // the file is held: its records are dropped
+        competing.write(recordWith("lost"));
+    }
+    RollingFileAppender later(path);
+    later.write(recordWith("two"));
+
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find("\xEF\xBB\xBF", 1), std::string::npos);
+    const auto file = parlo::testing::readPlog(path);
+    ASSERT_TRUE(file.readable) << file.error;
+    EXPECT_EQ(file.lines, (std::vector<std::string>{lineOf(recordWith("one")), lineOf(recordWith("two"))}));
+}
+
+TEST(SdkLogFile, SetupNamesFileByStartTimeAndKeepsTheFirst) {
+    UtcTime utc;
+    winport::ManualClock clock(winport::Clock::wall_time{std::chrono::seconds{sdk_core_test::aprilEighth2019}});
+    winport::ScopedClock installed(clock);
+    TempFolder folder;
+    const std::string logFolder = folder / "logs/";
+    const std::string expected =
+        logFolder + "parlo_" +
+        parlo::common::Utils::formatTime(parlo::common::Utils::getNowMilliseconds(), "%F %H.%M.%S") + ".plog";
+
+    EXPECT_FALSE(setupSdkLog(""));
+    ASSERT_TRUE(setupSdkLog(logFolder));
+    ASSERT_TRUE(setupSdkLog(folder / "other/"));
+    PARLO_LOGI << "written once";
+
+    EXPECT_FALSE(std::filesystem::exists(folder / "other"));
+    const auto file = parlo::testing::readPlog(expected);
+    ASSERT_TRUE(file.readable) << file.error;
+    int count = 0;
+    for (const auto& line : file.lines) count += line.ends_with("] written once");
+    EXPECT_EQ(count, 1);
+}
+
+TEST(SdkLogBanner, StartAndShutdownLines) {
+    const auto start = startBannerLines("2019-04-08 11:54:06");
+    ASSERT_EQ(start.size(), 10u);
+    EXPECT_EQ(start[2], std::string(95, '*'));
+    EXPECT_EQ(start[3], "**** parlo log begin 2019-04-08 11:54:06 ****");
+    EXPECT_TRUE(start[4].starts_with("* sdk version: 9.0.0.1, time: "));
+    EXPECT_EQ(start[4].size() - start[4].find(", id: ") - 6, 40u);
+    EXPECT_EQ(start[5], start[4]);
+    EXPECT_TRUE(start[0].empty() && start[9].empty());
+
+    const auto stop = shutdownBannerLines("2019-04-08 12:00:00");
+    ASSERT_EQ(stop.size(), 4u);
+    EXPECT_EQ(stop[0], " parlo log shutdown 2019-04-08 12:00:00 " + std::string(53, '*'));
+    EXPECT_EQ(stop[3], start[4]);
+}
