@@ -199,11 +199,16 @@ std::string varint(uint32_t value) {
     return out + static_cast<char>(value);
 }
 
+// A file of no members whose only public card, user 100's, ends in an avatar: its length and
+// bytes follow.
+const std::string kFileUpToAnAvatar =
+    rpc_test::bytes("15 01  15 00  19 0c  39 1c 15 c8 01 18 00 38");
+
 TEST(RpcEnterpriseDirectoryFile, FileReadsBeyondTheBoundsOfAReply) {
-    // A file whose only public card has an avatar larger than any string a reply may carry;
-    // built directly as bytes, since every copy of it costs time.
+    // An avatar larger than any string a reply may carry, built directly as bytes, since
+    // every copy of it costs time.
     const uint32_t avatar_size = parlo::rpc::kReplyLimits.max_string_bytes + 1;
-    std::string plain = rpc_test::bytes("15 01  15 00  19 0c  39 1c 15 c8 01 18 00 38");
+    std::string plain = kFileUpToAnAvatar;
     plain.reserve(plain.size() + avatar_size + 8);
     plain += varint(avatar_size);
     plain.append(avatar_size, 'a');
@@ -227,6 +232,16 @@ TEST(RpcEnterpriseDirectoryFile, FileCutShortFails) {
     std::string plain = encode(written);
     plain.resize(plain.size() - 3);  // inside the member card
     EXPECT_THROW(read_file(plain, parlo::rpc::kEnterpriseFileLimits), TTransportException);
+}
+
+TEST(RpcEnterpriseDirectoryFile, StringAnnouncedBeyondTheFileFailsBeforeAllocating) {
+    const std::string plain = kFileUpToAnAvatar + varint(1u << 30) + "aa";
+    try {
+        read_file(plain, parlo::rpc::kEnterpriseFileLimits);
+        ADD_FAILURE() << "a gigabyte avatar was read from a few bytes";
+    } catch (const TProtocolException& e) {
+        EXPECT_EQ(e.getType(), TProtocolException::SIZE_LIMIT);
+    }
 }
 
 }  // namespace
