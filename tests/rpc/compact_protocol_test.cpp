@@ -9,12 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <thrift/protocol/TProtocolException.h>
-#include <thrift/transport/TTransportException.h>
 
 namespace {
 
 using apache::thrift::protocol::TProtocolException;
-using apache::thrift::transport::TTransportException;
 using rpc_test::bytes;
 
 constexpr parlo::rpc::ReadLimits kSmall{4, 2};
@@ -31,28 +29,28 @@ TEST(RpcCompactProtocol, StringsAndContainersWithinTheLimitsRead) {
         bytes("15 00  18 00  19 2c 18 00 18 00 00 18 00 18 00 00  00"), kSmall));
 }
 
-TEST(RpcCompactProtocol, StringOrContainerAboveTheLimitFails) {
-    const std::string long_string = bytes("15 00  18 05 61 62 63 64 65  00");
-    const std::string long_list =
-        bytes("15 00  18 00  19 3c 18 00 18 00 00 18 00 18 00 00 18 00 18 00 00  00");
-    for (const std::string& packet : {long_string, long_list}) {
+TEST(RpcCompactProtocol, StringOrContainerBeyondTheLimitsOrThePacketFails) {
+    const parlo::rpc::ReadLimits generous{200 * 1024 * 1024, 2 * 1024 * 1024};
+    const struct {
+        const char* name;
+        std::string packet;
+        parlo::rpc::ReadLimits limits;
+    } cases[] = {
+        {"string of 5 bytes", bytes("15 00  18 05 61 62 63 64 65  00"), kSmall},
+        {"list of 3 entries",
+         bytes("15 00  18 00  19 3c 18 00 18 00 00 18 00 18 00 00 18 00 18 00 00  00"), kSmall},
+        // Announced in a few bytes: nothing is allocated for them.
+        {"list of a million entries", bytes("15 00  18 00  19 fc c0 84 3d"), generous},
+        {"string of 100 MiB", bytes("15 00  18 80 80 80 32"), generous},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         try {
-            read_with<config::ConfigsResult>(packet, kSmall);
-            ADD_FAILURE() << rpc_test::hex(packet) << " was read";
+            read_with<config::ConfigsResult>(c.packet, c.limits);
+            ADD_FAILURE() << "read succeeded";
         } catch (const TProtocolException& e) {
             EXPECT_EQ(e.getType(), TProtocolException::SIZE_LIMIT);
         }
-    }
-}
-
-TEST(RpcCompactProtocol, SizesBeyondThePacketFailBeforeAllocating) {
-    // A list of a million records and a string of a hundred megabytes, announced in a few bytes.
-    const std::string huge_list = bytes("15 00  18 00  19 fc c0 84 3d");
-    const std::string huge_string = bytes("15 00  18 80 80 80 32");
-    for (const std::string& packet : {huge_list, huge_string}) {
-        parlo::rpc::ReadLimits generous{200 * 1024 * 1024, 2 * 1024 * 1024};
-        EXPECT_THROW(read_with<config::ConfigsResult>(packet, generous), TTransportException)
-            << rpc_test::hex(packet);
     }
 }
 

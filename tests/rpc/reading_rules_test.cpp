@@ -11,14 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <thrift/protocol/TProtocolException.h>
-
 #include <cstdint>
 #include <limits>
 
 namespace {
 
-using apache::thrift::protocol::TProtocolException;
 using rpc_test::bytes;
 using rpc_test::decode;
 using rpc_test::decode_into;
@@ -41,48 +38,33 @@ TEST(RpcReadingRules, KnownIdOfAnotherTypeIsSkipped) {
     EXPECT_EQ(version.updateMode, 0);
 }
 
-struct FailingCase {
-    const char* name;
-    std::function<void(apache::thrift::protocol::TProtocol*)> read;
-    std::string input;
-    size_t unread;  // bytes after the failing record
-};
-
-template <class Record>
-std::function<void(apache::thrift::protocol::TProtocol*)> reader() {
-    return [](apache::thrift::protocol::TProtocol* protocol) { Record().read(protocol); };
-}
-
 TEST(RpcReadingRules, MissingOrMistypedRequiredFieldFailsAfterTheWholeRecord) {
+    using rpc_test::try_read;
     const std::string trailer = bytes("ff");
-    const FailingCase cases[] = {
+    const struct {
+        const char* name;
+        rpc_test::ReadOutcome outcome;
+        size_t unread;  // bytes after the failing record
+    } cases[] = {
         {"ConfigInfo whose urlType arrives as an i32",
-         reader<config::ConfigInfo>(),
-         bytes("18 01 73  15 02  00") + trailer, 1},
+         try_read<config::ConfigInfo>(bytes("18 01 73  15 02  00") + trailer), 1},
         {"DeviceInfo without deviceType, although it starts as -1",
-         reader<auth::DeviceInfo>(),
-         bytes("18 01 64  18 01 6e  00") + trailer, 1},
+         try_read<auth::DeviceInfo>(bytes("18 01 64  18 01 6e  00") + trailer), 1},
         {"GroupNoticeActionSet whose notify_state arrives as an i32",
-         reader<notification::GroupNoticeActionSet>(),
-         bytes("15 02  14 02  15 02  00") + trailer, 1},
+         try_read<notification::GroupNoticeActionSet>(bytes("15 02  14 02  15 02  00") + trailer),
+         1},
         {"OpenJssdkResult whose createTime arrives as an i32",
-         reader<authority::OpenJssdkResult>(),
-         bytes("15 90 03  18 00  15 0e  15 00  18 00  18 00  15 02  16 00  00") + trailer, 1},
+         try_read<authority::OpenJssdkResult>(
+             bytes("15 90 03  18 00  15 0e  15 00  18 00  18 00  15 02  16 00  00") + trailer),
+         1},
         {"ConfigsResult whose only entry lacks urlType: the entry fails, the reply with it",
-         reader<config::ConfigsResult>(),
-         bytes("15 90 03  18 00  19 1c 18 01 73 00  00") + trailer, 2},
+         try_read<config::ConfigsResult>(bytes("15 90 03  18 00  19 1c 18 01 73 00  00") + trailer),
+         2},
     };
-    for (const FailingCase& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto protocol = parlo::rpc::packet_reader(c.input);
-        try {
-            c.read(protocol.get());
-            ADD_FAILURE() << "read succeeded";
-        } catch (const TProtocolException& e) {
-            EXPECT_EQ(e.getType(), TProtocolException::INVALID_DATA);
-            EXPECT_STREQ(e.what(), "TProtocolException: Invalid data");
-        }
-        EXPECT_EQ(rpc_test::unread(*protocol), c.unread);
+        EXPECT_EQ(c.outcome.error, "TProtocolException: Invalid data");
+        EXPECT_EQ(c.outcome.unread, c.unread);
     }
 }
 

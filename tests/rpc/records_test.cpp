@@ -15,13 +15,11 @@
 
 #include <thrift/protocol/TMultiplexedProtocol.h>
 
-#include <functional>
 #include <vector>
 
 namespace {
 
 using rpc_test::bytes;
-using rpc_test::decode;
 using rpc_test::encode;
 using rpc_test::hex;
 using rpc_test::record_case;

@@ -6,6 +6,7 @@
 #include <rpc/compact_protocol.h>
 
 #include <thrift/TProcessor.h>
+#include <thrift/Thrift.h>
 #include <thrift/transport/TVirtualTransport.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rpc_test {
 
@@ -46,6 +48,25 @@ Record decode(std::string_view raw) {
     Record record;
     decode_into(record, raw);
     return record;
+}
+
+// What reading `raw` into a fresh Record gives: the exception text (empty on success) and the
+// bytes left unread.
+struct ReadOutcome {
+    std::string error;
+    size_t unread;
+};
+
+template <class Record>
+ReadOutcome try_read(std::string_view raw) {
+    auto protocol = parlo::rpc::packet_reader(raw);
+    Record record;
+    try {
+        record.read(protocol.get());
+        return {"", unread(*protocol)};
+    } catch (const apache::thrift::TException& e) {
+        return {e.what(), unread(*protocol)};
+    }
 }
 
 // A client transport: a flush hands the written call to `respond`, whose answer is what the

@@ -8,8 +8,10 @@
 #include <rpc/AuthorityService.h>
 #include <rpc/AuthorizationService.h>
 #include <rpc/ConfigService.h>
+#include <rpc/FriendService.h>
 #include <rpc/MyPageService.h>
 #include <rpc/NotificationService.h>
+#include <rpc/UserService.h>
 #include <rpc/shared_constants.h>
 
 #include <gtest/gtest.h>
@@ -94,6 +96,32 @@ public:
     }
 };
 
+class User : public user::UserServiceNull {
+public:
+    void getSyncLatestVersions(user::SyncVersionResult& result) override {
+        result.__set_resultcode(200);
+        result.__set_result({{4, 12}, {-1, 1}});
+    }
+    void getVersionRecords(user::VersionRecordsResult& result, int8_t module_type,
+                           int32_t current_version) override {
+        user::VersionRecord record;
+        record.__set_fulls({module_type, current_version});
+        result.__set_resultcode(200);
+        result.__set_result(record);
+    }
+};
+
+class Friend : public friends::FriendServiceNull {
+public:
+    void sortFriendGroup(shared::Result& result,
+                         const std::vector<friends::FriendGroup>& groups) override {
+        for (const auto& group : groups) {
+            result.resultmsg += group.groupName;
+        }
+        result.__set_resultcode(200);
+    }
+};
+
 class RpcServices : public ::testing::Test {
 protected:
     RpcServices() {
@@ -117,6 +145,12 @@ protected:
         processor->registerProcessor(
             names.BASIC_SERVICE_NAME,
             std::make_shared<mypage::MyPageServiceProcessor>(std::make_shared<MyPage>()));
+        processor->registerProcessor(
+            names.USER_SERVICE_NAME,
+            std::make_shared<user::UserServiceProcessor>(std::make_shared<User>()));
+        processor->registerProcessor(
+            names.FRIEND_SERVICE_NAME,
+            std::make_shared<friends::FriendServiceProcessor>(std::make_shared<Friend>()));
         transport_ = std::make_shared<rpc_test::LoopbackTransport>(rpc_test::serve(processor));
     }
 
@@ -183,6 +217,29 @@ TEST_F(RpcServices, MyPageGroupApps) {
     EXPECT_EQ(result.myGroupApps[0].myApps[0].appName, "\xE4\xB8\xAD");
 }
 
+TEST_F(RpcServices, UserVersionSynchronisation) {
+    user::UserServiceClient client(service(names.USER_SERVICE_NAME));
+    user::SyncVersionResult latest;
+    client.getSyncLatestVersions(latest);
+    EXPECT_EQ(latest.result, (std::map<int8_t, int32_t>{{-1, 1}, {4, 12}}));
+
+    user::VersionRecordsResult changes;
+    client.getVersionRecords(changes, 4, 10);
+    EXPECT_EQ(changes.result.fulls, (std::set<int32_t>{4, 10}));
+    EXPECT_FALSE(changes.result.__isset.deletes);
+}
+
+TEST_F(RpcServices, FriendGroupsInTheCallersOrder) {
+    friends::FriendServiceClient client(service(names.FRIEND_SERVICE_NAME));
+    std::vector<friends::FriendGroup> groups(3);
+    groups[0].__set_groupName("c");
+    groups[1].__set_groupName("a");
+    groups[2].__set_groupName("b");
+    shared::Result result;
+    client.sortFriendGroup(result, groups);
+    EXPECT_EQ(result.resultmsg, "cab");
+}
+
 // Sends a call of `method` with empty arguments and returns the exception the reply carries.
 TApplicationException call_unknown(TProtocol& protocol, const std::string& method) {
     protocol.writeMessageBegin(method, apache::thrift::protocol::T_CALL, 7);
@@ -216,6 +273,8 @@ TEST_F(RpcServices, UnknownMethodGetsTheInvalidMethodNameReply) {
         {kConfigServiceName, "GetConfig"},                 // names compare byte for byte
         {names.BASIC_SERVICE_NAME, "getConfigs"},          // answered by MyPageService itself
         {names.AUTHENTICATION_SERVICE_NAME, "logout2"},
+        {names.FRIEND_SERVICE_NAME, "getUserInfo"},
+        {names.USER_SERVICE_NAME, "getFriends"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.service + ":" + c.method);

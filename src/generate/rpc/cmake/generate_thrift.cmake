@@ -4,14 +4,17 @@
 #   result from whatever input follows);
 # - drops the printing declarations that no_ostream_operators leaves without a definition, so
 #   that nothing (a test framework printing a value) links against them;
-# - gives every enumeration the i32 it travels as for its underlying type. Readers store any i32
-#   a peer sends in an enumeration field unchecked; as generated, a value outside the named ones
-#   lies outside the enumeration's range, which is undefined and stops a sanitizer build.
+# - gives every enumeration the fixed underlying type int32_t. Enumeration fields store whatever
+#   i32 arrives, and without a fixed type a value outside the named ones (99 in a field whose
+#   names are -1..1) is undefined behaviour.
 #
-# Inputs: THRIFT, OPTIONS, SCHEMA, INCLUDE_DIR, OUT_DIR.
+# Inputs: THRIFT, OPTIONS, SCHEMA, INCLUDE_DIR, STAGE_DIR (this schema's own), OUT_DIR (shared
+# by all schemas; files are changed in the stage so that parallel steps never meet).
 
+file(REMOVE_RECURSE ${STAGE_DIR})
+file(MAKE_DIRECTORY ${STAGE_DIR})
 execute_process(
-  COMMAND ${THRIFT} -gen ${OPTIONS} -I ${INCLUDE_DIR} -out ${OUT_DIR} ${SCHEMA}
+  COMMAND ${THRIFT} -gen ${OPTIONS} -I ${INCLUDE_DIR} -out ${STAGE_DIR} ${SCHEMA}
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "thrift failed on ${SCHEMA}")
@@ -28,21 +31,19 @@ function(count_matches out regex text)
 endfunction()
 
 get_filename_component(name ${SCHEMA} NAME_WE)
-set(types_header ${OUT_DIR}/${name}_types.h)
+set(types_header ${STAGE_DIR}/${name}_types.h)
 file(READ ${types_header} text)
 string(REGEX REPLACE "\n(std::ostream& operator<<|std::string to_string)\\([^;]*\\);" "" text "${text}")
-string(FIND "${text}" "operator<<" left)
-if(NOT left EQUAL -1)
-  message(FATAL_ERROR "${types_header}: printing declarations left; review cmake/generate_thrift.cmake")
-endif()
-string(REPLACE "\n  enum type {\n" "\n  enum type : int32_t {\n" text "${text}")
-string(REGEX MATCH "enum [^:{]*{" unsized "${text}")
-if(unsized)
-  message(FATAL_ERROR "${types_header}: an enumeration without its i32 width; review cmake/generate_thrift.cmake")
+string(REPLACE "\n  enum type {" "\n  enum type : int32_t {" text "${text}")
+string(FIND "${text}" "operator<<" printing_left)
+string(REGEX MATCH "enum [A-Za-z_]* *{" unfixed_enum "${text}")
+if(NOT printing_left EQUAL -1 OR unfixed_enum)
+  message(FATAL_ERROR "${types_header}: printing declarations or enumerations without a fixed "
+    "type left; review cmake/generate_thrift.cmake for this thrift version")
 endif()
 file(WRITE ${types_header} "${text}")
 
-file(GLOB sources ${OUT_DIR}/*.cpp)
+file(GLOB sources ${STAGE_DIR}/*.cpp)
 foreach(source IN LISTS sources)
   file(READ ${source} text)
   count_matches(receivers "Client::recv_" "${text}")
@@ -72,3 +73,6 @@ foreach(source IN LISTS sources)
   endif()
   file(WRITE ${source} "${text}")
 endforeach()
+
+file(GLOB generated ${STAGE_DIR}/*)
+file(COPY ${generated} DESTINATION ${OUT_DIR})

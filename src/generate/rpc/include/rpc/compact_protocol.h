@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -20,6 +21,12 @@ struct ReadLimits {
 // list, set or map may announce more than a million elements.
 inline constexpr ReadLimits kReplyLimits{20 * 1024 * 1024, 1024 * 1024};
 
+// The enterprise directory file: one record inflated from a reply, as long as its i32 length
+// field can say, so a large enterprise's strings and lists may exceed a reply's bounds. Read
+// with packet_reader, they stay within the file.
+inline constexpr ReadLimits kEnterpriseFileLimits{std::numeric_limits<int32_t>::max(),
+                                                std::numeric_limits<int32_t>::max()};
+
 // The compact protocol over `transport`, reading within `limits`. Every protocol that reads
 // from the network is made here.
 std::shared_ptr<apache::thrift::protocol::TCompactProtocol> compact_protocol(
@@ -30,7 +37,8 @@ std::shared_ptr<apache::thrift::protocol::TCompactProtocol> compact_protocol(
 // than the packet has bytes left fail before anything is allocated for them.
 std::shared_ptr<apache::thrift::transport::TMemoryBuffer> packet_buffer(std::string_view packet);
 
-// The compact protocol reading one received packet from a fresh buffer.
+// The compact protocol reading one received packet from a fresh buffer, within `limits` and
+// within the packet: a string or container announced larger than the packet fails at once.
 std::shared_ptr<apache::thrift::protocol::TCompactProtocol> packet_reader(
     std::string_view packet, ReadLimits limits = kReplyLimits);
 

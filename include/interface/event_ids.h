@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+
+// Ids of the system events the host itself routes. Modules add the ids they post and handle.
+namespace qel::kx::events {
+
+// Event types.
+inline constexpr int32_t type_service = 0;
+inline constexpr int32_t type_sound_device = 1;
+inline constexpr int32_t type_data = 3;
+
+inline constexpr int32_t EVT_CONFIG_CHANGED = 21135;
+inline constexpr int32_t EVT_ENT_REMOVED = 21146;
+inline constexpr int32_t EVT_ENT_LIST_EMPTY = 21180;
+inline constexpr int32_t EVT_SHOW_UPDATE = 21196;
+inline constexpr int32_t EVT_GROUP_AVATAR_CHANGED = 21200;
+inline constexpr int32_t EVT_MASTER_ENT_CHANGED = 21232;
+inline constexpr int32_t EVT_MY_FACE_CHANGED = 21235;
+inline constexpr int32_t EVT_USER_FACE_CHANGED = 21236;
+inline constexpr int32_t EVT_USER_INFO_CHANGED = 21237;
+inline constexpr int32_t EVT_CONTACT_INFO_CHANGED = 21238;
+inline constexpr int32_t EVT_GROUP_REMOVED = 21243;
+inline constexpr int32_t EVT_GROUP_INFO_CHANGED = 21249;
+inline constexpr int32_t EVT_NOTICE_TYPE_ICON_READY = 21272;
+inline constexpr int32_t EVT_NOTICE_TYPE_READ = 21274;
+inline constexpr int32_t EVT_NOTICE_UNREAD_TOTAL = 21276;
+inline constexpr int32_t EVT_ENTS_REMOVED = 21282;
+inline constexpr int32_t WM_GLB_IM2UI_IM_REG_RET = 22230;
+inline constexpr int32_t WM_GLB_IM2UI_IM_DISCNNT = 22231;
+inline constexpr int32_t EVT_KICKOUT = 22234;
+inline constexpr int32_t EVT_IM_SESSION_ENDED = 22235;
+inline constexpr int32_t EVT_LOGIN_PRECHECK_FAILED = 22236;
+inline constexpr int32_t EVT_NEW_VERSION_FIRST_NOTICE = 22238;
+inline constexpr int32_t WM_GLB_EVENT_LAST_CONTENT = 23849;
+inline constexpr int32_t WM_GLB_BIZ_LAST_CONTENT = 23850;
+inline constexpr int32_t WM_GLB_SVCBRIDGE_GET_CONFIG_BEFORE_LOGIN_SUCCESS = 24177;
+inline constexpr int32_t EVT_GET_CONFIG_BEFORE_LOGIN_FAILED = 24178;
+inline constexpr int32_t WM_GLB_SVCBRIDGE_GET_ENT_INFO_SUCCESS = 24179;
+inline constexpr int32_t EVT_GET_USER_ENTS_SUCCESS = 24181;
+inline constexpr int32_t EVT_GET_USER_ENTS_FAILED = 24182;
+inline constexpr int32_t EVT_RECV_MESSAGE = 24194;
+inline constexpr int32_t WM_GLB_SVCBRIDGE_SESSION_LIST_UPDATE_SUCCESS = 24216;
+inline constexpr int32_t WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS = 24218;
+inline constexpr int32_t EVT_SESSION_CLEAR_ALL_BADGE = 24224;
+inline constexpr int32_t EVT_USER_STATUS_UPDATE = 24237;
+inline constexpr int32_t WM_GLB_SVCBRIDGE_GET_MY_INFO_SUCCESS = 24241;
+inline constexpr int32_t EVT_EDIT_USER_INFO_SUCCESS = 24249;
+inline constexpr int32_t EVT_EDIT_USER_INFO_FAILED = 24250;
+inline constexpr int32_t EVT_BIZ_NOTICE = 24256;
+inline constexpr int32_t EVT_CREATE_ENT_SUCCESS = 24295;
+inline constexpr int32_t EVT_NEW_VERSION_AVAILABLE = 24299;
+inline constexpr int32_t EVT_GET_ENT_USER_INFO_RESULT = 24301;
+inline constexpr int32_t EVT_SEND_CODE_FOR_REG_SUCCESS = 24314;
+inline constexpr int32_t EVT_SEND_CODE_FOR_REG_FAILED = 24315;
+inline constexpr int32_t EVT_CHECK_CODE_FOR_REG_SUCCESS = 24316;
+inline constexpr int32_t EVT_CHECK_CODE_FOR_REG_FAILED = 24317;
+inline constexpr int32_t EVT_SET_PWD_FOR_REG_SUCCESS = 24320;
+inline constexpr int32_t EVT_SET_PWD_FOR_REG_FAILED = 24321;
+inline constexpr int32_t EVT_SEND_CODE_FOR_RESET_PWD_SUCCESS = 24322;
+inline constexpr int32_t EVT_SEND_CODE_FOR_RESET_PWD_FAILED = 24323;
+inline constexpr int32_t EVT_CHECK_CODE_FOR_RESET_PWD_SUCCESS = 24324;
+inline constexpr int32_t EVT_CHECK_CODE_FOR_RESET_PWD_FAILED = 24325;
+inline constexpr int32_t EVT_RESET_PWD_SUCCESS = 24326;
+inline constexpr int32_t EVT_RESET_PWD_FAILED = 24327;
+inline constexpr int32_t EVT_SEND_CODE_FOR_DEVICE_BINDING_SUCCESS = 24328;
+inline constexpr int32_t EVT_SEND_CODE_FOR_DEVICE_BINDING_FAILED = 24329;
+inline constexpr int32_t EVT_LOGIN_NEED_AUTH = 24330;
+inline constexpr int32_t EVT_LOGIN_AUTH_RESULT = 24331;
+inline constexpr int32_t EVT_VIDEO_MEETING_USER_DEFINE_MSG = 24351;
+inline constexpr int32_t EVT_GET_ENT_FULL_SUCCESS = 24368;
+
+}  // namespace qel::kx::events

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+typedef struct sqlite3 sqlite3;
+
+namespace parlo::sqlite {
+
+class SQLiteDB;
+class SQLiteHook;
+class Statement;
+
+// What the end of a transaction level did.
+enum class CommitOutcome {
+    Committed,         // the outermost level committed
+    RolledBack,        // the outermost level rolled back: an inner level had been rolled back
+    LevelReleased,     // an inner level ended; the outermost one decides
+    NoTransaction,     // there was no level to end
+};
+
+// One open database file. Transactions nest: only the outermost begin and end reach SQLite,
+// and the thread that begins the outermost level holds the connection lock until it ends.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    static constexpr std::chrono::milliseconds kBusyTimeout{15000};
+
+    // Opens (or creates) `fileName` (UTF-8). With a key the file is encrypted (cipherdb); without
+    // one (null or length 0) it is a plain SQLite file. Throws SqlException when it cannot open.
+    static std::shared_ptr<Connection> Connect(const std::string& fileName, const void* key,
+                                               int keyLength,
+                                               std::chrono::milliseconds busyTimeout = kBusyTimeout);
+    virtual ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // 0 after an outermost "begin", else the new depth. A failing "begin" gives its level back.
+    int begin();
+    // Ends one level; true, also when the outermost level had to roll back (see `outcome`).
+    // A failing "commit" throws and keeps the level for the caller's rollback.
+    bool commit(CommitOutcome* outcome = nullptr);
+    // Ends one level; inside a nested transaction it marks the whole transaction for rollback.
+    void rollback();
+    // Waits for calls of other threads on the handle, then closes it. Throws (and keeps the
+    // handle) while statements of it are alive.
+    void close();
+    std::shared_ptr<Statement> compileSQL(const char* sql);
+    void setHook(SQLiteHook* hook);
+    int lock();
+    int unlock();
+
+    // The SQLite handle, for calls this layer does not wrap; null after close.
+    sqlite3* handle() const;
+
+private:
+    explicit Connection(std::shared_ptr<SQLiteDB> database);
+    void runTransactionSql(sqlite3* handle, const char* sql, bool throwOnFailure);
+    bool holdsLock() const { return owner_.load() == std::this_thread::get_id(); }
+
+    SQLiteDB* sqliteDB_;
+    std::shared_ptr<SQLiteDB> sharedDB_;
+    std::recursive_mutex mutex_;
+    std::atomic<int> depth_{0};
+    bool rollbackPending_ = false;
+    std::atomic<std::thread::id> owner_{};
+};
+
+}  // namespace parlo::sqlite

@@ -1,0 +1,197 @@
+#include "parlo_sqlite/connection.h"
+
+#include "cipherdb/cipherdb.h"
+#include "parlo_core/function_tracer.h"
+#include "parlo_core/log.h"
+#include "hook_callbacks.h"
+#include "parlo_sqlite/sql_exception.h"
+#include "parlo_sqlite/sql_functions.h"
+#include "parlo_sqlite/statement.h"
+#include "sqlite_db.h"
+
+namespace parlo::sqlite {
+namespace {
+
+int openHandle(const std::string& fileName, bool encrypted, sqlite3** handle) {
+    if (encrypted)
+        return cipherdb::open(fileName.c_str(), handle);
+    return sqlite3_open_v2(fileName.c_str(), handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+}
+
+// Ends a Connect that failed after the open: the handle goes, the exception carries its text.
+[[noreturn]] void failAfterOpen(sqlite3* handle, int rc) {
+    std::string message = sqlite3_errmsg(handle);
+    sqlite3_close_v2(handle);
+    throw SqlException(rc, message);
+}
+
+}  // namespace
+
+std::shared_ptr<Connection> Connection::Connect(const std::string& fileName, const void* key,
+                                                int keyLength, std::chrono::milliseconds busyTimeout) {
+    const bool keyed = key != nullptr && keyLength != 0;
+    sqlite3* handle = nullptr;
+    int rc = openHandle(fileName, keyed, &handle);
+    if (rc != SQLITE_OK) {
+        PARLO_LOGE << "open filed.. " << " filename=" << fileName << "," << " ret=" << rc << ",";
+        sqlite3_close_v2(handle);
+        throw SqlException(rc, sqlite3_errstr(rc));
+    }
+    // Files the SDK creates store their text as UTF-16le; an existing file keeps its own.
+    sqlite3_exec(handle, "PRAGMA encoding = 'UTF-16le';", nullptr, nullptr, nullptr);
+    if (keyed) {
+        rc = cipherdb::key(handle, key, keyLength);
+        if (rc != SQLITE_OK) {
+            PARLO_LOGE << "sqlite3_key failed. " << " filename=" << fileName << "," << " ret=" << rc << ",";
+            failAfterOpen(handle, rc);
+        }
+    }
+    rc = registerFunctions(handle);
+    if (rc != SQLITE_OK) {
+        PARLO_LOGE << "init tokenizer failed.. " << " filename=" << fileName << "," << " ret=" << rc << ",";
+        failAfterOpen(handle, rc);
+    }
+    sqlite3_exec(handle, "PRAGMA page_size = 4096;", nullptr, nullptr, nullptr);
+    sqlite3_exec(handle, "PRAGMA cipher_page_size = 4096;", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(handle, static_cast<int>(busyTimeout.count()));
+
+    auto database = std::make_shared<SQLiteDB>(handle);
+    std::shared_ptr<Connection> connection(new Connection(database));
+    sqlite3_preupdate_hook(handle, sqlitePreUpdateHook, database.get());
+    sqlite3_update_hook(handle, sqliteUpdateHook, database.get());
+    sqlite3_commit_hook(handle, sqliteCommitHook, database.get());
+    sqlite3_rollback_hook(handle, sqliteRollbackHook, database.get());
+    return connection;
+}
+
+Connection::Connection(std::shared_ptr<SQLiteDB> database)
+    : sqliteDB_(database.get()), sharedDB_(std::move(database)) {}
+
+Connection::~Connection() {
+    try {
+        close();
+    } catch (const SqlException&) {
+        // Statements still hold the handle; SQLite frees it with the last of them.
+        sqliteDB_->abandon();
+    }
+}
+
+sqlite3* Connection::handle() const { return sqliteDB_->handle(); }
+
+void Connection::runTransactionSql(sqlite3* handle, const char* sql, bool throwOnFailure) {
+    char* error = nullptr;
+    int rc = sqlite3_exec(handle, sql, nullptr, nullptr, &error);
+    if (rc == SQLITE_OK)
+        return;
+    std::string message = error ? error : sqlite3_errmsg(handle);
+    sqlite3_free(error);
+    PARLO_LOGE << " rc=" << rc << "," << " msg=" << message << ",";
+    if (throwOnFailure)
+        throw SqlException(rc, message);
+}
+
+int Connection::begin() {
+    SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
+    int depth = lock();
+    if (depth != 1)
+        return depth;
+    try {
+        runTransactionSql(use.handle(), "begin", true);
+    } catch (const SqlException&) {
+        // The callers treat a failed begin as never begun: give the level back.
+        unlock();
+        throw;
+    }
+    return 0;
+}
+
+bool Connection::commit(CommitOutcome* outcome) {
+    CommitOutcome result = CommitOutcome::NoTransaction;
+    SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
+    if (depth_ == 1 && rollbackPending_) {
+        rollback();
+        result = CommitOutcome::RolledBack;
+    } else if (depth_ >= 1) {
+        if (depth_ == 1)
+            runTransactionSql(use.handle(), "commit", true);
+        result = depth_ == 1 ? CommitOutcome::Committed : CommitOutcome::LevelReleased;
+        unlock();
+    }
+    if (outcome)
+        *outcome = result;
+    return true;
+}
+
+void Connection::rollback() {
+    PARLO_FUNCTION_TRACER();
+    try {
+        SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
+        if (depth_ == 0)
+            return;
+        if (depth_ == 1) {
+            rollbackPending_ = false;
+            runTransactionSql(use.handle(), "rollback", false);
+        } else {
+            rollbackPending_ = true;
+        }
+        unlock();
+    } catch (const SqlException&) {
+        // Without a handle the level still ends, so that the lock does not stay held.
+        unlock();
+        throw;
+    }
+}
+
+void Connection::close() {
+    PARLO_FUNCTION_TRACER();
+    std::string message;
+    int rc = sqliteDB_->close(message);
+    if (rc != SQLITE_OK) {
+        PARLO_LOGE << " rc=" << rc << "," << " msg=" << message << ",";
+        throw SqlException(rc, message);
+    }
+    // SQLite rolled back what this thread had open; its levels end with the handle.
+    while (holdsLock() && depth_ > 0)
+        unlock();
+    rollbackPending_ = false;
+}
+
+std::shared_ptr<Statement> Connection::compileSQL(const char* sql) {
+    SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(use.handle(), sql, -1, &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        const char* message = sqlite3_errmsg(use.handle());
+        PARLO_LOGE << " rc=" << rc << "," << " msg=" << message << "," << " sql=" << sql << ",";
+        throw SqlException(rc, message);
+    }
+    if (statement == nullptr)
+        throw SqlException(SQLITE_MISUSE, "no SQL statement in the text");
+    return std::make_shared<Statement>(weak_from_this(), sharedDB_,
+                                       std::make_shared<SQLiteDB_stmt>(statement));
+}
+
+void Connection::setHook(SQLiteHook* hook) {
+    SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
+    sqliteDB_->hook = hook;
+}
+
+int Connection::lock() {
+    mutex_.lock();
+    if (++depth_ == 1)
+        owner_ = std::this_thread::get_id();
+    return depth_;
+}
+
+int Connection::unlock() {
+    // Only the thread that holds the lock can give a level of it back.
+    if (depth_ == 0 || !holdsLock())
+        return depth_;
+    if (--depth_ == 0)
+        owner_ = std::thread::id();
+    int depth = depth_;
+    mutex_.unlock();
+    return depth;
+}
+
+}  // namespace parlo::sqlite

@@ -1,0 +1,76 @@
+#include "sqlite_db.h"
+
+#include "parlo_core/log.h"
+#include "parlo_sqlite/sql_exception.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace parlo::sqlite {
+namespace {
+
+// The databases this thread is inside a call on (a hook may call into the same one again).
+thread_local std::vector<const SQLiteDB*> tCallsInProgress;
+
+}  // namespace
+
+bool SQLiteDB::usedByThisThread() const {
+    return std::find(tCallsInProgress.begin(), tCallsInProgress.end(), this) != tCallsInProgress.end();
+}
+
+SQLiteDB::Use::Use(SQLiteDB& database, const char* function) : database_(database) {
+    std::unique_lock lock(database.mutex_);
+    if (!database.usedByThisThread())
+        database.changed_.wait(lock, [&] { return !database.closing_; });
+    handle_ = database.handle_;
+    if (handle_ == nullptr) {
+        lock.unlock();
+        PARLO_LOG_AS(log::error, log::qualifiedFunctionName(function)) << "db is nullptr!";
+        throw SqlException(kNoHandleCode, kNoHandleMessage);
+    }
+    ++database.users_;
+    tCallsInProgress.push_back(&database);
+}
+
+SQLiteDB::Use::~Use() {
+    std::lock_guard lock(database_.mutex_);
+    tCallsInProgress.erase(
+        std::find(tCallsInProgress.rbegin(), tCallsInProgress.rend(), &database_).base() - 1);
+    if (--database_.users_ == 0)
+        database_.changed_.notify_all();
+}
+
+int SQLiteDB::close(std::string& message) {
+    if (usedByThisThread()) {
+        message = "closed from inside a call on the same connection";
+        return SQLITE_MISUSE;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !closing_; });
+    if (handle_ == nullptr)
+        return SQLITE_OK;
+    closing_ = true;
+    changed_.wait(lock, [&] { return users_ == 0; });
+    int rc = sqlite3_close(handle_);
+    if (rc == SQLITE_OK)
+        handle_ = nullptr;
+    else
+        message = sqlite3_errmsg(handle_);
+    closing_ = false;
+    changed_.notify_all();
+    return rc;
+}
+
+void SQLiteDB::abandon() {
+    std::lock_guard lock(mutex_);
+    if (handle_ != nullptr)
+        sqlite3_close_v2(handle_);
+    handle_ = nullptr;
+}
+
+sqlite3* SQLiteDB::handle() const {
+    std::lock_guard lock(mutex_);
+    return handle_;
+}
+
+}  // namespace parlo::sqlite

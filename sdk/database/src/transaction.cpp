@@ -1,0 +1,41 @@
+#include "parlo_sqlite/transaction.h"
+
+#include "parlo_core/log.h"
+#include "parlo_sqlite/connection.h"
+#include "parlo_sqlite/sql_exception.h"
+
+namespace parlo::sqlite {
+namespace {
+
+void logFailure(const char* function, const SqlException& e) {
+    PARLO_LOG_AS(log::error, log::qualifiedFunctionName(function))
+        << " e.getCode()=" << e.getCode() << "," << " e.getMessage()=" << e.getMessage() << ",";
+}
+
+}  // namespace
+
+Transaction::Transaction(Connection* connection) : connection_(connection) {
+    try {
+        connection_->begin();
+        active_ = true;
+    } catch (const SqlException& e) {
+        logFailure(__PRETTY_FUNCTION__, e);
+    }
+}
+
+Transaction::~Transaction() {
+    if (!active_)
+        return;
+    try {
+        connection_->commit();
+    } catch (const SqlException& e) {
+        logFailure(__PRETTY_FUNCTION__, e);
+        try {
+            connection_->rollback();
+        } catch (const SqlException& again) {
+            logFailure(__PRETTY_FUNCTION__, again);
+        }
+    }
+}
+
+}  // namespace parlo::sqlite

@@ -1,0 +1,33 @@
+#include "log/log_globals.h"
+
+#include <climits>
+
+#include "winport/known_folders.h"
+#include "winport/profile.h"
+
+namespace qel::kx {
+
+log_globals::log_globals(std::wstring program_folder)
+    : ini_path(program_folder + L"log.ini"), program_folder_(std::move(program_folder)) {
+    config.output_flag = INT32_MAX;
+    config.level = INT32_MAX;
+}
+
+log_globals& log_globals::process() {
+    static log_globals globals(winport::program_folder());
+    return globals;
+}
+
+std::wstring log_globals::data_root() const {
+    const std::wstring root =
+        winport::get_profile_string(L"tolv", L"root_data_path", L"", program_folder_ + L"tolv.ini", 255);
+    return as_log_folder(root.empty() ? program_folder_ : root);
+}
+
+local_moment log_globals::first_open_time() {
+    std::lock_guard guard(first_open_lock_);
+    if (!first_open_) first_open_ = local_now();
+    return *first_open_;
+}
+
+}  // namespace qel::kx

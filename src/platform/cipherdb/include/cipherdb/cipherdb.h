@@ -1,0 +1,23 @@
+#pragma once
+
+#include <sqlite3.h>
+
+// Encrypted SQLite databases in SQLCipher 3's file format, served by a VFS over the process's one
+// SQLite library. A database opened here is only readable after `key`; its journal and every page
+// of it are encrypted on disk, temporary data stays in memory.
+namespace cipherdb {
+
+inline constexpr int kPageSize = 4096;
+inline constexpr int kReservedBytes = 48;
+
+// Opens (creating when missing) `path` (UTF-8) through the encrypting VFS, read-write, with the
+// temporary store in memory. Returns an SQLite result code; like sqlite3_open_v2, *db is set
+// whenever memory allowed, also on failure, and the caller closes it.
+int open(const char* path, sqlite3** db);
+
+// Gives the passphrase of a database opened with `open`; nothing is read until the first
+// statement, where a wrong key shows as SQLITE_NOTADB. The bytes are copied and wiped when the
+// database is closed. SQLITE_MISUSE for an empty key, a second key or a database not opened here.
+int key(sqlite3* db, const void* key, int keyLength);
+
+}  // namespace cipherdb

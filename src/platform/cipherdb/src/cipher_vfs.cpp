@@ -1,0 +1,210 @@
+#include "cipher_vfs.h"
+
+#include "journal_file.h"
+#include "main_file.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+#include <new>
+
+namespace cipherdb {
+namespace {
+
+// The open file SQLite holds: our methods, the codec, and behind them the underlying file.
+struct CipherFile {
+    sqlite3_file base;
+    FileCodec* codec;
+};
+
+constexpr int kUnderlyingOffset = (sizeof(CipherFile) + 7) & ~7;
+
+sqlite3_file* underlying(sqlite3_file* file) {
+    return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + kUnderlyingOffset);
+}
+
+FileCodec* codecOf(sqlite3_file* file) { return reinterpret_cast<CipherFile*>(file)->codec; }
+
+int fileClose(sqlite3_file* file) {
+    delete codecOf(file);
+    sqlite3_file* real = underlying(file);
+    return real->pMethods->xClose(real);
+}
+int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+    return codecOf(file)->read(buffer, amount, offset);
+}
+int fileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
+    return codecOf(file)->write(buffer, amount, offset);
+}
+int fileTruncate(sqlite3_file* file, sqlite3_int64 size) {
+    sqlite3_file* real = underlying(file);
+    return real->pMethods->xTruncate(real, size);
+}
+int fileSync(sqlite3_file* file, int flags) {
+    sqlite3_file* real = underlying(file);
+    return real->pMethods->xSync(real, flags);
+}
+int fileSize(sqlite3_file* file, sqlite3_int64* size) {
+    sqlite3_file* real = underlying(file);
+    return real->pMethods->xFileSize(real, size);
+}
+int fileLock(sqlite3_file* file, int level) {
+    sqlite3_file* real = underlying(file);
+    return real->pMethods->xLock(real, level);
+}
+int fileUnlock(sqlite3_file* file, int level) {
+    sqlite3_file* real = underlying(file);
+    return real->pMethods->xUnlock(real, level);
+}
+int fileCheckReservedLock(sqlite3_file* file, int* result) {
+    sqlite3_file* real = underlying(file);
+    return real->pMethods->xCheckReservedLock(real, result);
+}
+int fileControl(sqlite3_file* file, int op, void* argument) {
+    return codecOf(file)->fileControl(op, argument);
+}
+int fileSectorSize(sqlite3_file* file) {
+    sqlite3_file* real = underlying(file);
+    return real->pMethods->xSectorSize(real);
+}
+int fileDeviceCharacteristics(sqlite3_file* file) {
+    sqlite3_file* real = underlying(file);
+    // Atomic writes would let SQLite skip the journal or write it in buffered chunks.
+    return real->pMethods->xDeviceCharacteristics(real) &
+           ~(SQLITE_IOCAP_ATOMIC | SQLITE_IOCAP_ATOMIC512 | SQLITE_IOCAP_ATOMIC1K |
+             SQLITE_IOCAP_ATOMIC2K | SQLITE_IOCAP_ATOMIC4K | SQLITE_IOCAP_ATOMIC8K |
+             SQLITE_IOCAP_ATOMIC16K | SQLITE_IOCAP_ATOMIC32K | SQLITE_IOCAP_ATOMIC64K |
+             SQLITE_IOCAP_BATCH_ATOMIC);
+}
+
+// Version 1: no shared memory (so no WAL) and no memory-mapped pages.
+sqlite3_io_methods makeFileMethods() {
+    sqlite3_io_methods methods{};
+    methods.iVersion = 1;
+    methods.xClose = fileClose;
+    methods.xRead = fileRead;
+    methods.xWrite = fileWrite;
+    methods.xTruncate = fileTruncate;
+    methods.xSync = fileSync;
+    methods.xFileSize = fileSize;
+    methods.xLock = fileLock;
+    methods.xUnlock = fileUnlock;
+    methods.xCheckReservedLock = fileCheckReservedLock;
+    methods.xFileControl = fileControl;
+    methods.xSectorSize = fileSectorSize;
+    methods.xDeviceCharacteristics = fileDeviceCharacteristics;
+    return methods;
+}
+
+const sqlite3_io_methods kFileMethods = makeFileMethods();
+
+// The key of the database a journal belongs to; null when that database is not ours.
+std::shared_ptr<DatabaseKey> databaseKeyOf(sqlite3_filename journalName) {
+    sqlite3_file* database = sqlite3_database_file_object(journalName);
+    if (database == nullptr || database->pMethods != &kFileMethods)
+        return nullptr;
+    return codecOf(database)->key();
+}
+
+FileCodec* makeCodec(sqlite3_filename name, sqlite3_file* real, int flags) {
+    if (flags & SQLITE_OPEN_MAIN_DB)
+        return new (std::nothrow) MainFile(real);
+    std::shared_ptr<DatabaseKey> key = databaseKeyOf(name);
+    return key ? new (std::nothrow) JournalFile(real, std::move(key)) : nullptr;
+}
+
+// Only the database and its rollback journal reach the disk: temporary files, statement
+// journals, WAL and super-journals would hold plain pages, so they are refused.
+int vfsOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    auto* cipherFile = reinterpret_cast<CipherFile*>(file);
+    cipherFile->base.pMethods = nullptr;
+    cipherFile->codec = nullptr;
+    if (name == nullptr || !(flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL)))
+        return SQLITE_CANTOPEN;
+    auto* base = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    sqlite3_file* real = underlying(file);
+    int rc = base->xOpen(base, name, real, flags, outFlags);
+    if (rc != SQLITE_OK) {
+        if (real->pMethods)
+            real->pMethods->xClose(real);
+        return rc;
+    }
+    cipherFile->codec = makeCodec(name, real, flags);
+    if (cipherFile->codec == nullptr) {
+        real->pMethods->xClose(real);
+        return SQLITE_CANTOPEN;
+    }
+    cipherFile->base.pMethods = &kFileMethods;
+    return SQLITE_OK;
+}
+
+sqlite3_vfs* base(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAppData); }
+
+int vfsDelete(sqlite3_vfs* vfs, const char* name, int syncDir) {
+    return base(vfs)->xDelete(base(vfs), name, syncDir);
+}
+int vfsAccess(sqlite3_vfs* vfs, const char* name, int flags, int* result) {
+    return base(vfs)->xAccess(base(vfs), name, flags, result);
+}
+int vfsFullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) {
+    return base(vfs)->xFullPathname(base(vfs), name, size, out);
+}
+void* vfsDlOpen(sqlite3_vfs* vfs, const char* name) { return base(vfs)->xDlOpen(base(vfs), name); }
+void vfsDlError(sqlite3_vfs* vfs, int size, char* out) { base(vfs)->xDlError(base(vfs), size, out); }
+void (*vfsDlSym(sqlite3_vfs* vfs, void* library, const char* symbol))(void) {
+    return base(vfs)->xDlSym(base(vfs), library, symbol);
+}
+void vfsDlClose(sqlite3_vfs* vfs, void* library) { base(vfs)->xDlClose(base(vfs), library); }
+int vfsRandomness(sqlite3_vfs* vfs, int size, char* out) {
+    return base(vfs)->xRandomness(base(vfs), size, out);
+}
+int vfsSleep(sqlite3_vfs* vfs, int microseconds) {
+    return base(vfs)->xSleep(base(vfs), microseconds);
+}
+int vfsCurrentTime(sqlite3_vfs* vfs, double* now) {
+    return base(vfs)->xCurrentTime(base(vfs), now);
+}
+int vfsGetLastError(sqlite3_vfs* vfs, int size, char* out) {
+    return base(vfs)->xGetLastError(base(vfs), size, out);
+}
+int vfsCurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now) {
+    return base(vfs)->xCurrentTimeInt64(base(vfs), now);
+}
+
+sqlite3_vfs cipherVfs;
+
+int registerOnce() {
+    sqlite3_vfs* defaultVfs = sqlite3_vfs_find(nullptr);
+    if (defaultVfs == nullptr || defaultVfs->iVersion < 2)
+        return SQLITE_ERROR;
+    cipherVfs.iVersion = 2;
+    cipherVfs.szOsFile = kUnderlyingOffset + defaultVfs->szOsFile;
+    cipherVfs.mxPathname = defaultVfs->mxPathname;
+    cipherVfs.zName = kVfsName;
+    cipherVfs.pAppData = defaultVfs;
+    cipherVfs.xOpen = vfsOpen;
+    cipherVfs.xDelete = vfsDelete;
+    cipherVfs.xAccess = vfsAccess;
+    cipherVfs.xFullPathname = vfsFullPathname;
+    cipherVfs.xDlOpen = vfsDlOpen;
+    cipherVfs.xDlError = vfsDlError;
+    cipherVfs.xDlSym = vfsDlSym;
+    cipherVfs.xDlClose = vfsDlClose;
+    cipherVfs.xRandomness = vfsRandomness;
+    cipherVfs.xSleep = vfsSleep;
+    cipherVfs.xCurrentTime = vfsCurrentTime;
+    cipherVfs.xGetLastError = vfsGetLastError;
+    cipherVfs.xCurrentTimeInt64 = vfsCurrentTimeInt64;
+    return sqlite3_vfs_register(&cipherVfs, 0);
+}
+
+}  // namespace
+
+int registerVfs() {
+    static std::once_flag once;
+    static int result = SQLITE_ERROR;
+    std::call_once(once, [] { result = registerOnce(); });
+    return result;
+}
+
+}  // namespace cipherdb

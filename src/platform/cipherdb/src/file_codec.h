@@ -1,0 +1,40 @@
+#pragma once
+
+#include "database_key.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace cipherdb {
+
+// What the VFS does with the bytes of one open file on their way to and from the underlying file.
+class FileCodec {
+public:
+    FileCodec(sqlite3_file* file, std::shared_ptr<DatabaseKey> key)
+        : file_(file), key_(std::move(key)) {}
+    virtual ~FileCodec() = default;
+    FileCodec(const FileCodec&) = delete;
+    FileCodec& operator=(const FileCodec&) = delete;
+
+    virtual int read(void* buffer, int amount, sqlite3_int64 offset) = 0;
+    virtual int write(const void* buffer, int amount, sqlite3_int64 offset) = 0;
+    virtual int fileControl(int op, void* argument) {
+        return file_->pMethods->xFileControl(file_, op, argument);
+    }
+
+    const std::shared_ptr<DatabaseKey>& key() const { return key_; }
+
+protected:
+    int readFile(void* buffer, int amount, sqlite3_int64 offset) {
+        return file_->pMethods->xRead(file_, buffer, amount, offset);
+    }
+    int writeFile(const void* buffer, int amount, sqlite3_int64 offset) {
+        return file_->pMethods->xWrite(file_, buffer, amount, offset);
+    }
+
+    sqlite3_file* file_;
+    std::shared_ptr<DatabaseKey> key_;
+};
+
+}  // namespace cipherdb

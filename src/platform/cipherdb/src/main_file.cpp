@@ -1,0 +1,110 @@
+#include "main_file.h"
+
+#include "cipherdb/cipherdb.h"
+#include "key_control.h"
+
+#include <cstring>
+
+namespace cipherdb {
+namespace {
+
+// What SQLite reads of the header before the key is known: it fixes the page size and the
+// reserved bytes of every page, also for a database created now.
+void writeOpeningHeader(std::uint8_t* page) {
+    std::memset(page, 0, kPageSize);
+    std::memcpy(page, "SQLite format 3", 16);
+    page[16] = kPageSize >> 8;
+    page[17] = (kPageSize >> 16) & 0xff;
+    page[18] = 1;  // rollback journal for writing and reading
+    page[19] = 1;
+    page[20] = kReservedBytes;
+    page[21] = 64;  // payload fractions SQLite requires
+    page[22] = 32;
+    page[23] = 32;
+}
+
+std::uint32_t pageNumberAt(sqlite3_int64 offset) {
+    return static_cast<std::uint32_t>(offset / kPageSize) + 1;
+}
+
+}  // namespace
+
+MainFile::MainFile(sqlite3_file* file)
+    : FileCodec(file, std::make_shared<DatabaseKey>(file)), stored_(kPageSize), plain_(kPageSize) {}
+
+int MainFile::readPage(std::uint32_t pageNumber, std::uint8_t* out) {
+    int rc = readFile(stored_.data(), kPageSize, static_cast<sqlite3_int64>(pageNumber - 1) * kPageSize);
+    if (rc != SQLITE_OK) {
+        std::memset(out, 0, kPageSize);
+        return rc;
+    }
+    PageCipher* cipher = nullptr;
+    rc = pageNumber == 1 ? key_->cipherForSalt(stored_.data(), &cipher) : key_->cipher(&cipher);
+    if (rc != SQLITE_OK)
+        return rc;
+    if (!cipher->decrypt(pageNumber, stored_.data(), out))
+        return SQLITE_NOTADB;
+    key_->confirm();
+    return SQLITE_OK;
+}
+
+int MainFile::read(void* buffer, int amount, sqlite3_int64 offset) {
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    const sqlite3_int64 inPage = offset % kPageSize;
+    if (amount == kPageSize && inPage == 0)
+        return readPage(pageNumberAt(offset), out);
+    if (amount <= 0 || inPage + amount > kPageSize)
+        return SQLITE_IOERR_READ;
+    // Header fields: taken from the decrypted page that holds them.
+    int rc = SQLITE_OK;
+    if (offset < kPageSize && !key_->hasPassphrase())
+        writeOpeningHeader(plain_.data());
+    else
+        rc = readPage(pageNumberAt(offset), plain_.data());
+    std::memcpy(out, plain_.data() + inPage, amount);
+    return rc;
+}
+
+int MainFile::write(const void* buffer, int amount, sqlite3_int64 offset) {
+    if (amount != kPageSize || offset % kPageSize != 0)
+        return SQLITE_IOERR_WRITE;
+    PageCipher* cipher = nullptr;
+    int rc = key_->cipher(&cipher);
+    if (rc != SQLITE_OK)
+        return rc;
+    if (!cipher->encrypt(pageNumberAt(offset), static_cast<const std::uint8_t*>(buffer), stored_.data()))
+        return SQLITE_IOERR_WRITE;
+    return writeFile(stored_.data(), kPageSize, offset);
+}
+
+int MainFile::pragma(char** arguments) {
+    if (sqlite3_stricmp(arguments[1], "cipher_page_size") != 0)
+        return FileCodec::fileControl(SQLITE_FCNTL_PRAGMA, arguments);
+    if (arguments[2] == nullptr) {
+        arguments[0] = sqlite3_mprintf("%d", kPageSize);
+        return SQLITE_OK;
+    }
+    if (std::strcmp(arguments[2], "4096") == 0)
+        return SQLITE_OK;
+    arguments[0] = sqlite3_mprintf("cipher_page_size is fixed at %d", kPageSize);
+    return SQLITE_ERROR;
+}
+
+int MainFile::fileControl(int op, void* argument) {
+    switch (op) {
+    case kKeyFileControl: {
+        const auto* key = static_cast<const KeyArgument*>(argument);
+        return key_->setPassphrase(key->key, key->length);
+    }
+    case SQLITE_FCNTL_MMAP_SIZE:
+        // Mapped pages would bypass the decryption.
+        *static_cast<sqlite3_int64*>(argument) = 0;
+        return SQLITE_OK;
+    case SQLITE_FCNTL_PRAGMA:
+        return pragma(static_cast<char**>(argument));
+    default:
+        return FileCodec::fileControl(op, argument);
+    }
+}
+
+}  // namespace cipherdb

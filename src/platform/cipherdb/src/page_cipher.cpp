@@ -1,0 +1,136 @@
+#include "page_cipher.h"
+
+#include "cipherdb/cipherdb.h"
+
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
+#include <openssl/rand.h>
+
+#include <cstring>
+
+namespace cipherdb {
+namespace {
+
+constexpr int kKeySize = 32;
+constexpr int kIvSize = 16;
+constexpr int kMacSize = 20;
+constexpr int kKdfRounds = 64000;
+constexpr int kMacKdfRounds = 2;
+constexpr std::uint8_t kMacSaltMask = 0x3a;
+constexpr int kDataEnd = kPageSize - kReservedBytes;
+constexpr int kIvOffset = kDataEnd;
+constexpr int kMacOffset = kIvOffset + kIvSize;
+constexpr int kFillerOffset = kMacOffset + kMacSize;
+constexpr char kFileHeader[] = "SQLite format 3";  // 16 bytes with its NUL
+
+// Page 1 begins with the salt, so its encrypted part starts behind it.
+int dataStart(std::uint32_t pageNumber) { return pageNumber == 1 ? kSaltSize : 0; }
+
+EVP_CIPHER_CTX* newAes(const std::uint8_t* key, int encrypt) {
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    if (ctx && EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, nullptr, encrypt) == 1 &&
+        EVP_CIPHER_CTX_set_padding(ctx, 0) == 1)
+        return ctx;
+    EVP_CIPHER_CTX_free(ctx);
+    return nullptr;
+}
+
+EVP_MAC_CTX* newHmacSha1(const std::uint8_t* key) {
+    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    EVP_MAC_CTX* ctx = mac ? EVP_MAC_CTX_new(mac) : nullptr;
+    EVP_MAC_free(mac);
+    char digest[] = "SHA1";
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                           OSSL_PARAM_construct_end()};
+    if (ctx && EVP_MAC_init(ctx, key, kKeySize, params) == 1)
+        return ctx;
+    EVP_MAC_CTX_free(ctx);
+    return nullptr;
+}
+
+bool runAes(EVP_CIPHER_CTX* ctx, const std::uint8_t* iv, const std::uint8_t* in, int length,
+            std::uint8_t* out) {
+    int written = 0;
+    return EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, iv, -1) == 1 &&
+           EVP_CipherUpdate(ctx, out, &written, in, length) == 1 && written == length;
+}
+
+}  // namespace
+
+PageCipher::PageCipher(const std::uint8_t* passphrase, std::size_t length,
+                       const std::uint8_t* salt) {
+    std::memcpy(salt_, salt, kSaltSize);
+    std::uint8_t key[kKeySize];
+    std::uint8_t macKey[kKeySize];
+    std::uint8_t macSalt[kSaltSize];
+    for (int i = 0; i < kSaltSize; ++i)
+        macSalt[i] = salt_[i] ^ kMacSaltMask;
+    bool derived =
+        PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(passphrase), static_cast<int>(length),
+                          salt_, kSaltSize, kKdfRounds, EVP_sha1(), kKeySize, key) == 1 &&
+        PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(key), kKeySize, macSalt, kSaltSize,
+                          kMacKdfRounds, EVP_sha1(), kKeySize, macKey) == 1;
+    if (derived) {
+        encryptor_ = newAes(key, 1);
+        decryptor_ = newAes(key, 0);
+        mac_ = newHmacSha1(macKey);
+    }
+    OPENSSL_cleanse(key, sizeof key);
+    OPENSSL_cleanse(macKey, sizeof macKey);
+    ok_ = encryptor_ && decryptor_ && mac_;
+}
+
+PageCipher::~PageCipher() {
+    EVP_CIPHER_CTX_free(encryptor_);
+    EVP_CIPHER_CTX_free(decryptor_);
+    EVP_MAC_CTX_free(mac_);
+    OPENSSL_cleanse(salt_, sizeof salt_);
+}
+
+bool PageCipher::pageMac(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* mac) {
+    const int start = dataStart(pageNumber);
+    const std::uint8_t number[4] = {
+        static_cast<std::uint8_t>(pageNumber), static_cast<std::uint8_t>(pageNumber >> 8),
+        static_cast<std::uint8_t>(pageNumber >> 16), static_cast<std::uint8_t>(pageNumber >> 24)};
+    std::size_t length = 0;
+    // Ciphertext and IV lie next to each other in the page; the filler is not covered.
+    return EVP_MAC_init(mac_, nullptr, 0, nullptr) == 1 &&
+           EVP_MAC_update(mac_, stored + start, kMacOffset - start) == 1 &&
+           EVP_MAC_update(mac_, number, sizeof number) == 1 &&
+           EVP_MAC_final(mac_, mac, &length, kMacSize) == 1 && length == kMacSize;
+}
+
+bool PageCipher::encrypt(std::uint32_t pageNumber, const std::uint8_t* plain, std::uint8_t* out) {
+    const int start = dataStart(pageNumber);
+    if (pageNumber == 1)
+        std::memcpy(out, salt_, kSaltSize);
+    // IV and filler from one call: the random generator's cost is per call.
+    std::uint8_t random[kIvSize + kPageSize - kFillerOffset];
+    if (RAND_bytes(random, sizeof random) != 1)
+        return false;
+    std::memcpy(out + kIvOffset, random, kIvSize);
+    std::memcpy(out + kFillerOffset, random + kIvSize, sizeof random - kIvSize);
+    return runAes(encryptor_, out + kIvOffset, plain + start, kDataEnd - start, out + start) &&
+           pageMac(pageNumber, out, out + kMacOffset);
+}
+
+bool PageCipher::decrypt(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out) {
+    const int start = dataStart(pageNumber);
+    std::uint8_t mac[kMacSize];
+    bool valid = pageMac(pageNumber, stored, mac) &&
+                 CRYPTO_memcmp(mac, stored + kMacOffset, kMacSize) == 0 &&
+                 runAes(decryptor_, stored + kIvOffset, stored + start, kDataEnd - start,
+                        out + start);
+    if (!valid) {
+        std::memset(out, 0, kPageSize);
+        return false;
+    }
+    if (pageNumber == 1)
+        std::memcpy(out, kFileHeader, sizeof kFileHeader);
+    std::memset(out + kDataEnd, 0, kReservedBytes);
+    return true;
+}
+
+}  // namespace cipherdb

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
+typedef struct evp_mac_ctx_st EVP_MAC_CTX;
+
+namespace cipherdb {
+
+inline constexpr int kSaltSize = 16;
+
+// The page transform of one database: AES-256-CBC over the data part of a page, a fresh random IV
+// and an HMAC-SHA1 over ciphertext, IV and page number, both stored in the page's reserved tail.
+// Page 1 keeps the salt in its first 16 bytes in place of the file header text.
+class PageCipher {
+public:
+    // Derives the encryption key (PBKDF2-HMAC-SHA1, 64000 rounds) and the HMAC key (2 rounds over
+    // the encryption key, salt XOR 0x3a). `ok()` tells whether OpenSSL could set them up.
+    PageCipher(const std::uint8_t* passphrase, std::size_t length, const std::uint8_t* salt);
+    ~PageCipher();
+    PageCipher(const PageCipher&) = delete;
+    PageCipher& operator=(const PageCipher&) = delete;
+
+    bool ok() const { return ok_; }
+    const std::uint8_t* salt() const { return salt_; }
+
+    // Both take and give whole pages. `decrypt` is false when the HMAC does not match (wrong key
+    // or changed bytes); it then leaves `out` zeroed. The reserved tail comes back as zeros.
+    bool encrypt(std::uint32_t pageNumber, const std::uint8_t* plain, std::uint8_t* out);
+    bool decrypt(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out);
+
+private:
+    bool pageMac(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* mac);
+
+    std::uint8_t salt_[kSaltSize];
+    EVP_CIPHER_CTX* encryptor_ = nullptr;
+    EVP_CIPHER_CTX* decryptor_ = nullptr;
+    EVP_MAC_CTX* mac_ = nullptr;
+    bool ok_ = false;
+};
+
+}  // namespace cipherdb

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "uilib/dui_string.h"
+#include "uilib/export.h"
+#include "uilib/notify.h"
+#include "uilib/types.h"
+
+class QPainter;
+
+namespace UiLib {
+
+class CPaintManagerUI;
+
+// A windowless control: a rectangle of its window, laid out by its parent and painted with
+// QPainter by the window's paint manager. Colours are 0xAARRGGBB; 0 means "none".
+class UILIB_API CControlUI {
+public:
+    CControlUI();
+    virtual ~CControlUI();
+    CControlUI(const CControlUI&) = delete;
+    CControlUI& operator=(const CControlUI&) = delete;
+
+    virtual LPCTSTR GetClass() const;
+
+    const CDuiString& GetName() const { return m_sName; }
+    void SetName(LPCTSTR name) { m_sName = name; }
+    virtual CDuiString GetText() const { return m_sText; }
+    virtual void SetText(LPCTSTR text);
+    UINT_PTR GetTag() const { return m_tag; }
+    void SetTag(UINT_PTR tag) { m_tag = tag; }
+
+    CPaintManagerUI* GetManager() const { return m_pManager; }
+    CControlUI* GetParent() const { return m_pParent; }
+    // Joins a window (and its subtree with it); called when a control is added to a container.
+    virtual void SetManager(CPaintManagerUI* manager, CControlUI* parent);
+
+    // Layout: the rectangle given by the parent, and what the control asks of it.
+    const RECT& GetPos() const { return m_rcItem; }
+    virtual void SetPos(RECT rc);
+    int GetFixedWidth() const { return m_cxyFixed.cx; }
+    void SetFixedWidth(int cx);
+    int GetFixedHeight() const { return m_cxyFixed.cy; }
+    void SetFixedHeight(int cy);
+    int GetMinWidth() const { return m_cxyMin.cx; }
+    void SetMinWidth(int cx);
+    int GetMaxWidth() const { return m_cxyMax.cx; }
+    void SetMaxWidth(int cx);
+    int GetMinHeight() const { return m_cxyMin.cy; }
+    void SetMinHeight(int cy);
+    int GetMaxHeight() const { return m_cxyMax.cy; }
+    void SetMaxHeight(int cy);
+    const RECT& GetPadding() const { return m_rcPadding; }
+    void SetPadding(RECT rc);
+    bool IsFloat() const { return m_bFloat; }
+    void SetFloat(bool floating);
+    // Offset of a floating control from its parent's top-left corner.
+    POINT GetFixedXY() const { return m_ptFixedXY; }
+    void SetFixedXY(POINT pt);
+
+    DWORD GetBkColor() const { return m_dwBkColor; }
+    void SetBkColor(DWORD color);
+    const CDuiString& GetBkImage() const { return m_sBkImage; }
+    void SetBkImage(LPCTSTR image);
+    DWORD GetTextColor() const { return m_dwTextColor; }
+    void SetTextColor(DWORD color);
+    int GetFont() const { return m_iFont; }
+    void SetFont(int index);
+    int GetBorderSize() const { return m_nBorderSize; }
+    void SetBorderSize(int size);
+    DWORD GetBorderColor() const { return m_dwBorderColor; }
+    void SetBorderColor(DWORD color);
+
+    virtual bool IsVisible() const { return m_bVisible; }
+    virtual void SetVisible(bool visible);
+    virtual bool IsEnabled() const { return m_bEnabled; }
+    virtual void SetEnabled(bool enabled);
+    bool IsFocused() const;
+    void SetFocus();
+    // Whether a press gives this control the keyboard focus.
+    virtual bool CanFocus() const { return false; }
+
+    // Name look-up and hit-testing over the subtree (invisible controls are not hit).
+    virtual CControlUI* FindControl(LPCTSTR name);
+    virtual CControlUI* FindControlAt(POINT pt);
+
+    virtual void DoEvent(TEventUI& event);
+    // Runs the control's action ("click" for buttons); false when disabled or not clickable.
+    virtual bool Activate();
+
+    virtual void SetAttribute(LPCTSTR name, LPCTSTR value);
+
+    void Invalidate();
+    // The control's own size or visibility changed: its parent lays out again.
+    void NeedParentUpdate();
+
+    virtual void DoPaint(QPainter& painter, const RECT& rcPaint);
+
+protected:
+    virtual void PaintBkColor(QPainter& painter);
+    virtual void PaintBkImage(QPainter& painter);
+    virtual void PaintStatusImage(QPainter& painter);
+    virtual void PaintText(QPainter& painter);
+    virtual void PaintBorder(QPainter& painter);
+    // Draws an image description ("file.png" or "file='f' dest='l,t,r,b' source='l,t,r,b'") into
+    // this control's rectangle; false when the image cannot be had.
+    bool DrawImage(QPainter& painter, const CDuiString& image);
+
+    CPaintManagerUI* m_pManager = nullptr;
+    CControlUI* m_pParent = nullptr;
+    CDuiString m_sName;
+    CDuiString m_sText;
+    UINT_PTR m_tag = 0;
+    RECT m_rcItem;
+    SIZE m_cxyFixed;
+    SIZE m_cxyMin;
+    SIZE m_cxyMax{9999, 9999};
+    RECT m_rcPadding;
+    POINT m_ptFixedXY;
+    bool m_bFloat = false;
+    bool m_bVisible = true;
+    bool m_bEnabled = true;
+    DWORD m_dwBkColor = 0;
+    CDuiString m_sBkImage;
+    DWORD m_dwTextColor = 0xFF000000;
+    int m_iFont = -1;
+    int m_nBorderSize = 0;
+    DWORD m_dwBorderColor = 0;
+};
+
+} // namespace UiLib

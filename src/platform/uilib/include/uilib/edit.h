@@ -1,0 +1,35 @@
+#pragma once
+
+#include "uilib/label.h"
+
+namespace UiLib {
+
+// One line of editable text. Takes the keyboard focus when pressed; typed text goes in at the
+// caret ("textchanged"), Enter sends "return". A password edit shows '*' for each character.
+class UILIB_API CEditUI : public CLabelUI {
+public:
+    CEditUI();
+    LPCTSTR GetClass() const override;
+
+    void SetText(LPCTSTR text) override;
+    bool IsPasswordMode() const { return m_bPasswordMode; }
+    void SetPasswordMode(bool password);
+    int GetCaret() const { return m_iCaret; }
+
+    bool CanFocus() const override { return IsEnabled(); }
+    void DoEvent(TEventUI& event) override;
+    void SetAttribute(LPCTSTR name, LPCTSTR value) override;
+
+protected:
+    void PaintText(QPainter& painter) override;
+
+private:
+    void Insert(wchar_t ch);
+    void OnKey(wchar_t key);
+    void ChangeText(std::wstring text, int caret);
+
+    bool m_bPasswordMode = false;
+    int m_iCaret = 0;
+};
+
+} // namespace UiLib

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "uilib/control.h"
+
+namespace UiLib {
+
+// Text alignment bits of CLabelUI::SetTextStyle.
+inline constexpr UINT DT_LEFT = 0x0000;
+inline constexpr UINT DT_CENTER = 0x0001;
+inline constexpr UINT DT_RIGHT = 0x0002;
+inline constexpr UINT DT_VCENTER = 0x0004;
+inline constexpr UINT DT_BOTTOM = 0x0008;
+inline constexpr UINT DT_WORDBREAK = 0x0010;
+inline constexpr UINT DT_SINGLELINE = 0x0020;
+
+// One line of text in the control's rectangle (less the text padding), left and vertically
+// centred unless told otherwise.
+class UILIB_API CLabelUI : public CControlUI {
+public:
+    LPCTSTR GetClass() const override;
+
+    UINT GetTextStyle() const { return m_uTextStyle; }
+    void SetTextStyle(UINT style);
+    const RECT& GetTextPadding() const { return m_rcTextPadding; }
+    void SetTextPadding(RECT rc);
+
+    void SetAttribute(LPCTSTR name, LPCTSTR value) override;
+
+protected:
+    void PaintText(QPainter& painter) override;
+    // Draws `text` with this control's font, colour and style.
+    void DrawLabelText(QPainter& painter, const CDuiString& text, DWORD color);
+
+    UINT m_uTextStyle = DT_VCENTER | DT_SINGLELINE;
+    RECT m_rcTextPadding;
+};
+
+// Text that wraps at word boundaries over several lines, from the top.
+class UILIB_API CTextUI : public CLabelUI {
+public:
+    CTextUI();
+    LPCTSTR GetClass() const override;
+};
+
+} // namespace UiLib

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "uilib/dui_string.h"
+#include "uilib/export.h"
+
+namespace UiLib {
+
+// Texts by (group, key) from the language files: every *.xml file of <root>/<language>/.
+// Thread-safe; a missing group or key yields an empty text.
+class UILIB_API CLanguageUI {
+public:
+    // Sets the language root folder and loads `language` (a folder name such as "2052").
+    static void SetLanguagePath(LPCTSTR root, LPCTSTR language);
+    // Switches to another language folder under the same root.
+    static void SetLanguage(LPCTSTR language);
+    static CDuiString GetLanguage();
+    static CDuiString GetString(LPCTSTR group, LPCTSTR key);
+};
+
+} // namespace UiLib

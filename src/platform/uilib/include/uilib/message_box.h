@@ -1,0 +1,30 @@
+#pragma once
+
+#include "uilib/dui_string.h"
+#include "uilib/export.h"
+#include "uilib/types.h"
+
+namespace UiLib {
+
+// The toolkit's message box. On a desktop it is a modal dialog. Unattended (the offscreen or
+// minimal Qt platform, UILIB_UNATTENDED set to anything but "0", or SetUnattendedAnswer) it
+// logs caption and text and returns the unattended answer at once.
+class UILIB_API MessageBoxW {
+public:
+    enum Buttons { MBB_OK = 1, MBB_OKCANCEL = 2 };
+    enum Icon { MBI_NONE = 0, MBI_ERROR = 1, MBI_WARNING = 2, MBI_QUESTION = 3, MBI_INFORMATION = 4, MBI_STOP = 5 };
+    // Answers: the first button, the second button (or the box closed without a choice).
+    enum Result { MBR_FIRST = 5, MBR_SECOND = 6 };
+
+    // `defaultButton` 0 or 1 picks the button Enter presses; `flags` are accepted for callers and
+    // change nothing yet; empty button texts become "OK" and "Cancel".
+    static int Show(HWND owner, LPCTSTR text, LPCTSTR caption, int buttons = MBB_OK, int icon = MBI_NONE,
+                    int defaultButton = 0, UINT flags = 0, LPCTSTR firstButtonText = nullptr,
+                    LPCTSTR secondButtonText = nullptr);
+
+    // Forces unattended mode with `answer`; a negative answer means "the default button's".
+    static void SetUnattendedAnswer(int answer);
+    static bool IsUnattended();
+};
+
+} // namespace UiLib

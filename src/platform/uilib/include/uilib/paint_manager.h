@@ -1,0 +1,103 @@
+#pragma once
+
+#include "uilib/dui_string.h"
+#include "uilib/export.h"
+#include "uilib/notify.h"
+#include "uilib/types.h"
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace UiLib {
+
+class CControlUI;
+
+struct TFontInfo {
+    CDuiString sFontName; // empty: the system's default family
+    int iSize = 12;       // pixels
+    bool bBold = false;
+    bool bUnderline = false;
+    bool bItalic = false;
+};
+
+// Two roles: the process's UI set-up (static part), and per window the owner of its control
+// tree, its fonts, focus, hover and notifiers.
+class UILIB_API CPaintManagerUI {
+public:
+    CPaintManagerUI();
+    ~CPaintManagerUI();
+    CPaintManagerUI(const CPaintManagerUI&) = delete;
+    CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
+
+    // --- process set-up; the thread calling SetInstance becomes the UI thread ---
+    static void SetInstance(HINSTANCE instance);
+    static HINSTANCE GetInstance();
+    // The program's folder, ending with '/'.
+    static CDuiString GetInstancePath();
+    // Folder of the skins; relative skin and image names are looked up here first.
+    static void SetResourcePath(LPCTSTR path);
+    static CDuiString GetResourcePath();
+    // A second resource folder (the packaged skins), looked up after the resource path.
+    static void SetResourceDll(LPCTSTR folder);
+    static CDuiString GetResourceDll();
+    // Full path of an existing resource file (a relative name may use '\\'); empty when none.
+    static CDuiString FindResourceFile(LPCTSTR name);
+    // Runs the UI loop until PostQuitMessage; returns its exit code.
+    static int MessageLoop();
+    // Destroys the remaining windows, drops queued work and releases the application object.
+    static void Term();
+
+    // --- one window ---
+    void Init(HWND hWnd);
+    HWND GetPaintWindow() const;
+    bool AttachDialog(CControlUI* root);
+    CControlUI* GetRoot() const;
+    CControlUI* FindControl(LPCTSTR name) const;
+    CControlUI* FindControl(POINT pt);
+
+    SIZE GetClientSize() const;
+    SIZE GetInitSize() const;
+    // The window's client size from the skin; resizes the window when it exists.
+    void SetInitSize(int cx, int cy);
+
+    bool AddNotifier(INotifyUI* notifier);
+    bool RemoveNotifier(INotifyUI* notifier);
+    // Hands a notification to every notifier now, or from the UI loop when `async`.
+    void SendNotify(CControlUI* sender, LPCTSTR type, WPARAM wParam = 0, LPARAM lParam = 0, bool async = false);
+
+    CControlUI* GetFocus() const;
+    void SetFocus(CControlUI* control);
+
+    void Invalidate();
+    void Invalidate(const RECT& rc);
+    // The tree's layout is stale: it is laid out again before the next paint or hit-test.
+    void NeedUpdate();
+    // Lays the tree out now when it is stale.
+    void UpdateLayout();
+
+    // Fonts by index; -1 or an unknown index is the default font.
+    void AddFont(int id, const TFontInfo& font, bool isDefault = false);
+    TFontInfo GetFontInfo(int id) const;
+
+    bool AddOptionGroup(LPCTSTR group, CControlUI* control);
+    const std::vector<CControlUI*>* GetOptionGroup(LPCTSTR group) const;
+    void RemoveOptionGroup(LPCTSTR group, CControlUI* control);
+
+    // Forgets a control that leaves the tree (hover, press, focus).
+    void ReapObjects(CControlUI* control);
+
+private:
+    friend class WindowWidget;
+    void Paint(QPainter& painter, const RECT& rcPaint);
+    void OnMouse(int type, POINT pt);
+    void OnMouseLeave();
+    void OnKey(int type, wchar_t key);
+    void OnResize();
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace UiLib

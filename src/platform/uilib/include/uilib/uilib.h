@@ -1,0 +1,20 @@
+#pragma once
+
+// The whole toolkit in one include.
+#include "uilib/button.h"
+#include "uilib/container.h"
+#include "uilib/control.h"
+#include "uilib/dialog_builder.h"
+#include "uilib/dispatcher.h"
+#include "uilib/dui_string.h"
+#include "uilib/edit.h"
+#include "uilib/event_center.h"
+#include "uilib/label.h"
+#include "uilib/language.h"
+#include "uilib/log.h"
+#include "uilib/message_box.h"
+#include "uilib/notify.h"
+#include "uilib/paint_manager.h"
+#include "uilib/types.h"
+#include "uilib/window.h"
+#include "uilib/window_impl_base.h"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "uilib/dialog_builder.h"
+#include "uilib/notify.h"
+#include "uilib/paint_manager.h"
+#include "uilib/window.h"
+
+namespace UiLib {
+
+// A window made from a skin: WM_CREATE builds GetSkinFolder() + GetSkinFile() into the paint
+// manager, registers the window as notifier, calls InitWindow and then posts "windowinit".
+// HandleMessage order: OnCreate/OnClose/OnDestroy, HandleCustomMessage, MessageHandler, and
+// the CWindowWnd default for what none of them handled.
+class UILIB_API WindowImplBase : public CWindowWnd, public INotifyUI, public IMessageFilterUI, public IDialogBuilderCallback {
+public:
+    WindowImplBase();
+    ~WindowImplBase() override;
+
+    virtual void InitWindow() {}
+    // "click" goes to OnClick.
+    void Notify(TNotifyUI& msg) override;
+    virtual void OnClick(TNotifyUI& msg);
+
+    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    CControlUI* CreateControl(LPCTSTR pstrClass) override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    virtual LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled);
+
+    CPaintManagerUI& GetPaintManager() { return m_PaintManager; }
+
+protected:
+    virtual CDuiString GetSkinFolder() { return CDuiString(); }
+    virtual CDuiString GetSkinFile() = 0;
+    virtual LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled);
+    virtual LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled);
+    virtual LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled);
+
+    CPaintManagerUI m_PaintManager;
+};
+
+} // namespace UiLib

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "uilib/types.h"
+
+#include <string>
+
+// Readers of skin attribute values. Bad or missing numbers read as 0.
+namespace UiLib::detail {
+
+bool same(LPCTSTR a, LPCTSTR b);
+bool parse_bool(LPCTSTR value);
+int parse_int(LPCTSTR value);
+// "l,t,r,b" (spaces allowed; missing parts are 0).
+RECT parse_rect(LPCTSTR value);
+// "cx,cy".
+SIZE parse_size(LPCTSTR value);
+// "#AARRGGBB", "#RRGGBB" (opaque) or "0xAARRGGBB".
+DWORD parse_color(LPCTSTR value);
+
+// An image description: "name.png" or "file='name.png' dest='l,t,r,b' source='l,t,r,b'".
+struct ImageDesc {
+    std::wstring file;
+    RECT dest;
+    bool has_dest = false;
+    RECT source;
+    bool has_source = false;
+};
+ImageDesc parse_image(LPCTSTR value);
+
+} // namespace UiLib::detail

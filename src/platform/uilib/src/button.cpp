@@ -1,0 +1,166 @@
+#include "uilib/button.h"
+
+#include "attributes.h"
+#include "render.h"
+#include "uilib/paint_manager.h"
+
+namespace UiLib {
+
+CButtonUI::CButtonUI() { m_uTextStyle = DT_CENTER | DT_VCENTER | DT_SINGLELINE; }
+
+LPCTSTR CButtonUI::GetClass() const { return L"ButtonUI"; }
+
+void CButtonUI::DoEvent(TEventUI& event) {
+    if (!IsEnabled()) {
+        CLabelUI::DoEvent(event);
+        return;
+    }
+    switch (event.Type) {
+    case UIEVENT_MOUSEENTER:
+        m_bHot = true;
+        Invalidate();
+        break;
+    case UIEVENT_MOUSELEAVE:
+        m_bHot = false;
+        Invalidate();
+        break;
+    case UIEVENT_BUTTONDOWN:
+    case UIEVENT_DBLCLICK:
+        m_bPushed = true;
+        Invalidate();
+        break;
+    case UIEVENT_BUTTONUP:
+        if (m_bPushed) {
+            m_bPushed = false;
+            Invalidate();
+            // Last: the click handler may delete this button.
+            if (detail::contains(m_rcItem, event.ptMouse)) {
+                Activate();
+            }
+        }
+        break;
+    default:
+        CLabelUI::DoEvent(event);
+    }
+}
+
+bool CButtonUI::Activate() {
+    if (!IsEnabled() || !IsVisible() || !m_pManager) {
+        return false;
+    }
+    m_pManager->SendNotify(this, L"click");
+    return true;
+}
+
+void CButtonUI::SetEnabled(bool enabled) {
+    if (!enabled) {
+        m_bHot = false;
+        m_bPushed = false;
+    }
+    CLabelUI::SetEnabled(enabled);
+}
+
+void CButtonUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
+    if (detail::same(name, L"normalimage")) {
+        m_sNormalImage = value;
+    } else if (detail::same(name, L"hotimage")) {
+        m_sHotImage = value;
+    } else if (detail::same(name, L"pushedimage")) {
+        m_sPushedImage = value;
+    } else if (detail::same(name, L"disabledimage")) {
+        m_sDisabledImage = value;
+    } else {
+        CLabelUI::SetAttribute(name, value);
+        return;
+    }
+    Invalidate();
+}
+
+void CButtonUI::PaintStatusImage(QPainter& painter) {
+    // The most specific state image that is set, falling back to the normal one.
+    const CDuiString* state = !IsEnabled() ? &m_sDisabledImage : m_bPushed ? &m_sPushedImage : m_bHot ? &m_sHotImage : nullptr;
+    if (state && !state->IsEmpty() && DrawImage(painter, *state)) {
+        return;
+    }
+    if (!m_sNormalImage.IsEmpty()) {
+        DrawImage(painter, m_sNormalImage);
+    }
+}
+
+COptionUI::~COptionUI() {
+    if (m_pManager && !m_sGroupName.IsEmpty()) {
+        m_pManager->RemoveOptionGroup(m_sGroupName, this);
+    }
+}
+
+LPCTSTR COptionUI::GetClass() const { return L"OptionUI"; }
+
+void COptionUI::SetGroup(LPCTSTR group) {
+    if (m_pManager && !m_sGroupName.IsEmpty()) {
+        m_pManager->RemoveOptionGroup(m_sGroupName, this);
+    }
+    m_sGroupName = group;
+    if (m_pManager && !m_sGroupName.IsEmpty()) {
+        m_pManager->AddOptionGroup(m_sGroupName, this);
+    }
+}
+
+void COptionUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
+    if (m_pManager && m_pManager != manager && !m_sGroupName.IsEmpty()) {
+        m_pManager->RemoveOptionGroup(m_sGroupName, this);
+    }
+    CButtonUI::SetManager(manager, parent);
+    if (manager && !m_sGroupName.IsEmpty()) {
+        manager->AddOptionGroup(m_sGroupName, this);
+    }
+}
+
+void COptionUI::Selected(bool selected) {
+    if (m_bSelected == selected) {
+        return;
+    }
+    m_bSelected = selected;
+    if (selected && m_pManager && !m_sGroupName.IsEmpty()) {
+        if (const auto* group = m_pManager->GetOptionGroup(m_sGroupName)) {
+            for (CControlUI* other : std::vector<CControlUI*>(*group)) {
+                if (auto* option = dynamic_cast<COptionUI*>(other); option && option != this) {
+                    option->Selected(false);
+                }
+            }
+        }
+    }
+    Invalidate();
+    if (m_pManager) {
+        m_pManager->SendNotify(this, L"selectchanged");
+    }
+}
+
+bool COptionUI::Activate() {
+    if (!IsEnabled() || !IsVisible()) {
+        return false;
+    }
+    Selected(m_sGroupName.IsEmpty() ? !m_bSelected : true);
+    return CButtonUI::Activate();
+}
+
+void COptionUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
+    if (detail::same(name, L"group")) {
+        SetGroup(value);
+    } else if (detail::same(name, L"selected")) {
+        Selected(detail::parse_bool(value));
+    } else if (detail::same(name, L"selectedimage")) {
+        m_sSelectedImage = value;
+        Invalidate();
+    } else {
+        CButtonUI::SetAttribute(name, value);
+    }
+}
+
+void COptionUI::PaintStatusImage(QPainter& painter) {
+    if (m_bSelected && !m_sSelectedImage.IsEmpty() && DrawImage(painter, m_sSelectedImage)) {
+        return;
+    }
+    CButtonUI::PaintStatusImage(painter);
+}
+
+} // namespace UiLib

@@ -1,0 +1,267 @@
+#include "uilib/control.h"
+
+#include "attributes.h"
+#include "render.h"
+#include "uilib/paint_manager.h"
+
+#include <QPainter>
+
+namespace UiLib {
+
+using detail::same;
+
+CControlUI::CControlUI() = default;
+
+CControlUI::~CControlUI() {
+    if (m_pManager) {
+        m_pManager->ReapObjects(this);
+    }
+}
+
+LPCTSTR CControlUI::GetClass() const { return L"ControlUI"; }
+
+void CControlUI::SetText(LPCTSTR text) {
+    m_sText = text;
+    Invalidate();
+}
+
+void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
+    m_pManager = manager;
+    m_pParent = parent;
+}
+
+void CControlUI::SetPos(RECT rc) {
+    m_rcItem = rc;
+    Invalidate();
+}
+
+void CControlUI::SetFixedWidth(int cx) {
+    m_cxyFixed.cx = cx < 0 ? 0 : cx;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetFixedHeight(int cy) {
+    m_cxyFixed.cy = cy < 0 ? 0 : cy;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetMinWidth(int cx) {
+    m_cxyMin.cx = cx < 0 ? 0 : cx;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetMaxWidth(int cx) {
+    m_cxyMax.cx = cx < 0 ? 0 : cx;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetMinHeight(int cy) {
+    m_cxyMin.cy = cy < 0 ? 0 : cy;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetMaxHeight(int cy) {
+    m_cxyMax.cy = cy < 0 ? 0 : cy;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetPadding(RECT rc) {
+    m_rcPadding = rc;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetFloat(bool floating) {
+    m_bFloat = floating;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetFixedXY(POINT pt) {
+    m_ptFixedXY = pt;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetBkColor(DWORD color) {
+    m_dwBkColor = color;
+    Invalidate();
+}
+
+void CControlUI::SetBkImage(LPCTSTR image) {
+    m_sBkImage = image;
+    Invalidate();
+}
+
+void CControlUI::SetTextColor(DWORD color) {
+    m_dwTextColor = color;
+    Invalidate();
+}
+
+void CControlUI::SetFont(int index) {
+    m_iFont = index;
+    Invalidate();
+}
+
+void CControlUI::SetBorderSize(int size) {
+    m_nBorderSize = size < 0 ? 0 : size;
+    Invalidate();
+}
+
+void CControlUI::SetBorderColor(DWORD color) {
+    m_dwBorderColor = color;
+    Invalidate();
+}
+
+void CControlUI::SetVisible(bool visible) {
+    if (m_bVisible == visible) {
+        return;
+    }
+    m_bVisible = visible;
+    if (!visible && m_pManager) {
+        m_pManager->ReapObjects(this);
+    }
+    NeedParentUpdate();
+}
+
+void CControlUI::SetEnabled(bool enabled) {
+    m_bEnabled = enabled;
+    Invalidate();
+}
+
+bool CControlUI::IsFocused() const { return m_pManager && m_pManager->GetFocus() == this; }
+
+void CControlUI::SetFocus() {
+    if (m_pManager) {
+        m_pManager->SetFocus(this);
+    }
+}
+
+CControlUI* CControlUI::FindControl(LPCTSTR name) { return m_sName == name ? this : nullptr; }
+
+CControlUI* CControlUI::FindControlAt(POINT pt) {
+    return IsVisible() && detail::contains(m_rcItem, pt) ? this : nullptr;
+}
+
+void CControlUI::DoEvent(TEventUI& event) {
+    if (event.Type == UIEVENT_SETFOCUS || event.Type == UIEVENT_KILLFOCUS) {
+        Invalidate();
+    }
+}
+
+bool CControlUI::Activate() { return false; }
+
+void CControlUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
+    if (same(name, L"name")) {
+        SetName(value);
+    } else if (same(name, L"text")) {
+        SetText(value);
+    } else if (same(name, L"pos")) {
+        RECT rc = detail::parse_rect(value);
+        SetFixedXY(POINT{rc.left, rc.top});
+        SetFixedWidth(rc.right - rc.left);
+        SetFixedHeight(rc.bottom - rc.top);
+    } else if (same(name, L"width")) {
+        SetFixedWidth(detail::parse_int(value));
+    } else if (same(name, L"height")) {
+        SetFixedHeight(detail::parse_int(value));
+    } else if (same(name, L"minwidth")) {
+        SetMinWidth(detail::parse_int(value));
+    } else if (same(name, L"maxwidth")) {
+        SetMaxWidth(detail::parse_int(value));
+    } else if (same(name, L"minheight")) {
+        SetMinHeight(detail::parse_int(value));
+    } else if (same(name, L"maxheight")) {
+        SetMaxHeight(detail::parse_int(value));
+    } else if (same(name, L"padding")) {
+        SetPadding(detail::parse_rect(value));
+    } else if (same(name, L"float")) {
+        SetFloat(detail::parse_bool(value));
+    } else if (same(name, L"font")) {
+        SetFont(detail::parse_int(value));
+    } else if (same(name, L"textcolor")) {
+        SetTextColor(detail::parse_color(value));
+    } else if (same(name, L"bkcolor")) {
+        SetBkColor(detail::parse_color(value));
+    } else if (same(name, L"bkimage")) {
+        SetBkImage(value);
+    } else if (same(name, L"bordersize")) {
+        SetBorderSize(detail::parse_int(value));
+    } else if (same(name, L"bordercolor")) {
+        SetBorderColor(detail::parse_color(value));
+    } else if (same(name, L"visible")) {
+        SetVisible(detail::parse_bool(value));
+    } else if (same(name, L"enabled")) {
+        SetEnabled(detail::parse_bool(value));
+    }
+}
+
+void CControlUI::Invalidate() {
+    if (m_pManager) {
+        m_pManager->Invalidate(m_rcItem);
+    }
+}
+
+void CControlUI::NeedParentUpdate() {
+    if (m_pManager) {
+        m_pManager->NeedUpdate();
+    }
+}
+
+void CControlUI::DoPaint(QPainter& painter, const RECT& rcPaint) {
+    if (!detail::intersects(m_rcItem, rcPaint)) {
+        return;
+    }
+    painter.save();
+    painter.setClipRect(detail::to_qrect(m_rcItem), Qt::IntersectClip);
+    PaintBkColor(painter);
+    PaintBkImage(painter);
+    PaintStatusImage(painter);
+    PaintText(painter);
+    PaintBorder(painter);
+    painter.restore();
+}
+
+void CControlUI::PaintBkColor(QPainter& painter) {
+    if (m_dwBkColor != 0) {
+        painter.fillRect(detail::to_qrect(m_rcItem), detail::to_qcolor(m_dwBkColor));
+    }
+}
+
+void CControlUI::PaintBkImage(QPainter& painter) {
+    if (!m_sBkImage.IsEmpty()) {
+        DrawImage(painter, m_sBkImage);
+    }
+}
+
+void CControlUI::PaintStatusImage(QPainter&) {}
+
+void CControlUI::PaintText(QPainter&) {}
+
+void CControlUI::PaintBorder(QPainter& painter) {
+    if (m_nBorderSize <= 0 || m_dwBorderColor == 0) {
+        return;
+    }
+    QRect rc = detail::to_qrect(m_rcItem);
+    QColor color = detail::to_qcolor(m_dwBorderColor);
+    int b = m_nBorderSize;
+    painter.fillRect(QRect(rc.left(), rc.top(), rc.width(), b), color);
+    painter.fillRect(QRect(rc.left(), rc.bottom() + 1 - b, rc.width(), b), color);
+    painter.fillRect(QRect(rc.left(), rc.top(), b, rc.height()), color);
+    painter.fillRect(QRect(rc.right() + 1 - b, rc.top(), b, rc.height()), color);
+}
+
+bool CControlUI::DrawImage(QPainter& painter, const CDuiString& image) {
+    detail::ImageDesc desc = detail::parse_image(image);
+    QImage picture = detail::load_image(desc.file);
+    if (picture.isNull()) {
+        return false;
+    }
+    QRect target = detail::to_qrect(m_rcItem);
+    if (desc.has_dest) {
+        target = detail::to_qrect(RECT{m_rcItem.left + desc.dest.left, m_rcItem.top + desc.dest.top,
+                                       m_rcItem.left + desc.dest.right, m_rcItem.top + desc.dest.bottom});
+    }
+    QRect source = desc.has_source ? detail::to_qrect(desc.source) : picture.rect();
+    painter.drawImage(target, picture, source);
+    return true;
+}
+
+} // namespace UiLib

@@ -1,0 +1,143 @@
+#include "uilib/dialog_builder.h"
+
+#include "attributes.h"
+#include "log_line.h"
+#include "text_files.h"
+#include "uilib/button.h"
+#include "uilib/container.h"
+#include "uilib/edit.h"
+#include "uilib/label.h"
+#include "uilib/paint_manager.h"
+
+#include <QString>
+
+#include <tinyxml.h>
+
+#include <functional>
+#include <map>
+
+namespace UiLib {
+
+namespace {
+
+using detail::from_utf8;
+
+// The tags the toolkit knows; others go to the builder callback.
+CControlUI* make_builtin(const std::wstring& tag) {
+    static const std::map<std::wstring, std::function<CControlUI*()>> factories = {
+        {L"Control", [] { return new CControlUI; }},
+        {L"Container", [] { return new CContainerUI; }},
+        {L"VerticalLayout", [] { return new CVerticalLayoutUI; }},
+        {L"HorizontalLayout", [] { return new CHorizontalLayoutUI; }},
+        {L"Label", [] { return new CLabelUI; }},
+        {L"Text", [] { return new CTextUI; }},
+        {L"Button", [] { return new CButtonUI; }},
+        {L"Option", [] { return new COptionUI; }},
+        {L"Edit", [] { return new CEditUI; }},
+    };
+    auto it = factories.find(tag);
+    return it == factories.end() ? nullptr : it->second();
+}
+
+CControlUI* build_control(const TiXmlElement& element, IDialogBuilderCallback* callback) {
+    std::wstring tag = from_utf8(element.Value());
+    CControlUI* control = make_builtin(tag);
+    if (!control && callback) {
+        control = callback->CreateControl(tag.c_str());
+    }
+    if (!control) {
+        detail::log_line(L"skin: unknown control <" + tag + L">, left out with its children");
+        return nullptr;
+    }
+    for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
+        control->SetAttribute(from_utf8(a->Name()).c_str(), from_utf8(a->Value()).c_str());
+    }
+    auto* container = dynamic_cast<CContainerUI*>(control);
+    for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (!container) {
+            detail::log_line(L"skin: <" + tag + L"> holds no children");
+            break;
+        }
+        if (CControlUI* item = build_control(*child, callback)) {
+            container->Add(item);
+        }
+    }
+    return control;
+}
+
+void read_font(const TiXmlElement& element, CPaintManagerUI& manager) {
+    auto text = [&](const char* name) { return from_utf8(element.Attribute(name)); };
+    TFontInfo font;
+    font.sFontName = CDuiString(text("name"));
+    font.iSize = detail::parse_int(text("size").c_str());
+    font.bBold = detail::parse_bool(text("bold").c_str());
+    font.bUnderline = detail::parse_bool(text("underline").c_str());
+    font.bItalic = detail::parse_bool(text("italic").c_str());
+    manager.AddFont(detail::parse_int(text("id").c_str()), font, detail::parse_bool(text("default").c_str()));
+}
+
+} // namespace
+
+struct CDialogBuilder::Impl {
+    TiXmlDocument document;
+    bool loaded = false;
+};
+
+CDialogBuilder::CDialogBuilder() : impl_(std::make_unique<Impl>()) {}
+
+CDialogBuilder::~CDialogBuilder() = default;
+
+CControlUI* CDialogBuilder::Create(LPCTSTR xml, IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent) {
+    std::wstring source = xml ? xml : L"";
+    std::string markup;
+    if (!source.empty() && source.front() == L'<') {
+        markup = QString::fromStdWString(source).toStdString();
+    } else {
+        CDuiString path = CPaintManagerUI::FindResourceFile(source.c_str());
+        if (path.IsEmpty() || !detail::read_whole_file(path.str(), markup)) {
+            detail::log_line(L"skin not found: " + source);
+            return nullptr;
+        }
+    }
+    impl_->document.Clear();
+    impl_->document.Parse(markup.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    impl_->loaded = !impl_->document.Error();
+    if (!impl_->loaded) {
+        detail::log_line(L"skin unreadable: " + source + L": " + from_utf8(impl_->document.ErrorDesc()));
+        return nullptr;
+    }
+    return Create(callback, manager, parent);
+}
+
+CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent) {
+    const TiXmlElement* root = impl_->loaded ? impl_->document.RootElement() : nullptr;
+    if (!root) {
+        return nullptr;
+    }
+    const TiXmlElement* top = root;
+    if (std::string(root->Value()) == "Window") {
+        if (manager && root->Attribute("size")) {
+            SIZE size = detail::parse_size(from_utf8(root->Attribute("size")).c_str());
+            manager->SetInitSize(size.cx, size.cy);
+        }
+        top = nullptr;
+        for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+            if (std::string(child->Value()) == "Font") {
+                if (manager) {
+                    read_font(*child, *manager);
+                }
+            } else if (!top) {
+                top = child;
+            }
+        }
+    }
+    CControlUI* control = top ? build_control(*top, callback) : nullptr;
+    if (control && parent) {
+        if (auto* container = dynamic_cast<CContainerUI*>(parent)) {
+            container->Add(control);
+        }
+    }
+    return control;
+}
+
+} // namespace UiLib

@@ -1,0 +1,124 @@
+#include "uilib/dui_string.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cwchar>
+#include <cwctype>
+#include <vector>
+
+namespace UiLib {
+
+namespace {
+
+std::wstring lowered(std::wstring text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    return text;
+}
+
+int sign(int value) { return (value > 0) - (value < 0); }
+
+size_t clamp_pos(const std::wstring& text, int pos) {
+    return pos < 0 ? 0 : std::min(static_cast<size_t>(pos), text.size());
+}
+
+} // namespace
+
+CDuiString::CDuiString(LPCTSTR text) : text_(text ? text : L"") {}
+
+CDuiString::CDuiString(LPCTSTR text, int length) {
+    if (text) {
+        text_ = length < 0 ? std::wstring(text) : std::wstring(text, wcsnlen(text, static_cast<size_t>(length)));
+    }
+}
+
+CDuiString::CDuiString(std::wstring text) : text_(std::move(text)) {}
+
+CDuiString& CDuiString::operator+=(const CDuiString& other) {
+    text_ += other.text_;
+    return *this;
+}
+
+CDuiString& CDuiString::operator+=(LPCTSTR other) {
+    if (other) {
+        text_ += other;
+    }
+    return *this;
+}
+
+CDuiString operator+(const CDuiString& a, LPCTSTR b) {
+    CDuiString result(a);
+    result += b;
+    return result;
+}
+
+int CDuiString::Compare(LPCTSTR other) const { return sign(text_.compare(other ? other : L"")); }
+
+int CDuiString::CompareNoCase(LPCTSTR other) const {
+    return sign(lowered(text_).compare(lowered(other ? other : L"")));
+}
+
+CDuiString CDuiString::Left(int count) const { return CDuiString(text_.substr(0, clamp_pos(text_, count))); }
+
+CDuiString CDuiString::Mid(int start, int count) const {
+    size_t from = clamp_pos(text_, start);
+    return CDuiString(text_.substr(from, count < 0 ? std::wstring::npos : static_cast<size_t>(count)));
+}
+
+CDuiString CDuiString::Right(int count) const {
+    size_t n = clamp_pos(text_, count);
+    return CDuiString(text_.substr(text_.size() - n));
+}
+
+int CDuiString::Find(LPCTSTR what, int start) const {
+    if (!what) {
+        return -1;
+    }
+    size_t pos = text_.find(what, clamp_pos(text_, start));
+    return pos == std::wstring::npos ? -1 : static_cast<int>(pos);
+}
+
+int CDuiString::Replace(LPCTSTR from, LPCTSTR to) {
+    if (!from || !*from) {
+        return 0;
+    }
+    std::wstring needle(from);
+    std::wstring replacement(to ? to : L"");
+    int count = 0;
+    for (size_t pos = text_.find(needle); pos != std::wstring::npos; pos = text_.find(needle, pos + replacement.size())) {
+        text_.replace(pos, needle.size(), replacement);
+        ++count;
+    }
+    return count;
+}
+
+void CDuiString::MakeUpper() {
+    std::transform(text_.begin(), text_.end(), text_.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
+}
+
+void CDuiString::MakeLower() { text_ = lowered(text_); }
+
+int CDuiString::Format(LPCTSTR format, ...) {
+    text_.clear();
+    if (!format) {
+        return 0;
+    }
+    // vswprintf reports a small buffer and an encoding error alike; growing stops at the cap.
+    constexpr size_t kMaxChars = size_t{1} << 20;
+    std::vector<wchar_t> buffer(256);
+    while (true) {
+        va_list args;
+        va_start(args, format);
+        int written = vswprintf(buffer.data(), buffer.size(), format, args);
+        va_end(args);
+        if (written >= 0) {
+            text_.assign(buffer.data(), static_cast<size_t>(written));
+            return written;
+        }
+        if (buffer.size() >= kMaxChars) {
+            return -1;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+} // namespace UiLib

@@ -1,0 +1,86 @@
+#include "uilib/message_box.h"
+
+#include "log_line.h"
+#include "ui_thread.h"
+#include "uilib/window.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace UiLib {
+
+namespace {
+
+// Below zero: no forced answer (the default button's answer when unattended).
+std::atomic<int> g_forced_answer{-1};
+std::atomic<bool> g_forced{false};
+
+bool unattended_by_environment() {
+    const char* flag = std::getenv("UILIB_UNATTENDED");
+    if (flag && *flag && std::strcmp(flag, "0") != 0) {
+        return true;
+    }
+    QString platform = QGuiApplication::platformName();
+    return platform == "offscreen" || platform == "minimal";
+}
+
+QMessageBox::Icon qt_icon(int icon) {
+    switch (icon) {
+    case MessageBoxW::MBI_ERROR:
+    case MessageBoxW::MBI_STOP: return QMessageBox::Critical;
+    case MessageBoxW::MBI_WARNING: return QMessageBox::Warning;
+    case MessageBoxW::MBI_QUESTION: return QMessageBox::Question;
+    case MessageBoxW::MBI_INFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QString button_text(LPCTSTR text, const char* fallback) {
+    return text && *text ? QString::fromStdWString(text) : QString(fallback);
+}
+
+int show_dialog(HWND owner, LPCTSTR text, LPCTSTR caption, int buttons, int icon, int defaultButton,
+                LPCTSTR firstText, LPCTSTR secondText) {
+    CWindowWnd* ownerWindow = CWindowWnd::FromHandle(owner);
+    QMessageBox box(qt_icon(icon), QString::fromStdWString(caption ? caption : L""),
+                    QString::fromStdWString(text ? text : L""), QMessageBox::NoButton,
+                    ownerWindow ? ownerWindow->GetWidget() : nullptr);
+    QPushButton* first = box.addButton(button_text(firstText, "OK"), QMessageBox::AcceptRole);
+    QPushButton* second =
+        buttons == MessageBoxW::MBB_OKCANCEL ? box.addButton(button_text(secondText, "Cancel"), QMessageBox::RejectRole) : nullptr;
+    box.setDefaultButton(defaultButton == 1 && second ? second : first);
+    box.exec();
+    return box.clickedButton() == first ? MessageBoxW::MBR_FIRST : MessageBoxW::MBR_SECOND;
+}
+
+} // namespace
+
+int MessageBoxW::Show(HWND owner, LPCTSTR text, LPCTSTR caption, int buttons, int icon, int defaultButton, UINT,
+                      LPCTSTR firstButtonText, LPCTSTR secondButtonText) {
+    int answer = MBR_SECOND;
+    bool shown = detail::run_on_ui([&] {
+        if (!IsUnattended()) {
+            answer = show_dialog(owner, text, caption, buttons, icon, defaultButton, firstButtonText, secondButtonText);
+            return;
+        }
+        int forced = g_forced_answer.load();
+        answer = forced >= 0 ? forced : (defaultButton == 1 && buttons == MBB_OKCANCEL ? MBR_SECOND : MBR_FIRST);
+        detail::log_line(std::wstring(L"message box [") + (caption ? caption : L"") + L"] " + (text ? text : L"") +
+                         L" -> " + std::to_wstring(answer));
+    });
+    return shown ? answer : MBR_SECOND;
+}
+
+void MessageBoxW::SetUnattendedAnswer(int answer) {
+    g_forced_answer = answer;
+    g_forced = true;
+}
+
+bool MessageBoxW::IsUnattended() { return g_forced || unattended_by_environment(); }
+
+} // namespace UiLib

@@ -1,0 +1,329 @@
+// The per-window half of CPaintManagerUI: control tree, layout, input routing, notifications.
+#include "uilib/paint_manager.h"
+
+#include "render.h"
+#include "ui_thread.h"
+#include "uilib/control.h"
+#include "uilib/window.h"
+#include "window_widget.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+#include <algorithm>
+#include <map>
+
+namespace UiLib {
+
+namespace {
+
+bool is_within(const CControlUI* control, const CControlUI* ancestor) {
+    for (const CControlUI* c = control; c; c = c->GetParent()) {
+        if (c == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+DWORD timestamp() { return static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch()); }
+
+} // namespace
+
+struct CPaintManagerUI::Impl {
+    HWND hwnd = nullptr;
+    QPointer<WindowWidget> widget;
+    CControlUI* root = nullptr;
+    std::vector<INotifyUI*> notifiers;
+    CControlUI* focus = nullptr;
+    CControlUI* hover = nullptr;
+    CControlUI* pressed = nullptr;
+    POINT last_mouse;
+    bool need_layout = true;
+    // Set while the tree is laid out or painted: their own invalidations need no repaint.
+    bool quiet = false;
+    SIZE init_size;
+    std::map<int, TFontInfo> fonts;
+    TFontInfo default_font;
+    std::map<std::wstring, std::vector<CControlUI*>> option_groups;
+    // Lets queued notifications find out that the manager is gone.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+
+    void send_event(CControlUI* control, int type, POINT pt, wchar_t key = 0) {
+        TEventUI event;
+        event.Type = type;
+        event.pSender = control;
+        event.dwTimestamp = timestamp();
+        event.ptMouse = pt;
+        event.chKey = key;
+        control->DoEvent(event);
+    }
+};
+
+CPaintManagerUI::CPaintManagerUI() : impl_(std::make_unique<Impl>()) {}
+
+CPaintManagerUI::~CPaintManagerUI() {
+    if (impl_->widget && impl_->widget->manager() == this) {
+        impl_->widget->set_manager(nullptr);
+    }
+    delete impl_->root;
+    impl_->root = nullptr;
+}
+
+void CPaintManagerUI::Init(HWND hWnd) {
+    impl_->hwnd = hWnd;
+    CWindowWnd* window = CWindowWnd::FromHandle(hWnd);
+    impl_->widget = window ? static_cast<WindowWidget*>(window->GetWidget()) : nullptr;
+    if (impl_->widget) {
+        impl_->widget->set_manager(this);
+    }
+}
+
+HWND CPaintManagerUI::GetPaintWindow() const { return impl_->hwnd; }
+
+bool CPaintManagerUI::AttachDialog(CControlUI* root) {
+    if (!root) {
+        return false;
+    }
+    if (impl_->root && impl_->root != root) {
+        delete impl_->root;
+    }
+    impl_->root = root;
+    root->SetManager(this, nullptr);
+    NeedUpdate();
+    return true;
+}
+
+CControlUI* CPaintManagerUI::GetRoot() const { return impl_->root; }
+
+CControlUI* CPaintManagerUI::FindControl(LPCTSTR name) const {
+    return impl_->root && name ? impl_->root->FindControl(name) : nullptr;
+}
+
+CControlUI* CPaintManagerUI::FindControl(POINT pt) {
+    UpdateLayout();
+    return impl_->root ? impl_->root->FindControlAt(pt) : nullptr;
+}
+
+SIZE CPaintManagerUI::GetClientSize() const {
+    return impl_->widget ? SIZE{impl_->widget->width(), impl_->widget->height()} : impl_->init_size;
+}
+
+SIZE CPaintManagerUI::GetInitSize() const { return impl_->init_size; }
+
+void CPaintManagerUI::SetInitSize(int cx, int cy) {
+    impl_->init_size = SIZE{cx, cy};
+    if (impl_->widget && cx > 0 && cy > 0) {
+        impl_->widget->resize(cx, cy);
+    }
+}
+
+bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
+    if (!notifier || std::find(impl_->notifiers.begin(), impl_->notifiers.end(), notifier) != impl_->notifiers.end()) {
+        return false;
+    }
+    impl_->notifiers.push_back(notifier);
+    return true;
+}
+
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) { return std::erase(impl_->notifiers, notifier) > 0; }
+
+void CPaintManagerUI::SendNotify(CControlUI* sender, LPCTSTR type, WPARAM wParam, LPARAM lParam, bool async) {
+    TNotifyUI msg;
+    msg.sType = type;
+    msg.pSender = sender;
+    msg.dwTimestamp = timestamp();
+    msg.ptMouse = impl_->last_mouse;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    if (async) {
+        std::weak_ptr<int> alive = impl_->alive;
+        detail::post_to_ui([this, alive, msg]() mutable {
+            if (!alive.expired()) {
+                SendNotify(msg.pSender, msg.sType, msg.wParam, msg.lParam, false);
+            }
+        });
+        return;
+    }
+    // A notifier may remove itself (or others) while handling.
+    for (INotifyUI* notifier : std::vector<INotifyUI*>(impl_->notifiers)) {
+        if (std::find(impl_->notifiers.begin(), impl_->notifiers.end(), notifier) != impl_->notifiers.end()) {
+            notifier->Notify(msg);
+        }
+    }
+}
+
+CControlUI* CPaintManagerUI::GetFocus() const { return impl_->focus; }
+
+void CPaintManagerUI::SetFocus(CControlUI* control) {
+    if (impl_->widget && control) {
+        impl_->widget->setFocus(Qt::OtherFocusReason);
+    }
+    CControlUI* old = impl_->focus;
+    if (old == control) {
+        return;
+    }
+    impl_->focus = control;
+    if (old) {
+        impl_->send_event(old, UIEVENT_KILLFOCUS, impl_->last_mouse);
+        SendNotify(old, L"killfocus");
+    }
+    if (control && impl_->focus == control) {
+        impl_->send_event(control, UIEVENT_SETFOCUS, impl_->last_mouse);
+        SendNotify(control, L"setfocus");
+    }
+}
+
+void CPaintManagerUI::Invalidate() {
+    if (impl_->widget && !impl_->quiet) {
+        impl_->widget->update();
+    }
+}
+
+void CPaintManagerUI::Invalidate(const RECT& rc) {
+    if (impl_->widget && !impl_->quiet) {
+        impl_->widget->update(detail::to_qrect(rc));
+    }
+}
+
+void CPaintManagerUI::NeedUpdate() {
+    impl_->need_layout = true;
+    Invalidate();
+}
+
+void CPaintManagerUI::UpdateLayout() {
+    if (!impl_->need_layout || !impl_->root) {
+        return;
+    }
+    SIZE size = GetClientSize();
+    bool was_quiet = impl_->quiet;
+    impl_->quiet = true;
+    impl_->need_layout = false;
+    impl_->root->SetPos(RECT{0, 0, size.cx, size.cy});
+    impl_->quiet = was_quiet;
+    Invalidate();
+}
+
+void CPaintManagerUI::AddFont(int id, const TFontInfo& font, bool isDefault) {
+    impl_->fonts[id] = font;
+    if (isDefault) {
+        impl_->default_font = font;
+    }
+    Invalidate();
+}
+
+TFontInfo CPaintManagerUI::GetFontInfo(int id) const {
+    auto it = impl_->fonts.find(id);
+    return it == impl_->fonts.end() ? impl_->default_font : it->second;
+}
+
+bool CPaintManagerUI::AddOptionGroup(LPCTSTR group, CControlUI* control) {
+    if (!group || !control) {
+        return false;
+    }
+    auto& members = impl_->option_groups[group];
+    if (std::find(members.begin(), members.end(), control) == members.end()) {
+        members.push_back(control);
+    }
+    return true;
+}
+
+const std::vector<CControlUI*>* CPaintManagerUI::GetOptionGroup(LPCTSTR group) const {
+    auto it = group ? impl_->option_groups.find(group) : impl_->option_groups.end();
+    return it == impl_->option_groups.end() ? nullptr : &it->second;
+}
+
+void CPaintManagerUI::RemoveOptionGroup(LPCTSTR group, CControlUI* control) {
+    auto it = group ? impl_->option_groups.find(group) : impl_->option_groups.end();
+    if (it != impl_->option_groups.end()) {
+        std::erase(it->second, control);
+        if (it->second.empty()) {
+            impl_->option_groups.erase(it);
+        }
+    }
+}
+
+void CPaintManagerUI::ReapObjects(CControlUI* control) {
+    for (CControlUI** slot : {&impl_->focus, &impl_->hover, &impl_->pressed}) {
+        if (is_within(*slot, control)) {
+            *slot = nullptr;
+        }
+    }
+}
+
+void CPaintManagerUI::Paint(QPainter& painter, const RECT& rcPaint) {
+    RECT area = rcPaint;
+    if (impl_->need_layout) {
+        // The whole tree may have moved.
+        UpdateLayout();
+        SIZE size = GetClientSize();
+        area = RECT{0, 0, size.cx, size.cy};
+    }
+    if (!impl_->root) {
+        return;
+    }
+    impl_->quiet = true;
+    impl_->root->DoPaint(painter, area);
+    impl_->quiet = false;
+}
+
+void CPaintManagerUI::OnMouse(int type, POINT pt) {
+    UpdateLayout();
+    impl_->last_mouse = pt;
+    CControlUI* hit = impl_->root ? impl_->root->FindControlAt(pt) : nullptr;
+    switch (type) {
+    case UIEVENT_MOUSEMOVE:
+        if (hit != impl_->hover) {
+            CControlUI* old = impl_->hover;
+            impl_->hover = hit;
+            if (old) {
+                impl_->send_event(old, UIEVENT_MOUSELEAVE, pt);
+            }
+            if (hit && impl_->hover == hit) {
+                impl_->send_event(hit, UIEVENT_MOUSEENTER, pt);
+            }
+        }
+        if (CControlUI* target = impl_->pressed ? impl_->pressed : impl_->hover) {
+            impl_->send_event(target, UIEVENT_MOUSEMOVE, pt);
+        }
+        break;
+    case UIEVENT_BUTTONDOWN:
+    case UIEVENT_DBLCLICK:
+    case UIEVENT_RBUTTONDOWN:
+        SetFocus(hit && hit->CanFocus() ? hit : nullptr);
+        // The focus notifications may have removed the control.
+        hit = impl_->root ? impl_->root->FindControlAt(pt) : nullptr;
+        if (hit) {
+            if (type != UIEVENT_RBUTTONDOWN) {
+                impl_->pressed = hit;
+            }
+            impl_->send_event(hit, type, pt);
+        }
+        break;
+    case UIEVENT_BUTTONUP:
+        if (CControlUI* target = impl_->pressed) {
+            impl_->pressed = nullptr;
+            impl_->send_event(target, UIEVENT_BUTTONUP, pt);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CPaintManagerUI::OnMouseLeave() {
+    if (CControlUI* old = impl_->hover) {
+        impl_->hover = nullptr;
+        impl_->send_event(old, UIEVENT_MOUSELEAVE, impl_->last_mouse);
+    }
+}
+
+void CPaintManagerUI::OnKey(int type, wchar_t key) {
+    if (CControlUI* target = impl_->focus) {
+        impl_->send_event(target, type, impl_->last_mouse, key);
+    }
+}
+
+void CPaintManagerUI::OnResize() { NeedUpdate(); }
+
+} // namespace UiLib

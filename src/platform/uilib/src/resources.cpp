@@ -1,0 +1,109 @@
+// The process-wide half of CPaintManagerUI: instance, resource folders and the UI loop.
+#include "uilib/paint_manager.h"
+
+#include "text_files.h"
+#include "ui_thread.h"
+#include "window_access.h"
+
+#include <QApplication>
+
+#include <filesystem>
+#include <mutex>
+
+namespace UiLib {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::mutex g_mutex;
+HINSTANCE g_instance = nullptr;
+std::wstring g_resource_path;
+std::wstring g_resource_dll;
+
+std::wstring as_folder(LPCTSTR path) {
+    std::wstring folder = detail::with_slashes(path);
+    if (!folder.empty() && folder.back() != L'/') {
+        folder += L'/';
+    }
+    return folder;
+}
+
+void set_folder(std::wstring& slot, LPCTSTR path) {
+    std::lock_guard lock(g_mutex);
+    slot = as_folder(path);
+}
+
+CDuiString folder_of(const std::wstring& slot) {
+    std::lock_guard lock(g_mutex);
+    return CDuiString(slot);
+}
+
+bool is_file(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+} // namespace
+
+void CPaintManagerUI::SetInstance(HINSTANCE instance) {
+    {
+        std::lock_guard lock(g_mutex);
+        g_instance = instance;
+    }
+    detail::ensure_ui_thread();
+}
+
+HINSTANCE CPaintManagerUI::GetInstance() {
+    std::lock_guard lock(g_mutex);
+    return g_instance;
+}
+
+CDuiString CPaintManagerUI::GetInstancePath() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return CDuiString(ec ? std::wstring() : as_folder(exe.parent_path().wstring().c_str()));
+}
+
+void CPaintManagerUI::SetResourcePath(LPCTSTR path) { set_folder(g_resource_path, path); }
+
+CDuiString CPaintManagerUI::GetResourcePath() { return folder_of(g_resource_path); }
+
+void CPaintManagerUI::SetResourceDll(LPCTSTR folder) { set_folder(g_resource_dll, folder); }
+
+CDuiString CPaintManagerUI::GetResourceDll() { return folder_of(g_resource_dll); }
+
+CDuiString CPaintManagerUI::FindResourceFile(LPCTSTR name) {
+    fs::path relative(detail::with_slashes(name));
+    if (relative.empty()) {
+        return CDuiString();
+    }
+    if (relative.is_absolute()) {
+        return is_file(relative) ? CDuiString(relative.wstring()) : CDuiString();
+    }
+    std::lock_guard lock(g_mutex);
+    for (const std::wstring& folder : {g_resource_path, g_resource_dll}) {
+        if (!folder.empty() && is_file(fs::path(folder) / relative)) {
+            return CDuiString((fs::path(folder) / relative).lexically_normal().wstring());
+        }
+    }
+    return CDuiString();
+}
+
+int CPaintManagerUI::MessageLoop() {
+    if (!detail::ensure_ui_thread() || !detail::on_ui_thread()) {
+        return -1;
+    }
+    return QApplication::exec();
+}
+
+void CPaintManagerUI::Term() {
+    if (!detail::on_ui_thread()) {
+        return;
+    }
+    WindowAccess::destroy_all();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    detail::release_ui_thread();
+}
+
+} // namespace UiLib

@@ -1,0 +1,30 @@
+#include "text_files.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace UiLib::detail {
+
+std::wstring from_utf8(const char* utf8) { return QString::fromUtf8(utf8 ? utf8 : "").toStdWString(); }
+
+std::wstring with_slashes(LPCTSTR path) {
+    std::wstring result = path ? path : L"";
+    std::replace(result.begin(), result.end(), L'\\', L'/');
+    return result;
+}
+
+bool read_whole_file(const std::filesystem::path& path, std::string& content) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << file.rdbuf();
+    content = buffer.str();
+    return true;
+}
+
+} // namespace UiLib::detail

@@ -1,0 +1,170 @@
+#include "ui_thread.h"
+
+#include "log_line.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QThread>
+#include <QTimer>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace UiLib::detail {
+
+namespace {
+
+// Lets a waiting sender know that its work ran or was dropped.
+class Completion {
+public:
+    void finish(bool ran) {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+        ran_ = ran;
+        cv_.notify_all();
+    }
+    bool wait() {
+        std::unique_lock lock(mutex_);
+        cv_.wait(lock, [this] { return done_; });
+        return ran_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    bool ran_ = false;
+};
+
+// Queued work. Qt deletes undelivered events with their receiver, which releases a waiter.
+class CallEvent : public QEvent {
+public:
+    static QEvent::Type kind() {
+        static const int type = QEvent::registerEventType();
+        return static_cast<QEvent::Type>(type);
+    }
+    CallEvent(std::function<void()> work, std::shared_ptr<Completion> completion)
+        : QEvent(kind()), work_(std::move(work)), completion_(std::move(completion)) {}
+    ~CallEvent() override {
+        if (completion_) {
+            completion_->finish(ran_);
+        }
+    }
+    void run() {
+        work_();
+        ran_ = true;
+    }
+
+private:
+    std::function<void()> work_;
+    std::shared_ptr<Completion> completion_;
+    bool ran_ = false;
+};
+
+class Invoker : public QObject {
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == CallEvent::kind()) {
+            static_cast<CallEvent*>(e)->run();
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+std::mutex g_mutex;
+Invoker* g_invoker = nullptr;
+QApplication* g_owned_app = nullptr;
+std::thread::id g_ui_thread;
+
+bool is_process_main_thread() { return syscall(SYS_gettid) == getpid(); }
+
+bool post_event(std::function<void()> work, std::shared_ptr<Completion> completion) {
+    std::lock_guard lock(g_mutex);
+    if (!g_invoker) {
+        return false;
+    }
+    QCoreApplication::postEvent(g_invoker, new CallEvent(std::move(work), std::move(completion)));
+    return true;
+}
+
+} // namespace
+
+bool ensure_ui_thread() {
+    std::lock_guard lock(g_mutex);
+    if (g_invoker) {
+        return true;
+    }
+    if (!QCoreApplication::instance()) {
+        if (!is_process_main_thread()) {
+            log_line(L"no UI thread: the application object is made by the process's main thread");
+            return false;
+        }
+        static int argc = 1;
+        static char name[] = "guicore";
+        static char* argv[] = {name, nullptr};
+        g_owned_app = new QApplication(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+    } else if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        return false;
+    }
+    g_ui_thread = std::this_thread::get_id();
+    g_invoker = new Invoker;
+    return true;
+}
+
+bool on_ui_thread() {
+    std::lock_guard lock(g_mutex);
+    return g_invoker && std::this_thread::get_id() == g_ui_thread;
+}
+
+std::thread::id ui_thread_id() {
+    ensure_ui_thread();
+    std::lock_guard lock(g_mutex);
+    return g_ui_thread;
+}
+
+bool post_to_ui(std::function<void()> work, unsigned delay_ms) {
+    if (!ensure_ui_thread()) {
+        return false;
+    }
+    if (delay_ms == 0) {
+        return post_event(std::move(work), nullptr);
+    }
+    return post_event([work = std::move(work), delay_ms] { QTimer::singleShot(delay_ms, g_invoker, work); }, nullptr);
+}
+
+bool run_on_ui(std::function<void()> work) {
+    if (!ensure_ui_thread()) {
+        return false;
+    }
+    if (on_ui_thread()) {
+        work();
+        return true;
+    }
+    auto completion = std::make_shared<Completion>();
+    if (!post_event(std::move(work), completion)) {
+        return false;
+    }
+    return completion->wait();
+}
+
+void release_ui_thread() {
+    Invoker* invoker = nullptr;
+    QApplication* app = nullptr;
+    {
+        std::lock_guard lock(g_mutex);
+        invoker = g_invoker;
+        app = g_owned_app;
+        g_invoker = nullptr;
+        g_owned_app = nullptr;
+        g_ui_thread = {};
+    }
+    delete invoker;
+    delete app;
+}
+
+} // namespace UiLib::detail

@@ -1,0 +1,302 @@
+#include "uilib/window.h"
+
+#include "log_line.h"
+#include "ui_thread.h"
+#include "uilib/dispatcher.h"
+#include "window_access.h"
+#include "window_registry.h"
+#include "window_widget.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include <map>
+
+namespace UiLib {
+
+namespace {
+
+// A running ShowModal: the destruction of the window ends the loop with the close code.
+struct ModalRun {
+    QEventLoop loop;
+    UINT code = IDCANCEL;
+};
+
+Qt::WindowFlags window_flags(DWORD exStyle) {
+    Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+    // The skin draws caption and border.
+    flags |= Qt::FramelessWindowHint;
+    if (exStyle & WS_EX_TOPMOST) {
+        flags |= Qt::WindowStaysOnTopHint;
+    }
+    return flags;
+}
+
+} // namespace
+
+struct CWindowWnd::Impl {
+    HWND hwnd = nullptr;
+    HWND parent = nullptr;
+    QPointer<WindowWidget> widget;
+    std::map<UINT_PTR, QTimer*> timers;
+    UINT close_code = IDOK;
+    std::shared_ptr<ModalRun> modal;
+
+    bool set_timer(UINT_PTR id, UINT elapse) {
+        if (!widget) {
+            return false;
+        }
+        QTimer*& timer = timers[id];
+        if (!timer) {
+            timer = new QTimer(widget);
+            QObject::connect(timer, &QTimer::timeout, widget, [hwnd = hwnd, id] { WindowAccess::deliver(hwnd, WM_TIMER, id, 0); });
+        }
+        timer->start(static_cast<int>(elapse));
+        return true;
+    }
+
+    bool kill_timer(UINT_PTR id) {
+        auto it = timers.find(id);
+        if (it == timers.end()) {
+            return false;
+        }
+        // Not deleted here: this may run inside the timer's own signal.
+        it->second->stop();
+        it->second->deleteLater();
+        timers.erase(it);
+        return true;
+    }
+
+    // Forgets handle, timers and widget; the widget is deleted from the UI loop.
+    void release() {
+        while (!timers.empty()) {
+            kill_timer(timers.begin()->first);
+        }
+        detail::unregister_window(hwnd);
+        hwnd = nullptr;
+        if (widget) {
+            widget->detach();
+            widget->hide();
+            widget->deleteLater();
+        }
+        widget = nullptr;
+    }
+};
+
+CWindowWnd::CWindowWnd() : impl_(std::make_unique<Impl>()) {}
+
+CWindowWnd::~CWindowWnd() {
+    if (impl_->hwnd) {
+        impl_->release();
+    }
+}
+
+HWND CWindowWnd::GetHWND() const { return impl_->hwnd; }
+
+QWidget* CWindowWnd::GetWidget() const { return impl_->widget; }
+
+HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD dwExStyle, int x, int y, int cx, int cy) {
+    if (impl_->hwnd) {
+        return impl_->hwnd;
+    }
+    if (!detail::ensure_ui_thread() || !detail::on_ui_thread()) {
+        detail::log_line(L"CWindowWnd::Create: not on the UI thread");
+        return nullptr;
+    }
+    std::wstring title = pstrName ? pstrName : L"";
+    auto* widget = new WindowWidget(this, window_flags(dwExStyle));
+    widget->setWindowTitle(QString::fromStdWString(title));
+    impl_->widget = widget;
+    impl_->parent = hwndParent;
+    impl_->hwnd = detail::register_window(this, GetWindowClassName(), title);
+    if (cx != CW_USEDEFAULT && cy != CW_USEDEFAULT) {
+        widget->resize(cx, cy);
+    }
+    if (x != CW_USEDEFAULT && y != CW_USEDEFAULT) {
+        widget->move(x, y);
+    }
+    HWND hwnd = impl_->hwnd;
+    if (HandleMessage(WM_CREATE, 0, 0) == -1) {
+        Destroy();
+        return nullptr;
+    }
+    if (dwStyle & WS_VISIBLE) {
+        ShowWindow(true, true);
+    }
+    return hwnd;
+}
+
+void CWindowWnd::ShowWindow(bool bShow, bool bTakeFocus) {
+    if (!impl_->widget) {
+        return;
+    }
+    impl_->widget->setVisible(bShow);
+    if (bShow && bTakeFocus) {
+        impl_->widget->raise();
+        impl_->widget->activateWindow();
+    }
+}
+
+UINT CWindowWnd::ShowModal() {
+    if (!impl_->widget) {
+        return IDCANCEL;
+    }
+    auto run = std::make_shared<ModalRun>();
+    impl_->modal = run;
+    impl_->widget->setWindowModality(Qt::ApplicationModal);
+    ShowWindow(true, true);
+    // The window (and this object) may be gone when the loop returns.
+    run->loop.exec();
+    return run->code;
+}
+
+void CWindowWnd::Close(UINT nRet) { PostMessage(WM_CLOSE, nRet, 0); }
+
+void CWindowWnd::Exit(int exitCode) {
+    Close(static_cast<UINT>(exitCode));
+    PostQuitMessage(exitCode);
+}
+
+void CWindowWnd::CenterWindow() {
+    QWidget* widget = impl_->widget;
+    if (!widget) {
+        return;
+    }
+    QRect area;
+    CWindowWnd* parent = FromHandle(impl_->parent);
+    if (parent && parent->GetWidget()) {
+        area = parent->GetWidget()->frameGeometry();
+    } else if (QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen()) {
+        area = screen->availableGeometry();
+    }
+    widget->move(area.center() - QPoint(widget->width() / 2, widget->height() / 2));
+}
+
+void CWindowWnd::ResizeClient(int cx, int cy) {
+    if (impl_->widget) {
+        impl_->widget->resize(cx, cy);
+    }
+}
+
+LRESULT CWindowWnd::SendMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return UiLib::SendMessage(impl_->hwnd, uMsg, wParam, lParam);
+}
+
+bool CWindowWnd::PostMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return UiLib::PostMessage(impl_->hwnd, uMsg, wParam, lParam);
+}
+
+CWindowWnd* CWindowWnd::FromHandle(HWND hWnd) { return detail::find_window(hWnd); }
+
+LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM) {
+    if (uMsg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+        return SendMessage(WM_CLOSE, 0, 0);
+    }
+    if (uMsg == WM_CLOSE) {
+        impl_->close_code = static_cast<UINT>(wParam);
+        Destroy();
+    }
+    return 0;
+}
+
+void CWindowWnd::OnFinalMessage(HWND) {}
+
+void CWindowWnd::Destroy() {
+    HWND hwnd = impl_->hwnd;
+    if (!hwnd) {
+        return;
+    }
+    HandleMessage(WM_DESTROY, 0, 0);
+    impl_->release();
+    if (auto run = std::move(impl_->modal)) {
+        run->code = impl_->close_code;
+        run->loop.quit();
+    }
+    // Last: a window that owns itself deletes itself here.
+    OnFinalMessage(hwnd);
+}
+
+LRESULT WindowAccess::deliver(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (hWnd == Dispatcher::s_hWnd) {
+        if (uMsg == Dispatcher::WM_DISPTACH_INVOKE_MSG && lParam) {
+            reinterpret_cast<Dispatcher::InvokeFn>(lParam)(wParam);
+        }
+        return 0;
+    }
+    CWindowWnd* window = detail::find_window(hWnd);
+    return window ? window->HandleMessage(uMsg, wParam, lParam) : 0;
+}
+
+bool WindowAccess::set_timer(CWindowWnd& window, UINT_PTR id, UINT elapseMs) { return window.impl_->set_timer(id, elapseMs); }
+
+bool WindowAccess::kill_timer(CWindowWnd& window, UINT_PTR id) { return window.impl_->kill_timer(id); }
+
+void WindowAccess::destroy_all() {
+    std::vector<HWND> handles = detail::windows_of_class(L"");
+    for (auto it = handles.rbegin(); it != handles.rend(); ++it) {
+        if (CWindowWnd* window = detail::find_window(*it)) {
+            window->Destroy();
+        }
+    }
+}
+
+LRESULT SendMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    detail::run_on_ui([&] { result = WindowAccess::deliver(hWnd, uMsg, wParam, lParam); });
+    return result;
+}
+
+bool PostMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (hWnd != Dispatcher::s_hWnd && !IsWindow(hWnd)) {
+        return false;
+    }
+    return detail::post_to_ui([=] { WindowAccess::deliver(hWnd, uMsg, wParam, lParam); });
+}
+
+bool IsWindow(HWND hWnd) { return detail::find_window(hWnd) != nullptr; }
+
+bool SetTimer(HWND hWnd, UINT_PTR id, UINT elapseMs) {
+    bool done = false;
+    detail::run_on_ui([&] {
+        if (CWindowWnd* window = detail::find_window(hWnd)) {
+            done = WindowAccess::set_timer(*window, id, elapseMs);
+        }
+    });
+    return done;
+}
+
+bool KillTimer(HWND hWnd, UINT_PTR id) {
+    bool done = false;
+    detail::run_on_ui([&] {
+        if (CWindowWnd* window = detail::find_window(hWnd)) {
+            done = WindowAccess::kill_timer(*window, id);
+        }
+    });
+    return done;
+}
+
+HWND FindWindow(LPCTSTR className, LPCTSTR title) {
+    for (HWND hwnd : FindWindows(className)) {
+        if (!title || detail::window_title(hwnd) == title) {
+            return hwnd;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<HWND> FindWindows(LPCTSTR className) {
+    if (!className || !*className) {
+        return {};
+    }
+    return detail::windows_of_class(className);
+}
+
+void PostQuitMessage(int exitCode) {
+    detail::post_to_ui([exitCode] { QCoreApplication::exit(exitCode); });
+}
+
+} // namespace UiLib

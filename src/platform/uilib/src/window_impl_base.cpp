@@ -1,0 +1,90 @@
+#include "uilib/window_impl_base.h"
+
+#include "attributes.h"
+#include "log_line.h"
+#include "uilib/control.h"
+
+namespace UiLib {
+
+WindowImplBase::WindowImplBase() = default;
+
+WindowImplBase::~WindowImplBase() = default;
+
+void WindowImplBase::Notify(TNotifyUI& msg) {
+    if (msg.sType == L"click") {
+        OnClick(msg);
+    }
+}
+
+void WindowImplBase::OnClick(TNotifyUI&) {}
+
+LRESULT WindowImplBase::MessageHandler(UINT, WPARAM, LPARAM, bool& bHandled) {
+    bHandled = false;
+    return 0;
+}
+
+CControlUI* WindowImplBase::CreateControl(LPCTSTR) { return nullptr; }
+
+LRESULT WindowImplBase::HandleCustomMessage(UINT, WPARAM, LPARAM, bool& bHandled) {
+    bHandled = false;
+    return 0;
+}
+
+LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    bool bHandled = true;
+    LRESULT result = 0;
+    switch (uMsg) {
+    case WM_CREATE:
+        result = OnCreate(uMsg, wParam, lParam, bHandled);
+        break;
+    case WM_CLOSE:
+        result = OnClose(uMsg, wParam, lParam, bHandled);
+        break;
+    case WM_DESTROY:
+        result = OnDestroy(uMsg, wParam, lParam, bHandled);
+        break;
+    default:
+        bHandled = false;
+    }
+    if (bHandled) {
+        return result;
+    }
+    result = HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+    if (bHandled) {
+        return result;
+    }
+    result = MessageHandler(uMsg, wParam, lParam, bHandled);
+    if (bHandled) {
+        return result;
+    }
+    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+}
+
+LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& bHandled) {
+    bHandled = true;
+    m_PaintManager.Init(GetHWND());
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(GetSkinFolder() + GetSkinFile(), this, &m_PaintManager);
+    if (!root) {
+        detail::log_line(std::wstring(L"window ") + GetWindowClassName() + L": no skin, window not created");
+        return -1;
+    }
+    m_PaintManager.AttachDialog(root);
+    m_PaintManager.AddNotifier(this);
+    InitWindow();
+    m_PaintManager.SendNotify(root, L"windowinit", 0, 0, true);
+    return 0;
+}
+
+LRESULT WindowImplBase::OnClose(UINT, WPARAM, LPARAM, bool& bHandled) {
+    bHandled = false;
+    return 0;
+}
+
+LRESULT WindowImplBase::OnDestroy(UINT, WPARAM, LPARAM, bool& bHandled) {
+    bHandled = false;
+    m_PaintManager.RemoveNotifier(this);
+    return 0;
+}
+
+} // namespace UiLib

@@ -1,0 +1,98 @@
+#include "cipherdb_test_support.h"
+
+#include "peers/sqlcipher_tool.h"
+
+#include <fstream>
+
+namespace cipherdb_test {
+namespace {
+
+using peers::runSqlcipher;
+
+class InteropTest : public CipherdbTest {};
+
+TEST_F(InteropTest, FileWrittenHereOpensInTheTool) {
+    {
+        Db db(path("a.db"), kKey);
+        ASSERT_EQ(db.exec("CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, pad BLOB);"
+                          "CREATE INDEX t_name ON t(name);"
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<500)"
+                          " INSERT INTO t SELECT i, 'row-' || i, randomblob(700) FROM n;"),
+                  SQLITE_OK);
+        ASSERT_EQ(db.exec("DELETE FROM t WHERE id % 7 = 0; VACUUM;"), SQLITE_OK);
+    }
+    EXPECT_EQ(runSqlcipher(path("a.db"), kKey,
+                           "SELECT count(*), sum(id) FROM t;\n"
+                           "SELECT name FROM t WHERE id = 250;\n"
+                           "PRAGMA integrity_check;\n"),
+              "429|107358\nrow-250\nok\n");
+}
+
+TEST_F(InteropTest, FileWrittenByTheToolOpensAndChangesHere) {
+    ASSERT_EQ(runSqlcipher(path("b.db"), kKey,
+                           "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT);\n"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<300)"
+                           " INSERT INTO t SELECT i, 'tool-' || i FROM n;\n"),
+              "");
+    {
+        Db db(path("b.db"), kKey);
+        EXPECT_EQ(db.value("SELECT name FROM t WHERE id = 42"), "tool-42");
+        ASSERT_EQ(db.exec("UPDATE t SET name = 'here-' || id WHERE id <= 100;"
+                          "WITH RECURSIVE n(i) AS (SELECT 301 UNION ALL SELECT i+1 FROM n WHERE i<900)"
+                          " INSERT INTO t SELECT i, 'here-' || i FROM n;"),
+                  SQLITE_OK);
+    }
+    EXPECT_EQ(runSqlcipher(path("b.db"), kKey,
+                           "SELECT count(*) FROM t WHERE name LIKE 'here-%';\n"
+                           "SELECT name FROM t WHERE id = 850;\n"
+                           "PRAGMA integrity_check;\n"),
+              "700\nhere-850\nok\n");
+}
+
+void flipByte(const std::string& file, long offset) {
+    std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+    stream.seekg(offset);
+    char byte = 0;
+    stream.get(byte);
+    stream.seekp(offset);
+    stream.put(static_cast<char>(byte ^ 0x01));
+}
+
+struct OpenCase {
+    const char* name;
+    std::string key;
+    long changedOffset;  // -1: the file stays as written
+    std::string expected;
+};
+
+void PrintTo(const OpenCase& c, std::ostream* out) { *out << c.name; }
+
+class KeyAndTamperTest : public CipherdbTest, public ::testing::WithParamInterface<OpenCase> {};
+
+// Table t lives on page 2; page 1 holds the schema.
+TEST_P(KeyAndTamperTest, OnlyTheRightKeyAndUnchangedPagesRead) {
+    {
+        Db db(path("c.db"), kKey);
+        ASSERT_EQ(db.exec("CREATE TABLE t(a); INSERT INTO t VALUES (1), (2), (3);"), SQLITE_OK);
+    }
+    if (GetParam().changedOffset >= 0)
+        flipByte(path("c.db"), GetParam().changedOffset);
+    Db db(path("c.db"), GetParam().key);
+    EXPECT_EQ(db.value("SELECT count(*) FROM t"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyAndTamperTest,
+    ::testing::Values(OpenCase{"RightKey", kKey, -1, "3"},
+                      OpenCase{"WrongKey", "0123456789ABCDEF0123456789ABCDEE", -1, "error 26"},
+                      OpenCase{"NoKey", "", -1, "error 26"},
+                      OpenCase{"SaltChanged", kKey, 3, "error 26"},
+                      OpenCase{"SchemaPageChanged", kKey, 200, "error 26"},
+                      OpenCase{"TablePageChanged", kKey, 4096 + 4000, "error 26"},
+                      OpenCase{"IvChanged", kKey, 4096 + 4050, "error 26"},
+                      OpenCase{"MacChanged", kKey, 4096 + 4070, "error 26"},
+                      OpenCase{"FillerChanged", kKey, 4096 + 4090, "3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cipherdb_test

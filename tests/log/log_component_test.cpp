@@ -1,0 +1,193 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "interface/module_exports.h"
+#include "log/log_op.h"
+#include "winport/clock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// 2026-03-05 07:08:09.123 in the fixed zone UTC+8.
+constexpr std::time_t first_open_utc = 1772665689;  // 2026-03-04 23:08:09 UTC
+
+class LogComponent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "CST-8", 1);
+        tzset();
+        root_ = fs::path(QEL_BINARY_DIR) / "tests" / "log_scratch" /
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        clock_.set_wall(std::chrono::system_clock::from_time_t(first_open_utc) + std::chrono::milliseconds(123));
+        globals_ = std::make_unique<qel::kx::log_globals>(root_.wstring() + L"/");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // log.ini in the program folder with [global] and one module section.
+    void write_ini(const std::string& module_section, const std::string& global_section = "level=2147483647") {
+        std::ofstream(root_ / "log.ini") << "[global]\n" << global_section << "\n[mod]\n" << module_section << "\n";
+    }
+
+    std::unique_ptr<qel::kx::log_op> module_log() {
+        auto log = std::make_unique<qel::kx::log_op>(*globals_);
+        log->init(L"mod", nullptr);
+        return log;
+    }
+
+    static std::string read(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path root_;
+    winport::ManualClock clock_;
+    winport::ScopedClock scoped_{clock_};
+    std::unique_ptr<qel::kx::log_globals> globals_;
+};
+
+TEST_F(LogComponent, EachFileRuleNamesTheFileAfterTheFirstOpening) {
+    const struct {
+        int rule;
+        const char* name;
+    } cases[] = {{0, "mod20260305.log"},
+                 {1, "mod202603.log"},
+                 {2, "mod2026.log"},
+                 {3, "mod_2026-03-05 07.08.09.123.log"},
+                 {4, "mod_2026-03-05 07.08.09.log"},
+                 {5, "mod_2026-03-05 07.08.log"},
+                 {6, "mod_2026-03-05 07.log"},
+                 {9, "mod_2026-03-05 07.08.09.123.log"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        globals_ = std::make_unique<qel::kx::log_globals>(root_.wstring() + L"/");
+        write_ini("level=1295\noutput_flag=2\nfile_path=logs\\rule" + std::to_string(c.rule) + "\\\nrule=" +
+                  std::to_string(c.rule));
+        auto log = module_log();
+        ASSERT_TRUE(log->write_text(271, L"first", 5));
+        // A later object of the same process keeps the name, however much time has passed.
+        clock_.advance(std::chrono::hours(26));
+        auto later = module_log();
+        ASSERT_TRUE(later->write_text(271, L"later", 5));
+        clock_.set_wall(std::chrono::system_clock::from_time_t(first_open_utc) + std::chrono::milliseconds(123));
+
+        const fs::path folder = root_ / "logs" / ("rule" + std::to_string(c.rule));
+        ASSERT_TRUE(fs::exists(folder / c.name));
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        const std::string text = read(folder / c.name);
+        EXPECT_NE(text.find("first\r\n"), std::string::npos);
+        EXPECT_NE(text.find("later\r\n"), std::string::npos);
+    }
+}
+
+TEST_F(LogComponent, PrefixFollowsTheFormatLetters) {
+    const std::string tid = "<#" + std::to_string(gettid()) + ">";
+    const struct {
+        const char* format;
+        int32_t level;
+        const wchar_t* source;
+        std::string line;
+    } cases[] = {
+        {"-t-l-i", 271, L"/src/a.cpp", "<QEL_BUG  |QEL_LM_INFO ><03-05 07:08:09.123><mod> text\r\n"},
+        {"-tl", 271, L"/src/a.cpp", "<03-05 07:08:09.123> text\r\n"},
+        {"-l", 768 | 12, L"/src/a.cpp", "<QEL_UNKNOW|QEL_LM_ERROR> text\r\n"},
+        {"-i-f", 271, L"C:\\src\\file.cpp", "<mod> [file.cpp line: 12] text\r\n"},
+        {"-f", 271, L"file.cpp", " text\r\n"},
+        {"-p", 271, L"/src/a.cpp", tid + " text\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        write_ini(std::string("level=2147483647\noutput_flag=2\nformat=") + c.format);
+        auto log = module_log();
+        ASSERT_TRUE(log->write(c.level, c.source, 12, L"text", 4));
+        const fs::path file = root_ / "log" / "mod20260305.log";
+        EXPECT_EQ(read(file), c.line);
+        log.reset();
+        fs::remove(file);
+    }
+}
+
+TEST_F(LogComponent, LevelFilterAndOutputFollowTheConfiguration) {
+    write_ini("level=1295\noutput_flag=3", "level=2147483647\noutput_flag=2");
+    // The host reads the global section first.
+    qel::kx::log_op host(*globals_);
+    host.init_global(L"global", (root_ / "log.ini").wstring().c_str());
+    auto log = module_log();
+    EXPECT_EQ(log->config().output_flag, 2);
+    EXPECT_FALSE(log->is_enabled(1040));
+    EXPECT_TRUE(log->is_enabled(271));
+    EXPECT_FALSE(log->write_text(1040, L"dropped", 7));
+    EXPECT_TRUE(log->write_text(271, L"kept", 4));
+    const std::string text = read(root_ / "log" / "mod20260305.log");
+    EXPECT_EQ(text.find("dropped"), std::string::npos);
+    EXPECT_NE(text.find("kept"), std::string::npos);
+
+    // A section that is missing logs nothing.
+    qel::kx::log_op silent(*globals_);
+    silent.init(L"idll.none.dll", nullptr);
+    EXPECT_FALSE(silent.is_enabled(271));
+}
+
+TEST_F(LogComponent, PassingTheSizeLimitInBytesStartsTheFileAnew) {
+    write_ini("level=2147483647\noutput_flag=2\nformat=\nmax_file_size=1");
+    auto log = module_log();
+    const fs::path file = root_ / "log" / "mod20260305.log";
+    // 100 characters of three bytes each: a limit counted in characters would not be reached.
+    const std::wstring text(100, L'\u4e2d');
+    while (!fs::exists(file) || fs::file_size(file) < 1024) ASSERT_TRUE(log->write_text(271, text.c_str(), 100));
+    ASSERT_TRUE(log->write_text(271, L"fresh", 5));
+    EXPECT_EQ(read(file), " fresh\r\n");
+}
+
+TEST_F(LogComponent, WriteReportsAFileThatCannotBeOpened) {
+    write_ini("level=2147483647\noutput_flag=2\nfile_path=blocked\\");
+    std::ofstream(root_ / "blocked") << "a file where the folder should be";
+    auto log = module_log();
+    EXPECT_FALSE(log->write_text(271, L"lost", 4));
+    fs::remove(root_ / "blocked");
+    fs::create_directories(root_ / "blocked");
+    EXPECT_TRUE(log->write_text(271, L"kept", 4));
+}
+
+TEST(LogModule, EveryCreateAndEveryQueryMakesANewObject) {
+    void* library = dlopen(QEL_DIST_DIR "/bin/log.dll", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto create = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(library, "f_create_obj"));
+    EXPECT_EQ(dlsym(library, "f_release_obj"), nullptr);
+    qel::kx::idll* first = create(0);
+    qel::kx::idll* second = create(0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(std::wstring(first->name()), L"idll.log.dll");
+    EXPECT_EQ(std::wstring(first->file_name()), L"log.dll");
+    EXPECT_EQ(first->add_ref(), 2);
+    first->release();
+
+    void* a = nullptr;
+    void* b = nullptr;
+    ASSERT_TRUE(first->query_interface(&a, L"ilog"));
+    ASSERT_TRUE(first->query_interface(&b, L"ilog"));
+    EXPECT_NE(a, b);
+    EXPECT_FALSE(first->query_interface(&b, L"other"));
+    auto* log = static_cast<qel::kx::ilog*>(a);
+    EXPECT_EQ(std::wstring(log->name()), L"ilog");
+    EXPECT_EQ(std::wstring(log->abi_tag()), L"qel.ferlo");
+    static_cast<qel::kx::ilog*>(a)->release();
+    static_cast<qel::kx::ilog*>(b)->release();
+    first->release();
+    second->release();
+    dlclose(library);
+}
+
+}  // namespace

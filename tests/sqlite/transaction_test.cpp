@@ -1,0 +1,160 @@
+#include "sqlite_test_support.h"
+
+#include <sqlite3.h>
+#include <strings.h>
+
+#include <chrono>
+#include <future>
+#include <sstream>
+#include <thread>
+
+namespace sqlite_test {
+namespace {
+
+// Counts the transaction statements that really reach SQLite.
+struct StatementCounts {
+    int begins = 0;
+    int commits = 0;
+    int rollbacks = 0;
+};
+
+int countStatement(unsigned, void* context, void*, void* sqlText) {
+    auto* counts = static_cast<StatementCounts*>(context);
+    const char* sql = static_cast<const char*>(sqlText);
+    if (strcasecmp(sql, "begin") == 0)
+        ++counts->begins;
+    else if (strcasecmp(sql, "commit") == 0)
+        ++counts->commits;
+    else if (strcasecmp(sql, "rollback") == 0)
+        ++counts->rollbacks;
+    return 0;
+}
+
+const char* outcomeName(CommitOutcome outcome) {
+    switch (outcome) {
+    case CommitOutcome::Committed:
+        return "Committed";
+    case CommitOutcome::RolledBack:
+        return "RolledBack";
+    case CommitOutcome::LevelReleased:
+        return "LevelReleased";
+    case CommitOutcome::NoTransaction:
+        return "NoTransaction";
+    }
+    return "?";
+}
+
+struct NestingCase {
+    const char* name;
+    const char* steps;  // B begin, I insert a row (execDML), C commit, R rollback
+    const char* results;
+    int begins;
+    int commits;
+    int rollbacks;
+    const char* rowsAfter;
+};
+
+void PrintTo(const NestingCase& c, std::ostream* out) { *out << c.name; }
+
+class NestingTest : public ConnectionTest, public ::testing::WithParamInterface<NestingCase> {
+protected:
+    void SetUp() override {
+        ConnectionTest::SetUp();
+        run("CREATE TABLE t(a)");
+        sqlite3_trace_v2(connection_->handle(), SQLITE_TRACE_STMT, countStatement, &counts_);
+    }
+
+    std::string runSteps(const char* steps) {
+        std::shared_ptr<Statement> insert = connection_->compileSQL("INSERT INTO t VALUES (1)");
+        std::ostringstream results;
+        for (const char* step = steps; *step; ++step) {
+            CommitOutcome outcome{};
+            switch (*step) {
+            case 'B':
+                results << connection_->begin() << " ";
+                break;
+            case 'I':
+                insert->execDML();
+                break;
+            case 'C':
+                EXPECT_TRUE(connection_->commit(&outcome));
+                results << outcomeName(outcome) << " ";
+                break;
+            case 'R':
+                connection_->rollback();
+                results << "r ";
+                break;
+            }
+        }
+        std::string text = results.str();
+        return text.substr(0, text.size() - 1);
+    }
+
+    StatementCounts counts_;
+};
+
+TEST_P(NestingTest, OnlyTheOutermostLevelReachesSqlite) {
+    const NestingCase& c = GetParam();
+    EXPECT_EQ(runSteps(c.steps), c.results);
+    EXPECT_EQ(counts_.begins, c.begins);
+    EXPECT_EQ(counts_.commits, c.commits);
+    EXPECT_EQ(counts_.rollbacks, c.rollbacks);
+    EXPECT_EQ(run("SELECT count(*) FROM t"), c.rowsAfter);
+    EXPECT_EQ(connection_->lock(), 1) << "every level was given back";
+    connection_->unlock();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NestingTest,
+    ::testing::Values(
+        NestingCase{"Single", "BIC", "0 Committed", 1, 1, 0, "1"},
+        NestingCase{"NestedCommits", "BBICC", "0 2 LevelReleased Committed", 1, 1, 0, "1"},
+        NestingCase{"InnerRollback", "BBIRC", "0 2 r RolledBack", 1, 0, 1, "0"},
+        NestingCase{"OuterRollback", "BBICR", "0 2 LevelReleased r", 1, 0, 1, "0"},
+        NestingCase{"DeepInnerRollback", "BBBIRCC", "0 2 3 r LevelReleased RolledBack", 1, 0, 1, "0"},
+        NestingCase{"TwoTransactions", "BIRBIC", "0 r 0 Committed", 2, 1, 1, "1"},
+        NestingCase{"NothingOpen", "CR", "NoTransaction r", 0, 0, 0, "0"},
+        NestingCase{"StatementAlone", "I", "", 1, 1, 0, "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Whether another thread can take the connection lock now. (Should it hang, that thread is left
+// behind and the test fails.)
+bool lockIsFree(const std::shared_ptr<Connection>& connection) {
+    auto taken = std::make_shared<std::promise<int>>();
+    std::future<int> depth = taken->get_future();
+    std::thread([connection, taken] {
+        taken->set_value(connection->lock());
+        connection->unlock();
+    }).detach();
+    return depth.wait_for(std::chrono::seconds(5)) == std::future_status::ready && depth.get() == 1;
+}
+
+class TransactionFaultTest : public ConnectionTest {};
+
+TEST_F(TransactionFaultTest, FailedBeginGivesItsLevelBack) {
+    run("BEGIN");  // opened behind the connection's back, so its own "begin" fails
+    EXPECT_EQ(thrownCode([&] { connection_->begin(); }), SQLITE_ERROR);
+    EXPECT_TRUE(lockIsFree(connection_));
+    run("COMMIT");
+    EXPECT_EQ(connection_->begin(), 0);
+    EXPECT_TRUE(connection_->commit());
+}
+
+TEST_F(TransactionFaultTest, RefusedCommitKeepsTheLevelForTheRollback) {
+    run("CREATE TABLE t(a)");
+    TestHook hook;
+    hook.commit = [] { return false; };
+    connection_->setHook(&hook);
+    connection_->begin();
+    connection_->compileSQL("INSERT INTO t VALUES (1)")->execDML();
+    EXPECT_EQ(thrownCode([&] { connection_->commit(); }), SQLITE_CONSTRAINT);
+    EXPECT_EQ(connection_->lock(), 2) << "the outermost level is still held";
+    connection_->unlock();
+    connection_->rollback();
+    EXPECT_TRUE(lockIsFree(connection_));
+    hook.commit = nullptr;
+    EXPECT_EQ(run("SELECT count(*) FROM t"), "0");
+}
+
+}  // namespace
+}  // namespace sqlite_test

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "interface/imain.h"
+
+// The host container as modules see it. query_interface_ex goes to `find_interface`; the other
+// operations give the neutral answers of a host with nothing loaded.
+class fake_host : public qel::kx::imain {
+public:
+    using finder = std::function<bool(void** out, const std::wstring& module_id, const std::wstring& name)>;
+
+    explicit fake_host(finder find_interface = {}) : find_interface_(std::move(find_interface)) {}
+
+    void release() override {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return L"imain"; }
+    bool register_item(void*, int32_t, intptr_t) override { return false; }
+    int32_t send_message(const wchar_t*, intptr_t, intptr_t, intptr_t) override { return -1; }
+    int32_t post_message(const wchar_t*, void*, intptr_t) override { return -1; }
+    bool query_interface_ex(void** out, const wchar_t* module_id, const wchar_t* name) override {
+        return find_interface_ && module_id && name && find_interface_(out, module_id, name);
+    }
+    bool query_interface_by_iid_ex(void**, const wchar_t*, int32_t) override { return false; }
+    int32_t dispatch_sys_event(int32_t, int32_t, intptr_t, intptr_t, qel::kx::event_param*) override { return 0; }
+    const wchar_t* get_path(int32_t) override { return nullptr; }
+    std::wstring get_skin_logo_path(const wchar_t*) override { return {}; }
+    const wchar_t* get_version() override { return L""; }
+    const wchar_t* get_sid() override { return L""; }
+    bool set_account_dir(const wchar_t*) override { return false; }
+    int32_t get_ui_config_int(const wchar_t*, const wchar_t*, int32_t fallback) override { return fallback; }
+    std::wstring get_ui_config_string(const wchar_t*, const wchar_t*, const wchar_t* fallback) override {
+        return fallback ? fallback : L"";
+    }
+    bool is_updating() override { return false; }
+
+private:
+    finder find_interface_;
+};

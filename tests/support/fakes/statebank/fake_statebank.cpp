@@ -1,0 +1,114 @@
+// Exports besides the module pair: fake_statebank_fail_getter(name) makes that getter answer
+// false (null: none fails); fake_statebank_getter_calls() counts the getter calls.
+#include <atomic>
+#include <cwchar>
+#include <string>
+
+#include "interface/dll_object_base.h"
+#include "interface/ipemo_op.h"
+#include "interface/module_exports.h"
+
+namespace {
+
+using namespace qel::glb;
+
+std::wstring failing_getter;
+std::atomic<int> getter_calls{0};
+
+// The component's objects live as long as the library and ignore release.
+template <class Interface>
+class single : public Interface {
+public:
+    void release() override {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return L"manager"; }
+};
+
+class cfg_mgr : public single<icfg_mgr> {
+public:
+    bool load_user_settings(const wchar_t* account) override { return account && *account; }
+    bool save_user_settings(int32_t selector) override { return selector == 48; }
+};
+
+single<iuser_mgr> user_mgr;
+cfg_mgr settings;
+
+// "#TOKEN" in a URL becomes the signed-in user's token.
+class web_srv_ini : public single<iweb_srv_ini_op> {
+public:
+    bool get_url(const wchar_t* key, const wchar_t* fallback, qel::kx::istr* out) override {
+        out->assign(key && std::wcscmp(key, L"portal") == 0 ? L"https://portal.example/?t=#TOKEN" : fallback);
+        return true;
+    }
+    bool get_url_config(const wchar_t* url, qel::kx::istr** out) override {
+        auto* expanded = new qel::kx::str_impl(url ? url : L"");
+        user_mgr.lock();
+        const std::wstring token = user_mgr.token.c_str();
+        user_mgr.unlock();
+        expanded->replace_all(L"#TOKEN", token.c_str());
+        *out = expanded;
+        return true;
+    }
+};
+
+web_srv_ini web_srv;
+
+template <class T>
+bool hand_out(const wchar_t* getter, T** out, T* single_object) {
+    ++getter_calls;
+    if (failing_getter == getter) return false;
+    *out = single_object;
+    return true;
+}
+
+#define FAKE_GETTER(getter, type)                                              \
+    bool getter(type** out) override {                                         \
+        static single<type> object;                                            \
+        return hand_out<type>(L"" #getter, out, &object);                      \
+    }
+
+class pemo_op : public single<ipemo_op> {
+public:
+    bool create_user_mgr(iuser_mgr** out) override { return hand_out<iuser_mgr>(L"create_user_mgr", out, &user_mgr); }
+    bool create_cfg_mgr(icfg_mgr** out) override { return hand_out<icfg_mgr>(L"create_cfg_mgr", out, &settings); }
+    bool create_web_srv_ini_op(iweb_srv_ini_op** out) override {
+        return hand_out<iweb_srv_ini_op>(L"create_web_srv_ini_op", out, &web_srv);
+    }
+    FAKE_GETTER(create_user_lst_mgr, iuser_lst_mgr)
+    FAKE_GETTER(create_user_auth_mgr, iuser_auth_mgr)
+    FAKE_GETTER(create_online_notify_mgr, ionline_notify_mgr)
+    FAKE_GETTER(create_user_status_mgr, iuser_status_mgr)
+    FAKE_GETTER(create_buddy_mgr, ibuddy_mgr)
+    FAKE_GETTER(create_buddy_group_mgr, ibuddy_group_mgr)
+    FAKE_GETTER(create_tribe_mgr, itribe_mgr)
+    FAKE_GETTER(create_enterprise_mgr, ienterprise_mgr)
+    FAKE_GETTER(create_recent_chat_mgr, irecent_chat_mgr)
+    FAKE_GETTER(create_person_mgr, iperson_mgr)
+    FAKE_GETTER(create_common_data_mgr, icommon_data_mgr)
+    FAKE_GETTER(create_ent_url_cfg_mgr, ient_url_config_mgr)
+    FAKE_GETTER(create_busi_notice_center, ibusi_notice_center_mgr)
+    FAKE_GETTER(create_notice_center, inotice_center_mgr)
+    FAKE_GETTER(create_cache_msg_mgr, icache_msg_mgr)
+    FAKE_GETTER(create_sync_msg_mgr, isync_msg_mgr)
+    FAKE_GETTER(create_icfg_read_mgr, icfg_read_mgr)
+};
+
+pemo_op root;
+
+class dll_object : public qel::kx::dll_object_base {
+public:
+    dll_object() : dll_object_base(L"statebank.dll") {}
+    bool query_interface(void** out, const wchar_t* name) override {
+        if (!out || !name || std::wcscmp(name, L"ipemo_op") != 0) return false;
+        *out = static_cast<ipemo_op*>(&root);
+        return true;
+    }
+};
+
+}  // namespace
+
+QEL_EXPORT_MODULE(dll_object)
+
+QEL_MODULE_EXPORT void fake_statebank_fail_getter(const wchar_t* getter) { failing_getter = getter ? getter : L""; }
+
+QEL_MODULE_EXPORT int fake_statebank_getter_calls() { return getter_calls; }

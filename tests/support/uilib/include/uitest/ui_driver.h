@@ -1,0 +1,32 @@
+#pragma once
+
+#include <uilib/uilib.h>
+
+#include <QEvent>
+#include <QImage>
+
+#include <functional>
+#include <string>
+
+// Drives toolkit windows from tests on the UI thread (the test's main thread).
+namespace uitest {
+
+// Runs the UI loop until `done` is true or `timeoutMs` passed; returns `done()`.
+bool pump_until(const std::function<bool()>& done, int timeoutMs = 5000);
+// Runs the UI loop for `ms` milliseconds.
+void pump_for(int ms);
+
+// One mouse event at a client point: MouseMove, or a left-button MouseButtonPress/Release.
+void mouse_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt);
+// A left click (move, press, release) at a client point of the window.
+bool click_at(UiLib::CWindowWnd& window, UiLib::POINT pt);
+// A left click at the centre of the named control; false when there is none.
+bool click(UiLib::CWindowWnd& window, UiLib::CPaintManagerUI& manager, const wchar_t* name);
+// Key presses carrying `text`; '\r' is Enter and '\b' Backspace.
+void type_text(UiLib::CWindowWnd& window, const std::wstring& text);
+
+// The window as drawn now, and the same written to a PNG file.
+QImage grab(UiLib::CWindowWnd& window);
+bool grab_png(UiLib::CWindowWnd& window, const std::string& path);
+
+} // namespace uitest

@@ -1,0 +1,8 @@
+// Leak reports that LeakSanitizer raises from inside fontconfig (its caches, made while Qt picks
+// fonts) are not ours to fix; every test executable that drives toolkit windows gets this list.
+// The sanitizer runtime looks the hook up dynamically: it must stay visible.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions();
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

@@ -1,0 +1,82 @@
+#include "uitest/ui_driver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QWidget>
+
+namespace uitest {
+
+bool pump_until(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return done();
+}
+
+void pump_for(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    pump_until([&] { return timer.elapsed() >= ms; }, ms + 1000);
+}
+
+void mouse_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt) {
+    QWidget* widget = window.GetWidget();
+    if (!widget) {
+        return;
+    }
+    QPointF at(pt.x, pt.y);
+    Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons();
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+bool click_at(UiLib::CWindowWnd& window, UiLib::POINT pt) {
+    if (!window.GetWidget()) {
+        return false;
+    }
+    mouse_at(window, QEvent::MouseMove, pt);
+    mouse_at(window, QEvent::MouseButtonPress, pt);
+    mouse_at(window, QEvent::MouseButtonRelease, pt);
+    return true;
+}
+
+bool click(UiLib::CWindowWnd& window, UiLib::CPaintManagerUI& manager, const wchar_t* name) {
+    manager.UpdateLayout();
+    UiLib::CControlUI* control = manager.FindControl(name);
+    if (!control) {
+        return false;
+    }
+    const UiLib::RECT& rc = control->GetPos();
+    return click_at(window, UiLib::POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+}
+
+void type_text(UiLib::CWindowWnd& window, const std::wstring& text) {
+    QWidget* widget = window.GetWidget();
+    if (!widget) {
+        return;
+    }
+    for (wchar_t ch : text) {
+        int key = ch == L'\r' ? Qt::Key_Return : ch == L'\b' ? Qt::Key_Backspace : 0;
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString::fromStdWString(std::wstring(1, ch)));
+        QCoreApplication::sendEvent(widget, &event);
+    }
+}
+
+QImage grab(UiLib::CWindowWnd& window) {
+    QWidget* widget = window.GetWidget();
+    return widget ? widget->grab().toImage() : QImage();
+}
+
+bool grab_png(UiLib::CWindowWnd& window, const std::string& path) {
+    QImage image = grab(window);
+    return !image.isNull() && image.save(QString::fromStdString(path), "PNG");
+}
+
+} // namespace uitest

@@ -1,0 +1,163 @@
+#include "skin_window.h"
+
+#include <uitest/ui_driver.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace UiLib;
+
+namespace {
+
+// Runs `work` on a worker thread while the test's thread keeps the UI loop going.
+void on_worker(const std::function<void()>& work) {
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        work();
+        finished = true;
+    });
+    EXPECT_TRUE(uitest::pump_until([&] { return finished.load(); }));
+    worker.join();
+}
+
+} // namespace
+
+using EventCenterTest = UiTest;
+
+TEST_F(EventCenterTest, SendFromWorkerRunsOnUiThreadAndReturnsAfterTheHandler) {
+    EventCenter centre;
+    const std::thread::id ui = std::this_thread::get_id();
+    bool ranOnUi = false;
+    std::atomic<bool> handlerDone{false};
+    EventHandler handler = [&](EventArgs& args) {
+        ranOnUi = std::this_thread::get_id() == ui && args.wParam == 7 && args.lParam == -3;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        handlerDone = true;
+    };
+    centre.RegisterEvent(100, &handler);
+
+    bool doneWhenReturned = false;
+    on_worker([&] {
+        EXPECT_TRUE(centre.SendEvent(100, 7, -3));
+        doneWhenReturned = handlerDone.load();
+    });
+    EXPECT_TRUE(ranOnUi);
+    EXPECT_TRUE(doneWhenReturned);
+}
+
+TEST_F(EventCenterTest, SendOnUiThreadRunsAtOnce) {
+    EventCenter centre;
+    int calls = 0;
+    EventHandler handler = [&](EventArgs&) { ++calls; };
+    centre.RegisterEvent(1, &handler);
+    EXPECT_TRUE(centre.SendEvent(1));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(EventCenterTest, PostedEventsKeepPostingOrderAndDelayedOnesComeLater) {
+    EventCenter centre;
+    std::vector<int> seen;
+    EventHandler handler = [&](EventArgs& args) { seen.push_back(static_cast<int>(args.wParam)); };
+    centre.RegisterEvent(5, &handler);
+    centre.PostEvent(5, 1000, 0, nullptr, 30);
+    on_worker([&] {
+        for (int i = 0; i < 50; ++i) {
+            centre.PostEvent(5, static_cast<WPARAM>(i));
+        }
+    });
+    ASSERT_TRUE(uitest::pump_until([&] { return seen.size() == 51; }));
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(seen[static_cast<size_t>(i)], i);
+    }
+    EXPECT_EQ(seen.back(), 1000);
+}
+
+TEST_F(EventCenterTest, HandlerRemovedInsideACallbackIsNotCalledAgain) {
+    EventCenter centre;
+    int first = 0;
+    int second = 0;
+    EventHandler secondHandler = [&](EventArgs&) { ++second; };
+    EventHandler firstHandler = [&](EventArgs&) {
+        ++first;
+        centre.RemoveEvent(9, &firstHandler);
+        centre.RemoveEvent(9, &secondHandler);
+    };
+    centre.RegisterEvent(9, &firstHandler);
+    centre.RegisterEvent(9, &secondHandler);
+    centre.RegisterEvent(9, &firstHandler); // a second registration of one handler is ignored
+
+    centre.SendEvent(9);
+    centre.PostEvent(9);
+    uitest::pump_for(20);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+}
+
+TEST_F(EventCenterTest, CentresAreIndependentAndADestroyedCentreDropsItsQueue) {
+    EventCenter mainCentre;
+    int mainCalls = 0;
+    int otherCalls = 0;
+    EventHandler mainHandler = [&](EventArgs&) { ++mainCalls; };
+    EventHandler otherHandler = [&](EventArgs&) { ++otherCalls; };
+    mainCentre.RegisterEvent(3, &mainHandler);
+    {
+        EventCenter other;
+        other.RegisterEvent(3, &otherHandler);
+        mainCentre.SendEvent(3);
+        other.PostEvent(3);
+    }
+    uitest::pump_for(20);
+    EXPECT_EQ(mainCalls, 1);
+    EXPECT_EQ(otherCalls, 0);
+}
+
+TEST_F(EventCenterTest, SharedPayloadStaysAliveUntilDelivered) {
+    EventCenter centre;
+    int seen = 0;
+    EventHandler handler = [&](EventArgs& args) { seen = *std::static_pointer_cast<int>(args.spParam1); };
+    centre.RegisterEvent(4, &handler);
+    centre.PostEvent(4, 0, 0, std::make_shared<int>(42));
+    ASSERT_TRUE(uitest::pump_until([&] { return seen != 0; }));
+    EXPECT_EQ(seen, 42);
+}
+
+using DispatcherTest = UiTest;
+
+TEST_F(DispatcherTest, InvokeWaitsAndPostQueuesOnTheUiThread) {
+    const std::thread::id ui = std::this_thread::get_id();
+    EXPECT_EQ(Dispatcher::GetMainThreadId(), ui);
+    EXPECT_TRUE(Dispatcher::IsMainThread());
+
+    std::vector<std::string> order;
+    bool invokedOnUi = false;
+    on_worker([&] {
+        EXPECT_FALSE(Dispatcher::IsMainThread());
+        Dispatcher::Post([&] { order.push_back("posted"); });
+        EXPECT_TRUE(Dispatcher::Invoke([&] {
+            invokedOnUi = std::this_thread::get_id() == ui;
+            order.push_back("invoked");
+        }));
+        // Returned only after the work ran.
+        EXPECT_EQ(order.size(), 2u);
+    });
+    EXPECT_TRUE(invokedOnUi);
+    EXPECT_EQ(order, (std::vector<std::string>{"posted", "invoked"}));
+
+    bool ranAtOnce = false;
+    Dispatcher::Invoke([&] { ranAtOnce = true; });
+    EXPECT_TRUE(ranAtOnce);
+}
+
+TEST_F(DispatcherTest, InvokeMessageRunsTheRecordFunction) {
+    static int total = 0;
+    total = 0;
+    Dispatcher::InvokeFn add = [](WPARAM record) { total += *reinterpret_cast<int*>(record); };
+    int value = 5;
+    SendMessage(Dispatcher::s_hWnd, Dispatcher::WM_DISPTACH_INVOKE_MSG, reinterpret_cast<WPARAM>(&value),
+                reinterpret_cast<LPARAM>(add));
+    EXPECT_EQ(total, 5);
+    EXPECT_TRUE(PostMessage(Dispatcher::s_hWnd, Dispatcher::WM_DISPTACH_INVOKE_MSG, reinterpret_cast<WPARAM>(&value),
+                            reinterpret_cast<LPARAM>(add)));
+    EXPECT_TRUE(uitest::pump_until([] { return total == 10; }));
+}

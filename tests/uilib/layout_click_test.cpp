@@ -1,0 +1,148 @@
+#include "skin_window.h"
+
+#include <uitest/ui_driver.h>
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <map>
+
+using namespace UiLib;
+
+namespace {
+
+struct LayoutCase {
+    const char* name; // of the test case
+    const char* what;
+    std::wstring body; // the controls inside a 200 x 100 window
+    std::map<std::wstring, RECT> expected;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.what; }
+
+std::wstring in_window(const std::wstring& body) { return L"<Window size=\"200,100\">" + body + L"</Window>"; }
+
+} // namespace
+
+class LayoutTest : public UiTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(LayoutTest, LaysOutToTheExpectedRectangles) {
+    const LayoutCase& c = GetParam();
+    SkinWindow window(in_window(c.body));
+    window.open();
+    for (const auto& [name, rect] : c.expected) {
+        CControlUI* control = window.GetPaintManager().FindControl(name.c_str());
+        ASSERT_NE(control, nullptr) << c.what;
+        EXPECT_EQ(control->GetPos(), rect) << c.what << ": " << std::string(name.begin(), name.end());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Skins, LayoutTest,
+    ::testing::Values(
+        LayoutCase{"FixedHeights", "fixed heights, the rest shared",
+                   L"<VerticalLayout><Control name=\"a\" height=\"20\"/><Control name=\"b\"/>"
+                   L"<Control name=\"c\" height=\"30\"/></VerticalLayout>",
+                   {{L"a", {0, 0, 200, 20}}, {L"b", {0, 20, 200, 70}}, {L"c", {0, 70, 200, 100}}}},
+        LayoutCase{"InsetAndChildPadding", "inset and child padding",
+                   L"<VerticalLayout inset=\"10,5,10,5\" childpadding=\"4\"><Control name=\"a\" height=\"20\"/>"
+                   L"<Control name=\"b\" height=\"20\"/></VerticalLayout>",
+                   {{L"a", {10, 5, 190, 25}}, {L"b", {10, 29, 190, 49}}}},
+        LayoutCase{"PaddingAcross", "padding and fixed widths across",
+                   L"<HorizontalLayout><Control name=\"a\" width=\"50\" padding=\"5,10,0,0\"/><Control name=\"b\"/>"
+                   L"<Control name=\"c\" width=\"30\"/></HorizontalLayout>",
+                   {{L"a", {5, 10, 55, 100}}, {L"b", {55, 0, 170, 100}}, {L"c", {170, 0, 200, 100}}}},
+        LayoutCase{"Floating", "floating child placed by pos, outside the flow",
+                   L"<VerticalLayout><Control name=\"a\" height=\"20\"/>"
+                   L"<Control name=\"f\" float=\"true\" pos=\"30,40,80,60\"/><Control name=\"b\"/></VerticalLayout>",
+                   {{L"a", {0, 0, 200, 20}}, {L"f", {30, 40, 80, 60}}, {L"b", {0, 20, 200, 100}}}},
+        LayoutCase{"HiddenChildren", "hidden children take no space",
+                   L"<HorizontalLayout><Control name=\"a\" width=\"50\" visible=\"false\"/><Control name=\"b\"/>"
+                   L"<Control name=\"c\" width=\"40\"/></HorizontalLayout>",
+                   {{L"b", {0, 0, 160, 100}}, {L"c", {160, 0, 200, 100}}}},
+        LayoutCase{"Nested", "nested layouts",
+                   L"<VerticalLayout inset=\"10,10,10,10\"><HorizontalLayout name=\"h\" height=\"40\" childpadding=\"10\">"
+                   L"<Control name=\"x\" width=\"30\"/><Control name=\"y\"/></HorizontalLayout><Control name=\"z\"/>"
+                   L"</VerticalLayout>",
+                   {{L"h", {10, 10, 190, 50}}, {L"x", {10, 10, 40, 50}}, {L"y", {50, 10, 190, 50}}, {L"z", {10, 50, 190, 90}}}},
+        LayoutCase{"MinimumWidth", "minimum width wins over a smaller fixed width; fixed width across",
+                   L"<HorizontalLayout><Control name=\"a\" width=\"10\" minwidth=\"40\"/>"
+                   L"<VerticalLayout name=\"v\"><Control name=\"n\" width=\"20\" height=\"10\"/></VerticalLayout>"
+                   L"</HorizontalLayout>",
+                   {{L"a", {0, 0, 40, 100}}, {L"v", {40, 0, 200, 100}}, {L"n", {40, 0, 60, 10}}}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+const wchar_t* kTwoButtons = L"<Window size=\"200,100\"><HorizontalLayout>"
+                             L"<Button name=\"left\" width=\"100\"/><Button name=\"right\"/>"
+                             L"<Button name=\"off\" float=\"true\" pos=\"0,80,20,100\" enabled=\"false\"/>"
+                             L"</HorizontalLayout></Window>";
+
+int clicks(const SkinWindow& window) {
+    int n = 0;
+    for (const auto& [type, sender] : window.notifications) {
+        n += type == L"click";
+    }
+    return n;
+}
+
+} // namespace
+
+using ClickTest = UiTest;
+
+TEST_F(ClickTest, AClickNotifiesExactlyOnceForTheControlUnderThePoint) {
+    SkinWindow window(kTwoButtons);
+    window.open();
+    uitest::click_at(window, POINT{150, 50});
+    EXPECT_EQ(clicks(window), 1);
+    EXPECT_EQ(window.count(L"click", L"right"), 1);
+}
+
+TEST_F(ClickTest, NoClickForDisabledButtonsOrAReleaseElsewhere) {
+    SkinWindow window(kTwoButtons);
+    window.open();
+    uitest::click_at(window, POINT{10, 90}); // the disabled button lies over "left"
+    uitest::mouse_at(window, QEvent::MouseButtonPress, POINT{50, 50});
+    uitest::mouse_at(window, QEvent::MouseButtonRelease, POINT{150, 50});
+    EXPECT_EQ(clicks(window), 0);
+}
+
+TEST_F(ClickTest, OptionsOfAGroupSelectOneAtATime) {
+    SkinWindow window(L"<Window size=\"200,40\"><HorizontalLayout>"
+                      L"<Option name=\"one\" group=\"g\" selected=\"true\"/><Option name=\"two\" group=\"g\"/>"
+                      L"<Option name=\"free\"/></HorizontalLayout></Window>");
+    window.open();
+    auto* one = window.find<COptionUI>(L"one");
+    auto* two = window.find<COptionUI>(L"two");
+    auto* free = window.find<COptionUI>(L"free");
+    ASSERT_TRUE(one && two && free);
+    EXPECT_TRUE(one->IsSelected());
+
+    uitest::click(window, window.GetPaintManager(), L"two");
+    EXPECT_FALSE(one->IsSelected());
+    EXPECT_TRUE(two->IsSelected());
+    EXPECT_EQ(window.count(L"selectchanged", L"two"), 1);
+    EXPECT_EQ(window.count(L"click", L"two"), 1);
+
+    uitest::click(window, window.GetPaintManager(), L"free");
+    uitest::click(window, window.GetPaintManager(), L"free");
+    EXPECT_FALSE(free->IsSelected());
+    EXPECT_TRUE(two->IsSelected());
+}
+
+TEST_F(ClickTest, HoverFollowsThePointer) {
+    SkinWindow window(kTwoButtons);
+    window.open();
+    auto* left = window.find<CButtonUI>(L"left");
+    auto* right = window.find<CButtonUI>(L"right");
+    uitest::mouse_at(window, QEvent::MouseMove, POINT{50, 50});
+    EXPECT_TRUE(left->IsHot());
+    uitest::mouse_at(window, QEvent::MouseMove, POINT{150, 50});
+    EXPECT_FALSE(left->IsHot());
+    EXPECT_TRUE(right->IsHot());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window.GetWidget(), &leave);
+    EXPECT_FALSE(right->IsHot());
+    EXPECT_EQ(clicks(window), 0);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <uilib/uilib.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace UiLib {
+// Lets test failures show rectangles.
+inline void PrintTo(const RECT& rc, std::ostream* out) {
+    *out << "{" << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom << "}";
+}
+} // namespace UiLib
+
+// A window built from a skin given as XML text or file name, recording its notifications.
+class SkinWindow : public UiLib::WindowImplBase {
+public:
+    explicit SkinWindow(std::wstring skin) : skin_(std::move(skin)) {}
+
+    UiLib::LPCTSTR GetWindowClassName() const override { return L"test_skin_window"; }
+
+    void Notify(UiLib::TNotifyUI& msg) override {
+        notifications.emplace_back(msg.sType.str(), msg.pSender ? msg.pSender->GetName().str() : L"");
+        WindowImplBase::Notify(msg);
+    }
+
+    UiLib::LRESULT MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam, bool& bHandled) override {
+        if (on_message) {
+            return on_message(uMsg, wParam, lParam, bHandled);
+        }
+        return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
+    }
+
+    void OnFinalMessage(UiLib::HWND) override { finished = true; }
+
+    int count(const std::wstring& type, const std::wstring& sender) const {
+        int n = 0;
+        for (const auto& [t, s] : notifications) {
+            n += t == type && s == sender;
+        }
+        return n;
+    }
+
+    // Creates the window hidden; fails the test when the skin does not build.
+    UiLib::HWND open() {
+        UiLib::HWND hwnd = Create(nullptr, L"test", 0, 0);
+        EXPECT_NE(hwnd, nullptr);
+        GetPaintManager().UpdateLayout();
+        return hwnd;
+    }
+
+    template <typename T>
+    T* find(const wchar_t* name) {
+        return dynamic_cast<T*>(GetPaintManager().FindControl(name));
+    }
+
+    std::vector<std::pair<std::wstring, std::wstring>> notifications;
+    std::function<UiLib::LRESULT(UiLib::UINT, UiLib::WPARAM, UiLib::LPARAM, bool&)> on_message;
+    bool finished = false;
+
+protected:
+    UiLib::CDuiString GetSkinFile() override { return UiLib::CDuiString(skin_); }
+
+private:
+    std::wstring skin_;
+};
+
+// Every toolkit test runs with the test's main thread as UI thread.
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override { UiLib::CPaintManagerUI::SetInstance(nullptr); }
+};

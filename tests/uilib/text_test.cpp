@@ -1,0 +1,79 @@
+#include "skin_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace UiLib;
+
+TEST(DuiString, FormatsWithGlibcFormsAndStopsOnEncodingErrors) {
+    CDuiString text;
+    EXPECT_EQ(text.Format(L"%ls=%d", L"code", 7), 6);
+    EXPECT_EQ(text.str(), L"code=7");
+
+    std::wstring big(5000, L'x');
+    text.Format(L"[%ls]", big.c_str());
+    EXPECT_EQ(text.GetLength(), 5002);
+
+    EXPECT_EQ(text.Format(L"%s", "\xff\xfe"), -1);
+    EXPECT_TRUE(text.IsEmpty());
+}
+
+TEST(DuiString, PiecesAndComparisons) {
+    CDuiString text(L"Ferlo:logout?x");
+    EXPECT_EQ(text.Left(12).str(), L"Ferlo:logout");
+    EXPECT_EQ(text.Mid(6, 6).str(), L"logout");
+    EXPECT_EQ(text.Right(1).str(), L"x");
+    EXPECT_EQ(text.Left(99).str(), text.str());
+    EXPECT_EQ(text.Find(L"?"), 12);
+    EXPECT_EQ(text.Find(L"#"), -1);
+    EXPECT_EQ(text.CompareNoCase(L"FERLO:LOGOUT?X"), 0);
+    EXPECT_NE(text.Compare(L"FERLO:LOGOUT?X"), 0);
+    EXPECT_EQ(text.Replace(L"o", L"oo"), 3);
+    EXPECT_EQ(text.str(), L"Ferloo:loogoout?x");
+}
+
+TEST(Language, StringsByGroupAndKeyFromTheLanguageFolder) {
+    QTemporaryDir root;
+    auto write = [&](const QString& name, const char* content) {
+        QFile file(root.path() + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    ASSERT_TRUE(QDir(root.path()).mkpath("2052"));
+    ASSERT_TRUE(QDir(root.path()).mkpath("1033"));
+    write("/2052/main.xml", "<Language><Group name=\"main_dlg\"><String key=\"login\">登录</String></Group></Language>");
+    write("/2052/z_more.xml",
+          "<Language><Group name=\"common\"><String key=\"product_name\">Mirvo</String></Group></Language>");
+    write("/1033/main.xml", "<Language><Group name=\"main_dlg\"><String key=\"login\">Sign in</String></Group></Language>");
+
+    CLanguageUI::SetLanguagePath((root.path() + "/").toStdWString().c_str(), L"2052");
+    EXPECT_EQ(CLanguageUI::GetString(L"main_dlg", L"login").str(), L"登录");
+    EXPECT_EQ(CLanguageUI::GetString(L"common", L"product_name").str(), L"Mirvo");
+    EXPECT_TRUE(CLanguageUI::GetString(L"main_dlg", L"missing").IsEmpty());
+    EXPECT_TRUE(CLanguageUI::GetString(L"nogroup", L"login").IsEmpty());
+
+    CLanguageUI::SetLanguage(L"1033");
+    EXPECT_EQ(CLanguageUI::GetLanguage().str(), L"1033");
+    EXPECT_EQ(CLanguageUI::GetString(L"main_dlg", L"login").str(), L"Sign in");
+    EXPECT_TRUE(CLanguageUI::GetString(L"common", L"product_name").IsEmpty());
+}
+
+using MessageBoxTest = UiTest;
+
+TEST_F(MessageBoxTest, UnattendedBoxLogsItsTextAndReturnsTheSetAnswer) {
+    EXPECT_TRUE(MessageBoxW::IsUnattended()); // the tests run offscreen
+    std::wstring logged;
+    SetLogSink([&](const std::wstring& line) { logged += line; });
+
+    EXPECT_EQ(MessageBoxW::Show(nullptr, L"加载失败", L"信息提示", MessageBoxW::MBB_OK, MessageBoxW::MBI_WARNING),
+              MessageBoxW::MBR_FIRST);
+    EXPECT_EQ(MessageBoxW::Show(nullptr, L"q", L"c", MessageBoxW::MBB_OKCANCEL, 0, 1), MessageBoxW::MBR_SECOND);
+    MessageBoxW::SetUnattendedAnswer(MessageBoxW::MBR_SECOND);
+    EXPECT_EQ(MessageBoxW::Show(nullptr, L"q", L"c", MessageBoxW::MBB_OKCANCEL), MessageBoxW::MBR_SECOND);
+    MessageBoxW::SetUnattendedAnswer(-1);
+    SetLogSink(nullptr);
+
+    EXPECT_NE(logged.find(L"加载失败"), std::wstring::npos);
+    EXPECT_NE(logged.find(L"信息提示"), std::wstring::npos);
+}

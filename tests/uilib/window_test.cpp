@@ -1,0 +1,222 @@
+#include "skin_window.h"
+
+#include <uitest/ui_driver.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
+
+using namespace UiLib;
+
+namespace {
+
+const wchar_t* kPlain = L"<Window size=\"100,50\"><VerticalLayout/></Window>";
+
+} // namespace
+
+using WindowTest = UiTest;
+
+TEST_F(WindowTest, TimerFiresOnTheUiThreadUntilKilled) {
+    SkinWindow window(kPlain);
+    HWND hwnd = window.open();
+    const std::thread::id ui = std::this_thread::get_id();
+    int fired = 0;
+    bool allOnUi = true;
+    window.on_message = [&](UINT msg, WPARAM wParam, LPARAM, bool& handled) -> LRESULT {
+        handled = msg == WM_TIMER && wParam == 7;
+        if (handled) {
+            ++fired;
+            allOnUi = allOnUi && std::this_thread::get_id() == ui;
+        }
+        return 0;
+    };
+    ASSERT_TRUE(SetTimer(hwnd, 7, 5));
+    ASSERT_TRUE(uitest::pump_until([&] { return fired >= 3; }));
+    EXPECT_TRUE(KillTimer(hwnd, 7));
+    int afterKill = fired;
+    uitest::pump_for(50);
+    EXPECT_EQ(fired, afterKill);
+    EXPECT_TRUE(allOnUi);
+    EXPECT_FALSE(KillTimer(hwnd, 7));
+}
+
+TEST_F(WindowTest, MessagesFromAWorkerArriveInOrderAndSendReturnsTheResult) {
+    SkinWindow window(kPlain);
+    HWND hwnd = window.open();
+    std::vector<std::pair<WPARAM, LPARAM>> posted;
+    window.on_message = [&](UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) -> LRESULT {
+        handled = msg == WM_USER + 1 || msg == WM_USER + 2;
+        if (msg == WM_USER + 1) {
+            posted.emplace_back(wParam, lParam);
+        }
+        return msg == WM_USER + 2 ? static_cast<LRESULT>(wParam) * 2 : 0;
+    };
+    std::atomic<bool> finished{false};
+    LRESULT sent = 0;
+    std::thread worker([&] {
+        for (int i = 0; i < 10; ++i) {
+            PostMessage(hwnd, WM_USER + 1, static_cast<WPARAM>(i), -i);
+        }
+        sent = SendMessage(hwnd, WM_USER + 2, 21);
+        finished = true;
+    });
+    ASSERT_TRUE(uitest::pump_until([&] { return finished.load(); }));
+    worker.join();
+    EXPECT_EQ(sent, 42);
+    ASSERT_EQ(posted.size(), 10u);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(posted[static_cast<size_t>(i)], std::make_pair(static_cast<WPARAM>(i), static_cast<LPARAM>(-i)));
+    }
+}
+
+TEST_F(WindowTest, ClosedWindowLeavesTheRegistryAndDropsLaterMessages) {
+    SkinWindow window(kPlain);
+    HWND hwnd = window.open();
+    EXPECT_EQ(FindWindow(L"test_skin_window"), hwnd);
+    EXPECT_EQ(CWindowWnd::FromHandle(hwnd), &window);
+
+    window.Close(3);
+    ASSERT_TRUE(uitest::pump_until([&] { return window.finished; }));
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(FindWindow(L"test_skin_window"), nullptr);
+    EXPECT_EQ(window.GetHWND(), nullptr);
+    EXPECT_FALSE(PostMessage(hwnd, WM_USER));
+    EXPECT_EQ(SendMessage(hwnd, WM_USER), 0);
+}
+
+TEST_F(WindowTest, ShowModalReturnsTheCloseCode) {
+    SkinWindow window(kPlain);
+    window.open();
+    Dispatcher::Post([&] { window.Close(7); });
+    EXPECT_EQ(window.ShowModal(), 7u);
+    EXPECT_TRUE(window.finished);
+}
+
+TEST_F(WindowTest, WindowInitFollowsInitWindowAndAMissingSkinFailsCreation) {
+    SkinWindow window(kPlain);
+    window.open();
+    EXPECT_EQ(window.count(L"windowinit", L""), 0);
+    ASSERT_TRUE(uitest::pump_until([&] { return window.count(L"windowinit", L"") == 1; }));
+
+    std::wstring logged;
+    SetLogSink([&](const std::wstring& line) { logged += line; });
+    SkinWindow broken(L"no_such_skin.xml");
+    EXPECT_EQ(broken.Create(nullptr, L"broken", 0, 0), nullptr);
+    SetLogSink(nullptr);
+    EXPECT_NE(logged.find(L"no_such_skin.xml"), std::wstring::npos);
+}
+
+TEST_F(WindowTest, SkinFilesComeFromTheResourceFolderWithEitherSeparator) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath("login"));
+    QFile skin(folder.path() + "/login/dlg.xml");
+    ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+    skin.write("<Window size=\"120,60\"><VerticalLayout><Label name=\"hello\" text=\"hi\"/></VerticalLayout></Window>");
+    skin.close();
+    CPaintManagerUI::SetResourcePath(folder.path().toStdWString().c_str());
+
+    SkinWindow window(L"login\\dlg.xml");
+    window.open();
+    EXPECT_NE(window.find<CLabelUI>(L"hello"), nullptr);
+    EXPECT_EQ(window.GetPaintManager().GetClientSize(), (SIZE{120, 60}));
+    CPaintManagerUI::SetResourcePath(L"");
+}
+
+TEST_F(WindowTest, EditTakesFocusAndTextAndSendsReturn) {
+    SkinWindow window(L"<Window size=\"200,60\"><VerticalLayout>"
+                      L"<Edit name=\"account\" height=\"30\"/><Button name=\"go\"/></VerticalLayout></Window>");
+    window.open();
+    auto* edit = window.find<CEditUI>(L"account");
+    ASSERT_NE(edit, nullptr);
+
+    uitest::click(window, window.GetPaintManager(), L"account");
+    EXPECT_TRUE(edit->IsFocused());
+    EXPECT_EQ(window.count(L"setfocus", L"account"), 1);
+
+    uitest::type_text(window, L"ab中x\b");
+    EXPECT_EQ(edit->GetText().str(), L"ab中");
+    EXPECT_EQ(window.count(L"textchanged", L"account"), 5);
+    uitest::type_text(window, L"\r");
+    EXPECT_EQ(window.count(L"return", L"account"), 1);
+    EXPECT_EQ(edit->GetText().str(), L"ab中");
+
+    uitest::click(window, window.GetPaintManager(), L"go");
+    EXPECT_FALSE(edit->IsFocused());
+    EXPECT_EQ(window.count(L"killfocus", L"account"), 1);
+    uitest::type_text(window, L"z");
+    EXPECT_EQ(edit->GetText().str(), L"ab中");
+}
+
+TEST_F(WindowTest, TermDestroysTheWindowsAndReleasesAWaitingSender) {
+    auto* window = new SkinWindow(kPlain);
+    HWND hwnd = window->open();
+    bool finished = false;
+    EventCenter centre;
+    std::atomic<bool> sending{false};
+    bool delivered = true;
+    std::thread worker([&] {
+        sending = true;
+        delivered = centre.SendEvent(1);
+    });
+    while (!sending) {
+        std::this_thread::yield();
+    }
+    window->on_message = [&](UINT msg, WPARAM, LPARAM, bool& handled) -> LRESULT {
+        handled = false;
+        finished = finished || msg == WM_DESTROY;
+        return 0;
+    };
+    CPaintManagerUI::Term();
+    worker.join();
+    EXPECT_FALSE(delivered);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(window->finished);
+    EXPECT_FALSE(IsWindow(hwnd));
+    delete window;
+
+    // The next user makes a new application object.
+    SkinWindow again(kPlain);
+    EXPECT_NE(again.open(), nullptr);
+}
+
+TEST_F(WindowTest, ExitClosesTheWindowAndEndsTheLoopWithItsCode) {
+    SkinWindow window(kPlain);
+    HWND hwnd = window.open();
+    Dispatcher::Post([&] { window.Exit(3); });
+    EXPECT_EQ(CPaintManagerUI::MessageLoop(), 3);
+    EXPECT_TRUE(window.finished);
+    EXPECT_FALSE(IsWindow(hwnd));
+
+    Dispatcher::Post([] { PostQuitMessage(0); });
+    EXPECT_EQ(CPaintManagerUI::MessageLoop(), 0);
+}
+
+namespace {
+
+// Makes the window's own tag and counts what it was asked for.
+class CallbackWindow : public SkinWindow {
+public:
+    using SkinWindow::SkinWindow;
+    CControlUI* CreateControl(LPCTSTR pstrClass) override {
+        asked.push_back(pstrClass);
+        return std::wstring(pstrClass) == L"Badge" ? new CLabelUI : nullptr;
+    }
+    std::vector<std::wstring> asked;
+};
+
+} // namespace
+
+TEST_F(WindowTest, UnknownTagsGoToTheWindowAndUnmadeOnesAreLeftOut) {
+    CallbackWindow window(L"<Window size=\"100,50\"><HorizontalLayout>"
+                          L"<Badge name=\"badge\" width=\"20\"/><Mystery name=\"m\"><Label name=\"inner\"/></Mystery>"
+                          L"<Button name=\"b\"/></HorizontalLayout></Window>");
+    window.open();
+    EXPECT_EQ(window.asked, (std::vector<std::wstring>{L"Badge", L"Mystery"}));
+    ASSERT_NE(window.find<CLabelUI>(L"badge"), nullptr);
+    EXPECT_EQ(window.GetPaintManager().FindControl(L"m"), nullptr);
+    EXPECT_EQ(window.GetPaintManager().FindControl(L"inner"), nullptr);
+    EXPECT_EQ(window.find<CButtonUI>(L"b")->GetPos(), (RECT{20, 0, 100, 50}));
+}
