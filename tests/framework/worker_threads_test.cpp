@@ -55,6 +55,17 @@ TEST(MessageQueueThreads, TwoProducersTenThousandItemsEachHandledOnce) {
     EXPECT_EQ(queue.handled[0].load(), 2);
 }
 
+// A thread that empties the queue while another is told to stop must not swallow the stop's
+// wake-up, or stop would wait for ever on the sleeping thread.
+TEST(MessageQueueThreads, StopWhileThreadsDrainTheQueueNeverHangs) {
+    counting_queue queue(4);
+    for (int round = 0; round < 2000; ++round) {
+        ASSERT_EQ(queue.start(4), 1);
+        for (int i = 0; i < 4; ++i) queue.post(i);
+        ASSERT_EQ(queue.stop(), 1);
+    }
+}
+
 TEST(MessageQueueThreads, ItemsPostedBeforeStartAreHandledOldestFirst) {
     struct ordered : CMsgQueueExThreads<int> {
         ~ordered() override { stop(); }

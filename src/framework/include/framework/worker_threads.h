@@ -95,8 +95,8 @@ private:
 };
 
 // Worker threads over a first-in-first-out queue: each posted item reaches handle_item exactly once,
-// on one of the threads. The event stays set while the queue may hold items; only a thread that
-// found the queue empty under the lock resets it.
+// on one of the threads. The event stays set while the queue may hold items or a stop is under way;
+// only a thread that found the queue empty under the lock resets it.
 template <class T>
 class CMsgQueueExThreads : public WorkerThreadsEx {
 public:
@@ -116,7 +116,10 @@ public:
         }
     }
 
+    // Under the queue lock, so that no thread that just found the queue empty can reset the
+    // event after this wake-up and leave a sleeping thread that stop then waits for.
     void signal_stop() override {
+        std::lock_guard guard(queue_lock_);
         WorkerThreadsEx::signal_stop();
         wake_.Set();
     }
@@ -141,7 +144,7 @@ protected:
     std::unique_ptr<T> take() {
         std::lock_guard guard(queue_lock_);
         if (queue_.empty()) {
-            wake_.Reset();
+            if (!stopping()) wake_.Reset();
             return nullptr;
         }
         std::unique_ptr<T> item = std::move(queue_.front());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -19,6 +20,12 @@ struct ReadLimits {
 // A reply packet is at most 20 MiB on the wire; no single string of it may be larger, and no
 // list, set or map may announce more than a million elements.
 inline constexpr ReadLimits kReplyLimits{20 * 1024 * 1024, 1024 * 1024};
+
+// The enterprise directory file: one record inflated from a reply, as long as its i32 length
+// field can say, so a large enterprise's strings and lists may exceed a reply's bounds. Read
+// with packet_reader, they stay within the file.
+inline constexpr ReadLimits kEnterpriseFileLimits{std::numeric_limits<int32_t>::max(),
+                                                std::numeric_limits<int32_t>::max()};
 
 // The compact protocol over `transport`, reading within `limits`. Every protocol that reads
 // from the network is made here.
