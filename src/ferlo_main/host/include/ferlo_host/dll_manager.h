@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ferlo_host/dll_module.h"
+#include "ferlo_host/modules_xml.h"
+#include "interface/idll.h"
+
+class main_object;
+
+// The host's module loader: owns the main object, loads the log component first, checks the
+// installed modules against the host's version, loads the components and plug-ins listed in
+// modules.xml, registers them and at the end releases and unloads everything, last loaded first.
+// Loading, registration and unloading run on the UI thread; find_module may run on any thread.
+class dll_manager {
+public:
+    // `program_folder` ends with "/"; the process's manager uses the running program's folder.
+    explicit dll_manager(std::wstring program_folder);
+    ~dll_manager();
+    dll_manager(const dll_manager&) = delete;
+    dll_manager& operator=(const dll_manager&) = delete;
+
+    // The process-wide manager, created on first use (for the running program's folder, unless
+    // create_instance made it first for another); destroy_instance deletes it.
+    static dll_manager* instance();
+    static dll_manager* create_instance(std::wstring program_folder);
+    static dll_manager* current();
+    static void destroy_instance();
+
+    // False only when the data root is unusable; a missing or failing log component is skipped.
+    bool load_log_module();
+    // True when every listed module exists and carries `host_version`; otherwise reports the
+    // first offending module (nothing when modules.xml cannot be read) and returns false.
+    bool get_modules_info(const std::wstring& host_version);
+    // The version message naming one module (`key`: "not exist" or "version mismatch").
+    void check_modules_version(const wchar_t* key, const std::wstring& entry_name);
+    bool read_modules_xml(std::vector<module_entry>& out, const wchar_t* section);
+
+    bool init_component();
+    bool init_plugins();
+    bool regist_component(qel::kx::regist_info* info);
+    bool regist_plugins(qel::kx::regist_info* info);
+    void unregist_plugins();
+
+    bool get_main_object(main_object** out);
+    main_object& main() { return *main_; }
+
+    dll_module* find_module(const wchar_t* id);
+    dll_module* find_component(const wchar_t* id);
+    // Calls `visit` on every module object: plug-ins, components, then the log component, each
+    // in load order.
+    void for_each_module(const std::function<void(qel::kx::idll&)>& visit);
+    // The first module object, in the same order, for which `ask` returns true.
+    bool any_module(const std::function<bool(qel::kx::idll&)>& ask);
+
+    void destroy_plugin_objs();
+    void destroy_component_objs();
+    void destroy_log_objs();
+
+private:
+    enum class section_kind { component, plugins };
+    bool load_section(section_kind kind);
+    std::vector<dll_module*> plugins_snapshot();
+    std::wstring module_path(const std::wstring& name) const;
+
+    std::vector<dll_module*> plugins_;
+    std::recursive_mutex plugin_lock_;
+    std::vector<dll_module*> components_;
+    std::vector<dll_module*> logs_;
+    std::unique_ptr<main_object> main_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The host program's entry and the start-up steps its windows call.
+namespace ferlo_main {
+
+// Runs the whole life of the host: start-up, the login window, the UI loop and the shutdown.
+// 0 after a normal end; non-zero when there is no display or the start-up was refused.
+int run(std::vector<std::wstring> arguments);
+
+// True when the process may open windows: a display, a Wayland display or an explicit Qt
+// platform is set.
+bool display_available();
+
+// Every module listed in modules.xml is present and carries the host's own version.
+bool check_modules_version();
+
+}  // namespace ferlo_main
+
+// The login window's start-up: loads the components and registers them with the main object.
+bool init_components();
+
+// Set for unattended runs: the login window closes itself once it is shown.
+inline constexpr const char* autoclose_variable = "MIRVO_AUTOCLOSE";

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ferlo_host/global_data_view.h"
+#include "winport/named_mutex.h"
+
+// One account may be signed in by only one copy of the host: a login-in-progress mutex while a
+// login request runs, and logged-in mutexes for each identifier of the signed-in user. Names are
+// the MD5 hex of the channel id plus the account, so they are per product channel. UI thread only.
+class process_mutex {
+public:
+    using sid_source = std::function<std::wstring()>;
+    using user_source = std::function<signed_in_user()>;
+
+    process_mutex(sid_source sid, user_source user);
+
+    // The host's object, reading the sid and the signed-in user through the main object.
+    static process_mutex& instance();
+
+    // True when another login of `account` is running or it is signed in somewhere.
+    bool IsUserLogging(const wchar_t* account);
+    // Takes the login-in-progress mutex; false when another process holds it (the login must
+    // then stop) or it cannot be made.
+    bool SetUserLogging(const wchar_t* account);
+    void ReleaseUserLogging();
+    // Takes the logged-in mutexes of the signed-in user's three identifiers, releasing those of
+    // identifiers that changed. The host windows also know it as CreateLoginMutexes.
+    void SetUserLogin();
+    void CreateLoginMutexes() { SetUserLogin(); }
+    void CreateProceeMutex(const std::wstring& identifier);
+    void ReleaseProcessMutex(const std::wstring& identifier);
+    void ReleaseAllProcessMutex();
+
+    // The two mutex names, exposed for tests and diagnostics.
+    std::wstring logging_name(const std::wstring& account) const;
+    std::wstring login_name(const std::wstring& identifier) const;
+
+private:
+    bool probe(const std::wstring& name) const;
+    void replace_identifier(std::wstring& kept, const std::wstring& current);
+
+    sid_source sid_;
+    user_source user_;
+    std::map<std::wstring, std::unique_ptr<winport::NamedMutex>> mutex_table_;
+    std::wstring user_id_text_;
+    std::wstring login_name1_;
+    std::wstring login_name2_;
+    std::wstring m_strLoggingAccount;
+    std::unique_ptr<winport::NamedMutex> logging_mutex_;
+};
+
+// What the login window does before it sends a login request.
+enum class login_gate {
+    proceed,            // this process now holds the account's login-in-progress mutex
+    already_signed_in,  // another copy is logging in or signed in with the account
+    refused,            // empty account, or the mutex went to another process meanwhile
+};
+login_gate begin_login(process_mutex& mutexes, const wchar_t* account);

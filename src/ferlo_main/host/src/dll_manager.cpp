@@ -1,0 +1,273 @@
+#include "ferlo_host/dll_manager.h"
+
+#include <atomic>
+#include <cwchar>
+#include <filesystem>
+
+#include "ferlo_host/main_object.h"
+#include "framework/mutex.h"
+#include "framework/text.h"
+#include "interface/log_interface.h"
+#include "uilib/language.h"
+#include "uilib/message_box.h"
+#include "winport/CFileVersionInfo.h"
+#include "winport/known_folders.h"
+
+namespace {
+
+std::atomic<dll_manager*> process_manager{nullptr};
+vq::mutex_adapter<vq::thread_mutex> process_manager_guard;
+
+// Deletes records last first, logging each unload first.
+void delete_records(std::vector<dll_module*>& records) {
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        QEL_LOG_DEBUG(L"release [%ls] dll ok", (*it)->file_path.c_str());
+        delete *it;
+    }
+    records.clear();
+}
+
+void destroy_objects(std::vector<dll_module*>& records) {
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        (*it)->release_object();
+        QEL_LOG_DEBUG(L"destroy [%ls] obj ok", (*it)->file_path.c_str());
+    }
+}
+
+dll_module* find_in(const std::vector<dll_module*>& records, const wchar_t* id) {
+    for (dll_module* record : records) {
+        if (record->object && std::wcscmp(record->object->name(), id) == 0) return record;
+    }
+    return nullptr;
+}
+
+// The part of an entry name after its last "/".
+std::wstring bare_file_name(const std::wstring& name) {
+    const size_t slash = name.rfind(L'/');
+    return slash == std::wstring::npos ? name : name.substr(slash + 1);
+}
+
+bool file_exists(const std::wstring& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(qel::kx::utility::wide_to_utf8(path), ignored);
+}
+
+}  // namespace
+
+dll_manager::dll_manager(std::wstring program_folder)
+    : main_(std::make_unique<main_object>(*this, std::move(program_folder))) {
+    main_->init_paths();
+    main_->read_version();
+}
+
+dll_manager::~dll_manager() {
+    {
+        std::lock_guard guard(plugin_lock_);
+        delete_records(plugins_);
+    }
+    delete_records(components_);
+    for (auto it = logs_.rbegin(); it != logs_.rend(); ++it) {
+        QEL_LOG_DEBUG(L"release [%ls] dll ok", (*it)->file_path.c_str());
+    }
+    log_interface::instance()->detach();
+    for (auto it = logs_.rbegin(); it != logs_.rend(); ++it) delete *it;
+    logs_.clear();
+    main_.reset();
+}
+
+dll_manager* dll_manager::instance() { return create_instance(winport::program_folder()); }
+
+dll_manager* dll_manager::create_instance(std::wstring program_folder) {
+    return vq::lazy_create(process_manager, process_manager_guard,
+                           [&] { return new dll_manager(std::move(program_folder)); });
+}
+
+dll_manager* dll_manager::current() { return process_manager.load(); }
+
+void dll_manager::destroy_instance() { delete process_manager.exchange(nullptr); }
+
+std::wstring dll_manager::module_path(const std::wstring& name) const {
+    return main_->get_path(qel::kx::path_root) + name;
+}
+
+bool dll_manager::load_log_module() {
+    if (!main_->data_root_ok()) return false;
+    auto record = std::make_unique<dll_module>();
+    qel::kx::regist_info info;
+    info.main = main_.get();
+    info.module = record.get();
+    if (!record->load(module_path(L"bin/log.dll"))) return true;
+    if (!record->object->on_regist(&info, nullptr)) return true;
+    dll_module* log_record = record.release();
+    logs_.push_back(log_record);
+    auto* log = qel::kx::query_as<qel::kx::ilog>(log_record->object, L"ilog");
+    if (!log) return true;
+    log_interface::instance()->attach(log);
+    const std::wstring ini = main_->get_path(qel::kx::path_data) + std::wstring(L"log.ini");
+    log->init_global(L"global", ini.c_str());
+    log->init(L"imain", nullptr);
+    QEL_LOG_DEBUG(L"loading [%ls] ok !", log_record->file_path.c_str());
+    return true;
+}
+
+bool dll_manager::read_modules_xml(std::vector<module_entry>& out, const wchar_t* section) {
+    return read_modules_section(main_->get_path(qel::kx::path_data) + std::wstring(L"modules.xml"), section, out);
+}
+
+bool dll_manager::get_modules_info(const std::wstring& host_version) {
+    std::vector<module_entry> entries;
+    if (!read_modules_xml(entries, L"component") || !read_modules_xml(entries, L"plugins")) {
+        QEL_LOG(QEL_ERROR | QEL_LM_EMERG, L"dll_manager::get_modules_info() %ls", L"get_modules_info failed !");
+        return false;
+    }
+    for (const module_entry& entry : entries) {
+        const std::wstring path = module_path(entry.name);
+        if (!file_exists(path)) {
+            check_modules_version(L"not exist", entry.name);
+            return false;
+        }
+        if (version::CFileVersionInfo(path.c_str()).get_product_version() != host_version) {
+            check_modules_version(L"version mismatch", entry.name);
+            return false;
+        }
+    }
+    return true;
+}
+
+void dll_manager::check_modules_version(const wchar_t* key, const std::wstring& entry_name) {
+    const UiLib::CDuiString caption = UiLib::CLanguageUI::GetString(L"message_box", L"note_title");
+    const UiLib::CDuiString text = UiLib::CLanguageUI::GetString(L"main_dlg", key);
+    const std::wstring file_name = bare_file_name(entry_name);
+    QEL_LOG(QEL_ERROR | QEL_LM_EMERG, L"dll_manager::check_modules_version() %ls[%ls]", file_name.c_str(), key);
+    const std::wstring message = file_name + text.GetData();
+    UiLib::MessageBoxW::Show(nullptr, message.c_str(), caption.GetData(), UiLib::MessageBoxW::MBB_OK,
+                             UiLib::MessageBoxW::MBI_STOP, 0);
+}
+
+bool dll_manager::load_section(section_kind kind) {
+    std::vector<module_entry> entries;
+    if (!read_modules_xml(entries, kind == section_kind::component ? L"component" : L"plugins")) {
+        QEL_LOG(QEL_ERROR | QEL_LM_EMERG, L"%ls", L"get_modules_info failed !");
+        return false;
+    }
+    for (const module_entry& entry : entries) {
+        auto record = std::make_unique<dll_module>();
+        if (kind == section_kind::plugins) record->can_mgr = entry.can_mgr;
+        const std::wstring path = module_path(entry.name);
+        QEL_LOG_DEBUG(L"enter loading [%ls] ok !", path.c_str());
+        if (!record->load(path)) {
+            QEL_LOG(QEL_ERROR | QEL_LM_ALERT, L"loading %ls failed !", path.c_str());
+            continue;
+        }
+        QEL_LOG_DEBUG(L"leave loading [%ls] ok !", path.c_str());
+        const std::wstring module_tag = record->object->abi_tag();
+        if (module_tag != main_->abi_tag()) {
+            QEL_LOG(QEL_ERROR | QEL_LM_ALERT, L"loading %ls failed !\n main[%ls] != dll[%ls]", entry.name.c_str(),
+                    main_->abi_tag(), module_tag.c_str());
+            continue;
+        }
+        if (kind == section_kind::component) {
+            components_.push_back(record.release());
+        } else {
+            std::lock_guard guard(plugin_lock_);
+            plugins_.push_back(record.release());
+        }
+    }
+    return true;
+}
+
+bool dll_manager::init_component() {
+    QEL_TRACE_SCOPE(L"dll_manager::init_component");
+    return load_section(section_kind::component);
+}
+
+bool dll_manager::init_plugins() {
+    QEL_TRACE_SCOPE(L"dll_manager::init_plugins");
+    return load_section(section_kind::plugins);
+}
+
+bool dll_manager::regist_component(qel::kx::regist_info* info) {
+    QEL_TRACE_SCOPE(L"dll_manager::regist_component");
+    for (dll_module* record : components_) {
+        info->module = record;
+        QEL_LOG_INFO(L"enter on_regist: %ls", record->file_path.c_str());
+        qel::kx::regist_out out;
+        if (record->object->on_regist(info, &out)) record->regist_value = out.words[0];
+        QEL_LOG_INFO(L"leave on_regist: %ls", record->file_path.c_str());
+    }
+    return true;
+}
+
+bool dll_manager::regist_plugins(qel::kx::regist_info* info) {
+    QEL_TRACE_SCOPE(L"dll_manager::regist_plugins");
+    host_main_window* window = main_->main_window();
+    for (dll_module* record : plugins_snapshot()) {
+        info->module = record;
+        info->paint_manager = window ? window->paint_manager() : nullptr;
+        info->main_window = window ? window->window_object() : nullptr;
+        QEL_LOG_INFO(L"enter on_regist: %ls", record->file_path.c_str());
+        qel::kx::regist_out out;
+        if (!record->object->on_regist(info, &out)) main_->remove_registered_handle(record);
+        QEL_LOG_INFO(L"leave on_regist: %ls", record->file_path.c_str());
+    }
+    return true;
+}
+
+void dll_manager::unregist_plugins() {
+    const std::vector<dll_module*> plugins = plugins_snapshot();
+    for (auto it = plugins.rbegin(); it != plugins.rend(); ++it) {
+        if ((*it)->object) (*it)->object->on_unregist();
+    }
+}
+
+bool dll_manager::get_main_object(main_object** out) {
+    *out = main_.get();
+    return true;
+}
+
+std::vector<dll_module*> dll_manager::plugins_snapshot() {
+    std::lock_guard guard(plugin_lock_);
+    return plugins_;
+}
+
+dll_module* dll_manager::find_module(const wchar_t* id) {
+    if (!id) return nullptr;
+    {
+        std::lock_guard guard(plugin_lock_);
+        if (dll_module* found = find_in(plugins_, id)) return found;
+    }
+    return find_component(id);
+}
+
+dll_module* dll_manager::find_component(const wchar_t* id) {
+    if (!id) return nullptr;
+    if (dll_module* found = find_in(components_, id)) return found;
+    return find_in(logs_, id);
+}
+
+// Works on a copy of the plug-in list, so no lock is held while a module runs (a module may
+// wait for a thread that looks modules up meanwhile).
+bool dll_manager::any_module(const std::function<bool(qel::kx::idll&)>& ask) {
+    for (const std::vector<dll_module*>& list : {plugins_snapshot(), components_, logs_}) {
+        for (dll_module* record : list) {
+            if (record->object && ask(*record->object)) return true;
+        }
+    }
+    return false;
+}
+
+void dll_manager::for_each_module(const std::function<void(qel::kx::idll&)>& visit) {
+    any_module([&](qel::kx::idll& module) {
+        visit(module);
+        return false;
+    });
+}
+
+void dll_manager::destroy_plugin_objs() {
+    std::lock_guard guard(plugin_lock_);
+    destroy_objects(plugins_);
+}
+
+void dll_manager::destroy_component_objs() { destroy_objects(components_); }
+
+void dll_manager::destroy_log_objs() { destroy_objects(logs_); }

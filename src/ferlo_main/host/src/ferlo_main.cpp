@@ -1,0 +1,184 @@
+#include "ferlo_host/ferlo_main.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "ferlo_core/event_centers.h"
+#include "ferlo_host/dlg_login.h"
+#include "ferlo_host/dll_manager.h"
+#include "ferlo_host/host_chores.h"
+#include "ferlo_host/main_object.h"
+#include "ferlo_host/net_adapter_detect_svc.h"
+#include "ferlo_host/process_mutex.h"
+#include "framework/path.h"
+#include "framework/text.h"
+#include "interface/log_interface.h"
+#include "uilib/language.h"
+#include "uilib/paint_manager.h"
+#include "winport/CFileVersionInfo.h"
+#include "winport/known_folders.h"
+#include "winport/module.h"
+#include "winport/process.h"
+#include "winport/profile.h"
+
+namespace {
+
+bool exists(const std::wstring& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(qel::kx::utility::wide_to_utf8(path), ignored);
+}
+
+// Lines written before the log component is loaded wait here.
+class early_notes {
+public:
+    void add(std::wstring line) { lines_.push_back(std::move(line)); }
+    void flush() {
+        for (const std::wstring& line : lines_) QEL_LOG_INFO(L"%ls", line.c_str());
+        lines_.clear();
+    }
+
+private:
+    std::vector<std::wstring> lines_;
+};
+
+// The crash handler library is optional: it is only loaded, never called.
+winport::ModuleHandle load_crash_handler(const std::wstring& folder, early_notes& notes) {
+    const std::wstring path = folder + L"faultcatch.dll";
+    if (!exists(path)) {
+        notes.add(L"ferlo_main: no crash handler at " + path);
+        return nullptr;
+    }
+    return winport::load_module(path);
+}
+
+void start_crash_uploader(const std::wstring& folder, early_notes& notes) {
+    const std::wstring path = folder + L"crashsend";
+    if (!exists(path)) {
+        notes.add(L"ferlo_main: no crash uploader at " + path);
+        return;
+    }
+    if (!winport::start_process(path, {}, winport::ProcessWindow::hidden).ok()) {
+        notes.add(L"ferlo_main: cannot start " + path);
+    }
+}
+
+void set_up_skins_and_language(const std::wstring& folder) {
+    UiLib::CPaintManagerUI::SetResourcePath((folder + L"../data/skins/").c_str());
+    UiLib::CPaintManagerUI::SetResourceDll((folder + L"skinpack.dll").c_str());
+    const int32_t folder_number =
+        winport::get_profile_int(L"ui", L"language", 2052, folder + L"../data/ui_config.ini");
+    const int32_t language =
+        winport::get_profile_int(L"language", L"default", 2052, folder + L"../language/language_config.ini");
+    UiLib::CLanguageUI::SetLanguagePath((folder + L"../language/").c_str(), std::to_wstring(folder_number).c_str());
+    UiLib::CLanguageUI::SetLanguage(std::to_wstring(language).c_str());
+}
+
+bool open_login_window() {
+    auto* window = new dlg_login;
+    const UiLib::CDuiString title = UiLib::CLanguageUI::GetString(L"main_dlg", L"login");
+    if (!window->Create(nullptr, title.GetData(),
+                        UiLib::WS_POPUP | UiLib::WS_VISIBLE | UiLib::WS_CAPTION, UiLib::WS_EX_TOPMOST)) {
+        return false;
+    }
+    window->CenterWindow();
+    window->ShowWindow(true, true);
+    return true;
+}
+
+void shut_down(winport::ModuleHandle crash_handler) {
+    QEL_LOG_INFO(L"ferlo_main: shutdown begins");
+    net_adapter_detect_svc::instance().stop();
+    QEL_LOG_INFO(L"ferlo_main: network watcher stopped");
+    process_mutex::instance().ReleaseAllProcessMutex();
+    dll_manager* manager = dll_manager::instance();
+    main_object& main = manager->main();
+    const std::wstring data_root = main.get_path(qel::kx::path_data_root);
+    delete_old_files(data_root + L"log/");
+    delete_old_files(data_root + L"parlo_log/");
+    QEL_LOG_INFO(L"ferlo_main: old log files removed");
+    main.event_bus().stop();
+    main.destroy_statebank_wrapper();
+    manager->destroy_plugin_objs();
+    manager->destroy_component_objs();
+    manager->destroy_log_objs();
+    QEL_LOG_INFO(L"ferlo_main: unloading the modules");
+    dll_manager::destroy_instance();
+    if (crash_handler) winport::free_module(crash_handler);
+    UiLib::CPaintManagerUI::Term();
+}
+
+}  // namespace
+
+namespace ferlo_main {
+
+bool display_available() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+bool check_modules_version() {
+    const std::wstring program = winport::program_path();
+    const std::wstring version = version::CFileVersionInfo(nullptr).get_product_version();
+    if (dll_manager::instance()->get_modules_info(version)) return true;
+    QEL_LOG_DEBUG(L"ferlo_main::check_modules_version() %ls[%ls]",
+                  qel::kx::utility::file_name_of_path(program.c_str(), true).c_str(), version.c_str());
+    return false;
+}
+
+int run(std::vector<std::wstring> arguments) {
+    if (!display_available()) {
+        std::fprintf(stderr,
+                     "Mirvo: no display available (set DISPLAY or WAYLAND_DISPLAY, or QT_QPA_PLATFORM=offscreen)\n");
+        return 1;
+    }
+    set_host_arguments(std::move(arguments));
+    UiLib::CPaintManagerUI::SetInstance(nullptr);
+    const std::wstring folder = UiLib::CPaintManagerUI::GetInstancePath().GetData();
+    early_notes notes;
+    const winport::ModuleHandle crash_handler = load_crash_handler(folder, notes);
+    start_crash_uploader(folder, notes);
+    set_up_skins_and_language(folder);
+
+    dll_manager* manager = dll_manager::instance();
+    if (!manager->load_log_module()) {
+        dll_manager::destroy_instance();
+        return 1;
+    }
+    QEL_LOG_INFO(L"ferlo_main: start-up, version [%ls]", manager->main().get_version());
+    notes.flush();
+    if (!check_modules_version()) {
+        manager->destroy_log_objs();
+        dll_manager::destroy_instance();
+        return 1;
+    }
+    QEL_LOG_INFO(L"ferlo_main: modules checked");
+    regist_web_protocol(folder);
+    get_main_event_center();
+    get_login_event_center();
+    start_SENS_service();
+    net_adapter_detect_svc::instance().start(1);
+    if (!open_login_window()) {
+        QEL_LOG_ERROR(L"ferlo_main: cannot open the login window");
+        shut_down(crash_handler);
+        return 1;
+    }
+    QEL_LOG_INFO(L"ferlo_main: login window open");
+    const int loop_result = UiLib::CPaintManagerUI::MessageLoop();
+    QEL_LOG_INFO(L"ferlo_main: message loop ended (%d)", loop_result);
+    shut_down(crash_handler);
+    return 0;
+}
+
+}  // namespace ferlo_main
+
+bool init_components() {
+    dll_manager* manager = dll_manager::instance();
+    manager->init_component();
+    qel::kx::regist_info info;
+    info.main = &manager->main();
+    return manager->regist_component(&info);
+}

@@ -1,0 +1,183 @@
+#include "ferlo_host/main_object.h"
+
+#include <cwchar>
+
+#include "ferlo_core/event_centers.h"
+#include "ferlo_host/dll_manager.h"
+#include "ferlo_host/host_events.h"
+#include "framework/path.h"
+
+namespace {
+
+bool starts_with(const wchar_t* text, const wchar_t* prefix) {
+    return std::wcsncmp(text, prefix, std::wcslen(prefix)) == 0;
+}
+
+// A folder name taken from the login account: one plain path component, nothing that could
+// leave the user folder or confuse the file system.
+bool is_safe_folder_name(const wchar_t* name) {
+    if (!name || !*name) return false;
+    const std::wstring text(name);
+    if (text == L"." || text == L"..") return false;
+    for (wchar_t c : text) {
+        if (c == L'/' || c == L'\\' || c < 0x20 || c == 0x7f) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+main_object::main_object(dll_manager& loader, std::wstring program_folder)
+    : loader_(loader),
+      event_bus_([](void* handle) -> qel::kx::idll* {
+          return handle ? static_cast<dll_module*>(handle)->object : nullptr;
+      }) {
+    path(qel::kx::path_exe) = std::move(program_folder);
+}
+
+main_object::~main_object() { destroy_statebank_wrapper(); }
+
+main_object* main_object::instance() {
+    dll_manager* loader = dll_manager::current();
+    return loader ? &loader->main() : nullptr;
+}
+
+void main_object::remove_registered_handle(void* handle) {
+    for (auto it = handles_.begin(); it != handles_.end(); ++it) {
+        if (*it == handle) {
+            handles_.erase(it);
+            return;
+        }
+    }
+}
+
+bool main_object::query_interface(void** out, const wchar_t* name) {
+    if (!name || !*name) return false;
+    if (starts_with(name, L"idll.")) {
+        dll_module* found = loader_.find_module(name);
+        if (!found || !found->object) return false;
+        found->object->add_ref();
+        *out = static_cast<qel::kx::idll*>(found->object);
+        return true;
+    }
+    if (std::wcscmp(name, L"ilog") == 0) {
+        dll_module* log = loader_.find_component(L"idll.log.dll");
+        return log && log->object->query_interface(out, name);
+    }
+    return loader_.any_module([&](qel::kx::idll& module) { return module.query_interface(out, name); });
+}
+
+bool main_object::register_item(void* item, int32_t kind, intptr_t) {
+    switch (kind) {
+    case qel::kx::register_main_tab:
+        return register_tab(*static_cast<const qel::kx::main_tab_info*>(item));
+    case qel::kx::register_module_handle: {
+        const auto* record = static_cast<const qel::kx::module_handle_info*>(item);
+        if (record->handle && record->enabled) handles_.push_back(record->handle);
+        return true;
+    }
+    case qel::kx::register_event_subscription: {
+        const auto* record = static_cast<const qel::kx::event_subscription*>(item);
+        if (record->module && record->ids && record->count > 0) {
+            event_bus_.subscribe(record->event_type, record->ids, record->count, record->module);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool main_object::register_tab(const qel::kx::main_tab_info& tab) {
+    auto text = [](const wchar_t* value) { return std::wstring(value ? value : L""); };
+    main_tab_copy copy{tab.show_kind,
+                       tab.page_kind,
+                       text(tab.caption),
+                       text(tab.normal_image),
+                       text(tab.selected_image),
+                       text(tab.name),
+                       text(tab.layout_file),
+                       text(tab.module_id),
+                       tab.window};
+    // Plug-ins register tabs from on_regist, after the main window registered itself; a tab
+    // that comes earlier has nowhere to go.
+    if (!main_window_) return false;
+    main_window_->add_main_tab(copy);
+    return true;
+}
+
+int32_t main_object::send_message(const wchar_t* target, intptr_t a, intptr_t b, intptr_t c) {
+    if (!target) return -1;
+    if (starts_with(target, L"idll.")) {
+        dll_module* found = loader_.find_module(target);
+        return found ? found->object->on_message(a, b, c) : -1;
+    }
+    if (starts_with(target, L"*.*")) {
+        loader_.for_each_module([&](qel::kx::idll& module) { module.on_message(a, b, c); });
+        return 0;
+    }
+    return -1;
+}
+
+int32_t main_object::post_message(const wchar_t* target, void* record, intptr_t a) {
+    if (!target) return -1;
+    if (std::wcscmp(target, L"imain") == 0) {
+        const auto* post = static_cast<const ferlo::imain_post_record*>(record);
+        if (post && post->kind == ferlo::post_kind_broadcast && post->code == qel::kx::events::EVT_ENT_REMOVED && post->value) {
+            get_main_event_center().SendEvent(qel::kx::events::EVT_ENT_REMOVED, static_cast<uintptr_t>(*post->value), 0, nullptr);
+        }
+        return -1;
+    }
+    if (starts_with(target, L"idll.")) {
+        dll_module* found = loader_.find_module(target);
+        return found ? found->object->on_post(record, a) : -1;
+    }
+    if (starts_with(target, L"*.*")) {
+        loader_.for_each_module([&](qel::kx::idll& module) { module.on_post(record, a); });
+        return 0;
+    }
+    return -1;
+}
+
+bool main_object::query_interface_ex(void** out, const wchar_t* module_id, const wchar_t* name) {
+    dll_module* found = loader_.find_module(module_id);
+    return found && found->object->query_interface(out, name);
+}
+
+bool main_object::query_interface_by_iid_ex(void** out, const wchar_t* module_id, int32_t iid) {
+    dll_module* found = loader_.find_module(module_id);
+    return found && found->object->query_interface_by_iid(out, iid);
+}
+
+int32_t main_object::dispatch_sys_event(int32_t event_type, int32_t event_id, intptr_t wparam, intptr_t lparam,
+                                        qel::kx::event_param* param) {
+    return host_dispatch_sys_event(event_bus_, event_type, event_id, wparam, lparam, param);
+}
+
+const wchar_t* main_object::get_path(int32_t index) {
+    if (index < 0 || index >= path_count) return nullptr;
+    const std::wstring& folder = path(index);
+    if (!folder.empty()) qel::kx::utility::create_dir_tree(folder.c_str());
+    return folder.c_str();
+}
+
+std::wstring main_object::get_skin_logo_path(const wchar_t* logo_file) {
+    if (skin_data_path_.empty()) skin_data_path_ = get_path(qel::kx::path_data);
+    return skin_data_path_ + L"skins/logo/" + (logo_file ? logo_file : L"");
+}
+
+bool main_object::set_account_dir(const wchar_t* account) {
+    if (!is_safe_folder_name(account)) return false;
+    const std::wstring account_folder = path(qel::kx::path_user) + account + L"/";
+    path(qel::kx::path_account) = account_folder;
+    path(qel::kx::path_account_image) = account_folder + L"image/";
+    path(qel::kx::path_account_audio) = account_folder + L"audio/";
+    path(qel::kx::path_account_video) = account_folder + L"video/";
+    path(qel::kx::path_account_visualize) = account_folder + L"visualize/";
+    path(qel::kx::path_account_busi_image) = account_folder + L"busi_image/";
+    for (int32_t index : {qel::kx::path_account, qel::kx::path_account_image, qel::kx::path_account_audio,
+                          qel::kx::path_account_video, qel::kx::path_account_visualize}) {
+        qel::kx::utility::create_dir_tree(path(index).c_str());
+    }
+    return qel::kx::utility::create_dir_tree(path(qel::kx::path_account_busi_image).c_str());
+}

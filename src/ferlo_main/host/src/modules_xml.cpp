@@ -1,0 +1,29 @@
+#include "ferlo_host/modules_xml.h"
+
+#include <cwchar>
+
+#include "framework/xml.h"
+
+namespace {
+
+// A decimal conversion that gives 0 for text that does not start with a number.
+int32_t decimal_or_zero(const std::wstring& text) {
+    return static_cast<int32_t>(std::wcstol(text.c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+bool read_modules_section(const std::wstring& path, const wchar_t* section, std::vector<module_entry>& out) {
+    tinyxml_document_w document;
+    if (!document.LoadFile(path.c_str()) || document.Error()) return false;
+    tinyxml_element_w root(document.RootElement());
+    if (!root) return false;
+    tinyxml_element_w list = root.FirstChildElement(section);
+    if (!list) return false;
+    for (tinyxml_element_w elem = list.FirstChildElement(L"elem"); elem; elem = elem.NextSiblingElement(L"elem")) {
+        if (elem.Attribute(L"enable") != L"1") continue;
+        module_entry entry{elem.Attribute(L"name"), decimal_or_zero(elem.Attribute(L"can_mgr"))};
+        if (!entry.name.empty()) out.push_back(std::move(entry));
+    }
+    return true;
+}

@@ -1,0 +1,148 @@
+#include "ferlo_host/process_mutex.h"
+
+#include "ferlo_host/main_object.h"
+#include "framework/md5.h"
+#include "framework/text.h"
+#include "interface/log_interface.h"
+
+namespace {
+
+// MD5 hex of the text's UTF-16LE code units.
+std::wstring md5_name(const std::wstring& text) {
+    const std::u16string units = qel::kx::utility::wide_to_utf16(text);
+    std::string bytes;
+    bytes.reserve(units.size() * 2);
+    for (char16_t unit : units) {
+        bytes.push_back(static_cast<char>(unit & 0xff));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    char hex[33] = {};
+    CMD5 digest;
+    digest.md5_buffer(bytes.data(), bytes.size(), hex);
+    return qel::kx::utility::utf8_to_wide(hex);
+}
+
+bool is_empty(const wchar_t* text) { return !text || !*text; }
+
+}  // namespace
+
+process_mutex::process_mutex(sid_source sid, user_source user) : sid_(std::move(sid)), user_(std::move(user)) {}
+
+process_mutex& process_mutex::instance() {
+    static process_mutex host_mutexes(
+        [] {
+            main_object* main = main_object::instance();
+            return std::wstring(main ? main->get_sid() : L"");
+        },
+        [] {
+            main_object* main = main_object::instance();
+            return main ? read_signed_in_user(*main) : signed_in_user{};
+        });
+    return host_mutexes;
+}
+
+std::wstring process_mutex::logging_name(const std::wstring& account) const {
+    return md5_name(sid_() + L"Logging_" + account);
+}
+
+std::wstring process_mutex::login_name(const std::wstring& identifier) const {
+    return md5_name(sid_() + identifier);
+}
+
+bool process_mutex::probe(const std::wstring& name) const { return winport::NamedMutex::is_held(name); }
+
+bool process_mutex::IsUserLogging(const wchar_t* account) {
+    if (is_empty(account)) return false;
+    if (probe(logging_name(account))) {
+        QEL_LOG_INFO(L"process_mutex::IsUserLogging(): already login, user[%ls]", account);
+        return true;
+    }
+    if (probe(login_name(account))) {
+        QEL_LOG_INFO(L"process_mutex::IsUserLogin(): already login, user[%ls]", account);
+        return true;
+    }
+    return false;
+}
+
+bool process_mutex::SetUserLogging(const wchar_t* account) {
+    if (is_empty(account)) return false;
+    auto mutex = std::make_unique<winport::NamedMutex>(logging_name(account));
+    switch (mutex->result()) {
+    case winport::NamedMutex::Result::already_exists:
+        QEL_LOG_INFO(L"process_mutex::SetUserLogging(): ERROR_ALREADY_EXISTS, user[%ls]", account);
+        return false;
+    case winport::NamedMutex::Result::failed:
+        QEL_LOG_INFO(L"process_mutex::SetUserLogging(): except, user[%ls]", account);
+        return false;
+    case winport::NamedMutex::Result::created:
+        break;
+    }
+    // A mutex kept from an earlier attempt goes first.
+    ReleaseUserLogging();
+    m_strLoggingAccount = account;
+    logging_mutex_ = std::move(mutex);
+    QEL_LOG_INFO(L"process_mutex::SetUserLogging(): success, user[%ls]", account);
+    return true;
+}
+
+void process_mutex::ReleaseUserLogging() {
+    if (!logging_mutex_) return;
+    logging_mutex_.reset();
+    m_strLoggingAccount.clear();
+}
+
+void process_mutex::SetUserLogin() {
+    const signed_in_user user = user_();
+    const std::wstring number = std::to_wstring(user.number);
+    if (number != (user_id_text_.empty() ? L"0" : user_id_text_)) {
+        user_id_text_ = number;
+        CreateProceeMutex(user_id_text_);
+    }
+    replace_identifier(login_name1_, user.first_id);
+    replace_identifier(login_name2_, user.second_id);
+}
+
+void process_mutex::replace_identifier(std::wstring& kept, const std::wstring& current) {
+    if (current == kept) return;
+    if (!kept.empty()) ReleaseProcessMutex(kept);
+    CreateProceeMutex(current);
+    kept = current;
+}
+
+void process_mutex::CreateProceeMutex(const std::wstring& identifier) {
+    if (identifier.empty()) return;
+    const std::wstring name = login_name(identifier);
+    if (mutex_table_.count(name)) return;
+    auto mutex = std::make_unique<winport::NamedMutex>(name);
+    switch (mutex->result()) {
+    case winport::NamedMutex::Result::already_exists:
+        QEL_LOG_INFO(L"process_mutex::CreateProceeMutex(): ERROR_ALREADY_EXISTS, user[%ls]", identifier.c_str());
+        return;
+    case winport::NamedMutex::Result::failed:
+        QEL_LOG_INFO(L"process_mutex::CreateProceeMutex(): except, user[%ls]", identifier.c_str());
+        return;
+    case winport::NamedMutex::Result::created:
+        mutex_table_.emplace(name, std::move(mutex));
+        QEL_LOG_INFO(L"process_mutex::CreateProceeMutex(): success, user[%ls]", identifier.c_str());
+        return;
+    }
+}
+
+void process_mutex::ReleaseProcessMutex(const std::wstring& identifier) {
+    if (identifier.empty()) return;
+    if (mutex_table_.erase(login_name(identifier))) {
+        QEL_LOG_INFO(L"process_mutex::ReleaseProcessMutex(): success, user[%ls]", identifier.c_str());
+    }
+}
+
+void process_mutex::ReleaseAllProcessMutex() {
+    mutex_table_.clear();
+    QEL_LOG_INFO(L"process_mutex::ReleaseAllProcessMutex()");
+}
+
+login_gate begin_login(process_mutex& mutexes, const wchar_t* account) {
+    if (is_empty(account)) return login_gate::refused;
+    if (mutexes.IsUserLogging(account)) return login_gate::already_signed_in;
+    // Another process may have started the same login since the probe: then this one stops.
+    return mutexes.SetUserLogging(account) ? login_gate::proceed : login_gate::refused;
+}

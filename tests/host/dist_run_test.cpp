@@ -1,0 +1,109 @@
+#include <sys/wait.h>
+#include <utime.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
+#include "install_tree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct run_result {
+    int status = -1;
+    std::string output;
+};
+
+// Runs `program` with the test's environment less any display, plus `settings`; standard output
+// and error together.
+run_result run_host(const fs::path& program, const std::string& settings) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + settings + " '" +
+                                program.string() + "' 2>&1";
+    run_result result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// True when every text occurs in `output`, each after the one before.
+::testing::AssertionResult occurs_in_order(const std::string& output, const std::vector<std::string>& texts) {
+    size_t at = 0;
+    for (const std::string& text : texts) {
+        const size_t found = output.find(text, at);
+        if (found == std::string::npos) return ::testing::AssertionFailure() << "missing after " << at << ": " << text;
+        at = found + text.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+void dated_file(const fs::path& path, time_t when) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+    const struct utimbuf times{when, when};
+    utime(path.c_str(), &times);
+}
+
+const fs::path dist_program = fs::path(QEL_DIST_DIR) / "bin" / "Mirvo";
+
+}  // namespace
+
+TEST(DistRun, StartsOffscreenClosesAndShutsDownInOrder) {
+    install_tree home;
+    const fs::path data_root = home.home() / "Documents" / "Mirvo9 Files";
+    const time_t now = std::time(nullptr);
+    for (const char* folder : {"log", "parlo_log"}) {
+        dated_file(data_root / folder / "old.log", now - 604801 - 60);
+        dated_file(data_root / folder / "recent.log", now - 3600);
+    }
+    const run_result run = run_host(dist_program, "QT_QPA_PLATFORM=offscreen MIRVO_AUTOCLOSE=1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(occurs_in_order(run.output, {
+        "loading [", "log.dll] ok !",
+        "ferlo_main: modules checked",
+        "enter into dll_manager::init_component",
+        "ferlo_main: login window open",
+        "dlg_login: closing by request of MIRVO_AUTOCLOSE",
+        "ferlo_main: message loop ended (0)",
+        "ferlo_main: shutdown begins",
+        "ferlo_main: network watcher stopped",
+        "process_mutex::ReleaseAllProcessMutex()",
+        "ferlo_main: old log files removed",
+        "enter into sys_event_mgr::stop()",
+        "ferlo_main: unloading the modules",
+        "log.dll] dll ok",
+    })) << run.output;
+    for (const char* folder : {"log", "parlo_log"}) {
+        EXPECT_FALSE(fs::exists(data_root / folder / "old.log")) << folder;
+        EXPECT_TRUE(fs::exists(data_root / folder / "recent.log")) << folder;
+    }
+}
+
+TEST(DistRun, WithoutADisplayItSaysSoAndFails) {
+    install_tree home;
+    const run_result run = run_host(dist_program, "");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("no display"), std::string::npos) << run.output;
+}
+
+TEST(DistRun, ModuleOfAnotherVersionEndsTheStartBeforeAnyComponentLoads) {
+    install_tree tree;
+    fs::copy_file(dist_program, tree.bin() / "Mirvo");
+    tree.add_module("log", "log.dll");
+    tree.add_module("test_component", "test_component.dll");
+    tree.add_module("old_version", "old_version.dll");
+    tree.write_modules_xml({"bin/test_component.dll"}, {"bin/old_version.dll"});
+    const run_result run = run_host(tree.bin() / "Mirvo", "QT_QPA_PLATFORM=offscreen");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("message box ["), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("old_version.dll"), std::string::npos) << run.output;
+    EXPECT_GE(index_of(tree.record(), "log: dll_manager::check_modules_version() old_version.dll[version mismatch]"), 0);
+    EXPECT_EQ(tree.record_starting("test_component.dll").size(), 0u);
+}

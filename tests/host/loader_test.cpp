@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "ferlo_host/dll_manager.h"
+#include "ferlo_host/main_object.h"
+#include "install_tree.h"
+#include "uilib/language.h"
+#include "uilib/log.h"
+
+namespace {
+
+// Collects the toolkit's diagnostics (the unattended message boxes) while it lives.
+class toolkit_lines {
+public:
+    toolkit_lines() {
+        UiLib::SetLogSink([this](const std::wstring& line) { lines.push_back(line); });
+    }
+    ~toolkit_lines() { UiLib::SetLogSink({}); }
+    std::vector<std::wstring> lines;
+};
+
+void load_language() {
+    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+}
+
+}  // namespace
+
+TEST(Loader, LoadsRegistersRoutesAndUnloadsLastFirst) {
+    install_tree tree;
+    tree.add_standard_modules();
+    tree.add_module("other_abi", "other_abi.dll");
+    tree.write_modules_xml({"bin/test_component.dll", "bin/other_abi.dll"}, {"bin/plugin_a.dll", "bin/plugin_b.dll"});
+    const std::string bin = tree.bin().string() + "/";
+    {
+        dll_manager manager(tree.program_folder());
+        ASSERT_TRUE(manager.load_log_module());
+        ASSERT_TRUE(manager.get_modules_info(QEL_PRODUCT_VERSION_W));
+        main_object& main = manager.main();
+        qel::kx::regist_info info;
+        info.main = &main;
+        ASSERT_TRUE(manager.init_component());
+        manager.regist_component(&info);
+        ASSERT_TRUE(manager.init_plugins());
+        manager.regist_plugins(&info);
+
+        void* found = nullptr;
+        ASSERT_TRUE(main.query_interface_ex(&found, L"idll.plugin_b.dll", L"itest.plugin_b.dll"));
+        static_cast<qel::kx::interface_base*>(found)->release();
+        EXPECT_FALSE(main.query_interface_ex(&found, L"idll.other_abi.dll", L"itest.other_abi.dll"));
+        EXPECT_FALSE(main.query_interface_ex(&found, L"idll.missing.dll", L"itest.missing.dll"));
+        EXPECT_EQ(manager.find_module(L"idll.test_component.dll")->regist_value, 42);
+
+        EXPECT_EQ(main.send_message(L"*.*", 5, 0, 0), 0);
+        EXPECT_EQ(main.send_message(L"idll.test_component.dll", 9, 0, 0), 10);
+        EXPECT_EQ(main.send_message(L"imain", 1, 0, 0), -1);
+        EXPECT_EQ(main.send_message(L"idll.missing.dll", 1, 0, 0), -1);
+        EXPECT_EQ(main.post_message(L"idll.plugin_a.dll", nullptr, 3), 7);
+        EXPECT_EQ(main.post_message(L"nobody", nullptr, 3), -1);
+
+        manager.unregist_plugins();
+        manager.destroy_plugin_objs();
+        manager.destroy_component_objs();
+        manager.destroy_log_objs();
+    }
+    EXPECT_TRUE(in_order(tree.record(), {
+        "log init_global global",
+        "log init imain",
+        "log: loading [" + bin + "log.dll] ok !",
+        "log: enter loading [" + bin + "test_component.dll] ok !",
+        "log: leave loading [" + bin + "test_component.dll] ok !",
+        "log: loading bin/other_abi.dll failed !",
+        " main[qel.ferlo] != dll[qel.other]",
+        "other_abi.dll destroyed",
+        "test_component.dll regist main=1 window=0 paint=0",
+        "plugin_a.dll regist main=1 window=0 paint=0",
+        "plugin_b.dll regist main=1 window=0 paint=0",
+        "plugin_a.dll message 5",
+        "plugin_b.dll message 5",
+        "test_component.dll message 5",
+        "log.dll message 5",
+        "test_component.dll message 9",
+        "plugin_a.dll post 3",
+        "plugin_b.dll unregist",
+        "plugin_a.dll unregist",
+        "plugin_b.dll destroyed",
+        "plugin_a.dll destroyed",
+        "test_component.dll destroyed",
+        "log.dll destroyed",
+        "log: release [" + bin + "plugin_b.dll] dll ok",
+        "log: release [" + bin + "plugin_a.dll] dll ok",
+        "log: release [" + bin + "test_component.dll] dll ok",
+        "log: release [" + bin + "log.dll] dll ok",
+    }));
+    // Nothing is logged once the log component has been detached.
+    EXPECT_EQ(tree.record().back(), "log: release [" + bin + "log.dll] dll ok");
+}
+
+TEST(Loader, VersionCheckNamesTheFirstOffendingModule) {
+    load_language();
+    struct version_case {
+        std::vector<std::string> components;
+        std::vector<std::string> plugins;
+        std::string named;
+        std::string key;
+    } cases[] = {
+        {{"bin/test_component.dll"}, {"bin/deeper/missing.dll"}, "missing.dll", "not exist"},
+        {{"bin/old_version.dll", "bin/missing.dll"}, {}, "old_version.dll", "version mismatch"},
+    };
+    for (const version_case& c : cases) {
+        SCOPED_TRACE(c.named);
+        install_tree tree;
+        tree.add_standard_modules();
+        tree.add_module("old_version", "old_version.dll");
+        tree.write_modules_xml(c.components, c.plugins);
+        toolkit_lines toolkit;
+        {
+            dll_manager manager(tree.program_folder());
+            manager.load_log_module();
+            EXPECT_FALSE(manager.get_modules_info(QEL_PRODUCT_VERSION_W));
+        }
+        EXPECT_GE(index_of(tree.record(),
+                           "log: dll_manager::check_modules_version() " + c.named + "[" + c.key + "]"), 0);
+        ASSERT_EQ(toolkit.lines.size(), 1u);
+        const std::wstring named(c.named.begin(), c.named.end());
+        EXPECT_NE(toolkit.lines[0].find(L"] " + named), std::wstring::npos) << "the text starts with the file name";
+        EXPECT_NE(toolkit.lines[0].find(UiLib::CLanguageUI::GetString(L"main_dlg",
+                                        std::wstring(c.key.begin(), c.key.end()).c_str()).GetData()),
+                  std::wstring::npos);
+    }
+}
+
+TEST(Loader, UnreadableModulesListEndsTheCheckWithALogLineOnly) {
+    const std::string cases[] = {"", "<modules><component>", "<modules><plugins/></modules>"};
+    for (const std::string& xml : cases) {
+        SCOPED_TRACE(xml);
+        install_tree tree;
+        tree.add_standard_modules();
+        if (!xml.empty()) tree.write_file(tree.data() / "modules.xml", xml);
+        toolkit_lines toolkit;
+        {
+            dll_manager manager(tree.program_folder());
+            manager.load_log_module();
+            EXPECT_FALSE(manager.get_modules_info(QEL_PRODUCT_VERSION_W));
+            EXPECT_FALSE(manager.init_component());
+        }
+        EXPECT_TRUE(toolkit.lines.empty());
+        EXPECT_GE(index_of(tree.record(), "log: dll_manager::get_modules_info() get_modules_info failed !"), 0);
+        EXPECT_EQ(tree.record_starting("test_component.dll").size(), 0u);
+    }
+}
+
+TEST(Loader, ModulesListKeepsOnlyEnabledNamedEntriesOfTheFirstSection) {
+    install_tree tree;
+    tree.write_file(tree.data() / "modules.xml",
+                    "<m><plugins>"
+                    "<elem enable=\"1\" can_mgr=\"3\" name=\"bin/a.dll\"/><elem enable=\"0\" name=\"bin/b.dll\"/>"
+                    "<elem enable=\"true\" name=\"bin/c.dll\"/><elem name=\"bin/d.dll\"/><elem enable=\"1\" name=\"\"/>"
+                    "<elem enable=\"1\" can_mgr=\"x\" name=\"bin/e.dll\"/></plugins>"
+                    "<plugins><elem enable=\"1\" name=\"bin/f.dll\"/></plugins><component/></m>");
+    std::vector<module_entry> plugins;
+    std::vector<module_entry> components;
+    const std::wstring path = (tree.data() / "modules.xml").wstring();
+    ASSERT_TRUE(read_modules_section(path, L"plugins", plugins));
+    ASSERT_TRUE(read_modules_section(path, L"component", components));
+    ASSERT_EQ(plugins.size(), 2u);
+    EXPECT_EQ(plugins[0].name, L"bin/a.dll");
+    EXPECT_EQ(plugins[0].can_mgr, 3);
+    EXPECT_EQ(plugins[1].name, L"bin/e.dll");
+    EXPECT_EQ(plugins[1].can_mgr, 0);
+    EXPECT_TRUE(components.empty());
+}

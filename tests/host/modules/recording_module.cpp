@@ -1,0 +1,60 @@
+// A component or plug-in that records what the host asks of it. Built once per fixture name
+// (TEST_MODULE_FILE) and tag (TEST_MODULE_ABI_TAG).
+#include <cwchar>
+#include <string>
+
+#include "framework/text.h"
+#include "interface/dll_object_base.h"
+#include "interface/imain.h"
+#include "interface/module_exports.h"
+#include "record.h"
+
+namespace {
+
+std::string narrow(const wchar_t* text) { return qel::kx::utility::wide_to_utf8(text ? text : L""); }
+
+class recording_module : public qel::kx::dll_object_base {
+public:
+    recording_module() : dll_object_base(TEST_MODULE_FILE) { note("created"); }
+    ~recording_module() override { note("destroyed"); }
+
+    bool query_interface(void** out, const wchar_t* name) override {
+        if (!out || !name || std::wcscmp(name, L"itest." TEST_MODULE_FILE) != 0) return false;
+        add_ref();
+        *out = static_cast<qel::kx::interface_base*>(this);
+        return true;
+    }
+    const wchar_t* abi_tag() override { return TEST_MODULE_ABI_TAG; }
+
+    bool on_regist(qel::kx::regist_info* info, qel::kx::regist_out* out) override {
+        note(std::string("regist main=") + (info->main ? "1" : "0") + " window=" + (info->main_window ? "1" : "0") +
+             " paint=" + (info->paint_manager ? "1" : "0"));
+        if (info->main_window) {
+            qel::kx::main_tab_info tab;
+            tab.show_kind = 1;
+            tab.page_kind = 5;
+            tab.caption = L"tab of " TEST_MODULE_FILE;
+            tab.name = L"tab_" TEST_MODULE_FILE;
+            tab.module_id = name();
+            info->main->register_item(&tab, qel::kx::register_main_tab, 0);
+        }
+        if (out) out->words[0] = 42;
+        return true;
+    }
+    void on_unregist() override { note("unregist"); }
+    int32_t on_message(intptr_t a, intptr_t, intptr_t) override {
+        note("message " + std::to_string(a));
+        return static_cast<int32_t>(a) + 1;
+    }
+    int32_t on_post(void*, intptr_t a) override {
+        note("post " + std::to_string(a));
+        return 7;
+    }
+
+private:
+    void note(const std::string& what) { record_line(narrow(TEST_MODULE_FILE) + " " + what); }
+};
+
+}  // namespace
+
+QEL_EXPORT_MODULE(recording_module)

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "ferlo_host/net_adapter_detect_svc.h"
+
+namespace {
+
+struct posted {
+    bool main_center;
+    int32_t wparam;
+    bool operator==(const posted&) const = default;
+};
+
+struct fake_world {
+    std::optional<bool> alive = true;
+    bool bound = true;
+    std::optional<int32_t> presence;
+    std::mutex lock;
+    std::vector<posted> posts;
+    std::atomic<int> probes{0};
+
+    net_adapter_detect_svc::hooks hooks(std::chrono::milliseconds interval) {
+        net_adapter_detect_svc::hooks wiring;
+        wiring.network_alive = [this] {
+            ++probes;
+            return alive;
+        };
+        wiring.bound = [this] { return bound; };
+        wiring.presence = [this] { return presence; };
+        wiring.interval = [interval] { return interval; };
+        wiring.post = [this](bool main_center, int32_t wparam) {
+            std::lock_guard guard(lock);
+            posts.push_back({main_center, wparam});
+        };
+        wiring.unbound_interval = interval;
+        return wiring;
+    }
+};
+
+}  // namespace
+
+TEST(NetWatcher, OnePollTellsTheWindowsWhatChanged) {
+    const struct {
+        std::optional<bool> alive;
+        std::optional<int32_t> presence;
+        std::vector<posted> expected;
+    } cases[] = {
+        {true, 4, {{true, 1}, {false, 1}}},     // back while offline: quick login
+        {false, 1, {{true, 0}, {false, 0}}},    // lost while online: disconnect
+        {true, 1, {{false, 1}}},                // nothing changed for the main window
+        {false, 4, {{false, 0}}},
+        {true, std::nullopt, {{false, 1}}},     // before login only the login window hears
+        {std::nullopt, 1, {}},                  // the check failed: nothing
+    };
+    for (const auto& c : cases) {
+        fake_world world;
+        world.alive = c.alive;
+        world.presence = c.presence;
+        net_adapter_detect_svc watcher(world.hooks(std::chrono::hours(1)));
+        watcher.detect_net_adapter_connect();
+        EXPECT_EQ(world.posts, c.expected);
+    }
+}
+
+TEST(NetWatcher, PollsOnlyOnceBoundAndStopsAtOnce) {
+    fake_world world;
+    world.bound = false;
+    net_adapter_detect_svc watcher(world.hooks(std::chrono::milliseconds(5)));
+    watcher.start(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_EQ(world.probes.load(), 0);
+    world.bound = true;
+    while (world.probes.load() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    watcher.stop();
+
+    // A long interval does not delay the stop.
+    fake_world idle;
+    net_adapter_detect_svc sleeper(idle.hooks(std::chrono::hours(1)));
+    sleeper.start(1);
+    while (idle.probes.load() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto before = std::chrono::steady_clock::now();
+    sleeper.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_EQ(idle.probes.load(), 1);
+}
