@@ -61,11 +61,14 @@ TEST_F(EventCenterTest, PostedEventsKeepPostingOrderAndDelayedOnesComeLater) {
     EventHandler handler = [&](EventArgs& args) { seen.push_back(static_cast<int>(args.wParam)); };
     centre.RegisterEvent(5, &handler);
     centre.PostEvent(5, 1000, 0, nullptr, 30);
-    on_worker([&] {
+    // The loop stays still until the worker posted everything, so a slow worker start cannot let
+    // the delay run out first.
+    std::thread worker([&] {
         for (int i = 0; i < 50; ++i) {
             centre.PostEvent(5, static_cast<WPARAM>(i));
         }
     });
+    worker.join();
     ASSERT_TRUE(uitest::pump_until([&] { return seen.size() == 51; }));
     for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(seen[static_cast<size_t>(i)], i);

@@ -3,6 +3,7 @@
 #include <uitest/ui_driver.h>
 
 #include <QImage>
+#include <QTemporaryDir>
 
 using namespace UiLib;
 
@@ -34,9 +35,11 @@ TEST_F(GrabTest, GrabbedWindowShowsItsTextChineseIncludedOnItsBackground) {
     window.open();
     window.ShowWindow();
 
-    const std::string path = std::string(QEL_BINARY_DIR) + "/tests/uilib_grab.png";
-    ASSERT_TRUE(uitest::grab_png(window, path));
-    QImage image(QString::fromStdString(path));
+    // Private to this run: copies of the suite running side by side must not read each other's file.
+    QTemporaryDir folder;
+    const QString path = folder.filePath("grab.png");
+    ASSERT_TRUE(uitest::grab_png(window, path.toStdString()));
+    QImage image(path);
     ASSERT_EQ(image.size(), QSize(240, 100));
     image = image.convertToFormat(QImage::Format_ARGB32);
 

@@ -7,13 +7,37 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace UiLib;
 
 namespace {
 
 const wchar_t* kPlain = L"<Window size=\"100,50\"><VerticalLayout/></Window>";
+
+// Waits until the thread sleeps (e.g. a sender blocked until its queued work ran or was
+// dropped) or has ended.
+void wait_until_asleep(pid_t tid) {
+    const std::string path = "/proc/self/task/" + std::to_string(tid) + "/stat";
+    for (;;) {
+        std::ifstream file(path);
+        if (!file) {
+            return;
+        }
+        std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // The state follows the command name, which is in parentheses and may hold any character.
+        size_t end = stat.rfind(") ");
+        if (end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S') {
+            return;
+        }
+        std::this_thread::yield();
+    }
+}
 
 } // namespace
 
@@ -153,26 +177,32 @@ TEST_F(WindowTest, EditTakesFocusAndTextAndSendsReturn) {
 TEST_F(WindowTest, TermDestroysTheWindowsAndReleasesAWaitingSender) {
     auto* window = new SkinWindow(kPlain);
     HWND hwnd = window->open();
-    bool finished = false;
-    EventCenter centre;
-    std::atomic<bool> sending{false};
-    bool delivered = true;
-    std::thread worker([&] {
-        sending = true;
-        delivered = centre.SendEvent(1);
-    });
-    while (!sending) {
-        std::this_thread::yield();
-    }
+    bool destroyed = false;
     window->on_message = [&](UINT msg, WPARAM, LPARAM, bool& handled) -> LRESULT {
         handled = false;
-        finished = finished || msg == WM_DESTROY;
+        destroyed = destroyed || msg == WM_DESTROY;
         return 0;
     };
+    EventCenter centre;
+    bool handled = false;
+    EventHandler handler = [&](EventArgs&) { handled = true; };
+    centre.RegisterEvent(1, &handler);
+    std::atomic<pid_t> senderTid{0};
+    bool delivered = true;
+    std::thread sender([&] {
+        senderTid = gettid();
+        delivered = centre.SendEvent(1);
+    });
+    while (senderTid == 0) {
+        std::this_thread::yield();
+    }
+    wait_until_asleep(senderTid);
+
     CPaintManagerUI::Term();
-    worker.join();
+    sender.join();
     EXPECT_FALSE(delivered);
-    EXPECT_TRUE(finished);
+    EXPECT_FALSE(handled);
+    EXPECT_TRUE(destroyed);
     EXPECT_TRUE(window->finished);
     EXPECT_FALSE(IsWindow(hwnd));
     delete window;
@@ -180,6 +210,33 @@ TEST_F(WindowTest, TermDestroysTheWindowsAndReleasesAWaitingSender) {
     // The next user makes a new application object.
     SkinWindow again(kPlain);
     EXPECT_NE(again.open(), nullptr);
+}
+
+TEST_F(WindowTest, HandOffsFromWorkersFailCleanlyWhileAndAfterTermReleasesTheUiThread) {
+    EventCenter centre;
+    std::atomic<bool> posting{false};
+    std::thread poster([&] {
+        while (centre.PostEvent(1)) {
+            posting = true;
+            std::this_thread::yield();
+        }
+    });
+    while (!posting) {
+        std::this_thread::yield();
+    }
+    std::wstring logged;
+    SetLogSink([&](const std::wstring& line) { logged += line; });
+    CPaintManagerUI::Term();
+    poster.join();
+
+    std::thread late([&] {
+        EXPECT_FALSE(centre.SendEvent(1));
+        EXPECT_FALSE(Dispatcher::Invoke([] {}));
+        EXPECT_FALSE(Dispatcher::Post([] {}));
+    });
+    late.join();
+    SetLogSink(nullptr);
+    EXPECT_NE(logged.find(L"no UI thread"), std::wstring::npos);
 }
 
 TEST_F(WindowTest, ExitClosesTheWindowAndEndsTheLoopWithItsCode) {

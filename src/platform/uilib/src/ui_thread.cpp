@@ -39,7 +39,8 @@ private:
     bool ran_ = false;
 };
 
-// Queued work. Qt deletes undelivered events with their receiver, which releases a waiter.
+// Queued work. Qt deletes undelivered events with their receiver, which releases a waiter with
+// a failure.
 class CallEvent : public QEvent {
 public:
     static QEvent::Type kind() {
@@ -48,20 +49,25 @@ public:
     }
     CallEvent(std::function<void()> work, std::shared_ptr<Completion> completion)
         : QEvent(kind()), work_(std::move(work)), completion_(std::move(completion)) {}
-    ~CallEvent() override {
-        if (completion_) {
-            completion_->finish(ran_);
-        }
-    }
+    ~CallEvent() override { release(false); }
     void run() {
         work_();
-        ran_ = true;
+        release(true);
     }
 
 private:
+    // The work and what it captured are gone before a waiting sender, whose stack it may
+    // reference, returns.
+    void release(bool ran) {
+        work_ = nullptr;
+        if (completion_) {
+            completion_->finish(ran);
+            completion_.reset();
+        }
+    }
+
     std::function<void()> work_;
     std::shared_ptr<Completion> completion_;
-    bool ran_ = false;
 };
 
 class Invoker : public QObject {
@@ -98,11 +104,13 @@ bool ensure_ui_thread() {
     if (g_invoker) {
         return true;
     }
+    // Without a hand-off queue, other threads must not even look at the application object:
+    // `Term` may be deleting it on the UI thread right now.
+    if (!is_process_main_thread()) {
+        log_line(L"no UI thread: the application object is made by the process's main thread");
+        return false;
+    }
     if (!QCoreApplication::instance()) {
-        if (!is_process_main_thread()) {
-            log_line(L"no UI thread: the application object is made by the process's main thread");
-            return false;
-        }
         static int argc = 1;
         static char name[] = "guicore";
         static char* argv[] = {name, nullptr};
