@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "fake_host.h"
 #include "framework/mutex.h"
 #include "interface/log_interface.h"
 
@@ -54,7 +55,7 @@ private:
 };
 
 // A host that answers "ilog" with a new log object, or nothing.
-class host_with_log : public qel::kx::imain {
+class host_with_log : public fake_host {
 public:
     explicit host_with_log(recording_log* log) : log_(log) {}
     bool query_interface(void** out, const wchar_t* name) override {
@@ -62,23 +63,6 @@ public:
         *out = static_cast<qel::kx::ilog*>(log_);
         return true;
     }
-    const wchar_t* name() override { return L"imain"; }
-    bool register_item(void*, int32_t, intptr_t) override { return false; }
-    int32_t send_message(const wchar_t*, intptr_t, intptr_t, intptr_t) override { return -1; }
-    int32_t post_message(const wchar_t*, void*, intptr_t) override { return -1; }
-    bool query_interface_ex(void**, const wchar_t*, const wchar_t*) override { return false; }
-    bool query_interface_by_iid_ex(void**, const wchar_t*, int32_t) override { return false; }
-    int32_t dispatch_sys_event(int32_t, int32_t, intptr_t, intptr_t, qel::kx::event_param*) override { return 0; }
-    const wchar_t* get_path(int32_t) override { return nullptr; }
-    std::wstring get_skin_logo_path(const wchar_t*) override { return {}; }
-    const wchar_t* get_version() override { return L""; }
-    const wchar_t* get_sid() override { return L""; }
-    bool set_account_dir(const wchar_t*) override { return false; }
-    int32_t get_ui_config_int(const wchar_t*, const wchar_t*, int32_t fallback) override { return fallback; }
-    std::wstring get_ui_config_string(const wchar_t*, const wchar_t*, const wchar_t* fallback) override {
-        return fallback;
-    }
-    bool is_updating() override { return false; }
 
 private:
     recording_log* log_;
