@@ -11,16 +11,23 @@ public:
     steady_time steady_now() const override { return std::chrono::steady_clock::now(); }
 };
 
-SystemClock system_clock_instance;
-std::atomic<Clock*> current{&system_clock_instance};
+// Never destroyed: code that runs while a library unloads or the process exits (the SDK's unload
+// trace, log records) still reads the time.
+Clock& system_clock() {
+    static Clock* const instance = new SystemClock;
+    return *instance;
+}
+
+std::atomic<Clock*> current{nullptr};  // null: the system clock
 
 }  // namespace
 
-Clock& clock() { return *current.load(std::memory_order_acquire); }
-
-void set_clock(Clock* replacement) {
-    current.store(replacement ? replacement : &system_clock_instance, std::memory_order_release);
+Clock& clock() {
+    Clock* installed = current.load(std::memory_order_acquire);
+    return installed ? *installed : system_clock();
 }
+
+void set_clock(Clock* replacement) { current.store(replacement, std::memory_order_release); }
 
 ManualClock::ManualClock(wall_time start) : wall_(start), steady_(steady_time{}) {}
 

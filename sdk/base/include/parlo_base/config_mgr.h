@@ -1,0 +1,69 @@
+#pragma once
+
+#include "parlo_base/cached_text.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+struct SDKSettings;
+
+namespace parlo::manager {
+
+// The SDK's start settings, its per-user folders and the device facts it sends to the service.
+// Settings are taken once, by the first init that succeeds, and stay fixed while the SDK runs.
+class ConfigMgr {
+public:
+    virtual ~ConfigMgr() = default;
+
+    // True when the settings were taken (or had been taken before: logged, the new ones ignored).
+    // False, taking nothing, for an empty user_data_path and after shutdown.
+    bool init(const SDKSettings& settings);
+    // Forgets settings that a refused start had taken, so that the next init takes its own.
+    void uninit();
+    // Clears the initialised flag and sets the shut-down flag, which stays for the process.
+    void shutdown();
+    bool isInitialized() const { return initialized_; }
+    bool isShutdown() const { return shutdown_; }
+
+    const std::string& getServerHost() const { return serverHost_; }
+    uint16_t getServerPort() const { return serverPort_; }
+    const std::string& getSid() const { return sid_; }
+    uint16_t getRequestTimeout() const { return requestTimeout_; }
+
+    // The SDK log folder (ending in a separator), created on disk.
+    std::string getSdkLogPath() const;
+
+    enum PathType { userFolder = 0, databaseFolder = 1 };
+    // <root><uid>/ for type 0, <root><uid>/db/ for type 1, created on disk. Another type is
+    // logged and gives the user's folder.
+    std::string getUserPath(uint32_t uid, int pathType) const;
+
+    // Device facts, asked once from the platform and kept (an empty answer is asked again).
+    std::string getOSVersion();
+    std::string getAppVersion();
+    std::string getDeviceId();
+    std::string getDeviceName();
+    std::string getDeviceVendor();
+    std::string getDeviceModel();
+
+private:
+    std::atomic<bool> initialized_{false};
+    std::atomic<bool> shutdown_{false};
+    std::string serverHost_;
+    uint16_t serverPort_ = 0;
+    std::string userDataPath_;
+    std::string sdkLogPath_;
+    std::string sid_;
+    const uint16_t requestTimeout_ = 15000;
+    common::CachedText osVersion_;
+    common::CachedText appVersion_;
+    common::CachedText deviceId_;
+    common::CachedText deviceName_;
+    common::CachedText deviceVendor_;
+    common::CachedText deviceModel_;
+};
+
+extern ConfigMgr configMgr;
+
+}  // namespace parlo::manager

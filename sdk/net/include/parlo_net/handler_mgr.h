@@ -1,0 +1,54 @@
+#pragma once
+
+#include "parlo/handler/enterprise_sync_handler.h"
+#include "parlo/handler/friend_sync_handler.h"
+#include "parlo/handler/group_sync_handler.h"
+#include "parlo/handler/notify_handler.h"
+#include "parlo/handler/user_sync_handler.h"
+
+#include <memory>
+#include <mutex>
+
+namespace parlo::manager {
+
+// The application's handlers for the life of the process. A module whose sync handler was not
+// given is disabled: its service's requests are refused.
+class HandlerMgr {
+public:
+    virtual ~HandlerMgr() = default;
+
+    // Replaces all five; an empty notify handler is logged and changes nothing.
+    void setHandler(std::shared_ptr<handler::INotifyHandler> notifyHandler,
+                    std::shared_ptr<handler::IUserSyncHandler> userHandler,
+                    std::shared_ptr<handler::IGroupSyncHandler> groupHandler,
+                    std::shared_ptr<handler::IEnterpriseSyncHandle> enterpriseHandler,
+                    std::shared_ptr<handler::IFriendSyncHandler> friendHandler);
+
+    // Copies: a caller holds the handler for the duration of one call.
+    std::shared_ptr<handler::INotifyHandler> getNotifyHandler() const;
+    std::shared_ptr<handler::IUserSyncHandler> getUserSyncHandler() const;
+    std::shared_ptr<handler::IGroupSyncHandler> getGroupSyncHandler() const;
+    std::shared_ptr<handler::IEnterpriseSyncHandle> getEnterpriseSyncHandle() const;
+    std::shared_ptr<handler::IFriendSyncHandler> getFriendSyncHandler() const;
+
+    bool isUserEnabled() const;
+    bool isGroupEnabled() const;
+    bool isEnterpriseEnabled() const;
+    bool isFriendEnabled() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<handler::INotifyHandler> notifyHandler_;
+    std::shared_ptr<handler::IUserSyncHandler> userHandler_;
+    std::shared_ptr<handler::IGroupSyncHandler> groupHandler_;
+    std::shared_ptr<handler::IEnterpriseSyncHandle> enterpriseHandler_;
+    std::shared_ptr<handler::IFriendSyncHandler> friendHandler_;
+    bool userEnabled_ = false;
+    bool enterpriseEnabled_ = false;
+    bool groupEnabled_ = false;
+    bool friendEnabled_ = false;
+};
+
+extern HandlerMgr handlerMgr;
+
+}  // namespace parlo::manager

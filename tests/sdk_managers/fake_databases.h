@@ -1,0 +1,17 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sdk_managers_test {
+
+// The message and contacts databases of the test program: they record what they are asked and
+// open nothing. Each event is "open <path>" or "close <prefix>".
+struct FakeDatabases {
+    std::vector<std::string> events;
+    std::set<std::string> failingPrefixes;  // "m_", "u_": their opens fail
+};
+FakeDatabases& fakeDatabases();
+
+}  // namespace sdk_managers_test

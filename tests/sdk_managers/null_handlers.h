@@ -1,0 +1,28 @@
+#pragma once
+
+#include "parlo/handler/enterprise_sync_handler.h"
+#include "parlo/handler/notify_handler.h"
+#include "parlo/handler/user_sync_handler.h"
+
+namespace sdk_managers_test {
+
+// Handlers that ignore every call: what the SDK needs to be handed.
+class NullNotifyHandler : public parlo::handler::INotifyHandler {
+public:
+    void OnSessionListUpdate(const std::list<parlo::types::RecentSessionInfo>&,
+                             const std::list<parlo::types::FixStickInfo>&) override {}
+    void OnReceivedMessages(const std::list<parlo::types::MessageItem>&) override {}
+    void OnUserStatusUpdate(const std::list<parlo::types::UserStatus>&) override {}
+    void OnDeviceStatusUpdate(parlo::types::DeviceType, parlo::types::IMStatus) override {}
+    void OnNetworkStatusUpdate(parlo::types::NetworkStatus) override {}
+    void OnKickout(uint32_t, int64_t, parlo::types::DeviceType, const std::wstring&) override {}
+    void OnRecentSessionUpdate(uint32_t, uint32_t, parlo::types::RecentSessionOption) override {}
+    void OnSessionClearAllBadge() override {}
+};
+
+class NullUserSyncHandler : public parlo::handler::IUserSyncHandler {
+public:
+    void OnUserInfoChange(const std::list<uint32_t>&) override {}
+};
+
+}  // namespace sdk_managers_test

@@ -1,0 +1,125 @@
+#include "sdk_managers_fixtures.h"
+
+#include "parlo_net/host_service_mgr.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+
+using namespace sdk_managers_test;
+
+namespace {
+
+std::vector<std::string> initArguments(const std::string& host, const std::string& port, const std::string& sid,
+                                       const std::string& root, bool notify = true, int keepDays = 0) {
+    return {"init", host, port, sid, root, notify ? "1" : "0", std::to_string(keepDays)};
+}
+
+std::filesystem::path logFolder(const TempFolder& root) { return root.path() / "parlo_logs"; }
+
+}  // namespace
+
+TEST(SdkEntry, InitialiseWritesBannerSettingsAndDeviceLinesToTheStartLog) {
+    TempFolder root;
+    ASSERT_EQ(runProbe(initArguments("127.0.0.1", "9000", "12", root.path().string())), "true");
+
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(logFolder(root))) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(std::regex_match(files[0].filename().string(),
+                                 std::regex(R"(parlo_\d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d\.plog)")));
+
+    const auto lines = plogLines(logFolder(root));
+    const std::string deviceId = runProbe({"device-id"});
+    for (const std::string& expected :
+         {std::string("**** parlo log begin "), std::string("enter......"), std::string(" settings.server_host=127.0.0.1,"),
+          std::string(" settings.server_port=9000,"), std::string(" settings.sid=12,"),
+          " settings.user_data_path=" + root.path().string() + ",", std::string(" settings.sdk_log_path=,"),
+          std::string("] system="), std::string("] systemVersion="), "] appVersion=" + std::string(QEL_PRODUCT_VERSION),
+          "] deviceId=" + deviceId, std::string("] deviceName="), "] appFile=" + std::string(SDK_PROBE),
+          std::string(" clientInfo=windows^")})
+        EXPECT_NE(findLine(lines, expected), "") << expected;
+    const std::string clientInfo = findLine(lines, " clientInfo=");
+    EXPECT_NE(clientInfo.find("^" QEL_PRODUCT_VERSION "^" + deviceId + "^12,"), std::string::npos) << clientInfo;
+}
+
+TEST(SdkEntry, EachInvalidFieldIsRefusedWithItsFatalLine) {
+    const struct {
+        const char* host;
+        const char* port;
+        const char* sid;
+        bool notify;
+        const char* fatal;
+    } cases[] = {
+        {"", "9000", "12", true, "settings.server_host is empty!!!"},
+        {"", "0", "12", true, "settings.server_host is empty!!!"},
+        {"127.0.0.1", "0", "12", true, "settings.server_port == 0!!!"},
+        {"127.0.0.1", "9000", "", true, "settings.sid is empty!!!"},
+        {"127.0.0.1", "9000", "12", false, "handler is nullptr!!"},
+    };
+    for (const auto& c : cases) {
+        TempFolder root;
+        EXPECT_EQ(runProbe(initArguments(c.host, c.port, c.sid, root.path().string(), c.notify)), "false") << c.fatal;
+        const std::string line = findLine(plogLines(logFolder(root)), c.fatal);
+        EXPECT_NE(line.find(" FATAL "), std::string::npos) << c.fatal << ": " << line;
+    }
+
+    // Without a data folder nothing is known about where to log.
+    EXPECT_EQ(runProbe(initArguments("127.0.0.1", "9000", "12", "")), "false");
+}
+
+TEST(SdkEntry, RefusedFirstCallDoesNotHoldBackAValidOne) {
+    for (const char* missing : {"path", "host"}) {
+        TempFolder root;
+        EXPECT_EQ(runProbe({"refused-then-valid", root.path().string(), missing}), "false true 127.0.0.1") << missing;
+        const auto lines = plogLines(logFolder(root));
+        EXPECT_NE(findLine(lines, " settings.user_data_path=" + root.path().string() + ","), "") << missing;
+        EXPECT_NE(findLine(lines, " clientInfo=windows^"), "") << missing;
+    }
+}
+
+TEST(SdkEntry, SecondStartKeepsTheFirstSettingsAndLogsAgain) {
+    TempFolder root;
+    EXPECT_EQ(runProbe({"twice", root.path().string()}), "true true 127.0.0.1");
+    int banners = 0;
+    for (const std::string& line : plogLines(logFolder(root))) banners += line.find("**** parlo log begin ") != std::string::npos;
+    EXPECT_EQ(banners, 2);
+}
+
+TEST(SdkEntry, LongConnectionAddressIsStoredAsGiven) {
+    SDKInitIMService(L"im.example", 8443);
+    EXPECT_EQ(parlo::manager::hostServiceMgr.getLongHost(), "im.example");
+    EXPECT_EQ(parlo::manager::hostServiceMgr.getLongPort(), 8443);
+}
+
+TEST(SdkEntry, AfterShutdownTasksAndAnotherStartAreRefused) {
+    TempFolder root;
+    EXPECT_EQ(runProbe({"shutdown", root.path().string()}), "true false false false");
+    const auto lines = plogLines(logFolder(root));
+    for (const char* expected : {"parlo::SDKShutdown", " parlo log shutdown ", "invokeTask failed. parlo is shutdown!!! ",
+                                 "init error!!!"})
+        EXPECT_NE(findLine(lines, expected), "") << expected;
+}
+
+TEST(SdkEntry, StartPurgesLogsOlderThanTheKeptDays) {
+    using namespace std::chrono_literals;
+    for (int keepDays : {0, 1}) {
+        TempFolder root;
+        const auto folder = logFolder(root);
+        std::filesystem::create_directories(folder);
+        const auto now = std::filesystem::file_time_type::clock::now();
+        const struct {
+            const char* name;
+            std::chrono::hours age;
+            bool kept;
+        } files[] = {{"old.plog", 25h, false}, {"old.logd", 25h, false}, {"old.txt", 25h, true}, {"young.plog", 23h, true}};
+        for (const auto& f : files) {
+            std::ofstream(folder / f.name) << "x";
+            std::filesystem::last_write_time(folder / f.name, now - f.age);
+        }
+        ASSERT_EQ(runProbe(initArguments("127.0.0.1", "9000", "12", root.path().string(), true, keepDays)), "true");
+        for (const auto& f : files) EXPECT_EQ(std::filesystem::exists(folder / f.name), f.kept) << f.name << keepDays;
+    }
+}
