@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -105,18 +106,23 @@ protected:
                                                queue_limit);
     }
     void subscribe(recording_module& module, int32_t ev, int32_t type = 0) { bus_->subscribe(type, &ev, 1, module.handle()); }
+    // The fixture keeps the subscribers until the bus is gone, as the host keeps its modules
+    // until the bus has stopped: the event thread may still be inside the on_event whose call
+    // a test has just seen.
+    recording_module& add_module(std::string name) { return modules_.emplace_back(std::move(name), calls_); }
     bool delivered(size_t calls) {
         return uitest::pump_until([&] { return calls_.size() >= calls; });
     }
 
     call_log calls_;
+    std::deque<recording_module> modules_;
     line_log* log_ = nullptr;
     std::unique_ptr<sys_event_mgr> bus_;
 };
 
 TEST_F(EventBus, SubscribersGetEventsInOrderWithOneReferenceEach) {
     make_bus();
-    recording_module a("a", calls_), b("b", calls_), c("c", calls_);
+    auto &a = add_module("a"), &b = add_module("b"), &c = add_module("c");
     b.stop_at = plain_id + 1;
     for (auto* module : {&a, &b, &c}) {
         subscribe(*module, plain_id);
@@ -152,7 +158,7 @@ TEST_F(EventBus, SubscribersGetEventsInOrderWithOneReferenceEach) {
 
 TEST_F(EventBus, EventsPostedBeforeStartAreDeliveredInOrderAfterIt) {
     make_bus();
-    recording_module a("a", calls_);
+    auto& a = add_module("a");
     for (int32_t ev = plain_id; ev < plain_id + 4; ++ev) subscribe(a, ev);
     for (int32_t ev = plain_id; ev < plain_id + 3; ++ev) bus_->dispatch_sys_event(0, ev, 0, 0, nullptr);
     uitest::pump_for(20);
@@ -169,7 +175,7 @@ TEST_F(EventBus, EventsPostedBeforeStartAreDeliveredInOrderAfterIt) {
 
 TEST_F(EventBus, APosterWaitsAtTheHighWaterMark) {
     make_bus(2);
-    recording_module a("a", calls_);
+    auto& a = add_module("a");
     std::atomic<bool> open{false}, inside{false};
     a.action = [&](int32_t ev) {
         if (ev != plain_id) return;
@@ -202,7 +208,7 @@ TEST_F(EventBus, APosterWaitsAtTheHighWaterMark) {
 TEST_F(EventBus, UIHandlersOwnThePayloadOfTheEventsTheyGetLater) {
     using namespace qel::kx::events;
     make_bus();
-    recording_module a("a", calls_);
+    auto& a = add_module("a");
     subscribe(a, WM_GLB_SVCBRIDGE_GET_ENT_INFO_SUCCESS);
     subscribe(a, plain_id);
     ASSERT_TRUE(bus_->start());
@@ -273,7 +279,7 @@ TEST_F(EventBus, UIHandlersOwnThePayloadOfTheEventsTheyGetLater) {
 
 TEST_F(EventBus, AUIHandlerMayCallBackIntoTheHostWhileTheEventThreadWaits) {
     make_bus(2);
-    recording_module sender("sender", calls_), late("late", calls_);
+    auto &sender = add_module("sender"), &late = add_module("late");
     UiLib::EventCenter module_center;
     sender.action = [&](int32_t ev) {
         if (ev == plain_id) module_center.SendEvent(static_cast<UiLib::UINT>(plain_id));
@@ -298,7 +304,7 @@ TEST_F(EventBus, AUIHandlerMayCallBackIntoTheHostWhileTheEventThreadWaits) {
 
 TEST_F(EventBus, StoppingOnTheUIThreadLetsAWaitingSendFinish) {
     make_bus();
-    recording_module sender("sender", calls_);
+    auto& sender = add_module("sender");
     UiLib::EventCenter module_center;
     std::atomic<bool> sending{false};
     bool handled = false;
