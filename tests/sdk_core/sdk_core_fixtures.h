@@ -7,28 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "temp_folder.h"
+
 namespace sdk_core_test {
 
-// A fresh folder under the system temp folder, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sdk_core_XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using ::TempFolder;
 
 // Local time is UTC while the test runs, so formatted times are fixed.
 class UtcTime {
