@@ -25,25 +25,24 @@ bool exec(sqlite3* db, const char* sql) {
 // Rows per second of the inserts alone (opening and key derivation not counted); 0 on failure.
 double insertRate(sqlite3* db) {
     sqlite3_stmt* insert = nullptr;
-    if (!exec(db, "PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;"
-                  "CREATE TABLE message(id INTEGER PRIMARY KEY, session INTEGER, sender INTEGER,"
-                  " time INTEGER, body TEXT)") ||
+    if (!exec(db,
+              "PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;"
+              "CREATE TABLE message(id INTEGER PRIMARY KEY, session INTEGER, sender INTEGER,"
+              " time INTEGER, body TEXT)") ||
         sqlite3_prepare_v2(db, "INSERT INTO message(session, sender, time, body) VALUES(?,?,?,?)", -1,
                            &insert, nullptr) != SQLITE_OK)
         return 0;
     const auto start = std::chrono::steady_clock::now();
     bool ok = true;
     for (int row = 0; ok && row < kRows; ++row) {
-        if (row % kRowsPerTransaction == 0)
-            ok = exec(db, "BEGIN");
+        if (row % kRowsPerTransaction == 0) ok = exec(db, "BEGIN");
         std::string body = "message text number " + std::to_string(row) + " with some words in it";
         sqlite3_bind_int(insert, 1, row % 50);
         sqlite3_bind_int(insert, 2, row % 7);
         sqlite3_bind_int64(insert, 3, 1700000000000LL + row);
         sqlite3_bind_text(insert, 4, body.c_str(), -1, SQLITE_TRANSIENT);
         ok = ok && sqlite3_step(insert) == SQLITE_DONE && sqlite3_reset(insert) == SQLITE_OK;
-        if (ok && row % kRowsPerTransaction == kRowsPerTransaction - 1)
-            ok = exec(db, "COMMIT");
+        if (ok && row % kRowsPerTransaction == kRowsPerTransaction - 1) ok = exec(db, "COMMIT");
     }
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     sqlite3_finalize(insert);
@@ -53,8 +52,7 @@ double insertRate(sqlite3* db) {
 double measure(const std::string& path, bool encrypted) {
     sqlite3* db = nullptr;
     int rc = encrypted ? cipherdb::open(path.c_str(), &db) : sqlite3_open(path.c_str(), &db);
-    if (rc == SQLITE_OK && encrypted)
-        rc = cipherdb::key(db, kKey, sizeof kKey - 1);
+    if (rc == SQLITE_OK && encrypted) rc = cipherdb::key(db, kKey, sizeof kKey - 1);
     double rate = rc == SQLITE_OK ? insertRate(db) : 0;
     sqlite3_close(db);
     return rate;
@@ -69,8 +67,7 @@ double median(std::vector<double> values) {
 
 int main() {
     std::string folder = std::filesystem::temp_directory_path() / "cipherdb-bench-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr)
-        return 1;
+    if (mkdtemp(folder.data()) == nullptr) return 1;
     std::vector<double> plainRates;
     std::vector<double> encryptedRates;
     for (int round = 0; round < kRounds; ++round) {

@@ -38,9 +38,9 @@ void release_reference(Pointer object) {
 }
 
 template <class Map>
-inline constexpr bool is_multimap = !std::is_same_v<
-    decltype(std::declval<Map&>().emplace(std::declval<typename Map::value_type>())),
-    std::pair<typename Map::iterator, bool>>;
+inline constexpr bool is_multimap =
+    !std::is_same_v<decltype(std::declval<Map&>().emplace(std::declval<typename Map::value_type>())),
+                    std::pair<typename Map::iterator, bool>>;
 
 // The part every container shares: the stored standard container, the cursor into it and the
 // walk over it.
@@ -260,9 +260,8 @@ using std_list_impl =
 
 template <class Tag, class Key, class Value, class KeyParam, class ValueParam,
           class Traits = vq::MT_SYN_TRAITS>
-using std_map_impl = container_detail::map_impl<istd_map<Tag, Key, Value, KeyParam, ValueParam, Traits>,
-                                                Tag, std::unordered_map<Key, Value>, KeyParam, ValueParam,
-                                                false>;
+using std_map_impl = container_detail::map_impl<istd_map<Tag, Key, Value, KeyParam, ValueParam, Traits>, Tag,
+                                                std::unordered_map<Key, Value>, KeyParam, ValueParam, false>;
 
 template <class Tag, class Key, class Value, class KeyParam, class Traits = vq::MT_SYN_TRAITS>
 using dll_map_impl = container_detail::map_impl<idll_map<Tag, Key, Value, KeyParam, Traits>, Tag,
@@ -274,16 +273,23 @@ using dll_multimap_impl =
                                std::unordered_multimap<Key, Value>, KeyParam, Value, true>;
 
 // The framework's own instantiations.
-using ivec_str_impl = std_container_impl<qel_param_name_ivec_str_t, std::vector<std::wstring>, const wchar_t*>;
+using ivec_str_impl =
+    std_container_impl<qel_param_name_ivec_str_t, std::vector<std::wstring>, const wchar_t*>;
 using ivec_uint32_impl = std_container_impl<qel_param_name_ivec_uint32_t, std::vector<uint32_t>, uint32_t>;
-using ivec_dll_impl = dll_container_impl<qel_param_name_idll_container_t, std::vector<interface_base*>, interface_base*>;
+using ivec_dll_impl =
+    dll_container_impl<qel_param_name_idll_container_t, std::vector<interface_base*>, interface_base*>;
 using ilist_uint32_impl = std_list_impl<qel_param_name_ilist_uint32, std::list<uint32_t>, uint32_t>;
-using iint2str_map_impl = std_map_impl<qel_param_name_iint2str_map_t, int32_t, std::wstring, int32_t, const wchar_t*>;
-using istr2str_map_impl = std_map_impl<qel_param_name_istr2str_map_t, std::wstring, std::wstring, const wchar_t*, const wchar_t*>;
-using istr2int_map_impl = std_map_impl<qel_param_name_istr2int_map_t, std::wstring, int32_t, const wchar_t*, int32_t>;
+using iint2str_map_impl =
+    std_map_impl<qel_param_name_iint2str_map_t, int32_t, std::wstring, int32_t, const wchar_t*>;
+using istr2str_map_impl =
+    std_map_impl<qel_param_name_istr2str_map_t, std::wstring, std::wstring, const wchar_t*, const wchar_t*>;
+using istr2int_map_impl =
+    std_map_impl<qel_param_name_istr2int_map_t, std::wstring, int32_t, const wchar_t*, int32_t>;
 using iint2int_map_impl = std_map_impl<qel_param_name_iint2int_map_t, int32_t, int32_t, int32_t, int32_t>;
 using iint2dll_map_impl = dll_map_impl<qel_param_name_iint2dll_map_t, int32_t, interface_base*, int32_t>;
-using istr2dll_map_impl = dll_map_impl<qel_param_name_istr2dll_map_t, std::wstring, interface_base*, const wchar_t*>;
-using istr2dll_multimap_impl = dll_multimap_impl<qel_param_name_istr2dll_multimap_t, std::wstring, interface_base*, const wchar_t*>;
+using istr2dll_map_impl =
+    dll_map_impl<qel_param_name_istr2dll_map_t, std::wstring, interface_base*, const wchar_t*>;
+using istr2dll_multimap_impl =
+    dll_multimap_impl<qel_param_name_istr2dll_multimap_t, std::wstring, interface_base*, const wchar_t*>;
 
 }  // namespace qel::kx

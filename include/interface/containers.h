@@ -150,28 +150,53 @@ public:
 };
 
 // Tags of the framework's own instantiations; `text` is what name() returns.
-struct qel_param_name_ivec_str_t { static constexpr const wchar_t* text = L"ivec_str"; };
-struct qel_param_name_ivec_uint32_t { static constexpr const wchar_t* text = L"ivec_uint32"; };
-struct qel_param_name_idll_container_t { static constexpr const wchar_t* text = L"idll_container"; };
-struct qel_param_name_ilist_uint32 { static constexpr const wchar_t* text = L"qel_param_name_ilist_uint32"; };
-struct qel_param_name_iint2str_map_t { static constexpr const wchar_t* text = L"iint2str_map"; };
-struct qel_param_name_istr2str_map_t { static constexpr const wchar_t* text = L"istr2str_map"; };
-struct qel_param_name_istr2int_map_t { static constexpr const wchar_t* text = L"istr2int_map"; };
-struct qel_param_name_iint2int_map_t { static constexpr const wchar_t* text = L"iint2int_map"; };
-struct qel_param_name_iint2dll_map_t { static constexpr const wchar_t* text = L"iint2dll_map"; };
-struct qel_param_name_istr2dll_map_t { static constexpr const wchar_t* text = L"istr2dll_map"; };
-struct qel_param_name_istr2dll_multimap_t { static constexpr const wchar_t* text = L"istr2dll_multimap"; };
+struct qel_param_name_ivec_str_t {
+    static constexpr const wchar_t* text = L"ivec_str";
+};
+struct qel_param_name_ivec_uint32_t {
+    static constexpr const wchar_t* text = L"ivec_uint32";
+};
+struct qel_param_name_idll_container_t {
+    static constexpr const wchar_t* text = L"idll_container";
+};
+struct qel_param_name_ilist_uint32 {
+    static constexpr const wchar_t* text = L"qel_param_name_ilist_uint32";
+};
+struct qel_param_name_iint2str_map_t {
+    static constexpr const wchar_t* text = L"iint2str_map";
+};
+struct qel_param_name_istr2str_map_t {
+    static constexpr const wchar_t* text = L"istr2str_map";
+};
+struct qel_param_name_istr2int_map_t {
+    static constexpr const wchar_t* text = L"istr2int_map";
+};
+struct qel_param_name_iint2int_map_t {
+    static constexpr const wchar_t* text = L"iint2int_map";
+};
+struct qel_param_name_iint2dll_map_t {
+    static constexpr const wchar_t* text = L"iint2dll_map";
+};
+struct qel_param_name_istr2dll_map_t {
+    static constexpr const wchar_t* text = L"istr2dll_map";
+};
+struct qel_param_name_istr2dll_multimap_t {
+    static constexpr const wchar_t* text = L"istr2dll_multimap";
+};
 
 using ivec_str = istd_container<qel_param_name_ivec_str_t, std::vector<std::wstring>, const wchar_t*>;
 using ivec_uint32 = istd_container<qel_param_name_ivec_uint32_t, std::vector<uint32_t>, uint32_t>;
-using ivec_dll = idll_container<qel_param_name_idll_container_t, std::vector<interface_base*>, interface_base*>;
+using ivec_dll =
+    idll_container<qel_param_name_idll_container_t, std::vector<interface_base*>, interface_base*>;
 using ilist_uint32 = istd_list<qel_param_name_ilist_uint32, std::list<uint32_t>, uint32_t>;
 using iint2str_map = istd_map<qel_param_name_iint2str_map_t, int32_t, std::wstring, int32_t, const wchar_t*>;
-using istr2str_map = istd_map<qel_param_name_istr2str_map_t, std::wstring, std::wstring, const wchar_t*, const wchar_t*>;
+using istr2str_map =
+    istd_map<qel_param_name_istr2str_map_t, std::wstring, std::wstring, const wchar_t*, const wchar_t*>;
 using istr2int_map = istd_map<qel_param_name_istr2int_map_t, std::wstring, int32_t, const wchar_t*, int32_t>;
 using iint2int_map = istd_map<qel_param_name_iint2int_map_t, int32_t, int32_t, int32_t, int32_t>;
 using iint2dll_map = idll_map<qel_param_name_iint2dll_map_t, int32_t, interface_base*, int32_t>;
 using istr2dll_map = idll_map<qel_param_name_istr2dll_map_t, std::wstring, interface_base*, const wchar_t*>;
-using istr2dll_multimap = idll_multimap<qel_param_name_istr2dll_multimap_t, std::wstring, interface_base*, const wchar_t*>;
+using istr2dll_multimap =
+    idll_multimap<qel_param_name_istr2dll_multimap_t, std::wstring, interface_base*, const wchar_t*>;
 
 }  // namespace qel::kx

@@ -71,8 +71,8 @@ public:
     // The caller releases what it receives.
     virtual bool query_interface_ex(void** out, const wchar_t* module_id, const wchar_t* name) = 0;
     virtual bool query_interface_by_iid_ex(void** out, const wchar_t* module_id, int32_t iid) = 0;
-    virtual int32_t dispatch_sys_event(int32_t event_type, int32_t event_id, intptr_t wparam,
-                                       intptr_t lparam, event_param* param) = 0;
+    virtual int32_t dispatch_sys_event(int32_t event_type, int32_t event_id, intptr_t wparam, intptr_t lparam,
+                                       event_param* param) = 0;
     // Owned by the main object; null for an unknown index.
     virtual const wchar_t* get_path(int32_t index) = 0;
     virtual std::wstring get_skin_logo_path(const wchar_t* logo_file) = 0;

@@ -57,15 +57,15 @@ private:
 }  // namespace qel::kx
 
 // f_create_obj handing out the library's single module object.
-#define QEL_EXPORT_CREATE_OBJ(DllObject)                                   \
-    QEL_MODULE_EXPORT qel::kx::idll* f_create_obj(intptr_t) {              \
-        return qel::kx::single_module_object<DllObject>::create();         \
+#define QEL_EXPORT_CREATE_OBJ(DllObject)                           \
+    QEL_MODULE_EXPORT qel::kx::idll* f_create_obj(intptr_t) {      \
+        return qel::kx::single_module_object<DllObject>::create(); \
     }
 
 // f_release_obj destroying that object at once.
-#define QEL_EXPORT_RELEASE_OBJ(DllObject)                                  \
-    QEL_MODULE_EXPORT void f_release_obj(intptr_t, intptr_t) {             \
-        qel::kx::single_module_object<DllObject>::destroy();               \
+#define QEL_EXPORT_RELEASE_OBJ(DllObject)                      \
+    QEL_MODULE_EXPORT void f_release_obj(intptr_t, intptr_t) { \
+        qel::kx::single_module_object<DllObject>::destroy();   \
     }
 
 // The usual pair of a module library.
@@ -74,5 +74,7 @@ private:
     QEL_EXPORT_RELEASE_OBJ(DllObject)
 
 // f_create_obj making a new module object on every call (the log component).
-#define QEL_EXPORT_CREATE_OBJ_PER_CALL(DllObject) \
-    QEL_MODULE_EXPORT qel::kx::idll* f_create_obj(intptr_t) { return new DllObject; }
+#define QEL_EXPORT_CREATE_OBJ_PER_CALL(DllObject)             \
+    QEL_MODULE_EXPORT qel::kx::idll* f_create_obj(intptr_t) { \
+        return new DllObject;                                 \
+    }

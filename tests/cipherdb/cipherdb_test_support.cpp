@@ -17,9 +17,13 @@ Db::Db(const std::string& path, const std::string& key) {
     }
 }
 
-Db::~Db() { EXPECT_EQ(sqlite3_close(db_), SQLITE_OK); }
+Db::~Db() {
+    EXPECT_EQ(sqlite3_close(db_), SQLITE_OK);
+}
 
-int Db::exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+int Db::exec(const std::string& sql) {
+    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+}
 
 std::string Db::value(const std::string& sql) {
     sqlite3_stmt* stmt = nullptr;
@@ -45,7 +49,9 @@ void CipherdbTest::SetUp() {
     folder_ = pattern;
 }
 
-void CipherdbTest::TearDown() { std::filesystem::remove_all(folder_); }
+void CipherdbTest::TearDown() {
+    std::filesystem::remove_all(folder_);
+}
 
 std::vector<std::string> CipherdbTest::filesInFolder() const {
     std::vector<std::string> names;
@@ -64,7 +70,9 @@ bool contains(const std::vector<unsigned char>& bytes, const std::string& text) 
     return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
 }
 
-bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+bool fileExists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
 
 void copyFile(const std::string& from, const std::string& to) {
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);

@@ -45,8 +45,7 @@ protected:
             bool inside = cipherdb::open(path("c.db").c_str(), &db) == SQLITE_OK &&
                           cipherdb::key(db, kKey.data(), static_cast<int>(kKey.size())) == SQLITE_OK &&
                           sqlite3_exec(db, kLargeTransaction.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-            if (inside && write(ready[1], "r", 1) == 1)
-                pause();
+            if (inside && write(ready[1], "r", 1) == 1) pause();
             _exit(1);
         }
         close(ready[1]);

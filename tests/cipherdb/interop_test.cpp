@@ -65,7 +65,9 @@ struct OpenCase {
     std::string expected;
 };
 
-void PrintTo(const OpenCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OpenCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class KeyAndTamperTest : public CipherdbTest, public ::testing::WithParamInterface<OpenCase> {};
 
@@ -75,8 +77,7 @@ TEST_P(KeyAndTamperTest, OnlyTheRightKeyAndUnchangedPagesRead) {
         Db db(path("c.db"), kKey);
         ASSERT_EQ(db.exec("CREATE TABLE t(a); INSERT INTO t VALUES (1), (2), (3);"), SQLITE_OK);
     }
-    if (GetParam().changedOffset >= 0)
-        flipByte(path("c.db"), GetParam().changedOffset);
+    if (GetParam().changedOffset >= 0) flipByte(path("c.db"), GetParam().changedOffset);
     Db db(path("c.db"), GetParam().key);
     EXPECT_EQ(db.value("SELECT count(*) FROM t"), GetParam().expected);
 }
@@ -85,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, KeyAndTamperTest,
     ::testing::Values(OpenCase{"RightKey", kKey, -1, "3"},
                       OpenCase{"WrongKey", "0123456789ABCDEF0123456789ABCDEE", -1, "error 26"},
-                      OpenCase{"NoKey", "", -1, "error 26"},
-                      OpenCase{"SaltChanged", kKey, 3, "error 26"},
+                      OpenCase{"NoKey", "", -1, "error 26"}, OpenCase{"SaltChanged", kKey, 3, "error 26"},
                       OpenCase{"SchemaPageChanged", kKey, 200, "error 26"},
                       OpenCase{"TablePageChanged", kKey, 4096 + 4000, "error 26"},
                       OpenCase{"IvChanged", kKey, 4096 + 4050, "error 26"},

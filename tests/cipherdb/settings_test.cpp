@@ -11,7 +11,9 @@ struct PragmaCase {
     const char* expected;
 };
 
-void PrintTo(const PragmaCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PragmaCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PragmaTest : public CipherdbTest, public ::testing::WithParamInterface<PragmaCase> {};
 

@@ -102,10 +102,12 @@ protected:
     }
 
     void make_bus(std::size_t queue_limit = sys_event_mgr::default_queue_limit) {
-        bus_ = std::make_unique<sys_event_mgr>([](void* handle) { return static_cast<qel::kx::idll*>(handle); },
-                                               queue_limit);
+        bus_ = std::make_unique<sys_event_mgr>(
+            [](void* handle) { return static_cast<qel::kx::idll*>(handle); }, queue_limit);
     }
-    void subscribe(recording_module& module, int32_t ev, int32_t type = 0) { bus_->subscribe(type, &ev, 1, module.handle()); }
+    void subscribe(recording_module& module, int32_t ev, int32_t type = 0) {
+        bus_->subscribe(type, &ev, 1, module.handle());
+    }
     // The fixture keeps the subscribers until the bus is gone, as the host keeps its modules
     // until the bus has stopped: the event thread may still be inside the on_event whose call
     // a test has just seen.
@@ -224,7 +226,8 @@ TEST_F(EventBus, UIHandlersOwnThePayloadOfTheEventsTheyGetLater) {
     UiLib::EventHandler handler = [&](UiLib::EventArgs& args) {
         auto* param = static_cast<event_param*>(args.spParam1.get());
         ASSERT_NE(param, nullptr);
-        handled.push_back({static_cast<int32_t>(args.id), param->obj2->name(), *static_cast<int*>(param->shared1.get())});
+        handled.push_back(
+            {static_cast<int32_t>(args.id), param->obj2->name(), *static_cast<int*>(param->shared1.get())});
         kept.push_back(args.spParam1);
     };
     const struct {

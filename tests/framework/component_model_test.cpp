@@ -95,11 +95,8 @@ TEST(StrImpl, AssignRulesAndReplaceAll) {
         const wchar_t* expected;
     };
     const Case cases[] = {
-        {L"aba", L"a", L"aa", L"aabaa"},
-        {L"aaa", L"aa", L"b", L"ba"},
-        {L"abc", L"", L"x", L"abc"},
-        {L"a-b-c", L"-", L"", L"abc"},
-        {L"xyz", L"q", L"r", L"xyz"},
+        {L"aba", L"a", L"aa", L"aabaa"}, {L"aaa", L"aa", L"b", L"ba"}, {L"abc", L"", L"x", L"abc"},
+        {L"a-b-c", L"-", L"", L"abc"},   {L"xyz", L"q", L"r", L"xyz"},
     };
     for (const auto& c : cases) {
         text->assign(c.text);

@@ -34,7 +34,9 @@ private:
     int id_;
 };
 
-struct counted_tag { static constexpr const wchar_t* text = L"icounted_vec"; };
+struct counted_tag {
+    static constexpr const wchar_t* text = L"icounted_vec";
+};
 
 // One adapter per container kind: how to add an element, how to clear, and whether the kind
 // owns the references it stores.

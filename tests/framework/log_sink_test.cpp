@@ -84,7 +84,8 @@ TEST_F(LogSink, WritesWithoutABoundLogDoNothing) {
 TEST_F(LogSink, BindInitialisesTheModuleSectionAndAnnouncesItself) {
     auto* log = new recording_log(&releases_);
     host_with_log host(log);
-    ASSERT_TRUE(log_interface::instance()->bind(&host, L"idll.svcbridge.dll", L"svcbridge", L"/src/dll_object.cpp", 42));
+    ASSERT_TRUE(log_interface::instance()->bind(&host, L"idll.svcbridge.dll", L"svcbridge",
+                                                L"/src/dll_object.cpp", 42));
     EXPECT_EQ(log->init_section, L"idll.svcbridge.dll");
     EXPECT_FALSE(log->init_had_ini);
     ASSERT_EQ(log->lines.size(), 1u);
@@ -139,7 +140,8 @@ TEST_F(LogSink, TracerWritesBothLinesAlsoWhenTheScopeThrows) {
 TEST(LogSinkRecord, ThreadsShareOneRecord) {
     std::vector<log_interface*> seen(8);
     std::vector<std::thread> threads;
-    for (size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&seen, i] { seen[i] = log_interface::instance(); });
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&seen, i] { seen[i] = log_interface::instance(); });
     for (auto& t : threads) t.join();
     for (auto* record : seen) EXPECT_EQ(record, seen[0]);
 }
@@ -151,9 +153,7 @@ TEST(MutexAdapter, UnsupportedFormsAnswerWithoutLockingAndLockIsRecursive) {
     EXPECT_TRUE(mutex.lock());
     EXPECT_TRUE(mutex.lock());
     EXPECT_TRUE(mutex.unlock());
-    {
-        vq::mutex_scoped_unlock unlock(&mutex);
-    }
+    { vq::mutex_scoped_unlock unlock(&mutex); }
     // Fully released: another thread can take it.
     std::thread other([&mutex] {
         mutex.lock();

@@ -28,7 +28,8 @@ TEST(Md5, Rfc1321SuiteAndPaddingBoundaries) {
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
         {std::string(55, 'a'), "ef1772b6dff9a122358552954ad0df65"},
@@ -41,7 +42,8 @@ TEST(Md5, Rfc1321SuiteAndPaddingBoundaries) {
 TEST(Md5, PiecesGiveTheSameDigestAndFinalDoesNotReset) {
     const std::string input(200, 'z');
     CMD5 md5;
-    for (size_t at = 0; at < input.size(); at += 7) md5.update(input.data() + at, std::min<size_t>(7, input.size() - at));
+    for (size_t at = 0; at < input.size(); at += 7)
+        md5.update(input.data() + at, std::min<size_t>(7, input.size() - at));
     char first[33];
     char second[33];
     ASSERT_TRUE(md5.final_hex(first));

@@ -53,7 +53,7 @@ TEST(PathText, ParentFolderAndFileName) {
         std::wstring result;
     };
     const Parent parents[] = {
-        {L"/a/b/", true, L"/a/"}, {L"/a/b", true, L"/a/"}, {L"name", false, L"name"},
+        {L"/a/b/", true, L"/a/"}, {L"/a/b", true, L"/a/"},   {L"name", false, L"name"},
         {L"/", false, L"/"},      {L"a\\b\\", true, L"a\\"},
     };
     for (auto c : parents) {

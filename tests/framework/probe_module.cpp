@@ -20,4 +20,6 @@ public:
 
 QEL_EXPORT_MODULE(dll_object)
 
-QEL_MODULE_EXPORT int probe_live_objects() { return live_objects; }
+QEL_MODULE_EXPORT int probe_live_objects() {
+    return live_objects;
+}

@@ -21,7 +21,9 @@ TEST(TextConversion, RoundTripsAndByteOrderMark) {
         EXPECT_EQ(ansi_to_wide(wide_to_ansi(sample.c_str()).c_str()), sample);
     }
     EXPECT_EQ(wide_to_utf8(L"\u4E2D"), "\xE4\xB8\xAD");
-    EXPECT_EQ(utf8_to_wide("\xEF\xBB\xBF" "abc"), L"abc");
+    EXPECT_EQ(utf8_to_wide("\xEF\xBB\xBF"
+                           "abc"),
+              L"abc");
     EXPECT_EQ(utf8_to_wide("a\xEF\xBB\xBF"), L"a\uFEFF");  // only a leading mark is dropped
     EXPECT_EQ(utf8_to_wide(static_cast<const char*>(nullptr)), L"");
     EXPECT_EQ(wide_to_utf8(static_cast<const wchar_t*>(nullptr)), "");
@@ -34,11 +36,17 @@ TEST(TextConversion, IllFormedInputIsReplacedNotRejected) {
         std::wstring wide;
     };
     const Case cases[] = {
-        {"a\xFF" "b", L"a\uFFFD" L"b"},         // invalid lead byte
-        {"\xE4\xB8", L"\uFFFD\uFFFD"},          // truncated sequence
-        {"\xC0\xAF", L"\uFFFD\uFFFD"},          // overlong form
-        {"\xED\xA0\x80", L"\uFFFD"},            // encoded surrogate
-        {"\xE4" "a", L"\uFFFD" L"a"},           // lead byte without continuation
+        {"a\xFF"
+         "b",
+         L"a\uFFFD"
+         L"b"},                         // invalid lead byte
+        {"\xE4\xB8", L"\uFFFD\uFFFD"},  // truncated sequence
+        {"\xC0\xAF", L"\uFFFD\uFFFD"},  // overlong form
+        {"\xED\xA0\x80", L"\uFFFD"},    // encoded surrogate
+        {"\xE4"
+         "a",
+         L"\uFFFD"
+         L"a"},  // lead byte without continuation
     };
     for (const auto& c : cases) EXPECT_EQ(utf8_to_wide(c.utf8), c.wide) << c.utf8.size();
 
@@ -49,8 +57,13 @@ TEST(TextConversion, IllFormedInputIsReplacedNotRejected) {
 
 TEST(Base64, Rfc4648Vectors) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
         {std::string("\xFF\xFE\x00", 3), "//4A"},
     };
     for (const auto& [input, expected] : cases) EXPECT_EQ(base64_encode(input), expected) << input;

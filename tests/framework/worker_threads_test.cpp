@@ -46,7 +46,8 @@ TEST(MessageQueueThreads, TwoProducersTenThousandItemsEachHandledOnce) {
     queue.wait_for(items);
     EXPECT_EQ(queue.stop(), 1);
     EXPECT_EQ(queue.count(), 0);
-    for (int i = 0; i < items; ++i) ASSERT_EQ(queue.handled[static_cast<size_t>(i)].load(), 1) << "item " << i;
+    for (int i = 0; i < items; ++i)
+        ASSERT_EQ(queue.handled[static_cast<size_t>(i)].load(), 1) << "item " << i;
 
     // Started again after a stop, the threads really run.
     ASSERT_EQ(queue.start(2), 1);

@@ -52,7 +52,8 @@ TEST_F(XmlWrappers, ReadsAModuleListWithChineseTextAndByteOrderMark) {
     EXPECT_EQ(entries[1].name, L"bin/\u6D88\u606F.dll");
     EXPECT_EQ(entries[1].enable, L"0");
 
-    tinyxml_element_w section = tinyxml_element_w(document.FirstChildElement()).FirstChildElement(L"component");
+    tinyxml_element_w section =
+        tinyxml_element_w(document.FirstChildElement()).FirstChildElement(L"component");
     EXPECT_EQ(section.FirstChildElement(L"note").GetText(), L"\u6D88\u606F");
     EXPECT_EQ(section.FirstChildElement(L"elem").GetText(), L"");
     EXPECT_EQ(section.FirstChildElement(L"elem").Attribute(L"absent"), L"");

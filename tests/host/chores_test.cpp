@@ -15,7 +15,9 @@ namespace {
 
 void touch(const fs::path& path, int64_t seconds_since_epoch) {
     std::ofstream(path) << "x";
-    const struct utimbuf times{static_cast<time_t>(seconds_since_epoch), static_cast<time_t>(seconds_since_epoch)};
+    const struct utimbuf times {
+        static_cast<time_t>(seconds_since_epoch), static_cast<time_t>(seconds_since_epoch)
+    };
     ASSERT_EQ(utime(path.c_str(), &times), 0);
 }
 
@@ -30,7 +32,8 @@ TEST(OldLogs, FilesOlderThanSevenDaysGoOthersStay) {
     install_tree tree;
     winport::ManualClock clock;
     winport::ScopedClock use(clock);
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(clock.wall_now().time_since_epoch()).count();
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(clock.wall_now().time_since_epoch()).count();
     const fs::path folder = tree.root() / "log";
     fs::create_directories(folder / "old_folder");
     touch(folder / "exactly_seven_days.log", now - 604800);
@@ -38,7 +41,8 @@ TEST(OldLogs, FilesOlderThanSevenDaysGoOthersStay) {
     touch(folder / "future.log", now + 3600);
     touch(folder / "fresh.log", now - 10);
     touch(folder / "old_folder" / "inside.log", now - 9999999);
-    fs::last_write_time(folder / "old_folder", fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
+    fs::last_write_time(folder / "old_folder",
+                        fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
     delete_old_files(folder.wstring() + L"/");
     EXPECT_TRUE(fs::exists(folder / "exactly_seven_days.log"));
     EXPECT_FALSE(fs::exists(folder / "one_second_older.log"));

@@ -38,7 +38,8 @@ run_result run_host(const fs::path& program, const std::string& settings) {
     size_t at = 0;
     for (const std::string& text : texts) {
         const size_t found = output.find(text, at);
-        if (found == std::string::npos) return ::testing::AssertionFailure() << "missing after " << at << ": " << text;
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure() << "missing after " << at << ": " << text;
         at = found + text.size();
     }
     return ::testing::AssertionSuccess();
@@ -47,7 +48,7 @@ run_result run_host(const fs::path& program, const std::string& settings) {
 void dated_file(const fs::path& path, time_t when) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << "x";
-    const struct utimbuf times{when, when};
+    const struct utimbuf times { when, when };
     utime(path.c_str(), &times);
 }
 
@@ -65,21 +66,24 @@ TEST(DistRun, StartsOffscreenClosesAndShutsDownInOrder) {
     }
     const run_result run = run_host(dist_program, "QT_QPA_PLATFORM=offscreen MIRVO_AUTOCLOSE=1");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(occurs_in_order(run.output, {
-        "loading [", "log.dll] ok !",
-        "ferlo_main: modules checked",
-        "enter into dll_manager::init_component",
-        "ferlo_main: login window open",
-        "dlg_login: closing by request of MIRVO_AUTOCLOSE",
-        "ferlo_main: message loop ended (0)",
-        "ferlo_main: shutdown begins",
-        "ferlo_main: network watcher stopped",
-        "process_mutex::ReleaseAllProcessMutex()",
-        "ferlo_main: old log files removed",
-        "enter into sys_event_mgr::stop()",
-        "ferlo_main: unloading the modules",
-        "log.dll] dll ok",
-    })) << run.output;
+    EXPECT_TRUE(occurs_in_order(run.output,
+                                {
+                                    "loading [",
+                                    "log.dll] ok !",
+                                    "ferlo_main: modules checked",
+                                    "enter into dll_manager::init_component",
+                                    "ferlo_main: login window open",
+                                    "dlg_login: closing by request of MIRVO_AUTOCLOSE",
+                                    "ferlo_main: message loop ended (0)",
+                                    "ferlo_main: shutdown begins",
+                                    "ferlo_main: network watcher stopped",
+                                    "process_mutex::ReleaseAllProcessMutex()",
+                                    "ferlo_main: old log files removed",
+                                    "enter into sys_event_mgr::stop()",
+                                    "ferlo_main: unloading the modules",
+                                    "log.dll] dll ok",
+                                }))
+        << run.output;
     for (const char* folder : {"log", "parlo_log"}) {
         EXPECT_FALSE(fs::exists(data_root / folder / "old.log")) << folder;
         EXPECT_TRUE(fs::exists(data_root / folder / "recent.log")) << folder;
@@ -104,6 +108,8 @@ TEST(DistRun, ModuleOfAnotherVersionEndsTheStartBeforeAnyComponentLoads) {
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.output.find("message box ["), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("old_version.dll"), std::string::npos) << run.output;
-    EXPECT_GE(index_of(tree.record(), "log: dll_manager::check_modules_version() old_version.dll[version mismatch]"), 0);
+    EXPECT_GE(index_of(tree.record(),
+                       "log: dll_manager::check_modules_version() old_version.dll[version mismatch]"),
+              0);
     EXPECT_EQ(tree.record_starting("test_component.dll").size(), 0u);
 }

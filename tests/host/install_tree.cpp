@@ -21,9 +21,11 @@ install_tree::install_tree() {
     fs::create_directories(data());
     fs::create_directories(home() / "run");
     fs::permissions(home() / "run", fs::perms::owner_all, fs::perm_options::replace);
-    const std::pair<const char*, fs::path> values[] = {
-        {"HOME", home()}, {"XDG_CONFIG_HOME", home() / ".config"}, {"XDG_DATA_HOME", home() / ".local/share"},
-        {"XDG_RUNTIME_DIR", home() / "run"}, {"HOST_TEST_RECORD", record_path()}};
+    const std::pair<const char*, fs::path> values[] = {{"HOME", home()},
+                                                       {"XDG_CONFIG_HOME", home() / ".config"},
+                                                       {"XDG_DATA_HOME", home() / ".local/share"},
+                                                       {"XDG_RUNTIME_DIR", home() / "run"},
+                                                       {"HOST_TEST_RECORD", record_path()}};
     for (const char* name : private_variables) {
         const char* old = std::getenv(name);
         saved_env_.emplace_back(name, old ? old : std::string("\x01"));
@@ -33,8 +35,10 @@ install_tree::install_tree() {
 
 install_tree::~install_tree() {
     for (const auto& [name, value] : saved_env_) {
-        if (value == "\x01") unsetenv(name.c_str());
-        else setenv(name.c_str(), value.c_str(), 1);
+        if (value == "\x01")
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), value.c_str(), 1);
     }
     std::error_code ignored;
     fs::remove_all(root_, ignored);
@@ -62,7 +66,8 @@ void install_tree::write_modules_xml(const std::vector<std::string>& components,
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<modules>\n  <component>\n";
     for (const std::string& name : components) xml += "    <elem enable=\"1\" name=\"" + name + "\"/>\n";
     xml += "  </component>\n  <plugins>\n";
-    for (const std::string& name : plugins) xml += "    <elem enable=\"1\" can_mgr=\"1\" name=\"" + name + "\"/>\n";
+    for (const std::string& name : plugins)
+        xml += "    <elem enable=\"1\" can_mgr=\"1\" name=\"" + name + "\"/>\n";
     xml += "  </plugins>\n</modules>\n";
     write_file(data() / "modules.xml", xml);
 }
@@ -94,7 +99,8 @@ int index_of(const std::vector<std::string>& lines, const std::string& line) {
     return -1;
 }
 
-::testing::AssertionResult in_order(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+::testing::AssertionResult in_order(const std::vector<std::string>& lines,
+                                    const std::vector<std::string>& expected) {
     size_t at = 0;
     for (const std::string& line : lines) {
         if (at < expected.size() && line == expected[at]) ++at;

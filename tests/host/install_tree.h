@@ -27,7 +27,8 @@ public:
     // The usual fixture: log.dll, test_component.dll, plugin_a.dll and plugin_b.dll.
     void add_standard_modules();
     // Writes data/modules.xml listing `components` and `plugins` (names relative to the root).
-    void write_modules_xml(const std::vector<std::string>& components, const std::vector<std::string>& plugins);
+    void write_modules_xml(const std::vector<std::string>& components,
+                           const std::vector<std::string>& plugins);
     void write_file(const std::filesystem::path& path, const std::string& text);
 
     std::filesystem::path record_path() const { return root_ / "record.txt"; }
@@ -47,4 +48,5 @@ private:
 int index_of(const std::vector<std::string>& lines, const std::string& line);
 
 // Success when `expected` appears in `lines` in this order (other lines may lie between).
-::testing::AssertionResult in_order(const std::vector<std::string>& lines, const std::vector<std::string>& expected);
+::testing::AssertionResult in_order(const std::vector<std::string>& lines,
+                                    const std::vector<std::string>& expected);

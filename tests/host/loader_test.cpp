@@ -28,7 +28,8 @@ TEST(Loader, LoadsRegistersRoutesAndUnloadsLastFirst) {
     install_tree tree;
     tree.add_standard_modules();
     tree.add_module("other_abi", "other_abi.dll");
-    tree.write_modules_xml({"bin/test_component.dll", "bin/other_abi.dll"}, {"bin/plugin_a.dll", "bin/plugin_b.dll"});
+    tree.write_modules_xml({"bin/test_component.dll", "bin/other_abi.dll"},
+                           {"bin/plugin_a.dll", "bin/plugin_b.dll"});
     const std::string bin = tree.bin().string() + "/";
     {
         dll_manager manager(tree.program_folder());
@@ -62,34 +63,34 @@ TEST(Loader, LoadsRegistersRoutesAndUnloadsLastFirst) {
         manager.destroy_log_objs();
     }
     EXPECT_TRUE(in_order(tree.record(), {
-        "log init_global global",
-        "log init imain",
-        "log: loading [" + bin + "log.dll] ok !",
-        "log: enter loading [" + bin + "test_component.dll] ok !",
-        "log: leave loading [" + bin + "test_component.dll] ok !",
-        "log: loading bin/other_abi.dll failed !",
-        " main[qel.ferlo] != dll[qel.other]",
-        "other_abi.dll destroyed",
-        "test_component.dll regist main=1 window=0 paint=0",
-        "plugin_a.dll regist main=1 window=0 paint=0",
-        "plugin_b.dll regist main=1 window=0 paint=0",
-        "plugin_a.dll message 5",
-        "plugin_b.dll message 5",
-        "test_component.dll message 5",
-        "log.dll message 5",
-        "test_component.dll message 9",
-        "plugin_a.dll post 3",
-        "plugin_b.dll unregist",
-        "plugin_a.dll unregist",
-        "plugin_b.dll destroyed",
-        "plugin_a.dll destroyed",
-        "test_component.dll destroyed",
-        "log.dll destroyed",
-        "log: release [" + bin + "plugin_b.dll] dll ok",
-        "log: release [" + bin + "plugin_a.dll] dll ok",
-        "log: release [" + bin + "test_component.dll] dll ok",
-        "log: release [" + bin + "log.dll] dll ok",
-    }));
+                                            "log init_global global",
+                                            "log init imain",
+                                            "log: loading [" + bin + "log.dll] ok !",
+                                            "log: enter loading [" + bin + "test_component.dll] ok !",
+                                            "log: leave loading [" + bin + "test_component.dll] ok !",
+                                            "log: loading bin/other_abi.dll failed !",
+                                            " main[qel.ferlo] != dll[qel.other]",
+                                            "other_abi.dll destroyed",
+                                            "test_component.dll regist main=1 window=0 paint=0",
+                                            "plugin_a.dll regist main=1 window=0 paint=0",
+                                            "plugin_b.dll regist main=1 window=0 paint=0",
+                                            "plugin_a.dll message 5",
+                                            "plugin_b.dll message 5",
+                                            "test_component.dll message 5",
+                                            "log.dll message 5",
+                                            "test_component.dll message 9",
+                                            "plugin_a.dll post 3",
+                                            "plugin_b.dll unregist",
+                                            "plugin_a.dll unregist",
+                                            "plugin_b.dll destroyed",
+                                            "plugin_a.dll destroyed",
+                                            "test_component.dll destroyed",
+                                            "log.dll destroyed",
+                                            "log: release [" + bin + "plugin_b.dll] dll ok",
+                                            "log: release [" + bin + "plugin_a.dll] dll ok",
+                                            "log: release [" + bin + "test_component.dll] dll ok",
+                                            "log: release [" + bin + "log.dll] dll ok",
+                                        }));
     // Nothing is logged once the log component has been detached.
     EXPECT_EQ(tree.record().back(), "log: release [" + bin + "log.dll] dll ok");
 }
@@ -118,12 +119,15 @@ TEST(Loader, VersionCheckNamesTheFirstOffendingModule) {
             EXPECT_FALSE(manager.get_modules_info(QEL_PRODUCT_VERSION_W));
         }
         EXPECT_GE(index_of(tree.record(),
-                           "log: dll_manager::check_modules_version() " + c.named + "[" + c.key + "]"), 0);
+                           "log: dll_manager::check_modules_version() " + c.named + "[" + c.key + "]"),
+                  0);
         ASSERT_EQ(toolkit.lines.size(), 1u);
         const std::wstring named(c.named.begin(), c.named.end());
-        EXPECT_NE(toolkit.lines[0].find(L"] " + named), std::wstring::npos) << "the text starts with the file name";
-        EXPECT_NE(toolkit.lines[0].find(UiLib::CLanguageUI::GetString(L"main_dlg",
-                                        std::wstring(c.key.begin(), c.key.end()).c_str()).GetData()),
+        EXPECT_NE(toolkit.lines[0].find(L"] " + named), std::wstring::npos)
+            << "the text starts with the file name";
+        EXPECT_NE(toolkit.lines[0].find(UiLib::CLanguageUI::GetString(
+                                            L"main_dlg", std::wstring(c.key.begin(), c.key.end()).c_str())
+                                            .GetData()),
                   std::wstring::npos);
     }
 }
@@ -143,19 +147,21 @@ TEST(Loader, UnreadableModulesListEndsTheCheckWithALogLineOnly) {
             EXPECT_FALSE(manager.init_component());
         }
         EXPECT_TRUE(toolkit.lines.empty());
-        EXPECT_GE(index_of(tree.record(), "log: dll_manager::get_modules_info() get_modules_info failed !"), 0);
+        EXPECT_GE(index_of(tree.record(), "log: dll_manager::get_modules_info() get_modules_info failed !"),
+                  0);
         EXPECT_EQ(tree.record_starting("test_component.dll").size(), 0u);
     }
 }
 
 TEST(Loader, ModulesListKeepsOnlyEnabledNamedEntriesOfTheFirstSection) {
     install_tree tree;
-    tree.write_file(tree.data() / "modules.xml",
-                    "<m><plugins>"
-                    "<elem enable=\"1\" can_mgr=\"3\" name=\"bin/a.dll\"/><elem enable=\"0\" name=\"bin/b.dll\"/>"
-                    "<elem enable=\"true\" name=\"bin/c.dll\"/><elem name=\"bin/d.dll\"/><elem enable=\"1\" name=\"\"/>"
-                    "<elem enable=\"1\" can_mgr=\"x\" name=\"bin/e.dll\"/></plugins>"
-                    "<plugins><elem enable=\"1\" name=\"bin/f.dll\"/></plugins><component/></m>");
+    tree.write_file(
+        tree.data() / "modules.xml",
+        "<m><plugins>"
+        "<elem enable=\"1\" can_mgr=\"3\" name=\"bin/a.dll\"/><elem enable=\"0\" name=\"bin/b.dll\"/>"
+        "<elem enable=\"true\" name=\"bin/c.dll\"/><elem name=\"bin/d.dll\"/><elem enable=\"1\" name=\"\"/>"
+        "<elem enable=\"1\" can_mgr=\"x\" name=\"bin/e.dll\"/></plugins>"
+        "<plugins><elem enable=\"1\" name=\"bin/f.dll\"/></plugins><component/></m>");
     std::vector<module_entry> plugins;
     std::vector<module_entry> components;
     const std::wstring path = (tree.data() / "modules.xml").wstring();

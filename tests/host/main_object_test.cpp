@@ -12,13 +12,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::wstring wide(const fs::path& path) { return path.wstring(); }
+std::wstring wide(const fs::path& path) {
+    return path.wstring();
+}
 
 }  // namespace
 
 TEST(MainObject, FolderTableFollowsTheConfiguredDataRoot) {
     install_tree tree;
-    tree.write_file(tree.bin() / "tolv.ini", "[tolv]\nroot_data_path=" + (tree.root() / "store").string() + "\n");
+    tree.write_file(tree.bin() / "tolv.ini",
+                    "[tolv]\nroot_data_path=" + (tree.root() / "store").string() + "\n");
     dll_manager manager(tree.program_folder());
     main_object& main = manager.main();
     const std::wstring root = wide(tree.root()) + L"/";
@@ -39,7 +42,8 @@ TEST(MainObject, FolderTableFollowsTheConfiguredDataRoot) {
 TEST(MainObject, WithoutConfigurationTheDataRootIsInDocuments) {
     install_tree tree;
     dll_manager manager(tree.program_folder());
-    EXPECT_EQ(manager.main().get_path(qel::kx::path_data_root), wide(tree.home()) + L"/Documents/Mirvo9 Files/");
+    EXPECT_EQ(manager.main().get_path(qel::kx::path_data_root),
+              wide(tree.home()) + L"/Documents/Mirvo9 Files/");
 }
 
 TEST(MainObject, ReadsVersionAndUiConfiguration) {
@@ -116,7 +120,8 @@ TEST(MainObject, PostToTheHostSendsEnterpriseRemovalToTheMainWindows) {
     get_main_event_center().RegisterEvent(qel::kx::events::EVT_ENT_REMOVED, &handler);
     const int32_t enterprise = 61;
     ferlo::imain_post_record other{ferlo::post_kind_broadcast, 21000, {}, &enterprise};
-    ferlo::imain_post_record removal{ferlo::post_kind_broadcast, qel::kx::events::EVT_ENT_REMOVED, {}, &enterprise};
+    ferlo::imain_post_record removal{
+        ferlo::post_kind_broadcast, qel::kx::events::EVT_ENT_REMOVED, {}, &enterprise};
     EXPECT_EQ(manager.main().post_message(L"imain", &other, 0), -1);
     EXPECT_EQ(seen, 0u);
     EXPECT_EQ(manager.main().post_message(L"imain", &removal, 0), -1);

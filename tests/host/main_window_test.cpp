@@ -57,8 +57,8 @@ TEST_F(host_windows, MainWindowRegistersPluginsStartsEventsAndUnregistersLastFir
     EXPECT_EQ(window->tabs()[1].name, L"tab_plugin_b.dll");
     ASSERT_TRUE(uitest::pump_until([&] { return logged("dlg_ferlo_main: system-event thread started"); }));
     close_and_wait(window);
-    EXPECT_TRUE(in_order(tree.record(), {"plugin_a.dll regist main=1 window=1 paint=1", "plugin_b.dll unregist",
-                                         "plugin_a.dll unregist"}));
+    EXPECT_TRUE(in_order(tree.record(), {"plugin_a.dll regist main=1 window=1 paint=1",
+                                         "plugin_b.dll unregist", "plugin_a.dll unregist"}));
     EXPECT_EQ(tree.record_starting("plugin_a.dll destroyed").size(), 0u) << "unregistered, not yet released";
     EXPECT_EQ(manager->main().main_window(), nullptr);
 }

@@ -48,12 +48,12 @@ TEST(NetWatcher, OnePollTellsTheWindowsWhatChanged) {
         std::optional<int32_t> presence;
         std::vector<posted> expected;
     } cases[] = {
-        {true, 4, {{true, 1}, {false, 1}}},     // back while offline: quick login
-        {false, 1, {{true, 0}, {false, 0}}},    // lost while online: disconnect
-        {true, 1, {{false, 1}}},                // nothing changed for the main window
+        {true, 4, {{true, 1}, {false, 1}}},   // back while offline: quick login
+        {false, 1, {{true, 0}, {false, 0}}},  // lost while online: disconnect
+        {true, 1, {{false, 1}}},              // nothing changed for the main window
         {false, 4, {{false, 0}}},
-        {true, std::nullopt, {{false, 1}}},     // before login only the login window hears
-        {std::nullopt, 1, {}},                  // the check failed: nothing
+        {true, std::nullopt, {{false, 1}}},  // before login only the login window hears
+        {std::nullopt, 1, {}},               // the check failed: nothing
     };
     for (const auto& c : cases) {
         fake_world world;

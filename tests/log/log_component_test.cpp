@@ -29,14 +29,18 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(root_);
         fs::create_directories(root_);
-        clock_.set_wall(std::chrono::system_clock::from_time_t(first_open_utc) + std::chrono::milliseconds(123));
+        clock_.set_wall(std::chrono::system_clock::from_time_t(first_open_utc) +
+                        std::chrono::milliseconds(123));
         globals_ = std::make_unique<qel::kx::log_globals>(root_.wstring() + L"/");
     }
     void TearDown() override { fs::remove_all(root_); }
 
     // log.ini in the program folder with [global] and one module section.
-    void write_ini(const std::string& module_section, const std::string& global_section = "level=2147483647") {
-        std::ofstream(root_ / "log.ini") << "[global]\n" << global_section << "\n[mod]\n" << module_section << "\n";
+    void write_ini(const std::string& module_section,
+                   const std::string& global_section = "level=2147483647") {
+        std::ofstream(root_ / "log.ini") << "[global]\n"
+                                         << global_section << "\n[mod]\n"
+                                         << module_section << "\n";
     }
 
     std::unique_ptr<qel::kx::log_op> module_log() {
@@ -73,15 +77,16 @@ TEST_F(LogComponent, EachFileRuleNamesTheFileAfterTheFirstOpening) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
         globals_ = std::make_unique<qel::kx::log_globals>(root_.wstring() + L"/");
-        write_ini("level=1295\noutput_flag=2\nfile_path=logs\\rule" + std::to_string(c.rule) + "\\\nrule=" +
-                  std::to_string(c.rule));
+        write_ini("level=1295\noutput_flag=2\nfile_path=logs\\rule" + std::to_string(c.rule) +
+                  "\\\nrule=" + std::to_string(c.rule));
         auto log = module_log();
         ASSERT_TRUE(log->write_text(271, L"first", 5));
         // A later object of the same process keeps the name, however much time has passed.
         clock_.advance(std::chrono::hours(26));
         auto later = module_log();
         ASSERT_TRUE(later->write_text(271, L"later", 5));
-        clock_.set_wall(std::chrono::system_clock::from_time_t(first_open_utc) + std::chrono::milliseconds(123));
+        clock_.set_wall(std::chrono::system_clock::from_time_t(first_open_utc) +
+                        std::chrono::milliseconds(123));
 
         const fs::path folder = root_ / "logs" / ("rule" + std::to_string(c.rule));
         ASSERT_TRUE(fs::exists(folder / c.name));
@@ -146,7 +151,8 @@ TEST_F(LogComponent, PassingTheSizeLimitInBytesStartsTheFileAnew) {
     const fs::path file = root_ / "log" / "mod20260305.log";
     // 100 characters of three bytes each: a limit counted in characters would not be reached.
     const std::wstring text(100, L'\u4e2d');
-    while (!fs::exists(file) || fs::file_size(file) < 1024) ASSERT_TRUE(log->write_text(271, text.c_str(), 100));
+    while (!fs::exists(file) || fs::file_size(file) < 1024)
+        ASSERT_TRUE(log->write_text(271, text.c_str(), 100));
     ASSERT_TRUE(log->write_text(271, L"fresh", 5));
     EXPECT_EQ(read(file), " fresh\r\n");
 }

@@ -10,8 +10,7 @@ namespace {
 using proto_test::from_hex;
 using proto_test::to_hex;
 
-TEST(CopyMessage, MakesAnIndependentCopy)
-{
+TEST(CopyMessage, MakesAnIndependentCopy) {
     proto::MsgPayload original;
     original.set_msg_id("m");
     original.add_to()->set_id(7);
@@ -28,8 +27,7 @@ TEST(CopyMessage, MakesAnIndependentCopy)
 
 // A message the runtime read on its own keeps undeclared fields, also nested ones; its copy
 // does not carry them on.
-TEST(CopyMessage, LeavesOutUndeclaredFields)
-{
+TEST(CopyMessage, LeavesOutUndeclaredFields) {
     proto::SendMsgRequest read_by_runtime;
     ASSERT_TRUE(read_by_runtime.ParseFromString(from_hex("0A 06 0A 01 6D F8 07 01 F8 07 02")));
     ASSERT_EQ(to_hex(read_by_runtime.SerializeAsString()), "0A 06 0A 01 6D F8 07 01 F8 07 02");
@@ -39,8 +37,7 @@ TEST(CopyMessage, LeavesOutUndeclaredFields)
     EXPECT_EQ(to_hex(copy.SerializeAsString()), "0A 03 0A 01 6D");
 }
 
-TEST(CopyMessage, KeepsAStringTheCallerSetToInvalidUtf8)
-{
+TEST(CopyMessage, KeepsAStringTheCallerSetToInvalidUtf8) {
     proto::TextMessage original;
     original.set_text("\xFF");
     proto::TextMessage copy;
@@ -48,8 +45,7 @@ TEST(CopyMessage, KeepsAStringTheCallerSetToInvalidUtf8)
     EXPECT_EQ(copy.text(), "\xFF");
 }
 
-TEST(CopyMessage, RefusesAnotherTypeAndLeavesTheTargetAlone)
-{
+TEST(CopyMessage, RefusesAnotherTypeAndLeavesTheTargetAlone) {
     proto::UserInfo user;
     user.set_id(7);
     proto::ExtHeader header;
@@ -58,8 +54,7 @@ TEST(CopyMessage, RefusesAnotherTypeAndLeavesTheTargetAlone)
     EXPECT_EQ(header.seq_no(), 5u);
 }
 
-TEST(CopyMessage, OfItselfChangesNothing)
-{
+TEST(CopyMessage, OfItselfChangesNothing) {
     proto::ExtHeader header;
     header.set_seq_no(5);
     EXPECT_TRUE(proto::CopyMessage(header, header));

@@ -7,8 +7,7 @@
 namespace proto_test {
 
 // "0A 01 6D" -> the three bytes; spaces are ignored.
-inline std::string from_hex(std::string_view hex)
-{
+inline std::string from_hex(std::string_view hex) {
     std::string bytes;
     int high = -1;
     for (char c : hex) {
@@ -26,8 +25,7 @@ inline std::string from_hex(std::string_view hex)
     return bytes;
 }
 
-inline std::string to_hex(std::string_view bytes)
-{
+inline std::string to_hex(std::string_view bytes) {
     std::string hex;
     for (unsigned char c : bytes) {
         char pair[4];

@@ -57,8 +57,7 @@ TEST(RpcClientReplies, ReplyOfAnotherMethodOrTypeFailsWithoutReadingOn) {
          "getConfigs failed: wrong method name"},
         {"reply for another method, concurrent client", true, "getConfig", T_REPLY, true,
          "TProtocolException: Invalid data"},
-        {"reply without result", false, "getConfigs", T_REPLY, false,
-         "getConfigs failed: unknown result"},
+        {"reply without result", false, "getConfigs", T_REPLY, false, "getConfigs failed: unknown result"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -37,8 +37,8 @@ TEST(RpcCompactProtocol, StringOrContainerBeyondTheLimitsOrThePacketFails) {
         parlo::rpc::ReadLimits limits;
     } cases[] = {
         {"string of 5 bytes", bytes("15 00  18 05 61 62 63 64 65  00"), kSmall},
-        {"list of 3 entries",
-         bytes("15 00  18 00  19 3c 18 00 18 00 00 18 00 18 00 00 18 00 18 00 00  00"), kSmall},
+        {"list of 3 entries", bytes("15 00  18 00  19 3c 18 00 18 00 00 18 00 18 00 00 18 00 18 00 00  00"),
+         kSmall},
         // Announced in a few bytes: nothing is allocated for them.
         {"list of a million entries", bytes("15 00  18 00  19 fc c0 84 3d"), generous},
         {"string of 100 MiB", bytes("15 00  18 80 80 80 32"), generous},

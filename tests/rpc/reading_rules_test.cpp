@@ -51,15 +51,13 @@ TEST(RpcReadingRules, MissingOrMistypedRequiredFieldFailsAfterTheWholeRecord) {
         {"DeviceInfo without deviceType, although it starts as -1",
          try_read<auth::DeviceInfo>(bytes("18 01 64  18 01 6e  00") + trailer), 1},
         {"GroupNoticeActionSet whose notify_state arrives as an i32",
-         try_read<notification::GroupNoticeActionSet>(bytes("15 02  14 02  15 02  00") + trailer),
-         1},
+         try_read<notification::GroupNoticeActionSet>(bytes("15 02  14 02  15 02  00") + trailer), 1},
         {"OpenJssdkResult whose createTime arrives as an i32",
          try_read<authority::OpenJssdkResult>(
              bytes("15 90 03  18 00  15 0e  15 00  18 00  18 00  15 02  16 00  00") + trailer),
          1},
         {"ConfigsResult whose only entry lacks urlType: the entry fails, the reply with it",
-         try_read<config::ConfigsResult>(bytes("15 90 03  18 00  19 1c 18 01 73 00  00") + trailer),
-         2},
+         try_read<config::ConfigsResult>(bytes("15 90 03  18 00  19 1c 18 01 73 00  00") + trailer), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -30,19 +30,17 @@ std::vector<RecordCase> record_cases() {
     return {
         record_case("logout arguments", auth::AuthenticationService_logout_args{}, "00"),
         record_case("device-binding code request: user number 0xFFFFFFFF, byte useSendType",
-                    with<auth::AuthenticationService_sendVerificationCodeForDeviceBinding_args>(
-                        [](auto& a) {
-                            a.userNumber = static_cast<int32_t>(0xFFFFFFFFu);
-                            a.clientInfo = "c";
-                            a.useSendType = 1;
-                        }),
+                    with<auth::AuthenticationService_sendVerificationCodeForDeviceBinding_args>([](auto& a) {
+                        a.userNumber = static_cast<int32_t>(0xFFFFFFFFu);
+                        a.clientInfo = "c";
+                        a.useSendType = 1;
+                    }),
                     "15 01  18 01 63  13 01  00"),
         record_case("editUserPrivacy without items: list header of structs, size 0",
                     auth::AuthenticationService_editUserPrivacy_args{}, "19 0c 00"),
-        record_case("default UserPrivacy carries privacyValue 2",
-                    auth::UserPrivacy{}, "15 00  18 00  15 04  00"),
-        record_case("LoginResult with bindType 0xC8",
-                    with<auth::LoginResult>([](auto& r) {
+        record_case("default UserPrivacy carries privacyValue 2", auth::UserPrivacy{},
+                    "15 00  18 00  15 04  00"),
+        record_case("LoginResult with bindType 0xC8", with<auth::LoginResult>([](auto& r) {
                         r.__set_resultcode(200);
                         r.__set_resultmsg("ok");
                         r.__set_bindType(static_cast<int8_t>(0xC8));
@@ -70,17 +68,14 @@ std::vector<RecordCase> record_cases() {
                     config::ConfigService_getEnterConfigs_args{}, "19 05 00"),
         record_case("default VersionInfo: empty sid and deviceType -1", config::VersionInfo{},
                     "18 00  15 01  00"),
-        record_case("ConfigsResult with an empty list that is set",
-                    with<config::ConfigsResult>([](auto& r) {
+        record_case("ConfigsResult with an empty list that is set", with<config::ConfigsResult>([](auto& r) {
                         r.__set_resultcode(200);
                         r.__set_configs({});
                     }),
                     "15 90 03  18 00  19 0c  00"),
-        record_case("default EventTemplate: eight required fields, reminder 1",
-                    notification::EventTemplate{},
+        record_case("default EventTemplate: eight required fields, reminder 1", notification::EventTemplate{},
                     "18 00  18 00  18 00  24 00  15 02  14 00  34 00  14 00  00"),
-        record_case("default BizTemplate: twenty required fields, reminder 1",
-                    notification::BizTemplate{},
+        record_case("default BizTemplate: twenty required fields, reminder 1", notification::BizTemplate{},
                     "18 00  18 00  18 00  24 00 14 00 14 00 14 00 14 00 14 00 14 00 14 00"
                     "  24 00 14 00  24 00 15 02 14 00  44 00 14 00 14 00  24 00  00"),
         record_case("GroupNoticeActionSet of group 0xFFFFFFFF",
@@ -90,26 +85,23 @@ std::vector<RecordCase> record_cases() {
                         r.__set_notify_state(1);
                     }),
                     "15 01  14 02  14 02  00"),
-        record_case("join notification of group 0x80000000",
-                    with<notification::NotificationService_updateJoinGroupNotificationStatus_args>(
-                        [](auto& a) {
-                            a.groupNumber = static_cast<int32_t>(0x80000000u);
-                            a.groupNotifyState = shared::GroupNotifyState::ENABLED;
-                        }),
-                    "15 ff ff ff ff 0f  15 02  00"),
-        record_case("getBizGroup arguments",
-                    with<notification::NotificationService_getBizGroup_args>(
-                        [](auto& a) { a.groupCode = "g"; }),
-                    "18 01 67  14 00  00"),
-        record_case("MyGroupApp with an empty app list",
-                    with<mypage::MyGroupApp>([](auto& r) {
+        record_case(
+            "join notification of group 0x80000000",
+            with<notification::NotificationService_updateJoinGroupNotificationStatus_args>([](auto& a) {
+                a.groupNumber = static_cast<int32_t>(0x80000000u);
+                a.groupNotifyState = shared::GroupNotifyState::ENABLED;
+            }),
+            "15 ff ff ff ff 0f  15 02  00"),
+        record_case(
+            "getBizGroup arguments",
+            with<notification::NotificationService_getBizGroup_args>([](auto& a) { a.groupCode = "g"; }),
+            "18 01 67  14 00  00"),
+        record_case("MyGroupApp with an empty app list", with<mypage::MyGroupApp>([](auto& r) {
                         r.__set_sectionalizationId(1);
                         r.__set_sectionalizationSort(2);
                     }),
                     "15 02  15 04  19 0c  15 00  00"),
-        record_case("Result of a success", with<shared::Result>([](auto& r) {
-                        r.__set_resultcode(200);
-                    }),
+        record_case("Result of a success", with<shared::Result>([](auto& r) { r.__set_resultcode(200); }),
                     "15 90 03  18 00  00"),
         record_case("OpenJssdkResult without nameList, createTime above 2^31",
                     with<authority::OpenJssdkResult>([](auto& r) {
@@ -146,10 +138,8 @@ TEST(RpcRecords, MultiplexedCallCarriesServiceAndMethodName) {
         call = c;
         return std::string();
     });
-    auth::AuthenticationServiceClient client(
-        std::make_shared<apache::thrift::protocol::TMultiplexedProtocol>(
-            parlo::rpc::compact_protocol(transport),
-            shared::g_shared_constants.AUTHENTICATION_SERVICE_NAME));
+    auth::AuthenticationServiceClient client(std::make_shared<apache::thrift::protocol::TMultiplexedProtocol>(
+        parlo::rpc::compact_protocol(transport), shared::g_shared_constants.AUTHENTICATION_SERVICE_NAME));
     client.send_loginWithAccountPwd("a", "b", "c");
 
     // Compact message header: protocol id, version 1 with type call, sequence id 0, then the name.

@@ -47,7 +47,9 @@ size_t unread(apache::thrift::protocol::TProtocol& packet_protocol) {
 LoopbackTransport::LoopbackTransport(Responder respond)
     : respond_(std::move(respond)), reply_(std::make_shared<TMemoryBuffer>()) {}
 
-uint32_t LoopbackTransport::read(uint8_t* buf, uint32_t len) { return reply_->read(buf, len); }
+uint32_t LoopbackTransport::read(uint8_t* buf, uint32_t len) {
+    return reply_->read(buf, len);
+}
 
 void LoopbackTransport::write(const uint8_t* buf, uint32_t len) {
     call_.append(reinterpret_cast<const char*>(buf), len);
@@ -61,8 +63,7 @@ void LoopbackTransport::flush() {
 LoopbackTransport::Responder serve(std::shared_ptr<apache::thrift::TProcessor> processor) {
     return [processor](const std::string& call) {
         auto reply = std::make_shared<TMemoryBuffer>();
-        processor->process(parlo::rpc::packet_reader(call), parlo::rpc::compact_protocol(reply),
-                           nullptr);
+        processor->process(parlo::rpc::packet_reader(call), parlo::rpc::compact_protocol(reply), nullptr);
         return reply->getBufferAsString();
     };
 }

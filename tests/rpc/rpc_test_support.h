@@ -71,8 +71,7 @@ ReadOutcome try_read(std::string_view raw) {
 
 // A client transport: a flush hands the written call to `respond`, whose answer is what the
 // client reads next. Unread answer bytes stay visible, so tests can see where reading stopped.
-class LoopbackTransport
-    : public apache::thrift::transport::TVirtualTransport<LoopbackTransport> {
+class LoopbackTransport : public apache::thrift::transport::TVirtualTransport<LoopbackTransport> {
 public:
     using Responder = std::function<std::string(const std::string& call)>;
 

@@ -48,8 +48,7 @@ public:
 
 class Authority : public authority::AuthorityServiceNull {
 public:
-    void getOpenJssdkAuthorityByToken(authority::OpenJssdkResult& result,
-                                      const std::string& token) override {
+    void getOpenJssdkAuthorityByToken(authority::OpenJssdkResult& result, const std::string& token) override {
         result.__set_resultcode(200);
         result.__set_jssdkToken(token);
         result.__set_expirationTime(4102444800000LL);
@@ -59,8 +58,8 @@ public:
 
 class Config : public config::ConfigServiceNull {
 public:
-    void getLatestVersion(config::VersionResult& result, const std::string& sid,
-                          int16_t device_type, const std::string& version) override {
+    void getLatestVersion(config::VersionResult& result, const std::string& sid, int16_t device_type,
+                          const std::string& version) override {
         config::VersionInfo info;
         info.__set_sid(sid);
         info.__set_deviceType(device_type);
@@ -113,8 +112,7 @@ public:
 
 class Friend : public friends::FriendServiceNull {
 public:
-    void sortFriendGroup(shared::Result& result,
-                         const std::vector<friends::FriendGroup>& groups) override {
+    void sortFriendGroup(shared::Result& result, const std::vector<friends::FriendGroup>& groups) override {
         for (const auto& group : groups) {
             result.resultmsg += group.groupName;
         }
@@ -126,28 +124,24 @@ class RpcServices : public ::testing::Test {
 protected:
     RpcServices() {
         auto processor = std::make_shared<apache::thrift::TMultiplexedProcessor>();
-        processor->registerProcessor(
-            names.AUTHENTICATION_SERVICE_NAME,
-            std::make_shared<auth::AuthenticationServiceProcessor>(authentication_));
+        processor->registerProcessor(names.AUTHENTICATION_SERVICE_NAME,
+                                     std::make_shared<auth::AuthenticationServiceProcessor>(authentication_));
         processor->registerProcessor(
             names.AUTHORITY_SERVICE_NAME,
             std::make_shared<authority::AuthorityServiceProcessor>(std::make_shared<Authority>()));
+        processor->registerProcessor(names.AUTHORIZATION_SERVICE_NAME,
+                                     std::make_shared<authorization::AuthorizationServiceProcessor>(
+                                         std::make_shared<authorization::AuthorizationServiceNull>()));
         processor->registerProcessor(
-            names.AUTHORIZATION_SERVICE_NAME,
-            std::make_shared<authorization::AuthorizationServiceProcessor>(
-                std::make_shared<authorization::AuthorizationServiceNull>()));
-        processor->registerProcessor(
-            kConfigServiceName,
-            std::make_shared<config::ConfigServiceProcessor>(std::make_shared<Config>()));
+            kConfigServiceName, std::make_shared<config::ConfigServiceProcessor>(std::make_shared<Config>()));
         processor->registerProcessor(
             names.NOTIFICATION_SERVICE_NAME,
             std::make_shared<notification::NotificationServiceProcessor>(notification_));
         processor->registerProcessor(
             names.BASIC_SERVICE_NAME,
             std::make_shared<mypage::MyPageServiceProcessor>(std::make_shared<MyPage>()));
-        processor->registerProcessor(
-            names.USER_SERVICE_NAME,
-            std::make_shared<user::UserServiceProcessor>(std::make_shared<User>()));
+        processor->registerProcessor(names.USER_SERVICE_NAME,
+                                     std::make_shared<user::UserServiceProcessor>(std::make_shared<User>()));
         processor->registerProcessor(
             names.FRIEND_SERVICE_NAME,
             std::make_shared<friends::FriendServiceProcessor>(std::make_shared<Friend>()));
@@ -155,8 +149,7 @@ protected:
     }
 
     std::shared_ptr<TProtocol> service(const std::string& name) {
-        return std::make_shared<TMultiplexedProtocol>(parlo::rpc::compact_protocol(transport_),
-                                                      name);
+        return std::make_shared<TMultiplexedProtocol>(parlo::rpc::compact_protocol(transport_), name);
     }
 
     std::shared_ptr<Authentication> authentication_ = std::make_shared<Authentication>();
@@ -269,9 +262,9 @@ TEST_F(RpcServices, UnknownMethodGetsTheInvalidMethodNameReply) {
     };
     const Case cases[] = {
         {names.AUTHORIZATION_SERVICE_NAME, "getConfig"},  // a service without methods
-        {kConfigServiceName, "getGroupAppList"},           // another service's method
-        {kConfigServiceName, "GetConfig"},                 // names compare byte for byte
-        {names.BASIC_SERVICE_NAME, "getConfigs"},          // answered by MyPageService itself
+        {kConfigServiceName, "getGroupAppList"},          // another service's method
+        {kConfigServiceName, "GetConfig"},                // names compare byte for byte
+        {names.BASIC_SERVICE_NAME, "getConfigs"},         // answered by MyPageService itself
         {names.AUTHENTICATION_SERVICE_NAME, "logout2"},
         {names.FRIEND_SERVICE_NAME, "getUserInfo"},
         {names.USER_SERVICE_NAME, "getFriends"},

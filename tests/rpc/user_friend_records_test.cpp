@@ -26,23 +26,22 @@ TEST(RpcUserRecords, ArgumentsWriteTheDocumentedBytes) {
         record_case("getUserInfo", user::UserService_getUserInfo_args{}, "00"),
         record_case("getSyncLatestVersions", user::UserService_getSyncLatestVersions_args{}, "00"),
         record_case("getPublicInfo of user 1",
-                    with<user::UserService_getPublicInfo_args>(
-                        [](auto& a) { a.reqUserNumber = 1; }),
+                    with<user::UserService_getPublicInfo_args>([](auto& a) { a.reqUserNumber = 1; }),
                     "15 02 00"),
         record_case("getPublicInfo of user 4294967295",
                     with<user::UserService_getPublicInfo_args>(
                         [](auto& a) { a.reqUserNumber = static_cast<int32_t>(4294967295u); }),
                     "15 01 00"),
         record_case("getPublicInfos of users 1 and 2",
-                    with<user::UserService_getPublicInfos_args>(
-                        [](auto& a) { a.reqUserNumbers = {1, 2}; }),
+                    with<user::UserService_getPublicInfos_args>([](auto& a) {
+                        a.reqUserNumbers = {1, 2};
+                    }),
                     "19 25 02 04 00"),
-        record_case("getUserInfos of users 1 and 2",
-                    with<user::UserService_getUserInfos_args>(
-                        [](auto& a) { a.reqUserNumbers = {1, 2}; }),
+        record_case("getUserInfos of users 1 and 2", with<user::UserService_getUserInfos_args>([](auto& a) {
+                        a.reqUserNumbers = {1, 2};
+                    }),
                     "19 25 02 04 00"),
-        record_case("getPublicInfos of nobody", user::UserService_getPublicInfos_args{},
-                    "19 05 00"),
+        record_case("getPublicInfos of nobody", user::UserService_getPublicInfos_args{}, "19 05 00"),
         record_case("getVersionRecords of module 4 after version 10",
                     with<user::UserService_getVersionRecords_args>([](auto& a) {
                         a.moduleType = 4;
@@ -52,8 +51,7 @@ TEST(RpcUserRecords, ArgumentsWriteTheDocumentedBytes) {
         record_case("editAvatar abc",
                     with<user::UserService_editAvatar_args>([](auto& a) { a.avatar = "abc"; }),
                     "18 03 61 62 63 00"),
-        record_case("editAvatar with an empty avatar", user::UserService_editAvatar_args{},
-                    "18 00 00"),
+        record_case("editAvatar with an empty avatar", user::UserService_editAvatar_args{}, "18 00 00"),
         record_case("sendVerificationCodeForReg with an empty sid",
                     user::UserService_sendVerificationCodeForReg_args{}, "18 00 18 00 18 00 00"),
         record_case("setPwdForReg: ten fields, userNumber an i32",
@@ -64,8 +62,8 @@ TEST(RpcUserRecords, ArgumentsWriteTheDocumentedBytes) {
                     "18 00 18 00 18 00 15 00 18 00 18 00 18 00 18 00 00"),
         record_case("userRegister: eight strings, sid last", user::UserService_userRegister_args{},
                     "18 00 18 00 18 00 18 00 18 00 18 00 18 00 18 00 00"),
-        record_case("accountBinding with three empty strings",
-                    user::UserService_accountBinding_args{}, "18 00 18 00 18 00 00"),
+        record_case("accountBinding with three empty strings", user::UserService_accountBinding_args{},
+                    "18 00 18 00 18 00 00"),
         record_case("editUserInfo with a default profile", user::UserService_editUserInfo_args{},
                     "1c  15 00 18 00 25 00 00  00"),
     });
@@ -83,8 +81,7 @@ TEST(RpcUserRecords, DefaultsAreWrittenAsDocumented) {
         record_case("UserInfoResult with a default profile set",
                     with<user::UserInfoResult>([](auto& r) { r.__set_result({}); }),
                     "15 00  18 00  1c 15 00 18 00 35 00 75 01 15 01 15 01 15 01 00  00"),
-        record_case("SyncVersionResult in ascending signed keys",
-                    with<user::SyncVersionResult>([](auto& r) {
+        record_case("SyncVersionResult in ascending signed keys", with<user::SyncVersionResult>([](auto& r) {
                         r.__set_resultcode(200);
                         r.__set_result({{3, 10}, {1, 7}, {-1, 2}});
                     }),
@@ -110,12 +107,11 @@ TEST(RpcUserRecords, RepliesRead) {
     EXPECT_FALSE(binding.__isset.mobile);
     EXPECT_FALSE(binding.__isset.email);
 
-    auto authentication =
-        decode<user::UserAuthenticationResult>(bytes("15 90 03  18 00  11  00"));
+    auto authentication = decode<user::UserAuthenticationResult>(bytes("15 90 03  18 00  11  00"));
     EXPECT_TRUE(authentication.__isset.isAuthentication);
     EXPECT_TRUE(authentication.isAuthentication);
-    EXPECT_FALSE(decode<user::UserAuthenticationResult>(bytes("15 90 03  18 00  00"))
-                     .__isset.isAuthentication);
+    EXPECT_FALSE(
+        decode<user::UserAuthenticationResult>(bytes("15 90 03  18 00  00")).__isset.isAuthentication);
 
     auto profiles = decode<user::PublicInfosResult>(bytes("15 90 03  18 00  19 0c  00"));
     EXPECT_TRUE(profiles.__isset.result);
@@ -125,8 +121,7 @@ TEST(RpcUserRecords, RepliesRead) {
     EXPECT_EQ(sex.sex, 7);
 
     EXPECT_EQ(try_read<user::UserPublicInfo>(bytes("15 02  00")).error, kInvalidData);
-    EXPECT_EQ(try_read<user::UserInfoResult>(bytes("15 90 03  18 00  1c 15 02 00  00")).error,
-              kInvalidData);
+    EXPECT_EQ(try_read<user::UserInfoResult>(bytes("15 90 03  18 00  1c 15 02 00  00")).error, kInvalidData);
     EXPECT_EQ(try_read<user::SetPwdResult>(bytes("15 90 03  2c 00  00")).error, kInvalidData);
 }
 
@@ -147,18 +142,17 @@ TEST(RpcFriendRecords, ArgumentsWriteTheDocumentedBytes) {
     rpc_test::expect_expected_bytes({
         record_case("getFriends", friends::FriendService_getFriends_args{}, "00"),
         record_case("getUnFriends", friends::FriendService_getUnFriends_args{}, "00"),
-        record_case("getUserFriends of nobody", friends::FriendService_getUserFriends_args{},
-                    "19 05 00"),
+        record_case("getUserFriends of nobody", friends::FriendService_getUserFriends_args{}, "19 05 00"),
         record_case("removeFriend 2147483648 for good",
                     with<friends::FriendService_removeFriend_args>([](auto& a) {
                         a.friendNumber = static_cast<int32_t>(2147483648u);
                         a.isUnFriend = 1;
                     }),
                     "15 ff ff ff ff 0f  14 02  00"),
-        record_case("advancedSearchFriend: an empty parameter record",
-                    with<friends::FriendService_advancedSearchFriend_args>(
-                        [](auto& a) { a.searchKey = "k"; }),
-                    "18 01 6b  1c 00  00"),
+        record_case(
+            "advancedSearchFriend: an empty parameter record",
+            with<friends::FriendService_advancedSearchFriend_args>([](auto& a) { a.searchKey = "k"; }),
+            "18 01 6b  1c 00  00"),
         record_case("refuseUserApplyFriend for ever, no text",
                     with<friends::FriendService_refuseUserApplyFriend_args>([](auto& a) {
                         a.applyCode = "c";

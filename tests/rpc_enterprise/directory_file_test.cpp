@@ -33,8 +33,7 @@ enter::DownloadEnterFileResult download_reply(const enter::EnterFileInfoSearch& 
     std::string packed(compressBound(plain.size()), '\0');
     uLongf packed_size = packed.size();
     if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
-                  reinterpret_cast<const Bytef*>(plain.data()), plain.size(),
-                  Z_BEST_COMPRESSION) != Z_OK) {
+                  reinterpret_cast<const Bytef*>(plain.data()), plain.size(), Z_BEST_COMPRESSION) != Z_OK) {
         throw std::runtime_error("compress2 failed");
     }
     packed.resize(packed_size);
@@ -57,15 +56,13 @@ enter::EnterFileInfoSearch unpack(const std::string& reply_bytes) {
     std::string plain(static_cast<size_t>(reply.size), '\0');
     uLongf plain_size = plain.size();
     if (uncompress(reinterpret_cast<Bytef*>(plain.data()), &plain_size,
-                   reinterpret_cast<const Bytef*>(reply.result.data()), reply.result.size()) !=
-        Z_OK) {
+                   reinterpret_cast<const Bytef*>(reply.result.data()), reply.result.size()) != Z_OK) {
         throw std::runtime_error("uncompress failed");
     }
     return read_file(plain, parlo::rpc::kEnterpriseFileLimits);
 }
 
-enter::DepartmentInfo department(std::string id, std::string name, std::string parent,
-                                 int32_t sort_no) {
+enter::DepartmentInfo department(std::string id, std::string name, std::string parent, int32_t sort_no) {
     enter::DepartmentInfo d;
     d.__set_deptId(std::move(id));
     d.__set_deptName(std::move(name));
@@ -155,8 +152,7 @@ TEST(RpcEnterpriseDirectoryFile, EachEnterprisesFileDecodesToItsTree) {
                           department("3", "North", "1", 0)});
     sales_co.__set_deptUsers({membership(10, "1", 100, 0), membership(10, "3", 102, 2),
                               membership(10, "3", 101, 1), membership(10, "2", 102, 0)});
-    sales_co.__set_userPublics(
-        {public_card(100, "ann"), public_card(101, "bo"), public_card(102, "chen")});
+    sales_co.__set_userPublics({public_card(100, "ann"), public_card(101, "bo"), public_card(102, "chen")});
 
     enter::EnterFileInfoSearch small_co;
     small_co.__set_version(1);
@@ -201,8 +197,7 @@ std::string varint(uint32_t value) {
 
 // A file of no members whose only public card, user 100's, ends in an avatar: its length and
 // bytes follow.
-const std::string kFileUpToAnAvatar =
-    rpc_test::bytes("15 01  15 00  19 0c  39 1c 15 c8 01 18 00 38");
+const std::string kFileUpToAnAvatar = rpc_test::bytes("15 01  15 00  19 0c  39 1c 15 c8 01 18 00 38");
 
 TEST(RpcEnterpriseDirectoryFile, FileReadsBeyondTheBoundsOfAReply) {
     // An avatar larger than any string a reply may carry, built directly as bytes, since

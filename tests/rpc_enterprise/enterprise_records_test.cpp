@@ -47,18 +47,17 @@ std::vector<RecordCase> data_record_cases() {
                     "15 00  18 01 6e  18 01 77  00"),
         record_case("default EnterMutualInfo", enter::EnterMutualInfo{}, "15 00  00"),
         record_case("EnterSearchParam has no fields", enter::EnterSearchParam{}, "00"),
-        record_case("default EnterUserInfo: identity and state start present",
-                    enter::EnterUserInfo{}, "15 00  15 00  25 00  75 00  00"),
-        record_case("DeptMemberInfo: identity is an i16",
-                    with<enter::DeptMemberInfo>([](auto& r) {
+        record_case("default EnterUserInfo: identity and state start present", enter::EnterUserInfo{},
+                    "15 00  15 00  25 00  75 00  00"),
+        record_case("DeptMemberInfo: identity is an i16", with<enter::DeptMemberInfo>([](auto& r) {
                         r.__set_deptId("d");
                         r.__set_identity(-2);
                     }),
                     "15 00  18 01 64  34 03  00"),
         record_case("default DepartmentInfo: sortNo -1 starts present", enter::DepartmentInfo{},
                     "18 00  45 01  00"),
-        record_case("default UserPublicInfoSearch: sex starts present",
-                    enter::UserPublicInfoSearch{}, "15 00  18 00  25 00  00"),
+        record_case("default UserPublicInfoSearch: sex starts present", enter::UserPublicInfoSearch{},
+                    "15 00  18 00  25 00  00"),
         record_case("default EnterFileInfoSearch: version -1 and an empty users list",
                     enter::EnterFileInfoSearch{}, "15 01  15 00  19 0c  00"),
         record_case("EnterFileInfoSearch with one entry in each list",
@@ -89,15 +88,14 @@ std::vector<RecordCase> data_record_cases() {
                     }),
                     "18 01 61  18 01 41  15 01  29 1c 18 01 62 18 01 42 15 00 00"
                     "  19 1c 15 02 15 04 14 02 00  00"),
-        record_case("default EnterUserTree: sex, identity and state start present",
-                    enter::EnterUserTree{}, "15 00  18 00  25 00  25 00  15 00  00"),
-        record_case("EnterFileInfo of tree records",
-                    with<enter::EnterFileInfo>([](auto& r) {
+        record_case("default EnterUserTree: sex, identity and state start present", enter::EnterUserTree{},
+                    "15 00  18 00  25 00  25 00  15 00  00"),
+        record_case("EnterFileInfo of tree records", with<enter::EnterFileInfo>([](auto& r) {
                         r.__set_deptUsers({enter::DepartmentUserTree{}});
                     }),
                     "15 00  15 00  19 0c  29 1c 15 00 15 00 14 00 00  00"),
-        record_case("EnterVersion: the optional enterName between two required fields",
-                    enter::EnterVersion{}, "15 00  25 00  00"),
+        record_case("EnterVersion: the optional enterName between two required fields", enter::EnterVersion{},
+                    "15 00  25 00  00"),
         record_case("default EnterVersionRecord writes nothing, not even its EnterInfo",
                     enter::EnterVersionRecord{}, "00"),
         record_case("EnterVersionRecord: sets ascending, department ids by their bytes",
@@ -118,8 +116,8 @@ std::vector<RecordCase> data_record_cases() {
 
 std::vector<RecordCase> reply_record_cases() {
     return {
-        record_case("default UserEntersResult: version -1 starts present",
-                    enter::UserEntersResult{}, "15 00  18 00  35 01  00"),
+        record_case("default UserEntersResult: version -1 starts present", enter::UserEntersResult{},
+                    "15 00  18 00  35 01  00"),
         record_case("DownloadEnterFileResult: binary bytes pass unchanged",
                     with<enter::DownloadEnterFileResult>([](auto& r) {
                         r.__set_resultcode(200);
@@ -137,22 +135,21 @@ std::vector<RecordCase> reply_record_cases() {
                     "15 00  18 00  19 1c 15 90 03 18 00 1c 15 00 25 00 00 00  00"),
         record_case("InviteUsersJoinEnterResult: each element needs its mobile",
                     with<enter::InviteUsersJoinEnterResult>([](auto& r) {
-                        r.__set_result({with<enter::InviteUserJoinEnterResult>(
-                            [](auto& e) { e.__set_mobile("1"); })});
+                        r.__set_result(
+                            {with<enter::InviteUserJoinEnterResult>([](auto& e) { e.__set_mobile("1"); })});
                     }),
                     "15 00  18 00  19 1c 15 00 18 00 18 01 31 00  00"),
         record_case("ApplyEnterResult encodes like Result",
                     with<enter::ApplyEnterResult>([](auto& r) { r.__set_resultcode(200); }),
                     "15 90 03  18 00  00"),
-        record_case("CreateEnterResult without enterId", enter::CreateEnterResult{},
-                    "15 00  18 00  00"),
+        record_case("CreateEnterResult without enterId", enter::CreateEnterResult{}, "15 00  18 00  00"),
         record_case("AddDepartmentResult with deptId",
                     with<enter::AddDepartmentResult>([](auto& r) { r.__set_deptId("7"); }),
                     "15 00  18 00  18 01 37  00"),
-        record_case("getDepartmentInfo result: success as field 0",
-                    with<enter::EnterService_getDepartmentInfo_result>(
-                        [](auto& r) { r.__isset.success = true; }),
-                    "0c 00  15 00 18 00 00  00"),
+        record_case(
+            "getDepartmentInfo result: success as field 0",
+            with<enter::EnterService_getDepartmentInfo_result>([](auto& r) { r.__isset.success = true; }),
+            "0c 00  15 00 18 00 00  00"),
         record_case("getDepartmentInfo result without success",
                     enter::EnterService_getDepartmentInfo_result{}, "00"),
     };
@@ -160,16 +157,14 @@ std::vector<RecordCase> reply_record_cases() {
 
 std::vector<RecordCase> argument_record_cases() {
     return {
-        record_case("getUserEnters arguments: none", enter::EnterService_getUserEnters_args{},
-                    "00"),
+        record_case("getUserEnters arguments: none", enter::EnterService_getUserEnters_args{}, "00"),
         record_case("getEnterVersions without ids: list header of i32, size 0",
                     enter::EnterService_getEnterVersions_args{}, "19 05  00"),
         record_case("syncEnterVersionRecords sends currentVersion 0",
-                    with<enter::EnterService_syncEnterVersionRecords_args>(
-                        [](auto& a) { a.enterId = 1; }),
+                    with<enter::EnterService_syncEnterVersionRecords_args>([](auto& a) { a.enterId = 1; }),
                     "15 02  15 00  00"),
-        record_case("createEnter with empty values sends all four",
-                    enter::EnterService_createEnter_args{}, "18 00  18 00  15 00  18 00  00"),
+        record_case("createEnter with empty values sends all four", enter::EnterService_createEnter_args{},
+                    "18 00  18 00  15 00  18 00  00"),
         record_case("refuseEnterInvite sends foreverRefuse false",
                     with<enter::EnterService_refuseEnterInvite_args>([](auto& a) {
                         a.enterId = 1;
@@ -185,8 +180,7 @@ std::vector<RecordCase> argument_record_cases() {
                     }),
                     "19 38 01 61 01 62 01 63  19 28 01 78 01 79  15 02  18 00  00"),
         record_case("advancedSearchEnter: the search parameter as an empty struct",
-                    with<enter::EnterService_advancedSearchEnter_args>(
-                        [](auto& a) { a.searchKey = "k"; }),
+                    with<enter::EnterService_advancedSearchEnter_args>([](auto& a) { a.searchKey = "k"; }),
                     "18 01 6b  1c 00  00"),
         record_case("getDepartmentInfoTree sends containChilds true",
                     with<enter::EnterService_getDepartmentInfoTree_args>([](auto& a) {
@@ -201,8 +195,7 @@ std::vector<RecordCase> argument_record_cases() {
                     }),
                     "15 00  18 01 64  19 35 06 06 02  00"),
         record_case("editEnterUserInfo: the member card as a struct",
-                    enter::EnterService_editEnterUserInfo_args{},
-                    "15 00  1c 15 00 15 00 25 00 75 00 00  00"),
+                    enter::EnterService_editEnterUserInfo_args{}, "15 00  1c 15 00 15 00 25 00 75 00 00  00"),
     };
 }
 
@@ -237,8 +230,7 @@ TEST(RpcEnterpriseRecords, RecordWithoutARequiredFieldFails) {
         std::function<void()> read;
     } cases[] = {
         {"EnterFileInfoSearch without users, every other list present",
-         read_of<enter::EnterFileInfoSearch>(
-             bytes("15 06  15 12  29 0c  19 0c  19 0c  00"))},
+         read_of<enter::EnterFileInfoSearch>(bytes("15 06  15 12  29 0c  19 0c  19 0c  00"))},
         {"DepartmentUserTree whose identity arrives as an i32",
          read_of<enter::DepartmentUserTree>(bytes("15 02  15 04  15 02  00"))},
         {"EnterVersion without version", read_of<enter::EnterVersion>(bytes("15 02  00"))},
@@ -246,8 +238,7 @@ TEST(RpcEnterpriseRecords, RecordWithoutARequiredFieldFails) {
          read_of<enter::EnterVersionRecord>(bytes("1c 28 01 73 00  00"))},
         {"EnterPublicInfo without enterName", read_of<enter::EnterPublicInfo>(bytes("15 02  00"))},
         {"EnterVersionsResult whose second element lacks resultmsg",
-         read_of<enter::EnterVersionsResult>(
-             bytes("15 90 03  18 00  19 2c 15 00 18 00 00 15 00 00  00"))},
+         read_of<enter::EnterVersionsResult>(bytes("15 90 03  18 00  19 2c 15 00 18 00 00 15 00 00  00"))},
         {"InviteUserJoinEnterResult without mobile",
          read_of<enter::InviteUserJoinEnterResult>(bytes("15 00  18 00  00"))},
     };

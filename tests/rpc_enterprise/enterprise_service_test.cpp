@@ -81,8 +81,7 @@ protected:
 
     std::shared_ptr<apache::thrift::protocol::TProtocol> protocol() {
         return std::make_shared<apache::thrift::protocol::TMultiplexedProtocol>(
-            parlo::rpc::compact_protocol(transport_),
-            shared::g_shared_constants.ENTER_SERVICE_NAME);
+            parlo::rpc::compact_protocol(transport_), shared::g_shared_constants.ENTER_SERVICE_NAME);
     }
 
     std::shared_ptr<Directory> directory_ = std::make_shared<Directory>();

@@ -43,8 +43,7 @@ std::vector<RecordCase> record_cases() {
                         r.__set_groupSize(3);
                         r.__set_enterId(7);
                         r.__set_deptId("d");
-                        r.__set_allForbitTalk(
-                            shared::GroupAllForbidTalk::GROUP_ALL_FORBID_TALK_YES);
+                        r.__set_allForbitTalk(shared::GroupAllForbidTalk::GROUP_ALL_FORBID_TALK_YES);
                         r.__set_extend("e");
                     }),
                     "15 ff ff ff ff 0f  18 01 6e  85 01 15 01 15 01 15 01  15 12  15 06  15 00"
@@ -64,13 +63,11 @@ std::vector<RecordCase> record_cases() {
                     }),
                     "15 ff ff ff ff 0f  18 01 6e  28 01 6b  65 01  15 12  15 06  15 0e  18 01 64"
                     "  08 c6 01 01 65  00"),
-        record_case("default GroupMember: the rank starts present at 0",
-                    group::GroupMember{}, "15 00  45 00  00"),
-        record_case("GroupMember with an i16 forbidTalk of 0x8000",
-                    with<group::GroupMember>([](auto& r) {
+        record_case("default GroupMember: the rank starts present at 0", group::GroupMember{},
+                    "15 00  45 00  00"),
+        record_case("GroupMember with an i16 forbidTalk of 0x8000", with<group::GroupMember>([](auto& r) {
                         r.__set_userMember(-1);
-                        r.__set_memberIdentity(
-                            shared::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER);
+                        r.__set_memberIdentity(shared::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER);
                         r.__set_forbidTalk(static_cast<int16_t>(0x8000));
                         r.__set_expired(3);
                         r.__set_extend("e");
@@ -86,22 +83,22 @@ std::vector<RecordCase> record_cases() {
                     }),
                     "15 02  15 04  14 01  14 04  15 0a  00"),
         record_case("default GroupVersionRecord writes nothing", group::GroupVersionRecord{}, "00"),
-        record_case("GroupVersionRecord with every field; deletes in ascending order",
-                    with<group::GroupVersionRecord>([](auto& r) {
-                        group::GroupInfo info;
-                        info.__set_groupNumber(1);
-                        group::GroupMember member;
-                        member.__set_userMember(2);
-                        r.__set_groupInfo(info);
-                        r.__set_groupMembers({member});
-                        r.__set_deletes({5, 3, 5});
-                        r.__set_version(4);
-                    }),
-                    "1c 15 02  " + group_info_defaults +
-                        "  00  19 1c 15 04 45 00 00  1a 25 06 0a  15 08  00"),
+        record_case(
+            "GroupVersionRecord with every field; deletes in ascending order",
+            with<group::GroupVersionRecord>([](auto& r) {
+                group::GroupInfo info;
+                info.__set_groupNumber(1);
+                group::GroupMember member;
+                member.__set_userMember(2);
+                r.__set_groupInfo(info);
+                r.__set_groupMembers({member});
+                r.__set_deletes({5, 3, 5});
+                r.__set_version(4);
+            }),
+            "1c 15 02  " + group_info_defaults + "  00  19 1c 15 04 45 00 00  1a 25 06 0a  15 08  00"),
         record_case("GroupSearchParam", group::GroupSearchParam{}, "00"),
-        record_case("default UserGroupsResult: version starts present at -1",
-                    group::UserGroupsResult{}, "15 00  18 00  25 01  00"),
+        record_case("default UserGroupsResult: version starts present at -1", group::UserGroupsResult{},
+                    "15 00  18 00  25 01  00"),
         record_case("default GroupConversationPermissionResult: allForbitTalk present at -1",
                     group::GroupConversationPermissionResult{}, "15 00  18 00  45 01  00"),
         record_case("GroupsMembersResult holding one complete GroupMembersResult",
@@ -143,8 +140,7 @@ std::vector<RecordCase> record_cases() {
                     }),
                     "18 01 67  14 02  15 01  11  18 00  19 25 06 ff ff ff ff 0f  00"),
         record_case("default addGroup arguments: empty strings and list still written",
-                    group::GroupService_addGroup_args{},
-                    "18 00  14 00  15 00  12  18 00  19 05  00"),
+                    group::GroupService_addGroup_args{}, "18 00  14 00  15 00  12  18 00  19 05  00"),
         record_case("acceptUserApplyGroup arguments: the group is field 3",
                     with<group::GroupService_acceptUserApplyGroup_args>([](auto& a) {
                         a.reqUserNumber = 5;
@@ -167,8 +163,8 @@ std::vector<RecordCase> record_cases() {
                         a.foreverRefuse = true;
                     }),
                     "15 0a  18 01 61  15 0e  11  18 00  00"),
-        record_case("default expandGroup arguments",
-                    group::GroupService_expandGroup_args{}, "15 00  15 00  18 00  00"),
+        record_case("default expandGroup arguments", group::GroupService_expandGroup_args{},
+                    "15 00  15 00  18 00  00"),
         record_case("editGroupAttribute arguments with attribute 7, outside its enumeration",
                     with<group::GroupService_editGroupAttribute_args>([](auto& a) {
                         a.groupNumber = 1;
@@ -196,8 +192,7 @@ std::vector<RecordCase> record_cases() {
                         a.reqUserNumberList = {3, 3};
                     }),
                     "15 02  19 25 06 06  15 00  00"),
-        record_case("quitGroup result without success", group::GroupService_quitGroup_result{},
-                    "00"),
+        record_case("quitGroup result without success", group::GroupService_quitGroup_result{}, "00"),
         record_case("getGroupConversationPermission result with a default success",
                     with<group::GroupService_getGroupConversationPermission_result>(
                         [](auto& r) { r.__isset.success = true; }),
@@ -217,25 +212,20 @@ struct MissingFieldCase {
 
 template <class Record>
 MissingFieldCase missing_field_case(std::string name, std::string_view message_hex) {
-    return {std::move(name), [](std::string_view raw) { decode<Record>(raw); },
-            bytes(message_hex)};
+    return {std::move(name), [](std::string_view raw) { decode<Record>(raw); }, bytes(message_hex)};
 }
 
 TEST(GroupRecords, ReadingFailsWithoutARequiredField) {
     const std::vector<MissingFieldCase> cases = {
         missing_field_case<group::GroupInfo>("GroupInfo without groupNumber", "18 00  00"),
-        missing_field_case<group::GroupPublicInfo>("GroupPublicInfo without nickName",
-                                                   "15 00  18 00  00"),
+        missing_field_case<group::GroupPublicInfo>("GroupPublicInfo without nickName", "15 00  18 00  00"),
         missing_field_case<group::GroupMember>("GroupMember without userMember", "45 00  00"),
-        missing_field_case<group::GroupTalkStatus>("GroupTalkStatus without type",
-                                                   "15 00  15 00  14 00  00"),
-        missing_field_case<group::GroupTalkStatus>(
-            "GroupTalkStatus whose forbidTalk arrives as an i32", "15 00  15 00  15 00  14 00  00"),
-        missing_field_case<group::UserGroupsResult>("UserGroupsResult without resultmsg",
-                                                    "15 90 03  00"),
-        missing_field_case<group::GroupsMembersResult>(
-            "GroupsMembersResult whose element lacks resultmsg",
-            "15 90 03  18 00  19 1c  15 90 03 00  00"),
+        missing_field_case<group::GroupTalkStatus>("GroupTalkStatus without type", "15 00  15 00  14 00  00"),
+        missing_field_case<group::GroupTalkStatus>("GroupTalkStatus whose forbidTalk arrives as an i32",
+                                                   "15 00  15 00  15 00  14 00  00"),
+        missing_field_case<group::UserGroupsResult>("UserGroupsResult without resultmsg", "15 90 03  00"),
+        missing_field_case<group::GroupsMembersResult>("GroupsMembersResult whose element lacks resultmsg",
+                                                       "15 90 03  18 00  19 1c  15 90 03 00  00"),
         missing_field_case<group::GroupVersionRecordsResult>(
             "GroupVersionRecordsResult whose nested GroupInfo lacks groupNumber",
             "15 90 03  18 00  1c 1c 00 00  00"),
@@ -252,8 +242,7 @@ TEST(GroupRecords, ReadingFailsWithoutARequiredField) {
 }
 
 TEST(GroupRecords, ArgumentRecordsRequireNothingAndKeepTheirDefaults) {
-    auto args = decode<group::GroupService_refuseGroupInviteUser_args>(
-        bytes("18 01 61  15 0e  15 0a  00"));
+    auto args = decode<group::GroupService_refuseGroupInviteUser_args>(bytes("18 01 61  15 0e  15 0a  00"));
     EXPECT_TRUE(args.__isset.reqUserNumber);
     EXPECT_FALSE(args.__isset.foreverRefuse);
     EXPECT_FALSE(args.__isset.refuseContent);

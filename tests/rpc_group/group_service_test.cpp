@@ -63,8 +63,7 @@ class GroupServiceCall : public ::testing::Test {
 protected:
     // A transport whose calls the group service's processor answers, registered under the
     // service's name behind a multiplexing processor.
-    static std::shared_ptr<rpc_test::LoopbackTransport> served_by(
-        std::shared_ptr<TestHandler> handler) {
+    static std::shared_ptr<rpc_test::LoopbackTransport> served_by(std::shared_ptr<TestHandler> handler) {
         auto processor = std::make_shared<apache::thrift::TMultiplexedProcessor>();
         processor->registerProcessor(shared::g_shared_constants.GROUP_SERVICE_NAME,
                                      std::make_shared<group::GroupServiceProcessor>(handler));
@@ -104,8 +103,7 @@ TEST_F(GroupServiceCall, ArgumentsOfEveryKindReachTheHandlerAndTheAnswerComesBac
     EXPECT_EQ(answer.resultmsg, "ok");
     EXPECT_EQ(static_cast<uint32_t>(answer.groupInfo.groupNumber), 0x80000000u);
     EXPECT_EQ(answer.groupInfo.reminder, shared::Reminder::REMINDER_YES);
-    EXPECT_EQ(answer.groupInfo.reminderStrategy,
-              shared::ReminderStrategy::REMINDER_STRATEGY_FLASHING);
+    EXPECT_EQ(answer.groupInfo.reminderStrategy, shared::ReminderStrategy::REMINDER_STRATEGY_FLASHING);
     ASSERT_EQ(answer.groupMembers.size(), 1u);
     EXPECT_EQ(answer.groupMembers[0].forbidTalk, -1);
     EXPECT_TRUE(answer.groupMembers[0].__isset.memberIdentity);

@@ -28,12 +28,15 @@ std::string readBytes(const std::string& path) {
 class ConfigFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* saved = std::getenv("XDG_CONFIG_HOME")) savedConfigHome_ = saved, hadConfigHome_ = true;
+        if (const char* saved = std::getenv("XDG_CONFIG_HOME"))
+            savedConfigHome_ = saved, hadConfigHome_ = true;
         useConfigHome("user");
     }
     void TearDown() override {
-        if (hadConfigHome_) ::setenv("XDG_CONFIG_HOME", savedConfigHome_.c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
+        if (hadConfigHome_)
+            ::setenv("XDG_CONFIG_HOME", savedConfigHome_.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
     }
     void useConfigHome(const std::string& name) { ::setenv("XDG_CONFIG_HOME", (folder / name).c_str(), 1); }
     std::wstring wide(const std::string& path) const { return parlo::common::Utils::toUnicode(path); }
@@ -43,7 +46,8 @@ protected:
     static std::vector<unsigned char> cipherOf(const std::string& plain, const std::string& keyText) {
         unsigned char key[16] = {};
         if (keyText.size() == 32) {
-            for (int i = 0; i < 16; ++i) key[i] = static_cast<unsigned char>(std::stoi(keyText.substr(2 * i, 2), nullptr, 16));
+            for (int i = 0; i < 16; ++i)
+                key[i] = static_cast<unsigned char>(std::stoi(keyText.substr(2 * i, 2), nullptr, 16));
         } else {
             std::copy_n(keyText.begin(), std::min<std::size_t>(keyText.size(), 16), key);
         }
@@ -127,7 +131,8 @@ TEST_F(ConfigFile, LineEndTranslationAtByteLevel) {
         }
         return lineFeed && loneReturn;
     };
-    for (int i = 0; i < 100000 && !hasBoth(cipher); ++i) cipher = cipherOf("k=" + (value = "v" + std::to_string(i)) + "\n", key);
+    for (int i = 0; i < 100000 && !hasBoth(cipher); ++i)
+        cipher = cipherOf("k=" + (value = "v" + std::to_string(i)) + "\n", key);
     ASSERT_TRUE(hasBoth(cipher)) << "no ciphertext with both bytes found";
     const std::string stored = storedFile("k=" + value + "\n", key);
     EXPECT_EQ(stored.size(), cipher.size() + std::count(cipher.begin(), cipher.end(), 0x0A));
@@ -144,7 +149,13 @@ TEST_F(ConfigFile, LineEndTranslationAtByteLevel) {
 
 TEST_F(ConfigFile, PlainTextParsingRules) {
     const std::string key = parlo::common::configFileKey();
-    const struct { const char* name; std::string plain; const char* entry; bool found; std::string value; } cases[] = {
+    const struct {
+        const char* name;
+        std::string plain;
+        const char* entry;
+        bool found;
+        std::string value;
+    } cases[] = {
         {"last line without line feed", "a=1\nb=2", "b", true, "2"},
         {"first match wins", "a=1\na=2\n", "a", true, "1"},
         {"line without '=' skipped", "junk\na=1\n", "junk", false, ""},
@@ -174,7 +185,8 @@ TEST_F(ConfigFile, MissingEmptyAndFolderPaths) {
     std::string value = "untouched";
     EXPECT_FALSE(ConfigHelper::read_string(wide(path), key, "k", value, "default"));
     EXPECT_EQ(value, "default");
-    EXPECT_TRUE(capture.contains("ConfigHelper::read_string file Non-existent. file=" + path + ", conf_key=k, defaultValue=default,"));
+    EXPECT_TRUE(capture.contains("ConfigHelper::read_string file Non-existent. file=" + path +
+                                 ", conf_key=k, defaultValue=default,"));
 
     std::ofstream(path).close();
     EXPECT_TRUE(ConfigHelper::read_string(wide(path), key, "k", value, "empty"));
@@ -236,7 +248,8 @@ TEST_F(ConfigFile, FailingWriteLeavesPreviousFileReadable) {
     EXPECT_FALSE(written);
     EXPECT_EQ(readBytes(path), before);
     std::string value;
-    EXPECT_TRUE(ConfigHelper::read_string(wide(path), parlo::common::configFileKey(), "logined_session", value, ""));
+    EXPECT_TRUE(
+        ConfigHelper::read_string(wide(path), parlo::common::configFileKey(), "logined_session", value, ""));
     EXPECT_EQ(value, "1");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2)
         << "only conf.info and the key folder; no temporary file left";

@@ -12,7 +12,8 @@ namespace {
 
 std::vector<unsigned char> fromHex(const std::string& hex) {
     std::vector<unsigned char> bytes;
-    for (std::size_t i = 0; i < hex.size(); i += 2) bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i < hex.size(); i += 2)
+        bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return bytes;
 }
 
@@ -78,7 +79,8 @@ TEST(Aes128Cbc, PaddingAndSizeErrorsLeaveOutputUntouched) {
         {"20 bytes", std::vector<unsigned char>(20, 1), "aes decypt input size error. size: 20"},
         {"last byte 0", blockEnding({0}), "pkcs7 padding char error. value: 0"},
         {"last byte 17", blockEnding({17}), "pkcs7 padding char error. value: 17"},
-        {"3 3 5 from the end", blockEnding({5, 3, 3}), "pkcs7 padding char error. char: 3, index: 2, index value: 5"},
+        {"3 3 5 from the end", blockEnding({5, 3, 3}),
+         "pkcs7 padding char error. char: 3, index: 2, index value: 5"},
         {"2 then 7", blockEnding({7, 2}), "pkcs7 padding char error. char: 2, index: 1, index value: 7"},
         {"16 with one 15", blockEnding({15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16}),
          "pkcs7 padding char error. char: 16, index: 15, index value: 15"},
@@ -87,8 +89,8 @@ TEST(Aes128Cbc, PaddingAndSizeErrorsLeaveOutputUntouched) {
     for (const auto& c : cases) {
         capture.clear();
         std::vector<unsigned char> out{9, 9};
-        EXPECT_FALSE(Crypt::AES_Decrypt_CBC_128(out, c.cipher.data(), static_cast<std::uint32_t>(c.cipher.size()),
-                                                nistKey.data(), nistIv.data()))
+        EXPECT_FALSE(Crypt::AES_Decrypt_CBC_128(
+            out, c.cipher.data(), static_cast<std::uint32_t>(c.cipher.size()), nistKey.data(), nistIv.data()))
             << c.name;
         EXPECT_EQ(out, (std::vector<unsigned char>{9, 9})) << c.name;
         const auto records = capture.records();
@@ -98,20 +100,25 @@ TEST(Aes128Cbc, PaddingAndSizeErrorsLeaveOutputUntouched) {
     }
     capture.clear();
     std::vector<unsigned char> out;
-    EXPECT_FALSE(parlo::utils::AESDecryptCBC128(out, cases[2].cipher.data(), 16, nistKey.data(), nistIv.data()));
+    EXPECT_FALSE(
+        parlo::utils::AESDecryptCBC128(out, cases[2].cipher.data(), 16, nistKey.data(), nistIv.data()));
     ASSERT_EQ(capture.records().size(), 1u);
     EXPECT_EQ(capture.records()[0].function, "parlo::utils::AESDecryptCBC128");
 }
 
 // RFC 1321 test suite.
 TEST(Md5, HexAndBase62Vectors) {
-    const struct { std::string input; const char* hex; } cases[] = {
+    const struct {
+        std::string input;
+        const char* hex;
+    } cases[] = {
         {"", "d41d8cd98f00b204e9800998ecf8427e"},
         {"a", "0cc175b9c0f1b6a831c399e269772661"},
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
@@ -124,7 +131,10 @@ TEST(Md5, HexAndBase62Vectors) {
                   std::wstring(upper.begin(), upper.end()));
     }
     // Eight digits of digest bytes 8-15, then eight of bytes 0-7, least significant first.
-    const struct { std::string input; const char* base62; } base62Cases[] = {
+    const struct {
+        std::string input;
+        const char* base62;
+    } base62Cases[] = {
         {"", "bypyrUhQ00ZLPhPZ"}, {"abc", "sY3xtEceOE3DV0mD"}, {"message digest", "gmYum4zMRLKx7ZFt"}};
     for (const auto& c : base62Cases) EXPECT_EQ(Crypt::MD5_Base62(c.input.data(), c.input.size()), c.base62);
 }

@@ -63,7 +63,12 @@ TEST(JsonReflection, FillsFieldsAndNestedVectors) {
 
 TEST(JsonReflection, FailuresAndMismatches) {
     parlo::log::CapturingAppender capture;
-    const struct { const char* name; const char* json; bool result; const char* log; } cases[] = {
+    const struct {
+        const char* name;
+        const char* json;
+        bool result;
+        const char* log;
+    } cases[] = {
         {"missing required", R"({"deptId":1})", false, "json required field 'title' not exists!!!"},
         {"string given a number", R"({"deptId":1,"title":5})", true, "type mismatch!!"},
         {"float given an integer", R"({"deptId":1,"title":"t","weight":5})", true, "type mismatch!!"},
@@ -92,7 +97,8 @@ TEST(JsonReflection, FailuresAndMismatches) {
     Unsupported unsupported;
     EXPECT_TRUE(capture.contains(" isRequired=0, fieldName=d, type is not support!!!!"));
     EXPECT_FALSE(unsupported.reflectionFromJSON(parse(R"({"d":1.5})")));
-    EXPECT_TRUE(capture.contains("json field type is not support!!!! field->fieldName=d, field->fieldType=0,"));
+    EXPECT_TRUE(
+        capture.contains("json field type is not support!!!! field->fieldName=d, field->fieldType=0,"));
 }
 
 TEST(JsonUtils, GettersWithDefaults) {

@@ -21,7 +21,8 @@ namespace {
 
 Record recordWith(std::string message, int severity = info) {
     Record record;
-    record.time = winport::Clock::wall_time{std::chrono::milliseconds{sdk_core_test::aprilEighth2019 * 1000 + 7}};
+    record.time =
+        winport::Clock::wall_time{std::chrono::milliseconds{sdk_core_test::aprilEighth2019 * 1000 + 7}};
     record.severity = severity;
     record.threadId = 77;
     record.line = 12;
@@ -41,8 +42,8 @@ std::string randomText(std::size_t size, unsigned seed, int lowest, int highest)
     std::mt19937 generator(seed);
     std::uniform_int_distribution<int> byte(lowest, highest);
     std::string text(size, ' ');
-    for (char& c : text)
-        do c = static_cast<char>(byte(generator));
+    for (char& c : text) do
+            c = static_cast<char>(byte(generator));
         while (c == '\n');
     return text;
 }
@@ -62,15 +63,22 @@ struct Widget {
 
 TEST(SdkLogFormat, LineLayoutAndSeverityNames) {
     UtcTime utc;
-    EXPECT_EQ(formatLine(recordWith("hello", warning)), "04-08 11:54:06.007 WARN  [77] [parlo::X::f@12] hello\n");
-    const struct { int severity; const char* name; } cases[] = {
-        {0, "NONE"}, {1, "FATAL"}, {2, "ERROR"}, {3, "WARN"}, {4, "INFO"}, {5, "DEBUG"}, {6, "VERB"}, {7, "NONE"}};
+    EXPECT_EQ(formatLine(recordWith("hello", warning)),
+              "04-08 11:54:06.007 WARN  [77] [parlo::X::f@12] hello\n");
+    const struct {
+        int severity;
+        const char* name;
+    } cases[] = {{0, "NONE"}, {1, "FATAL"}, {2, "ERROR"}, {3, "WARN"},
+                 {4, "INFO"}, {5, "DEBUG"}, {6, "VERB"},  {7, "NONE"}};
     for (const auto& c : cases) EXPECT_STREQ(severityName(c.severity), c.name) << c.severity;
 }
 
 TEST(SdkLogFormat, FunctionNamesCarryNamespaceAndClass) {
     EXPECT_EQ(logtest::inner::Widget::name(0), "logtest::inner::Widget::name");
-    const struct { const char* pretty; const char* name; } cases[] = {
+    const struct {
+        const char* pretty;
+        const char* name;
+    } cases[] = {
         {"std::vector<int> logtest::Widget::constName() const", "logtest::Widget::constName"},
         {"static bool parlo::common::Crypt::AES_Decrypt_CBC_128(std::vector<unsigned char>&, const void*)",
          "parlo::common::Crypt::AES_Decrypt_CBC_128"},
@@ -122,11 +130,9 @@ TEST(SdkLogStatements, FunctionTracerWritesEnterAndElapsedLeave) {
 TEST(SdkLogFile, DecoderReadsBackExactLines) {
     TempFolder folder;
     const std::string path = folder / "a.plog";
-    const std::vector<Record> records = {
-        recordWith("first"),
-        recordWith(randomText(70000, 1, 'a', 'z')),
-        recordWith(randomText(70000, 2, 0x00, 0xFF)),  // incompressible
-        recordWith("")};
+    const std::vector<Record> records = {recordWith("first"), recordWith(randomText(70000, 1, 'a', 'z')),
+                                         recordWith(randomText(70000, 2, 0x00, 0xFF)),  // incompressible
+                                         recordWith("")};
     {
         RollingFileAppender appender(path);
         for (const Record& record : records) appender.write(record);
@@ -140,7 +146,8 @@ TEST(SdkLogFile, DecoderReadsBackExactLines) {
 
     EXPECT_TRUE(file.frames.front().compressed);
     EXPECT_NE(file.frames.front().payloadLength, file.frames.front().lineLength);
-    EXPECT_TRUE(std::any_of(file.frames.begin(), file.frames.end(), [](const auto& f) { return !f.compressed; }));
+    EXPECT_TRUE(
+        std::any_of(file.frames.begin(), file.frames.end(), [](const auto& f) { return !f.compressed; }));
 }
 
 TEST(SdkLogFile, LongLineIsSplitAtCharacterBoundaries) {
@@ -154,7 +161,8 @@ TEST(SdkLogFile, LongLineIsSplitAtCharacterBoundaries) {
     ASSERT_TRUE(file.readable) << file.error;
     ASSERT_EQ(file.frames.size(), 2u);
     EXPECT_EQ(file.lines, std::vector<std::string>{lineOf(recordWith(chinese))});
-    EXPECT_NE(static_cast<unsigned char>(file.frames[1].line[0]) & 0xC0, 0x80) << "a frame starts inside a character";
+    EXPECT_NE(static_cast<unsigned char>(file.frames[1].line[0]) & 0xC0, 0x80)
+        << "a frame starts inside a character";
 }
 
 TEST(SdkLogFile, ExistingFileGetsNoSecondByteOrderMarkAndSecondWriterIsDropped) {
@@ -179,7 +187,8 @@ TEST(SdkLogFile, ExistingFileGetsNoSecondByteOrderMarkAndSecondWriterIsDropped) 
 
 TEST(SdkLogFile, SetupNamesFileByStartTimeAndKeepsTheFirst) {
     UtcTime utc;
-    winport::ManualClock clock(winport::Clock::wall_time{std::chrono::seconds{sdk_core_test::aprilEighth2019}});
+    winport::ManualClock clock(
+        winport::Clock::wall_time{std::chrono::seconds{sdk_core_test::aprilEighth2019}});
     winport::ScopedClock installed(clock);
     TempFolder folder;
     const std::string logFolder = folder / "logs/";

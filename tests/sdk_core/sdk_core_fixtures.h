@@ -22,8 +22,10 @@ public:
         ::tzset();
     }
     ~UtcTime() {
-        if (hadTz_) ::setenv("TZ", saved_.c_str(), 1);
-        else ::unsetenv("TZ");
+        if (hadTz_)
+            ::setenv("TZ", saved_.c_str(), 1);
+        else
+            ::unsetenv("TZ");
         ::tzset();
     }
 

@@ -13,7 +13,10 @@ TEST(TextConvert, MalformedUtf8StopsTheConversion) {
         std::wstring wide;
     } cases[] = {
         {"valid mix", "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", L"a\u00e9\u4e2d\U0001F600"},
-        {"lead C0", "ab\xC0" "cd", L"ab"},
+        {"lead C0",
+         "ab\xC0"
+         "cd",
+         L"ab"},
         {"lead C1", "x\xC1\x81", L"x"},
         {"lead F5", "x\xF5\x80\x80\x80", L"x"},
         {"lead FF", "x\xFF", L"x"},
@@ -23,7 +26,10 @@ TEST(TextConvert, MalformedUtf8StopsTheConversion) {
         {"overlong four-byte", "x\xF0\x80\x80\xAF", L"x"},
         {"encoded surrogate", "x\xED\xA0\x80", L"x"},
         {"above U+10FFFF", "x\xF4\x90\x80\x80", L"x"},
-        {"missing continuation", "x\xE4" "AB", L"x"},
+        {"missing continuation",
+         "x\xE4"
+         "AB",
+         L"x"},
         {"cut at the end", "x\xE4\xB8", L"x"},
     };
     for (const auto& c : cases) EXPECT_EQ(Utils::toUnicode(c.utf8), c.wide) << c.name;

@@ -88,7 +88,8 @@ TEST(ServerClock, ReadersNeverSeeATornUpdate) {
     winport::ScopedClock installed(clock);
     const std::int64_t base = 5'000'000'000'000'000LL;
     auto steadyMicros = [&clock] {
-        return std::chrono::duration_cast<std::chrono::microseconds>(clock.steady_now().time_since_epoch()).count();
+        return std::chrono::duration_cast<std::chrono::microseconds>(clock.steady_now().time_since_epoch())
+            .count();
     };
     Utils::setCurrentServerTime(static_cast<std::uint64_t>(base + steadyMicros()));
     std::atomic<bool> done{false};
@@ -138,7 +139,12 @@ TEST(SmallHelpers, RequestIdsHexAndDeviceType) {
 }
 
 TEST(Urls, FileAndHttpUrls) {
-    const struct { std::string url; bool isFile; std::string path; bool isHttp; } cases[] = {
+    const struct {
+        std::string url;
+        bool isFile;
+        std::string path;
+        bool isHttp;
+    } cases[] = {
         {"FILE:///C:/Temp/A.TXT", true, "/c:/temp/a.txt", false},
         {"file://", false, "", false},
         {"file://x", true, "x", false},

@@ -30,8 +30,8 @@ std::string expectedClientInfo() {
 std::string decrypted(const std::string& hashKey) {
     const auto* key = reinterpret_cast<const unsigned char*>(privateKey);
     std::vector<unsigned char> plain;
-    if (!parlo::common::Crypt::AES_Decrypt_CBC_128(plain, hashKey.data(), static_cast<uint32_t>(hashKey.size()), key,
-                                                   key))
+    if (!parlo::common::Crypt::AES_Decrypt_CBC_128(plain, hashKey.data(),
+                                                   static_cast<uint32_t>(hashKey.size()), key, key))
         return "<undecryptable>";
     return std::string(plain.begin(), plain.end());
 }

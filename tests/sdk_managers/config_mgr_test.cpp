@@ -30,10 +30,8 @@ TEST(ConfigMgr, FoldersEndInASeparator) {
     const struct {
         std::string userDataPath, logPath, expectedLogPath;
     } cases[] = {
-        {"data", "", "data/parlo_logs/"},
-        {"data/", "", "data/parlo_logs/"},
-        {"data\\", "", "data\\parlo_logs/"},
-        {"u/", "logs", "logs/"},
+        {"data", "", "data/parlo_logs/"},    {"data/", "", "data/parlo_logs/"},
+        {"data\\", "", "data\\parlo_logs/"}, {"u/", "logs", "logs/"},
         {"u/", "logs\\", "logs\\"},
     };
     for (const auto& c : cases) {

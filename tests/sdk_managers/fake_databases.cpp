@@ -18,7 +18,9 @@ bool open(const std::string& prefix, const std::string& path) {
     return fakeDatabases().failingPrefixes.count(prefix) == 0;
 }
 
-void close(const std::string& prefix) { fakeDatabases().events.push_back("close " + prefix); }
+void close(const std::string& prefix) {
+    fakeDatabases().events.push_back("close " + prefix);
+}
 
 }  // namespace
 }  // namespace sdk_managers_test
@@ -32,13 +34,19 @@ message::DBMessage* message::DBMessage::getInstance() {
 bool message::DBMessage::openStore(const std::string& path, const std::string&) {
     return sdk_managers_test::open("m_", path);
 }
-void message::DBMessage::closeStore() { sdk_managers_test::close("m_"); }
+void message::DBMessage::closeStore() {
+    sdk_managers_test::close("m_");
+}
 
 user::DBUser* user::DBUser::getInstance() {
     static DBUser instance;
     return &instance;
 }
-bool user::DBUser::openStore(const std::string& path, const std::string&) { return sdk_managers_test::open("u_", path); }
-void user::DBUser::closeStore() { sdk_managers_test::close("u_"); }
+bool user::DBUser::openStore(const std::string& path, const std::string&) {
+    return sdk_managers_test::open("u_", path);
+}
+void user::DBUser::closeStore() {
+    sdk_managers_test::close("u_");
+}
 
 }  // namespace parlo::database

@@ -28,7 +28,9 @@ void storeDeviceId(const std::string& id) {
     ASSERT_TRUE(key && key->set_string(L"", widen(id)));
 }
 
-bool isUniqueId(const std::string& id) { return std::regex_match(id, std::regex("w_[0-9A-Za-z]{16}")); }
+bool isUniqueId(const std::string& id) {
+    return std::regex_match(id, std::regex("w_[0-9A-Za-z]{16}"));
+}
 
 }  // namespace
 
@@ -74,7 +76,8 @@ TEST(Platform, FactsOfTheMachineAndTheFixedClientTexts) {
     EXPECT_EQ(platform.getDeviceModel(), "Windows");
     EXPECT_EQ(platform.getDeviceBrand(), "Microsoft");
     EXPECT_EQ(platform.getOSName(), winport::distribution_name());
-    EXPECT_TRUE(std::regex_match(platform.getOSVersion(), std::regex(R"(\d+\.\d+\.\d+)"))) << platform.getOSVersion();
+    EXPECT_TRUE(std::regex_match(platform.getOSVersion(), std::regex(R"(\d+\.\d+\.\d+)")))
+        << platform.getOSVersion();
     const std::string host = winport::host_name();
     EXPECT_EQ(platform.getDeviceName(), host.empty() ? platform.getOSName() : host);
     // The test program carries no version stamp.
@@ -86,7 +89,9 @@ TEST(Platform, DeviceInfoIsLoggedAsSixRecordsInOrder) {
     parlo::log::CapturingAppender capture;
     PlatformUtils::printDeviceInfo();
     std::vector<std::string> names;
-    for (const auto& record : capture.records()) names.push_back(record.message.substr(0, record.message.find('=')));
-    EXPECT_EQ(names, (std::vector<std::string>{"system", "systemVersion", "appVersion", "deviceId", "deviceName", "appFile"}));
+    for (const auto& record : capture.records())
+        names.push_back(record.message.substr(0, record.message.find('=')));
+    EXPECT_EQ(names, (std::vector<std::string>{"system", "systemVersion", "appVersion", "deviceId",
+                                               "deviceName", "appFile"}));
     EXPECT_EQ(capture.records()[3].message, "deviceId=" + PlatformUtils::getDeviceId());
 }

@@ -38,10 +38,10 @@ TEST(NoLoginMethods, OnlyExactNamesGoOutBeforeLogin) {
     const struct {
         const char* method;
         bool noLogin;
-    } cases[] = {{"loginWithAccountPwd", true},   {"getConfigsNoLogin", true},
-                 {"getLatestVersion", true},      {"sendVerificationCodeForDeviceBinding", true},
-                 {"LoginWithAccountPwd", false},  {"loginWithAccountPwd ", false},
-                 {"getUserInfo", false},          {"", false}};
+    } cases[] = {{"loginWithAccountPwd", true},  {"getConfigsNoLogin", true},
+                 {"getLatestVersion", true},     {"sendVerificationCodeForDeviceBinding", true},
+                 {"LoginWithAccountPwd", false}, {"loginWithAccountPwd ", false},
+                 {"getUserInfo", false},         {"", false}};
     parlo::manager::AccountMgr& account = parlo::manager::accountMgr;
     for (const auto& c : cases) {
         EXPECT_EQ(parlo::service::isNoLoginMethod(c.method), c.noLogin) << c.method;
@@ -84,9 +84,11 @@ TEST(HostServiceMgr, KeepsTheLongConnectionAddressUnchecked) {
 TEST(SyncVersionMgr, ReinitSetsEveryModuleBackToPending) {
     using parlo::manager::SyncVersionMgr;
     SyncVersionMgr sync;
-    for (auto module : {SyncVersionMgr::enterprise, SyncVersionMgr::group, SyncVersionMgr::friends, SyncVersionMgr::user})
+    for (auto module :
+         {SyncVersionMgr::enterprise, SyncVersionMgr::group, SyncVersionMgr::friends, SyncVersionMgr::user})
         sync.setModuleSyncStatus(module, 2);
     sync.reinitModuleSyncStatus();
-    for (auto module : {SyncVersionMgr::enterprise, SyncVersionMgr::group, SyncVersionMgr::friends, SyncVersionMgr::user})
+    for (auto module :
+         {SyncVersionMgr::enterprise, SyncVersionMgr::group, SyncVersionMgr::friends, SyncVersionMgr::user})
         EXPECT_EQ(sync.getModuleSyncStatus(module), 0);
 }

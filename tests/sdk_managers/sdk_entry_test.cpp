@@ -12,12 +12,15 @@ using namespace sdk_managers_test;
 
 namespace {
 
-std::vector<std::string> initArguments(const std::string& host, const std::string& port, const std::string& sid,
-                                       const std::string& root, bool notify = true, int keepDays = 0) {
+std::vector<std::string> initArguments(const std::string& host, const std::string& port,
+                                       const std::string& sid, const std::string& root, bool notify = true,
+                                       int keepDays = 0) {
     return {"init", host, port, sid, root, notify ? "1" : "0", std::to_string(keepDays)};
 }
 
-std::filesystem::path logFolder(const TempFolder& root) { return root.path() / "parlo_logs"; }
+std::filesystem::path logFolder(const TempFolder& root) {
+    return root.path() / "parlo_logs";
+}
 
 }  // namespace
 
@@ -26,7 +29,8 @@ TEST(SdkEntry, InitialiseWritesBannerSettingsAndDeviceLinesToTheStartLog) {
     ASSERT_EQ(runProbe(initArguments("127.0.0.1", "9000", "12", root.path().string())), "true");
 
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(logFolder(root))) files.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(logFolder(root)))
+        files.push_back(entry.path());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(std::regex_match(files[0].filename().string(),
                                  std::regex(R"(parlo_\d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d\.plog)")));
@@ -34,15 +38,17 @@ TEST(SdkEntry, InitialiseWritesBannerSettingsAndDeviceLinesToTheStartLog) {
     const auto lines = plogLines(logFolder(root));
     const std::string deviceId = runProbe({"device-id"});
     for (const std::string& expected :
-         {std::string("**** parlo log begin "), std::string("enter......"), std::string(" settings.server_host=127.0.0.1,"),
-          std::string(" settings.server_port=9000,"), std::string(" settings.sid=12,"),
-          " settings.user_data_path=" + root.path().string() + ",", std::string(" settings.sdk_log_path=,"),
-          std::string("] system="), std::string("] systemVersion="), "] appVersion=" + std::string(QEL_PRODUCT_VERSION),
-          "] deviceId=" + deviceId, std::string("] deviceName="), "] appFile=" + std::string(SDK_PROBE),
+         {std::string("**** parlo log begin "), std::string("enter......"),
+          std::string(" settings.server_host=127.0.0.1,"), std::string(" settings.server_port=9000,"),
+          std::string(" settings.sid=12,"), " settings.user_data_path=" + root.path().string() + ",",
+          std::string(" settings.sdk_log_path=,"), std::string("] system="), std::string("] systemVersion="),
+          "] appVersion=" + std::string(QEL_PRODUCT_VERSION), "] deviceId=" + deviceId,
+          std::string("] deviceName="), "] appFile=" + std::string(SDK_PROBE),
           std::string(" clientInfo=windows^")})
         EXPECT_NE(findLine(lines, expected), "") << expected;
     const std::string clientInfo = findLine(lines, " clientInfo=");
-    EXPECT_NE(clientInfo.find("^" QEL_PRODUCT_VERSION "^" + deviceId + "^12,"), std::string::npos) << clientInfo;
+    EXPECT_NE(clientInfo.find("^" QEL_PRODUCT_VERSION "^" + deviceId + "^12,"), std::string::npos)
+        << clientInfo;
 }
 
 TEST(SdkEntry, EachInvalidFieldIsRefusedWithItsFatalLine) {
@@ -61,7 +67,8 @@ TEST(SdkEntry, EachInvalidFieldIsRefusedWithItsFatalLine) {
     };
     for (const auto& c : cases) {
         TempFolder root;
-        EXPECT_EQ(runProbe(initArguments(c.host, c.port, c.sid, root.path().string(), c.notify)), "false") << c.fatal;
+        EXPECT_EQ(runProbe(initArguments(c.host, c.port, c.sid, root.path().string(), c.notify)), "false")
+            << c.fatal;
         const std::string line = findLine(plogLines(logFolder(root)), c.fatal);
         EXPECT_NE(line.find(" FATAL "), std::string::npos) << c.fatal << ": " << line;
     }
@@ -73,7 +80,8 @@ TEST(SdkEntry, EachInvalidFieldIsRefusedWithItsFatalLine) {
 TEST(SdkEntry, RefusedFirstCallDoesNotHoldBackAValidOne) {
     for (const char* missing : {"path", "host"}) {
         TempFolder root;
-        EXPECT_EQ(runProbe({"refused-then-valid", root.path().string(), missing}), "false true 127.0.0.1") << missing;
+        EXPECT_EQ(runProbe({"refused-then-valid", root.path().string(), missing}), "false true 127.0.0.1")
+            << missing;
         const auto lines = plogLines(logFolder(root));
         EXPECT_NE(findLine(lines, " settings.user_data_path=" + root.path().string() + ","), "") << missing;
         EXPECT_NE(findLine(lines, " clientInfo=windows^"), "") << missing;
@@ -84,7 +92,8 @@ TEST(SdkEntry, SecondStartKeepsTheFirstSettingsAndLogsAgain) {
     TempFolder root;
     EXPECT_EQ(runProbe({"twice", root.path().string()}), "true true 127.0.0.1");
     int banners = 0;
-    for (const std::string& line : plogLines(logFolder(root))) banners += line.find("**** parlo log begin ") != std::string::npos;
+    for (const std::string& line : plogLines(logFolder(root)))
+        banners += line.find("**** parlo log begin ") != std::string::npos;
     EXPECT_EQ(banners, 2);
 }
 
@@ -98,8 +107,8 @@ TEST(SdkEntry, AfterShutdownTasksAndAnotherStartAreRefused) {
     TempFolder root;
     EXPECT_EQ(runProbe({"shutdown", root.path().string()}), "true false false false");
     const auto lines = plogLines(logFolder(root));
-    for (const char* expected : {"parlo::SDKShutdown", " parlo log shutdown ", "invokeTask failed. parlo is shutdown!!! ",
-                                 "init error!!!"})
+    for (const char* expected : {"parlo::SDKShutdown", " parlo log shutdown ",
+                                 "invokeTask failed. parlo is shutdown!!! ", "init error!!!"})
         EXPECT_NE(findLine(lines, expected), "") << expected;
 }
 
@@ -114,12 +123,17 @@ TEST(SdkEntry, StartPurgesLogsOlderThanTheKeptDays) {
             const char* name;
             std::chrono::hours age;
             bool kept;
-        } files[] = {{"old.plog", 25h, false}, {"old.logd", 25h, false}, {"old.txt", 25h, true}, {"young.plog", 23h, true}};
+        } files[] = {{"old.plog", 25h, false},
+                     {"old.logd", 25h, false},
+                     {"old.txt", 25h, true},
+                     {"young.plog", 23h, true}};
         for (const auto& f : files) {
             std::ofstream(folder / f.name) << "x";
             std::filesystem::last_write_time(folder / f.name, now - f.age);
         }
-        ASSERT_EQ(runProbe(initArguments("127.0.0.1", "9000", "12", root.path().string(), true, keepDays)), "true");
-        for (const auto& f : files) EXPECT_EQ(std::filesystem::exists(folder / f.name), f.kept) << f.name << keepDays;
+        ASSERT_EQ(runProbe(initArguments("127.0.0.1", "9000", "12", root.path().string(), true, keepDays)),
+                  "true");
+        for (const auto& f : files)
+            EXPECT_EQ(std::filesystem::exists(folder / f.name), f.kept) << f.name << keepDays;
     }
 }

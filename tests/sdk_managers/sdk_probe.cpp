@@ -14,7 +14,9 @@
 
 namespace {
 
-std::wstring widen(const char* text) { return std::wstring(text, text + std::strlen(text)); }
+std::wstring widen(const char* text) {
+    return std::wstring(text, text + std::strlen(text));
+}
 
 SDKSettings settingsFor(const char* root) {
     SDKSettings settings;
@@ -31,7 +33,9 @@ bool initialize(const SDKSettings& settings, bool withNotify = true) {
     return SDKInitialize(settings, notify, nullptr, nullptr, nullptr, nullptr);
 }
 
-const char* text(bool value) { return value ? "true" : "false"; }
+const char* text(bool value) {
+    return value ? "true" : "false";
+}
 
 }  // namespace
 
@@ -51,8 +55,10 @@ int main(int argc, char** argv) {
     } else if (command == "refused-then-valid" && argc == 4) {
         // refused-then-valid <root> <path|host>: the first call lacks that field
         SDKSettings refused = settingsFor(argv[2]);
-        if (std::string(argv[3]) == "path") refused.user_data_path.clear();
-        else refused.server_host.clear();
+        if (std::string(argv[3]) == "path")
+            refused.user_data_path.clear();
+        else
+            refused.server_host.clear();
         const bool first = initialize(refused);
         std::cout << text(first) << " " << text(initialize(settingsFor(argv[2]))) << " "
                   << parlo::manager::configMgr.getServerHost() << "\n";
@@ -60,8 +66,8 @@ int main(int argc, char** argv) {
         SDKSettings other = settingsFor(argv[2]);
         other.server_host = L"other.example";
         const bool first = initialize(settingsFor(argv[2]));
-        std::cout << text(first) << " " << text(initialize(other)) << " " << parlo::manager::configMgr.getServerHost()
-                  << "\n";
+        std::cout << text(first) << " " << text(initialize(other)) << " "
+                  << parlo::manager::configMgr.getServerHost() << "\n";
     } else if (command == "shutdown" && argc == 3) {
         const bool started = initialize(settingsFor(argv[2]));
         SDKShutdown();

@@ -58,16 +58,18 @@ TEST_F(StorageMgrTest, OpensBothDatabasesOfTheUserOnceAndSwitchesUsers) {
     EXPECT_TRUE(takeEvents().empty());
 
     ASSERT_TRUE(StorageMgr::initializeDB(5678));
-    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"close m_", "close u_",
-                                                      "open " + folderOf(5678) + DBMessage::getInstance()->getDatabaseName(),
-                                                      "open " + folderOf(5678) + DBUser::getInstance()->getDatabaseName()}));
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{
+                                "close m_", "close u_",
+                                "open " + folderOf(5678) + DBMessage::getInstance()->getDatabaseName(),
+                                "open " + folderOf(5678) + DBUser::getInstance()->getDatabaseName()}));
     EXPECT_NE(DBMessage::getInstance()->getDatabaseName(), messageName);
 }
 
 TEST_F(StorageMgrTest, CloseClosesWhatIsOpenAndLogsEachDatabase) {
     ASSERT_TRUE(StorageMgr::initializeDB(1234));
     takeEvents();
-    for (const auto& expected : {std::vector<std::string>{"close m_", "close u_"}, std::vector<std::string>{}}) {
+    for (const auto& expected :
+         {std::vector<std::string>{"close m_", "close u_"}, std::vector<std::string>{}}) {
         parlo::log::CapturingAppender capture;
         StorageMgr::closeDB();
         EXPECT_EQ(takeEvents(), expected);
@@ -89,14 +91,16 @@ TEST_F(StorageMgrTest, FailedDatabaseIsReportedAndOpenedAgainNextTime) {
     {
         parlo::log::CapturingAppender capture;
         EXPECT_FALSE(StorageMgr::initializeDB(1234));
-        EXPECT_TRUE(capture.contains("file " + DBUser::getInstance()->getDatabaseName() + " initDB failed.!!!"));
+        EXPECT_TRUE(
+            capture.contains("file " + DBUser::getInstance()->getDatabaseName() + " initDB failed.!!!"));
     }
     EXPECT_FALSE(DBUser::getInstance()->isReady());
     fakeDatabases().failingPrefixes.clear();
     takeEvents();
     EXPECT_TRUE(StorageMgr::initializeDB(1234));
     const auto events = takeEvents();
-    EXPECT_NE(std::find(events.begin(), events.end(), "open " + folderOf(1234) + DBUser::getInstance()->getDatabaseName()),
+    EXPECT_NE(std::find(events.begin(), events.end(),
+                        "open " + folderOf(1234) + DBUser::getInstance()->getDatabaseName()),
               events.end());
     EXPECT_TRUE(DBUser::getInstance()->isReady() && DBMessage::getInstance()->isReady());
 }

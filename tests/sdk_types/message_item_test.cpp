@@ -13,8 +13,7 @@ using namespace parlo::types;
 namespace {
 
 MessageItem filledMessage() {
-    MessageItem item(L"w_0123456789abcdef", 42, SessionType::Group, 7, 1,
-                     MessageType::MSG_TYPE_LINK);
+    MessageItem item(L"w_0123456789abcdef", 42, SessionType::Group, 7, 1, MessageType::MSG_TYPE_LINK);
     item.content = std::make_shared<MessageLink>();
     item.msgTime = 1'700'000'000'000'000ull;
     item.isOffline = true;

@@ -101,8 +101,7 @@ const NumberCase kDefaults[] = {
 }  // namespace
 
 TEST(RecordDefaults, FreshRecordsCarryTheDocumentedValues) {
-    for (const NumberCase& c : kDefaults)
-        EXPECT_EQ(c.actual, c.expected) << c.field;
+    for (const NumberCase& c : kDefaults) EXPECT_EQ(c.actual, c.expected) << c.field;
 }
 
 TEST(RecordDefaults, FreshRecordsHoldNoTextListOrPayload) {
@@ -133,12 +132,10 @@ TEST(RecordEnumerations, KeepTheirWireNumbersAndWidth) {
         {"NetworkStatus::Disconnected", number(NetworkStatus::Disconnected), 2},
         {"SearchFriendOption::HomeTelephone", number(SearchFriendOption::HomeTelephone), 8},
         {"GroupType::GROUP_TYPE_MDEPT", number(GroupType::GROUP_TYPE_MDEPT), 4},
-        {"ReminderStrategy::REMINDER_STRATEGY_MASK",
-         number(ReminderStrategy::REMINDER_STRATEGY_MASK), 3},
+        {"ReminderStrategy::REMINDER_STRATEGY_MASK", number(ReminderStrategy::REMINDER_STRATEGY_MASK), 3},
         {"Sex::SEX_SECRET", number(Sex::SEX_SECRET), 3},
     };
-    for (const NumberCase& c : values)
-        EXPECT_EQ(c.actual, c.expected) << c.field;
+    for (const NumberCase& c : values) EXPECT_EQ(c.actual, c.expected) << c.field;
 
     static_assert(sizeof(MessageType) == 4 && std::is_signed_v<std::underlying_type_t<MessageType>>);
     static_assert(sizeof(SessionType) == 4 && sizeof(IMStatus) == 4 && sizeof(DeviceType) == 4);

@@ -33,15 +33,12 @@ TEST_F(CloseTest, CloseWaitsForCallsOfOtherThreads) {
                 ++rounds;
             } catch (const SqlException& e) {
                 lastCode = e.getCode();
-                if (e.getCode() == kNoHandleCode)
-                    return;
+                if (e.getCode() == kNoHandleCode) return;
             }
         }
     });
-    while (rounds < 100)
-        std::this_thread::yield();
-    for (bool closed = false; !closed;)
-        closed = thrownCode([&] { connection_->close(); }) == 0;
+    while (rounds < 100) std::this_thread::yield();
+    for (bool closed = false; !closed;) closed = thrownCode([&] { connection_->close(); }) == 0;
     user.join();
     EXPECT_EQ(lastCode, kNoHandleCode);
 }

@@ -20,8 +20,7 @@ TEST_F(SqlFunctionTest, PinyinAndInitialSpellEveryReading) {
     EXPECT_EQ(run("SELECT pinyin('Li 张3')"), "Lizhang3");
     EXPECT_EQ(run("SELECT pinyin(12) IS NULL AND pinyin(NULL) IS NULL AND initial(x'41') IS NULL"), "1");
     std::string name;
-    for (int i = 0; i < 600; ++i)
-        name += "单";
+    for (int i = 0; i < 600; ++i) name += "单";
     // Whole readings only: 46 times "shandanchan" and one "shan" (510 bytes), 21 times "sdc".
     EXPECT_EQ(run("SELECT length(pinyin('" + name + "'))"), "510");
     EXPECT_EQ(run("SELECT substr(pinyin('" + name + "'), -15)"), "shandanchanshan");
@@ -74,14 +73,15 @@ struct BuilderCase {
     const char* sql;
 };
 
-void PrintTo(const BuilderCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BuilderCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FtsQueryBuilderTest : public ::testing::TestWithParam<BuilderCase> {};
 
 TEST_P(FtsQueryBuilderTest, QuotesPunctuationRuns) {
     FtsQueryBuilder builder("t", GetParam().text);
-    for (const char* column : GetParam().columns)
-        builder.addColumn(column);
+    for (const char* column : GetParam().columns) builder.addColumn(column);
     EXPECT_EQ(builder.build(), GetParam().sql);
 }
 

@@ -26,14 +26,14 @@ TEST_F(HookTest, PreUpdateDeliversOldAndNewValues) {
         // SQLite defines the old rowid for updates and deletes, the new one for inserts and updates.
         std::string event = std::to_string(op) + " " + table + " " +
                             (op == kHookInsert ? "" : std::to_string(oldRowid)) + "->" +
-                            (op == kHookDelete ? "" : std::to_string(newRowid)) + " count=" +
-                            std::to_string(api.count());
+                            (op == kHookDelete ? "" : std::to_string(newRowid)) +
+                            " count=" + std::to_string(api.count());
         if (op != kHookInsert) {
             int size = 0;
             const void* blob = api.getOldBlob(4, size);
-            event += " old=" + std::to_string(api.getOldInt64(1)) + "," + std::to_string(api.getOldDouble(2)) +
-                     "," + api.getOldText(3) + "," + std::to_string(size) + ":" +
-                     std::to_string(static_cast<const unsigned char*>(blob)[1]);
+            event += " old=" + std::to_string(api.getOldInt64(1)) + "," +
+                     std::to_string(api.getOldDouble(2)) + "," + api.getOldText(3) + "," +
+                     std::to_string(size) + ":" + std::to_string(static_cast<const unsigned char*>(blob)[1]);
             EXPECT_EQ(api.getOldText16(5), L"中文\U0001F600");
         }
         if (op != kHookDelete) {
@@ -44,7 +44,8 @@ TEST_F(HookTest, PreUpdateDeliversOldAndNewValues) {
         // What SQLite refuses comes back as an SqlException with its code.
         EXPECT_EQ(thrownCode([&] { op == kHookInsert ? api.getOldInt(0) : api.getNewInt(0); }),
                   op == kHookUpdate ? 0 : SQLITE_MISUSE);
-        EXPECT_EQ(thrownCode([&] { op == kHookDelete ? api.getOldInt(6) : api.getNewInt(-1); }), SQLITE_RANGE);
+        EXPECT_EQ(thrownCode([&] { op == kHookDelete ? api.getOldInt(6) : api.getNewInt(-1); }),
+                  SQLITE_RANGE);
         seen.push_back(event);
     };
     std::shared_ptr<Statement> insert = connection_->compileSQL("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?)");
@@ -71,7 +72,9 @@ struct ReplaceCase {
     std::vector<std::string> events;
 };
 
-void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReplaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReplaceTest : public HookTest, public ::testing::WithParamInterface<ReplaceCase> {};
 
@@ -91,8 +94,9 @@ TEST_P(ReplaceTest, ReplaceIsADeleteThenAnInsert) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaceTest,
-    ::testing::Values(ReplaceCase{"SameRowid", "REPLACE INTO u VALUES (1, 'b')", {"delete 1 a", "insert 1 b"}},
-                      ReplaceCase{"UniqueColumn", "REPLACE INTO u VALUES (2, 'a')", {"delete 1 a", "insert 2 a"}}),
+    ::testing::Values(
+        ReplaceCase{"SameRowid", "REPLACE INTO u VALUES (1, 'b')", {"delete 1 a", "insert 1 b"}},
+        ReplaceCase{"UniqueColumn", "REPLACE INTO u VALUES (2, 'a')", {"delete 1 a", "insert 2 a"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HookTest, ThrowingHookLeavesTheWriteGoingOn) {
@@ -103,7 +107,8 @@ TEST_F(HookTest, ThrowingHookLeavesTheWriteGoingOn) {
 
 TEST_F(HookTest, RowidOfResultsComesFromTheHooksAndIsClearedByRollback) {
     connection_->begin();
-    std::shared_ptr<SqlResult> inserted = connection_->compileSQL("INSERT INTO t(id) VALUES (12)")->execQuery();
+    std::shared_ptr<SqlResult> inserted =
+        connection_->compileSQL("INSERT INTO t(id) VALUES (12)")->execQuery();
     EXPECT_EQ(inserted->getRowId(), 12);
     std::shared_ptr<SqlResult> deleted = connection_->compileSQL("DELETE FROM t WHERE id = 12")->execQuery();
     EXPECT_EQ(deleted->getRowId(), 12);

@@ -28,7 +28,9 @@ struct PinyinCase {
     const char* initials;
 };
 
-void PrintTo(const PinyinCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PinyinCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ToPinyinTest : public ::testing::TestWithParam<PinyinCase> {};
 
@@ -71,11 +73,9 @@ TEST(PinyinTest, NullTextLeavesTheBuffersAlone) {
 
 TEST(PinyinTest, LongNamesStopAtTheLastWholeSyllable) {
     std::string name;
-    for (int i = 0; i < 600; ++i)
-        name += "单";
+    for (int i = 0; i < 600; ++i) name += "单";
     std::string firstPass;
-    for (int i = 0; i < 127; ++i)
-        firstPass += "shan";
+    for (int i = 0; i < 127; ++i) firstPass += "shan";
     Spelled result = spell(name.c_str());
     EXPECT_EQ(result.spelling, firstPass);  // 508 bytes: another "shan" would pass 511
     EXPECT_EQ(result.initials, std::string(127, 's'));

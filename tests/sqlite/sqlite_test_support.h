@@ -27,8 +27,7 @@ public:
 
     void onPreUpdate(IHookApi& api, int op, const char* table, std::int64_t oldRowid,
                      std::int64_t newRowid) override {
-        if (preUpdate)
-            preUpdate(api, op, table, oldRowid, newRowid);
+        if (preUpdate) preUpdate(api, op, table, oldRowid, newRowid);
     }
     void onUpdate(IHookApi&, int, const char*, std::int64_t) override {}
     bool onCommit() override { return commit ? commit() : true; }

@@ -34,7 +34,8 @@ TEST_F(StatementTest, QueryStandsOnTheFirstRowOrAtTheEnd) {
 }
 
 TEST_F(StatementTest, WritesThroughQueryReportTheirChanges) {
-    std::shared_ptr<SqlResult> inserted = connection_->compileSQL("INSERT INTO t VALUES (1, 'a')")->execQuery();
+    std::shared_ptr<SqlResult> inserted =
+        connection_->compileSQL("INSERT INTO t VALUES (1, 'a')")->execQuery();
     EXPECT_TRUE(inserted->eof());
     EXPECT_EQ(inserted->getChanges(), 1);
     EXPECT_EQ(connection_->compileSQL("REPLACE INTO t VALUES (1, 'b')")->execQuery()->getChanges(), 1);
@@ -43,11 +44,11 @@ TEST_F(StatementTest, WritesThroughQueryReportTheirChanges) {
 
 TEST_F(StatementTest, ColumnsByTypeAndOutOfRange) {
     std::shared_ptr<SqlResult> row =
-        connection_->compileSQL("SELECT 1 AS i, 2.5 AS f, 'x' AS s, x'00' AS b, NULL AS n, x'' AS e")->execQuery();
+        connection_->compileSQL("SELECT 1 AS i, 2.5 AS f, 'x' AS s, x'00' AS b, NULL AS n, x'' AS e")
+            ->execQuery();
     ASSERT_EQ(row->getColumnCount(), 6);
     std::string types;
-    for (int i = -1; i <= row->getColumnCount(); ++i)
-        types += std::to_string(row->getColumnType(i));
+    for (int i = -1; i <= row->getColumnCount(); ++i) types += std::to_string(row->getColumnType(i));
     EXPECT_EQ(types, "03241010");
     EXPECT_EQ(row->getColumnName(2), "s");
     EXPECT_EQ(row->getColumnName(6), "");

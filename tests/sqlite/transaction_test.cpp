@@ -32,14 +32,14 @@ int countStatement(unsigned, void* context, void*, void* sqlText) {
 
 const char* outcomeName(CommitOutcome outcome) {
     switch (outcome) {
-    case CommitOutcome::Committed:
-        return "Committed";
-    case CommitOutcome::RolledBack:
-        return "RolledBack";
-    case CommitOutcome::LevelReleased:
-        return "LevelReleased";
-    case CommitOutcome::NoTransaction:
-        return "NoTransaction";
+        case CommitOutcome::Committed:
+            return "Committed";
+        case CommitOutcome::RolledBack:
+            return "RolledBack";
+        case CommitOutcome::LevelReleased:
+            return "LevelReleased";
+        case CommitOutcome::NoTransaction:
+            return "NoTransaction";
     }
     return "?";
 }
@@ -54,7 +54,9 @@ struct NestingCase {
     const char* rowsAfter;
 };
 
-void PrintTo(const NestingCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NestingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class NestingTest : public ConnectionTest, public ::testing::WithParamInterface<NestingCase> {
 protected:
@@ -70,20 +72,20 @@ protected:
         for (const char* step = steps; *step; ++step) {
             CommitOutcome outcome{};
             switch (*step) {
-            case 'B':
-                results << connection_->begin() << " ";
-                break;
-            case 'I':
-                insert->execDML();
-                break;
-            case 'C':
-                EXPECT_TRUE(connection_->commit(&outcome));
-                results << outcomeName(outcome) << " ";
-                break;
-            case 'R':
-                connection_->rollback();
-                results << "r ";
-                break;
+                case 'B':
+                    results << connection_->begin() << " ";
+                    break;
+                case 'I':
+                    insert->execDML();
+                    break;
+                case 'C':
+                    EXPECT_TRUE(connection_->commit(&outcome));
+                    results << outcomeName(outcome) << " ";
+                    break;
+                case 'R':
+                    connection_->rollback();
+                    results << "r ";
+                    break;
             }
         }
         std::string text = results.str();
@@ -106,15 +108,15 @@ TEST_P(NestingTest, OnlyTheOutermostLevelReachesSqlite) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NestingTest,
-    ::testing::Values(
-        NestingCase{"Single", "BIC", "0 Committed", 1, 1, 0, "1"},
-        NestingCase{"NestedCommits", "BBICC", "0 2 LevelReleased Committed", 1, 1, 0, "1"},
-        NestingCase{"InnerRollback", "BBIRC", "0 2 r RolledBack", 1, 0, 1, "0"},
-        NestingCase{"OuterRollback", "BBICR", "0 2 LevelReleased r", 1, 0, 1, "0"},
-        NestingCase{"DeepInnerRollback", "BBBIRCC", "0 2 3 r LevelReleased RolledBack", 1, 0, 1, "0"},
-        NestingCase{"TwoTransactions", "BIRBIC", "0 r 0 Committed", 2, 1, 1, "1"},
-        NestingCase{"NothingOpen", "CR", "NoTransaction r", 0, 0, 0, "0"},
-        NestingCase{"StatementAlone", "I", "", 1, 1, 0, "1"}),
+    ::testing::Values(NestingCase{"Single", "BIC", "0 Committed", 1, 1, 0, "1"},
+                      NestingCase{"NestedCommits", "BBICC", "0 2 LevelReleased Committed", 1, 1, 0, "1"},
+                      NestingCase{"InnerRollback", "BBIRC", "0 2 r RolledBack", 1, 0, 1, "0"},
+                      NestingCase{"OuterRollback", "BBICR", "0 2 LevelReleased r", 1, 0, 1, "0"},
+                      NestingCase{"DeepInnerRollback", "BBBIRCC", "0 2 3 r LevelReleased RolledBack", 1, 0, 1,
+                                  "0"},
+                      NestingCase{"TwoTransactions", "BIRBIC", "0 r 0 Committed", 2, 1, 1, "1"},
+                      NestingCase{"NothingOpen", "CR", "NoTransaction r", 0, 0, 0, "0"},
+                      NestingCase{"StatementAlone", "I", "", 1, 1, 0, "1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Whether another thread can take the connection lock now. (Should it hang, that thread is left

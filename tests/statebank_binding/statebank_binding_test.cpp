@@ -19,7 +19,8 @@ protected:
         library_ = dlopen(QEL_TEST_BIN_DIR "/fake_statebank.dll", RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library_, nullptr) << dlerror();
         auto create = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(library_, "f_create_obj"));
-        fail_getter_ = reinterpret_cast<void (*)(const wchar_t*)>(dlsym(library_, "fake_statebank_fail_getter"));
+        fail_getter_ =
+            reinterpret_cast<void (*)(const wchar_t*)>(dlsym(library_, "fake_statebank_fail_getter"));
         getter_calls_ = reinterpret_cast<int (*)()>(dlsym(library_, "fake_statebank_getter_calls"));
         module_ = create(0);
         fail_getter_(nullptr);
@@ -42,11 +43,13 @@ protected:
 
     // The twenty manager fields in getter order.
     static std::vector<void*> managers(const qel::kx::statebank_wrapper& w) {
-        return {w.user_mgr.get(),        w.user_lst_mgr.get(),    w.user_auth_mgr.get(),   w.enterprise_mgr.get(),
-                w.tribe_mgr.get(),       w.cfg_mgr.get(),         w.user_status_mgr.get(), w.online_notify_mgr.get(),
-                w.buddy_mgr.get(),       w.buddy_group_mgr.get(), w.recent_chat_mgr.get(), w.web_srv_ini_op.get(),
-                w.person_mgr.get(),      w.common_data_mgr.get(), w.cache_msg_mgr.get(),   w.ent_url_cfg_mgr.get(),
-                w.busi_notice_center.get(), w.notice_center.get(), w.sync_msg_mgr.get(),   w.cfg_read_mgr.get()};
+        return {w.user_mgr.get(),        w.user_lst_mgr.get(),       w.user_auth_mgr.get(),
+                w.enterprise_mgr.get(),  w.tribe_mgr.get(),          w.cfg_mgr.get(),
+                w.user_status_mgr.get(), w.online_notify_mgr.get(),  w.buddy_mgr.get(),
+                w.buddy_group_mgr.get(), w.recent_chat_mgr.get(),    w.web_srv_ini_op.get(),
+                w.person_mgr.get(),      w.common_data_mgr.get(),    w.cache_msg_mgr.get(),
+                w.ent_url_cfg_mgr.get(), w.busi_notice_center.get(), w.notice_center.get(),
+                w.sync_msg_mgr.get(),    w.cfg_read_mgr.get()};
     }
 
     void* library_ = nullptr;

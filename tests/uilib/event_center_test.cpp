@@ -21,7 +21,7 @@ void on_worker(const std::function<void()>& work) {
     worker.join();
 }
 
-} // namespace
+}  // namespace
 
 using EventCenterTest = UiTest;
 
@@ -88,7 +88,7 @@ TEST_F(EventCenterTest, HandlerRemovedInsideACallbackIsNotCalledAgain) {
     };
     centre.RegisterEvent(9, &firstHandler);
     centre.RegisterEvent(9, &secondHandler);
-    centre.RegisterEvent(9, &firstHandler); // a second registration of one handler is ignored
+    centre.RegisterEvent(9, &firstHandler);  // a second registration of one handler is ignored
 
     centre.SendEvent(9);
     centre.PostEvent(9);
@@ -160,7 +160,7 @@ TEST_F(DispatcherTest, InvokeMessageRunsTheRecordFunction) {
     SendMessage(Dispatcher::s_hWnd, Dispatcher::WM_DISPTACH_INVOKE_MSG, reinterpret_cast<WPARAM>(&value),
                 reinterpret_cast<LPARAM>(add));
     EXPECT_EQ(total, 5);
-    EXPECT_TRUE(PostMessage(Dispatcher::s_hWnd, Dispatcher::WM_DISPTACH_INVOKE_MSG, reinterpret_cast<WPARAM>(&value),
-                            reinterpret_cast<LPARAM>(add)));
+    EXPECT_TRUE(PostMessage(Dispatcher::s_hWnd, Dispatcher::WM_DISPTACH_INVOKE_MSG,
+                            reinterpret_cast<WPARAM>(&value), reinterpret_cast<LPARAM>(add)));
     EXPECT_TRUE(uitest::pump_until([] { return total == 10; }));
 }

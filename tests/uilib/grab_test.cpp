@@ -22,16 +22,17 @@ int ink(const QImage& image, const RECT& area) {
     return count;
 }
 
-} // namespace
+}  // namespace
 
 using GrabTest = UiTest;
 
 TEST_F(GrabTest, GrabbedWindowShowsItsTextChineseIncludedOnItsBackground) {
-    SkinWindow window(L"<Window size=\"240,100\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"20\"/>"
-                      L"<VerticalLayout bkcolor=\"#FF3366CC\">"
-                      L"<Label name=\"zh\" text=\"中文界面测试\" font=\"0\" textcolor=\"#FFFFFFFF\" height=\"40\"/>"
-                      L"<Label name=\"en\" text=\"Hello\" font=\"0\" textcolor=\"#FFFFFFFF\" height=\"40\"/>"
-                      L"<Label name=\"empty\"/></VerticalLayout></Window>");
+    SkinWindow window(
+        L"<Window size=\"240,100\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"20\"/>"
+        L"<VerticalLayout bkcolor=\"#FF3366CC\">"
+        L"<Label name=\"zh\" text=\"中文界面测试\" font=\"0\" textcolor=\"#FFFFFFFF\" height=\"40\"/>"
+        L"<Label name=\"en\" text=\"Hello\" font=\"0\" textcolor=\"#FFFFFFFF\" height=\"40\"/>"
+        L"<Label name=\"empty\"/></VerticalLayout></Window>");
     window.open();
     window.ShowWindow();
 

@@ -12,17 +12,21 @@ using namespace UiLib;
 namespace {
 
 struct LayoutCase {
-    const char* name; // of the test case
+    const char* name;  // of the test case
     const char* what;
-    std::wstring body; // the controls inside a 200 x 100 window
+    std::wstring body;  // the controls inside a 200 x 100 window
     std::map<std::wstring, RECT> expected;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
-std::wstring in_window(const std::wstring& body) { return L"<Window size=\"200,100\">" + body + L"</Window>"; }
+std::wstring in_window(const std::wstring& body) {
+    return L"<Window size=\"200,100\">" + body + L"</Window>";
+}
 
-} // namespace
+}  // namespace
 
 class LayoutTest : public UiTest, public ::testing::WithParamInterface<LayoutCase> {};
 
@@ -40,44 +44,61 @@ TEST_P(LayoutTest, LaysOutToTheExpectedRectangles) {
 INSTANTIATE_TEST_SUITE_P(
     Skins, LayoutTest,
     ::testing::Values(
-        LayoutCase{"FixedHeights", "fixed heights, the rest shared",
+        LayoutCase{"FixedHeights",
+                   "fixed heights, the rest shared",
                    L"<VerticalLayout><Control name=\"a\" height=\"20\"/><Control name=\"b\"/>"
                    L"<Control name=\"c\" height=\"30\"/></VerticalLayout>",
                    {{L"a", {0, 0, 200, 20}}, {L"b", {0, 20, 200, 70}}, {L"c", {0, 70, 200, 100}}}},
-        LayoutCase{"InsetAndChildPadding", "inset and child padding",
-                   L"<VerticalLayout inset=\"10,5,10,5\" childpadding=\"4\"><Control name=\"a\" height=\"20\"/>"
-                   L"<Control name=\"b\" height=\"20\"/></VerticalLayout>",
-                   {{L"a", {10, 5, 190, 25}}, {L"b", {10, 29, 190, 49}}}},
-        LayoutCase{"PaddingAcross", "padding and fixed widths across",
-                   L"<HorizontalLayout><Control name=\"a\" width=\"50\" padding=\"5,10,0,0\"/><Control name=\"b\"/>"
-                   L"<Control name=\"c\" width=\"30\"/></HorizontalLayout>",
-                   {{L"a", {5, 10, 55, 100}}, {L"b", {55, 0, 170, 100}}, {L"c", {170, 0, 200, 100}}}},
-        LayoutCase{"Floating", "floating child placed by pos, outside the flow",
-                   L"<VerticalLayout><Control name=\"a\" height=\"20\"/>"
-                   L"<Control name=\"f\" float=\"true\" pos=\"30,40,80,60\"/><Control name=\"b\"/></VerticalLayout>",
-                   {{L"a", {0, 0, 200, 20}}, {L"f", {30, 40, 80, 60}}, {L"b", {0, 20, 200, 100}}}},
-        LayoutCase{"HiddenChildren", "hidden children take no space",
-                   L"<HorizontalLayout><Control name=\"a\" width=\"50\" visible=\"false\"/><Control name=\"b\"/>"
-                   L"<Control name=\"c\" width=\"40\"/></HorizontalLayout>",
-                   {{L"b", {0, 0, 160, 100}}, {L"c", {160, 0, 200, 100}}}},
-        LayoutCase{"Nested", "nested layouts",
-                   L"<VerticalLayout inset=\"10,10,10,10\"><HorizontalLayout name=\"h\" height=\"40\" childpadding=\"10\">"
-                   L"<Control name=\"x\" width=\"30\"/><Control name=\"y\"/></HorizontalLayout><Control name=\"z\"/>"
-                   L"</VerticalLayout>",
-                   {{L"h", {10, 10, 190, 50}}, {L"x", {10, 10, 40, 50}}, {L"y", {50, 10, 190, 50}}, {L"z", {10, 50, 190, 90}}}},
-        LayoutCase{"MinimumWidth", "minimum width wins over a smaller fixed width; fixed width across",
-                   L"<HorizontalLayout><Control name=\"a\" width=\"10\" minwidth=\"40\"/>"
-                   L"<VerticalLayout name=\"v\"><Control name=\"n\" width=\"20\" height=\"10\"/></VerticalLayout>"
-                   L"</HorizontalLayout>",
-                   {{L"a", {0, 0, 40, 100}}, {L"v", {40, 0, 200, 100}}, {L"n", {40, 0, 60, 10}}}}),
+        LayoutCase{
+            "InsetAndChildPadding",
+            "inset and child padding",
+            L"<VerticalLayout inset=\"10,5,10,5\" childpadding=\"4\"><Control name=\"a\" height=\"20\"/>"
+            L"<Control name=\"b\" height=\"20\"/></VerticalLayout>",
+            {{L"a", {10, 5, 190, 25}}, {L"b", {10, 29, 190, 49}}}},
+        LayoutCase{
+            "PaddingAcross",
+            "padding and fixed widths across",
+            L"<HorizontalLayout><Control name=\"a\" width=\"50\" padding=\"5,10,0,0\"/><Control name=\"b\"/>"
+            L"<Control name=\"c\" width=\"30\"/></HorizontalLayout>",
+            {{L"a", {5, 10, 55, 100}}, {L"b", {55, 0, 170, 100}}, {L"c", {170, 0, 200, 100}}}},
+        LayoutCase{
+            "Floating",
+            "floating child placed by pos, outside the flow",
+            L"<VerticalLayout><Control name=\"a\" height=\"20\"/>"
+            L"<Control name=\"f\" float=\"true\" pos=\"30,40,80,60\"/><Control name=\"b\"/></VerticalLayout>",
+            {{L"a", {0, 0, 200, 20}}, {L"f", {30, 40, 80, 60}}, {L"b", {0, 20, 200, 100}}}},
+        LayoutCase{
+            "HiddenChildren",
+            "hidden children take no space",
+            L"<HorizontalLayout><Control name=\"a\" width=\"50\" visible=\"false\"/><Control name=\"b\"/>"
+            L"<Control name=\"c\" width=\"40\"/></HorizontalLayout>",
+            {{L"b", {0, 0, 160, 100}}, {L"c", {160, 0, 200, 100}}}},
+        LayoutCase{
+            "Nested",
+            "nested layouts",
+            L"<VerticalLayout inset=\"10,10,10,10\"><HorizontalLayout name=\"h\" height=\"40\" childpadding=\"10\">"
+            L"<Control name=\"x\" width=\"30\"/><Control name=\"y\"/></HorizontalLayout><Control name=\"z\"/>"
+            L"</VerticalLayout>",
+            {{L"h", {10, 10, 190, 50}},
+             {L"x", {10, 10, 40, 50}},
+             {L"y", {50, 10, 190, 50}},
+             {L"z", {10, 50, 190, 90}}}},
+        LayoutCase{
+            "MinimumWidth",
+            "minimum width wins over a smaller fixed width; fixed width across",
+            L"<HorizontalLayout><Control name=\"a\" width=\"10\" minwidth=\"40\"/>"
+            L"<VerticalLayout name=\"v\"><Control name=\"n\" width=\"20\" height=\"10\"/></VerticalLayout>"
+            L"</HorizontalLayout>",
+            {{L"a", {0, 0, 40, 100}}, {L"v", {40, 0, 200, 100}}, {L"n", {40, 0, 60, 10}}}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 namespace {
 
-const wchar_t* kTwoButtons = L"<Window size=\"200,100\"><HorizontalLayout>"
-                             L"<Button name=\"left\" width=\"100\"/><Button name=\"right\"/>"
-                             L"<Button name=\"off\" float=\"true\" pos=\"0,80,20,100\" enabled=\"false\"/>"
-                             L"</HorizontalLayout></Window>";
+const wchar_t* kTwoButtons =
+    L"<Window size=\"200,100\"><HorizontalLayout>"
+    L"<Button name=\"left\" width=\"100\"/><Button name=\"right\"/>"
+    L"<Button name=\"off\" float=\"true\" pos=\"0,80,20,100\" enabled=\"false\"/>"
+    L"</HorizontalLayout></Window>";
 
 int clicks(const SkinWindow& window) {
     int n = 0;
@@ -87,7 +108,7 @@ int clicks(const SkinWindow& window) {
     return n;
 }
 
-} // namespace
+}  // namespace
 
 using ClickTest = UiTest;
 
@@ -102,16 +123,17 @@ TEST_F(ClickTest, AClickNotifiesExactlyOnceForTheControlUnderThePoint) {
 TEST_F(ClickTest, NoClickForDisabledButtonsOrAReleaseElsewhere) {
     SkinWindow window(kTwoButtons);
     window.open();
-    uitest::click_at(window, POINT{10, 90}); // the disabled button lies over "left"
+    uitest::click_at(window, POINT{10, 90});  // the disabled button lies over "left"
     uitest::mouse_at(window, QEvent::MouseButtonPress, POINT{50, 50});
     uitest::mouse_at(window, QEvent::MouseButtonRelease, POINT{150, 50});
     EXPECT_EQ(clicks(window), 0);
 }
 
 TEST_F(ClickTest, OptionsOfAGroupSelectOneAtATime) {
-    SkinWindow window(L"<Window size=\"200,40\"><HorizontalLayout>"
-                      L"<Option name=\"one\" group=\"g\" selected=\"true\"/><Option name=\"two\" group=\"g\"/>"
-                      L"<Option name=\"free\"/></HorizontalLayout></Window>");
+    SkinWindow window(
+        L"<Window size=\"200,40\"><HorizontalLayout>"
+        L"<Option name=\"one\" group=\"g\" selected=\"true\"/><Option name=\"two\" group=\"g\"/>"
+        L"<Option name=\"free\"/></HorizontalLayout></Window>");
     window.open();
     auto* one = window.find<COptionUI>(L"one");
     auto* two = window.find<COptionUI>(L"two");

@@ -15,7 +15,7 @@ namespace UiLib {
 inline void PrintTo(const RECT& rc, std::ostream* out) {
     *out << "{" << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom << "}";
 }
-} // namespace UiLib
+}  // namespace UiLib
 
 // A window built from a skin given as XML text or file name, recording its notifications.
 class SkinWindow : public UiLib::WindowImplBase {
@@ -29,7 +29,8 @@ public:
         WindowImplBase::Notify(msg);
     }
 
-    UiLib::LRESULT MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam, bool& bHandled) override {
+    UiLib::LRESULT MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam,
+                                  bool& bHandled) override {
         if (on_message) {
             return on_message(uMsg, wParam, lParam, bHandled);
         }

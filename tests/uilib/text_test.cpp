@@ -42,10 +42,12 @@ TEST(Language, StringsByGroupAndKeyFromTheLanguageFolder) {
     };
     ASSERT_TRUE(QDir(root.path()).mkpath("2052"));
     ASSERT_TRUE(QDir(root.path()).mkpath("1033"));
-    write("/2052/main.xml", "<Language><Group name=\"main_dlg\"><String key=\"login\">登录</String></Group></Language>");
+    write("/2052/main.xml",
+          "<Language><Group name=\"main_dlg\"><String key=\"login\">登录</String></Group></Language>");
     write("/2052/z_more.xml",
           "<Language><Group name=\"common\"><String key=\"product_name\">Mirvo</String></Group></Language>");
-    write("/1033/main.xml", "<Language><Group name=\"main_dlg\"><String key=\"login\">Sign in</String></Group></Language>");
+    write("/1033/main.xml",
+          "<Language><Group name=\"main_dlg\"><String key=\"login\">Sign in</String></Group></Language>");
 
     CLanguageUI::SetLanguagePath((root.path() + "/").toStdWString().c_str(), L"2052");
     EXPECT_EQ(CLanguageUI::GetString(L"main_dlg", L"login").str(), L"登录");
@@ -62,13 +64,15 @@ TEST(Language, StringsByGroupAndKeyFromTheLanguageFolder) {
 using MessageBoxTest = UiTest;
 
 TEST_F(MessageBoxTest, UnattendedBoxLogsItsTextAndReturnsTheSetAnswer) {
-    EXPECT_TRUE(MessageBoxW::IsUnattended()); // the tests run offscreen
+    EXPECT_TRUE(MessageBoxW::IsUnattended());  // the tests run offscreen
     std::wstring logged;
     SetLogSink([&](const std::wstring& line) { logged += line; });
 
-    EXPECT_EQ(MessageBoxW::Show(nullptr, L"加载失败", L"信息提示", MessageBoxW::MBB_OK, MessageBoxW::MBI_WARNING),
-              MessageBoxW::MBR_FIRST);
-    EXPECT_EQ(MessageBoxW::Show(nullptr, L"q", L"c", MessageBoxW::MBB_OKCANCEL, 0, 1), MessageBoxW::MBR_SECOND);
+    EXPECT_EQ(
+        MessageBoxW::Show(nullptr, L"加载失败", L"信息提示", MessageBoxW::MBB_OK, MessageBoxW::MBI_WARNING),
+        MessageBoxW::MBR_FIRST);
+    EXPECT_EQ(MessageBoxW::Show(nullptr, L"q", L"c", MessageBoxW::MBB_OKCANCEL, 0, 1),
+              MessageBoxW::MBR_SECOND);
     MessageBoxW::SetUnattendedAnswer(MessageBoxW::MBR_SECOND);
     EXPECT_EQ(MessageBoxW::Show(nullptr, L"q", L"c", MessageBoxW::MBB_OKCANCEL), MessageBoxW::MBR_SECOND);
     MessageBoxW::SetUnattendedAnswer(-1);

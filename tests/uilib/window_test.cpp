@@ -39,7 +39,7 @@ void wait_until_asleep(pid_t tid) {
     }
 }
 
-} // namespace
+}  // namespace
 
 using WindowTest = UiTest;
 
@@ -92,7 +92,8 @@ TEST_F(WindowTest, MessagesFromAWorkerArriveInOrderAndSendReturnsTheResult) {
     EXPECT_EQ(sent, 42);
     ASSERT_EQ(posted.size(), 10u);
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(posted[static_cast<size_t>(i)], std::make_pair(static_cast<WPARAM>(i), static_cast<LPARAM>(-i)));
+        EXPECT_EQ(posted[static_cast<size_t>(i)],
+                  std::make_pair(static_cast<WPARAM>(i), static_cast<LPARAM>(-i)));
     }
 }
 
@@ -138,7 +139,8 @@ TEST_F(WindowTest, SkinFilesComeFromTheResourceFolderWithEitherSeparator) {
     ASSERT_TRUE(QDir(folder.path()).mkpath("login"));
     QFile skin(folder.path() + "/login/dlg.xml");
     ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
-    skin.write("<Window size=\"120,60\"><VerticalLayout><Label name=\"hello\" text=\"hi\"/></VerticalLayout></Window>");
+    skin.write(
+        "<Window size=\"120,60\"><VerticalLayout><Label name=\"hello\" text=\"hi\"/></VerticalLayout></Window>");
     skin.close();
     CPaintManagerUI::SetResourcePath(folder.path().toStdWString().c_str());
 
@@ -150,8 +152,9 @@ TEST_F(WindowTest, SkinFilesComeFromTheResourceFolderWithEitherSeparator) {
 }
 
 TEST_F(WindowTest, EditTakesFocusAndTextAndSendsReturn) {
-    SkinWindow window(L"<Window size=\"200,60\"><VerticalLayout>"
-                      L"<Edit name=\"account\" height=\"30\"/><Button name=\"go\"/></VerticalLayout></Window>");
+    SkinWindow window(
+        L"<Window size=\"200,60\"><VerticalLayout>"
+        L"<Edit name=\"account\" height=\"30\"/><Button name=\"go\"/></VerticalLayout></Window>");
     window.open();
     auto* edit = window.find<CEditUI>(L"account");
     ASSERT_NE(edit, nullptr);
@@ -264,12 +267,13 @@ public:
     std::vector<std::wstring> asked;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(WindowTest, UnknownTagsGoToTheWindowAndUnmadeOnesAreLeftOut) {
-    CallbackWindow window(L"<Window size=\"100,50\"><HorizontalLayout>"
-                          L"<Badge name=\"badge\" width=\"20\"/><Mystery name=\"m\"><Label name=\"inner\"/></Mystery>"
-                          L"<Button name=\"b\"/></HorizontalLayout></Window>");
+    CallbackWindow window(
+        L"<Window size=\"100,50\"><HorizontalLayout>"
+        L"<Badge name=\"badge\" width=\"20\"/><Mystery name=\"m\"><Label name=\"inner\"/></Mystery>"
+        L"<Button name=\"b\"/></HorizontalLayout></Window>");
     window.open();
     EXPECT_EQ(window.asked, (std::vector<std::wstring>{L"Badge", L"Mystery"}));
     ASSERT_NE(window.find<CLabelUI>(L"badge"), nullptr);

@@ -25,8 +25,8 @@ TEST(KnownFolders, DocumentsComeFromTheUserDirsFile) {
     TempFolder config("XDG_CONFIG_HOME");
     EXPECT_EQ(winport::documents_folder(), home.wide("Documents"));
     std::ofstream(config.path() / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
-                                                   << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                                                   << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente/\"\n";
+                                                    << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                    << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente/\"\n";
     EXPECT_EQ(winport::documents_folder(), home.wide("Dokumente"));
 }
 
@@ -50,8 +50,9 @@ TEST(Process, ArgumentsReachTheProgramUnparsed) {
     TempFolder folder;
     const std::wstring out = folder.wide("out");
     // A shell given the arguments as separate words: quotes and $ stay as they are.
-    const auto child = winport::start_process(L"/bin/sh", {L"-c", L"printf '%s|' \"$@\" > \"$0\"", out, L"a b", L"$HOME", L"\"q\""},
-                                              winport::ProcessWindow::hidden);
+    const auto child = winport::start_process(
+        L"/bin/sh", {L"-c", L"printf '%s|' \"$@\" > \"$0\"", out, L"a b", L"$HOME", L"\"q\""},
+        winport::ProcessWindow::hidden);
     ASSERT_TRUE(child.ok()) << child.error;
     int status = -1;
     ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);

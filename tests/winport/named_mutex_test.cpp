@@ -74,7 +74,8 @@ TEST(NamedMutex, FallsBackToAPrivateFolderWithoutRuntimeDir) {
     }
     if (runtime) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
     const auto folder = tmp.path() / ("mirvo-" + std::to_string(getuid()));
-    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
 }
 
 }  // namespace

@@ -59,31 +59,31 @@ TEST_F(ProfileTest, StringsFollowTheWindowsRules) {
     const std::wstring cut(254, L'v');
     const StringCase cases[] = {
         {L"General", L"name", L"d", 255, L"Mirvo"},
-        {L"GENERAL", L"NAME", L"d", 255, L"Mirvo"},                 // names ignore case
-        {L"General", L"quoted", L"d", 255, L" spaced "},            // quotes dropped, inner blanks kept
+        {L"GENERAL", L"NAME", L"d", 255, L"Mirvo"},       // names ignore case
+        {L"General", L"quoted", L"d", 255, L" spaced "},  // quotes dropped, inner blanks kept
         {L"General", L"single", L"d", 255, L"x"},
-        {L"General", L"long", L"d", 255, cut},                      // 255-character buffer: 254 kept
+        {L"General", L"long", L"d", 255, cut},  // 255-character buffer: 254 kept
         {L"General", L"name", L"d", 4, L"Mir"},
         {L"General", L"name", L"d", 0, L""},
-        {L"General", L"empty", L"d", 255, L""},                     // present but empty: not the default
-        {L"General", L"num", L"d", 255, L"42"},                     // first of two equal keys
-        {L"General", L"hidden", L"d", 255, L"d"},                   // comment line
-        {L"General", L"other", L"d", 255, L"d"},                    // only the first section counts
-        {L"Missing", L"name", L"dflt  ", 255, L"dflt"},             // default without trailing blanks
-        {L"General", L"missing", L"default", 4, L"def"},            // default cut like a value
+        {L"General", L"empty", L"d", 255, L""},           // present but empty: not the default
+        {L"General", L"num", L"d", 255, L"42"},           // first of two equal keys
+        {L"General", L"hidden", L"d", 255, L"d"},         // comment line
+        {L"General", L"other", L"d", 255, L"d"},          // only the first section counts
+        {L"Missing", L"name", L"dflt  ", 255, L"dflt"},   // default without trailing blanks
+        {L"General", L"missing", L"default", 4, L"def"},  // default cut like a value
     };
     for (const StringCase& c : cases) {
         EXPECT_EQ(get_profile_string(c.section, c.key, c.default_value, file(), c.buffer_chars), c.expected)
             << "[" << c.section << "] " << c.key;
     }
-    EXPECT_EQ(get_profile_string(L"General", L"name", L"default", folder_.wide("missing.ini"), 255), L"default");
+    EXPECT_EQ(get_profile_string(L"General", L"name", L"default", folder_.wide("missing.ini"), 255),
+              L"default");
 }
 
 TEST_F(ProfileTest, IntegersFollowTheWindowsRules) {
     const std::pair<const wchar_t*, std::int32_t> cases[] = {
-        {L"num", 42},   {L"neg", -17},  {L"plus", 8},        {L"blanks", 12}, {L"trail", 34},
-        {L"text", 0},   {L"hex", 31},   {L"empty", 7},       {L"empty_quotes", 7},
-        {L"missing", 7},
+        {L"num", 42}, {L"neg", -17}, {L"plus", 8},  {L"blanks", 12},      {L"trail", 34},
+        {L"text", 0}, {L"hex", 31},  {L"empty", 7}, {L"empty_quotes", 7}, {L"missing", 7},
     };
     for (const auto& [key, expected] : cases) {
         EXPECT_EQ(get_profile_int(L"General", key, 7, file()), expected) << key;
@@ -93,9 +93,9 @@ TEST_F(ProfileTest, IntegersFollowTheWindowsRules) {
 }
 
 TEST_F(ProfileTest, WritesKeepTheRestOfTheFile) {
-    ASSERT_TRUE(write_profile_string(L"general", L"NUM", L"5", file()));          // replaces the first
+    ASSERT_TRUE(write_profile_string(L"general", L"NUM", L"5", file()));            // replaces the first
     ASSERT_TRUE(write_profile_string(L"General", L"added", L"new value", file()));  // into the section
-    ASSERT_TRUE(write_profile_string(L"Fresh", L"key", L"中文", file()));          // new section
+    ASSERT_TRUE(write_profile_string(L"Fresh", L"key", L"中文", file()));           // new section
 
     EXPECT_EQ(get_profile_int(L"General", L"num", 0, file()), 5);
     EXPECT_EQ(get_profile_string(L"General", L"added", L"", file(), 255), L"new value");

@@ -33,7 +33,8 @@ TEST(Registry, ValuesRoundTripUnderTheUsersConfigFolder) {
     ASSERT_TRUE(key->set_int(L"count", 4000000000u));
 
     // Another opening, with other letter case and separators, sees the same values.
-    const auto again = RegistryKey::root(RegistryRoot::current_user)->open_subkey(L"software/TOLVS//parlo\\DeviceID");
+    const auto again =
+        RegistryKey::root(RegistryRoot::current_user)->open_subkey(L"software/TOLVS//parlo\\DeviceID");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->get_string(L""), L"w_0123456789abcdef");
     EXPECT_EQ(again->get_string(L"PATH\t=\n%"), L"\"/opt/mirvo/bin/Mirvo\" -autorun\n中文");
@@ -72,7 +73,8 @@ TEST(Registry, ConcurrentWritersKeepEveryValue) {
     std::vector<std::thread> writers;
     for (int writer = 0; writer < 4; ++writer) {
         writers.emplace_back([&key, writer] {
-            for (std::uint32_t i = 0; i < 20; ++i) key->set_int(L"w" + std::to_wstring(writer) + L"_" + std::to_wstring(i), i);
+            for (std::uint32_t i = 0; i < 20; ++i)
+                key->set_int(L"w" + std::to_wstring(writer) + L"_" + std::to_wstring(i), i);
         });
     }
     for (std::thread& writer : writers) writer.join();

@@ -12,7 +12,8 @@
 namespace {
 
 void append_note(std::string& notes, const char* owner, std::uint32_t type, const std::string& desc) {
-    const Elf32_Nhdr header{static_cast<Elf32_Word>(std::strlen(owner) + 1), static_cast<Elf32_Word>(desc.size()), type};
+    const Elf32_Nhdr header{static_cast<Elf32_Word>(std::strlen(owner) + 1),
+                            static_cast<Elf32_Word>(desc.size()), type};
     notes.append(reinterpret_cast<const char*>(&header), sizeof header);
     notes.append(owner, header.n_namesz).append((4 - header.n_namesz % 4) % 4, '\0');
     notes.append(desc).append((4 - desc.size() % 4) % 4, '\0');
@@ -81,7 +82,9 @@ TEST(VersionStamp, FilesThatAreNotStampedElfGiveEmptyText) {
     const std::pair<const char*, std::string> files[] = {
         {"empty", ""},
         {"text", "[VersionInfo]\nver=9.0.0.1\n"},
-        {"magic_only", "\x7f" "ELF"},
+        {"magic_only",
+         "\x7f"
+         "ELF"},
         {"cut_header", elf.substr(0, 40)},
         {"cut_sections", elf.substr(0, elf.size() / 2)},  // section table is at the end
     };

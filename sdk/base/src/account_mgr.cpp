@@ -31,8 +31,8 @@ std::string sixDigits(int64_t n) {
 }  // namespace
 
 std::string AccountMgr::getClientInfo() {
-    return "windows^" + configMgr.getOSVersion() + "^" + configMgr.getAppVersion() + "^" + configMgr.getDeviceId() +
-           "^" + configMgr.getSid();
+    return "windows^" + configMgr.getOSVersion() + "^" + configMgr.getAppVersion() + "^" +
+           configMgr.getDeviceId() + "^" + configMgr.getSid();
 }
 
 std::string AccountMgr::getHashKey() {
@@ -49,7 +49,8 @@ std::string AccountMgr::getHashKey() {
 
     const auto* key = reinterpret_cast<const unsigned char*>(privateKey.data());
     std::vector<unsigned char> encrypted;
-    if (!common::Crypt::AES_Encrypt_CBC_128(encrypted, textB.data(), static_cast<uint32_t>(textB.size()), key, key)) {
+    if (!common::Crypt::AES_Encrypt_CBC_128(encrypted, textB.data(), static_cast<uint32_t>(textB.size()), key,
+                                            key)) {
         PARLO_LOGE << "aes encryption failed.";
         return {};
     }
@@ -65,7 +66,9 @@ std::string AccountMgr::getHashKeyHex() {
     return common::Utils::toHex(hashKey.data(), static_cast<unsigned>(hashKey.size()));
 }
 
-std::string AccountMgr::lastLoginFile() { return configMgr.getUserPath(0, ConfigMgr::userFolder) + "conf.info"; }
+std::string AccountMgr::lastLoginFile() {
+    return configMgr.getUserPath(0, ConfigMgr::userFolder) + "conf.info";
+}
 
 int32_t AccountMgr::readLastLoginUid() {
     std::string value;
@@ -114,15 +117,33 @@ void store(std::mutex& mutex, std::string& field, const std::string& value) {
 
 }  // namespace
 
-std::string AccountMgr::getToken() const { return copyOf(textMutex_, token_); }
-void AccountMgr::setToken(const std::string& token) { store(textMutex_, token_, token); }
-std::string AccountMgr::getPrivateKey() const { return copyOf(textMutex_, privateKey_); }
-void AccountMgr::setPrivateKey(const std::string& privateKey) { store(textMutex_, privateKey_, privateKey); }
-std::string AccountMgr::getBindMobile() const { return copyOf(textMutex_, bindMobile_); }
-void AccountMgr::setBindMobile(const std::string& mobile) { store(textMutex_, bindMobile_, mobile); }
-std::string AccountMgr::getBindEmail() const { return copyOf(textMutex_, bindEmail_); }
-void AccountMgr::setBindEmail(const std::string& email) { store(textMutex_, bindEmail_, email); }
-std::string AccountMgr::getSessionKey() const { return copyOf(textMutex_, sessionKey_); }
+std::string AccountMgr::getToken() const {
+    return copyOf(textMutex_, token_);
+}
+void AccountMgr::setToken(const std::string& token) {
+    store(textMutex_, token_, token);
+}
+std::string AccountMgr::getPrivateKey() const {
+    return copyOf(textMutex_, privateKey_);
+}
+void AccountMgr::setPrivateKey(const std::string& privateKey) {
+    store(textMutex_, privateKey_, privateKey);
+}
+std::string AccountMgr::getBindMobile() const {
+    return copyOf(textMutex_, bindMobile_);
+}
+void AccountMgr::setBindMobile(const std::string& mobile) {
+    store(textMutex_, bindMobile_, mobile);
+}
+std::string AccountMgr::getBindEmail() const {
+    return copyOf(textMutex_, bindEmail_);
+}
+void AccountMgr::setBindEmail(const std::string& email) {
+    store(textMutex_, bindEmail_, email);
+}
+std::string AccountMgr::getSessionKey() const {
+    return copyOf(textMutex_, sessionKey_);
+}
 void AccountMgr::setSessionKey(const std::string& sessionKey) {
     store(textMutex_, sessionKey_, sessionKey.substr(0, aesKeySize));
 }

@@ -19,7 +19,9 @@ std::string withSeparator(std::string path) {
     return path;
 }
 
-common::CachedText::Answer asked(std::string (*platformOperation)()) { return {platformOperation(), true}; }
+common::CachedText::Answer asked(std::string (*platformOperation)()) {
+    return {platformOperation(), true};
+}
 
 }  // namespace
 
@@ -41,7 +43,9 @@ bool ConfigMgr::init(const SDKSettings& settings) {
     return true;
 }
 
-void ConfigMgr::uninit() { initialized_ = false; }
+void ConfigMgr::uninit() {
+    initialized_ = false;
+}
 
 void ConfigMgr::shutdown() {
     shutdown_ = true;
@@ -55,19 +59,31 @@ std::string ConfigMgr::getSdkLogPath() const {
 
 std::string ConfigMgr::getUserPath(uint32_t uid, int pathType) const {
     std::string path = userDataPath_ + std::to_string(uid) + "/";
-    if (pathType == databaseFolder) path += "db/";
-    else if (pathType != userFolder) PARLO_LOGF << "pathType unknwon!!!";
+    if (pathType == databaseFolder)
+        path += "db/";
+    else if (pathType != userFolder)
+        PARLO_LOGF << "pathType unknwon!!!";
     common::File::createDirs(path);
     return path;
 }
 
-std::string ConfigMgr::getOSVersion() { return osVersion_.get([] { return asked(PlatformUtils::getOSVersion); }); }
-std::string ConfigMgr::getAppVersion() { return appVersion_.get([] { return asked(PlatformUtils::getAppVersion); }); }
-std::string ConfigMgr::getDeviceId() { return deviceId_.get([] { return asked(PlatformUtils::getDeviceId); }); }
-std::string ConfigMgr::getDeviceName() { return deviceName_.get([] { return asked(PlatformUtils::getDeviceName); }); }
+std::string ConfigMgr::getOSVersion() {
+    return osVersion_.get([] { return asked(PlatformUtils::getOSVersion); });
+}
+std::string ConfigMgr::getAppVersion() {
+    return appVersion_.get([] { return asked(PlatformUtils::getAppVersion); });
+}
+std::string ConfigMgr::getDeviceId() {
+    return deviceId_.get([] { return asked(PlatformUtils::getDeviceId); });
+}
+std::string ConfigMgr::getDeviceName() {
+    return deviceName_.get([] { return asked(PlatformUtils::getDeviceName); });
+}
 std::string ConfigMgr::getDeviceVendor() {
     return deviceVendor_.get([] { return asked(PlatformUtils::getDeviceManufacturer); });
 }
-std::string ConfigMgr::getDeviceModel() { return deviceModel_.get([] { return asked(PlatformUtils::getDeviceModel); }); }
+std::string ConfigMgr::getDeviceModel() {
+    return deviceModel_.get([] { return asked(PlatformUtils::getDeviceModel); });
+}
 
 }  // namespace parlo::manager

@@ -23,7 +23,9 @@ std::optional<winport::RegistryKey> openOrCreateKey() {
     if (!root) return std::nullopt;
     if (auto key = root->open_subkey(deviceIdKey)) return key;
     auto created = root->create_subkey(deviceIdKey);
-    if (!created) PARLO_LOGE << "RegCreateKey failed. " << " dwError=" << errno << ",";
+    if (!created)
+        PARLO_LOGE << "RegCreateKey failed. "
+                   << " dwError=" << errno << ",";
     return created;
 }
 
@@ -33,11 +35,13 @@ std::string loadOrCreateDeviceId() {
     const auto key = openOrCreateKey();
     if (key) {
         const auto stored = key->get_string(L"");
-        if (stored && stored->size() >= shortestId && stored->size() <= longestId) return Utils::toUTF8(*stored);
+        if (stored && stored->size() >= shortestId && stored->size() <= longestId)
+            return Utils::toUTF8(*stored);
     }
     std::string id = Utils::createUniqueId();
     if (!key || !key->set_string(L"", Utils::toUnicode(id)))
-        PARLO_LOGE << "device id save failed!!! " << " dwError=" << errno << ",";
+        PARLO_LOGE << "device id save failed!!! "
+                   << " dwError=" << errno << ",";
     return id;
 }
 

@@ -24,7 +24,8 @@ constexpr char unknownVersion[] = "0.0.0.0";
 bool normalizedVersion(const std::string& stamp, std::string& version) {
     unsigned parts[4];
     int consumed = 0;
-    if (std::sscanf(stamp.c_str(), "%u.%u.%u.%u%n", &parts[0], &parts[1], &parts[2], &parts[3], &consumed) != 4 ||
+    if (std::sscanf(stamp.c_str(), "%u.%u.%u.%u%n", &parts[0], &parts[1], &parts[2], &parts[3], &consumed) !=
+            4 ||
         static_cast<std::size_t>(consumed) != stamp.size())
         return false;
     for (unsigned part : parts)
@@ -68,7 +69,9 @@ std::string Linux::getOSVersion() {
     });
 }
 
-std::string Linux::getRootPath() { return {}; }
+std::string Linux::getRootPath() {
+    return {};
+}
 
 std::string Linux::getLogPath() {
     return logPath_.get([this] { return CachedText::Answer{getRootPath() + "parlo_logs/", true}; });
@@ -86,9 +89,15 @@ std::string Linux::getDeviceName() {
     });
 }
 
-std::string Linux::getDeviceManufacturer() { return "Microsoft"; }
-std::string Linux::getDeviceModel() { return "Windows"; }
-std::string Linux::getDeviceBrand() { return "Microsoft"; }
+std::string Linux::getDeviceManufacturer() {
+    return "Microsoft";
+}
+std::string Linux::getDeviceModel() {
+    return "Windows";
+}
+std::string Linux::getDeviceBrand() {
+    return "Microsoft";
+}
 
 void Linux::printDeviceInfo() {
     PARLO_LOGI << "system=" << getOSName();

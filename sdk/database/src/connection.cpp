@@ -13,8 +13,7 @@ namespace parlo::sqlite {
 namespace {
 
 int openHandle(const std::string& fileName, bool encrypted, sqlite3** handle) {
-    if (encrypted)
-        return cipherdb::open(fileName.c_str(), handle);
+    if (encrypted) return cipherdb::open(fileName.c_str(), handle);
     return sqlite3_open_v2(fileName.c_str(), handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
 }
 
@@ -27,13 +26,15 @@ int openHandle(const std::string& fileName, bool encrypted, sqlite3** handle) {
 
 }  // namespace
 
-std::shared_ptr<Connection> Connection::Connect(const std::string& fileName, const void* key,
-                                                int keyLength, std::chrono::milliseconds busyTimeout) {
+std::shared_ptr<Connection> Connection::Connect(const std::string& fileName, const void* key, int keyLength,
+                                                std::chrono::milliseconds busyTimeout) {
     const bool keyed = key != nullptr && keyLength != 0;
     sqlite3* handle = nullptr;
     int rc = openHandle(fileName, keyed, &handle);
     if (rc != SQLITE_OK) {
-        PARLO_LOGE << "open filed.. " << " filename=" << fileName << "," << " ret=" << rc << ",";
+        PARLO_LOGE << "open filed.. "
+                   << " filename=" << fileName << ","
+                   << " ret=" << rc << ",";
         sqlite3_close_v2(handle);
         throw SqlException(rc, sqlite3_errstr(rc));
     }
@@ -42,13 +43,17 @@ std::shared_ptr<Connection> Connection::Connect(const std::string& fileName, con
     if (keyed) {
         rc = cipherdb::key(handle, key, keyLength);
         if (rc != SQLITE_OK) {
-            PARLO_LOGE << "sqlite3_key failed. " << " filename=" << fileName << "," << " ret=" << rc << ",";
+            PARLO_LOGE << "sqlite3_key failed. "
+                       << " filename=" << fileName << ","
+                       << " ret=" << rc << ",";
             failAfterOpen(handle, rc);
         }
     }
     rc = registerFunctions(handle);
     if (rc != SQLITE_OK) {
-        PARLO_LOGE << "init tokenizer failed.. " << " filename=" << fileName << "," << " ret=" << rc << ",";
+        PARLO_LOGE << "init tokenizer failed.. "
+                   << " filename=" << fileName << ","
+                   << " ret=" << rc << ",";
         failAfterOpen(handle, rc);
     }
     sqlite3_exec(handle, "PRAGMA page_size = 4096;", nullptr, nullptr, nullptr);
@@ -76,25 +81,25 @@ Connection::~Connection() {
     }
 }
 
-sqlite3* Connection::handle() const { return sqliteDB_->handle(); }
+sqlite3* Connection::handle() const {
+    return sqliteDB_->handle();
+}
 
 void Connection::runTransactionSql(sqlite3* handle, const char* sql, bool throwOnFailure) {
     char* error = nullptr;
     int rc = sqlite3_exec(handle, sql, nullptr, nullptr, &error);
-    if (rc == SQLITE_OK)
-        return;
+    if (rc == SQLITE_OK) return;
     std::string message = error ? error : sqlite3_errmsg(handle);
     sqlite3_free(error);
-    PARLO_LOGE << " rc=" << rc << "," << " msg=" << message << ",";
-    if (throwOnFailure)
-        throw SqlException(rc, message);
+    PARLO_LOGE << " rc=" << rc << ","
+               << " msg=" << message << ",";
+    if (throwOnFailure) throw SqlException(rc, message);
 }
 
 int Connection::begin() {
     SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
     int depth = lock();
-    if (depth != 1)
-        return depth;
+    if (depth != 1) return depth;
     try {
         runTransactionSql(use.handle(), "begin", true);
     } catch (const SqlException&) {
@@ -112,13 +117,11 @@ bool Connection::commit(CommitOutcome* outcome) {
         rollback();
         result = CommitOutcome::RolledBack;
     } else if (depth_ >= 1) {
-        if (depth_ == 1)
-            runTransactionSql(use.handle(), "commit", true);
+        if (depth_ == 1) runTransactionSql(use.handle(), "commit", true);
         result = depth_ == 1 ? CommitOutcome::Committed : CommitOutcome::LevelReleased;
         unlock();
     }
-    if (outcome)
-        *outcome = result;
+    if (outcome) *outcome = result;
     return true;
 }
 
@@ -126,8 +129,7 @@ void Connection::rollback() {
     PARLO_FUNCTION_TRACER();
     try {
         SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
-        if (depth_ == 0)
-            return;
+        if (depth_ == 0) return;
         if (depth_ == 1) {
             rollbackPending_ = false;
             runTransactionSql(use.handle(), "rollback", false);
@@ -147,12 +149,12 @@ void Connection::close() {
     std::string message;
     int rc = sqliteDB_->close(message);
     if (rc != SQLITE_OK) {
-        PARLO_LOGE << " rc=" << rc << "," << " msg=" << message << ",";
+        PARLO_LOGE << " rc=" << rc << ","
+                   << " msg=" << message << ",";
         throw SqlException(rc, message);
     }
     // SQLite rolled back what this thread had open; its levels end with the handle.
-    while (holdsLock() && depth_ > 0)
-        unlock();
+    while (holdsLock() && depth_ > 0) unlock();
     rollbackPending_ = false;
 }
 
@@ -162,11 +164,12 @@ std::shared_ptr<Statement> Connection::compileSQL(const char* sql) {
     int rc = sqlite3_prepare_v2(use.handle(), sql, -1, &statement, nullptr);
     if (rc != SQLITE_OK) {
         const char* message = sqlite3_errmsg(use.handle());
-        PARLO_LOGE << " rc=" << rc << "," << " msg=" << message << "," << " sql=" << sql << ",";
+        PARLO_LOGE << " rc=" << rc << ","
+                   << " msg=" << message << ","
+                   << " sql=" << sql << ",";
         throw SqlException(rc, message);
     }
-    if (statement == nullptr)
-        throw SqlException(SQLITE_MISUSE, "no SQL statement in the text");
+    if (statement == nullptr) throw SqlException(SQLITE_MISUSE, "no SQL statement in the text");
     return std::make_shared<Statement>(weak_from_this(), sharedDB_,
                                        std::make_shared<SQLiteDB_stmt>(statement));
 }
@@ -178,17 +181,14 @@ void Connection::setHook(SQLiteHook* hook) {
 
 int Connection::lock() {
     mutex_.lock();
-    if (++depth_ == 1)
-        owner_ = std::this_thread::get_id();
+    if (++depth_ == 1) owner_ = std::this_thread::get_id();
     return depth_;
 }
 
 int Connection::unlock() {
     // Only the thread that holds the lock can give a level of it back.
-    if (depth_ == 0 || !holdsLock())
-        return depth_;
-    if (--depth_ == 0)
-        owner_ = std::thread::id();
+    if (depth_ == 0 || !holdsLock()) return depth_;
+    if (--depth_ == 0) owner_ = std::thread::id();
     int depth = depth_;
     mutex_.unlock();
     return depth;

@@ -6,7 +6,8 @@ namespace parlo::database {
 namespace {
 
 bool isAsciiPunctuation(char c) {
-    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
+    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
+           (c >= '{' && c <= '~');
 }
 
 }  // namespace
@@ -24,12 +25,10 @@ FtsQueryBuilder::FtsQueryBuilder(const char* table, const char* text) : table_(t
         std::size_t j = i;
         for (; j < length && isAsciiPunctuation(text[j]); ++j) {
             expression_ += text[j];
-            if (text[j] == '\'' || text[j] == '"')
-                expression_ += text[j];
+            if (text[j] == '\'' || text[j] == '"') expression_ += text[j];
         }
         expression_ += '"';
-        if (j == length)
-            break;
+        if (j == length) break;
         if (text[j] == ' ') {
             expression_ += ' ';
             ++j;
@@ -40,7 +39,9 @@ FtsQueryBuilder::FtsQueryBuilder(const char* table, const char* text) : table_(t
     }
 }
 
-void FtsQueryBuilder::addColumn(const char* column) { columns_.emplace_back(column ? column : ""); }
+void FtsQueryBuilder::addColumn(const char* column) {
+    columns_.emplace_back(column ? column : "");
+}
 
 std::string FtsQueryBuilder::build() const {
     std::string filter;
@@ -48,8 +49,7 @@ std::string FtsQueryBuilder::build() const {
         filter = expression_;
     } else {
         for (const std::string& column : columns_) {
-            if (!filter.empty())
-                filter += " OR ";
+            if (!filter.empty()) filter += " OR ";
             filter += column + ":" + expression_;
         }
     }

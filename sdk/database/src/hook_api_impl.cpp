@@ -28,8 +28,7 @@ const void* blob(sqlite3_value* value, int& size) {
 }  // namespace
 
 void HookApiImpl::check(int rc) {
-    if (rc != SQLITE_OK)
-        throw SqlException(rc, sqlite3_errmsg(handle_));
+    if (rc != SQLITE_OK) throw SqlException(rc, sqlite3_errmsg(handle_));
 }
 
 sqlite3_value* HookApiImpl::oldValue(int i) {
@@ -44,32 +43,58 @@ sqlite3_value* HookApiImpl::newValue(int i) {
     return value;
 }
 
-int HookApiImpl::count() { return sqlite3_preupdate_count(handle_); }
+int HookApiImpl::count() {
+    return sqlite3_preupdate_count(handle_);
+}
 
-int HookApiImpl::getOldInt(int i) { return sqlite3_value_int(oldValue(i)); }
+int HookApiImpl::getOldInt(int i) {
+    return sqlite3_value_int(oldValue(i));
+}
 std::uint32_t HookApiImpl::getOldUInt(int i) {
     return static_cast<std::uint32_t>(sqlite3_value_int64(oldValue(i)));
 }
-std::int64_t HookApiImpl::getOldInt64(int i) { return sqlite3_value_int64(oldValue(i)); }
+std::int64_t HookApiImpl::getOldInt64(int i) {
+    return sqlite3_value_int64(oldValue(i));
+}
 std::uint64_t HookApiImpl::getOldUInt64(int i) {
     return static_cast<std::uint64_t>(sqlite3_value_int64(oldValue(i)));
 }
-double HookApiImpl::getOldDouble(int i) { return sqlite3_value_double(oldValue(i)); }
-std::string HookApiImpl::getOldText(int i) { return text(oldValue(i)); }
-std::wstring HookApiImpl::getOldText16(int i) { return text16(oldValue(i)); }
-const void* HookApiImpl::getOldBlob(int i, int& size) { return blob(oldValue(i), size); }
+double HookApiImpl::getOldDouble(int i) {
+    return sqlite3_value_double(oldValue(i));
+}
+std::string HookApiImpl::getOldText(int i) {
+    return text(oldValue(i));
+}
+std::wstring HookApiImpl::getOldText16(int i) {
+    return text16(oldValue(i));
+}
+const void* HookApiImpl::getOldBlob(int i, int& size) {
+    return blob(oldValue(i), size);
+}
 
-int HookApiImpl::getNewInt(int i) { return sqlite3_value_int(newValue(i)); }
+int HookApiImpl::getNewInt(int i) {
+    return sqlite3_value_int(newValue(i));
+}
 std::uint32_t HookApiImpl::getNewUInt(int i) {
     return static_cast<std::uint32_t>(sqlite3_value_int64(newValue(i)));
 }
-std::int64_t HookApiImpl::getNewInt64(int i) { return sqlite3_value_int64(newValue(i)); }
+std::int64_t HookApiImpl::getNewInt64(int i) {
+    return sqlite3_value_int64(newValue(i));
+}
 std::uint64_t HookApiImpl::getNewUInt64(int i) {
     return static_cast<std::uint64_t>(sqlite3_value_int64(newValue(i)));
 }
-double HookApiImpl::getNewDouble(int i) { return sqlite3_value_double(newValue(i)); }
-std::string HookApiImpl::getNewText(int i) { return text(newValue(i)); }
-std::wstring HookApiImpl::getNewText16(int i) { return text16(newValue(i)); }
-const void* HookApiImpl::getNewBlob(int i, int& size) { return blob(newValue(i), size); }
+double HookApiImpl::getNewDouble(int i) {
+    return sqlite3_value_double(newValue(i));
+}
+std::string HookApiImpl::getNewText(int i) {
+    return text(newValue(i));
+}
+std::wstring HookApiImpl::getNewText16(int i) {
+    return text16(newValue(i));
+}
+const void* HookApiImpl::getNewBlob(int i, int& size) {
+    return blob(newValue(i), size);
+}
 
 }  // namespace parlo::sqlite

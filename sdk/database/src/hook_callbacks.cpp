@@ -11,12 +11,12 @@ namespace {
 
 int hookOp(int sqliteOp) {
     switch (sqliteOp) {
-    case SQLITE_DELETE:
-        return kHookDelete;
-    case SQLITE_UPDATE:
-        return kHookUpdate;
-    default:
-        return kHookInsert;
+        case SQLITE_DELETE:
+            return kHookDelete;
+        case SQLITE_UPDATE:
+            return kHookUpdate;
+        default:
+            return kHookInsert;
     }
 }
 
@@ -43,45 +43,43 @@ void guarded(const char* function, Call call, Describe describe) {
 void sqlitePreUpdateHook(void* userData, sqlite3*, int op, const char*, const char* table,
                          sqlite3_int64 oldRowid, sqlite3_int64 newRowid) {
     auto* database = static_cast<SQLiteDB*>(userData);
-    if (database == nullptr)
-        return;
+    if (database == nullptr) return;
     const int mapped = hookOp(op);
     database->oldRowid = oldRowid;
     database->op = mapped;
     SQLiteHook* hook = database->hook;
-    if (hook == nullptr)
-        return;
+    if (hook == nullptr) return;
     guarded(
-        __PRETTY_FUNCTION__,
-        [&] { hook->onPreUpdate(database->hookApi, mapped, table, oldRowid, newRowid); },
+        __PRETTY_FUNCTION__, [&] { hook->onPreUpdate(database->hookApi, mapped, table, oldRowid, newRowid); },
         [&](std::ostream& record) {
-            record << " op=" << op << "," << " zName=" << table << "," << " oldRowid=" << oldRowid
-                   << "," << " newRowid=" << newRowid << ",";
+            record << " op=" << op << ","
+                   << " zName=" << table << ","
+                   << " oldRowid=" << oldRowid << ","
+                   << " newRowid=" << newRowid << ",";
         });
 }
 
 void sqliteUpdateHook(void* userData, int op, const char*, const char* table, sqlite3_int64 rowid) {
     auto* database = static_cast<SQLiteDB*>(userData);
-    if (database == nullptr)
-        return;
+    if (database == nullptr) return;
     const int mapped = hookOp(op);
     database->rowid = rowid;
     database->op = mapped;
     SQLiteHook* hook = database->hook;
-    if (hook == nullptr)
-        return;
+    if (hook == nullptr) return;
     guarded(
         __PRETTY_FUNCTION__, [&] { hook->onUpdate(database->hookApi, mapped, table, rowid); },
         [&](std::ostream& record) {
-            record << " op=" << op << "," << " zName=" << table << "," << " rowid=" << rowid << ",";
+            record << " op=" << op << ","
+                   << " zName=" << table << ","
+                   << " rowid=" << rowid << ",";
         });
 }
 
 int sqliteCommitHook(void* userData) {
     auto* database = static_cast<SQLiteDB*>(userData);
     SQLiteHook* hook = database ? database->hook.load() : nullptr;
-    if (hook == nullptr)
-        return 0;
+    if (hook == nullptr) return 0;
     // A hook object that throws cannot vouch for the commit either.
     bool commit = false;
     guarded(
@@ -91,8 +89,7 @@ int sqliteCommitHook(void* userData) {
 
 void sqliteRollbackHook(void* userData) {
     auto* database = static_cast<SQLiteDB*>(userData);
-    if (database == nullptr)
-        return;
+    if (database == nullptr) return;
     database->oldRowid = 0;
     database->rowid = 0;
     SQLiteHook* hook = database->hook;

@@ -16,8 +16,7 @@ const char* pinyinReading(char32_t character, int pass, int& count) {
 
 void toPinyin(const char* text, char* spelling, std::size_t spellingSize, char* initials,
               std::size_t initialsSize) {
-    if (text == nullptr)
-        return;
+    if (text == nullptr) return;
     detail::BoundedText spelled(spelling, spellingSize);
     detail::BoundedText initialed(initials, initialsSize);
     const std::size_t length = std::strlen(text);
@@ -38,8 +37,7 @@ void toPinyin(const char* text, char* spelling, std::size_t spellingSize, char* 
                 const char* syllable = pinyinReading(character, pass, count);
                 spelled.append(syllable);
                 initialed.append(syllable, 1);
-                if (count > passes)
-                    passes = count;
+                if (count > passes) passes = count;
             });
     }
 }

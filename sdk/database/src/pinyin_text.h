@@ -13,8 +13,7 @@ namespace parlo::database::detail {
 class BoundedText {
 public:
     BoundedText(char* buffer, std::size_t size) : buffer_(buffer), size_(size) {
-        if (size_ > 0)
-            buffer_[0] = '\0';
+        if (size_ > 0) buffer_[0] = '\0';
     }
 
     void append(const char* piece, std::size_t length) {
@@ -49,15 +48,13 @@ void forEachSpelledCharacter(const char* text, std::size_t length, OnAscii onAsc
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     for (std::size_t i = 0; i < length;) {
         const std::size_t n = static_cast<std::size_t>(sqlite::detail::utf8SequenceLength(bytes[i]));
-        if (n > length - i)
-            return;
+        if (n > length - i) return;
         if (n == 1 && isAsciiAlnum(bytes[i])) {
             onAscii(text + i);
         } else if (n == 3) {
             const char32_t c = (char32_t{bytes[i] & 0x0Fu} << 12) | (char32_t{bytes[i + 1] & 0x3Fu} << 6) |
                                char32_t{bytes[i + 2] & 0x3Fu};
-            if (c >= pinyin::kFirstHan && c <= pinyin::kLastHan)
-                onHan(c);
+            if (c >= pinyin::kFirstHan && c <= pinyin::kLastHan) onHan(c);
         }
         i += n;
     }

@@ -16,16 +16,14 @@ int tokenize(Fts5Tokenizer*, void* context, int, const char* text, int length,
              int (*token)(void*, int, const char*, int, int, int)) {
     for (int i = 0; i < length;) {
         int n = detail::utf8SequenceLength(static_cast<unsigned char>(text[i]));
-        if (n > length - i)
-            n = length - i;
+        if (n > length - i) n = length - i;
         char lowered;
         const char* bytes = text + i;
         if (n == 1 && text[i] >= 'A' && text[i] <= 'Z') {
             lowered = static_cast<char>(text[i] - 'A' + 'a');
             bytes = &lowered;
         }
-        if (int rc = token(context, 0, bytes, n, 0, 0); rc != SQLITE_OK)
-            return rc;
+        if (int rc = token(context, 0, bytes, n, 0, 0); rc != SQLITE_OK) return rc;
         i += n;
     }
     return SQLITE_OK;

@@ -19,8 +19,7 @@ constexpr std::size_t kInitialLimit = 63;
 // (in the table's order), and ASCII letters and digits as they are, cut at a whole piece.
 template <std::size_t Limit, bool InitialsOnly>
 void spellFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
-    if (argc != 1 || sqlite3_value_type(argv[0]) != SQLITE_TEXT)
-        return;
+    if (argc != 1 || sqlite3_value_type(argv[0]) != SQLITE_TEXT) return;
     const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const auto length = static_cast<std::size_t>(sqlite3_value_bytes(argv[0]));
     char buffer[Limit + 1];
@@ -59,8 +58,7 @@ int registerFunctions(sqlite3* handle) {
     sqlite3_create_function(handle, "initial", 1, SQLITE_UTF8, nullptr, spellFunction<kInitialLimit, true>,
                             nullptr, nullptr);
     fts5_api* api = getFts5Api(handle);
-    if (api == nullptr)
-        return SQLITE_ERROR;
+    if (api == nullptr) return SQLITE_ERROR;
     return api->xCreateTokenizer(api, "single", &tokenizerContext, &singleTokenizer, singleTokenizerDestroy);
 }
 

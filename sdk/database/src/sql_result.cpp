@@ -23,10 +23,10 @@ int SqlResult::nextRow() {
         eof_ = true;
         return rc;
     }
-    if (rc == SQLITE_ROW)
-        return rc;
+    if (rc == SQLITE_ROW) return rc;
     const char* message = sqlite3_errmsg(use.handle());
-    PARLO_LOGE << " rc=" << rc << "," << " err=" << message << ",";
+    PARLO_LOGE << " rc=" << rc << ","
+               << " err=" << message << ",";
     throw SqlException(rc, message);
 }
 
@@ -36,48 +36,51 @@ std::string SqlResult::getColumnName(int i) const {
 }
 
 int SqlResult::getColumnType(int i) const {
-    if (!hasColumn(i))
-        return 0;
+    if (!hasColumn(i)) return 0;
     switch (sqlite3_column_type(statement_->stmt, i)) {
-    case SQLITE_INTEGER:
-        return 3;
-    case SQLITE_FLOAT:
-        return 2;
-    case SQLITE_TEXT:
-        return 4;
-    case SQLITE_BLOB:
-        return 1;
-    default:
-        return 0;
+        case SQLITE_INTEGER:
+            return 3;
+        case SQLITE_FLOAT:
+            return 2;
+        case SQLITE_TEXT:
+            return 4;
+        case SQLITE_BLOB:
+            return 1;
+        default:
+            return 0;
     }
 }
 
-int SqlResult::getInt(int i) const { return sqlite3_column_int(statement_->stmt, i); }
+int SqlResult::getInt(int i) const {
+    return sqlite3_column_int(statement_->stmt, i);
+}
 
 unsigned int SqlResult::getUInt(int i) const {
     return static_cast<unsigned int>(sqlite3_column_int(statement_->stmt, i));
 }
 
-std::int64_t SqlResult::getInt64(int i) const { return sqlite3_column_int64(statement_->stmt, i); }
+std::int64_t SqlResult::getInt64(int i) const {
+    return sqlite3_column_int64(statement_->stmt, i);
+}
 
 std::uint64_t SqlResult::getUInt64(int i) const {
     return static_cast<std::uint64_t>(sqlite3_column_int64(statement_->stmt, i));
 }
 
-double SqlResult::getDouble(int i) const { return sqlite3_column_double(statement_->stmt, i); }
+double SqlResult::getDouble(int i) const {
+    return sqlite3_column_double(statement_->stmt, i);
+}
 
 std::string SqlResult::getString(int i) const {
     const unsigned char* text = sqlite3_column_text(statement_->stmt, i);
-    if (text == nullptr)
-        return {};
+    if (text == nullptr) return {};
     return std::string(reinterpret_cast<const char*>(text),
                        static_cast<std::size_t>(sqlite3_column_bytes(statement_->stmt, i)));
 }
 
 std::wstring SqlResult::getWString(int i) const {
     const void* text = sqlite3_column_text16(statement_->stmt, i);
-    if (text == nullptr)
-        return {};
+    if (text == nullptr) return {};
     return detail::fromUtf16(text, static_cast<std::size_t>(sqlite3_column_bytes16(statement_->stmt, i)));
 }
 

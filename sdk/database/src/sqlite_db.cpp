@@ -20,8 +20,7 @@ bool SQLiteDB::usedByThisThread() const {
 
 SQLiteDB::Use::Use(SQLiteDB& database, const char* function) : database_(database) {
     std::unique_lock lock(database.mutex_);
-    if (!database.usedByThisThread())
-        database.changed_.wait(lock, [&] { return !database.closing_; });
+    if (!database.usedByThisThread()) database.changed_.wait(lock, [&] { return !database.closing_; });
     handle_ = database.handle_;
     if (handle_ == nullptr) {
         lock.unlock();
@@ -34,10 +33,9 @@ SQLiteDB::Use::Use(SQLiteDB& database, const char* function) : database_(databas
 
 SQLiteDB::Use::~Use() {
     std::lock_guard lock(database_.mutex_);
-    tCallsInProgress.erase(
-        std::find(tCallsInProgress.rbegin(), tCallsInProgress.rend(), &database_).base() - 1);
-    if (--database_.users_ == 0)
-        database_.changed_.notify_all();
+    tCallsInProgress.erase(std::find(tCallsInProgress.rbegin(), tCallsInProgress.rend(), &database_).base() -
+                           1);
+    if (--database_.users_ == 0) database_.changed_.notify_all();
 }
 
 int SQLiteDB::close(std::string& message) {
@@ -47,8 +45,7 @@ int SQLiteDB::close(std::string& message) {
     }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return !closing_; });
-    if (handle_ == nullptr)
-        return SQLITE_OK;
+    if (handle_ == nullptr) return SQLITE_OK;
     closing_ = true;
     changed_.wait(lock, [&] { return users_ == 0; });
     int rc = sqlite3_close(handle_);
@@ -63,8 +60,7 @@ int SQLiteDB::close(std::string& message) {
 
 void SQLiteDB::abandon() {
     std::lock_guard lock(mutex_);
-    if (handle_ != nullptr)
-        sqlite3_close_v2(handle_);
+    if (handle_ != nullptr) sqlite3_close_v2(handle_);
     handle_ = nullptr;
 }
 

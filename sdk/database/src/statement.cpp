@@ -15,8 +15,7 @@ template <class BindCall>
 int bindChecked(SQLiteDB& database, sqlite3_stmt* statement, BindCall bindCall) {
     SQLiteDB::Use use(database, __PRETTY_FUNCTION__);
     int rc = bindCall(statement);
-    if (rc != SQLITE_OK)
-        throw SqlException(rc, sqlite3_errmsg(use.handle()));
+    if (rc != SQLITE_OK) throw SqlException(rc, sqlite3_errmsg(use.handle()));
     return 0;
 }
 
@@ -28,7 +27,9 @@ Statement::Statement(std::weak_ptr<Connection> connection, std::shared_ptr<SQLit
 
 Statement::~Statement() = default;
 
-int Statement::bind(int index, const std::string& value) { return bind(index, value.c_str()); }
+int Statement::bind(int index, const std::string& value) {
+    return bind(index, value.c_str());
+}
 
 int Statement::bind(int index, const char* value) {
     return bindChecked(*database_, statement_->stmt, [&](sqlite3_stmt* s) {
@@ -36,11 +37,12 @@ int Statement::bind(int index, const char* value) {
     });
 }
 
-int Statement::bind(int index, const std::wstring& value) { return bind(index, value.c_str()); }
+int Statement::bind(int index, const std::wstring& value) {
+    return bind(index, value.c_str());
+}
 
 int Statement::bind(int index, const wchar_t* value) {
-    if (value == nullptr)
-        return bind(index, static_cast<const char*>(nullptr));
+    if (value == nullptr) return bind(index, static_cast<const char*>(nullptr));
     const std::u16string units = detail::toUtf16(value);
     return bindChecked(*database_, statement_->stmt, [&](sqlite3_stmt* s) {
         return sqlite3_bind_text16(s, index, units.c_str(), -1, SQLITE_TRANSIENT);
@@ -78,8 +80,7 @@ int Statement::bind(int index, const void* data, int size) {
 
 int Statement::execDML() {
     std::shared_ptr<Connection> connection = connection_.lock();
-    if (!connection)
-        throw SqlException(kNoHandleCode, kNoHandleMessage);
+    if (!connection) throw SqlException(kNoHandleCode, kNoHandleMessage);
     Transaction transaction(connection.get());
     SQLiteDB::Use use(*database_, __PRETTY_FUNCTION__);
     sqlite3_stmt* statement = statement_->stmt;
@@ -96,8 +97,7 @@ std::shared_ptr<SqlResult> Statement::execQuery() {
     SQLiteDB::Use use(*database_, __PRETTY_FUNCTION__);
     sqlite3_stmt* statement = statement_->stmt;
     int rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW)
-        return std::make_shared<SqlResult>(use.handle(), database_, statement_, false);
+    if (rc == SQLITE_ROW) return std::make_shared<SqlResult>(use.handle(), database_, statement_, false);
     int resetRc = sqlite3_reset(statement);
     if (rc == SQLITE_DONE && resetRc == SQLITE_OK)
         return std::make_shared<SqlResult>(use.handle(), database_, statement_, true);
@@ -107,8 +107,7 @@ std::shared_ptr<SqlResult> Statement::execQuery() {
 int Statement::reset() {
     SQLiteDB::Use use(*database_, __PRETTY_FUNCTION__);
     int rc = sqlite3_reset(statement_->stmt);
-    if (rc != SQLITE_OK)
-        throw SqlException(rc, sqlite3_errmsg(use.handle()));
+    if (rc != SQLITE_OK) throw SqlException(rc, sqlite3_errmsg(use.handle()));
     return 0;
 }
 

@@ -9,7 +9,8 @@ namespace {
 
 void logFailure(const char* function, const SqlException& e) {
     PARLO_LOG_AS(log::error, log::qualifiedFunctionName(function))
-        << " e.getCode()=" << e.getCode() << "," << " e.getMessage()=" << e.getMessage() << ",";
+        << " e.getCode()=" << e.getCode() << ","
+        << " e.getMessage()=" << e.getMessage() << ",";
 }
 
 }  // namespace
@@ -24,8 +25,7 @@ Transaction::Transaction(Connection* connection) : connection_(connection) {
 }
 
 Transaction::~Transaction() {
-    if (!active_)
-        return;
+    if (!active_) return;
     try {
         connection_->commit();
     } catch (const SqlException& e) {

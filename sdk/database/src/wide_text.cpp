@@ -7,8 +7,12 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool isHighSurrogate(char32_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLowSurrogate(char32_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 }  // namespace
 
@@ -16,8 +20,7 @@ std::u16string toUtf16(const wchar_t* text) {
     std::u16string out;
     for (; text && *text; ++text) {
         char32_t c = static_cast<char32_t>(*text);
-        if (c > 0x10FFFF || isHighSurrogate(c) || isLowSurrogate(c))
-            c = kReplacement;
+        if (c > 0x10FFFF || isHighSurrogate(c) || isLowSurrogate(c)) c = kReplacement;
         if (c >= 0x10000) {
             c -= 0x10000;
             out += static_cast<char16_t>(0xD800 + (c >> 10));
@@ -31,8 +34,7 @@ std::u16string toUtf16(const wchar_t* text) {
 
 std::wstring fromUtf16(const void* text, std::size_t bytes) {
     std::u16string units(bytes / 2, u'\0');
-    if (!units.empty())
-        std::memcpy(units.data(), text, units.size() * 2);
+    if (!units.empty()) std::memcpy(units.data(), text, units.size() * 2);
     std::wstring out;
     for (std::size_t i = 0; i < units.size(); ++i) {
         char32_t c = units[i];

@@ -39,8 +39,12 @@ T locked(std::mutex& mutex, const T& value) {
 
 }  // namespace
 
-std::shared_ptr<handler::INotifyHandler> HandlerMgr::getNotifyHandler() const { return locked(mutex_, notifyHandler_); }
-std::shared_ptr<handler::IUserSyncHandler> HandlerMgr::getUserSyncHandler() const { return locked(mutex_, userHandler_); }
+std::shared_ptr<handler::INotifyHandler> HandlerMgr::getNotifyHandler() const {
+    return locked(mutex_, notifyHandler_);
+}
+std::shared_ptr<handler::IUserSyncHandler> HandlerMgr::getUserSyncHandler() const {
+    return locked(mutex_, userHandler_);
+}
 std::shared_ptr<handler::IGroupSyncHandler> HandlerMgr::getGroupSyncHandler() const {
     return locked(mutex_, groupHandler_);
 }
@@ -51,9 +55,17 @@ std::shared_ptr<handler::IFriendSyncHandler> HandlerMgr::getFriendSyncHandler() 
     return locked(mutex_, friendHandler_);
 }
 
-bool HandlerMgr::isUserEnabled() const { return locked(mutex_, userEnabled_); }
-bool HandlerMgr::isGroupEnabled() const { return locked(mutex_, groupEnabled_); }
-bool HandlerMgr::isEnterpriseEnabled() const { return locked(mutex_, enterpriseEnabled_); }
-bool HandlerMgr::isFriendEnabled() const { return locked(mutex_, friendEnabled_); }
+bool HandlerMgr::isUserEnabled() const {
+    return locked(mutex_, userEnabled_);
+}
+bool HandlerMgr::isGroupEnabled() const {
+    return locked(mutex_, groupEnabled_);
+}
+bool HandlerMgr::isEnterpriseEnabled() const {
+    return locked(mutex_, enterpriseEnabled_);
+}
+bool HandlerMgr::isFriendEnabled() const {
+    return locked(mutex_, friendEnabled_);
+}
 
 }  // namespace parlo::manager

@@ -14,7 +14,8 @@ void HostServiceMgr::setLongAvailableHost(const std::string& host, uint16_t port
         host_ = host;
         port_ = port;
     }
-    PARLO_LOGI << " hostInfo.host=" << host << "," << " hostInfo.port=" << port << ",";
+    PARLO_LOGI << " hostInfo.host=" << host << ","
+               << " hostInfo.port=" << port << ",";
 }
 
 std::string HostServiceMgr::getLongHost() const {

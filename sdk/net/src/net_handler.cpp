@@ -18,6 +18,8 @@ bool NetHandler::startProcess() {
     return true;
 }
 
-void NetHandler::stopProcess() { running_ = false; }
+void NetHandler::stopProcess() {
+    running_ = false;
+}
 
 }  // namespace parlo::network

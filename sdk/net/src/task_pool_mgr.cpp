@@ -10,11 +10,17 @@ namespace parlo::manager {
 
 TaskPoolMgr taskPoolMgr PARLO_STATIC_OBJECT(taskPoolMgr);
 
-TaskPoolMgr::~TaskPoolMgr() { stopThreads(); }
+TaskPoolMgr::~TaskPoolMgr() {
+    stopThreads();
+}
 
-bool TaskPoolMgr::startTask(Task task) { return enqueue(tasks_, std::move(task)); }
+bool TaskPoolMgr::startTask(Task task) {
+    return enqueue(tasks_, std::move(task));
+}
 
-bool TaskPoolMgr::callbackByIM(Task callback) { return enqueue(imCallbacks_, std::move(callback)); }
+bool TaskPoolMgr::callbackByIM(Task callback) {
+    return enqueue(imCallbacks_, std::move(callback));
+}
 
 bool TaskPoolMgr::enqueue(Lane& lane, Task job) {
     if (configMgr.isShutdown()) {

@@ -4,8 +4,12 @@
 
 namespace {
 
-__attribute__((constructor)) void libraryLoaded() { parlo::log::FunctionTracer("DllMain", __LINE__); }
+__attribute__((constructor)) void libraryLoaded() {
+    parlo::log::FunctionTracer("DllMain", __LINE__);
+}
 
-__attribute__((destructor)) void libraryUnloaded() { parlo::log::FunctionTracer("DllMain", __LINE__); }
+__attribute__((destructor)) void libraryUnloaded() {
+    parlo::log::FunctionTracer("DllMain", __LINE__);
+}
 
 }  // namespace

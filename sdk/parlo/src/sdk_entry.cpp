@@ -83,7 +83,8 @@ bool SDKInitialize(const SDKSettings& settings, std::shared_ptr<parlo::handler::
         PARLO_ENTRY_LOG(info, initializeName) << " settings.server_host=" << settings.server_host << ",";
         PARLO_ENTRY_LOG(info, initializeName) << " settings.server_port=" << settings.server_port << ",";
         PARLO_ENTRY_LOG(info, initializeName) << " settings.sid=" << settings.sid << ",";
-        PARLO_ENTRY_LOG(info, initializeName) << " settings.user_data_path=" << settings.user_data_path << ",";
+        PARLO_ENTRY_LOG(info, initializeName)
+            << " settings.user_data_path=" << settings.user_data_path << ",";
         PARLO_ENTRY_LOG(info, initializeName) << " settings.sdk_log_path=" << settings.sdk_log_path << ",";
         PlatformUtils::printDeviceInfo();
 
@@ -91,7 +92,8 @@ bool SDKInitialize(const SDKSettings& settings, std::shared_ptr<parlo::handler::
                                               std::move(groupHandler), std::move(enterpriseHandler),
                                               std::move(friendHandler));
         parlo::manager::serviceCenterMgr.init();
-        PARLO_ENTRY_LOG(info, initializeName) << " clientInfo=" << parlo::manager::accountMgr.getClientInfo() << ",";
+        PARLO_ENTRY_LOG(info, initializeName)
+            << " clientInfo=" << parlo::manager::accountMgr.getClientInfo() << ",";
         return true;
     } catch (const std::exception& e) {
         PARLO_ENTRY_LOG(fatal, initializeName) << e.what();

@@ -39,7 +39,9 @@ bool DBBase::initDB(int32_t uid) {
     const std::string name = getDatabaseName();
     const std::string passphrase = makeDatabaseKey();
     const bool opened = !name.empty() && !passphrase.empty() &&
-                        openStore(manager::configMgr.getUserPath(static_cast<uint32_t>(uid), manager::ConfigMgr::databaseFolder) + name,
+                        openStore(manager::configMgr.getUserPath(static_cast<uint32_t>(uid),
+                                                                 manager::ConfigMgr::databaseFolder) +
+                                      name,
                                   passphrase);
     ready_ = opened;
     return opened;
@@ -76,8 +78,8 @@ std::string DBBase::makeDatabaseKey() const {
     std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::toupper(c); });
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.data());
     std::vector<unsigned char> encrypted;
-    if (!common::Crypt::AES_Encrypt_CBC_128(encrypted, name.data(), static_cast<uint32_t>(name.size()), keyBytes,
-                                            keyBytes))
+    if (!common::Crypt::AES_Encrypt_CBC_128(encrypted, name.data(), static_cast<uint32_t>(name.size()),
+                                            keyBytes, keyBytes))
         return {};
     return common::Crypt::MD5_Hex(encrypted.data(), encrypted.size(), true);
 }

@@ -9,14 +9,18 @@ message::DBMessage* message::DBMessage::getInstance() {
     static DBMessage instance;
     return &instance;
 }
-bool message::DBMessage::openStore(const std::string&, const std::string&) { return true; }
+bool message::DBMessage::openStore(const std::string&, const std::string&) {
+    return true;
+}
 void message::DBMessage::closeStore() {}
 
 user::DBUser* user::DBUser::getInstance() {
     static DBUser instance;
     return &instance;
 }
-bool user::DBUser::openStore(const std::string&, const std::string&) { return true; }
+bool user::DBUser::openStore(const std::string&, const std::string&) {
+    return true;
+}
 void user::DBUser::closeStore() {}
 
 }  // namespace parlo::database

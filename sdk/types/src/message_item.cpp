@@ -4,8 +4,8 @@
 
 namespace parlo::types {
 
-MessageItem::MessageItem(std::wstring msgId, uint32_t sessionId, SessionType sessionType,
-                         uint32_t senderId, uint32_t senderType, MessageType messageType)
+MessageItem::MessageItem(std::wstring msgId, uint32_t sessionId, SessionType sessionType, uint32_t senderId,
+                         uint32_t senderType, MessageType messageType)
     : msgId(std::move(msgId)),
       sessionId(sessionId),
       sessionType(sessionType),
@@ -17,7 +17,9 @@ MessageItem::MessageItem(const MessageItem& other) = default;
 MessageItem& MessageItem::operator=(const MessageItem& other) = default;
 MessageItem::~MessageItem() = default;
 
-MessageItem::MessageItem(MessageItem&& other) noexcept { *this = std::move(other); }
+MessageItem::MessageItem(MessageItem&& other) noexcept {
+    *this = std::move(other);
+}
 
 // A moved-from record keeps its numbers and flags but must not keep the id, body or extension
 // bytes: std::exchange makes that certain whatever the library's moved-from state.

@@ -7,10 +7,16 @@ namespace qel::kx {
 dll_object_base::dll_object_base(const wchar_t* file_name)
     : file_name_(file_name), id_(std::wstring(L"idll.") + file_name) {}
 
-dll_object_base::~dll_object_base() { log_interface::instance()->detach(); }
+dll_object_base::~dll_object_base() {
+    log_interface::instance()->detach();
+}
 
-const wchar_t* dll_object_base::name() { return id_.c_str(); }
+const wchar_t* dll_object_base::name() {
+    return id_.c_str();
+}
 
-const wchar_t* dll_object_base::file_name() { return file_name_.c_str(); }
+const wchar_t* dll_object_base::file_name() {
+    return file_name_.c_str();
+}
 
 }  // namespace qel::kx

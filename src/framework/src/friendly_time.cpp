@@ -18,9 +18,9 @@ std::tm local_time(int64_t seconds) {
 }  // namespace
 
 std::wstring format_friendly_time(int64_t time, const language_lookup& language) {
-    const auto now_seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                                 winport::clock().wall_now().time_since_epoch())
-                                 .count();
+    const auto now_seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(winport::clock().wall_now().time_since_epoch())
+            .count();
     const std::tm now = local_time(now_seconds);
     const std::tm then = local_time(time);
     const auto common = [&language](const wchar_t* key) {

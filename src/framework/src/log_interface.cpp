@@ -28,7 +28,8 @@ log_interface* log_interface::instance() {
     });
 }
 
-void log_interface::write(int32_t level, const wchar_t* source_file, int32_t line, const wchar_t* format, ...) {
+void log_interface::write(int32_t level, const wchar_t* source_file, int32_t line, const wchar_t* format,
+                          ...) {
     if (!log || !log->is_enabled(level)) return;
     va_list args;
     va_start(args, format);

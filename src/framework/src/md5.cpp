@@ -10,9 +10,13 @@
 
 #include "framework/text.h"
 
-CMD5::CMD5() : context_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(context_, EVP_md5(), nullptr); }
+CMD5::CMD5() : context_(EVP_MD_CTX_new()) {
+    EVP_DigestInit_ex(context_, EVP_md5(), nullptr);
+}
 
-CMD5::~CMD5() { EVP_MD_CTX_free(context_); }
+CMD5::~CMD5() {
+    EVP_MD_CTX_free(context_);
+}
 
 void CMD5::update(const void* bytes, size_t count) {
     if (count > 0) EVP_DigestUpdate(context_, bytes, count);
@@ -23,7 +27,8 @@ bool CMD5::final_hex(char* out) {
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned int size = 0;
         EVP_DigestFinal_ex(context_, digest, &size);
-        for (unsigned int i = 0; i < size && i < 16; ++i) std::snprintf(digest_ + 2 * i, 3, "%02x", digest[i]);
+        for (unsigned int i = 0; i < size && i < 16; ++i)
+            std::snprintf(digest_ + 2 * i, 3, "%02x", digest[i]);
         finished_ = true;
     }
     std::memcpy(out, digest_, sizeof digest_);

@@ -8,7 +8,9 @@
 namespace qel::kx::utility {
 namespace {
 
-bool is_separator(wchar_t c) { return c == L'/' || c == L'\\'; }
+bool is_separator(wchar_t c) {
+    return c == L'/' || c == L'\\';
+}
 
 std::string native_path(std::wstring path) {
     for (auto& c : path)
@@ -22,7 +24,9 @@ size_t last_separator(const std::wstring& path, size_t before = std::wstring::np
 
 }  // namespace
 
-std::wstring get_module_dir() { return winport::program_folder(); }
+std::wstring get_module_dir() {
+    return winport::program_folder();
+}
 
 bool is_dir_exist(const wchar_t* path) {
     std::wstring copy = path ? path : L"";

@@ -40,6 +40,8 @@ bool CRegistry::SetValue(const char* name, const void* data, uint32_t size, uint
     return false;
 }
 
-void CRegistry::Close() { current_.reset(); }
+void CRegistry::Close() {
+    current_.reset();
+}
 
 }  // namespace qel::kx::utility

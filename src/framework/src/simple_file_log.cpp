@@ -59,8 +59,8 @@ bool simple_file_log::write(const wchar_t* format, ...) {
 
     const local_moment now = now_local();
     const auto& t = now.calendar;
-    const std::wstring line = *format_wide(L"<%02d-%02d %02d:%02d:%02d.%03d> ", t.tm_mon + 1, t.tm_mday, t.tm_hour,
-                                           t.tm_min, t.tm_sec, now.millisecond) +
+    const std::wstring line = *format_wide(L"<%02d-%02d %02d:%02d:%02d.%03d> ", t.tm_mon + 1, t.tm_mday,
+                                           t.tm_hour, t.tm_min, t.tm_sec, now.millisecond) +
                               *message + L"\r\n";
 
     std::lock_guard guard(mutex_);

@@ -2,13 +2,21 @@
 
 namespace qel::kx {
 
-bool str_impl::query_interface(void**, const wchar_t*) { return false; }
+bool str_impl::query_interface(void**, const wchar_t*) {
+    return false;
+}
 
-const wchar_t* str_impl::name() { return L"istr"; }
+const wchar_t* str_impl::name() {
+    return L"istr";
+}
 
-const wchar_t* str_impl::c_str() { return text_.c_str(); }
+const wchar_t* str_impl::c_str() {
+    return text_.c_str();
+}
 
-int32_t str_impl::length() { return static_cast<int32_t>(text_.size()); }
+int32_t str_impl::length() {
+    return static_cast<int32_t>(text_.size());
+}
 
 void str_impl::assign_string(const std::wstring& text) {
     if (!text.empty()) text_ = text;

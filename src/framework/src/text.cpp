@@ -15,7 +15,9 @@ namespace {
 constexpr char32_t replacement_char = 0xFFFD;
 constexpr char32_t byte_order_mark = 0xFEFF;
 
-bool is_scalar_value(char32_t c) { return c < 0xD800 || (c > 0xDFFF && c <= 0x10FFFF); }
+bool is_scalar_value(char32_t c) {
+    return c < 0xD800 || (c > 0xDFFF && c <= 0x10FFFF);
+}
 
 std::wstring decode_utf8_text(std::string_view text) {
     std::wstring out = winport::detail::from_utf8(text);
@@ -28,17 +30,29 @@ constexpr size_t base64_slice = 20480;
 
 }  // namespace
 
-std::wstring utf8_to_wide(const char* text) { return text ? decode_utf8_text(text) : L""; }
+std::wstring utf8_to_wide(const char* text) {
+    return text ? decode_utf8_text(text) : L"";
+}
 
-std::wstring utf8_to_wide(const std::string& text) { return decode_utf8_text(text); }
+std::wstring utf8_to_wide(const std::string& text) {
+    return decode_utf8_text(text);
+}
 
-std::wstring ansi_to_wide(const char* text) { return utf8_to_wide(text); }
+std::wstring ansi_to_wide(const char* text) {
+    return utf8_to_wide(text);
+}
 
-std::string wide_to_utf8(const wchar_t* text) { return text ? winport::detail::to_utf8(text) : ""; }
+std::string wide_to_utf8(const wchar_t* text) {
+    return text ? winport::detail::to_utf8(text) : "";
+}
 
-std::string wide_to_utf8(const std::wstring& text) { return winport::detail::to_utf8(text); }
+std::string wide_to_utf8(const std::wstring& text) {
+    return winport::detail::to_utf8(text);
+}
 
-std::string wide_to_ansi(const wchar_t* text) { return wide_to_utf8(text); }
+std::string wide_to_ansi(const wchar_t* text) {
+    return wide_to_utf8(text);
+}
 
 std::u16string wide_to_utf16(const std::wstring& text) {
     std::u16string out;

@@ -11,9 +11,13 @@ thread_base::~thread_base() {
     if (thread_.joinable()) thread_.detach();
 }
 
-void thread_base::stop() { stop_ = true; }
+void thread_base::stop() {
+    stop_ = true;
+}
 
-bool thread_base::is_stop() const { return stop_; }
+bool thread_base::is_stop() const {
+    return stop_;
+}
 
 int thread_base::wait(int32_t timeout_ms) {
     if (!thread_.joinable()) return -2;

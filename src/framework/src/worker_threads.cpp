@@ -15,7 +15,9 @@ void thread_main(thread_start_info* info) {
 
 }  // namespace
 
-WorkerThreads::~WorkerThreads() { join_all(); }
+WorkerThreads::~WorkerThreads() {
+    join_all();
+}
 
 int WorkerThreads::stop() {
     if (!started_) return 1;
@@ -24,9 +26,13 @@ int WorkerThreads::stop() {
     return 1;
 }
 
-int WorkerThreads::on_thread_begin(thread_start_info*) { return 1; }
+int WorkerThreads::on_thread_begin(thread_start_info*) {
+    return 1;
+}
 
-int WorkerThreads::on_thread_end(thread_start_info*) { return 1; }
+int WorkerThreads::on_thread_end(thread_start_info*) {
+    return 1;
+}
 
 void WorkerThreads::signal_stop() {}
 
@@ -58,9 +64,13 @@ void WorkerThreads::join_all() {
     started_ = false;
 }
 
-void WorkerThreadsEx::signal_stop() { stop_flag_.store(1); }
+void WorkerThreadsEx::signal_stop() {
+    stop_flag_.store(1);
+}
 
-void WorkerThreadsEx::clear_stop() { stop_flag_.store(0); }
+void WorkerThreadsEx::clear_stop() {
+    stop_flag_.store(0);
+}
 
 bool CCommonEvent::Set() {
     event_.set();

@@ -48,12 +48,18 @@ tinyxml_element_w tinyxml_element_w::FirstChildElement(const wchar_t* name) cons
     return element_->FirstChildElement(wide_to_utf8(name).c_str());
 }
 
-tinyxml_element_w tinyxml_element_w::FirstChildElement() const { return element_->FirstChildElement(); }
+tinyxml_element_w tinyxml_element_w::FirstChildElement() const {
+    return element_->FirstChildElement();
+}
 
 tinyxml_element_w tinyxml_element_w::NextSiblingElement(const wchar_t* name) const {
     return element_->NextSiblingElement(wide_to_utf8(name).c_str());
 }
 
-std::wstring tinyxml_element_w::GetText() const { return utf8_to_wide(element_->GetText()); }
+std::wstring tinyxml_element_w::GetText() const {
+    return utf8_to_wide(element_->GetText());
+}
 
-std::wstring tinyxml_element_w::Value() const { return utf8_to_wide(element_->Value()); }
+std::wstring tinyxml_element_w::Value() const {
+    return utf8_to_wide(element_->Value());
+}

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string narrow(const wchar_t* text) { return qel::kx::utility::wide_to_utf8(text ? text : L""); }
+std::string narrow(const wchar_t* text) {
+    return qel::kx::utility::wide_to_utf8(text ? text : L"");
+}
 
 class recording_module : public qel::kx::dll_object_base {
 public:
@@ -27,8 +29,8 @@ public:
     const wchar_t* abi_tag() override { return TEST_MODULE_ABI_TAG; }
 
     bool on_regist(qel::kx::regist_info* info, qel::kx::regist_out* out) override {
-        note(std::string("regist main=") + (info->main ? "1" : "0") + " window=" + (info->main_window ? "1" : "0") +
-             " paint=" + (info->paint_manager ? "1" : "0"));
+        note(std::string("regist main=") + (info->main ? "1" : "0") +
+             " window=" + (info->main_window ? "1" : "0") + " paint=" + (info->paint_manager ? "1" : "0"));
         if (info->main_window) {
             qel::kx::main_tab_info tab;
             tab.show_kind = 1;

@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string narrow(const wchar_t* text) { return qel::kx::utility::wide_to_utf8(text ? text : L""); }
+std::string narrow(const wchar_t* text) {
+    return qel::kx::utility::wide_to_utf8(text ? text : L"");
+}
 
 class recording_log : public qel::kx::ilog {
 public:

@@ -6,8 +6,7 @@ namespace {
 
 std::wstring firstText(const MessageContent* content) {
     auto rich = dynamic_cast<const MessageRichText*>(content);
-    if (!rich || rich->items.empty() || !rich->items.front().text)
-        return {};
+    if (!rich || rich->items.empty() || !rich->items.front().text) return {};
     return rich->items.front().text->text;
 }
 
@@ -19,8 +18,7 @@ extern "C" PARLO_API void take_census(std::list<MessageItem> messages, ContentCe
     for (const MessageItem& item : messages) {
         const MessageContent* content = item.content.get();
         if (dynamic_cast<const MessageRichText*>(content)) {
-            if (census.richText++ == 0)
-                census.firstText = firstText(content);
+            if (census.richText++ == 0) census.firstText = firstText(content);
         } else if (dynamic_cast<const MessageLink*>(content)) {
             ++census.link;
         } else if (auto forward = dynamic_cast<const MessageForwardMsgs*>(content)) {

@@ -23,8 +23,8 @@ public:
 
 namespace crypt_detail {
 // The decryption of both the SDK's own and the exported helper, logging under `function`.
-bool decryptCbc128(const char* function, std::vector<unsigned char>& out, const void* data, std::uint32_t size,
-                   const unsigned char* key, const unsigned char* iv);
+bool decryptCbc128(const char* function, std::vector<unsigned char>& out, const void* data,
+                   std::uint32_t size, const unsigned char* key, const unsigned char* iv);
 }  // namespace crypt_detail
 
 }  // namespace parlo::common

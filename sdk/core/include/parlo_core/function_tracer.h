@@ -24,6 +24,6 @@ private:
 }  // namespace parlo::log
 
 // Traces the enclosing function under its qualified name.
-#define PARLO_FUNCTION_TRACER() \
+#define PARLO_FUNCTION_TRACER()                          \
     ::parlo::log::FunctionTracer parlo_function_tracer_( \
         ::parlo::log::qualifiedFunctionName(__PRETTY_FUNCTION__), __LINE__)

@@ -39,24 +39,32 @@ public:
 
 template <class T>
 constexpr int jsonFieldTypeOf() {
-    if constexpr (std::is_same_v<T, bool>) return json_bool;
-    else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, unsigned int>) return json_integer;
-    else if constexpr (std::is_same_v<T, float>) return json_float;
-    else if constexpr (std::is_same_v<T, std::string>) return json_string;
-    else return json_unsupported;
+    if constexpr (std::is_same_v<T, bool>)
+        return json_bool;
+    else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, unsigned int>)
+        return json_integer;
+    else if constexpr (std::is_same_v<T, float>)
+        return json_float;
+    else if constexpr (std::is_same_v<T, std::string>)
+        return json_string;
+    else
+        return json_unsupported;
 }
 
 // A typed field: bool, int, unsigned int, float or std::string.
 template <class T>
 class JSONField : public JSONFieldBase {
 public:
-    JSONField(bool isRequired, const char* fieldName) : JSONFieldBase(isRequired, fieldName, jsonFieldTypeOf<T>()) {}
+    JSONField(bool isRequired, const char* fieldName)
+        : JSONFieldBase(isRequired, fieldName, jsonFieldTypeOf<T>()) {}
 
     void setValue(const void* converted) override {
-        if constexpr (std::is_same_v<T, std::string>) value = *static_cast<const char* const*>(converted);
+        if constexpr (std::is_same_v<T, std::string>)
+            value = *static_cast<const char* const*>(converted);
         else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, unsigned int>)
             value = static_cast<T>(static_cast<std::uint32_t>(*static_cast<const std::int64_t*>(converted)));
-        else value = *static_cast<const T*>(converted);
+        else
+            value = *static_cast<const T*>(converted);
         hasValue = true;
     }
 

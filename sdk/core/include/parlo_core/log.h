@@ -100,13 +100,11 @@ private:
 
 // One log statement under an explicit function name: PARLO_LOG_AS(severity, name) << parts...
 // (a loop that runs at most once, so the statement is safe inside an unbraced if/else).
-#define PARLO_LOG_AS(severity, function)                                                      \
-    for (bool parlo_log_once_ = ::parlo::log::enabled(severity); parlo_log_once_;             \
-         parlo_log_once_ = false)                                                             \
+#define PARLO_LOG_AS(severity, function)                                                                   \
+    for (bool parlo_log_once_ = ::parlo::log::enabled(severity); parlo_log_once_; parlo_log_once_ = false) \
     ::parlo::log::RecordStream((severity), (function), __LINE__)
 
-#define PARLO_LOG(severity) \
-    PARLO_LOG_AS(severity, ::parlo::log::qualifiedFunctionName(__PRETTY_FUNCTION__))
+#define PARLO_LOG(severity) PARLO_LOG_AS(severity, ::parlo::log::qualifiedFunctionName(__PRETTY_FUNCTION__))
 
 #define PARLO_LOGF PARLO_LOG(::parlo::log::fatal)
 #define PARLO_LOGE PARLO_LOG(::parlo::log::error)

@@ -4,6 +4,8 @@
 
 namespace parlo::common {
 
-std::string configFileKey() { return winport::user_secret("parlo-conf-info.key", 32).value_or(std::string()); }
+std::string configFileKey() {
+    return winport::user_secret("parlo-conf-info.key", 32).value_or(std::string());
+}
 
 }  // namespace parlo::common

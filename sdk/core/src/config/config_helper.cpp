@@ -45,8 +45,10 @@ bool readStored(const std::string& path, std::vector<unsigned char>& cipher) {
     std::vector<unsigned char> raw;
     unsigned char buffer[4096];
     for (ssize_t count; ok && (count = ::read(fd, buffer, sizeof buffer)) != 0;) {
-        if (count < 0) ok = false;
-        else raw.insert(raw.end(), buffer, buffer + count);
+        if (count < 0)
+            ok = false;
+        else
+            raw.insert(raw.end(), buffer, buffer + count);
     }
     ::close(fd);
     if (!ok) return false;
@@ -69,8 +71,8 @@ std::string storedForm(const std::vector<unsigned char>& cipher) {
 bool decrypt(const std::vector<unsigned char>& cipher, const std::string& keyText, std::string& plain) {
     const auto key = keyBytes(keyText);
     std::vector<unsigned char> bytes;
-    if (!Crypt::AES_Decrypt_CBC_128(bytes, cipher.data(), static_cast<std::uint32_t>(cipher.size()), key.data(),
-                                    key.data()))
+    if (!Crypt::AES_Decrypt_CBC_128(bytes, cipher.data(), static_cast<std::uint32_t>(cipher.size()),
+                                    key.data(), key.data()))
         return false;
     plain.assign(bytes.begin(), bytes.end());
     return true;
@@ -114,7 +116,9 @@ bool storable(const std::string& name, const std::string& value) {
 
 }  // namespace
 
-ConfigHelper::ConfigHelper(const std::wstring& file) : _key(configFileKey()) { init(file); }
+ConfigHelper::ConfigHelper(const std::wstring& file) : _key(configFileKey()) {
+    init(file);
+}
 
 bool ConfigHelper::init(const std::wstring& file) {
     if (file.empty()) {
@@ -139,13 +143,15 @@ bool ConfigHelper::_read() {
     if (!File::isFileExists(_file)) return true;
     std::vector<unsigned char> cipher;
     if (!readStored(Utils::toUTF8(_file), cipher)) {
-        PARLO_LOGE << "ConfigHelper::_read_ini open file fail." << " _file=" << _file << ",";
+        PARLO_LOGE << "ConfigHelper::_read_ini open file fail."
+                   << " _file=" << _file << ",";
         return false;
     }
     if (cipher.empty()) return true;
     std::string plain;
     if (!decrypt(cipher, _key, plain)) {
-        PARLO_LOG_AS(log::error, "parlo::common::ConfigHelper::read_string") << "ConfigHelper::read_string decrypy fail. ";
+        PARLO_LOG_AS(log::error, "parlo::common::ConfigHelper::read_string")
+            << "ConfigHelper::read_string decrypy fail. ";
         return false;
     }
     parseEntries(plain, [this](std::string name, std::string value) {
@@ -166,15 +172,16 @@ bool ConfigHelper::_write() {
     if (!plain.empty()) {
         const auto key = keyBytes(_key);
         std::vector<unsigned char> cipher;
-        if (!Crypt::AES_Encrypt_CBC_128(cipher, plain.data(), static_cast<std::uint32_t>(plain.size()), key.data(),
-                                        key.data())) {
+        if (!Crypt::AES_Encrypt_CBC_128(cipher, plain.data(), static_cast<std::uint32_t>(plain.size()),
+                                        key.data(), key.data())) {
             PARLO_LOGE << "ConfigHelper::_write encryption failed.";
             return false;
         }
         stored = storedForm(cipher);
     }
     if (!replaceFile(Utils::toUTF8(_file), stored)) {
-        PARLO_LOGE << "ConfigHelper::_write_ini open file fail." << " _file=" << _file << ",";
+        PARLO_LOGE << "ConfigHelper::_write_ini open file fail."
+                   << " _file=" << _file << ",";
         return false;
     }
     return true;
@@ -206,15 +213,19 @@ std::string ConfigHelper::read_string(const std::string& conf_key) {
     return value;
 }
 
-bool ConfigHelper::read_string(const std::wstring& file, const std::string& enc_key, const std::string& conf_key,
-                               std::string& value, const std::string& defaultValue) {
+bool ConfigHelper::read_string(const std::wstring& file, const std::string& enc_key,
+                               const std::string& conf_key, std::string& value,
+                               const std::string& defaultValue) {
     if (conf_key.empty()) {
-        PARLO_LOGE << "ConfigHelper::read_string key is empty." << " file=" << file << ",";
+        PARLO_LOGE << "ConfigHelper::read_string key is empty."
+                   << " file=" << file << ",";
         return false;
     }
     if (!File::isFileExists(file)) {
-        PARLO_LOGW << "ConfigHelper::read_string file Non-existent." << " file=" << file << "," << " conf_key="
-                   << conf_key << "," << " defaultValue=" << defaultValue << ",";
+        PARLO_LOGW << "ConfigHelper::read_string file Non-existent."
+                   << " file=" << file << ","
+                   << " conf_key=" << conf_key << ","
+                   << " defaultValue=" << defaultValue << ",";
         value = defaultValue;
         return false;
     }

@@ -18,8 +18,8 @@ constexpr std::uint32_t blockSize = 16;
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 // Raw CBC over whole blocks (padding is ours, so its errors can be reported precisely).
-bool cbc128(bool encrypt, const unsigned char* in, std::uint32_t size, unsigned char* out, const unsigned char* key,
-            const unsigned char* iv) {
+bool cbc128(bool encrypt, const unsigned char* in, std::uint32_t size, unsigned char* out,
+            const unsigned char* key, const unsigned char* iv) {
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     int written = 0;
     int finalWritten = 0;
@@ -77,8 +77,8 @@ bool crypt_detail::decryptCbc128(const char* function, std::vector<unsigned char
     for (unsigned int k = 1; k < pad; ++k) {
         const unsigned int value = plain[size - 1 - k];
         if (value != pad) {
-            PARLO_LOG_AS(log::error, function)
-                << "pkcs7 padding char error. char: " << pad << ", index: " << k << ", index value: " << value;
+            PARLO_LOG_AS(log::error, function) << "pkcs7 padding char error. char: " << pad
+                                               << ", index: " << k << ", index value: " << value;
             return false;
         }
     }
@@ -95,7 +95,8 @@ bool Crypt::AES_Decrypt_CBC_128(std::vector<unsigned char>& out, const void* dat
 std::string Crypt::MD5_Hex(const void* data, std::size_t size, bool upperCase) {
     const auto digest = md5(data, size);
     std::string text = Utils::toHex(digest.data(), digest.size());
-    if (!upperCase) std::transform(text.begin(), text.end(), text.begin(), [](char c) { return std::tolower(c); });
+    if (!upperCase)
+        std::transform(text.begin(), text.end(), text.begin(), [](char c) { return std::tolower(c); });
     return text;
 }
 

@@ -22,12 +22,15 @@ std::int64_t nowSeconds() {
 }
 
 std::int64_t modifiedSeconds(fs::file_time_type written) {
-    return std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(written)).time_since_epoch().count();
+    return std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(written))
+        .time_since_epoch()
+        .count();
 }
 
 bool hasExtension(const std::string& name, const std::string& extension) {
     return extension.empty() ||
-           (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0);
+           (name.size() > extension.size() &&
+            name.compare(name.size() - extension.size(), extension.size(), extension) == 0);
 }
 
 // The status of `path`, following links. A missing path is no error; any other error is logged
@@ -44,10 +47,12 @@ void removeFolder(const fs::path& folder) {
     std::error_code code;
     const std::uintmax_t removed = fs::remove_all(folder, code);
     if (code) {
-        PARLO_LOG_AS(log::error, "parlo::common::File::removeFiles") << errorFields(code) << " path=" << folder.string() << ",";
+        PARLO_LOG_AS(log::error, "parlo::common::File::removeFiles")
+            << errorFields(code) << " path=" << folder.string() << ",";
         return;
     }
-    PARLO_LOG_AS(log::info, "parlo::common::File::removeFiles") << "remove " << folder.string() << " " << removed << " files delete";
+    PARLO_LOG_AS(log::info, "parlo::common::File::removeFiles")
+        << "remove " << folder.string() << " " << removed << " files delete";
 }
 
 }  // namespace
@@ -63,7 +68,8 @@ bool File::createDirs(const std::string& path) {
         if (text[at] != '/' && text[at] != '\\') continue;
         const std::string folder = text.substr(0, at);
         if (::access(folder.c_str(), F_OK) != 0 && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            PARLO_LOGE << "mkdir fail." << " path=" << folder << ",";
+            PARLO_LOGE << "mkdir fail."
+                       << " path=" << folder << ",";
             return false;
         }
         text[at] = '/';
@@ -71,19 +77,25 @@ bool File::createDirs(const std::string& path) {
     return true;
 }
 
-bool File::createDirs(const std::wstring& path) { return createDirs(Utils::toUTF8(path)); }
+bool File::createDirs(const std::wstring& path) {
+    return createDirs(Utils::toUTF8(path));
+}
 
 bool File::isDirExists(const std::string& path) {
     return fs::is_directory(statusOf("parlo::common::File::isDirExists", path, " path="));
 }
 
-bool File::isDirExists(const std::wstring& path) { return isDirExists(Utils::toUTF8(path)); }
+bool File::isDirExists(const std::wstring& path) {
+    return isDirExists(Utils::toUTF8(path));
+}
 
 bool File::isFileExists(const std::string& path) {
     return fs::exists(statusOf("parlo::common::File::isFileExists", path, " file="));
 }
 
-bool File::isFileExists(const std::wstring& path) { return isFileExists(Utils::toUTF8(path)); }
+bool File::isFileExists(const std::wstring& path) {
+    return isFileExists(Utils::toUTF8(path));
+}
 
 bool File::removeFile(const std::string& path) {
     std::error_code code;
@@ -92,7 +104,9 @@ bool File::removeFile(const std::string& path) {
     return false;
 }
 
-bool File::removeFile(const std::wstring& path) { return removeFile(Utils::toUTF8(path)); }
+bool File::removeFile(const std::wstring& path) {
+    return removeFile(Utils::toUTF8(path));
+}
 
 void File::removeFiles(const std::string& folder, const std::string& extension, std::int64_t maxAgeSeconds) {
     const fs::path root(folder);
@@ -118,7 +132,8 @@ void File::removeFiles(const std::string& folder, const std::string& extension, 
     if (code) PARLO_LOGE << errorFields(code) << " path=" << folder << ",";
 }
 
-void File::removeFiles(const std::wstring& folder, const std::wstring& extension, std::int64_t maxAgeSeconds) {
+void File::removeFiles(const std::wstring& folder, const std::wstring& extension,
+                       std::int64_t maxAgeSeconds) {
     removeFiles(Utils::toUTF8(folder), Utils::toUTF8(extension), maxAgeSeconds);
 }
 

@@ -9,8 +9,10 @@ std::size_t parameterListStart(std::string_view text) {
     if (close == std::string_view::npos) return close;
     int depth = 0;
     for (std::size_t i = close + 1; i-- > 0;) {
-        if (text[i] == ')') ++depth;
-        else if (text[i] == '(' && --depth == 0) return i;
+        if (text[i] == ')')
+            ++depth;
+        else if (text[i] == '(' && --depth == 0)
+            return i;
     }
     return std::string_view::npos;
 }
@@ -20,9 +22,12 @@ std::size_t nameStart(std::string_view text, std::size_t end) {
     int depth = 0;
     for (std::size_t i = end; i-- > 0;) {
         char c = text[i];
-        if (c == '>' || c == ')') ++depth;
-        else if (c == '<' || c == '(') --depth;
-        else if (c == ' ' && depth == 0) return i + 1;
+        if (c == '>' || c == ')')
+            ++depth;
+        else if (c == '<' || c == '(')
+            --depth;
+        else if (c == ' ' && depth == 0)
+            return i + 1;
     }
     return 0;
 }

@@ -2,9 +2,13 @@
 
 namespace parlo::log {
 
-CapturingAppender::CapturingAppender() { ensureLogger().addAppender(this); }
+CapturingAppender::CapturingAppender() {
+    ensureLogger().addAppender(this);
+}
 
-CapturingAppender::~CapturingAppender() { ensureLogger().removeAppender(this); }
+CapturingAppender::~CapturingAppender() {
+    ensureLogger().removeAppender(this);
+}
 
 void CapturingAppender::write(const Record& record) {
     std::lock_guard lock(mutex_);

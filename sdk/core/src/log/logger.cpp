@@ -31,7 +31,9 @@ void Logger::write(const Record& record) {
     for (Appender* appender : appenders_) appender->write(record);
 }
 
-Logger* logger() { return current.load(std::memory_order_acquire); }
+Logger* logger() {
+    return current.load(std::memory_order_acquire);
+}
 
 Logger& ensureLogger() {
     if (Logger* existing = logger()) return *existing;

@@ -18,11 +18,15 @@ RecordStream::~RecordStream() {
     if (Logger* current = logger()) current->write(record_);
 }
 
-void RecordStream::appendText(const char* text) { stream_ << (text ? text : "(null)"); }
+void RecordStream::appendText(const char* text) {
+    stream_ << (text ? text : "(null)");
+}
 
 void RecordStream::appendWide(const wchar_t* text) {
-    if (text) appendWide(std::wstring_view(text));
-    else stream_ << "(null)";
+    if (text)
+        appendWide(std::wstring_view(text));
+    else
+        stream_ << "(null)";
 }
 
 void RecordStream::appendWide(std::wstring_view text) {

@@ -35,9 +35,9 @@ std::size_t pieceLength(std::string_view text, std::size_t limit) {
 void appendFrame(std::string_view piece, std::string& out) {
     std::vector<unsigned char> packed(compressBound(piece.size()));
     uLongf packedSize = packed.size();
-    const bool compressed =
-        compress(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(piece.data()), piece.size()) == Z_OK &&
-        packedSize <= RollingFileAppender::maxFrameLine;
+    const bool compressed = compress(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(piece.data()),
+                                     piece.size()) == Z_OK &&
+                            packedSize <= RollingFileAppender::maxFrameLine;
     out += '\x01';
     out += '\x04';
     out += compressed ? '\x01' : '\x00';

@@ -11,7 +11,8 @@ namespace parlo::log {
 namespace {
 
 std::string versionLine() {
-    return std::string("* sdk version: ") + build::version + ", time: " + build::time + ", id: " + build::revision;
+    return std::string("* sdk version: ") + build::version + ", time: " + build::time +
+           ", id: " + build::revision;
 }
 
 }  // namespace
@@ -21,7 +22,8 @@ bool setupSdkLog(const std::string& logFolder) {
     static std::once_flag once;
     std::call_once(once, [&logFolder] {
         const std::string name =
-            "parlo_" + common::Utils::formatTime(common::Utils::getNowMilliseconds(), "%F %H.%M.%S") + ".plog";
+            "parlo_" + common::Utils::formatTime(common::Utils::getNowMilliseconds(), "%F %H.%M.%S") +
+            ".plog";
         common::File::createDirs(logFolder);
         // Lives to the end of the process, like the logger it is attached to.
         auto* appender = new RollingFileAppender(logFolder + name);
@@ -32,8 +34,16 @@ bool setupSdkLog(const std::string& logFolder) {
 
 std::vector<std::string> startBannerLines(const std::string& startTime) {
     const std::string stars(95, '*');
-    return {"", "", stars, "**** parlo log begin " + startTime + " ****", versionLine(), versionLine(),
-            versionLine(), stars, "", ""};
+    return {"",
+            "",
+            stars,
+            "**** parlo log begin " + startTime + " ****",
+            versionLine(),
+            versionLine(),
+            versionLine(),
+            stars,
+            "",
+            ""};
 }
 
 std::vector<std::string> shutdownBannerLines(const std::string& stopTime) {

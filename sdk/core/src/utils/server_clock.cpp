@@ -13,13 +13,16 @@ constexpr std::int64_t unknown = std::numeric_limits<std::int64_t>::min();
 std::atomic<std::int64_t> serverOffset{unknown};
 
 std::int64_t steadyMicroseconds() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(winport::clock().steady_now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               winport::clock().steady_now().time_since_epoch())
         .count();
 }
 
 std::int64_t wallTicks() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(winport::clock().wall_now().time_since_epoch())
-               .count() / 100;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               winport::clock().wall_now().time_since_epoch())
+               .count() /
+           100;
 }
 
 }  // namespace
@@ -32,17 +35,21 @@ std::int64_t Utils::getNowMicroseconds() {
     return ticks / 10;
 }
 
-std::int64_t Utils::getNowMilliseconds() { return getNowMicroseconds() / 1000; }
+std::int64_t Utils::getNowMilliseconds() {
+    return getNowMicroseconds() / 1000;
+}
 
 void Utils::setCurrentServerTime(std::uint64_t serverTime) {
     PARLO_LOGI << "update server time. time: " << serverTime;
-    serverOffset.store(serverTime == 0 ? unknown : static_cast<std::int64_t>(serverTime) - steadyMicroseconds(),
-                       std::memory_order_release);
+    serverOffset.store(
+        serverTime == 0 ? unknown : static_cast<std::int64_t>(serverTime) - steadyMicroseconds(),
+        std::memory_order_release);
     const auto localTime = static_cast<std::uint64_t>(wallTicks() / 10);
     const bool localLater = localTime > serverTime;
-    PARLO_LOGI << "serverTime=" << serverTime << "[" << formatTime(static_cast<std::int64_t>(serverTime), "") << "]"
-               << ", localTime=" << localTime << "[" << formatTime(static_cast<std::int64_t>(localTime), "") << "]"
-               << (localLater ? ", local - server=" : ", server - local=")
+    PARLO_LOGI << "serverTime=" << serverTime << "[" << formatTime(static_cast<std::int64_t>(serverTime), "")
+               << "]"
+               << ", localTime=" << localTime << "[" << formatTime(static_cast<std::int64_t>(localTime), "")
+               << "]" << (localLater ? ", local - server=" : ", server - local=")
                << (localLater ? localTime - serverTime : serverTime - localTime) << "microseconds";
 }
 

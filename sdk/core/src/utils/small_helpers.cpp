@@ -10,7 +10,9 @@ std::uint32_t Utils::nextRequestId() {
 }
 
 // The device type the service knows this client by.
-int Utils::getDeviceType() { return 1; }
+int Utils::getDeviceType() {
+    return 1;
+}
 
 std::string Utils::toHex(const void* data, unsigned int length) {
     static constexpr char digits[] = "0123456789ABCDEF";

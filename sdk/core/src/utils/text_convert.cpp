@@ -17,11 +17,24 @@ std::size_t decodeUtf8(const unsigned char* text, std::size_t size, char32_t& va
     const unsigned char lead = text[0];
     std::size_t length;
     char32_t min;
-    if (lead < 0x80) { value = lead; return 1; }
+    if (lead < 0x80) {
+        value = lead;
+        return 1;
+    }
     if (lead < 0xC2 || lead > 0xF4) return 0;
-    if (lead < 0xE0) { length = 2; min = 0x80; value = lead & 0x1F; }
-    else if (lead < 0xF0) { length = 3; min = 0x800; value = lead & 0x0F; }
-    else { length = 4; min = 0x10000; value = lead & 0x07; }
+    if (lead < 0xE0) {
+        length = 2;
+        min = 0x80;
+        value = lead & 0x1F;
+    } else if (lead < 0xF0) {
+        length = 3;
+        min = 0x800;
+        value = lead & 0x0F;
+    } else {
+        length = 4;
+        min = 0x10000;
+        value = lead & 0x07;
+    }
     if (size < length) return 0;
     for (std::size_t i = 1; i < length; ++i) {
         if ((text[i] & 0xC0) != 0x80) return 0;
@@ -38,8 +51,10 @@ ConversionResult encodeUtf8(const wchar_t* source, std::string& out, std::size_t
         if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return sourceIllegal;
         char bytes[4];
         std::size_t length;
-        if (value < 0x80) { bytes[0] = static_cast<char>(value); length = 1; }
-        else if (value < 0x800) {
+        if (value < 0x80) {
+            bytes[0] = static_cast<char>(value);
+            length = 1;
+        } else if (value < 0x800) {
             bytes[0] = static_cast<char>(0xC0 | (value >> 6));
             bytes[1] = static_cast<char>(0x80 | (value & 0x3F));
             length = 2;
@@ -66,7 +81,8 @@ bool toUtf8Logged(const wchar_t* source, std::string& out, std::size_t limit) {
     const ConversionResult result = encodeUtf8(source, out, limit);
     if (result == converted) return true;
     PARLO_LOG_AS(log::error, "parlo::common::Utils::UnicodeToUTF8")
-        << "ConvertUTF16toUTF8 failed. " << " result=" << static_cast<int>(result) << ",";
+        << "ConvertUTF16toUTF8 failed. "
+        << " result=" << static_cast<int>(result) << ",";
     return false;
 }
 
@@ -87,9 +103,13 @@ std::wstring Utils::UTF8ToUnicode(const char* text) {
     return result;
 }
 
-std::wstring Utils::UTF8ToUnicode(const std::string& text) { return UTF8ToUnicode(text.c_str()); }
+std::wstring Utils::UTF8ToUnicode(const std::string& text) {
+    return UTF8ToUnicode(text.c_str());
+}
 
-std::wstring Utils::toUnicode(const std::string& text) { return UTF8ToUnicode(text.c_str()); }
+std::wstring Utils::toUnicode(const std::string& text) {
+    return UTF8ToUnicode(text.c_str());
+}
 
 bool Utils::UnicodeToUTF8(const wchar_t* source, char* target, int targetSize) {
     if (!source || !target || targetSize <= 0) return false;
@@ -106,8 +126,12 @@ std::string Utils::UnicodeToUTF8(const wchar_t* text) {
     return out;
 }
 
-std::string Utils::UnicodeToUTF8(const std::wstring& text) { return UnicodeToUTF8(text.c_str()); }
+std::string Utils::UnicodeToUTF8(const std::wstring& text) {
+    return UnicodeToUTF8(text.c_str());
+}
 
-std::string Utils::toUTF8(const std::wstring& text) { return UnicodeToUTF8(text.c_str()); }
+std::string Utils::toUTF8(const std::wstring& text) {
+    return UnicodeToUTF8(text.c_str());
+}
 
 }  // namespace parlo::common

@@ -13,9 +13,11 @@ std::string uniqueIdFromGuid(const std::array<std::uint8_t, 16>& guid) {
     std::uint64_t first = littleEndian64(guid, 0);
     std::uint64_t second = littleEndian64(guid, 8);
     if (first == 0 || second == 0) {
-        PARLO_LOG_AS(log::warning, "parlo::common::Utils::createUniqueId") << "use custom algorithm create uuid.....";
+        PARLO_LOG_AS(log::warning, "parlo::common::Utils::createUniqueId")
+            << "use custom algorithm create uuid.....";
         const auto sinceEpoch = winport::clock().wall_now().time_since_epoch();
-        first = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100);
+        first = static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100);
         std::random_device source;
         std::uniform_int_distribution<std::uint64_t> range(1000000000ULL, UINT64_MAX);
         second = range(source);

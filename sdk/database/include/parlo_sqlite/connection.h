@@ -17,10 +17,10 @@ class Statement;
 
 // What the end of a transaction level did.
 enum class CommitOutcome {
-    Committed,         // the outermost level committed
-    RolledBack,        // the outermost level rolled back: an inner level had been rolled back
-    LevelReleased,     // an inner level ended; the outermost one decides
-    NoTransaction,     // there was no level to end
+    Committed,      // the outermost level committed
+    RolledBack,     // the outermost level rolled back: an inner level had been rolled back
+    LevelReleased,  // an inner level ended; the outermost one decides
+    NoTransaction,  // there was no level to end
 };
 
 // One open database file. Transactions nest: only the outermost begin and end reach SQLite,
@@ -31,8 +31,7 @@ public:
 
     // Opens (or creates) `fileName` (UTF-8). With a key the file is encrypted (cipherdb); without
     // one (null or length 0) it is a plain SQLite file. Throws SqlException when it cannot open.
-    static std::shared_ptr<Connection> Connect(const std::string& fileName, const void* key,
-                                               int keyLength,
+    static std::shared_ptr<Connection> Connect(const std::string& fileName, const void* key, int keyLength,
                                                std::chrono::milliseconds busyTimeout = kBusyTimeout);
     virtual ~Connection();
     Connection(const Connection&) = delete;

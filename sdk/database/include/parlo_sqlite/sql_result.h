@@ -14,8 +14,8 @@ class SQLiteDB_stmt;
 // The row on which a statement stands. Column readers count from 0 and read the current row.
 class SqlResult {
 public:
-    SqlResult(sqlite3* handle, std::shared_ptr<SQLiteDB> database,
-              std::shared_ptr<SQLiteDB_stmt> statement, bool eof);
+    SqlResult(sqlite3* handle, std::shared_ptr<SQLiteDB> database, std::shared_ptr<SQLiteDB_stmt> statement,
+              bool eof);
 
     // SQLITE_ROW (100) or SQLITE_DONE (101); other results throw SqlException.
     int nextRow();

@@ -16,8 +16,8 @@ public:
     virtual std::int64_t getOldInt64(int i) = 0;
     virtual std::uint64_t getOldUInt64(int i) = 0;
     virtual double getOldDouble(int i) = 0;
-    virtual std::string getOldText(int i) = 0;       // UTF-8; empty for NULL
-    virtual std::wstring getOldText16(int i) = 0;    // read as UTF-16; empty for NULL
+    virtual std::string getOldText(int i) = 0;     // UTF-8; empty for NULL
+    virtual std::wstring getOldText16(int i) = 0;  // read as UTF-16; empty for NULL
     virtual const void* getOldBlob(int i, int& size) = 0;
     virtual int getNewInt(int i) = 0;
     virtual std::uint32_t getNewUInt(int i) = 0;

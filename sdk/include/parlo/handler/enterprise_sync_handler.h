@@ -25,12 +25,16 @@ public:
     virtual void OnEnterMemberRemove(uint32_t enterId, const std::list<uint32_t>& userIds) = 0;
     virtual void OnEnterMemberUpdate(uint32_t enterId, const std::list<uint32_t>& userIds) = 0;
     virtual void OnEnterMemberIdentiyUpdate(uint32_t enterId, uint32_t userId, int32_t identity) = 0;
-    virtual void OnEnterDeptAdd(uint32_t enterId, const std::wstring& parentDeptId, const std::wstring& deptId) = 0;
+    virtual void OnEnterDeptAdd(uint32_t enterId, const std::wstring& parentDeptId,
+                                const std::wstring& deptId) = 0;
     virtual void OnEnterDeptRemove(uint32_t enterId, const std::list<std::wstring>& deptIds) = 0;
     virtual void OnEnterDeptUpdate(uint32_t enterId, const std::list<std::wstring>& deptIds) = 0;
-    virtual void OnEnterDeptMemberAdd(uint32_t enterId, const std::list<parlo::types::DeptMemberInfo>& members) = 0;
-    virtual void OnEnterDeptMemberRemove(uint32_t enterId, const std::list<parlo::types::DeptMemberInfo>& members) = 0;
-    virtual void OnEnterDeptMemberUpdate(uint32_t enterId, const std::list<parlo::types::DeptMemberInfo>& members) = 0;
+    virtual void OnEnterDeptMemberAdd(uint32_t enterId,
+                                      const std::list<parlo::types::DeptMemberInfo>& members) = 0;
+    virtual void OnEnterDeptMemberRemove(uint32_t enterId,
+                                         const std::list<parlo::types::DeptMemberInfo>& members) = 0;
+    virtual void OnEnterDeptMemberUpdate(uint32_t enterId,
+                                         const std::list<parlo::types::DeptMemberInfo>& members) = 0;
     virtual void OnEnterDeptMemberSortUpdate(uint32_t enterId, const std::wstring& deptId,
                                              const std::list<parlo::types::DeptMemberInfo>& members) = 0;
     virtual void OnEnterDeptSortUpdate(uint32_t enterId, const std::wstring& parentDeptId,

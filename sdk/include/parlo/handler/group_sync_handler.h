@@ -25,7 +25,8 @@ public:
     virtual void OnGroupGroupSettingChange(uint32_t groupId, int32_t value1, int32_t value2) = 0;
     virtual void OnGroupMemberIdentityChange(uint32_t groupId, uint32_t userId, int32_t identity) = 0;
     virtual void OnGroupTypeChange(uint32_t groupId, uint32_t groupType, uint32_t enterpriseId) = 0;
-    virtual void OnGroupMemberForbidChange(uint32_t groupId, const std::list<parlo::types::GroupMember>& members) = 0;
+    virtual void OnGroupMemberForbidChange(uint32_t groupId,
+                                           const std::list<parlo::types::GroupMember>& members) = 0;
     virtual void OnGroupAllForbidTalkChange(uint32_t groupId, int32_t forbid) = 0;
     virtual void OnGroupSetupChange(uint32_t groupId, int32_t reminderStrategy, int32_t reminder) = 0;
 };

@@ -15,9 +15,9 @@ namespace parlo::types {
 
 struct SearchParam {
     std::wstring keyword;
-    uint32_t limit = 0;    // at most this many rows; 0 means no limit
-    bool pinyin = false;   // also match the pinyin columns of the searched names
-    bool initial = false;  // also match the pinyin-initials columns
+    uint32_t limit = 0;          // at most this many rows; 0 means no limit
+    bool pinyin = false;         // also match the pinyin columns of the searched names
+    bool initial = false;        // also match the pinyin-initials columns
     std::wstring reservedText1;  // carried, read by no search
     std::wstring reservedText2;  // carried, read by no search
 };

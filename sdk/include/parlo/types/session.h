@@ -25,7 +25,7 @@ struct RecentSessionInfo {
     uint32_t syncType = 0;     // 1 when the server's sync flag is false or absent
     uint32_t sessionType = 0;  // a SessionType value
     uint32_t sessionId = 0;
-    uint64_t extraValue = 0;  // carried as received, never interpreted
+    uint64_t extraValue = 0;                 // carried as received, never interpreted
     std::shared_ptr<MessageItem> atMessage;  // last message mentioning the user; may be null
 };
 

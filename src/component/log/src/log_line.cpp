@@ -29,36 +29,54 @@ local_moment local_now() {
     local_moment moment;
     localtime_r(&seconds, &moment.tm);
     const auto since_second = now - std::chrono::system_clock::from_time_t(seconds);
-    moment.millisecond = static_cast<int>(
-        std::clamp<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count(), 0, 999));
+    moment.millisecond = static_cast<int>(std::clamp<long long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count(), 0, 999));
     return moment;
 }
 
 const wchar_t* category_name(int32_t level) {
     switch (static_cast<uint32_t>(level) & 0xFFFFFF00u) {
-        case 256: return L"QEL_BUG  ";
-        case 512: return L"QEL_ERROR";
-        case 1024: return L"QEL_DEBUG";
-        case 2048: return L"QEL_DUMP ";
-        case 4096: return L"QEL_TRACE";
-        default: return L"QEL_UNKNOW";
+        case 256:
+            return L"QEL_BUG  ";
+        case 512:
+            return L"QEL_ERROR";
+        case 1024:
+            return L"QEL_DEBUG";
+        case 2048:
+            return L"QEL_DUMP ";
+        case 4096:
+            return L"QEL_TRACE";
+        default:
+            return L"QEL_UNKNOW";
     }
 }
 
 const wchar_t* severity_name(int32_t level) {
     switch (level & 0xFF) {
-        case 1: return L"QEL_LM_CRASH";
-        case 2: return L"QEL_LM_BUG  ";
-        case 9: return L"QEL_LM_EMERG";
-        case 10: return L"QEL_LM_ALERT";
-        case 11: return L"QEL_LM_CRIT ";
-        case 12: return L"QEL_LM_ERROR";
-        case 13: return L"QEL_LM_WARN ";
-        case 14: return L"QEL_LM_NOTICE";
-        case 15: return L"QEL_LM_INFO ";
-        case 16: return L"QEL_LM_DEBUG";
-        case 17: return L"QEL_LM_TRACE";
-        default: return L"QEL_LM_UNKNOW";
+        case 1:
+            return L"QEL_LM_CRASH";
+        case 2:
+            return L"QEL_LM_BUG  ";
+        case 9:
+            return L"QEL_LM_EMERG";
+        case 10:
+            return L"QEL_LM_ALERT";
+        case 11:
+            return L"QEL_LM_CRIT ";
+        case 12:
+            return L"QEL_LM_ERROR";
+        case 13:
+            return L"QEL_LM_WARN ";
+        case 14:
+            return L"QEL_LM_NOTICE";
+        case 15:
+            return L"QEL_LM_INFO ";
+        case 16:
+            return L"QEL_LM_DEBUG";
+        case 17:
+            return L"QEL_LM_TRACE";
+        default:
+            return L"QEL_LM_UNKNOW";
     }
 }
 
@@ -67,8 +85,11 @@ int32_t format_flags_of(const wchar_t* format) {
     static constexpr struct {
         const wchar_t* letters;
         int32_t flag;
-    } letters[] = {{L"-l", format_level}, {L"-t", format_time}, {L"-i", format_info},
-                   {L"-p", format_thread_id}, {L"-f", format_source_file}};
+    } letters[] = {{L"-l", format_level},
+                   {L"-t", format_time},
+                   {L"-i", format_info},
+                   {L"-p", format_thread_id},
+                   {L"-f", format_source_file}};
     int32_t flags = 0;
     for (const auto& entry : letters) {
         if (std::wcsstr(format, entry.letters)) flags |= entry.flag;
@@ -89,8 +110,8 @@ std::wstring line_prefix(const log_config& config, int32_t level, const local_mo
         !append(formatted(prefix_capacity, L"<%ls|%ls>", category_name(level), severity_name(level))))
         return prefix;
     if ((flags & format_time) &&
-        !append(formatted(prefix_capacity, L"<%02d-%02d %02d:%02d:%02d.%03d>", now.tm.tm_mon + 1, now.tm.tm_mday,
-                          now.tm.tm_hour, now.tm.tm_min, now.tm.tm_sec, now.millisecond)))
+        !append(formatted(prefix_capacity, L"<%02d-%02d %02d:%02d:%02d.%03d>", now.tm.tm_mon + 1,
+                          now.tm.tm_mday, now.tm.tm_hour, now.tm.tm_min, now.tm.tm_sec, now.millisecond)))
         return prefix;
     if ((flags & format_info) && !append(formatted(prefix_capacity, L"<%ls>", config.pre_log_info.c_str())))
         return prefix;
@@ -104,21 +125,26 @@ std::wstring log_file_name(const log_config& config, const local_moment& first_o
     const wchar_t* folder = config.folder.c_str();
     const wchar_t* prefix = config.prefix_fn.c_str();
     switch (config.rule) {
-        case 0: return formatted(file_name_capacity, L"%ls%ls%04d%02d%02d.log", folder, prefix, year, month, t.tm_mday);
-        case 1: return formatted(file_name_capacity, L"%ls%ls%04d%02d.log", folder, prefix, year, month);
-        case 2: return formatted(file_name_capacity, L"%ls%ls%04d.log", folder, prefix, year);
+        case 0:
+            return formatted(file_name_capacity, L"%ls%ls%04d%02d%02d.log", folder, prefix, year, month,
+                             t.tm_mday);
+        case 1:
+            return formatted(file_name_capacity, L"%ls%ls%04d%02d.log", folder, prefix, year, month);
+        case 2:
+            return formatted(file_name_capacity, L"%ls%ls%04d.log", folder, prefix, year);
         case 4:
-            return formatted(file_name_capacity, L"%ls%ls_%04d-%02d-%02d %02d.%02d.%02d.log", folder, prefix, year,
-                             month, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+            return formatted(file_name_capacity, L"%ls%ls_%04d-%02d-%02d %02d.%02d.%02d.log", folder, prefix,
+                             year, month, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
         case 5:
-            return formatted(file_name_capacity, L"%ls%ls_%04d-%02d-%02d %02d.%02d.log", folder, prefix, year, month,
-                             t.tm_mday, t.tm_hour, t.tm_min);
+            return formatted(file_name_capacity, L"%ls%ls_%04d-%02d-%02d %02d.%02d.log", folder, prefix, year,
+                             month, t.tm_mday, t.tm_hour, t.tm_min);
         case 6:
-            return formatted(file_name_capacity, L"%ls%ls_%04d-%02d-%02d %02d.log", folder, prefix, year, month,
-                             t.tm_mday, t.tm_hour);
+            return formatted(file_name_capacity, L"%ls%ls_%04d-%02d-%02d %02d.log", folder, prefix, year,
+                             month, t.tm_mday, t.tm_hour);
         default:
-            return formatted(file_name_capacity, L"%ls%ls_%04d-%02d-%02d %02d.%02d.%02d.%03d.log", folder, prefix,
-                             year, month, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, first_open.millisecond);
+            return formatted(file_name_capacity, L"%ls%ls_%04d-%02d-%02d %02d.%02d.%02d.%03d.log", folder,
+                             prefix, year, month, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
+                             first_open.millisecond);
     }
 }
 

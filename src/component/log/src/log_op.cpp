@@ -15,7 +15,9 @@ namespace {
 constexpr size_t ini_buffer = 255;
 constexpr int32_t category_bits = 0x7FFFFF00;
 
-std::wstring text_or_empty(const wchar_t* text) { return text ? text : L""; }
+std::wstring text_or_empty(const wchar_t* text) {
+    return text ? text : L"";
+}
 
 std::wstring ini_string(const std::wstring& section, const wchar_t* key, const std::wstring& fallback,
                         const std::wstring& file) {
@@ -26,16 +28,23 @@ std::wstring ini_string(const std::wstring& section, const wchar_t* key, const s
 
 log_op::log_op(log_globals& globals) : globals_(globals) {}
 
-log_op::~log_op() { close_file(); }
+log_op::~log_op() {
+    close_file();
+}
 
-bool log_op::query_interface(void**, const wchar_t*) { return false; }
+bool log_op::query_interface(void**, const wchar_t*) {
+    return false;
+}
 
-const wchar_t* log_op::name() { return L"ilog"; }
+const wchar_t* log_op::name() {
+    return L"ilog";
+}
 
 bool log_op::is_enabled(int32_t level) {
     const int32_t severity = level & 0xFF;
     return severity <= (config_.level & 0xFF) && severity <= (globals_.config.level & 0xFF) &&
-           (level & config_.level & category_bits) != 0 && (level & globals_.config.level & category_bits) != 0;
+           (level & config_.level & category_bits) != 0 &&
+           (level & globals_.config.level & category_bits) != 0;
 }
 
 bool log_op::init(const wchar_t* section_name, const wchar_t* ini_path) {
@@ -51,7 +60,8 @@ bool log_op::init(const wchar_t* section_name, const wchar_t* ini_path) {
     config_.format_flags |= format_flags_of(ini_string(section, L"format", L"-t-l-i", ini).c_str());
     config_.level = winport::get_profile_int(section, L"level", 0, ini) & globals_.config.level;
     config_.max_file_size = winport::get_profile_int(section, L"max_file_size", 102400, ini);
-    config_.output_flag = winport::get_profile_int(section, L"output_flag", 0, ini) & globals_.config.output_flag;
+    config_.output_flag =
+        winport::get_profile_int(section, L"output_flag", 0, ini) & globals_.config.output_flag;
     config_.prefix_fn = ini_string(section, L"prefix_fn", section, ini);
     config_.rule = winport::get_profile_int(section, L"rule", 0, ini);
     config_.pre_log_info = ini_string(section, L"pre_log_info", section, ini);
@@ -74,7 +84,8 @@ bool log_op::init_global(const wchar_t* section_name, const wchar_t* ini_path) {
 bool log_op::set_config(const log_settings* settings) {
     if (!settings) return true;
     const log_config& global = globals_.config;
-    config_.folder = global.folder.size() < 2 ? as_log_folder(text_or_empty(settings->file_path)) : global.folder;
+    config_.folder =
+        global.folder.size() < 2 ? as_log_folder(text_or_empty(settings->file_path)) : global.folder;
     config_.output_flag = settings->output_flag & global.output_flag;
     config_.prefix_fn = text_or_empty(settings->prefix_fn);
     config_.rule = settings->rule;

@@ -51,7 +51,8 @@ constexpr forward_rule main_stage_rules[] = {
      hand_over::post},
     {type_service, EVT_SESSION_CLEAR_ALL_BADGE, EVT_SESSION_CLEAR_ALL_BADGE, hand_over::send},
     {type_service, EVT_USER_STATUS_UPDATE, EVT_USER_STATUS_UPDATE, hand_over::send},
-    {type_service, WM_GLB_SVCBRIDGE_GET_MY_INFO_SUCCESS, WM_GLB_SVCBRIDGE_GET_MY_INFO_SUCCESS, hand_over::post},
+    {type_service, WM_GLB_SVCBRIDGE_GET_MY_INFO_SUCCESS, WM_GLB_SVCBRIDGE_GET_MY_INFO_SUCCESS,
+     hand_over::post},
     {type_service, EVT_EDIT_USER_INFO_SUCCESS, EVT_EDIT_USER_INFO_FAILED, hand_over::send},
     {type_service, EVT_BIZ_NOTICE, EVT_BIZ_NOTICE, hand_over::send},
     {type_service, EVT_CREATE_ENT_SUCCESS, EVT_CREATE_ENT_SUCCESS, hand_over::post},
@@ -81,10 +82,18 @@ void forward(UiLib::EventCenter& center, std::span<const forward_rule> rules, in
         const auto w = static_cast<UiLib::WPARAM>(wparam);
         const auto l = static_cast<UiLib::LPARAM>(lparam);
         switch (rule.how) {
-            case hand_over::send: center.SendEvent(id, w, l); break;
-            case hand_over::post: center.PostEvent(id, w, l); break;
-            case hand_over::send_payload: center.SendEvent(id, w, l, share_event_param(param)); break;
-            case hand_over::post_payload: center.PostEvent(id, w, l, share_event_param(param)); break;
+            case hand_over::send:
+                center.SendEvent(id, w, l);
+                break;
+            case hand_over::post:
+                center.PostEvent(id, w, l);
+                break;
+            case hand_over::send_payload:
+                center.SendEvent(id, w, l, share_event_param(param));
+                break;
+            case hand_over::post_payload:
+                center.PostEvent(id, w, l, share_event_param(param));
+                break;
         }
         return;
     }

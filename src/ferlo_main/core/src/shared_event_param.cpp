@@ -23,8 +23,9 @@ void release_payload_refs(const qel::kx::event_param* param, int times) {
 std::shared_ptr<qel::kx::event_param> share_event_param(const qel::kx::event_param* param) {
     if (!param) return nullptr;
     add_payload_refs(param, 1);
-    return std::shared_ptr<qel::kx::event_param>(new qel::kx::event_param(*param), [](qel::kx::event_param* copy) {
-        release_payload_refs(copy, 1);
-        delete copy;
-    });
+    return std::shared_ptr<qel::kx::event_param>(new qel::kx::event_param(*param),
+                                                 [](qel::kx::event_param* copy) {
+                                                     release_payload_refs(copy, 1);
+                                                     delete copy;
+                                                 });
 }

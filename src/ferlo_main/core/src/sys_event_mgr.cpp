@@ -42,7 +42,8 @@ int sys_event_mgr::dispatch_sys_event(int32_t event_type, int32_t ev, intptr_t w
     std::lock_guard guard(pending_lock_);
     r = queue().putq_past_mark(record);
     if (r != 0) {
-        QEL_LOG_DEBUG(L"sys_event_mgr::dispatch_sys_event() putq r=%d, event_type = %d, ev = %d", r, event_type, ev);
+        QEL_LOG_DEBUG(L"sys_event_mgr::dispatch_sys_event() putq r=%d, event_type = %d, ev = %d", r,
+                      event_type, ev);
         pending_.push_back(record);
     }
     return 0;
@@ -147,8 +148,8 @@ void sys_event_mgr::discard(DISPATCH_PARAM_T* record) {
     delete record;
 }
 
-int host_dispatch_sys_event(sys_event_mgr& bus, int32_t event_type, int32_t ev, intptr_t wparam, intptr_t lparam,
-                            qel::kx::event_param* param) {
+int host_dispatch_sys_event(sys_event_mgr& bus, int32_t event_type, int32_t ev, intptr_t wparam,
+                            intptr_t lparam, qel::kx::event_param* param) {
     forward_to_login_center(event_type, ev, wparam, lparam, param);
     return bus.dispatch_sys_event(event_type, ev, wparam, lparam, param);
 }

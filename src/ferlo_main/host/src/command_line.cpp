@@ -9,7 +9,9 @@ std::vector<std::wstring>& stored_arguments() {
     return arguments;
 }
 
-int32_t decimal(const std::wstring& text) { return static_cast<int32_t>(std::wcstol(text.c_str(), nullptr, 10)); }
+int32_t decimal(const std::wstring& text) {
+    return static_cast<int32_t>(std::wcstol(text.c_str(), nullptr, 10));
+}
 
 }  // namespace
 
@@ -39,9 +41,13 @@ start_mode parse_start_mode(const std::vector<std::wstring>& arguments) {
     return mode;
 }
 
-void set_host_arguments(std::vector<std::wstring> arguments) { stored_arguments() = std::move(arguments); }
+void set_host_arguments(std::vector<std::wstring> arguments) {
+    stored_arguments() = std::move(arguments);
+}
 
-const std::vector<std::wstring>& host_arguments() { return stored_arguments(); }
+const std::vector<std::wstring>& host_arguments() {
+    return stored_arguments();
+}
 
 std::wstring relaunch_forceout(int32_t code, int32_t device) {
     return L"Ferlo:forceout?code=" + std::to_wstring(code) + L"&device=" + std::to_wstring(device);

@@ -37,8 +37,10 @@ void dlg_ferlo_main::Notify(UiLib::TNotifyUI& msg) {
 }
 
 void dlg_ferlo_main::OnClick(UiLib::TNotifyUI& msg) {
-    if (msg.pSender->GetName() == L"btn_logout") relaunch(relaunch_logout);
-    else if (msg.pSender->GetName() == L"btn_close") Close();
+    if (msg.pSender->GetName() == L"btn_logout")
+        relaunch(relaunch_logout);
+    else if (msg.pSender->GetName() == L"btn_close")
+        Close();
 }
 
 void dlg_ferlo_main::add_main_tab(const main_tab_copy& tab) {
@@ -48,12 +50,14 @@ void dlg_ferlo_main::add_main_tab(const main_tab_copy& tab) {
 
 void dlg_ferlo_main::relaunch(const std::wstring& argument) {
     const winport::SpawnResult started = winport::start_process(winport::program_path(), {argument});
-    if (!started.ok()) QEL_LOG_ERROR(L"dlg_ferlo_main::relaunch(): cannot start the program, errno %d", started.error);
+    if (!started.ok())
+        QEL_LOG_ERROR(L"dlg_ferlo_main::relaunch(): cannot start the program, errno %d", started.error);
     Exit(0);
 }
 
 void dlg_ferlo_main::on_nic_status(UiLib::EventArgs& args) {
-    QEL_LOG_DEBUG(L"dlg_ferlo_main::on_nic_status(): network %ls", args.wParam ? L"available" : L"not available");
+    QEL_LOG_DEBUG(L"dlg_ferlo_main::on_nic_status(): network %ls",
+                  args.wParam ? L"available" : L"not available");
 }
 
 void dlg_ferlo_main::OnFinalMessage(UiLib::HWND) {

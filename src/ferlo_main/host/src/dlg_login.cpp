@@ -71,13 +71,15 @@ void dlg_login::OnClick(UiLib::TNotifyUI& msg) {
     if (msg.pSender->GetName() == L"btn_login") {
         UiLib::CControlUI* account = m_PaintManager.FindControl(L"account");
         UiLib::CControlUI* password = m_PaintManager.FindControl(L"password");
-        DoLoginParlo(account ? account->GetText().GetData() : nullptr, password ? password->GetText().GetData() : nullptr);
+        DoLoginParlo(account ? account->GetText().GetData() : nullptr,
+                     password ? password->GetText().GetData() : nullptr);
     } else if (msg.pSender->GetName() == L"btn_close") {
         Close();
     }
 }
 
-UiLib::LRESULT dlg_login::HandleCustomMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM, bool& bHandled) {
+UiLib::LRESULT dlg_login::HandleCustomMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM,
+                                              bool& bHandled) {
     if (uMsg != UiLib::WM_TIMER) return 0;
     if (wParam == timer_auto_login) {
         UiLib::KillTimer(GetHWND(), timer_auto_login);
@@ -86,7 +88,8 @@ UiLib::LRESULT dlg_login::HandleCustomMessage(UiLib::UINT uMsg, UiLib::WPARAM wP
     } else if (wParam == timer_forceout_notice) {
         UiLib::KillTimer(GetHWND(), timer_forceout_notice);
         const UiLib::CDuiString text = UiLib::CLanguageUI::GetString(L"login", L"forceout");
-        UiLib::MessageBoxW::Show(GetHWND(), text.GetData(), UiLib::CLanguageUI::GetString(L"message_box", L"note_title").GetData());
+        UiLib::MessageBoxW::Show(GetHWND(), text.GetData(),
+                                 UiLib::CLanguageUI::GetString(L"message_box", L"note_title").GetData());
         bHandled = true;
     }
     return 0;
@@ -98,15 +101,16 @@ void dlg_login::DoLoginParlo(const wchar_t* account, const wchar_t* password) {
         return;
     }
     switch (begin_login(process_mutex::instance(), account)) {
-    case login_gate::already_signed_in:
-        UiLib::MessageBoxW::Show(GetHWND(), UiLib::CLanguageUI::GetString(L"login", L"already_login").GetData(),
-                                 UiLib::CLanguageUI::GetString(L"message_box", L"note_title").GetData());
-        return;
-    case login_gate::refused:
-        QEL_LOG_INFO(L"dlg_login::DoLoginParlo(): another login of user[%ls] is running", account);
-        return;
-    case login_gate::proceed:
-        break;
+        case login_gate::already_signed_in:
+            UiLib::MessageBoxW::Show(GetHWND(),
+                                     UiLib::CLanguageUI::GetString(L"login", L"already_login").GetData(),
+                                     UiLib::CLanguageUI::GetString(L"message_box", L"note_title").GetData());
+            return;
+        case login_gate::refused:
+            QEL_LOG_INFO(L"dlg_login::DoLoginParlo(): another login of user[%ls] is running", account);
+            return;
+        case login_gate::proceed:
+            break;
     }
     void* auth = nullptr;
     if (!dll_manager::instance()->main().query_interface_ex(&auth, L"idll.svcbridge.dll", L"IImAuth")) {
@@ -133,7 +137,8 @@ void dlg_login::on_nic_status(UiLib::EventArgs& args) {
 
 void dlg_login::open_main_window() {
     auto* window = new dlg_ferlo_main;
-    if (!window->Create(nullptr, UiLib::CLanguageUI::GetString(L"main_dlg", L"main").GetData(), UiLib::WS_VISIBLE, 0)) {
+    if (!window->Create(nullptr, UiLib::CLanguageUI::GetString(L"main_dlg", L"main").GetData(),
+                        UiLib::WS_VISIBLE, 0)) {
         return;
     }
     window->CenterWindow();

@@ -75,16 +75,22 @@ dll_manager::~dll_manager() {
     main_.reset();
 }
 
-dll_manager* dll_manager::instance() { return create_instance(winport::program_folder()); }
+dll_manager* dll_manager::instance() {
+    return create_instance(winport::program_folder());
+}
 
 dll_manager* dll_manager::create_instance(std::wstring program_folder) {
     return vq::lazy_create(process_manager, process_manager_guard,
                            [&] { return new dll_manager(std::move(program_folder)); });
 }
 
-dll_manager* dll_manager::current() { return process_manager.load(); }
+dll_manager* dll_manager::current() {
+    return process_manager.load();
+}
 
-void dll_manager::destroy_instance() { delete process_manager.exchange(nullptr); }
+void dll_manager::destroy_instance() {
+    delete process_manager.exchange(nullptr);
+}
 
 std::wstring dll_manager::module_path(const std::wstring& name) const {
     return main_->get_path(qel::kx::path_root) + name;
@@ -111,13 +117,15 @@ bool dll_manager::load_log_module() {
 }
 
 bool dll_manager::read_modules_xml(std::vector<module_entry>& out, const wchar_t* section) {
-    return read_modules_section(main_->get_path(qel::kx::path_data) + std::wstring(L"modules.xml"), section, out);
+    return read_modules_section(main_->get_path(qel::kx::path_data) + std::wstring(L"modules.xml"), section,
+                                out);
 }
 
 bool dll_manager::get_modules_info(const std::wstring& host_version) {
     std::vector<module_entry> entries;
     if (!read_modules_xml(entries, L"component") || !read_modules_xml(entries, L"plugins")) {
-        QEL_LOG(QEL_ERROR | QEL_LM_EMERG, L"dll_manager::get_modules_info() %ls", L"get_modules_info failed !");
+        QEL_LOG(QEL_ERROR | QEL_LM_EMERG, L"dll_manager::get_modules_info() %ls",
+                L"get_modules_info failed !");
         return false;
     }
     for (const module_entry& entry : entries) {
@@ -138,7 +146,8 @@ void dll_manager::check_modules_version(const wchar_t* key, const std::wstring& 
     const UiLib::CDuiString caption = UiLib::CLanguageUI::GetString(L"message_box", L"note_title");
     const UiLib::CDuiString text = UiLib::CLanguageUI::GetString(L"main_dlg", key);
     const std::wstring file_name = bare_file_name(entry_name);
-    QEL_LOG(QEL_ERROR | QEL_LM_EMERG, L"dll_manager::check_modules_version() %ls[%ls]", file_name.c_str(), key);
+    QEL_LOG(QEL_ERROR | QEL_LM_EMERG, L"dll_manager::check_modules_version() %ls[%ls]", file_name.c_str(),
+            key);
     const std::wstring message = file_name + text.GetData();
     UiLib::MessageBoxW::Show(nullptr, message.c_str(), caption.GetData(), UiLib::MessageBoxW::MBB_OK,
                              UiLib::MessageBoxW::MBI_STOP, 0);
@@ -162,8 +171,8 @@ bool dll_manager::load_section(section_kind kind) {
         QEL_LOG_DEBUG(L"leave loading [%ls] ok !", path.c_str());
         const std::wstring module_tag = record->object->abi_tag();
         if (module_tag != main_->abi_tag()) {
-            QEL_LOG(QEL_ERROR | QEL_LM_ALERT, L"loading %ls failed !\n main[%ls] != dll[%ls]", entry.name.c_str(),
-                    main_->abi_tag(), module_tag.c_str());
+            QEL_LOG(QEL_ERROR | QEL_LM_ALERT, L"loading %ls failed !\n main[%ls] != dll[%ls]",
+                    entry.name.c_str(), main_->abi_tag(), module_tag.c_str());
             continue;
         }
         if (kind == section_kind::component) {
@@ -268,6 +277,10 @@ void dll_manager::destroy_plugin_objs() {
     destroy_objects(plugins_);
 }
 
-void dll_manager::destroy_component_objs() { destroy_objects(components_); }
+void dll_manager::destroy_component_objs() {
+    destroy_objects(components_);
+}
 
-void dll_manager::destroy_log_objs() { destroy_objects(logs_); }
+void dll_manager::destroy_log_objs() {
+    destroy_objects(logs_);
+}

@@ -16,7 +16,8 @@ bool dll_module::load(const std::wstring& path) {
     file_path = path;
     module_handle = winport::load_module(path);
     if (!module_handle) return false;
-    create_fn = reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(module_handle, "f_create_obj"));
+    create_fn =
+        reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(module_handle, "f_create_obj"));
     if (!create_fn) return false;
     object = create_fn(0);
     return object != nullptr;

@@ -70,15 +70,16 @@ void set_up_skins_and_language(const std::wstring& folder) {
         winport::get_profile_int(L"ui", L"language", 2052, folder + L"../data/ui_config.ini");
     const int32_t language =
         winport::get_profile_int(L"language", L"default", 2052, folder + L"../language/language_config.ini");
-    UiLib::CLanguageUI::SetLanguagePath((folder + L"../language/").c_str(), std::to_wstring(folder_number).c_str());
+    UiLib::CLanguageUI::SetLanguagePath((folder + L"../language/").c_str(),
+                                        std::to_wstring(folder_number).c_str());
     UiLib::CLanguageUI::SetLanguage(std::to_wstring(language).c_str());
 }
 
 bool open_login_window() {
     auto* window = new dlg_login;
     const UiLib::CDuiString title = UiLib::CLanguageUI::GetString(L"main_dlg", L"login");
-    if (!window->Create(nullptr, title.GetData(),
-                        UiLib::WS_POPUP | UiLib::WS_VISIBLE | UiLib::WS_CAPTION, UiLib::WS_EX_TOPMOST)) {
+    if (!window->Create(nullptr, title.GetData(), UiLib::WS_POPUP | UiLib::WS_VISIBLE | UiLib::WS_CAPTION,
+                        UiLib::WS_EX_TOPMOST)) {
         return false;
     }
     window->CenterWindow();
@@ -131,8 +132,9 @@ bool check_modules_version() {
 
 int run(std::vector<std::wstring> arguments) {
     if (!display_available()) {
-        std::fprintf(stderr,
-                     "Mirvo: no display available (set DISPLAY or WAYLAND_DISPLAY, or QT_QPA_PLATFORM=offscreen)\n");
+        std::fprintf(
+            stderr,
+            "Mirvo: no display available (set DISPLAY or WAYLAND_DISPLAY, or QT_QPA_PLATFORM=offscreen)\n");
         return 1;
     }
     set_host_arguments(std::move(arguments));

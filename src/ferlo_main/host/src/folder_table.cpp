@@ -29,7 +29,8 @@ enum class root_state { usable, missing, not_writable };
 root_state check_data_root(const std::wstring& folder) {
     if (!qel::kx::utility::create_dir_tree(folder.c_str())) return root_state::missing;
     const std::string native = qel::kx::utility::wide_to_utf8(folder.c_str());
-    if (::access(native.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS)) return root_state::not_writable;
+    if (::access(native.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
+        return root_state::not_writable;
     return root_state::usable;
 }
 
@@ -66,7 +67,8 @@ bool main_object::init_paths() {
         report_invalid_data_root();
         return false;
     }
-    for (int32_t index : {qel::kx::path_config, qel::kx::path_temp, qel::kx::path_user, qel::kx::path_alluser}) {
+    for (int32_t index :
+         {qel::kx::path_config, qel::kx::path_temp, qel::kx::path_user, qel::kx::path_alluser}) {
         qel::kx::utility::create_dir_tree(path(index).c_str());
     }
     const std::string from = qel::kx::utility::wide_to_utf8(path(qel::kx::path_data) + L"tolv_update.ini");
@@ -95,7 +97,8 @@ int32_t main_object::get_ui_config_int(const wchar_t* section, const wchar_t* ke
                                     paths_[qel::kx::path_data] + L"ui_config.ini");
 }
 
-std::wstring main_object::get_ui_config_string(const wchar_t* section, const wchar_t* key, const wchar_t* fallback) {
+std::wstring main_object::get_ui_config_string(const wchar_t* section, const wchar_t* key,
+                                               const wchar_t* fallback) {
     return winport::get_profile_string(section ? section : L"", key ? key : L"", fallback ? fallback : L"",
                                        paths_[qel::kx::path_data] + L"ui_config.ini", profile_buffer);
 }

@@ -24,9 +24,13 @@ bool global_data_bound(const main_object& main) {
 
 // The global data offers no presence or detection-interval reading yet: the watcher then tells
 // only the login window, every 5 seconds.
-std::optional<int32_t> my_presence(const main_object&) { return std::nullopt; }
+std::optional<int32_t> my_presence(const main_object&) {
+    return std::nullopt;
+}
 
-int32_t net_detect_seconds(const main_object&) { return 5; }
+int32_t net_detect_seconds(const main_object&) {
+    return 5;
+}
 
 signed_in_user read_signed_in_user(const main_object& main) {
     const qel::kx::statebank_wrapper* wrapper = main.get_statebank_wrapper();

@@ -28,14 +28,15 @@ bool is_safe_folder_name(const wchar_t* name) {
 }  // namespace
 
 main_object::main_object(dll_manager& loader, std::wstring program_folder)
-    : loader_(loader),
-      event_bus_([](void* handle) -> qel::kx::idll* {
+    : loader_(loader), event_bus_([](void* handle) -> qel::kx::idll* {
           return handle ? static_cast<dll_module*>(handle)->object : nullptr;
       }) {
     path(qel::kx::path_exe) = std::move(program_folder);
 }
 
-main_object::~main_object() { destroy_statebank_wrapper(); }
+main_object::~main_object() {
+    destroy_statebank_wrapper();
+}
 
 main_object* main_object::instance() {
     dll_manager* loader = dll_manager::current();
@@ -69,22 +70,22 @@ bool main_object::query_interface(void** out, const wchar_t* name) {
 
 bool main_object::register_item(void* item, int32_t kind, intptr_t) {
     switch (kind) {
-    case qel::kx::register_main_tab:
-        return register_tab(*static_cast<const qel::kx::main_tab_info*>(item));
-    case qel::kx::register_module_handle: {
-        const auto* record = static_cast<const qel::kx::module_handle_info*>(item);
-        if (record->handle && record->enabled) handles_.push_back(record->handle);
-        return true;
-    }
-    case qel::kx::register_event_subscription: {
-        const auto* record = static_cast<const qel::kx::event_subscription*>(item);
-        if (record->module && record->ids && record->count > 0) {
-            event_bus_.subscribe(record->event_type, record->ids, record->count, record->module);
+        case qel::kx::register_main_tab:
+            return register_tab(*static_cast<const qel::kx::main_tab_info*>(item));
+        case qel::kx::register_module_handle: {
+            const auto* record = static_cast<const qel::kx::module_handle_info*>(item);
+            if (record->handle && record->enabled) handles_.push_back(record->handle);
+            return true;
         }
-        return true;
-    }
-    default:
-        return false;
+        case qel::kx::register_event_subscription: {
+            const auto* record = static_cast<const qel::kx::event_subscription*>(item);
+            if (record->module && record->ids && record->count > 0) {
+                event_bus_.subscribe(record->event_type, record->ids, record->count, record->module);
+            }
+            return true;
+        }
+        default:
+            return false;
     }
 }
 
@@ -123,8 +124,10 @@ int32_t main_object::post_message(const wchar_t* target, void* record, intptr_t 
     if (!target) return -1;
     if (std::wcscmp(target, L"imain") == 0) {
         const auto* post = static_cast<const ferlo::imain_post_record*>(record);
-        if (post && post->kind == ferlo::post_kind_broadcast && post->code == qel::kx::events::EVT_ENT_REMOVED && post->value) {
-            get_main_event_center().SendEvent(qel::kx::events::EVT_ENT_REMOVED, static_cast<uintptr_t>(*post->value), 0, nullptr);
+        if (post && post->kind == ferlo::post_kind_broadcast &&
+            post->code == qel::kx::events::EVT_ENT_REMOVED && post->value) {
+            get_main_event_center().SendEvent(qel::kx::events::EVT_ENT_REMOVED,
+                                              static_cast<uintptr_t>(*post->value), 0, nullptr);
         }
         return -1;
     }
@@ -149,8 +152,8 @@ bool main_object::query_interface_by_iid_ex(void** out, const wchar_t* module_id
     return found && found->object->query_interface_by_iid(out, iid);
 }
 
-int32_t main_object::dispatch_sys_event(int32_t event_type, int32_t event_id, intptr_t wparam, intptr_t lparam,
-                                        qel::kx::event_param* param) {
+int32_t main_object::dispatch_sys_event(int32_t event_type, int32_t event_id, intptr_t wparam,
+                                        intptr_t lparam, qel::kx::event_param* param) {
     return host_dispatch_sys_event(event_bus_, event_type, event_id, wparam, lparam, param);
 }
 

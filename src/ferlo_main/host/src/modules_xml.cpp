@@ -20,7 +20,8 @@ bool read_modules_section(const std::wstring& path, const wchar_t* section, std:
     if (!root) return false;
     tinyxml_element_w list = root.FirstChildElement(section);
     if (!list) return false;
-    for (tinyxml_element_w elem = list.FirstChildElement(L"elem"); elem; elem = elem.NextSiblingElement(L"elem")) {
+    for (tinyxml_element_w elem = list.FirstChildElement(L"elem"); elem;
+         elem = elem.NextSiblingElement(L"elem")) {
         if (elem.Attribute(L"enable") != L"1") continue;
         module_entry entry{elem.Attribute(L"name"), decimal_or_zero(elem.Attribute(L"can_mgr"))};
         if (!entry.name.empty()) out.push_back(std::move(entry));

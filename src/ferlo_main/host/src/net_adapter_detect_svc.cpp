@@ -42,7 +42,9 @@ net_adapter_detect_svc& net_adapter_detect_svc::instance() {
 
 net_adapter_detect_svc::net_adapter_detect_svc(hooks wiring) : hooks_(std::move(wiring)) {}
 
-net_adapter_detect_svc::~net_adapter_detect_svc() { stop(); }
+net_adapter_detect_svc::~net_adapter_detect_svc() {
+    stop();
+}
 
 void net_adapter_detect_svc::run(qel::kx::utility::thread_start_info*) {
     while (!stopping()) {

@@ -11,8 +11,9 @@ void delete_old_files(const std::wstring& folder, std::chrono::seconds max_age) 
     std::error_code error;
     fs::directory_iterator entries(qel::kx::utility::wide_to_utf8(folder), error);
     if (error) return;
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         winport::clock().wall_now().time_since_epoch()).count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(winport::clock().wall_now().time_since_epoch())
+            .count();
     for (const fs::directory_entry& entry : entries) {
         struct stat facts {};
         if (::lstat(entry.path().c_str(), &facts) != 0 || S_ISDIR(facts.st_mode)) continue;

@@ -22,11 +22,14 @@ std::wstring md5_name(const std::wstring& text) {
     return qel::kx::utility::utf8_to_wide(hex);
 }
 
-bool is_empty(const wchar_t* text) { return !text || !*text; }
+bool is_empty(const wchar_t* text) {
+    return !text || !*text;
+}
 
 }  // namespace
 
-process_mutex::process_mutex(sid_source sid, user_source user) : sid_(std::move(sid)), user_(std::move(user)) {}
+process_mutex::process_mutex(sid_source sid, user_source user)
+    : sid_(std::move(sid)), user_(std::move(user)) {}
 
 process_mutex& process_mutex::instance() {
     static process_mutex host_mutexes(
@@ -49,7 +52,9 @@ std::wstring process_mutex::login_name(const std::wstring& identifier) const {
     return md5_name(sid_() + identifier);
 }
 
-bool process_mutex::probe(const std::wstring& name) const { return winport::NamedMutex::is_held(name); }
+bool process_mutex::probe(const std::wstring& name) const {
+    return winport::NamedMutex::is_held(name);
+}
 
 bool process_mutex::IsUserLogging(const wchar_t* account) {
     if (is_empty(account)) return false;
@@ -68,14 +73,14 @@ bool process_mutex::SetUserLogging(const wchar_t* account) {
     if (is_empty(account)) return false;
     auto mutex = std::make_unique<winport::NamedMutex>(logging_name(account));
     switch (mutex->result()) {
-    case winport::NamedMutex::Result::already_exists:
-        QEL_LOG_INFO(L"process_mutex::SetUserLogging(): ERROR_ALREADY_EXISTS, user[%ls]", account);
-        return false;
-    case winport::NamedMutex::Result::failed:
-        QEL_LOG_INFO(L"process_mutex::SetUserLogging(): except, user[%ls]", account);
-        return false;
-    case winport::NamedMutex::Result::created:
-        break;
+        case winport::NamedMutex::Result::already_exists:
+            QEL_LOG_INFO(L"process_mutex::SetUserLogging(): ERROR_ALREADY_EXISTS, user[%ls]", account);
+            return false;
+        case winport::NamedMutex::Result::failed:
+            QEL_LOG_INFO(L"process_mutex::SetUserLogging(): except, user[%ls]", account);
+            return false;
+        case winport::NamedMutex::Result::created:
+            break;
     }
     // A mutex kept from an earlier attempt goes first.
     ReleaseUserLogging();
@@ -115,16 +120,17 @@ void process_mutex::CreateProceeMutex(const std::wstring& identifier) {
     if (mutex_table_.count(name)) return;
     auto mutex = std::make_unique<winport::NamedMutex>(name);
     switch (mutex->result()) {
-    case winport::NamedMutex::Result::already_exists:
-        QEL_LOG_INFO(L"process_mutex::CreateProceeMutex(): ERROR_ALREADY_EXISTS, user[%ls]", identifier.c_str());
-        return;
-    case winport::NamedMutex::Result::failed:
-        QEL_LOG_INFO(L"process_mutex::CreateProceeMutex(): except, user[%ls]", identifier.c_str());
-        return;
-    case winport::NamedMutex::Result::created:
-        mutex_table_.emplace(name, std::move(mutex));
-        QEL_LOG_INFO(L"process_mutex::CreateProceeMutex(): success, user[%ls]", identifier.c_str());
-        return;
+        case winport::NamedMutex::Result::already_exists:
+            QEL_LOG_INFO(L"process_mutex::CreateProceeMutex(): ERROR_ALREADY_EXISTS, user[%ls]",
+                         identifier.c_str());
+            return;
+        case winport::NamedMutex::Result::failed:
+            QEL_LOG_INFO(L"process_mutex::CreateProceeMutex(): except, user[%ls]", identifier.c_str());
+            return;
+        case winport::NamedMutex::Result::created:
+            mutex_table_.emplace(name, std::move(mutex));
+            QEL_LOG_INFO(L"process_mutex::CreateProceeMutex(): success, user[%ls]", identifier.c_str());
+            return;
     }
 }
 

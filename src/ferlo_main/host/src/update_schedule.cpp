@@ -34,10 +34,13 @@ void update_scheduler::schedule_update_check(UiLib::HWND window, bool first) {
 
 update_scheduler& host_update_scheduler() {
     static update_scheduler scheduler(update_scheduler::hooks{
-        [] { return false; },
-        [](bool, bool) { return false; },
-        [](UiLib::HWND, int32_t) { QEL_LOG_INFO(L"schedule_update_check(): no update window in this build"); },
-        [](UiLib::HWND window, UiLib::UINT id, UiLib::UINT delay_ms) { UiLib::SetTimer(window, id, delay_ms); },
+        [] { return false; }, [](bool, bool) { return false; },
+        [](UiLib::HWND, int32_t) {
+            QEL_LOG_INFO(L"schedule_update_check(): no update window in this build");
+        },
+        [](UiLib::HWND window, UiLib::UINT id, UiLib::UINT delay_ms) {
+            UiLib::SetTimer(window, id, delay_ms);
+        },
         [] {
             main_object* main = main_object::instance();
             return main ? web_config_value(*main, L"pc_update_maxtime") : std::wstring();
@@ -45,8 +48,9 @@ update_scheduler& host_update_scheduler() {
         [] {
             main_object* main = main_object::instance();
             if (!main) return 1;
-            return winport::get_profile_int(L"update_info", L"random_start", 1,
-                                            main->get_path(qel::kx::path_data) + std::wstring(L"tolv_update.ini"));
+            return winport::get_profile_int(
+                L"update_info", L"random_start", 1,
+                main->get_path(qel::kx::path_data) + std::wstring(L"tolv_update.ini"));
         },
         [] {
             static const bool seeded = (std::srand(static_cast<unsigned>(std::time(nullptr))), true);

@@ -19,7 +19,9 @@ std::wstring env_or(const char* name, const std::wstring& fallback) {
     return value && *value ? qel::kx::utility::utf8_to_wide(value) : fallback;
 }
 
-std::wstring home() { return env_or("HOME", L""); }
+std::wstring home() {
+    return env_or("HOME", L"");
+}
 
 // An Exec argument in double quotes: the quoting rule escapes the reserved characters, then
 // the string rule doubles every backslash, so a program folder with blanks, quotes or
@@ -72,7 +74,8 @@ void regist_web_protocol(const std::wstring& program_folder) {
     if (fs::exists(entry, error)) return;
     fs::create_directories(applications, error);
     if (error || !write_entry(entry, program_folder + L"tolv_ctrl")) {
-        QEL_LOG_INFO(L"regist_web_protocol(): cannot write %ls", qel::kx::utility::utf8_to_wide(entry.string()).c_str());
+        QEL_LOG_INFO(L"regist_web_protocol(): cannot write %ls",
+                     qel::kx::utility::utf8_to_wide(entry.string()).c_str());
         return;
     }
     fs::create_directories(qel::kx::utility::wide_to_utf8(config_home), error);
@@ -82,4 +85,6 @@ void regist_web_protocol(const std::wstring& program_folder) {
     }
 }
 
-void start_SENS_service() { QEL_TRACE_SCOPE(L"start_SENS_service"); }
+void start_SENS_service() {
+    QEL_TRACE_SCOPE(L"start_SENS_service");
+}

@@ -17,8 +17,7 @@ public:
     bool at_end() const { return pos_ == data_.size(); }
 
     // Reads a varint of at most `max_bytes`; `raw` gets its bytes as they arrived.
-    bool varint(std::uint64_t& value, int max_bytes, std::string_view& raw)
-    {
+    bool varint(std::uint64_t& value, int max_bytes, std::string_view& raw) {
         const std::size_t start = pos_;
         value = 0;
         for (int i = 0; i < max_bytes && pos_ < data_.size(); ++i) {
@@ -32,8 +31,7 @@ public:
         return false;
     }
 
-    bool tag(std::uint32_t& tag)
-    {
+    bool tag(std::uint32_t& tag) {
         std::uint64_t value = 0;
         std::string_view raw;
         if (!varint(value, kMaxTagBytes, raw) || value > UINT32_MAX) {
@@ -43,8 +41,7 @@ public:
         return true;
     }
 
-    bool bytes(std::uint64_t count, std::string_view& out)
-    {
+    bool bytes(std::uint64_t count, std::string_view& out) {
         if (count > data_.size() - pos_) {
             return false;
         }
@@ -58,8 +55,7 @@ private:
     std::size_t pos_ = 0;
 };
 
-void write_varint(std::string& out, std::uint64_t value)
-{
+void write_varint(std::string& out, std::uint64_t value) {
     while (value >= 0x80) {
         out.push_back(static_cast<char>((value & 0x7f) | 0x80));
         value >>= 7;
@@ -71,32 +67,30 @@ bool skip_group(Reader& in, std::uint32_t number, int depth);
 
 // Reads the value of a field of wire type `type`: a varint or fixed value as it arrived, the
 // payload of a length-delimited field, nothing for a group (skipped whole).
-bool read_value(Reader& in, WireType type, std::uint32_t number, int depth, std::string_view& value)
-{
+bool read_value(Reader& in, WireType type, std::uint32_t number, int depth, std::string_view& value) {
     std::uint64_t length = 0;
     switch (type) {
-    case WireType::kVarint:
-        return in.varint(length, kMaxVarintBytes, value);
-    case WireType::kFixed64:
-        return in.bytes(8, value);
-    case WireType::kFixed32:
-        return in.bytes(4, value);
-    case WireType::kLengthDelimited: {
-        std::string_view raw_length;
-        return in.varint(length, kMaxVarintBytes, raw_length) && length <= INT32_MAX
-            && in.bytes(length, value);
-    }
-    case WireType::kStartGroup:
-        value = {};
-        return skip_group(in, number, depth + 1);
-    case WireType::kEndGroup:
-        break;
+        case WireType::kVarint:
+            return in.varint(length, kMaxVarintBytes, value);
+        case WireType::kFixed64:
+            return in.bytes(8, value);
+        case WireType::kFixed32:
+            return in.bytes(4, value);
+        case WireType::kLengthDelimited: {
+            std::string_view raw_length;
+            return in.varint(length, kMaxVarintBytes, raw_length) && length <= INT32_MAX &&
+                   in.bytes(length, value);
+        }
+        case WireType::kStartGroup:
+            value = {};
+            return skip_group(in, number, depth + 1);
+        case WireType::kEndGroup:
+            break;
     }
     return false;
 }
 
-bool skip_group(Reader& in, std::uint32_t number, int depth)
-{
+bool skip_group(Reader& in, std::uint32_t number, int depth) {
     if (depth > kMaxDepth) {
         return false;
     }
@@ -117,13 +111,11 @@ bool skip_group(Reader& in, std::uint32_t number, int depth)
     }
 }
 
-bool accepts(const FieldShape& field, WireType type)
-{
+bool accepts(const FieldShape& field, WireType type) {
     return type == field.wire_type || (field.packable && type == WireType::kLengthDelimited);
 }
 
-bool rewrite_message(const MessageShape& shape, std::string_view encoded, std::string& out, int depth)
-{
+bool rewrite_message(const MessageShape& shape, std::string_view encoded, std::string& out, int depth) {
     if (depth > kMaxDepth) {
         return false;
     }
@@ -166,8 +158,7 @@ bool rewrite_message(const MessageShape& shape, std::string_view encoded, std::s
 
 }  // namespace
 
-bool rewrite_canonical(const MessageShape& shape, std::string_view encoded, std::string& out)
-{
+bool rewrite_canonical(const MessageShape& shape, std::string_view encoded, std::string& out) {
     out.clear();
     out.reserve(encoded.size());
     return rewrite_message(shape, encoded, out, 0);

@@ -7,8 +7,7 @@
 
 namespace proto {
 
-bool ParseMessage(const void* data, std::size_t size, google::protobuf::MessageLite& message)
-{
+bool ParseMessage(const void* data, std::size_t size, google::protobuf::MessageLite& message) {
     if (data == nullptr && size != 0) {
         message.Clear();
         return false;
@@ -16,17 +15,15 @@ bool ParseMessage(const void* data, std::size_t size, google::protobuf::MessageL
     return ParseMessage(std::string_view(static_cast<const char*>(data), size), message);
 }
 
-bool ParseMessage(std::string_view bytes, google::protobuf::MessageLite& message)
-{
+bool ParseMessage(std::string_view bytes, google::protobuf::MessageLite& message) {
     message.Clear();
     const wire::MessageShape* shape = wire::find_message_shape(message.GetTypeName());
     std::string canonical;
-    return shape != nullptr && wire::rewrite_canonical(*shape, bytes, canonical)
-        && message.ParseFromString(canonical);
+    return shape != nullptr && wire::rewrite_canonical(*shape, bytes, canonical) &&
+           message.ParseFromString(canonical);
 }
 
-bool CopyMessage(const google::protobuf::MessageLite& from, google::protobuf::MessageLite& to)
-{
+bool CopyMessage(const google::protobuf::MessageLite& from, google::protobuf::MessageLite& to) {
     const std::string type_name = from.GetTypeName();
     const wire::MessageShape* shape = wire::find_message_shape(type_name);
     if (shape == nullptr || to.GetTypeName() != type_name) {
@@ -41,8 +38,8 @@ bool CopyMessage(const google::protobuf::MessageLite& from, google::protobuf::Me
     // something to leave out, and the rewritten form is shorter.
     const std::string encoded = to.SerializeAsString();
     std::string canonical;
-    return wire::rewrite_canonical(*shape, encoded, canonical)
-        && (canonical.size() == encoded.size() || to.ParseFromString(canonical));
+    return wire::rewrite_canonical(*shape, encoded, canonical) &&
+           (canonical.size() == encoded.size() || to.ParseFromString(canonical));
 }
 
 }  // namespace proto

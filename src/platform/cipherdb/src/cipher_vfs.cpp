@@ -23,7 +23,9 @@ sqlite3_file* underlying(sqlite3_file* file) {
     return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + kUnderlyingOffset);
 }
 
-FileCodec* codecOf(sqlite3_file* file) { return reinterpret_cast<CipherFile*>(file)->codec; }
+FileCodec* codecOf(sqlite3_file* file) {
+    return reinterpret_cast<CipherFile*>(file)->codec;
+}
 
 int fileClose(sqlite3_file* file) {
     delete codecOf(file);
@@ -71,10 +73,9 @@ int fileDeviceCharacteristics(sqlite3_file* file) {
     sqlite3_file* real = underlying(file);
     // Atomic writes would let SQLite skip the journal or write it in buffered chunks.
     return real->pMethods->xDeviceCharacteristics(real) &
-           ~(SQLITE_IOCAP_ATOMIC | SQLITE_IOCAP_ATOMIC512 | SQLITE_IOCAP_ATOMIC1K |
-             SQLITE_IOCAP_ATOMIC2K | SQLITE_IOCAP_ATOMIC4K | SQLITE_IOCAP_ATOMIC8K |
-             SQLITE_IOCAP_ATOMIC16K | SQLITE_IOCAP_ATOMIC32K | SQLITE_IOCAP_ATOMIC64K |
-             SQLITE_IOCAP_BATCH_ATOMIC);
+           ~(SQLITE_IOCAP_ATOMIC | SQLITE_IOCAP_ATOMIC512 | SQLITE_IOCAP_ATOMIC1K | SQLITE_IOCAP_ATOMIC2K |
+             SQLITE_IOCAP_ATOMIC4K | SQLITE_IOCAP_ATOMIC8K | SQLITE_IOCAP_ATOMIC16K | SQLITE_IOCAP_ATOMIC32K |
+             SQLITE_IOCAP_ATOMIC64K | SQLITE_IOCAP_BATCH_ATOMIC);
 }
 
 // Version 1: no shared memory (so no WAL) and no memory-mapped pages.
@@ -101,14 +102,12 @@ const sqlite3_io_methods kFileMethods = makeFileMethods();
 // The key of the database a journal belongs to; null when that database is not ours.
 std::shared_ptr<DatabaseKey> databaseKeyOf(sqlite3_filename journalName) {
     sqlite3_file* database = sqlite3_database_file_object(journalName);
-    if (database == nullptr || database->pMethods != &kFileMethods)
-        return nullptr;
+    if (database == nullptr || database->pMethods != &kFileMethods) return nullptr;
     return codecOf(database)->key();
 }
 
 FileCodec* makeCodec(sqlite3_filename name, sqlite3_file* real, int flags) {
-    if (flags & SQLITE_OPEN_MAIN_DB)
-        return new (std::nothrow) MainFile(real);
+    if (flags & SQLITE_OPEN_MAIN_DB) return new (std::nothrow) MainFile(real);
     std::shared_ptr<DatabaseKey> key = databaseKeyOf(name);
     return key ? new (std::nothrow) JournalFile(real, std::move(key)) : nullptr;
 }
@@ -125,8 +124,7 @@ int vfsOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int fla
     sqlite3_file* real = underlying(file);
     int rc = base->xOpen(base, name, real, flags, outFlags);
     if (rc != SQLITE_OK) {
-        if (real->pMethods)
-            real->pMethods->xClose(real);
+        if (real->pMethods) real->pMethods->xClose(real);
         return rc;
     }
     cipherFile->codec = makeCodec(name, real, flags);
@@ -138,7 +136,9 @@ int vfsOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int fla
     return SQLITE_OK;
 }
 
-sqlite3_vfs* base(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAppData); }
+sqlite3_vfs* base(sqlite3_vfs* vfs) {
+    return static_cast<sqlite3_vfs*>(vfs->pAppData);
+}
 
 int vfsDelete(sqlite3_vfs* vfs, const char* name, int syncDir) {
     return base(vfs)->xDelete(base(vfs), name, syncDir);
@@ -149,12 +149,18 @@ int vfsAccess(sqlite3_vfs* vfs, const char* name, int flags, int* result) {
 int vfsFullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) {
     return base(vfs)->xFullPathname(base(vfs), name, size, out);
 }
-void* vfsDlOpen(sqlite3_vfs* vfs, const char* name) { return base(vfs)->xDlOpen(base(vfs), name); }
-void vfsDlError(sqlite3_vfs* vfs, int size, char* out) { base(vfs)->xDlError(base(vfs), size, out); }
+void* vfsDlOpen(sqlite3_vfs* vfs, const char* name) {
+    return base(vfs)->xDlOpen(base(vfs), name);
+}
+void vfsDlError(sqlite3_vfs* vfs, int size, char* out) {
+    base(vfs)->xDlError(base(vfs), size, out);
+}
 void (*vfsDlSym(sqlite3_vfs* vfs, void* library, const char* symbol))(void) {
     return base(vfs)->xDlSym(base(vfs), library, symbol);
 }
-void vfsDlClose(sqlite3_vfs* vfs, void* library) { base(vfs)->xDlClose(base(vfs), library); }
+void vfsDlClose(sqlite3_vfs* vfs, void* library) {
+    base(vfs)->xDlClose(base(vfs), library);
+}
 int vfsRandomness(sqlite3_vfs* vfs, int size, char* out) {
     return base(vfs)->xRandomness(base(vfs), size, out);
 }
@@ -175,8 +181,7 @@ sqlite3_vfs cipherVfs;
 
 int registerOnce() {
     sqlite3_vfs* defaultVfs = sqlite3_vfs_find(nullptr);
-    if (defaultVfs == nullptr || defaultVfs->iVersion < 2)
-        return SQLITE_ERROR;
+    if (defaultVfs == nullptr || defaultVfs->iVersion < 2) return SQLITE_ERROR;
     cipherVfs.iVersion = 2;
     cipherVfs.szOsFile = kUnderlyingOffset + defaultVfs->szOsFile;
     cipherVfs.mxPathname = defaultVfs->mxPathname;

@@ -11,19 +11,16 @@ namespace cipherdb {
 int open(const char* path, sqlite3** db) {
     *db = nullptr;
     int rc = registerVfs();
-    if (rc != SQLITE_OK)
-        return rc;
+    if (rc != SQLITE_OK) return rc;
     // The system library reads "file:" names as URIs, whose parameters could choose another VFS.
     const std::string name = std::strncmp(path, "file:", 5) == 0 ? std::string("./") + path : path;
     rc = sqlite3_open_v2(name.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, kVfsName);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(*db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(*db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     return rc;
 }
 
 int key(sqlite3* db, const void* key, int keyLength) {
-    if (db == nullptr || key == nullptr || keyLength <= 0)
-        return SQLITE_MISUSE;
+    if (db == nullptr || key == nullptr || keyLength <= 0) return SQLITE_MISUSE;
     KeyArgument argument{key, keyLength};
     int rc = sqlite3_file_control(db, "main", kKeyFileControl, &argument);
     return rc == SQLITE_NOTFOUND ? SQLITE_MISUSE : rc;

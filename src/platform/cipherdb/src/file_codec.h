@@ -11,8 +11,7 @@ namespace cipherdb {
 // What the VFS does with the bytes of one open file on their way to and from the underlying file.
 class FileCodec {
 public:
-    FileCodec(sqlite3_file* file, std::shared_ptr<DatabaseKey> key)
-        : file_(file), key_(std::move(key)) {}
+    FileCodec(sqlite3_file* file, std::shared_ptr<DatabaseKey> key) : file_(file), key_(std::move(key)) {}
     virtual ~FileCodec() = default;
     FileCodec(const FileCodec&) = delete;
     FileCodec& operator=(const FileCodec&) = delete;

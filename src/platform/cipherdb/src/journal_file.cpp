@@ -22,8 +22,7 @@ void putBigEndian(std::uint32_t value, std::uint8_t* bytes) {
 // The bytes SQLite's journal checksum adds up: every 200th byte from the end of the page.
 std::uint32_t checksumSamples(const std::uint8_t* page) {
     std::uint32_t sum = 0;
-    for (int i = kPageSize - 200; i > 0; i -= 200)
-        sum += page[i];
+    for (int i = kPageSize - 200; i > 0; i -= 200) sum += page[i];
     return sum;
 }
 
@@ -57,10 +56,8 @@ int JournalFile::write(const void* buffer, int amount, sqlite3_int64 offset) {
     if (isPageImage(amount, offset)) {
         PageCipher* cipher = nullptr;
         int rc = key_->cipher(&cipher);
-        if (rc != SQLITE_OK)
-            return rc;
-        if (!cipher->encrypt(pageNumber_, in, stored_.data()))
-            return SQLITE_IOERR_WRITE;
+        if (rc != SQLITE_OK) return rc;
+        if (!cipher->encrypt(pageNumber_, in, stored_.data())) return SQLITE_IOERR_WRITE;
         checksumShift_ = checksumSamples(stored_.data()) - checksumSamples(in);
         next_ = Next::Checksum;
         expectedOffset_ = offset + kPageSize;
@@ -77,8 +74,7 @@ int JournalFile::readPageImage(std::uint8_t* out, sqlite3_int64 offset) {
     next_ = Next::Anything;
     int rc = readFile(stored_.data(), kPageSize, offset);
     PageCipher* cipher = nullptr;
-    if (rc == SQLITE_OK)
-        rc = key_->cipher(&cipher);
+    if (rc == SQLITE_OK) rc = key_->cipher(&cipher);
     if (rc != SQLITE_OK) {
         std::memset(out, 0, kPageSize);
         return rc;
@@ -89,8 +85,7 @@ int JournalFile::readPageImage(std::uint8_t* out, sqlite3_int64 offset) {
     } else {
         // A wrong key must leave the journal for the right one; with the right key a record
         // that fails its HMAC is torn, and a checksum that cannot match ends the journal there.
-        if (!key_->confirmed())
-            return SQLITE_NOTADB;
+        if (!key_->confirmed()) return SQLITE_NOTADB;
         mismatch = 1;
     }
     checksumShift_ = checksumSamples(stored_.data()) - checksumSamples(out) - mismatch;
@@ -101,13 +96,11 @@ int JournalFile::readPageImage(std::uint8_t* out, sqlite3_int64 offset) {
 
 int JournalFile::read(void* buffer, int amount, sqlite3_int64 offset) {
     auto* out = static_cast<std::uint8_t*>(buffer);
-    if (isPageImage(amount, offset))
-        return readPageImage(out, offset);
+    if (isPageImage(amount, offset)) return readPageImage(out, offset);
     const bool checksum = isChecksum(amount, offset);
     next_ = Next::Anything;
     int rc = readFile(buffer, amount, offset);
-    if (rc != SQLITE_OK)
-        return rc;
+    if (rc != SQLITE_OK) return rc;
     if (checksum)
         putBigEndian(getBigEndian(out) - checksumShift_, out);
     else if (amount == 4)

@@ -40,10 +40,8 @@ int MainFile::readPage(std::uint32_t pageNumber, std::uint8_t* out) {
     }
     PageCipher* cipher = nullptr;
     rc = pageNumber == 1 ? key_->cipherForSalt(stored_.data(), &cipher) : key_->cipher(&cipher);
-    if (rc != SQLITE_OK)
-        return rc;
-    if (!cipher->decrypt(pageNumber, stored_.data(), out))
-        return SQLITE_NOTADB;
+    if (rc != SQLITE_OK) return rc;
+    if (!cipher->decrypt(pageNumber, stored_.data(), out)) return SQLITE_NOTADB;
     key_->confirm();
     return SQLITE_OK;
 }
@@ -51,10 +49,8 @@ int MainFile::readPage(std::uint32_t pageNumber, std::uint8_t* out) {
 int MainFile::read(void* buffer, int amount, sqlite3_int64 offset) {
     auto* out = static_cast<std::uint8_t*>(buffer);
     const sqlite3_int64 inPage = offset % kPageSize;
-    if (amount == kPageSize && inPage == 0)
-        return readPage(pageNumberAt(offset), out);
-    if (amount <= 0 || inPage + amount > kPageSize)
-        return SQLITE_IOERR_READ;
+    if (amount == kPageSize && inPage == 0) return readPage(pageNumberAt(offset), out);
+    if (amount <= 0 || inPage + amount > kPageSize) return SQLITE_IOERR_READ;
     // Header fields: taken from the decrypted page that holds them.
     int rc = SQLITE_OK;
     if (offset < kPageSize && !key_->hasPassphrase())
@@ -66,12 +62,10 @@ int MainFile::read(void* buffer, int amount, sqlite3_int64 offset) {
 }
 
 int MainFile::write(const void* buffer, int amount, sqlite3_int64 offset) {
-    if (amount != kPageSize || offset % kPageSize != 0)
-        return SQLITE_IOERR_WRITE;
+    if (amount != kPageSize || offset % kPageSize != 0) return SQLITE_IOERR_WRITE;
     PageCipher* cipher = nullptr;
     int rc = key_->cipher(&cipher);
-    if (rc != SQLITE_OK)
-        return rc;
+    if (rc != SQLITE_OK) return rc;
     if (!cipher->encrypt(pageNumberAt(offset), static_cast<const std::uint8_t*>(buffer), stored_.data()))
         return SQLITE_IOERR_WRITE;
     return writeFile(stored_.data(), kPageSize, offset);
@@ -84,26 +78,25 @@ int MainFile::pragma(char** arguments) {
         arguments[0] = sqlite3_mprintf("%d", kPageSize);
         return SQLITE_OK;
     }
-    if (std::strcmp(arguments[2], "4096") == 0)
-        return SQLITE_OK;
+    if (std::strcmp(arguments[2], "4096") == 0) return SQLITE_OK;
     arguments[0] = sqlite3_mprintf("cipher_page_size is fixed at %d", kPageSize);
     return SQLITE_ERROR;
 }
 
 int MainFile::fileControl(int op, void* argument) {
     switch (op) {
-    case kKeyFileControl: {
-        const auto* key = static_cast<const KeyArgument*>(argument);
-        return key_->setPassphrase(key->key, key->length);
-    }
-    case SQLITE_FCNTL_MMAP_SIZE:
-        // Mapped pages would bypass the decryption.
-        *static_cast<sqlite3_int64*>(argument) = 0;
-        return SQLITE_OK;
-    case SQLITE_FCNTL_PRAGMA:
-        return pragma(static_cast<char**>(argument));
-    default:
-        return FileCodec::fileControl(op, argument);
+        case kKeyFileControl: {
+            const auto* key = static_cast<const KeyArgument*>(argument);
+            return key_->setPassphrase(key->key, key->length);
+        }
+        case SQLITE_FCNTL_MMAP_SIZE:
+            // Mapped pages would bypass the decryption.
+            *static_cast<sqlite3_int64*>(argument) = 0;
+            return SQLITE_OK;
+        case SQLITE_FCNTL_PRAGMA:
+            return pragma(static_cast<char**>(argument));
+        default:
+            return FileCodec::fileControl(op, argument);
     }
 }
 

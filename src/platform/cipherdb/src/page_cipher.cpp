@@ -26,7 +26,9 @@ constexpr int kFillerOffset = kMacOffset + kMacSize;
 constexpr char kFileHeader[] = "SQLite format 3";  // 16 bytes with its NUL
 
 // Page 1 begins with the salt, so its encrypted part starts behind it.
-int dataStart(std::uint32_t pageNumber) { return pageNumber == 1 ? kSaltSize : 0; }
+int dataStart(std::uint32_t pageNumber) {
+    return pageNumber == 1 ? kSaltSize : 0;
+}
 
 EVP_CIPHER_CTX* newAes(const std::uint8_t* key, int encrypt) {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
@@ -44,8 +46,7 @@ EVP_MAC_CTX* newHmacSha1(const std::uint8_t* key) {
     char digest[] = "SHA1";
     OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
                            OSSL_PARAM_construct_end()};
-    if (ctx && EVP_MAC_init(ctx, key, kKeySize, params) == 1)
-        return ctx;
+    if (ctx && EVP_MAC_init(ctx, key, kKeySize, params) == 1) return ctx;
     EVP_MAC_CTX_free(ctx);
     return nullptr;
 }
@@ -59,19 +60,16 @@ bool runAes(EVP_CIPHER_CTX* ctx, const std::uint8_t* iv, const std::uint8_t* in,
 
 }  // namespace
 
-PageCipher::PageCipher(const std::uint8_t* passphrase, std::size_t length,
-                       const std::uint8_t* salt) {
+PageCipher::PageCipher(const std::uint8_t* passphrase, std::size_t length, const std::uint8_t* salt) {
     std::memcpy(salt_, salt, kSaltSize);
     std::uint8_t key[kKeySize];
     std::uint8_t macKey[kKeySize];
     std::uint8_t macSalt[kSaltSize];
-    for (int i = 0; i < kSaltSize; ++i)
-        macSalt[i] = salt_[i] ^ kMacSaltMask;
-    bool derived =
-        PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(passphrase), static_cast<int>(length),
-                          salt_, kSaltSize, kKdfRounds, EVP_sha1(), kKeySize, key) == 1 &&
-        PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(key), kKeySize, macSalt, kSaltSize,
-                          kMacKdfRounds, EVP_sha1(), kKeySize, macKey) == 1;
+    for (int i = 0; i < kSaltSize; ++i) macSalt[i] = salt_[i] ^ kMacSaltMask;
+    bool derived = PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(passphrase), static_cast<int>(length),
+                                     salt_, kSaltSize, kKdfRounds, EVP_sha1(), kKeySize, key) == 1 &&
+                   PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(key), kKeySize, macSalt, kSaltSize,
+                                     kMacKdfRounds, EVP_sha1(), kKeySize, macKey) == 1;
     if (derived) {
         encryptor_ = newAes(key, 1);
         decryptor_ = newAes(key, 0);
@@ -104,12 +102,10 @@ bool PageCipher::pageMac(std::uint32_t pageNumber, const std::uint8_t* stored, s
 
 bool PageCipher::encrypt(std::uint32_t pageNumber, const std::uint8_t* plain, std::uint8_t* out) {
     const int start = dataStart(pageNumber);
-    if (pageNumber == 1)
-        std::memcpy(out, salt_, kSaltSize);
+    if (pageNumber == 1) std::memcpy(out, salt_, kSaltSize);
     // IV and filler from one call: the random generator's cost is per call.
     std::uint8_t random[kIvSize + kPageSize - kFillerOffset];
-    if (RAND_bytes(random, sizeof random) != 1)
-        return false;
+    if (RAND_bytes(random, sizeof random) != 1) return false;
     std::memcpy(out + kIvOffset, random, kIvSize);
     std::memcpy(out + kFillerOffset, random + kIvSize, sizeof random - kIvSize);
     return runAes(encryptor_, out + kIvOffset, plain + start, kDataEnd - start, out + start) &&
@@ -119,16 +115,13 @@ bool PageCipher::encrypt(std::uint32_t pageNumber, const std::uint8_t* plain, st
 bool PageCipher::decrypt(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out) {
     const int start = dataStart(pageNumber);
     std::uint8_t mac[kMacSize];
-    bool valid = pageMac(pageNumber, stored, mac) &&
-                 CRYPTO_memcmp(mac, stored + kMacOffset, kMacSize) == 0 &&
-                 runAes(decryptor_, stored + kIvOffset, stored + start, kDataEnd - start,
-                        out + start);
+    bool valid = pageMac(pageNumber, stored, mac) && CRYPTO_memcmp(mac, stored + kMacOffset, kMacSize) == 0 &&
+                 runAes(decryptor_, stored + kIvOffset, stored + start, kDataEnd - start, out + start);
     if (!valid) {
         std::memset(out, 0, kPageSize);
         return false;
     }
-    if (pageNumber == 1)
-        std::memcpy(out, kFileHeader, sizeof kFileHeader);
+    if (pageNumber == 1) std::memcpy(out, kFileHeader, sizeof kFileHeader);
     std::memset(out + kDataEnd, 0, kReservedBytes);
     return true;
 }

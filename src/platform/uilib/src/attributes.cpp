@@ -32,11 +32,15 @@ std::wstring quoted_value(const std::wstring& text, const std::wstring& key, boo
     return text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
 }
 
-} // namespace
+}  // namespace
 
-bool same(LPCTSTR a, LPCTSTR b) { return a && b && std::wcscmp(a, b) == 0; }
+bool same(LPCTSTR a, LPCTSTR b) {
+    return a && b && std::wcscmp(a, b) == 0;
+}
 
-bool parse_bool(LPCTSTR value) { return same(value, L"true") || same(value, L"1"); }
+bool parse_bool(LPCTSTR value) {
+    return same(value, L"true") || same(value, L"1");
+}
 
 int parse_int(LPCTSTR value) {
     int result = 0;
@@ -90,4 +94,4 @@ ImageDesc parse_image(LPCTSTR value) {
     return desc;
 }
 
-} // namespace UiLib::detail
+}  // namespace UiLib::detail

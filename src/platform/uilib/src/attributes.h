@@ -27,4 +27,4 @@ struct ImageDesc {
 };
 ImageDesc parse_image(LPCTSTR value);
 
-} // namespace UiLib::detail
+}  // namespace UiLib::detail

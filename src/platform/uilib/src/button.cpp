@@ -6,9 +6,13 @@
 
 namespace UiLib {
 
-CButtonUI::CButtonUI() { m_uTextStyle = DT_CENTER | DT_VCENTER | DT_SINGLELINE; }
+CButtonUI::CButtonUI() {
+    m_uTextStyle = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+}
 
-LPCTSTR CButtonUI::GetClass() const { return L"ButtonUI"; }
+LPCTSTR CButtonUI::GetClass() const {
+    return L"ButtonUI";
+}
 
 void CButtonUI::DoEvent(TEventUI& event) {
     if (!IsEnabled()) {
@@ -16,31 +20,31 @@ void CButtonUI::DoEvent(TEventUI& event) {
         return;
     }
     switch (event.Type) {
-    case UIEVENT_MOUSEENTER:
-        m_bHot = true;
-        Invalidate();
-        break;
-    case UIEVENT_MOUSELEAVE:
-        m_bHot = false;
-        Invalidate();
-        break;
-    case UIEVENT_BUTTONDOWN:
-    case UIEVENT_DBLCLICK:
-        m_bPushed = true;
-        Invalidate();
-        break;
-    case UIEVENT_BUTTONUP:
-        if (m_bPushed) {
-            m_bPushed = false;
+        case UIEVENT_MOUSEENTER:
+            m_bHot = true;
             Invalidate();
-            // Last: the click handler may delete this button.
-            if (detail::contains(m_rcItem, event.ptMouse)) {
-                Activate();
+            break;
+        case UIEVENT_MOUSELEAVE:
+            m_bHot = false;
+            Invalidate();
+            break;
+        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_DBLCLICK:
+            m_bPushed = true;
+            Invalidate();
+            break;
+        case UIEVENT_BUTTONUP:
+            if (m_bPushed) {
+                m_bPushed = false;
+                Invalidate();
+                // Last: the click handler may delete this button.
+                if (detail::contains(m_rcItem, event.ptMouse)) {
+                    Activate();
+                }
             }
-        }
-        break;
-    default:
-        CLabelUI::DoEvent(event);
+            break;
+        default:
+            CLabelUI::DoEvent(event);
     }
 }
 
@@ -78,7 +82,10 @@ void CButtonUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
 
 void CButtonUI::PaintStatusImage(QPainter& painter) {
     // The most specific state image that is set, falling back to the normal one.
-    const CDuiString* state = !IsEnabled() ? &m_sDisabledImage : m_bPushed ? &m_sPushedImage : m_bHot ? &m_sHotImage : nullptr;
+    const CDuiString* state = !IsEnabled() ? &m_sDisabledImage
+                              : m_bPushed  ? &m_sPushedImage
+                              : m_bHot     ? &m_sHotImage
+                                           : nullptr;
     if (state && !state->IsEmpty() && DrawImage(painter, *state)) {
         return;
     }
@@ -93,7 +100,9 @@ COptionUI::~COptionUI() {
     }
 }
 
-LPCTSTR COptionUI::GetClass() const { return L"OptionUI"; }
+LPCTSTR COptionUI::GetClass() const {
+    return L"OptionUI";
+}
 
 void COptionUI::SetGroup(LPCTSTR group) {
     if (m_pManager && !m_sGroupName.IsEmpty()) {
@@ -163,4 +172,4 @@ void COptionUI::PaintStatusImage(QPainter& painter) {
     CButtonUI::PaintStatusImage(painter);
 }
 
-} // namespace UiLib
+}  // namespace UiLib

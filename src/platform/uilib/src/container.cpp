@@ -8,9 +8,13 @@
 
 namespace UiLib {
 
-CContainerUI::~CContainerUI() { RemoveAll(); }
+CContainerUI::~CContainerUI() {
+    RemoveAll();
+}
 
-LPCTSTR CContainerUI::GetClass() const { return L"ContainerUI"; }
+LPCTSTR CContainerUI::GetClass() const {
+    return L"ContainerUI";
+}
 
 CControlUI* CContainerUI::GetItemAt(int index) const {
     return index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)] : nullptr;
@@ -25,7 +29,9 @@ int CContainerUI::GetItemIndex(CControlUI* control) const {
     return -1;
 }
 
-bool CContainerUI::Add(CControlUI* control) { return AddAt(control, GetCount()); }
+bool CContainerUI::Add(CControlUI* control) {
+    return AddAt(control, GetCount());
+}
 
 bool CContainerUI::AddAt(CControlUI* control, int index) {
     if (!control || index < 0 || index > GetCount() || GetItemIndex(control) >= 0) {
@@ -75,8 +81,8 @@ void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
 }
 
 RECT CContainerUI::InnerRect() const {
-    return RECT{m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top, m_rcItem.right - m_rcInset.right,
-                m_rcItem.bottom - m_rcInset.bottom};
+    return RECT{m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top,
+                m_rcItem.right - m_rcInset.right, m_rcItem.bottom - m_rcInset.bottom};
 }
 
 void CContainerUI::SetFloatPos(CControlUI* child) {
@@ -98,7 +104,8 @@ void CContainerUI::SetPos(RECT rc) {
             continue;
         }
         const RECT& pad = item->GetPadding();
-        item->SetPos(RECT{inner.left + pad.left, inner.top + pad.top, inner.right - pad.right, inner.bottom - pad.bottom});
+        item->SetPos(RECT{inner.left + pad.left, inner.top + pad.top, inner.right - pad.right,
+                          inner.bottom - pad.bottom});
     }
 }
 
@@ -147,4 +154,4 @@ void CContainerUI::DoPaint(QPainter& painter, const RECT& rcPaint) {
     }
 }
 
-} // namespace UiLib
+}  // namespace UiLib

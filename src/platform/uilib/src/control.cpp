@@ -18,7 +18,9 @@ CControlUI::~CControlUI() {
     }
 }
 
-LPCTSTR CControlUI::GetClass() const { return L"ControlUI"; }
+LPCTSTR CControlUI::GetClass() const {
+    return L"ControlUI";
+}
 
 void CControlUI::SetText(LPCTSTR text) {
     m_sText = text;
@@ -126,7 +128,9 @@ void CControlUI::SetEnabled(bool enabled) {
     Invalidate();
 }
 
-bool CControlUI::IsFocused() const { return m_pManager && m_pManager->GetFocus() == this; }
+bool CControlUI::IsFocused() const {
+    return m_pManager && m_pManager->GetFocus() == this;
+}
 
 void CControlUI::SetFocus() {
     if (m_pManager) {
@@ -134,7 +138,9 @@ void CControlUI::SetFocus() {
     }
 }
 
-CControlUI* CControlUI::FindControl(LPCTSTR name) { return m_sName == name ? this : nullptr; }
+CControlUI* CControlUI::FindControl(LPCTSTR name) {
+    return m_sName == name ? this : nullptr;
+}
 
 CControlUI* CControlUI::FindControlAt(POINT pt) {
     return IsVisible() && detail::contains(m_rcItem, pt) ? this : nullptr;
@@ -146,7 +152,9 @@ void CControlUI::DoEvent(TEventUI& event) {
     }
 }
 
-bool CControlUI::Activate() { return false; }
+bool CControlUI::Activate() {
+    return false;
+}
 
 void CControlUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
     if (same(name, L"name")) {
@@ -264,4 +272,4 @@ bool CControlUI::DrawImage(QPainter& painter, const CDuiString& image) {
     return true;
 }
 
-} // namespace UiLib
+}  // namespace UiLib

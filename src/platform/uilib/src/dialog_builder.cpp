@@ -53,7 +53,8 @@ CControlUI* build_control(const TiXmlElement& element, IDialogBuilderCallback* c
         control->SetAttribute(from_utf8(a->Name()).c_str(), from_utf8(a->Value()).c_str());
     }
     auto* container = dynamic_cast<CContainerUI*>(control);
-    for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
+    for (const TiXmlElement* child = element.FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
         if (!container) {
             detail::log_line(L"skin: <" + tag + L"> holds no children");
             break;
@@ -76,7 +77,7 @@ void read_font(const TiXmlElement& element, CPaintManagerUI& manager) {
     manager.AddFont(detail::parse_int(text("id").c_str()), font, detail::parse_bool(text("default").c_str()));
 }
 
-} // namespace
+}  // namespace
 
 struct CDialogBuilder::Impl {
     TiXmlDocument document;
@@ -87,7 +88,8 @@ CDialogBuilder::CDialogBuilder() : impl_(std::make_unique<Impl>()) {}
 
 CDialogBuilder::~CDialogBuilder() = default;
 
-CControlUI* CDialogBuilder::Create(LPCTSTR xml, IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent) {
+CControlUI* CDialogBuilder::Create(LPCTSTR xml, IDialogBuilderCallback* callback, CPaintManagerUI* manager,
+                                   CControlUI* parent) {
     std::wstring source = xml ? xml : L"";
     std::string markup;
     if (!source.empty() && source.front() == L'<') {
@@ -109,7 +111,8 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, IDialogBuilderCallback* callback
     return Create(callback, manager, parent);
 }
 
-CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent) {
+CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManagerUI* manager,
+                                   CControlUI* parent) {
     const TiXmlElement* root = impl_->loaded ? impl_->document.RootElement() : nullptr;
     if (!root) {
         return nullptr;
@@ -121,7 +124,8 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManag
             manager->SetInitSize(size.cx, size.cy);
         }
         top = nullptr;
-        for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        for (const TiXmlElement* child = root->FirstChildElement(); child;
+             child = child->NextSiblingElement()) {
             if (std::string(child->Value()) == "Font") {
                 if (manager) {
                     read_font(*child, *manager);
@@ -140,4 +144,4 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManag
     return control;
 }
 
-} // namespace UiLib
+}  // namespace UiLib

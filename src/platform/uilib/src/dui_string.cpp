@@ -11,23 +11,27 @@ namespace UiLib {
 namespace {
 
 std::wstring lowered(std::wstring text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
     return text;
 }
 
-int sign(int value) { return (value > 0) - (value < 0); }
+int sign(int value) {
+    return (value > 0) - (value < 0);
+}
 
 size_t clamp_pos(const std::wstring& text, int pos) {
     return pos < 0 ? 0 : std::min(static_cast<size_t>(pos), text.size());
 }
 
-} // namespace
+}  // namespace
 
 CDuiString::CDuiString(LPCTSTR text) : text_(text ? text : L"") {}
 
 CDuiString::CDuiString(LPCTSTR text, int length) {
     if (text) {
-        text_ = length < 0 ? std::wstring(text) : std::wstring(text, wcsnlen(text, static_cast<size_t>(length)));
+        text_ =
+            length < 0 ? std::wstring(text) : std::wstring(text, wcsnlen(text, static_cast<size_t>(length)));
     }
 }
 
@@ -51,13 +55,17 @@ CDuiString operator+(const CDuiString& a, LPCTSTR b) {
     return result;
 }
 
-int CDuiString::Compare(LPCTSTR other) const { return sign(text_.compare(other ? other : L"")); }
+int CDuiString::Compare(LPCTSTR other) const {
+    return sign(text_.compare(other ? other : L""));
+}
 
 int CDuiString::CompareNoCase(LPCTSTR other) const {
     return sign(lowered(text_).compare(lowered(other ? other : L"")));
 }
 
-CDuiString CDuiString::Left(int count) const { return CDuiString(text_.substr(0, clamp_pos(text_, count))); }
+CDuiString CDuiString::Left(int count) const {
+    return CDuiString(text_.substr(0, clamp_pos(text_, count)));
+}
 
 CDuiString CDuiString::Mid(int start, int count) const {
     size_t from = clamp_pos(text_, start);
@@ -84,7 +92,8 @@ int CDuiString::Replace(LPCTSTR from, LPCTSTR to) {
     std::wstring needle(from);
     std::wstring replacement(to ? to : L"");
     int count = 0;
-    for (size_t pos = text_.find(needle); pos != std::wstring::npos; pos = text_.find(needle, pos + replacement.size())) {
+    for (size_t pos = text_.find(needle); pos != std::wstring::npos;
+         pos = text_.find(needle, pos + replacement.size())) {
         text_.replace(pos, needle.size(), replacement);
         ++count;
     }
@@ -92,10 +101,13 @@ int CDuiString::Replace(LPCTSTR from, LPCTSTR to) {
 }
 
 void CDuiString::MakeUpper() {
-    std::transform(text_.begin(), text_.end(), text_.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
+    std::transform(text_.begin(), text_.end(), text_.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
 }
 
-void CDuiString::MakeLower() { text_ = lowered(text_); }
+void CDuiString::MakeLower() {
+    text_ = lowered(text_);
+}
 
 int CDuiString::Format(LPCTSTR format, ...) {
     text_.clear();
@@ -121,4 +133,4 @@ int CDuiString::Format(LPCTSTR format, ...) {
     }
 }
 
-} // namespace UiLib
+}  // namespace UiLib

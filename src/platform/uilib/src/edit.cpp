@@ -16,7 +16,9 @@ CEditUI::CEditUI() {
     m_rcTextPadding = RECT{4, 0, 4, 0};
 }
 
-LPCTSTR CEditUI::GetClass() const { return L"EditUI"; }
+LPCTSTR CEditUI::GetClass() const {
+    return L"EditUI";
+}
 
 void CEditUI::SetText(LPCTSTR text) {
     CLabelUI::SetText(text);
@@ -52,41 +54,41 @@ void CEditUI::OnKey(wchar_t key) {
     std::wstring text = m_sText.str();
     int length = static_cast<int>(text.size());
     switch (key) {
-    case VK_RETURN:
-        if (m_pManager) {
-            m_pManager->SendNotify(this, L"return");
-        }
-        break;
-    case VK_BACK:
-        if (m_iCaret > 0) {
-            text.erase(static_cast<size_t>(m_iCaret - 1), 1);
-            ChangeText(std::move(text), m_iCaret - 1);
-        }
-        break;
-    case VK_DELETE:
-        if (m_iCaret < length) {
-            text.erase(static_cast<size_t>(m_iCaret), 1);
-            ChangeText(std::move(text), m_iCaret);
-        }
-        break;
-    case VK_LEFT:
-        m_iCaret = std::max(0, m_iCaret - 1);
-        Invalidate();
-        break;
-    case VK_RIGHT:
-        m_iCaret = std::min(length, m_iCaret + 1);
-        Invalidate();
-        break;
-    case VK_HOME:
-        m_iCaret = 0;
-        Invalidate();
-        break;
-    case VK_END:
-        m_iCaret = length;
-        Invalidate();
-        break;
-    default:
-        break;
+        case VK_RETURN:
+            if (m_pManager) {
+                m_pManager->SendNotify(this, L"return");
+            }
+            break;
+        case VK_BACK:
+            if (m_iCaret > 0) {
+                text.erase(static_cast<size_t>(m_iCaret - 1), 1);
+                ChangeText(std::move(text), m_iCaret - 1);
+            }
+            break;
+        case VK_DELETE:
+            if (m_iCaret < length) {
+                text.erase(static_cast<size_t>(m_iCaret), 1);
+                ChangeText(std::move(text), m_iCaret);
+            }
+            break;
+        case VK_LEFT:
+            m_iCaret = std::max(0, m_iCaret - 1);
+            Invalidate();
+            break;
+        case VK_RIGHT:
+            m_iCaret = std::min(length, m_iCaret + 1);
+            Invalidate();
+            break;
+        case VK_HOME:
+            m_iCaret = 0;
+            Invalidate();
+            break;
+        case VK_END:
+            m_iCaret = length;
+            Invalidate();
+            break;
+        default:
+            break;
     }
 }
 
@@ -108,7 +110,8 @@ void CEditUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
 }
 
 void CEditUI::PaintText(QPainter& painter) {
-    CDuiString shown = m_bPasswordMode ? CDuiString(std::wstring(static_cast<size_t>(m_sText.GetLength()), L'*')) : m_sText;
+    CDuiString shown =
+        m_bPasswordMode ? CDuiString(std::wstring(static_cast<size_t>(m_sText.GetLength()), L'*')) : m_sText;
     DrawLabelText(painter, shown, m_dwTextColor);
     if (!IsFocused() || !m_pManager) {
         return;
@@ -122,4 +125,4 @@ void CEditUI::PaintText(QPainter& painter) {
     painter.fillRect(QRect(x, top, 1, height), detail::to_qcolor(m_dwTextColor));
 }
 
-} // namespace UiLib
+}  // namespace UiLib

@@ -22,7 +22,8 @@ struct EventCenter::State {
     bool is_registered(UINT id, EventHandler* handler) {
         std::lock_guard lock(mutex);
         auto it = handlers.find(id);
-        return it != handlers.end() && std::find(it->second.begin(), it->second.end(), handler) != it->second.end();
+        return it != handlers.end() &&
+               std::find(it->second.begin(), it->second.end(), handler) != it->second.end();
     }
 
     // UI thread only. Each handler is checked again right before its call, so one removed by an
@@ -72,7 +73,8 @@ bool EventCenter::SendEvent(UINT id, WPARAM wParam, LPARAM lParam, void* lpParam
     return Send(EventArgs{id, wParam, lParam, lpParam, {}, {}});
 }
 
-bool EventCenter::SendEvent(UINT id, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> sp1, std::shared_ptr<void> sp2) {
+bool EventCenter::SendEvent(UINT id, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> sp1,
+                            std::shared_ptr<void> sp2) {
     return Send(EventArgs{id, wParam, lParam, nullptr, std::move(sp1), std::move(sp2)});
 }
 
@@ -80,8 +82,8 @@ bool EventCenter::PostEvent(UINT id, WPARAM wParam, LPARAM lParam, void* lpParam
     return Post(EventArgs{id, wParam, lParam, lpParam, {}, {}}, delayMs);
 }
 
-bool EventCenter::PostEvent(UINT id, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> sp1, std::shared_ptr<void> sp2,
-                            UINT delayMs) {
+bool EventCenter::PostEvent(UINT id, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> sp1,
+                            std::shared_ptr<void> sp2, UINT delayMs) {
     return Post(EventArgs{id, wParam, lParam, nullptr, std::move(sp1), std::move(sp2)}, delayMs);
 }
 
@@ -100,4 +102,4 @@ bool EventCenter::Post(EventArgs args, UINT delayMs) {
         delayMs);
 }
 
-} // namespace UiLib
+}  // namespace UiLib

@@ -15,7 +15,9 @@ namespace {
 constexpr UINT kHorizontalBits = DT_CENTER | DT_RIGHT;
 constexpr UINT kVerticalBits = DT_VCENTER | DT_BOTTOM;
 
-UINT with(UINT style, UINT mask, UINT bits) { return (style & ~mask) | bits; }
+UINT with(UINT style, UINT mask, UINT bits) {
+    return (style & ~mask) | bits;
+}
 
 // Applies the words of an align or valign value ("left", "center", "right", "top", "vcenter",
 // "bottom"); "center" is horizontal for align and vertical for valign.
@@ -28,7 +30,8 @@ UINT apply_alignment(UINT style, LPCTSTR value, bool vertical) {
         } else if (word == L"right") {
             style = with(style, kHorizontalBits, DT_RIGHT);
         } else if (word == L"center") {
-            style = vertical ? with(style, kVerticalBits, DT_VCENTER) : with(style, kHorizontalBits, DT_CENTER);
+            style =
+                vertical ? with(style, kVerticalBits, DT_VCENTER) : with(style, kHorizontalBits, DT_CENTER);
         } else if (word == L"top") {
             style = with(style, kVerticalBits, 0);
         } else if (word == L"vcenter") {
@@ -52,9 +55,11 @@ int qt_flags(UINT style) {
     return flags;
 }
 
-} // namespace
+}  // namespace
 
-LPCTSTR CLabelUI::GetClass() const { return L"LabelUI"; }
+LPCTSTR CLabelUI::GetClass() const {
+    return L"LabelUI";
+}
 
 void CLabelUI::SetTextStyle(UINT style) {
     m_uTextStyle = style;
@@ -78,7 +83,9 @@ void CLabelUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
     }
 }
 
-void CLabelUI::PaintText(QPainter& painter) { DrawLabelText(painter, m_sText, m_dwTextColor); }
+void CLabelUI::PaintText(QPainter& painter) {
+    DrawLabelText(painter, m_sText, m_dwTextColor);
+}
 
 void CLabelUI::DrawLabelText(QPainter& painter, const CDuiString& text, DWORD color) {
     if (text.IsEmpty() || !m_pManager) {
@@ -91,8 +98,12 @@ void CLabelUI::DrawLabelText(QPainter& painter, const CDuiString& text, DWORD co
     painter.drawText(detail::to_qrect(rc), qt_flags(m_uTextStyle), detail::to_qstring(text.str()));
 }
 
-CTextUI::CTextUI() { m_uTextStyle = DT_WORDBREAK; }
+CTextUI::CTextUI() {
+    m_uTextStyle = DT_WORDBREAK;
+}
 
-LPCTSTR CTextUI::GetClass() const { return L"TextUI"; }
+LPCTSTR CTextUI::GetClass() const {
+    return L"TextUI";
+}
 
-} // namespace UiLib
+}  // namespace UiLib

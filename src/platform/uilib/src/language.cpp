@@ -38,9 +38,11 @@ void read_file(const fs::path& path, Table& table) {
         detail::log_line(L"language file unreadable: " + path.wstring());
         return;
     }
-    for (const TiXmlElement* group = root->FirstChildElement("Group"); group; group = group->NextSiblingElement("Group")) {
+    for (const TiXmlElement* group = root->FirstChildElement("Group"); group;
+         group = group->NextSiblingElement("Group")) {
         auto& strings = table[from_utf8(group->Attribute("name"))];
-        for (const TiXmlElement* item = group->FirstChildElement("String"); item; item = item->NextSiblingElement("String")) {
+        for (const TiXmlElement* item = group->FirstChildElement("String"); item;
+             item = item->NextSiblingElement("String")) {
             strings[from_utf8(item->Attribute("key"))] = from_utf8(item->GetText());
         }
     }
@@ -74,9 +76,11 @@ void load(std::wstring root, std::wstring language) {
     g_table = std::move(table);
 }
 
-} // namespace
+}  // namespace
 
-void CLanguageUI::SetLanguagePath(LPCTSTR root, LPCTSTR language) { load(detail::with_slashes(root), language ? language : L""); }
+void CLanguageUI::SetLanguagePath(LPCTSTR root, LPCTSTR language) {
+    load(detail::with_slashes(root), language ? language : L"");
+}
 
 void CLanguageUI::SetLanguage(LPCTSTR language) {
     std::wstring root;
@@ -102,4 +106,4 @@ CDuiString CLanguageUI::GetString(LPCTSTR group, LPCTSTR key) {
     return text == strings->second.end() ? CDuiString() : CDuiString(text->second);
 }
 
-} // namespace UiLib
+}  // namespace UiLib

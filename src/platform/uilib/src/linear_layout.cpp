@@ -13,25 +13,34 @@ struct Axis {
 
     int start(const RECT& rc, bool main) const { return vertical == main ? rc.top : rc.left; }
     int end(const RECT& rc, bool main) const { return vertical == main ? rc.bottom : rc.right; }
-    int fixed(const CControlUI& c, bool main) const { return vertical == main ? c.GetFixedHeight() : c.GetFixedWidth(); }
-    int min(const CControlUI& c, bool main) const { return vertical == main ? c.GetMinHeight() : c.GetMinWidth(); }
-    int max(const CControlUI& c, bool main) const { return vertical == main ? c.GetMaxHeight() : c.GetMaxWidth(); }
+    int fixed(const CControlUI& c, bool main) const {
+        return vertical == main ? c.GetFixedHeight() : c.GetFixedWidth();
+    }
+    int min(const CControlUI& c, bool main) const {
+        return vertical == main ? c.GetMinHeight() : c.GetMinWidth();
+    }
+    int max(const CControlUI& c, bool main) const {
+        return vertical == main ? c.GetMaxHeight() : c.GetMaxWidth();
+    }
     int clamp(const CControlUI& c, bool main, int length) const {
         return std::max(min(c, main), std::min(max(c, main), length));
     }
     RECT rect(int main_from, int main_to, int cross_from, int cross_to) const {
-        return vertical ? RECT{cross_from, main_from, cross_to, main_to} : RECT{main_from, cross_from, main_to, cross_to};
+        return vertical ? RECT{cross_from, main_from, cross_to, main_to}
+                        : RECT{main_from, cross_from, main_to, cross_to};
     }
 };
 
 // Children in the flow: visible and not floating.
-bool in_flow(const CControlUI& c) { return c.IsVisible() && !c.IsFloat(); }
+bool in_flow(const CControlUI& c) {
+    return c.IsVisible() && !c.IsFloat();
+}
 
 // Shared by both linear layouts: fixed lengths along the stacking axis are kept, the remaining
 // length is shared evenly among children without one; across, a child fills the inner area less
 // its padding unless it has a fixed length. Min/max limits apply to both.
 void LayOutLinear(const std::vector<CControlUI*>& items, RECT inner, int childPadding, Axis axis,
-                         const std::function<void(CControlUI*)>& placeFloat) {
+                  const std::function<void(CControlUI*)>& placeFloat) {
     int used = 0;
     int autoCount = 0;
     int flowCount = 0;
@@ -62,29 +71,37 @@ void LayOutLinear(const std::vector<CControlUI*>& items, RECT inner, int childPa
         }
         const RECT& pad = item->GetPadding();
         cursor += axis.start(pad, true);
-        int length = axis.clamp(*item, true, axis.fixed(*item, true) > 0 ? axis.fixed(*item, true) : autoLength);
+        int length =
+            axis.clamp(*item, true, axis.fixed(*item, true) > 0 ? axis.fixed(*item, true) : autoLength);
         int crossFrom = axis.start(inner, false) + axis.start(pad, false);
         int crossSpace = axis.end(inner, false) - axis.end(pad, false) - crossFrom;
-        int cross = axis.clamp(*item, false, axis.fixed(*item, false) > 0 ? axis.fixed(*item, false) : crossSpace);
+        int cross =
+            axis.clamp(*item, false, axis.fixed(*item, false) > 0 ? axis.fixed(*item, false) : crossSpace);
         item->SetPos(axis.rect(cursor, cursor + length, crossFrom, crossFrom + cross));
         cursor += length + axis.end(pad, true) + childPadding;
     }
 }
 
-} // namespace
+}  // namespace
 
-LPCTSTR CVerticalLayoutUI::GetClass() const { return L"VerticalLayoutUI"; }
+LPCTSTR CVerticalLayoutUI::GetClass() const {
+    return L"VerticalLayoutUI";
+}
 
 void CVerticalLayoutUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
-    LayOutLinear(m_items, InnerRect(), m_iChildPadding, Axis{true}, [this](CControlUI* c) { SetFloatPos(c); });
+    LayOutLinear(m_items, InnerRect(), m_iChildPadding, Axis{true},
+                 [this](CControlUI* c) { SetFloatPos(c); });
 }
 
-LPCTSTR CHorizontalLayoutUI::GetClass() const { return L"HorizontalLayoutUI"; }
+LPCTSTR CHorizontalLayoutUI::GetClass() const {
+    return L"HorizontalLayoutUI";
+}
 
 void CHorizontalLayoutUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
-    LayOutLinear(m_items, InnerRect(), m_iChildPadding, Axis{false}, [this](CControlUI* c) { SetFloatPos(c); });
+    LayOutLinear(m_items, InnerRect(), m_iChildPadding, Axis{false},
+                 [this](CControlUI* c) { SetFloatPos(c); });
 }
 
-} // namespace UiLib
+}  // namespace UiLib

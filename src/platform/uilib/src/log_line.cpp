@@ -10,7 +10,7 @@ namespace UiLib {
 namespace {
 std::mutex g_sink_mutex;
 LogSink g_sink;
-} // namespace
+}  // namespace
 
 void SetLogSink(LogSink sink) {
     std::lock_guard lock(g_sink_mutex);
@@ -28,5 +28,5 @@ void log_line(const std::wstring& line) {
     }
 }
 
-} // namespace detail
-} // namespace UiLib
+}  // namespace detail
+}  // namespace UiLib

@@ -7,4 +7,4 @@ namespace UiLib::detail {
 // One diagnostic line of the toolkit to the sink set with SetLogSink.
 void log_line(const std::wstring& line);
 
-} // namespace UiLib::detail
+}  // namespace UiLib::detail

@@ -31,12 +31,17 @@ bool unattended_by_environment() {
 
 QMessageBox::Icon qt_icon(int icon) {
     switch (icon) {
-    case MessageBoxW::MBI_ERROR:
-    case MessageBoxW::MBI_STOP: return QMessageBox::Critical;
-    case MessageBoxW::MBI_WARNING: return QMessageBox::Warning;
-    case MessageBoxW::MBI_QUESTION: return QMessageBox::Question;
-    case MessageBoxW::MBI_INFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+        case MessageBoxW::MBI_ERROR:
+        case MessageBoxW::MBI_STOP:
+            return QMessageBox::Critical;
+        case MessageBoxW::MBI_WARNING:
+            return QMessageBox::Warning;
+        case MessageBoxW::MBI_QUESTION:
+            return QMessageBox::Question;
+        case MessageBoxW::MBI_INFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
@@ -51,27 +56,30 @@ int show_dialog(HWND owner, LPCTSTR text, LPCTSTR caption, int buttons, int icon
                     QString::fromStdWString(text ? text : L""), QMessageBox::NoButton,
                     ownerWindow ? ownerWindow->GetWidget() : nullptr);
     QPushButton* first = box.addButton(button_text(firstText, "OK"), QMessageBox::AcceptRole);
-    QPushButton* second =
-        buttons == MessageBoxW::MBB_OKCANCEL ? box.addButton(button_text(secondText, "Cancel"), QMessageBox::RejectRole) : nullptr;
+    QPushButton* second = buttons == MessageBoxW::MBB_OKCANCEL
+                              ? box.addButton(button_text(secondText, "Cancel"), QMessageBox::RejectRole)
+                              : nullptr;
     box.setDefaultButton(defaultButton == 1 && second ? second : first);
     box.exec();
     return box.clickedButton() == first ? MessageBoxW::MBR_FIRST : MessageBoxW::MBR_SECOND;
 }
 
-} // namespace
+}  // namespace
 
-int MessageBoxW::Show(HWND owner, LPCTSTR text, LPCTSTR caption, int buttons, int icon, int defaultButton, UINT,
-                      LPCTSTR firstButtonText, LPCTSTR secondButtonText) {
+int MessageBoxW::Show(HWND owner, LPCTSTR text, LPCTSTR caption, int buttons, int icon, int defaultButton,
+                      UINT, LPCTSTR firstButtonText, LPCTSTR secondButtonText) {
     int answer = MBR_SECOND;
     bool shown = detail::run_on_ui([&] {
         if (!IsUnattended()) {
-            answer = show_dialog(owner, text, caption, buttons, icon, defaultButton, firstButtonText, secondButtonText);
+            answer = show_dialog(owner, text, caption, buttons, icon, defaultButton, firstButtonText,
+                                 secondButtonText);
             return;
         }
         int forced = g_forced_answer.load();
-        answer = forced >= 0 ? forced : (defaultButton == 1 && buttons == MBB_OKCANCEL ? MBR_SECOND : MBR_FIRST);
-        detail::log_line(std::wstring(L"message box [") + (caption ? caption : L"") + L"] " + (text ? text : L"") +
-                         L" -> " + std::to_wstring(answer));
+        answer =
+            forced >= 0 ? forced : (defaultButton == 1 && buttons == MBB_OKCANCEL ? MBR_SECOND : MBR_FIRST);
+        detail::log_line(std::wstring(L"message box [") + (caption ? caption : L"") + L"] " +
+                         (text ? text : L"") + L" -> " + std::to_wstring(answer));
     });
     return shown ? answer : MBR_SECOND;
 }
@@ -81,6 +89,8 @@ void MessageBoxW::SetUnattendedAnswer(int answer) {
     g_forced = true;
 }
 
-bool MessageBoxW::IsUnattended() { return g_forced || unattended_by_environment(); }
+bool MessageBoxW::IsUnattended() {
+    return g_forced || unattended_by_environment();
+}
 
-} // namespace UiLib
+}  // namespace UiLib

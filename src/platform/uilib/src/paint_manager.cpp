@@ -26,9 +26,11 @@ bool is_within(const CControlUI* control, const CControlUI* ancestor) {
     return false;
 }
 
-DWORD timestamp() { return static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch()); }
+DWORD timestamp() {
+    return static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch());
+}
 
-} // namespace
+}  // namespace
 
 struct CPaintManagerUI::Impl {
     HWND hwnd = nullptr;
@@ -79,7 +81,9 @@ void CPaintManagerUI::Init(HWND hWnd) {
     }
 }
 
-HWND CPaintManagerUI::GetPaintWindow() const { return impl_->hwnd; }
+HWND CPaintManagerUI::GetPaintWindow() const {
+    return impl_->hwnd;
+}
 
 bool CPaintManagerUI::AttachDialog(CControlUI* root) {
     if (!root) {
@@ -94,7 +98,9 @@ bool CPaintManagerUI::AttachDialog(CControlUI* root) {
     return true;
 }
 
-CControlUI* CPaintManagerUI::GetRoot() const { return impl_->root; }
+CControlUI* CPaintManagerUI::GetRoot() const {
+    return impl_->root;
+}
 
 CControlUI* CPaintManagerUI::FindControl(LPCTSTR name) const {
     return impl_->root && name ? impl_->root->FindControl(name) : nullptr;
@@ -109,7 +115,9 @@ SIZE CPaintManagerUI::GetClientSize() const {
     return impl_->widget ? SIZE{impl_->widget->width(), impl_->widget->height()} : impl_->init_size;
 }
 
-SIZE CPaintManagerUI::GetInitSize() const { return impl_->init_size; }
+SIZE CPaintManagerUI::GetInitSize() const {
+    return impl_->init_size;
+}
 
 void CPaintManagerUI::SetInitSize(int cx, int cy) {
     impl_->init_size = SIZE{cx, cy};
@@ -119,14 +127,17 @@ void CPaintManagerUI::SetInitSize(int cx, int cy) {
 }
 
 bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
-    if (!notifier || std::find(impl_->notifiers.begin(), impl_->notifiers.end(), notifier) != impl_->notifiers.end()) {
+    if (!notifier ||
+        std::find(impl_->notifiers.begin(), impl_->notifiers.end(), notifier) != impl_->notifiers.end()) {
         return false;
     }
     impl_->notifiers.push_back(notifier);
     return true;
 }
 
-bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) { return std::erase(impl_->notifiers, notifier) > 0; }
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
+    return std::erase(impl_->notifiers, notifier) > 0;
+}
 
 void CPaintManagerUI::SendNotify(CControlUI* sender, LPCTSTR type, WPARAM wParam, LPARAM lParam, bool async) {
     TNotifyUI msg;
@@ -153,7 +164,9 @@ void CPaintManagerUI::SendNotify(CControlUI* sender, LPCTSTR type, WPARAM wParam
     }
 }
 
-CControlUI* CPaintManagerUI::GetFocus() const { return impl_->focus; }
+CControlUI* CPaintManagerUI::GetFocus() const {
+    return impl_->focus;
+}
 
 void CPaintManagerUI::SetFocus(CControlUI* control) {
     if (impl_->widget && control) {
@@ -272,42 +285,42 @@ void CPaintManagerUI::OnMouse(int type, POINT pt) {
     impl_->last_mouse = pt;
     CControlUI* hit = impl_->root ? impl_->root->FindControlAt(pt) : nullptr;
     switch (type) {
-    case UIEVENT_MOUSEMOVE:
-        if (hit != impl_->hover) {
-            CControlUI* old = impl_->hover;
-            impl_->hover = hit;
-            if (old) {
-                impl_->send_event(old, UIEVENT_MOUSELEAVE, pt);
+        case UIEVENT_MOUSEMOVE:
+            if (hit != impl_->hover) {
+                CControlUI* old = impl_->hover;
+                impl_->hover = hit;
+                if (old) {
+                    impl_->send_event(old, UIEVENT_MOUSELEAVE, pt);
+                }
+                if (hit && impl_->hover == hit) {
+                    impl_->send_event(hit, UIEVENT_MOUSEENTER, pt);
+                }
             }
-            if (hit && impl_->hover == hit) {
-                impl_->send_event(hit, UIEVENT_MOUSEENTER, pt);
+            if (CControlUI* target = impl_->pressed ? impl_->pressed : impl_->hover) {
+                impl_->send_event(target, UIEVENT_MOUSEMOVE, pt);
             }
-        }
-        if (CControlUI* target = impl_->pressed ? impl_->pressed : impl_->hover) {
-            impl_->send_event(target, UIEVENT_MOUSEMOVE, pt);
-        }
-        break;
-    case UIEVENT_BUTTONDOWN:
-    case UIEVENT_DBLCLICK:
-    case UIEVENT_RBUTTONDOWN:
-        SetFocus(hit && hit->CanFocus() ? hit : nullptr);
-        // The focus notifications may have removed the control.
-        hit = impl_->root ? impl_->root->FindControlAt(pt) : nullptr;
-        if (hit) {
-            if (type != UIEVENT_RBUTTONDOWN) {
-                impl_->pressed = hit;
+            break;
+        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_DBLCLICK:
+        case UIEVENT_RBUTTONDOWN:
+            SetFocus(hit && hit->CanFocus() ? hit : nullptr);
+            // The focus notifications may have removed the control.
+            hit = impl_->root ? impl_->root->FindControlAt(pt) : nullptr;
+            if (hit) {
+                if (type != UIEVENT_RBUTTONDOWN) {
+                    impl_->pressed = hit;
+                }
+                impl_->send_event(hit, type, pt);
             }
-            impl_->send_event(hit, type, pt);
-        }
-        break;
-    case UIEVENT_BUTTONUP:
-        if (CControlUI* target = impl_->pressed) {
-            impl_->pressed = nullptr;
-            impl_->send_event(target, UIEVENT_BUTTONUP, pt);
-        }
-        break;
-    default:
-        break;
+            break;
+        case UIEVENT_BUTTONUP:
+            if (CControlUI* target = impl_->pressed) {
+                impl_->pressed = nullptr;
+                impl_->send_event(target, UIEVENT_BUTTONUP, pt);
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -324,6 +337,8 @@ void CPaintManagerUI::OnKey(int type, wchar_t key) {
     }
 }
 
-void CPaintManagerUI::OnResize() { NeedUpdate(); }
+void CPaintManagerUI::OnResize() {
+    NeedUpdate();
+}
 
-} // namespace UiLib
+}  // namespace UiLib

@@ -34,4 +34,4 @@ QImage load_image(const std::wstring& name) {
     return image;
 }
 
-} // namespace UiLib::detail
+}  // namespace UiLib::detail

@@ -14,11 +14,21 @@ class QPainter;
 // Conversions between the toolkit's types and Qt's, and the drawing primitives of the controls.
 namespace UiLib::detail {
 
-inline QString to_qstring(const std::wstring& text) { return QString::fromStdWString(text); }
-inline QColor to_qcolor(DWORD argb) { return QColor::fromRgba(argb); }
-inline QRect to_qrect(const RECT& rc) { return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top); }
-inline RECT to_rect(const QRect& rc) { return RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()}; }
-inline bool contains(const RECT& rc, POINT pt) { return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom; }
+inline QString to_qstring(const std::wstring& text) {
+    return QString::fromStdWString(text);
+}
+inline QColor to_qcolor(DWORD argb) {
+    return QColor::fromRgba(argb);
+}
+inline QRect to_qrect(const RECT& rc) {
+    return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+}
+inline RECT to_rect(const QRect& rc) {
+    return RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
+}
+inline bool contains(const RECT& rc, POINT pt) {
+    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
+}
 inline bool intersects(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -28,4 +38,4 @@ QFont to_qfont(const TFontInfo& font);
 // The image of a resource file, cached per path; null when it cannot be read (logged once).
 QImage load_image(const std::wstring& name);
 
-} // namespace UiLib::detail
+}  // namespace UiLib::detail

@@ -44,7 +44,7 @@ bool is_file(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
-} // namespace
+}  // namespace
 
 void CPaintManagerUI::SetInstance(HINSTANCE instance) {
     {
@@ -65,13 +65,21 @@ CDuiString CPaintManagerUI::GetInstancePath() {
     return CDuiString(ec ? std::wstring() : as_folder(exe.parent_path().wstring().c_str()));
 }
 
-void CPaintManagerUI::SetResourcePath(LPCTSTR path) { set_folder(g_resource_path, path); }
+void CPaintManagerUI::SetResourcePath(LPCTSTR path) {
+    set_folder(g_resource_path, path);
+}
 
-CDuiString CPaintManagerUI::GetResourcePath() { return folder_of(g_resource_path); }
+CDuiString CPaintManagerUI::GetResourcePath() {
+    return folder_of(g_resource_path);
+}
 
-void CPaintManagerUI::SetResourceDll(LPCTSTR folder) { set_folder(g_resource_dll, folder); }
+void CPaintManagerUI::SetResourceDll(LPCTSTR folder) {
+    set_folder(g_resource_dll, folder);
+}
 
-CDuiString CPaintManagerUI::GetResourceDll() { return folder_of(g_resource_dll); }
+CDuiString CPaintManagerUI::GetResourceDll() {
+    return folder_of(g_resource_dll);
+}
 
 CDuiString CPaintManagerUI::FindResourceFile(LPCTSTR name) {
     fs::path relative(detail::with_slashes(name));
@@ -106,4 +114,4 @@ void CPaintManagerUI::Term() {
     detail::release_ui_thread();
 }
 
-} // namespace UiLib
+}  // namespace UiLib

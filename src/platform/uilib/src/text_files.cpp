@@ -8,7 +8,9 @@
 
 namespace UiLib::detail {
 
-std::wstring from_utf8(const char* utf8) { return QString::fromUtf8(utf8 ? utf8 : "").toStdWString(); }
+std::wstring from_utf8(const char* utf8) {
+    return QString::fromUtf8(utf8 ? utf8 : "").toStdWString();
+}
 
 std::wstring with_slashes(LPCTSTR path) {
     std::wstring result = path ? path : L"";
@@ -27,4 +29,4 @@ bool read_whole_file(const std::filesystem::path& path, std::string& content) {
     return true;
 }
 
-} // namespace UiLib::detail
+}  // namespace UiLib::detail

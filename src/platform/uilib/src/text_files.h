@@ -14,4 +14,4 @@ std::wstring with_slashes(LPCTSTR path);
 // The whole file; false when it cannot be read.
 bool read_whole_file(const std::filesystem::path& path, std::string& content);
 
-} // namespace UiLib::detail
+}  // namespace UiLib::detail

@@ -86,7 +86,9 @@ Invoker* g_invoker = nullptr;
 QApplication* g_owned_app = nullptr;
 std::thread::id g_ui_thread;
 
-bool is_process_main_thread() { return syscall(SYS_gettid) == getpid(); }
+bool is_process_main_thread() {
+    return syscall(SYS_gettid) == getpid();
+}
 
 bool post_event(std::function<void()> work, std::shared_ptr<Completion> completion) {
     std::lock_guard lock(g_mutex);
@@ -97,7 +99,7 @@ bool post_event(std::function<void()> work, std::shared_ptr<Completion> completi
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool ensure_ui_thread() {
     std::lock_guard lock(g_mutex);
@@ -142,7 +144,8 @@ bool post_to_ui(std::function<void()> work, unsigned delay_ms) {
     if (delay_ms == 0) {
         return post_event(std::move(work), nullptr);
     }
-    return post_event([work = std::move(work), delay_ms] { QTimer::singleShot(delay_ms, g_invoker, work); }, nullptr);
+    return post_event([work = std::move(work), delay_ms] { QTimer::singleShot(delay_ms, g_invoker, work); },
+                      nullptr);
 }
 
 bool run_on_ui(std::function<void()> work) {
@@ -175,4 +178,4 @@ void release_ui_thread() {
     delete app;
 }
 
-} // namespace UiLib::detail
+}  // namespace UiLib::detail

@@ -23,4 +23,4 @@ bool run_on_ui(std::function<void()> work);
 // Drops queued work and deletes the application object if the toolkit made it.
 void release_ui_thread();
 
-} // namespace UiLib::detail
+}  // namespace UiLib::detail

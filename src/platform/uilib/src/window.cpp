@@ -36,7 +36,7 @@ Qt::WindowFlags window_flags(DWORD exStyle) {
     return flags;
 }
 
-} // namespace
+}  // namespace
 
 struct CWindowWnd::Impl {
     HWND hwnd = nullptr;
@@ -53,7 +53,8 @@ struct CWindowWnd::Impl {
         QTimer*& timer = timers[id];
         if (!timer) {
             timer = new QTimer(widget);
-            QObject::connect(timer, &QTimer::timeout, widget, [hwnd = hwnd, id] { WindowAccess::deliver(hwnd, WM_TIMER, id, 0); });
+            QObject::connect(timer, &QTimer::timeout, widget,
+                             [hwnd = hwnd, id] { WindowAccess::deliver(hwnd, WM_TIMER, id, 0); });
         }
         timer->start(static_cast<int>(elapse));
         return true;
@@ -95,11 +96,16 @@ CWindowWnd::~CWindowWnd() {
     }
 }
 
-HWND CWindowWnd::GetHWND() const { return impl_->hwnd; }
+HWND CWindowWnd::GetHWND() const {
+    return impl_->hwnd;
+}
 
-QWidget* CWindowWnd::GetWidget() const { return impl_->widget; }
+QWidget* CWindowWnd::GetWidget() const {
+    return impl_->widget;
+}
 
-HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD dwExStyle, int x, int y, int cx, int cy) {
+HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD dwExStyle, int x, int y,
+                        int cx, int cy) {
     if (impl_->hwnd) {
         return impl_->hwnd;
     }
@@ -154,7 +160,9 @@ UINT CWindowWnd::ShowModal() {
     return run->code;
 }
 
-void CWindowWnd::Close(UINT nRet) { PostMessage(WM_CLOSE, nRet, 0); }
+void CWindowWnd::Close(UINT nRet) {
+    PostMessage(WM_CLOSE, nRet, 0);
+}
 
 void CWindowWnd::Exit(int exitCode) {
     Close(static_cast<UINT>(exitCode));
@@ -190,7 +198,9 @@ bool CWindowWnd::PostMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return UiLib::PostMessage(impl_->hwnd, uMsg, wParam, lParam);
 }
 
-CWindowWnd* CWindowWnd::FromHandle(HWND hWnd) { return detail::find_window(hWnd); }
+CWindowWnd* CWindowWnd::FromHandle(HWND hWnd) {
+    return detail::find_window(hWnd);
+}
 
 LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM) {
     if (uMsg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
@@ -231,9 +241,13 @@ LRESULT WindowAccess::deliver(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam
     return window ? window->HandleMessage(uMsg, wParam, lParam) : 0;
 }
 
-bool WindowAccess::set_timer(CWindowWnd& window, UINT_PTR id, UINT elapseMs) { return window.impl_->set_timer(id, elapseMs); }
+bool WindowAccess::set_timer(CWindowWnd& window, UINT_PTR id, UINT elapseMs) {
+    return window.impl_->set_timer(id, elapseMs);
+}
 
-bool WindowAccess::kill_timer(CWindowWnd& window, UINT_PTR id) { return window.impl_->kill_timer(id); }
+bool WindowAccess::kill_timer(CWindowWnd& window, UINT_PTR id) {
+    return window.impl_->kill_timer(id);
+}
 
 void WindowAccess::destroy_all() {
     std::vector<HWND> handles = detail::windows_of_class(L"");
@@ -257,7 +271,9 @@ bool PostMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return detail::post_to_ui([=] { WindowAccess::deliver(hWnd, uMsg, wParam, lParam); });
 }
 
-bool IsWindow(HWND hWnd) { return detail::find_window(hWnd) != nullptr; }
+bool IsWindow(HWND hWnd) {
+    return detail::find_window(hWnd) != nullptr;
+}
 
 bool SetTimer(HWND hWnd, UINT_PTR id, UINT elapseMs) {
     bool done = false;
@@ -299,4 +315,4 @@ void PostQuitMessage(int exitCode) {
     detail::post_to_ui([exitCode] { QCoreApplication::exit(exitCode); });
 }
 
-} // namespace UiLib
+}  // namespace UiLib

@@ -14,4 +14,4 @@ struct WindowAccess {
     static bool kill_timer(CWindowWnd& window, UINT_PTR id);
 };
 
-} // namespace UiLib
+}  // namespace UiLib

@@ -23,7 +23,9 @@ LRESULT WindowImplBase::MessageHandler(UINT, WPARAM, LPARAM, bool& bHandled) {
     return 0;
 }
 
-CControlUI* WindowImplBase::CreateControl(LPCTSTR) { return nullptr; }
+CControlUI* WindowImplBase::CreateControl(LPCTSTR) {
+    return nullptr;
+}
 
 LRESULT WindowImplBase::HandleCustomMessage(UINT, WPARAM, LPARAM, bool& bHandled) {
     bHandled = false;
@@ -34,17 +36,17 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     bool bHandled = true;
     LRESULT result = 0;
     switch (uMsg) {
-    case WM_CREATE:
-        result = OnCreate(uMsg, wParam, lParam, bHandled);
-        break;
-    case WM_CLOSE:
-        result = OnClose(uMsg, wParam, lParam, bHandled);
-        break;
-    case WM_DESTROY:
-        result = OnDestroy(uMsg, wParam, lParam, bHandled);
-        break;
-    default:
-        bHandled = false;
+        case WM_CREATE:
+            result = OnCreate(uMsg, wParam, lParam, bHandled);
+            break;
+        case WM_CLOSE:
+            result = OnClose(uMsg, wParam, lParam, bHandled);
+            break;
+        case WM_DESTROY:
+            result = OnDestroy(uMsg, wParam, lParam, bHandled);
+            break;
+        default:
+            bHandled = false;
     }
     if (bHandled) {
         return result;
@@ -87,4 +89,4 @@ LRESULT WindowImplBase::OnDestroy(UINT, WPARAM, LPARAM, bool& bHandled) {
     return 0;
 }
 
-} // namespace UiLib
+}  // namespace UiLib

@@ -17,7 +17,7 @@ std::mutex g_mutex;
 std::map<uintptr_t, Entry> g_windows;
 uintptr_t g_next = 0x100;
 
-} // namespace
+}  // namespace
 
 HWND register_window(CWindowWnd* window, const std::wstring& className, const std::wstring& title) {
     std::lock_guard lock(g_mutex);
@@ -54,4 +54,4 @@ std::wstring window_title(HWND hWnd) {
     return it == g_windows.end() ? std::wstring() : it->second.title;
 }
 
-} // namespace UiLib::detail
+}  // namespace UiLib::detail

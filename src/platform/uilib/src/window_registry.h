@@ -15,4 +15,4 @@ CWindowWnd* find_window(HWND hWnd);
 std::vector<HWND> windows_of_class(const std::wstring& className);
 std::wstring window_title(HWND hWnd);
 
-} // namespace UiLib::detail
+}  // namespace UiLib::detail

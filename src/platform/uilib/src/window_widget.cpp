@@ -18,23 +18,34 @@ namespace {
 // The key codes controls understand; 0 for keys that only bring text.
 wchar_t virtual_key(int qtKey) {
     switch (qtKey) {
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab: return VK_TAB;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Delete: return VK_DELETE;
-    default: return 0;
+        case Qt::Key_Backspace:
+            return VK_BACK;
+        case Qt::Key_Tab:
+            return VK_TAB;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_End:
+            return VK_END;
+        case Qt::Key_Home:
+            return VK_HOME;
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_Delete:
+            return VK_DELETE;
+        default:
+            return 0;
     }
 }
 
-} // namespace
+}  // namespace
 
-WindowWidget::WindowWidget(CWindowWnd* owner, Qt::WindowFlags flags) : QWidget(nullptr, flags), owner_(owner) {
+WindowWidget::WindowWidget(CWindowWnd* owner, Qt::WindowFlags flags)
+    : QWidget(nullptr, flags), owner_(owner) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -63,7 +74,9 @@ void WindowWidget::mouse(int type, QMouseEvent* event) {
     }
 }
 
-void WindowWidget::mouseMoveEvent(QMouseEvent* event) { mouse(UIEVENT_MOUSEMOVE, event); }
+void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
+    mouse(UIEVENT_MOUSEMOVE, event);
+}
 
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
@@ -127,4 +140,4 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
     }
 }
 
-} // namespace UiLib
+}  // namespace UiLib

@@ -41,4 +41,4 @@ private:
     CPaintManagerUI* manager_ = nullptr;
 };
 
-} // namespace UiLib
+}  // namespace UiLib

@@ -27,7 +27,9 @@ Clock& clock() {
     return installed ? *installed : system_clock();
 }
 
-void set_clock(Clock* replacement) { current.store(replacement, std::memory_order_release); }
+void set_clock(Clock* replacement) {
+    current.store(replacement, std::memory_order_release);
+}
 
 ManualClock::ManualClock(wall_time start) : wall_(start), steady_(steady_time{}) {}
 

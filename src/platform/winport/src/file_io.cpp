@@ -80,8 +80,7 @@ FileLock::~FileLock() {
     if (fd_ >= 0) close(fd_);  // closing the only descriptor drops the flock
 }
 
-FileLock::FileLock(FileLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
+FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
@@ -93,4 +92,3 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 }
 
 }  // namespace winport::detail
-

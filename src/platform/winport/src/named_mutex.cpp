@@ -48,7 +48,9 @@ NamedMutex::~NamedMutex() = default;
 NamedMutex::NamedMutex(NamedMutex&&) noexcept = default;
 NamedMutex& NamedMutex::operator=(NamedMutex&&) noexcept = default;
 
-void NamedMutex::release() { lock_.reset(); }
+void NamedMutex::release() {
+    lock_.reset();
+}
 
 bool NamedMutex::is_held(std::wstring_view name) {
     const auto path = lock_file(name);

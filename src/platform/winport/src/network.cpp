@@ -24,7 +24,8 @@ std::optional<bool> is_network_alive() {
     bool alive = false;
     for (const ifaddrs* entry = interfaces; entry && !alive; entry = entry->ifa_next) {
         const unsigned flags = entry->ifa_flags;
-        alive = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK) && is_usable_address(entry->ifa_addr);
+        alive = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK) &&
+                is_usable_address(entry->ifa_addr);
     }
     freeifaddrs(interfaces);
     return alive;

@@ -27,7 +27,8 @@ struct SpawnSetup {
 
     int detach() {
         for (int fd = 0; fd <= 2; ++fd) {
-            const int result = posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+            const int result =
+                posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
             if (result != 0) return result;
         }
         return posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);

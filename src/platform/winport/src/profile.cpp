@@ -9,7 +9,9 @@
 namespace winport {
 namespace {
 
-std::filesystem::path file_path(std::wstring_view file) { return detail::to_utf8(file); }
+std::filesystem::path file_path(std::wstring_view file) {
+    return detail::to_utf8(file);
+}
 
 std::optional<std::wstring> lookup(std::wstring_view section, std::wstring_view key, std::wstring_view file) {
     const auto profile = detail::ProfileFile::load(file_path(file));
@@ -17,7 +19,8 @@ std::optional<std::wstring> lookup(std::wstring_view section, std::wstring_view 
 }
 
 std::wstring_view strip_quotes(std::wstring_view value) {
-    if (value.size() >= 2 && value.front() == value.back() && (value.front() == L'"' || value.front() == L'\'')) {
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == L'"' || value.front() == L'\'')) {
         return value.substr(1, value.size() - 2);
     }
     return value;
@@ -38,10 +41,20 @@ std::int32_t parse_profile_int(std::wstring_view text) {
     unsigned base = 10;
     if (i + 1 < text.size() && text[i] == L'0') {
         switch (text[i + 1]) {
-            case L'x': case L'X': base = 16; break;
-            case L'o': case L'O': base = 8; break;
-            case L'b': case L'B': base = 2; break;
-            default: break;
+            case L'x':
+            case L'X':
+                base = 16;
+                break;
+            case L'o':
+            case L'O':
+                base = 8;
+                break;
+            case L'b':
+            case L'B':
+                base = 2;
+                break;
+            default:
+                break;
         }
         if (base != 10) i += 2;
     }
@@ -68,15 +81,15 @@ std::wstring get_profile_string(std::wstring_view section, std::wstring_view key
     return value;
 }
 
-std::int32_t get_profile_int(std::wstring_view section, std::wstring_view key,
-                             std::int32_t default_value, std::wstring_view file) {
+std::int32_t get_profile_int(std::wstring_view section, std::wstring_view key, std::int32_t default_value,
+                             std::wstring_view file) {
     const std::optional<std::wstring> found = lookup(section, key, file);
     const std::wstring_view value = found ? strip_quotes(*found) : std::wstring_view();
     return value.empty() ? default_value : parse_profile_int(value);
 }
 
-bool write_profile_string(std::wstring_view section, std::wstring_view key,
-                          std::wstring_view value, std::wstring_view file) {
+bool write_profile_string(std::wstring_view section, std::wstring_view key, std::wstring_view value,
+                          std::wstring_view file) {
     const std::filesystem::path path = file_path(file);
     std::optional<detail::ProfileFile> profile = detail::ProfileFile::load(path);
     if (!profile) {

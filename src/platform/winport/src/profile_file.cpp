@@ -16,7 +16,9 @@ std::wstring_view trim(std::wstring_view text) {
     return text.substr(first, last - first + 1);
 }
 
-bool same_name(std::wstring_view a, std::wstring_view b) { return ascii_lower(a) == ascii_lower(b); }
+bool same_name(std::wstring_view a, std::wstring_view b) {
+    return ascii_lower(a) == ascii_lower(b);
+}
 
 // The name of a "[name]" line, or nothing for any other line.
 std::optional<std::wstring_view> section_name(std::wstring_view line) {

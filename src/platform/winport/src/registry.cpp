@@ -42,7 +42,8 @@ std::optional<fs::path> relative_key_path(std::wstring_view path) {
         std::size_t end = path.find_first_of(L"\\/", start);
         if (end == std::wstring_view::npos) end = path.size();
         const std::wstring_view part = path.substr(start, end - start);
-        if (!part.empty()) relative /= detail::percent_escape(detail::to_utf8(detail::ascii_lower(part)), keep_in_key_name);
+        if (!part.empty())
+            relative /= detail::percent_escape(detail::to_utf8(detail::ascii_lower(part)), keep_in_key_name);
         start = end + 1;
     }
     if (relative.empty()) return std::nullopt;
@@ -80,7 +81,8 @@ bool write_values(const fs::path& folder, const ValueTable& table) {
         content += text ? "s\t" : "i\t";
         content += detail::percent_escape(detail::to_utf8(entry.name), keep_in_value_field);
         content += '\t';
-        content += text ? detail::percent_escape(detail::to_utf8(*text), keep_in_value_field) : std::to_string(std::get<std::uint32_t>(entry.data));
+        content += text ? detail::percent_escape(detail::to_utf8(*text), keep_in_value_field)
+                        : std::to_string(std::get<std::uint32_t>(entry.data));
         content += '\n';
     }
     return detail::replace_file(folder / values_file_name, content, 0600);
@@ -118,7 +120,8 @@ bool set_value(const fs::path& folder, std::wstring_view name, Value value) {
 std::optional<RegistryKey> RegistryKey::root(RegistryRoot hive) {
     const auto folder = detail::app_config_folder("registry");
     if (!folder) return std::nullopt;
-    const fs::path root = *folder / (hive == RegistryRoot::current_user ? "HKEY_CURRENT_USER" : "HKEY_CLASSES_ROOT");
+    const fs::path root =
+        *folder / (hive == RegistryRoot::current_user ? "HKEY_CURRENT_USER" : "HKEY_CLASSES_ROOT");
     if (!detail::make_private_folder(root)) return std::nullopt;
     return RegistryKey(root);
 }
@@ -168,7 +171,8 @@ bool RegistryKey::set_int(std::wstring_view name, std::uint32_t value) const {
 }
 
 bool RegistryKey::delete_value(std::wstring_view name) const {
-    return change_values(folder_, [&](ValueTable& table) { return table.erase(detail::ascii_lower(name)) > 0; });
+    return change_values(folder_,
+                         [&](ValueTable& table) { return table.erase(detail::ascii_lower(name)) > 0; });
 }
 
 }  // namespace winport

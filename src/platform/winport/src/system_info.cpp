@@ -17,7 +17,8 @@ std::string os_release_value(std::string_view content, std::string_view key) {
     for (const std::string_view line : detail::split_lines(content)) {
         if (!line.starts_with(key) || line.size() <= key.size() || line[key.size()] != '=') continue;
         std::string_view value = line.substr(key.size() + 1);
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front()) {
             value = value.substr(1, value.size() - 2);
         }
         return std::string(value);

@@ -23,8 +23,9 @@ bool valid_name(std::string_view name) {
 }
 
 bool valid_secret(std::string_view text, std::size_t hex_chars) {
-    return text.size() == hex_chars &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == hex_chars && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 std::optional<std::string> random_hex(std::size_t hex_chars) {

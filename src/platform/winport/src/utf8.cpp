@@ -5,7 +5,9 @@ namespace {
 
 constexpr char32_t replacement = 0xFFFD;
 
-bool is_valid_code_point(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+bool is_valid_code_point(char32_t c) {
+    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
 
 void append_utf8(std::string& out, char32_t c) {
     if (!is_valid_code_point(c)) c = replacement;
@@ -29,10 +31,22 @@ void append_utf8(std::string& out, char32_t c) {
 // Length of the sequence a lead byte announces and the bits it carries; 0 for a byte that
 // cannot start a sequence.
 int sequence_length(unsigned char lead, char32_t& bits) {
-    if (lead < 0x80) { bits = lead; return 1; }
-    if (lead >= 0xC2 && lead < 0xE0) { bits = lead & 0x1F; return 2; }
-    if (lead >= 0xE0 && lead < 0xF0) { bits = lead & 0x0F; return 3; }
-    if (lead >= 0xF0 && lead < 0xF5) { bits = lead & 0x07; return 4; }
+    if (lead < 0x80) {
+        bits = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead < 0xE0) {
+        bits = lead & 0x1F;
+        return 2;
+    }
+    if (lead >= 0xE0 && lead < 0xF0) {
+        bits = lead & 0x0F;
+        return 3;
+    }
+    if (lead >= 0xF0 && lead < 0xF5) {
+        bits = lead & 0x07;
+        return 4;
+    }
     return 0;
 }
 
@@ -57,7 +71,10 @@ std::wstring from_utf8(std::string_view text) {
         bool good = length > 0 && i + length <= text.size();
         for (; good && taken < length; ++taken) {
             const auto next = static_cast<unsigned char>(text[i + taken]);
-            if ((next & 0xC0) != 0x80) { good = false; break; }
+            if ((next & 0xC0) != 0x80) {
+                good = false;
+                break;
+            }
             c = (c << 6) | (next & 0x3F);
         }
         if (good && (c < smallest[length] || !is_valid_code_point(c))) good = false;

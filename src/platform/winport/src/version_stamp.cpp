@@ -55,7 +55,8 @@ std::wstring find_note(const std::vector<char>& bytes, std::uint64_t alignment) 
 template <typename Ehdr, typename Shdr>
 std::wstring read_sections(std::ifstream& in, std::uint64_t file_size) {
     Ehdr header;
-    if (!read_at(in, 0, &header, sizeof header) || header.e_shoff == 0 || header.e_shentsize != sizeof(Shdr)) {
+    if (!read_at(in, 0, &header, sizeof header) || header.e_shoff == 0 ||
+        header.e_shentsize != sizeof(Shdr)) {
         return {};
     }
     std::uint64_t count = header.e_shnum;
@@ -87,7 +88,8 @@ std::wstring read_version_stamp(std::wstring_view path) {
     if (!in) return {};
     const auto size = static_cast<std::uint64_t>(in.tellg());
     unsigned char ident[EI_NIDENT] = {};
-    if (!read_at(in, 0, ident, sizeof ident) || std::memcmp(ident, ELFMAG, SELFMAG) != 0 || ident[EI_DATA] != native_data) {
+    if (!read_at(in, 0, ident, sizeof ident) || std::memcmp(ident, ELFMAG, SELFMAG) != 0 ||
+        ident[EI_DATA] != native_data) {
         return {};
     }
     if (ident[EI_CLASS] == ELFCLASS64) return read_sections<Elf64_Ehdr, Elf64_Shdr>(in, size);

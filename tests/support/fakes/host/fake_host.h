@@ -23,7 +23,9 @@ public:
         return find_interface_ && module_id && name && find_interface_(out, module_id, name);
     }
     bool query_interface_by_iid_ex(void**, const wchar_t*, int32_t) override { return false; }
-    int32_t dispatch_sys_event(int32_t, int32_t, intptr_t, intptr_t, qel::kx::event_param*) override { return 0; }
+    int32_t dispatch_sys_event(int32_t, int32_t, intptr_t, intptr_t, qel::kx::event_param*) override {
+        return 0;
+    }
     const wchar_t* get_path(int32_t) override { return nullptr; }
     std::wstring get_skin_logo_path(const wchar_t*) override { return {}; }
     const wchar_t* get_version() override { return L""; }

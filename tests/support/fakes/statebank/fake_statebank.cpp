@@ -61,16 +61,20 @@ bool hand_out(const wchar_t* getter, T** out, T* single_object) {
     return true;
 }
 
-#define FAKE_GETTER(getter, type)                                              \
-    bool getter(type** out) override {                                         \
-        static single<type> object;                                            \
-        return hand_out<type>(L"" #getter, out, &object);                      \
+#define FAKE_GETTER(getter, type)                         \
+    bool getter(type** out) override {                    \
+        static single<type> object;                       \
+        return hand_out<type>(L"" #getter, out, &object); \
     }
 
 class pemo_op : public single<ipemo_op> {
 public:
-    bool create_user_mgr(iuser_mgr** out) override { return hand_out<iuser_mgr>(L"create_user_mgr", out, &user_mgr); }
-    bool create_cfg_mgr(icfg_mgr** out) override { return hand_out<icfg_mgr>(L"create_cfg_mgr", out, &settings); }
+    bool create_user_mgr(iuser_mgr** out) override {
+        return hand_out<iuser_mgr>(L"create_user_mgr", out, &user_mgr);
+    }
+    bool create_cfg_mgr(icfg_mgr** out) override {
+        return hand_out<icfg_mgr>(L"create_cfg_mgr", out, &settings);
+    }
     bool create_web_srv_ini_op(iweb_srv_ini_op** out) override {
         return hand_out<iweb_srv_ini_op>(L"create_web_srv_ini_op", out, &web_srv);
     }
@@ -109,6 +113,10 @@ public:
 
 QEL_EXPORT_MODULE(dll_object)
 
-QEL_MODULE_EXPORT void fake_statebank_fail_getter(const wchar_t* getter) { failing_getter = getter ? getter : L""; }
+QEL_MODULE_EXPORT void fake_statebank_fail_getter(const wchar_t* getter) {
+    failing_getter = getter ? getter : L"";
+}
 
-QEL_MODULE_EXPORT int fake_statebank_getter_calls() { return getter_calls; }
+QEL_MODULE_EXPORT int fake_statebank_getter_calls() {
+    return getter_calls;
+}

@@ -14,8 +14,7 @@ std::string quoted(const std::string& text) {
     std::string out = "'";
     for (char c : text) {
         out += c;
-        if (c == '\'')
-            out += '\'';
+        if (c == '\'') out += '\'';
     }
     return out + "'";
 }
@@ -26,8 +25,7 @@ SqlcipherTool::SqlcipherTool(const std::string& databasePath, const std::string&
     std::signal(SIGPIPE, SIG_IGN);
     int toTool[2];
     int fromTool[2];
-    if (pipe(toTool) != 0)
-        return;
+    if (pipe(toTool) != 0) return;
     if (pipe(fromTool) != 0) {
         close(toTool[0]);
         close(toTool[1]);
@@ -44,8 +42,7 @@ SqlcipherTool::SqlcipherTool(const std::string& databasePath, const std::string&
     std::string batch = "-batch";
     std::string path = databasePath;
     char* argv[] = {program.data(), batch.data(), path.data(), nullptr};
-    if (posix_spawnp(&pid_, "sqlcipher", &actions, nullptr, argv, environ) != 0)
-        pid_ = -1;
+    if (posix_spawnp(&pid_, "sqlcipher", &actions, nullptr, argv, environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(toTool[0]);
     close(fromTool[1]);
@@ -55,18 +52,15 @@ SqlcipherTool::SqlcipherTool(const std::string& databasePath, const std::string&
 }
 
 SqlcipherTool::~SqlcipherTool() {
-    if (pid_ > 0)
-        kill();
-    if (output_ >= 0)
-        close(output_);
+    if (pid_ > 0) kill();
+    if (output_ >= 0) close(output_);
 }
 
 void SqlcipherTool::send(const std::string& statements) {
     std::size_t done = 0;
     while (input_ >= 0 && done < statements.size()) {
         ssize_t n = write(input_, statements.data() + done, statements.size() - done);
-        if (n <= 0)
-            return;
+        if (n <= 0) return;
         done += static_cast<std::size_t>(n);
     }
 }
@@ -105,8 +99,7 @@ std::string SqlcipherTool::finish() {
 }
 
 void SqlcipherTool::kill() {
-    if (pid_ > 0)
-        ::kill(pid_, SIGKILL);
+    if (pid_ > 0) ::kill(pid_, SIGKILL);
     reap();
 }
 

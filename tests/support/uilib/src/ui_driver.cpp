@@ -32,7 +32,8 @@ void mouse_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt) {
     }
     QPointF at(pt.x, pt.y);
     Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons();
+    Qt::MouseButtons held =
+        type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons();
     QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
 }
@@ -79,4 +80,4 @@ bool grab_png(UiLib::CWindowWnd& window, const std::string& path) {
     return !image.isNull() && image.save(QString::fromStdString(path), "PNG");
 }
 
-} // namespace uitest
+}  // namespace uitest

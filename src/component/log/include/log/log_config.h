@@ -10,11 +10,11 @@ inline constexpr int32_t log_to_console = 1;
 inline constexpr int32_t log_to_file = 2;
 
 // Prefix parts of format_flags, set by the format letters.
-inline constexpr int32_t format_thread_id = 1;   // "-p"
-inline constexpr int32_t format_time = 2;        // "-t"
-inline constexpr int32_t format_source_file = 4; // "-f"
-inline constexpr int32_t format_level = 8;       // "-l"
-inline constexpr int32_t format_info = 16;       // "-i"
+inline constexpr int32_t format_thread_id = 1;    // "-p"
+inline constexpr int32_t format_time = 2;         // "-t"
+inline constexpr int32_t format_source_file = 4;  // "-f"
+inline constexpr int32_t format_level = 8;        // "-l"
+inline constexpr int32_t format_info = 16;        // "-i"
 
 // Settings of one log object; the process-wide settings use the same record.
 struct log_config {

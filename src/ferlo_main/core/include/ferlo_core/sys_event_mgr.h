@@ -77,5 +77,5 @@ private:
 
 // What imain::dispatch_sys_event does: the login-stage ids of event type 0 go to the login event
 // centre at once, then the event is queued on `bus`. Always 0.
-int host_dispatch_sys_event(sys_event_mgr& bus, int32_t event_type, int32_t ev, intptr_t wparam, intptr_t lparam,
-                            qel::kx::event_param* param);
+int host_dispatch_sys_event(sys_event_mgr& bus, int32_t event_type, int32_t ev, intptr_t wparam,
+                            intptr_t lparam, qel::kx::event_param* param);

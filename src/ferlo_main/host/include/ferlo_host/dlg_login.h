@@ -23,7 +23,8 @@ public:
     void OnClick(UiLib::TNotifyUI& msg) override;
     UiLib::LPCTSTR GetWindowClassName() const override { return L"dlg_login"; }
     void OnFinalMessage(UiLib::HWND hWnd) override;
-    UiLib::LRESULT HandleCustomMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam, bool& bHandled) override;
+    UiLib::LRESULT HandleCustomMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam,
+                                       bool& bHandled) override;
 
     void DoLoginParlo(const wchar_t* account, const wchar_t* password);
     const start_mode& mode() const { return mode_; }

@@ -7,7 +7,8 @@
 
 // Files (not folders) of `folder` whose last change lies more than `max_age` before now
 // (winport::clock()); failures are ignored and sub-folders are not entered.
-void delete_old_files(const std::wstring& folder, std::chrono::seconds max_age = std::chrono::seconds(604800));
+void delete_old_files(const std::wstring& folder,
+                      std::chrono::seconds max_age = std::chrono::seconds(604800));
 
 // Makes the desktop open "tolvapp:" links with tolv_ctrl from `program_folder`: a per-user
 // desktop entry for x-scheme-handler/tolvapp, made default in the user's mimeapps.list. An

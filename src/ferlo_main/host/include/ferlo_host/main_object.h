@@ -65,7 +65,8 @@ public:
     const wchar_t* get_sid() override { return sid_.c_str(); }
     bool set_account_dir(const wchar_t* account) override;
     int32_t get_ui_config_int(const wchar_t* section, const wchar_t* key, int32_t fallback) override;
-    std::wstring get_ui_config_string(const wchar_t* section, const wchar_t* key, const wchar_t* fallback) override;
+    std::wstring get_ui_config_string(const wchar_t* section, const wchar_t* key,
+                                      const wchar_t* fallback) override;
     bool is_updating() override;
 
 private:

@@ -25,13 +25,12 @@ inline constexpr ReadLimits kReplyLimits{20 * 1024 * 1024, 1024 * 1024};
 // field can say, so a large enterprise's strings and lists may exceed a reply's bounds. Read
 // with packet_reader, they stay within the file.
 inline constexpr ReadLimits kEnterpriseFileLimits{std::numeric_limits<int32_t>::max(),
-                                                std::numeric_limits<int32_t>::max()};
+                                                  std::numeric_limits<int32_t>::max()};
 
 // The compact protocol over `transport`, reading within `limits`. Every protocol that reads
 // from the network is made here.
 std::shared_ptr<apache::thrift::protocol::TCompactProtocol> compact_protocol(
-    std::shared_ptr<apache::thrift::transport::TTransport> transport,
-    ReadLimits limits = kReplyLimits);
+    std::shared_ptr<apache::thrift::transport::TTransport> transport, ReadLimits limits = kReplyLimits);
 
 // A fresh buffer holding a copy of one received packet. Containers announcing more elements
 // than the packet has bytes left fail before anything is allocated for them.
@@ -39,7 +38,7 @@ std::shared_ptr<apache::thrift::transport::TMemoryBuffer> packet_buffer(std::str
 
 // The compact protocol reading one received packet from a fresh buffer, within `limits` and
 // within the packet: a string or container announced larger than the packet fails at once.
-std::shared_ptr<apache::thrift::protocol::TCompactProtocol> packet_reader(
-    std::string_view packet, ReadLimits limits = kReplyLimits);
+std::shared_ptr<apache::thrift::protocol::TCompactProtocol> packet_reader(std::string_view packet,
+                                                                          ReadLimits limits = kReplyLimits);
 
 }  // namespace parlo::rpc

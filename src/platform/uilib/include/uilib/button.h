@@ -54,4 +54,4 @@ protected:
     CDuiString m_sSelectedImage;
 };
 
-} // namespace UiLib
+}  // namespace UiLib

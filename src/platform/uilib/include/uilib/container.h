@@ -60,4 +60,4 @@ public:
     void SetPos(RECT rc) override;
 };
 
-} // namespace UiLib
+}  // namespace UiLib

@@ -127,4 +127,4 @@ protected:
     DWORD m_dwBorderColor = 0;
 };
 
-} // namespace UiLib
+}  // namespace UiLib

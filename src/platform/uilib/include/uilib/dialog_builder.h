@@ -30,8 +30,8 @@ public:
     // starting with '<'. The markup is kept, so the overload below can build it again. The
     // window element's size and fonts go to `manager`; with `parent` (a container) the built
     // tree is appended to it. Null when the skin cannot be read or has no control.
-    CControlUI* Create(LPCTSTR xml, IDialogBuilderCallback* callback = nullptr, CPaintManagerUI* manager = nullptr,
-                       CControlUI* parent = nullptr);
+    CControlUI* Create(LPCTSTR xml, IDialogBuilderCallback* callback = nullptr,
+                       CPaintManagerUI* manager = nullptr, CControlUI* parent = nullptr);
     CControlUI* Create(IDialogBuilderCallback* callback = nullptr, CPaintManagerUI* manager = nullptr,
                        CControlUI* parent = nullptr);
 
@@ -40,4 +40,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-} // namespace UiLib
+}  // namespace UiLib

@@ -29,4 +29,4 @@ public:
     static bool Post(std::function<void()> work);
 };
 
-} // namespace UiLib
+}  // namespace UiLib

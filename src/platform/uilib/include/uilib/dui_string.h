@@ -25,7 +25,9 @@ public:
 
     CDuiString& operator+=(const CDuiString& other);
     CDuiString& operator+=(LPCTSTR other);
-    friend CDuiString operator+(const CDuiString& a, const CDuiString& b) { return CDuiString(a.text_ + b.text_); }
+    friend CDuiString operator+(const CDuiString& a, const CDuiString& b) {
+        return CDuiString(a.text_ + b.text_);
+    }
     friend CDuiString operator+(const CDuiString& a, LPCTSTR b);
     friend bool operator==(const CDuiString& a, const CDuiString& b) { return a.text_ == b.text_; }
     friend bool operator==(const CDuiString& a, LPCTSTR b) { return a.Compare(b) == 0; }
@@ -49,4 +51,4 @@ private:
     std::wstring text_;
 };
 
-} // namespace UiLib
+}  // namespace UiLib

@@ -32,4 +32,4 @@ private:
     int m_iCaret = 0;
 };
 
-} // namespace UiLib
+}  // namespace UiLib

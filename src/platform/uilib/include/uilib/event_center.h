@@ -43,14 +43,15 @@ public:
     // Runs the handlers on the UI thread and returns once they have run (directly when called on
     // the UI thread). False when no UI thread exists or it went away before running them.
     bool SendEvent(UINT id, WPARAM wParam = 0, LPARAM lParam = 0, void* lpParam = nullptr);
-    bool SendEvent(UINT id, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> sp1, std::shared_ptr<void> sp2 = {});
+    bool SendEvent(UINT id, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> sp1,
+                   std::shared_ptr<void> sp2 = {});
 
     // Queues the delivery (after `delayMs` when given) and returns at once; events posted from one
     // thread are delivered in posting order. Events still queued when the centre is destroyed are
     // dropped.
     bool PostEvent(UINT id, WPARAM wParam = 0, LPARAM lParam = 0, void* lpParam = nullptr, UINT delayMs = 0);
-    bool PostEvent(UINT id, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> sp1, std::shared_ptr<void> sp2 = {},
-                   UINT delayMs = 0);
+    bool PostEvent(UINT id, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> sp1,
+                   std::shared_ptr<void> sp2 = {}, UINT delayMs = 0);
 
 private:
     struct State;
@@ -60,4 +61,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-} // namespace UiLib
+}  // namespace UiLib

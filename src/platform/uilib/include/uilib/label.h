@@ -42,4 +42,4 @@ public:
     LPCTSTR GetClass() const override;
 };
 
-} // namespace UiLib
+}  // namespace UiLib

@@ -17,4 +17,4 @@ public:
     static CDuiString GetString(LPCTSTR group, LPCTSTR key);
 };
 
-} // namespace UiLib
+}  // namespace UiLib

@@ -12,4 +12,4 @@ namespace UiLib {
 using LogSink = std::function<void(const std::wstring& line)>;
 UILIB_API void SetLogSink(LogSink sink);
 
-} // namespace UiLib
+}  // namespace UiLib

@@ -12,7 +12,14 @@ namespace UiLib {
 class UILIB_API MessageBoxW {
 public:
     enum Buttons { MBB_OK = 1, MBB_OKCANCEL = 2 };
-    enum Icon { MBI_NONE = 0, MBI_ERROR = 1, MBI_WARNING = 2, MBI_QUESTION = 3, MBI_INFORMATION = 4, MBI_STOP = 5 };
+    enum Icon {
+        MBI_NONE = 0,
+        MBI_ERROR = 1,
+        MBI_WARNING = 2,
+        MBI_QUESTION = 3,
+        MBI_INFORMATION = 4,
+        MBI_STOP = 5
+    };
     // Answers: the first button, the second button (or the box closed without a choice).
     enum Result { MBR_FIRST = 5, MBR_SECOND = 6 };
 
@@ -27,4 +34,4 @@ public:
     static bool IsUnattended();
 };
 
-} // namespace UiLib
+}  // namespace UiLib

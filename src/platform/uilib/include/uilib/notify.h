@@ -53,7 +53,7 @@ struct TEventUI {
     CControlUI* pSender = nullptr;
     DWORD dwTimestamp = 0;
     POINT ptMouse;
-    wchar_t chKey = 0; // UIEVENT_KEYDOWN: a VK_ code; UIEVENT_CHAR: the character
+    wchar_t chKey = 0;  // UIEVENT_KEYDOWN: a VK_ code; UIEVENT_CHAR: the character
     UINT wKeyState = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
@@ -70,4 +70,4 @@ inline constexpr wchar_t VK_LEFT = 0x25;
 inline constexpr wchar_t VK_RIGHT = 0x27;
 inline constexpr wchar_t VK_DELETE = 0x2E;
 
-} // namespace UiLib
+}  // namespace UiLib

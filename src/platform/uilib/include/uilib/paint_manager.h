@@ -15,8 +15,8 @@ namespace UiLib {
 class CControlUI;
 
 struct TFontInfo {
-    CDuiString sFontName; // empty: the system's default family
-    int iSize = 12;       // pixels
+    CDuiString sFontName;  // empty: the system's default family
+    int iSize = 12;        // pixels
     bool bBold = false;
     bool bUnderline = false;
     bool bItalic = false;
@@ -65,7 +65,8 @@ public:
     bool AddNotifier(INotifyUI* notifier);
     bool RemoveNotifier(INotifyUI* notifier);
     // Hands a notification to every notifier now, or from the UI loop when `async`.
-    void SendNotify(CControlUI* sender, LPCTSTR type, WPARAM wParam = 0, LPARAM lParam = 0, bool async = false);
+    void SendNotify(CControlUI* sender, LPCTSTR type, WPARAM wParam = 0, LPARAM lParam = 0,
+                    bool async = false);
 
     CControlUI* GetFocus() const;
     void SetFocus(CControlUI* control);
@@ -100,4 +101,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-} // namespace UiLib
+}  // namespace UiLib

@@ -71,4 +71,4 @@ inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
 inline constexpr UINT IDOK = 1;
 inline constexpr UINT IDCANCEL = 2;
 
-} // namespace UiLib
+}  // namespace UiLib

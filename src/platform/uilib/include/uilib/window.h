@@ -83,4 +83,4 @@ UILIB_API std::vector<HWND> FindWindows(LPCTSTR className);
 // Ends the UI loop with `exitCode` once the current message has been handled.
 UILIB_API void PostQuitMessage(int exitCode);
 
-} // namespace UiLib
+}  // namespace UiLib

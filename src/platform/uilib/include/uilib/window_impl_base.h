@@ -11,7 +11,10 @@ namespace UiLib {
 // manager, registers the window as notifier, calls InitWindow and then posts "windowinit".
 // HandleMessage order: OnCreate/OnClose/OnDestroy, HandleCustomMessage, MessageHandler, and
 // the CWindowWnd default for what none of them handled.
-class UILIB_API WindowImplBase : public CWindowWnd, public INotifyUI, public IMessageFilterUI, public IDialogBuilderCallback {
+class UILIB_API WindowImplBase : public CWindowWnd,
+                                 public INotifyUI,
+                                 public IMessageFilterUI,
+                                 public IDialogBuilderCallback {
 public:
     WindowImplBase();
     ~WindowImplBase() override;
@@ -38,4 +41,4 @@ protected:
     CPaintManagerUI m_PaintManager;
 };
 
-} // namespace UiLib
+}  // namespace UiLib

@@ -24,13 +24,13 @@ std::wstring get_profile_string(std::wstring_view section, std::wstring_view key
 // then digits (after "0x" hexadecimal, "0o" octal, "0b" binary, else decimal) until the first
 // character that is not one; trailing text is ignored, no digits give 0, overflow wraps at
 // 32 bits.
-std::int32_t get_profile_int(std::wstring_view section, std::wstring_view key,
-                             std::int32_t default_value, std::wstring_view file);
+std::int32_t get_profile_int(std::wstring_view section, std::wstring_view key, std::int32_t default_value,
+                             std::wstring_view file);
 
 // Sets `key` in `section` to `value`, creating the file and the section when missing; other lines
 // stay as they were. The file is replaced through a temporary file. False when it cannot be
 // written (a missing folder is not created).
-bool write_profile_string(std::wstring_view section, std::wstring_view key,
-                          std::wstring_view value, std::wstring_view file);
+bool write_profile_string(std::wstring_view section, std::wstring_view key, std::wstring_view value,
+                          std::wstring_view file);
 
 }  // namespace winport

@@ -29,4 +29,4 @@ void type_text(UiLib::CWindowWnd& window, const std::wstring& text);
 QImage grab(UiLib::CWindowWnd& window);
 bool grab_png(UiLib::CWindowWnd& window, const std::string& path);
 
-} // namespace uitest
+}  // namespace uitest
