@@ -1,8 +1,6 @@
 // Inserts 100,000 rows in transactions of 1,000 (synchronous FULL, rollback journal) into an
 // encrypted database and into a plain one, and prints the rows per second of both and their ratio.
 // The disk's sync times vary a lot, so both run several rounds in turn and the medians count.
-#include "cipherdb/cipherdb.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +8,8 @@
 #include <stdlib.h>
 #include <string>
 #include <vector>
+
+#include "cipherdb/cipherdb.h"
 
 namespace {
 

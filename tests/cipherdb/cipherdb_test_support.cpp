@@ -1,12 +1,12 @@
 #include "cipherdb_test_support.h"
 
-#include "cipherdb/cipherdb.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdlib.h>
+
+#include "cipherdb/cipherdb.h"
 
 namespace cipherdb_test {
 

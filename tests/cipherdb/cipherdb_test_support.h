@@ -1,9 +1,7 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
-
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 

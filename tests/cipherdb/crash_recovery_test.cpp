@@ -1,11 +1,10 @@
-#include "cipherdb_test_support.h"
-
-#include "cipherdb/cipherdb.h"
-#include "peers/sqlcipher_tool.h"
-
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "cipherdb/cipherdb.h"
+#include "cipherdb_test_support.h"
+#include "peers/sqlcipher_tool.h"
 
 namespace cipherdb_test {
 namespace {

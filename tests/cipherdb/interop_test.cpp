@@ -1,8 +1,7 @@
-#include "cipherdb_test_support.h"
-
-#include "peers/sqlcipher_tool.h"
-
 #include <fstream>
+
+#include "cipherdb_test_support.h"
+#include "peers/sqlcipher_tool.h"
 
 namespace cipherdb_test {
 namespace {

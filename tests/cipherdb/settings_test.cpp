@@ -1,6 +1,5 @@
-#include "cipherdb_test_support.h"
-
 #include "cipherdb/cipherdb.h"
+#include "cipherdb_test_support.h"
 
 namespace cipherdb_test {
 namespace {

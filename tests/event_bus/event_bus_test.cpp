@@ -1,13 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <uitest/ui_driver.h>
-
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <uitest/ui_driver.h>
 #include <vector>
 
 #include "ferlo_core/event_centers.h"

@@ -1,6 +1,5 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "interface/istr.h"

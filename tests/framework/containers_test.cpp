@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <list>
 #include <map>
 #include <string>

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "framework/md5.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
-#include "framework/md5.h"
 #include "test_helpers.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "framework/registry.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
-#include "framework/registry.h"
 #include "test_helpers.h"
 
 namespace {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <ctime>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 // A fresh folder per test case, named after it, removed afterwards.
 class ScratchFolder : public ::testing::Test {

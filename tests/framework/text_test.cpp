@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "framework/text.h"
 
 #include <cstdlib>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "framework/friendly_time.h"
-#include "framework/text.h"
 #include "test_helpers.h"
 #include "winport/clock.h"
 

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
+#include "framework/worker_threads.h"
 
 #include <atomic>
+#include <gtest/gtest.h>
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include "framework/worker_threads.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "framework/xml.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "framework/text.h"
-#include "framework/xml.h"
 #include "test_helpers.h"
 
 namespace {

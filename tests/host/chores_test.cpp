@@ -1,8 +1,6 @@
-#include <utime.h>
-
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
+#include <utime.h>
 
 #include "ferlo_host/host_chores.h"
 #include "ferlo_host/update_schedule.h"

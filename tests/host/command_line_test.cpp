@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "ferlo_host/command_line.h"
+
+#include <gtest/gtest.h>
 
 TEST(CommandLine, UrlParameterIsTheFirstOccurrenceOfTheKeyText) {
     const struct {

@@ -1,11 +1,9 @@
-#include <sys/wait.h>
-#include <utime.h>
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <utime.h>
 
 #include "install_tree.h"
 

@@ -1,9 +1,8 @@
 #include "install_tree.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,9 @@
 // A second copy of the host for the account-mutex tests: takes the login-in-progress mutex
 // ("logging") or the logged-in mutex ("login") of an account, prints "ready <pid>" and waits to
 // be killed.
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 #include "ferlo_host/process_mutex.h"
 #include "framework/text.h"

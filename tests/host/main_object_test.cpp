@@ -1,12 +1,13 @@
+#include "ferlo_host/main_object.h"
+
 #include <gtest/gtest.h>
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/host_events.h"
-#include "ferlo_host/main_object.h"
-#include "interface/ilog.h"
 #include "framework/text.h"
 #include "install_tree.h"
+#include "interface/ilog.h"
 
 namespace fs = std::filesystem;
 

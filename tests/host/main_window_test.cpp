@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dlg_login.h"

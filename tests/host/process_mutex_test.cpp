@@ -1,10 +1,9 @@
-#include <signal.h>
-
-#include <gtest/gtest.h>
+#include "ferlo_host/process_mutex.h"
 
 #include <cstdio>
+#include <gtest/gtest.h>
+#include <signal.h>
 
-#include "ferlo_host/process_mutex.h"
 #include "install_tree.h"
 
 namespace {

@@ -1,9 +1,8 @@
-#include "hex.h"
-#include "schema_headers.h"
-
+#include <gtest/gtest.h>
 #include <proto/parse.h>
 
-#include <gtest/gtest.h>
+#include "hex.h"
+#include "schema_headers.h"
 
 namespace {
 

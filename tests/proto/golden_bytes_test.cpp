@@ -1,13 +1,11 @@
-#include "hex.h"
-#include "schema_headers.h"
-
-#include <proto/parse.h>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <proto/parse.h>
+
+#include "hex.h"
+#include "schema_headers.h"
 
 namespace {
 

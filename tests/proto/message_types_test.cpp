@@ -1,14 +1,11 @@
-#include "hex.h"
-#include "schema_headers.h"
-
-#include <proto/parse.h>
-
-#include "message_shape.h"
-
 #include <gtest/gtest.h>
-
 #include <memory>
+#include <proto/parse.h>
 #include <set>
+
+#include "hex.h"
+#include "message_shape.h"
+#include "schema_headers.h"
 
 namespace {
 

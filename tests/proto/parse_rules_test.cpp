@@ -1,11 +1,9 @@
-#include "hex.h"
-#include "schema_headers.h"
-
+#include <gtest/gtest.h>
+#include <memory>
 #include <proto/parse.h>
 
-#include <gtest/gtest.h>
-
-#include <memory>
+#include "hex.h"
+#include "schema_headers.h"
 
 namespace {
 

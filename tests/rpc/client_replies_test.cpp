@@ -1,14 +1,12 @@
 // A client that gets a reply it did not ask for fails the call and leaves whatever follows
 // the reply unread.
 
+#include <gtest/gtest.h>
+#include <rpc/ConfigService.h>
+#include <thrift/async/TConcurrentClientSyncInfo.h>
+
 #include "rpc_namespaces.h"
 #include "rpc_test_support.h"
-
-#include <rpc/ConfigService.h>
-
-#include <gtest/gtest.h>
-
-#include <thrift/async/TConcurrentClientSyncInfo.h>
 
 namespace {
 

@@ -1,14 +1,12 @@
 // Limits of the protocols that read packets from the network.
 
-#include "rpc_namespaces.h"
-#include "rpc_test_support.h"
-
+#include <gtest/gtest.h>
 #include <rpc/config_types.h>
 #include <rpc/shared_types.h>
-
-#include <gtest/gtest.h>
-
 #include <thrift/protocol/TProtocolException.h>
+
+#include "rpc_namespaces.h"
+#include "rpc_test_support.h"
 
 namespace {
 

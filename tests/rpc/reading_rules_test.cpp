@@ -1,18 +1,16 @@
 // How records read what a peer sends: unknown and mistyped fields, missing required fields,
 // full-width numbers and values outside an enumeration.
 
-#include "rpc_namespaces.h"
-#include "rpc_test_support.h"
-
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <limits>
 #include <rpc/authentication_types.h>
 #include <rpc/authority_types.h>
 #include <rpc/config_types.h>
 #include <rpc/notification_types.h>
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <limits>
+#include "rpc_namespaces.h"
+#include "rpc_test_support.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // Tables of records for the schema tests: the bytes each record writes in the compact protocol,
 // and the bytes it writes again after being read back from them, against the bytes expected.
 
-#include "rpc_test_support.h"
-
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "rpc_test_support.h"
 
 namespace rpc_test {
 

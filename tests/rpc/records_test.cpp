@@ -1,21 +1,18 @@
 // Records and argument records of the account, configuration, notification, my-page and
 // authority services: the exact compact-protocol bytes, and the same bytes after reading back.
 
-#include "rpc_namespaces.h"
-#include "record_cases.h"
-
+#include <gtest/gtest.h>
 #include <rpc/AuthenticationService.h>
 #include <rpc/AuthorityService.h>
 #include <rpc/ConfigService.h>
 #include <rpc/MyPageService.h>
 #include <rpc/NotificationService.h>
 #include <rpc/shared_constants.h>
-
-#include <gtest/gtest.h>
-
 #include <thrift/protocol/TMultiplexedProtocol.h>
-
 #include <vector>
+
+#include "record_cases.h"
+#include "rpc_namespaces.h"
 
 namespace {
 

@@ -3,17 +3,15 @@
 // Helpers shared by the RPC schema tests: bytes written in hex, records encoded and decoded
 // with the compact protocol, and a client transport that talks to a processor in-process.
 
-#include <rpc/compact_protocol.h>
-
-#include <thrift/TProcessor.h>
-#include <thrift/Thrift.h>
-#include <thrift/transport/TVirtualTransport.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <rpc/compact_protocol.h>
 #include <string>
 #include <string_view>
+#include <thrift/TProcessor.h>
+#include <thrift/Thrift.h>
+#include <thrift/transport/TVirtualTransport.h>
 #include <vector>
 
 namespace rpc_test {

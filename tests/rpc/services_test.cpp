@@ -1,9 +1,7 @@
 // Every service end to end in one process: a client over the multiplexed compact protocol,
 // a multiplexed processor with the services registered under their names, test handlers.
 
-#include "rpc_namespaces.h"
-#include "rpc_test_support.h"
-
+#include <gtest/gtest.h>
 #include <rpc/AuthenticationService.h>
 #include <rpc/AuthorityService.h>
 #include <rpc/AuthorizationService.h>
@@ -13,15 +11,14 @@
 #include <rpc/NotificationService.h>
 #include <rpc/UserService.h>
 #include <rpc/shared_constants.h>
-
-#include <gtest/gtest.h>
-
 #include <thrift/TApplicationException.h>
 #include <thrift/async/TConcurrentClientSyncInfo.h>
 #include <thrift/processor/TMultiplexedProcessor.h>
 #include <thrift/protocol/TMultiplexedProtocol.h>
-
 #include <vector>
+
+#include "rpc_namespaces.h"
+#include "rpc_test_support.h"
 
 namespace {
 

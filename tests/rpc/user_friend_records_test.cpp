@@ -1,13 +1,12 @@
 // Records and argument records of the user and friend services: exact compact-protocol bytes,
 // documented defaults, and how their replies read.
 
-#include "rpc_namespaces.h"
-#include "record_cases.h"
-
+#include <gtest/gtest.h>
 #include <rpc/FriendService.h>
 #include <rpc/UserService.h>
 
-#include <gtest/gtest.h>
+#include "record_cases.h"
+#include "rpc_namespaces.h"
 
 namespace {
 

@@ -2,23 +2,19 @@
 // the zlib format inside the reply of downloadEnterFileSearch, with its length before
 // compression beside it.
 
-#include "enterprise_namespaces.h"
-#include "rpc_test_support.h"
-
-#include <rpc/enterprise_types.h>
-
-#include <gtest/gtest.h>
-
-#include <thrift/protocol/TProtocolException.h>
-#include <thrift/transport/TTransportException.h>
-
-#include <zlib.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
+#include <rpc/enterprise_types.h>
 #include <stdexcept>
 #include <string>
+#include <thrift/protocol/TProtocolException.h>
+#include <thrift/transport/TTransportException.h>
 #include <vector>
+#include <zlib.h>
+
+#include "enterprise_namespaces.h"
+#include "rpc_test_support.h"
 
 namespace {
 

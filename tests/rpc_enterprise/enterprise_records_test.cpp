@@ -1,19 +1,16 @@
 // The enterprise schema's records and call records: the exact compact-protocol bytes, the same
 // bytes after reading back, and what a reader insists on.
 
-#include "enterprise_namespaces.h"
-#include "record_cases.h"
-
-#include <rpc/EnterService.h>
-
-#include <gtest/gtest.h>
-
-#include <thrift/protocol/TProtocolException.h>
-
 #include <functional>
+#include <gtest/gtest.h>
+#include <rpc/EnterService.h>
 #include <set>
 #include <string>
+#include <thrift/protocol/TProtocolException.h>
 #include <vector>
+
+#include "enterprise_namespaces.h"
+#include "record_cases.h"
 
 namespace {
 

@@ -1,22 +1,19 @@
 // The enterprise service end to end in one process: clients over the multiplexed compact
 // protocol, the service's processor registered under its name, a test handler.
 
-#include "enterprise_namespaces.h"
-#include "rpc_test_support.h"
-
+#include <gtest/gtest.h>
 #include <rpc/EnterService.h>
 #include <rpc/shared_constants.h>
-
-#include <gtest/gtest.h>
-
+#include <stdexcept>
+#include <string>
 #include <thrift/TApplicationException.h>
 #include <thrift/async/TConcurrentClientSyncInfo.h>
 #include <thrift/processor/TMultiplexedProcessor.h>
 #include <thrift/protocol/TMultiplexedProtocol.h>
-
-#include <stdexcept>
-#include <string>
 #include <vector>
+
+#include "enterprise_namespaces.h"
+#include "rpc_test_support.h"
 
 namespace {
 

@@ -1,17 +1,14 @@
 // The group schema's records and argument records: the exact compact-protocol bytes, the same
 // bytes after reading back, and the fields a reader insists on.
 
+#include <functional>
+#include <gtest/gtest.h>
+#include <rpc/GroupService.h>
+#include <thrift/protocol/TProtocolException.h>
+#include <vector>
+
 #include "group_namespaces.h"
 #include "record_cases.h"
-
-#include <rpc/GroupService.h>
-
-#include <gtest/gtest.h>
-
-#include <thrift/protocol/TProtocolException.h>
-
-#include <functional>
-#include <vector>
 
 namespace {
 

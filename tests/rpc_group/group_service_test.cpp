@@ -1,19 +1,16 @@
 // Calls through the group service's client and processor in one process, multiplexed under the
 // service's name, with a test handler behind the processor.
 
-#include "group_namespaces.h"
-#include "rpc_test_support.h"
-
+#include <gtest/gtest.h>
 #include <rpc/GroupService.h>
 #include <rpc/shared_constants.h>
-
-#include <gtest/gtest.h>
-
+#include <set>
 #include <thrift/processor/TMultiplexedProcessor.h>
 #include <thrift/protocol/TMultiplexedProtocol.h>
-
-#include <set>
 #include <vector>
+
+#include "group_namespaces.h"
+#include "rpc_test_support.h"
 
 namespace {
 

@@ -1,16 +1,15 @@
-#include "sdk_core_fixtures.h"
-
-#include "parlo_core/config_file_key.h"
 #include "parlo_core/config_helper.h"
-#include "parlo_core/crypt.h"
-#include "parlo_core/log_capture.h"
-#include "parlo_core/utils.h"
 
 #include <csignal>
 #include <fstream>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
+
+#include "parlo_core/config_file_key.h"
+#include "parlo_core/crypt.h"
+#include "parlo_core/log_capture.h"
+#include "parlo_core/utils.h"
+#include "sdk_core_fixtures.h"
 
 using parlo::common::ConfigHelper;
 using parlo::common::Crypt;

@@ -1,10 +1,10 @@
-#include "parlo/utils.h"
 #include "parlo_core/crypt.h"
-#include "parlo_core/log_capture.h"
 
 #include <gtest/gtest.h>
-
 #include <numeric>
+
+#include "parlo/utils.h"
+#include "parlo_core/log_capture.h"
 
 using parlo::common::Crypt;
 

@@ -1,11 +1,10 @@
-#include "sdk_core_fixtures.h"
-
 #include "parlo_core/file.h"
-#include "parlo_core/log_capture.h"
 
 #include <fstream>
-
 #include <unistd.h>
+
+#include "parlo_core/log_capture.h"
+#include "sdk_core_fixtures.h"
 
 using parlo::common::File;
 using sdk_core_test::TempFolder;

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include "parlo_core/json_reflection.h"
 #include "parlo_core/json_utils.h"
 #include "parlo_core/log_capture.h"
-
-#include <gtest/gtest.h>
 
 using namespace parlo::common;
 

@@ -1,17 +1,17 @@
-#include "sdk_core_fixtures.h"
+#include "parlo_core/log.h"
+
+#include <algorithm>
+#include <fstream>
+#include <random>
 
 #include "parlo_core/function_tracer.h"
-#include "parlo_core/log.h"
 #include "parlo_core/log_capture.h"
 #include "parlo_core/rolling_file_appender.h"
 #include "parlo_core/sdk_log.h"
 #include "parlo_core/txt_formatter.h"
 #include "parlo_core/utils.h"
 #include "plog_reader.h"
-
-#include <algorithm>
-#include <fstream>
-#include <random>
+#include "sdk_core_fixtures.h"
 
 using namespace parlo::log;
 using sdk_core_test::TempFolder;

@@ -1,7 +1,6 @@
 #include "parlo_core/socket_compat.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/socket.h>
 
 TEST(SocketCompat, NativeCallsBehindTheMacros) {

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "parlo_core/log_capture.h"
 #include "parlo_core/utils.h"
-
-#include <gtest/gtest.h>
 
 using parlo::common::Utils;
 

@@ -1,12 +1,12 @@
-#include "sdk_core_fixtures.h"
-
 #include "parlo/utils.h"
-#include "parlo_core/base62.h"
-#include "parlo_core/log_capture.h"
-#include "parlo_core/utils.h"
 
 #include <thread>
 #include <unordered_set>
+
+#include "parlo_core/base62.h"
+#include "parlo_core/log_capture.h"
+#include "parlo_core/utils.h"
+#include "sdk_core_fixtures.h"
 
 using parlo::common::Utils;
 using namespace std::chrono_literals;

@@ -1,19 +1,17 @@
-#include "sdk_managers_fixtures.h"
-
 #include "parlo_base/account_mgr.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <regex>
+#include <thread>
+
 #include "parlo_base/config_mgr.h"
 #include "parlo_base/platform_utils.h"
 #include "parlo_core/crypt.h"
 #include "parlo_core/log_capture.h"
 #include "parlo_core/utils.h"
-
+#include "sdk_managers_fixtures.h"
 #include "winport/clock.h"
-
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <regex>
-#include <thread>
 
 using namespace sdk_managers_test;
 using parlo::manager::AccountMgr;

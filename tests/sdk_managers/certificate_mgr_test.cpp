@@ -1,15 +1,13 @@
-#include "sdk_managers_fixtures.h"
-
 #include "parlo_base/certificate_mgr.h"
-#include "parlo_core/log_capture.h"
-
-#include "winport/clock.h"
-#include "winport/service_keys.h"
 
 #include <gtest/gtest.h>
-
 #include <regex>
 #include <set>
+
+#include "parlo_core/log_capture.h"
+#include "sdk_managers_fixtures.h"
+#include "winport/clock.h"
+#include "winport/service_keys.h"
 
 using namespace sdk_managers_test;
 using parlo::manager::certificateMgr;

@@ -1,10 +1,10 @@
-#include "sdk_managers_fixtures.h"
-
 #include "parlo_base/config_mgr.h"
-#include "parlo_base/platform_utils.h"
-#include "parlo_core/log_capture.h"
 
 #include <gtest/gtest.h>
+
+#include "parlo_base/platform_utils.h"
+#include "parlo_core/log_capture.h"
+#include "sdk_managers_fixtures.h"
 
 using namespace sdk_managers_test;
 using parlo::manager::ConfigMgr;

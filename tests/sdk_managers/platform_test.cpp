@@ -1,15 +1,12 @@
-#include "sdk_managers_fixtures.h"
+#include <gtest/gtest.h>
+#include <regex>
 
 #include "parlo_base/linux_platform.h"
 #include "parlo_base/platform_utils.h"
 #include "parlo_core/log_capture.h"
-
+#include "sdk_managers_fixtures.h"
 #include "winport/registry.h"
 #include "winport/system_info.h"
-
-#include <gtest/gtest.h>
-
-#include <regex>
 
 using namespace sdk_managers_test;
 using parlo::common::platform::Linux;

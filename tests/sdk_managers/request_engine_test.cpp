@@ -1,6 +1,7 @@
-#include "null_handlers.h"
-#include "sdk_managers_fixtures.h"
+#include <future>
+#include <gtest/gtest.h>
 
+#include "null_handlers.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_core/log_capture.h"
 #include "parlo_managers/sync_version_mgr.h"
@@ -8,10 +9,7 @@
 #include "parlo_net/host_service_mgr.h"
 #include "parlo_net/no_login_methods.h"
 #include "parlo_net/task_pool_mgr.h"
-
-#include <gtest/gtest.h>
-
-#include <future>
+#include "sdk_managers_fixtures.h"
 
 using namespace sdk_managers_test;
 

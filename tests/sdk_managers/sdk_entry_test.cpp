@@ -1,12 +1,10 @@
-#include "sdk_managers_fixtures.h"
-
-#include "parlo_net/host_service_mgr.h"
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <regex>
+
+#include "parlo_net/host_service_mgr.h"
+#include "sdk_managers_fixtures.h"
 
 using namespace sdk_managers_test;
 

@@ -1,8 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace {
 

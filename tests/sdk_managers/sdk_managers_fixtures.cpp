@@ -1,13 +1,11 @@
 #include "sdk_managers_fixtures.h"
 
-#include "parlo_base/config_mgr.h"
-#include "plog_reader.h"
-
-#include "winport/service_keys.h"
-
+#include <cstdio>
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include "parlo_base/config_mgr.h"
+#include "plog_reader.h"
+#include "winport/service_keys.h"
 
 namespace sdk_managers_test {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "parlo/sdk.h"
-#include "temp_folder.h"
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "parlo/sdk.h"
+#include "temp_folder.h"
 
 namespace sdk_managers_test {
 

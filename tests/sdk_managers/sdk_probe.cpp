@@ -1,16 +1,15 @@
 // A second process for the tests: runs one SDK scenario in a fresh process (the SDK's log,
 // settings and shut-down state are per process) and prints its results on one line.
-#include "null_handlers.h"
-
-#include "parlo/sdk.h"
-#include "parlo_base/config_mgr.h"
-#include "parlo_base/platform_utils.h"
-#include "parlo_net/task_pool_mgr.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
+
+#include "null_handlers.h"
+#include "parlo/sdk.h"
+#include "parlo_base/config_mgr.h"
+#include "parlo_base/platform_utils.h"
+#include "parlo_net/task_pool_mgr.h"
 
 namespace {
 

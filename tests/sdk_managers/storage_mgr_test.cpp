@@ -1,20 +1,18 @@
-#include "fake_databases.h"
-#include "sdk_managers_fixtures.h"
+#include "parlo_storage/storage_mgr.h"
 
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <regex>
+
+#include "fake_databases.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
 #include "parlo_core/crypt.h"
 #include "parlo_core/log_capture.h"
 #include "parlo_storage/db_message.h"
 #include "parlo_storage/db_user.h"
-#include "parlo_storage/storage_mgr.h"
-
+#include "sdk_managers_fixtures.h"
 #include "winport/user_secret.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <regex>
 
 using namespace sdk_managers_test;
 using parlo::database::message::DBMessage;

@@ -1,13 +1,11 @@
 // Two modules, each linking its own copy of the record library and loaded privately as the host
 // loads plug-ins, hand a message list to each other; bodies must keep their kind across them.
 
-#include "cross_library/message_exchange.h"
-
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
-
+#include <gtest/gtest.h>
 #include <string>
+
+#include "cross_library/message_exchange.h"
 
 using namespace parlo::types;
 

@@ -1,11 +1,9 @@
 // Copying a message shares its body; moving takes the id, body and extension bytes and leaves
 // the numbers. Rich-text elements and forwarded messages share their parts the same way.
 
-#include <parlo/types/message.h>
-
 #include <gtest/gtest.h>
-
 #include <memory>
+#include <parlo/types/message.h>
 #include <utility>
 
 using namespace parlo::types;

@@ -1,6 +1,7 @@
 // The defaults a fresh record carries are part of the contract with the bridge and the plug-ins:
 // several flags start at -1 ("not set") or at a chosen value rather than 0.
 
+#include <gtest/gtest.h>
 #include <parlo/service/result/account_results.h>
 #include <parlo/service/result/block_results.h>
 #include <parlo/service/result/config_results.h>
@@ -10,9 +11,6 @@
 #include <parlo/service/result/search_results.h>
 #include <parlo/service/result/user_results.h>
 #include <parlo/types/session.h>
-
-#include <gtest/gtest.h>
-
 #include <type_traits>
 
 using namespace parlo::types;

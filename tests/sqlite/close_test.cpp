@@ -1,9 +1,8 @@
-#include "sqlite_test_support.h"
-
-#include <sqlite3.h>
-
 #include <atomic>
+#include <sqlite3.h>
 #include <thread>
+
+#include "sqlite_test_support.h"
 
 namespace sqlite_test {
 namespace {

@@ -1,11 +1,9 @@
-#include "sqlite_test_support.h"
+#include <sqlite3.h>
+#include <vector>
 
 #include "parlo_sqlite/fts_query_builder.h"
 #include "parlo_sqlite/sql_functions.h"
-
-#include <sqlite3.h>
-
-#include <vector>
+#include "sqlite_test_support.h"
 
 namespace sqlite_test {
 namespace {

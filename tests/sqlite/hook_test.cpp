@@ -1,9 +1,8 @@
-#include "sqlite_test_support.h"
-
-#include <sqlite3.h>
-
 #include <cstring>
+#include <sqlite3.h>
 #include <vector>
+
+#include "sqlite_test_support.h"
 
 namespace sqlite_test {
 namespace {

@@ -1,7 +1,6 @@
 #include "parlo_sqlite/pinyin.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {

@@ -1,16 +1,15 @@
 #pragma once
 
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
 #include "parlo_sqlite/connection.h"
 #include "parlo_sqlite/sql_exception.h"
 #include "parlo_sqlite/sql_result.h"
 #include "parlo_sqlite/sqlite_hook.h"
 #include "parlo_sqlite/statement.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-#include <string>
 
 namespace sqlite_test {
 

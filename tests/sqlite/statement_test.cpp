@@ -1,11 +1,9 @@
-#include "sqlite_test_support.h"
-
-#include "parlo_core/log_capture.h"
-
-#include <sqlite3.h>
-
 #include <fstream>
 #include <iterator>
+#include <sqlite3.h>
+
+#include "parlo_core/log_capture.h"
+#include "sqlite_test_support.h"
 
 namespace sqlite_test {
 namespace {

@@ -1,12 +1,11 @@
-#include "sqlite_test_support.h"
-
-#include <sqlite3.h>
-#include <strings.h>
-
 #include <chrono>
 #include <future>
+#include <sqlite3.h>
 #include <sstream>
+#include <strings.h>
 #include <thread>
+
+#include "sqlite_test_support.h"
 
 namespace sqlite_test {
 namespace {

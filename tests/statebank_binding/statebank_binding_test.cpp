@@ -1,14 +1,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 #include "fake_host.h"
-#include "line_log.h"
 #include "interface/log_interface.h"
 #include "interface/module_exports.h"
 #include "interface/statebank_wrapper.h"
+#include "line_log.h"
 
 namespace {
 

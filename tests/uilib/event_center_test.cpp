@@ -1,10 +1,9 @@
-#include "skin_window.h"
-
-#include <uitest/ui_driver.h>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <uitest/ui_driver.h>
+
+#include "skin_window.h"
 
 using namespace UiLib;
 

@@ -1,9 +1,8 @@
-#include "skin_window.h"
-
-#include <uitest/ui_driver.h>
-
 #include <QImage>
 #include <QTemporaryDir>
+#include <uitest/ui_driver.h>
+
+#include "skin_window.h"
 
 using namespace UiLib;
 

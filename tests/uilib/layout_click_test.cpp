@@ -1,11 +1,9 @@
-#include "skin_window.h"
-
-#include <uitest/ui_driver.h>
-
 #include <QCoreApplication>
 #include <QWidget>
-
 #include <map>
+#include <uitest/ui_driver.h>
+
+#include "skin_window.h"
 
 using namespace UiLib;
 

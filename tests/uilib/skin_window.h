@@ -1,12 +1,10 @@
 #pragma once
 
-#include <uilib/uilib.h>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <uilib/uilib.h>
 #include <utility>
 #include <vector>
 

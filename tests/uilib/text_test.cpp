@@ -1,8 +1,8 @@
-#include "skin_window.h"
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include "skin_window.h"
 
 using namespace UiLib;
 

@@ -1,18 +1,15 @@
-#include "skin_window.h"
-
-#include <uitest/ui_driver.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <atomic>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
-
+#include <uitest/ui_driver.h>
 #include <unistd.h>
+
+#include "skin_window.h"
 
 using namespace UiLib;
 

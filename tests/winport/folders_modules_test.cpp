@@ -1,16 +1,14 @@
+#include <cmath>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
 #include "temp_folder.h"
 #include "winport/known_folders.h"
 #include "winport/module.h"
 #include "winport/network.h"
 #include "winport/process.h"
 #include "winport/system_info.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <cmath>
-#include <fstream>
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Takes the named mutex given as argument and holds it until killed; exits 2 when refused.
-#include "winport/named_mutex.h"
-
 #include <unistd.h>
+
+#include "winport/named_mutex.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) return 1;

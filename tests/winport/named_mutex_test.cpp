@@ -1,15 +1,14 @@
-#include "temp_folder.h"
 #include "winport/named_mutex.h"
-#include "winport/process.h"
-
-#include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+
+#include "temp_folder.h"
+#include "winport/process.h"
 
 using winport::NamedMutex;
 

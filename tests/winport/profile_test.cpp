@@ -1,9 +1,9 @@
-#include "temp_folder.h"
 #include "winport/profile.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include "temp_folder.h"
 
 using winport::get_profile_int;
 using winport::get_profile_string;

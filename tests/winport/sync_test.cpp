@@ -1,11 +1,10 @@
-#include "winport/event.h"
-#include "winport/semaphore.h"
-
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
+
+#include "winport/event.h"
+#include "winport/semaphore.h"
 
 using namespace std::chrono_literals;
 using winport::Event;

@@ -1,18 +1,16 @@
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
 #include "temp_folder.h"
 #include "winport/registry.h"
 #include "winport/service_keys.h"
 #include "winport/user_secret.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <set>
-#include <thread>
-#include <vector>
 
 using winport::RegistryKey;
 using winport::RegistryRoot;

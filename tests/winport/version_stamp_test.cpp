@@ -1,13 +1,12 @@
-#include "temp_folder.h"
-#include "winport/CFileVersionInfo.h"
 #include "winport/version_stamp.h"
 
+#include <cstring>
+#include <elf.h>
+#include <fstream>
 #include <gtest/gtest.h>
 
-#include <elf.h>
-
-#include <cstring>
-#include <fstream>
+#include "temp_folder.h"
+#include "winport/CFileVersionInfo.h"
 
 namespace {
 

@@ -1,17 +1,16 @@
 #include "parlo_base/account_mgr.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 #include "parlo_base/config_mgr.h"
 #include "parlo_base/static_order.h"
-
 #include "parlo_core/config_file_key.h"
 #include "parlo_core/config_helper.h"
 #include "parlo_core/crypt.h"
 #include "parlo_core/log.h"
 #include "parlo_core/utils.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
 
 namespace parlo::manager {
 

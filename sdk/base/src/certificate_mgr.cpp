@@ -1,16 +1,13 @@
 #include "parlo_base/certificate_mgr.h"
 
-#include "parlo_base/static_order.h"
-
-#include "parlo_core/log.h"
-#include "parlo_core/utils.h"
-
-#include "winport/service_keys.h"
-
+#include <array>
 #include <openssl/err.h>
 #include <openssl/rand.h>
 
-#include <array>
+#include "parlo_base/static_order.h"
+#include "parlo_core/log.h"
+#include "parlo_core/utils.h"
+#include "winport/service_keys.h"
 
 namespace parlo::manager {
 

@@ -1,9 +1,8 @@
 #include "parlo_base/config_mgr.h"
 
+#include "parlo/sdk.h"
 #include "parlo_base/platform_utils.h"
 #include "parlo_base/static_order.h"
-
-#include "parlo/sdk.h"
 #include "parlo_core/file.h"
 #include "parlo_core/log.h"
 #include "parlo_core/utils.h"

@@ -1,12 +1,11 @@
 #include "parlo_base/device_id.h"
 
-#include "parlo_core/log.h"
-#include "parlo_core/utils.h"
-
-#include "winport/registry.h"
-
 #include <cerrno>
 #include <optional>
+
+#include "parlo_core/log.h"
+#include "parlo_core/utils.h"
+#include "winport/registry.h"
 
 namespace parlo::common::platform {
 namespace {

@@ -1,16 +1,14 @@
 #include "parlo_base/linux_platform.h"
 
+#include <cstdio>
+
 #include "parlo_base/device_id.h"
 #include "parlo_base/static_order.h"
-
 #include "parlo_core/log.h"
 #include "parlo_core/utils.h"
-
 #include "winport/known_folders.h"
 #include "winport/system_info.h"
 #include "winport/version_stamp.h"
-
-#include <cstdio>
 
 namespace parlo::common::platform {
 

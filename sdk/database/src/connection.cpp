@@ -1,9 +1,9 @@
 #include "parlo_sqlite/connection.h"
 
 #include "cipherdb/cipherdb.h"
+#include "hook_callbacks.h"
 #include "parlo_core/function_tracer.h"
 #include "parlo_core/log.h"
-#include "hook_callbacks.h"
 #include "parlo_sqlite/sql_exception.h"
 #include "parlo_sqlite/sql_functions.h"
 #include "parlo_sqlite/statement.h"

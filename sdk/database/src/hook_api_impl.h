@@ -1,8 +1,8 @@
 #pragma once
 
-#include "parlo_sqlite/sqlite_hook.h"
-
 #include <sqlite3.h>
+
+#include "parlo_sqlite/sqlite_hook.h"
 
 namespace parlo::sqlite {
 

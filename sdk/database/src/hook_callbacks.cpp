@@ -1,10 +1,10 @@
 #include "hook_callbacks.h"
 
+#include <sstream>
+
 #include "parlo_core/log.h"
 #include "parlo_sqlite/sql_exception.h"
 #include "sqlite_db.h"
-
-#include <sstream>
 
 namespace parlo::sqlite {
 namespace {

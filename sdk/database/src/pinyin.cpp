@@ -1,9 +1,9 @@
 #include "parlo_sqlite/pinyin.h"
 
+#include <cstring>
+
 #include "pinyin_tables.h"
 #include "pinyin_text.h"
-
-#include <cstring>
 
 namespace parlo::database {
 

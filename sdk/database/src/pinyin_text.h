@@ -1,10 +1,10 @@
 #pragma once
 
-#include "pinyin_tables.h"
-#include "utf8_length.h"
-
 #include <cstddef>
 #include <cstring>
+
+#include "pinyin_tables.h"
+#include "utf8_length.h"
 
 namespace parlo::database::detail {
 

@@ -1,12 +1,11 @@
 #include "parlo_sqlite/sql_functions.h"
 
+#include <cstring>
+#include <sqlite3.h>
+
 #include "parlo_sqlite/pinyin.h"
 #include "pinyin_text.h"
 #include "single_tokenizer.h"
-
-#include <sqlite3.h>
-
-#include <cstring>
 
 namespace parlo::sqlite {
 namespace {

@@ -1,10 +1,10 @@
 #include "sqlite_db.h"
 
-#include "parlo_core/log.h"
-#include "parlo_sqlite/sql_exception.h"
-
 #include <algorithm>
 #include <vector>
+
+#include "parlo_core/log.h"
+#include "parlo_sqlite/sql_exception.h"
 
 namespace parlo::sqlite {
 namespace {

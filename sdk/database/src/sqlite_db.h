@@ -1,14 +1,13 @@
 #pragma once
 
-#include "hook_api_impl.h"
-
-#include <sqlite3.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <sqlite3.h>
 #include <string>
+
+#include "hook_api_impl.h"
 
 namespace parlo::sqlite {
 

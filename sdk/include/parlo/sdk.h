@@ -3,16 +3,16 @@
 // The SDK's entry points: start it with its settings and the application's handlers, name the
 // long-connection server, shut it down.
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
 #include "parlo/export.h"
 #include "parlo/handler/enterprise_sync_handler.h"
 #include "parlo/handler/friend_sync_handler.h"
 #include "parlo/handler/group_sync_handler.h"
 #include "parlo/handler/notify_handler.h"
 #include "parlo/handler/user_sync_handler.h"
-
-#include <cstdint>
-#include <memory>
-#include <string>
 
 // The SDK and the bridge compile this one declaration: field order and widths are binding.
 struct SDKSettings {

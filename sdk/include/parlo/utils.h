@@ -1,10 +1,10 @@
 #pragma once
 
-#include "parlo/export.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "parlo/export.h"
 
 namespace parlo {
 

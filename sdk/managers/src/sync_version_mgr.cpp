@@ -1,7 +1,6 @@
 #include "parlo_managers/sync_version_mgr.h"
 
 #include "parlo_base/static_order.h"
-
 #include "parlo_core/function_tracer.h"
 #include "parlo_core/log.h"
 

@@ -1,7 +1,6 @@
 #include "parlo_net/handler_mgr.h"
 
 #include "parlo_base/static_order.h"
-
 #include "parlo_core/log.h"
 
 namespace parlo::manager {

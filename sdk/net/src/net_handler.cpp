@@ -2,7 +2,6 @@
 
 #include "parlo_base/config_mgr.h"
 #include "parlo_base/static_order.h"
-
 #include "parlo_core/log.h"
 
 namespace parlo::network {

@@ -1,9 +1,9 @@
 #include "parlo_net/no_login_methods.h"
 
+#include <algorithm>
+
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/static_order.h"
-
-#include <algorithm>
 
 namespace parlo::service {
 

@@ -1,8 +1,15 @@
-#include "parlo/sdk.h"
+#include <algorithm>
+#include <exception>
 
+#include "parlo/sdk.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
 #include "parlo_base/platform_utils.h"
+#include "parlo_core/file.h"
+#include "parlo_core/function_tracer.h"
+#include "parlo_core/log.h"
+#include "parlo_core/sdk_log.h"
+#include "parlo_core/utils.h"
 #include "parlo_managers/sync_version_mgr.h"
 #include "parlo_net/handler_mgr.h"
 #include "parlo_net/host_service_mgr.h"
@@ -10,15 +17,6 @@
 #include "parlo_net/service_center_mgr.h"
 #include "parlo_net/task_pool_mgr.h"
 #include "parlo_storage/storage_mgr.h"
-
-#include "parlo_core/file.h"
-#include "parlo_core/function_tracer.h"
-#include "parlo_core/log.h"
-#include "parlo_core/sdk_log.h"
-#include "parlo_core/utils.h"
-
-#include <algorithm>
-#include <exception>
 
 using parlo::manager::configMgr;
 

@@ -1,15 +1,13 @@
 #include "parlo_storage/db_base.h"
 
-#include "parlo_base/config_mgr.h"
-
-#include "parlo_core/crypt.h"
-#include "parlo_core/log.h"
-
-#include "winport/user_secret.h"
-
 #include <algorithm>
 #include <cctype>
 #include <vector>
+
+#include "parlo_base/config_mgr.h"
+#include "parlo_core/crypt.h"
+#include "parlo_core/log.h"
+#include "winport/user_secret.h"
 
 namespace parlo::database {
 namespace {

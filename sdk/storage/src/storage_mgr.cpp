@@ -1,13 +1,11 @@
 #include "parlo_storage/storage_mgr.h"
 
+#include "parlo_base/account_mgr.h"
+#include "parlo_base/static_order.h"
+#include "parlo_core/log.h"
 #include "parlo_storage/db_base.h"
 #include "parlo_storage/db_message.h"
 #include "parlo_storage/db_user.h"
-
-#include "parlo_base/account_mgr.h"
-#include "parlo_base/static_order.h"
-
-#include "parlo_core/log.h"
 
 namespace parlo::manager {
 

@@ -1,6 +1,5 @@
-#include "parlo_sync/sync_base.h"
-
 #include "parlo_base/static_order.h"
+#include "parlo_sync/sync_base.h"
 
 namespace parlo::manager::sync {
 

@@ -1,5 +1,4 @@
 #include <parlo/types/message.h>
-
 #include <utility>
 
 namespace parlo::types {

@@ -1,11 +1,10 @@
 #include "framework/md5.h"
 
-#include <openssl/evp.h>
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <openssl/evp.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "framework/text.h"

@@ -2,9 +2,8 @@
 
 // The entry points of the two test modules and what the consumer reports back.
 
-#include <parlo/types/message.h>
-
 #include <list>
+#include <parlo/types/message.h>
 #include <string>
 
 // Counts of the bodies a module recognised by their dynamic type.

@@ -1,6 +1,6 @@
-#include "message_exchange.h"
-
 #include <memory>
+
+#include "message_exchange.h"
 
 using namespace parlo::types;
 

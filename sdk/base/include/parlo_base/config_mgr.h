@@ -1,10 +1,10 @@
 #pragma once
 
-#include "parlo_base/cached_text.h"
-
 #include <atomic>
 #include <cstdint>
 #include <string>
+
+#include "parlo_base/cached_text.h"
 
 struct SDKSettings;
 

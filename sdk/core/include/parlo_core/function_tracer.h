@@ -1,8 +1,8 @@
 #pragma once
 
-#include "winport/clock.h"
-
 #include <string>
+
+#include "winport/clock.h"
 
 namespace parlo::log {
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <rapidjson/document.h>
-
 #include <cstdint>
 #include <memory>
+#include <rapidjson/document.h>
 #include <string>
 #include <type_traits>
 #include <vector>

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <rapidjson/document.h>
-
 #include <cstdint>
+#include <rapidjson/document.h>
 #include <string>
 
 namespace parlo::common {

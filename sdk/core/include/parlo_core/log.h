@@ -1,13 +1,13 @@
 #pragma once
 
-#include "winport/clock.h"
-
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "winport/clock.h"
 
 // The SDK's own log: plog's severities and records, appenders that receive every record, and the
 // PARLO_LOG* statements. A statement whose severity is disabled (or before any logger exists)

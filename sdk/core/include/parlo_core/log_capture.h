@@ -1,10 +1,10 @@
 #pragma once
 
-#include "parlo_core/log.h"
-
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "parlo_core/log.h"
 
 namespace parlo::log {
 

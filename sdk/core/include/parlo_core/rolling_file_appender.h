@@ -1,10 +1,10 @@
 #pragma once
 
-#include "parlo_core/log.h"
-
 #include <cstdint>
 #include <mutex>
 #include <string>
+
+#include "parlo_core/log.h"
 
 namespace parlo::log {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "parlo_core/log.h"
-
 #include <string>
+
+#include "parlo_core/log.h"
 
 namespace parlo::log {
 

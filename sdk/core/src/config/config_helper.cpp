@@ -1,19 +1,19 @@
 #include "parlo_core/config_helper.h"
+
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
 #include "parlo_core/config_file_key.h"
 #include "parlo_core/crypt.h"
 #include "parlo_core/file.h"
 #include "parlo_core/log.h"
 #include "parlo_core/utils.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <charconv>
-#include <cstdlib>
-#include <functional>
-#include <vector>
 
 namespace parlo::common {
 namespace {

@@ -1,14 +1,14 @@
 #include "parlo_core/crypt.h"
-#include "parlo_core/base62.h"
-#include "parlo_core/log.h"
-#include "parlo_core/utils.h"
-
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <memory>
+#include <openssl/evp.h>
+
+#include "parlo_core/base62.h"
+#include "parlo_core/log.h"
+#include "parlo_core/utils.h"
 
 namespace parlo::common {
 namespace {

@@ -1,12 +1,12 @@
 #include "parlo_core/file.h"
-#include "parlo_core/log.h"
-#include "parlo_core/utils.h"
 
 #include <cerrno>
 #include <filesystem>
-
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "parlo_core/log.h"
+#include "parlo_core/utils.h"
 
 namespace fs = std::filesystem;
 

@@ -1,9 +1,10 @@
 #include "parlo_core/json_reflection.h"
-#include "parlo_core/json_utils.h"
-#include "parlo_core/log.h"
 
 #include <cmath>
 #include <cstring>
+
+#include "parlo_core/json_utils.h"
+#include "parlo_core/log.h"
 
 namespace parlo::common {
 namespace {

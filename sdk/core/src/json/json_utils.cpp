@@ -1,8 +1,9 @@
 #include "parlo_core/json_utils.h"
-#include "parlo_core/log.h"
 
 #include <cmath>
 #include <limits>
+
+#include "parlo_core/log.h"
 
 namespace parlo::common {
 namespace {

@@ -1,4 +1,5 @@
 #include "parlo_core/function_tracer.h"
+
 #include "parlo_core/log.h"
 
 namespace parlo::log {

@@ -1,7 +1,7 @@
-#include "parlo_core/log.h"
-
 #include <algorithm>
 #include <atomic>
+
+#include "parlo_core/log.h"
 
 namespace parlo::log {
 namespace {

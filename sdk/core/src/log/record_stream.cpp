@@ -1,7 +1,7 @@
+#include <unistd.h>
+
 #include "parlo_core/log.h"
 #include "parlo_core/utils.h"
-
-#include <unistd.h>
 
 namespace parlo::log {
 

@@ -1,12 +1,12 @@
 #include "parlo_core/rolling_file_appender.h"
-#include "parlo_core/txt_formatter.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 #include <zlib.h>
 
-#include <vector>
+#include "parlo_core/txt_formatter.h"
 
 namespace parlo::log {
 namespace {

@@ -1,11 +1,12 @@
 #include "parlo_core/sdk_log.h"
+
+#include <mutex>
+
+#include "parlo_build_info.h"
 #include "parlo_core/file.h"
 #include "parlo_core/log.h"
 #include "parlo_core/rolling_file_appender.h"
 #include "parlo_core/utils.h"
-#include "parlo_build_info.h"
-
-#include <mutex>
 
 namespace parlo::log {
 namespace {

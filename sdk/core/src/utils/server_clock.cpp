@@ -1,8 +1,8 @@
-#include "parlo_core/log.h"
-#include "parlo_core/utils.h"
-
 #include <atomic>
 #include <limits>
+
+#include "parlo_core/log.h"
+#include "parlo_core/utils.h"
 
 namespace parlo::common {
 namespace {

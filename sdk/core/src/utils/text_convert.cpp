@@ -1,8 +1,8 @@
-#include "parlo_core/log.h"
-#include "parlo_core/utils.h"
-
 #include <cstring>
 #include <cwchar>
+
+#include "parlo_core/log.h"
+#include "parlo_core/utils.h"
 
 // Wide text is UTF-32 here; formats defined over UTF-16 convert at their own boundary.
 static_assert(sizeof(wchar_t) == 4, "wide text is UTF-32");

@@ -1,6 +1,6 @@
-#include "parlo_core/utils.h"
-
 #include <ctime>
+
+#include "parlo_core/utils.h"
 
 namespace parlo::common {
 

@@ -1,11 +1,10 @@
+#include <openssl/err.h>
+#include <openssl/rand.h>
+#include <random>
+
 #include "parlo_core/base62.h"
 #include "parlo_core/log.h"
 #include "parlo_core/utils.h"
-
-#include <openssl/err.h>
-#include <openssl/rand.h>
-
-#include <random>
 
 namespace parlo::common {
 

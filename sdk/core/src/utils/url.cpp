@@ -1,6 +1,6 @@
-#include "parlo_core/utils.h"
-
 #include <algorithm>
+
+#include "parlo_core/utils.h"
 
 namespace parlo::common {
 namespace {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "parlo/export.h"
-#include "parlo/types/enterprise.h"
-
 #include <cstdint>
 #include <list>
 #include <string>
+
+#include "parlo/export.h"
+#include "parlo/types/enterprise.h"
 
 namespace parlo::handler {
 

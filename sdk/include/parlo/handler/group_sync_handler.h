@@ -1,10 +1,10 @@
 #pragma once
 
-#include "parlo/export.h"
-#include "parlo/types/group.h"
-
 #include <cstdint>
 #include <list>
+
+#include "parlo/export.h"
+#include "parlo/types/group.h"
 
 namespace parlo::handler {
 

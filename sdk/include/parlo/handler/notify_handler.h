@@ -1,13 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <list>
+#include <string>
+
 #include "parlo/export.h"
 #include "parlo/types/message.h"
 #include "parlo/types/presence.h"
 #include "parlo/types/session.h"
-
-#include <cstdint>
-#include <list>
-#include <string>
 
 namespace parlo::handler {
 

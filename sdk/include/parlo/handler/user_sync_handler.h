@@ -1,9 +1,9 @@
 #pragma once
 
-#include "parlo/export.h"
-
 #include <cstdint>
 #include <list>
+
+#include "parlo/export.h"
 
 namespace parlo::handler {
 

@@ -3,9 +3,8 @@
 // Service configuration entries, the latest client version and the industry catalogue. Each
 // mirrors the configuration service's struct of the same name, letter for letter (powerWeigth).
 
-#include <parlo/types/presence.h>
-
 #include <cstdint>
+#include <parlo/types/presence.h>
 #include <string>
 
 namespace parlo::types {

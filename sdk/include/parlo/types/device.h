@@ -2,9 +2,8 @@
 
 // Devices of the account: those the service knows, and the live state of each device.
 
-#include <parlo/types/presence.h>
-
 #include <cstdint>
+#include <parlo/types/presence.h>
 #include <string>
 
 namespace parlo::types {

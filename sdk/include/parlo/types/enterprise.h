@@ -4,11 +4,10 @@
 // keep its field order and spelling; DepartmentInfo is read from the local database only. The
 // last three records are the entries of directory results that combine several records.
 
-#include <parlo/types/contact_enums.h>
-#include <parlo/types/user.h>
-
 #include <cstdint>
 #include <list>
+#include <parlo/types/contact_enums.h>
+#include <parlo/types/user.h>
 #include <string>
 
 namespace parlo::types {

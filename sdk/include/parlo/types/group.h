@@ -3,9 +3,8 @@
 // Groups and their members. Each record mirrors the directory service's struct of the same name,
 // field for field and in its order, with the service's spelling (allForbitTalk).
 
-#include <parlo/types/contact_enums.h>
-
 #include <cstdint>
+#include <parlo/types/contact_enums.h>
 #include <string>
 
 namespace parlo::types {

@@ -3,10 +3,9 @@
 // What the message history yields besides whole messages: the pictures of a conversation, the
 // offline files of a conversation and the per-session totals of a search over all sessions.
 
-#include <parlo/types/message.h>
-
 #include <cstdint>
 #include <memory>
+#include <parlo/types/message.h>
 #include <string>
 
 namespace parlo::types {

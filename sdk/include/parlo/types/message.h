@@ -4,11 +4,10 @@
 // bridge and the plug-in compile this very declaration, so field order and types are binding.
 // Wide strings hold text; std::string fields hold raw bytes and are never converted.
 
-#include <parlo/export.h>
-
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <parlo/export.h>
 #include <string>
 
 namespace parlo::types {

@@ -4,9 +4,8 @@
 // templates. Each mirrors the configuration service's struct of the same name, letter for letter
 // (titleShowFortmat and pointShowFortmat included).
 
-#include <parlo/types/contact_enums.h>
-
 #include <cstdint>
+#include <parlo/types/contact_enums.h>
 #include <string>
 
 namespace parlo::types {

@@ -3,12 +3,11 @@
 // The SDK's local full-text searches: their parameters, column choices and the hits that do not
 // fit one stored record.
 
+#include <cstdint>
+#include <list>
 #include <parlo/types/contact_enums.h>
 #include <parlo/types/enterprise.h>
 #include <parlo/types/group.h>
-
-#include <cstdint>
-#include <list>
 #include <string>
 
 namespace parlo::types {

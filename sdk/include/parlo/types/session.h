@@ -2,10 +2,9 @@
 
 // The recent-session list: its entries, its pinned sessions and the operations on an entry.
 
-#include <parlo/types/message.h>
-
 #include <cstdint>
 #include <memory>
+#include <parlo/types/message.h>
 
 namespace parlo::types {
 

@@ -3,9 +3,8 @@
 // Users and friends. Each record mirrors the directory service's struct of the same name, field
 // for field and in its order, with the service's spelling of the field names.
 
-#include <parlo/types/contact_enums.h>
-
 #include <cstdint>
+#include <parlo/types/contact_enums.h>
 #include <string>
 
 namespace parlo::types {

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <memory>
+#include <mutex>
+
 #include "parlo/handler/enterprise_sync_handler.h"
 #include "parlo/handler/friend_sync_handler.h"
 #include "parlo/handler/group_sync_handler.h"
 #include "parlo/handler/notify_handler.h"
 #include "parlo/handler/user_sync_handler.h"
-
-#include <memory>
-#include <mutex>
 
 namespace parlo::manager {
 

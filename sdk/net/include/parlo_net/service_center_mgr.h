@@ -1,8 +1,8 @@
 #pragma once
 
-#include "parlo_base/stand_in_class.h"
-
 #include <memory>
+
+#include "parlo_base/stand_in_class.h"
 
 namespace parlo::service::im {
 

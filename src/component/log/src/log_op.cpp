@@ -1,9 +1,8 @@
 #include "log/log_op.h"
 
-#include <unistd.h>
-
 #include <cwchar>
 #include <filesystem>
+#include <unistd.h>
 
 #include "framework/path.h"
 #include "framework/text.h"

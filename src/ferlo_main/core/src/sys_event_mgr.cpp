@@ -1,7 +1,6 @@
 #include "ferlo_core/sys_event_mgr.h"
 
 #include <QCoreApplication>
-
 #include <uilib/dispatcher.h>
 
 #include "event_forwarding.h"

@@ -1,8 +1,7 @@
 // The main object's folders, Version.ini and ui_config.ini.
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
+#include <unistd.h>
 
 #include "ferlo_host/main_object.h"
 #include "framework/path.h"

@@ -1,6 +1,5 @@
-#include <sys/stat.h>
-
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "ferlo_host/host_chores.h"
 #include "framework/text.h"

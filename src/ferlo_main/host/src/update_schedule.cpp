@@ -1,18 +1,18 @@
 #include "ferlo_host/update_schedule.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <cctype>
 #include <cwchar>
+#include <filesystem>
 
 #include "ferlo_host/global_data_view.h"
 #include "ferlo_host/main_object.h"
+#include "framework/text.h"
 #include "interface/log_interface.h"
 #include "uilib/window.h"
 #include "winport/profile.h"
-#include "framework/text.h"
 
 void update_scheduler::schedule_update_check(UiLib::HWND window, bool first) {
     if (hooks_.window_exists()) return;

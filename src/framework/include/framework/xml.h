@@ -1,8 +1,7 @@
 #pragma once
 
-#include <tinyxml.h>
-
 #include <string>
+#include <tinyxml.h>
 
 // Wide-text faces of TinyXML, which works on UTF-8: names and texts are converted on the way in,
 // values on the way out (a leading U+FEFF dropped). File paths are UTF-8.

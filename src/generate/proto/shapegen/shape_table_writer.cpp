@@ -4,11 +4,10 @@
 //
 // usage: proto_shape_table_writer <schema.desc> <output.cpp>
 
-#include <google/protobuf/descriptor.pb.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <google/protobuf/descriptor.pb.h>
 #include <map>
 #include <string>
 #include <vector>

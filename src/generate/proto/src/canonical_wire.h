@@ -1,9 +1,9 @@
 #pragma once
 
-#include "message_shape.h"
-
 #include <string>
 #include <string_view>
+
+#include "message_shape.h"
 
 namespace proto::wire {
 

@@ -1,9 +1,8 @@
 #include <proto/parse.h>
+#include <string>
 
 #include "canonical_wire.h"
 #include "message_shape.h"
-
-#include <string>
 
 namespace proto {
 

@@ -1,10 +1,8 @@
-#include <rpc/compact_protocol.h>
-
-#include <thrift/TConfiguration.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <rpc/compact_protocol.h>
+#include <thrift/TConfiguration.h>
 
 namespace parlo::rpc {
 

@@ -1,12 +1,11 @@
 #include "cipher_vfs.h"
 
-#include "journal_file.h"
-#include "main_file.h"
-
-#include <sqlite3.h>
-
 #include <mutex>
 #include <new>
+#include <sqlite3.h>
+
+#include "journal_file.h"
+#include "main_file.h"
 
 namespace cipherdb {
 namespace {

@@ -1,10 +1,10 @@
 #include "cipherdb/cipherdb.h"
 
-#include "cipher_vfs.h"
-#include "key_control.h"
-
 #include <cstring>
 #include <string>
+
+#include "cipher_vfs.h"
+#include "key_control.h"
 
 namespace cipherdb {
 

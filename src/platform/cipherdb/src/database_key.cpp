@@ -1,11 +1,10 @@
 #include "database_key.h"
 
-#include "cipherdb/cipherdb.h"
-
+#include <cstring>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
-#include <cstring>
+#include "cipherdb/cipherdb.h"
 
 namespace cipherdb {
 

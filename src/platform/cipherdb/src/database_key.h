@@ -1,12 +1,11 @@
 #pragma once
 
-#include "page_cipher.h"
-
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <memory>
+#include <sqlite3.h>
 #include <vector>
+
+#include "page_cipher.h"
 
 namespace cipherdb {
 

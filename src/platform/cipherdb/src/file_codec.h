@@ -1,10 +1,9 @@
 #pragma once
 
-#include "database_key.h"
-
+#include <memory>
 #include <sqlite3.h>
 
-#include <memory>
+#include "database_key.h"
 
 namespace cipherdb {
 

@@ -1,8 +1,8 @@
 #include "journal_file.h"
 
-#include "cipherdb/cipherdb.h"
-
 #include <cstring>
+
+#include "cipherdb/cipherdb.h"
 
 namespace cipherdb {
 namespace {

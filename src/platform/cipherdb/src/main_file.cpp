@@ -1,9 +1,9 @@
 #include "main_file.h"
 
+#include <cstring>
+
 #include "cipherdb/cipherdb.h"
 #include "key_control.h"
-
-#include <cstring>
 
 namespace cipherdb {
 namespace {

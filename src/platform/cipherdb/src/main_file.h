@@ -1,9 +1,9 @@
 #pragma once
 
-#include "file_codec.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "file_codec.h"
 
 namespace cipherdb {
 

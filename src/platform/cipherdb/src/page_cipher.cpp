@@ -1,14 +1,13 @@
 #include "page_cipher.h"
 
-#include "cipherdb/cipherdb.h"
-
+#include <cstring>
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
 #include <openssl/rand.h>
 
-#include <cstring>
+#include "cipherdb/cipherdb.h"
 
 namespace cipherdb {
 namespace {

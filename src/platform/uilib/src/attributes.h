@@ -1,8 +1,8 @@
 #pragma once
 
-#include "uilib/types.h"
-
 #include <string>
+
+#include "uilib/types.h"
 
 // Readers of skin attribute values. Bad or missing numbers read as 0.
 namespace UiLib::detail {

@@ -1,10 +1,10 @@
 #include "uilib/control.h"
 
+#include <QPainter>
+
 #include "attributes.h"
 #include "render.h"
 #include "uilib/paint_manager.h"
-
-#include <QPainter>
 
 namespace UiLib {
 

@@ -1,5 +1,10 @@
 #include "uilib/dialog_builder.h"
 
+#include <QString>
+#include <functional>
+#include <map>
+#include <tinyxml.h>
+
 #include "attributes.h"
 #include "log_line.h"
 #include "text_files.h"
@@ -8,13 +13,6 @@
 #include "uilib/edit.h"
 #include "uilib/label.h"
 #include "uilib/paint_manager.h"
-
-#include <QString>
-
-#include <tinyxml.h>
-
-#include <functional>
-#include <map>
 
 namespace UiLib {
 

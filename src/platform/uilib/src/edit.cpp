@@ -1,13 +1,12 @@
 #include "uilib/edit.h"
 
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
 #include "attributes.h"
 #include "render.h"
 #include "uilib/paint_manager.h"
-
-#include <QFontMetrics>
-#include <QPainter>
-
-#include <algorithm>
 
 namespace UiLib {
 

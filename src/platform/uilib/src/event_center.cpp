@@ -1,11 +1,11 @@
 #include "uilib/event_center.h"
 
-#include "ui_thread.h"
-
 #include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
+
+#include "ui_thread.h"
 
 namespace UiLib {
 

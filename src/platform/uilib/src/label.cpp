@@ -1,12 +1,11 @@
 #include "uilib/label.h"
 
+#include <QPainter>
+#include <sstream>
+
 #include "attributes.h"
 #include "render.h"
 #include "uilib/paint_manager.h"
-
-#include <QPainter>
-
-#include <sstream>
 
 namespace UiLib {
 

@@ -1,15 +1,14 @@
 #include "uilib/language.h"
 
-#include "log_line.h"
-#include "text_files.h"
-
-#include <tinyxml.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <tinyxml.h>
 #include <vector>
+
+#include "log_line.h"
+#include "text_files.h"
 
 namespace UiLib {
 

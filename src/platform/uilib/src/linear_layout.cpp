@@ -1,7 +1,7 @@
-#include "uilib/container.h"
-
 #include <algorithm>
 #include <functional>
+
+#include "uilib/container.h"
 
 namespace UiLib {
 

@@ -1,9 +1,9 @@
 #include "log_line.h"
 
-#include "uilib/log.h"
-
 #include <cstdio>
 #include <mutex>
+
+#include "uilib/log.h"
 
 namespace UiLib {
 

@@ -1,16 +1,15 @@
 #include "uilib/message_box.h"
 
-#include "log_line.h"
-#include "ui_thread.h"
-#include "uilib/window.h"
-
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+
+#include "log_line.h"
+#include "ui_thread.h"
+#include "uilib/window.h"
 
 namespace UiLib {
 

@@ -1,17 +1,16 @@
 // The per-window half of CPaintManagerUI: control tree, layout, input routing, notifications.
 #include "uilib/paint_manager.h"
 
+#include <QDateTime>
+#include <QPointer>
+#include <algorithm>
+#include <map>
+
 #include "render.h"
 #include "ui_thread.h"
 #include "uilib/control.h"
 #include "uilib/window.h"
 #include "window_widget.h"
-
-#include <QDateTime>
-#include <QPointer>
-
-#include <algorithm>
-#include <map>
 
 namespace UiLib {
 

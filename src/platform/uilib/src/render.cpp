@@ -1,8 +1,8 @@
 #include "render.h"
 
-#include "log_line.h"
-
 #include <map>
+
+#include "log_line.h"
 
 namespace UiLib::detail {
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "uilib/paint_manager.h"
-#include "uilib/types.h"
-
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QString>
+
+#include "uilib/paint_manager.h"
+#include "uilib/types.h"
 
 class QPainter;
 

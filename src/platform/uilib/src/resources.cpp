@@ -1,14 +1,12 @@
 // The process-wide half of CPaintManagerUI: instance, resource folders and the UI loop.
-#include "uilib/paint_manager.h"
+#include <QApplication>
+#include <filesystem>
+#include <mutex>
 
 #include "text_files.h"
 #include "ui_thread.h"
+#include "uilib/paint_manager.h"
 #include "window_access.h"
-
-#include <QApplication>
-
-#include <filesystem>
-#include <mutex>
 
 namespace UiLib {
 

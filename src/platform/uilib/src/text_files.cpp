@@ -1,7 +1,6 @@
 #include "text_files.h"
 
 #include <QString>
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>

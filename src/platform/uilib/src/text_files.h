@@ -1,9 +1,9 @@
 #pragma once
 
-#include "uilib/types.h"
-
 #include <filesystem>
 #include <string>
+
+#include "uilib/types.h"
 
 // Text and file helpers shared by the skin, language and resource readers.
 namespace UiLib::detail {

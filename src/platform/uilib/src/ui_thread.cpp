@@ -1,17 +1,16 @@
 #include "ui_thread.h"
 
-#include "log_line.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QThread>
 #include <QTimer>
-
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include "log_line.h"
 
 namespace UiLib::detail {
 

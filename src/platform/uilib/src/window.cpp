@@ -1,20 +1,19 @@
 #include "uilib/window.h"
 
-#include "log_line.h"
-#include "ui_thread.h"
-#include "uilib/dispatcher.h"
-#include "window_access.h"
-#include "window_registry.h"
-#include "window_widget.h"
-
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-
 #include <map>
+
+#include "log_line.h"
+#include "ui_thread.h"
+#include "uilib/dispatcher.h"
+#include "window_access.h"
+#include "window_registry.h"
+#include "window_widget.h"
 
 namespace UiLib {
 

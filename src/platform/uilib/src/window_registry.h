@@ -1,9 +1,9 @@
 #pragma once
 
-#include "uilib/window.h"
-
 #include <string>
 #include <vector>
+
+#include "uilib/window.h"
 
 // The live windows of the process by handle. Handles are numbered upwards and never reused.
 namespace UiLib::detail {

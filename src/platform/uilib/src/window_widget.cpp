@@ -1,15 +1,15 @@
 #include "window_widget.h"
 
-#include "render.h"
-#include "uilib/notify.h"
-#include "uilib/paint_manager.h"
-#include "uilib/window.h"
-
 #include <QCloseEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include "render.h"
+#include "uilib/notify.h"
+#include "uilib/paint_manager.h"
+#include "uilib/window.h"
 
 namespace UiLib {
 

@@ -1,14 +1,13 @@
 #include "file_io.h"
 
+#include <atomic>
+#include <cerrno>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 namespace winport::detail {

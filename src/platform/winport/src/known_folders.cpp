@@ -1,12 +1,12 @@
 #include "winport/known_folders.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "file_io.h"
 #include "text.h"
 #include "user_dirs.h"
 #include "winport/utf8.h"
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace winport {
 namespace fs = std::filesystem;

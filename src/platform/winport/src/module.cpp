@@ -1,8 +1,8 @@
 #include "winport/module.h"
 
-#include "winport/utf8.h"
-
 #include <dlfcn.h>
+
+#include "winport/utf8.h"
 
 namespace winport {
 namespace {

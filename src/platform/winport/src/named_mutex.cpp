@@ -1,11 +1,11 @@
 #include "winport/named_mutex.h"
 
+#include <cerrno>
+
 #include "file_io.h"
 #include "text.h"
 #include "user_dirs.h"
 #include "winport/utf8.h"
-
-#include <cerrno>
 
 namespace winport {
 namespace {

@@ -1,9 +1,9 @@
 #include "winport/process.h"
 
-#include "winport/utf8.h"
-
 #include <fcntl.h>
 #include <spawn.h>
+
+#include "winport/utf8.h"
 
 extern char** environ;
 

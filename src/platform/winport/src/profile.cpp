@@ -1,10 +1,10 @@
 #include "winport/profile.h"
 
+#include <algorithm>
+
 #include "file_io.h"
 #include "profile_file.h"
 #include "winport/utf8.h"
-
-#include <algorithm>
 
 namespace winport {
 namespace {

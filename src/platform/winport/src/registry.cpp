@@ -1,13 +1,13 @@
 #include "winport/registry.h"
 
+#include <cstdlib>
+#include <map>
+#include <variant>
+
 #include "file_io.h"
 #include "text.h"
 #include "user_dirs.h"
 #include "winport/utf8.h"
-
-#include <cstdlib>
-#include <map>
-#include <variant>
 
 namespace winport {
 namespace fs = std::filesystem;

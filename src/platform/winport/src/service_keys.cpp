@@ -1,10 +1,10 @@
 #include "winport/service_keys.h"
 
-#include "profile_file.h"
-#include "winport/utf8.h"
-#include "winport/known_folders.h"
-
 #include <mutex>
+
+#include "profile_file.h"
+#include "winport/known_folders.h"
+#include "winport/utf8.h"
 
 namespace winport {
 namespace {

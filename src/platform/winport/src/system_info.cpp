@@ -1,13 +1,12 @@
 #include "winport/system_info.h"
 
-#include "file_io.h"
-#include "text.h"
-
+#include <climits>
+#include <cstdlib>
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
+#include "file_io.h"
+#include "text.h"
 
 namespace winport {
 namespace {

@@ -1,13 +1,12 @@
 #include "user_dirs.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
+#include <pwd.h>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace winport::detail {
 namespace fs = std::filesystem;

@@ -1,14 +1,13 @@
 #include "winport/user_secret.h"
 
-#include "file_io.h"
-#include "user_dirs.h"
-
-#include <sys/random.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <sys/random.h>
+#include <unistd.h>
 #include <vector>
+
+#include "file_io.h"
+#include "user_dirs.h"
 
 namespace winport {
 namespace fs = std::filesystem;

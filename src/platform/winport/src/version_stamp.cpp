@@ -1,12 +1,11 @@
 #include "winport/version_stamp.h"
 
-#include "winport/utf8.h"
-
-#include <elf.h>
-
 #include <cstring>
+#include <elf.h>
 #include <fstream>
 #include <vector>
+
+#include "winport/utf8.h"
 
 namespace winport {
 namespace {

@@ -1,9 +1,8 @@
 #include "plog_reader.h"
 
-#include <zlib.h>
-
 #include <fstream>
 #include <iterator>
+#include <zlib.h>
 
 namespace parlo::testing {
 namespace {

@@ -2,12 +2,11 @@
 
 // Results of the sign-in, device, presence and authority calls.
 
+#include <cstdint>
+#include <list>
 #include <parlo/service/result/base_result.h>
 #include <parlo/types/device.h>
 #include <parlo/types/presence.h>
-
-#include <cstdint>
-#include <list>
 #include <string>
 
 namespace parlo::service::result {

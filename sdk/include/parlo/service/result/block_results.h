@@ -4,13 +4,12 @@
 // from: 1 current local data, 2 local data not yet synchronised or never refreshed, 3 nothing
 // found (the payload is null or empty).
 
-#include <parlo/types/enterprise.h>
-#include <parlo/types/group.h>
-#include <parlo/types/user.h>
-
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <parlo/types/enterprise.h>
+#include <parlo/types/group.h>
+#include <parlo/types/user.h>
 
 namespace parlo::service::result {
 

@@ -2,12 +2,11 @@
 
 // Results of the configuration, catalogue, business-notice and my-page calls.
 
+#include <list>
 #include <parlo/service/result/base_result.h>
 #include <parlo/types/config.h>
 #include <parlo/types/my_page.h>
 #include <parlo/types/notice.h>
-
-#include <list>
 
 namespace parlo::service::result {
 

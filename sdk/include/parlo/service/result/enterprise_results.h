@@ -2,11 +2,10 @@
 
 // Results of the enterprise-directory calls.
 
-#include <parlo/service/result/base_result.h>
-#include <parlo/types/enterprise.h>
-
 #include <cstdint>
 #include <list>
+#include <parlo/service/result/base_result.h>
+#include <parlo/types/enterprise.h>
 #include <string>
 
 namespace parlo::service::result {

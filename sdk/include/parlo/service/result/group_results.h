@@ -2,11 +2,10 @@
 
 // Results of the group calls.
 
-#include <parlo/service/result/base_result.h>
-#include <parlo/types/group.h>
-
 #include <cstdint>
 #include <list>
+#include <parlo/service/result/base_result.h>
+#include <parlo/types/group.h>
 
 namespace parlo::service::result {
 

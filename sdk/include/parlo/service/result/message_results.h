@@ -2,12 +2,11 @@
 
 // Results of the message calls: history pages, searches, recalls, deletions and extend data.
 
+#include <list>
+#include <memory>
 #include <parlo/service/result/base_result.h>
 #include <parlo/types/history.h>
 #include <parlo/types/message.h>
-
-#include <list>
-#include <memory>
 #include <string>
 
 namespace parlo::service::result {

@@ -2,13 +2,12 @@
 
 // Results of the local full-text searches.
 
+#include <list>
 #include <parlo/service/result/base_result.h>
 #include <parlo/types/enterprise.h>
 #include <parlo/types/group.h>
 #include <parlo/types/search.h>
 #include <parlo/types/user.h>
-
-#include <list>
 
 namespace parlo::service::result {
 

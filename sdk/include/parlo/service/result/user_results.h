@@ -2,11 +2,10 @@
 
 // Results of the user and friend calls: profiles, bindings, registration and passwords.
 
-#include <parlo/service/result/base_result.h>
-#include <parlo/types/user.h>
-
 #include <cstdint>
 #include <list>
+#include <parlo/service/result/base_result.h>
+#include <parlo/types/user.h>
 #include <string>
 
 namespace parlo::service::result {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <google/protobuf/message_lite.h>
-
 #include <cstddef>
+#include <google/protobuf/message_lite.h>
 #include <string_view>
 
 // The one way the SDK reads and copies long-connection messages. The runtime on its own keeps

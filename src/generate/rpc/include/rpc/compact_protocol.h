@@ -4,7 +4,6 @@
 #include <limits>
 #include <memory>
 #include <string_view>
-
 #include <thrift/protocol/TCompactProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
 

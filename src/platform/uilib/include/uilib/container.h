@@ -1,8 +1,8 @@
 #pragma once
 
-#include "uilib/control.h"
-
 #include <vector>
+
+#include "uilib/control.h"
 
 namespace UiLib {
 

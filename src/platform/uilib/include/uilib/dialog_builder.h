@@ -1,10 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "uilib/dui_string.h"
 #include "uilib/export.h"
 #include "uilib/types.h"
-
-#include <memory>
 
 namespace UiLib {
 

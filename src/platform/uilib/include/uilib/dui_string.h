@@ -1,9 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "uilib/export.h"
 #include "uilib/types.h"
-
-#include <string>
 
 namespace UiLib {
 

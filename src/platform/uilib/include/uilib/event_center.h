@@ -1,10 +1,10 @@
 #pragma once
 
-#include "uilib/export.h"
-#include "uilib/types.h"
-
 #include <functional>
 #include <memory>
+
+#include "uilib/export.h"
+#include "uilib/types.h"
 
 namespace UiLib {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "uilib/export.h"
-
 #include <functional>
 #include <string>
+
+#include "uilib/export.h"
 
 namespace UiLib {
 

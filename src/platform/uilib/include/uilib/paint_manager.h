@@ -1,12 +1,12 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "uilib/dui_string.h"
 #include "uilib/export.h"
 #include "uilib/notify.h"
 #include "uilib/types.h"
-
-#include <memory>
-#include <vector>
 
 class QPainter;
 

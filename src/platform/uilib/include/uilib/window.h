@@ -1,11 +1,11 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "uilib/dui_string.h"
 #include "uilib/export.h"
 #include "uilib/types.h"
-
-#include <memory>
-#include <vector>
 
 class QWidget;
 

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <uilib/uilib.h>
-
 #include <QEvent>
 #include <QImage>
-
 #include <functional>
 #include <string>
+#include <uilib/uilib.h>
 
 // Drives toolkit windows from tests on the UI thread (the test's main thread).
 namespace uitest {
