@@ -1,12 +1,12 @@
-#include "parlo_sqlite/connection.h"
+#include "parlo_database/connection.h"
 
 #include "cipherdb/cipherdb.h"
 #include "hook_callbacks.h"
 #include "parlo_core/function_tracer.h"
 #include "parlo_core/log.h"
-#include "parlo_sqlite/sql_exception.h"
-#include "parlo_sqlite/sql_functions.h"
-#include "parlo_sqlite/statement.h"
+#include "parlo_database/sql_exception.h"
+#include "parlo_database/sql_functions.h"
+#include "parlo_database/statement.h"
 #include "sqlite_db.h"
 
 namespace parlo::sqlite {

@@ -1,4 +1,4 @@
-#include "parlo_sqlite/fts_query_builder.h"
+#include "parlo_database/fts_query_builder.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "hook_api_impl.h"
 
-#include "parlo_sqlite/sql_exception.h"
+#include "parlo_database/sql_exception.h"
 #include "wide_text.h"
 
 namespace parlo::sqlite {

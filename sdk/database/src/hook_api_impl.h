@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "parlo_sqlite/sqlite_hook.h"
+#include "parlo_database/sqlite_hook.h"
 
 namespace parlo::sqlite {
 

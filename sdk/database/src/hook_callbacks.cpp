@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "parlo_core/log.h"
-#include "parlo_sqlite/sql_exception.h"
+#include "parlo_database/sql_exception.h"
 #include "sqlite_db.h"
 
 namespace parlo::sqlite {

@@ -1,4 +1,4 @@
-#include "parlo_sqlite/pinyin.h"
+#include "parlo_database/pinyin.h"
 
 #include <cstring>
 

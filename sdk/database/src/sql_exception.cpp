@@ -1,4 +1,4 @@
-#include "parlo_sqlite/sql_exception.h"
+#include "parlo_database/sql_exception.h"
 
 #include "parlo_core/log.h"
 

@@ -1,9 +1,9 @@
-#include "parlo_sqlite/sql_functions.h"
+#include "parlo_database/sql_functions.h"
 
 #include <cstring>
 #include <sqlite3.h>
 
-#include "parlo_sqlite/pinyin.h"
+#include "parlo_database/pinyin.h"
 #include "pinyin_text.h"
 #include "single_tokenizer.h"
 

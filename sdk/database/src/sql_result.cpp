@@ -1,7 +1,7 @@
-#include "parlo_sqlite/sql_result.h"
+#include "parlo_database/sql_result.h"
 
 #include "parlo_core/log.h"
-#include "parlo_sqlite/sql_exception.h"
+#include "parlo_database/sql_exception.h"
 #include "sqlite_db.h"
 #include "wide_text.h"
 

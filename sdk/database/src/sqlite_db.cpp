@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "parlo_core/log.h"
-#include "parlo_sqlite/sql_exception.h"
+#include "parlo_database/sql_exception.h"
 
 namespace parlo::sqlite {
 namespace {

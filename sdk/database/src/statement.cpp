@@ -1,9 +1,9 @@
-#include "parlo_sqlite/statement.h"
+#include "parlo_database/statement.h"
 
-#include "parlo_sqlite/connection.h"
-#include "parlo_sqlite/sql_exception.h"
-#include "parlo_sqlite/sql_result.h"
-#include "parlo_sqlite/transaction.h"
+#include "parlo_database/connection.h"
+#include "parlo_database/sql_exception.h"
+#include "parlo_database/sql_result.h"
+#include "parlo_database/transaction.h"
 #include "sqlite_db.h"
 #include "wide_text.h"
 

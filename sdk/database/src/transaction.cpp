@@ -1,8 +1,8 @@
-#include "parlo_sqlite/transaction.h"
+#include "parlo_database/transaction.h"
 
 #include "parlo_core/log.h"
-#include "parlo_sqlite/connection.h"
-#include "parlo_sqlite/sql_exception.h"
+#include "parlo_database/connection.h"
+#include "parlo_database/sql_exception.h"
 
 namespace parlo::sqlite {
 namespace {

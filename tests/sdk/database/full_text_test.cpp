@@ -1,8 +1,8 @@
 #include <sqlite3.h>
 #include <vector>
 
-#include "parlo_sqlite/fts_query_builder.h"
-#include "parlo_sqlite/sql_functions.h"
+#include "parlo_database/fts_query_builder.h"
+#include "parlo_database/sql_functions.h"
 #include "sqlite_test_support.h"
 
 namespace sqlite_test {

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "parlo_sqlite/connection.h"
-#include "parlo_sqlite/sql_exception.h"
-#include "parlo_sqlite/sql_result.h"
-#include "parlo_sqlite/sqlite_hook.h"
-#include "parlo_sqlite/statement.h"
+#include "parlo_database/connection.h"
+#include "parlo_database/sql_exception.h"
+#include "parlo_database/sql_result.h"
+#include "parlo_database/sqlite_hook.h"
+#include "parlo_database/statement.h"
 
 namespace sqlite_test {
 
