@@ -94,6 +94,18 @@ TEST_F(XmlWrappers, BuildsAndParsesADocumentWithWideText) {
     EXPECT_EQ(read_root.FirstChildElement(L"\u540D\u79F0").GetText(), L"\u5F20\u4E09 & co");
 }
 
+// An empty or missing text is refused and leaves the node as it was.
+TEST_F(XmlWrappers, TextNodesRefuseAnEmptyText) {
+    tinyxml_text_w text(L"kept");
+    EXPECT_FALSE(text.Parse(L""));
+    EXPECT_FALSE(text.Parse(nullptr));
+    EXPECT_STREQ(text.Value(), "kept");
+    EXPECT_TRUE(text.Parse(L"\u6D88\u606F</a>"));
+    EXPECT_STREQ(text.Value(), "\xE6\xB6\x88\xE6\x81\xAF");
+    tinyxml_document_w document;
+    EXPECT_FALSE(document.Parse(L""));
+}
+
 TEST_F(XmlWrappers, MissingOrBrokenFilesFail) {
     tinyxml_document_w document;
     EXPECT_FALSE(document.LoadFile((folder_ / "absent.xml").wstring().c_str()));

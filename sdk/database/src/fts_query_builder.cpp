@@ -1,42 +1,45 @@
 #include "parlo_database/fts_query_builder.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace parlo::database {
 namespace {
 
-bool isAsciiPunctuation(char c) {
-    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
-           (c >= '{' && c <= '~');
+// The bytes FTS5's query syntax itself reads as blanks between terms.
+bool isQuerySpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// `term` as one FTS5 string: '"' doubled for FTS5, '\'' for the SQL literal the expression ends up
+// in. Inside a string no word (AND, OR, NOT, NEAR) and no byte is syntax, and the tokenizer turns
+// its text into the same phrase the bare term would have been.
+void appendString(std::string& out, std::string_view term) {
+    out += '"';
+    for (const char c : term) {
+        out += c;
+        if (c == '"' || c == '\'') out += c;
+    }
+    out += '"';
 }
 
 }  // namespace
 
 FtsQueryBuilder::FtsQueryBuilder(const char* table, const char* text) : table_(table ? table : "") {
-    const std::size_t length = text ? std::strlen(text) : 0;
-    for (std::size_t i = 0; i < length;) {
-        if (!isAsciiPunctuation(text[i])) {
-            expression_ += text[i++];
+    const std::string_view keyword = text ? std::string_view(text, std::strlen(text)) : std::string_view();
+    for (std::size_t i = 0; i < keyword.size();) {
+        if (isQuerySpace(keyword[i])) {
+            ++i;
             continue;
         }
-        // A run of punctuation becomes one FTS5 string: '"' doubled for FTS5, '\'' for the SQL
-        // literal the expression ends up in.
-        expression_ += '"';
-        std::size_t j = i;
-        for (; j < length && isAsciiPunctuation(text[j]); ++j) {
-            expression_ += text[j];
-            if (text[j] == '\'' || text[j] == '"') expression_ += text[j];
-        }
-        expression_ += '"';
-        if (j == length) break;
-        if (text[j] == ' ') {
-            expression_ += ' ';
-            ++j;
-        } else {
-            expression_ += '+';
-        }
-        i = j;
+        std::size_t end = i;
+        while (end < keyword.size() && !isQuerySpace(keyword[end])) ++end;
+        if (!expression_.empty()) expression_ += ' ';
+        appendString(expression_, keyword.substr(i, end - i));
+        i = end;
     }
+    // An empty phrase matches no row, where an empty expression would be a syntax error.
+    if (expression_.empty()) expression_ = "\"\"";
 }
 
 void FtsQueryBuilder::addColumn(const char* column) {

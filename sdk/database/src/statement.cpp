@@ -43,7 +43,11 @@ int Statement::bind(int index, const std::wstring& value) {
 
 int Statement::bind(int index, const wchar_t* value) {
     if (value == nullptr) return bind(index, static_cast<const char*>(nullptr));
-    const std::u16string units = detail::toUtf16(value);
+    // SQLite takes a leading U+FEFF or U+FFFE of UTF-16 text for a byte-order mark and drops it or
+    // swaps the bytes of the rest. A mark of our own in native order goes first, so the text's own
+    // first character stays text. (Bound as UTF-8, U+FFFE and U+FFFF would become U+FFFD on their
+    // way into the UTF-16 databases.)
+    const std::u16string units = u'\uFEFF' + detail::toUtf16(value);
     return bindChecked(*database_, statement_->stmt, [&](sqlite3_stmt* s) {
         return sqlite3_bind_text16(s, index, units.c_str(), -1, SQLITE_TRANSIENT);
     });

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "framework/text.h"
 
@@ -33,7 +34,10 @@ bool tinyxml_document_w::Parse(const wchar_t* text, TiXmlParsingData* data, TiXm
 tinyxml_text_w::tinyxml_text_w(const wchar_t* text) : TiXmlText(wide_to_utf8(text).c_str()) {}
 
 bool tinyxml_text_w::Parse(const wchar_t* text, TiXmlParsingData* data, TiXmlEncoding encoding) {
-    return TiXmlText::Parse(wide_to_utf8(text).c_str(), data, encoding) != nullptr;
+    const std::string utf8 = wide_to_utf8(text);
+    // TinyXML's text node asserts on an empty text rather than refusing it.
+    if (utf8.empty()) return false;
+    return TiXmlText::Parse(utf8.c_str(), data, encoding) != nullptr;
 }
 
 tinyxml_element_w tinyxml_element_w::create(const wchar_t* name) {

@@ -102,9 +102,28 @@ TEST_F(ProfileTest, WritesKeepTheRestOfTheFile) {
     EXPECT_EQ(get_profile_string(L"Fresh", L"key", L"", file(), 255), L"中文");
     EXPECT_EQ(get_profile_string(L"General", L"name", L"", file(), 255), L"Mirvo");
     const std::string text = content();
-    EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF; settings of the client\n")) << text;
+    EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF; settings of the client\r\n")) << text;
     EXPECT_NE(text.find("num=99"), std::string::npos);
     EXPECT_LT(text.find("added=new value"), text.find("[general]"));
+}
+
+// Lines in another encoding (a GBK comment and value) are matched as decoded text but written back
+// as the bytes they were; added lines take the file's CR LF ends.
+TEST_F(ProfileTest, WritesKeepOtherLinesByteForByte) {
+    const std::string gbk_comment = "; \xD6\xD0\xCE\xC4\xD7\xA2\xCA\xCD";
+    std::ofstream(folder_.path() / "gbk.ini", std::ios::binary)
+        << gbk_comment << "\r\n[General]\r\nkey=old\r\nname=\xC4\xE3\r\n[Other]\r\nlast=no end";
+    const std::wstring gbk = folder_.wide("gbk.ini");
+    ASSERT_TRUE(write_profile_string(L"General", L"key", L"new", gbk));
+    ASSERT_TRUE(write_profile_string(L"Other", L"added", L"1", gbk));
+    ASSERT_TRUE(write_profile_string(L"Fresh", L"k", L"v", gbk));
+
+    std::ifstream in(folder_.path() / "gbk.ini", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              gbk_comment +
+                  "\r\n[General]\r\nkey=new\r\nname=\xC4\xE3\r\n[Other]\r\nlast=no end\r\nadded=1\r\n"
+                  "[Fresh]\r\nk=v\r\n");
+    EXPECT_EQ(get_profile_string(L"Other", L"last", L"", gbk, 255), L"no end");
 }
 
 TEST_F(ProfileTest, WriteCreatesTheFileButNotItsFolder) {

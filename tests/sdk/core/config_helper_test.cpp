@@ -171,11 +171,13 @@ TEST_F(ConfigFile, PlainTextParsingRules) {
             EXPECT_FALSE(ok) << c.name;  // an empty name is refused
         }
     }
-    // The object's cache keeps the last of repeated names.
+    // A rewrite keeps the value of a repeated name that reading gives: the first.
     std::ofstream(path, std::ios::binary | std::ios::trunc) << storedFile("a=1\na=2\n", key);
     ConfigHelper helper(wide(path));
+    EXPECT_EQ(helper.read_string("a"), "1");
     ASSERT_TRUE(helper.write_string("z", "0"));
-    EXPECT_EQ(readBytes(path), storedFile("a=2\nz=0\n", key));
+    EXPECT_EQ(readBytes(path), storedFile("a=1\nz=0\n", key));
+    EXPECT_EQ(helper.read_string("a"), "1");
 }
 
 TEST_F(ConfigFile, MissingEmptyAndFolderPaths) {

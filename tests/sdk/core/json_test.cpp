@@ -61,6 +61,16 @@ TEST(JsonReflection, FillsFieldsAndNestedVectors) {
     EXPECT_TRUE(JSONObjectBase().reflectionFromJSON(parse("[1]")));  // no fields: anything goes
 }
 
+// A string field holds the whole JSON string, whatever its escapes give.
+TEST(JsonReflection, StringFieldsKeepEscapedNuls) {
+    Department department;
+    ASSERT_TRUE(department.reflectionFromJSON(
+        parse(R"({"deptId":1,"title":"a\u0000b\u0000","members":[{"id":1,"name":"\u0000"}]})")));
+    EXPECT_EQ(department.title->value, std::string("a\0b\0", 4));
+    ASSERT_EQ(department.members->value.size(), 1u);
+    EXPECT_EQ(department.members->value[0].name->value, std::string(1, '\0'));
+}
+
 TEST(JsonReflection, FailuresAndMismatches) {
     parlo::log::CapturingAppender capture;
     const struct {

@@ -1,3 +1,4 @@
+#include <iterator>
 #include <sqlite3.h>
 #include <vector>
 
@@ -54,14 +55,40 @@ TEST_F(SqlFunctionTest, SingleTokenizerMakesEveryCharacterAToken) {
 
 TEST_F(SqlFunctionTest, ContentlessTablesFindSubstrings) {
     run("CREATE VIRTUAL TABLE f USING fts5(name, content='', tokenize='single')");
-    run("INSERT INTO f(rowid, name) VALUES (1, 'AbC'), (2, '张小明'), (3, 'it''s \"x\" (y)*')");
-    auto find = [&](const char* text) {
-        return run("SELECT group_concat(rowid) FROM (" + FtsQueryBuilder("f", text).build() + ")");
+    const char* rows[] = {"AbC", "张小明", "it's \"x\" (y)*", "AND", "a OR b", "\x01x", "]\t>"};
+    auto insert = connection_->compileSQL("INSERT INTO f(rowid, name) VALUES (?, ?)");
+    for (int row = 1; row <= static_cast<int>(std::size(rows)); ++row) {
+        insert->bind(1, row);
+        insert->bind(2, rows[row - 1]);
+        insert->execDML();
+        insert->reset();
+    }
+    struct Search {
+        const char* text;
+        const char* column;  // null: every column
+        const char* rowids;
     };
-    EXPECT_EQ(find("bc"), "1");
-    EXPECT_EQ(find("小明"), "2");
-    EXPECT_EQ(find("bd"), "");
-    EXPECT_EQ(find("it's \"x\" (y)*"), "3");
+    // Operator words, control bytes and blanks after punctuation are searched for like any text;
+    // a text without terms finds nothing.
+    const Search searches[] = {
+        {"bc", nullptr, "1"},     {"小明", nullptr, "2"},
+        {"bd", nullptr, ""},      {"it's \"x\" (y)*", nullptr, "3"},
+        {"AND", nullptr, "4"},    {"and", "name", "4"},
+        {"a OR b", nullptr, "5"}, {"a OR b", "name", "5"},
+        {"NOT", nullptr, ""},     {"\x01x", nullptr, "6"},
+        {"]\t>", nullptr, "7"},   {"] >", nullptr, "7"},
+        {"", nullptr, ""},        {"", "name", ""},
+        {" \t\r\n", nullptr, ""},
+    };
+    for (const Search& search : searches) {
+        FtsQueryBuilder builder("f", search.text);
+        if (search.column) builder.addColumn(search.column);
+        std::string found;
+        EXPECT_EQ(
+            thrownCode([&] { found = run("SELECT group_concat(rowid) FROM (" + builder.build() + ")"); }), 0)
+            << builder.build();
+        EXPECT_EQ(found, search.rowids) << builder.build();
+    }
 }
 
 struct BuilderCase {
@@ -77,7 +104,7 @@ void PrintTo(const BuilderCase& c, std::ostream* out) {
 
 class FtsQueryBuilderTest : public ::testing::TestWithParam<BuilderCase> {};
 
-TEST_P(FtsQueryBuilderTest, QuotesPunctuationRuns) {
+TEST_P(FtsQueryBuilderTest, WritesEveryTermAsAString) {
     FtsQueryBuilder builder("t", GetParam().text);
     for (const char* column : GetParam().columns) builder.addColumn(column);
     EXPECT_EQ(builder.build(), GetParam().sql);
@@ -85,16 +112,21 @@ TEST_P(FtsQueryBuilderTest, QuotesPunctuationRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FtsQueryBuilderTest,
-    ::testing::Values(BuilderCase{"Plain", "abc", {}, "select rowid from t('abc')"},
-                      BuilderCase{"Columns", "abc", {"a", "b"}, "select rowid from t('a:abc OR b:abc')"},
-                      BuilderCase{"Dot", "foo.bar", {}, "select rowid from t('foo\".\"+bar')"},
-                      BuilderCase{"RunThenSpace", "x!! y", {}, "select rowid from t('x\"!!\" y')"},
-                      BuilderCase{"Dash", "a-b c", {}, "select rowid from t('a\"-\"+b c')"},
-                      BuilderCase{"SingleQuote", "it's", {}, "select rowid from t('it\"''\"+s')"},
-                      BuilderCase{"DoubleQuote", "a\"b", {}, "select rowid from t('a\"\"\"\"+b')"},
-                      BuilderCase{"TrailingPunctuation", "abc?", {}, "select rowid from t('abc\"?\"')"},
-                      BuilderCase{"OperatorWords", "a AND b", {}, "select rowid from t('a AND b')"},
-                      BuilderCase{"OnlySpaces", "   ", {}, "select rowid from t('   ')"}),
+    ::testing::Values(
+        BuilderCase{"Plain", "abc", {}, "select rowid from t('\"abc\"')"},
+        BuilderCase{"Columns", "abc", {"a", "b"}, "select rowid from t('a:\"abc\" OR b:\"abc\"')"},
+        BuilderCase{"Dot", "foo.bar", {}, "select rowid from t('\"foo.bar\"')"},
+        BuilderCase{"RunThenSpace", "x!! y", {}, "select rowid from t('\"x!!\" \"y\"')"},
+        BuilderCase{"Dash", "a-b c", {}, "select rowid from t('\"a-b\" \"c\"')"},
+        BuilderCase{"SingleQuote", "it's", {}, "select rowid from t('\"it''s\"')"},
+        BuilderCase{"DoubleQuote", "a\"b", {}, "select rowid from t('\"a\"\"b\"')"},
+        BuilderCase{"TrailingPunctuation", "abc?", {}, "select rowid from t('\"abc?\"')"},
+        BuilderCase{"OperatorWords", "a AND b", {}, "select rowid from t('\"a\" \"AND\" \"b\"')"},
+        BuilderCase{"Blanks", " a\tb\r\n]\t> ", {}, "select rowid from t('\"a\" \"b\" \"]\" \">\"')"},
+        BuilderCase{"ControlByte", "\x01x", {}, "select rowid from t('\"\x01x\"')"},
+        BuilderCase{"Empty", "", {}, "select rowid from t('\"\"')"},
+        BuilderCase{"EmptyInColumns", "", {"a", "b"}, "select rowid from t('a:\"\" OR b:\"\"')"},
+        BuilderCase{"OnlySpaces", "   ", {}, "select rowid from t('\"\"')"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

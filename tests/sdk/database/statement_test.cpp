@@ -79,6 +79,44 @@ TEST_F(StatementTest, BoundValuesComeBackUnchanged) {
     EXPECT_DOUBLE_EQ(roundTrip(6, 0.125)->getDouble(0), 0.125);
 }
 
+// Leading characters that UTF-16 would read as byte-order marks are text like any other.
+TEST_F(StatementTest, WideTextKeepsLeadingByteOrderCharacters) {
+    std::shared_ptr<Statement> insert = connection_->compileSQL("INSERT INTO t VALUES (?, ?)");
+    std::shared_ptr<Statement> select = connection_->compileSQL("SELECT v FROM t WHERE id = ?");
+    const struct {
+        const wchar_t* text;
+        const char* utf8;
+    } cases[] = {
+        {L"\uFEFFabc",
+         "\xEF\xBB\xBF"
+         "abc"},
+        {L"\uFFFEabc",
+         "\xEF\xBF\xBE"
+         "abc"},
+        {L"\uFEFF", "\xEF\xBB\xBF"},
+        {L"a\uFFFE\uFFFF\U0001F600", "a\xEF\xBF\xBE\xEF\xBF\xBF\xF0\x9F\x98\x80"},
+        {L"", ""},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        for (const bool asString : {false, true}) {
+            insert->reset();
+            insert->bind(1, ++id);
+            if (asString)
+                insert->bind(2, std::wstring(c.text));
+            else
+                insert->bind(2, c.text);
+            insert->execDML();
+            select->reset();
+            select->bind(1, id);
+            std::shared_ptr<SqlResult> row = select->execQuery();
+            EXPECT_EQ(row->getColumnType(0), 4) << id;  // TEXT, not NULL
+            EXPECT_EQ(row->getWString(0), c.text) << id;
+            EXPECT_EQ(row->getString(0), c.utf8) << id;
+        }
+    }
+}
+
 TEST_F(StatementTest, BadStatementsThrowTheirCodes) {
     EXPECT_EQ(thrownCode([&] { connection_->compileSQL("SELEC 1"); }), SQLITE_ERROR);
     EXPECT_EQ(thrownCode([&] { connection_->compileSQL("  -- nothing"); }), SQLITE_MISUSE);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <rapidjson/document.h>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -25,7 +26,8 @@ class JSONFieldBase {
 public:
     JSONFieldBase(bool isRequired, const char* fieldName, int fieldType);
     virtual ~JSONFieldBase() = default;
-    // Stores the converted value `value` points to; the base ignores it.
+    // Stores the converted value `value` points to (a std::string_view for strings); the base
+    // ignores it.
     virtual void setValue(const void* value);
     // Appends a fresh nested record and returns it; null for fields that hold no records.
     virtual JSONObjectBase* newElement();
@@ -59,7 +61,7 @@ public:
 
     void setValue(const void* converted) override {
         if constexpr (std::is_same_v<T, std::string>)
-            value = *static_cast<const char* const*>(converted);
+            value = *static_cast<const std::string_view*>(converted);  // all of it, escaped NULs too
         else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, unsigned int>)
             value = static_cast<T>(static_cast<std::uint32_t>(*static_cast<const std::int64_t*>(converted)));
         else

@@ -154,8 +154,10 @@ bool ConfigHelper::_read() {
             << "ConfigHelper::read_string decrypy fail. ";
         return false;
     }
+    // A repeated name keeps its first value, the one read_string reads, so a rewrite keeps
+    // what was read.
     parseEntries(plain, [this](std::string name, std::string value) {
-        _entries[std::move(name)] = std::move(value);
+        _entries.emplace(std::move(name), std::move(value));
         return true;
     });
     return true;

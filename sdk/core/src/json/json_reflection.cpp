@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "parlo_core/json_utils.h"
 #include "parlo_core/log.h"
@@ -78,7 +79,7 @@ bool JSONObjectBase::reflectionFromJSON(const rapidjson::Value& obj) {
                 break;
             case json_string:
                 if (member->IsString()) {
-                    const char* value = member->GetString();
+                    const std::string_view value(member->GetString(), member->GetStringLength());
                     field->setValue(&value);
                 } else
                     PARLO_LOGE << "type mismatch!!";

@@ -1,7 +1,6 @@
 #include "profile_file.h"
 
 #include "file_io.h"
-#include "text.h"
 #include "winport/utf8.h"
 
 namespace winport::detail {
@@ -52,17 +51,31 @@ std::optional<ProfileFile> ProfileFile::load(const std::filesystem::path& path) 
         file.byte_order_mark_ = true;
         text.remove_prefix(utf8_bom.size());
     }
-    for (const std::string_view line : split_lines(text)) file.lines_.push_back(from_utf8(line));
+    bool end_known = false;
+    while (!text.empty()) {
+        const auto feed = text.find('\n');
+        std::size_t end_at = feed == std::string_view::npos ? text.size() : feed;
+        if (end_at > 0 && feed != std::string_view::npos && text[end_at - 1] == '\r') --end_at;
+        const std::size_t next = feed == std::string_view::npos ? text.size() : feed + 1;
+        Line line{std::string(text.substr(0, end_at)), std::string(text.substr(end_at, next - end_at))};
+        if (!end_known && !line.end.empty()) {
+            file.line_end_ = line.end;
+            end_known = true;
+        }
+        file.lines_.push_back(std::move(line));
+        text.remove_prefix(next);
+    }
     return file;
 }
 
 ProfileFile::Location ProfileFile::locate(std::wstring_view section, std::wstring_view key) const {
     Location where;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const auto name = section_name(lines_[i]);
+        const std::wstring line = from_utf8(lines_[i].text);
+        const auto name = section_name(line);
         if (where.section_line) {
             if (name) break;
-            const auto entry = key_line(lines_[i]);
+            const auto entry = key_line(line);
             if (!entry) continue;
             where.section_end = i + 1;
             if (!where.key_line && same_name(entry->key, key)) where.key_line = i;
@@ -77,28 +90,33 @@ ProfileFile::Location ProfileFile::locate(std::wstring_view section, std::wstrin
 std::optional<std::wstring> ProfileFile::find(std::wstring_view section, std::wstring_view key) const {
     const Location where = locate(section, key);
     if (!where.key_line) return std::nullopt;
-    return std::wstring(key_line(lines_[*where.key_line])->value);
+    return std::wstring(key_line(from_utf8(lines_[*where.key_line].text))->value);
 }
 
 void ProfileFile::set(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
     const Location where = locate(section, key);
-    std::wstring line = std::wstring(key) + L"=" + std::wstring(value);
+    std::string line = to_utf8(key) + "=" + to_utf8(value);
     if (where.key_line) {
-        lines_[*where.key_line] = std::move(line);
+        lines_[*where.key_line].text = std::move(line);
     } else if (where.section_line) {
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(where.section_end), std::move(line));
+        Line& last = lines_[where.section_end - 1];
+        if (last.end.empty()) last.end = line_end_;
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(where.section_end),
+                      Line{std::move(line), line_end_});
     } else {
-        lines_.push_back(L"[" + std::wstring(section) + L"]");
-        lines_.push_back(std::move(line));
+        append("[" + to_utf8(section) + "]");
+        append(std::move(line));
     }
+}
+
+void ProfileFile::append(std::string text) {
+    if (!lines_.empty() && lines_.back().end.empty()) lines_.back().end = line_end_;
+    lines_.push_back(Line{std::move(text), line_end_});
 }
 
 std::string ProfileFile::serialise() const {
     std::string out(byte_order_mark_ ? utf8_bom : std::string_view());
-    for (const std::wstring& line : lines_) {
-        out += to_utf8(line);
-        out += '\n';
-    }
+    for (const Line& line : lines_) out += line.text + line.end;
     return out;
 }
 

@@ -8,7 +8,9 @@
 
 namespace winport::detail {
 
-// An ini file as lines, so that a write can change one line and keep the rest as it was.
+// An ini file as lines of bytes, so that a write can change one line and keep every other byte as
+// it was (text in another encoding and CR LF ends included). Lines are decoded only to match
+// section and key names.
 class ProfileFile {
 public:
     // Nothing when the file cannot be read.
@@ -30,7 +32,14 @@ private:
     };
     Location locate(std::wstring_view section, std::wstring_view key) const;
 
-    std::vector<std::wstring> lines_;
+    struct Line {
+        std::string text;  // without its end
+        std::string end;   // "\r\n", "\n", or "" for a last line without one
+    };
+    void append(std::string text);
+
+    std::vector<Line> lines_;
+    std::string line_end_ = "\n";  // for added lines: the end of the file's first line that has one
     bool byte_order_mark_ = false;
 };
 

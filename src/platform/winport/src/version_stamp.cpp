@@ -3,6 +3,8 @@
 #include <cstring>
 #include <elf.h>
 #include <fstream>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "winport/utf8.h"
@@ -12,7 +14,9 @@ namespace {
 
 constexpr char note_owner[] = "QEL";  // with its NUL, as stored
 constexpr std::uint32_t note_type = 1;
-constexpr std::uint64_t largest_note_section = 1 << 20;
+// Bytes of note sections read per file: real files hold a few hundred, so this only bounds the
+// work a crafted section table can ask for.
+constexpr std::uint64_t note_bytes_budget = 1 << 20;
 
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr unsigned char native_data = ELFDATA2LSB;
@@ -65,13 +69,17 @@ std::wstring read_sections(std::ifstream& in, std::uint64_t file_size) {
         count = first.sh_size;
     }
     if (header.e_shoff > file_size || count > (file_size - header.e_shoff) / sizeof(Shdr)) return {};
+    std::uint64_t budget = note_bytes_budget;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> scanned;  // offset and size
     for (std::uint64_t i = 0; i < count; ++i) {
         Shdr section;
         if (!read_at(in, header.e_shoff + i * sizeof(Shdr), &section, sizeof section)) return {};
-        if (section.sh_type != SHT_NOTE || section.sh_size > largest_note_section ||
-            section.sh_offset > file_size || section.sh_size > file_size - section.sh_offset) {
+        if (section.sh_type != SHT_NOTE || section.sh_size < sizeof(Elf32_Nhdr) || section.sh_size > budget ||
+            section.sh_offset > file_size || section.sh_size > file_size - section.sh_offset ||
+            !scanned.emplace(section.sh_offset, section.sh_size).second) {
             continue;
         }
+        budget -= section.sh_size;
         std::vector<char> bytes(section.sh_size);
         if (!read_at(in, section.sh_offset, bytes.data(), bytes.size())) continue;
         std::wstring found = find_note(bytes, section.sh_addralign == 8 ? 8 : 4);
