@@ -20,6 +20,14 @@ std::filesystem::path logFolder(const TempFolder& root) {
     return root.path() / "parlo_logs";
 }
 
+// Every .plog file under `folder`, at any depth.
+std::vector<std::filesystem::path> plogFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().extension() == ".plog") files.push_back(entry.path());
+    return files;
+}
+
 }  // namespace
 
 TEST(SdkEntry, InitialiseWritesBannerSettingsAndDeviceLinesToTheStartLog) {
@@ -83,6 +91,42 @@ TEST(SdkEntry, RefusedFirstCallDoesNotHoldBackAValidOne) {
         const auto lines = plogLines(logFolder(root));
         EXPECT_NE(findLine(lines, " settings.user_data_path=" + root.path().string() + ","), "") << missing;
         EXPECT_NE(findLine(lines, " clientInfo=windows^"), "") << missing;
+    }
+}
+
+TEST(SdkEntry, RefusedCallLeavesARunningSdkOnItsSettings) {
+    TempFolder first, second;
+    const std::string a = first.path().string();
+    EXPECT_EQ(runProbe({"running-refused-other", a, second.path().string()}),
+              "true false true 127.0.0.1 " + a + "/0/ " + a + "/parlo_logs/");
+    EXPECT_EQ(plogFiles(first.path()).size(), 1u);
+    EXPECT_TRUE(plogFiles(second.path()).empty());
+    const auto lines = plogLines(logFolder(first));
+    EXPECT_NE(findLine(lines, "settings.server_host is empty!!!"), "");
+    EXPECT_NE(findLine(lines, " settings.server_host=other.example,"), "");
+}
+
+// Folders given with "\" are used with "/", so the log lands inside its folder and the last
+// login is remembered.
+TEST(SdkEntry, FoldersEndingInABackslashHoldTheLogAndTheLastLogin) {
+    const struct {
+        const char* userDataPath;
+        const char* sdkLogPath;
+        const char* logFolder;
+    } cases[] = {
+        {"\\", "", "parlo_logs"},
+        {"/", "\\logs\\", "logs"},
+        {"\\u\\", "\\u\\logs", "u/logs"},
+    };
+    for (const auto& c : cases) {
+        TempFolder root;
+        const std::string base = root.path().string();
+        const std::string logPath = *c.sdkLogPath ? base + c.sdkLogPath : "";
+        EXPECT_EQ(runProbe({"last-login", base + c.userDataPath, logPath}), "true true 1234")
+            << c.userDataPath << " " << c.sdkLogPath;
+        const auto files = plogFiles(root.path());
+        ASSERT_EQ(files.size(), 1u) << c.userDataPath << " " << c.sdkLogPath;
+        EXPECT_EQ(files[0].parent_path(), root.path() / c.logFolder);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "null_handlers.h"
 #include "parlo/sdk.h"
+#include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
 #include "parlo_base/platform_utils.h"
 #include "parlo_net/task_pool_mgr.h"
@@ -67,6 +68,28 @@ int main(int argc, char** argv) {
         const bool first = initialize(settingsFor(argv[2]));
         std::cout << text(first) << " " << text(initialize(other)) << " "
                   << parlo::manager::configMgr.getServerHost() << "\n";
+    } else if (command == "running-refused-other" && argc == 4) {
+        // running-refused-other <root A> <root B>: A starts, a call without a host is refused,
+        // then B (another host and root) starts.
+        SDKSettings refused = settingsFor(argv[3]);
+        refused.server_host.clear();
+        SDKSettings other = settingsFor(argv[3]);
+        other.server_host = L"other.example";
+        const bool first = initialize(settingsFor(argv[2]));
+        const bool second = initialize(refused);
+        const bool third = initialize(other);
+        using parlo::manager::configMgr;
+        std::cout << text(first) << " " << text(second) << " " << text(third) << " "
+                  << configMgr.getServerHost() << " " << configMgr.getUserPath(0, 0) << " "
+                  << configMgr.getSdkLogPath() << "\n";
+    } else if (command == "last-login" && argc == 4) {
+        // last-login <user_data_path> <sdk_log_path>: starts, stores a last login and reads it back
+        SDKSettings settings = settingsFor(argv[2]);
+        settings.sdk_log_path = widen(argv[3]);
+        const bool started = initialize(settings);
+        const bool saved = parlo::manager::accountMgr.saveLastLoginUid(1234);
+        std::cout << text(started) << " " << text(saved) << " "
+                  << parlo::manager::accountMgr.readLastLoginUid() << "\n";
     } else if (command == "shutdown" && argc == 3) {
         const bool started = initialize(settingsFor(argv[2]));
         SDKShutdown();
