@@ -9,6 +9,7 @@
 #include "parlo_core/config_file_key.h"
 #include "parlo_core/config_helper.h"
 #include "parlo_core/crypt.h"
+#include "parlo_core/file.h"
 #include "parlo_core/log.h"
 #include "parlo_core/utils.h"
 
@@ -20,6 +21,14 @@ namespace {
 
 constexpr std::size_t aesKeySize = 16;
 constexpr char lastLoginEntry[] = "logined_session";
+
+// conf.info exists but this user's key no longer reads it (the key was lost and made anew).
+bool unreadableUnderTheKey(const std::wstring& file) {
+    const std::string key = common::configFileKey();
+    std::string value;
+    return !key.empty() && common::File::isFileExists(file) &&
+           !common::ConfigHelper::read_string(file, key, lastLoginEntry, value, "");
+}
 
 std::string sixDigits(int64_t n) {
     char digits[8];
@@ -81,8 +90,14 @@ int32_t AccountMgr::readLastLoginUid() {
 }
 
 bool AccountMgr::saveLastLoginUid(uint32_t uid) {
-    common::ConfigHelper file(common::Utils::toUnicode(lastLoginFile()));
-    return file.write_string(lastLoginEntry, std::to_string(uid));
+    const std::wstring file = common::Utils::toUnicode(lastLoginFile());
+    if (common::ConfigHelper(file).write_string(lastLoginEntry, std::to_string(uid))) return true;
+    // The file only remembers the last login: one the key no longer opens is replaced, else no
+    // login would ever be remembered again.
+    if (!unreadableUnderTheKey(file)) return false;
+    PARLO_LOGW << "conf.info can't be read with this user's key; it is replaced.";
+    return common::File::removeFile(file) &&
+           common::ConfigHelper(file).write_string(lastLoginEntry, std::to_string(uid));
 }
 
 void AccountMgr::reset(bool keepPrivateKey) {

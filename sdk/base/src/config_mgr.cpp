@@ -1,5 +1,7 @@
 #include "parlo_base/config_mgr.h"
 
+#include <algorithm>
+
 #include "parlo/sdk.h"
 #include "parlo_base/platform_utils.h"
 #include "parlo_base/static_order.h"
@@ -13,9 +15,16 @@ ConfigMgr configMgr PARLO_STATIC_OBJECT(configMgr);
 
 namespace {
 
-std::string withSeparator(std::string path) {
-    if (path.back() != '/' && path.back() != '\\') path += '/';
-    return path;
+// A folder setting as the SDK uses it: UTF-8 with "/" separators, ending in "/". False when the
+// wide text has no faithful UTF-8 form (a lone surrogate, an embedded NUL): a shortened text
+// would name another folder.
+bool folderText(const std::wstring& setting, std::string& folder) {
+    std::string text = common::Utils::toUTF8(setting);
+    if (text.empty() || common::Utils::toUnicode(text) != setting) return false;
+    std::replace(text.begin(), text.end(), '\\', '/');
+    if (text.back() != '/') text += '/';
+    folder = std::move(text);
+    return true;
 }
 
 common::CachedText::Answer asked(std::string (*platformOperation)()) {
@@ -30,14 +39,17 @@ bool ConfigMgr::init(const SDKSettings& settings) {
         PARLO_LOGW << "this is initialized!!!!";
         return true;
     }
-    std::string root = common::Utils::toUTF8(settings.user_data_path);
-    if (root.empty()) return false;
+    std::string root, logFolder;
+    if (!folderText(settings.user_data_path, root)) return false;
+    if (settings.sdk_log_path.empty())
+        logFolder = root + "parlo_logs/";
+    else if (!folderText(settings.sdk_log_path, logFolder))
+        return false;
     serverHost_ = common::Utils::toUTF8(settings.server_host);
     serverPort_ = settings.server_port;
     sid_ = common::Utils::toUTF8(settings.sid);
-    userDataPath_ = withSeparator(std::move(root));
-    sdkLogPath_ = settings.sdk_log_path.empty() ? userDataPath_ + "parlo_logs/"
-                                                : withSeparator(common::Utils::toUTF8(settings.sdk_log_path));
+    userDataPath_ = std::move(root);
+    sdkLogPath_ = std::move(logFolder);
     initialized_ = true;
     return true;
 }

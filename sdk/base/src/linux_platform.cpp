@@ -34,6 +34,11 @@ bool normalizedVersion(const std::string& stamp, std::string& version) {
     return true;
 }
 
+// A missing text is logged as "(null)", as a null string is.
+const wchar_t* textOrNull(const std::wstring& text) {
+    return text.empty() ? nullptr : text.c_str();
+}
+
 }  // namespace
 
 std::string Linux::getAppVersion() {
@@ -103,7 +108,7 @@ void Linux::printDeviceInfo() {
     PARLO_LOGI << "appVersion=" << getAppVersion();
     PARLO_LOGI << "deviceId=" << getDeviceId();
     PARLO_LOGI << "deviceName=" << getDeviceName();
-    PARLO_LOGI << "appFile=" << winport::program_path();
+    PARLO_LOGI << "appFile=" << textOrNull(winport::program_path());
 }
 
 }  // namespace parlo::common::platform

@@ -61,6 +61,7 @@ bool SDKInitialize(const SDKSettings& settings, std::shared_ptr<parlo::handler::
                    std::shared_ptr<parlo::handler::IEnterpriseSyncHandle> enterpriseHandler,
                    std::shared_ptr<parlo::handler::IFriendSyncHandler> friendHandler) {
     try {
+        const bool tookSettings = !configMgr.isInitialized();
         if (!configMgr.init(settings)) {
             PARLO_ENTRY_LOG(fatal, initializeName) << "init error!!!";
             return false;
@@ -70,8 +71,9 @@ bool SDKInitialize(const SDKSettings& settings, std::shared_ptr<parlo::handler::
 
         if (const char* problem = settingsProblem(settings, notifyHandler != nullptr)) {
             PARLO_ENTRY_LOG(fatal, initializeName) << problem;
-            // A refused start leaves the SDK unconfigured: the next call brings its own settings.
-            configMgr.uninit();
+            // A refused first start leaves the SDK unconfigured, so the next call brings its own
+            // settings. A running SDK keeps its settings: its threads read them.
+            if (tookSettings) configMgr.uninit();
             return false;
         }
         purgeOldLogs(logFolder, settings.log_keep_days);

@@ -34,8 +34,9 @@ bool DBBase::initDB(int32_t uid) {
     if (ready_) closeStore();
     ready_ = false;
     uid_ = uid;
+    // Named once: the name reads the salt and logs its line.
     const std::string name = getDatabaseName();
-    const std::string passphrase = makeDatabaseKey();
+    const std::string passphrase = passphraseFor(name);
     const bool opened = !name.empty() && !passphrase.empty() &&
                         openStore(manager::configMgr.getUserPath(static_cast<uint32_t>(uid),
                                                                  manager::ConfigMgr::databaseFolder) +
@@ -70,9 +71,13 @@ std::string DBBase::makeDatabaseFile(const std::string& name) {
 }
 
 std::string DBBase::makeDatabaseKey() const {
+    return passphraseFor(getDatabaseName());
+}
+
+std::string DBBase::passphraseFor(const std::string& name) {
+    if (name.empty()) return {};
     std::string key = secret(passphraseKeySecret, 16);
-    const std::string name = getDatabaseName();
-    if (key.empty() || name.empty()) return {};
+    if (key.empty()) return {};
     std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::toupper(c); });
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.data());
     std::vector<unsigned char> encrypted;

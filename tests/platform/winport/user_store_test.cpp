@@ -83,6 +83,23 @@ TEST(Registry, ConcurrentWritersKeepEveryValue) {
     }
 }
 
+TEST(Registry, RacingSetUnlessAgreesOnTheFirstAcceptedValue) {
+    TempFolder config("XDG_CONFIG_HOME");
+    const auto key = RegistryKey::root(RegistryRoot::current_user)->create_subkey(L"Software\\Id");
+    ASSERT_TRUE(key);
+    const auto longEnough = [](const std::wstring& stored) { return stored.size() > 2; };
+    ASSERT_TRUE(key->set_string(L"", L"ab"));  // not accepted: replaced
+    std::vector<std::optional<std::wstring>> seen(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back(
+            [&, i] { seen[i] = key->set_string_unless(L"", L"id" + std::to_wstring(i), longEnough); });
+    for (std::thread& thread : threads) thread.join();
+    ASSERT_TRUE(seen.front());
+    EXPECT_EQ(std::set(seen.begin(), seen.end()).size(), 1u);
+    EXPECT_EQ(key->get_string(L""), seen.front());
+}
+
 TEST(UserSecret, RacingFirstUsesAgreeOnOneValue) {
     TempFolder config("XDG_CONFIG_HOME");
     std::vector<std::optional<std::string>> seen(8);

@@ -1,5 +1,6 @@
 #include "parlo_core/config_helper.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sys/resource.h>
@@ -222,7 +223,14 @@ TEST_F(ConfigFile, WrongKeyReadsNothingAndNeverOverwrites) {
     EXPECT_TRUE(capture.contains("ConfigHelper::read_string decrypy fail. "));
 
     useConfigHome("another-user");
+    capture.clear();
     ConfigHelper other(wide(path));
+    // Loading keeps the line's text but names the operation that writes it.
+    const auto records = capture.records();
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const parlo::log::Record& record) {
+        return record.function == "parlo::common::ConfigHelper::_read" &&
+               record.message == "ConfigHelper::read_string decrypy fail. ";
+    }));
     capture.clear();
     EXPECT_FALSE(other.write_string("logined_session", "8"));
     EXPECT_TRUE(capture.contains("ConfigHelper uninitialized!"));

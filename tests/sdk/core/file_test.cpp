@@ -84,18 +84,45 @@ TEST(FileHelpers, PurgeByAgeAndExtension) {
     EXPECT_FALSE(fs::exists(folder.path()));
 }
 
-TEST(FileHelpers, PurgeRefusesWhatIsNotAFolder) {
+// Besides what is not a folder, the root and the current folder are refused however they are
+// spelt. (An extension no file has keeps a wrongly accepted root safe.)
+TEST(FileHelpers, PurgeRefusesWhatIsNotAFolderTheRootAndTheCurrentFolder) {
     TempFolder folder;
+    fs::create_directory(folder / "sub");
+    touch(folder / "old.purge-test", winport::clock().wall_now() - std::chrono::hours(48));
     std::ofstream(folder / "plain") << "x";
     const fs::path previous = fs::current_path();
     fs::current_path(folder.path());
     parlo::log::CapturingAppender capture;
 
+    const std::string refused[] = {"",   folder / "plain", "/",       "/.", "//", "/tmp/..", "/tmp/../", ".",
+                                   "./", "sub/..",         "sub/../."};
+    for (const std::string& path : refused) File::removeFiles(path, ".purge-test", 3600);
     File::removeFiles("", "", 0);
-    File::removeFiles(folder / "plain", "", 0);
 
     fs::current_path(previous);
     EXPECT_TRUE(fs::exists(folder / "plain"));
-    EXPECT_TRUE(capture.contains(" not is directory!!!"));
-    EXPECT_EQ(capture.records().size(), 2u);
+    EXPECT_TRUE(fs::exists(folder / "old.purge-test"));
+    std::size_t refusals = 0;
+    for (const auto& record : capture.records())
+        refusals += record.message.find(" not is directory!!!") != std::string::npos;
+    EXPECT_EQ(refusals, std::size(refused) + 1);
+    EXPECT_EQ(capture.records().size(), refusals);
+}
+
+// A link whose target is gone is skipped; the walk goes on to every other entry.
+TEST(FileHelpers, PurgeSkipsDanglingLinks) {
+    TempFolder folder;
+    const auto old = winport::clock().wall_now() - std::chrono::hours(48);
+    for (const char* name : {"a.plog", "b.plog", "c.plog", "d.plog"}) touch(folder / name, old);
+    for (const char* name : {"dangling1.plog", "dangling2.plog"})
+        fs::create_symlink(folder / "missing-target", folder / name);
+    parlo::log::CapturingAppender capture;
+
+    File::removeFiles(folder.path().string(), ".plog", 86400);
+
+    for (const char* name : {"a.plog", "b.plog", "c.plog", "d.plog"})
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const auto& record : capture.records())
+        EXPECT_NE(record.severity, parlo::log::error) << record.message;
 }

@@ -1,8 +1,11 @@
 #include "parlo_core/log.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <thread>
 
 #include "parlo_core/function_tracer.h"
 #include "parlo_core/log_capture.h"
@@ -86,8 +89,60 @@ TEST(SdkLogFormat, FunctionNamesCarryNamespaceAndClass) {
          "parlo::common::integerMember"},
         {"std::map<int, std::pair<int, int> > a::b(int (*)(int))", "a::b"},
         {"int main()", "main"},
+        // lambdas name the function they are written in
+        {"parlo::common::platform::Linux::getAppVersion()::<lambda()>",
+         "parlo::common::platform::Linux::getAppVersion"},
+        {"a::X::run(int)::<lambda(auto:11)> [with auto:11 = int]", "a::X::run"},
+        {"a::X::run(int)::<lambda(auto:11)>::<lambda()>", "a::X::run"},
+        {"a::{anonymous}::f() const::<lambda(const std::string&)>", "a::f"},
+        {"a::<lambda()>", "a"},
+        {"<lambda()>", "<lambda>"},
+        // templates, with or without spelt-out arguments
+        {"std::string a::X::get(T) [with T = int; std::string = std::__cxx11::basic_string<char>]",
+         "a::X::get"},
+        {"a::X::get<int>(int)::<lambda()>", "a::X::get"},
+        {"void a::Y<T>::f() [with T = int]", "a::Y::f"},
+        {"a::Y<std::pair<int, int> >::f()::<lambda()>", "a::Y::f"},
+        {"void a::f(T) [with T = main()::<lambda()>]", "a::f"},
+        // operators keep their symbol
+        {"bool a::X::operator<(const a::X&) const", "a::X::operator<"},
+        {"a::X& a::X::operator<<(int)", "a::X::operator<<"},
+        {"a::X* a::X::operator->()", "a::X::operator->"},
+        {"bool a::X::operator>=(const a::X&) const", "a::X::operator>="},
+        {"void a::X::operator()(int)", "a::X::operator()"},
+        {"a::X::operator()(int)::<lambda()>", "a::X::operator()"},
+        {"a::X::operator bool() const", "a::X::operator bool"},
+        {"void a::X::operatorName()", "a::X::operatorName"},
+        {"a::X::~X()", "a::X::~X"},
     };
     for (const auto& c : cases) EXPECT_EQ(qualifiedFunctionName(c.pretty), c.name) << c.pretty;
+}
+
+namespace logtest::inner {
+template <class T>
+struct Holder {
+    void logFromLambda() const {
+        [] { PARLO_LOGI << "in a lambda"; }();
+    }
+    bool operator<(const Holder&) const {
+        PARLO_LOGI << "in an operator";
+        return false;
+    }
+};
+}  // namespace logtest::inner
+
+TEST(SdkLogFormat, StatementsInLambdasTemplatesAndOperatorsNameTheirFunction) {
+    CapturingAppender capture;
+    logtest::inner::Holder<int> holder;
+    for (int i = 0; i < 2; ++i) {  // the second pass takes the name worked out by the first
+        holder.logFromLambda();
+        (void)(holder < holder);
+    }
+    std::vector<std::string> names;
+    for (const Record& record : capture.records()) names.push_back(record.function);
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "logtest::inner::Holder::logFromLambda", "logtest::inner::Holder::operator<",
+                         "logtest::inner::Holder::logFromLambda", "logtest::inner::Holder::operator<"}));
 }
 
 TEST(SdkLogStatements, MessagePartsAndSeverityLimit) {
@@ -123,6 +178,63 @@ TEST(SdkLogStatements, FunctionTracerWritesEnterAndElapsedLeave) {
         EXPECT_EQ(record.line, 40);
         EXPECT_EQ(record.severity, info);
     }
+}
+
+namespace {
+
+// Holds the record "hold" inside write until released; notes every other record.
+class GateAppender : public Appender {
+public:
+    void write(const Record& record) override {
+        std::unique_lock lock(mutex_);
+        if (record.message == "hold") {
+            holding_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+        } else {
+            others_.push_back(record.message);
+            changed_.notify_all();
+        }
+    }
+    // False when the condition did not come within the guard time (the test failed).
+    bool waitFor(const std::function<bool()>& condition) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), condition);
+    }
+    bool holding() const { return holding_; }
+    bool received(const std::string& message) const {
+        return std::find(others_.begin(), others_.end(), message) != others_.end();
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool holding_ = false;
+    bool released_ = false;
+    std::vector<std::string> others_;
+};
+
+}  // namespace
+
+// A slow write (compression, a busy disk) holds up no other thread's records.
+TEST(SdkLogStatements, WritersDoNotWaitForEachOther) {
+    Logger logger(debug);
+    GateAppender gate;
+    logger.addAppender(&gate);
+    std::thread slow([&] { logger.write(recordWith("hold")); });
+    ASSERT_TRUE(gate.waitFor([&] { return gate.holding(); }));
+
+    std::thread other([&] { logger.write(recordWith("passes")); });
+    EXPECT_TRUE(gate.waitFor([&] { return gate.received("passes"); }));
+    gate.release();
+    slow.join();
+    other.join();
+    logger.removeAppender(&gate);
 }
 
 // Every line comes back exactly: short ones compressed, long ones split into frames of at most

@@ -139,6 +139,29 @@ TEST(AccountMgr, LastLoginIsRememberedInTheUserZeroFile) {
     EXPECT_EQ(account.readLastLoginUid(), -1);
 }
 
+// A conf.info written under a key the user no longer has (the secrets were lost) is replaced by
+// the next save, so logins are remembered again.
+TEST(AccountMgr, LastLoginFileTheKeyNoLongerOpensIsReplaced) {
+    sandbox();
+    const std::string file = parlo::manager::configMgr.getUserPath(0, 0) + "conf.info";
+    AccountMgr account;
+    {
+        TempFolder lostSecrets("XDG_CONFIG_HOME");  // another key for the time being
+        ASSERT_TRUE(account.saveLastLoginUid(1234));
+    }
+    EXPECT_EQ(account.readLastLoginUid(), 0);
+    parlo::log::CapturingAppender capture;
+    EXPECT_TRUE(account.saveLastLoginUid(5678));
+    EXPECT_TRUE(capture.contains("conf.info can't be read with this user's key; it is replaced."));
+    EXPECT_EQ(account.readLastLoginUid(), 5678);
+
+    // A file that reads well is only rewritten.
+    capture.clear();
+    EXPECT_TRUE(account.saveLastLoginUid(1));
+    EXPECT_FALSE(capture.contains("replaced"));
+    std::filesystem::remove(file);
+}
+
 TEST(AccountMgr, ReadersSeeWholeTextsWhileAnotherThreadWrites) {
     AccountMgr account;
     const std::string shortToken(3, 'a'), longToken(200, 'b');

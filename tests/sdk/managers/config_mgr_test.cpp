@@ -25,14 +25,18 @@ TEST(ConfigMgr, ProcessObjectAnswersBeforeAnyStart) {
     EXPECT_FALSE(parlo::manager::configMgr.isShutdown());
 }
 
-TEST(ConfigMgr, FoldersEndInASeparator) {
-    // Under a fresh folder: the log folder is made on disk when asked for.
+TEST(ConfigMgr, FoldersUseSlashesAndEndInOne) {
+    // Under a fresh folder: the log and user folders are made on disk when asked for.
     const struct {
-        std::string userDataPath, logPath, expectedLogPath;
+        std::string userDataPath, logPath, expectedLogPath, expectedUserPath;
     } cases[] = {
-        {"data", "", "data/parlo_logs/"},    {"data/", "", "data/parlo_logs/"},
-        {"data\\", "", "data\\parlo_logs/"}, {"u/", "logs", "logs/"},
-        {"u/", "logs\\", "logs\\"},
+        {"data", "", "data/parlo_logs/", "data/0/"},
+        {"data/", "", "data/parlo_logs/", "data/0/"},
+        {"data\\", "", "data/parlo_logs/", "data/0/"},
+        {"a\\b", "", "a/b/parlo_logs/", "a/b/0/"},
+        {"u/", "logs", "logs/", "u/0/"},
+        {"u/", "logs\\", "logs/", "u/0/"},
+        {"u\\", "l\\o\\", "l/o/", "u/0/"},
     };
     for (const auto& c : cases) {
         TempFolder root;
@@ -40,7 +44,32 @@ TEST(ConfigMgr, FoldersEndInASeparator) {
         ConfigMgr config;
         ASSERT_TRUE(config.init(settingsWithPaths(widen(base + c.userDataPath),
                                                   c.logPath.empty() ? L"" : widen(base + c.logPath))));
-        EXPECT_EQ(config.getSdkLogPath(), base + c.expectedLogPath);
+        EXPECT_EQ(config.getSdkLogPath(), base + c.expectedLogPath) << c.userDataPath << " " << c.logPath;
+        EXPECT_TRUE(std::filesystem::is_directory(base + c.expectedLogPath)) << c.expectedLogPath;
+        EXPECT_EQ(config.getUserPath(0, 0), base + c.expectedUserPath) << c.userDataPath;
+    }
+}
+
+// A folder text that has no UTF-8 form would shrink to another folder (down to "/"), so the
+// settings are refused and nothing is taken.
+TEST(ConfigMgr, FolderWithoutAUtf8FormIsRefused) {
+    TempFolder root;
+    const std::wstring base = widen(root.path().string()) + L"/";
+    const std::wstring loneSurrogate(1, static_cast<wchar_t>(0xD800));
+    const struct {
+        std::wstring userDataPath, logPath;
+    } cases[] = {
+        {loneSurrogate, L""},
+        {base + L"a" + loneSurrogate, L""},
+        {base, loneSurrogate},
+        {base, base + L"logs" + loneSurrogate + L"/x"},
+        {base, base + std::wstring(L"a\0b", 3)},
+    };
+    for (const auto& c : cases) {
+        ConfigMgr config;
+        EXPECT_FALSE(config.init(settingsWithPaths(c.userDataPath, c.logPath))) << c.userDataPath.size();
+        EXPECT_FALSE(config.isInitialized());
+        EXPECT_EQ(config.getServerHost(), "");
     }
 }
 

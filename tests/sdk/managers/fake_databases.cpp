@@ -20,6 +20,7 @@ bool open(const std::string& prefix, const std::string& path) {
 
 void close(const std::string& prefix) {
     fakeDatabases().events.push_back("close " + prefix);
+    if (fakeDatabases().onClose) fakeDatabases().onClose(prefix);
 }
 
 }  // namespace

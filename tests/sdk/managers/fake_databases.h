@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,7 +11,8 @@ namespace sdk_managers_test {
 // open nothing. Each event is "open <path>" or "close <prefix>".
 struct FakeDatabases {
     std::vector<std::string> events;
-    std::set<std::string> failingPrefixes;  // "m_", "u_": their opens fail
+    std::set<std::string> failingPrefixes;                   // "m_", "u_": their opens fail
+    std::function<void(const std::string& prefix)> onClose;  // runs as a database closes; may throw
 };
 FakeDatabases& fakeDatabases();
 

@@ -1,5 +1,8 @@
+#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
+#include <set>
+#include <thread>
 
 #include "parlo_base/linux_platform.h"
 #include "parlo_base/platform_utils.h"
@@ -40,6 +43,43 @@ TEST(Platform, DeviceIdIsMadeOnceAndKeptForTheUserAcrossProcesses) {
     EXPECT_EQ(Linux().getDeviceId(), id);
     EXPECT_EQ(runProbe({"device-id"}), id);
     EXPECT_EQ(runProbe({"device-id"}), id);
+}
+
+// Threads that ask first at the same moment, and another process, all use the id in the store.
+TEST(Platform, RacingFirstAsksAgreeWithTheStoredDeviceId) {
+    sandbox();
+    for (int round = 0; round < 3; ++round) {
+        TempFolder store("XDG_CONFIG_HOME");
+        Linux platform;
+        std::vector<std::string> seen(8);
+        std::vector<std::thread> threads;
+        for (std::string& slot : seen) threads.emplace_back([&] { slot = platform.getDeviceId(); });
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), 1u) << round;
+        EXPECT_EQ(storedDeviceId(), widen(seen.front())) << round;
+        EXPECT_EQ(runProbe({"device-id"}), seen.front()) << round;
+    }
+}
+
+TEST(Platform, DeviceIdWithoutAStoreHoldsForTheProcessAndIsReported) {
+    sandbox();
+    TempFolder store("XDG_CONFIG_HOME");
+    std::ofstream(store / "mirvo") << "a file where the store's folder belongs";
+    parlo::log::CapturingAppender capture;
+    Linux platform;
+    const std::string id = platform.getDeviceId();
+    EXPECT_TRUE(isUniqueId(id)) << id;
+    EXPECT_EQ(platform.getDeviceId(), id);
+    std::vector<std::string> errors;
+    for (const auto& record : capture.records())
+        if (record.severity == parlo::log::error) errors.push_back(record.message);
+    ASSERT_EQ(errors.size(), 2u);
+    const std::regex fields(R"( lResult=-?\d+, dwError=-?\d+,)");
+    for (const auto& [message, start] :
+         {std::pair{errors[0], "RegCreateKey failed. "}, std::pair{errors[1], "device id save failed!!! "}}) {
+        EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+        EXPECT_TRUE(std::regex_match(message.substr(std::string(start).size()), fields)) << message;
+    }
 }
 
 TEST(Platform, StoredDeviceIdIsTakenOnlyWithSixTo126Characters) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -18,6 +19,14 @@ std::vector<std::string> initArguments(const std::string& host, const std::strin
 
 std::filesystem::path logFolder(const TempFolder& root) {
     return root.path() / "parlo_logs";
+}
+
+// Every .plog file under `folder`, at any depth.
+std::vector<std::filesystem::path> plogFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().extension() == ".plog") files.push_back(entry.path());
+    return files;
 }
 
 }  // namespace
@@ -86,6 +95,42 @@ TEST(SdkEntry, RefusedFirstCallDoesNotHoldBackAValidOne) {
     }
 }
 
+TEST(SdkEntry, RefusedCallLeavesARunningSdkOnItsSettings) {
+    TempFolder first, second;
+    const std::string a = first.path().string();
+    EXPECT_EQ(runProbe({"running-refused-other", a, second.path().string()}),
+              "true false true 127.0.0.1 " + a + "/0/ " + a + "/parlo_logs/");
+    EXPECT_EQ(plogFiles(first.path()).size(), 1u);
+    EXPECT_TRUE(plogFiles(second.path()).empty());
+    const auto lines = plogLines(logFolder(first));
+    EXPECT_NE(findLine(lines, "settings.server_host is empty!!!"), "");
+    EXPECT_NE(findLine(lines, " settings.server_host=other.example,"), "");
+}
+
+// Folders given with "\" are used with "/", so the log lands inside its folder and the last
+// login is remembered.
+TEST(SdkEntry, FoldersEndingInABackslashHoldTheLogAndTheLastLogin) {
+    const struct {
+        const char* userDataPath;
+        const char* sdkLogPath;
+        const char* logFolder;
+    } cases[] = {
+        {"\\", "", "parlo_logs"},
+        {"/", "\\logs\\", "logs"},
+        {"\\u\\", "\\u\\logs", "u/logs"},
+    };
+    for (const auto& c : cases) {
+        TempFolder root;
+        const std::string base = root.path().string();
+        const std::string logPath = *c.sdkLogPath ? base + c.sdkLogPath : "";
+        EXPECT_EQ(runProbe({"last-login", base + c.userDataPath, logPath}), "true true 1234")
+            << c.userDataPath << " " << c.sdkLogPath;
+        const auto files = plogFiles(root.path());
+        ASSERT_EQ(files.size(), 1u) << c.userDataPath << " " << c.sdkLogPath;
+        EXPECT_EQ(files[0].parent_path(), root.path() / c.logFolder);
+    }
+}
+
 TEST(SdkEntry, SecondStartKeepsTheFirstSettingsAndLogsAgain) {
     TempFolder root;
     EXPECT_EQ(runProbe({"twice", root.path().string()}), "true true 127.0.0.1");
@@ -108,6 +153,61 @@ TEST(SdkEntry, AfterShutdownTasksAndAnotherStartAreRefused) {
     for (const char* expected : {"parlo::SDKShutdown", " parlo log shutdown ",
                                  "invokeTask failed. parlo is shutdown!!! ", "init error!!!"})
         EXPECT_NE(findLine(lines, expected), "") << expected;
+}
+
+// Shutdown order: sync states reset, configuration shut down, long connection stopped, then the
+// pool joined (its running task sees the first three done, the databases still open), then the
+// databases closed.
+TEST(SdkEntry, ShutdownStopsThePartsInOrder) {
+    TempFolder root;
+    EXPECT_EQ(runProbe({"shutdown-order", root.path().string()}),
+              "task:sync=0,shutdown=1,net=0,db=2 close:task done close:task done "
+              "after:sync=0,shutdown=1,net=0,db=0");
+}
+
+namespace {
+
+// The index of the first line at or after `from` that holds every one of `parts`, or the number
+// of lines.
+std::size_t lineIndex(const std::vector<std::string>& lines, const std::vector<std::string>& parts,
+                      std::size_t from = 0) {
+    for (std::size_t at = from; at < lines.size(); ++at)
+        if (std::all_of(parts.begin(), parts.end(),
+                        [&](const std::string& part) { return lines[at].find(part) != std::string::npos; }))
+            return at;
+    return lines.size();
+}
+
+}  // namespace
+
+// An exception inside an entry point is logged with its text, the call ends normally (false for
+// SDKInitialize) and the trace's leave line is still written; the shutdown banner is skipped.
+TEST(SdkEntry, ExceptionsInsideTheEntryPointsAreLoggedAndEndTheCallNormally) {
+    const struct {
+        const char* scenario;
+        const char* output;
+        const char* severity;
+        const char* function;
+        const char* what;
+        int leaveLines;  // the probe's first start traces once more
+    } cases[] = {
+        {"initialize-throws", "true false", "FATAL ", "[parlo::SDKInitialize@", "] std::bad_alloc", 2},
+        {"shutdown-throws", "returned", "ERROR ", "[parlo::SDKShutdown@", "] close refused by the test", 1},
+    };
+    for (const auto& c : cases) {
+        TempFolder root;
+        EXPECT_EQ(runProbe({c.scenario, root.path().string()}), c.output) << c.scenario;
+        const auto lines = plogLines(logFolder(root));
+        const std::size_t logged = lineIndex(lines, {c.severity, c.function, c.what});
+        ASSERT_LT(logged, lines.size()) << c.scenario;
+        EXPECT_TRUE(lines[logged].ends_with(c.what)) << lines[logged];
+        int leaveLines = 0;
+        for (std::size_t at = 0; (at = lineIndex(lines, {c.function, "] leave...... "}, at)) < lines.size();
+             ++at)
+            ++leaveLines;
+        EXPECT_EQ(leaveLines, c.leaveLines) << c.scenario;
+        EXPECT_EQ(lineIndex(lines, {" parlo log shutdown "}), lines.size()) << c.scenario;
+    }
 }
 
 TEST(SdkEntry, StartPurgesLogsOlderThanTheKeptDays) {

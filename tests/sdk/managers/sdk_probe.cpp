@@ -1,15 +1,27 @@
 // A second process for the tests: runs one SDK scenario in a fresh process (the SDK's log,
 // settings and shut-down state are per process) and prints its results on one line.
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <iostream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
+#include "fake_databases.h"
 #include "null_handlers.h"
 #include "parlo/sdk.h"
+#include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
 #include "parlo_base/platform_utils.h"
+#include "parlo_managers/sync_version_mgr.h"
+#include "parlo_net/net_handler.h"
 #include "parlo_net/task_pool_mgr.h"
+#include "parlo_storage/db_message.h"
+#include "parlo_storage/db_user.h"
+#include "parlo_storage/storage_mgr.h"
+#include "probe_allocation_limit.h"
 
 namespace {
 
@@ -34,6 +46,36 @@ bool initialize(const SDKSettings& settings, bool withNotify = true) {
 
 const char* text(bool value) {
     return value ? "true" : "false";
+}
+
+// A running SDK with work in every part that SDKShutdown stops: a synchronised module, the long
+// connection's processing and the databases of user 1234.
+bool startWithWork(const char* root) {
+    if (!initialize(settingsFor(root))) return false;
+    parlo::manager::syncVersionMgr.setModuleSyncStatus(parlo::manager::SyncVersionMgr::enterprise, 2);
+    return parlo::network::netHandler.startProcess() && parlo::manager::StorageMgr::initializeDB(1234);
+}
+
+// What SDKShutdown has done so far, as the parts themselves tell.
+std::string shutdownState() {
+    using namespace parlo;
+    const int openDatabases = database::message::DBMessage::getInstance()->isReady() +
+                              database::user::DBUser::getInstance()->isReady();
+    return "sync=" +
+           std::to_string(manager::syncVersionMgr.getModuleSyncStatus(manager::SyncVersionMgr::enterprise)) +
+           ",shutdown=" + std::to_string(manager::configMgr.isShutdown()) +
+           ",net=" + std::to_string(network::netHandler.isRunning()) + ",db=" + std::to_string(openDatabases);
+}
+
+// Polls `condition` every millisecond; false when it did not come within the guard time.
+template <class Condition>
+bool waitUntil(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 }  // namespace
@@ -67,6 +109,63 @@ int main(int argc, char** argv) {
         const bool first = initialize(settingsFor(argv[2]));
         std::cout << text(first) << " " << text(initialize(other)) << " "
                   << parlo::manager::configMgr.getServerHost() << "\n";
+    } else if (command == "running-refused-other" && argc == 4) {
+        // running-refused-other <root A> <root B>: A starts, a call without a host is refused,
+        // then B (another host and root) starts.
+        SDKSettings refused = settingsFor(argv[3]);
+        refused.server_host.clear();
+        SDKSettings other = settingsFor(argv[3]);
+        other.server_host = L"other.example";
+        const bool first = initialize(settingsFor(argv[2]));
+        const bool second = initialize(refused);
+        const bool third = initialize(other);
+        using parlo::manager::configMgr;
+        std::cout << text(first) << " " << text(second) << " " << text(third) << " "
+                  << configMgr.getServerHost() << " " << configMgr.getUserPath(0, 0) << " "
+                  << configMgr.getSdkLogPath() << "\n";
+    } else if (command == "last-login" && argc == 4) {
+        // last-login <user_data_path> <sdk_log_path>: starts, stores a last login and reads it back
+        SDKSettings settings = settingsFor(argv[2]);
+        settings.sdk_log_path = widen(argv[3]);
+        const bool started = initialize(settings);
+        const bool saved = parlo::manager::accountMgr.saveLastLoginUid(1234);
+        std::cout << text(started) << " " << text(saved) << " "
+                  << parlo::manager::accountMgr.readLastLoginUid() << "\n";
+    } else if (command == "shutdown-order" && argc == 3) {
+        // A task of the pool runs while the SDK shuts down: it records the state it sees once the
+        // long connection stops; each database records the state it sees as it closes.
+        if (!startWithWork(argv[2])) return 1;
+        std::string seen;
+        std::promise<void> running;
+        bool taskDone = false;
+        parlo::manager::taskPoolMgr.startTask([&] {
+            running.set_value();
+            waitUntil([] { return !parlo::network::netHandler.isRunning(); });
+            seen += "task:" + shutdownState();
+            taskDone = true;
+        });
+        running.get_future().wait();
+        sdk_managers_test::fakeDatabases().onClose = [&](const std::string&) {
+            seen += std::string(" close:") + (taskDone ? "task done" : "task running");
+        };
+        SDKShutdown();
+        std::cout << seen << " after:" << shutdownState() << "\n";
+    } else if (command == "shutdown-throws" && argc == 3) {
+        if (!startWithWork(argv[2])) return 1;
+        sdk_managers_test::fakeDatabases().onClose = [](const std::string&) {
+            throw std::runtime_error("close refused by the test");
+        };
+        SDKShutdown();
+        std::cout << "returned\n";
+    } else if (command == "initialize-throws" && argc == 3) {
+        // The second start runs out of memory while it logs a very long software id.
+        SDKSettings huge = settingsFor(argv[2]);
+        huge.sid.assign(std::size_t{1} << 22, L'x');
+        const bool first = initialize(settingsFor(argv[2]));
+        sdk_managers_test::limitAllocations(std::size_t{1} << 20);
+        const bool second = initialize(huge);
+        sdk_managers_test::limitAllocations(static_cast<std::size_t>(-1));
+        std::cout << text(first) << " " << text(second) << "\n";
     } else if (command == "shutdown" && argc == 3) {
         const bool started = initialize(settingsFor(argv[2]));
         SDKShutdown();

@@ -63,6 +63,19 @@ TEST_F(StorageMgrTest, OpensBothDatabasesOfTheUserOnceAndSwitchesUsers) {
     EXPECT_NE(DBMessage::getInstance()->getDatabaseName(), messageName);
 }
 
+// Opening a database names its file once: one name line, one read of the salt.
+TEST_F(StorageMgrTest, OpeningNamesEachFileOnce) {
+    parlo::log::CapturingAppender capture;
+    ASSERT_TRUE(StorageMgr::initializeDB(4321));
+    int messageNames = 0, userNames = 0;
+    for (const auto& record : capture.records()) {
+        messageNames += record.message.rfind("name=msg_4321.db, file=", 0) == 0;
+        userNames += record.message.rfind("name=user_4321.db, file=", 0) == 0;
+    }
+    EXPECT_EQ(messageNames, 1);
+    EXPECT_EQ(userNames, 1);
+}
+
 TEST_F(StorageMgrTest, CloseClosesWhatIsOpenAndLogsEachDatabase) {
     ASSERT_TRUE(StorageMgr::initializeDB(1234));
     takeEvents();

@@ -17,9 +17,11 @@ public:
     virtual ~ConfigMgr() = default;
 
     // True when the settings were taken (or had been taken before: logged, the new ones ignored).
-    // False, taking nothing, for an empty user_data_path and after shutdown.
+    // Folders are kept with "/" separators and a final "/". False, taking nothing, for an empty
+    // user_data_path, a folder whose text has no UTF-8 form, and after shutdown.
     bool init(const SDKSettings& settings);
-    // Forgets settings that a refused start had taken, so that the next init takes its own.
+    // Forgets the settings again. Only for a start that took them and was then refused, before
+    // any other SDK thread reads them: taken settings are never rewritten.
     void uninit();
     // Clears the initialised flag and sets the shut-down flag, which stays for the process.
     void shutdown();
@@ -31,7 +33,7 @@ public:
     const std::string& getSid() const { return sid_; }
     uint16_t getRequestTimeout() const { return requestTimeout_; }
 
-    // The SDK log folder (ending in a separator), created on disk.
+    // The SDK log folder (ending in "/"), created on disk.
     std::string getSdkLogPath() const;
 
     enum PathType { userFolder = 0, databaseFolder = 1 };

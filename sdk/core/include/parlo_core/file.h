@@ -26,7 +26,8 @@ public:
 
     // Removes the files directly inside `folder` whose name ends in `extension` (any name when
     // empty) and whose age is above `maxAgeSeconds`. An empty extension with age 0 removes the
-    // folder itself with its content. Refuses an empty folder path and the root folder.
+    // folder itself with its content. Refuses an empty folder path and any path whose normal
+    // form is the root or the current folder. Entries that vanish or dangle are skipped.
     static void removeFiles(const std::string& folder, const std::string& extension,
                             std::int64_t maxAgeSeconds);
     static void removeFiles(const std::wstring& folder, const std::wstring& extension,

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "parlo_core/log.h"
 #include "winport/clock.h"
 
 namespace parlo::log {
@@ -24,6 +25,5 @@ private:
 }  // namespace parlo::log
 
 // Traces the enclosing function under its qualified name.
-#define PARLO_FUNCTION_TRACER()                          \
-    ::parlo::log::FunctionTracer parlo_function_tracer_( \
-        ::parlo::log::qualifiedFunctionName(__PRETTY_FUNCTION__), __LINE__)
+#define PARLO_FUNCTION_TRACER() \
+    ::parlo::log::FunctionTracer parlo_function_tracer_(PARLO_FUNCTION_NAME(), __LINE__)

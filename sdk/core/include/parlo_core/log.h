@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <shared_mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@ struct Record {
     std::string message;
 };
 
+// Receives every record; called from any thread, also from several at once.
 class Appender {
 public:
     virtual ~Appender() = default;
@@ -46,7 +48,7 @@ public:
 
 private:
     const Severity maxSeverity_;
-    std::mutex mutex_;
+    std::shared_mutex mutex_;
     std::vector<Appender*> appenders_;
 };
 
@@ -61,7 +63,9 @@ inline bool enabled(int severity) {
     return current && current->enabled(severity);
 }
 
-// "parlo::common::File::createDirs" out of g++'s __PRETTY_FUNCTION__ text.
+// "parlo::common::File::createDirs" out of g++'s __PRETTY_FUNCTION__ text: namespace, class and
+// name, without return type, parameters or template arguments. Inside a lambda it names the
+// enclosing function.
 std::string qualifiedFunctionName(std::string_view prettyFunction);
 
 // Collects one record's message and hands the record to the logger when destroyed. Wide text is
@@ -104,7 +108,16 @@ private:
     for (bool parlo_log_once_ = ::parlo::log::enabled(severity); parlo_log_once_; parlo_log_once_ = false) \
     ::parlo::log::RecordStream((severity), (function), __LINE__)
 
-#define PARLO_LOG(severity) PARLO_LOG_AS(severity, ::parlo::log::qualifiedFunctionName(__PRETTY_FUNCTION__))
+// The qualified name of the enclosing function, worked out once per call site (the text seen
+// inside this lambda is the enclosing function's followed by the lambda's).
+#define PARLO_FUNCTION_NAME()                                         \
+    ([]() -> const std::string& {                                     \
+        static const std::string parlo_function_name_ =               \
+            ::parlo::log::qualifiedFunctionName(__PRETTY_FUNCTION__); \
+        return parlo_function_name_;                                  \
+    }())
+
+#define PARLO_LOG(severity) PARLO_LOG_AS(severity, PARLO_FUNCTION_NAME())
 
 #define PARLO_LOGF PARLO_LOG(::parlo::log::fatal)
 #define PARLO_LOGE PARLO_LOG(::parlo::log::error)

@@ -150,8 +150,7 @@ bool ConfigHelper::_read() {
     if (cipher.empty()) return true;
     std::string plain;
     if (!decrypt(cipher, _key, plain)) {
-        PARLO_LOG_AS(log::error, "parlo::common::ConfigHelper::read_string")
-            << "ConfigHelper::read_string decrypy fail. ";
+        PARLO_LOGE << "ConfigHelper::read_string decrypy fail. ";
         return false;
     }
     // A repeated name keeps its first value, the one read_string reads, so a rewrite keeps

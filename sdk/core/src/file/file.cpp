@@ -43,6 +43,21 @@ fs::file_status statusOf(const char* function, const std::string& path, const ch
     return fs::file_status(fs::file_type::none);
 }
 
+// The purge never works on the root folder or the current one, however the path spells them
+// ("/var/..", "/.", "a/..").
+bool namesRootOrCurrent(const fs::path& folder) {
+    const fs::path normal = folder.lexically_normal();
+    return normal.empty() || normal == normal.root_path() || normal == ".";
+}
+
+// An entry removed while the walk ran, or a link whose target is gone: nothing to purge, and no
+// reason to stop the walk. Clears the code then.
+bool vanished(std::error_code& code) {
+    if (code != std::errc::no_such_file_or_directory) return false;
+    code.clear();
+    return true;
+}
+
 void removeFolder(const fs::path& folder) {
     std::error_code code;
     const std::uintmax_t removed = fs::remove_all(folder, code);
@@ -110,7 +125,7 @@ bool File::removeFile(const std::wstring& path) {
 
 void File::removeFiles(const std::string& folder, const std::string& extension, std::int64_t maxAgeSeconds) {
     const fs::path root(folder);
-    if (folder.empty() || root == root.root_path() || !isDirExists(folder)) {
+    if (namesRootOrCurrent(root) || !isDirExists(folder)) {
         PARLO_LOGE << folder << " not is directory!!!";
         return;
     }
@@ -122,9 +137,11 @@ void File::removeFiles(const std::string& folder, const std::string& extension, 
     for (; !code && entries != fs::directory_iterator(); entries.increment(code)) {
         const fs::path& entry = entries->path();
         const fs::file_status status = fs::status(entry, code);
+        if (vanished(code)) continue;
         if (code) break;
         if (fs::is_directory(status) || !hasExtension(entry.string(), extension)) continue;
         const fs::file_time_type written = fs::last_write_time(entry, code);
+        if (vanished(code)) continue;
         if (code) break;
         // The entry itself goes (a link, not what it points to), so nothing outside the folder is touched.
         if (now - modifiedSeconds(written) > maxAgeSeconds) removeFile(entry.string());

@@ -17,17 +17,19 @@ const char* severityName(int severity) {
 }
 
 void Logger::addAppender(Appender* appender) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     appenders_.push_back(appender);
 }
 
 void Logger::removeAppender(Appender* appender) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     appenders_.erase(std::remove(appenders_.begin(), appenders_.end(), appender), appenders_.end());
 }
 
 void Logger::write(const Record& record) {
-    std::lock_guard lock(mutex_);
+    // Shared: threads write at the same time, each appender serialises its own file. A removal
+    // waits for the writes under way, so no write reaches an appender after it was removed.
+    std::shared_lock lock(mutex_);
     for (Appender* appender : appenders_) appender->write(record);
 }
 

@@ -39,6 +39,9 @@ protected:
     virtual void closeStore() = 0;
 
 private:
+    // The passphrase of the file `name`; empty for an empty name or without the key.
+    static std::string passphraseFor(const std::string& name);
+
     const std::string prefix_;
     const std::string stem_;
     int32_t uid_ = 0;

@@ -170,6 +170,25 @@ bool RegistryKey::set_int(std::wstring_view name, std::uint32_t value) const {
     return set_value(folder_, name, value);
 }
 
+std::optional<std::wstring> RegistryKey::set_string_unless(
+    std::wstring_view name, std::wstring_view value,
+    const std::function<bool(const std::wstring&)>& keep) const {
+    std::optional<std::wstring> held;
+    const bool written = change_values(folder_, [&](ValueTable& table) {
+        const auto found = table.find(detail::ascii_lower(name));
+        const auto* stored = found == table.end() ? nullptr : std::get_if<std::wstring>(&found->second.data);
+        if (stored && keep(*stored)) {
+            held = *stored;
+            return false;
+        }
+        table.insert_or_assign(detail::ascii_lower(name),
+                               NamedValue{std::wstring(name), std::wstring(value)});
+        return true;
+    });
+    if (written) return std::wstring(value);
+    return held;
+}
+
 bool RegistryKey::delete_value(std::wstring_view name) const {
     return change_values(folder_,
                          [&](ValueTable& table) { return table.erase(detail::ascii_lower(name)) > 0; });

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,11 @@ public:
     std::optional<std::uint32_t> get_int(std::wstring_view name) const;
     bool set_string(std::wstring_view name, std::wstring_view value) const;
     bool set_int(std::wstring_view name, std::uint32_t value) const;
+    // Sets the string `name` to `value` unless it holds a string that `keep` accepts, in one step
+    // against every other writer of the key (other processes included). The string the value
+    // holds afterwards; nothing when it could not be written.
+    std::optional<std::wstring> set_string_unless(std::wstring_view name, std::wstring_view value,
+                                                  const std::function<bool(const std::wstring&)>& keep) const;
     // False when the value did not exist.
     bool delete_value(std::wstring_view name) const;
 
