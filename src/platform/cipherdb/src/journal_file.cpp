@@ -29,7 +29,7 @@ std::uint32_t checksumSamples(const std::uint8_t* page) {
 }  // namespace
 
 JournalFile::JournalFile(sqlite3_file* file, std::shared_ptr<DatabaseKey> key)
-    : FileCodec(file, std::move(key)), stored_(kPageSize) {}
+    : FileCodec(file, std::move(key)) {}
 
 bool JournalFile::isChecksum(int amount, sqlite3_int64 offset) const {
     return amount == 4 && next_ == Next::Checksum && offset == expectedOffset_;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "file_codec.h"
+#include "page_buffer.h"
 
 namespace cipherdb {
 
@@ -33,7 +33,7 @@ private:
     std::uint32_t pageNumber_ = 0;
     // What to add to SQLite's checksum to get the stored one.
     std::uint32_t checksumShift_ = 0;
-    std::vector<std::uint8_t> stored_;
+    PageBuffer stored_;
 };
 
 }  // namespace cipherdb
