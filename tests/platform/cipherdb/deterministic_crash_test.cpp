@@ -68,13 +68,19 @@ int runWork(const std::string& path) {
     return rc;
 }
 
-void flipByte(const std::string& file, long offset) {
-    std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
-    stream.seekg(offset);
-    char byte = 0;
-    stream.get(byte);
-    stream.seekp(offset);
-    stream.put(static_cast<char>(byte ^ 0x01));
+// Tears the page image at `imageOffset` of a journal: adds 1 to a byte that SQLite's checksum
+// samples (every 200th from the end), so the sum over the stored bytes grows by exactly one.
+void tearPageImage(const std::string& journal, long imageOffset) {
+    std::fstream stream(journal, std::ios::in | std::ios::out | std::ios::binary);
+    for (long at = imageOffset + cipherdb::kPageSize - 200; at > imageOffset; at -= 200) {
+        stream.seekg(at);
+        char byte = 0;
+        stream.get(byte);
+        if (static_cast<unsigned char>(byte) == 0xff) continue;
+        stream.seekp(at);
+        stream.put(static_cast<char>(byte + 1));
+        return;
+    }
 }
 
 class DeterministicCrashTest : public CipherdbTest, public ::testing::WithParamInterface<CrashCase> {
@@ -144,8 +150,7 @@ TEST_P(DeterministicCrashTest, RecoversAllOrNoneHereAndInTheTool) {
     if (c.corruptLastJournalRecord) {
         const long size = static_cast<long>(readFile(path("c.db-journal")).size());
         ASSERT_EQ((size - kJournalHeaderSize) % kJournalRecordSize, 0);
-        // A byte of the page image that SQLite's checksum samples: both sides see the record torn.
-        flipByte(path("c.db-journal"), size - kJournalRecordSize + 4 + cipherdb::kPageSize - 200);
+        tearPageImage(path("c.db-journal"), size - kJournalRecordSize + 4);
     }
     copyFile(path("c.db"), path("copy.db"));
     copyFile(path("c.db-journal"), path("copy.db-journal"));
