@@ -85,23 +85,26 @@ sqlite3* Connection::handle() const {
     return sqliteDB_->handle();
 }
 
-void Connection::runTransactionSql(sqlite3* handle, const char* sql, bool throwOnFailure) {
+void Connection::runTransactionSql(sqlite3* handle, const char* sql, bool throwOnFailure,
+                                   const char* function) {
     char* error = nullptr;
     int rc = sqlite3_exec(handle, sql, nullptr, nullptr, &error);
     if (rc == SQLITE_OK) return;
     std::string message = error ? error : sqlite3_errmsg(handle);
     sqlite3_free(error);
-    PARLO_LOGE << " rc=" << rc << ","
-               << " msg=" << message << ",";
+    PARLO_LOG_AS(log::error, log::qualifiedFunctionName(function)) << " rc=" << rc << ","
+                                                                   << " msg=" << message << ",";
     if (throwOnFailure) throw SqlException(rc, message);
 }
 
 int Connection::begin() {
-    SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
-    int depth = lock();
-    if (depth != 1) return depth;
+    // The lock first: a thread waiting here for another's transaction does not hold the handle,
+    // so a close meanwhile does not wait for it.
+    const int depth = lock();
     try {
-        runTransactionSql(use.handle(), "begin", true);
+        SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
+        if (depth != 1) return depth;
+        runTransactionSql(use.handle(), "begin", true, __PRETTY_FUNCTION__);
     } catch (const SqlException&) {
         // The callers treat a failed begin as never begun: give the level back.
         unlock();
@@ -117,7 +120,7 @@ bool Connection::commit(CommitOutcome* outcome) {
         rollback();
         result = CommitOutcome::RolledBack;
     } else if (depth_ >= 1) {
-        if (depth_ == 1) runTransactionSql(use.handle(), "commit", true);
+        if (depth_ == 1) runTransactionSql(use.handle(), "commit", true, __PRETTY_FUNCTION__);
         result = depth_ == 1 ? CommitOutcome::Committed : CommitOutcome::LevelReleased;
         unlock();
     }
@@ -132,7 +135,7 @@ void Connection::rollback() {
         if (depth_ == 0) return;
         if (depth_ == 1) {
             rollbackPending_ = false;
-            runTransactionSql(use.handle(), "rollback", false);
+            runTransactionSql(use.handle(), "rollback", false, __PRETTY_FUNCTION__);
         } else {
             rollbackPending_ = true;
         }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "parlo_database/sqlite_hook.h"
+#include "value_reader.h"
 
 namespace parlo::sqlite {
 
@@ -32,6 +33,9 @@ public:
 private:
     sqlite3_value* oldValue(int i);
     sqlite3_value* newValue(int i);
+    // The typed readers over oldValue and newValue.
+    auto oldValues();
+    auto newValues();
     void check(int rc);
 
     sqlite3* handle_;

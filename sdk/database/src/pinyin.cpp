@@ -8,6 +8,10 @@
 namespace parlo::database {
 
 const char* pinyinReading(char32_t character, int pass, int& count) {
+    if (character < pinyin::kFirstHan || character > pinyin::kLastHan || pass < 0) {
+        count = 0;
+        return "";
+    }
     const std::uint32_t word = pinyin::kReadings[character - pinyin::kFirstHan];
     count = static_cast<int>((word >> 27) & 0x7);
     const int k = pass < count - 1 ? pass : count - 1;

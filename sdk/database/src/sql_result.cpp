@@ -3,9 +3,16 @@
 #include "parlo_core/log.h"
 #include "parlo_database/sql_exception.h"
 #include "sqlite_db.h"
-#include "wide_text.h"
+#include "value_reader.h"
 
 namespace parlo::sqlite {
+namespace {
+
+auto columns(sqlite3_stmt* statement) {
+    return detail::ValueReader([statement](int i) { return detail::Column{statement, i}; });
+}
+
+}  // namespace
 
 SqlResult::SqlResult(sqlite3* handle, std::shared_ptr<SQLiteDB> database,
                      std::shared_ptr<SQLiteDB_stmt> statement, bool eof)
@@ -52,42 +59,35 @@ int SqlResult::getColumnType(int i) const {
 }
 
 int SqlResult::getInt(int i) const {
-    return sqlite3_column_int(statement_->stmt, i);
+    return columns(statement_->stmt).getInt(i);
 }
 
 unsigned int SqlResult::getUInt(int i) const {
-    return static_cast<unsigned int>(sqlite3_column_int(statement_->stmt, i));
+    return static_cast<unsigned int>(columns(statement_->stmt).getInt(i));
 }
 
 std::int64_t SqlResult::getInt64(int i) const {
-    return sqlite3_column_int64(statement_->stmt, i);
+    return columns(statement_->stmt).getInt64(i);
 }
 
 std::uint64_t SqlResult::getUInt64(int i) const {
-    return static_cast<std::uint64_t>(sqlite3_column_int64(statement_->stmt, i));
+    return columns(statement_->stmt).getUInt64(i);
 }
 
 double SqlResult::getDouble(int i) const {
-    return sqlite3_column_double(statement_->stmt, i);
+    return columns(statement_->stmt).getDouble(i);
 }
 
 std::string SqlResult::getString(int i) const {
-    const unsigned char* text = sqlite3_column_text(statement_->stmt, i);
-    if (text == nullptr) return {};
-    return std::string(reinterpret_cast<const char*>(text),
-                       static_cast<std::size_t>(sqlite3_column_bytes(statement_->stmt, i)));
+    return columns(statement_->stmt).getText(i);
 }
 
 std::wstring SqlResult::getWString(int i) const {
-    const void* text = sqlite3_column_text16(statement_->stmt, i);
-    if (text == nullptr) return {};
-    return detail::fromUtf16(text, static_cast<std::size_t>(sqlite3_column_bytes16(statement_->stmt, i)));
+    return columns(statement_->stmt).getText16(i);
 }
 
 const void* SqlResult::getBlob(int i, int& size) const {
-    const void* data = sqlite3_column_blob(statement_->stmt, i);
-    size = sqlite3_column_bytes(statement_->stmt, i);
-    return data;
+    return columns(statement_->stmt).getBlob(i, size);
 }
 
 }  // namespace parlo::sqlite

@@ -18,10 +18,17 @@ bool SQLiteDB::usedByThisThread() const {
     return std::find(tCallsInProgress.begin(), tCallsInProgress.end(), this) != tCallsInProgress.end();
 }
 
+bool SQLiteDB::closedByThisThread() const {
+    return closing_ && closer_ == std::this_thread::get_id();
+}
+
 SQLiteDB::Use::Use(SQLiteDB& database, const char* function) : database_(database) {
     std::unique_lock lock(database.mutex_);
-    if (!database.usedByThisThread()) database.changed_.wait(lock, [&] { return !database.closing_; });
-    handle_ = database.handle_;
+    // A hook that sqlite3_close runs on the closing thread cannot wait for the close.
+    const bool closingHere = database.closedByThisThread();
+    if (!closingHere && !database.usedByThisThread())
+        database.changed_.wait(lock, [&] { return !database.closing_; });
+    handle_ = closingHere ? nullptr : database.handle_;
     if (handle_ == nullptr) {
         lock.unlock();
         PARLO_LOG_AS(log::error, log::qualifiedFunctionName(function)) << "db is nullptr!";
@@ -47,13 +54,19 @@ int SQLiteDB::close(std::string& message) {
     changed_.wait(lock, [&] { return !closing_; });
     if (handle_ == nullptr) return SQLITE_OK;
     closing_ = true;
+    closer_ = std::this_thread::get_id();
     changed_.wait(lock, [&] { return users_ == 0; });
-    int rc = sqlite3_close(handle_);
+    // Closing runs the rollback hook, whose object may call this connection: not under the mutex.
+    sqlite3* handle = handle_;
+    lock.unlock();
+    int rc = sqlite3_close(handle);
+    lock.lock();
     if (rc == SQLITE_OK)
         handle_ = nullptr;
     else
         message = sqlite3_errmsg(handle_);
     closing_ = false;
+    closer_ = std::thread::id();
     changed_.notify_all();
     return rc;
 }
@@ -65,7 +78,9 @@ void SQLiteDB::abandon() {
 }
 
 sqlite3* SQLiteDB::handle() const {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (closedByThisThread()) return nullptr;
+    if (!usedByThisThread()) changed_.wait(lock, [&] { return !closing_; });
     return handle_;
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 
 #include "hook_api_impl.h"
 
@@ -38,7 +39,8 @@ public:
     };
 
     // Closes the handle once no other thread is in a call on it; SQLite's result, with its
-    // text in `message` on failure. Refused (SQLITE_MISUSE) from inside a call on it.
+    // text in `message` on failure. Refused (SQLITE_MISUSE) from inside a call on it. Calls that
+    // SQLite's hooks make while it closes find the handle closed.
     int close(std::string& message);
     // Lets SQLite free the handle together with its last statement.
     void abandon();
@@ -52,12 +54,14 @@ public:
 
 private:
     bool usedByThisThread() const;
+    bool closedByThisThread() const;
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    mutable std::condition_variable changed_;
     sqlite3* handle_;
     int users_ = 0;
     bool closing_ = false;
+    std::thread::id closer_;
 };
 
 // One prepared statement, finalized when its last holder lets go.

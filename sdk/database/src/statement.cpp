@@ -71,6 +71,14 @@ int Statement::bind(int index, std::uint64_t value) {
     return bind(index, static_cast<std::int64_t>(value));
 }
 
+int Statement::bind(int index, long long value) {
+    return bind(index, static_cast<std::int64_t>(value));
+}
+
+int Statement::bind(int index, unsigned long long value) {
+    return bind(index, static_cast<std::uint64_t>(value));
+}
+
 int Statement::bind(int index, double value) {
     return bindChecked(*database_, statement_->stmt,
                        [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, index, value); });
@@ -94,7 +102,10 @@ int Statement::execDML() {
         if (rc != SQLITE_DONE || resetRc != SQLITE_OK)
             throw SqlException(resetRc, sqlite3_errmsg(use.handle()));
     }
-    return sqlite3_changes(use.handle());
+    const int changes = sqlite3_changes(use.handle());
+    // A commit that fails (busy, disk full) has rolled the change back: not a success.
+    transaction.commit();
+    return changes;
 }
 
 std::shared_ptr<SqlResult> Statement::execQuery() {

@@ -25,16 +25,30 @@ Transaction::Transaction(Connection* connection) : connection_(connection) {
 }
 
 Transaction::~Transaction() {
+    try {
+        end(__PRETTY_FUNCTION__);
+    } catch (const SqlException&) {
+        // Logged and rolled back; a destructor has no one to tell.
+    }
+}
+
+void Transaction::commit() {
+    end(__PRETTY_FUNCTION__);
+}
+
+void Transaction::end(const char* function) {
     if (!active_) return;
+    active_ = false;
     try {
         connection_->commit();
     } catch (const SqlException& e) {
-        logFailure(__PRETTY_FUNCTION__, e);
+        logFailure(function, e);
         try {
             connection_->rollback();
         } catch (const SqlException& again) {
-            logFailure(__PRETTY_FUNCTION__, again);
+            logFailure(function, again);
         }
+        throw;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "cipherdb/cipherdb.h"
 #include "cipherdb_test_support.h"
+#include "peers/sqlcipher_tool.h"
 
 namespace cipherdb_test {
 namespace {
@@ -19,7 +20,8 @@ class PragmaTest : public CipherdbTest, public ::testing::WithParamInterface<Pra
 TEST_P(PragmaTest, ConnectionSettingsKeepPagesEncrypted) {
     Db db(path("p.db"), kKey);
     // A new database keeps the page size the cipher needs, whatever is asked.
-    ASSERT_EQ(db.exec("PRAGMA page_size=1024; CREATE TABLE t(a)"), SQLITE_OK);
+    EXPECT_EQ(db.exec("PRAGMA page_size=1024"), SQLITE_ERROR);
+    ASSERT_EQ(db.exec("CREATE TABLE t(a)"), SQLITE_OK);
     EXPECT_EQ(db.value(GetParam().sql), GetParam().expected);
 }
 
@@ -31,10 +33,55 @@ INSTANTIATE_TEST_SUITE_P(
                       PragmaCase{"PageSize", "PRAGMA page_size", "4096"},
                       PragmaCase{"CipherPageSize", "PRAGMA cipher_page_size", "4096"},
                       PragmaCase{"CipherPageSizeAccepted", "PRAGMA cipher_page_size=4096", ""},
-                      PragmaCase{"OtherCipherPageSizeRefused", "PRAGMA cipher_page_size=1024", "error 1"}),
+                      PragmaCase{"OtherCipherPageSizeRefused", "PRAGMA cipher_page_size=1024", "error 1"},
+                      PragmaCase{"PageSizeAccepted", "PRAGMA page_size=4096", ""},
+                      PragmaCase{"OtherPageSizeRefused", "PRAGMA main.page_size=8192", "error 1"},
+                      PragmaCase{"HexPageSizeRefused", "PRAGMA page_size=0x400", "error 1"},
+                      PragmaCase{"ExclusiveLocking", "PRAGMA locking_mode=EXCLUSIVE", "exclusive"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class PageSizeTest : public CipherdbTest {};
+
+// A new page size takes effect with VACUUM, which would write pages the cipher cannot carry.
+TEST_F(PageSizeTest, OtherPageSizesAreRefusedBeforeVacuum) {
+    for (const std::string size : {"1024", "2048", "8192"}) {
+        SCOPED_TRACE(size);
+        const std::string file = path("v" + size + ".db");
+        {
+            Db db(file, kKey);
+            ASSERT_EQ(db.exec("CREATE TABLE t(a); INSERT INTO t VALUES (randomblob(3000))"), SQLITE_OK);
+            EXPECT_EQ(db.exec("PRAGMA page_size=" + size + "; VACUUM"), SQLITE_ERROR);
+            EXPECT_EQ(db.exec("VACUUM; INSERT INTO t VALUES (1)"), SQLITE_OK) << "later writes work";
+            EXPECT_EQ(db.value("PRAGMA page_size"), "4096");
+        }
+        EXPECT_EQ(peers::runSqlcipher(file, kKey, "PRAGMA integrity_check;\nSELECT count(*) FROM t;\n"),
+                  "ok\n2\n")
+            << "the tool still reads the file";
+    }
+}
+
+// Under exclusive locking SQLite could keep the WAL index in memory and answer "wal"; the WAL
+// file would hold plain pages, so it is refused and every later write still works.
+TEST_F(PageSizeTest, WalIsRefusedUnderExclusiveLocking) {
+    Db db(path("w.db"), kKey);
+    ASSERT_EQ(db.exec("CREATE TABLE t(a)"), SQLITE_OK);
+    EXPECT_EQ(db.value("PRAGMA locking_mode=EXCLUSIVE"), "exclusive");
+    EXPECT_EQ(db.value("PRAGMA journal_mode=WAL"), "error 1");
+    EXPECT_EQ(db.exec("INSERT INTO t VALUES (1)"), SQLITE_OK);
+    EXPECT_EQ(db.value("PRAGMA journal_mode"), "delete");
+    EXPECT_EQ(db.value("PRAGMA locking_mode=NORMAL"), "normal");
+    EXPECT_EQ(db.value("PRAGMA journal_mode=WAL"), "delete") << "without exclusive locking SQLite keeps it";
+}
+
 class KeyTest : public CipherdbTest {};
+
+TEST_F(KeyTest, OpenRefusesAMissingPathOrHandle) {
+    sqlite3* db = reinterpret_cast<sqlite3*>(&db);
+    EXPECT_EQ(cipherdb::open(nullptr, &db), SQLITE_MISUSE);
+    EXPECT_EQ(db, nullptr);
+    EXPECT_EQ(cipherdb::open(path("x.db").c_str(), nullptr), SQLITE_MISUSE);
+    EXPECT_TRUE(filesInFolder().empty());
+}
 
 TEST_F(KeyTest, PagesReserveFortyEightBytes) {
     Db db(path("r.db"), kKey);

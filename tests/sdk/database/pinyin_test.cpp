@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -52,14 +53,73 @@ INSTANTIATE_TEST_SUITE_P(
                       PinyinCase{"StrayBytes", "\x80\xBF张", "zhang", "z"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PinyinTest, ReadingsKeepTheirOrder) {
+struct ReadingCase {
+    char32_t character;
+    const char* readings;  // every reading in order, separated by spaces
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* out) {
+    *out << "U+" << std::hex << static_cast<unsigned>(c.character);
+}
+
+// All readings of a character, as the passes give them.
+std::string readingsOf(char32_t character) {
     int count = 0;
-    EXPECT_STREQ(pinyinReading(U'单', 0, count), "shan");
-    EXPECT_STREQ(pinyinReading(U'单', 1, count), "dan");
-    EXPECT_STREQ(pinyinReading(U'单', 2, count), "chan");
-    EXPECT_EQ(count, 3);
+    std::string readings = pinyinReading(character, 0, count);
+    for (int pass = 1; pass < count; ++pass)
+        readings += std::string(" ") + pinyinReading(character, pass, count);
+    return readings;
+}
+
+class ReadingTest : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(ReadingTest, ReadingsInTheirOrder) {
+    EXPECT_EQ(readingsOf(GetParam().character), GetParam().readings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadingTest,
+    ::testing::Values(
+        // Common surnames read as everyone reads them, with no rare readings.
+        ReadingCase{U'王', "wang"}, ReadingCase{U'吴', "wu"}, ReadingCase{U'朱', "zhu"},
+        ReadingCase{U'平', "ping"}, ReadingCase{U'李', "li"}, ReadingCase{U'陈', "chen"},
+        // Readings whose order the product fixes.
+        ReadingCase{U'长', "zhang chang"}, ReadingCase{U'行', "heng hang"}, ReadingCase{U'重', "zhong chong"},
+        ReadingCase{U'乐', "yue le"}, ReadingCase{U'单', "shan dan chan"}, ReadingCase{U'的', "di de"},
+        ReadingCase{U'了', "liao le"}, ReadingCase{U'和', "hu he"}, ReadingCase{U'曾', "zeng ceng"},
+        ReadingCase{U'绿', "lv lu"}, ReadingCase{U'女', "nv"}, ReadingCase{U'张', "zhang"},
+        // No Mandarin reading in the syllable table (hm), none at all (a unit character).
+        ReadingCase{U'\u5677', "xin"}, ReadingCase{U'\u5159', "shi"}),
+    [](const auto& info) { return "U" + std::to_string(static_cast<unsigned>(info.param.character)); });
+
+TEST(PinyinTest, CharactersPerNumberOfReadings) {
+    int perCount[4] = {0, 0, 0, 0};
+    for (char32_t c = 0x4E00; c <= 0x9FA5; ++c) {
+        int count = 0;
+        pinyinReading(c, 0, count);
+        ASSERT_TRUE(count >= 1 && count <= 3) << std::hex << static_cast<unsigned>(c);
+        ++perCount[count];
+    }
+    EXPECT_EQ(perCount[1], 20154);
+    EXPECT_EQ(perCount[2], 710);
+    EXPECT_EQ(perCount[3], 38);
+}
+
+TEST(PinyinTest, PassesBeyondTheReadingsGiveTheLast) {
+    int count = 0;
     EXPECT_STREQ(pinyinReading(U'女', 2, count), "nv");
     EXPECT_EQ(count, 1);
+}
+
+TEST(PinyinTest, OutsideTheTableIsEmpty) {
+    const std::pair<char32_t, int> outside[] = {{0x4DFF, 0},     {0x9FA6, 0}, {0, 0},           {0x10FFFF, 0},
+                                                {0xFFFFFFFF, 0}, {U'单', -1}, {U'单', -1000000}};
+    for (const auto& [character, pass] : outside) {
+        int count = 7;
+        EXPECT_STREQ(pinyinReading(character, pass, count), "")
+            << std::hex << static_cast<unsigned>(character);
+        EXPECT_EQ(count, 0);
+    }
 }
 
 TEST(PinyinTest, NullTextLeavesTheBuffersAlone) {

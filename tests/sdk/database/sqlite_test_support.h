@@ -22,6 +22,7 @@ class TestHook : public SQLiteHook {
 public:
     std::function<void(IHookApi&, int, const char*, std::int64_t, std::int64_t)> preUpdate;
     std::function<bool()> commit;
+    std::function<void()> rollback;
     int rollbacks = 0;
 
     void onPreUpdate(IHookApi& api, int op, const char* table, std::int64_t oldRowid,
@@ -30,7 +31,10 @@ public:
     }
     void onUpdate(IHookApi&, int, const char*, std::int64_t) override {}
     bool onCommit() override { return commit ? commit() : true; }
-    void onRollback() override { ++rollbacks; }
+    void onRollback() override {
+        ++rollbacks;
+        if (rollback) rollback();
+    }
 };
 
 // A keyed connection on a fresh file in a folder of its own.

@@ -77,6 +77,9 @@ TEST_F(StatementTest, BoundValuesComeBackUnchanged) {
     EXPECT_EQ(roundTrip(4, std::wstring(L"Grüße"))->getString(0), "Grüße");
     EXPECT_EQ(roundTrip(5, std::string("text"))->getString(0), "text");
     EXPECT_DOUBLE_EQ(roundTrip(6, 0.125)->getDouble(0), 0.125);
+    // SQLite's own 64-bit types are long long, not the int64_t of this platform.
+    EXPECT_EQ(roundTrip(7, sqlite3_int64{-5000000000})->getInt64(0), -5000000000);
+    EXPECT_EQ(roundTrip(8, sqlite3_uint64{18446744073709551614u})->getUInt64(0), 18446744073709551614u);
 }
 
 // Leading characters that UTF-16 would read as byte-order marks are text like any other.

@@ -4,7 +4,9 @@
 #include <sstream>
 #include <strings.h>
 #include <thread>
+#include <vector>
 
+#include "parlo_core/log_capture.h"
 #include "sqlite_test_support.h"
 
 namespace sqlite_test {
@@ -131,6 +133,61 @@ bool lockIsFree(const std::shared_ptr<Connection>& connection) {
 }
 
 class TransactionFaultTest : public ConnectionTest {};
+
+// The error records of `log` that hold `text`, as "function: message".
+std::vector<std::string> recordsWith(const parlo::log::CapturingAppender& log, const std::string& text) {
+    std::vector<std::string> found;
+    for (const parlo::log::Record& record : log.records())
+        if (record.message.find(text) != std::string::npos)
+            found.push_back(record.function + ":" + record.message);
+    return found;
+}
+
+TEST_F(TransactionFaultTest, FailedTransactionStatementsAreLoggedUnderTheirOwnNames) {
+    run("CREATE TABLE t(a)");
+    TestHook hook;
+    hook.commit = [] { return false; };
+    parlo::log::CapturingAppender log;
+    run("BEGIN");
+    EXPECT_EQ(thrownCode([&] { connection_->begin(); }), SQLITE_ERROR);
+    run("COMMIT");
+    connection_->begin();
+    run("COMMIT");  // ended behind the connection's back, so its rollback fails
+    connection_->rollback();
+    connection_->setHook(&hook);
+    connection_->begin();
+    connection_->compileSQL("INSERT INTO t VALUES (1)")->execDML();
+    EXPECT_EQ(thrownCode([&] { connection_->commit(); }), SQLITE_CONSTRAINT);
+    connection_->rollback();
+    EXPECT_EQ(
+        recordsWith(log, " rc="),
+        (std::vector<std::string>{
+            "parlo::sqlite::Connection::begin: rc=1, msg=cannot start a transaction within a transaction,",
+            "parlo::sqlite::Connection::rollback: rc=1, msg=cannot rollback - no transaction is active,",
+            "parlo::sqlite::Connection::commit: rc=19, msg=constraint failed,",
+            // SQLite itself rolled back the refused commit.
+            "parlo::sqlite::Connection::rollback: rc=1, msg=cannot rollback - no transaction is active,"}));
+}
+
+TEST_F(TransactionFaultTest, WriteWhoseCommitFailsThrowsAndStoresNothing) {
+    run("CREATE TABLE t(a)");
+    run("INSERT INTO t VALUES (1), (2)");
+    connection_ = Connection::Connect(path("main.db"), kKey.data(), static_cast<int>(kKey.size()),
+                                      std::chrono::milliseconds(20));
+    std::shared_ptr<Connection> reader = connect("main.db");
+    std::shared_ptr<SqlResult> cursor = reader->compileSQL("SELECT a FROM t")->execQuery();
+    ASSERT_FALSE(cursor->eof());  // the reader's lock keeps the commit from taking the file
+    std::shared_ptr<Statement> insert = connection_->compileSQL("INSERT INTO t VALUES (3)");
+    EXPECT_EQ(thrownCode([&] { insert->execDML(); }), SQLITE_BUSY);
+    EXPECT_TRUE(lockIsFree(connection_));
+    cursor.reset();
+    EXPECT_EQ(run("SELECT count(*) FROM t"), "2");
+    // Inside an outer level the statement only counts; the outer commit decides.
+    connection_->begin();
+    EXPECT_EQ(insert->execDML(), 1);
+    EXPECT_TRUE(connection_->commit());
+    EXPECT_EQ(run("SELECT count(*) FROM t"), "3");
+}
 
 TEST_F(TransactionFaultTest, FailedBeginGivesItsLevelBack) {
     run("BEGIN");  // opened behind the connection's back, so its own "begin" fails

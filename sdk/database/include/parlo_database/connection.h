@@ -57,7 +57,8 @@ public:
 
 private:
     explicit Connection(std::shared_ptr<SQLiteDB> database);
-    void runTransactionSql(sqlite3* handle, const char* sql, bool throwOnFailure);
+    // Runs "begin", "commit" or "rollback"; a failure is logged under `function`, the caller.
+    void runTransactionSql(sqlite3* handle, const char* sql, bool throwOnFailure, const char* function);
     bool holdsLock() const { return owner_.load() == std::this_thread::get_id(); }
 
     SQLiteDB* sqliteDB_;

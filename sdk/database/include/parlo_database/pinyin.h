@@ -5,7 +5,8 @@
 namespace parlo::database {
 
 // The reading used in pass `pass` for a character of U+4E00 to U+9FA5 (the last one when it has
-// fewer readings); `count` receives its number of readings.
+// fewer readings); `count` receives its number of readings. Other characters and a negative
+// pass give an empty syllable and count 0.
 const char* pinyinReading(char32_t character, int pass, int& count);
 
 // Writes the pinyin spelling and the initials of a UTF-8 text into the caller's buffers as

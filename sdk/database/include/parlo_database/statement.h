@@ -29,6 +29,9 @@ public:
     int bind(int index, unsigned int value);
     int bind(int index, std::int64_t value);
     int bind(int index, std::uint64_t value);
+    // SQLite's sqlite3_int64 and sqlite3_uint64 (long long here, while int64_t is long).
+    int bind(int index, long long value);
+    int bind(int index, unsigned long long value);
     int bind(int index, double value);
     int bind(int index, const void* data, int size);
 

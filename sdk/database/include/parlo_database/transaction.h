@@ -13,7 +13,13 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
+    // Ends the level before the scope does: commits; when that fails, rolls back and throws the
+    // commit's SqlException, so a write that was lost is not taken for done.
+    void commit();
+
 private:
+    void end(const char* function);
+
     Connection* connection_;
     bool active_ = false;
 };

@@ -9,7 +9,9 @@
 namespace cipherdb {
 
 int open(const char* path, sqlite3** db) {
+    if (db == nullptr) return SQLITE_MISUSE;
     *db = nullptr;
+    if (path == nullptr) return SQLITE_MISUSE;
     int rc = registerVfs();
     if (rc != SQLITE_OK) return rc;
     // The system library reads "file:" names as URIs, whose parameters could choose another VFS.

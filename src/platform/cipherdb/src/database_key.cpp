@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 
 #include "cipherdb/cipherdb.h"
+#include "page_buffer.h"
 
 namespace cipherdb {
 
@@ -50,8 +51,8 @@ int DatabaseKey::cipherForSalt(const std::uint8_t* salt, PageCipher** out) {
 
 bool DatabaseKey::confirmed() {
     if (confirmed_) return true;
-    std::vector<std::uint8_t> stored(kPageSize);
-    std::vector<std::uint8_t> plain(kPageSize);
+    PageBuffer stored;
+    PageBuffer plain;
     PageCipher* pageCipher = nullptr;
     confirmed_ = databaseFile_->pMethods->xRead(databaseFile_, stored.data(), kPageSize, 0) == SQLITE_OK &&
                  cipherForSalt(stored.data(), &pageCipher) == SQLITE_OK &&

@@ -19,6 +19,10 @@ void putBigEndian(std::uint32_t value, std::uint8_t* bytes) {
     bytes[3] = static_cast<std::uint8_t>(value);
 }
 
+// The magic that starts every journal header; the header's checksum nonce lies 12 bytes in.
+constexpr std::uint8_t kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+constexpr int kNonceOffset = 12;
+
 // The bytes SQLite's journal checksum adds up: every 200th byte from the end of the page.
 std::uint32_t checksumSamples(const std::uint8_t* page) {
     std::uint32_t sum = 0;
@@ -29,7 +33,7 @@ std::uint32_t checksumSamples(const std::uint8_t* page) {
 }  // namespace
 
 JournalFile::JournalFile(sqlite3_file* file, std::shared_ptr<DatabaseKey> key)
-    : FileCodec(file, std::move(key)), stored_(kPageSize) {}
+    : FileCodec(file, std::move(key)) {}
 
 bool JournalFile::isChecksum(int amount, sqlite3_int64 offset) const {
     return amount == 4 && next_ == Next::Checksum && offset == expectedOffset_;
@@ -79,19 +83,29 @@ int JournalFile::readPageImage(std::uint8_t* out, sqlite3_int64 offset) {
         std::memset(out, 0, kPageSize);
         return rc;
     }
-    std::uint32_t mismatch = 0;
-    if (cipher->decrypt(pageNumber_, stored_.data(), out)) {
+    tornRecord_ = !cipher->decrypt(pageNumber_, stored_.data(), out);
+    if (!tornRecord_) {
         key_->confirm();
     } else {
         // A wrong key must leave the journal for the right one; with the right key a record
         // that fails its HMAC is torn, and a checksum that cannot match ends the journal there.
+        // (Derived from the header's nonce: the stored checksum covers bytes the tear may have
+        // changed, so a shift of it could match by chance.)
         if (!key_->confirmed()) return SQLITE_NOTADB;
-        mismatch = 1;
+        tornChecksum_ = nonce_ + checksumSamples(out) + 1;
     }
-    checksumShift_ = checksumSamples(stored_.data()) - checksumSamples(out) - mismatch;
+    checksumShift_ = checksumSamples(stored_.data()) - checksumSamples(out);
     next_ = Next::Checksum;
     expectedOffset_ = offset + kPageSize;
     return SQLITE_OK;
+}
+
+int JournalFile::readNonce(sqlite3_int64 headerOffset) {
+    std::uint8_t nonce[4];
+    int rc = readFile(nonce, sizeof nonce, headerOffset + kNonceOffset);
+    nonce_ = rc == SQLITE_OK ? getBigEndian(nonce) : 0;
+    // A header cut short is SQLite's to judge; only the nonce is wanted here.
+    return rc == SQLITE_IOERR_SHORT_READ ? SQLITE_OK : rc;
 }
 
 int JournalFile::read(void* buffer, int amount, sqlite3_int64 offset) {
@@ -102,9 +116,11 @@ int JournalFile::read(void* buffer, int amount, sqlite3_int64 offset) {
     int rc = readFile(buffer, amount, offset);
     if (rc != SQLITE_OK) return rc;
     if (checksum)
-        putBigEndian(getBigEndian(out) - checksumShift_, out);
+        putBigEndian(tornRecord_ ? tornChecksum_ : getBigEndian(out) - checksumShift_, out);
     else if (amount == 4)
         expectPageImage(out, offset);
+    else if (amount == sizeof kJournalMagic && std::memcmp(out, kJournalMagic, sizeof kJournalMagic) == 0)
+        return readNonce(offset);
     return SQLITE_OK;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "file_codec.h"
+#include "page_buffer.h"
 
 namespace cipherdb {
 
@@ -27,13 +27,19 @@ private:
     bool isPageImage(int amount, sqlite3_int64 offset) const;
     void expectPageImage(const std::uint8_t* pageNumber, sqlite3_int64 offset);
     int readPageImage(std::uint8_t* out, sqlite3_int64 offset);
+    int readNonce(sqlite3_int64 headerOffset);
 
     Next next_ = Next::Anything;
     sqlite3_int64 expectedOffset_ = 0;
     std::uint32_t pageNumber_ = 0;
     // What to add to SQLite's checksum to get the stored one.
     std::uint32_t checksumShift_ = 0;
-    std::vector<std::uint8_t> stored_;
+    // The checksum nonce of the journal header read last, and whether the record being read failed
+    // its HMAC: its checksum is then made one that cannot match.
+    std::uint32_t nonce_ = 0;
+    bool tornRecord_ = false;
+    std::uint32_t tornChecksum_ = 0;
+    PageBuffer stored_;
 };
 
 }  // namespace cipherdb

@@ -23,14 +23,21 @@ void writeOpeningHeader(std::uint8_t* page) {
     page[23] = 32;
 }
 
+// Whether a pragma's value asks for the one page size there is: decimal digits only, so that
+// no other spelling (hexadecimal, a sign) slips through as something SQLite reads differently.
+bool isPageSize(const char* value) {
+    if (*value == '\0' || std::strspn(value, "0123456789") != std::strlen(value)) return false;
+    while (*value == '0' && value[1] != '\0') ++value;
+    return std::strcmp(value, "4096") == 0;
+}
+
 std::uint32_t pageNumberAt(sqlite3_int64 offset) {
     return static_cast<std::uint32_t>(offset / kPageSize) + 1;
 }
 
 }  // namespace
 
-MainFile::MainFile(sqlite3_file* file)
-    : FileCodec(file, std::make_shared<DatabaseKey>(file)), stored_(kPageSize), plain_(kPageSize) {}
+MainFile::MainFile(sqlite3_file* file) : FileCodec(file, std::make_shared<DatabaseKey>(file)) {}
 
 int MainFile::readPage(std::uint32_t pageNumber, std::uint8_t* out) {
     int rc = readFile(stored_.data(), kPageSize, static_cast<sqlite3_int64>(pageNumber - 1) * kPageSize);
@@ -71,16 +78,32 @@ int MainFile::write(const void* buffer, int amount, sqlite3_int64 offset) {
     return writeFile(stored_.data(), kPageSize, offset);
 }
 
+// Pragmas that would make SQLite write pages the cipher cannot carry are refused here, before
+// SQLite acts on them: another page size (it takes effect with VACUUM and ruins the file) and WAL
+// (its file would hold plain pages).
 int MainFile::pragma(char** arguments) {
-    if (sqlite3_stricmp(arguments[1], "cipher_page_size") != 0)
-        return FileCodec::fileControl(SQLITE_FCNTL_PRAGMA, arguments);
-    if (arguments[2] == nullptr) {
+    const char* name = arguments[1];
+    const char* value = arguments[2];
+    const bool cipherPageSize = sqlite3_stricmp(name, "cipher_page_size") == 0;
+    if (cipherPageSize && value == nullptr) {
         arguments[0] = sqlite3_mprintf("%d", kPageSize);
         return SQLITE_OK;
     }
-    if (std::strcmp(arguments[2], "4096") == 0) return SQLITE_OK;
-    arguments[0] = sqlite3_mprintf("cipher_page_size is fixed at %d", kPageSize);
-    return SQLITE_ERROR;
+    if ((cipherPageSize || sqlite3_stricmp(name, "page_size") == 0) && value != nullptr) {
+        if (!isPageSize(value)) {
+            arguments[0] = sqlite3_mprintf("%s is fixed at %d", name, kPageSize);
+            return SQLITE_ERROR;
+        }
+        if (cipherPageSize) return SQLITE_OK;
+    }
+    if (sqlite3_stricmp(name, "locking_mode") == 0 && value != nullptr)
+        exclusiveLocking_ = sqlite3_stricmp(value, "exclusive") == 0;
+    if (exclusiveLocking_ && sqlite3_stricmp(name, "journal_mode") == 0 && value != nullptr &&
+        sqlite3_stricmp(value, "wal") == 0) {
+        arguments[0] = sqlite3_mprintf("journal_mode WAL is not available for encrypted databases");
+        return SQLITE_ERROR;
+    }
+    return FileCodec::fileControl(SQLITE_FCNTL_PRAGMA, arguments);
 }
 
 int MainFile::fileControl(int op, void* argument) {

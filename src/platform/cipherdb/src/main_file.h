@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "file_codec.h"
+#include "page_buffer.h"
 
 namespace cipherdb {
 
@@ -20,8 +20,10 @@ private:
     int readPage(std::uint32_t pageNumber, std::uint8_t* out);
     int pragma(char** arguments);
 
-    std::vector<std::uint8_t> stored_;
-    std::vector<std::uint8_t> plain_;
+    PageBuffer stored_;
+    PageBuffer plain_;
+    // Set by "PRAGMA locking_mode": SQLite then keeps a WAL index in memory and could turn WAL on.
+    bool exclusiveLocking_ = false;
 };
 
 }  // namespace cipherdb

@@ -12,7 +12,8 @@ inline constexpr int kReservedBytes = 48;
 
 // Opens (creating when missing) `path` (UTF-8) through the encrypting VFS, read-write, with the
 // temporary store in memory. Returns an SQLite result code; like sqlite3_open_v2, *db is set
-// whenever memory allowed, also on failure, and the caller closes it.
+// whenever memory allowed, also on failure, and the caller closes it. A null `path` or `db` is
+// refused with SQLITE_MISUSE (and no database).
 int open(const char* path, sqlite3** db);
 
 // Gives the passphrase of a database opened with `open`; nothing is read until the first
