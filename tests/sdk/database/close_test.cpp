@@ -124,15 +124,21 @@ TEST_P(WaitingCloseTest, CloseReturnsWhileAnotherThreadWaitsForTheTransaction) {
         const bool closed = closeCode == 0;
         const int commitCode = thrownCode([&] { connection->commit(); });
         EXPECT_EQ(commitCode, closed ? kNoHandleCode : 0);
-        if (commitCode != 0) EXPECT_EQ(thrownCode([&] { connection->rollback(); }), kNoHandleCode);
+        if (commitCode != 0) {
+            EXPECT_EQ(thrownCode([&] { connection->rollback(); }), kNoHandleCode);
+        }
         EXPECT_EQ(waiter.get(), c.waiterCode);
         EXPECT_EQ(connection->lock(), 1) << "the lock is free";
         connection->unlock();
-        if (closed) EXPECT_EQ(thrownCode([&] { connection->begin(); }), kNoHandleCode);
+        if (closed) {
+            EXPECT_EQ(thrownCode([&] { connection->begin(); }), kNoHandleCode);
+        }
     });
     ASSERT_EQ(scenario, 0) << "nothing hung";
     insert.reset();
-    if (c.closeCode != 0) EXPECT_EQ(run("SELECT count(*) FROM t"), "1") << "the waiting write went through";
+    if (c.closeCode != 0) {
+        EXPECT_EQ(run("SELECT count(*) FROM t"), "1") << "the waiting write went through";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
