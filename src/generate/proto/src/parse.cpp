@@ -1,3 +1,4 @@
+#include <memory>
 #include <proto/parse.h>
 #include <string>
 
@@ -31,14 +32,26 @@ bool CopyMessage(const google::protobuf::MessageLite& from, google::protobuf::Me
     if (&from == &to) {
         return true;
     }
-    to.Clear();
-    to.CheckTypeAndMergeFrom(from);
     // A message read by the runtime alone may hold undeclared fields; only then is there
-    // something to leave out, and the rewritten form is shorter.
-    const std::string encoded = to.SerializeAsString();
+    // something to leave out, and the rewritten form is shorter. It is read into a message of
+    // its own, so that `to` changes only once the copy is sure to succeed.
+    const std::string encoded = from.SerializeAsString();
     std::string canonical;
-    return wire::rewrite_canonical(*shape, encoded, canonical) &&
-           (canonical.size() == encoded.size() || to.ParseFromString(canonical));
+    if (!wire::rewrite_canonical(*shape, encoded, canonical)) {
+        return false;
+    }
+    const google::protobuf::MessageLite* source = &from;
+    std::unique_ptr<google::protobuf::MessageLite> trimmed;
+    if (canonical.size() != encoded.size()) {
+        trimmed.reset(from.New());
+        if (!trimmed->ParseFromString(canonical)) {
+            return false;
+        }
+        source = trimmed.get();
+    }
+    to.Clear();
+    to.CheckTypeAndMergeFrom(*source);
+    return true;
 }
 
 }  // namespace proto
