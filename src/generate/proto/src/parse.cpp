@@ -4,8 +4,17 @@
 
 #include "canonical_wire.h"
 #include "message_shape.h"
+#include "runtime_log.h"
 
 namespace proto {
+
+namespace {
+
+// Routed as the helper is loaded, before any thread reads or writes a message, so that lines
+// of parsing and of writing alike reach the SDK log and none reach standard error.
+[[maybe_unused]] const bool runtime_log_routed = (wire::route_runtime_log(), true);
+
+}  // namespace
 
 bool ParseMessage(const void* data, std::size_t size, google::protobuf::MessageLite& message) {
     if (data == nullptr && size != 0) {
