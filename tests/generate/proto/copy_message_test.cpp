@@ -44,6 +44,22 @@ TEST(CopyMessage, KeepsAStringTheCallerSetToInvalidUtf8) {
     EXPECT_EQ(copy.text(), "\xFF");
 }
 
+// Leaving out the undeclared fields means reading the message again, which refuses the
+// caller's invalid UTF-8; the copy fails and the target keeps what it held.
+TEST(CopyMessage, FailingToLeaveOutUndeclaredFieldsLeavesTheTargetAlone) {
+    proto::SendMsgRequest source;
+    ASSERT_TRUE(source.ParseFromString(from_hex("0A 06 0A 01 6D F8 07 01")));
+    source.mutable_payload()->set_msg_id("\xFF");
+
+    proto::SendMsgRequest target;
+    target.mutable_payload()->set_msg_id("kept");
+    target.mutable_payload()->add_to()->set_id(7);
+    const std::string before = target.SerializeAsString();
+
+    EXPECT_FALSE(proto::CopyMessage(source, target));
+    EXPECT_EQ(to_hex(target.SerializeAsString()), to_hex(before));
+}
+
 TEST(CopyMessage, RefusesAnotherTypeAndLeavesTheTargetAlone) {
     proto::UserInfo user;
     user.set_id(7);

@@ -42,6 +42,8 @@ struct PARLO_API MessageContent {
     MessageContent() = default;
     MessageContent(const MessageContent&) = default;
     MessageContent& operator=(const MessageContent&) = default;
+    MessageContent(MessageContent&&) = default;
+    MessageContent& operator=(MessageContent&&) = default;
     virtual ~MessageContent();
 
     std::string extData;
@@ -122,12 +124,14 @@ struct RichTextElement {
     std::shared_ptr<FaceMessage> face;
 };
 
-// The ten kinds of body. Each copies its base part and then its own fields.
+// The ten kinds of body. Each copies or moves its base part and then its own fields.
 
 struct PARLO_API MessageRichText : MessageContent {
     MessageRichText() = default;
     MessageRichText(const MessageRichText&) = default;
     MessageRichText& operator=(const MessageRichText&) = default;
+    MessageRichText(MessageRichText&&) = default;
+    MessageRichText& operator=(MessageRichText&&) = default;
     ~MessageRichText() override;
 
     std::list<RichTextElement> items;
@@ -137,6 +141,8 @@ struct PARLO_API MessageAudioOffline : MessageContent {
     MessageAudioOffline() = default;
     MessageAudioOffline(const MessageAudioOffline&) = default;
     MessageAudioOffline& operator=(const MessageAudioOffline&) = default;
+    MessageAudioOffline(MessageAudioOffline&&) = default;
+    MessageAudioOffline& operator=(MessageAudioOffline&&) = default;
     ~MessageAudioOffline() override;
 
     std::wstring audioUrl;
@@ -148,6 +154,8 @@ struct PARLO_API MessageVideoOffline : MessageContent {
     MessageVideoOffline() = default;
     MessageVideoOffline(const MessageVideoOffline&) = default;
     MessageVideoOffline& operator=(const MessageVideoOffline&) = default;
+    MessageVideoOffline(MessageVideoOffline&&) = default;
+    MessageVideoOffline& operator=(MessageVideoOffline&&) = default;
     ~MessageVideoOffline() override;
 
     std::wstring videoUrl;
@@ -160,6 +168,8 @@ struct PARLO_API MessageLocation : MessageContent {
     MessageLocation() = default;
     MessageLocation(const MessageLocation&) = default;
     MessageLocation& operator=(const MessageLocation&) = default;
+    MessageLocation(MessageLocation&&) = default;
+    MessageLocation& operator=(MessageLocation&&) = default;
     ~MessageLocation() override;
 
     std::wstring address;
@@ -172,6 +182,8 @@ struct PARLO_API MessageOfflineFile : MessageContent {
     MessageOfflineFile() = default;
     MessageOfflineFile(const MessageOfflineFile&) = default;
     MessageOfflineFile& operator=(const MessageOfflineFile&) = default;
+    MessageOfflineFile(MessageOfflineFile&&) = default;
+    MessageOfflineFile& operator=(MessageOfflineFile&&) = default;
     ~MessageOfflineFile() override;
 
     std::wstring fileId;
@@ -186,6 +198,8 @@ struct PARLO_API MessageLink : MessageContent {
     MessageLink() = default;
     MessageLink(const MessageLink&) = default;
     MessageLink& operator=(const MessageLink&) = default;
+    MessageLink(MessageLink&&) = default;
+    MessageLink& operator=(MessageLink&&) = default;
     ~MessageLink() override;
 
     uint32_t linkType = 1;
@@ -201,6 +215,8 @@ struct PARLO_API MessageForwardMsgs : MessageContent {
     MessageForwardMsgs() = default;
     MessageForwardMsgs(const MessageForwardMsgs&) = default;
     MessageForwardMsgs& operator=(const MessageForwardMsgs&) = default;
+    MessageForwardMsgs(MessageForwardMsgs&&) = default;
+    MessageForwardMsgs& operator=(MessageForwardMsgs&&) = default;
     ~MessageForwardMsgs() override;
 
     uint32_t forwardInfo1 = 0;
@@ -214,6 +230,8 @@ struct PARLO_API MessageRecall : MessageContent {
     MessageRecall() = default;
     MessageRecall(const MessageRecall&) = default;
     MessageRecall& operator=(const MessageRecall&) = default;
+    MessageRecall(MessageRecall&&) = default;
+    MessageRecall& operator=(MessageRecall&&) = default;
     ~MessageRecall() override;
 
     uint64_t msgTime = 0;  // time of the recalled message
@@ -223,6 +241,8 @@ struct PARLO_API MessageCustom : MessageContent {
     MessageCustom() = default;
     MessageCustom(const MessageCustom&) = default;
     MessageCustom& operator=(const MessageCustom&) = default;
+    MessageCustom(MessageCustom&&) = default;
+    MessageCustom& operator=(MessageCustom&&) = default;
     ~MessageCustom() override;
 
     uint32_t customType = 0;
@@ -234,6 +254,8 @@ struct PARLO_API MessageBiz : MessageContent {
     MessageBiz() = default;
     MessageBiz(const MessageBiz&) = default;
     MessageBiz& operator=(const MessageBiz&) = default;
+    MessageBiz(MessageBiz&&) = default;
+    MessageBiz& operator=(MessageBiz&&) = default;
     ~MessageBiz() override;
 
     std::wstring body;

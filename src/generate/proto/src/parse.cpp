@@ -1,10 +1,20 @@
+#include <memory>
 #include <proto/parse.h>
 #include <string>
 
 #include "canonical_wire.h"
 #include "message_shape.h"
+#include "runtime_log.h"
 
 namespace proto {
+
+namespace {
+
+// Routed as the helper is loaded, before any thread reads or writes a message, so that lines
+// of parsing and of writing alike reach the SDK log and none reach standard error.
+[[maybe_unused]] const bool runtime_log_routed = (wire::route_runtime_log(), true);
+
+}  // namespace
 
 bool ParseMessage(const void* data, std::size_t size, google::protobuf::MessageLite& message) {
     if (data == nullptr && size != 0) {
@@ -31,14 +41,26 @@ bool CopyMessage(const google::protobuf::MessageLite& from, google::protobuf::Me
     if (&from == &to) {
         return true;
     }
-    to.Clear();
-    to.CheckTypeAndMergeFrom(from);
     // A message read by the runtime alone may hold undeclared fields; only then is there
-    // something to leave out, and the rewritten form is shorter.
-    const std::string encoded = to.SerializeAsString();
+    // something to leave out, and the rewritten form is shorter. It is read into a message of
+    // its own, so that `to` changes only once the copy is sure to succeed.
+    const std::string encoded = from.SerializeAsString();
     std::string canonical;
-    return wire::rewrite_canonical(*shape, encoded, canonical) &&
-           (canonical.size() == encoded.size() || to.ParseFromString(canonical));
+    if (!wire::rewrite_canonical(*shape, encoded, canonical)) {
+        return false;
+    }
+    const google::protobuf::MessageLite* source = &from;
+    std::unique_ptr<google::protobuf::MessageLite> trimmed;
+    if (canonical.size() != encoded.size()) {
+        trimmed.reset(from.New());
+        if (!trimmed->ParseFromString(canonical)) {
+            return false;
+        }
+        source = trimmed.get();
+    }
+    to.Clear();
+    to.CheckTypeAndMergeFrom(*source);
+    return true;
 }
 
 }  // namespace proto

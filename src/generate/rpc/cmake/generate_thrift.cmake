@@ -1,4 +1,6 @@
 # Build step of one schema: runs the thrift compiler, then
+# - makes the generated readers grow a list as its elements arrive (rpc/list_reading.h) instead
+#   of sizing it by the count the peer announced;
 # - makes the generated synchronous and concurrent clients fail on a reply of the wrong message
 #   type or method name (as generated, such a reply is skipped and the client then reads its
 #   result from whatever input follows);
@@ -43,11 +45,37 @@ if(NOT printing_left EQUAL -1 OR unfixed_enum)
 endif()
 file(WRITE ${types_header} "${text}")
 
+# Every list is read as `this->F.resize(_sizeN); uint32_t _iN; for (...) { <read F[_iN]> }`.
+function(grow_lists_as_elements_arrive source text_var)
+  set(text "${${text_var}}")
+  count_matches(lists "readListBegin\\(" "${text}")
+  if(lists EQUAL 0)
+    return()
+  endif()
+  string(REGEX REPLACE
+    "\n *(this->[A-Za-z0-9_]+)\\.resize\\(_size[0-9]+\\);\n( *uint32_t (_i[0-9]+);\n *for \\(_i[0-9]+ = 0; _i[0-9]+ < _size[0-9]+; \\+\\+_i[0-9]+\\)\n( *){\n)"
+    "\n\\2\\4  ::parlo::rpc::make_room_for_element(\\1, \\3);\n"
+    text "${text}")
+  count_matches(grown "make_room_for_element\\(" "${text}")
+  string(FIND "${text}" ".resize(" sized_up_front)
+  if(NOT grown EQUAL lists OR NOT sized_up_front EQUAL -1)
+    message(FATAL_ERROR "${source}: the generated list readers no longer have the expected shape "
+      "(${grown} of ${lists} lists changed); review cmake/generate_thrift.cmake for this thrift version")
+  endif()
+  string(FIND "${text}" "\n#include " first_include)
+  string(SUBSTRING "${text}" 0 ${first_include} head)
+  string(SUBSTRING "${text}" ${first_include} -1 tail)
+  set(text "${head}\n#include <rpc/list_reading.h>${tail}")
+  set(${text_var} "${text}" PARENT_SCOPE)
+endfunction()
+
 file(GLOB sources ${STAGE_DIR}/*.cpp)
 foreach(source IN LISTS sources)
   file(READ ${source} text)
+  grow_lists_as_elements_arrive(${source} text)
   count_matches(receivers "Client::recv_" "${text}")
   if(receivers EQUAL 0)
+    file(WRITE ${source} "${text}")
     continue()
   endif()
   count_matches(concurrent_receivers "ConcurrentClient::recv_" "${text}")

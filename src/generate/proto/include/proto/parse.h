@@ -18,7 +18,9 @@ bool ParseMessage(const void* data, std::size_t size, google::protobuf::MessageL
 bool ParseMessage(std::string_view bytes, google::protobuf::MessageLite& message);
 
 // Makes `to` a copy of `from` without any field the schema does not declare. Fails, leaving
-// `to` untouched, when the two are not of the same type or the type is outside the schema.
+// `to` untouched, when the two are not of the same type, the type is outside the schema, or
+// `from` holds both undeclared fields and a string that is not UTF-8 (leaving the fields out
+// reads the message again, and the runtime refuses the string).
 bool CopyMessage(const google::protobuf::MessageLite& from, google::protobuf::MessageLite& to);
 
 }  // namespace proto

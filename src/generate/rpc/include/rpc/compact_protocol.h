@@ -31,12 +31,15 @@ inline constexpr ReadLimits kEnterpriseFileLimits{std::numeric_limits<int32_t>::
 std::shared_ptr<apache::thrift::protocol::TCompactProtocol> compact_protocol(
     std::shared_ptr<apache::thrift::transport::TTransport> transport, ReadLimits limits = kReplyLimits);
 
-// A fresh buffer holding a copy of one received packet. Containers announcing more elements
-// than the packet has bytes left fail before anything is allocated for them.
+// A fresh buffer holding a copy of one received packet. Its message size is the packet's length,
+// so reading past the packet fails.
 std::shared_ptr<apache::thrift::transport::TMemoryBuffer> packet_buffer(std::string_view packet);
 
 // The compact protocol reading one received packet from a fresh buffer, within `limits` and
-// within the packet: a string or container announced larger than the packet fails at once.
+// within the packet: a string or container announcing more bytes or elements than the packet
+// has fails at once. The protocol counts an empty record as no bytes, so a list of records may
+// still announce one element per byte left; the generated readers grow lists as elements
+// arrive (rpc/list_reading.h), so what such a list takes stays within what its bytes fill.
 std::shared_ptr<apache::thrift::protocol::TCompactProtocol> packet_reader(std::string_view packet,
                                                                           ReadLimits limits = kReplyLimits);
 
