@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <list>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace parlo::common {
 
@@ -47,6 +50,19 @@ public:
     static bool parseFileUrl(const std::string& url, std::string& path);
     static bool parseFileUrl(const std::wstring& url, std::wstring& path);
     static bool isHttpUrl(const std::string& url);
+
+    // Id and text lists for log lines: "[" and every element followed by ", ", then "]" (so
+    // [1, 2, ] and []). Numbers in decimal, wide text as UTF-8 to its first NUL, UTF-8 text
+    // byte for byte; nothing is quoted or escaped. A set renders in ascending order.
+    static std::string listToString(const std::list<uint32_t>& values);
+    static std::string listToString(const std::list<std::wstring>& values);
+    static std::string setToString(const std::set<int32_t>& values);
+    static std::string vectorToString(const std::vector<int32_t>& values);
+    static std::string vectorToString(const std::vector<std::string>& values);
+
+    // The system's text for an errno value, without a line break ("Unknown error <code>" for a
+    // code the system has no text for).
+    static std::string getSystemErrorText(uint32_t code);
 };
 
 }  // namespace parlo::common
