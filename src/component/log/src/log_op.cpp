@@ -36,7 +36,7 @@ bool log_op::query_interface(void**, const wchar_t*) {
 }
 
 const wchar_t* log_op::name() {
-    return L"ilog";
+    return interface_name;
 }
 
 bool log_op::is_enabled(int32_t level) {

@@ -102,16 +102,16 @@ bool dll_manager::load_log_module() {
     qel::kx::regist_info info;
     info.main = main_.get();
     info.module = record.get();
-    if (!record->load(module_path(L"bin/log.dll"))) return true;
+    if (!record->load(module_path(std::wstring(L"bin/") + qel::kx::module_files::log))) return true;
     if (!record->object->on_regist(&info, nullptr)) return true;
     dll_module* log_record = record.release();
     logs_.push_back(log_record);
-    auto* log = qel::kx::query_as<qel::kx::ilog>(log_record->object, L"ilog");
+    auto* log = qel::kx::query_as<qel::kx::ilog>(log_record->object);
     if (!log) return true;
     log_interface::instance()->attach(log);
     const std::wstring ini = main_->get_path(qel::kx::path_data) + std::wstring(L"log.ini");
     log->init_global(L"global", ini.c_str());
-    log->init(L"imain", nullptr);
+    log->init(qel::kx::imain::interface_name, nullptr);
     QEL_LOG_DEBUG(L"loading [%ls] ok !", log_record->file_path.c_str());
     return true;
 }
