@@ -81,8 +81,6 @@ bool program_running(const std::string& path) {
 
 }  // namespace
 
-// No update window exists in this build, so only a running updater counts.
-bool main_object::is_updating() {
-    return program_running(qel::kx::utility::wide_to_utf8(get_path(qel::kx::path_data_root) +
-                                                          std::wstring(L"update/mirvo_update")));
+bool updater_running(const std::wstring& data_root) {
+    return program_running(qel::kx::utility::wide_to_utf8(data_root + L"update/mirvo_update"));
 }

@@ -49,7 +49,7 @@ public:
     // interface_base
     void release() override {}
     bool query_interface(void** out, const wchar_t* name) override;
-    const wchar_t* name() override { return L"imain"; }
+    const wchar_t* name() override { return interface_name; }
 
     // imain
     bool register_item(void* item, int32_t kind, intptr_t ignored) override;
@@ -71,8 +71,6 @@ public:
 
 private:
     std::wstring& path(int32_t index) { return paths_[static_cast<size_t>(index)]; }
-    std::wstring choose_data_root() const;
-    void report_invalid_data_root();
     bool register_tab(const qel::kx::main_tab_info& tab);
 
     dll_manager& loader_;
