@@ -14,6 +14,8 @@
 #include "interface/log_interface.h"
 #include "line_log.h"
 
+using namespace ferlo;
+
 namespace {
 
 using qel::kx::event_param;

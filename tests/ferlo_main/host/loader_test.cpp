@@ -6,6 +6,8 @@
 #include "uilib/language.h"
 #include "uilib/log.h"
 
+using namespace ferlo;
+
 namespace {
 
 // Collects the toolkit's diagnostics (the unattended message boxes) while it lives.

@@ -9,6 +9,8 @@
 #include "install_tree.h"
 #include "interface/ilog.h"
 
+using namespace ferlo;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 
+namespace ferlo {
+
 namespace {
 
 // How long the event thread waits for an event before it looks at the queue's state again.
@@ -152,3 +154,5 @@ int host_dispatch_sys_event(sys_event_mgr& bus, int32_t event_type, int32_t ev, 
     forward_to_login_center(event_type, ev, wparam, lparam, param);
     return bus.dispatch_sys_event(event_type, ev, wparam, lparam, param);
 }
+
+}  // namespace ferlo

@@ -14,6 +14,8 @@
 #include "uilib/language.h"
 #include "uilib/message_box.h"
 
+namespace ferlo {
+
 namespace {
 
 using qel::kx::events::WM_GLB_IM2UI_IM_REG_RET;
@@ -155,3 +157,5 @@ void dlg_login::OnFinalMessage(UiLib::HWND) {
     if (!main_opened_) UiLib::PostQuitMessage(0);
     delete this;
 }
+
+}  // namespace ferlo

@@ -22,6 +22,7 @@
 #include "winport/process.h"
 #include "winport/profile.h"
 
+namespace ferlo {
 namespace {
 
 bool exists(const std::wstring& path) {
@@ -110,8 +111,11 @@ void shut_down(winport::ModuleHandle crash_handler) {
 }
 
 }  // namespace
+}  // namespace ferlo
 
 namespace ferlo_main {
+
+using namespace ferlo;
 
 bool display_available() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -177,6 +181,8 @@ int run(std::vector<std::wstring> arguments) {
 
 }  // namespace ferlo_main
 
+namespace ferlo {
+
 bool init_components() {
     dll_manager* manager = dll_manager::instance();
     manager->init_component();
@@ -184,3 +190,5 @@ bool init_components() {
     info.main = &manager->main();
     return manager->regist_component(&info);
 }
+
+}  // namespace ferlo

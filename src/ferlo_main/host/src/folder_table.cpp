@@ -11,6 +11,8 @@
 #include "winport/known_folders.h"
 #include "winport/profile.h"
 
+namespace ferlo {
+
 namespace {
 
 std::wstring with_separator(std::wstring folder) {
@@ -46,3 +48,5 @@ void report_invalid_data_root(const std::wstring& data_root) {
     UiLib::MessageBoxW::Show(nullptr, text.c_str(), caption.GetData(), UiLib::MessageBoxW::MBB_OK,
                              UiLib::MessageBoxW::MBI_ERROR);
 }
+
+}  // namespace ferlo

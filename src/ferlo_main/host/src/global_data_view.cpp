@@ -4,6 +4,8 @@
 #include "interface/istr.h"
 #include "interface/statebank_wrapper.h"
 
+namespace ferlo {
+
 bool global_data_bound(const main_object& main) {
     const qel::kx::statebank_wrapper* wrapper = main.get_statebank_wrapper();
     return wrapper && wrapper->user_mgr;
@@ -38,3 +40,5 @@ std::wstring web_config_value(const main_object& main, const wchar_t* key) {
     if (!wrapper->web_srv_ini_op->get_url(key, L"", &value)) return L"";
     return value.c_str();
 }
+
+}  // namespace ferlo

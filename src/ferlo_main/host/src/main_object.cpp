@@ -16,6 +16,8 @@
 #include "interface/statebank_wrapper.h"
 #include "winport/profile.h"
 
+namespace ferlo {
+
 namespace {
 
 bool starts_with(const wchar_t* text, const wchar_t* prefix) {
@@ -259,3 +261,5 @@ void main_object::destroy_statebank_wrapper() {
     delete statebank_;
     statebank_ = nullptr;
 }
+
+}  // namespace ferlo

@@ -14,6 +14,8 @@
 #include "uilib/window.h"
 #include "winport/profile.h"
 
+namespace ferlo {
+
 void update_scheduler::schedule_update_check(UiLib::HWND window, bool first) {
     if (hooks_.window_exists()) return;
     const std::wstring configured = hooks_.configured_max_minutes();
@@ -84,3 +86,5 @@ bool program_running(const std::string& path) {
 bool updater_running(const std::wstring& data_root) {
     return program_running(qel::kx::utility::wide_to_utf8(data_root + L"update/mirvo_update"));
 }
+
+}  // namespace ferlo

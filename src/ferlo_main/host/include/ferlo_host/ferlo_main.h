@@ -19,8 +19,12 @@ bool check_modules_version();
 
 }  // namespace ferlo_main
 
+namespace ferlo {
+
 // The login window's start-up: loads the components and registers them with the main object.
 bool init_components();
 
 // Set for unattended runs: the login window closes itself once it is shown.
 inline constexpr const char* autoclose_variable = "MIRVO_AUTOCLOSE";
+
+}  // namespace ferlo

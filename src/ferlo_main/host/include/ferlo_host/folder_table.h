@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+namespace ferlo {
+
 // The rules behind the main object's folder table.
 
 // Profile strings are read like a 255-character buffer.
@@ -19,3 +21,5 @@ std::wstring choose_data_root(const std::wstring& program_folder, const std::wst
 
 // Tells the user that `data_root` can be neither made nor written.
 void report_invalid_data_root(const std::wstring& data_root);
+
+}  // namespace ferlo

@@ -12,6 +12,8 @@
 namespace qel::kx {
 class statebank_wrapper;
 }
+namespace ferlo {
+
 class dll_manager;
 
 // The host's imain: folder table, version, ui_config access, routing to the loaded modules,
@@ -85,3 +87,5 @@ private:
     void* login_window_ = nullptr;
     qel::kx::statebank_wrapper* statebank_ = nullptr;
 };
+
+}  // namespace ferlo

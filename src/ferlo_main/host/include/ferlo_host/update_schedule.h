@@ -6,6 +6,8 @@
 
 #include "uilib/types.h"
 
+namespace ferlo {
+
 // When the host offers an update: at once, or after a random delay of up to the configured
 // maximum. The update window itself belongs to the host windows; the scheduler reaches it and
 // the rest of the process through these hooks.
@@ -48,3 +50,5 @@ bool updater_running(const std::wstring& data_root);
 inline void schedule_update_check(UiLib::HWND window, bool first) {
     host_update_scheduler().schedule_update_check(window, first);
 }
+
+}  // namespace ferlo
