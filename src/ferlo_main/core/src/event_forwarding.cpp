@@ -1,4 +1,4 @@
-#include "event_forwarding.h"
+#include "ferlo_core/event_forwarding.h"
 
 #include <span>
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <uilib/dispatcher.h>
 
-#include "event_forwarding.h"
+#include "ferlo_core/event_forwarding.h"
 #include "ferlo_core/shared_event_param.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
@@ -42,7 +42,11 @@ int sys_event_mgr::dispatch_sys_event(int32_t event_type, int32_t ev, intptr_t w
     // event that finds it opened meanwhile still lands after the replayed ones.
     std::lock_guard guard(pending_lock_);
     r = queue().putq_past_mark(record);
-    if (r != 0) {
+    if (r != 0 && stopping_) {
+        // After stop nothing is delivered any more, and the payload's code may be unloaded
+        // soon: give the references back now.
+        discard(record);
+    } else if (r != 0) {
         QEL_LOG_DEBUG(L"sys_event_mgr::dispatch_sys_event() putq r=%d, event_type = %d, ev = %d", r,
                       event_type, ev);
         pending_.push_back(record);
@@ -81,6 +85,11 @@ void sys_event_mgr::stop() {
         wait(-1);
     }
     for (DISPATCH_PARAM_T* record : queue().take_all()) discard(record);
+    // Events posted before a start that never came: their payloads belong to modules that are
+    // unloaded after this, so they go now.
+    std::lock_guard guard(pending_lock_);
+    for (DISPATCH_PARAM_T* record : pending_) discard(record);
+    pending_.clear();
 }
 
 int sys_event_mgr::svc() {

@@ -99,13 +99,7 @@ void shut_down(winport::ModuleHandle crash_handler) {
     delete_old_files(data_root + L"log/");
     delete_old_files(data_root + L"parlo_log/");
     QEL_LOG_INFO(L"ferlo_main: old log files removed");
-    main.event_bus().stop();
-    main.destroy_statebank_wrapper();
-    manager->destroy_plugin_objs();
-    manager->destroy_component_objs();
-    manager->destroy_log_objs();
-    QEL_LOG_INFO(L"ferlo_main: unloading the modules");
-    dll_manager::destroy_instance();
+    unload_modules();
     if (crash_handler) winport::free_module(crash_handler);
     UiLib::CPaintManagerUI::Term();
 }
@@ -182,6 +176,19 @@ int run(std::vector<std::wstring> arguments) {
 }  // namespace ferlo_main
 
 namespace ferlo {
+
+void unload_modules() {
+    dll_manager* manager = dll_manager::current();
+    if (!manager) return;
+    main_object& main = manager->main();
+    main.event_bus().stop();
+    main.destroy_statebank_wrapper();
+    manager->destroy_plugin_objs();
+    manager->destroy_component_objs();
+    manager->destroy_log_objs();
+    QEL_LOG_INFO(L"ferlo_main: unloading the modules");
+    dll_manager::destroy_instance();
+}
 
 bool init_components() {
     dll_manager* manager = dll_manager::instance();

@@ -21,6 +21,11 @@ bool check_modules_version();
 
 namespace ferlo {
 
+// The end of the shutdown: stops the event bus, drops the global-data binding, releases every
+// module object (plug-ins, components, the log component) and unloads the libraries with the
+// process's loader. Nothing a module made may be touched after it.
+void unload_modules();
+
 // The login window's start-up: loads the components and registers them with the main object.
 bool init_components();
 
