@@ -75,7 +75,11 @@ TEST(ThreadBase, StartAfterAnUnwaitedEndRunsAgain) {
     ASSERT_TRUE(thread.start());
     thread.await_ended(1);
     thread.give_ticket();
-    ASSERT_TRUE(thread.start());
+    // svc has returned its ticket; the run ends a moment later.
+    const auto limit = clock_type::now() + 5s;
+    bool restarted = false;
+    while (!(restarted = thread.start()) && clock_type::now() < limit) std::this_thread::yield();
+    ASSERT_TRUE(restarted);
     EXPECT_EQ(thread.wait(-1), 0);
     EXPECT_EQ(thread.begun, 2);
 }
