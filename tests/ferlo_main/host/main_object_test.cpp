@@ -8,6 +8,7 @@
 #include "framework/text.h"
 #include "install_tree.h"
 #include "interface/ilog.h"
+#include "uilib/log.h"
 
 using namespace ferlo;
 
@@ -40,6 +41,53 @@ TEST(MainObject, FolderTableFollowsTheConfiguredDataRoot) {
     EXPECT_EQ(main.get_path(15), nullptr);
     EXPECT_EQ(main.get_path(-1), nullptr);
     EXPECT_EQ(main.get_skin_logo_path(L"a.png"), root + L"data/skins/logo/a.png");
+}
+
+TEST(MainObject, DataRootFromTheSettingOrItsFallback) {
+    install_tree tree;
+    tree.write_file(tree.root() / "plain_file", "x");
+    const std::wstring documents_root = wide(tree.home()) + L"/Documents/Mirvo9 Files/";
+    const struct {
+        std::string configured;
+        std::wstring data_root;
+    } cases[] = {
+        // Written with "\" as on Windows: kept with "/", so the folders handed out exist.
+        {tree.root().string() + "\\win_store", wide(tree.root()) + L"/win_store/"},
+        {tree.root().string() + "\\win\\deeper\\", wide(tree.root()) + L"/win/deeper/"},
+        // Below a regular file nothing can be made: the documented fallback.
+        {(tree.root() / "plain_file/store").string(), documents_root},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.configured);
+        tree.write_file(tree.bin() / "tolv.ini", "[tolv]\nroot_data_path=" + c.configured + "\n");
+        dll_manager manager(tree.program_folder());
+        main_object& main = manager.main();
+        EXPECT_EQ(main.get_path(qel::kx::path_data_root), c.data_root);
+        for (int32_t index : {qel::kx::path_user, qel::kx::path_temp, qel::kx::path_config}) {
+            const std::wstring folder = main.get_path(index);
+            EXPECT_EQ(folder.find(L'\\'), std::wstring::npos) << folder;
+            EXPECT_TRUE(fs::is_directory(fs::path(folder))) << folder;
+        }
+    }
+}
+
+TEST(MainObject, UnusableFallbackRefusesTheLogComponentAfterTellingTheUser) {
+    install_tree tree;
+    tree.write_file(tree.root() / "plain_file", "x");
+    tree.write_file(tree.bin() / "tolv.ini",
+                    "[tolv]\nroot_data_path=" + (tree.root() / "plain_file/store").string() + "\n");
+    fs::create_directories(tree.home());
+    tree.write_file(tree.home() / "Documents", "not a folder");
+    std::vector<std::wstring> toolkit;
+    UiLib::SetLogSink([&](const std::wstring& line) { toolkit.push_back(line); });
+    {
+        dll_manager manager(tree.program_folder());
+        EXPECT_FALSE(manager.main().data_root_ok());
+        EXPECT_FALSE(manager.load_log_module());
+    }
+    UiLib::SetLogSink({});
+    ASSERT_EQ(toolkit.size(), 1u);
+    EXPECT_NE(toolkit[0].find(L"Mirvo9 Files"), std::wstring::npos) << "the message names the data root";
 }
 
 TEST(MainObject, WithoutConfigurationTheDataRootIsInDocuments) {
@@ -94,6 +142,10 @@ TEST(MainObject, RegisterItemByKind) {
     EXPECT_FALSE(main.register_item(&on, 2, 0));
     qel::kx::main_tab_info tab;
     EXPECT_FALSE(main.register_item(&tab, qel::kx::register_main_tab, 0)) << "no main window yet";
+    for (int32_t kind : {qel::kx::register_main_tab, qel::kx::register_module_handle,
+                         qel::kx::register_event_subscription}) {
+        EXPECT_FALSE(main.register_item(nullptr, kind, 0)) << kind;
+    }
 }
 
 TEST(MainObject, AnswersModuleIdsAndTheLogNameThroughTheLoadedModules) {

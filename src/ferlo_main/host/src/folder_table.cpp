@@ -13,15 +13,6 @@
 
 namespace ferlo {
 
-namespace {
-
-std::wstring with_separator(std::wstring folder) {
-    if (folder.empty() || (folder.back() != L'/' && folder.back() != L'\\')) folder += L'/';
-    return folder;
-}
-
-}  // namespace
-
 root_state check_data_root(const std::wstring& folder) {
     if (!qel::kx::utility::create_dir_tree(folder.c_str())) return root_state::missing;
     const std::string native = qel::kx::utility::wide_to_utf8(folder.c_str());
@@ -34,10 +25,8 @@ std::wstring choose_data_root(const std::wstring& program_folder, const std::wst
     std::wstring fallback = app_root;
     const std::wstring documents = winport::documents_folder();
     if (!documents.empty()) fallback = documents + L"/Mirvo9 Files/";
-    const std::wstring configured = winport::get_profile_string(L"tolv", L"root_data_path", L"",
-                                                                program_folder + L"tolv.ini", profile_buffer);
-    if (configured.empty()) return fallback;
-    const std::wstring root = with_separator(configured);
+    const std::wstring root = qel::kx::utility::read_root_data_path(program_folder);
+    if (root.empty()) return fallback;
     return check_data_root(root) == root_state::usable ? root : fallback;
 }
 

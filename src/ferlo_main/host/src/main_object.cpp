@@ -80,6 +80,7 @@ bool main_object::query_interface(void** out, const wchar_t* name) {
 }
 
 bool main_object::register_item(void* item, int32_t kind, intptr_t) {
+    if (!item) return false;
     switch (kind) {
         case qel::kx::register_main_tab:
             return register_tab(*static_cast<const qel::kx::main_tab_info*>(item));
