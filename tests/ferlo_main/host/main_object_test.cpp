@@ -1,6 +1,8 @@
 #include "ferlo_host/main_object.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dll_manager.h"
@@ -8,6 +10,7 @@
 #include "framework/text.h"
 #include "install_tree.h"
 #include "interface/ilog.h"
+#include "interface/statebank_wrapper.h"
 #include "uilib/log.h"
 
 using namespace ferlo;
@@ -182,4 +185,28 @@ TEST(MainObject, PostToTheHostSendsEnterpriseRemovalToTheMainWindows) {
     EXPECT_EQ(manager.main().post_message(L"imain", &removal, 0), -1);
     EXPECT_EQ(seen, 61u);
     get_main_event_center().RemoveEvent(qel::kx::events::EVT_ENT_REMOVED, &handler);
+}
+
+// The network watcher reads the binding on its own thread while the login window makes it.
+TEST(MainObject, TheGlobalDataBindingIsSeenOnlyComplete) {
+    install_tree tree;
+    std::filesystem::copy_file(fs::path(QEL_TEST_BIN_DIR) / "fake_statebank.dll",
+                               tree.bin() / "statebank.dll");
+    tree.write_modules_xml({"bin/statebank.dll"}, {});
+    dll_manager manager(tree.program_folder());
+    ASSERT_TRUE(manager.init_component());
+    main_object& main = manager.main();
+    std::atomic<bool> seen{false}, incomplete{false};
+    std::thread watcher([&] {
+        while (!seen) {
+            if (const qel::kx::statebank_wrapper* wrapper = main.get_statebank_wrapper()) {
+                incomplete = !wrapper->user_mgr || !wrapper->web_srv_ini_op;
+                seen = true;
+            }
+        }
+    });
+    main.create_statebank_wrapper();
+    watcher.join();
+    EXPECT_FALSE(incomplete);
+    manager.destroy_component_objs();
 }

@@ -251,16 +251,17 @@ bool main_object::is_updating() {
 }
 
 void main_object::create_statebank_wrapper() {
-    if (statebank_) return;
-    statebank_ = new qel::kx::statebank_wrapper;
-    // A failed binding is logged by the wrapper; the managers it found stay usable.
-    statebank_->init(this);
+    if (statebank_.load()) return;
+    auto* wrapper = new qel::kx::statebank_wrapper;
+    // A failed binding is logged by the wrapper; the managers it found stay usable. Filled
+    // first, published after.
+    wrapper->init(this);
+    statebank_.store(wrapper, std::memory_order_release);
 }
 
 void main_object::destroy_statebank_wrapper() {
     // The managers are the global data's single objects and ignore release.
-    delete statebank_;
-    statebank_ = nullptr;
+    delete statebank_.exchange(nullptr);
 }
 
 }  // namespace ferlo

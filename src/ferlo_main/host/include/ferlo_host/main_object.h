@@ -37,7 +37,10 @@ public:
 
     void create_statebank_wrapper();
     void destroy_statebank_wrapper();
-    qel::kx::statebank_wrapper* get_statebank_wrapper() const { return statebank_; }
+    // Other threads (the network watcher) see the binding only once it is complete.
+    qel::kx::statebank_wrapper* get_statebank_wrapper() const {
+        return statebank_.load(std::memory_order_acquire);
+    }
 
     void set_main_window(host_main_window* window) { main_window_ = window; }
     host_main_window* main_window() const { return main_window_; }
@@ -85,7 +88,7 @@ private:
     bool data_root_ok_ = true;
     host_main_window* main_window_ = nullptr;
     void* login_window_ = nullptr;
-    qel::kx::statebank_wrapper* statebank_ = nullptr;
+    std::atomic<qel::kx::statebank_wrapper*> statebank_{nullptr};
 };
 
 }  // namespace ferlo
