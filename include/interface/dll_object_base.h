@@ -6,7 +6,7 @@
 
 namespace qel::kx {
 
-// Common part of a module object: its id is "idll." followed by its file name, and destroying it
+// Common part of a module object: its id is the module-id prefix followed by its file name, and destroying it
 // releases the log object its module's sink holds.
 class dll_object_base : public virtual idll {
 public:

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "interface/interface_base.h"
+#include "interface/module_ids.h"
 
 // A level word: the low byte is the severity, the bits above it the category.
 inline constexpr int32_t QEL_BUG = 256;
@@ -35,10 +36,12 @@ struct log_settings {
     int32_t level = 0;
 };
 
-// A module's log object, handed out by the log component for the name "ilog"; each one
+// A module's log object, handed out by the log component for `interface_name`; each one
 // belongs to whoever asked for it.
 class ilog : public virtual interface_base {
 public:
+    static constexpr const wchar_t* interface_name = interface_names::ilog;
+
     virtual bool set_config(const log_settings* settings) = 0;
     virtual bool write_text(int32_t level, const wchar_t* text, int32_t length) = 0;
     virtual bool write(int32_t level, const wchar_t* source_file, int32_t line, const wchar_t* text,

@@ -5,6 +5,7 @@
 
 #include "interface/event_param.h"
 #include "interface/interface_base.h"
+#include "interface/module_ids.h"
 
 namespace qel::kx {
 
@@ -65,6 +66,8 @@ enum path_index : int32_t {
 // The host's container through which every module finds the host and the other modules.
 class imain : public interface_base {
 public:
+    static constexpr const wchar_t* interface_name = interface_names::imain;
+
     virtual bool register_item(void* item, int32_t kind, intptr_t ignored) = 0;
     virtual int32_t send_message(const wchar_t* target, intptr_t a, intptr_t b, intptr_t c) = 0;
     virtual int32_t post_message(const wchar_t* target, void* record, intptr_t a) = 0;
@@ -84,5 +87,14 @@ public:
                                               const wchar_t* fallback) = 0;
     virtual bool is_updating() = 0;
 };
+
+// Asks the module `module_id` through the host for T's own interface (T::interface_name) and
+// returns it as T (one reference owned by the caller), or null.
+template <class T>
+T* query_module_as(imain* host, const wchar_t* module_id) {
+    void* found = nullptr;
+    if (!host || !host->query_interface_ex(&found, module_id, T::interface_name)) return nullptr;
+    return static_cast<T*>(found);
+}
 
 }  // namespace qel::kx

@@ -61,12 +61,12 @@ private:
     T* held_;
 };
 
-// Asks `from` for the interface `name` and returns it as T (one reference owned by the caller),
-// or null when the object does not know the name.
+// Asks `from` for T's own interface (the name T::interface_name) and returns it as T (one
+// reference owned by the caller), or null when the object does not know the name.
 template <class T>
-T* query_as(interface_base* from, const wchar_t* name) {
+T* query_as(interface_base* from) {
     void* found = nullptr;
-    if (!from || !from->query_interface(&found, name)) return nullptr;
+    if (!from || !from->query_interface(&found, T::interface_name)) return nullptr;
     return static_cast<T*>(found);
 }
 

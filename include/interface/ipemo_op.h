@@ -4,6 +4,7 @@
 
 #include "interface/interface_base.h"
 #include "interface/istr.h"
+#include "interface/module_ids.h"
 
 // The global data's root interface and the managers it hands out, as far as the modules'
 // binding table uses them. The global-data component adds its further operations here.
@@ -58,11 +59,13 @@ class ibusi_notice_center_mgr : public kx::interface_base {};
 class inotice_center_mgr : public kx::interface_base {};
 class isync_msg_mgr : public kx::interface_base {};
 
-// Root of the global data ("ipemo_op" of "idll.statebank.dll"). Each getter stores the
+// Root of the global data (its interface of the global-data component). Each getter stores the
 // component's single manager in *out and returns true; no reference is counted for the caller
 // and the managers ignore release.
 class ipemo_op : public kx::interface_base {
 public:
+    static constexpr const wchar_t* interface_name = kx::interface_names::ipemo_op;
+
     virtual bool create_user_mgr(iuser_mgr** out) = 0;
     virtual bool create_cfg_mgr(icfg_mgr** out) = 0;
     virtual bool create_web_srv_ini_op(iweb_srv_ini_op** out) = 0;

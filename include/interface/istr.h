@@ -3,6 +3,7 @@
 #include <string>
 
 #include "interface/interface_base.h"
+#include "interface/module_ids.h"
 
 namespace qel::kx {
 
@@ -10,6 +11,8 @@ namespace qel::kx {
 // Its operations take no lock: a holder shared between threads guards reads with lock/unlock.
 class istr : public interface_base {
 public:
+    static constexpr const wchar_t* interface_name = interface_names::istr;
+
     // Valid until the next change.
     virtual const wchar_t* c_str() = 0;
     virtual int32_t length() = 0;

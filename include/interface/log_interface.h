@@ -24,7 +24,7 @@ public:
     // Releases the bound object and empties the sink.
     void detach();
 
-    // What a module object does when the host registers it: asks `main` for "ilog", attaches it,
+    // What a module object does when the host registers it: asks `main` for its log interface, attaches it,
     // initialises it with the module's own section and writes "<own_name> log initial ok !".
     // Without an answer from the host the sink stays empty. `source_file`/`line` are the caller's.
     bool bind(qel::kx::imain* main, const wchar_t* module_id, const wchar_t* own_name,

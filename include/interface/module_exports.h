@@ -38,6 +38,16 @@ public:
 private:
     class held final : public DllObject {
     public:
+        // "The count reached 0" and "the library forgets it" are one step under the slot lock,
+        // so create never hands out the object this release is deleting.
+        void release() override {
+            {
+                std::lock_guard guard(mutex());
+                if (this->dec_ref() != 0) return;
+                if (slot() == this) slot() = nullptr;
+            }
+            delete this;
+        }
         ~held() override {
             std::lock_guard guard(mutex());
             if (slot() == this) slot() = nullptr;

@@ -52,7 +52,7 @@ void log_interface::detach() {
 
 bool log_interface::bind(qel::kx::imain* main, const wchar_t* module_id, const wchar_t* own_name,
                          const wchar_t* source_file, int32_t line) {
-    auto* object = qel::kx::query_as<qel::kx::ilog>(main, L"ilog");
+    auto* object = qel::kx::query_as<qel::kx::ilog>(main);
     if (!object) return false;
     attach(object);
     object->init(module_id, nullptr);

@@ -4,6 +4,7 @@
 
 #include "framework/text.h"
 #include "winport/known_folders.h"
+#include "winport/profile.h"
 
 namespace qel::kx::utility {
 namespace {
@@ -23,6 +24,19 @@ size_t last_separator(const std::wstring& path, size_t before = std::wstring::np
 }
 
 }  // namespace
+
+std::wstring as_folder(std::wstring folder) {
+    for (auto& c : folder)
+        if (c == L'\\') c = L'/';
+    if (!folder.empty() && folder.back() != L'/') folder += L'/';
+    return folder;
+}
+
+std::wstring read_root_data_path(const std::wstring& program_folder) {
+    // Read like a 255-character buffer, as every profile string.
+    return as_folder(
+        winport::get_profile_string(L"tolv", L"root_data_path", L"", program_folder + L"tolv.ini", 255));
+}
 
 std::wstring get_module_dir() {
     return winport::program_folder();

@@ -81,12 +81,12 @@ std::wstring web_srv_ini_holder::get_ent_url_config(const wchar_t* key, const wc
 
 bool statebank_wrapper::init(imain* host) {
     container = host;
-    void* found = nullptr;
-    if (!host || !host->query_interface_ex(&found, L"idll.statebank.dll", L"ipemo_op")) {
+    glb::ipemo_op* found = query_module_as<glb::ipemo_op>(host, module_ids::statebank);
+    if (!found) {
         QEL_LOG_DEBUG_ERROR(L"init pemo_op failed!");
         return false;
     }
-    *root.out() = static_cast<glb::ipemo_op*>(found);
+    *root.out() = found;
     glb::ipemo_op* pemo = root.get();
     return fetched(L"create_user_mgr", pemo->create_user_mgr(user_mgr.out())) &&
            fetched(L"create_user_lst_mgr", pemo->create_user_lst_mgr(user_lst_mgr.out())) &&

@@ -7,7 +7,7 @@ bool str_impl::query_interface(void**, const wchar_t*) {
 }
 
 const wchar_t* str_impl::name() {
-    return L"istr";
+    return interface_name;
 }
 
 const wchar_t* str_impl::c_str() {

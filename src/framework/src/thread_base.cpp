@@ -21,7 +21,18 @@ bool thread_base::is_stop() const {
 
 int thread_base::wait(int32_t timeout_ms) {
     if (!thread_.joinable()) return -2;
-    if (!finished_.wait_for(wait_duration(timeout_ms))) {
+    bool finished = false;
+    {
+        std::unique_lock guard(run_->lock);
+        const auto done = [this] { return run_->done; };
+        if (timeout_ms < 0) {
+            run_->changed.wait(guard, done);
+            finished = true;
+        } else {
+            finished = run_->changed.wait_for(guard, std::chrono::milliseconds(timeout_ms), done);
+        }
+    }
+    if (!finished) {
         thread_.detach();
         return -1;
     }
@@ -30,16 +41,25 @@ int thread_base::wait(int32_t timeout_ms) {
 }
 
 bool thread_base::start() {
+    if (run_) {
+        std::lock_guard guard(run_->lock);
+        if (!run_->done) return false;
+    }
+    // A finished thread nobody waited for is joined at once.
+    if (thread_.joinable()) thread_.join();
+    auto run = std::make_shared<run_end>();
     stop_ = false;
-    if (thread_.joinable()) thread_.detach();
     try {
-        thread_ = std::thread([this] {
+        thread_ = std::thread([this, run] {
             svc();
-            finished_.release();
+            std::lock_guard guard(run->lock);
+            run->done = true;
+            run->changed.notify_all();
         });
     } catch (const std::system_error&) {
         return false;
     }
+    run_ = std::move(run);
     return true;
 }
 

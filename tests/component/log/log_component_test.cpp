@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -164,6 +165,29 @@ TEST_F(LogComponent, WriteReportsAFileThatCannotBeOpened) {
     fs::remove(root_ / "blocked");
     fs::create_directories(root_ / "blocked");
     EXPECT_TRUE(log->write_text(271, L"kept", 4));
+}
+
+TEST_F(LogComponent, LogFilesAreNotInheritedByStartedPrograms) {
+    write_ini("level=2147483647\noutput_flag=2");
+    auto log = module_log();
+    ASSERT_TRUE(log->write_text(271, L"line", 4));
+    int log_descriptors = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code gone;
+        const fs::path target = fs::read_symlink(entry.path(), gone);
+        if (gone || target.string().rfind(root_.string(), 0) != 0) continue;
+        ++log_descriptors;
+        const int fd = std::stoi(entry.path().filename().string());
+        EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << target;
+    }
+    EXPECT_EQ(log_descriptors, 1);
+}
+
+TEST_F(LogComponent, DataRootWrittenWithBackslashesIsKeptWithSlashes) {
+    std::ofstream(root_ / "tolv.ini") << "[tolv]\nroot_data_path=" << root_.string() << "\\data\\root\n";
+    EXPECT_EQ(globals_->data_root(), root_.wstring() + L"/data/root/");
+    fs::remove(root_ / "tolv.ini");
+    EXPECT_EQ(globals_->data_root(), root_.wstring() + L"/");
 }
 
 TEST(LogModule, EveryCreateAndEveryQueryMakesANewObject) {

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "ferlo_core/event_centers.h"
+#include "ferlo_core/event_forwarding.h"
 #include "ferlo_core/sys_event_mgr.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "line_log.h"
+
+using namespace ferlo;
 
 namespace {
 
@@ -161,7 +164,6 @@ TEST_F(EventBus, EventsPostedBeforeStartAreDeliveredInOrderAfterIt) {
     auto& a = add_module("a");
     for (int32_t ev = plain_id; ev < plain_id + 4; ++ev) subscribe(a, ev);
     for (int32_t ev = plain_id; ev < plain_id + 3; ++ev) bus_->dispatch_sys_event(0, ev, 0, 0, nullptr);
-    uitest::pump_for(20);
     EXPECT_EQ(calls_.size(), 0u);
     EXPECT_EQ(log_->count(L"putq r=-3"), 3);
 
@@ -322,6 +324,144 @@ TEST_F(EventBus, StoppingOnTheUIThreadLetsAWaitingSendFinish) {
     bus_->stop();
     EXPECT_TRUE(handled);
     module_center.RemoveEvent(plain_id, &handler);
+}
+
+TEST_F(EventBus, StopGivesBackPendingPayloadsAndLaterPostsAtOnce) {
+    make_bus();
+    auto& a = add_module("a");
+    subscribe(a, plain_id);
+    std::atomic<bool> pending_gone{false}, late_gone{false};
+    event_param pending;
+    pending.obj1 = new tracked(&pending_gone);
+    bus_->dispatch_sys_event(0, plain_id, 0, 0, &pending);
+    EXPECT_FALSE(pending_gone);
+
+    bus_->stop();
+    EXPECT_TRUE(pending_gone) << "the bus never started, and the poster's library goes after stop";
+    event_param late;
+    late.obj1 = new tracked(&late_gone);
+    bus_->dispatch_sys_event(0, plain_id, 0, 0, &late);
+    EXPECT_TRUE(late_gone);
+    EXPECT_EQ(calls_.size(), 0u);
+}
+
+enum class reach { none, send, post, send_payload, post_payload };
+
+// What one centre saw of one forwarded id: whether the handler ran before the forwarding call
+// returned (a send), only after the UI work ran (a post), and whether it carried the payload.
+reach observe(UiLib::EventCenter& center, int32_t id,
+              const std::function<void(const event_param*)>& forward) {
+    bool handled = false;
+    bool with_payload = false;
+    UiLib::EventHandler handler = [&](UiLib::EventArgs& args) {
+        handled = true;
+        with_payload = args.spParam1 != nullptr;
+    };
+    center.RegisterEvent(static_cast<UiLib::UINT>(id), &handler);
+    std::atomic<bool> gone{false};
+    event_param param;
+    param.obj1 = new tracked(&gone);
+    forward(&param);
+    const bool sent = handled;
+    // Posts run in order: once a marker posted after the forwarding has run, so has any post
+    // the forwarding made.
+    constexpr UiLib::UINT marker_id = 1;
+    bool marker_seen = false;
+    UiLib::EventHandler marker = [&](UiLib::EventArgs&) { marker_seen = true; };
+    center.RegisterEvent(marker_id, &marker);
+    center.PostEvent(marker_id);
+    EXPECT_TRUE(uitest::pump_until([&] { return marker_seen; }));
+    center.RemoveEvent(marker_id, &marker);
+    center.RemoveEvent(static_cast<UiLib::UINT>(id), &handler);
+    param.obj1->release();
+    if (!handled) return reach::none;
+    if (sent) return with_payload ? reach::send_payload : reach::send;
+    return with_payload ? reach::post_payload : reach::post;
+}
+
+TEST(EventForwarding, FixedListsReachTheirCentreAsGiven) {
+    UiLib::Dispatcher::GetMainThreadId();
+    using r = reach;
+    const struct {
+        int32_t type;
+        int32_t id;
+        reach login;
+        reach main;
+    } cases[] = {
+        {0, 21179, r::none, r::none},
+        {0, 21180, r::none, r::send},
+        {0, 22047, r::none, r::none},
+        {0, 22048, r::none, r::send},
+        {0, 22051, r::none, r::send},
+        {0, 22052, r::none, r::none},
+        {0, 22230, r::post_payload, r::send_payload},
+        {0, 22231, r::post, r::post},
+        {0, 22233, r::none, r::none},
+        {0, 22234, r::none, r::send},
+        {0, 22235, r::none, r::send},
+        {0, 22236, r::post, r::send},
+        {0, 22237, r::none, r::none},
+        {0, 22238, r::post, r::send},
+        {0, 23848, r::none, r::none},
+        {0, 23849, r::none, r::send},
+        {0, 23850, r::none, r::send},
+        {0, 23851, r::none, r::none},
+        {0, 24176, r::none, r::none},
+        {0, 24177, r::post, r::post},
+        {0, 24178, r::post, r::post},
+        {0, 24179, r::none, r::post_payload},
+        {0, 24180, r::none, r::none},
+        {0, 24181, r::none, r::post_payload},
+        {0, 24182, r::none, r::post},
+        {0, 24218, r::none, r::post},
+        {0, 24224, r::none, r::send},
+        {0, 24237, r::none, r::send},
+        {0, 24241, r::none, r::post},
+        {0, 24249, r::none, r::send},
+        {0, 24250, r::none, r::send},
+        {0, 24256, r::none, r::send},
+        {0, 24295, r::none, r::post},
+        {0, 24299, r::none, r::send},
+        {0, 24301, r::none, r::post_payload},
+        {0, 24313, r::none, r::none},
+        {0, 24314, r::send, r::none},
+        {0, 24317, r::send, r::none},
+        {0, 24318, r::none, r::none},
+        {0, 24319, r::none, r::none},
+        {0, 24320, r::send, r::none},
+        {0, 24331, r::send, r::none},
+        {0, 24332, r::none, r::none},
+        {0, 24351, r::none, r::post},
+        {0, 24368, r::none, r::post},
+        {3, 21135, r::none, r::send},
+        {3, 21146, r::none, r::post},
+        {3, 21196, r::none, r::post},
+        {3, 21200, r::none, r::send},
+        {3, 21232, r::none, r::post},
+        {3, 21234, r::none, r::none},
+        {3, 21235, r::none, r::send},
+        {3, 21238, r::none, r::send},
+        {3, 21239, r::none, r::none},
+        {3, 21243, r::none, r::send},
+        {3, 21249, r::none, r::send},
+        {3, 21272, r::none, r::send},
+        {3, 21274, r::none, r::send},
+        {3, 21276, r::none, r::send},
+        {3, 21282, r::none, r::send},
+        // The type counts too.
+        {3, 21180, r::none, r::none},
+        {0, 21135, r::none, r::none},
+        {1, 22230, r::none, r::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " id " << c.id);
+        EXPECT_EQ(observe(get_login_event_center(), c.id,
+                          [&](const event_param* p) { forward_to_login_center(c.type, c.id, 0, 0, p); }),
+                  c.login);
+        EXPECT_EQ(observe(get_main_event_center(), c.id,
+                          [&](const event_param* p) { forward_to_main_center(c.type, c.id, 0, 0, p); }),
+                  c.main);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "install_tree.h"
 #include "winport/clock.h"
 
+using namespace ferlo;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ferlo;
+
 TEST(CommandLine, UrlParameterIsTheFirstOccurrenceOfTheKeyText) {
     const struct {
         const wchar_t* text;

@@ -50,6 +50,13 @@ void dated_file(const fs::path& path, time_t when) {
     utime(path.c_str(), &times);
 }
 
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 const fs::path dist_program = fs::path(QEL_DIST_DIR) / "bin" / "Mirvo";
 
 }  // namespace
@@ -82,6 +89,9 @@ TEST(DistRun, StartsOffscreenClosesAndShutsDownInOrder) {
                                     "log.dll] dll ok",
                                 }))
         << run.output;
+    for (const char* once : {"log.dll] ok !", "log.dll] obj ok", "log.dll] dll ok"}) {
+        EXPECT_EQ(occurrences(run.output, once), 1u) << once << "\n" << run.output;
+    }
     for (const char* folder : {"log", "parlo_log"}) {
         EXPECT_FALSE(fs::exists(data_root / folder / "old.log")) << folder;
         EXPECT_TRUE(fs::exists(data_root / folder / "recent.log")) << folder;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "ferlo_host/dll_manager.h"
+#include "ferlo_host/ferlo_main.h"
 #include "ferlo_host/main_object.h"
 #include "install_tree.h"
 #include "uilib/language.h"
 #include "uilib/log.h"
+
+using namespace ferlo;
 
 namespace {
 
@@ -173,4 +176,23 @@ TEST(Loader, ModulesListKeepsOnlyEnabledNamedEntriesOfTheFirstSection) {
     EXPECT_EQ(plugins[1].name, L"bin/e.dll");
     EXPECT_EQ(plugins[1].can_mgr, 0);
     EXPECT_TRUE(components.empty());
+}
+
+// A component posts a payload of its own code during the login stage and the window closes
+// before any sign-in, so the bus never starts: the shutdown must free that payload while the
+// component's library is still loaded.
+TEST(Loader, PayloadPostedBeforeTheBusStartsIsFreedBeforeItsModuleIsUnloaded) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    install_tree tree;
+    tree.add_standard_modules();
+    tree.add_module("poster", "poster.dll");
+    tree.write_modules_xml({"bin/poster.dll"}, {});
+    EXPECT_EXIT(
+        {
+            dll_manager::create_instance(tree.program_folder())->load_log_module();
+            init_components();
+            unload_modules();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

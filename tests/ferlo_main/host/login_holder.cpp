@@ -8,6 +8,8 @@
 #include "ferlo_host/process_mutex.h"
 #include "framework/text.h"
 
+using namespace ferlo;
+
 int main(int argc, char** argv) {
     if (argc != 4) return 2;
     const std::wstring sid = qel::kx::utility::utf8_to_wide(argv[2]);

@@ -1,6 +1,8 @@
 #include "ferlo_host/main_object.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dll_manager.h"
@@ -8,6 +10,10 @@
 #include "framework/text.h"
 #include "install_tree.h"
 #include "interface/ilog.h"
+#include "interface/statebank_wrapper.h"
+#include "uilib/log.h"
+
+using namespace ferlo;
 
 namespace fs = std::filesystem;
 
@@ -38,6 +44,53 @@ TEST(MainObject, FolderTableFollowsTheConfiguredDataRoot) {
     EXPECT_EQ(main.get_path(15), nullptr);
     EXPECT_EQ(main.get_path(-1), nullptr);
     EXPECT_EQ(main.get_skin_logo_path(L"a.png"), root + L"data/skins/logo/a.png");
+}
+
+TEST(MainObject, DataRootFromTheSettingOrItsFallback) {
+    install_tree tree;
+    tree.write_file(tree.root() / "plain_file", "x");
+    const std::wstring documents_root = wide(tree.home()) + L"/Documents/Mirvo9 Files/";
+    const struct {
+        std::string configured;
+        std::wstring data_root;
+    } cases[] = {
+        // Written with "\" as on Windows: kept with "/", so the folders handed out exist.
+        {tree.root().string() + "\\win_store", wide(tree.root()) + L"/win_store/"},
+        {tree.root().string() + "\\win\\deeper\\", wide(tree.root()) + L"/win/deeper/"},
+        // Below a regular file nothing can be made: the documented fallback.
+        {(tree.root() / "plain_file/store").string(), documents_root},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.configured);
+        tree.write_file(tree.bin() / "tolv.ini", "[tolv]\nroot_data_path=" + c.configured + "\n");
+        dll_manager manager(tree.program_folder());
+        main_object& main = manager.main();
+        EXPECT_EQ(main.get_path(qel::kx::path_data_root), c.data_root);
+        for (int32_t index : {qel::kx::path_user, qel::kx::path_temp, qel::kx::path_config}) {
+            const std::wstring folder = main.get_path(index);
+            EXPECT_EQ(folder.find(L'\\'), std::wstring::npos) << folder;
+            EXPECT_TRUE(fs::is_directory(fs::path(folder))) << folder;
+        }
+    }
+}
+
+TEST(MainObject, UnusableFallbackRefusesTheLogComponentAfterTellingTheUser) {
+    install_tree tree;
+    tree.write_file(tree.root() / "plain_file", "x");
+    tree.write_file(tree.bin() / "tolv.ini",
+                    "[tolv]\nroot_data_path=" + (tree.root() / "plain_file/store").string() + "\n");
+    fs::create_directories(tree.home());
+    tree.write_file(tree.home() / "Documents", "not a folder");
+    std::vector<std::wstring> toolkit;
+    UiLib::SetLogSink([&](const std::wstring& line) { toolkit.push_back(line); });
+    {
+        dll_manager manager(tree.program_folder());
+        EXPECT_FALSE(manager.main().data_root_ok());
+        EXPECT_FALSE(manager.load_log_module());
+    }
+    UiLib::SetLogSink({});
+    ASSERT_EQ(toolkit.size(), 1u);
+    EXPECT_NE(toolkit[0].find(L"Mirvo9 Files"), std::wstring::npos) << "the message names the data root";
 }
 
 TEST(MainObject, WithoutConfigurationTheDataRootIsInDocuments) {
@@ -92,6 +145,10 @@ TEST(MainObject, RegisterItemByKind) {
     EXPECT_FALSE(main.register_item(&on, 2, 0));
     qel::kx::main_tab_info tab;
     EXPECT_FALSE(main.register_item(&tab, qel::kx::register_main_tab, 0)) << "no main window yet";
+    for (int32_t kind : {qel::kx::register_main_tab, qel::kx::register_module_handle,
+                         qel::kx::register_event_subscription}) {
+        EXPECT_FALSE(main.register_item(nullptr, kind, 0)) << kind;
+    }
 }
 
 TEST(MainObject, AnswersModuleIdsAndTheLogNameThroughTheLoadedModules) {
@@ -128,4 +185,28 @@ TEST(MainObject, PostToTheHostSendsEnterpriseRemovalToTheMainWindows) {
     EXPECT_EQ(manager.main().post_message(L"imain", &removal, 0), -1);
     EXPECT_EQ(seen, 61u);
     get_main_event_center().RemoveEvent(qel::kx::events::EVT_ENT_REMOVED, &handler);
+}
+
+// The network watcher reads the binding on its own thread while the login window makes it.
+TEST(MainObject, TheGlobalDataBindingIsSeenOnlyComplete) {
+    install_tree tree;
+    std::filesystem::copy_file(fs::path(QEL_TEST_BIN_DIR) / "fake_statebank.dll",
+                               tree.bin() / "statebank.dll");
+    tree.write_modules_xml({"bin/statebank.dll"}, {});
+    dll_manager manager(tree.program_folder());
+    ASSERT_TRUE(manager.init_component());
+    main_object& main = manager.main();
+    std::atomic<bool> seen{false}, incomplete{false};
+    std::thread watcher([&] {
+        while (!seen) {
+            if (const qel::kx::statebank_wrapper* wrapper = main.get_statebank_wrapper()) {
+                incomplete = !wrapper->user_mgr || !wrapper->web_srv_ini_op;
+                seen = true;
+            }
+        }
+    });
+    main.create_statebank_wrapper();
+    watcher.join();
+    EXPECT_FALSE(incomplete);
+    manager.destroy_component_objs();
 }

@@ -12,6 +12,8 @@
 #include "uilib/paint_manager.h"
 #include "uitest/ui_driver.h"
 
+using namespace ferlo;
+
 namespace {
 
 // The process's loader over a fixture tree with a component and two plug-ins, and the host's

@@ -5,6 +5,8 @@
 
 #include "ferlo_host/net_adapter_detect_svc.h"
 
+using namespace ferlo;
+
 namespace {
 
 struct posted {

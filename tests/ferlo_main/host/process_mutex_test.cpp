@@ -6,6 +6,8 @@
 
 #include "install_tree.h"
 
+using namespace ferlo;
+
 namespace {
 
 // Another process holding one of an account's mutexes until the object goes.

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "framework/path.h"
 #include "winport/known_folders.h"
 #include "winport/profile.h"
 
@@ -19,9 +20,8 @@ log_globals& log_globals::process() {
 }
 
 std::wstring log_globals::data_root() const {
-    const std::wstring root =
-        winport::get_profile_string(L"tolv", L"root_data_path", L"", program_folder_ + L"tolv.ini", 255);
-    return as_log_folder(root.empty() ? program_folder_ : root);
+    const std::wstring root = utility::read_root_data_path(program_folder_);
+    return root.empty() ? program_folder_ : root;
 }
 
 local_moment log_globals::first_open_time() {

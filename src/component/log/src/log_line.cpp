@@ -148,10 +148,4 @@ std::wstring log_file_name(const log_config& config, const local_moment& first_o
     }
 }
 
-std::wstring as_log_folder(std::wstring folder) {
-    std::replace(folder.begin(), folder.end(), L'\\', L'/');
-    if (!folder.empty() && folder.back() != L'/') folder += L'/';
-    return folder;
-}
-
 }  // namespace qel::kx

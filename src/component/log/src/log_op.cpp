@@ -36,7 +36,7 @@ bool log_op::query_interface(void**, const wchar_t*) {
 }
 
 const wchar_t* log_op::name() {
-    return L"ilog";
+    return interface_name;
 }
 
 bool log_op::is_enabled(int32_t level) {
@@ -52,7 +52,7 @@ bool log_op::init(const wchar_t* section_name, const wchar_t* ini_path) {
     const std::wstring ini = ini_path ? std::wstring(ini_path) : globals_.ini_path;
     if (globals_.config.folder.size() < 2) {
         const std::wstring file_path = ini_string(section, L"file_path", L"", ini);
-        config_.folder = as_log_folder(root + (file_path.empty() ? L"log/" : file_path));
+        config_.folder = utility::as_folder(root + (file_path.empty() ? L"log/" : file_path));
     } else {
         config_.folder = globals_.config.folder;
     }
@@ -74,7 +74,7 @@ bool log_op::init_global(const wchar_t* section_name, const wchar_t* ini_path) {
     if (ini_path) globals_.ini_path = ini_path;
     const std::wstring& ini = globals_.ini_path;
     const std::wstring file_path = ini_string(section, L"file_path", L"", ini);
-    if (!file_path.empty()) globals_.config.folder = as_log_folder(root + file_path);
+    if (!file_path.empty()) globals_.config.folder = utility::as_folder(root + file_path);
     globals_.config.level = winport::get_profile_int(section, L"level", INT32_MAX, ini);
     globals_.config.output_flag = winport::get_profile_int(section, L"output_flag", INT32_MAX, ini);
     return true;
@@ -84,7 +84,7 @@ bool log_op::set_config(const log_settings* settings) {
     if (!settings) return true;
     const log_config& global = globals_.config;
     config_.folder =
-        global.folder.size() < 2 ? as_log_folder(text_or_empty(settings->file_path)) : global.folder;
+        global.folder.size() < 2 ? utility::as_folder(text_or_empty(settings->file_path)) : global.folder;
     config_.output_flag = settings->output_flag & global.output_flag;
     config_.prefix_fn = text_or_empty(settings->prefix_fn);
     config_.rule = settings->rule;
@@ -97,7 +97,7 @@ bool log_op::set_config(const log_settings* settings) {
 bool log_op::set_global_config(const log_settings* settings, const wchar_t* ini_path) {
     if (settings) {
         log_config& global = globals_.config;
-        if (global.folder.size() < 2) global.folder = as_log_folder(text_or_empty(settings->file_path));
+        if (global.folder.size() < 2) global.folder = utility::as_folder(text_or_empty(settings->file_path));
         global.output_flag &= settings->output_flag;
         global.prefix_fn = text_or_empty(settings->prefix_fn);
         global.rule = settings->rule;
@@ -164,7 +164,8 @@ bool log_op::open_or_rotate() {
     } else {
         close_file();
     }
-    file_ = std::fopen(path.c_str(), "ab+");
+    // Close-on-exec, as the lock files: programs the process starts do not inherit the log.
+    file_ = std::fopen(path.c_str(), "ab+e");
     if (!file_) return false;
     std::fseek(file_, 0, SEEK_END);
     written_ = std::ftell(file_);

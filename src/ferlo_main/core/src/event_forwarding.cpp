@@ -1,10 +1,12 @@
-#include "event_forwarding.h"
+#include "ferlo_core/event_forwarding.h"
 
 #include <span>
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_core/shared_event_param.h"
 #include "interface/event_ids.h"
+
+namespace ferlo {
 
 namespace {
 
@@ -110,3 +112,5 @@ void forward_to_main_center(int32_t event_type, int32_t ev, intptr_t wparam, int
                             const qel::kx::event_param* param) {
     forward(get_main_event_center(), main_stage_rules, event_type, ev, wparam, lparam, param);
 }
+
+}  // namespace ferlo

@@ -1,5 +1,7 @@
 #include "ferlo_core/shared_event_param.h"
 
+namespace ferlo {
+
 namespace {
 
 void for_each_object(const qel::kx::event_param* param, int times, void (*act)(qel::kx::interface_base*)) {
@@ -29,3 +31,5 @@ std::shared_ptr<qel::kx::event_param> share_event_param(const qel::kx::event_par
                                                      delete copy;
                                                  });
 }
+
+}  // namespace ferlo

@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <uilib/dispatcher.h>
 
-#include "event_forwarding.h"
+#include "ferlo_core/event_forwarding.h"
 #include "ferlo_core/shared_event_param.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
+
+namespace ferlo {
 
 namespace {
 
@@ -40,7 +42,11 @@ int sys_event_mgr::dispatch_sys_event(int32_t event_type, int32_t ev, intptr_t w
     // event that finds it opened meanwhile still lands after the replayed ones.
     std::lock_guard guard(pending_lock_);
     r = queue().putq_past_mark(record);
-    if (r != 0) {
+    if (r != 0 && stopping_) {
+        // After stop nothing is delivered any more, and the payload's code may be unloaded
+        // soon: give the references back now.
+        discard(record);
+    } else if (r != 0) {
         QEL_LOG_DEBUG(L"sys_event_mgr::dispatch_sys_event() putq r=%d, event_type = %d, ev = %d", r,
                       event_type, ev);
         pending_.push_back(record);
@@ -79,6 +85,11 @@ void sys_event_mgr::stop() {
         wait(-1);
     }
     for (DISPATCH_PARAM_T* record : queue().take_all()) discard(record);
+    // Events posted before a start that never came: their payloads belong to modules that are
+    // unloaded after this, so they go now.
+    std::lock_guard guard(pending_lock_);
+    for (DISPATCH_PARAM_T* record : pending_) discard(record);
+    pending_.clear();
 }
 
 int sys_event_mgr::svc() {
@@ -152,3 +163,5 @@ int host_dispatch_sys_event(sys_event_mgr& bus, int32_t event_type, int32_t ev, 
     forward_to_login_center(event_type, ev, wparam, lparam, param);
     return bus.dispatch_sys_event(event_type, ev, wparam, lparam, param);
 }
+
+}  // namespace ferlo

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+namespace ferlo {
+
 namespace {
 
 std::vector<std::wstring>& stored_arguments() {
@@ -52,3 +54,5 @@ const std::vector<std::wstring>& host_arguments() {
 std::wstring relaunch_forceout(int32_t code, int32_t device) {
     return L"Ferlo:forceout?code=" + std::to_wstring(code) + L"&device=" + std::to_wstring(device);
 }
+
+}  // namespace ferlo

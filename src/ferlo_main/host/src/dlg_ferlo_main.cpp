@@ -10,6 +10,8 @@
 #include "winport/known_folders.h"
 #include "winport/process.h"
 
+namespace ferlo {
+
 dlg_ferlo_main::dlg_ferlo_main() : nic_handler_([this](UiLib::EventArgs& args) { on_nic_status(args); }) {}
 
 dlg_ferlo_main::~dlg_ferlo_main() {
@@ -64,3 +66,5 @@ void dlg_ferlo_main::OnFinalMessage(UiLib::HWND) {
     UiLib::PostQuitMessage(0);
     delete this;
 }
+
+}  // namespace ferlo

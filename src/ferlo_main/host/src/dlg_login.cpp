@@ -10,8 +10,11 @@
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/process_mutex.h"
 #include "interface/log_interface.h"
+#include "interface/module_ids.h"
 #include "uilib/language.h"
 #include "uilib/message_box.h"
+
+namespace ferlo {
 
 namespace {
 
@@ -113,7 +116,8 @@ void dlg_login::DoLoginParlo(const wchar_t* account, const wchar_t* password) {
             break;
     }
     void* auth = nullptr;
-    if (!dll_manager::instance()->main().query_interface_ex(&auth, L"idll.svcbridge.dll", L"IImAuth")) {
+    if (!dll_manager::instance()->main().query_interface_ex(&auth, qel::kx::module_ids::svcbridge,
+                                                            qel::kx::interface_names::IImAuth)) {
         QEL_LOG_ERROR(L"dlg_login::DoLoginParlo(): no login service");
         process_mutex::instance().ReleaseUserLogging();
         return;
@@ -153,3 +157,5 @@ void dlg_login::OnFinalMessage(UiLib::HWND) {
     if (!main_opened_) UiLib::PostQuitMessage(0);
     delete this;
 }
+
+}  // namespace ferlo

@@ -13,30 +13,31 @@
 #include "winport/CFileVersionInfo.h"
 #include "winport/known_folders.h"
 
+namespace ferlo {
+
 namespace {
 
 std::atomic<dll_manager*> process_manager{nullptr};
 vq::mutex_adapter<vq::thread_mutex> process_manager_guard;
 
 // Deletes records last first, logging each unload first.
-void delete_records(std::vector<dll_module*>& records) {
-    for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        QEL_LOG_DEBUG(L"release [%ls] dll ok", (*it)->file_path.c_str());
-        delete *it;
+void delete_records(module_list& records) {
+    while (!records.empty()) {
+        QEL_LOG_DEBUG(L"release [%ls] dll ok", records.back()->file_path.c_str());
+        records.pop_back();
     }
-    records.clear();
 }
 
-void destroy_objects(std::vector<dll_module*>& records) {
+void destroy_objects(module_list& records) {
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         (*it)->release_object();
         QEL_LOG_DEBUG(L"destroy [%ls] obj ok", (*it)->file_path.c_str());
     }
 }
 
-dll_module* find_in(const std::vector<dll_module*>& records, const wchar_t* id) {
-    for (dll_module* record : records) {
-        if (record->object && std::wcscmp(record->object->name(), id) == 0) return record;
+dll_module* find_in(const module_list& records, const wchar_t* id) {
+    for (const auto& record : records) {
+        if (record->object && std::wcscmp(record->object->name(), id) == 0) return record.get();
     }
     return nullptr;
 }
@@ -70,8 +71,7 @@ dll_manager::~dll_manager() {
         QEL_LOG_DEBUG(L"release [%ls] dll ok", (*it)->file_path.c_str());
     }
     log_interface::instance()->detach();
-    for (auto it = logs_.rbegin(); it != logs_.rend(); ++it) delete *it;
-    logs_.clear();
+    while (!logs_.empty()) logs_.pop_back();
     main_.reset();
 }
 
@@ -102,16 +102,16 @@ bool dll_manager::load_log_module() {
     qel::kx::regist_info info;
     info.main = main_.get();
     info.module = record.get();
-    if (!record->load(module_path(L"bin/log.dll"))) return true;
+    if (!record->load(module_path(std::wstring(L"bin/") + qel::kx::module_files::log))) return true;
     if (!record->object->on_regist(&info, nullptr)) return true;
-    dll_module* log_record = record.release();
-    logs_.push_back(log_record);
-    auto* log = qel::kx::query_as<qel::kx::ilog>(log_record->object, L"ilog");
+    dll_module* log_record = record.get();
+    logs_.push_back(std::move(record));
+    auto* log = qel::kx::query_as<qel::kx::ilog>(log_record->object);
     if (!log) return true;
     log_interface::instance()->attach(log);
     const std::wstring ini = main_->get_path(qel::kx::path_data) + std::wstring(L"log.ini");
     log->init_global(L"global", ini.c_str());
-    log->init(L"imain", nullptr);
+    log->init(qel::kx::imain::interface_name, nullptr);
     QEL_LOG_DEBUG(L"loading [%ls] ok !", log_record->file_path.c_str());
     return true;
 }
@@ -176,10 +176,10 @@ bool dll_manager::load_section(section_kind kind) {
             continue;
         }
         if (kind == section_kind::component) {
-            components_.push_back(record.release());
+            components_.push_back(std::move(record));
         } else {
             std::lock_guard guard(plugin_lock_);
-            plugins_.push_back(record.release());
+            plugins_.push_back(std::move(record));
         }
     }
     return true;
@@ -197,8 +197,8 @@ bool dll_manager::init_plugins() {
 
 bool dll_manager::regist_component(qel::kx::regist_info* info) {
     QEL_TRACE_SCOPE(L"dll_manager::regist_component");
-    for (dll_module* record : components_) {
-        info->module = record;
+    for (const auto& record : components_) {
+        info->module = record.get();
         QEL_LOG_INFO(L"enter on_regist: %ls", record->file_path.c_str());
         qel::kx::regist_out out;
         if (record->object->on_regist(info, &out)) record->regist_value = out.words[0];
@@ -234,9 +234,16 @@ bool dll_manager::get_main_object(main_object** out) {
     return true;
 }
 
+std::vector<dll_module*> dll_manager::records_of(const module_list& list) {
+    std::vector<dll_module*> records;
+    records.reserve(list.size());
+    for (const auto& record : list) records.push_back(record.get());
+    return records;
+}
+
 std::vector<dll_module*> dll_manager::plugins_snapshot() {
     std::lock_guard guard(plugin_lock_);
-    return plugins_;
+    return records_of(plugins_);
 }
 
 dll_module* dll_manager::find_module(const wchar_t* id) {
@@ -257,7 +264,8 @@ dll_module* dll_manager::find_component(const wchar_t* id) {
 // Works on a copy of the plug-in list, so no lock is held while a module runs (a module may
 // wait for a thread that looks modules up meanwhile).
 bool dll_manager::any_module(const std::function<bool(qel::kx::idll&)>& ask) {
-    for (const std::vector<dll_module*>& list : {plugins_snapshot(), components_, logs_}) {
+    for (const std::vector<dll_module*>& list :
+         {plugins_snapshot(), records_of(components_), records_of(logs_)}) {
         for (dll_module* record : list) {
             if (record->object && ask(*record->object)) return true;
         }
@@ -284,3 +292,5 @@ void dll_manager::destroy_component_objs() {
 void dll_manager::destroy_log_objs() {
     destroy_objects(logs_);
 }
+
+}  // namespace ferlo

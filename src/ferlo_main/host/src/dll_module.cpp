@@ -2,6 +2,8 @@
 
 #include "winport/module.h"
 
+namespace ferlo {
+
 dll_module::~dll_module() {
     if (module_handle) {
         release_object();
@@ -27,3 +29,5 @@ void dll_module::release_object() {
     if (object) object->release();
     object = nullptr;
 }
+
+}  // namespace ferlo

@@ -22,6 +22,7 @@
 #include "winport/process.h"
 #include "winport/profile.h"
 
+namespace ferlo {
 namespace {
 
 bool exists(const std::wstring& path) {
@@ -98,20 +99,17 @@ void shut_down(winport::ModuleHandle crash_handler) {
     delete_old_files(data_root + L"log/");
     delete_old_files(data_root + L"parlo_log/");
     QEL_LOG_INFO(L"ferlo_main: old log files removed");
-    main.event_bus().stop();
-    main.destroy_statebank_wrapper();
-    manager->destroy_plugin_objs();
-    manager->destroy_component_objs();
-    manager->destroy_log_objs();
-    QEL_LOG_INFO(L"ferlo_main: unloading the modules");
-    dll_manager::destroy_instance();
+    unload_modules();
     if (crash_handler) winport::free_module(crash_handler);
     UiLib::CPaintManagerUI::Term();
 }
 
 }  // namespace
+}  // namespace ferlo
 
 namespace ferlo_main {
+
+using namespace ferlo;
 
 bool display_available() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -177,6 +175,21 @@ int run(std::vector<std::wstring> arguments) {
 
 }  // namespace ferlo_main
 
+namespace ferlo {
+
+void unload_modules() {
+    dll_manager* manager = dll_manager::current();
+    if (!manager) return;
+    main_object& main = manager->main();
+    main.event_bus().stop();
+    main.destroy_statebank_wrapper();
+    manager->destroy_plugin_objs();
+    manager->destroy_component_objs();
+    manager->destroy_log_objs();
+    QEL_LOG_INFO(L"ferlo_main: unloading the modules");
+    dll_manager::destroy_instance();
+}
+
 bool init_components() {
     dll_manager* manager = dll_manager::instance();
     manager->init_component();
@@ -184,3 +197,5 @@ bool init_components() {
     info.main = &manager->main();
     return manager->regist_component(&info);
 }
+
+}  // namespace ferlo

@@ -4,18 +4,7 @@
 #include "interface/istr.h"
 #include "interface/statebank_wrapper.h"
 
-void main_object::create_statebank_wrapper() {
-    if (statebank_) return;
-    statebank_ = new qel::kx::statebank_wrapper;
-    // A failed binding is logged by the wrapper; the managers it found stay usable.
-    statebank_->init(this);
-}
-
-void main_object::destroy_statebank_wrapper() {
-    // The managers are the global data's single objects and ignore release.
-    delete statebank_;
-    statebank_ = nullptr;
-}
+namespace ferlo {
 
 bool global_data_bound(const main_object& main) {
     const qel::kx::statebank_wrapper* wrapper = main.get_statebank_wrapper();
@@ -51,3 +40,5 @@ std::wstring web_config_value(const main_object& main, const wchar_t* key) {
     if (!wrapper->web_srv_ini_op->get_url(key, L"", &value)) return L"";
     return value.c_str();
 }
+
+}  // namespace ferlo

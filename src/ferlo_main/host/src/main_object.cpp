@@ -1,11 +1,22 @@
 #include "ferlo_host/main_object.h"
 
 #include <cwchar>
+#include <filesystem>
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dll_manager.h"
+#include "ferlo_host/folder_table.h"
 #include "ferlo_host/host_events.h"
+#include "ferlo_host/update_schedule.h"
 #include "framework/path.h"
+#include "framework/simple_file_log.h"
+#include "framework/text.h"
+#include "interface/ilog.h"
+#include "interface/module_ids.h"
+#include "interface/statebank_wrapper.h"
+#include "winport/profile.h"
+
+namespace ferlo {
 
 namespace {
 
@@ -54,21 +65,22 @@ void main_object::remove_registered_handle(void* handle) {
 
 bool main_object::query_interface(void** out, const wchar_t* name) {
     if (!name || !*name) return false;
-    if (starts_with(name, L"idll.")) {
+    if (starts_with(name, qel::kx::module_ids::prefix)) {
         dll_module* found = loader_.find_module(name);
         if (!found || !found->object) return false;
         found->object->add_ref();
         *out = static_cast<qel::kx::idll*>(found->object);
         return true;
     }
-    if (std::wcscmp(name, L"ilog") == 0) {
-        dll_module* log = loader_.find_component(L"idll.log.dll");
+    if (std::wcscmp(name, qel::kx::ilog::interface_name) == 0) {
+        dll_module* log = loader_.find_component(qel::kx::module_ids::log);
         return log && log->object->query_interface(out, name);
     }
     return loader_.any_module([&](qel::kx::idll& module) { return module.query_interface(out, name); });
 }
 
 bool main_object::register_item(void* item, int32_t kind, intptr_t) {
+    if (!item) return false;
     switch (kind) {
         case qel::kx::register_main_tab:
             return register_tab(*static_cast<const qel::kx::main_tab_info*>(item));
@@ -109,7 +121,7 @@ bool main_object::register_tab(const qel::kx::main_tab_info& tab) {
 
 int32_t main_object::send_message(const wchar_t* target, intptr_t a, intptr_t b, intptr_t c) {
     if (!target) return -1;
-    if (starts_with(target, L"idll.")) {
+    if (starts_with(target, qel::kx::module_ids::prefix)) {
         dll_module* found = loader_.find_module(target);
         return found ? found->object->on_message(a, b, c) : -1;
     }
@@ -122,7 +134,7 @@ int32_t main_object::send_message(const wchar_t* target, intptr_t a, intptr_t b,
 
 int32_t main_object::post_message(const wchar_t* target, void* record, intptr_t a) {
     if (!target) return -1;
-    if (std::wcscmp(target, L"imain") == 0) {
+    if (std::wcscmp(target, interface_name) == 0) {
         const auto* post = static_cast<const ferlo::imain_post_record*>(record);
         if (post && post->kind == ferlo::post_kind_broadcast &&
             post->code == qel::kx::events::EVT_ENT_REMOVED && post->value) {
@@ -131,7 +143,7 @@ int32_t main_object::post_message(const wchar_t* target, void* record, intptr_t 
         }
         return -1;
     }
-    if (starts_with(target, L"idll.")) {
+    if (starts_with(target, qel::kx::module_ids::prefix)) {
         dll_module* found = loader_.find_module(target);
         return found ? found->object->on_post(record, a) : -1;
     }
@@ -184,3 +196,72 @@ bool main_object::set_account_dir(const wchar_t* account) {
     }
     return qel::kx::utility::create_dir_tree(path(qel::kx::path_account_busi_image).c_str());
 }
+
+bool main_object::init_paths() {
+    std::wstring root = paths_[qel::kx::path_exe];
+    if (!qel::kx::utility::to_parent_dir(root)) root = paths_[qel::kx::path_exe] + L"../";
+    path(qel::kx::path_root) = root;
+    path(qel::kx::path_data) = root + L"data/";
+    path(qel::kx::path_language) = root + L"language/";
+
+    const std::wstring data_root = choose_data_root(paths_[qel::kx::path_exe], root);
+    path(qel::kx::path_data_root) = data_root;
+    qel::kx::utility::simple_file_log::instance().set_location(data_root + L"log/", L"download_update");
+    path(qel::kx::path_config) = data_root + L"config/";
+    path(qel::kx::path_temp) = data_root + L"temp/";
+    path(qel::kx::path_user) = data_root + L"user/";
+    path(qel::kx::path_alluser) = data_root + L"alluser/";
+
+    data_root_ok_ = check_data_root(data_root) == root_state::usable;
+    if (!data_root_ok_) {
+        report_invalid_data_root(data_root);
+        return false;
+    }
+    for (int32_t index :
+         {qel::kx::path_config, qel::kx::path_temp, qel::kx::path_user, qel::kx::path_alluser}) {
+        qel::kx::utility::create_dir_tree(path(index).c_str());
+    }
+    const std::string from = qel::kx::utility::wide_to_utf8(path(qel::kx::path_data) + L"tolv_update.ini");
+    const std::string to = qel::kx::utility::wide_to_utf8(path(qel::kx::path_config) + L"tolv_update.ini");
+    std::error_code ignored;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::skip_existing, ignored);
+    return true;
+}
+
+void main_object::read_version() {
+    const std::wstring file = paths_[qel::kx::path_exe] + L"Version.ini";
+    version_ = winport::get_profile_string(L"VersionInfo", L"ver", L"", file, profile_buffer);
+    sid_ = winport::get_profile_string(L"VersionInfo", L"sid", L"", file, profile_buffer);
+}
+
+int32_t main_object::get_ui_config_int(const wchar_t* section, const wchar_t* key, int32_t fallback) {
+    return winport::get_profile_int(section ? section : L"", key ? key : L"", fallback,
+                                    paths_[qel::kx::path_data] + L"ui_config.ini");
+}
+
+std::wstring main_object::get_ui_config_string(const wchar_t* section, const wchar_t* key,
+                                               const wchar_t* fallback) {
+    return winport::get_profile_string(section ? section : L"", key ? key : L"", fallback ? fallback : L"",
+                                       paths_[qel::kx::path_data] + L"ui_config.ini", profile_buffer);
+}
+
+// No update window exists in this build, so only a running updater counts.
+bool main_object::is_updating() {
+    return updater_running(get_path(qel::kx::path_data_root));
+}
+
+void main_object::create_statebank_wrapper() {
+    if (statebank_.load()) return;
+    auto* wrapper = new qel::kx::statebank_wrapper;
+    // A failed binding is logged by the wrapper; the managers it found stay usable. Filled
+    // first, published after.
+    wrapper->init(this);
+    statebank_.store(wrapper, std::memory_order_release);
+}
+
+void main_object::destroy_statebank_wrapper() {
+    // The managers are the global data's single objects and ignore release.
+    delete statebank_.exchange(nullptr);
+}
+
+}  // namespace ferlo

@@ -4,6 +4,8 @@
 
 #include "framework/xml.h"
 
+namespace ferlo {
+
 namespace {
 
 // A decimal conversion that gives 0 for text that does not start with a number.
@@ -28,3 +30,5 @@ bool read_modules_section(const std::wstring& path, const wchar_t* section, std:
     }
     return true;
 }
+
+}  // namespace ferlo

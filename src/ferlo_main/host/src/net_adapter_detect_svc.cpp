@@ -7,6 +7,8 @@
 #include "interface/log_interface.h"
 #include "winport/network.h"
 
+namespace ferlo {
+
 namespace {
 
 constexpr int32_t presence_offline = 4;
@@ -71,3 +73,5 @@ void net_adapter_detect_svc::detect_net_adapter_connect() {
     }
     hooks_.post(false, *alive ? 1 : 0);
 }
+
+}  // namespace ferlo

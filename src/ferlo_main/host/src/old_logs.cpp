@@ -5,6 +5,8 @@
 #include "framework/text.h"
 #include "winport/clock.h"
 
+namespace ferlo {
+
 void delete_old_files(const std::wstring& folder, std::chrono::seconds max_age) {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -20,3 +22,5 @@ void delete_old_files(const std::wstring& folder, std::chrono::seconds max_age) 
         if (now - static_cast<int64_t>(facts.st_mtime) > max_age.count()) fs::remove(entry.path(), error);
     }
 }
+
+}  // namespace ferlo

@@ -5,6 +5,8 @@
 #include "framework/text.h"
 #include "interface/log_interface.h"
 
+namespace ferlo {
+
 namespace {
 
 // MD5 hex of the text's UTF-16LE code units.
@@ -152,3 +154,5 @@ login_gate begin_login(process_mutex& mutexes, const wchar_t* account) {
     // Another process may have started the same login since the probe: then this one stops.
     return mutexes.SetUserLogging(account) ? login_gate::proceed : login_gate::refused;
 }
+
+}  // namespace ferlo

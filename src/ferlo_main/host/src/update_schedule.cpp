@@ -14,6 +14,8 @@
 #include "uilib/window.h"
 #include "winport/profile.h"
 
+namespace ferlo {
+
 void update_scheduler::schedule_update_check(UiLib::HWND window, bool first) {
     if (hooks_.window_exists()) return;
     const std::wstring configured = hooks_.configured_max_minutes();
@@ -81,8 +83,8 @@ bool program_running(const std::string& path) {
 
 }  // namespace
 
-// No update window exists in this build, so only a running updater counts.
-bool main_object::is_updating() {
-    return program_running(qel::kx::utility::wide_to_utf8(get_path(qel::kx::path_data_root) +
-                                                          std::wstring(L"update/mirvo_update")));
+bool updater_running(const std::wstring& data_root) {
+    return program_running(qel::kx::utility::wide_to_utf8(data_root + L"update/mirvo_update"));
 }
+
+}  // namespace ferlo

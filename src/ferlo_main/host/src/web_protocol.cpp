@@ -7,6 +7,8 @@
 #include "interface/log_interface.h"
 #include "winport/profile.h"
 
+namespace ferlo {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -88,3 +90,5 @@ void regist_web_protocol(const std::wstring& program_folder) {
 void start_SENS_service() {
     QEL_TRACE_SCOPE(L"start_SENS_service");
 }
+
+}  // namespace ferlo

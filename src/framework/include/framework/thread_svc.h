@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -42,14 +43,23 @@ public:
     virtual void stop();
     virtual bool is_stop() const;
     // 0 when the thread finished in time, -1 on time-out, -2 when no thread is held. The thread
-    // is let go in every case, so a second wait answers -2.
+    // is let go in every case, so a second wait answers -2. Never waits past the time-out.
     virtual int wait(int32_t timeout_ms);
-    // Clears the stop flag and starts one thread; false when it could not be created.
+    // Clears the stop flag and starts one thread; false when it could not be created or while a
+    // thread of an earlier start still runs (two svc never run on one object).
     virtual bool start();
 
 private:
+    // The end of one run: each start has its own, so a wait never takes the signal of an
+    // earlier thread.
+    struct run_end {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool done = false;
+    };
+
     std::thread thread_;
-    winport::Semaphore finished_{0, INT32_MAX};
+    std::shared_ptr<run_end> run_;
     std::atomic<bool> stop_{true};
 };
 

@@ -15,6 +15,13 @@ std::string narrow(const wchar_t* text) {
     return qel::kx::utility::wide_to_utf8(text ? text : L"");
 }
 
+// A payload whose code lives in this library: releasing it after the library is gone crashes.
+class module_payload : public qel::kx::interface_base {
+public:
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return L"payload." TEST_MODULE_FILE; }
+};
+
 class recording_module : public qel::kx::dll_object_base {
 public:
     recording_module() : dll_object_base(TEST_MODULE_FILE) { note("created"); }
@@ -40,10 +47,18 @@ public:
             tab.module_id = name();
             info->main->register_item(&tab, qel::kx::register_main_tab, 0);
         }
+#ifdef TEST_MODULE_POSTS_ON_REGIST
+        // As a component that reports a result during the login stage: the bus may never start.
+        qel::kx::event_param payload;
+        payload.obj1 = new module_payload;
+        info->main->dispatch_sys_event(0, 25000, 0, 0, &payload);
+#endif
         if (out) out->words[0] = 42;
         return true;
     }
-    void on_unregist() override { note("unregist"); }
+    void on_unregist() override {
+        note("unregist");
+    }
     int32_t on_message(intptr_t a, intptr_t, intptr_t) override {
         note("message " + std::to_string(a));
         return static_cast<int32_t>(a) + 1;
@@ -54,7 +69,9 @@ public:
     }
 
 private:
-    void note(const std::string& what) { record_line(narrow(TEST_MODULE_FILE) + " " + what); }
+    void note(const std::string& what) {
+        record_line(narrow(TEST_MODULE_FILE) + " " + what);
+    }
 };
 
 }  // namespace

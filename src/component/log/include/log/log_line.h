@@ -33,7 +33,4 @@ std::wstring line_prefix(const log_config& config, int32_t level, const local_mo
 // file, at the resolution the rule gives.
 std::wstring log_file_name(const log_config& config, const local_moment& first_open);
 
-// A folder as the log writes it: '\' becomes '/', and it ends with '/' unless empty.
-std::wstring as_log_folder(std::wstring folder);
-
 }  // namespace qel::kx

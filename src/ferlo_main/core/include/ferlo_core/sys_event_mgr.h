@@ -16,6 +16,8 @@
 #include "interface/event_param.h"
 #include "interface/idll.h"
 
+namespace ferlo {
+
 // One queued event: the bus's own copy of the poster's payload takes over the poster's
 // references to obj1 and obj2.
 struct DISPATCH_PARAM_T {
@@ -79,3 +81,5 @@ private:
 // centre at once, then the event is queued on `bus`. Always 0.
 int host_dispatch_sys_event(sys_event_mgr& bus, int32_t event_type, int32_t ev, intptr_t wparam,
                             intptr_t lparam, qel::kx::event_param* param);
+
+}  // namespace ferlo

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace ferlo {
+
 // The value of `key` in a text of key=value pairs joined by "&": the first occurrence of the key
 // text wins (even inside a longer key); no decoding, no trimming; empty when the key is absent.
 std::wstring get_url_param(const std::wstring& text, const std::wstring& key);
@@ -23,3 +25,5 @@ const std::vector<std::wstring>& host_arguments();
 // The relaunch forms the main window starts the program with.
 inline constexpr const wchar_t* relaunch_logout = L"Ferlo:logout?";
 std::wstring relaunch_forceout(int32_t code, int32_t device);
+
+}  // namespace ferlo

@@ -7,6 +7,8 @@
 #include "uilib/event_center.h"
 #include "uilib/window_impl_base.h"
 
+namespace ferlo {
+
 // Stand-in of the host's main window: it runs the main stage of the start-up (plug-ins, the
 // system-event thread), keeps the plug-ins' tabs, and logs out by starting the program again.
 class dlg_ferlo_main : public UiLib::WindowImplBase, public host_main_window {
@@ -40,3 +42,5 @@ private:
     std::vector<main_tab_copy> tabs_;
     UiLib::EventHandler nic_handler_;
 };
+
+}  // namespace ferlo

@@ -5,6 +5,8 @@
 #include "uilib/event_center.h"
 #include "uilib/window_impl_base.h"
 
+namespace ferlo {
+
 // Stand-in of the host's login window: it runs the login stage of the start-up (components,
 // global data, command line, login mutexes) with a plain account form.
 class dlg_login : public UiLib::WindowImplBase {
@@ -42,3 +44,5 @@ private:
     UiLib::EventHandler reg_ret_handler_;
     UiLib::EventHandler nic_handler_;
 };
+
+}  // namespace ferlo

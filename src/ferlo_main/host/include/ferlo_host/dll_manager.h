@@ -10,7 +10,12 @@
 #include "ferlo_host/modules_xml.h"
 #include "interface/idll.h"
 
+namespace ferlo {
+
 class main_object;
+
+// The loader's records of one kind of module, in load order.
+using module_list = std::vector<std::unique_ptr<dll_module>>;
 
 // The host's module loader: owns the main object, loads the log component first, checks the
 // installed modules against the host's version, loads the components and plug-ins listed in
@@ -65,11 +70,14 @@ private:
     enum class section_kind { component, plugins };
     bool load_section(section_kind kind);
     std::vector<dll_module*> plugins_snapshot();
+    static std::vector<dll_module*> records_of(const module_list& list);
     std::wstring module_path(const std::wstring& name) const;
 
-    std::vector<dll_module*> plugins_;
+    module_list plugins_;
     std::recursive_mutex plugin_lock_;
-    std::vector<dll_module*> components_;
-    std::vector<dll_module*> logs_;
+    module_list components_;
+    module_list logs_;
     std::unique_ptr<main_object> main_;
 };
+
+}  // namespace ferlo

@@ -6,6 +6,8 @@
 #include "interface/idll.h"
 #include "interface/module_exports.h"
 
+namespace ferlo {
+
 // The host's record of one loaded library. Destroying it releases the module object (when still
 // held) and then unloads the library.
 class dll_module {
@@ -28,3 +30,5 @@ public:
     int32_t regist_value = 0;
     int32_t can_mgr = 0;
 };
+
+}  // namespace ferlo

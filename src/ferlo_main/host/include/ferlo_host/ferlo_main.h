@@ -19,8 +19,17 @@ bool check_modules_version();
 
 }  // namespace ferlo_main
 
+namespace ferlo {
+
+// The end of the shutdown: stops the event bus, drops the global-data binding, releases every
+// module object (plug-ins, components, the log component) and unloads the libraries with the
+// process's loader. Nothing a module made may be touched after it.
+void unload_modules();
+
 // The login window's start-up: loads the components and registers them with the main object.
 bool init_components();
 
 // Set for unattended runs: the login window closes itself once it is shown.
 inline constexpr const char* autoclose_variable = "MIRVO_AUTOCLOSE";
+
+}  // namespace ferlo

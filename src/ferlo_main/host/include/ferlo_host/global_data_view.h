@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace ferlo {
+
 class main_object;
 
 // What the host core reads of the global data through the main object's binding. Before the
@@ -25,3 +27,5 @@ int32_t net_detect_seconds(const main_object& main);
 signed_in_user read_signed_in_user(const main_object& main);
 // The global data's value of a web-configuration key, empty when unknown.
 std::wstring web_config_value(const main_object& main, const wchar_t* key);
+
+}  // namespace ferlo

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+namespace ferlo {
+
 // Small system chores of the host's start-up and shutdown.
 
 // Files (not folders) of `folder` whose last change lies more than `max_age` before now
@@ -17,3 +19,5 @@ void regist_web_protocol(const std::wstring& program_folder);
 
 // The Windows host makes sure a system service runs; the desktop has nothing to start.
 void start_SENS_service();
+
+}  // namespace ferlo

@@ -12,7 +12,7 @@ inline constexpr int32_t EVT_NET_ADAPTER_CHANGED = 21266;
 // Message code of imain::post_message records that are broadcasts to the host windows.
 inline constexpr int32_t post_kind_broadcast = 3;
 
-// A record posted to "imain": kind, message code, two words the host does not read, and a
+// A record posted to the main object: kind, message code, two words the host does not read, and a
 // pointer to the integer that becomes the event's wparam.
 struct imain_post_record {
     int32_t kind = 0;

@@ -7,6 +7,8 @@ namespace UiLib {
 class CPaintManagerUI;
 }
 
+namespace ferlo {
+
 // The main object's copy of a plug-in's tab description: it owns its texts.
 struct main_tab_copy {
     int32_t style = 0;
@@ -29,3 +31,5 @@ public:
     virtual UiLib::CPaintManagerUI* paint_manager() = 0;
     virtual void* window_object() = 0;
 };
+
+}  // namespace ferlo

@@ -12,6 +12,8 @@
 namespace qel::kx {
 class statebank_wrapper;
 }
+namespace ferlo {
+
 class dll_manager;
 
 // The host's imain: folder table, version, ui_config access, routing to the loaded modules,
@@ -35,7 +37,10 @@ public:
 
     void create_statebank_wrapper();
     void destroy_statebank_wrapper();
-    qel::kx::statebank_wrapper* get_statebank_wrapper() const { return statebank_; }
+    // Other threads (the network watcher) see the binding only once it is complete.
+    qel::kx::statebank_wrapper* get_statebank_wrapper() const {
+        return statebank_.load(std::memory_order_acquire);
+    }
 
     void set_main_window(host_main_window* window) { main_window_ = window; }
     host_main_window* main_window() const { return main_window_; }
@@ -49,7 +54,7 @@ public:
     // interface_base
     void release() override {}
     bool query_interface(void** out, const wchar_t* name) override;
-    const wchar_t* name() override { return L"imain"; }
+    const wchar_t* name() override { return interface_name; }
 
     // imain
     bool register_item(void* item, int32_t kind, intptr_t ignored) override;
@@ -71,8 +76,6 @@ public:
 
 private:
     std::wstring& path(int32_t index) { return paths_[static_cast<size_t>(index)]; }
-    std::wstring choose_data_root() const;
-    void report_invalid_data_root();
     bool register_tab(const qel::kx::main_tab_info& tab);
 
     dll_manager& loader_;
@@ -85,5 +88,7 @@ private:
     bool data_root_ok_ = true;
     host_main_window* main_window_ = nullptr;
     void* login_window_ = nullptr;
-    qel::kx::statebank_wrapper* statebank_ = nullptr;
+    std::atomic<qel::kx::statebank_wrapper*> statebank_{nullptr};
 };
+
+}  // namespace ferlo

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace ferlo {
+
 // One enabled entry of a section of modules.xml.
 struct module_entry {
     std::wstring name;
@@ -14,3 +16,5 @@ struct module_entry {
 // document order: "elem" children whose "enable" is exactly "1" and whose "name" is not empty.
 // False when the file cannot be loaded or parsed, has no root element or lacks the section.
 bool read_modules_section(const std::wstring& path, const wchar_t* section, std::vector<module_entry>& out);
+
+}  // namespace ferlo

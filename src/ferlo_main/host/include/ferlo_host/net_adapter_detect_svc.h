@@ -8,6 +8,8 @@
 #include "framework/worker_threads.h"
 #include "winport/event.h"
 
+namespace ferlo {
+
 // Watches whether the machine has a working network and tells the host windows with
 // EVT_NET_ADAPTER_CHANGED: the login event centre of every poll's result, the main event centre
 // only of a network that came back while the user is offline or went away while online.
@@ -44,3 +46,5 @@ private:
     hooks hooks_;
     winport::Event stop_event_{winport::Event::Reset::automatic};
 };
+
+}  // namespace ferlo

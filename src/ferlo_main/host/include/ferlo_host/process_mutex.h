@@ -8,6 +8,8 @@
 #include "ferlo_host/global_data_view.h"
 #include "winport/named_mutex.h"
 
+namespace ferlo {
+
 // One account may be signed in by only one copy of the host: a login-in-progress mutex while a
 // login request runs, and logged-in mutexes for each identifier of the signed-in user. Names are
 // the MD5 hex of the channel id plus the account, so they are per product channel. UI thread only.
@@ -60,3 +62,5 @@ enum class login_gate {
     refused,            // empty account, or the mutex went to another process meanwhile
 };
 login_gate begin_login(process_mutex& mutexes, const wchar_t* account);
+
+}  // namespace ferlo

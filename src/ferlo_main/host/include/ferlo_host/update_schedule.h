@@ -6,6 +6,8 @@
 
 #include "uilib/types.h"
 
+namespace ferlo {
+
 // When the host offers an update: at once, or after a random delay of up to the configured
 // maximum. The update window itself belongs to the host windows; the scheduler reaches it and
 // the rest of the process through these hooks.
@@ -41,7 +43,12 @@ private:
 // The host's scheduler (no update window in this build yet: nothing is ever prepared).
 update_scheduler& host_update_scheduler();
 
+// True while a process runs the updater of the data root `data_root` (ending with "/").
+bool updater_running(const std::wstring& data_root);
+
 // What the main window calls when it opens and from its timers: the host scheduler's check.
 inline void schedule_update_check(UiLib::HWND window, bool first) {
     host_update_scheduler().schedule_update_check(window, first);
 }
+
+}  // namespace ferlo
