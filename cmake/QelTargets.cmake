@@ -61,8 +61,12 @@ function(qel_add_gtest name)
   target_compile_definitions(${name} PRIVATE
     QEL_DIST_DIR="${QEL_DIST_DIR}" QEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QEL_BINARY_DIR="${CMAKE_BINARY_DIR}" QEL_TEST_BIN_DIR="${QEL_TEST_BIN_DIR}")
+  set(properties TIMEOUT ${ARG_TIMEOUT})
+  if(QEL_TEST_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${QEL_TEST_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES ${properties})
 endfunction()
