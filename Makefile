@@ -1,9 +1,11 @@
 # The two entry points of a fresh Debian machine: `make run` and `make test`.
-# SANITIZE=1 builds and tests with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/.
+# SANITIZE=1 (or address) builds and tests with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-sanitize/; SANITIZE=thread with ThreadSanitizer in build-tsan/.
 
 SANITIZE ?=
-BUILD_DIR ?= $(if $(SANITIZE),build-sanitize,build)
-BUILD_TYPE ?= $(if $(SANITIZE),Debug,RelWithDebInfo)
+SANITIZER = $(if $(filter thread,$(SANITIZE)),thread,$(if $(SANITIZE),address,))
+BUILD_DIR ?= $(if $(filter thread,$(SANITIZER)),build-tsan,$(if $(SANITIZER),build-sanitize,build))
+BUILD_TYPE ?= $(if $(filter address,$(SANITIZER)),Debug,RelWithDebInfo)
 JOBS ?= $(shell nproc)
 
 .PHONY: deps configure build test run clean
@@ -13,7 +15,7 @@ deps:
 
 configure: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-	  -DQEL_SANITIZE=$(if $(SANITIZE),ON,OFF)
+	  -DQEL_SANITIZE=$(SANITIZER)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)

@@ -22,8 +22,17 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 
-option(QEL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-if(QEL_SANITIZE)
+# QEL_SANITIZE: empty (none), "address" (AddressSanitizer with UndefinedBehaviorSanitizer; ON means
+# the same) or "thread" (ThreadSanitizer). The two cannot share a build folder.
+set(QEL_SANITIZE "" CACHE STRING "Sanitizers of the build: empty, address or thread")
+set_property(CACHE QEL_SANITIZE PROPERTY STRINGS "" address thread)
+if(QEL_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  # Only Qt's and fontconfig's own internals are suppressed; each line gives its reason.
+  set(QEL_TSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/support/sanitizers/tsan.supp)
+  set(QEL_TEST_ENVIRONMENT "TSAN_OPTIONS=suppressions=${QEL_TSAN_SUPPRESSIONS} second_deadlock_stack=1")
+elseif(QEL_SANITIZE AND NOT QEL_SANITIZE MATCHES "^(OFF|off|0|NO|no|FALSE|false)$")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

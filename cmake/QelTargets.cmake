@@ -19,6 +19,16 @@ function(qel_add_module name)
   qel_stamp_version(${name})
 endfunction()
 
+# A static library of an area, linked into the modules, programs and shared libraries that need it.
+# Folders are relative to the calling CMakeLists: INCLUDES are offered to the library's users,
+# PRIVATE_INCLUDES only to its own sources; LIBS are passed on to users, PRIVATE_LIBS are not.
+function(qel_add_static_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;INCLUDES;PRIVATE_INCLUDES;LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${ARG_INCLUDES} PRIVATE ${ARG_PRIVATE_INCLUDES})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
 # A shared library other deliverables link (the SDK, the UI toolkit ...), in bin/.
 function(qel_add_shared_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
@@ -51,8 +61,12 @@ function(qel_add_gtest name)
   target_compile_definitions(${name} PRIVATE
     QEL_DIST_DIR="${QEL_DIST_DIR}" QEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QEL_BINARY_DIR="${CMAKE_BINARY_DIR}" QEL_TEST_BIN_DIR="${QEL_TEST_BIN_DIR}")
+  set(properties TIMEOUT ${ARG_TIMEOUT})
+  if(QEL_TEST_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${QEL_TEST_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES ${properties})
 endfunction()

@@ -16,21 +16,9 @@ using winport::RegistryKey;
 using winport::RegistryRoot;
 
 // The per-user store lives below a scratch config folder for each test.
-class Registry : public ScratchFolder {
+class Registry : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ScratchFolder::SetUp();
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
-        setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-    }
-    void TearDown() override {
-        if (saved_.empty()) {
-            unsetenv("XDG_CONFIG_HOME");
-        } else {
-            setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
-        }
-        ScratchFolder::TearDown();
-    }
+    TempFolder config_home_{"XDG_CONFIG_HOME"};
 
     static std::optional<std::wstring> read_string(const wchar_t* key, const wchar_t* name) {
         auto opened = RegistryKey::root(RegistryRoot::classes_root)->open_subkey(key);
@@ -40,8 +28,6 @@ protected:
     static bool set_text(CRegistry& registry, const char* name, const char* text) {
         return registry.SetValue(name, text, static_cast<uint32_t>(std::strlen(text)), REG_SZ);
     }
-
-    std::string saved_;
 };
 
 TEST_F(Registry, MissingKeyIsCreatedUnderTheRootAndLevelsDescendOneByOne) {

@@ -4,19 +4,13 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-// A fresh folder per test case, named after it, removed afterwards.
+#include "temp_folder.h"
+
+// A fresh folder per test case, removed afterwards.
 class ScratchFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::path(QEL_BINARY_DIR) / "tests" / "framework_scratch" /
-                  ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() /
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::filesystem::path folder_;
+    TempFolder scratch_;
+    const std::filesystem::path folder_ = scratch_.path();
 };
 
 // Seconds since 1970 of a local calendar moment in the zone in force.

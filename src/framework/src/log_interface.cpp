@@ -1,7 +1,6 @@
 #include "interface/log_interface.h"
 
 #include <cstdarg>
-#include <cstdlib>
 
 #include "framework/mutex.h"
 #include "framework/text.h"
@@ -10,20 +9,24 @@ namespace {
 
 std::atomic<log_interface*> sink{nullptr};
 
-// At exit the sink releases what it still holds.
-void dispose_sink() {
-    if (log_interface* record = sink.exchange(nullptr)) {
-        record->detach();
-        delete record;
+// At exit, or when the module is unloaded, the sink releases what it still holds. A static object's
+// destructor rather than std::atexit: ThreadSanitizer's atexit forgets which module registered the
+// function and would call it after the module is gone.
+struct sink_disposer {
+    ~sink_disposer() {
+        if (log_interface* record = sink.exchange(nullptr)) {
+            record->detach();
+            delete record;
+        }
     }
-}
+};
 
 }  // namespace
 
 log_interface* log_interface::instance() {
     static vq::mutex_adapter<vq::thread_mutex> guard;
     return vq::lazy_create(sink, guard, [] {
-        std::atexit(dispose_sink);
+        static sink_disposer disposer;
         return new log_interface;
     });
 }

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -14,8 +13,6 @@ const char* const private_variables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HO
 }  // namespace
 
 install_tree::install_tree() {
-    std::string pattern = (fs::temp_directory_path() / "host-tree-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
     fs::create_directories(bin());
     fs::create_directories(data());
     fs::create_directories(home() / "run");
@@ -39,8 +36,6 @@ install_tree::~install_tree() {
         else
             setenv(name.c_str(), value.c_str(), 1);
     }
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
 }
 
 std::wstring install_tree::program_folder() const {

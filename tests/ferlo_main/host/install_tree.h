@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "temp_folder.h"
+
 // A throw-away install tree for the host: <root>/bin with test modules, <root>/data with a
 // modules list, and a private home (Documents, XDG folders) so nothing outside it is touched.
 // Test modules and the test log component append what happens to them to record().
@@ -36,7 +38,8 @@ public:
     std::vector<std::string> record_starting(const std::string& prefix) const;
 
 private:
-    std::filesystem::path root_;
+    TempFolder folder_;
+    const std::filesystem::path root_ = folder_.path();
     std::vector<std::pair<std::string, std::string>> saved_env_;
 };
 

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdlib.h>
 
 #include "cipherdb/cipherdb.h"
 
@@ -43,19 +42,9 @@ std::string Db::value(const std::string& sql) {
     return rc == SQLITE_OK ? result : "error " + std::to_string(rc);
 }
 
-void CipherdbTest::SetUp() {
-    std::string pattern = std::filesystem::temp_directory_path() / "cipherdb-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-}
-
-void CipherdbTest::TearDown() {
-    std::filesystem::remove_all(folder_);
-}
-
 std::vector<std::string> CipherdbTest::filesInFolder() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
         names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace cipherdb_test {
 
 inline const std::string kKey = "0123456789ABCDEF0123456789ABCDEF";
@@ -29,12 +31,10 @@ private:
 // A fresh folder for one test, removed with its files afterwards.
 class CipherdbTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+    std::string path(const std::string& name) const { return folder_ / name; }
     std::vector<std::string> filesInFolder() const;
 
-    std::string folder_;
+    TempFolder folder_;
 };
 
 std::vector<unsigned char> readFile(const std::string& path);

@@ -5,6 +5,7 @@
 
 #include "parlo/utils.h"
 #include "parlo_core/log_capture.h"
+#include "rfc1321_suite.h"
 
 using parlo::common::Crypt;
 
@@ -106,28 +107,14 @@ TEST(Aes128Cbc, PaddingAndSizeErrorsLeaveOutputUntouched) {
     EXPECT_EQ(capture.records()[0].function, "parlo::utils::AESDecryptCBC128");
 }
 
-// RFC 1321 test suite.
 TEST(Md5, HexAndBase62Vectors) {
-    const struct {
-        std::string input;
-        const char* hex;
-    } cases[] = {
-        {"", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"a", "0cc175b9c0f1b6a831c399e269772661"},
-        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-         "d174ab98d277d9f5a5611c2c9f419d9f"},
-        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-         "57edf4a22be3c955ac49da2e2107b67a"},
-    };
-    for (const auto& c : cases) {
-        std::string upper = c.hex;
+    for (const Rfc1321Case& c : rfc1321_suite) {
+        const std::string input = c.input;
+        std::string upper = c.digest;
         for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        EXPECT_EQ(Crypt::MD5_Hex(c.input.data(), c.input.size(), false), c.hex);
-        EXPECT_EQ(Crypt::MD5_Hex(c.input.data(), c.input.size(), true), upper);
-        EXPECT_EQ(parlo::utils::MD5Encrypt(c.input.data(), static_cast<int>(c.input.size()), true),
+        EXPECT_EQ(Crypt::MD5_Hex(input.data(), input.size(), false), c.digest);
+        EXPECT_EQ(Crypt::MD5_Hex(input.data(), input.size(), true), upper);
+        EXPECT_EQ(parlo::utils::MD5Encrypt(input.data(), static_cast<int>(input.size()), true),
                   std::wstring(upper.begin(), upper.end()));
     }
     // Eight digits of digest bytes 8-15, then eight of bytes 0-7, least significant first.

@@ -1,20 +1,13 @@
 #include "sqlite_test_support.h"
 
-#include <filesystem>
-#include <stdlib.h>
-
 namespace sqlite_test {
 
 void ConnectionTest::SetUp() {
-    std::string pattern = std::filesystem::temp_directory_path() / "parlo-sqlite-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
     connection_ = connect("main.db");
 }
 
 void ConnectionTest::TearDown() {
     connection_.reset();
-    std::filesystem::remove_all(folder_);
 }
 
 std::shared_ptr<Connection> ConnectionTest::connect(const std::string& name, const std::string& key) {

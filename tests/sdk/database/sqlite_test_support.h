@@ -10,6 +10,7 @@
 #include "parlo_database/sql_result.h"
 #include "parlo_database/sqlite_hook.h"
 #include "parlo_database/statement.h"
+#include "temp_folder.h"
 
 namespace sqlite_test {
 
@@ -42,12 +43,12 @@ class ConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+    std::string path(const std::string& name) const { return folder_ / name; }
     std::shared_ptr<Connection> connect(const std::string& name, const std::string& key = kKey);
     // Runs one statement through execQuery; the first column of its row, "" without one.
     std::string run(const std::string& sql);
 
-    std::string folder_;
+    TempFolder folder_;
     std::shared_ptr<Connection> connection_;
 };
 

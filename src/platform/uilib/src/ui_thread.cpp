@@ -16,6 +16,23 @@ namespace UiLib::detail {
 
 namespace {
 
+// Qt hands a posted event to the UI thread under a lock of its own that ThreadSanitizer cannot see
+// (Qt is not built with it); these two calls show it the hand-off, so it does not report the event's
+// fields, written by the sender and read on the UI thread, as a race. They cost nothing otherwise.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_release(void* address);
+extern "C" void __tsan_acquire(void* address);
+void hand_over(QEvent* event) {
+    __tsan_release(event);
+}
+void take_over(QEvent* event) {
+    __tsan_acquire(event);
+}
+#else
+void hand_over(QEvent*) {}
+void take_over(QEvent*) {}
+#endif
+
 // Lets a waiting sender know that its work ran or was dropped.
 class Completion {
 public:
@@ -72,6 +89,7 @@ private:
 class Invoker : public QObject {
 protected:
     bool event(QEvent* e) override {
+        take_over(e);
         if (e->type() == CallEvent::kind()) {
             static_cast<CallEvent*>(e)->run();
             return true;
@@ -94,7 +112,9 @@ bool post_event(std::function<void()> work, std::shared_ptr<Completion> completi
     if (!g_invoker) {
         return false;
     }
-    QCoreApplication::postEvent(g_invoker, new CallEvent(std::move(work), std::move(completion)));
+    auto* event = new CallEvent(std::move(work), std::move(completion));
+    hand_over(event);
+    QCoreApplication::postEvent(g_invoker, event);
     return true;
 }
 

@@ -1,0 +1,197 @@
+#include "include_layers.h"
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace include_layers {
+
+namespace {
+
+constexpr std::string_view platform = "platform";
+constexpr std::string_view framework = "framework";
+constexpr std::string_view host = "host";
+constexpr std::string_view modules = "components and plug-ins";
+constexpr std::string_view bridge = "SDK bridge";
+constexpr std::string_view sdk_headers = "SDK public headers";
+constexpr std::string_view sdk_core = "SDK core";
+constexpr std::string_view sdk_base = "SDK base";
+constexpr std::string_view sdk_data = "SDK database and storage";
+constexpr std::string_view schemas = "generated schemas";
+constexpr std::string_view sdk_engine = "SDK engine";
+constexpr std::string_view sdk_services = "SDK services";
+constexpr std::string_view sdk_api = "SDK API";
+constexpr std::string_view checks = "tests, tools and benchmarks";
+
+// Headers the build generates into the build tree, by the schema folder that generates them.
+const std::pair<std::string_view, std::string_view> generated_prefixes[] = {
+    {"rpc/", "src/generate/rpc/"},
+    {"proto/", "src/generate/proto/"},
+};
+
+bool is_source(const fs::path& path) {
+    static const std::set<std::string> extensions = {".h",   ".hpp", ".c",   ".cc",
+                                                     ".cpp", ".cxx", ".inl", ".ipp"};
+    return extensions.count(path.extension().string()) != 0;
+}
+
+// Build trees may lie inside the source tree (build/, build-tsan/ ...); hidden folders are tooling.
+bool skipped_folder(const fs::path& relative) {
+    const std::string name = relative.filename().string();
+    if (name.starts_with(".")) return true;
+    return relative.has_parent_path() == false && name.starts_with("build");
+}
+
+std::vector<fs::path> source_files(const fs::path& root) {
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path relative = it->path().lexically_relative(root);
+        if (it->is_directory()) {
+            if (skipped_folder(relative)) it.disable_recursion_pending();
+        } else if (it->is_regular_file() && is_source(relative)) {
+            files.push_back(relative);
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Every folder named "include" outside the tests: the headers areas offer to one another.
+std::vector<fs::path> include_roots(const fs::path& root) {
+    std::vector<fs::path> roots;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        if (!it->is_directory()) continue;
+        const fs::path relative = it->path().lexically_relative(root);
+        if (skipped_folder(relative) || relative == "tests") {
+            it.disable_recursion_pending();
+        } else if (relative.filename() == "include") {
+            roots.push_back(relative);
+        }
+    }
+    std::sort(roots.begin(), roots.end());
+    return roots;
+}
+
+struct Include {
+    int line;
+    bool quoted;
+    std::string name;
+};
+
+std::vector<Include> includes_of(const fs::path& file) {
+    static const std::regex directive(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::vector<Include> found;
+    std::ifstream in(file);
+    int number = 0;
+    for (std::string text; std::getline(in, text);) {
+        ++number;
+        std::smatch match;
+        if (std::regex_search(text, match, directive)) found.push_back({number, match[1] == "\"", match[2]});
+    }
+    return found;
+}
+
+// The files of the tree an include can name: beside the including file (quoted only), or below
+// one of the include roots. A generated schema header counts as a file of its schema folder.
+std::vector<std::string> resolve(const fs::path& root, const std::vector<fs::path>& roots,
+                                 const fs::path& from, const Include& include) {
+    if (include.quoted && fs::is_regular_file(root / from.parent_path() / include.name))
+        return {(from.parent_path() / include.name).lexically_normal().generic_string()};
+    std::vector<std::string> targets;
+    for (const fs::path& candidate : roots) {
+        if (fs::is_regular_file(root / candidate / include.name))
+            targets.push_back((candidate / include.name).lexically_normal().generic_string());
+    }
+    if (!targets.empty()) return targets;
+    for (const auto& [prefix, folder] : generated_prefixes) {
+        if (include.name.starts_with(prefix)) return {std::string(folder) + include.name};
+    }
+    return {};
+}
+
+}  // namespace
+
+const std::vector<Layer>& layers() {
+    static const std::vector<Layer> table = {
+        {platform, {"src/platform/"}, {}},
+        {framework, {"include/interface/", "src/framework/"}, {platform}},
+        {host, {"src/ferlo_main/"}, {platform, framework}},
+        {modules, {"src/"}, {platform, framework}},
+        {bridge, {"src/component/svcbridge/"}, {platform, framework, modules, sdk_headers}},
+        {sdk_headers, {"sdk/include/", "sdk/types/"}, {}},
+        {sdk_core, {"sdk/core/"}, {platform, sdk_headers}},
+        {sdk_base, {"sdk/base/"}, {platform, sdk_headers, sdk_core}},
+        {sdk_data, {"sdk/database/", "sdk/storage/"}, {platform, sdk_headers, sdk_core, sdk_base}},
+        {schemas, {"src/generate/"}, {}},
+        {sdk_engine, {"sdk/net/"}, {platform, sdk_headers, sdk_core, sdk_base, sdk_data, schemas}},
+        {sdk_services,
+         {"sdk/services/", "sdk/managers/", "sdk/sync/", "sdk/clients/"},
+         {platform, sdk_headers, sdk_core, sdk_base, sdk_data, schemas, sdk_engine}},
+        {sdk_api,
+         {"sdk/parlo/", "sdk/api/"},
+         {platform, sdk_headers, sdk_core, sdk_base, sdk_data, schemas, sdk_engine, sdk_services}},
+        {checks, {"tests/", "tools/", "bench/"}, {}, true},
+    };
+    return table;
+}
+
+const Layer* layer_of(std::string_view path) {
+    const Layer* best = nullptr;
+    std::size_t best_length = 0;
+    for (const Layer& layer : layers()) {
+        for (std::string_view folder : layer.folders) {
+            if (path.starts_with(folder) && folder.size() > best_length) {
+                best = &layer;
+                best_length = folder.size();
+            }
+        }
+    }
+    return best;
+}
+
+bool may_use(const Layer& from, const Layer& to) {
+    if (from.open || from.name == to.name) return true;
+    return std::find(from.uses.begin(), from.uses.end(), to.name) != from.uses.end();
+}
+
+std::vector<Violation> check_tree(const fs::path& root) {
+    const std::vector<fs::path> roots = include_roots(root);
+    std::vector<Violation> violations;
+    for (const fs::path& file : source_files(root)) {
+        const std::string name = file.generic_string();
+        const Layer* from = layer_of(name);
+        if (!from) {
+            violations.push_back({name, 0, "", "the file lies in no layer"});
+            continue;
+        }
+        if (from->open) continue;
+        for (const Include& include : includes_of(root / file)) {
+            const std::vector<std::string> targets = resolve(root, roots, file, include);
+            if (targets.size() > 1) {
+                violations.push_back(
+                    {name, include.line, include.name, "names headers of more than one area"});
+                continue;
+            }
+            if (targets.empty()) continue;
+            const Layer* to = layer_of(targets.front());
+            if (!to) {
+                violations.push_back({name, include.line, include.name, "includes a header of no layer"});
+            } else if (!may_use(*from, *to)) {
+                violations.push_back({name, include.line, include.name,
+                                      std::string(from->name) + " may not use " + std::string(to->name)});
+            }
+        }
+    }
+    return violations;
+}
+
+std::string describe(const Violation& violation) {
+    std::string text = violation.file;
+    if (violation.line) text += ":" + std::to_string(violation.line) + ": " + violation.include;
+    return text + ": " + violation.reason;
+}
+
+}  // namespace include_layers
