@@ -19,6 +19,7 @@ constexpr std::string_view bridge = "SDK bridge";
 constexpr std::string_view sdk_headers = "SDK public headers";
 constexpr std::string_view sdk_core = "SDK core";
 constexpr std::string_view sdk_base = "SDK base";
+constexpr std::string_view sdk_convert = "SDK conversions";
 constexpr std::string_view sdk_data = "SDK database and storage";
 constexpr std::string_view schemas = "generated schemas";
 constexpr std::string_view sdk_engine = "SDK engine";
@@ -124,15 +125,23 @@ const std::vector<Layer>& layers() {
         {sdk_headers, {"sdk/include/", "sdk/types/"}, {}},
         {sdk_core, {"sdk/core/"}, {platform, sdk_headers}},
         {sdk_base, {"sdk/base/"}, {platform, sdk_headers, sdk_core}},
-        {sdk_data, {"sdk/database/", "sdk/storage/"}, {platform, sdk_headers, sdk_core, sdk_base}},
-        {schemas, {"src/generate/"}, {}},
-        {sdk_engine, {"sdk/net/"}, {platform, sdk_headers, sdk_core, sdk_base, sdk_data, schemas}},
+        {schemas, {"src/generate/"}, {platform, sdk_core}},
+        {sdk_convert,
+         {"sdk/types/message_convert/", "sdk/types/schema_convert/"},
+         {platform, sdk_headers, sdk_core, sdk_base, schemas}},
+        {sdk_data,
+         {"sdk/database/", "sdk/storage/"},
+         {platform, sdk_headers, sdk_core, sdk_base, schemas, sdk_convert}},
+        {sdk_engine,
+         {"sdk/net/"},
+         {platform, sdk_headers, sdk_core, sdk_base, schemas, sdk_convert, sdk_data}},
         {sdk_services,
          {"sdk/services/", "sdk/managers/", "sdk/sync/", "sdk/clients/"},
-         {platform, sdk_headers, sdk_core, sdk_base, sdk_data, schemas, sdk_engine}},
+         {platform, sdk_headers, sdk_core, sdk_base, schemas, sdk_convert, sdk_data, sdk_engine}},
         {sdk_api,
          {"sdk/parlo/", "sdk/api/"},
-         {platform, sdk_headers, sdk_core, sdk_base, sdk_data, schemas, sdk_engine, sdk_services}},
+         {platform, sdk_headers, sdk_core, sdk_base, schemas, sdk_convert, sdk_data, sdk_engine,
+          sdk_services}},
         {checks, {"tests/", "tools/", "bench/"}, {}, true},
     };
     return table;
