@@ -208,12 +208,9 @@ void LongConnectionService::write_loop(const LinkPtr& link) {
         Link::Chunk chunk = std::move(*first);
         link->queue.erase(first);
         lock.unlock();
-        const bool written = link->socket.write_all(chunk.bytes);
-        if (written) {
-            for (auto& sent_record : chunk.records) record(std::move(sent_record));
-        } else {
-            link->socket.shutdown();
-        }
+        // Recorded as the bytes leave, so a client that has read them always finds the record.
+        for (auto& sent_record : chunk.records) record(std::move(sent_record));
+        if (!link->socket.write_all(chunk.bytes)) link->socket.shutdown();
         lock.lock();
     }
 }
@@ -291,13 +288,14 @@ void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& re
         if (const auto found = reply_delays_.find(kLcLogin); found != reply_delays_.end())
             delay = found->second;
     }
-    send_packet(link, std::move(packet), *reply_key, delay);
     if (!session_key.empty()) {
-        // Later packets of this link, in both directions, are under the new key.
+        // Later packets of this link, in both directions, are under the new key; it is in place
+        // before the client can see the reply, so a push right after the login finds the link.
         std::lock_guard lock(link->mutex);
         link->session_key = session_key;
         link->user_id = user_id;
     }
+    send_packet(link, std::move(packet), *reply_key, delay);
 }
 
 void LongConnectionService::handle_request(const LinkPtr& link, const LcPacket& request) {
@@ -331,17 +329,18 @@ void LongConnectionService::handle_request(const LinkPtr& link, const LcPacket& 
 
 std::optional<std::string> LongConnectionService::reply_for(const LcRequest& request) {
     LcHandler handler;
-    bool heartbeat = false;
+    bool heartbeats_answered = false;
     std::optional<std::uint32_t> default_code;
     {
         std::lock_guard lock(mutex_);
         if (const auto found = handlers_.find(request.command); found != handlers_.end())
             handler = found->second;
-        heartbeat = request.command == kLcHeartbeat && answer_heartbeats_;
+        heartbeats_answered = answer_heartbeats_;
         default_code = default_code_;
     }
     if (handler) return handler(request);
-    if (heartbeat) return std::string();
+    if (request.command == kLcHeartbeat)
+        return heartbeats_answered ? std::optional<std::string>("") : std::nullopt;
     if (default_code) return base_response_message(*default_code);
     return std::nullopt;
 }

@@ -105,6 +105,8 @@ TEST_F(LongConnectionTest, RefusedLoginsGetTheirCodeAndNoSession) {
 }
 
 TEST_F(LongConnectionTest, HeartbeatsAreAnsweredUnlessTurnedOffAndOtherRequestsWaitForAReplyRule) {
+    constexpr std::uint16_t kGetUserStatus = 49;
+    service_.on_request(kGetDevStatus, [](const loopback::LcRequest&) { return std::string(); });
     LcTestClient client = logged_in_client();
     ASSERT_TRUE(client.send(kHeartbeat, false, 11, "", session_key_));
     auto reply = client.read(session_key_);
@@ -115,13 +117,19 @@ TEST_F(LongConnectionTest, HeartbeatsAreAnsweredUnlessTurnedOffAndOtherRequestsW
     // Unanswered: a heartbeat once turned off, and a command without handler or default code.
     service_.answer_heartbeats(false);
     ASSERT_TRUE(client.send(kHeartbeat, false, 12, "", session_key_));
-    ASSERT_TRUE(client.send(kGetDevStatus, false, 13, "", session_key_));
-    service_.set_default_reply_code(200);
+    ASSERT_TRUE(client.send(kGetUserStatus, false, 13, "", session_key_));
     ASSERT_TRUE(client.send(kGetDevStatus, false, 14, "", session_key_));
     reply = client.read(session_key_);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->ext.seq_no(), 14u);
-    proto::GetDevStatusResponse status;
+
+    service_.set_default_reply_code(200);
+    ASSERT_TRUE(client.send(kHeartbeat, false, 15, "", session_key_));
+    ASSERT_TRUE(client.send(kGetUserStatus, false, 16, "", session_key_));
+    reply = client.read(session_key_);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->ext.seq_no(), 16u);
+    proto::GetDevStatusResponse status;  // field 1 is BaseResponse in every reply
     ASSERT_TRUE(proto::ParseMessage(reply->message, status));
     EXPECT_EQ(status.base_response().code(), 200u);
 }
