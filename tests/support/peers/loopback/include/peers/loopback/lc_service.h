@@ -1,0 +1,160 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <google/protobuf/message_lite.h>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <proto/parse.h>
+#include <string>
+#include <vector>
+
+#include "peers/loopback/accounts.h"
+#include "peers/loopback/lc_packet.h"
+#include "peers/loopback/tcp.h"
+
+// The long-connection side of the loopback service: logins of the accounts in the book, replies
+// from the test's callbacks, pushes, a record of every packet in both directions, and faults.
+namespace loopback {
+
+using Milliseconds = std::chrono::milliseconds;
+
+// One packet as it crossed a link, decoded where it could be.
+struct LcRecord {
+    enum class Direction { received, sent };
+    Direction direction = Direction::received;
+    std::uint64_t link = 0;  // the connection, numbered from 1 in accepting order
+    std::uint16_t command = 0;
+    bool response = false;
+    std::uint32_t seq_no = 0;
+    std::uint64_t timestamp = 0;
+    std::string message;  // the decrypted message bytes
+    bool decoded = true;  // false: a received packet that did not decode, or raw bytes sent
+    std::string raw;      // the packet's bytes on the wire
+
+    template <class Message>
+    bool read(Message& out) const {
+        return decoded && proto::ParseMessage(message, out);
+    }
+};
+
+// A request of a logged-in client, handed to the test's callback.
+struct LcRequest {
+    std::uint64_t link = 0;
+    std::uint32_t user_id = 0;
+    std::uint16_t command = 0;
+    std::uint32_t seq_no = 0;
+    std::string message;
+};
+
+// The reply's message bytes, or nothing to leave the request unanswered.
+using LcHandler = std::function<std::optional<std::string>(const LcRequest&)>;
+
+// Where a push goes and what it says about its time.
+struct PushTarget {
+    std::uint32_t user_id = 0;               // 0: every logged-in link
+    std::optional<std::uint64_t> timestamp;  // ExtHeader time stamp; the server clock when empty
+};
+
+// A reply message holding only BaseResponse{code, message} as field 1, the shape every reply of
+// the schema starts with.
+std::string base_response_message(std::uint32_t code, const std::string& text = {});
+
+class LongConnectionService {
+public:
+    explicit LongConnectionService(std::shared_ptr<AccountBook> accounts);
+    LongConnectionService(const LongConnectionService&) = delete;
+    LongConnectionService& operator=(const LongConnectionService&) = delete;
+    ~LongConnectionService() { stop(); }
+
+    // Reads the login key (winport::service_key "login_certificate_key") and listens on
+    // 127.0.0.1:port. False with last_error() when the key or the port is unusable.
+    bool start(std::uint16_t port = 0);
+    std::uint16_t port() const { return listener_.port(); }
+    const std::string& last_error() const { return error_; }
+    // Closes every socket and joins every thread.
+    void stop();
+
+    // Configuration; set before the traffic it concerns.
+    void on_request(std::uint16_t command, LcHandler handler);
+    // Requests without a handler get a base_response_message with this code; none by default.
+    void set_default_reply_code(std::optional<std::uint32_t> code);
+    void answer_heartbeats(bool on);
+    // Microseconds of the server's clock: the login reply's server_time and every time stamp.
+    void set_server_clock(std::function<std::uint64_t()> clock);
+    // Called on a service thread for every record as it is made (the program's log).
+    void set_observer(std::function<void(const LcRecord&)> observer);
+
+    // Pushes a server notice (command, requestType 0, no seq_no); returns the links it went to.
+    std::size_t push(std::uint16_t command, const google::protobuf::MessageLite& message,
+                     PushTarget target = {});
+    std::size_t push_bytes(std::uint16_t command, std::string message, PushTarget target = {});
+
+    // Every record so far, and a wait for the first one that `match` accepts.
+    std::vector<LcRecord> records() const;
+    std::optional<LcRecord> wait_for(const std::function<bool(const LcRecord&)>& match,
+                                     Milliseconds timeout) const;
+    std::size_t logged_in_links() const;
+
+    // Faults.
+    void drop_links();
+    void stop_accepting();
+    bool resume_accepting();  // on the same port
+    // Replies to `command` leave `delay` late (later packets may overtake them); zero clears.
+    void set_reply_delay(std::uint16_t command, Milliseconds delay);
+    // The next packet written leaves as its first `first_bytes`, then the rest after `pause`.
+    void split_next_packet(std::size_t first_bytes, Milliseconds pause);
+    // The next `count` packets written on a link leave together in one write.
+    void merge_next_packets(std::size_t count);
+    // Bytes written as they are to every link (user_id 0) or to the user's links.
+    std::size_t send_raw(std::string bytes, std::uint32_t user_id = 0);
+
+private:
+    struct Link;
+    using LinkPtr = std::shared_ptr<Link>;
+
+    void accept(Socket socket);
+    void read_loop(const LinkPtr& link);
+    void write_loop(const LinkPtr& link);
+    void handle_packet(const LinkPtr& link, const std::string& raw);
+    void handle_login(const LinkPtr& link, const LcPacket& request);
+    void handle_request(const LinkPtr& link, const LcPacket& request);
+    std::optional<std::string> reply_for(const LcRequest& request);
+    void send_packet(const LinkPtr& link, LcPacket packet, const std::string& key, Milliseconds delay = {});
+    void queue_bytes(const LinkPtr& link, std::string bytes, LcRecord record, Milliseconds delay);
+    std::vector<LinkPtr> links_for(std::uint32_t user_id, bool logged_in_only) const;
+    void record(LcRecord record);
+    std::uint64_t now_us() const;
+    void reap_finished_links();
+
+    const std::shared_ptr<AccountBook> accounts_;
+    std::string login_key_;
+    std::string error_;
+    Listener listener_;
+    std::uint16_t bound_port_ = 0;
+
+    mutable std::mutex mutex_;  // everything below
+    std::map<std::uint16_t, LcHandler> handlers_;
+    std::optional<std::uint32_t> default_code_;
+    bool answer_heartbeats_ = true;
+    std::function<std::uint64_t()> clock_;
+    std::function<void(const LcRecord&)> observer_;
+    std::map<std::uint16_t, Milliseconds> reply_delays_;
+    std::optional<std::pair<std::size_t, Milliseconds>> split_next_;
+    std::size_t merge_next_ = 0;
+    std::list<LinkPtr> links_;
+    std::uint64_t next_link_id_ = 1;
+    std::vector<LcRecord> records_;
+    mutable std::condition_variable records_changed_;
+};
+
+// Matchers for wait_for.
+std::function<bool(const LcRecord&)> received(std::uint16_t command, bool response = false);
+std::function<bool(const LcRecord&)> sent(std::uint16_t command);
+
+}  // namespace loopback

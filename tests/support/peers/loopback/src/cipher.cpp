@@ -1,0 +1,99 @@
+#include "peers/loopback/cipher.h"
+
+#include <memory>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <zlib.h>
+
+namespace loopback {
+namespace {
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+const unsigned char* bytes_of(std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+std::optional<std::string> run_cipher(std::string_view input, std::string_view key, std::string_view iv,
+                                      bool encrypt) {
+    if (key.size() != kKeySize || iv.size() != kKeySize) return std::nullopt;
+    CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, bytes_of(key), bytes_of(iv),
+                                      encrypt) != 1)
+        return std::nullopt;
+    std::string output(input.size() + kKeySize, '\0');
+    auto* out = reinterpret_cast<unsigned char*>(output.data());
+    int written = 0;
+    int last = 0;
+    if (EVP_CipherUpdate(context.get(), out, &written, bytes_of(input), static_cast<int>(input.size())) !=
+            1 ||
+        EVP_CipherFinal_ex(context.get(), out + written, &last) != 1)
+        return std::nullopt;
+    output.resize(static_cast<std::size_t>(written + last));
+    return output;
+}
+
+}  // namespace
+
+std::optional<std::string> key16(std::string_view text) {
+    if (text.size() < kKeySize) return std::nullopt;
+    return std::string(text.substr(0, kKeySize));
+}
+
+std::string aes128_cbc_encrypt(std::string_view plain, std::string_view key, std::string_view iv) {
+    return run_cipher(plain, key, iv, true).value_or(std::string());
+}
+
+std::optional<std::string> aes128_cbc_decrypt(std::string_view cipher, std::string_view key,
+                                              std::string_view iv) {
+    if (cipher.empty() || cipher.size() % kKeySize != 0) return std::nullopt;
+    return run_cipher(cipher, key, iv, false);
+}
+
+std::string random_key_text() {
+    unsigned char raw[kKeySize / 2];
+    RAND_bytes(raw, sizeof raw);
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char byte : raw) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0x0F];
+    }
+    return text;
+}
+
+std::string zlib_compress(std::string_view plain) {
+    uLongf size = compressBound(static_cast<uLong>(plain.size()));
+    std::string stream(size, '\0');
+    if (compress(reinterpret_cast<Bytef*>(stream.data()), &size, bytes_of(plain),
+                 static_cast<uLong>(plain.size())) != Z_OK)
+        return {};
+    stream.resize(size);
+    return stream;
+}
+
+std::optional<std::string> zlib_inflate(std::string_view stream, std::uint32_t expected_size) {
+    z_stream inflater{};
+    if (inflateInit(&inflater) != Z_OK) return std::nullopt;
+    inflater.next_in = const_cast<Bytef*>(bytes_of(stream));
+    inflater.avail_in = static_cast<uInt>(stream.size());
+    std::string output;
+    char chunk[16384];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        inflater.next_out = reinterpret_cast<Bytef*>(chunk);
+        inflater.avail_out = sizeof chunk;
+        status = inflate(&inflater, Z_NO_FLUSH);
+        const std::size_t produced = sizeof chunk - inflater.avail_out;
+        if (output.size() + produced > expected_size) {
+            status = Z_DATA_ERROR;
+            break;
+        }
+        output.append(chunk, produced);
+    }
+    inflateEnd(&inflater);
+    if (status != Z_STREAM_END || output.size() != expected_size) return std::nullopt;
+    return output;
+}
+
+}  // namespace loopback

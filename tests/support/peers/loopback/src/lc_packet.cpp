@@ -1,0 +1,120 @@
+#include "peers/loopback/lc_packet.h"
+
+#include <proto/parse.h>
+
+#include "peers/loopback/cipher.h"
+
+namespace loopback {
+namespace {
+
+const std::string kZeroIv(kKeySize, '\0');
+
+}  // namespace
+
+std::uint32_t read_be32(std::string_view bytes) {
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]));
+    };
+    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
+void append_be32(std::string& out, std::uint32_t value) {
+    append_be16(out, static_cast<std::uint16_t>(value >> 16));
+    append_be16(out, static_cast<std::uint16_t>(value));
+}
+
+void append_be16(std::string& out, std::uint16_t value) {
+    out += static_cast<char>(value >> 8);
+    out += static_cast<char>(value & 0xFF);
+}
+
+std::string encode_lc_packet(const LcPacket& packet, std::string_view key) {
+    const std::string ext = packet.ext.SerializeAsString();
+    std::string body;
+    if (!ext.empty() || !packet.message.empty())
+        body = aes128_cbc_encrypt(ext + packet.message, key, kZeroIv);
+    std::string out;
+    append_be32(out, static_cast<std::uint32_t>(kLcHeaderSize + body.size()));
+    out += static_cast<char>(0x20 | kLcHeaderSize / 2);
+    out += static_cast<char>(ext.size());
+    append_be16(out, static_cast<std::uint16_t>((packet.response ? 0x8000 : 0) | (packet.command & 0x1FFF)));
+    return out + body;
+}
+
+LcHeader read_lc_header(std::string_view packet) {
+    LcHeader header;
+    header.total_length = read_be32(packet);
+    header.header_length = (static_cast<unsigned char>(packet[4]) & 0x0F) * 2u;
+    header.ext_length = static_cast<unsigned char>(packet[5]);
+    const auto word = static_cast<std::uint16_t>(static_cast<unsigned char>(packet[6]) << 8 |
+                                                 static_cast<unsigned char>(packet[7]));
+    header.response = (word & 0x8000) != 0;
+    header.command = word & 0x1FFF;
+    return header;
+}
+
+std::optional<LcPacket> decode_lc_packet(std::string_view packet, std::string_view key, std::string& error) {
+    const LcHeader header = read_lc_header(packet);
+    if (header.header_length < kLcHeaderSize || header.header_length > packet.size()) {
+        error = "header length " + std::to_string(header.header_length) + " outside the packet";
+        return std::nullopt;
+    }
+    LcPacket decoded;
+    decoded.command = header.command;
+    decoded.response = header.response;
+    const std::string_view body = packet.substr(header.header_length);
+    if (body.empty() && header.ext_length == 0) return decoded;
+    const auto plain = aes128_cbc_decrypt(body, key, kZeroIv);
+    if (!plain) {
+        error = "body does not decrypt";
+        return std::nullopt;
+    }
+    if (header.ext_length > plain->size() ||
+        (header.ext_length > 0 && !proto::ParseMessage(plain->data(), header.ext_length, decoded.ext))) {
+        error = "extension header does not parse";
+        return std::nullopt;
+    }
+    decoded.message = plain->substr(header.ext_length);
+    return decoded;
+}
+
+LcStreamCutter::Status LcStreamCutter::next(std::string& packet, std::uint32_t& length) {
+    if (buffer_.size() < 4) return Status::need_more;
+    length = read_be32(buffer_);
+    if (length < kLcHeaderSize || length > kLcMaxPacket) return Status::bad_length;
+    if (buffer_.size() < length) return Status::need_more;
+    packet = buffer_.substr(0, length);
+    buffer_.erase(0, length);
+    return Status::packet;
+}
+
+}  // namespace loopback
+
+namespace loopback::raw {
+namespace {
+
+std::string header(std::uint32_t total_length, std::uint16_t command) {
+    std::string out;
+    append_be32(out, total_length);
+    out += static_cast<char>(0x20 | kLcHeaderSize / 2);
+    out += '\0';
+    append_be16(out, command);
+    return out;
+}
+
+}  // namespace
+
+std::string length_prefix(std::uint32_t total_length) {
+    return header(total_length, kLcHeartbeat);
+}
+
+std::string unknown_command(std::uint16_t command) {
+    return header(kLcHeaderSize, command);
+}
+
+std::string undecryptable_body(std::uint16_t command) {
+    constexpr std::uint32_t kBodySize = 15;
+    return header(kLcHeaderSize + kBodySize, command) + std::string(kBodySize, '\xA5');
+}
+
+}  // namespace loopback::raw

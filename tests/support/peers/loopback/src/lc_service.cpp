@@ -1,0 +1,527 @@
+#include "peers/loopback/lc_service.h"
+
+#include <algorithm>
+#include <atomic>
+#include <proto/BaseResponse.pb.h>
+#include <proto/KickoutResponse.pb.h>
+#include <proto/LoginRequest.pb.h>
+#include <proto/LoginResponse.pb.h>
+#include <thread>
+#include <tuple>
+#include <winport/service_keys.h>
+
+#include "peers/loopback/cipher.h"
+
+namespace loopback {
+
+using Clock = std::chrono::steady_clock;
+
+// Unknown user or wrong token; a test picks other codes with AccountBook::refuse_login.
+constexpr std::uint32_t kUnknownAccountCode = 1401;
+constexpr std::uint32_t kLoginAccepted = 200;
+
+struct LongConnectionService::Link {
+    struct Chunk {
+        Clock::time_point due;
+        std::uint64_t order = 0;
+        std::string bytes;
+        std::vector<LcRecord> records;
+    };
+
+    explicit Link(std::uint64_t link_id, Socket connected) : id(link_id), socket(std::move(connected)) {}
+
+    const std::uint64_t id;
+    Socket socket;
+    std::thread reader;
+    std::thread writer;
+    std::atomic<bool> finished{false};
+
+    std::mutex mutex;  // everything below
+    std::condition_variable wake;
+    bool closing = false;
+    std::vector<Chunk> queue;
+    std::uint64_t next_order = 0;
+    Clock::time_point barrier;  // a split packet's second half: nothing undelayed leaves before it
+    std::optional<std::pair<std::size_t, Milliseconds>> split;
+    std::size_t merge_left = 0;
+    Chunk merged;
+    std::string session_key;
+    std::uint32_t user_id = 0;
+};
+
+std::string base_response_message(std::uint32_t code, const std::string& text) {
+    // KickoutResponse is nothing but field 1, BaseResponse.
+    proto::KickoutResponse reply;
+    reply.mutable_base_response()->set_code(code);
+    reply.mutable_base_response()->set_message(text);
+    return reply.SerializeAsString();
+}
+
+LongConnectionService::LongConnectionService(std::shared_ptr<AccountBook> accounts)
+    : accounts_(std::move(accounts)) {}
+
+bool LongConnectionService::start(std::uint16_t port) {
+    const winport::ServiceKey key = winport::service_key("login_certificate_key");
+    const auto usable = key.ok() ? key16(key.value) : std::nullopt;
+    if (!usable) {
+        error_ =
+            key.ok() ? "login_certificate_key is shorter than 16 bytes" : "login_certificate_key is not set";
+        return false;
+    }
+    login_key_ = *usable;
+    if (!listener_.open(
+            port, [this](Socket socket) { accept(std::move(socket)); }, error_))
+        return false;
+    bound_port_ = listener_.port();
+    return true;
+}
+
+void LongConnectionService::stop() {
+    listener_.close();
+    std::list<LinkPtr> links;
+    {
+        std::lock_guard lock(mutex_);
+        links.swap(links_);
+    }
+    for (const auto& link : links) link->socket.shutdown();
+    for (const auto& link : links) {
+        link->reader.join();  // the reader wakes the writer as it ends
+        link->writer.join();
+    }
+}
+
+void LongConnectionService::on_request(std::uint16_t command, LcHandler handler) {
+    std::lock_guard lock(mutex_);
+    handlers_[command] = std::move(handler);
+}
+
+void LongConnectionService::set_default_reply_code(std::optional<std::uint32_t> code) {
+    std::lock_guard lock(mutex_);
+    default_code_ = code;
+}
+
+void LongConnectionService::answer_heartbeats(bool on) {
+    std::lock_guard lock(mutex_);
+    answer_heartbeats_ = on;
+}
+
+void LongConnectionService::set_server_clock(std::function<std::uint64_t()> clock) {
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+}
+
+void LongConnectionService::set_observer(std::function<void(const LcRecord&)> observer) {
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
+}
+
+std::uint64_t LongConnectionService::now_us() const {
+    std::function<std::uint64_t()> clock;
+    {
+        std::lock_guard lock(mutex_);
+        clock = clock_;
+    }
+    if (clock) return clock();
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count());
+}
+
+void LongConnectionService::accept(Socket socket) {
+    reap_finished_links();
+    LinkPtr link;
+    {
+        std::lock_guard lock(mutex_);
+        link = std::make_shared<Link>(next_link_id_++, std::move(socket));
+        links_.push_back(link);
+    }
+    link->writer = std::thread(&LongConnectionService::write_loop, this, link);
+    link->reader = std::thread(&LongConnectionService::read_loop, this, link);
+}
+
+void LongConnectionService::reap_finished_links() {
+    std::list<LinkPtr> finished;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = links_.begin(); it != links_.end();) {
+            if ((*it)->finished) {
+                finished.push_back(*it);
+                it = links_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const auto& link : finished) {
+        link->reader.join();
+        link->writer.join();
+    }
+}
+
+void LongConnectionService::read_loop(const LinkPtr& link) {
+    LcStreamCutter cutter;
+    std::vector<char> chunk(64 * 1024);
+    bool open = true;
+    while (open) {
+        const std::size_t count = link->socket.read_some(chunk.data(), chunk.size());
+        if (count == 0) break;
+        cutter.append(std::string_view(chunk.data(), count));
+        std::string packet;
+        std::uint32_t length = 0;
+        for (;;) {
+            const auto status = cutter.next(packet, length);
+            if (status == LcStreamCutter::Status::need_more) break;
+            if (status == LcStreamCutter::Status::bad_length) {
+                // The stream cannot be cut any further: record the prefix and end the link.
+                LcRecord bad;
+                bad.link = link->id;
+                bad.decoded = false;
+                append_be32(bad.raw, length);
+                record(std::move(bad));
+                open = false;
+                break;
+            }
+            handle_packet(link, packet);
+        }
+    }
+    link->socket.shutdown();
+    {
+        std::lock_guard lock(link->mutex);
+        link->closing = true;
+    }
+    link->wake.notify_all();
+    link->finished = true;
+}
+
+void LongConnectionService::write_loop(const LinkPtr& link) {
+    std::unique_lock lock(link->mutex);
+    for (;;) {
+        link->wake.wait(lock, [&] { return link->closing || !link->queue.empty(); });
+        if (link->closing) return;
+        const auto first = std::min_element(
+            link->queue.begin(), link->queue.end(),
+            [](const auto& a, const auto& b) { return std::tie(a.due, a.order) < std::tie(b.due, b.order); });
+        if (first->due > Clock::now()) {
+            link->wake.wait_until(lock, first->due);
+            continue;
+        }
+        Link::Chunk chunk = std::move(*first);
+        link->queue.erase(first);
+        lock.unlock();
+        // Recorded as the bytes leave, so a client that has read them always finds the record.
+        for (auto& sent_record : chunk.records) record(std::move(sent_record));
+        if (!link->socket.write_all(chunk.bytes)) link->socket.shutdown();
+        lock.lock();
+    }
+}
+
+void LongConnectionService::handle_packet(const LinkPtr& link, const std::string& raw) {
+    const LcHeader header = read_lc_header(raw);
+    const bool login_request = header.command == kLcLogin && !header.response;
+    std::string key;
+    if (login_request) {
+        key = login_key_;
+    } else {
+        std::lock_guard lock(link->mutex);
+        key = link->session_key;
+    }
+    LcRecord received_record;
+    received_record.link = link->id;
+    received_record.command = header.command;
+    received_record.response = header.response;
+    received_record.raw = raw;
+    std::string error;
+    const auto packet = key.empty() ? std::nullopt : decode_lc_packet(raw, key, error);
+    if (!packet) {
+        received_record.decoded = false;
+        record(std::move(received_record));
+        return;
+    }
+    received_record.seq_no = packet->ext.seq_no();
+    received_record.timestamp = packet->ext.timestamp();
+    received_record.message = packet->message;
+    record(std::move(received_record));
+    // Acknowledgements of pushes are only recorded; unknown commands get no answer.
+    if (packet->response || !proto::CommandId_IsValid(packet->command)) return;
+    if (login_request)
+        handle_login(link, *packet);
+    else
+        handle_request(link, *packet);
+}
+
+void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& request) {
+    proto::LoginRequest login;
+    const auto reply_key =
+        proto::ParseMessage(request.message, login) ? key16(login.enc_key()) : std::nullopt;
+    if (!reply_key) {
+        // No key to answer under: a real service would drop such a client too.
+        link->socket.shutdown();
+        return;
+    }
+    const std::uint32_t user_id = login.user().id();
+    const auto account = accounts_->find(user_id);
+    const auto refusal = accounts_->refusal(user_id);
+    proto::LoginResponse reply;
+    std::string session_key;
+    if (!account || account->token != login.token()) {
+        reply.mutable_base_response()->set_code(kUnknownAccountCode);
+        reply.mutable_base_response()->set_message("unknown account");
+    } else if (refusal) {
+        reply.mutable_base_response()->set_code(refusal->code);
+        reply.mutable_base_response()->set_message(refusal->message);
+    } else {
+        session_key = random_key_text();
+        reply.mutable_base_response()->set_code(kLoginAccepted);
+        reply.set_server_time(now_us());
+        reply.set_encrypt_method(proto::EncryptMethod_2);
+        reply.set_session_key(session_key);
+    }
+    LcPacket packet;
+    packet.command = kLcLogin;
+    packet.response = true;
+    packet.ext.set_seq_no(request.ext.seq_no());
+    packet.ext.set_timestamp(now_us());
+    packet.message = reply.SerializeAsString();
+    Milliseconds delay{};
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto found = reply_delays_.find(kLcLogin); found != reply_delays_.end())
+            delay = found->second;
+    }
+    if (!session_key.empty()) {
+        // Later packets of this link, in both directions, are under the new key; it is in place
+        // before the client can see the reply, so a push right after the login finds the link.
+        std::lock_guard lock(link->mutex);
+        link->session_key = session_key;
+        link->user_id = user_id;
+    }
+    send_packet(link, std::move(packet), *reply_key, delay);
+}
+
+void LongConnectionService::handle_request(const LinkPtr& link, const LcPacket& request) {
+    LcRequest call;
+    std::string key;
+    {
+        std::lock_guard lock(link->mutex);
+        call.user_id = link->user_id;
+        key = link->session_key;
+    }
+    call.link = link->id;
+    call.command = request.command;
+    call.seq_no = request.ext.seq_no();
+    call.message = request.message;
+    auto reply = reply_for(call);
+    if (!reply) return;
+    LcPacket packet;
+    packet.command = request.command;
+    packet.response = true;
+    packet.ext.set_seq_no(call.seq_no);
+    packet.ext.set_timestamp(now_us());
+    packet.message = std::move(*reply);
+    Milliseconds delay{};
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto found = reply_delays_.find(request.command); found != reply_delays_.end())
+            delay = found->second;
+    }
+    send_packet(link, std::move(packet), key, delay);
+}
+
+std::optional<std::string> LongConnectionService::reply_for(const LcRequest& request) {
+    LcHandler handler;
+    bool heartbeats_answered = false;
+    std::optional<std::uint32_t> default_code;
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto found = handlers_.find(request.command); found != handlers_.end())
+            handler = found->second;
+        heartbeats_answered = answer_heartbeats_;
+        default_code = default_code_;
+    }
+    if (handler) return handler(request);
+    if (request.command == kLcHeartbeat)
+        return heartbeats_answered ? std::optional<std::string>("") : std::nullopt;
+    if (default_code) return base_response_message(*default_code);
+    return std::nullopt;
+}
+
+void LongConnectionService::send_packet(const LinkPtr& link, LcPacket packet, const std::string& key,
+                                        Milliseconds delay) {
+    LcRecord sent_record;
+    sent_record.direction = LcRecord::Direction::sent;
+    sent_record.link = link->id;
+    sent_record.command = packet.command;
+    sent_record.response = packet.response;
+    sent_record.seq_no = packet.ext.seq_no();
+    sent_record.timestamp = packet.ext.timestamp();
+    sent_record.raw = encode_lc_packet(packet, key);
+    sent_record.message = std::move(packet.message);
+    std::string bytes = sent_record.raw;
+    queue_bytes(link, std::move(bytes), std::move(sent_record), delay);
+}
+
+void LongConnectionService::queue_bytes(const LinkPtr& link, std::string bytes, LcRecord sent_record,
+                                        Milliseconds delay) {
+    {
+        std::lock_guard lock(link->mutex);
+        Link::Chunk chunk;
+        if (link->merge_left > 0) {
+            link->merged.bytes += bytes;
+            link->merged.records.push_back(std::move(sent_record));
+            if (--link->merge_left > 0) return;
+            chunk = std::move(link->merged);
+            link->merged = {};
+        } else {
+            chunk.bytes = std::move(bytes);
+            chunk.records.push_back(std::move(sent_record));
+        }
+        const auto now = Clock::now();
+        chunk.due = delay.count() > 0 ? now + delay : std::max(now, link->barrier);
+        chunk.order = link->next_order++;
+        if (link->split && link->split->first < chunk.bytes.size()) {
+            Link::Chunk rest;
+            rest.bytes = chunk.bytes.substr(link->split->first);
+            chunk.bytes.resize(link->split->first);
+            rest.due = chunk.due + link->split->second;
+            rest.order = link->next_order++;
+            link->barrier = rest.due;
+            link->queue.push_back(std::move(rest));
+        }
+        link->split.reset();
+        link->queue.push_back(std::move(chunk));
+    }
+    link->wake.notify_all();
+}
+
+std::size_t LongConnectionService::push(std::uint16_t command, const google::protobuf::MessageLite& message,
+                                        PushTarget target) {
+    return push_bytes(command, message.SerializeAsString(), target);
+}
+
+std::size_t LongConnectionService::push_bytes(std::uint16_t command, std::string message, PushTarget target) {
+    const auto links = links_for(target.user_id, true);
+    const std::uint64_t timestamp = target.timestamp.value_or(now_us());
+    for (const auto& link : links) {
+        std::string key;
+        {
+            std::lock_guard lock(link->mutex);
+            key = link->session_key;
+        }
+        LcPacket packet;
+        packet.command = command;
+        packet.ext.set_timestamp(timestamp);
+        packet.message = message;
+        send_packet(link, std::move(packet), key);
+    }
+    return links.size();
+}
+
+std::vector<LongConnectionService::LinkPtr> LongConnectionService::links_for(std::uint32_t user_id,
+                                                                             bool logged_in_only) const {
+    std::vector<LinkPtr> all;
+    {
+        std::lock_guard lock(mutex_);
+        all.assign(links_.begin(), links_.end());
+    }
+    std::vector<LinkPtr> chosen;
+    for (const auto& link : all) {
+        std::lock_guard lock(link->mutex);
+        if (link->closing || (logged_in_only && link->session_key.empty())) continue;
+        if (user_id == 0 || link->user_id == user_id) chosen.push_back(link);
+    }
+    return chosen;
+}
+
+std::size_t LongConnectionService::logged_in_links() const {
+    return links_for(0, true).size();
+}
+
+void LongConnectionService::record(LcRecord new_record) {
+    std::function<void(const LcRecord&)> observer;
+    {
+        std::lock_guard lock(mutex_);
+        observer = observer_;
+        records_.push_back(new_record);
+    }
+    records_changed_.notify_all();
+    if (observer) observer(new_record);
+}
+
+std::vector<LcRecord> LongConnectionService::records() const {
+    std::lock_guard lock(mutex_);
+    return records_;
+}
+
+std::optional<LcRecord> LongConnectionService::wait_for(const std::function<bool(const LcRecord&)>& match,
+                                                        Milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    std::optional<LcRecord> found;
+    records_changed_.wait_for(lock, timeout, [&] {
+        const auto it = std::find_if(records_.begin(), records_.end(), match);
+        if (it != records_.end()) found = *it;
+        return found.has_value();
+    });
+    return found;
+}
+
+void LongConnectionService::drop_links() {
+    for (const auto& link : links_for(0, false)) link->socket.shutdown();
+}
+
+void LongConnectionService::stop_accepting() {
+    listener_.close();
+}
+
+bool LongConnectionService::resume_accepting() {
+    return listener_.is_open() ||
+           listener_.open(
+               bound_port_, [this](Socket socket) { accept(std::move(socket)); }, error_);
+}
+
+void LongConnectionService::set_reply_delay(std::uint16_t command, Milliseconds delay) {
+    std::lock_guard lock(mutex_);
+    if (delay.count() > 0)
+        reply_delays_[command] = delay;
+    else
+        reply_delays_.erase(command);
+}
+
+void LongConnectionService::split_next_packet(std::size_t first_bytes, Milliseconds pause) {
+    for (const auto& link : links_for(0, false)) {
+        std::lock_guard lock(link->mutex);
+        link->split = std::make_pair(first_bytes, pause);
+    }
+}
+
+void LongConnectionService::merge_next_packets(std::size_t count) {
+    for (const auto& link : links_for(0, false)) {
+        std::lock_guard lock(link->mutex);
+        link->merge_left = count;
+    }
+}
+
+std::size_t LongConnectionService::send_raw(std::string bytes, std::uint32_t user_id) {
+    const auto links = links_for(user_id, false);
+    for (const auto& link : links) {
+        LcRecord raw_record;
+        raw_record.direction = LcRecord::Direction::sent;
+        raw_record.link = link->id;
+        raw_record.decoded = false;
+        raw_record.raw = bytes;
+        queue_bytes(link, bytes, std::move(raw_record), {});
+    }
+    return links.size();
+}
+
+std::function<bool(const LcRecord&)> received(std::uint16_t command, bool response) {
+    return [=](const LcRecord& r) {
+        return r.direction == LcRecord::Direction::received && r.command == command && r.response == response;
+    };
+}
+
+std::function<bool(const LcRecord&)> sent(std::uint16_t command) {
+    return
+        [=](const LcRecord& r) { return r.direction == LcRecord::Direction::sent && r.command == command; };
+}
+
+}  // namespace loopback
