@@ -47,6 +47,10 @@ public:
     static bool parseFileUrl(const std::string& url, std::string& path);
     static bool parseFileUrl(const std::wstring& url, std::wstring& path);
     static bool isHttpUrl(const std::string& url);
+
+    // The readable form of a compiler type name (typeid(...).name()); the name itself when it
+    // is not a mangled name, empty for null.
+    static std::string demangle(const char* mangled);
 };
 
 }  // namespace parlo::common
