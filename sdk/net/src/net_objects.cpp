@@ -4,8 +4,6 @@
 
 namespace parlo::manager {
 
-NetTrafficMgr netTrafficMgr PARLO_STATIC_OBJECT(netTrafficMgr);
-RequestFilterMgr requestFilterMgr PARLO_STATIC_OBJECT(requestFilterMgr);
 RequestStatMgr requestStatMgr PARLO_STATIC_OBJECT(requestStatMgr);
 SessionPackMgr sessionPackMgr PARLO_STATIC_OBJECT(sessionPackMgr);
 

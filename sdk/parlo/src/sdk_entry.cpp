@@ -11,11 +11,11 @@
 #include "parlo_core/sdk_log.h"
 #include "parlo_core/utils.h"
 #include "parlo_managers/sync_version_mgr.h"
-#include "parlo_net/handler_mgr.h"
-#include "parlo_net/host_service_mgr.h"
 #include "parlo_net/net_handler.h"
-#include "parlo_net/service_center_mgr.h"
-#include "parlo_net/task_pool_mgr.h"
+#include "parlo_services/handler_mgr.h"
+#include "parlo_services/host_service_mgr.h"
+#include "parlo_services/service_center_mgr.h"
+#include "parlo_services/task_pool_mgr.h"
 #include "parlo_storage/storage_mgr.h"
 
 using parlo::manager::configMgr;

@@ -1,7 +1,7 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 
-#include "parlo_core/type_name.h"
+#include "parlo_core/utils.h"
 #include "parlo_core/utils.h"
 
 using parlo::common::Utils;
@@ -42,6 +42,6 @@ TEST(SystemErrorText, IsTheErrnoTextWithoutALineBreak) {
 
 TEST(DemangledName, NamesTheDynamicClassWithItsNamespaces) {
     const std::unique_ptr<log_text_sample::Body> body = std::make_unique<log_text_sample::RichBody>();
-    EXPECT_EQ(parlo::common::demangledName(typeid(*body)), "log_text_sample::RichBody");
-    EXPECT_EQ(parlo::common::demangledName(typeid(int)), "int");
+    EXPECT_EQ(parlo::common::Utils::demangle(typeid(*body).name()), "log_text_sample::RichBody");
+    EXPECT_EQ(parlo::common::Utils::demangle(typeid(int).name()), "int");
 }

@@ -1,10 +1,12 @@
 #include "parlo/utils.h"
 
 #include <thread>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "parlo_core/base62.h"
 #include "parlo_core/log_capture.h"
+#include "parlo_core/utf16.h"
 #include "parlo_core/utils.h"
 #include "sdk_core_fixtures.h"
 
@@ -162,4 +164,33 @@ TEST(Urls, FileAndHttpUrls) {
     std::wstring widePath;
     EXPECT_TRUE(Utils::parseFileUrl(std::wstring(L"file:///\u00c4/B"), widePath));
     EXPECT_EQ(widePath, L"/\u00c4/b");  // only ASCII letters are lowered
+}
+
+namespace demangle_test {
+struct Request {};
+}  // namespace demangle_test
+
+TEST(Utils, DemangleGivesTheReadableTypeName) {
+    EXPECT_EQ(Utils::demangle(typeid(demangle_test::Request).name()), "demangle_test::Request");
+    EXPECT_EQ(Utils::demangle(typeid(std::string).name()).rfind("std::", 0), 0u);
+    EXPECT_EQ(Utils::demangle("not a type name!"), "not a type name!");
+    EXPECT_EQ(Utils::demangle(nullptr), "");
+}
+
+TEST(Utf16, WideTextBecomesUtf16WithReplacementsForValuesWithoutOne) {
+    using parlo::common::utf16::toUtf16;
+    const struct {
+        std::wstring wide;
+        std::u16string units;
+    } cases[] = {
+        {L"", u""},
+        {L"a\u00e9\u4e2d", u"a\u00e9\u4e2d"},
+        {L"\U0001F600", u"\xD83D\xDE00"},
+        {std::wstring(1, static_cast<wchar_t>(0xD800)), u"\xFFFD"},
+        {std::wstring(1, static_cast<wchar_t>(0x110000)), u"\xFFFD"},
+        {std::wstring(L"a\0b", 3), std::u16string(u"a\0b", 3)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(toUtf16(std::wstring_view(c.wide)), c.units);
+    EXPECT_EQ(toUtf16(static_cast<const wchar_t*>(nullptr)), u"");
+    EXPECT_EQ(toUtf16(L"a\0b"), u"a");  // a C string ends at its NUL
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 
-#include "parlo_net/host_service_mgr.h"
+#include "parlo_services/host_service_mgr.h"
 #include "sdk_managers_fixtures.h"
 
 using namespace sdk_managers_test;
@@ -142,13 +142,14 @@ TEST(SdkEntry, SecondStartKeepsTheFirstSettingsAndLogsAgain) {
 
 TEST(SdkEntry, LongConnectionAddressIsStoredAsGiven) {
     SDKInitIMService(L"im.example", 8443);
-    EXPECT_EQ(parlo::manager::hostServiceMgr.getLongHost(), "im.example");
-    EXPECT_EQ(parlo::manager::hostServiceMgr.getLongPort(), 8443);
+    const auto hostInfo = parlo::manager::hostServiceMgr.getLongAvailableHost();
+    EXPECT_EQ(hostInfo.host, "im.example");
+    EXPECT_EQ(hostInfo.port, 8443);
 }
 
 TEST(SdkEntry, AfterShutdownTasksAndAnotherStartAreRefused) {
     TempFolder root;
-    EXPECT_EQ(runProbe({"shutdown", root.path().string()}), "true false false false");
+    EXPECT_EQ(runProbe({"shutdown", root.path().string()}), "true 42 43 not run false");
     const auto lines = plogLines(logFolder(root));
     for (const char* expected : {"parlo::SDKShutdown", " parlo log shutdown ",
                                  "invokeTask failed. parlo is shutdown!!! ", "init error!!!"})

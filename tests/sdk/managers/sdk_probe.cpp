@@ -1,5 +1,6 @@
 // A second process for the tests: runs one SDK scenario in a fresh process (the SDK's log,
 // settings and shut-down state are per process) and prints its results on one line.
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,7 @@
 #include "parlo_base/platform_utils.h"
 #include "parlo_managers/sync_version_mgr.h"
 #include "parlo_net/net_handler.h"
-#include "parlo_net/task_pool_mgr.h"
+#include "parlo_services/task_pool_mgr.h"
 #include "parlo_storage/db_message.h"
 #include "parlo_storage/db_user.h"
 #include "parlo_storage/storage_mgr.h"
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
         std::string seen;
         std::promise<void> running;
         bool taskDone = false;
-        parlo::manager::taskPoolMgr.startTask([&] {
+        parlo::manager::taskPoolMgr.postTask([&] {
             running.set_value();
             waitUntil([] { return !parlo::network::netHandler.isRunning(); });
             seen += "task:" + shutdownState();
@@ -169,10 +170,12 @@ int main(int argc, char** argv) {
     } else if (command == "shutdown" && argc == 3) {
         const bool started = initialize(settingsFor(argv[2]));
         SDKShutdown();
-        const bool task = parlo::manager::taskPoolMgr.startTask([] {});
-        const bool callback = parlo::manager::taskPoolMgr.callbackByIM([] {});
-        std::cout << text(started) << " " << text(task) << " " << text(callback) << " "
-                  << text(initialize(settingsFor(argv[2]))) << "\n";
+        // Refused work returns the id it was given and is dropped unrun.
+        std::atomic<bool> ran{false};
+        const auto task = parlo::manager::taskPoolMgr.startTask(42, [&ran] { ran = true; });
+        const auto callback = parlo::manager::taskPoolMgr.callbackByIM(43, [&ran] { ran = true; });
+        std::cout << text(started) << " " << task << " " << callback << " " << (ran ? "run" : "not run")
+                  << " " << text(initialize(settingsFor(argv[2]))) << "\n";
     } else {
         std::cerr << "unknown scenario\n";
         return 2;

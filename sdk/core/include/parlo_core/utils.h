@@ -63,6 +63,10 @@ public:
     // The system's text for an errno value, without a line break ("Unknown error <code>" for a
     // code the system has no text for).
     static std::string getSystemErrorText(uint32_t code);
+
+    // The readable form of a compiler type name (typeid(...).name()); the name itself when it
+    // is not a mangled name, empty for null.
+    static std::string demangle(const char* mangled);
 };
 
 }  // namespace parlo::common

@@ -7,13 +7,9 @@
 
 namespace parlo::manager {
 
-PARLO_STAND_IN_CLASS(NetTrafficMgr);
-PARLO_STAND_IN_CLASS(RequestFilterMgr);
 PARLO_STAND_IN_CLASS(RequestStatMgr);
 PARLO_STAND_IN_CLASS(SessionPackMgr);
 
-extern NetTrafficMgr netTrafficMgr;
-extern RequestFilterMgr requestFilterMgr;
 extern RequestStatMgr requestStatMgr;
 extern SessionPackMgr sessionPackMgr;
 

@@ -2,7 +2,7 @@
 
 #include "parlo_base/account_mgr.h"
 #include "parlo_core/log.h"
-#include "parlo_core/type_name.h"
+#include "parlo_core/utils.h"
 #include "parlo_core/utils.h"
 
 namespace parlo::common {
@@ -204,7 +204,7 @@ MessageType MessageUtils::GetMessageType(std::shared_ptr<MessageContent> content
     }
     if (const KindRow* kind = kindOf(*content)) return kind->type;
     const MessageContent& object = *content;
-    PARLO_LOGE << demangledName(typeid(object)) << " is unknown message!!!";
+    PARLO_LOGE << Utils::demangle(typeid(object).name()) << " is unknown message!!!";
     return MessageType::MSG_TYPE_UNKNOWN;
 }
 

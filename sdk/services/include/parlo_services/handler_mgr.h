@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -8,11 +9,13 @@
 #include "parlo/handler/group_sync_handler.h"
 #include "parlo/handler/notify_handler.h"
 #include "parlo/handler/user_sync_handler.h"
+#include "parlo/service/result/base_result.h"
 
 namespace parlo::manager {
 
-// The application's handlers for the life of the process. A module whose sync handler was not
-// given is disabled: its service's requests are refused.
+// The application's handlers for the life of the process, and the last step of every request:
+// its result goes to the caller's callback once. A module whose sync handler was not given is
+// disabled: its service's requests are refused.
 class HandlerMgr {
 public:
     virtual ~HandlerMgr() = default;
@@ -35,6 +38,15 @@ public:
     bool isGroupEnabled() const;
     bool isEnterpriseEnabled() const;
     bool isFriendEnabled() const;
+
+    // Delivery of a request's result to its caller's callback. A request started without a
+    // callback gets nothing; a cancelled one gets RESULT_CANCELLED and its text in place of what
+    // it produced. `callback` runs it on the calling thread and withdraws the request;
+    // `callbackByIM` (on the IM-callback thread) and `callbackByPool` (on a worker) queue it and
+    // leave the withdrawal to their caller.
+    void callback(std::uint32_t reqid, std::shared_ptr<service::result::BaseResult> result);
+    void callbackByIM(std::uint32_t reqid, std::shared_ptr<service::result::BaseResult> result);
+    void callbackByPool(std::uint32_t reqid, std::shared_ptr<service::result::BaseResult> result);
 
 private:
     mutable std::mutex mutex_;

@@ -1,0 +1,129 @@
+#pragma once
+
+// The fingerprint of a request's arguments: the values by which an identical running request is
+// recognised. The rules apply to the arguments as the caller passes them.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_set>
+#include <vector>
+
+#include "parlo/types/message.h"
+
+namespace parlo::manager {
+
+using Fingerprint = std::vector<std::uint64_t>;
+
+namespace fingerprint {
+
+// 32-bit FNV-1a (offset basis 2166136261, prime 16777619).
+std::uint64_t fnv1a(const void* data, std::size_t size);
+std::uint64_t ofText(std::string_view text);
+// Over the text's UTF-16 code units, low byte first.
+std::uint64_t ofWide(std::wstring_view text);
+// Over the eight bytes, low byte first; negative zero counts as zero.
+std::uint64_t ofDouble(double value);
+// Over the message id; 0 for no message.
+std::uint64_t ofMessage(const std::shared_ptr<types::MessageItem>& message);
+// The warning for an argument without a rule, with its readable type name.
+void warnUnknown(const char* typeName);
+
+template <class T>
+inline constexpr bool isTextConstant = (std::is_array_v<T> &&
+                                        std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>) ||
+                                       std::is_same_v<T, const char*> || std::is_same_v<T, char*>;
+
+template <class T>
+inline constexpr bool hasScalarRule =
+    std::is_integral_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
+    std::is_same_v<T, std::wstring> || std::is_same_v<T, double> ||
+    std::is_same_v<T, std::shared_ptr<types::MessageItem>> || isTextConstant<T>;
+
+template <class T>
+struct isCollection : std::false_type {};
+template <class E, class A>
+struct isCollection<std::vector<E, A>> : std::true_type {};
+template <class E, class A>
+struct isCollection<std::list<E, A>> : std::true_type {};
+template <class E, class C, class A>
+struct isCollection<std::set<E, C, A>> : std::true_type {};
+template <class E, class H, class Q, class A>
+struct isCollection<std::unordered_set<E, H, Q, A>> : std::true_type {};
+
+template <class T>
+std::uint64_t widened(T value) {
+    if constexpr (std::is_signed_v<T>)
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
+    else
+        return static_cast<std::uint64_t>(value);
+}
+
+template <class T>
+std::uint64_t scalarValue(const T& argument) {
+    if constexpr (std::is_enum_v<T>)
+        return widened(static_cast<std::underlying_type_t<T>>(argument));
+    else if constexpr (std::is_integral_v<T>)
+        return widened(argument);
+    else if constexpr (std::is_same_v<T, std::string>)
+        return ofText(argument);
+    else if constexpr (std::is_same_v<T, std::wstring>)
+        return ofWide(argument);
+    else if constexpr (std::is_same_v<T, double>)
+        return ofDouble(argument);
+    else if constexpr (std::is_same_v<T, std::shared_ptr<types::MessageItem>>)
+        return ofMessage(argument);
+    else if constexpr (std::is_array_v<T>)
+        return ofText(
+            std::string_view(argument, std::find(argument, argument + std::extent_v<T>, '\0') - argument));
+    else
+        return ofText(argument ? std::string_view(argument) : std::string_view());
+}
+
+// The element values of a container, sorted, so that the order of its elements does not count.
+template <class Container>
+void appendSortedArgs(Fingerprint& hashes, const Container& container) {
+    const std::size_t first = hashes.size();
+    for (const auto& element : container) hashes.push_back(scalarValue(element));
+    std::sort(hashes.begin() + static_cast<std::ptrdiff_t>(first), hashes.end());
+}
+
+// Appends the values of one argument; false for a type without a rule.
+template <class T>
+bool append(Fingerprint& hashes, const T& argument) {
+    if constexpr (hasScalarRule<T>) {
+        hashes.push_back(scalarValue(argument));
+        return true;
+    } else if constexpr (isCollection<T>::value) {
+        if constexpr (hasScalarRule<typename T::value_type>) {
+            appendSortedArgs(hashes, argument);
+            return true;
+        }
+    }
+    warnUnknown(typeid(T).name());
+    hashes.push_back(0);
+    return false;
+}
+
+}  // namespace fingerprint
+
+// The fingerprint of a call; none when an argument has no rule, so that the call neither joins
+// another nor is joined.
+template <class... Args>
+std::optional<Fingerprint> fingerprintOf(const Args&... arguments) {
+    Fingerprint hashes;
+    bool known = true;
+    ((known = fingerprint::append(hashes, arguments) && known), ...);
+    if (!known) return std::nullopt;
+    return hashes;
+}
+
+}  // namespace parlo::manager

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+
+#include "parlo_base/stand_in_class.h"
+#include "parlo_core/function_tracer.h"
+#include "parlo_core/log.h"
+#include "parlo_services/base_service.h"
+#include "parlo_services/request_filter_mgr.h"
+#include "parlo_services/result_callback.h"
+
+namespace parlo::service::im {
+
+// The long connection's heartbeat.
+PARLO_STAND_IN_CLASS(NetKeepAlive);
+
+}  // namespace parlo::service::im
+
+namespace parlo::manager {
+
+// The request centre: every asynchronous SDK call becomes a request object filed here under its
+// id with the caller's callback, until its completion removes it. An identical call made while
+// one runs joins it (the de-duplication filter).
+class ServiceCenterMgr {
+public:
+    using ResultCallback = service::ResultCallback;
+
+    struct TaskInfo {
+        std::shared_ptr<service::BaseService> service;
+        ResultCallback callback;
+        bool isInner = false;  // filed without a callback
+        bool isCancelled = false;
+    };
+
+    virtual ~ServiceCenterMgr() = default;
+
+    // Makes a new heartbeat in place of an earlier one.
+    void init();
+    void uninit();
+    service::im::NetKeepAlive* getNetKeepAlive() const;
+
+    void insertTask(std::uint32_t reqid, std::shared_ptr<service::BaseService> service,
+                    ResultCallback callback);
+    // Withdraws the request from the filter and the table.
+    void remove(std::uint32_t reqid);
+    void setCallback(std::uint32_t reqid, ResultCallback callback);
+
+    // These wait up to 100 ms for a request that is being filed.
+    ResultCallback getCallback(std::uint32_t reqid, bool& isInner);
+    ResultCallback getCallback(std::uint32_t reqid);
+    std::shared_ptr<service::BaseService> getService(std::uint32_t reqid);
+    bool exists(std::uint32_t reqid);
+    bool isNoCallback(std::uint32_t reqid);
+    // These look once.
+    bool isCancelled(std::uint32_t reqid);
+    void cancelTask(std::uint32_t reqid);
+    void cancelAllTask();
+
+    // Starts a request of class T with the arguments, or joins an identical running one; the
+    // id its callback will receive, 0 when refused (then no callback comes). `callback` is a
+    // ResultCallback, a facade's typed callback function or null.
+    template <class T, class Callback, class... Args>
+    std::uint32_t doService(Callback&& callback, const Args&... arguments) {
+        return start<T>(service::toResultCallback(std::forward<Callback>(callback)), arguments...);
+    }
+
+    template <class T, class... Args>
+    std::uint32_t doServiceNoCB(const Args&... arguments) {
+        PARLO_FUNCTION_TRACER();
+        return start<T>(ResultCallback(), arguments...);
+    }
+
+    // Runs T's blocking operation on the caller's thread: not filed, not de-duplicated.
+    template <class T, class... Args>
+    auto doServiceBlock(const Args&... arguments) {
+        PARLO_FUNCTION_TRACER();
+        T request;
+        return request.doServiceBlock(arguments...);
+    }
+
+private:
+    template <class T, class... Args>
+    std::uint32_t start(ResultCallback callback, const Args&... arguments);
+
+    // Whether a new call may join the running request `reqid`: it is still filed, and both were
+    // made with a callback or both without.
+    bool canJoin(std::uint32_t reqid, bool withoutCallback);
+    // Takes back a filing whose start did not go through; silent when it is already gone.
+    void withdraw(std::uint32_t reqid);
+
+    // Waits up to 100 ms for `reqid` to be filed; then `read` with its entry or null, under the lock.
+    template <class Read>
+    auto findTask(std::uint32_t reqid, Read read);
+
+    std::unordered_map<std::uint32_t, TaskInfo> mapTasks;
+    mutable std::mutex mutex;
+    std::condition_variable filed;
+    std::shared_ptr<service::im::NetKeepAlive> netKeepAlive;
+};
+
+extern ServiceCenterMgr serviceCenterMgr;
+
+// The request is filed (filter record and entry under the object's id) before it starts, so a
+// request that completes inside its start, or on another thread at once, finds its callback, and
+// its completion withdraws the filter record it leaves.
+template <class T, class... Args>
+std::uint32_t ServiceCenterMgr::start(ResultCallback callback, const Args&... arguments) {
+    const std::string name = typeid(T).name();
+    const std::uint32_t existing = requestFilterMgr.findExists(name, arguments...);
+    if (existing != 0 && canJoin(existing, !callback)) return existing;
+    std::uint32_t filedId = 0;
+    try {
+        auto request = std::make_shared<T>();
+        filedId = request->getReqid();
+        requestFilterMgr.addRequest(filedId, name, arguments...);
+        insertTask(filedId, request, callback);
+        const std::uint32_t started = request->doService(arguments...);
+        if (started == filedId) return started;
+        withdraw(filedId);
+        filedId = started;
+        if (started == 0) return 0;
+        requestFilterMgr.addRequest(started, name, arguments...);
+        insertTask(started, request, std::move(callback));
+        return started;
+    } catch (const std::exception& e) {
+        if (filedId != 0) withdraw(filedId);
+        PARLO_LOG_AS(log::error, "parlo::manager::ServiceCenterMgr::doService")
+            << "std::exception: " << e.what();
+        return 0;
+    } catch (...) {
+        if (filedId != 0) withdraw(filedId);
+        throw;
+    }
+}
+
+}  // namespace parlo::manager

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace parlo::manager {
+
+// Runs the SDK's work off the caller's thread: tasks on up to 100 workers that come when every
+// worker is busy and go (down to two) when idle, and application callbacks one at a time, in
+// queue order, on the one IM-callback thread. Nothing is accepted once the SDK or the pool is
+// shut down; a stopped pool never starts again.
+class TaskPoolMgr {
+public:
+    using Task = std::function<void()>;
+    // Makes a thread that runs `body`; the pool's threads are all made through it.
+    using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+
+    static constexpr std::size_t maxWorkers = 100;
+    // Idle workers leave only while more than this many exist.
+    static constexpr std::size_t keptWorkers = 2;
+
+    TaskPoolMgr();
+    explicit TaskPoolMgr(ThreadStarter starter);
+    virtual ~TaskPoolMgr();
+    TaskPoolMgr(const TaskPoolMgr&) = delete;
+    TaskPoolMgr& operator=(const TaskPoolMgr&) = delete;
+
+    // Both return `reqid`, also when the work is refused (logged, never run). A thread that
+    // cannot be made throws std::system_error to the caller, with nothing queued or counted.
+    std::uint32_t startTask(std::uint32_t reqid, Task task);
+    std::uint32_t callbackByIM(std::uint32_t reqid, Task callback);
+    // As above under a fresh id from Utils::nextRequestId, which they return.
+    std::uint32_t postTask(Task task);
+    std::uint32_t callbackByIM(Task callback);
+
+    // Stops accepting work and returns once every thread has ended; queued work never runs.
+    // Not to be called from one of the pool's own threads.
+    void shutdown();
+    void join();
+
+    std::size_t threadCount() const;
+    // Workers running a task, plus workers started that have not finished their first one.
+    int busyCount() const { return busyCount_; }
+
+private:
+    struct TaskParam {
+        std::uint32_t reqid;
+        Task task;
+    };
+
+    bool refuses() const;
+    void startWorker(std::uint32_t reqid);
+    void processPool(std::uint32_t threadIndex);
+    // Under threadMutex_: takes this worker out of `threads_` when it may leave.
+    bool leaveWhenIdle(std::uint32_t threadIndex, bool isNew);
+    void runTask(const TaskParam& param, std::uint32_t threadIndex);
+    void processIMCallback();
+
+    ThreadStarter starter_;
+    std::list<std::thread> threads_;
+    std::thread imCallbackThread_;
+    std::list<std::shared_ptr<TaskParam>> tasks_;
+    std::list<std::shared_ptr<TaskParam>> imCallbacks_;
+    mutable std::mutex taskMutex_, threadMutex_, imCallbackMutex_;
+    std::condition_variable taskCondition_, threadCondition_, imCallbackCondition_;
+    std::atomic<bool> isRunning_{true};
+    std::atomic<bool> isIMThreadStarted_{false};
+    std::atomic<int> busyCount_{0};
+};
+
+extern TaskPoolMgr taskPoolMgr;
+
+}  // namespace parlo::manager

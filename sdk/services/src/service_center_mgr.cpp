@@ -1,0 +1,131 @@
+#include "parlo_services/service_center_mgr.h"
+
+#include <chrono>
+
+#include "clock_wait.h"
+#include "parlo_base/static_order.h"
+
+namespace parlo::manager {
+
+ServiceCenterMgr serviceCenterMgr PARLO_STATIC_OBJECT(serviceCenterMgr);
+
+namespace {
+
+constexpr std::chrono::milliseconds filingWait{100};
+
+}  // namespace
+
+void ServiceCenterMgr::init() {
+    PARLO_FUNCTION_TRACER();
+    auto keepAlive = std::make_shared<service::im::NetKeepAlive>();
+    std::lock_guard lock(mutex);
+    netKeepAlive = std::move(keepAlive);
+}
+
+void ServiceCenterMgr::uninit() {
+    PARLO_FUNCTION_TRACER();
+}
+
+service::im::NetKeepAlive* ServiceCenterMgr::getNetKeepAlive() const {
+    std::lock_guard lock(mutex);
+    return netKeepAlive.get();
+}
+
+template <class Read>
+auto ServiceCenterMgr::findTask(std::uint32_t reqid, Read read) {
+    std::unique_lock lock(mutex);
+    waitUpTo(filed, lock, filingWait, [&] { return mapTasks.find(reqid) == mapTasks.end(); });
+    const auto found = mapTasks.find(reqid);
+    return read(found == mapTasks.end() ? nullptr : &found->second);
+}
+
+void ServiceCenterMgr::insertTask(std::uint32_t reqid, std::shared_ptr<service::BaseService> service,
+                                  ResultCallback callback) {
+    std::lock_guard lock(mutex);
+    TaskInfo& info = mapTasks[reqid];
+    info.service = std::move(service);
+    info.isInner = !callback;
+    info.callback = std::move(callback);
+    info.isCancelled = false;
+    filed.notify_all();
+}
+
+void ServiceCenterMgr::remove(std::uint32_t reqid) {
+    requestFilterMgr.removeRequest(reqid);
+    std::lock_guard lock(mutex);
+    if (mapTasks.erase(reqid) == 0) PARLO_LOGW << "reqid [" << reqid << "] don't exsit!";
+}
+
+void ServiceCenterMgr::withdraw(std::uint32_t reqid) {
+    if (reqid == 0) return;
+    requestFilterMgr.removeRequest(reqid);
+    std::lock_guard lock(mutex);
+    mapTasks.erase(reqid);
+}
+
+void ServiceCenterMgr::setCallback(std::uint32_t reqid, ResultCallback callback) {
+    if (!callback) return;
+    const bool found = findTask(reqid, [&](TaskInfo* info) {
+        if (info) info->callback = std::move(callback);
+        return info != nullptr;
+    });
+    if (!found)
+        PARLO_LOGE << " reqid=" << reqid << ","
+                   << " not exists!!";
+}
+
+ServiceCenterMgr::ResultCallback ServiceCenterMgr::getCallback(std::uint32_t reqid, bool& isInner) {
+    return findTask(reqid, [&](const TaskInfo* info) {
+        isInner = info && info->isInner;
+        return info ? info->callback : ResultCallback();
+    });
+}
+
+ServiceCenterMgr::ResultCallback ServiceCenterMgr::getCallback(std::uint32_t reqid) {
+    bool isInner = false;
+    return getCallback(reqid, isInner);
+}
+
+std::shared_ptr<service::BaseService> ServiceCenterMgr::getService(std::uint32_t reqid) {
+    return findTask(reqid, [](const TaskInfo* info) {
+        return info ? info->service : std::shared_ptr<service::BaseService>();
+    });
+}
+
+bool ServiceCenterMgr::exists(std::uint32_t reqid) {
+    return findTask(reqid, [](const TaskInfo* info) { return info != nullptr; });
+}
+
+bool ServiceCenterMgr::isNoCallback(std::uint32_t reqid) {
+    return findTask(reqid, [](const TaskInfo* info) { return info && info->isInner; });
+}
+
+bool ServiceCenterMgr::canJoin(std::uint32_t reqid, bool withoutCallback) {
+    return findTask(reqid, [&](const TaskInfo* info) { return info && info->isInner == withoutCallback; });
+}
+
+bool ServiceCenterMgr::isCancelled(std::uint32_t reqid) {
+    std::lock_guard lock(mutex);
+    const auto found = mapTasks.find(reqid);
+    return found != mapTasks.end() && found->second.isCancelled;
+}
+
+void ServiceCenterMgr::cancelTask(std::uint32_t reqid) {
+    PARLO_LOGI << " reqid=" << reqid << ",";
+    std::lock_guard lock(mutex);
+    for (auto& [id, info] : mapTasks)
+        if (info.service) info.service->markCancelled(reqid);
+    const auto found = mapTasks.find(reqid);
+    if (found != mapTasks.end()) found->second.isCancelled = true;
+}
+
+void ServiceCenterMgr::cancelAllTask() {
+    PARLO_FUNCTION_TRACER();
+    std::lock_guard lock(mutex);
+    for (auto& [id, info] : mapTasks) {
+        if (info.service) info.service->markCancelled(0);
+        info.isCancelled = true;
+    }
+}
+
+}  // namespace parlo::manager

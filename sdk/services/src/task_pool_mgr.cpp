@@ -1,0 +1,254 @@
+#include "parlo_services/task_pool_mgr.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+
+#include "clock_wait.h"
+#include "parlo_base/config_mgr.h"
+#include "parlo_base/static_order.h"
+#include "parlo_core/function_tracer.h"
+#include "parlo_core/log.h"
+#include "parlo_core/utils.h"
+#include "parlo_services/engine_timings.h"
+#include "winport/clock.h"
+
+namespace parlo::manager {
+
+TaskPoolMgr taskPoolMgr PARLO_STATIC_OBJECT(taskPoolMgr);
+
+namespace {
+
+std::atomic<std::uint32_t> threadCounter{0};
+
+std::thread startThread(std::function<void()> body) {
+    return std::thread(std::move(body));
+}
+
+winport::Clock::steady_time now() {
+    return winport::clock().steady_now();
+}
+
+double millisecondsSince(winport::Clock::steady_time start) {
+    return std::chrono::duration<double, std::milli>(now() - start).count();
+}
+
+}  // namespace
+
+TaskPoolMgr::TaskPoolMgr() : TaskPoolMgr(startThread) {}
+
+TaskPoolMgr::TaskPoolMgr(ThreadStarter starter) : starter_(std::move(starter)) {}
+
+TaskPoolMgr::~TaskPoolMgr() {
+    shutdown();
+}
+
+bool TaskPoolMgr::refuses() const {
+    if (configMgr.isShutdown()) {
+        PARLO_LOGE << "invokeTask failed. parlo is shutdown!!! ";
+        return true;
+    }
+    if (!isRunning_) {
+        PARLO_LOGE << "task pool is shutdown!!!";
+        return true;
+    }
+    return false;
+}
+
+std::uint32_t TaskPoolMgr::startTask(std::uint32_t reqid, Task task) {
+    PARLO_LOGD << " reqid=" << reqid << ",";
+    if (refuses()) return reqid;
+    startWorker(reqid);
+    {
+        std::lock_guard lock(taskMutex_);
+        tasks_.push_back(std::make_shared<TaskParam>(TaskParam{reqid, std::move(task)}));
+    }
+    taskCondition_.notify_one();
+    return reqid;
+}
+
+void TaskPoolMgr::startWorker(std::uint32_t reqid) {
+    std::lock_guard lock(threadMutex_);
+    const std::size_t workers = threads_.size();
+    // A shutdown that has begun waits only for the workers it can see.
+    if (!isRunning_) return;
+    if (workers != static_cast<std::size_t>(busyCount_) || workers >= maxWorkers) return;
+    const std::uint32_t threadIndex = ++threadCounter;
+    PARLO_LOGI << " reqid=" << reqid << ","
+               << "create new thread. new threadIndex=" << threadIndex << ", threads: " << workers;
+    // The worker counts as busy from its creation; a thread that cannot be made leaves no trace.
+    ++busyCount_;
+    threads_.emplace_back();
+    try {
+        threads_.back() = starter_([this, threadIndex] { processPool(threadIndex); });
+    } catch (...) {
+        threads_.pop_back();
+        --busyCount_;
+        throw;
+    }
+}
+
+std::uint32_t TaskPoolMgr::postTask(Task task) {
+    return startTask(common::Utils::nextRequestId(), std::move(task));
+}
+
+void TaskPoolMgr::processPool(std::uint32_t threadIndex) {
+    PARLO_FUNCTION_TRACER();
+    PARLO_LOGI << " threadIndex=" << threadIndex << ",";
+    auto idleDeadline = now() + engineTimings().poolIdle;
+    bool isNew = true;
+    bool left = false;
+    while (isRunning_) {
+        std::shared_ptr<TaskParam> param;
+        {
+            std::unique_lock taskLock(taskMutex_);
+            waitUpTo(taskCondition_, taskLock, engineTimings().poolWait,
+                     [this] { return isRunning_ && tasks_.empty(); });
+            if (!isRunning_) break;
+            if (now() >= idleDeadline) {
+                std::lock_guard threadLock(threadMutex_);
+                if (leaveWhenIdle(threadIndex, isNew)) {
+                    left = true;
+                    break;
+                }
+            }
+            if (tasks_.empty()) continue;
+            if (!isNew) ++busyCount_;
+            isNew = false;
+            param = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
+        runTask(*param, threadIndex);
+        --busyCount_;
+        idleDeadline = now() + engineTimings().poolIdle;
+    }
+    if (!left) {
+        std::lock_guard threadLock(threadMutex_);
+        leaveWhenIdle(threadIndex, isNew);
+    }
+    // Nothing of the pool is touched from here on: shutdown may have returned.
+}
+
+bool TaskPoolMgr::leaveWhenIdle(std::uint32_t threadIndex, bool isNew) {
+    // The decision and the removal from `threads_` are one step, so workers leaving at the same
+    // moment never take the pool below the kept two.
+    if (isRunning_) {
+        if (threads_.size() <= keptWorkers) return false;
+        PARLO_LOGI << "thread begin release..."
+                   << "thread index: " << threadIndex;
+    }
+    const auto self = std::find_if(threads_.begin(), threads_.end(), [](const std::thread& thread) {
+        return thread.get_id() == std::this_thread::get_id();
+    });
+    if (self != threads_.end()) {
+        self->detach();
+        PARLO_LOGI << "threadIndex: " << threadIndex << " is detached...";
+        threads_.erase(self);
+    }
+    if (isNew) --busyCount_;
+    PARLO_LOGI << "thread is released..."
+               << ", thread index: " << threadIndex << ", busy count: " << busyCount_
+               << ", thread count: " << threads_.size();
+    threadCondition_.notify_one();
+    return true;
+}
+
+void TaskPoolMgr::runTask(const TaskParam& param, std::uint32_t threadIndex) {
+    PARLO_LOGI << "invoke task begin... reqid: " << param.reqid << ", thread index: " << threadIndex
+               << ", busy count: " << busyCount_;
+    const auto start = now();
+    try {
+        param.task();
+        PARLO_LOGI << "invoke task end... reqid: " << param.reqid << ", times: " << millisecondsSince(start)
+                   << "ms"
+                   << ", thread index: " << threadIndex << ", busy count: " << busyCount_;
+    } catch (const std::exception& e) {
+        PARLO_LOGE << "TaskPoolMgr invoke task std::exception. " << e.what() << ", reqid: " << param.reqid
+                   << ", thread index: " << threadIndex << ", busy count: " << busyCount_;
+    } catch (...) {
+        PARLO_LOGE << "TaskPoolMgr invoke task is error!!!!"
+                   << "reqid: " << param.reqid << ", thread index: " << threadIndex
+                   << ", busy count: " << busyCount_;
+    }
+}
+
+std::uint32_t TaskPoolMgr::callbackByIM(std::uint32_t reqid, Task callback) {
+    if (refuses()) return reqid;
+    {
+        std::lock_guard lock(imCallbackMutex_);
+        // Under the lock, so two first calls start one thread; a failed start throws with the
+        // flag still clear and nothing queued.
+        if (!isIMThreadStarted_) {
+            imCallbackThread_ = starter_([this] { processIMCallback(); });
+            isIMThreadStarted_ = true;
+        }
+        imCallbacks_.push_back(std::make_shared<TaskParam>(TaskParam{reqid, std::move(callback)}));
+    }
+    imCallbackCondition_.notify_one();
+    return reqid;
+}
+
+std::uint32_t TaskPoolMgr::callbackByIM(Task callback) {
+    return callbackByIM(common::Utils::nextRequestId(), std::move(callback));
+}
+
+void TaskPoolMgr::processIMCallback() {
+    while (isRunning_) {
+        std::shared_ptr<TaskParam> param;
+        {
+            std::unique_lock lock(imCallbackMutex_);
+            waitUpTo(imCallbackCondition_, lock, engineTimings().poolWait,
+                     [this] { return isRunning_ && imCallbacks_.empty(); });
+            if (!isRunning_) return;
+            if (imCallbacks_.empty()) continue;
+            param = std::move(imCallbacks_.front());
+            imCallbacks_.pop_front();
+        }
+        PARLO_LOGI << "invoke im callback begin... reqid: " << param->reqid;
+        const auto start = now();
+        try {
+            param->task();
+            PARLO_LOGI << "invoke im callback end... reqid: " << param->reqid
+                       << ", times: " << static_cast<long long>(millisecondsSince(start)) << "ms";
+        } catch (const std::exception& e) {
+            PARLO_LOGE << "invoke im callback std::exception. " << e.what() << ", reqid: " << param->reqid;
+        } catch (...) {
+            PARLO_LOGE << "invoke im callback is error!!!!"
+                       << "reqid: " << param->reqid;
+        }
+    }
+}
+
+void TaskPoolMgr::shutdown() {
+    PARLO_FUNCTION_TRACER();
+    isRunning_.exchange(false);
+    {
+        // Taking each lock once orders the flag before any waiter's next test of it.
+        std::lock_guard taskLock(taskMutex_);
+    }
+    taskCondition_.notify_all();
+    { std::lock_guard imLock(imCallbackMutex_); }
+    imCallbackCondition_.notify_all();
+    join();
+}
+
+void TaskPoolMgr::join() {
+    PARLO_FUNCTION_TRACER();
+    {
+        std::unique_lock lock(imCallbackMutex_);
+        if (imCallbackThread_.joinable()) {
+            std::thread imThread = std::move(imCallbackThread_);
+            lock.unlock();
+            imThread.join();
+        }
+    }
+    std::unique_lock lock(threadMutex_);
+    while (!threads_.empty()) threadCondition_.wait_for(lock, std::chrono::milliseconds(50));
+}
+
+std::size_t TaskPoolMgr::threadCount() const {
+    std::lock_guard lock(threadMutex_);
+    return threads_.size();
+}
+
+}  // namespace parlo::manager

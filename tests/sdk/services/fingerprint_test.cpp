@@ -1,0 +1,123 @@
+#include "parlo_services/fingerprint.h"
+
+#include <gtest/gtest.h>
+#include <list>
+#include <set>
+#include <unordered_set>
+#include <vector>
+
+#include "engine_test_support.h"
+#include "parlo_core/log_capture.h"
+#include "parlo_services/request_filter_mgr.h"
+#include "parlo_services/service_center_mgr.h"
+#include "test_requests.h"
+
+using namespace services_test;
+using parlo::manager::Fingerprint;
+using parlo::manager::fingerprintOf;
+namespace fingerprint = parlo::manager::fingerprint;
+
+namespace {
+
+struct DirectoryRecord {
+    int id = 0;
+};
+
+enum class Signed : int { minusOne = -1 };
+
+}  // namespace
+
+TEST(Fingerprint, EqualAndDifferentCalls) {
+    const std::uint64_t emptyText = 2166136261u;
+    EXPECT_EQ(fingerprintOf(std::string()), Fingerprint{emptyText});
+    EXPECT_EQ(fingerprintOf(""), Fingerprint{emptyText});
+    EXPECT_EQ(fingerprintOf("0"), fingerprintOf(std::string("0")));
+    const char* pointer = "abc";
+    EXPECT_EQ(fingerprintOf(5, pointer), fingerprintOf(5, "abc"));
+    EXPECT_NE(fingerprintOf(5, 6), fingerprintOf(6, 5));
+    EXPECT_EQ(fingerprintOf(5u), Fingerprint{5});
+    EXPECT_EQ(fingerprintOf(true), Fingerprint{1});
+    EXPECT_EQ(fingerprintOf(-1), Fingerprint{~std::uint64_t{0}});
+    EXPECT_EQ(fingerprintOf(Signed::minusOne), fingerprintOf(std::int64_t{-1}));
+    EXPECT_EQ(fingerprintOf(0xFFFFFFFFu), Fingerprint{0xFFFFFFFFu});
+    EXPECT_EQ(fingerprintOf(-0.0), fingerprintOf(0.0));
+    EXPECT_NE(fingerprintOf(1.5), fingerprintOf(2.5));
+}
+
+TEST(Fingerprint, WideTextIsHashedAsUtf16LowByteFirst) {
+    EXPECT_EQ(fingerprint::ofWide(L"a"), fingerprint::ofText(std::string("a\0", 2)));
+    // Outside the basic plane: a surrogate pair, D83D DE00.
+    EXPECT_EQ(fingerprint::ofWide(L"\U0001F600"), fingerprint::ofText(std::string("\x3D\xD8\x00\xDE", 4)));
+    auto item = std::make_shared<parlo::types::MessageItem>(L"m-1", 1, parlo::types::SessionType::Unknown, 2,
+                                                            0, parlo::types::MessageType::MSG_TYPE_UNKNOWN);
+    EXPECT_EQ(fingerprintOf(item), Fingerprint{fingerprint::ofWide(L"m-1")});
+    EXPECT_EQ(fingerprintOf(std::shared_ptr<parlo::types::MessageItem>()), Fingerprint{0});
+}
+
+TEST(Fingerprint, ContainersCountTheirElementsInAnyOrder) {
+    EXPECT_EQ(fingerprintOf(std::list<int>{3, 1, 2}), fingerprintOf(std::list<int>{1, 2, 3}));
+    EXPECT_EQ(fingerprintOf(std::vector<std::wstring>{L"b", L"a"}),
+              fingerprintOf(std::vector<std::wstring>{L"a", L"b"}));
+    EXPECT_EQ(fingerprintOf(std::set<std::string>{"x", "y"}),
+              fingerprintOf(std::unordered_set<std::string>{"y", "x"}));
+    EXPECT_NE(fingerprintOf(std::set<std::string>{"x", "y"}), fingerprintOf(std::set<std::string>{"x", "z"}));
+    EXPECT_NE(fingerprintOf(std::set<std::string>{"x"}), fingerprintOf(std::set<std::string>{"x", "y"}));
+    EXPECT_EQ(fingerprintOf(std::vector<int>{}, 7), fingerprintOf(7));
+}
+
+TEST(Fingerprint, AnArgumentWithoutARuleIsWarnedAndHasNoFingerprint) {
+    parlo::log::CapturingAppender capture;
+    EXPECT_FALSE(fingerprintOf(1, DirectoryRecord{}));
+    EXPECT_FALSE(fingerprintOf(std::vector<DirectoryRecord>{}));
+    EXPECT_TRUE(capture.contains("(anonymous namespace)::DirectoryRecord is unknown!!"));
+}
+
+// Calls of a class that deletes messages by a set of ids: different sets are different calls.
+TEST(RequestFilterMgr, CallsWithDifferentSetsDoNotJoin) {
+    gate().reset();
+    using DeleteByIds = GatedRequest<std::set<std::string>>;
+    Deliveries deliveries;
+    const auto first = parlo::manager::serviceCenterMgr.doService<DeleteByIds>(
+        deliveries.callback(), std::set<std::string>{"a", "b"});
+    const auto other = parlo::manager::serviceCenterMgr.doService<DeleteByIds>(deliveries.callback(),
+                                                                               std::set<std::string>{"c"});
+    const auto same = parlo::manager::serviceCenterMgr.doService<DeleteByIds>(
+        deliveries.callback(), std::set<std::string>{"b", "a"});
+    EXPECT_NE(other, first);
+    EXPECT_EQ(same, first);
+    gate().open();
+    EXPECT_TRUE(deliveries.waitFor(2));
+}
+
+TEST(RequestFilterMgr, ACallWithAnUnknownArgumentNeitherJoinsNorIsJoined) {
+    gate().reset();
+    using ByRecord = GatedRequest<DirectoryRecord>;
+    Deliveries deliveries;
+    parlo::log::CapturingAppender capture;
+    const auto first =
+        parlo::manager::serviceCenterMgr.doService<ByRecord>(deliveries.callback(), DirectoryRecord{});
+    const auto second =
+        parlo::manager::serviceCenterMgr.doService<ByRecord>(deliveries.callback(), DirectoryRecord{});
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(capture.contains("DirectoryRecord is unknown!!"));
+    gate().open();
+    EXPECT_TRUE(deliveries.waitFor(2));
+}
+
+TEST(RequestFilterMgr, FindsTheOldestMatchAndForgetsRemovedRequests) {
+    parlo::manager::RequestFilterMgr filter;
+    parlo::log::CapturingAppender capture;
+    filter.addRequest(11, "Cls", 5, "abc");
+    filter.addRequest(12, "Cls", 5, "abc");
+    filter.addRequest(13, "Cls", 6, "abc");
+    EXPECT_EQ(filter.findExists("Cls", 5, std::string("abc")), 11u);
+    EXPECT_EQ(filter.findExists("Other", 5, "abc"), 0u);
+    filter.removeRequest(11);
+    EXPECT_EQ(filter.findExists("Cls", 5, "abc"), 12u);
+    filter.removeRequest(99);  // never registered: nothing, no log
+    filter.removeRequest(12);
+    filter.removeRequest(13);
+    EXPECT_EQ(filter.findExists("Cls", 5, "abc"), 0u);
+    EXPECT_TRUE(capture.contains("Cls is exists in request list!!! reqInfo.reqid=11,"));
+    EXPECT_FALSE(capture.contains("not exsits"));
+}

@@ -1,0 +1,176 @@
+#include <atomic>
+#include <cstdlib>
+#include <future>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "engine_test_support.h"
+#include "parlo_base/config_mgr.h"
+#include "parlo_core/log_capture.h"
+#include "parlo_services/task_pool_mgr.h"
+
+using namespace std::chrono_literals;
+using parlo::manager::TaskPoolMgr;
+using services_test::eventually;
+
+TEST(TaskPoolMgr, IMCallbacksRunOneByOneInQueueOrderPastAThrowingOne) {
+    TaskPoolMgr pool;
+    parlo::log::CapturingAppender capture;
+    std::vector<int> order;
+    std::atomic<int> running{0};
+    bool overlapped = false;
+    std::promise<void> done;
+    for (int i = 0; i < 5; ++i)
+        pool.callbackByIM([&, i] {
+            overlapped |= ++running > 1;
+            order.push_back(i);
+            --running;
+            if (i == 2) throw std::runtime_error("callback failed");
+        });
+    pool.callbackByIM([&done] { done.set_value(); });
+    ASSERT_EQ(done.get_future().wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_FALSE(overlapped);
+    EXPECT_TRUE(capture.contains("invoke im callback std::exception. callback failed, reqid: "));
+}
+
+TEST(TaskPoolMgr, IdsArePassedThroughOrFreshPerCall) {
+    TaskPoolMgr pool;
+    EXPECT_EQ(pool.startTask(42, [] {}), 42u);
+    EXPECT_EQ(pool.callbackByIM(43, [] {}), 43u);
+    const auto first = pool.postTask([] {});
+    const auto second = pool.postTask([] {});
+    EXPECT_NE(first, second);
+    EXPECT_NE(pool.callbackByIM([] {}), pool.callbackByIM([] {}));
+}
+
+// 150 tasks that block make exactly 100 workers; once they are released and idle, the spare
+// workers leave until two are left, and those two stay.
+TEST(TaskPoolMgr, GrowsToOneHundredWorkersAndShrinksToTwo) {
+    services_test::ScopedEngineTimings timings({.poolIdle = 60ms, .poolWait = 5ms, .trafficInterval = 30s});
+    parlo::log::CapturingAppender capture;
+    TaskPoolMgr pool;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> started{0}, finished{0};
+    for (int i = 0; i < 150; ++i)
+        pool.startTask(static_cast<std::uint32_t>(i + 1), [&, released] {
+            ++started;
+            released.wait();
+            ++finished;
+        });
+    ASSERT_TRUE(eventually([&] { return started == 100; }));
+    EXPECT_EQ(pool.threadCount(), 100u);
+    EXPECT_EQ(started, 100);
+    release.set_value();
+    ASSERT_TRUE(eventually([&] { return finished == 150; }));
+    EXPECT_EQ(pool.threadCount(), 100u);
+
+    ASSERT_TRUE(eventually([&] { return pool.threadCount() == 2; }));
+    // Several idle periods later the last two are still there.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(pool.threadCount(), 2u);
+    EXPECT_EQ(pool.busyCount(), 0);
+    EXPECT_TRUE(capture.contains("thread begin release...thread index: "));
+    pool.shutdown();
+    EXPECT_EQ(pool.threadCount(), 0u);
+}
+
+TEST(TaskPoolMgr, AThrowingTaskIsLoggedAndItsWorkerGoesOn) {
+    parlo::log::CapturingAppender capture;
+    TaskPoolMgr pool;
+    pool.startTask(7, [] { throw std::runtime_error("task failed"); });
+    std::promise<std::thread::id> next;
+    ASSERT_TRUE(eventually([&] { return pool.busyCount() == 0; }));
+    pool.startTask(8, [&next] { next.set_value(std::this_thread::get_id()); });
+    auto ran = next.get_future();
+    ASSERT_EQ(ran.wait_for(10s), std::future_status::ready);
+    EXPECT_NE(ran.get(), std::this_thread::get_id());
+    EXPECT_TRUE(
+        capture.contains("TaskPoolMgr invoke task std::exception. task failed, reqid: 7, thread index: "));
+    EXPECT_EQ(pool.threadCount(), 1u);
+}
+
+// A worker that cannot be made reaches the caller and leaves the counts as they were, so the
+// next task still gets a worker.
+TEST(TaskPoolMgr, AWorkerThatFailsToStartLeavesTheCountsAsTheyWere) {
+    std::atomic<int> attempts{0};
+    TaskPoolMgr pool([&attempts](std::function<void()> body) {
+        if (attempts++ == 0)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(body));
+    });
+    bool firstRan = false;
+    EXPECT_THROW(pool.startTask(1, [&firstRan] { firstRan = true; }), std::system_error);
+    EXPECT_EQ(pool.busyCount(), 0);
+    EXPECT_EQ(pool.threadCount(), 0u);
+
+    std::promise<void> second;
+    pool.startTask(2, [&second] { second.set_value(); });
+    EXPECT_EQ(second.get_future().wait_for(10s), std::future_status::ready);
+    pool.shutdown();
+    EXPECT_FALSE(firstRan);
+}
+
+TEST(TaskPoolMgr, AnIMThreadThatFailsToStartIsStartedByTheNextCallback) {
+    std::atomic<int> attempts{0};
+    TaskPoolMgr pool([&attempts](std::function<void()> body) {
+        if (attempts++ == 0)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(body));
+    });
+    EXPECT_THROW(pool.callbackByIM(1, [] {}), std::system_error);
+    std::promise<void> second;
+    pool.callbackByIM(2, [&second] { second.set_value(); });
+    EXPECT_EQ(second.get_future().wait_for(10s), std::future_status::ready);
+}
+
+TEST(TaskPoolMgr, ShutdownWaitsForTheRunningTaskThenRefusesWork) {
+    parlo::log::CapturingAppender capture;
+    TaskPoolMgr pool;
+    std::promise<void> release, running;
+    std::shared_future<void> released = release.get_future().share();
+    pool.startTask(1, [&running, released] {
+        running.set_value();
+        released.wait();
+    });
+    running.get_future().wait();
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        pool.shutdown();
+        stopped = true;
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(stopped);
+    release.set_value();
+    stopper.join();
+    EXPECT_EQ(pool.threadCount(), 0u);
+
+    bool ran = false;
+    EXPECT_EQ(pool.startTask(9, [&ran] { ran = true; }), 9u);
+    EXPECT_EQ(pool.callbackByIM(10, [&ran] { ran = true; }), 10u);
+    EXPECT_TRUE(capture.contains("task pool is shutdown!!!"));
+    EXPECT_FALSE(ran);
+    pool.shutdown();  // a second one returns at once
+}
+
+// The SDK's shut-down flag holds for the rest of the process, so this runs in a child process.
+TEST(TaskPoolMgrDeathTest, AfterTheSdkShutdownNothingRuns) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            parlo::log::CapturingAppender capture;
+            parlo::manager::configMgr.shutdown();
+            TaskPoolMgr pool;
+            std::atomic<bool> ran{false};
+            const bool idsKept = pool.startTask(5, [&ran] { ran = true; }) == 5 &&
+                                 pool.callbackByIM(6, [&ran] { ran = true; }) == 6;
+            pool.shutdown();
+            const bool logged = capture.contains("invokeTask failed. parlo is shutdown!!! ");
+            std::_Exit(idsKept && logged && !ran && pool.threadCount() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
