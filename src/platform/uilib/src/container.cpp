@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "attributes.h"
+#include "geometry.h"
 #include "render.h"
 #include "uilib/paint_manager.h"
 
@@ -81,15 +82,13 @@ void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
 }
 
 RECT CContainerUI::InnerRect() const {
-    return RECT{m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top,
-                m_rcItem.right - m_rcInset.right, m_rcItem.bottom - m_rcInset.bottom};
+    return detail::deflated(m_rcItem, m_rcInset);
 }
 
 void CContainerUI::SetFloatPos(CControlUI* child) {
     POINT xy = child->GetFixedXY();
-    int left = m_rcItem.left + xy.x;
-    int top = m_rcItem.top + xy.y;
-    child->SetPos(RECT{left, top, left + child->GetFixedWidth(), top + child->GetFixedHeight()});
+    child->SetPos(detail::placed(int64_t{m_rcItem.left} + xy.x, int64_t{m_rcItem.top} + xy.y,
+                                 child->GetFixedWidth(), child->GetFixedHeight()));
 }
 
 void CContainerUI::SetPos(RECT rc) {
@@ -103,9 +102,7 @@ void CContainerUI::SetPos(RECT rc) {
             SetFloatPos(item);
             continue;
         }
-        const RECT& pad = item->GetPadding();
-        item->SetPos(RECT{inner.left + pad.left, inner.top + pad.top, inner.right - pad.right,
-                          inner.bottom - pad.bottom});
+        item->SetPos(detail::deflated(inner, item->GetPadding()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "geometry.h"
 #include "uilib/container.h"
 
 namespace UiLib {
@@ -41,7 +42,7 @@ bool in_flow(const CControlUI& c) {
 // its padding unless it has a fixed length. Min/max limits apply to both.
 void LayOutLinear(const std::vector<CControlUI*>& items, RECT inner, int childPadding, Axis axis,
                   const std::function<void(CControlUI*)>& placeFloat) {
-    int used = 0;
+    int64_t used = 0;
     int autoCount = 0;
     int flowCount = 0;
     for (const CControlUI* item : items) {
@@ -49,18 +50,18 @@ void LayOutLinear(const std::vector<CControlUI*>& items, RECT inner, int childPa
             continue;
         }
         ++flowCount;
-        used += axis.start(item->GetPadding(), true) + axis.end(item->GetPadding(), true);
+        used += int64_t{axis.start(item->GetPadding(), true)} + axis.end(item->GetPadding(), true);
         if (axis.fixed(*item, true) > 0) {
             used += axis.clamp(*item, true, axis.fixed(*item, true));
         } else {
             ++autoCount;
         }
     }
-    used += std::max(0, flowCount - 1) * childPadding;
-    int remaining = std::max(0, axis.end(inner, true) - axis.start(inner, true) - used);
-    int autoLength = autoCount > 0 ? remaining / autoCount : 0;
+    used += int64_t{std::max(0, flowCount - 1)} * childPadding;
+    int64_t remaining = std::max<int64_t>(0, int64_t{axis.end(inner, true)} - axis.start(inner, true) - used);
+    int autoLength = autoCount > 0 ? detail::to_coord(remaining / autoCount) : 0;
 
-    int cursor = axis.start(inner, true);
+    int64_t cursor = axis.start(inner, true);
     for (CControlUI* item : items) {
         if (!item->IsVisible()) {
             continue;
@@ -73,12 +74,14 @@ void LayOutLinear(const std::vector<CControlUI*>& items, RECT inner, int childPa
         cursor += axis.start(pad, true);
         int length =
             axis.clamp(*item, true, axis.fixed(*item, true) > 0 ? axis.fixed(*item, true) : autoLength);
-        int crossFrom = axis.start(inner, false) + axis.start(pad, false);
-        int crossSpace = axis.end(inner, false) - axis.end(pad, false) - crossFrom;
-        int cross =
-            axis.clamp(*item, false, axis.fixed(*item, false) > 0 ? axis.fixed(*item, false) : crossSpace);
-        item->SetPos(axis.rect(cursor, cursor + length, crossFrom, crossFrom + cross));
-        cursor += length + axis.end(pad, true) + childPadding;
+        int64_t crossFrom = int64_t{axis.start(inner, false)} + axis.start(pad, false);
+        int64_t crossSpace = int64_t{axis.end(inner, false)} - axis.end(pad, false) - crossFrom;
+        int cross = axis.clamp(
+            *item, false,
+            axis.fixed(*item, false) > 0 ? axis.fixed(*item, false) : detail::to_coord(crossSpace));
+        item->SetPos(axis.rect(detail::to_coord(cursor), detail::to_coord(cursor + length),
+                               detail::to_coord(crossFrom), detail::to_coord(crossFrom + cross)));
+        cursor += int64_t{length} + axis.end(pad, true) + childPadding;
     }
 }
 

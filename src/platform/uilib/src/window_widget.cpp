@@ -1,10 +1,12 @@
 #include "window_widget.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include "render.h"
 #include "uilib/notify.h"
@@ -42,10 +44,22 @@ wchar_t virtual_key(int qtKey) {
     }
 }
 
+// A skin cannot ask for a window larger than the desktop, nor than 16384 pixels a side: the
+// window's backing store would take gigabytes.
+QSize largest_window() {
+    constexpr int kMaxSide = 16384;
+    QSize limit(kMaxSide, kMaxSide);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        limit = limit.boundedTo(screen->virtualSize());
+    }
+    return limit;
+}
+
 }  // namespace
 
 WindowWidget::WindowWidget(CWindowWnd* owner, Qt::WindowFlags flags)
     : QWidget(nullptr, flags), owner_(owner) {
+    setMaximumSize(largest_window());
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
