@@ -147,16 +147,31 @@ void CPaintManagerUI::SendNotify(CControlUI* sender, LPCTSTR type, WPARAM wParam
     msg.wParam = wParam;
     msg.lParam = lParam;
     if (async) {
+        // Neither the manager nor the sender is held: the notification is dropped when either is
+        // gone, or the sender left this window's tree, by the time it comes up.
         std::weak_ptr<int> alive = impl_->alive;
-        detail::post_to_ui([this, alive, msg]() mutable {
-            if (!alive.expired()) {
-                SendNotify(msg.pSender, msg.sType, msg.wParam, msg.lParam, false);
+        std::weak_ptr<void> sender_life = sender ? sender->GetLifeToken() : std::weak_ptr<void>();
+        detail::post_to_ui([this, alive, sender_life, msg]() mutable {
+            if (alive.expired()) {
+                return;
             }
+            if (msg.pSender && (sender_life.expired() || !is_within(msg.pSender, impl_->root))) {
+                return;
+            }
+            Deliver(msg);
         });
         return;
     }
-    // A notifier may remove itself (or others) while handling.
+    Deliver(msg);
+}
+
+void CPaintManagerUI::Deliver(TNotifyUI& msg) {
+    std::weak_ptr<int> alive = impl_->alive;
+    // A notifier may remove itself (or others) while handling, or destroy the whole window.
     for (INotifyUI* notifier : std::vector<INotifyUI*>(impl_->notifiers)) {
+        if (alive.expired()) {
+            return;
+        }
         if (std::find(impl_->notifiers.begin(), impl_->notifiers.end(), notifier) != impl_->notifiers.end()) {
             notifier->Notify(msg);
         }

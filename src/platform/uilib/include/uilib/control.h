@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "uilib/dui_string.h"
 #include "uilib/export.h"
 #include "uilib/notify.h"
@@ -28,6 +30,9 @@ public:
     virtual void SetText(LPCTSTR text);
     UINT_PTR GetTag() const { return m_tag; }
     void SetTag(UINT_PTR tag) { m_tag = tag; }
+
+    // Expires when the control is deleted: work queued for later holds this instead of the pointer.
+    std::weak_ptr<void> GetLifeToken() const { return m_life; }
 
     CPaintManagerUI* GetManager() const { return m_pManager; }
     CControlUI* GetParent() const { return m_pParent; }
@@ -107,6 +112,7 @@ protected:
 
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;
+    std::shared_ptr<void> m_life = std::make_shared<char>(0);
     CDuiString m_sName;
     CDuiString m_sText;
     UINT_PTR m_tag = 0;

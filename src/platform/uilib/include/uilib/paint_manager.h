@@ -91,6 +91,7 @@ public:
 
 private:
     friend class WindowWidget;
+    void Deliver(TNotifyUI& msg);
     void Paint(QPainter& painter, const RECT& rcPaint);
     void OnMouse(int type, POINT pt);
     void OnMouseLeave();
