@@ -99,6 +99,8 @@ void shut_down(winport::ModuleHandle crash_handler) {
     delete_old_files(data_root + L"parlo_log/");
     QEL_LOG_INFO(L"ferlo_main: old log files removed");
     main.event_bus().stop();
+    // Windows go while the modules whose code they run are still loaded.
+    UiLib::CPaintManagerUI::Term();
     main.destroy_statebank_wrapper();
     manager->destroy_plugin_objs();
     manager->destroy_component_objs();
@@ -106,7 +108,6 @@ void shut_down(winport::ModuleHandle crash_handler) {
     QEL_LOG_INFO(L"ferlo_main: unloading the modules");
     dll_manager::destroy_instance();
     if (crash_handler) winport::free_module(crash_handler);
-    UiLib::CPaintManagerUI::Term();
 }
 
 }  // namespace
