@@ -151,6 +151,46 @@ TEST_F(ClickTest, OptionsOfAGroupSelectOneAtATime) {
     EXPECT_TRUE(two->IsSelected());
 }
 
+TEST_F(ClickTest, ASkinCannotSelectTwoOptionsOfOneGroup) {
+    SkinWindow window(
+        L"<Window size=\"200,40\"><HorizontalLayout>"
+        L"<Option name=\"one\" group=\"g\" selected=\"true\"/><Option name=\"two\" group=\"g\" selected=\"true\"/>"
+        L"<Option name=\"other\" group=\"h\" selected=\"true\"/></HorizontalLayout></Window>");
+    window.open();
+    EXPECT_FALSE(window.find<COptionUI>(L"one")->IsSelected());
+    EXPECT_TRUE(window.find<COptionUI>(L"two")->IsSelected());
+    EXPECT_TRUE(window.find<COptionUI>(L"other")->IsSelected());
+}
+
+namespace {
+// Counts its initialisations, and notes whether its children were initialised before it.
+class CountingContainer : public CContainerUI {
+public:
+    void DoInit() override {
+        ++inits;
+        children_first = true;
+        for (int i = 0; i < GetCount(); ++i) {
+            children_first = children_first && GetItemAt(i)->GetManager() != nullptr;
+        }
+    }
+    int inits = 0;
+    bool children_first = false;
+};
+}  // namespace
+
+TEST_F(ClickTest, DoInitRunsOnceWhenAControlJoinsAWindowAfterItsChildren) {
+    SkinWindow window(L"<Window size=\"100,40\"><HorizontalLayout name=\"row\"/></Window>");
+    window.open();
+    auto* counting = new CountingContainer;
+    counting->Add(new CControlUI);
+    EXPECT_EQ(counting->inits, 0);
+    window.find<CContainerUI>(L"row")->Add(counting);
+    EXPECT_EQ(counting->inits, 1);
+    EXPECT_TRUE(counting->children_first);
+    counting->SetManager(&window.GetPaintManager(), window.find<CContainerUI>(L"row"));
+    EXPECT_EQ(counting->inits, 1);
+}
+
 TEST_F(ClickTest, HoverFollowsThePointer) {
     SkinWindow window(kTwoButtons);
     window.open();

@@ -75,10 +75,10 @@ void CContainerUI::SetChildPadding(int padding) {
 }
 
 void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
-    CControlUI::SetManager(manager, parent);
     for (CControlUI* item : m_items) {
         item->SetManager(manager, this);
     }
+    CControlUI::SetManager(manager, parent);
 }
 
 RECT CContainerUI::InnerRect() const {

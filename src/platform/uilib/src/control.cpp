@@ -30,6 +30,10 @@ void CControlUI::SetText(LPCTSTR text) {
 void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
     m_pManager = manager;
     m_pParent = parent;
+    if (manager && !m_bInited) {
+        m_bInited = true;
+        DoInit();
+    }
 }
 
 void CControlUI::SetPos(RECT rc) {

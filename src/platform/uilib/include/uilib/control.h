@@ -37,7 +37,9 @@ public:
     CPaintManagerUI* GetManager() const { return m_pManager; }
     CControlUI* GetParent() const { return m_pParent; }
     // Joins a window (and its subtree with it); called when a control is added to a container.
+    // The first time a control joins a manager, its DoInit runs (children before their container).
     virtual void SetManager(CPaintManagerUI* manager, CControlUI* parent);
+    virtual void DoInit() {}
 
     // Layout: the rectangle given by the parent, and what the control asks of it.
     const RECT& GetPos() const { return m_rcItem; }
@@ -122,6 +124,7 @@ protected:
     SIZE m_cxyMax{9999, 9999};
     RECT m_rcPadding;
     POINT m_ptFixedXY;
+    bool m_bInited = false;
     bool m_bFloat = false;
     bool m_bVisible = true;
     bool m_bEnabled = true;
