@@ -7,7 +7,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWheelEvent>
 
+#include "key_map.h"
 #include "render.h"
 #include "uilib/notify.h"
 #include "uilib/paint_manager.h"
@@ -16,33 +18,6 @@
 namespace UiLib {
 
 namespace {
-
-// The key codes controls understand; 0 for keys that only bring text.
-wchar_t virtual_key(int qtKey) {
-    switch (qtKey) {
-        case Qt::Key_Backspace:
-            return VK_BACK;
-        case Qt::Key_Tab:
-            return VK_TAB;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return VK_RETURN;
-        case Qt::Key_Escape:
-            return VK_ESCAPE;
-        case Qt::Key_End:
-            return VK_END;
-        case Qt::Key_Home:
-            return VK_HOME;
-        case Qt::Key_Left:
-            return VK_LEFT;
-        case Qt::Key_Right:
-            return VK_RIGHT;
-        case Qt::Key_Delete:
-            return VK_DELETE;
-        default:
-            return 0;
-    }
-}
 
 // A skin cannot ask for a window larger than the desktop, nor than 16384 pixels a side: the
 // window's backing store would take gigabytes.
@@ -81,68 +56,100 @@ void WindowWidget::resizeEvent(QResizeEvent*) {
     }
 }
 
-void WindowWidget::mouse(int type, QMouseEvent* event) {
-    if (manager_) {
-        QPoint pt = event->position().toPoint();
-        manager_->OnMouse(type, POINT{pt.x(), pt.y()});
+LRESULT WindowWidget::deliver(UINT msg, WPARAM wParam, LPARAM lParam, UINT keyState) {
+    if (!owner_) {
+        return 0;
     }
+    if (manager_) {
+        manager_->SetInputKeyState(keyState);
+    }
+    return owner_->HandleMessage(msg, wParam, lParam);
+}
+
+void WindowWidget::mouse(UINT msg, QMouseEvent* event) {
+    QPoint pt = event->position().toPoint();
+    UINT state = detail::key_state(event->modifiers(), event->buttons());
+    deliver(msg, state, MAKELPARAM(pt.x(), pt.y()), state);
 }
 
 void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
-    mouse(UIEVENT_MOUSEMOVE, event);
+    mouse(WM_MOUSEMOVE, event);
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        mouse(UIEVENT_BUTTONDOWN, event);
+        mouse(WM_LBUTTONDOWN, event);
     } else if (event->button() == Qt::RightButton) {
-        mouse(UIEVENT_RBUTTONDOWN, event);
+        mouse(WM_RBUTTONDOWN, event);
     }
 }
 
 void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        mouse(UIEVENT_BUTTONUP, event);
+        mouse(WM_LBUTTONUP, event);
+    } else if (event->button() == Qt::RightButton) {
+        mouse(WM_RBUTTONUP, event);
     }
 }
 
 void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        mouse(UIEVENT_DBLCLICK, event);
+        mouse(WM_LBUTTONDBLCLK, event);
     }
 }
 
-void WindowWidget::leaveEvent(QEvent*) {
-    if (manager_) {
-        manager_->OnMouseLeave();
-    }
-}
-
-void WindowWidget::keyPressEvent(QKeyEvent* event) {
-    if (!manager_) {
-        return;
-    }
-    if (wchar_t key = virtual_key(event->key())) {
-        manager_->OnKey(UIEVENT_KEYDOWN, key);
-        return;
-    }
-    type_text(event->text());
-}
-
-void WindowWidget::inputMethodEvent(QInputMethodEvent* event) {
-    if (manager_) {
-        type_text(event->commitString());
-    }
+void WindowWidget::wheelEvent(QWheelEvent* event) {
+    QPoint pt = event->position().toPoint();
+    UINT state = detail::key_state(event->modifiers(), event->buttons());
+    deliver(WM_MOUSEWHEEL, MAKEWPARAM(state, static_cast<UINT>(event->angleDelta().y())),
+            MAKELPARAM(pt.x(), pt.y()), state);
     event->accept();
 }
 
-void WindowWidget::type_text(const QString& text) {
+void WindowWidget::leaveEvent(QEvent*) {
+    deliver(WM_MOUSELEAVE, 0, 0, 0);
+}
+
+void WindowWidget::focusInEvent(QFocusEvent*) {
+    deliver(WM_SETFOCUS, 0, 0, 0);
+}
+
+void WindowWidget::focusOutEvent(QFocusEvent*) {
+    deliver(WM_KILLFOCUS, 0, 0, 0);
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+    UINT state = detail::key_state(event->modifiers(), QGuiApplication::mouseButtons());
+    if (wchar_t key = detail::virtual_key(event->key(), event->modifiers() & Qt::KeypadModifier)) {
+        deliver(WM_KEYDOWN, key, event->isAutoRepeat() ? 1 : 0, state);
+    }
+    type_text(event->text(), state);
+}
+
+void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
+    UINT state = detail::key_state(event->modifiers(), QGuiApplication::mouseButtons());
+    if (wchar_t key = detail::virtual_key(event->key(), event->modifiers() & Qt::KeypadModifier)) {
+        deliver(WM_KEYUP, key, 0, state);
+    }
+}
+
+void WindowWidget::inputMethodEvent(QInputMethodEvent* event) {
+    type_text(event->commitString(), 0);
+    event->accept();
+}
+
+void WindowWidget::type_text(const QString& text, UINT keyState) {
     for (wchar_t ch : text.toStdWString()) {
-        // The manager may be detached by a handler of the previous character.
-        if (!manager_) {
+        // Control characters travel as key presses (WM_KEYDOWN) only, so a key a window handled
+        // reaches no control in another form.
+        if (ch < 0x20 || ch == 0x7F) {
+            continue;
+        }
+        // The window may be gone after a handler of the previous character.
+        if (!owner_) {
             return;
         }
-        manager_->OnKey(UIEVENT_CHAR, ch);
+        deliver(WM_CHAR, static_cast<WPARAM>(ch), 0, keyState);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "uilib/dui_string.h"
 #include "uilib/export.h"
@@ -12,6 +14,19 @@ class QPainter;
 namespace UiLib {
 
 class CPaintManagerUI;
+
+// Delegates called with a pointer to the event (TEventUI* for CControlUI::OnEvent). A delegate
+// returning false stops the event: later delegates and the control's own DoEvent do not see it.
+class UILIB_API CEventSource {
+public:
+    using Delegate = std::function<bool(void*)>;
+    void operator+=(Delegate delegate) { m_delegates.push_back(std::move(delegate)); }
+    bool IsEmpty() const { return m_delegates.empty(); }
+    bool operator()(void* param) const;
+
+private:
+    std::vector<Delegate> m_delegates;
+};
 
 // A windowless control: a rectangle of its window, laid out by its parent and painted with
 // QPainter by the window's paint manager. Colours are 0xAARRGGBB; 0 means "none".
@@ -44,6 +59,9 @@ public:
     // Layout: the rectangle given by the parent, and what the control asks of it.
     const RECT& GetPos() const { return m_rcItem; }
     virtual void SetPos(RECT rc);
+    // The size the control asks of its layout given the space `available` (0 on an axis: take a
+    // share or fill). Default: the fixed size, each set axis clamped to its min/max.
+    virtual SIZE EstimateSize(SIZE available);
     int GetFixedWidth() const { return m_cxyFixed.cx; }
     void SetFixedWidth(int cx);
     int GetFixedHeight() const { return m_cxyFixed.cy; }
@@ -90,13 +108,23 @@ public:
     virtual CControlUI* FindControl(LPCTSTR name);
     virtual CControlUI* FindControlAt(POINT pt);
 
+    // The one entry for events: the OnEvent delegates first, then DoEvent unless one said false.
+    void Event(TEventUI& event);
     virtual void DoEvent(TEventUI& event);
+    CEventSource OnEvent;
+
+    // Whether the mouse hits this control (else the point goes to what lies beneath it).
+    bool IsMouseEnabled() const { return m_bMouseEnabled; }
+    void SetMouseEnabled(bool enabled) { m_bMouseEnabled = enabled; }
     // Runs the control's action ("click" for buttons); false when disabled or not clickable.
     virtual bool Activate();
 
     virtual void SetAttribute(LPCTSTR name, LPCTSTR value);
 
     void Invalidate();
+    // This control lays out its children again (from its current rectangle) before the next paint.
+    void NeedUpdate();
+    bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
     // The control's own size or visibility changed: its parent lays out again.
     void NeedParentUpdate();
 
@@ -107,6 +135,8 @@ protected:
     virtual void PaintBkImage(QPainter& painter);
     virtual void PaintStatusImage(QPainter& painter);
     virtual void PaintText(QPainter& painter);
+    // Between the control's own content and its border (containers paint their children here).
+    virtual void PaintChildren(QPainter& painter, const RECT& rcPaint);
     virtual void PaintBorder(QPainter& painter);
     // Draws an image description ("file.png" or "file='f' dest='l,t,r,b' source='l,t,r,b'") into
     // this control's rectangle; false when the image cannot be had.
@@ -125,6 +155,8 @@ protected:
     RECT m_rcPadding;
     POINT m_ptFixedXY;
     bool m_bInited = false;
+    bool m_bUpdateNeeded = true;
+    bool m_bMouseEnabled = true;
     bool m_bFloat = false;
     bool m_bVisible = true;
     bool m_bEnabled = true;
