@@ -152,6 +152,12 @@ void CControlUI::SetEnabled(bool enabled) {
     Invalidate();
 }
 
+bool CControlUI::GetCaretRect(RECT&) {
+    return false;
+}
+
+void CControlUI::SetCompositionText(LPCTSTR) {}
+
 bool CControlUI::IsFocused() const {
     return m_pManager && m_pManager->GetFocus() == this;
 }

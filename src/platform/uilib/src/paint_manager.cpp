@@ -310,9 +310,19 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
         impl_->send_event(old, UIEVENT_KILLFOCUS, impl_->last_mouse);
         SendNotify(old, L"killfocus");
     }
+    std::weak_ptr<int> alive = impl_->alive;
     if (control && impl_->focus == control) {
         impl_->send_event(control, UIEVENT_SETFOCUS, impl_->last_mouse);
         SendNotify(control, L"setfocus");
+    }
+    if (!alive.expired()) {
+        InputMethodChanged();
+    }
+}
+
+void CPaintManagerUI::InputMethodChanged() {
+    if (impl_->widget) {
+        impl_->widget->input_method_changed();
     }
 }
 

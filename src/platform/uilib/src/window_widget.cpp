@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 
 #include "key_map.h"
 #include "render.h"
+#include "uilib/control.h"
 #include "uilib/notify.h"
 #include "uilib/paint_manager.h"
 #include "uilib/window.h"
@@ -37,13 +39,18 @@ WindowWidget::WindowWidget(CWindowWnd* owner, Qt::WindowFlags flags)
     setMaximumSize(largest_window());
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_InputMethodEnabled);
+    // On once a control that takes composed text has the focus.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
 void WindowWidget::paintEvent(QPaintEvent* event) {
     if (manager_) {
         QPainter painter(this);
         manager_->Paint(painter, detail::to_rect(event->rect()));
+    }
+    // The caret may have moved.
+    if (hasFocus() && testAttribute(Qt::WA_InputMethodEnabled)) {
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
     }
 }
 
@@ -133,9 +140,45 @@ void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
     }
 }
 
+void WindowWidget::input_method_changed() {
+    CControlUI* focus = manager_ ? manager_->GetFocus() : nullptr;
+    setAttribute(Qt::WA_InputMethodEnabled, focus && focus->IsInputMethodEnabled());
+    if (hasFocus()) {
+        QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+    }
+}
+
+QVariant WindowWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    CControlUI* focus = manager_ ? manager_->GetFocus() : nullptr;
+    switch (query) {
+        case Qt::ImEnabled:
+            return focus && focus->IsInputMethodEnabled();
+        case Qt::ImHints:
+            return static_cast<int>(focus && focus->IsSensitiveInput()
+                                        ? Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
+                                              Qt::ImhNoAutoUppercase
+                                        : Qt::ImhNone);
+        case Qt::ImCursorRectangle: {
+            RECT caret;
+            return focus && focus->GetCaretRect(caret) ? QRectF(detail::to_qrect(caret)) : QRectF();
+        }
+        default:
+            return QWidget::inputMethodQuery(query);
+    }
+}
+
 void WindowWidget::inputMethodEvent(QInputMethodEvent* event) {
-    type_text(event->commitString(), 0);
     event->accept();
+    CControlUI* focus = manager_ ? manager_->GetFocus() : nullptr;
+    if (!focus || !focus->IsInputMethodEnabled()) {
+        return;
+    }
+    focus->SetCompositionText(L"");
+    type_text(event->commitString(), 0);
+    // Typing may have moved the focus or closed the window.
+    if (manager_ && manager_->GetFocus() == focus) {
+        focus->SetCompositionText(event->preeditString().toStdWString().c_str());
+    }
 }
 
 void WindowWidget::type_text(const QString& text, UINT keyState) {

@@ -17,6 +17,10 @@ public:
 
     void set_manager(CPaintManagerUI* manager) { manager_ = manager; }
     CPaintManagerUI* manager() const { return manager_; }
+    // Follows the focused control: the input method is on only for a control that takes it.
+    void input_method_changed();
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
     // The window is going away: later Qt events reach nobody.
     void detach() {
         owner_ = nullptr;

@@ -104,6 +104,14 @@ public:
     // Whether a press gives this control the keyboard focus.
     virtual bool CanFocus() const { return false; }
 
+    // Input method, asked of the focused control: whether it takes composed text, whether what
+    // is typed is sensitive (hidden, not remembered), where the caret is (window client
+    // coordinates; false when there is none), and the text being composed (shown, not yet typed).
+    virtual bool IsInputMethodEnabled() const { return false; }
+    virtual bool IsSensitiveInput() const { return false; }
+    virtual bool GetCaretRect(RECT& rc);
+    virtual void SetCompositionText(LPCTSTR text);
+
     // Name look-up and hit-testing over the subtree (invisible controls are not hit).
     virtual CControlUI* FindControl(LPCTSTR name);
     virtual CControlUI* FindControlAt(POINT pt);

@@ -79,6 +79,8 @@ public:
 
     CControlUI* GetFocus() const;
     void SetFocus(CControlUI* control);
+    // The focused control's input-method state (enabled, sensitive, caret) changed.
+    void InputMethodChanged();
     // While captured, mouse messages go to the pressed control wherever the pointer is, also
     // outside the window.
     void SetCapture();
