@@ -136,3 +136,26 @@ TEST_F(InputRoutingTest, AControlWithoutMouseLetsThePointReachWhatLiesBeneath) {
     uitest::click_at(window, POINT{50, 20});
     EXPECT_EQ(window.count(L"click", L"below"), 1);
 }
+
+TEST_F(InputRoutingTest, WhileCapturedMovesGoToThePressedControlAndHoverStays) {
+    SkinWindow window(kEditAndButton);
+    window.open();
+    CPaintManagerUI& manager = window.GetPaintManager();
+    auto* button = window.find<CButtonUI>(L"button");
+    int movesSeen = 0;
+    button->OnEvent += [&](void* param) {
+        movesSeen += static_cast<TEventUI*>(param)->Type == UIEVENT_MOUSEMOVE;
+        return true;
+    };
+    uitest::mouse_at(window, QEvent::MouseMove, POINT{150, 20});
+    uitest::mouse_at(window, QEvent::MouseButtonPress, POINT{150, 20});
+    manager.SetCapture();
+    EXPECT_TRUE(manager.IsCaptured());
+    const int before = movesSeen;
+    uitest::mouse_at(window, QEvent::MouseMove, POINT{20, 20});
+    EXPECT_EQ(movesSeen, before + 1);
+    EXPECT_TRUE(button->IsHot());
+    uitest::mouse_at(window, QEvent::MouseButtonRelease, POINT{20, 20});
+    EXPECT_FALSE(manager.IsCaptured());
+    EXPECT_EQ(window.count(L"click", L"button"), 0);
+}
