@@ -98,6 +98,17 @@ TEST(DistRun, StartsOffscreenClosesAndShutsDownInOrder) {
     }
 }
 
+TEST(DistRun, StartsAndEndsFromAFolderWithAChineseName) {
+    install_tree home;
+    const fs::path copy = home.root() / "测试";
+    fs::copy(QEL_DIST_DIR, copy, fs::copy_options::recursive);
+    const run_result run = run_host(copy / "bin" / "Mirvo", "QT_QPA_PLATFORM=offscreen MIRVO_AUTOCLOSE=1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(occurs_in_order(run.output, {"ferlo_main: login window open",
+                                             "ferlo_main: message loop ended (0)", "log.dll] dll ok"}))
+        << run.output;
+}
+
 TEST(DistRun, WithoutADisplayItSaysSoAndFails) {
     install_tree home;
     const run_result run = run_host(dist_program, "");

@@ -163,3 +163,34 @@ TEST_F(DispatcherTest, InvokeMessageRunsTheRecordFunction) {
                             reinterpret_cast<WPARAM>(&value), reinterpret_cast<LPARAM>(add)));
     EXPECT_TRUE(uitest::pump_until([] { return total == 10; }));
 }
+
+TEST_F(EventCenterTest, RemovalFromAWorkerWaitsForTheRunningHandler) {
+    EventCenter centre;
+    std::atomic<bool> started{false};
+    std::atomic<bool> ended{false};
+    auto handler = std::make_unique<EventHandler>([&](EventArgs&) {
+        started = true;
+        // Long enough for the worker to be inside RemoveEvent while this still runs.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ended = true;
+    });
+    centre.RegisterEvent(5, handler.get());
+    ASSERT_TRUE(centre.PostEvent(5));
+
+    bool endedWhenRemoved = false;
+    on_worker([&] {
+        while (!started) {
+            std::this_thread::yield();
+        }
+        centre.RemoveEvent(5, handler.get());
+        endedWhenRemoved = ended.load();
+        handler.reset();  // what a registrant does once its removal returned
+    });
+    EXPECT_TRUE(endedWhenRemoved);
+}
+
+TEST_F(EventCenterTest, DelaysBeyondTheLongestWaitAreRefused) {
+    EventCenter centre;
+    EXPECT_FALSE(centre.PostEvent(6, 0, 0, nullptr, 0x80000000u));
+    EXPECT_TRUE(centre.PostEvent(6, 0, 0, nullptr, 0x7FFFFFFFu));
+}

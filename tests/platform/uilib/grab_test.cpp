@@ -1,4 +1,7 @@
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <uitest/ui_driver.h>
 
@@ -19,6 +22,35 @@ int ink(const QImage& image, const RECT& area) {
         }
     }
     return count;
+}
+
+// `text` drawn alone with `font`.
+QImage drawn(const QFont& font, const QString& text) {
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    return image;
+}
+
+// Every character has a glyph of its own in the font: ink alone would also pass the boxes a
+// font draws for characters it lacks.
+::testing::AssertionResult has_glyphs(const QFont& font, const QString& text) {
+    QFontMetrics metrics(font);
+    const QImage missing = drawn(font, QString(QChar(0x0378)));  // unassigned: the missing-glyph box
+    for (QChar ch : text) {
+        if (!metrics.inFontUcs4(ch.unicode())) {
+            return ::testing::AssertionFailure()
+                   << "no glyph for U+" << std::hex << static_cast<unsigned>(ch.unicode());
+        }
+        if (drawn(font, QString(ch)) == missing) {
+            return ::testing::AssertionFailure()
+                   << "U+" << std::hex << static_cast<unsigned>(ch.unicode()) << " drawn as a box";
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace
@@ -46,6 +78,9 @@ TEST_F(GrabTest, GrabbedWindowShowsItsTextChineseIncludedOnItsBackground) {
     EXPECT_EQ(image.pixel(2, 98), kBackground);
     EXPECT_EQ(image.pixel(237, 2), kBackground);
     EXPECT_GT(ink(image, window.find<CLabelUI>(L"zh")->GetPos()), 200);
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(20);
+    EXPECT_TRUE(has_glyphs(font, QStringLiteral("中文界面测试")));
     EXPECT_GT(ink(image, window.find<CLabelUI>(L"en")->GetPos()), 100);
     EXPECT_EQ(ink(image, window.find<CLabelUI>(L"empty")->GetPos()), 0);
 }

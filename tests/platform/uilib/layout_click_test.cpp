@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QImage>
+#include <QWheelEvent>
 #include <QWidget>
 #include <map>
 #include <uitest/ui_driver.h>
@@ -87,7 +89,22 @@ INSTANTIATE_TEST_SUITE_P(
             L"<HorizontalLayout><Control name=\"a\" width=\"10\" minwidth=\"40\"/>"
             L"<VerticalLayout name=\"v\"><Control name=\"n\" width=\"20\" height=\"10\"/></VerticalLayout>"
             L"</HorizontalLayout>",
-            {{L"a", {0, 0, 40, 100}}, {L"v", {40, 0, 200, 100}}, {L"n", {40, 0, 60, 10}}}}),
+            {{L"a", {0, 0, 40, 100}}, {L"v", {40, 0, 200, 100}}, {L"n", {40, 0, 60, 10}}}},
+        LayoutCase{
+            "SharedRemainder",
+            "three shared children of 100 px end at 100",
+            L"<VerticalLayout><Control name=\"a\"/><Control name=\"b\"/><Control name=\"c\"/></VerticalLayout>",
+            {{L"a", {0, 0, 200, 33}}, {L"b", {0, 33, 200, 66}}, {L"c", {0, 66, 200, 100}}}},
+        LayoutCase{"Overflow",
+                   "fixed heights beyond the layout run past its end; a shared child gets nothing",
+                   L"<VerticalLayout><Control name=\"a\" height=\"60\"/><Control name=\"s\"/>"
+                   L"<Control name=\"b\" height=\"60\"/></VerticalLayout>",
+                   {{L"a", {0, 0, 200, 60}}, {L"s", {0, 60, 200, 60}}, {L"b", {0, 60, 200, 120}}}},
+        LayoutCase{"ContainerUsesEstimates",
+                   "a plain container keeps a child's fixed size at its inner top-left",
+                   L"<Container inset=\"5,5,5,5\"><Control name=\"a\" width=\"30\" height=\"20\"/>"
+                   L"<Control name=\"fill\" padding=\"10,0,0,0\"/></Container>",
+                   {{L"a", {5, 5, 35, 25}}, {L"fill", {15, 5, 195, 95}}}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -151,6 +168,46 @@ TEST_F(ClickTest, OptionsOfAGroupSelectOneAtATime) {
     EXPECT_TRUE(two->IsSelected());
 }
 
+TEST_F(ClickTest, ASkinCannotSelectTwoOptionsOfOneGroup) {
+    SkinWindow window(
+        L"<Window size=\"200,40\"><HorizontalLayout>"
+        L"<Option name=\"one\" group=\"g\" selected=\"true\"/><Option name=\"two\" group=\"g\" selected=\"true\"/>"
+        L"<Option name=\"other\" group=\"h\" selected=\"true\"/></HorizontalLayout></Window>");
+    window.open();
+    EXPECT_FALSE(window.find<COptionUI>(L"one")->IsSelected());
+    EXPECT_TRUE(window.find<COptionUI>(L"two")->IsSelected());
+    EXPECT_TRUE(window.find<COptionUI>(L"other")->IsSelected());
+}
+
+namespace {
+// Counts its initialisations, and notes whether its children were initialised before it.
+class CountingContainer : public CContainerUI {
+public:
+    void DoInit() override {
+        ++inits;
+        children_first = true;
+        for (int i = 0; i < GetCount(); ++i) {
+            children_first = children_first && GetItemAt(i)->GetManager() != nullptr;
+        }
+    }
+    int inits = 0;
+    bool children_first = false;
+};
+}  // namespace
+
+TEST_F(ClickTest, DoInitRunsOnceWhenAControlJoinsAWindowAfterItsChildren) {
+    SkinWindow window(L"<Window size=\"100,40\"><HorizontalLayout name=\"row\"/></Window>");
+    window.open();
+    auto* counting = new CountingContainer;
+    counting->Add(new CControlUI);
+    EXPECT_EQ(counting->inits, 0);
+    window.find<CContainerUI>(L"row")->Add(counting);
+    EXPECT_EQ(counting->inits, 1);
+    EXPECT_TRUE(counting->children_first);
+    counting->SetManager(&window.GetPaintManager(), window.find<CContainerUI>(L"row"));
+    EXPECT_EQ(counting->inits, 1);
+}
+
 TEST_F(ClickTest, HoverFollowsThePointer) {
     SkinWindow window(kTwoButtons);
     window.open();
@@ -165,4 +222,98 @@ TEST_F(ClickTest, HoverFollowsThePointer) {
     QCoreApplication::sendEvent(window.GetWidget(), &leave);
     EXPECT_FALSE(right->IsHot());
     EXPECT_EQ(clicks(window), 0);
+}
+
+namespace {
+
+// Asks for half its given width as height, the way text that wraps does.
+class HalfWidthTall : public CControlUI {
+public:
+    SIZE EstimateSize(SIZE available) override { return SIZE{0, available.cx / 2}; }
+};
+
+}  // namespace
+
+TEST_F(ClickTest, AutoHeightRowTakesTheHeightItEstimatesFromItsWidth) {
+    SkinWindow window(
+        L"<Window size=\"200,100\"><VerticalLayout name=\"column\" inset=\"0,0,40,0\">"
+        L"<Control name=\"rest\"/></VerticalLayout></Window>");
+    window.open();
+    auto* row = new HalfWidthTall;
+    window.find<CContainerUI>(L"column")->AddAt(row, 0);
+    window.GetPaintManager().UpdateLayout();
+    EXPECT_EQ(row->GetPos(), (RECT{0, 0, 160, 80}));
+    EXPECT_EQ(window.find<CControlUI>(L"rest")->GetPos(), (RECT{0, 80, 160, 100}));
+}
+
+TEST_F(ClickTest, AContainerClipsPaintAndClicksToItsInnerAreaAndDrawsItsBorderOnTop) {
+    SkinWindow window(
+        L"<Window size=\"200,100\"><HorizontalLayout>"
+        L"<HorizontalLayout width=\"60\" bordersize=\"2\" bordercolor=\"#FFFF0000\">"
+        L"<Button name=\"wide\" width=\"100\" bkcolor=\"#FF0000FF\"/></HorizontalLayout>"
+        L"<Control name=\"beside\" bkcolor=\"#FF00FF00\"/></HorizontalLayout></Window>");
+    window.open();
+    window.ShowWindow();
+    EXPECT_EQ(window.find<CControlUI>(L"wide")->GetPos(), (RECT{0, 0, 100, 100}));
+    QImage image = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(image.pixel(30, 50), 0xFF0000FFu);
+    EXPECT_EQ(image.pixel(80, 50), 0xFF00FF00u);
+    EXPECT_EQ(image.pixel(0, 50), 0xFFFF0000u);
+
+    uitest::click_at(window, POINT{80, 50});
+    EXPECT_EQ(window.count(L"click", L"wide"), 0);
+    uitest::click_at(window, POINT{30, 50});
+    EXPECT_EQ(window.count(L"click", L"wide"), 1);
+}
+
+TEST_F(ClickTest, AScrolledContainerMovesItsContentWithTheWheel) {
+    SkinWindow window(
+        L"<Window size=\"200,100\"><VerticalLayout name=\"list\" vscrollbar=\"true\">"
+        L"<Button name=\"a\" height=\"50\"/><Button name=\"b\" height=\"50\"/><Button name=\"c\" height=\"50\"/>"
+        L"</VerticalLayout></Window>");
+    window.open();
+    auto* list = window.find<CContainerUI>(L"list");
+    EXPECT_EQ(list->GetScrollRange().cy, 50);
+
+    QWheelEvent wheel(QPointF(100, 50), QPointF(100, 50), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window.GetWidget(), &wheel);
+    window.GetPaintManager().UpdateLayout();
+    EXPECT_EQ(list->GetScrollPos().cy, 20);
+    EXPECT_EQ(window.find<CControlUI>(L"a")->GetPos(), (RECT{0, -20, 200, 30}));
+
+    list->EndDown();
+    window.GetPaintManager().UpdateLayout();
+    EXPECT_EQ(window.find<CControlUI>(L"c")->GetPos(), (RECT{0, 50, 200, 100}));
+    uitest::click_at(window, POINT{100, 75});
+    EXPECT_EQ(window.count(L"click", L"c"), 1);
+}
+
+namespace {
+class CountingLayout : public CVerticalLayoutUI {
+public:
+    void SetPos(RECT rc) override {
+        ++layouts;
+        CVerticalLayoutUI::SetPos(rc);
+    }
+    int layouts = 0;
+};
+}  // namespace
+
+TEST_F(ClickTest, AChangeLaysOutOnlyTheContainerItHappenedIn) {
+    SkinWindow window(L"<Window size=\"200,100\"><HorizontalLayout name=\"row\"/></Window>");
+    window.open();
+    auto* changed = new CountingLayout;
+    auto* other = new CountingLayout;
+    auto* child = new CControlUI;
+    changed->Add(child);
+    window.find<CContainerUI>(L"row")->Add(changed);
+    window.find<CContainerUI>(L"row")->Add(other);
+    window.GetPaintManager().UpdateLayout();
+    const int before = other->layouts;
+
+    child->SetFixedHeight(30);
+    window.GetPaintManager().UpdateLayout();
+    EXPECT_EQ(child->GetPos(), (RECT{0, 0, 100, 30}));
+    EXPECT_EQ(other->layouts, before);
 }

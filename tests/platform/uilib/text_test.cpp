@@ -1,6 +1,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "skin_window.h"
 
@@ -80,4 +84,23 @@ TEST_F(MessageBoxTest, UnattendedBoxLogsItsTextAndReturnsTheSetAnswer) {
 
     EXPECT_NE(logged.find(L"加载失败"), std::wstring::npos);
     EXPECT_NE(logged.find(L"信息提示"), std::wstring::npos);
+}
+
+TEST(DuiString, OrdersByTextInMapsAndSorting) {
+    // Made in reverse order, so that their buffers' addresses do not follow the text.
+    std::vector<std::unique_ptr<CDuiString>> made;
+    for (const wchar_t* text : {L"c", L"b", L"a"}) {
+        made.push_back(std::make_unique<CDuiString>(text));
+    }
+    std::vector<CDuiString> sorted{*made[0], *made[2], *made[1]};
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<CDuiString>{L"a", L"b", L"c"}));
+
+    std::map<CDuiString, int> byName{{*made[0], 3}, {*made[1], 2}, {*made[2], 1}};
+    EXPECT_EQ(byName.begin()->first, L"a");
+    EXPECT_EQ(byName.count(CDuiString(L"b")), 1u);
+
+    EXPECT_TRUE(CDuiString(L"b") < L"c");
+    EXPECT_TRUE(L"a" < CDuiString(L"b"));
+    EXPECT_TRUE(CDuiString(L"ab") > CDuiString(L"a"));
 }

@@ -62,6 +62,9 @@ TEST_F(WindowTest, TimerFiresOnTheUiThreadUntilKilled) {
     EXPECT_EQ(fired, afterKill);
     EXPECT_TRUE(allOnUi);
     EXPECT_FALSE(KillTimer(hwnd, 7));
+    // Qt counts in an int: a longer period would be taken as another one, or never end.
+    EXPECT_FALSE(SetTimer(hwnd, 8, 0x80000000u));
+    EXPECT_FALSE(KillTimer(hwnd, 8));
 }
 
 TEST_F(WindowTest, MessagesFromAWorkerArriveInOrderAndSendReturnsTheResult) {
@@ -277,4 +280,46 @@ TEST_F(WindowTest, UnknownTagsGoToTheWindowAndUnmadeOnesAreLeftOut) {
     EXPECT_EQ(window.GetPaintManager().FindControl(L"m"), nullptr);
     EXPECT_EQ(window.GetPaintManager().FindControl(L"inner"), nullptr);
     EXPECT_EQ(window.find<CButtonUI>(L"b")->GetPos(), (RECT{20, 0, 100, 50}));
+}
+
+TEST_F(WindowTest, AQueuedNotificationIsDroppedWhenItsSenderWasRemoved) {
+    SkinWindow window(
+        L"<Window size=\"100,50\"><HorizontalLayout name=\"row\"><Button name=\"gone\"/>"
+        L"<Button name=\"kept\"/></HorizontalLayout></Window>");
+    window.open();
+    CPaintManagerUI& manager = window.GetPaintManager();
+    manager.SendNotify(window.find<CControlUI>(L"gone"), L"later", 0, 0, true);
+    manager.SendNotify(window.find<CControlUI>(L"kept"), L"later", 0, 0, true);
+    window.find<CContainerUI>(L"row")->Remove(window.find<CControlUI>(L"gone"));
+    ASSERT_TRUE(uitest::pump_until([&] { return window.count(L"later", L"kept") == 1; }));
+    EXPECT_EQ(window.count(L"later", L"gone"), 0);
+}
+
+namespace {
+// Deletes the window it watches when told to, in the middle of the notification loop.
+class WindowKiller : public INotifyUI {
+public:
+    explicit WindowKiller(SkinWindow* window) : window_(window) {}
+    void Notify(TNotifyUI& msg) override {
+        if (msg.sType == L"kill") {
+            delete window_;
+        }
+    }
+
+private:
+    SkinWindow* window_;
+};
+}  // namespace
+
+TEST_F(WindowTest, NotificationLoopStopsWhenANotifierDestroysTheWindow) {
+    auto* window = new SkinWindow(kPlain);
+    window->open();
+    CPaintManagerUI& manager = window->GetPaintManager();
+    WindowKiller killer(window);
+    // The killer first, the window itself after it.
+    manager.RemoveNotifier(window);
+    manager.AddNotifier(&killer);
+    manager.AddNotifier(window);
+    manager.SendNotify(nullptr, L"kill");
+    EXPECT_TRUE(FindWindows(L"test_skin_window").empty());
 }

@@ -1,6 +1,5 @@
 #include "ferlo_core/sys_event_mgr.h"
 
-#include <QCoreApplication>
 #include <uilib/dispatcher.h>
 
 #include "ferlo_core/event_forwarding.h"
@@ -79,8 +78,8 @@ void sys_event_mgr::stop() {
     stopping_ = true;
     close();
     if (UiLib::Dispatcher::IsMainThread()) {
-        // The event thread may be waiting for this thread in a SendEvent: keep running UI work.
-        while (wait(ui_wait_slice_ms) == -1) QCoreApplication::processEvents();
+        // The event thread may be waiting for this thread in a SendEvent: keep serving it.
+        UiLib::Dispatcher::ServeUntil([this] { return wait(ui_wait_slice_ms) != -1; });
     } else {
         wait(-1);
     }

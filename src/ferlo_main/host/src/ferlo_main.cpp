@@ -101,7 +101,6 @@ void shut_down(winport::ModuleHandle crash_handler) {
     QEL_LOG_INFO(L"ferlo_main: old log files removed");
     unload_modules();
     if (crash_handler) winport::free_module(crash_handler);
-    UiLib::CPaintManagerUI::Term();
 }
 
 }  // namespace
@@ -182,6 +181,8 @@ void unload_modules() {
     if (!manager) return;
     main_object& main = manager->main();
     main.event_bus().stop();
+    // Windows go while the modules whose code they run are still loaded.
+    UiLib::CPaintManagerUI::Term();
     main.destroy_statebank_wrapper();
     manager->destroy_plugin_objs();
     manager->destroy_component_objs();

@@ -1,5 +1,6 @@
 #include "attributes.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 
@@ -12,7 +13,8 @@ void read_ints(LPCTSTR value, int* out, int count) {
     const wchar_t* p = value ? value : L"";
     for (int i = 0; i < count && *p; ++i) {
         wchar_t* end = nullptr;
-        out[i] = static_cast<int>(std::wcstol(p, &end, 10));
+        long number = std::wcstol(p, &end, 10);
+        out[i] = static_cast<int>(std::clamp<long>(number, -kSkinNumberLimit, kSkinNumberLimit));
         p = end;
         while (*p && (*p == L',' || std::iswspace(*p))) {
             ++p;

@@ -4,8 +4,11 @@
 
 #include "uilib/types.h"
 
-// Readers of skin attribute values. Bad or missing numbers read as 0.
+// Readers of skin attribute values. Bad or missing numbers read as 0; numbers are clamped to
+// +-kSkinNumberLimit so that layout arithmetic on them cannot overflow.
 namespace UiLib::detail {
+
+inline constexpr int kSkinNumberLimit = 1'000'000;
 
 bool same(LPCTSTR a, LPCTSTR b);
 bool parse_bool(LPCTSTR value);

@@ -121,6 +121,22 @@ void COptionUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
     CButtonUI::SetManager(manager, parent);
     if (manager && !m_sGroupName.IsEmpty()) {
         manager->AddOptionGroup(m_sGroupName, this);
+        // A skin's "selected" is applied before the option knew its group's other members.
+        if (m_bSelected) {
+            ClearOthersOfGroup();
+        }
+    }
+}
+
+void COptionUI::ClearOthersOfGroup() {
+    const auto* group = m_pManager->GetOptionGroup(m_sGroupName);
+    if (!group) {
+        return;
+    }
+    for (CControlUI* other : std::vector<CControlUI*>(*group)) {
+        if (auto* option = dynamic_cast<COptionUI*>(other); option && option != this) {
+            option->Selected(false);
+        }
     }
 }
 
@@ -130,13 +146,7 @@ void COptionUI::Selected(bool selected) {
     }
     m_bSelected = selected;
     if (selected && m_pManager && !m_sGroupName.IsEmpty()) {
-        if (const auto* group = m_pManager->GetOptionGroup(m_sGroupName)) {
-            for (CControlUI* other : std::vector<CControlUI*>(*group)) {
-                if (auto* option = dynamic_cast<COptionUI*>(other); option && option != this) {
-                    option->Selected(false);
-                }
-            }
-        }
+        ClearOthersOfGroup();
     }
     Invalidate();
     if (m_pManager) {

@@ -1,6 +1,7 @@
 #include "uilib/control.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "attributes.h"
 #include "render.h"
@@ -9,6 +10,16 @@
 namespace UiLib {
 
 using detail::same;
+
+bool CEventSource::operator()(void* param) const {
+    // A delegate may add another while this runs.
+    for (const Delegate& delegate : std::vector<Delegate>(m_delegates)) {
+        if (delegate && !delegate(param)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 CControlUI::CControlUI() = default;
 
@@ -30,11 +41,24 @@ void CControlUI::SetText(LPCTSTR text) {
 void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
     m_pManager = manager;
     m_pParent = parent;
+    if (manager && !m_bInited) {
+        m_bInited = true;
+        DoInit();
+    }
 }
 
 void CControlUI::SetPos(RECT rc) {
     m_rcItem = rc;
+    m_bUpdateNeeded = false;
     Invalidate();
+}
+
+SIZE CControlUI::EstimateSize(SIZE) {
+    auto limit = [](int fixed, int min, int max) {
+        return fixed > 0 ? std::clamp(fixed, min, std::max(min, max)) : 0;
+    };
+    return SIZE{limit(m_cxyFixed.cx, m_cxyMin.cx, m_cxyMax.cx),
+                limit(m_cxyFixed.cy, m_cxyMin.cy, m_cxyMax.cy)};
 }
 
 void CControlUI::SetFixedWidth(int cx) {
@@ -128,6 +152,12 @@ void CControlUI::SetEnabled(bool enabled) {
     Invalidate();
 }
 
+bool CControlUI::GetCaretRect(RECT&) {
+    return false;
+}
+
+void CControlUI::SetCompositionText(LPCTSTR) {}
+
 bool CControlUI::IsFocused() const {
     return m_pManager && m_pManager->GetFocus() == this;
 }
@@ -143,12 +173,21 @@ CControlUI* CControlUI::FindControl(LPCTSTR name) {
 }
 
 CControlUI* CControlUI::FindControlAt(POINT pt) {
-    return IsVisible() && detail::contains(m_rcItem, pt) ? this : nullptr;
+    return IsVisible() && m_bMouseEnabled && detail::contains(m_rcItem, pt) ? this : nullptr;
+}
+
+void CControlUI::Event(TEventUI& event) {
+    if (OnEvent.IsEmpty() || OnEvent(&event)) {
+        DoEvent(event);
+    }
 }
 
 void CControlUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_SETFOCUS || event.Type == UIEVENT_KILLFOCUS) {
         Invalidate();
+    } else if (event.Type == UIEVENT_SCROLLWHEEL && m_pParent) {
+        // A control that does not scroll hands the wheel to its container.
+        m_pParent->DoEvent(event);
     }
 }
 
@@ -198,6 +237,8 @@ void CControlUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
         SetVisible(detail::parse_bool(value));
     } else if (same(name, L"enabled")) {
         SetEnabled(detail::parse_bool(value));
+    } else if (same(name, L"mouse")) {
+        SetMouseEnabled(detail::parse_bool(value));
     }
 }
 
@@ -207,9 +248,18 @@ void CControlUI::Invalidate() {
     }
 }
 
-void CControlUI::NeedParentUpdate() {
+void CControlUI::NeedUpdate() {
+    m_bUpdateNeeded = true;
     if (m_pManager) {
         m_pManager->NeedUpdate();
+    }
+}
+
+void CControlUI::NeedParentUpdate() {
+    if (m_pParent) {
+        m_pParent->NeedUpdate();
+    } else {
+        NeedUpdate();
     }
 }
 
@@ -223,6 +273,7 @@ void CControlUI::DoPaint(QPainter& painter, const RECT& rcPaint) {
     PaintBkImage(painter);
     PaintStatusImage(painter);
     PaintText(painter);
+    PaintChildren(painter, rcPaint);
     PaintBorder(painter);
     painter.restore();
 }
@@ -242,6 +293,8 @@ void CControlUI::PaintBkImage(QPainter& painter) {
 void CControlUI::PaintStatusImage(QPainter&) {}
 
 void CControlUI::PaintText(QPainter&) {}
+
+void CControlUI::PaintChildren(QPainter&, const RECT&) {}
 
 void CControlUI::PaintBorder(QPainter& painter) {
     if (m_nBorderSize <= 0 || m_dwBorderColor == 0) {

@@ -1,8 +1,8 @@
 #include "uilib/dialog_builder.h"
 
-#include <QString>
 #include <functional>
 #include <map>
+#include <string>
 #include <tinyxml.h>
 
 #include "attributes.h"
@@ -37,32 +37,53 @@ CControlUI* make_builtin(const std::wstring& tag) {
     return it == factories.end() ? nullptr : it->second();
 }
 
-CControlUI* build_control(const TiXmlElement& element, IDialogBuilderCallback* callback) {
-    std::wstring tag = from_utf8(element.Value());
-    CControlUI* control = make_builtin(tag);
-    if (!control && callback) {
-        control = callback->CreateControl(tag.c_str());
-    }
-    if (!control) {
-        detail::log_line(L"skin: unknown control <" + tag + L">, left out with its children");
-        return nullptr;
-    }
-    for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
-        control->SetAttribute(from_utf8(a->Name()).c_str(), from_utf8(a->Value()).c_str());
-    }
-    auto* container = dynamic_cast<CContainerUI*>(control);
-    for (const TiXmlElement* child = element.FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        if (!container) {
-            detail::log_line(L"skin: <" + tag + L"> holds no children");
-            break;
+// Deeper skins would run the builder, layout and painting out of stack.
+constexpr int kMaxNesting = 256;
+
+// One build of a control tree from the skin's elements.
+class TreeBuilder {
+public:
+    explicit TreeBuilder(IDialogBuilderCallback* callback) : callback_(callback) {}
+
+    CControlUI* build(const TiXmlElement& element, int depth = 1) {
+        std::wstring tag = from_utf8(element.Value());
+        if (depth > kMaxNesting) {
+            if (!depth_logged_) {
+                depth_logged_ = true;
+                detail::log_line(L"skin: nested deeper than " + std::to_wstring(kMaxNesting) + L" levels, <" +
+                                 tag + L"> left out with its children");
+            }
+            return nullptr;
         }
-        if (CControlUI* item = build_control(*child, callback)) {
-            container->Add(item);
+        CControlUI* control = make_builtin(tag);
+        if (!control && callback_) {
+            control = callback_->CreateControl(tag.c_str());
         }
+        if (!control) {
+            detail::log_line(L"skin: unknown control <" + tag + L">, left out with its children");
+            return nullptr;
+        }
+        for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
+            control->SetAttribute(from_utf8(a->Name()).c_str(), from_utf8(a->Value()).c_str());
+        }
+        auto* container = dynamic_cast<CContainerUI*>(control);
+        for (const TiXmlElement* child = element.FirstChildElement(); child;
+             child = child->NextSiblingElement()) {
+            if (!container) {
+                detail::log_line(L"skin: <" + tag + L"> holds no children");
+                break;
+            }
+            if (CControlUI* item = build(*child, depth + 1)) {
+                container->Add(item);
+            }
+        }
+        return control;
     }
-    return control;
-}
+
+private:
+    IDialogBuilderCallback* callback_;
+    bool depth_logged_ = false;
+};
 
 void read_font(const TiXmlElement& element, CPaintManagerUI& manager) {
     auto text = [&](const char* name) { return from_utf8(element.Attribute(name)); };
@@ -91,10 +112,10 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, IDialogBuilderCallback* callback
     std::wstring source = xml ? xml : L"";
     std::string markup;
     if (!source.empty() && source.front() == L'<') {
-        markup = QString::fromStdWString(source).toStdString();
+        markup = detail::to_utf8(source);
     } else {
         CDuiString path = CPaintManagerUI::FindResourceFile(source.c_str());
-        if (path.IsEmpty() || !detail::read_whole_file(path.str(), markup)) {
+        if (path.IsEmpty() || !detail::read_whole_file(detail::to_path(path.str()), markup)) {
             detail::log_line(L"skin not found: " + source);
             return nullptr;
         }
@@ -133,7 +154,7 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManag
             }
         }
     }
-    CControlUI* control = top ? build_control(*top, callback) : nullptr;
+    CControlUI* control = top ? TreeBuilder(callback).build(*top) : nullptr;
     if (control && parent) {
         if (auto* container = dynamic_cast<CContainerUI*>(parent)) {
             container->Add(control);

@@ -1,5 +1,7 @@
 #include "uilib/dispatcher.h"
 
+#include <QCoreApplication>
+
 #include "ui_thread.h"
 
 namespace UiLib {
@@ -21,6 +23,18 @@ bool Dispatcher::Invoke(std::function<void()> work) {
 
 bool Dispatcher::Post(std::function<void()> work) {
     return work && detail::post_to_ui(std::move(work));
+}
+
+}  // namespace UiLib
+
+namespace UiLib {
+
+void Dispatcher::ServeUntil(const std::function<bool()>& done) {
+    while (!done()) {
+        if (detail::on_ui_thread()) {
+            QCoreApplication::processEvents();
+        }
+    }
 }
 
 }  // namespace UiLib

@@ -26,7 +26,40 @@ void CEditUI::SetText(LPCTSTR text) {
 
 void CEditUI::SetPasswordMode(bool password) {
     m_bPasswordMode = password;
+    m_sComposition.Empty();
     Invalidate();
+    if (m_pManager && IsFocused()) {
+        m_pManager->InputMethodChanged();
+    }
+}
+
+void CEditUI::SetCompositionText(LPCTSTR text) {
+    m_sComposition = IsInputMethodEnabled() ? CDuiString(text) : CDuiString();
+    Invalidate();
+}
+
+CDuiString CEditUI::ShownText() const {
+    std::wstring shown =
+        m_bPasswordMode ? std::wstring(static_cast<size_t>(m_sText.GetLength()), L'*') : m_sText.str();
+    shown.insert(static_cast<size_t>(m_iCaret), m_sComposition.str());
+    return CDuiString(std::move(shown));
+}
+
+int CEditUI::ShownCaret() const {
+    return m_iCaret + m_sComposition.GetLength();
+}
+
+bool CEditUI::GetCaretRect(RECT& rc) {
+    if (!m_pManager) {
+        return false;
+    }
+    QFontMetrics metrics(detail::to_qfont(m_pManager->GetFontInfo(m_iFont)));
+    int x = m_rcItem.left + m_rcTextPadding.left +
+            metrics.horizontalAdvance(detail::to_qstring(ShownText().Left(ShownCaret()).str()));
+    int height = metrics.height();
+    int top = (m_rcItem.top + m_rcItem.bottom - height) / 2;
+    rc = RECT{x, top, x + 1, top + height};
+    return true;
 }
 
 void CEditUI::DoEvent(TEventUI& event) {
@@ -35,6 +68,9 @@ void CEditUI::DoEvent(TEventUI& event) {
     } else if (IsEnabled() && event.Type == UIEVENT_KEYDOWN) {
         OnKey(event.chKey);
     } else {
+        if (event.Type == UIEVENT_KILLFOCUS) {
+            m_sComposition.Empty();
+        }
         CLabelUI::DoEvent(event);
     }
 }
@@ -109,19 +145,19 @@ void CEditUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
 }
 
 void CEditUI::PaintText(QPainter& painter) {
-    CDuiString shown =
-        m_bPasswordMode ? CDuiString(std::wstring(static_cast<size_t>(m_sText.GetLength()), L'*')) : m_sText;
+    CDuiString shown = ShownText();
     DrawLabelText(painter, shown, m_dwTextColor);
-    if (!IsFocused() || !m_pManager) {
+    RECT caret;
+    if (!IsFocused() || !GetCaretRect(caret)) {
         return;
     }
-    QFont font = detail::to_qfont(m_pManager->GetFontInfo(m_iFont));
-    QFontMetrics metrics(font);
-    int x = m_rcItem.left + m_rcTextPadding.left +
-            metrics.horizontalAdvance(detail::to_qstring(shown.Left(m_iCaret).str()));
-    int height = metrics.height();
-    int top = (m_rcItem.top + m_rcItem.bottom - height) / 2;
-    painter.fillRect(QRect(x, top, 1, height), detail::to_qcolor(m_dwTextColor));
+    if (!m_sComposition.IsEmpty()) {
+        QFontMetrics metrics(detail::to_qfont(m_pManager->GetFontInfo(m_iFont)));
+        int width = metrics.horizontalAdvance(detail::to_qstring(m_sComposition.str()));
+        painter.fillRect(QRect(caret.left - width, caret.bottom - 1, width, 1),
+                         detail::to_qcolor(m_dwTextColor));
+    }
+    painter.fillRect(detail::to_qrect(caret), detail::to_qcolor(m_dwTextColor));
 }
 
 }  // namespace UiLib

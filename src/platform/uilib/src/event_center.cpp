@@ -1,6 +1,7 @@
 #include "uilib/event_center.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -11,7 +12,10 @@ namespace UiLib {
 
 struct EventCenter::State {
     std::mutex mutex;
+    std::condition_variable finished;
     std::map<UINT, std::vector<EventHandler*>> handlers;
+    // Handlers being called now (a handler may send an event, so calls can nest).
+    std::vector<EventHandler*> running;
 
     std::vector<EventHandler*> handlers_of(UINT id) {
         std::lock_guard lock(mutex);
@@ -19,20 +23,43 @@ struct EventCenter::State {
         return it == handlers.end() ? std::vector<EventHandler*>{} : it->second;
     }
 
-    bool is_registered(UINT id, EventHandler* handler) {
-        std::lock_guard lock(mutex);
-        auto it = handlers.find(id);
-        return it != handlers.end() &&
-               std::find(it->second.begin(), it->second.end(), handler) != it->second.end();
-    }
-
-    // UI thread only. Each handler is checked again right before its call, so one removed by an
-    // earlier handler of the same event is skipped.
+    // UI thread only. Each handler is checked again right before its call, in the same lock that
+    // marks it running, so one removed by an earlier handler (or another thread) is skipped and a
+    // removal from another thread after the check waits for the call to end.
     void deliver(EventArgs& args) {
         for (EventHandler* handler : handlers_of(args.id)) {
-            if (is_registered(args.id, handler) && *handler) {
+            {
+                std::lock_guard lock(mutex);
+                auto it = handlers.find(args.id);
+                if (it == handlers.end() ||
+                    std::find(it->second.begin(), it->second.end(), handler) == it->second.end()) {
+                    continue;
+                }
+                running.push_back(handler);
+            }
+            if (*handler) {
                 (*handler)(args);
             }
+            std::lock_guard lock(mutex);
+            running.erase(std::find(running.begin(), running.end(), handler));
+            finished.notify_all();
+        }
+    }
+
+    void remove(UINT id, EventHandler* handler) {
+        // On the UI thread the handler may be removing itself: it cannot be waited for there.
+        const bool may_wait = !detail::on_ui_thread();
+        std::unique_lock lock(mutex);
+        auto it = handlers.find(id);
+        if (it != handlers.end()) {
+            std::erase(it->second, handler);
+            if (it->second.empty()) {
+                handlers.erase(it);
+            }
+        }
+        if (may_wait) {
+            finished.wait(
+                lock, [&] { return std::find(running.begin(), running.end(), handler) == running.end(); });
         }
     }
 };
@@ -58,15 +85,7 @@ void EventCenter::RegisterEvent(UINT id, EventHandler* handler) {
 }
 
 void EventCenter::RemoveEvent(UINT id, EventHandler* handler) {
-    std::lock_guard lock(state_->mutex);
-    auto it = state_->handlers.find(id);
-    if (it == state_->handlers.end()) {
-        return;
-    }
-    std::erase(it->second, handler);
-    if (it->second.empty()) {
-        state_->handlers.erase(it);
-    }
+    state_->remove(id, handler);
 }
 
 bool EventCenter::SendEvent(UINT id, WPARAM wParam, LPARAM lParam, void* lpParam) {

@@ -34,7 +34,7 @@ void read_file(const fs::path& path, Table& table) {
     }
     const TiXmlElement* root = document.RootElement();
     if (document.Error() || !root) {
-        detail::log_line(L"language file unreadable: " + path.wstring());
+        detail::log_line(L"language file unreadable: " + detail::from_path(path));
         return;
     }
     for (const TiXmlElement* group = root->FirstChildElement("Group"); group;
@@ -58,7 +58,7 @@ Table read_folder(const fs::path& folder) {
         }
     }
     if (ec) {
-        detail::log_line(L"language folder unreadable: " + folder.wstring());
+        detail::log_line(L"language folder unreadable: " + detail::from_path(folder));
     }
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
@@ -68,7 +68,7 @@ Table read_folder(const fs::path& folder) {
 }
 
 void load(std::wstring root, std::wstring language) {
-    Table table = read_folder(fs::path(root) / language);
+    Table table = read_folder(detail::to_path(root) / detail::to_path(language));
     std::lock_guard lock(g_mutex);
     g_root = std::move(root);
     g_language = std::move(language);

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
+#include "geometry.h"
 #include "uilib/container.h"
 
 namespace UiLib {
@@ -13,9 +15,7 @@ struct Axis {
 
     int start(const RECT& rc, bool main) const { return vertical == main ? rc.top : rc.left; }
     int end(const RECT& rc, bool main) const { return vertical == main ? rc.bottom : rc.right; }
-    int fixed(const CControlUI& c, bool main) const {
-        return vertical == main ? c.GetFixedHeight() : c.GetFixedWidth();
-    }
+    int of(SIZE size, bool main) const { return vertical == main ? size.cy : size.cx; }
     int min(const CControlUI& c, bool main) const {
         return vertical == main ? c.GetMinHeight() : c.GetMinWidth();
     }
@@ -25,9 +25,10 @@ struct Axis {
     int clamp(const CControlUI& c, bool main, int length) const {
         return std::max(min(c, main), std::min(max(c, main), length));
     }
-    RECT rect(int main_from, int main_to, int cross_from, int cross_to) const {
-        return vertical ? RECT{cross_from, main_from, cross_to, main_to}
-                        : RECT{main_from, cross_from, main_to, cross_to};
+    RECT rect(int64_t main_from, int64_t main_to, int64_t cross_from, int64_t cross_to) const {
+        RECT rc{detail::to_coord(main_from), detail::to_coord(cross_from), detail::to_coord(main_to),
+                detail::to_coord(cross_to)};
+        return vertical ? RECT{rc.top, rc.left, rc.bottom, rc.right} : rc;
     }
 };
 
@@ -36,32 +37,47 @@ bool in_flow(const CControlUI& c) {
     return c.IsVisible() && !c.IsFloat();
 }
 
-// Shared by both linear layouts: fixed lengths along the stacking axis are kept, the remaining
-// length is shared evenly among children without one; across, a child fills the inner area less
-// its padding unless it has a fixed length. Min/max limits apply to both.
-void LayOutLinear(const std::vector<CControlUI*>& items, RECT inner, int childPadding, Axis axis,
-                  const std::function<void(CControlUI*)>& placeFloat) {
-    int used = 0;
+// What a child asks for in the space the inner area offers it (less its padding).
+SIZE estimate(CControlUI& item, const RECT& inner) {
+    const RECT& pad = item.GetPadding();
+    SIZE available{detail::to_coord(int64_t{inner.right} - inner.left - pad.left - pad.right),
+                   detail::to_coord(int64_t{inner.bottom} - inner.top - pad.top - pad.bottom)};
+    return item.EstimateSize(SIZE{std::max(0, available.cx), std::max(0, available.cy)});
+}
+
+// Shared by both linear layouts: estimated lengths along the stacking axis are kept, the
+// remaining length is shared evenly among children that ask none (the last of them takes what
+// the division leaves); across, a child fills the inner area less its padding unless it asks a
+// length. Min/max limits apply to both. Lays out from `offset` before the inner area's start
+// (the scroll position) and returns the length of the content along the axis.
+int64_t LayOutLinear(const std::vector<CControlUI*>& items, RECT inner, int childPadding, Axis axis,
+                     int offset, const std::function<void(CControlUI*)>& placeFloat) {
+    std::vector<SIZE> wanted;
+    int64_t used = 0;
     int autoCount = 0;
     int flowCount = 0;
-    for (const CControlUI* item : items) {
+    for (CControlUI* item : items) {
+        wanted.push_back(in_flow(*item) ? estimate(*item, inner) : SIZE{});
         if (!in_flow(*item)) {
             continue;
         }
         ++flowCount;
-        used += axis.start(item->GetPadding(), true) + axis.end(item->GetPadding(), true);
-        if (axis.fixed(*item, true) > 0) {
-            used += axis.clamp(*item, true, axis.fixed(*item, true));
+        used += int64_t{axis.start(item->GetPadding(), true)} + axis.end(item->GetPadding(), true);
+        if (axis.of(wanted.back(), true) > 0) {
+            used += axis.clamp(*item, true, axis.of(wanted.back(), true));
         } else {
             ++autoCount;
         }
     }
-    used += std::max(0, flowCount - 1) * childPadding;
-    int remaining = std::max(0, axis.end(inner, true) - axis.start(inner, true) - used);
-    int autoLength = autoCount > 0 ? remaining / autoCount : 0;
+    used += int64_t{std::max(0, flowCount - 1)} * childPadding;
+    int64_t remaining = std::max<int64_t>(0, int64_t{axis.end(inner, true)} - axis.start(inner, true) - used);
+    int autoLength = autoCount > 0 ? detail::to_coord(remaining / autoCount) : 0;
+    int autoLeft = autoCount;
 
-    int cursor = axis.start(inner, true);
-    for (CControlUI* item : items) {
+    const int64_t origin = int64_t{axis.start(inner, true)} - offset;
+    int64_t cursor = origin;
+    for (size_t i = 0; i < items.size(); ++i) {
+        CControlUI* item = items[i];
         if (!item->IsVisible()) {
             continue;
         }
@@ -71,15 +87,21 @@ void LayOutLinear(const std::vector<CControlUI*>& items, RECT inner, int childPa
         }
         const RECT& pad = item->GetPadding();
         cursor += axis.start(pad, true);
-        int length =
-            axis.clamp(*item, true, axis.fixed(*item, true) > 0 ? axis.fixed(*item, true) : autoLength);
-        int crossFrom = axis.start(inner, false) + axis.start(pad, false);
-        int crossSpace = axis.end(inner, false) - axis.end(pad, false) - crossFrom;
-        int cross =
-            axis.clamp(*item, false, axis.fixed(*item, false) > 0 ? axis.fixed(*item, false) : crossSpace);
+        int share = axis.of(wanted[i], true);
+        if (share <= 0) {
+            share = --autoLeft == 0 ? detail::to_coord(remaining - int64_t{autoLength} * (autoCount - 1))
+                                    : autoLength;
+        }
+        int length = axis.clamp(*item, true, share);
+        int64_t crossFrom = int64_t{axis.start(inner, false)} + axis.start(pad, false);
+        int64_t crossSpace = int64_t{axis.end(inner, false)} - axis.end(pad, false) - crossFrom;
+        int cross = axis.clamp(
+            *item, false,
+            axis.of(wanted[i], false) > 0 ? axis.of(wanted[i], false) : detail::to_coord(crossSpace));
         item->SetPos(axis.rect(cursor, cursor + length, crossFrom, crossFrom + cross));
-        cursor += length + axis.end(pad, true) + childPadding;
+        cursor += int64_t{length} + axis.end(pad, true) + childPadding;
     }
+    return flowCount > 0 ? cursor - childPadding - origin : 0;
 }
 
 }  // namespace
@@ -90,8 +112,10 @@ LPCTSTR CVerticalLayoutUI::GetClass() const {
 
 void CVerticalLayoutUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
-    LayOutLinear(m_items, InnerRect(), m_iChildPadding, Axis{true},
-                 [this](CControlUI* c) { SetFloatPos(c); });
+    LayOutScrolled([this](RECT inner, int offset) {
+        return LayOutLinear(m_items, inner, m_iChildPadding, Axis{true}, offset,
+                            [this](CControlUI* c) { SetFloatPos(c); });
+    });
 }
 
 LPCTSTR CHorizontalLayoutUI::GetClass() const {
@@ -100,7 +124,7 @@ LPCTSTR CHorizontalLayoutUI::GetClass() const {
 
 void CHorizontalLayoutUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
-    LayOutLinear(m_items, InnerRect(), m_iChildPadding, Axis{false},
+    LayOutLinear(m_items, InnerRect(), m_iChildPadding, Axis{false}, 0,
                  [this](CControlUI* c) { SetFloatPos(c); });
 }
 

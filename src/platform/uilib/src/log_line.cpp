@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "text_files.h"
 #include "uilib/log.h"
 
 namespace UiLib {
@@ -24,7 +25,8 @@ void log_line(const std::wstring& line) {
     if (g_sink) {
         g_sink(line);
     } else {
-        std::fprintf(stderr, "guicore: %ls\n", line.c_str());
+        // As UTF-8: "%ls" would stop at the first non-ASCII character under the "C" locale.
+        std::fprintf(stderr, "guicore: %s\n", to_utf8(line).c_str());
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "render.h"
 #include "ui_thread.h"
+#include "uilib/container.h"
 #include "uilib/control.h"
 #include "uilib/window.h"
 #include "window_widget.h"
@@ -25,6 +26,18 @@ bool is_within(const CControlUI* control, const CControlUI* ancestor) {
     return false;
 }
 
+void relayout_marked(CControlUI* control) {
+    if (control->IsUpdateNeeded()) {
+        control->SetPos(control->GetPos());
+        return;
+    }
+    if (auto* container = dynamic_cast<CContainerUI*>(control)) {
+        for (int i = 0; i < container->GetCount(); ++i) {
+            relayout_marked(container->GetItemAt(i));
+        }
+    }
+}
+
 DWORD timestamp() {
     return static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch());
 }
@@ -36,6 +49,9 @@ struct CPaintManagerUI::Impl {
     QPointer<WindowWidget> widget;
     CControlUI* root = nullptr;
     std::vector<INotifyUI*> notifiers;
+    std::vector<IMessageFilterUI*> filters;
+    UINT key_state = 0;
+    bool captured = false;
     CControlUI* focus = nullptr;
     CControlUI* hover = nullptr;
     CControlUI* pressed = nullptr;
@@ -50,14 +66,16 @@ struct CPaintManagerUI::Impl {
     // Lets queued notifications find out that the manager is gone.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 
-    void send_event(CControlUI* control, int type, POINT pt, wchar_t key = 0) {
+    void send_event(CControlUI* control, int type, POINT pt, wchar_t key = 0, WPARAM wParam = 0) {
         TEventUI event;
         event.Type = type;
         event.pSender = control;
         event.dwTimestamp = timestamp();
         event.ptMouse = pt;
         event.chKey = key;
-        control->DoEvent(event);
+        event.wKeyState = key_state;
+        event.wParam = wParam;
+        control->Event(event);
     }
 };
 
@@ -147,20 +165,132 @@ void CPaintManagerUI::SendNotify(CControlUI* sender, LPCTSTR type, WPARAM wParam
     msg.wParam = wParam;
     msg.lParam = lParam;
     if (async) {
+        // Neither the manager nor the sender is held: the notification is dropped when either is
+        // gone, or the sender left this window's tree, by the time it comes up.
         std::weak_ptr<int> alive = impl_->alive;
-        detail::post_to_ui([this, alive, msg]() mutable {
-            if (!alive.expired()) {
-                SendNotify(msg.pSender, msg.sType, msg.wParam, msg.lParam, false);
+        std::weak_ptr<void> sender_life = sender ? sender->GetLifeToken() : std::weak_ptr<void>();
+        detail::post_to_ui([this, alive, sender_life, msg]() mutable {
+            if (alive.expired()) {
+                return;
             }
+            if (msg.pSender && (sender_life.expired() || !is_within(msg.pSender, impl_->root))) {
+                return;
+            }
+            Deliver(msg);
         });
         return;
     }
-    // A notifier may remove itself (or others) while handling.
+    Deliver(msg);
+}
+
+void CPaintManagerUI::Deliver(TNotifyUI& msg) {
+    std::weak_ptr<int> alive = impl_->alive;
+    // A notifier may remove itself (or others) while handling, or destroy the whole window.
     for (INotifyUI* notifier : std::vector<INotifyUI*>(impl_->notifiers)) {
+        if (alive.expired()) {
+            return;
+        }
         if (std::find(impl_->notifiers.begin(), impl_->notifiers.end(), notifier) != impl_->notifiers.end()) {
             notifier->Notify(msg);
         }
     }
+}
+
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) {
+    if (!filter || std::find(impl_->filters.begin(), impl_->filters.end(), filter) != impl_->filters.end()) {
+        return false;
+    }
+    impl_->filters.push_back(filter);
+    return true;
+}
+
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) {
+    return std::erase(impl_->filters, filter) > 0;
+}
+
+bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+    std::weak_ptr<int> alive = impl_->alive;
+    for (IMessageFilterUI* filter : std::vector<IMessageFilterUI*>(impl_->filters)) {
+        if (std::find(impl_->filters.begin(), impl_->filters.end(), filter) == impl_->filters.end()) {
+            continue;
+        }
+        bool handled = false;
+        LRESULT result = filter->MessageHandler(uMsg, wParam, lParam, handled);
+        if (alive.expired()) {
+            return true;
+        }
+        if (handled) {
+            lRes = result;
+            return true;
+        }
+    }
+    const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    const UINT mouseState = static_cast<UINT>(wParam & 0xFFFF);
+    switch (uMsg) {
+        case WM_KEYDOWN:
+            OnKey(UIEVENT_KEYDOWN, static_cast<wchar_t>(wParam));
+            break;
+        case WM_KEYUP:
+            OnKey(UIEVENT_KEYUP, static_cast<wchar_t>(wParam));
+            break;
+        case WM_CHAR:
+            OnKey(UIEVENT_CHAR, static_cast<wchar_t>(wParam));
+            break;
+        case WM_MOUSEMOVE:
+            OnMouse(UIEVENT_MOUSEMOVE, pt, mouseState, wParam);
+            break;
+        case WM_LBUTTONDOWN:
+            OnMouse(UIEVENT_BUTTONDOWN, pt, mouseState, wParam);
+            break;
+        case WM_LBUTTONUP:
+            OnMouse(UIEVENT_BUTTONUP, pt, mouseState, wParam);
+            break;
+        case WM_LBUTTONDBLCLK:
+            OnMouse(UIEVENT_DBLCLICK, pt, mouseState, wParam);
+            break;
+        case WM_RBUTTONDOWN:
+            OnMouse(UIEVENT_RBUTTONDOWN, pt, mouseState, wParam);
+            break;
+        case WM_RBUTTONUP:
+            OnMouse(UIEVENT_RBUTTONUP, pt, mouseState, wParam);
+            break;
+        case WM_MOUSEWHEEL:
+            OnMouse(UIEVENT_SCROLLWHEEL, pt, mouseState, wParam);
+            break;
+        case WM_MOUSELEAVE:
+            OnMouseLeave();
+            break;
+        case WM_KILLFOCUS:
+            // A press that lost the window's focus ends here.
+            impl_->pressed = nullptr;
+            ReleaseCapture();
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+void CPaintManagerUI::SetCapture() {
+    impl_->captured = true;
+    if (impl_->widget) {
+        impl_->widget->grabMouse();
+    }
+}
+
+void CPaintManagerUI::ReleaseCapture() {
+    if (impl_->captured && impl_->widget) {
+        impl_->widget->releaseMouse();
+    }
+    impl_->captured = false;
+}
+
+bool CPaintManagerUI::IsCaptured() const {
+    return impl_->captured;
+}
+
+void CPaintManagerUI::SetInputKeyState(UINT keyState) {
+    impl_->key_state = keyState;
 }
 
 CControlUI* CPaintManagerUI::GetFocus() const {
@@ -180,9 +310,19 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
         impl_->send_event(old, UIEVENT_KILLFOCUS, impl_->last_mouse);
         SendNotify(old, L"killfocus");
     }
+    std::weak_ptr<int> alive = impl_->alive;
     if (control && impl_->focus == control) {
         impl_->send_event(control, UIEVENT_SETFOCUS, impl_->last_mouse);
         SendNotify(control, L"setfocus");
+    }
+    if (!alive.expired()) {
+        InputMethodChanged();
+    }
+}
+
+void CPaintManagerUI::InputMethodChanged() {
+    if (impl_->widget) {
+        impl_->widget->input_method_changed();
     }
 }
 
@@ -208,10 +348,16 @@ void CPaintManagerUI::UpdateLayout() {
         return;
     }
     SIZE size = GetClientSize();
+    const RECT client{0, 0, size.cx, size.cy};
     bool was_quiet = impl_->quiet;
     impl_->quiet = true;
     impl_->need_layout = false;
-    impl_->root->SetPos(RECT{0, 0, size.cx, size.cy});
+    if (impl_->root->IsUpdateNeeded() || impl_->root->GetPos() != client) {
+        impl_->root->SetPos(client);
+    } else {
+        // Only the containers whose children changed lay out again, each within its rectangle.
+        relayout_marked(impl_->root);
+    }
     impl_->quiet = was_quiet;
     Invalidate();
 }
@@ -279,13 +425,14 @@ void CPaintManagerUI::Paint(QPainter& painter, const RECT& rcPaint) {
     impl_->quiet = false;
 }
 
-void CPaintManagerUI::OnMouse(int type, POINT pt) {
+void CPaintManagerUI::OnMouse(int type, POINT pt, UINT keyState, WPARAM wParam) {
     UpdateLayout();
     impl_->last_mouse = pt;
+    impl_->key_state = keyState;
     CControlUI* hit = impl_->root ? impl_->root->FindControlAt(pt) : nullptr;
     switch (type) {
         case UIEVENT_MOUSEMOVE:
-            if (hit != impl_->hover) {
+            if (hit != impl_->hover && !impl_->captured) {
                 CControlUI* old = impl_->hover;
                 impl_->hover = hit;
                 if (old) {
@@ -313,9 +460,16 @@ void CPaintManagerUI::OnMouse(int type, POINT pt) {
             }
             break;
         case UIEVENT_BUTTONUP:
+            ReleaseCapture();
             if (CControlUI* target = impl_->pressed) {
                 impl_->pressed = nullptr;
                 impl_->send_event(target, UIEVENT_BUTTONUP, pt);
+            }
+            break;
+        case UIEVENT_RBUTTONUP:
+        case UIEVENT_SCROLLWHEEL:
+            if (CControlUI* target = impl_->captured && impl_->pressed ? impl_->pressed : hit) {
+                impl_->send_event(target, type, pt, 0, wParam);
             }
             break;
         default:

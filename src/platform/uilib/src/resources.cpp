@@ -60,7 +60,7 @@ HINSTANCE CPaintManagerUI::GetInstance() {
 CDuiString CPaintManagerUI::GetInstancePath() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return CDuiString(ec ? std::wstring() : as_folder(exe.parent_path().wstring().c_str()));
+    return CDuiString(ec ? std::wstring() : as_folder(detail::from_path(exe.parent_path()).c_str()));
 }
 
 void CPaintManagerUI::SetResourcePath(LPCTSTR path) {
@@ -80,17 +80,19 @@ CDuiString CPaintManagerUI::GetResourceDll() {
 }
 
 CDuiString CPaintManagerUI::FindResourceFile(LPCTSTR name) {
-    fs::path relative(detail::with_slashes(name));
-    if (relative.empty()) {
+    const std::wstring wanted = detail::with_slashes(name);
+    if (wanted.empty()) {
         return CDuiString();
     }
+    fs::path relative = detail::to_path(wanted);
     if (relative.is_absolute()) {
-        return is_file(relative) ? CDuiString(relative.wstring()) : CDuiString();
+        return is_file(relative) ? CDuiString(wanted) : CDuiString();
     }
     std::lock_guard lock(g_mutex);
     for (const std::wstring& folder : {g_resource_path, g_resource_dll}) {
-        if (!folder.empty() && is_file(fs::path(folder) / relative)) {
-            return CDuiString((fs::path(folder) / relative).lexically_normal().wstring());
+        fs::path candidate = detail::to_path(folder) / relative;
+        if (!folder.empty() && is_file(candidate)) {
+            return CDuiString(detail::from_path(candidate.lexically_normal()));
         }
     }
     return CDuiString();

@@ -11,6 +11,18 @@ std::wstring from_utf8(const char* utf8) {
     return QString::fromUtf8(utf8 ? utf8 : "").toStdWString();
 }
 
+std::string to_utf8(const std::wstring& text) {
+    return QString::fromStdWString(text).toStdString();
+}
+
+std::filesystem::path to_path(const std::wstring& text) {
+    return std::filesystem::path(to_utf8(text));
+}
+
+std::wstring from_path(const std::filesystem::path& path) {
+    return from_utf8(path.c_str());
+}
+
 std::wstring with_slashes(LPCTSTR path) {
     std::wstring result = path ? path : L"";
     std::replace(result.begin(), result.end(), L'\\', L'/');

@@ -9,6 +9,11 @@
 namespace UiLib::detail {
 
 std::wstring from_utf8(const char* utf8);
+std::string to_utf8(const std::wstring& text);
+// Wide text and paths meet only through UTF-8: std::filesystem's own wide conversion goes
+// through the "C" locale and throws on the first non-ASCII character.
+std::filesystem::path to_path(const std::wstring& text);
+std::wstring from_path(const std::filesystem::path& path);
 // Relative names may come with Windows separators.
 std::wstring with_slashes(LPCTSTR path);
 // The whole file; false when it cannot be read.

@@ -157,13 +157,19 @@ std::thread::id ui_thread_id() {
 }
 
 bool post_to_ui(std::function<void()> work, unsigned delay_ms) {
+    if (delay_ms > kLongestWaitMs) {
+        log_line(L"hand-off refused: a delay of " + std::to_wstring(delay_ms) +
+                 L" ms is beyond the longest wait");
+        return false;
+    }
     if (!ensure_ui_thread()) {
         return false;
     }
     if (delay_ms == 0) {
         return post_event(std::move(work), nullptr);
     }
-    return post_event([work = std::move(work), delay_ms] { QTimer::singleShot(delay_ms, g_invoker, work); },
+    return post_event([work = std::move(work),
+                       delay_ms] { QTimer::singleShot(static_cast<int>(delay_ms), g_invoker, work); },
                       nullptr);
 }
 

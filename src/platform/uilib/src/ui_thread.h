@@ -12,8 +12,11 @@ bool ensure_ui_thread();
 bool on_ui_thread();
 std::thread::id ui_thread_id();
 
-// Queues `work` for the UI thread (after `delay_ms` when given). Work still queued when the UI
-// thread's application is released is dropped.
+// Qt's timers count milliseconds in an int: a longer wait would never end.
+inline constexpr unsigned kLongestWaitMs = 0x7FFFFFFF;
+
+// Queues `work` for the UI thread (after `delay_ms` when given; false beyond kLongestWaitMs).
+// Work still queued when the UI thread's application is released is dropped.
 bool post_to_ui(std::function<void()> work, unsigned delay_ms = 0);
 
 // Runs `work` on the UI thread and waits; runs it at once when already there. Returns whether

@@ -49,6 +49,11 @@ struct CWindowWnd::Impl {
         if (!widget) {
             return false;
         }
+        if (elapse > detail::kLongestWaitMs) {
+            detail::log_line(L"SetTimer refused: a period of " + std::to_wstring(elapse) +
+                             L" ms is beyond the longest wait");
+            return false;
+        }
         QTimer*& timer = timers[id];
         if (!timer) {
             timer = new QTimer(widget);

@@ -59,6 +59,9 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (bHandled) {
         return result;
     }
+    if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, result)) {
+        return result;
+    }
     return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
 }
 

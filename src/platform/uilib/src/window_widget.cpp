@@ -1,12 +1,18 @@
 #include "window_widget.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QWheelEvent>
 
+#include "key_map.h"
 #include "render.h"
+#include "uilib/control.h"
 #include "uilib/notify.h"
 #include "uilib/paint_manager.h"
 #include "uilib/window.h"
@@ -15,46 +21,36 @@ namespace UiLib {
 
 namespace {
 
-// The key codes controls understand; 0 for keys that only bring text.
-wchar_t virtual_key(int qtKey) {
-    switch (qtKey) {
-        case Qt::Key_Backspace:
-            return VK_BACK;
-        case Qt::Key_Tab:
-            return VK_TAB;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return VK_RETURN;
-        case Qt::Key_Escape:
-            return VK_ESCAPE;
-        case Qt::Key_End:
-            return VK_END;
-        case Qt::Key_Home:
-            return VK_HOME;
-        case Qt::Key_Left:
-            return VK_LEFT;
-        case Qt::Key_Right:
-            return VK_RIGHT;
-        case Qt::Key_Delete:
-            return VK_DELETE;
-        default:
-            return 0;
+// A skin cannot ask for a window larger than the desktop, nor than 16384 pixels a side: the
+// window's backing store would take gigabytes.
+QSize largest_window() {
+    constexpr int kMaxSide = 16384;
+    QSize limit(kMaxSide, kMaxSide);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        limit = limit.boundedTo(screen->virtualSize());
     }
+    return limit;
 }
 
 }  // namespace
 
 WindowWidget::WindowWidget(CWindowWnd* owner, Qt::WindowFlags flags)
     : QWidget(nullptr, flags), owner_(owner) {
+    setMaximumSize(largest_window());
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_InputMethodEnabled);
+    // On once a control that takes composed text has the focus.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
 void WindowWidget::paintEvent(QPaintEvent* event) {
     if (manager_) {
         QPainter painter(this);
         manager_->Paint(painter, detail::to_rect(event->rect()));
+    }
+    // The caret may have moved.
+    if (hasFocus() && testAttribute(Qt::WA_InputMethodEnabled)) {
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
     }
 }
 
@@ -67,68 +63,136 @@ void WindowWidget::resizeEvent(QResizeEvent*) {
     }
 }
 
-void WindowWidget::mouse(int type, QMouseEvent* event) {
-    if (manager_) {
-        QPoint pt = event->position().toPoint();
-        manager_->OnMouse(type, POINT{pt.x(), pt.y()});
+LRESULT WindowWidget::deliver(UINT msg, WPARAM wParam, LPARAM lParam, UINT keyState) {
+    if (!owner_) {
+        return 0;
     }
+    if (manager_) {
+        manager_->SetInputKeyState(keyState);
+    }
+    return owner_->HandleMessage(msg, wParam, lParam);
+}
+
+void WindowWidget::mouse(UINT msg, QMouseEvent* event) {
+    QPoint pt = event->position().toPoint();
+    UINT state = detail::key_state(event->modifiers(), event->buttons());
+    deliver(msg, state, MAKELPARAM(pt.x(), pt.y()), state);
 }
 
 void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
-    mouse(UIEVENT_MOUSEMOVE, event);
+    mouse(WM_MOUSEMOVE, event);
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        mouse(UIEVENT_BUTTONDOWN, event);
+        mouse(WM_LBUTTONDOWN, event);
     } else if (event->button() == Qt::RightButton) {
-        mouse(UIEVENT_RBUTTONDOWN, event);
+        mouse(WM_RBUTTONDOWN, event);
     }
 }
 
 void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        mouse(UIEVENT_BUTTONUP, event);
+        mouse(WM_LBUTTONUP, event);
+    } else if (event->button() == Qt::RightButton) {
+        mouse(WM_RBUTTONUP, event);
     }
 }
 
 void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        mouse(UIEVENT_DBLCLICK, event);
+        mouse(WM_LBUTTONDBLCLK, event);
     }
 }
 
-void WindowWidget::leaveEvent(QEvent*) {
-    if (manager_) {
-        manager_->OnMouseLeave();
-    }
-}
-
-void WindowWidget::keyPressEvent(QKeyEvent* event) {
-    if (!manager_) {
-        return;
-    }
-    if (wchar_t key = virtual_key(event->key())) {
-        manager_->OnKey(UIEVENT_KEYDOWN, key);
-        return;
-    }
-    type_text(event->text());
-}
-
-void WindowWidget::inputMethodEvent(QInputMethodEvent* event) {
-    if (manager_) {
-        type_text(event->commitString());
-    }
+void WindowWidget::wheelEvent(QWheelEvent* event) {
+    QPoint pt = event->position().toPoint();
+    UINT state = detail::key_state(event->modifiers(), event->buttons());
+    deliver(WM_MOUSEWHEEL, MAKEWPARAM(state, static_cast<UINT>(event->angleDelta().y())),
+            MAKELPARAM(pt.x(), pt.y()), state);
     event->accept();
 }
 
-void WindowWidget::type_text(const QString& text) {
+void WindowWidget::leaveEvent(QEvent*) {
+    deliver(WM_MOUSELEAVE, 0, 0, 0);
+}
+
+void WindowWidget::focusInEvent(QFocusEvent*) {
+    deliver(WM_SETFOCUS, 0, 0, 0);
+}
+
+void WindowWidget::focusOutEvent(QFocusEvent*) {
+    deliver(WM_KILLFOCUS, 0, 0, 0);
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+    UINT state = detail::key_state(event->modifiers(), QGuiApplication::mouseButtons());
+    if (wchar_t key = detail::virtual_key(event->key(), event->modifiers() & Qt::KeypadModifier)) {
+        deliver(WM_KEYDOWN, key, event->isAutoRepeat() ? 1 : 0, state);
+    }
+    type_text(event->text(), state);
+}
+
+void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
+    UINT state = detail::key_state(event->modifiers(), QGuiApplication::mouseButtons());
+    if (wchar_t key = detail::virtual_key(event->key(), event->modifiers() & Qt::KeypadModifier)) {
+        deliver(WM_KEYUP, key, 0, state);
+    }
+}
+
+void WindowWidget::input_method_changed() {
+    CControlUI* focus = manager_ ? manager_->GetFocus() : nullptr;
+    setAttribute(Qt::WA_InputMethodEnabled, focus && focus->IsInputMethodEnabled());
+    if (hasFocus()) {
+        QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+    }
+}
+
+QVariant WindowWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    CControlUI* focus = manager_ ? manager_->GetFocus() : nullptr;
+    switch (query) {
+        case Qt::ImEnabled:
+            return focus && focus->IsInputMethodEnabled();
+        case Qt::ImHints:
+            return static_cast<int>(focus && focus->IsSensitiveInput()
+                                        ? Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
+                                              Qt::ImhNoAutoUppercase
+                                        : Qt::ImhNone);
+        case Qt::ImCursorRectangle: {
+            RECT caret;
+            return focus && focus->GetCaretRect(caret) ? QRectF(detail::to_qrect(caret)) : QRectF();
+        }
+        default:
+            return QWidget::inputMethodQuery(query);
+    }
+}
+
+void WindowWidget::inputMethodEvent(QInputMethodEvent* event) {
+    event->accept();
+    CControlUI* focus = manager_ ? manager_->GetFocus() : nullptr;
+    if (!focus || !focus->IsInputMethodEnabled()) {
+        return;
+    }
+    focus->SetCompositionText(L"");
+    type_text(event->commitString(), 0);
+    // Typing may have moved the focus or closed the window.
+    if (manager_ && manager_->GetFocus() == focus) {
+        focus->SetCompositionText(event->preeditString().toStdWString().c_str());
+    }
+}
+
+void WindowWidget::type_text(const QString& text, UINT keyState) {
     for (wchar_t ch : text.toStdWString()) {
-        // The manager may be detached by a handler of the previous character.
-        if (!manager_) {
+        // Control characters travel as key presses (WM_KEYDOWN) only, so a key a window handled
+        // reaches no control in another form.
+        if (ch < 0x20 || ch == 0x7F) {
+            continue;
+        }
+        // The window may be gone after a handler of the previous character.
+        if (!owner_) {
             return;
         }
-        manager_->OnKey(UIEVENT_CHAR, ch);
+        deliver(WM_CHAR, static_cast<WPARAM>(ch), 0, keyState);
     }
 }
 

@@ -2,19 +2,25 @@
 
 #include <QWidget>
 
+#include "uilib/types.h"
+
 namespace UiLib {
 
 class CPaintManagerUI;
 class CWindowWnd;
 
-// The QWidget under a CWindowWnd: turns Qt's paint, input, resize and close events into the
-// paint manager's input handling and the window's messages.
+// The QWidget under a CWindowWnd: turns Qt's input, resize and close events into the window's
+// messages, and paints through the paint manager.
 class WindowWidget : public QWidget {
 public:
     WindowWidget(CWindowWnd* owner, Qt::WindowFlags flags);
 
     void set_manager(CPaintManagerUI* manager) { manager_ = manager; }
     CPaintManagerUI* manager() const { return manager_; }
+    // Follows the focused control: the input method is on only for a control that takes it.
+    void input_method_changed();
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
     // The window is going away: later Qt events reach nobody.
     void detach() {
         owner_ = nullptr;
@@ -28,14 +34,20 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void mouse(int type, QMouseEvent* event);
-    void type_text(const QString& text);
+    // Input goes to the window's HandleMessage (which hands what it leaves to the paint manager).
+    LRESULT deliver(UINT msg, WPARAM wParam, LPARAM lParam, UINT keyState);
+    void mouse(UINT msg, QMouseEvent* event);
+    void type_text(const QString& text, UINT keyState);
 
     CWindowWnd* owner_;
     CPaintManagerUI* manager_ = nullptr;

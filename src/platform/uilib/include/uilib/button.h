@@ -48,6 +48,8 @@ public:
 
 protected:
     void PaintStatusImage(QPainter& painter) override;
+    // Unselects the other options of this one's group (manager and group set).
+    void ClearOthersOfGroup();
 
     bool m_bSelected = false;
     CDuiString m_sGroupName;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "uilib/dui_string.h"
 #include "uilib/export.h"
 #include "uilib/notify.h"
@@ -10,6 +14,19 @@ class QPainter;
 namespace UiLib {
 
 class CPaintManagerUI;
+
+// Delegates called with a pointer to the event (TEventUI* for CControlUI::OnEvent). A delegate
+// returning false stops the event: later delegates and the control's own DoEvent do not see it.
+class UILIB_API CEventSource {
+public:
+    using Delegate = std::function<bool(void*)>;
+    void operator+=(Delegate delegate) { m_delegates.push_back(std::move(delegate)); }
+    bool IsEmpty() const { return m_delegates.empty(); }
+    bool operator()(void* param) const;
+
+private:
+    std::vector<Delegate> m_delegates;
+};
 
 // A windowless control: a rectangle of its window, laid out by its parent and painted with
 // QPainter by the window's paint manager. Colours are 0xAARRGGBB; 0 means "none".
@@ -29,14 +46,22 @@ public:
     UINT_PTR GetTag() const { return m_tag; }
     void SetTag(UINT_PTR tag) { m_tag = tag; }
 
+    // Expires when the control is deleted: work queued for later holds this instead of the pointer.
+    std::weak_ptr<void> GetLifeToken() const { return m_life; }
+
     CPaintManagerUI* GetManager() const { return m_pManager; }
     CControlUI* GetParent() const { return m_pParent; }
     // Joins a window (and its subtree with it); called when a control is added to a container.
+    // The first time a control joins a manager, its DoInit runs (children before their container).
     virtual void SetManager(CPaintManagerUI* manager, CControlUI* parent);
+    virtual void DoInit() {}
 
     // Layout: the rectangle given by the parent, and what the control asks of it.
     const RECT& GetPos() const { return m_rcItem; }
     virtual void SetPos(RECT rc);
+    // The size the control asks of its layout given the space `available` (0 on an axis: take a
+    // share or fill). Default: the fixed size, each set axis clamped to its min/max.
+    virtual SIZE EstimateSize(SIZE available);
     int GetFixedWidth() const { return m_cxyFixed.cx; }
     void SetFixedWidth(int cx);
     int GetFixedHeight() const { return m_cxyFixed.cy; }
@@ -79,17 +104,35 @@ public:
     // Whether a press gives this control the keyboard focus.
     virtual bool CanFocus() const { return false; }
 
+    // Input method, asked of the focused control: whether it takes composed text, whether what
+    // is typed is sensitive (hidden, not remembered), where the caret is (window client
+    // coordinates; false when there is none), and the text being composed (shown, not yet typed).
+    virtual bool IsInputMethodEnabled() const { return false; }
+    virtual bool IsSensitiveInput() const { return false; }
+    virtual bool GetCaretRect(RECT& rc);
+    virtual void SetCompositionText(LPCTSTR text);
+
     // Name look-up and hit-testing over the subtree (invisible controls are not hit).
     virtual CControlUI* FindControl(LPCTSTR name);
     virtual CControlUI* FindControlAt(POINT pt);
 
+    // The one entry for events: the OnEvent delegates first, then DoEvent unless one said false.
+    void Event(TEventUI& event);
     virtual void DoEvent(TEventUI& event);
+    CEventSource OnEvent;
+
+    // Whether the mouse hits this control (else the point goes to what lies beneath it).
+    bool IsMouseEnabled() const { return m_bMouseEnabled; }
+    void SetMouseEnabled(bool enabled) { m_bMouseEnabled = enabled; }
     // Runs the control's action ("click" for buttons); false when disabled or not clickable.
     virtual bool Activate();
 
     virtual void SetAttribute(LPCTSTR name, LPCTSTR value);
 
     void Invalidate();
+    // This control lays out its children again (from its current rectangle) before the next paint.
+    void NeedUpdate();
+    bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
     // The control's own size or visibility changed: its parent lays out again.
     void NeedParentUpdate();
 
@@ -100,6 +143,8 @@ protected:
     virtual void PaintBkImage(QPainter& painter);
     virtual void PaintStatusImage(QPainter& painter);
     virtual void PaintText(QPainter& painter);
+    // Between the control's own content and its border (containers paint their children here).
+    virtual void PaintChildren(QPainter& painter, const RECT& rcPaint);
     virtual void PaintBorder(QPainter& painter);
     // Draws an image description ("file.png" or "file='f' dest='l,t,r,b' source='l,t,r,b'") into
     // this control's rectangle; false when the image cannot be had.
@@ -107,6 +152,7 @@ protected:
 
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;
+    std::shared_ptr<void> m_life = std::make_shared<char>(0);
     CDuiString m_sName;
     CDuiString m_sText;
     UINT_PTR m_tag = 0;
@@ -116,6 +162,9 @@ protected:
     SIZE m_cxyMax{9999, 9999};
     RECT m_rcPadding;
     POINT m_ptFixedXY;
+    bool m_bInited = false;
+    bool m_bUpdateNeeded = true;
+    bool m_bMouseEnabled = true;
     bool m_bFloat = false;
     bool m_bVisible = true;
     bool m_bEnabled = true;

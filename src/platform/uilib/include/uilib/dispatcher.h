@@ -27,6 +27,10 @@ public:
     static bool Invoke(std::function<void()> work);
     // Queues `work` for the UI thread and returns at once.
     static bool Post(std::function<void()> work);
+    // Calls `done` until it returns true. On the UI thread, queued hand-offs and other UI work run
+    // between the calls, so a thread that waits for the UI thread meanwhile is served; `done` itself
+    // should wait a short slice.
+    static void ServeUntil(const std::function<bool()>& done);
 };
 
 }  // namespace UiLib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <string>
 
 #include "uilib/export.h"
@@ -31,6 +32,11 @@ public:
     friend CDuiString operator+(const CDuiString& a, LPCTSTR b);
     friend bool operator==(const CDuiString& a, const CDuiString& b) { return a.text_ == b.text_; }
     friend bool operator==(const CDuiString& a, LPCTSTR b) { return a.Compare(b) == 0; }
+    // Orders by the text (maps, sorting), never by the address the conversion to LPCTSTR gives.
+    friend std::strong_ordering operator<=>(const CDuiString& a, const CDuiString& b) {
+        return a.text_ <=> b.text_;
+    }
+    friend std::strong_ordering operator<=>(const CDuiString& a, LPCTSTR b) { return a.Compare(b) <=> 0; }
 
     int Compare(LPCTSTR other) const;
     int CompareNoCase(LPCTSTR other) const;

@@ -5,7 +5,9 @@
 namespace UiLib {
 
 // One line of editable text. Takes the keyboard focus when pressed; typed text goes in at the
-// caret ("textchanged"), Enter sends "return". A password edit shows '*' for each character.
+// caret ("textchanged"), Enter sends "return"; text being composed by the input method is shown
+// underlined at the caret. A password edit shows '*' for each character and turns the input
+// method off.
 class UILIB_API CEditUI : public CLabelUI {
 public:
     CEditUI();
@@ -17,6 +19,10 @@ public:
     int GetCaret() const { return m_iCaret; }
 
     bool CanFocus() const override { return IsEnabled(); }
+    bool IsInputMethodEnabled() const override { return IsEnabled() && !m_bPasswordMode; }
+    bool IsSensitiveInput() const override { return m_bPasswordMode; }
+    bool GetCaretRect(RECT& rc) override;
+    void SetCompositionText(LPCTSTR text) override;
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR name, LPCTSTR value) override;
 
@@ -27,9 +33,13 @@ private:
     void Insert(wchar_t ch);
     void OnKey(wchar_t key);
     void ChangeText(std::wstring text, int caret);
+    // What is shown: the text (or its mask) with the composition at the caret.
+    CDuiString ShownText() const;
+    int ShownCaret() const;
 
     bool m_bPasswordMode = false;
     int m_iCaret = 0;
+    CDuiString m_sComposition;
 };
 
 }  // namespace UiLib

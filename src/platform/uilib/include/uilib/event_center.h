@@ -38,6 +38,8 @@ public:
 
     // Adds `handler` for `id` (a second registration of the same address is ignored).
     void RegisterEvent(UINT id, EventHandler* handler);
+    // From a thread other than the UI thread, also waits until the handler is not running, so the
+    // registrant may destroy it once this returns.
     void RemoveEvent(UINT id, EventHandler* handler);
 
     // Runs the handlers on the UI thread and returns once they have run (directly when called on
@@ -48,7 +50,7 @@ public:
 
     // Queues the delivery (after `delayMs` when given) and returns at once; events posted from one
     // thread are delivered in posting order. Events still queued when the centre is destroyed are
-    // dropped.
+    // dropped. A delay above INT_MAX ms is refused (false).
     bool PostEvent(UINT id, WPARAM wParam = 0, LPARAM lParam = 0, void* lpParam = nullptr, UINT delayMs = 0);
     bool PostEvent(UINT id, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> sp1,
                    std::shared_ptr<void> sp2 = {}, UINT delayMs = 0);

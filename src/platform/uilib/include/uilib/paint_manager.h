@@ -68,8 +68,24 @@ public:
     void SendNotify(CControlUI* sender, LPCTSTR type, WPARAM wParam = 0, LPARAM lParam = 0,
                     bool async = false);
 
+    // Sees every input message the window does not handle itself, before the controls; a filter
+    // that sets bHandled stops it there.
+    bool AddMessageFilter(IMessageFilterUI* filter);
+    bool RemoveMessageFilter(IMessageFilterUI* filter);
+    // Input messages (WM_KEYDOWN, WM_CHAR, mouse, wheel, focus) for the controls: the message
+    // filters first, then the focused control (keys) or the control under the point (mouse).
+    // True when a filter handled the message (`lRes` is its result).
+    bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+
     CControlUI* GetFocus() const;
     void SetFocus(CControlUI* control);
+    // The focused control's input-method state (enabled, sensitive, caret) changed.
+    void InputMethodChanged();
+    // While captured, mouse messages go to the pressed control wherever the pointer is, also
+    // outside the window.
+    void SetCapture();
+    void ReleaseCapture();
+    bool IsCaptured() const;
 
     void Invalidate();
     void Invalidate(const RECT& rc);
@@ -91,11 +107,14 @@ public:
 
 private:
     friend class WindowWidget;
+    void Deliver(TNotifyUI& msg);
     void Paint(QPainter& painter, const RECT& rcPaint);
-    void OnMouse(int type, POINT pt);
+    void OnMouse(int type, POINT pt, UINT keyState, WPARAM wParam);
     void OnMouseLeave();
     void OnKey(int type, wchar_t key);
     void OnResize();
+    // The modifiers held during the input message being handled (keys carry none of their own).
+    void SetInputKeyState(UINT keyState);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -46,12 +46,52 @@ struct SIZE {
 inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_SIZE = 0x0005;
+inline constexpr UINT WM_SETFOCUS = 0x0007;
+inline constexpr UINT WM_KILLFOCUS = 0x0008;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
+// Input: keys carry the VK_ code as wParam; WM_CHAR one character; mouse messages the MK_ state
+// as wParam and the client point as lParam (x low, y high, 16 bits each, signed); WM_MOUSEWHEEL
+// the state in the low and the delta (120 a notch, up positive) in the high 16 bits of wParam.
+inline constexpr UINT WM_KEYDOWN = 0x0100;
+inline constexpr UINT WM_KEYUP = 0x0101;
+inline constexpr UINT WM_CHAR = 0x0102;
+inline constexpr UINT WM_MOUSEMOVE = 0x0200;
+inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
+inline constexpr UINT WM_LBUTTONUP = 0x0202;
+inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
+inline constexpr UINT WM_RBUTTONUP = 0x0205;
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
 inline constexpr WPARAM SC_CLOSE = 0xF060;
+
+// Key and button state of input messages (and TEventUI::wKeyState).
+inline constexpr UINT MK_LBUTTON = 0x0001;
+inline constexpr UINT MK_RBUTTON = 0x0002;
+inline constexpr UINT MK_SHIFT = 0x0004;
+inline constexpr UINT MK_CONTROL = 0x0008;
+inline constexpr UINT MK_MBUTTON = 0x0010;
+inline constexpr UINT MK_ALT = 0x0020;
+
+inline constexpr WPARAM MAKEWPARAM(UINT low, UINT high) {
+    return static_cast<WPARAM>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
+}
+inline constexpr LPARAM MAKELPARAM(int low, int high) {
+    return static_cast<LPARAM>(static_cast<uint32_t>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
+}
+inline constexpr int GET_X_LPARAM(LPARAM lParam) {
+    return static_cast<int16_t>(lParam & 0xFFFF);
+}
+inline constexpr int GET_Y_LPARAM(LPARAM lParam) {
+    return static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+}
+inline constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM wParam) {
+    return static_cast<int16_t>((wParam >> 16) & 0xFFFF);
+}
 
 // Window styles of CWindowWnd::Create. WS_VISIBLE shows the window once created, WS_EX_TOPMOST
 // keeps it above others, WS_EX_TOOLWINDOW keeps it out of the task bar; the other bits are

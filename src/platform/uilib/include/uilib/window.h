@@ -72,7 +72,8 @@ UILIB_API bool PostMessage(HWND hWnd, UINT uMsg, WPARAM wParam = 0, LPARAM lPara
 UILIB_API bool IsWindow(HWND hWnd);
 
 // Window timers: WM_TIMER with the id as wParam every `elapseMs` until KillTimer (or the window
-// ends). Setting a running id again restarts it with the new period.
+// ends). Setting a running id again restarts it with the new period. A period above INT_MAX ms is
+// refused (false).
 UILIB_API bool SetTimer(HWND hWnd, UINT_PTR id, UINT elapseMs);
 UILIB_API bool KillTimer(HWND hWnd, UINT_PTR id);
 

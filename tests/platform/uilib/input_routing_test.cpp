@@ -1,0 +1,161 @@
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QWidget>
+#include <string>
+#include <uitest/ui_driver.h>
+#include <vector>
+
+#include "skin_window.h"
+
+using namespace UiLib;
+
+namespace {
+
+const wchar_t* kEditAndButton =
+    L"<Window size=\"200,40\"><HorizontalLayout><Edit name=\"edit\" width=\"100\"/>"
+    L"<Button name=\"button\"/></HorizontalLayout></Window>";
+
+void key(CWindowWnd& window, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+         const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+    QCoreApplication::sendEvent(window.GetWidget(), &press);
+}
+
+// What reached the window's HandleMessage and what reached one control, in one sequence.
+struct Trace {
+    std::vector<std::string> seen;
+
+    void watch_window(SkinWindow& window, UINT handledMsg, WPARAM handledKey) {
+        window.on_message = [this, handledMsg, handledKey](UINT msg, WPARAM wParam, LPARAM, bool& handled) {
+            if (msg == WM_KEYDOWN || msg == WM_CHAR || msg == WM_LBUTTONDOWN || msg == WM_SETFOCUS) {
+                seen.push_back("window " + std::to_string(msg) + " " + std::to_string(wParam & 0xFFFF));
+            }
+            handled = msg == handledMsg && (wParam & 0xFFFF) == handledKey;
+            return 0;
+        };
+    }
+    void watch_control(CControlUI& control) {
+        control.OnEvent += [this](void* param) {
+            auto* event = static_cast<TEventUI*>(param);
+            if (event->Type == UIEVENT_KEYDOWN || event->Type == UIEVENT_CHAR ||
+                event->Type == UIEVENT_BUTTONDOWN) {
+                seen.push_back("control " + std::to_string(event->Type) + " " + std::to_string(event->chKey) +
+                               " " + std::to_string(event->wKeyState));
+            }
+            return true;
+        };
+    }
+};
+
+}  // namespace
+
+using InputRoutingTest = UiTest;
+
+TEST_F(InputRoutingTest, KeysReachTheWindowFirstAndAHandledEscapeNeverReachesTheControl) {
+    SkinWindow window(kEditAndButton);
+    window.open();
+    auto* edit = window.find<CEditUI>(L"edit");
+    edit->SetFocus();
+    Trace trace;
+    trace.watch_window(window, WM_KEYDOWN, VK_ESCAPE);
+    trace.watch_control(*edit);
+
+    key(window, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    EXPECT_EQ(trace.seen, (std::vector<std::string>{"window 256 27"}));
+
+    trace.seen.clear();
+    key(window, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"));
+    EXPECT_EQ(trace.seen, (std::vector<std::string>{"window 256 65", "control 11 65 4", "window 258 65",
+                                                    "control 13 65 4"}));
+    EXPECT_EQ(edit->GetText().str(), L"A");
+
+    // Ctrl+A brings a control character as text: only the key press travels.
+    trace.seen.clear();
+    key(window, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    EXPECT_EQ(trace.seen, (std::vector<std::string>{"window 256 65", "control 11 65 8"}));
+}
+
+TEST_F(InputRoutingTest, EveryKeyHasItsCode) {
+    SkinWindow window(kEditAndButton);
+    window.open();
+    std::vector<WPARAM> codes;
+    window.on_message = [&](UINT msg, WPARAM wParam, LPARAM, bool&) {
+        if (msg == WM_KEYDOWN) {
+            codes.push_back(wParam);
+        }
+        return 0;
+    };
+    const std::vector<std::pair<int, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_F11, Qt::NoModifier},       {Qt::Key_F1, Qt::NoModifier},
+        {Qt::Key_Z, Qt::NoModifier},         {Qt::Key_7, Qt::NoModifier},
+        {Qt::Key_7, Qt::KeypadModifier},     {Qt::Key_Up, Qt::NoModifier},
+        {Qt::Key_PageDown, Qt::NoModifier},  {Qt::Key_Space, Qt::NoModifier},
+        {Qt::Key_Exclam, Qt::ShiftModifier}, {Qt::Key_Comma, Qt::NoModifier},
+        {Qt::Key_Control, Qt::NoModifier},   {Qt::Key_Insert, Qt::NoModifier},
+    };
+    for (const auto& [qtKey, modifiers] : keys) {
+        key(window, qtKey, modifiers);
+    }
+    EXPECT_EQ(codes, (std::vector<WPARAM>{VK_F11, VK_F1, 'Z', '7', VK_NUMPAD0 + 7, VK_UP, VK_NEXT, VK_SPACE,
+                                          '1', VK_OEM_COMMA, VK_CONTROL, VK_INSERT}));
+}
+
+TEST_F(InputRoutingTest, MouseAndFocusReachTheWindowFirstAndHandledPressesStopThere) {
+    SkinWindow window(kEditAndButton);
+    window.open();
+    Trace trace;
+    trace.watch_window(window, WM_LBUTTONDOWN, MK_LBUTTON);
+    trace.watch_control(*window.find<CControlUI>(L"button"));
+
+    uitest::click_at(window, POINT{150, 20});
+    EXPECT_EQ(trace.seen, (std::vector<std::string>{"window 513 1"}));
+    EXPECT_EQ(window.count(L"click", L"button"), 0);
+
+    trace.seen.clear();
+    QFocusEvent focus(QEvent::FocusIn);
+    QCoreApplication::sendEvent(window.GetWidget(), &focus);
+    EXPECT_EQ(trace.seen, (std::vector<std::string>{"window 7 0"}));
+}
+
+TEST_F(InputRoutingTest, AnEventDelegateSayingFalseKeepsTheEventFromTheControl) {
+    SkinWindow window(kEditAndButton);
+    window.open();
+    auto* edit = window.find<CEditUI>(L"edit");
+    edit->SetFocus();
+    edit->OnEvent += [](void* param) { return static_cast<TEventUI*>(param)->chKey != L'x'; };
+    uitest::type_text(window, L"axb");
+    EXPECT_EQ(edit->GetText().str(), L"ab");
+}
+
+TEST_F(InputRoutingTest, AControlWithoutMouseLetsThePointReachWhatLiesBeneath) {
+    SkinWindow window(
+        L"<Window size=\"100,40\"><Container><Button name=\"below\"/>"
+        L"<Label name=\"cover\" float=\"true\" pos=\"0,0,100,40\" mouse=\"false\"/></Container></Window>");
+    window.open();
+    uitest::click_at(window, POINT{50, 20});
+    EXPECT_EQ(window.count(L"click", L"below"), 1);
+}
+
+TEST_F(InputRoutingTest, WhileCapturedMovesGoToThePressedControlAndHoverStays) {
+    SkinWindow window(kEditAndButton);
+    window.open();
+    CPaintManagerUI& manager = window.GetPaintManager();
+    auto* button = window.find<CButtonUI>(L"button");
+    int movesSeen = 0;
+    button->OnEvent += [&](void* param) {
+        movesSeen += static_cast<TEventUI*>(param)->Type == UIEVENT_MOUSEMOVE;
+        return true;
+    };
+    uitest::mouse_at(window, QEvent::MouseMove, POINT{150, 20});
+    uitest::mouse_at(window, QEvent::MouseButtonPress, POINT{150, 20});
+    manager.SetCapture();
+    EXPECT_TRUE(manager.IsCaptured());
+    const int before = movesSeen;
+    uitest::mouse_at(window, QEvent::MouseMove, POINT{20, 20});
+    EXPECT_EQ(movesSeen, before + 1);
+    EXPECT_TRUE(button->IsHot());
+    uitest::mouse_at(window, QEvent::MouseButtonRelease, POINT{20, 20});
+    EXPECT_FALSE(manager.IsCaptured());
+    EXPECT_EQ(window.count(L"click", L"button"), 0);
+}
