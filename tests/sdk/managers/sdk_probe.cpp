@@ -41,7 +41,7 @@ SDKSettings settingsFor(const char* root) {
 
 bool initialize(const SDKSettings& settings, bool withNotify = true) {
     std::shared_ptr<parlo::handler::INotifyHandler> notify;
-    if (withNotify) notify = std::make_shared<sdk_managers_test::NullNotifyHandler>();
+    if (withNotify) notify = std::make_shared<sdk_fakes::NullNotifyHandler>();
     return SDKInitialize(settings, notify, nullptr, nullptr, nullptr, nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine_test_support.h"
+#include "null_handlers.h"
 #include "parlo/handler/notify_handler.h"
 #include "parlo/handler/user_sync_handler.h"
 #include "parlo_core/log_capture.h"
@@ -13,28 +14,12 @@
 
 using namespace std::chrono_literals;
 using namespace services_test;
+using sdk_fakes::NullNotifyHandler;
+using sdk_fakes::NullUserSyncHandler;
 using parlo::manager::handlerMgr;
 using parlo::manager::serviceCenterMgr;
 
 namespace {
-
-class NullNotifyHandler : public parlo::handler::INotifyHandler {
-public:
-    void OnSessionListUpdate(const std::list<parlo::types::RecentSessionInfo>&,
-                             const std::list<parlo::types::FixStickInfo>&) override {}
-    void OnReceivedMessages(const std::list<parlo::types::MessageItem>&) override {}
-    void OnUserStatusUpdate(const std::list<parlo::types::UserStatus>&) override {}
-    void OnDeviceStatusUpdate(parlo::types::DeviceType, parlo::types::IMStatus) override {}
-    void OnNetworkStatusUpdate(parlo::types::NetworkStatus) override {}
-    void OnKickout(uint32_t, int64_t, parlo::types::DeviceType, const std::wstring&) override {}
-    void OnRecentSessionUpdate(uint32_t, uint32_t, parlo::types::RecentSessionOption) override {}
-    void OnSessionClearAllBadge() override {}
-};
-
-class NullUserSyncHandler : public parlo::handler::IUserSyncHandler {
-public:
-    void OnUserInfoChange(const std::list<uint32_t>&) override {}
-};
 
 // A filed request that nothing runs: the test completes it.
 std::uint32_t fileRequest(parlo::service::ResultCallback callback) {

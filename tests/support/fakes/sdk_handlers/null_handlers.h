@@ -4,7 +4,7 @@
 #include "parlo/handler/notify_handler.h"
 #include "parlo/handler/user_sync_handler.h"
 
-namespace sdk_managers_test {
+namespace sdk_fakes {
 
 // Handlers that ignore every call: what the SDK needs to be handed.
 class NullNotifyHandler : public parlo::handler::INotifyHandler {
@@ -25,4 +25,4 @@ public:
     void OnUserInfoChange(const std::list<uint32_t>&) override {}
 };
 
-}  // namespace sdk_managers_test
+}  // namespace sdk_fakes
