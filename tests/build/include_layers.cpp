@@ -120,7 +120,7 @@ const std::vector<Layer>& layers() {
         {platform, {"src/platform/"}, {}},
         {framework, {"include/interface/", "src/framework/"}, {platform}},
         {host, {"src/ferlo_main/"}, {platform, framework}},
-        {modules, {"src/"}, {platform, framework}},
+        {modules, {"src/", "src/platform/data/"}, {platform, framework}},
         {bridge, {"src/component/svcbridge/"}, {platform, framework, modules, sdk_headers}},
         {sdk_headers, {"sdk/include/", "sdk/types/"}, {}},
         {sdk_core, {"sdk/core/"}, {platform, sdk_headers}},

@@ -30,6 +30,7 @@ TEST(IncludeLayers, ArrowsRunOneWay) {
         {"src/platform/winport/src/a.cpp", "src/platform/cipherdb/include/cipherdb/b.h", true},
         {"src/platform/winport/src/a.cpp", "src/framework/include/framework/b.h", false},
         {"src/platform/uilib/src/a.cpp", "include/interface/b.h", false},
+        {"src/platform/data/src/a.cpp", "include/interface/b.h", true},
         {"src/framework/src/a.cpp", "src/platform/winport/include/winport/b.h", true},
         {"src/framework/src/a.cpp", "src/ferlo_main/host/include/ferlo_host/b.h", false},
         {"src/ferlo_main/host/src/a.cpp", "include/interface/b.h", true},

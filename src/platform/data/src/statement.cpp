@@ -1,0 +1,123 @@
+#include "statement.h"
+
+#include "framework/text.h"
+
+namespace data_dll {
+
+prepared::~prepared() {
+    auto held_gate = conn->lock();
+    sqlite3_finalize(held);
+}
+
+template <class Bind>
+bool statement::bind(Bind&& call) {
+    auto held_gate = prepared_->conn->lock();
+    if (!prepared_->conn->database_of(prepared_->generation)) return false;
+    return call(prepared_->held) == SQLITE_OK;
+}
+
+bool statement::bind_int64(int32_t index, int64_t value) {
+    return bind([&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, index, value); });
+}
+
+bool statement::bind_uint(int32_t index, uint32_t value) {
+    return bind([&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, index, value); });
+}
+
+bool statement::bind_int(int32_t index, int32_t value) {
+    return bind([&](sqlite3_stmt* s) { return sqlite3_bind_int(s, index, value); });
+}
+
+bool statement::bind_text(int32_t index, const wchar_t* value) {
+    if (!value) return bind([&](sqlite3_stmt* s) { return sqlite3_bind_null(s, index); });
+    const std::string text = qel::kx::utility::wide_to_utf8(value);
+    return bind([&](sqlite3_stmt* s) {
+        return sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    });
+}
+
+int32_t statement::execDML() {
+    auto held_gate = prepared_->conn->lock();
+    sqlite3* db = prepared_->conn->database_of(prepared_->generation);
+    if (!db) return -1;
+    sqlite3_reset(prepared_->held);
+    int rc;
+    while ((rc = sqlite3_step(prepared_->held)) == SQLITE_ROW) {
+    }
+    const int32_t changed = rc == SQLITE_DONE ? sqlite3_changes(db) : -1;
+    sqlite3_reset(prepared_->held);
+    return changed;
+}
+
+bool statement::execQuery(isqlite3_query** out) {
+    if (!out) return false;
+    auto held_gate = prepared_->conn->lock();
+    if (!prepared_->conn->database_of(prepared_->generation)) return false;
+    sqlite3_reset(prepared_->held);
+    const int rc = sqlite3_step(prepared_->held);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        sqlite3_reset(prepared_->held);
+        return false;
+    }
+    *out = new query(prepared_, rc == SQLITE_ROW);
+    return true;
+}
+
+bool statement::reset() {
+    auto held_gate = prepared_->conn->lock();
+    sqlite3_reset(prepared_->held);
+    return sqlite3_clear_bindings(prepared_->held) == SQLITE_OK;
+}
+
+bool statement::sql_text(std::wstring* out) {
+    if (!out) return false;
+    const char* text = sqlite3_sql(prepared_->held);
+    *out = qel::kx::utility::utf8_to_wide(text ? text : "");
+    return true;
+}
+
+sqlite3_stmt* query::value_at(int32_t column) const {
+    if (!at_row_ || !prepared_->conn->database_of(prepared_->generation)) return nullptr;
+    if (column < 0 || column >= sqlite3_column_count(prepared_->held)) return nullptr;
+    if (sqlite3_column_type(prepared_->held, column) == SQLITE_NULL) return nullptr;
+    return prepared_->held;
+}
+
+int32_t query::get_int(int32_t column, int32_t fallback) {
+    auto held_gate = prepared_->conn->lock();
+    sqlite3_stmt* s = value_at(column);
+    return s ? sqlite3_column_int(s, column) : fallback;
+}
+
+int64_t query::get_int64(int32_t column, int64_t fallback) {
+    auto held_gate = prepared_->conn->lock();
+    sqlite3_stmt* s = value_at(column);
+    return s ? sqlite3_column_int64(s, column) : fallback;
+}
+
+const wchar_t* query::get_text(int32_t column, const wchar_t* fallback) {
+    auto held_gate = prepared_->conn->lock();
+    sqlite3_stmt* s = value_at(column);
+    if (!s) return fallback;
+    auto [entry, added] = texts_.try_emplace(column);
+    if (added) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        entry->second = qel::kx::utility::utf8_to_wide(std::string(
+            text ? text : "", text ? static_cast<std::size_t>(sqlite3_column_bytes(s, column)) : 0));
+    }
+    return entry->second.c_str();
+}
+
+bool query::eof() {
+    return !at_row_;
+}
+
+bool query::next_row() {
+    auto held_gate = prepared_->conn->lock();
+    texts_.clear();
+    at_row_ = at_row_ && prepared_->conn->database_of(prepared_->generation) &&
+              sqlite3_step(prepared_->held) == SQLITE_ROW;
+    return at_row_;
+}
+
+}  // namespace data_dll

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+
+#include "connection.h"
+#include "interface/isqlite3_db.h"
+
+namespace data_dll {
+
+// A prepared SQLite statement, shared by its statement object and the cursor it hands out, and
+// finalized when both are gone. It only runs while its connection still has the file it was
+// prepared on.
+struct prepared {
+    prepared(std::shared_ptr<connection> owner, sqlite3_stmt* statement, uint64_t made_on)
+        : conn(std::move(owner)), held(statement), generation(made_on) {}
+    ~prepared();
+    prepared(const prepared&) = delete;
+    prepared& operator=(const prepared&) = delete;
+
+    const std::shared_ptr<connection> conn;
+    sqlite3_stmt* const held;
+    const uint64_t generation;
+};
+
+class statement : public isqlite3_stmt {
+public:
+    explicit statement(std::shared_ptr<prepared> shared) : prepared_(std::move(shared)) {}
+
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return L"isqlite3_stmt"; }
+
+    bool bind_int64(int32_t index, int64_t value) override;
+    bool bind_uint(int32_t index, uint32_t value) override;
+    bool bind_int(int32_t index, int32_t value) override;
+    bool bind_text(int32_t index, const wchar_t* value) override;
+    int32_t execDML() override;
+    bool execQuery(isqlite3_query** out) override;
+    bool reset() override;
+    bool sql_text(std::wstring* out) override;
+
+private:
+    template <class Bind>
+    bool bind(Bind&& call);
+
+    std::shared_ptr<prepared> prepared_;
+};
+
+class query : public isqlite3_query {
+public:
+    query(std::shared_ptr<prepared> shared, bool at_row) : prepared_(std::move(shared)), at_row_(at_row) {}
+
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return L"isqlite3_query"; }
+
+    int32_t get_int(int32_t column, int32_t fallback) override;
+    int64_t get_int64(int32_t column, int64_t fallback) override;
+    const wchar_t* get_text(int32_t column, const wchar_t* fallback) override;
+    bool eof() override;
+    bool next_row() override;
+
+private:
+    // Under the gate: the statement when `column` of the current row holds a value, else null.
+    sqlite3_stmt* value_at(int32_t column) const;
+
+    std::shared_ptr<prepared> prepared_;
+    bool at_row_;
+    std::map<int32_t, std::wstring> texts_;  // of the current row
+};
+
+}  // namespace data_dll
