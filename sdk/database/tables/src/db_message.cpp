@@ -38,6 +38,12 @@ std::string newContent(sqlite::IHookApi& api) {
     return bytes(data, size);
 }
 
+ImageRow newImageRow(sqlite::IHookApi& api, std::string msgId) {
+    return ImageRow{std::move(msgId),           api.getNewUInt64(kMsgTime),
+                    api.getNewUInt(kSessionId), api.getNewUInt(kSessionType),
+                    api.getNewUInt(kSenderId),  api.getNewUInt(kSenderType)};
+}
+
 }  // namespace
 
 DBMessage* DBMessage::getInstance() {
@@ -100,25 +106,18 @@ void DBMessage::writeFullText(sqlite::Statement& statement, std::int64_t rowid, 
     if (statement.execDML() == 0 && name != nullptr) PARLO_LOGE << name << " failed. msg_id=" << msgId;
 }
 
-void DBMessage::insertImages(const std::string& msgId, const std::string& content, sqlite::IHookApi& api) {
-    const auto images = common::MessageUtils::ParseImage(content);
-    if (images.empty()) return;
-    const std::uint64_t msgTime = api.getNewUInt64(kMsgTime);
-    const std::uint32_t sessionId = api.getNewUInt(kSessionId);
-    const std::uint32_t sessionType = api.getNewUInt(kSessionType);
-    const std::uint32_t senderId = api.getNewUInt(kSenderId);
-    const std::uint32_t senderType = api.getNewUInt(kSenderType);
-    for (const auto& [position, url] : images) {
-        insertImageStmt->bind(1, msgId);
-        insertImageStmt->bind(2, msgTime);
-        insertImageStmt->bind(3, sessionId);
-        insertImageStmt->bind(4, sessionType);
-        insertImageStmt->bind(5, senderId);
-        insertImageStmt->bind(6, senderType);
+void DBMessage::insertImages(const ImageRow& row, const std::string& content) {
+    for (const auto& [position, url] : common::MessageUtils::ParseImage(content)) {
+        insertImageStmt->bind(1, row.msgId);
+        insertImageStmt->bind(2, row.msgTime);
+        insertImageStmt->bind(3, row.sessionId);
+        insertImageStmt->bind(4, row.sessionType);
+        insertImageStmt->bind(5, row.senderId);
+        insertImageStmt->bind(6, row.senderType);
         insertImageStmt->bind(7, url);
         insertImageStmt->bind(8, static_cast<int>(static_cast<std::uint8_t>(position)));
         if (insertImageStmt->execDML() == 0)
-            PARLO_LOGE << "insertImageStmt failed. msg_id=" << msgId << " it.second=" << url;
+            PARLO_LOGE << "insertImageStmt failed. msg_id=" << row.msgId << " it.second=" << url;
     }
 }
 
@@ -127,10 +126,11 @@ void DBMessage::messageHook(sqlite::IHookApi& api, int op, std::int64_t oldRowid
     switch (op) {
         case sqlite::kHookInsert: {
             if (api.getNewInt(kMsgType) != kRichText) return;
-            const std::string msgId = api.getNewText(kMsgId);
+            // Everything is read first: a nested write ends SQLite's access to this row's values.
+            const ImageRow image = newImageRow(api, api.getNewText(kMsgId));
             const std::string content = newContent(api);
-            writeFullText(*insertMessageFtsStmt, newRowid, content, "insertMessageFtsStmt", msgId);
-            insertImages(msgId, content, api);
+            writeFullText(*insertMessageFtsStmt, newRowid, content, "insertMessageFtsStmt", image.msgId);
+            insertImages(image, content);
             return;
         }
         case sqlite::kHookUpdate: {
@@ -143,9 +143,10 @@ void DBMessage::messageHook(sqlite::IHookApi& api, int op, std::int64_t oldRowid
             const std::string after = newContent(api);
             if (wasRichText == isRichText && before == after) return;
             const std::string msgId = api.getOldText(kMsgId);
+            const ImageRow image = newImageRow(api, msgId);
             deleteImageStmt->bind(1, msgId);
             deleteImageStmt->execDML();
-            if (isRichText) insertImages(msgId, after, api);
+            if (isRichText) insertImages(image, after);
             if (wasRichText) writeFullText(*deleteMessageFtsStmt, oldRowid, before, nullptr, msgId);
             if (isRichText)
                 writeFullText(*insertMessageFtsStmt, newRowid, after, "insertMessageFtsStmt", msgId);

@@ -4,6 +4,16 @@
 
 namespace parlo::database::message {
 
+// The values of a message row that its image rows repeat.
+struct ImageRow {
+    std::string msgId;
+    std::uint64_t msgTime = 0;
+    std::uint32_t sessionId = 0;
+    std::uint32_t sessionType = 0;
+    std::uint32_t senderId = 0;
+    std::uint32_t senderType = 0;
+};
+
 // The user's message database ("m_..." in the user's database folder). Its pre-update hook keeps
 // the full-text index `message_fts` and the image index `message_image` in step with `message`.
 class DBMessage final : public DBBase {
@@ -28,7 +38,7 @@ public:
 private:
     DBMessage() : DBBase("m_", "msg_") {}
     void messageHook(sqlite::IHookApi& api, int op, std::int64_t oldRowid, std::int64_t newRowid);
-    void insertImages(const std::string& msgId, const std::string& content, sqlite::IHookApi& api);
+    void insertImages(const ImageRow& row, const std::string& content);
     void writeFullText(sqlite::Statement& statement, std::int64_t rowid, const std::string& content,
                        const char* name, const std::string& msgId);
 
