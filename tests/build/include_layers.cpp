@@ -147,6 +147,25 @@ const std::vector<Layer>& layers() {
     return table;
 }
 
+namespace {
+
+// Single includes that run against the layers by design, each with its reason (docs/architecture.md).
+struct AllowedInclude {
+    std::string_view file;
+    std::string_view header;
+};
+constexpr AllowedInclude allowed_includes[] = {
+    // Deleting a session's messages records the emptied range through the sync-range manager.
+    {"sdk/database/tables/src/t_message.cpp", "parlo_managers/sync_info_mgr.h"},
+};
+
+bool allowed_by_name(std::string_view file, std::string_view header) {
+    return std::any_of(std::begin(allowed_includes), std::end(allowed_includes),
+                       [&](const AllowedInclude& a) { return a.file == file && a.header == header; });
+}
+
+}  // namespace
+
 const Layer* layer_of(std::string_view path) {
     const Layer* best = nullptr;
     std::size_t best_length = 0;
@@ -188,7 +207,7 @@ std::vector<Violation> check_tree(const fs::path& root) {
             const Layer* to = layer_of(targets.front());
             if (!to) {
                 violations.push_back({name, include.line, include.name, "includes a header of no layer"});
-            } else if (!may_use(*from, *to)) {
+            } else if (!may_use(*from, *to) && !allowed_by_name(name, include.name)) {
                 violations.push_back({name, include.line, include.name,
                                       std::string(from->name) + " may not use " + std::string(to->name)});
             }

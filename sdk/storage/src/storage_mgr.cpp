@@ -3,9 +3,9 @@
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/static_order.h"
 #include "parlo_core/log.h"
-#include "parlo_storage/db_base.h"
-#include "parlo_storage/db_message.h"
-#include "parlo_storage/db_user.h"
+#include "parlo_tables/db_base.h"
+#include "parlo_tables/db_message.h"
+#include "parlo_tables/db_user.h"
 
 namespace parlo::manager {
 
@@ -16,7 +16,7 @@ bool StorageMgr::initializeDB(int32_t uid) {
     registeredDatabases.insert(database::message::DBMessage::getInstance());
     registeredDatabases.insert(database::user::DBUser::getInstance());
     for (database::DBBase* db : registeredDatabases) {
-        if (!db->initDB(uid)) {
+        if (!db->initDB(static_cast<uint32_t>(uid))) {
             PARLO_LOGF << "file " << db->getDatabaseName() << " initDB failed.!!!";
             return false;
         }

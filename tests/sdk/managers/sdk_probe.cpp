@@ -4,24 +4,25 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
-#include "fake_databases.h"
 #include "null_handlers.h"
 #include "parlo/sdk.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
 #include "parlo_base/platform_utils.h"
+#include "parlo_core/log.h"
 #include "parlo_managers/sync_version_mgr.h"
 #include "parlo_net/net_handler.h"
 #include "parlo_services/task_pool_mgr.h"
-#include "parlo_storage/db_message.h"
-#include "parlo_storage/db_user.h"
 #include "parlo_storage/storage_mgr.h"
+#include "parlo_tables/db_message.h"
+#include "parlo_tables/db_user.h"
 #include "probe_allocation_limit.h"
 
 namespace {
@@ -67,6 +68,32 @@ std::string shutdownState() {
            ",shutdown=" + std::to_string(manager::configMgr.isShutdown()) +
            ",net=" + std::to_string(network::netHandler.isRunning()) + ",db=" + std::to_string(openDatabases);
 }
+
+// Runs `onClose` on the thread that closes the databases, as StorageMgr announces each close.
+class CloseWatch final : public parlo::log::Appender {
+public:
+    explicit CloseWatch(std::function<void()> onClose) : onClose_(std::move(onClose)) {
+        parlo::log::ensureLogger().addAppender(this);
+    }
+    ~CloseWatch() override { parlo::log::ensureLogger().removeAppender(this); }
+    void write(const parlo::log::Record& record) override {
+        if (record.message.rfind("close db ", 0) == 0) onClose_();
+    }
+
+private:
+    std::function<void()> onClose_;
+};
+
+// A third database of the user, registered with StorageMgr, whose close throws.
+class RefusingDatabase final : public parlo::database::DBBase {
+public:
+    RefusingDatabase() : DBBase("t_", "test_") {}
+    std::vector<std::string> getCreateSqls() const override { return {}; }
+    int getCurrentVersion() const override { return 1; }
+    bool onDatabaseUpdate(int, int) override { return false; }
+    void prepareHookStatements() override {}
+    void releaseHookStatements() override { throw std::runtime_error("close refused by the test"); }
+};
 
 // Polls `condition` every millisecond; false when it did not come within the guard time.
 template <class Condition>
@@ -146,16 +173,14 @@ int main(int argc, char** argv) {
             taskDone = true;
         });
         running.get_future().wait();
-        sdk_managers_test::fakeDatabases().onClose = [&](const std::string&) {
-            seen += std::string(" close:") + (taskDone ? "task done" : "task running");
-        };
+        CloseWatch watch([&] { seen += std::string(" close:") + (taskDone ? "task done" : "task running"); });
         SDKShutdown();
         std::cout << seen << " after:" << shutdownState() << "\n";
     } else if (command == "shutdown-throws" && argc == 3) {
         if (!startWithWork(argv[2])) return 1;
-        sdk_managers_test::fakeDatabases().onClose = [](const std::string&) {
-            throw std::runtime_error("close refused by the test");
-        };
+        static RefusingDatabase refusing;
+        if (!refusing.initDB(1234)) return 1;
+        parlo::manager::registeredDatabases.insert(&refusing);
         SDKShutdown();
         std::cout << "returned\n";
     } else if (command == "initialize-throws" && argc == 3) {

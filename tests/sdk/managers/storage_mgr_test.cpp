@@ -1,16 +1,17 @@
 #include "parlo_storage/storage_mgr.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 
-#include "fake_databases.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
 #include "parlo_core/crypt.h"
 #include "parlo_core/log_capture.h"
-#include "parlo_storage/db_message.h"
-#include "parlo_storage/db_user.h"
+#include "parlo_database/connection.h"
+#include "parlo_tables/db_message.h"
+#include "parlo_tables/db_user.h"
 #include "sdk_managers_fixtures.h"
 #include "winport/user_secret.h"
 
@@ -23,22 +24,17 @@ namespace {
 
 class StorageMgrTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        sandbox();
-        fakeDatabases() = {};
-    }
-    void TearDown() override {
-        StorageMgr::closeDB();
-        fakeDatabases() = {};
-    }
+    void SetUp() override { sandbox(); }
+    void TearDown() override { StorageMgr::closeDB(); }
 
-    static std::vector<std::string> takeEvents() {
-        auto events = std::move(fakeDatabases().events);
-        fakeDatabases().events.clear();
-        std::sort(events.begin(), events.end());  // the set's order is not fixed
-        return events;
-    }
     static std::string folderOf(uint32_t uid) { return parlo::manager::configMgr.getUserPath(uid, 1); }
+    // The database's file for the user it is open for.
+    static std::string fileOf(const parlo::database::DBBase* db) {
+        return folderOf(db->getUserId()) + db->getDatabaseName();
+    }
+    static bool closed(const parlo::database::DBBase* db) {
+        return !db->isReady() && db->getConnection() && db->getConnection()->handle() == nullptr;
+    }
 };
 
 }  // namespace
@@ -49,18 +45,20 @@ TEST_F(StorageMgrTest, OpensBothDatabasesOfTheUserOnceAndSwitchesUsers) {
     const std::string userName = DBUser::getInstance()->getDatabaseName();
     EXPECT_TRUE(std::regex_match(messageName, std::regex("m_[0-9A-F]{32}"))) << messageName;
     EXPECT_TRUE(std::regex_match(userName, std::regex("u_[0-9A-F]{32}"))) << userName;
-    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"open " + folderOf(1234) + messageName,
-                                                      "open " + folderOf(1234) + userName}));
+    EXPECT_EQ(fileOf(DBMessage::getInstance()), folderOf(1234) + messageName);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folderOf(1234) + messageName));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folderOf(1234) + userName));
+    const auto messageConnection = DBMessage::getInstance()->getConnection();
 
     ASSERT_TRUE(StorageMgr::initializeDB(1234));
-    EXPECT_TRUE(takeEvents().empty());
+    EXPECT_EQ(DBMessage::getInstance()->getConnection(), messageConnection);
 
     ASSERT_TRUE(StorageMgr::initializeDB(5678));
-    EXPECT_EQ(takeEvents(), (std::vector<std::string>{
-                                "close m_", "close u_",
-                                "open " + folderOf(5678) + DBMessage::getInstance()->getDatabaseName(),
-                                "open " + folderOf(5678) + DBUser::getInstance()->getDatabaseName()}));
+    EXPECT_EQ(messageConnection->handle(), nullptr);
+    EXPECT_EQ(DBUser::getInstance()->getUserId(), 5678u);
     EXPECT_NE(DBMessage::getInstance()->getDatabaseName(), messageName);
+    EXPECT_TRUE(std::filesystem::is_regular_file(fileOf(DBMessage::getInstance())));
+    EXPECT_TRUE(std::filesystem::is_regular_file(fileOf(DBUser::getInstance())));
 }
 
 // Opening a database names its file once: one name line, one read of the salt.
@@ -78,41 +76,40 @@ TEST_F(StorageMgrTest, OpeningNamesEachFileOnce) {
 
 TEST_F(StorageMgrTest, CloseClosesWhatIsOpenAndLogsEachDatabase) {
     ASSERT_TRUE(StorageMgr::initializeDB(1234));
-    takeEvents();
-    for (const auto& expected :
-         {std::vector<std::string>{"close m_", "close u_"}, std::vector<std::string>{}}) {
+    for (int round = 0; round < 2; ++round) {
         parlo::log::CapturingAppender capture;
         StorageMgr::closeDB();
-        EXPECT_EQ(takeEvents(), expected);
+        EXPECT_TRUE(closed(DBMessage::getInstance()) && closed(DBUser::getInstance())) << round;
         int closeLines = 0;
         for (const auto& record : capture.records()) closeLines += record.message.rfind("close db ", 0) == 0;
         EXPECT_EQ(closeLines, 2);
     }
-    EXPECT_FALSE(DBMessage::getInstance()->isReady());
 }
 
 TEST_F(StorageMgrTest, UserZeroBeforeAnyLoginOpensNothing) {
     ASSERT_EQ(parlo::manager::accountMgr.getUserId(), 0);
     EXPECT_TRUE(StorageMgr::initializeDB(0));
-    EXPECT_TRUE(takeEvents().empty());
+    EXPECT_FALSE(DBMessage::getInstance()->isReady() || DBUser::getInstance()->isReady());
 }
 
 TEST_F(StorageMgrTest, FailedDatabaseIsReportedAndOpenedAgainNextTime) {
-    fakeDatabases().failingPrefixes = {"u_"};
+    ASSERT_TRUE(StorageMgr::initializeDB(4242));
+    StorageMgr::closeDB();
+    // A folder where the contacts database's file belongs: it cannot open.
+    const std::string blocked =
+        folderOf(4242) + "u_" + parlo::database::DBBase::makeDatabaseFile("user_4242.db");
+    std::filesystem::remove(blocked);
+    std::filesystem::create_directory(blocked);
     {
         parlo::log::CapturingAppender capture;
-        EXPECT_FALSE(StorageMgr::initializeDB(1234));
+        EXPECT_FALSE(StorageMgr::initializeDB(4242));
         EXPECT_TRUE(
             capture.contains("file " + DBUser::getInstance()->getDatabaseName() + " initDB failed.!!!"));
     }
     EXPECT_FALSE(DBUser::getInstance()->isReady());
-    fakeDatabases().failingPrefixes.clear();
-    takeEvents();
-    EXPECT_TRUE(StorageMgr::initializeDB(1234));
-    const auto events = takeEvents();
-    EXPECT_NE(std::find(events.begin(), events.end(),
-                        "open " + folderOf(1234) + DBUser::getInstance()->getDatabaseName()),
-              events.end());
+    std::filesystem::remove(blocked);
+    EXPECT_TRUE(StorageMgr::initializeDB(4242));
+    EXPECT_TRUE(std::filesystem::is_regular_file(blocked));
     EXPECT_TRUE(DBUser::getInstance()->isReady() && DBMessage::getInstance()->isReady());
 }
 

@@ -4,6 +4,7 @@
 // like every long-lived SDK object.
 
 #include "parlo_base/stand_in_class.h"
+#include "parlo_managers/sync_info_mgr.h"
 
 namespace parlo::manager {
 
@@ -13,7 +14,6 @@ PARLO_STAND_IN_CLASS(EnterpriseMgr);
 PARLO_STAND_IN_CLASS(FriendMgr);
 PARLO_STAND_IN_CLASS(GroupMgr);
 PARLO_STAND_IN_CLASS(SessionUpdateMgr);
-PARLO_STAND_IN_CLASS(SyncInfoMgr);
 PARLO_STAND_IN_CLASS(UserMgr);
 PARLO_STAND_IN_CLASS(UserStatusMgr);
 
@@ -23,7 +23,6 @@ extern EnterpriseMgr enterpriseMgr;
 extern FriendMgr friendMgr;
 extern GroupMgr groupMgr;
 extern SessionUpdateMgr sessionUpdateMgr;
-extern SyncInfoMgr syncInfoMgr;
 extern UserMgr userMgr;
 extern UserStatusMgr userStatusMgr;
 

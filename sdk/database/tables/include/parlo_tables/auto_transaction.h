@@ -1,0 +1,31 @@
+#pragma once
+
+namespace parlo::database {
+
+class DBBase;
+class TBase;
+
+// One transaction level for a scope: begun when made, committed at the end of the scope (rolled
+// back when that commit fails) unless it was ended before. Holds the database's connection lock
+// for its whole scope.
+class AutoTransaction {
+public:
+    explicit AutoTransaction(DBBase* database);
+    explicit AutoTransaction(TBase* table);
+    virtual ~AutoTransaction();
+    AutoTransaction(const AutoTransaction&) = delete;
+    AutoTransaction& operator=(const AutoTransaction&) = delete;
+
+    // Ends the level with a commit (a rollback when the commit fails). True only when the level
+    // committed: its own changes reached the file, or (for an inner level) were handed to the
+    // outer one; false when it rolled back, failed or was not active.
+    bool commit();
+    void rollback();
+    bool isActive() const { return active_; }
+
+private:
+    DBBase* database_;
+    bool active_;
+};
+
+}  // namespace parlo::database

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "parlo_tables/db_base.h"
+
+namespace parlo::database::message {
+
+// The values of a message row that its image rows repeat.
+struct ImageRow {
+    std::string msgId;
+    std::uint64_t msgTime = 0;
+    std::uint32_t sessionId = 0;
+    std::uint32_t sessionType = 0;
+    std::uint32_t senderId = 0;
+    std::uint32_t senderType = 0;
+};
+
+// The user's message database ("m_..." in the user's database folder). Its pre-update hook keeps
+// the full-text index `message_fts` and the image index `message_image` in step with `message`.
+class DBMessage final : public DBBase {
+public:
+    static constexpr int kVersion = 10000;
+
+    // The process's message database, made on the first call.
+    static DBMessage* getInstance();
+
+    void onPreUpdate(sqlite::IHookApi& api, int op, const char* table, std::int64_t oldRowid,
+                     std::int64_t newRowid) override;
+    std::vector<std::string> getCreateSqls() const override;
+    int getCurrentVersion() const override { return kVersion; }
+    bool onDatabaseUpdate(int oldVersion, int newVersion) override;
+    void prepareHookStatements() override;
+    void releaseHookStatements() override;
+
+    // The settings of this database as the session list keeps them.
+    std::string readConfig(const std::string& key) { return readConfigByString(key, "0"); }
+    bool saveConfig64(const char* key, unsigned long long value) { return saveConfig(key, value); }
+
+private:
+    DBMessage() : DBBase("m_", "msg_") {}
+    void messageHook(sqlite::IHookApi& api, int op, std::int64_t oldRowid, std::int64_t newRowid);
+    void insertImages(const ImageRow& row, const std::string& content);
+    void writeFullText(sqlite::Statement& statement, std::int64_t rowid, const std::string& content,
+                       const char* name, const std::string& msgId);
+
+    std::shared_ptr<sqlite::Statement> insertMessageFtsStmt;
+    std::shared_ptr<sqlite::Statement> deleteMessageFtsStmt;
+    std::shared_ptr<sqlite::Statement> insertImageStmt;
+    std::shared_ptr<sqlite::Statement> deleteImageStmt;
+};
+
+}  // namespace parlo::database::message

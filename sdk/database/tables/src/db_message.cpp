@@ -1,0 +1,168 @@
+#include "parlo_tables/db_message.h"
+
+#include <cstring>
+
+#include "parlo_core/log.h"
+#include "parlo_database/statement.h"
+#include "parlo_message_convert/message_utils.h"
+
+namespace parlo::database::message {
+namespace {
+
+// Columns of `message` the hook reads.
+enum Column {
+    kMsgId = 0,
+    kSessionId = 1,
+    kSessionType = 2,
+    kSenderId = 3,
+    kSenderType = 4,
+    kMsgType = 6,
+    kContent = 7,
+    kMsgTime = 8
+};
+constexpr int kRichText = 1;
+
+std::string bytes(const void* data, int size) {
+    return data != nullptr && size > 0 ? std::string(static_cast<const char*>(data), size) : std::string();
+}
+
+std::string oldContent(sqlite::IHookApi& api) {
+    int size = 0;
+    const void* data = api.getOldBlob(kContent, size);
+    return bytes(data, size);
+}
+
+std::string newContent(sqlite::IHookApi& api) {
+    int size = 0;
+    const void* data = api.getNewBlob(kContent, size);
+    return bytes(data, size);
+}
+
+ImageRow newImageRow(sqlite::IHookApi& api, std::string msgId) {
+    return ImageRow{std::move(msgId),           api.getNewUInt64(kMsgTime),
+                    api.getNewUInt(kSessionId), api.getNewUInt(kSessionType),
+                    api.getNewUInt(kSenderId),  api.getNewUInt(kSenderType)};
+}
+
+}  // namespace
+
+DBMessage* DBMessage::getInstance() {
+    static DBMessage instance;
+    return &instance;
+}
+
+std::vector<std::string> DBMessage::getCreateSqls() const {
+    return {
+        "CREATE TABLE IF NOT EXISTS `message` (`msg_id` TEXT NOT NULL UNIQUE, `session_id` INTEGER NOT NULL, "
+        "`session_type` INTEGER NOT NULL, `sender_id` INTEGER, `sender_type` INTEGER, `sender_device` INTEGER, "
+        "`msg_type` INTEGER, `msg_content` BLOB, `msg_time` INTEGER NOT NULL, `is_read` INTEGER, "
+        "`is_offline` INTEGER, `is_sync` INTEGER, `send_code` INTEGER, 'extend_data' BLOB, "
+        "'custom_type' INTEGER, `write_type` INTEGER DEFAULT 0);",
+        "CREATE VIRTUAL TABLE IF NOT EXISTS `message_fts` USING fts5('text', tokenize='single', content='');",
+        "CREATE INDEX IF NOT EXISTS `message_session_index` ON `message` (`session_id`, `session_type`);",
+        "CREATE INDEX IF NOT EXISTS `message_msg_time` ON `message` (`msg_time`);",
+        "CREATE TABLE IF NOT EXISTS `sync_info` (`id` INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE, "
+        "`session_id` INTEGER, `session_type` INTEGER, `begin_time` INTEGER, `end_time` INTEGER, "
+        "`has_more` INTEGER);",
+        "CREATE TABLE IF NOT EXISTS `message_image` (`msg_id` TEXT NOT NULL, `msg_time` INTEGER, "
+        "`session_id` TEXT, `session_type` INTEGER, `sender_id` TEXT, `sender_type` INTEGER, "
+        "`image_url` TEXT NOT NULL, `image_index` INTEGER NOT NULL, "
+        "PRIMARY KEY(`msg_id`, `image_url`, `image_index`));",
+        "CREATE TABLE IF NOT EXISTS `session_update` (`session_id` INTEGER, `session_type` INTEGER, "
+        "`update_time` INTEGER, `op_time` INTEGER, PRIMARY KEY(`session_id`, `session_type`, `update_time`));",
+    };
+}
+
+bool DBMessage::onDatabaseUpdate(int oldVersion, int newVersion) {
+    PARLO_LOGI << " oldVersion=" << oldVersion << " newVersion=" << newVersion;
+    return false;
+}
+
+void DBMessage::prepareHookStatements() {
+    insertMessageFtsStmt = compileSQL("insert into message_fts(rowid, text) values(?1, ?2)");
+    deleteMessageFtsStmt =
+        compileSQL("insert into message_fts(message_fts, rowid, text) values('delete', ?1, ?2)");
+    insertImageStmt = compileSQL("insert into message_image values(?, ?, ?, ?, ?, ?, ?, ?)");
+    deleteImageStmt = compileSQL("delete from message_image where msg_id = ?");
+}
+
+void DBMessage::releaseHookStatements() {
+    insertMessageFtsStmt.reset();
+    deleteMessageFtsStmt.reset();
+    insertImageStmt.reset();
+    deleteImageStmt.reset();
+}
+
+void DBMessage::onPreUpdate(sqlite::IHookApi& api, int op, const char* table, std::int64_t oldRowid,
+                            std::int64_t newRowid) {
+    DBBase::onPreUpdate(api, op, table, oldRowid, newRowid);
+    if (table != nullptr && std::strcmp(table, "message") == 0) messageHook(api, op, oldRowid, newRowid);
+}
+
+void DBMessage::writeFullText(sqlite::Statement& statement, std::int64_t rowid, const std::string& content,
+                              const char* name, const std::string& msgId) {
+    statement.bind(1, rowid);
+    statement.bind(2, common::MessageUtils::ParseToText(content));
+    if (statement.execDML() == 0 && name != nullptr) PARLO_LOGE << name << " failed. msg_id=" << msgId;
+}
+
+void DBMessage::insertImages(const ImageRow& row, const std::string& content) {
+    for (const auto& [position, url] : common::MessageUtils::ParseImage(content)) {
+        insertImageStmt->bind(1, row.msgId);
+        insertImageStmt->bind(2, row.msgTime);
+        insertImageStmt->bind(3, row.sessionId);
+        insertImageStmt->bind(4, row.sessionType);
+        insertImageStmt->bind(5, row.senderId);
+        insertImageStmt->bind(6, row.senderType);
+        insertImageStmt->bind(7, url);
+        insertImageStmt->bind(8, static_cast<int>(static_cast<std::uint8_t>(position)));
+        if (insertImageStmt->execDML() == 0)
+            PARLO_LOGE << "insertImageStmt failed. msg_id=" << row.msgId << " it.second=" << url;
+    }
+}
+
+void DBMessage::messageHook(sqlite::IHookApi& api, int op, std::int64_t oldRowid, std::int64_t newRowid) {
+    if (!insertMessageFtsStmt || !deleteMessageFtsStmt || !insertImageStmt || !deleteImageStmt) return;
+    switch (op) {
+        case sqlite::kHookInsert: {
+            if (api.getNewInt(kMsgType) != kRichText) return;
+            // Everything is read first: a nested write ends SQLite's access to this row's values.
+            const ImageRow image = newImageRow(api, api.getNewText(kMsgId));
+            const std::string content = newContent(api);
+            writeFullText(*insertMessageFtsStmt, newRowid, content, "insertMessageFtsStmt", image.msgId);
+            insertImages(image, content);
+            return;
+        }
+        case sqlite::kHookUpdate: {
+            // The index is contentless: it only takes a 'delete' of exactly what it indexed, which
+            // is the text of a rich text, and holds entries of rich texts only.
+            const bool wasRichText = api.getOldInt(kMsgType) == kRichText;
+            const bool isRichText = api.getNewInt(kMsgType) == kRichText;
+            if (!wasRichText && !isRichText) return;
+            const std::string before = oldContent(api);
+            const std::string after = newContent(api);
+            if (wasRichText == isRichText && before == after) return;
+            const std::string msgId = api.getOldText(kMsgId);
+            const ImageRow image = newImageRow(api, msgId);
+            deleteImageStmt->bind(1, msgId);
+            deleteImageStmt->execDML();
+            if (isRichText) insertImages(image, after);
+            if (wasRichText) writeFullText(*deleteMessageFtsStmt, oldRowid, before, nullptr, msgId);
+            if (isRichText)
+                writeFullText(*insertMessageFtsStmt, newRowid, after, "insertMessageFtsStmt", msgId);
+            return;
+        }
+        case sqlite::kHookDelete: {
+            if (api.getOldInt(kMsgType) != kRichText) return;
+            const std::string msgId = api.getOldText(kMsgId);
+            writeFullText(*deleteMessageFtsStmt, oldRowid, oldContent(api), nullptr, msgId);
+            deleteImageStmt->bind(1, msgId);
+            deleteImageStmt->execDML();
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+}  // namespace parlo::database::message

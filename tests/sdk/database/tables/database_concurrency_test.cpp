@@ -1,0 +1,94 @@
+#include <chrono>
+#include <future>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <thread>
+#include <unistd.h>
+
+#include "message_database_fixture.h"
+#include "parlo_database/connection.h"
+#include "parlo_tables/auto_transaction.h"
+#include "parlo_tables/t_session_update.h"
+
+using namespace message_database_test;
+using parlo::database::AutoTransaction;
+
+namespace {
+
+using DatabaseConcurrency = MessageDatabaseTest;
+
+// How long a thread gives another to reach the point where the mended code makes it wait; the
+// tests pass after it either way, but the unmended code is caught only once the other is there.
+constexpr std::chrono::milliseconds kHeadStart{200};
+
+}  // namespace
+
+// Closing waits for another thread's transaction: what it wrote is committed, not cut off.
+TEST_F(DatabaseConcurrency, CloseWaitsForATransactionOfAnotherThread) {
+    std::promise<void> firstWritten;
+    std::promise<bool> closing;
+    std::shared_future<bool> closed = closing.get_future().share();
+    bool committed = false;
+    std::thread writer([&] {
+        AutoTransaction transaction(&db());
+        EXPECT_TRUE(messages().insert(row("first", 4, "a", 1000)));
+        firstWritten.set_value();
+        closed.wait_for(kHeadStart);  // done already when closing did not wait
+        EXPECT_TRUE(messages().insert(row("second", 4, "b", 2000)));
+        committed = transaction.commit();
+    });
+    firstWritten.get_future().wait();
+    std::thread closer([&] { closing.set_value(db().closeDB()); });
+    writer.join();
+    closer.join();
+    EXPECT_TRUE(closed.get());
+    EXPECT_TRUE(committed);
+    EXPECT_FALSE(db().isDbOpen());
+    ASSERT_TRUE(db().initDB(kUser));
+    EXPECT_EQ(messages().getMessageCount(), 2);
+}
+
+// One thread holds a transaction while another writes a rich text outside any: the writer takes
+// the connection lock before SQLite's mutex, so the hook's nested writes never hold that mutex
+// while waiting for the lock. Run in a child process that a deadlock cannot hang.
+TEST_F(DatabaseConcurrency, TransactionAndRichTextWriteOfAnotherThreadBothFinish) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            std::promise<void> stepStarted;
+            std::atomic<std::thread::id> writerThread{};
+            sqlite3* handle = db().getConnection()->handle();
+            sqlite3_trace_v2(
+                handle, SQLITE_TRACE_STMT,
+                [](unsigned, void* context, void*, void*) {
+                    auto* state =
+                        static_cast<std::pair<std::atomic<std::thread::id>*, std::promise<void>*>*>(context);
+                    if (*state->first == std::this_thread::get_id()) {
+                        *state->first = std::thread::id();
+                        state->second->set_value();
+                    }
+                    return 0;
+                },
+                new std::pair<std::atomic<std::thread::id>*, std::promise<void>*>(&writerThread,
+                                                                                  &stepStarted));
+            std::future<bool> written;
+            {
+                AutoTransaction transaction(&db());
+                if (!parlo::database::message::TSessionUpdate::getInstance()->insert(1, 1, 1)) _exit(3);
+                written = std::async(std::launch::async, [&] {
+                    writerThread = std::this_thread::get_id();
+                    return messages().insert(row("rich", 1, richText({L"walnut", L"http://a/1.png"})));
+                });
+                // Unmended, the writer is inside SQLite now and this write waits for it forever.
+                stepStarted.get_future().wait_for(kHeadStart);
+                if (!parlo::database::message::TSessionUpdate::getInstance()->insert(1, 1, 2)) _exit(4);
+                if (!transaction.commit()) _exit(5);
+            }
+            if (!written.get()) _exit(6);
+            if (column("select rowid from message_fts('walnut')").size() != 1) _exit(7);
+            db().closeDB();
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
