@@ -11,6 +11,7 @@
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
 #include "parlo_core/log_capture.h"
+#include "parlo_managers/enterprise_mgr.h"
 #include "parlo_managers/sync_version_mgr.h"
 #include "parlo_services/handler_mgr.h"
 #include "parlo_services/service_center_mgr.h"
@@ -254,6 +255,20 @@ TEST_F(RpcRequestTest, ServerCodeReachesTheCallerWithOneErrorLine) {
     ASSERT_NE(serviceCenterMgr.doService<GetUserInfos>(deliveries.callback(), 12), 0u);
     ASSERT_TRUE(deliveries.waitFor(2));
     EXPECT_EQ(linesContaining(capture, " resultcode="), 0u);
+}
+
+// Without an enterprise handler the started download ends on its worker as disabled, which its
+// log line shows.
+TEST_F(RpcRequestTest, EnterpriseNeverDownloadedStartsItsDownloadWhenAsked) {
+    using parlo::service::BaseServiceThrift;
+    parlo::log::CapturingAppender capture;
+    parlo::manager::enterpriseMgr.setDownloadTime(31, 1700000000000);
+    EXPECT_FALSE(BaseServiceThrift::checkEnterNeedDownload(31, true));
+    EXPECT_TRUE(BaseServiceThrift::checkEnterNeedDownload(32, false));
+    EXPECT_FALSE(eventually([&] { return capture.contains("is disabled!!!!"); }, 200ms));
+
+    EXPECT_TRUE(BaseServiceThrift::checkEnterNeedDownload(32, true));
+    EXPECT_TRUE(eventually([&] { return capture.contains("ZedorAveruvEnterService is disabled!!!!"); }));
 }
 
 }  // namespace
