@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "clock_wait.h"
 #include "parlo_base/static_order.h"
+#include "parlo_services/clock_wait.h"
 
 namespace parlo::manager {
 

@@ -4,12 +4,12 @@
 #include <chrono>
 #include <exception>
 
-#include "clock_wait.h"
 #include "parlo_base/config_mgr.h"
 #include "parlo_base/static_order.h"
 #include "parlo_core/function_tracer.h"
 #include "parlo_core/log.h"
 #include "parlo_core/utils.h"
+#include "parlo_services/clock_wait.h"
 #include "parlo_services/engine_timings.h"
 #include "winport/clock.h"
 

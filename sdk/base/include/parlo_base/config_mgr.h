@@ -14,6 +14,9 @@ namespace parlo::manager {
 // Settings are taken once, by the first init that succeeds, and stay fixed while the SDK runs.
 class ConfigMgr {
 public:
+    // Milliseconds: the long connection's receive deadline and the RPC sockets' time-outs.
+    static constexpr uint16_t requestTimeout = 15000;
+
     virtual ~ConfigMgr() = default;
 
     // True when the settings were taken (or had been taken before: logged, the new ones ignored).
@@ -31,7 +34,7 @@ public:
     const std::string& getServerHost() const { return serverHost_; }
     uint16_t getServerPort() const { return serverPort_; }
     const std::string& getSid() const { return sid_; }
-    uint16_t getRequestTimeout() const { return requestTimeout_; }
+    uint16_t getRequestTimeout() const { return requestTimeout; }
 
     // The SDK log folder (ending in "/"), created on disk.
     std::string getSdkLogPath() const;
@@ -57,7 +60,6 @@ private:
     std::string userDataPath_;
     std::string sdkLogPath_;
     std::string sid_;
-    const uint16_t requestTimeout_ = 15000;
     common::CachedText osVersion_;
     common::CachedText appVersion_;
     common::CachedText deviceId_;

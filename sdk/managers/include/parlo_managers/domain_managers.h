@@ -10,7 +10,6 @@ namespace parlo::manager {
 
 PARLO_STAND_IN_CLASS(BizMessageMgr);
 PARLO_STAND_IN_CLASS(ChatMessageMgr);
-PARLO_STAND_IN_CLASS(EnterpriseMgr);
 PARLO_STAND_IN_CLASS(FriendMgr);
 PARLO_STAND_IN_CLASS(GroupMgr);
 PARLO_STAND_IN_CLASS(SessionUpdateMgr);
@@ -19,7 +18,6 @@ PARLO_STAND_IN_CLASS(UserStatusMgr);
 
 extern BizMessageMgr bizMessageMgr;
 extern ChatMessageMgr chatMessageMgr;
-extern EnterpriseMgr enterpriseMgr;
 extern FriendMgr friendMgr;
 extern GroupMgr groupMgr;
 extern SessionUpdateMgr sessionUpdateMgr;

@@ -1,0 +1,24 @@
+// This program's operator new refuses any single block above 64 MiB, as memory running out
+// would: a buffer sized from a length a peer declares fails at once instead of passing unseen.
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+constexpr std::size_t ceiling = 64u * 1024 * 1024;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (size > ceiling) throw std::bad_alloc();
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}

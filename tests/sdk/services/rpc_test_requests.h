@@ -1,0 +1,112 @@
+#pragma once
+
+// RPC request classes for the tests, built on the RPC bases as the SDK's own are, over real
+// generated methods.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <rpc/ConfigService.h>
+#include <rpc/GroupService.h>
+#include <rpc/UserService.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine_test_support.h"
+#include "parlo_core/utils.h"
+#include "parlo_services/base_service_thrift_ex.h"
+#include "parlo_services/handler_mgr.h"
+
+namespace services_test {
+
+namespace rpc_user = ::pro::ferlo::vod::cross::client::user::service;
+namespace rpc_config = ::pro::ferlo::sys::cross::client::config::service;
+namespace rpc_group = ::pro::ferlo::vod::cross::client::group::service;
+
+// The worker that ran the latest request's onServiceThread.
+inline std::atomic<std::thread::id>& lastWorker() {
+    static std::atomic<std::thread::id> id;
+    return id;
+}
+
+// Hands the reply's code and text to the caller as a BaseResult.
+template <class Args, class Result, class Reply>
+class ReportingCall : public parlo::service::BaseServiceThriftEx<Args, Result, Reply> {
+public:
+    using parlo::service::BaseServiceThriftEx<Args, Result, Reply>::BaseServiceThriftEx;
+
+    void onCompleted(Reply& completed) override {
+        auto result = std::make_shared<ValueResult>();
+        result->resultcode = completed.resultcode;
+        result->resultmsg = parlo::common::Utils::toUnicode(completed.resultmsg);
+        parlo::manager::handlerMgr.callback(this->getReqid(), result);
+    }
+
+protected:
+    void noteWorker() { lastWorker() = std::this_thread::get_id(); }
+};
+
+class GetUserInfos
+    : public ReportingCall<rpc_user::UserService_getUserInfos_pargs,
+                           rpc_user::UserService_getUserInfos_presult, rpc_user::UserInfosResult> {
+public:
+    GetUserInfos() : ReportingCall("ZedorAveruvUserService", "getUserInfos") {}
+    std::uint32_t doService(std::int32_t userId) {
+        users_ = {userId};
+        return beginService(true);
+    }
+    void onServiceThread() override {
+        noteWorker();
+        rpc_user::UserService_getUserInfos_pargs args;
+        args.reqUserNumbers = &users_;
+        writeArgs(args);
+    }
+
+private:
+    std::vector<std::int32_t> users_;
+};
+
+class GetConfigsNoLogin
+    : public ReportingCall<rpc_config::ConfigService_getConfigsNoLogin_pargs,
+                           rpc_config::ConfigService_getConfigsNoLogin_presult, rpc_config::ConfigsResult> {
+public:
+    GetConfigsNoLogin() : ReportingCall("ZedorAveruvConfigService", "getConfigsNoLogin") {}
+    std::uint32_t doService(std::int32_t version) {
+        version_ = version;
+        return beginService(true);
+    }
+    void onServiceThread() override {
+        noteWorker();
+        rpc_config::ConfigService_getConfigsNoLogin_pargs args;
+        args.clientInfo = &clientInfo_;
+        args.currentVersion = &version_;
+        writeArgs(args);
+    }
+
+private:
+    std::string clientInfo_ = "client";
+    std::int32_t version_ = 0;
+};
+
+class GetGroupInfo
+    : public ReportingCall<rpc_group::GroupService_getGroupInfo_pargs,
+                           rpc_group::GroupService_getGroupInfo_presult, rpc_group::GetGroupInfoResult> {
+public:
+    GetGroupInfo() : ReportingCall("ZedorAveruvGroupService", "getGroupInfo") {}
+    std::uint32_t doService(std::int32_t group) {
+        group_ = group;
+        return beginService(true);
+    }
+    void onServiceThread() override {
+        noteWorker();
+        rpc_group::GroupService_getGroupInfo_pargs args;
+        args.groupNumber = &group_;
+        writeArgs(args);
+    }
+
+private:
+    std::int32_t group_ = 0;
+};
+
+}  // namespace services_test
