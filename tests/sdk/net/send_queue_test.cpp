@@ -125,6 +125,8 @@ TEST_F(SendQueue, APackUnderTheIdOfALiveOneEndsAtOnceWithTheUnknownResult) {
     EXPECT_EQ(duplicate.list(), (std::vector<int>{60000}));
     EXPECT_EQ(sessionPackMgr.findPackByReqid(51), first);
     EXPECT_TRUE(live.list().empty());
+    pack_test::drainSendQueue();  // while the completions it reports to still exist
+    EXPECT_EQ(live.list(), (std::vector<int>{parlo::network::PACK_RESULT_CANCELLED}));
 }
 
 TEST_F(SendQueue, RemovePackDropsTheFirstPackWithThatIdUncompleted) {
