@@ -5,7 +5,6 @@
 namespace parlo::manager {
 
 RequestStatMgr requestStatMgr PARLO_STATIC_OBJECT(requestStatMgr);
-SessionPackMgr sessionPackMgr PARLO_STATIC_OBJECT(sessionPackMgr);
 
 }  // namespace parlo::manager
 
@@ -14,7 +13,5 @@ namespace parlo::network {
 LongConnector longConnector PARLO_STATIC_OBJECT(longConnector);
 NetConnector netConnector PARLO_STATIC_OBJECT(netConnector);
 NetReceiver netReceiver PARLO_STATIC_OBJECT(netReceiver);
-NetSender netSender PARLO_STATIC_OBJECT(netSender);
-NetworkDevice networkDevice PARLO_STATIC_OBJECT(networkDevice);
 
 }  // namespace parlo::network

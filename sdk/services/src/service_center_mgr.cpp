@@ -3,7 +3,9 @@
 #include <chrono>
 
 #include "parlo_base/static_order.h"
+#include "parlo_net/request_registry.h"
 #include "parlo_services/clock_wait.h"
+#include "parlo_services/im/net_keep_alive.h"
 
 namespace parlo::manager {
 
@@ -13,7 +15,27 @@ namespace {
 
 constexpr std::chrono::milliseconds filingWait{100};
 
+class CentreRegistry final : public network::RequestRegistry {
+public:
+    explicit CentreRegistry(ServiceCenterMgr& centre) : centre_(centre) {}
+
+    std::shared_ptr<void> holdRequest(std::uint32_t reqid) override { return centre_.getService(reqid); }
+    void removeRequest(std::uint32_t reqid) override { centre_.remove(reqid); }
+    bool isRequestCancelled(std::uint32_t reqid) override { return centre_.isCancelled(reqid); }
+
+private:
+    ServiceCenterMgr& centre_;
+};
+
 }  // namespace
+
+ServiceCenterMgr::ServiceCenterMgr() : registry(std::make_unique<CentreRegistry>(*this)) {
+    network::setRequestRegistry(registry.get());
+}
+
+ServiceCenterMgr::~ServiceCenterMgr() {
+    if (network::requestRegistry() == registry.get()) network::setRequestRegistry(nullptr);
+}
 
 void ServiceCenterMgr::init() {
     PARLO_FUNCTION_TRACER();

@@ -1,32 +1,46 @@
 #pragma once
 
-// The request engine's and long connection's objects whose work comes with the request engine;
-// they exist from library load like every long-lived SDK object.
+// The long connection's objects whose work comes with the connection itself; they exist from
+// library load like every long-lived SDK object.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "parlo_base/stand_in_class.h"
+
+namespace proto {
+class ExtHeader;
+}
 
 namespace parlo::manager {
 
 PARLO_STAND_IN_CLASS(RequestStatMgr);
-PARLO_STAND_IN_CLASS(SessionPackMgr);
 
 extern RequestStatMgr requestStatMgr;
-extern SessionPackMgr sessionPackMgr;
 
 }  // namespace parlo::manager
 
 namespace parlo::network {
 
 PARLO_STAND_IN_CLASS(LongConnector);
-PARLO_STAND_IN_CLASS(NetConnector);
 PARLO_STAND_IN_CLASS(NetReceiver);
-PARLO_STAND_IN_CLASS(NetSender);
-PARLO_STAND_IN_CLASS(NetworkDevice);
+
+class NetConnector {
+public:
+    // One received packet, decoded, on its way to the receiver.
+    struct RawPackBody {
+        int cmd = 0;
+        int requestType = 0;
+        std::shared_ptr<proto::ExtHeader> extendHeader;         // may be null
+        std::shared_ptr<std::vector<std::uint8_t>> bodyBuffer;  // decrypted; may be null
+    };
+
+    virtual ~NetConnector() = default;
+};
 
 extern LongConnector longConnector;
 extern NetConnector netConnector;
 extern NetReceiver netReceiver;
-extern NetSender netSender;
-extern NetworkDevice networkDevice;
 
 }  // namespace parlo::network

@@ -9,7 +9,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "parlo_base/stand_in_class.h"
 #include "parlo_core/function_tracer.h"
 #include "parlo_core/log.h"
 #include "parlo_services/base_service.h"
@@ -17,11 +16,12 @@
 #include "parlo_services/result_callback.h"
 
 namespace parlo::service::im {
-
-// The long connection's heartbeat.
-PARLO_STAND_IN_CLASS(NetKeepAlive);
-
+class NetKeepAlive;
 }  // namespace parlo::service::im
+
+namespace parlo::network {
+class RequestRegistry;
+}  // namespace parlo::network
 
 namespace parlo::manager {
 
@@ -39,7 +39,11 @@ public:
         bool isCancelled = false;
     };
 
-    virtual ~ServiceCenterMgr() = default;
+    // The centre answers the long connection's questions about filed requests while it exists.
+    ServiceCenterMgr();
+    virtual ~ServiceCenterMgr();
+    ServiceCenterMgr(const ServiceCenterMgr&) = delete;
+    ServiceCenterMgr& operator=(const ServiceCenterMgr&) = delete;
 
     // Makes a new heartbeat in place of an earlier one.
     void init();
@@ -103,6 +107,7 @@ private:
     mutable std::mutex mutex;
     std::condition_variable filed;
     std::shared_ptr<service::im::NetKeepAlive> netKeepAlive;
+    std::unique_ptr<network::RequestRegistry> registry;
 };
 
 extern ServiceCenterMgr serviceCenterMgr;

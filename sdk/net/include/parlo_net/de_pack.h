@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace parlo::network {
+
+class SessionPack;
+
+// The body codec: the extension header and the message, end to end, under AES-128-CBC with a
+// zero IV. The login request uses the installation's login key, everything else the session
+// key; a key shorter than 16 bytes fails instead of being read past.
+class DEPack {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    // Makes the pack's encoded body (none when there is nothing to encode) and records its
+    // extension header length.
+    static bool EncodePack(const std::shared_ptr<SessionPack>& pack);
+    // The plaintext of a received body under the account's encryption type (2: AES, 0: plain).
+    static bool DecodePack(const std::uint8_t* data, std::uint32_t length, Bytes& out);
+    // Extension header followed by the message; false (logged) when the header is longer than
+    // its 8-bit length field can say.
+    static bool joinPlaintext(const std::string& extHeader, const Bytes* message, Bytes& plaintext);
+};
+
+}  // namespace parlo::network

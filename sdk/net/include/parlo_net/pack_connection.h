@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace parlo::network {
+
+class SessionPack;
+
+// The long connection as the send queue and the sender use it: its keep-connected flag, its
+// processing thread and its writes. The connection installs itself here; until then packs are
+// queued and nothing processes them.
+class PackConnection {
+public:
+    virtual ~PackConnection() = default;
+
+    virtual void setKeepConnected(bool keep) = 0;
+    // Starts the processing thread unless it runs.
+    virtual void startProcessing() = 0;
+    // Asks the processing thread for a pass now; called with the send queue locked, so it must
+    // not call back into the queue.
+    virtual void wakeProcessing() = 0;
+    // Writes the pack's packet; false when the connection refused it.
+    virtual bool sendPack(const std::shared_ptr<SessionPack>& pack) = 0;
+    // A refused write of a pack with `connectMode`; `flag` tells who failed (1: the sender).
+    virtual void onSendFailed(int flag, std::uint32_t connectMode) = 0;
+    virtual void close() = 0;
+};
+
+// Installs `connection` (nullptr: none); the caller keeps ownership and uninstalls before it goes.
+void setPackConnection(PackConnection* connection);
+// The installed connection, or one that processes nothing and refuses every write.
+PackConnection& packConnection();
+
+}  // namespace parlo::network

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "parlo_net/pack_result.h"
+
+namespace parlo::network {
+
+enum PackState : std::uint32_t {
+    PACK_STATE_WAITING = 0,
+    PACK_STATE_ENCODING = 1,
+    PACK_STATE_SENT = 2,
+    PACK_STATE_ANSWERED = 4,
+    PACK_STATE_DONE = 5,
+    PACK_STATE_FAILED = 6,
+    PACK_STATE_HOOK_FAILED = 7,
+};
+
+// The name of a long-connection command id as log lines print it; "未识别值: <id>" when unknown.
+std::string commandName(std::uint32_t cmdid);
+
+// One request/response exchange on the long connection. It ends exactly once, whichever thread
+// gets there first (reply, time-out, cancellation, failed send); after that it lets go of its
+// owner and its hooks, so a finished request and its pack do not keep each other alive.
+// Always made with std::make_shared.
+class SessionPack : public std::enable_shared_from_this<SessionPack> {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+    using BeforeSendHandler = std::function<bool()>;
+    using ResponseFromByteArrayHandler = std::function<bool(std::shared_ptr<Bytes>)>;
+    using RequestToByteArrayHandler = std::function<std::shared_ptr<Bytes>()>;
+    using CompletedHandler = std::function<void(const PackResultArgs&)>;
+    using AfterCompletedHandler = std::function<void()>;
+
+    // `owner` is the request that made the pack (empty for the receiver's acknowledgements).
+    explicit SessionPack(std::shared_ptr<void> owner);
+    virtual ~SessionPack() = default;
+    SessionPack(const SessionPack&) = delete;
+    SessionPack& operator=(const SessionPack&) = delete;
+
+    std::uint32_t getReqid() const { return reqid_; }
+    void setReqid(std::uint32_t reqid) { reqid_ = reqid; }
+    // A fresh id from Utils::nextRequestId.
+    void createReqid();
+    std::uint32_t getRouteFlag() const { return routeFlag_; }
+    void setRouteFlag(std::uint32_t flag) { routeFlag_ = flag; }
+    std::uint32_t getState() const { return state_; }
+    void setState(std::uint32_t state) { state_ = state; }
+    std::uint32_t getConnectMode() const { return connectMode_; }
+    bool isCancel() const { return cancelled_; }
+    void setCancel(bool cancelled) { cancelled_ = cancelled; }
+    bool isCompleted() const { return completed_; }
+    int getRetryCount() const { return retries_; }
+    // Takes one attempt; false (taking none) when none is left.
+    bool takeRetry();
+    std::uint64_t getRecvTime() const { return recvTime_; }
+    void setRecvTime(std::uint64_t milliseconds) { recvTime_ = milliseconds; }
+    std::uint64_t getReplyTimestamp() const { return replyTimestamp_; }
+    void setReplyTimestamp(std::uint64_t timestamp) { replyTimestamp_ = timestamp; }
+    std::uint8_t getExtHeaderLength() const { return extHeaderLength_; }
+    void setExtHeaderLength(std::uint8_t length) { extHeaderLength_ = length; }
+
+    std::shared_ptr<Bytes> getEncodedBody() const;
+    void setEncodedBody(std::shared_ptr<Bytes> body);
+    std::shared_ptr<Bytes> getRequestBytes() const;
+    std::shared_ptr<Bytes> getReplyBytes() const;
+    void setReplyBytes(std::shared_ptr<Bytes> bytes);
+
+    void setBeforeSendHandler(BeforeSendHandler handler);
+    void setResponseFromByteArrayHandler(ResponseFromByteArrayHandler handler);
+    void setRequestToByteArrayHandler(RequestToByteArrayHandler handler);
+    void setCompletedHandler(CompletedHandler handler);
+    void setAfterCompletedHandler(AfterCompletedHandler handler);
+
+    std::string getCmdName() const { return commandName(cmdid); }
+    // True (and logged) once the receive deadline, counted from creation, has passed.
+    bool isRecvTimeout() const;
+    // Runs the before-send hook once; a refusal ends the pack with 2515.
+    void beforeSend();
+    // Stores what the serialising hook returns as the request bytes; true in every case.
+    bool requestToByteArray();
+    // The parsing hook over the reply bytes; false (logged) when there is none.
+    bool onResponseParser();
+    // Ends the pack with `result` (2800 when it was cancelled); later calls do nothing.
+    void onCompleted(int result);
+
+    std::uint32_t cmdid = 0;
+    std::uint32_t requestType = 0;
+
+private:
+    // A hook with the owner it calls into, both taken under the lock so that the owner outlives
+    // the call even when the pack completes on another thread meanwhile.
+    template <class Hook>
+    std::pair<Hook, std::shared_ptr<void>> take(const Hook& hook) const;
+    // Drops the owner (after the lock: its destructor may reach this pack) and every hook.
+    void release();
+
+    std::atomic<std::uint32_t> reqid_{0};
+    std::atomic<std::uint32_t> routeFlag_{0};
+    std::uint64_t recvDeadline_;  // steady clock, nanoseconds; fixed at creation
+    std::atomic<std::uint32_t> state_{PACK_STATE_WAITING};
+    std::atomic<std::uint32_t> connectMode_{0};
+    std::atomic<bool> cancelled_{false};
+    std::atomic<bool> completed_{false};
+    std::atomic<bool> beforeSendDone_{false};
+    std::atomic<int> retries_{3};
+    std::atomic<std::uint64_t> recvTime_{0};
+    std::atomic<std::uint64_t> replyTimestamp_{0};
+    std::atomic<std::uint8_t> extHeaderLength_{0};
+
+    mutable std::mutex mutex_;  // the owner, the buffers and the hooks
+    std::shared_ptr<void> owner_;
+    std::shared_ptr<Bytes> encodedBody_;
+    std::shared_ptr<Bytes> requestBytes_;
+    std::shared_ptr<Bytes> replyBytes_;
+    BeforeSendHandler beforeSendHandler_;
+    ResponseFromByteArrayHandler responseFromByteArrayHandler_;
+    RequestToByteArrayHandler requestToByteArrayHandler_;
+    CompletedHandler completedHandler_;
+    AfterCompletedHandler afterCompletedHandler_;
+};
+
+}  // namespace parlo::network

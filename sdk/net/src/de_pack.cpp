@@ -1,0 +1,109 @@
+#include "parlo_net/de_pack.h"
+
+#include <array>
+#include <cstring>
+#include <proto/BaseDefine.pb.h>
+
+#include "parlo_base/account_mgr.h"
+#include "parlo_base/certificate_mgr.h"
+#include "parlo_core/crypt.h"
+#include "parlo_core/log.h"
+#include "parlo_net/session_pack.h"
+
+namespace parlo::network {
+namespace {
+
+constexpr std::size_t keySize = 16;
+constexpr std::size_t maxExtHeaderSize = 255;
+constexpr std::array<unsigned char, keySize> zeroIv{};
+constexpr int encryptNone = 0;
+constexpr int encryptAes = 2;
+
+// The peer's cipher takes the first 16 bytes of the key text; a shorter text has no such bytes.
+bool usableKey(const std::string& key, const char* which) {
+    if (key.size() >= keySize) return true;
+    PARLO_LOG_AS(log::error, "parlo::network::DEPack") << which << " shorter than 16 bytes";
+    return false;
+}
+
+const unsigned char* keyBytes(const std::string& key) {
+    return reinterpret_cast<const unsigned char*>(key.data());
+}
+
+}  // namespace
+
+bool DEPack::joinPlaintext(const std::string& extHeader, const Bytes* message, Bytes& plaintext) {
+    if (extHeader.size() > maxExtHeaderSize) {
+        PARLO_LOGE << "extend header size > 256, size: " << extHeader.size();
+        return false;
+    }
+    plaintext.assign(extHeader.begin(), extHeader.end());
+    if (message) plaintext.insert(plaintext.end(), message->begin(), message->end());
+    return true;
+}
+
+bool DEPack::EncodePack(const std::shared_ptr<SessionPack>& pack) {
+    if (!pack) {
+        PARLO_LOGE << "EncodePack error. sessionPack is nullptr";
+        return false;
+    }
+    if (!pack->requestToByteArray()) {
+        PARLO_LOGE << "EncodePack error. requestToByteArray failed.";
+        return false;
+    }
+    proto::ExtHeader extHeader;
+    if (pack->getReqid() != 0) extHeader.set_seq_no(pack->getReqid());
+    if (pack->getRouteFlag() != 0) extHeader.set_route_flag(pack->getRouteFlag());
+    std::string extBytes;
+    if (extHeader.ByteSizeLong() != 0 && !extHeader.SerializeToString(&extBytes)) {
+        PARLO_LOGE << "extHeader->SerializeToArray failed.";
+        return false;
+    }
+    const std::shared_ptr<SessionPack::Bytes> requestBytes = pack->getRequestBytes();
+    Bytes plaintext;
+    if (!joinPlaintext(extBytes, requestBytes.get(), plaintext)) return false;
+    pack->setExtHeaderLength(static_cast<std::uint8_t>(extBytes.size()));
+    PARLO_LOGD << "cmd: " << pack->cmdid << "(" << pack->getCmdName()
+               << "), route_flag: " << extHeader.route_flag() << ", seq_no: " << extHeader.seq_no();
+    if (plaintext.empty()) return true;
+
+    const std::string key = pack->cmdid == proto::CID_Login ? manager::certificateMgr.getCertificate().key
+                                                            : manager::accountMgr.getSessionKey();
+    if (!usableKey(key, pack->cmdid == proto::CID_Login ? "login key" : "session key")) return false;
+    auto encoded = std::make_shared<Bytes>();
+    if (!common::Crypt::AES_Encrypt_CBC_128(*encoded, plaintext.data(),
+                                            static_cast<std::uint32_t>(plaintext.size()), keyBytes(key),
+                                            zeroIv.data())) {
+        PARLO_LOGE << "AES_Encrypt_CBC_128 failed";
+        return false;
+    }
+    pack->setEncodedBody(std::move(encoded));
+    return true;
+}
+
+bool DEPack::DecodePack(const std::uint8_t* data, std::uint32_t length, Bytes& out) {
+    if (!data) {
+        PARLO_LOGE << "DecodePack failed. encyptBody is nullptr";
+        return false;
+    }
+    if (length == 0) return true;
+    switch (manager::accountMgr.getEncryptType()) {
+        case encryptAes: {
+            const std::string key = manager::accountMgr.getSessionKey();
+            if (!usableKey(key, "session key")) return false;
+            if (!common::Crypt::AES_Decrypt_CBC_128(out, data, length, keyBytes(key), zeroIv.data())) {
+                PARLO_LOGE << "AES_Decrypt_CBC_128 failed";
+                return false;
+            }
+            return true;
+        }
+        case encryptNone:
+            out.assign(data, data + length);
+            return true;
+        default:
+            PARLO_LOGE << "encrypt not suppot";
+            return false;
+    }
+}
+
+}  // namespace parlo::network

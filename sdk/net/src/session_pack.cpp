@@ -1,0 +1,190 @@
+#include "parlo_net/session_pack.h"
+
+#include <chrono>
+#include <exception>
+#include <proto/BaseDefine.pb.h>
+
+#include "parlo_base/config_mgr.h"
+#include "parlo_core/log.h"
+#include "parlo_core/utils.h"
+#include "parlo_net/request_registry.h"
+#include "winport/clock.h"
+
+namespace parlo::network {
+namespace {
+
+std::uint64_t steadyNanoseconds() {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(winport::clock().steady_now().time_since_epoch())
+            .count());
+}
+
+}  // namespace
+
+std::string commandName(std::uint32_t cmdid) {
+    if (cmdid <= 0x7fffffffu && proto::CommandId_IsValid(static_cast<int>(cmdid)))
+        return proto::CommandId_Name(static_cast<proto::CommandId>(cmdid));
+    return "未识别值: " + std::to_string(cmdid);
+}
+
+SessionPack::SessionPack(std::shared_ptr<void> owner)
+    : recvDeadline_(
+          steadyNanoseconds() +
+          static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::milliseconds(manager::configMgr.getRequestTimeout()))
+                                         .count())),
+      owner_(std::move(owner)) {}
+
+void SessionPack::createReqid() {
+    reqid_ = common::Utils::nextRequestId();
+}
+
+bool SessionPack::takeRetry() {
+    int left = retries_;
+    while (left > 0)
+        if (retries_.compare_exchange_weak(left, left - 1)) return true;
+    return false;
+}
+
+std::shared_ptr<SessionPack::Bytes> SessionPack::getEncodedBody() const {
+    std::lock_guard lock(mutex_);
+    return encodedBody_;
+}
+
+void SessionPack::setEncodedBody(std::shared_ptr<Bytes> body) {
+    std::lock_guard lock(mutex_);
+    encodedBody_ = std::move(body);
+}
+
+std::shared_ptr<SessionPack::Bytes> SessionPack::getRequestBytes() const {
+    std::lock_guard lock(mutex_);
+    return requestBytes_;
+}
+
+std::shared_ptr<SessionPack::Bytes> SessionPack::getReplyBytes() const {
+    std::lock_guard lock(mutex_);
+    return replyBytes_;
+}
+
+void SessionPack::setReplyBytes(std::shared_ptr<Bytes> bytes) {
+    std::lock_guard lock(mutex_);
+    replyBytes_ = std::move(bytes);
+}
+
+void SessionPack::setBeforeSendHandler(BeforeSendHandler handler) {
+    std::lock_guard lock(mutex_);
+    beforeSendHandler_ = std::move(handler);
+}
+
+void SessionPack::setResponseFromByteArrayHandler(ResponseFromByteArrayHandler handler) {
+    std::lock_guard lock(mutex_);
+    responseFromByteArrayHandler_ = std::move(handler);
+}
+
+void SessionPack::setRequestToByteArrayHandler(RequestToByteArrayHandler handler) {
+    std::lock_guard lock(mutex_);
+    requestToByteArrayHandler_ = std::move(handler);
+}
+
+void SessionPack::setCompletedHandler(CompletedHandler handler) {
+    std::lock_guard lock(mutex_);
+    completedHandler_ = std::move(handler);
+}
+
+void SessionPack::setAfterCompletedHandler(AfterCompletedHandler handler) {
+    std::lock_guard lock(mutex_);
+    afterCompletedHandler_ = std::move(handler);
+}
+
+template <class Hook>
+std::pair<Hook, std::shared_ptr<void>> SessionPack::take(const Hook& hook) const {
+    std::lock_guard lock(mutex_);
+    return {hook, owner_};
+}
+
+void SessionPack::release() {
+    std::shared_ptr<void> owner;
+    std::lock_guard lock(mutex_);
+    beforeSendHandler_ = nullptr;
+    responseFromByteArrayHandler_ = nullptr;
+    requestToByteArrayHandler_ = nullptr;
+    completedHandler_ = nullptr;
+    afterCompletedHandler_ = nullptr;
+    owner.swap(owner_);
+}
+
+bool SessionPack::isRecvTimeout() const {
+    if (steadyNanoseconds() < recvDeadline_) return false;
+    PARLO_LOGE << "pack timeout. reqid: " << reqid_;
+    return true;
+}
+
+void SessionPack::beforeSend() {
+    if (beforeSendDone_.exchange(true)) return;
+    const auto [hook, owner] = take(beforeSendHandler_);
+    if (!hook || hook()) return;
+    state_ = PACK_STATE_HOOK_FAILED;
+    onCompleted(PACK_RESULT_DB_WRITE_FAILED);
+}
+
+bool SessionPack::requestToByteArray() {
+    const auto [hook, owner] = take(requestToByteArrayHandler_);
+    if (!hook) return true;
+    std::shared_ptr<Bytes> bytes = hook();
+    std::lock_guard lock(mutex_);
+    requestBytes_ = std::move(bytes);
+    return true;
+}
+
+bool SessionPack::onResponseParser() {
+    const auto [hook, owner] = take(responseFromByteArrayHandler_);
+    if (!hook) {
+        PARLO_LOGE << "responseFromByteArrayHandler is empty!!!";
+        return false;
+    }
+    return hook(getReplyBytes());
+}
+
+void SessionPack::onCompleted(int result) {
+    // Claimed at entry: a reply and a sweep on two threads must not both complete the pack.
+    if (completed_.exchange(true)) return;
+    const std::shared_ptr<SessionPack> self = shared_from_this();
+    const auto started = winport::clock().steady_now();
+    PARLO_LOGI << "pack result: " << result << ", cmd: " << getCmdName() << ", reqid : " << reqid_;
+    {
+        std::lock_guard lock(mutex_);
+        encodedBody_.reset();
+        requestBytes_.reset();
+        replyBytes_.reset();
+    }
+    // The heartbeat is never filed: looking it up would only wait out the filing time.
+    const bool filed = cmdid != proto::CID_Heartbeat;
+    RequestRegistry* registry = requestRegistry();
+    const std::shared_ptr<void> request = filed && registry ? registry->holdRequest(reqid_) : nullptr;
+    // Whatever happens below, the pack lets go of its owner and hooks when it is done.
+    struct Release {
+        SessionPack& pack;
+        ~Release() { pack.release(); }
+    } release{*this};
+
+    const auto [completed, owner] = take(completedHandler_);
+    if (completed) {
+        try {
+            completed(PackResultArgs{cancelled_ ? static_cast<int>(PACK_RESULT_CANCELLED) : result});
+        } catch (const std::exception& e) {
+            PARLO_LOGE << e.what();
+        }
+    }
+    if (filed) {
+        if (registry) registry->removeRequest(reqid_);
+        const auto [after, afterOwner] = take(afterCompletedHandler_);
+        if (after) after();
+    }
+    PARLO_LOGI << "pack completed in "
+               << std::chrono::duration_cast<std::chrono::milliseconds>(winport::clock().steady_now() -
+                                                                        started)
+                      .count()
+               << " ms, reqid: " << reqid_;
+}
+
+}  // namespace parlo::network

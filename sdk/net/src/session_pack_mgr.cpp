@@ -1,0 +1,168 @@
+#include "parlo_net/session_pack_mgr.h"
+
+#include <algorithm>
+#include <proto/BaseDefine.pb.h>
+
+#include "parlo_base/static_order.h"
+#include "parlo_core/log.h"
+#include "parlo_net/pack_connection.h"
+
+namespace parlo::manager {
+
+SessionPackMgr sessionPackMgr PARLO_STATIC_OBJECT(sessionPackMgr);
+
+namespace {
+
+using network::PACK_STATE_ANSWERED;
+using network::PACK_STATE_DONE;
+using network::PACK_STATE_WAITING;
+
+void completeEach(const SessionPackMgr::PackList& packs, int result) {
+    for (const auto& pack : packs) pack->onCompleted(result);
+}
+
+}  // namespace
+
+void SessionPackMgr::pushBack(const PackPtr& pack) {
+    insert(pack, false);
+}
+
+void SessionPackMgr::putHead(const PackPtr& pack) {
+    insert(pack, true);
+}
+
+void SessionPackMgr::insert(const PackPtr& pack, bool atFront) {
+    const std::uint32_t reqid = pack->getReqid();
+    bool refused = false;
+    PackPtr replaced;  // let go after the lock
+    {
+        std::lock_guard lock(mutex_);
+        auto& list = packs_.pairs();
+        const auto found =
+            std::find_if(list.begin(), list.end(), [reqid](const auto& pair) { return pair.first == reqid; });
+        if (found != list.end()) {
+            // A request re-issued from its own completion reuses its id while its finished pack
+            // still waits for the sweep: that one gives way. A live pack keeps the id.
+            if (found->second->isCompleted()) {
+                replaced = std::move(found->second);
+                list.erase(found);
+            } else {
+                PARLO_LOGE << "cmdid: " << pack->cmdid << ", session id: " << reqid << " is exist in list.";
+                refused = true;
+            }
+        }
+        if (!refused) {
+            if (atFront)
+                list.emplace_front(reqid, pack);
+            else
+                list.emplace_back(reqid, pack);
+            network::packConnection().wakeProcessing();
+        }
+    }
+    if (refused) pack->onCompleted(network::PACK_RESULT_REQID_IN_USE);
+}
+
+bool SessionPackMgr::findPackByCmd(std::uint32_t cmdid, std::uint32_t& reqid) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, pack] : packs_.pairs()) {
+        if (pack->cmdid == cmdid) {
+            reqid = key;
+            return true;
+        }
+    }
+    reqid = 0;
+    return false;
+}
+
+SessionPackMgr::PackPtr SessionPackMgr::findPackByReqid(std::uint32_t reqid) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, pack] : packs_.pairs())
+        if (key == reqid) return pack;
+    return nullptr;
+}
+
+void SessionPackMgr::removePack(std::uint32_t reqid) {
+    PackPtr removed;  // let go after the lock: it may hold the last reference to its request
+    std::lock_guard lock(mutex_);
+    auto& list = packs_.pairs();
+    const auto found =
+        std::find_if(list.begin(), list.end(), [reqid](const auto& pair) { return pair.first == reqid; });
+    if (found == list.end()) return;
+    removed = std::move(found->second);
+    list.erase(found);
+}
+
+SessionPackMgr::PackList SessionPackMgr::getNotSendedList() {
+    PackList waiting;
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, pack] : packs_.pairs()) {
+        if (pack->getState() != PACK_STATE_WAITING || pack->isCancel()) continue;
+        if (pack->cmdid == proto::CID_Login) return {pack};
+        waiting.push_back(pack);
+    }
+    return waiting;
+}
+
+void SessionPackMgr::markAllToNotSended(std::uint32_t connectMode) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, pack] : packs_.pairs())
+        if (pack->getState() < PACK_STATE_ANSWERED && pack->getConnectMode() == connectMode)
+            pack->setState(PACK_STATE_WAITING);
+}
+
+void SessionPackMgr::cancelAllPacket() {
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, pack] : packs_.pairs())
+        if (pack->getState() < PACK_STATE_DONE) pack->setCancel(true);
+}
+
+SessionPackMgr::PackList SessionPackMgr::snapshot() {
+    PackList all;
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, pack] : packs_.pairs()) all.push_back(pack);
+    return all;
+}
+
+void SessionPackMgr::checkBeforeSend() {
+    for (const auto& pack : snapshot()) pack->beforeSend();
+}
+
+void SessionPackMgr::checkRecvTimeout() {
+    PackList expired;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [key, pack] : packs_.pairs())
+            if (pack->getState() < PACK_STATE_ANSWERED && !pack->isCompleted() && pack->isRecvTimeout())
+                expired.push_back(pack);
+    }
+    completeEach(expired, network::PACK_RESULT_TIMEOUT);
+}
+
+void SessionPackMgr::removeFinished() {
+    PackList cancelled;
+    PackList finished;  // let go after the lock, like the cancelled ones
+    {
+        std::lock_guard lock(mutex_);
+        auto& list = packs_.pairs();
+        for (auto it = list.begin(); it != list.end();) {
+            const PackPtr& pack = it->second;
+            if (pack->getState() < PACK_STATE_DONE && pack->isCancel())
+                cancelled.push_back(pack);
+            else if (pack->isCompleted())
+                finished.push_back(pack);
+            else {
+                ++it;
+                continue;
+            }
+            it = list.erase(it);
+        }
+    }
+    completeEach(cancelled, network::PACK_RESULT_CANCELLED);
+}
+
+bool SessionPackMgr::isEmpty() {
+    std::lock_guard lock(mutex_);
+    return packs_.pairs().empty();
+}
+
+}  // namespace parlo::manager

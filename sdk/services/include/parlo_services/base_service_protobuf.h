@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <proto/parse.h>
+
+#include "parlo_core/log.h"
+#include "parlo_services/base_service_request.h"
+
+namespace parlo::service {
+
+// A long-connection request over one request message and one response message: it serialises
+// the request, parses the reply, and turns a failed exchange into a response whose base
+// response holds the SDK code and text. `onComplete` runs once, with every result.
+template <class Req, class Res>
+class BaseServiceProtobuf : public BaseServiceRequest {
+public:
+    BaseServiceProtobuf() : request(std::make_shared<Req>()) {}
+
+    std::shared_ptr<Bytes> onRequestToByteArray() override;
+    bool onResponseFromByteArray(std::shared_ptr<Bytes> bytes) override;
+    void onCompleted(const network::PackResultArgs& result) override;
+    virtual void onComplete(std::shared_ptr<Req> request, std::shared_ptr<Res> response) = 0;
+
+protected:
+    std::shared_ptr<Req> request;
+    std::shared_ptr<Res> response;
+};
+
+template <class Req, class Res>
+std::shared_ptr<typename BaseServiceProtobuf<Req, Res>::Bytes>
+BaseServiceProtobuf<Req, Res>::onRequestToByteArray() {
+    if (!request) {
+        PARLO_LOGE << "request object to byte array failed. object is nullptr! reqid: " << reqid
+                   << ", cmd: " << packCmdName();
+        return nullptr;
+    }
+    auto bytes = std::make_shared<Bytes>(request->ByteSizeLong());
+    if (!request->SerializeToArray(bytes->data(), static_cast<int>(bytes->size()))) {
+        PARLO_LOGE << "request object to byte array failed. SerializeToArray failed! reqid: " << reqid
+                   << ", cmd: " << packCmdName();
+        return nullptr;
+    }
+    return bytes;
+}
+
+template <class Req, class Res>
+bool BaseServiceProtobuf<Req, Res>::onResponseFromByteArray(std::shared_ptr<Bytes> bytes) {
+    if (!bytes) {
+        PARLO_LOGE << "responseBuffer is nullptr! reqid: " << reqid << ", cmd: " << packCmdName();
+        return false;
+    }
+    response = std::make_shared<Res>();
+    if (!proto::ParseMessage(bytes->data(), bytes->size(), *response)) {
+        PARLO_LOGE << "response object call ParseFromArray function result false! reqid: " << reqid
+                   << ", cmd: " << packCmdName();
+        return false;
+    }
+    return true;
+}
+
+template <class Req, class Res>
+void BaseServiceProtobuf<Req, Res>::onCompleted(const network::PackResultArgs& result) {
+    if (result.result != network::PACK_RESULT_SUCCESS) {
+        const int code = result.getCode();
+        const std::string message = result.getMessage();
+        PARLO_LOGE << "send pack error. reqid: " << reqid << ", cmd: " << packCmdName()
+                   << ", result: " << code << ", message: " << message;
+        if (!response) response = std::make_shared<Res>();
+        auto* base = response->mutable_base_response();
+        base->set_code(static_cast<std::uint32_t>(code));
+        base->set_message(message);
+    }
+    onComplete(request, response);
+}
+
+}  // namespace parlo::service

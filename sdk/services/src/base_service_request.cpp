@@ -1,0 +1,84 @@
+#include "parlo_services/base_service_request.h"
+
+#include <proto/BaseDefine.pb.h>
+#include <typeinfo>
+
+#include "parlo_base/account_mgr.h"
+#include "parlo_core/log.h"
+#include "parlo_core/utils.h"
+#include "parlo_net/net_sender.h"
+#include "parlo_services/host_service_mgr.h"
+#include "parlo_services/task_pool_mgr.h"
+
+namespace parlo::service {
+
+void BaseServiceRequest::cancel() {
+    if (const auto pack = sessionPack.load()) pack->setCancel(true);
+}
+
+std::shared_ptr<network::SessionPack> BaseServiceRequest::newBoundPack(bool withBeforeSend) {
+    auto pack = std::make_shared<network::SessionPack>(shared_from_this());
+    // The pack owns this request until it has completed, so the hooks may hold it plainly.
+    pack->setCompletedHandler([this](const network::PackResultArgs& result) { onCompleted(result); });
+    pack->setResponseFromByteArrayHandler(
+        [this](std::shared_ptr<Bytes> bytes) { return onResponseFromByteArray(std::move(bytes)); });
+    if (withBeforeSend) pack->setBeforeSendHandler([this] { return onBeforeSend(); });
+    pack->setRequestToByteArrayHandler([this] { return onRequestToByteArray(); });
+    return pack;
+}
+
+void BaseServiceRequest::createSessionPack(std::uint32_t id) {
+    auto pack = newBoundPack(true);
+    if (id != 0) reqid = id;
+    pack->setReqid(reqid);
+    sessionPack.store(std::move(pack));
+}
+
+std::string BaseServiceRequest::packCmdName() const {
+    const auto pack = sessionPack.load();
+    return pack ? pack->getCmdName() : "(null)";
+}
+
+bool BaseServiceRequest::checkAction(network::PackResult& result, const std::string& className) const {
+    const auto host = manager::hostServiceMgr.getLongAvailableHost();
+    if (host.host.empty() || host.port == 0) {
+        PARLO_LOGE << className << ": host " << host.host << ":" << host.port << " unavailable!!!";
+        result = network::PACK_RESULT_HOST_NOT_SET;
+        return false;
+    }
+    if (!manager::accountMgr.isAuthenticated()) {
+        PARLO_LOGE << className << ": this current account is not login!!!";
+        result = network::PACK_RESULT_NOT_LOGGED_IN;
+        return false;
+    }
+    const auto pack = sessionPack.load();
+    if ((!pack || pack->cmdid != proto::CID_Login) && manager::accountMgr.getStatus() == 0) {
+        PARLO_LOGE << className << ": this current IMStatus is offline!!!";
+        result = network::PACK_RESULT_OFFLINE_STATUS;
+        return false;
+    }
+    if (isCancelled()) {
+        result = network::PACK_RESULT_CANCELLED;
+        return false;
+    }
+    return true;
+}
+
+std::uint32_t BaseServiceRequest::send(std::uint32_t cmdid) {
+    const auto pack = sessionPack.load();
+    if (!pack) {
+        PARLO_LOGE << "no session pack. reqid: " << reqid << ", cmd: " << network::commandName(cmdid);
+        return 0;
+    }
+    pack->cmdid = cmdid;
+    network::PackResult result = network::PACK_RESULT_SUCCESS;
+    if (checkAction(result, common::Utils::demangle(typeid(*this).name()))) {
+        network::netSender.sendPack(pack);
+    } else {
+        // Never inside send: the caller has not taken the id yet.
+        manager::taskPoolMgr.callbackByIM(getReqid(), [pack, result] { pack->onCompleted(result); });
+    }
+    return reqid;
+}
+
+}  // namespace parlo::service

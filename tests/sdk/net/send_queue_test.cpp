@@ -1,0 +1,194 @@
+#include <chrono>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
+#include <proto/BaseDefine.pb.h>
+#include <vector>
+
+#include "net_test_support.h"
+#include "parlo_base/account_mgr.h"
+#include "parlo_net/net_sender.h"
+#include "parlo_net/session_pack_mgr.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using parlo::manager::sessionPackMgr;
+using parlo::network::netSender;
+using pack_test::FakePackConnection;
+
+class SendQueue : public net_test::LongConnectionTest {
+protected:
+    std::vector<std::uint32_t> writtenIds() {
+        std::vector<std::uint32_t> ids;
+        for (const auto& write : connection_.writes()) ids.push_back(write.reqid);
+        return ids;
+    }
+};
+
+TEST_F(SendQueue, LoginJumpsAheadAndGoesAloneAndOthersWaitForIt) {
+    parlo::manager::accountMgr.setOnline(false);
+    const auto status = net_test::makePack(proto::CID_GetDevStatus, 11, {1});
+    const auto login = net_test::makePack(proto::CID_Login, 12, {2});
+    netSender.sendPack(status);
+    netSender.sendPack(login);
+    EXPECT_TRUE(connection_.keepConnected());
+    EXPECT_EQ(connection_.wakeCount(), 2);
+
+    FakePackConnection::runPass();
+    EXPECT_EQ(writtenIds(), (std::vector<std::uint32_t>{12}));
+    FakePackConnection::runPass();
+    EXPECT_EQ(writtenIds(), (std::vector<std::uint32_t>{12}));
+    EXPECT_TRUE(log_.contains(" current not logged!!"));
+
+    parlo::manager::accountMgr.setOnline(true);
+    FakePackConnection::runPass();
+    EXPECT_EQ(writtenIds(), (std::vector<std::uint32_t>{12, 11}));
+}
+
+TEST_F(SendQueue, DeadlineCountsFromCreationWhateverHappensMeanwhile) {
+    struct Case {
+        bool online;  // false: never written; true: written, then re-sent at 10 s
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        SCOPED_TRACE(c.online);
+        parlo::manager::accountMgr.setOnline(c.online);
+        net_test::Completions completions;
+        const auto pack = net_test::makePack(proto::CID_SendMsg, 21, {1});
+        completions.attach(*pack);
+        netSender.sendPack(pack);
+        FakePackConnection::runPass();
+        clock_.advance(10s);
+        sessionPackMgr.markAllToNotSended(0);
+        FakePackConnection::runPass();
+        EXPECT_EQ(connection_.writes().size(), c.online ? 2u : 0u);
+        clock_.advance(4999ms);
+        FakePackConnection::runPass();
+        EXPECT_TRUE(completions.list().empty());
+        clock_.advance(1ms);
+        FakePackConnection::runPass();
+        EXPECT_EQ(completions.list(), (std::vector<int>{parlo::network::PACK_RESULT_TIMEOUT}));
+        EXPECT_TRUE(sessionPackMgr.isEmpty());
+    }
+}
+
+TEST_F(SendQueue, ThreeRefusedWritesEndWithTheRetryLimitWithoutAFourthWrite) {
+    net_test::Completions completions;
+    const auto pack = net_test::makePack(proto::CID_SendMsg, 31, {1});
+    completions.attach(*pack);
+    connection_.refuseWrites(true);
+    netSender.sendPack(pack);
+    for (int pass = 0; pass < 3; ++pass) FakePackConnection::runPass();
+    EXPECT_EQ(connection_.sendFailedCount(), 3);
+    EXPECT_TRUE(completions.list().empty());
+    connection_.refuseWrites(false);
+    FakePackConnection::runPass();
+    EXPECT_EQ(connection_.sendFailedCount(), 3);
+    EXPECT_TRUE(connection_.writes().empty());
+    EXPECT_EQ(completions.list(), (std::vector<int>{parlo::network::PACK_RESULT_RETRY_LIMIT}));
+    EXPECT_EQ(pack->getState(), parlo::network::PACK_STATE_FAILED);
+}
+
+TEST_F(SendQueue, APackReissuedFromItsCompletionReplacesTheFinishedOne) {
+    net_test::Completions first, second;
+    const auto original = net_test::makePack(proto::CID_GetRoamingMsg, 41, {1});
+    const auto reissued = net_test::makePack(proto::CID_GetRoamingMsg, 41, {2});
+    first.attach(*original);
+    second.attach(*reissued);
+    original->setAfterCompletedHandler([&] { netSender.sendPack(reissued); });
+    netSender.sendPack(original);
+    FakePackConnection::runPass();
+    original->onCompleted(200);  // the reply; the finished pack is still queued
+
+    EXPECT_EQ(sessionPackMgr.findPackByReqid(41), reissued);
+    FakePackConnection::runPass();
+    EXPECT_EQ(writtenIds(), (std::vector<std::uint32_t>{41, 41}));
+    reissued->onCompleted(200);
+    EXPECT_EQ(first.list(), (std::vector<int>{200}));
+    EXPECT_EQ(second.list(), (std::vector<int>{200}));
+}
+
+TEST_F(SendQueue, APackUnderTheIdOfALiveOneEndsAtOnceWithTheUnknownResult) {
+    net_test::Completions live, duplicate;
+    const auto first = net_test::makePack(proto::CID_GetRoamingMsg, 51, {1});
+    const auto second = net_test::makePack(proto::CID_GetRoamingMsg, 51, {2});
+    live.attach(*first);
+    // The duplicate's completion may queue again: it runs outside the queue's lock.
+    second->setCompletedHandler([&](const parlo::network::PackResultArgs& args) {
+        std::lock_guard lock(duplicate.mutex);
+        duplicate.results.push_back(args.getCode());
+        EXPECT_FALSE(sessionPackMgr.isEmpty());
+    });
+    netSender.sendPack(first);
+    netSender.sendPack(second);
+    EXPECT_TRUE(log_.contains("cmdid: 39, session id: 51 is exist in list."));
+    EXPECT_EQ(duplicate.list(), (std::vector<int>{60000}));
+    EXPECT_EQ(sessionPackMgr.findPackByReqid(51), first);
+    EXPECT_TRUE(live.list().empty());
+    pack_test::drainSendQueue();  // while the completions it reports to still exist
+    EXPECT_EQ(live.list(), (std::vector<int>{parlo::network::PACK_RESULT_CANCELLED}));
+}
+
+TEST_F(SendQueue, RemovePackDropsTheFirstPackWithThatIdUncompleted) {
+    net_test::Completions completions;
+    const auto pack = net_test::makePack(proto::CID_Logout, 61, {1});
+    completions.attach(*pack);
+    netSender.sendPack(pack);
+    std::uint32_t found = 0;
+    EXPECT_TRUE(sessionPackMgr.findPackByCmd(proto::CID_Logout, found));
+    EXPECT_EQ(found, 61u);
+    sessionPackMgr.removePack(61);
+    EXPECT_TRUE(sessionPackMgr.isEmpty());
+    EXPECT_FALSE(sessionPackMgr.findPackByCmd(proto::CID_Logout, found));
+    EXPECT_EQ(found, 0u);
+    EXPECT_TRUE(completions.list().empty());
+}
+
+TEST_F(SendQueue, RefusingBeforeSendHookEndsThePackOnceEvenWhileDisconnected) {
+    net_test::Completions completions;
+    const auto pack = net_test::makePack(proto::CID_SendMsg, 71, {1});
+    completions.attach(*pack);
+    int hookCalls = 0;
+    pack->setBeforeSendHandler([&] {
+        ++hookCalls;
+        return false;
+    });
+    netSender.sendPack(pack);
+    FakePackConnection::runPass(false);
+    FakePackConnection::runPass(false);
+    EXPECT_EQ(hookCalls, 1);
+    EXPECT_EQ(completions.list(), (std::vector<int>{parlo::network::PACK_RESULT_DB_WRITE_FAILED}));
+    EXPECT_EQ(pack->getState(), parlo::network::PACK_STATE_HOOK_FAILED);
+    EXPECT_TRUE(sessionPackMgr.isEmpty());
+}
+
+TEST_F(SendQueue, CancellingLeavesFinishedPacksTheirResult) {
+    net_test::Completions done, waiting;
+    const auto answered = net_test::makePack(proto::CID_SendMsg, 81, {1});
+    const auto pending = net_test::makePack(proto::CID_SendMsg, 82, {1});
+    done.attach(*answered);
+    waiting.attach(*pending);
+    netSender.sendPack(answered);
+    netSender.sendPack(pending);
+    answered->setState(parlo::network::PACK_STATE_DONE);
+    answered->onCompleted(200);
+    sessionPackMgr.cancelAllPacket();
+    sessionPackMgr.removeFinished();
+    EXPECT_EQ(done.list(), (std::vector<int>{200}));
+    EXPECT_EQ(waiting.list(), (std::vector<int>{parlo::network::PACK_RESULT_CANCELLED}));
+    EXPECT_TRUE(sessionPackMgr.isEmpty());
+}
+
+TEST_F(SendQueue, CloseSenderClosesTheConnectionAndCancelsThePacks) {
+    net_test::Completions completions;
+    const auto pack = net_test::makePack(proto::CID_SendMsg, 91, {1});
+    completions.attach(*pack);
+    netSender.sendPack(pack);
+    netSender.closeSender();
+    EXPECT_FALSE(connection_.keepConnected());
+    EXPECT_EQ(connection_.closeCount(), 1);
+    FakePackConnection::runPass();
+    EXPECT_EQ(completions.list(), (std::vector<int>{parlo::network::PACK_RESULT_CANCELLED}));
+}
+
+}  // namespace
