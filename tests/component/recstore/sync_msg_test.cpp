@@ -55,12 +55,12 @@ TEST_F(SyncTimes, SaversOnManyThreadsLeaveTheGreatestTime) {
     for (int t = 0; t < 6; ++t) {
         savers.emplace_back([this, t] {
             qel::kx::iface_holder<qel::data::isync_msg_op> op(make<qel::data::isync_msg_op>(L"isync_msg_op"));
-            // Every thread's times run down from its greatest one.
-            for (int i = 60; i > 0; --i) insert(0, 9, int64_t{i} * 10 + t, op.get());
+            // The threads' times rise together, so nearly every save races another with a greater time.
+            for (int i = 1; i <= 100; ++i) insert(0, 9, int64_t{i} * 10 + t, op.get());
         });
     }
     for (auto& saver : savers) saver.join();
-    EXPECT_EQ(stored(), "0|9|605\n");
+    EXPECT_EQ(stored(), "0|9|1005\n");
 }
 
 TEST_F(SyncTimes, ReadsAndDeletesReportWhatHappened) {
