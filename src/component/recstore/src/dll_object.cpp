@@ -53,7 +53,6 @@ bool dll_object::on_regist(qel::kx::regist_info* info, qel::kx::regist_out*) {
     if (!info || !info->main) return true;
     log_interface::instance()->bind(info->main, name(), L"recstore", kSource, __LINE__);
     take_database_handles(info->main);
-    main_ = info->main;
     return true;
 }
 

@@ -142,15 +142,15 @@ isqlite3_table* login_info_op_impl::select_rows(const std::wstring& where) {
     return system->getTable(sql.c_str(), &table) ? table : nullptr;
 }
 
-bool login_info_op_impl::find_newest(const wchar_t* key, ilogin_info* record) {
-    if (!key || !*key || !record) return false;
+isqlite3_table* login_info_op_impl::select_by_key(const wchar_t* key) {
+    if (!key || !*key) return nullptr;
     std::wstring where;
     const std::wstring quoted = sql_quoted(key);
-    kx::iface_holder<isqlite3_table> table(select_rows(
-        kx::format_wstring(where, L"where user_id='%ls' or user_def='%ls'", quoted.c_str(), quoted.c_str())));
-    if (!table || table->row_count() < 1) return false;
-    fill_from_row(table.get(), record);
-    return true;
+    isqlite3_table* table = select_rows(
+        kx::format_wstring(where, L"where user_id='%ls' or user_def='%ls'", quoted.c_str(), quoted.c_str()));
+    if (table && table->row_count() > 0) return table;
+    if (table) table->release();
+    return nullptr;
 }
 
 bool login_info_op_impl::delete_all() {
@@ -170,8 +170,9 @@ bool login_info_op_impl::is_save_password(const wchar_t* user_id) {
 }
 
 bool login_info_op_impl::clear_save_password(const wchar_t* key) {
-    kx::iface_holder<ilogin_info> found(new login_info_impl);
-    if (!find_newest(key, found.get())) return false;
+    kx::iface_holder<isqlite3_table> table(select_by_key(key));
+    if (!table) return false;
+    kx::iface_holder<ilogin_info> found(record_from_row(table.get()));
     found->save_password = 0;
     found->auto_login = 0;
     // The found row goes, under whatever key it was saved: a row saved under an account name
@@ -203,20 +204,18 @@ bool login_info_op_impl::get_last_login_info(ilogin_info** out) {
 
 bool login_info_op_impl::get_by_user_id_user_def(const wchar_t* key, ilogin_info* record) {
     if (!record) return false;
-    // Filled through a scratch record, so a failure leaves the caller's record as it was.
-    kx::iface_holder<ilogin_info> found(new login_info_impl);
-    return find_newest(key, found.get()) && record->copy_from(found.get());
+    kx::iface_holder<isqlite3_table> table(select_by_key(key));
+    if (!table) return false;
+    fill_from_row(table.get(), record);
+    return true;
 }
 
 bool login_info_op_impl::get_by_user_id_user_def_order_last_login_time(const wchar_t* key,
                                                                        ilogin_info** out) {
     if (!out) return false;
-    auto* found = new login_info_impl;
-    if (!find_newest(key, found)) {
-        found->release();
-        return false;
-    }
-    *out = found;
+    kx::iface_holder<isqlite3_table> table(select_by_key(key));
+    if (!table) return false;
+    *out = record_from_row(table.get());
     return true;
 }
 

@@ -25,7 +25,6 @@ private:
     db_write_thread user_;
     db_ent_write_thread enterprise_;
     db_biz_write_thread business_;
-    qel::kx::imain* main_ = nullptr;
 };
 
 }  // namespace recstore

@@ -48,8 +48,9 @@ private:
     // The rows of `where` (may be empty), newest login first; null when the query failed or
     // there is no system settings database.
     isqlite3_table* select_rows(const std::wstring& where);
-    // The newest row of `key` in `record`; false for an empty key or no such row.
-    bool find_newest(const wchar_t* key, ilogin_info* record);
+    // The rows of `key`, newest first, when there is at least one; null for an empty key, no
+    // row or a failed query.
+    isqlite3_table* select_by_key(const wchar_t* key);
 };
 
 }  // namespace qel::data
