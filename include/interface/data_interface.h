@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "interface/containers.h"
 #include "interface/isqlite3_db.h"
+#include "interface/istr.h"
+#include "interface/module_ids.h"
 
 // The frame every table-operation object of the local data store shares: the base interface with
 // its page window, the default transaction slots, the scoped transaction, the row reader and the
@@ -94,6 +97,116 @@ struct thrd_data_t {
     std::wstring text;
     qel::kx::ivec_str* list = nullptr;
     int32_t flag = 0;
+};
+
+// The tables of the local data store (recstore.dll). Records cross modules by layout: callers
+// read and write their data members directly, so member order and widths are part of the
+// contract. A record's text members point at string objects the record owns; the pointers never
+// change, only the texts. Every object handed out carries one reference for the receiver.
+
+// Message sync time of one conversation (table sync_msg of the user database).
+class isync_msg_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(isync_msg_info** out) = 0;
+    // False for a null source.
+    virtual bool copy_from(isync_msg_info* source) = 0;
+
+    int32_t type = 0;
+    uint32_t session_id = 0;
+    int64_t timestamp = 0;
+};
+
+// Runs at once on the caller's thread. A stored time never moves back.
+class isync_msg_op : public irecstore_base {
+public:
+    virtual bool insert(isync_msg_info* record) = 0;
+    // True with *out null when the pair is not stored.
+    virtual bool get_by_type_session_id(int32_t type, uint32_t session_id, isync_msg_info** out) = 0;
+    // A list owning one reference per record.
+    virtual bool get_all(qel::kx::ivec_dll** out) = 0;
+    // True when a row went.
+    virtual bool delete_all() = 0;
+    virtual bool delete_by_type_session_id(int32_t type, uint32_t session_id) = 0;
+};
+
+// One entry of the recent-chat list (table recent_msg_info of the user database), identified by
+// id, msg_type and sub_type.
+class irecent_chat_info : public qel::kx::interface_base {
+public:
+    // Neither copies isNeedParse: a clone has 0, copy_from keeps the target's.
+    virtual bool clone(irecent_chat_info** out) = 0;
+    virtual bool copy_from(irecent_chat_info* source) = 0;
+
+    qel::kx::istr* id = nullptr;
+    qel::kx::istr* sender_id = nullptr;
+    qel::kx::istr* last_msg = nullptr;
+    int32_t msg_type = 0;
+    int32_t sub_type = 0;
+    int64_t time = 0;
+    int32_t is_top = 0;
+    int32_t isNeedParse = 0;
+    int32_t unreadCount = 0;
+};
+
+// The writes are queued to the user write thread: true once queued, false when the store is gone.
+class irecent_chat_op : public irecstore_base {
+public:
+    virtual bool delete_by_id_msg_type(int32_t msg_type, int32_t sub_type, const wchar_t* id) = 0;
+    virtual bool delete_all() = 0;
+    virtual bool replace(irecent_chat_info* record) = 0;
+    virtual bool update_unreadcount_by_id_msg_type(int32_t msg_type, int32_t sub_type, const wchar_t* id) = 0;
+    // Every row, newest time first; the caller releases the table.
+    virtual bool get(isqlite3_table** out) = 0;
+};
+
+// One saved login account (table login_info of the system settings). `password` holds the
+// password itself; the store keeps it protected in the table.
+class ilogin_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(ilogin_info** out) = 0;
+    virtual bool copy_from(ilogin_info* source) = 0;
+
+    qel::kx::istr* user_id = nullptr;
+    qel::kx::istr* user_def = nullptr;
+    qel::kx::istr* password = nullptr;
+    qel::kx::istr* face_image = nullptr;
+    // The callers' own mark: copied with the record, never stored.
+    bool mark = false;
+    int32_t auto_login = 0;
+    int32_t login_status = 0;
+    int32_t save_info = 0;
+    int32_t save_password = 0;
+    int32_t login_mode = 0;
+    int64_t last_login_time = 0;
+};
+
+struct qel_param_name_ilogin_info_list_t {
+    static constexpr const wchar_t* text = qel::kx::recstore_names::ilogin_info_list;
+};
+
+// Holds no references: the receiver releases every record, then the list.
+using ilogin_info_list =
+    qel::kx::istd_container<qel_param_name_ilogin_info_list_t, std::vector<ilogin_info*>, ilogin_info*>;
+
+// A key is matched against user_id and user_def. Reads run at once; writes are queued to the
+// user write thread, which runs them on the system settings.
+class ilogin_info_op : public irecstore_base {
+public:
+    virtual bool delete_all() = 0;
+    // True also when the user has no row.
+    virtual bool is_save_password(const wchar_t* user_id) = 0;
+    // Clears the remembered password and the automatic login of the newest account of `key`.
+    virtual bool clear_save_password(const wchar_t* key) = 0;
+    // Replaces the account's row (by user_id, else by user_def) with the record.
+    virtual bool save(ilogin_info* record) = 0;
+    virtual bool delete_by_user_def(const wchar_t* user_def) = 0;
+    virtual bool get_last_login_info(ilogin_info** out) = 0;
+    virtual bool get_by_user_id_user_def(const wchar_t* key, ilogin_info* record) = 0;
+    virtual bool get_by_user_id_user_def_order_last_login_time(const wchar_t* key, ilogin_info** out) = 0;
+    virtual bool update_face_image_by_user_id(const wchar_t* user_id, const wchar_t* face_image) = 0;
+    // Newest login first.
+    virtual bool get_login_infos(ilogin_info_list** out) = 0;
+    virtual bool replace_all(ilogin_info_list* records) = 0;
 };
 
 }  // namespace qel::data

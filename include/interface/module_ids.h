@@ -7,12 +7,14 @@
 namespace qel::kx::module_files {
 inline constexpr const wchar_t* log = L"log.dll";
 inline constexpr const wchar_t* data = L"data.dll";
+inline constexpr const wchar_t* recstore = L"recstore.dll";
 }  // namespace qel::kx::module_files
 
 namespace qel::kx::module_ids {
 inline constexpr const wchar_t* prefix = L"idll.";
 inline constexpr const wchar_t* log = L"idll.log.dll";
 inline constexpr const wchar_t* data = L"idll.data.dll";
+inline constexpr const wchar_t* recstore = L"idll.recstore.dll";
 inline constexpr const wchar_t* svcbridge = L"idll.svcbridge.dll";
 inline constexpr const wchar_t* statebank = L"idll.statebank.dll";
 }  // namespace qel::kx::module_ids
@@ -33,3 +35,49 @@ inline constexpr const wchar_t* ibiz_db = L"ibiz_db";
 inline constexpr const wchar_t* iui_cfg_db = L"iui_cfg_db";
 inline constexpr const wchar_t* icef_db = L"icef_db";
 }  // namespace qel::kx::interface_names
+
+// The names of the local data store's objects (recstore.dll): data-access objects, records and
+// lists, as its factory answers them and as their name() returns them.
+namespace qel::kx::recstore_names {
+inline constexpr const wchar_t* icall_record_info = L"icall_record_info";
+inline constexpr const wchar_t* icall_record_op = L"icall_record_op";
+inline constexpr const wchar_t* ui_config = L"ui_config";
+inline constexpr const wchar_t* icef_recstore = L"icef_recstore";
+inline constexpr const wchar_t* iuser_config = L"iuser_config";
+inline constexpr const wchar_t* ichat_reply_op = L"ichat_reply_op";
+inline constexpr const wchar_t* ichat_log_info = L"ichat_log_info";
+inline constexpr const wchar_t* ichat_log_op = L"ichat_log_op";
+inline constexpr const wchar_t* ichat_img_log_info = L"ichat_img_log_info";
+inline constexpr const wchar_t* ichat_img_log_op = L"ichat_img_log_op";
+inline constexpr const wchar_t* icontact_info_ex = L"icontact_info_ex";
+inline constexpr const wchar_t* icontact_op_ex = L"icontact_op_ex";
+inline constexpr const wchar_t* icontact_group_ex = L"icontact_group_ex";
+inline constexpr const wchar_t* iclan_info = L"iclan_info";
+inline constexpr const wchar_t* iclan_member = L"iclan_member";
+inline constexpr const wchar_t* iclan_op = L"iclan_op";
+inline constexpr const wchar_t* iuser_info = L"iuser_info";
+inline constexpr const wchar_t* iuser_op = L"iuser_op";
+inline constexpr const wchar_t* ilogin_info = L"ilogin_info";
+inline constexpr const wchar_t* ilogin_info_op = L"ilogin_info_op";
+inline constexpr const wchar_t* ilogin_info_list = L"ilogin_info_list";
+inline constexpr const wchar_t* irecent_chat_info = L"irecent_chat_info";
+inline constexpr const wchar_t* irecent_chat_op = L"irecent_chat_op";
+inline constexpr const wchar_t* irecv_file_info = L"irecv_file_info";
+inline constexpr const wchar_t* irecv_file_record_op = L"irecv_file_record_op";
+inline constexpr const wchar_t* iversion_mgr = L"iversion_mgr";
+inline constexpr const wchar_t* isys_msg_info = L"isys_msg_info";
+inline constexpr const wchar_t* isys_msg_op = L"isys_msg_op";
+inline constexpr const wchar_t* ienterprise_info = L"ienterprise_info";
+inline constexpr const wchar_t* ienterprise_member = L"ienterprise_member";
+inline constexpr const wchar_t* idepart_info = L"idepart_info";
+inline constexpr const wchar_t* idepart_member = L"idepart_member";
+inline constexpr const wchar_t* ienterprise_op = L"ienterprise_op";
+inline constexpr const wchar_t* iat_record_op = L"iat_record_op";
+inline constexpr const wchar_t* isync_msg_info = L"isync_msg_info";
+inline constexpr const wchar_t* isync_msg_op = L"isync_msg_op";
+inline constexpr const wchar_t* ibusi_notice_msgtype_info = L"ibusi_notice_msgtype_info";
+inline constexpr const wchar_t* ibusi_notice_info = L"ibusi_notice_info";
+inline constexpr const wchar_t* ibusi_notice_child_info = L"ibusi_notice_child_info";
+inline constexpr const wchar_t* ibusi_notice_center = L"ibusi_notice_center";
+inline constexpr const wchar_t* INoticeOp = L"INoticeOp";
+}  // namespace qel::kx::recstore_names
