@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::uint32_t kOfflineFlag = 2;
 constexpr std::uint32_t kDoNotStoreFlag = 4;
-constexpr int kDeletedSessionSyncType = 2;
 
 std::string blobText(const sqlite::SqlResult& row, int column) {
     int size = 0;
@@ -254,8 +253,8 @@ int TMessage::deleteMessageBySession(std::uint32_t sessionId, std::uint32_t sess
             return deleted;
         }
         // The emptied span counts as fetched, so the history is not asked for it again.
-        manager::syncInfoMgr.updateSyncInfo(sessionId, sessionType, 0, endTime, false,
-                                            kDeletedSessionSyncType);
+        manager::syncInfoMgr.updateSyncInfo(sessionId, static_cast<types::SessionType>(sessionType), 0,
+                                            endTime, false, manager::SyncInfoType::SyncMessage);
         return deleted;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e << " sessionId=" << sessionId << " sessionType=" << sessionType;

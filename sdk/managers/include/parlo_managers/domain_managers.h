@@ -4,24 +4,21 @@
 // like every long-lived SDK object.
 
 #include "parlo_base/stand_in_class.h"
+#include "parlo_managers/chat_message_mgr.h"
+#include "parlo_managers/session_update_mgr.h"
 #include "parlo_managers/sync_info_mgr.h"
+#include "parlo_managers/user_status_mgr.h"
 
 namespace parlo::manager {
 
 PARLO_STAND_IN_CLASS(BizMessageMgr);
-PARLO_STAND_IN_CLASS(ChatMessageMgr);
 PARLO_STAND_IN_CLASS(FriendMgr);
 PARLO_STAND_IN_CLASS(GroupMgr);
-PARLO_STAND_IN_CLASS(SessionUpdateMgr);
 PARLO_STAND_IN_CLASS(UserMgr);
-PARLO_STAND_IN_CLASS(UserStatusMgr);
 
 extern BizMessageMgr bizMessageMgr;
-extern ChatMessageMgr chatMessageMgr;
 extern FriendMgr friendMgr;
 extern GroupMgr groupMgr;
-extern SessionUpdateMgr sessionUpdateMgr;
 extern UserMgr userMgr;
-extern UserStatusMgr userStatusMgr;
 
 }  // namespace parlo::manager

@@ -7,10 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include <cstdint>
+#include <memory>
+
 #include "parlo_base/stand_in_class.h"
 
 namespace proto {
 class ExtHeader;
+class SendMsgRequest;
 }
 
 namespace parlo::manager {
@@ -24,8 +28,6 @@ extern RequestStatMgr requestStatMgr;
 namespace parlo::network {
 
 PARLO_STAND_IN_CLASS(LongConnector);
-PARLO_STAND_IN_CLASS(NetReceiver);
-
 class NetConnector {
 public:
     // One received packet, decoded, on its way to the receiver.
@@ -37,6 +39,19 @@ public:
     };
 
     virtual ~NetConnector() = default;
+};
+
+// The receiver; for now only the record of a pushed message that the message store takes.
+class NetReceiver {
+public:
+    // One pushed chat message between parsing and delivery, always held by shared pointer.
+    struct NewMessageBody {
+        std::shared_ptr<proto::SendMsgRequest> request;  // its payload is the message
+        std::uint64_t timestamp = 0;                     // the packet's extension-header time
+        bool isReceipt = false;
+    };
+
+    virtual ~NetReceiver() = default;
 };
 
 extern LongConnector longConnector;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <parlo/types/message.h>
+
+namespace parlo::manager {
+
+// The requests the managers start in the background, without a result callback: one operation
+// per request class, with that class's start arguments, giving the request id (0 when refused).
+// The engine's form starts them through the request centre (`doServiceNoCB`); a test installs
+// its own form to see which requests a manager started, and nothing runs.
+class BackgroundRequests {
+public:
+    virtual ~BackgroundRequests() = default;
+
+    // parlo::service::im::GetSyncMsgService: a conversation's messages between two times.
+    virtual std::uint32_t getSyncMsg(std::uint32_t reqid, std::uint32_t sessionId,
+                                     types::SessionType sessionType, std::uint64_t beginTime,
+                                     std::uint64_t endTime, std::uint8_t count, bool includeBegin,
+                                     bool includeEnd) = 0;
+};
+
+// The form in force: the engine's unless another was installed.
+BackgroundRequests& backgroundRequests();
+// Installs `replacement` process-wide; nullptr restores the engine's. The caller keeps it alive
+// until it is replaced.
+void setBackgroundRequests(BackgroundRequests* replacement);
+
+}  // namespace parlo::manager

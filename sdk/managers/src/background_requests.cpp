@@ -1,0 +1,36 @@
+#include "parlo_managers/background_requests.h"
+
+#include <atomic>
+
+#include "parlo_services/service_center_mgr.h"
+#include "requests/get_sync_msg_service.h"
+
+namespace parlo::manager {
+namespace {
+
+class EngineRequests final : public BackgroundRequests {
+public:
+    std::uint32_t getSyncMsg(std::uint32_t reqid, std::uint32_t sessionId, types::SessionType sessionType,
+                             std::uint64_t beginTime, std::uint64_t endTime, std::uint8_t count,
+                             bool includeBegin, bool includeEnd) override {
+        return serviceCenterMgr.doServiceNoCB<service::im::GetSyncMsgService>(
+            reqid, sessionId, sessionType, beginTime, endTime, count, includeBegin, includeEnd);
+    }
+};
+
+// Constant-initialised, so it is there before any static object of the SDK is made.
+EngineRequests engineRequests;
+std::atomic<BackgroundRequests*> installed{nullptr};
+
+}  // namespace
+
+BackgroundRequests& backgroundRequests() {
+    BackgroundRequests* replacement = installed.load(std::memory_order_acquire);
+    return replacement != nullptr ? *replacement : engineRequests;
+}
+
+void setBackgroundRequests(BackgroundRequests* replacement) {
+    installed.store(replacement, std::memory_order_release);
+}
+
+}  // namespace parlo::manager

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "parlo_managers/background_requests.h"
+
+namespace sdk_fakes {
+
+// One request a manager started: its class and its start arguments as numbers, in order.
+struct RecordedRequest {
+    std::string requestClass;
+    std::vector<std::uint64_t> arguments;
+    bool operator==(const RecordedRequest&) const = default;
+};
+
+// Installed for its lifetime in place of the engine: records every background request and runs
+// nothing; each gets a new id.
+class RecordingRequests final : public parlo::manager::BackgroundRequests {
+public:
+    RecordingRequests() { parlo::manager::setBackgroundRequests(this); }
+    ~RecordingRequests() override { parlo::manager::setBackgroundRequests(nullptr); }
+    RecordingRequests(const RecordingRequests&) = delete;
+    RecordingRequests& operator=(const RecordingRequests&) = delete;
+
+    std::uint32_t getSyncMsg(std::uint32_t reqid, std::uint32_t sessionId,
+                             parlo::types::SessionType sessionType, std::uint64_t beginTime,
+                             std::uint64_t endTime, std::uint8_t count, bool includeBegin,
+                             bool includeEnd) override {
+        return record("parlo::service::im::GetSyncMsgService",
+                      {reqid, sessionId, static_cast<std::uint64_t>(sessionType), beginTime, endTime, count,
+                       includeBegin, includeEnd});
+    }
+
+    std::vector<RecordedRequest> requests() const {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+private:
+    std::uint32_t record(std::string requestClass, std::vector<std::uint64_t> arguments) {
+        std::lock_guard lock(mutex_);
+        requests_.push_back({std::move(requestClass), std::move(arguments)});
+        return static_cast<std::uint32_t>(requests_.size());
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<RecordedRequest> requests_;
+};
+
+}  // namespace sdk_fakes
