@@ -15,8 +15,9 @@ using f_release_obj_t = void (*)(intptr_t, intptr_t);
 
 // The library's single module object: the first create makes it (count 1), later ones add a
 // reference to it. When its last reference goes the library forgets it, so a later create makes a
-// new one instead of handing out a freed object.
-template <class DllObject>
+// new one instead of handing out a freed object. `SlotLock` is a recursive lock; tests give one
+// that counts the threads it holds up.
+template <class DllObject, class SlotLock = std::recursive_mutex>
 class single_module_object {
 public:
     static idll* create() {
@@ -58,8 +59,8 @@ private:
         static DllObject* instance = nullptr;
         return instance;
     }
-    static std::recursive_mutex& mutex() {
-        static std::recursive_mutex guard;
+    static SlotLock& mutex() {
+        static SlotLock guard;
         return guard;
     }
 };

@@ -3,6 +3,7 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 #include "interface/idll.h"
@@ -28,7 +29,23 @@ public:
     static inline std::function<void()> at_zero;
 };
 
-using single = qel::kx::single_module_object<probe_object>;
+// The library's slot lock, counting the callers that found it taken and had to wait.
+class counting_slot_lock {
+public:
+    void lock() {
+        if (lock_.try_lock()) return;
+        ++held_up;
+        lock_.lock();
+    }
+    void unlock() { lock_.unlock(); }
+
+    static inline std::atomic<int> held_up{0};
+
+private:
+    std::recursive_mutex lock_;
+};
+
+using single = qel::kx::single_module_object<probe_object, counting_slot_lock>;
 
 TEST(ModuleObject, CreateNeverHandsOutTheObjectItsLastReleaseDeletes) {
     auto* first = static_cast<probe_object*>(single::create());
@@ -40,9 +57,13 @@ TEST(ModuleObject, CreateNeverHandsOutTheObjectItsLastReleaseDeletes) {
         std::packaged_task<int()> task(
             [] { return static_cast<probe_object*>(single::create())->generation; });
         created = task.get_future();
+        const int held_before = counting_slot_lock::held_up;
         creator = std::thread(std::move(task));
-        // A create that gets through now would hand out this dying object.
-        created.wait_for(std::chrono::milliseconds(100));
+        // Either the create is held up by this release, or it got through and handed out this
+        // dying object.
+        while (counting_slot_lock::held_up == held_before &&
+               created.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            std::this_thread::yield();
     };
     first->release();
     creator.join();

@@ -99,6 +99,7 @@ TEST(MessageQueue, TimeOutsWaterMarksAndClose) {
     EXPECT_EQ(queue.getq(out, 10), -1);
     EXPECT_EQ(queue.putq(2, 0), 0);
     EXPECT_EQ(queue.putq(3, 10), -1);
+    EXPECT_EQ(queue.waiting_for_room(), 0u) << "a timed-out put no longer counts as waiting";
     EXPECT_EQ(queue.getq(out, 10), 0);
     EXPECT_EQ(out, 1);
 
@@ -113,6 +114,7 @@ TEST(MessageQueue, TimeOutsWaterMarksAndClose) {
         int item = 0;
         get_result = full.getq(item, -1);
     });
+    while (full.waiting_for_room() + full.waiting_for_items() < 2) std::this_thread::yield();
     full.close();
     producer.join();
     consumer.join();

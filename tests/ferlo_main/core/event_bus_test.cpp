@@ -198,9 +198,9 @@ TEST_F(EventBus, APosterWaitsAtTheHighWaterMark) {
         }
     });
     // The event thread holds the first event; two more fill the queue, the third waits.
-    ASSERT_TRUE(uitest::pump_until([&] { return posted == 2; }));
-    uitest::pump_for(50);
+    ASSERT_TRUE(uitest::pump_until([&] { return bus_->queue().waiting_for_room() == 1; }));
     EXPECT_EQ(posted, 2);
+    EXPECT_EQ(bus_->queue().size(), 2u);
     open = true;
     poster.join();
     EXPECT_EQ(posted, 3);

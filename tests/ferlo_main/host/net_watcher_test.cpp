@@ -1,6 +1,8 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "ferlo_host/net_adapter_detect_svc.h"
@@ -17,7 +19,8 @@ struct posted {
 
 struct fake_world {
     std::optional<bool> alive = true;
-    bool bound = true;
+    std::atomic<bool> bound{true};
+    std::atomic<int> bound_checks{0};
     std::optional<int32_t> presence;
     std::mutex lock;
     std::vector<posted> posts;
@@ -29,7 +32,10 @@ struct fake_world {
             ++probes;
             return alive;
         };
-        wiring.bound = [this] { return bound; };
+        wiring.bound = [this] {
+            ++bound_checks;
+            return bound.load();
+        };
         wiring.presence = [this] { return presence; };
         wiring.interval = [interval] { return interval; };
         wiring.post = [this](bool main_center, int32_t wparam) {
@@ -71,17 +77,18 @@ TEST(NetWatcher, PollsOnlyOnceBoundAndStopsAtOnce) {
     world.bound = false;
     net_adapter_detect_svc watcher(world.hooks(std::chrono::milliseconds(5)));
     watcher.start(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    // Three rounds of the unbound wait have passed without a probe.
+    while (world.bound_checks < 3) std::this_thread::yield();
     EXPECT_EQ(world.probes.load(), 0);
     world.bound = true;
-    while (world.probes.load() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (world.probes.load() < 3) std::this_thread::yield();
     watcher.stop();
 
     // A long interval does not delay the stop.
     fake_world idle;
     net_adapter_detect_svc sleeper(idle.hooks(std::chrono::hours(1)));
     sleeper.start(1);
-    while (idle.probes.load() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (idle.probes.load() < 1) std::this_thread::yield();
     const auto before = std::chrono::steady_clock::now();
     sleeper.stop();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));

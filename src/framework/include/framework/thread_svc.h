@@ -77,7 +77,7 @@ public:
         std::unique_lock guard(lock_);
         if (!active_) return closed;
         const auto room = [this] { return !active_ || items_.size() < high_water_; };
-        if (!wait_until(guard, not_full_, room, timeout_ms)) return timed_out;
+        if (!wait_until(guard, not_full_, room, timeout_ms, waiting_for_room_)) return timed_out;
         if (!active_) return closed;
         push(std::move(item));
         return done;
@@ -96,7 +96,7 @@ public:
         std::unique_lock guard(lock_);
         if (!active_) return closed;
         const auto ready = [this] { return !active_ || items_.size() > low_water_; };
-        if (!wait_until(guard, not_empty_, ready, timeout_ms)) return timed_out;
+        if (!wait_until(guard, not_empty_, ready, timeout_ms, waiting_for_items_)) return timed_out;
         if (!active_) return closed;
         out = std::move(items_.front());
         items_.pop_front();
@@ -149,20 +149,37 @@ public:
         return items_.size();
     }
 
+    // How many putq calls are waiting for room and how many getq calls for items right now, so a
+    // test can tell that a caller is held rather than guess it from time passing.
+    std::size_t waiting_for_room() const {
+        std::lock_guard guard(lock_);
+        return waiting_for_room_;
+    }
+    std::size_t waiting_for_items() const {
+        std::lock_guard guard(lock_);
+        return waiting_for_items_;
+    }
+
 private:
     void push(Item item) {
         items_.push_back(std::move(item));
         not_empty_.notify_one();
     }
 
+    // Counts the caller in `waiters` only while it really waits (the lock is let go inside).
     template <class Pred>
     static bool wait_until(std::unique_lock<std::mutex>& guard, std::condition_variable& condition, Pred pred,
-                           int32_t timeout_ms) {
+                           int32_t timeout_ms, std::size_t& waiters) {
+        if (pred()) return true;
+        ++waiters;
+        bool ready = true;
         if (timeout_ms < 0) {
             condition.wait(guard, pred);
-            return true;
+        } else {
+            ready = condition.wait_for(guard, std::chrono::milliseconds(timeout_ms), pred);
         }
-        return condition.wait_for(guard, std::chrono::milliseconds(timeout_ms), pred);
+        --waiters;
+        return ready;
     }
 
     mutable std::mutex lock_;
@@ -171,6 +188,8 @@ private:
     std::deque<Item> items_;
     std::size_t high_water_ = INT32_MAX;
     std::size_t low_water_ = 0;
+    std::size_t waiting_for_room_ = 0;
+    std::size_t waiting_for_items_ = 0;
     bool active_ = false;
 };
 
