@@ -66,8 +66,8 @@ TEST(TaskPoolMgr, GrowsToOneHundredWorkersAndShrinksToTwo) {
     EXPECT_EQ(pool.threadCount(), 100u);
     EXPECT_EQ(started, 100);
     release.set_value();
+    // (Once released, idle workers may already be leaving: the count is checked when it settles.)
     ASSERT_TRUE(eventually([&] { return finished == 150; }));
-    EXPECT_EQ(pool.threadCount(), 100u);
 
     ASSERT_TRUE(eventually([&] { return pool.threadCount() == 2; }));
     // Several idle periods later the last two are still there.

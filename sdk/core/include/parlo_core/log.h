@@ -109,12 +109,13 @@ private:
     ::parlo::log::RecordStream((severity), (function), __LINE__)
 
 // The qualified name of the enclosing function, worked out once per call site (the text seen
-// inside this lambda is the enclosing function's followed by the lambda's).
-#define PARLO_FUNCTION_NAME()                                         \
-    ([]() -> const std::string& {                                     \
-        static const std::string parlo_function_name_ =               \
-            ::parlo::log::qualifiedFunctionName(__PRETTY_FUNCTION__); \
-        return parlo_function_name_;                                  \
+// inside this lambda is the enclosing function's followed by the lambda's). The name is never
+// destroyed: destructors of static objects log after the call site's own statics are gone.
+#define PARLO_FUNCTION_NAME()                                                           \
+    ([]() -> const std::string& {                                                       \
+        static const std::string& parlo_function_name_ =                                \
+            *new std::string(::parlo::log::qualifiedFunctionName(__PRETTY_FUNCTION__)); \
+        return parlo_function_name_;                                                    \
     }())
 
 #define PARLO_LOG(severity) PARLO_LOG_AS(severity, PARLO_FUNCTION_NAME())
