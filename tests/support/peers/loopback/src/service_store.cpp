@@ -83,6 +83,14 @@ ServiceStore::~ServiceStore() {
     sqlite3_close(db_);
 }
 
+void ServiceStore::clear() {
+    std::lock_guard lock(mutex_);
+    if (sqlite3_exec(
+            db_, "DELETE FROM records; DELETE FROM notice_settings; DELETE FROM refusals; DELETE FROM calls;",
+            nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string("store: ") + sqlite3_errmsg(db_));
+}
+
 void ServiceStore::refuse(const std::string& method, Refusal refusal) {
     std::lock_guard lock(mutex_);
     Statement(db_, "INSERT OR REPLACE INTO refusals (method, code, text) VALUES (?, ?, ?)")

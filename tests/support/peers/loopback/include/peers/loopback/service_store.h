@@ -41,6 +41,9 @@ public:
     ServiceStore(const ServiceStore&) = delete;
     ServiceStore& operator=(const ServiceStore&) = delete;
 
+    // Empties every table.
+    void clear();
+
     // Every later call of `method` is answered with `refusal` and no payload.
     void refuse(const std::string& method, Refusal refusal);
     void allow(const std::string& method);
