@@ -1,0 +1,161 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+#include "parlo/service/result/base_result.h"
+#include "parlo_core/log.h"
+#include "parlo_core/utils.h"
+#include "parlo_services/base_service_thrift_ex.h"
+#include "parlo_services/handler_mgr.h"
+
+namespace parlo::service {
+
+// Whether doService writes an argument's value to its log line. Secrets (passwords, codes,
+// tokens) and the values a method's description keeps out are `unlogged`.
+enum class Logged { yes, no };
+inline constexpr Logged unlogged = Logged::no;
+
+// One argument of a method: the pargs member that points at it on the wire, the name it is
+// logged under, and the type doService takes it as (`Param`) when that differs from the wire
+// type (an SDK enumeration in place of the schema's).
+template <class Pargs, class Field, class Param>
+struct Argument {
+    using pargs_type = Pargs;
+    using field_type = Field;
+    using param_type = Param;
+
+    const Field* Pargs::*member;
+    const char* name;
+    Logged logged = Logged::yes;
+};
+
+template <class Param = void, class Pargs, class Field>
+constexpr auto argument(const Field* Pargs::*member, const char* name, Logged logged = Logged::yes) {
+    using P = std::conditional_t<std::is_void_v<Param>, Field, Param>;
+    return Argument<Pargs, Field, P>{member, name, logged};
+}
+
+// The types a row names: the generated pargs and presult structs, the reply struct and the
+// result record.
+template <class ArgsT, class PresultT, class ReplyT, class RecordT>
+struct MethodTypes {
+    using Args = ArgsT;
+    using Presult = PresultT;
+    using Reply = ReplyT;
+    using Record = RecordT;
+};
+
+namespace detail {
+
+// The value as a log line shows it: numbers as numbers (also 8-bit ones), enumerations by number.
+template <class T>
+decltype(auto) loggable(const T& value) {
+    if constexpr (std::is_enum_v<T>)
+        return +static_cast<std::underlying_type_t<T>>(value);
+    else if constexpr (std::is_integral_v<T>)
+        return +value;
+    else {
+        static_assert(std::is_same_v<T, std::string>, "an argument of this type has no log form yet");
+        return value;
+    }
+}
+
+template <class Arguments>
+struct FieldsOf;
+template <class... A>
+struct FieldsOf<std::tuple<A...>> {
+    using type = std::tuple<typename A::field_type...>;
+};
+
+}  // namespace detail
+
+// The common shape of a request class calling one RPC method, over a row that describes the
+// method:
+//   service, method         the multiplexed service name and the method name;
+//   Args, Presult, Reply    the generated pargs and presult structs and the reply struct;
+//   Record                  the result record handed to the callback;
+//   arguments               a tuple of `argument(...)`, in the method's field order;
+//   fill(record, reply)     (optional) the payload conversion, run whatever the code.
+// Each request is a class of its own deriving from this (de-duplication keys on the class), and
+// its log lines carry that class's full name.
+template <class Row>
+class ServiceRequest
+    : public BaseServiceThriftEx<typename Row::Args, typename Row::Presult, typename Row::Reply> {
+    using Base = BaseServiceThriftEx<typename Row::Args, typename Row::Presult, typename Row::Reply>;
+    using Arguments = std::remove_cvref_t<decltype(Row::arguments)>;
+    using Fields = typename detail::FieldsOf<Arguments>::type;
+    static constexpr std::size_t arity = std::tuple_size_v<Arguments>;
+
+public:
+    ServiceRequest() : Base(Row::service, Row::method) {}
+
+    // Stores the arguments, logs them and queues the call; the request's id.
+    template <class... Params>
+    requires(sizeof...(Params) == arity) std::uint32_t doService(const Params&... params) {
+        store(std::index_sequence_for<Params...>{}, params...);
+        logArguments(std::make_index_sequence<arity>{});
+        return this->beginService(true);
+    }
+
+    // The pargs point at the stored fields; nothing is copied again.
+    void onServiceThread() override {
+        typename Row::Args args;
+        bind(args, std::make_index_sequence<arity>{});
+        this->writeArgs(args);
+    }
+
+    void onCompleted(typename Row::Reply& completed) override {
+        PARLO_LOG_AS(log::info, functionName("onCompleted"))
+            << " reqid=" << this->getReqid() << ", code=" << completed.resultcode
+            << ", message=" << completed.resultmsg;
+        auto record = std::make_shared<typename Row::Record>();
+        record->resultcode = completed.resultcode;
+        record->resultmsg = common::Utils::toUnicode(completed.resultmsg);
+        if constexpr (requires { Row::fill(*record, completed); }) Row::fill(*record, completed);
+        manager::handlerMgr.callback(this->getReqid(), std::move(record));
+    }
+
+private:
+    // "<the request class's full name>::<member>".
+    std::string functionName(const char* member) const {
+        return common::Utils::demangle(typeid(*this).name()) + "::" + member;
+    }
+
+    template <std::size_t... I, class... Params>
+    void store(std::index_sequence<I...>, const Params&... params) {
+        ((std::get<I>(fields_) = static_cast<std::tuple_element_t<I, Fields>>(
+              static_cast<typename std::tuple_element_t<I, Arguments>::param_type>(params))),
+         ...);
+    }
+
+    // " reqid=<id>," then " <name>=<value>," for each logged argument.
+    template <std::size_t... I>
+    void logArguments(std::index_sequence<I...>) const {
+        std::ostringstream line;
+        line << " reqid=" << this->getReqid() << ",";
+        (
+            [&] {
+                const auto& described = std::get<I>(Row::arguments);
+                if (described.logged == Logged::yes)
+                    line << " " << described.name << "=" << detail::loggable(std::get<I>(fields_)) << ",";
+            }(),
+            ...);
+        PARLO_LOG_AS(log::info, functionName("doService")) << line.str();
+    }
+
+    template <std::size_t... I>
+    void bind(typename Row::Args& args, std::index_sequence<I...>) {
+        ((args.*(std::get<I>(Row::arguments).member) = &std::get<I>(fields_)), ...);
+    }
+
+    Fields fields_;
+};
+
+}  // namespace parlo::service

@@ -1,0 +1,184 @@
+#include "clients_test_support.h"
+
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+#include "null_handlers.h"
+#include "parlo/sdk.h"
+#include "parlo_base/account_mgr.h"
+#include "parlo_base/config_mgr.h"
+#include "parlo_managers/sync_version_mgr.h"
+#include "parlo_services/engine_timings.h"
+#include "parlo_services/handler_mgr.h"
+
+namespace clients_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t userId = 5151;
+const std::string token = "clients-token-of-account-5151";
+const std::string privateKey = "key-of-5151-abcdefghij";
+
+struct Peer {
+    std::shared_ptr<loopback::AccountBook> accounts = std::make_shared<loopback::AccountBook>();
+    std::shared_ptr<loopback::ServiceStore> store = std::make_shared<loopback::ServiceStore>();
+    loopback::RpcService service{accounts};
+
+    Peer() {
+        accounts->add({userId, token, privateKey});
+        loopback::install_notice_services(service, store);
+        if (!service.start()) ADD_FAILURE() << service.last_error();
+        SDKSettings settings;
+        settings.server_host = L"127.0.0.1";
+        settings.server_port = service.port();
+        settings.sid = L"sid";
+        settings.user_data_path = (std::filesystem::temp_directory_path() / "sdk_clients_test").wstring();
+        if (!parlo::manager::configMgr.init(settings)) ADD_FAILURE() << "settings refused";
+        parlo::manager::setEngineTimings({.rpcSocketTimeout = 5s});
+    }
+};
+
+Peer& peer() {
+    static Peer instance;
+    return instance;
+}
+
+}  // namespace
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+parlo::service::ResultCallback Deliveries::callback() {
+    return [this](std::uint32_t reqid, std::shared_ptr<parlo::service::result::BaseResult> result) {
+        std::lock_guard lock(mutex_);
+        deliveries_.push_back({reqid, std::move(result), static_cast<long>(gettid())});
+        changed_.notify_all();
+    };
+}
+
+std::vector<Deliveries::Delivery> Deliveries::list() const {
+    std::lock_guard lock(mutex_);
+    return deliveries_;
+}
+
+bool Deliveries::waitFor(std::size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return deliveries_.size() >= count; });
+}
+
+loopback::RpcService& ClientsTest::service() {
+    return peer().service;
+}
+
+loopback::ServiceStore& ClientsTest::store() {
+    return *peer().store;
+}
+
+void ClientsTest::SetUp() {
+    service().set_fault(loopback::RpcFault::none());
+    service().set_reply_delay(0ms);
+    parlo::manager::handlerMgr.setHandler(std::make_shared<sdk_fakes::NullNotifyHandler>(),
+                                          std::make_shared<sdk_fakes::NullUserSyncHandler>(), nullptr,
+                                          nullptr, nullptr);
+    parlo::manager::accountMgr.setToken(token);
+    parlo::manager::accountMgr.setPrivateKey(privateKey);
+    parlo::manager::accountMgr.setAuthenticated(true);
+    parlo::manager::syncVersionMgr.setAllModuleSyncStatus(2);
+    store().clear();
+}
+
+void ClientsTest::TearDown() {
+    service().set_fault(loopback::RpcFault::none());
+    service().set_reply_delay(0ms);
+    signOut();
+}
+
+void ClientsTest::signOut() {
+    parlo::manager::accountMgr.setAuthenticated(false);
+}
+
+std::vector<parlo::log::Record> ClientsTest::linesWith(const std::string& text,
+                                                       const std::string& function) const {
+    std::vector<parlo::log::Record> found;
+    for (const auto& record : capture.records())
+        if (record.message.find(text) != std::string::npos &&
+            (function.empty() || record.function == function))
+            found.push_back(record);
+    return found;
+}
+
+loopback::notification_rpc::BizGroup bizGroup(int n) {
+    loopback::notification_rpc::BizGroup group;
+    group.groupName = "group " + std::to_string(n);
+    group.groupCode = "G" + std::to_string(n);
+    group.groupType = static_cast<std::int16_t>(n);
+    group.groupImgUrl = "https://img.example/g" + std::to_string(n);
+    group.titleShowFortmat = 2;
+    group.maxShowSize = 9;
+    group.version = static_cast<std::int16_t>(n + 1);
+    group.__set_remark("remark " + std::to_string(n));
+    group.id = 100 + n;
+    group.roleType = 1;
+    return group;
+}
+
+loopback::notification_rpc::BizType bizType(int n, const std::string& groupCode) {
+    loopback::notification_rpc::BizType type;
+    type.bizGroupCode = groupCode;
+    type.typeName = "type " + std::to_string(n);
+    type.typeCode = "T" + std::to_string(n);
+    type.aggregateFlag = 1;
+    type.aggregateNum = 3;
+    type.pcRemindType = 2;
+    type.mobileRemindType = 1;
+    type.pcContentShowFormat = 4;
+    type.titleShowFortmat = 5;
+    type.maxShowSize = 6;
+    type.typeImgUrl = "https://img.example/t" + std::to_string(n);
+    type.__set_prefixUrl("https://prefix.example/");
+    type.expiredDays = 30;
+    type.version = static_cast<std::int16_t>(n);
+    type.id = 200 + n;
+    type.roleType = 2;
+    return type;
+}
+
+loopback::notification_rpc::BizTemplate bizTemplate(int n, const std::string& typeCode) {
+    loopback::notification_rpc::BizTemplate made;
+    made.bizTypeCode = typeCode;
+    made.templateName = "template " + std::to_string(n);
+    made.templateCode = "B" + std::to_string(n);
+    made.organizationRelation = 1;
+    made.multiLimit = 4;
+    made.feedbackFlag = 1;
+    made.reminder = ::pro::ferlo::cross::shared::service::Reminder::REMINDER_YES;
+    made.count = 7;
+    made.__set_pointUrl("https://point.example/" + std::to_string(n));
+    made.contentLengthLimit = 500;
+    made.version = static_cast<std::int16_t>(n);
+    return made;
+}
+
+loopback::notification_rpc::EventTemplate eventTemplate(int n, const std::string& typeCode) {
+    loopback::notification_rpc::EventTemplate made;
+    made.bizTypeCode = typeCode;
+    made.eventName = "event " + std::to_string(n);
+    made.eventCode = "E" + std::to_string(n);
+    made.__set_contentFormat("{name} joined");
+    made.actionType = 3;
+    made.reminder = ::pro::ferlo::cross::shared::service::Reminder::REMINDER_YES;
+    made.count = 2;
+    made.feedbackFlag = 1;
+    made.version = static_cast<std::int16_t>(n);
+    return made;
+}
+
+}  // namespace clients_test

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "parlo/service/result/base_result.h"
+#include "parlo_core/log_capture.h"
+#include "parlo_services/result_callback.h"
+#include "peers/loopback/notification_service.h"
+#include "peers/loopback/rpc_service.h"
+
+namespace clients_test {
+
+// True as soon as `condition` holds; false when it still fails after `limit`.
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// What the callbacks of a test received, in the order they ran, with the thread (gettid) each
+// ran on.
+class Deliveries {
+public:
+    struct Delivery {
+        std::uint32_t reqid = 0;
+        std::shared_ptr<parlo::service::result::BaseResult> result;
+        long thread = 0;
+    };
+
+    parlo::service::ResultCallback callback();
+    std::vector<Delivery> list() const;
+    bool waitFor(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    // The only delivery's record as `Record`; fails the test when there is not exactly one.
+    template <class Record>
+    std::shared_ptr<Record> only() const {
+        const auto delivered = list();
+        EXPECT_EQ(delivered.size(), 1u);
+        return delivered.empty() ? nullptr : std::static_pointer_cast<Record>(delivered.front().result);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<Delivery> deliveries_;
+};
+
+// One loopback service per process (the SDK takes its settings once), with its store; the
+// test's account is signed in, every module synchronised, the store empty.
+class ClientsTest : public ::testing::Test {
+protected:
+    static loopback::RpcService& service();
+    static loopback::ServiceStore& store();
+
+    void SetUp() override;
+    void TearDown() override;
+
+    static void signOut();
+    // Lines of the capture that hold `text`, under function `function` (any when empty).
+    std::vector<parlo::log::Record> linesWith(const std::string& text,
+                                              const std::string& function = {}) const;
+
+    Deliveries deliveries;
+    parlo::log::CapturingAppender capture;
+};
+
+// Definitions with every field set, told apart by `n`.
+loopback::notification_rpc::BizGroup bizGroup(int n);
+loopback::notification_rpc::BizType bizType(int n, const std::string& groupCode);
+loopback::notification_rpc::BizTemplate bizTemplate(int n, const std::string& typeCode);
+loopback::notification_rpc::EventTemplate eventTemplate(int n, const std::string& typeCode);
+
+}  // namespace clients_test

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <rpc/compact_protocol.h>
+#include <string>
+#include <string_view>
+#include <thrift/transport/TBufferTransports.h>
+#include <vector>
+
+struct sqlite3;
+
+// What the loopback's RPC services answer from: an SQLite database of its own (in memory) that
+// tests fill. Definitions are kept as the services' own structs, compact-encoded, under a kind,
+// a key and a parent key, in the order they were added; beside them the tables that change
+// (notice settings), the methods the test wants refused, and every call with its arguments.
+namespace loopback {
+
+struct Refusal {
+    std::int32_t code = 0;
+    std::string text;
+};
+
+struct StoredCall {
+    std::string method;
+    std::string arguments;  // "name=value" pairs joined by ","; empty for none
+};
+
+struct NoticeSetting {
+    std::int32_t group_number = 0;
+    std::int16_t action_type = 0;
+    std::int16_t notify_state = 0;
+};
+
+class ServiceStore {
+public:
+    ServiceStore();
+    ~ServiceStore();
+    ServiceStore(const ServiceStore&) = delete;
+    ServiceStore& operator=(const ServiceStore&) = delete;
+
+    // Empties every table.
+    void clear();
+
+    // Every later call of `method` is answered with `refusal` and no payload.
+    void refuse(const std::string& method, Refusal refusal);
+    void allow(const std::string& method);
+    std::optional<Refusal> refusal(const std::string& method) const;
+
+    void record_call(const std::string& method, const std::string& arguments);
+    std::vector<StoredCall> calls() const;
+    std::vector<StoredCall> calls_of(const std::string& method) const;
+
+    // A struct under `kind`, found later by `key` or listed under `parent`.
+    template <class Struct>
+    void put(std::string_view kind, const std::string& key, const std::string& parent, const Struct& value) {
+        auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
+        value.write(parlo::rpc::compact_protocol(buffer).get());
+        put_bytes(kind, key, parent, buffer->getBufferAsString());
+    }
+    // The first struct of `kind` stored under `key`.
+    template <class Struct>
+    std::optional<Struct> find(std::string_view kind, const std::string& key) const {
+        const auto bytes = find_bytes(kind, key);
+        if (!bytes) return std::nullopt;
+        return decoded<Struct>(*bytes);
+    }
+    // Every struct of `kind` (under `parent` when given), in the order they were added.
+    template <class Struct>
+    std::vector<Struct> list(std::string_view kind, const std::optional<std::string>& parent = {}) const {
+        std::vector<Struct> values;
+        for (const auto& bytes : list_bytes(kind, parent)) values.push_back(decoded<Struct>(bytes));
+        return values;
+    }
+
+    // The notice settings a read of group `owner` answers with; entries may name other groups.
+    void add_notice_setting(std::int32_t owner, const NoticeSetting& setting);
+    std::vector<NoticeSetting> notice_settings(std::int32_t owner) const;
+    // Sets the group's own row of `action_type` to `state`, adding it when missing.
+    void set_notice_state(std::int32_t group_number, std::int16_t action_type, std::int32_t state);
+
+private:
+    template <class Struct>
+    static Struct decoded(const std::string& bytes) {
+        Struct value;
+        value.read(parlo::rpc::packet_reader(bytes).get());
+        return value;
+    }
+
+    void put_bytes(std::string_view kind, const std::string& key, const std::string& parent,
+                   const std::string& bytes);
+    std::optional<std::string> find_bytes(std::string_view kind, const std::string& key) const;
+    std::vector<std::string> list_bytes(std::string_view kind,
+                                        const std::optional<std::string>& parent) const;
+
+    mutable std::mutex mutex_;  // one connection, used by every connection thread of the service
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace loopback

@@ -1,0 +1,218 @@
+#include "peers/loopback/service_store.h"
+
+#include <sqlite3.h>
+#include <stdexcept>
+#include <utility>
+
+namespace loopback {
+namespace {
+
+constexpr const char* schema = R"sql(
+CREATE TABLE records (seq INTEGER PRIMARY KEY, kind TEXT NOT NULL, key TEXT NOT NULL,
+                      parent TEXT NOT NULL, body BLOB NOT NULL);
+CREATE TABLE notice_settings (seq INTEGER PRIMARY KEY, owner INTEGER NOT NULL,
+                              group_number INTEGER NOT NULL, action_type INTEGER NOT NULL,
+                              notify_state INTEGER NOT NULL);
+CREATE TABLE refusals (method TEXT PRIMARY KEY, code INTEGER NOT NULL, text TEXT NOT NULL);
+CREATE TABLE calls (seq INTEGER PRIMARY KEY, method TEXT NOT NULL, arguments TEXT NOT NULL);
+)sql";
+
+// One prepared statement, bound by position (from 1) and finalised when it goes.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) fail();
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, std::string_view text) {
+        if (sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT) != SQLITE_OK)
+            fail();
+        return *this;
+    }
+    Statement& bind(int index, std::int64_t number) {
+        if (sqlite3_bind_int64(statement_, index, number) != SQLITE_OK) fail();
+        return *this;
+    }
+    Statement& bind_blob(int index, const std::string& bytes) {
+        if (sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()),
+                              SQLITE_TRANSIENT) != SQLITE_OK)
+            fail();
+        return *this;
+    }
+    // True while a row is there.
+    bool step() {
+        const int status = sqlite3_step(statement_);
+        if (status == SQLITE_ROW) return true;
+        if (status != SQLITE_DONE) fail();
+        return false;
+    }
+    std::int64_t number(int column) const { return sqlite3_column_int64(statement_, column); }
+    std::string text(int column) const {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+        return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                    : std::string();
+    }
+
+private:
+    [[noreturn]] void fail() const { throw std::runtime_error(std::string("store: ") + sqlite3_errmsg(db_)); }
+
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+}  // namespace
+
+ServiceStore::ServiceStore() {
+    if (sqlite3_open(":memory:", &db_) != SQLITE_OK) {
+        const std::string error = sqlite3_errmsg(db_);
+        sqlite3_close(db_);
+        throw std::runtime_error("store: " + error);
+    }
+    if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string error = sqlite3_errmsg(db_);
+        sqlite3_close(db_);
+        throw std::runtime_error("store: " + error);
+    }
+}
+
+ServiceStore::~ServiceStore() {
+    sqlite3_close(db_);
+}
+
+void ServiceStore::clear() {
+    std::lock_guard lock(mutex_);
+    if (sqlite3_exec(
+            db_, "DELETE FROM records; DELETE FROM notice_settings; DELETE FROM refusals; DELETE FROM calls;",
+            nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string("store: ") + sqlite3_errmsg(db_));
+}
+
+void ServiceStore::refuse(const std::string& method, Refusal refusal) {
+    std::lock_guard lock(mutex_);
+    Statement(db_, "INSERT OR REPLACE INTO refusals (method, code, text) VALUES (?, ?, ?)")
+        .bind(1, method)
+        .bind(2, std::int64_t{refusal.code})
+        .bind(3, refusal.text)
+        .step();
+}
+
+void ServiceStore::allow(const std::string& method) {
+    std::lock_guard lock(mutex_);
+    Statement(db_, "DELETE FROM refusals WHERE method = ?").bind(1, method).step();
+}
+
+std::optional<Refusal> ServiceStore::refusal(const std::string& method) const {
+    std::lock_guard lock(mutex_);
+    Statement query(db_, "SELECT code, text FROM refusals WHERE method = ?");
+    query.bind(1, method);
+    if (!query.step()) return std::nullopt;
+    return Refusal{static_cast<std::int32_t>(query.number(0)), query.text(1)};
+}
+
+void ServiceStore::record_call(const std::string& method, const std::string& arguments) {
+    std::lock_guard lock(mutex_);
+    Statement(db_, "INSERT INTO calls (method, arguments) VALUES (?, ?)")
+        .bind(1, method)
+        .bind(2, arguments)
+        .step();
+}
+
+std::vector<StoredCall> ServiceStore::calls() const {
+    std::lock_guard lock(mutex_);
+    Statement query(db_, "SELECT method, arguments FROM calls ORDER BY seq");
+    std::vector<StoredCall> found;
+    while (query.step()) found.push_back({query.text(0), query.text(1)});
+    return found;
+}
+
+std::vector<StoredCall> ServiceStore::calls_of(const std::string& method) const {
+    std::lock_guard lock(mutex_);
+    Statement query(db_, "SELECT method, arguments FROM calls WHERE method = ? ORDER BY seq");
+    query.bind(1, method);
+    std::vector<StoredCall> found;
+    while (query.step()) found.push_back({query.text(0), query.text(1)});
+    return found;
+}
+
+void ServiceStore::put_bytes(std::string_view kind, const std::string& key, const std::string& parent,
+                             const std::string& bytes) {
+    std::lock_guard lock(mutex_);
+    Statement(db_, "INSERT INTO records (kind, key, parent, body) VALUES (?, ?, ?, ?)")
+        .bind(1, kind)
+        .bind(2, key)
+        .bind(3, parent)
+        .bind_blob(4, bytes)
+        .step();
+}
+
+std::optional<std::string> ServiceStore::find_bytes(std::string_view kind, const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    Statement query(db_, "SELECT body FROM records WHERE kind = ? AND key = ? ORDER BY seq LIMIT 1");
+    query.bind(1, kind).bind(2, key);
+    if (!query.step()) return std::nullopt;
+    return query.text(0);
+}
+
+std::vector<std::string> ServiceStore::list_bytes(std::string_view kind,
+                                                  const std::optional<std::string>& parent) const {
+    std::lock_guard lock(mutex_);
+    Statement query(db_, parent ? "SELECT body FROM records WHERE kind = ? AND parent = ? ORDER BY seq"
+                                : "SELECT body FROM records WHERE kind = ? ORDER BY seq");
+    query.bind(1, kind);
+    if (parent) query.bind(2, *parent);
+    std::vector<std::string> found;
+    while (query.step()) found.push_back(query.text(0));
+    return found;
+}
+
+void ServiceStore::add_notice_setting(std::int32_t owner, const NoticeSetting& setting) {
+    std::lock_guard lock(mutex_);
+    Statement(
+        db_,
+        "INSERT INTO notice_settings (owner, group_number, action_type, notify_state) VALUES (?, ?, ?, ?)")
+        .bind(1, std::int64_t{owner})
+        .bind(2, std::int64_t{setting.group_number})
+        .bind(3, std::int64_t{setting.action_type})
+        .bind(4, std::int64_t{setting.notify_state})
+        .step();
+}
+
+std::vector<NoticeSetting> ServiceStore::notice_settings(std::int32_t owner) const {
+    std::lock_guard lock(mutex_);
+    Statement query(
+        db_,
+        "SELECT group_number, action_type, notify_state FROM notice_settings WHERE owner = ? ORDER BY seq");
+    query.bind(1, std::int64_t{owner});
+    std::vector<NoticeSetting> found;
+    while (query.step())
+        found.push_back({static_cast<std::int32_t>(query.number(0)),
+                         static_cast<std::int16_t>(query.number(1)),
+                         static_cast<std::int16_t>(query.number(2))});
+    return found;
+}
+
+void ServiceStore::set_notice_state(std::int32_t group_number, std::int16_t action_type, std::int32_t state) {
+    std::lock_guard lock(mutex_);
+    Statement update(db_,
+                     "UPDATE notice_settings SET notify_state = ? WHERE owner = ? AND group_number = ? AND "
+                     "action_type = ?");
+    update.bind(1, std::int64_t{state})
+        .bind(2, std::int64_t{group_number})
+        .bind(3, std::int64_t{group_number});
+    update.bind(4, std::int64_t{action_type}).step();
+    if (sqlite3_changes(db_) > 0) return;
+    Statement(
+        db_,
+        "INSERT INTO notice_settings (owner, group_number, action_type, notify_state) VALUES (?, ?, ?, ?)")
+        .bind(1, std::int64_t{group_number})
+        .bind(2, std::int64_t{group_number})
+        .bind(3, std::int64_t{action_type})
+        .bind(4, std::int64_t{state})
+        .step();
+}
+
+}  // namespace loopback
