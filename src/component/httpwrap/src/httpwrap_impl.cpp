@@ -19,6 +19,10 @@ size_t read_nothing(char*, size_t, size_t, void*) {
     return 0;
 }
 
+size_t discard_answer(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
+
 size_t write_to_stream(char* bytes, size_t size, size_t count, void* stream) {
     if (!stream) return 0;
     return std::fwrite(bytes, size, count, static_cast<FILE*>(stream));
@@ -192,8 +196,19 @@ bool httpwrap_impl::set_opt() {
 
 bool httpwrap_impl::set_mode_options() {
     switch (mode_) {
-        case mode_post:
-            return curl_easy_setopt(handle_, CURLOPT_POST, 1L) == CURLE_OK;
+        case mode_post: {
+            // Without a body libcurl would read one from standard input; without a write function
+            // it would print the answer to standard output.
+            bool applied = curl_easy_setopt(handle_, CURLOPT_POST, 1L) == CURLE_OK;
+            if (applied && !(post_data_ && post_size_ > 0)) {
+                applied = curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE, 0L) == CURLE_OK &&
+                          curl_easy_setopt(handle_, CURLOPT_POSTFIELDS, "") == CURLE_OK;
+            }
+            return applied &&
+                   curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION,
+                                    write_function_ ? write_function_ : discard_answer) == CURLE_OK &&
+                   curl_easy_setopt(handle_, CURLOPT_WRITEDATA, write_data_) == CURLE_OK;
+        }
         case mode_download: {
             void* sink = write_data_ ? write_data_ : file_;
             if (!sink) sink = file_ = open_path("wb");
