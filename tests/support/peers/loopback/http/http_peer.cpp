@@ -130,7 +130,14 @@ uint16_t http_peer::start(uint16_t port) {
     if (port_ == 0) return 0;
     listener_ = std::thread([this] { server_->http.listen_after_bind(); });
     // A stop before the listener runs would be missed and leave it listening for ever.
-    while (!server_->http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_->http.is_running() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!server_->http.is_running()) {
+        stop();
+        port_ = 0;
+    }
     return port_;
 }
 
