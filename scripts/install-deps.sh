@@ -11,6 +11,7 @@ packages=(
   libcurl4-openssl-dev libmstch-dev qt6-base-dev libgl-dev fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlcipher sqlite3 unicode-data xvfb
+  libcpp-httplib-dev nginx openssl
 )
 
 missing=()
@@ -30,3 +31,14 @@ if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
 echo "install-deps: installing ${missing[*]}"
 "${sudo_cmd[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# nginx is a test peer that the tests start on free ports with their own configuration; the
+# system service the package sets up stays off.
+if [[ " ${missing[*]} " == *" nginx "* ]]; then
+  if [[ -d /run/systemd/system ]]; then
+    "${sudo_cmd[@]}" systemctl disable --now nginx.service || true
+  elif command -v service >/dev/null; then
+    "${sudo_cmd[@]}" service nginx stop || true
+    "${sudo_cmd[@]}" update-rc.d nginx disable || true
+  fi
+fi

@@ -7,6 +7,7 @@
 namespace qel::kx::module_files {
 inline constexpr const wchar_t* log = L"log.dll";
 inline constexpr const wchar_t* data = L"data.dll";
+inline constexpr const wchar_t* httpwrap = L"httpwrap.dll";
 inline constexpr const wchar_t* recstore = L"recstore.dll";
 }  // namespace qel::kx::module_files
 
@@ -14,6 +15,7 @@ namespace qel::kx::module_ids {
 inline constexpr const wchar_t* prefix = L"idll.";
 inline constexpr const wchar_t* log = L"idll.log.dll";
 inline constexpr const wchar_t* data = L"idll.data.dll";
+inline constexpr const wchar_t* httpwrap = L"idll.httpwrap.dll";
 inline constexpr const wchar_t* recstore = L"idll.recstore.dll";
 inline constexpr const wchar_t* svcbridge = L"idll.svcbridge.dll";
 inline constexpr const wchar_t* statebank = L"idll.statebank.dll";
@@ -27,6 +29,9 @@ inline constexpr const wchar_t* ipemo_op = L"ipemo_op";
 inline constexpr const wchar_t* IImAuth = L"IImAuth";
 // The module object itself, as every module answers it.
 inline constexpr const wchar_t* idll = L"idll";
+// The HTTP component's two interfaces.
+inline constexpr const wchar_t* http_client_interface = L"http_client_interface";
+inline constexpr const wchar_t* ihttpwrap = L"ihttpwrap";
 // The data component's six database handles.
 inline constexpr const wchar_t* isqlite3_db = L"isqlite3_db";
 inline constexpr const wchar_t* isys_cfg = L"isys_cfg";

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <signal.h>
 #include <string>
@@ -13,6 +14,7 @@
 #include <winport/service_keys.h>
 
 #include "peers/loopback/accounts.h"
+#include "peers/loopback/http_peer.h"
 #include "peers/loopback/lc_service.h"
 #include "peers/loopback/rpc_service.h"
 
@@ -21,12 +23,13 @@ namespace {
 struct Options {
     std::uint16_t lc_port = 0;
     std::uint16_t rpc_port = 0;
+    std::optional<std::uint16_t> http_port;
     std::string accounts_file;
     std::string keys_file;
 };
 
 constexpr const char* kUsage =
-    "usage: loopback-service [--lc-port N] [--rpc-port N] [--accounts FILE] [--keys FILE]\n";
+    "usage: loopback-service [--lc-port N] [--rpc-port N] [--http-port N] [--accounts FILE] [--keys FILE]\n";
 
 std::string normalised_path(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -47,6 +50,10 @@ bool parse_options(int argc, char** argv, Options& options) {
             if (!parse_port(value, options.lc_port)) return false;
         } else if (flag == "--rpc-port") {
             if (!parse_port(value, options.rpc_port)) return false;
+        } else if (flag == "--http-port") {
+            std::uint16_t port = 0;
+            if (!parse_port(value, port)) return false;
+            options.http_port = port;
         } else if (flag == "--accounts") {
             options.accounts_file = normalised_path(std::string(value));
         } else if (flag == "--keys") {
@@ -113,12 +120,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "loopback-service: %s\n", rpc.last_error().c_str());
         return 1;
     }
-    std::printf("lc-port %u\nrpc-port %u\nready\n", static_cast<unsigned>(long_connection.port()),
+    peers::loopback::http_peer http;
+    if (options.http_port && http.start(*options.http_port) == 0) {
+        std::fprintf(stderr, "loopback-service: the HTTP side cannot listen\n");
+        return 1;
+    }
+    std::printf("lc-port %u\nrpc-port %u\n", static_cast<unsigned>(long_connection.port()),
                 static_cast<unsigned>(rpc.port()));
+    if (options.http_port) std::printf("http-port %u\n", static_cast<unsigned>(http.port()));
+    std::printf("ready\n");
     std::fflush(stdout);
 
     int signal_number = 0;
     sigwait(&stop_signals, &signal_number);
+    http.stop();
     rpc.stop();
     long_connection.stop();
     std::fprintf(stderr, "loopback-service: stopped\n");

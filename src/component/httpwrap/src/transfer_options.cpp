@@ -1,0 +1,43 @@
+#include "transfer_options.h"
+
+namespace qel::curl {
+namespace {
+
+constexpr long max_redirects = 30;
+
+int on_progress(void* data, curl_off_t download_total, curl_off_t download_now, curl_off_t upload_total,
+                curl_off_t upload_now) {
+    auto* chain = static_cast<progress_chain*>(data);
+    if (chain->stop.load()) return 1;
+    if (!chain->caller || !chain->caller_data) return 0;
+    return chain->caller(chain->caller_data, static_cast<double>(download_total),
+                         static_cast<double>(download_now), static_cast<double>(upload_total),
+                         static_cast<double>(upload_now));
+}
+
+}  // namespace
+
+bool apply_common_options(CURL* handle, const transfer_settings& settings) {
+    bool applied = curl_easy_setopt(handle, CURLOPT_VERBOSE, settings.verbose ? 1L : 0L) == CURLE_OK &&
+                   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+                   curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1) == CURLE_OK &&
+                   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+                   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+                   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+                   curl_easy_setopt(handle, CURLOPT_MAXREDIRS, max_redirects) == CURLE_OK &&
+                   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, settings.connect_timeout) == CURLE_OK &&
+                   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+                   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+    if (applied && !settings.ca_bundle.empty()) {
+        applied = curl_easy_setopt(handle, CURLOPT_CAINFO, settings.ca_bundle.c_str()) == CURLE_OK;
+    }
+    return applied;
+}
+
+bool progress_chain::install(CURL* handle) {
+    return curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress) == CURLE_OK &&
+           curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this) == CURLE_OK &&
+           curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+}
+
+}  // namespace qel::curl

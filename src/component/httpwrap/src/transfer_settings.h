@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace qel::kx {
+class imain;
+}
+
+namespace qel::curl {
+
+// The component's [http] settings, read once when the host registers it.
+struct transfer_settings {
+    std::string ca_bundle;  // empty: libcurl's default store
+    bool verbose = false;   // libcurl's trace prints URLs with queries and cookies
+    long connect_timeout = 10;
+};
+
+transfer_settings read_transfer_settings(qel::kx::imain* main);
+
+// What every transfer made from now on uses; published whole, so a transfer never sees half.
+void publish_transfer_settings(const transfer_settings& settings);
+transfer_settings current_transfer_settings();
+
+}  // namespace qel::curl

@@ -1,0 +1,200 @@
+// The form-style client against the loopback service's HTTP side.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+#include "httpwrap_test_support.h"
+#include "peers/loopback/http_peer.h"
+
+namespace {
+
+using namespace httpwrap_test;
+using peers::loopback::scripted_answer;
+namespace fs = std::filesystem;
+
+constexpr auto wait_limit = std::chrono::seconds(10);
+
+class HttpClient : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(peer_.start(), 0);
+        scripted_answer ok;
+        ok.body = "answer";
+        peer_.script("/r", ok);
+    }
+
+    std::wstring url(const std::string& path) { return wide(peer_.url(path)); }
+
+    static void add_form(qel::curl::http_client_impl& client) {
+        client.add_param_int(L"b", 1);
+        client.add_param(L"a", L"2");
+        client.add_param(L"Z", L"3");
+        client.add_param(L"e", L"");
+    }
+
+    peers::loopback::http_peer peer_;
+};
+
+TEST_F(HttpClient, FormParametersGoInKeyOrderInTheBodyOrTheQuery) {
+    auto client = new_client();
+    client->add_cookie(L"m", L"n");
+    client->add_cookie(L"k", L"v");
+    add_form(*client);
+    std::string body;
+    EXPECT_EQ(client->post_text(url("/r").c_str(), body), 0);
+    EXPECT_EQ(body, "answer");
+
+    const std::string query = "Z=3&a=2&b=1&e=";
+    const struct {
+        std::string url;
+        std::string target;
+    } gets[] = {{" " + peer_.url("/r") + " ", "/r?" + query},
+                {peer_.url("/r?x=1"), "/r?x=1?" + query},
+                {peer_.url("/r?"), "/r?" + query}};
+    size_t sent = 1;
+    for (const auto& get : gets) {
+        add_form(*client);
+        EXPECT_EQ(client->get_text(wide(get.url).c_str(), body), 0) << get.url;
+        // A refused request line is recorded only after its answer went out.
+        EXPECT_TRUE(peer_.wait_for_requests(++sent, wait_limit));
+    }
+    EXPECT_EQ(client->get_text(url("/r").c_str(), body), 0);
+
+    const auto requests = peer_.requests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, query);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(requests[i + 1].method, "GET");
+        EXPECT_EQ(requests[i + 1].target, gets[i].target);
+    }
+    EXPECT_EQ(requests[4].target, "/r");
+    // The peer's parser refuses the target with two "?" before reading its headers.
+    for (size_t i : {0, 1, 3, 4}) {
+        const auto& request = requests[i];
+        EXPECT_EQ(request.header("User-Agent"),
+                  "Mozilla/5.0 (Windows NT 10.0; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                  "Chrome/48.0.2564.116 Safari/537.36");
+        EXPECT_EQ(request.header("Connection"), "Keep-Alive");
+        EXPECT_EQ(request.header("Cache-Control"), "no-cache");
+        EXPECT_EQ(request.header("Cookie"), "k=v; m=n");
+    }
+}
+
+TEST_F(HttpClient, ParametersAndCookiesKeepTheirRules) {
+    auto client = new_client();
+    client->add_param(L"", L"x");
+    client->add_param(nullptr, L"x");
+    client->add_param(L"n", nullptr);
+    client->add_param(L"a", L"1");
+    client->add_param(L"a", L"2");
+    client->add_param_double(L"d", 0.1);
+    // A line break in a cookie would start a header line of the caller's choosing.
+    client->add_cookie(L"bad\r\nX-Injected", L"1");
+    client->add_cookie(L"k", L"v\nX-Injected: 1");
+    client->add_cookie(L"k", L"v\r");
+    std::string body;
+    EXPECT_EQ(client->post_text(url("/r").c_str(), body), 0);
+    const auto requests = peer_.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].body, "a=2&d=0.1");
+    EXPECT_EQ(requests[0].header("Cookie"), "");
+    EXPECT_EQ(requests[0].header("X-Injected"), "");
+}
+
+TEST_F(HttpClient, RedirectsStayOnHttpAndStopAfterThirty) {
+    auto client = new_client();
+    peer_.redirect("/to-file", "file:///etc/passwd");
+    peer_.redirect("/loop", "/loop");
+    peer_.redirect("/hop", "/r");
+    std::string body;
+    EXPECT_EQ(client->get_text(url("/hop").c_str(), body), 0);
+    EXPECT_EQ(body, "answer");
+    EXPECT_EQ(client->get_text(url("/to-file").c_str(), body), CURLE_UNSUPPORTED_PROTOCOL);
+    EXPECT_EQ(client->get_text(url("/loop").c_str(), body), CURLE_TOO_MANY_REDIRECTS);
+    size_t loops = 0;
+    for (const auto& request : peer_.requests()) loops += request.target == "/loop";
+    EXPECT_EQ(loops, 31u);
+    EXPECT_EQ(client->get_text(L"ftp://127.0.0.1/x", body), CURLE_UNSUPPORTED_PROTOCOL);
+}
+
+TEST_F(HttpClient, PauseFromAnotherThreadEndsAHeldDownload) {
+    scripted_answer held;
+    held.body = "first bytes";
+    held.held = true;
+    peer_.script("/held", held);
+    const fs::path file = fs::temp_directory_path() / ("httpwrap_held_" + std::to_string(getpid()));
+    auto client = new_client();
+    EXPECT_FALSE(client->pause());
+
+    std::atomic<int> code{-1};
+    std::thread download([&] {
+        code = client->download_file(url("/held").c_str(), file.wstring().c_str(), nullptr, nullptr);
+    });
+    ASSERT_TRUE(peer_.wait_for_requests(1, wait_limit));
+    EXPECT_TRUE(client->pause());
+    download.join();
+    EXPECT_EQ(code, CURLE_ABORTED_BY_CALLBACK);
+    EXPECT_FALSE(client->pause());
+    fs::remove(file);
+}
+
+TEST_F(HttpClient, FailuresAreLoggedWithoutQueries) {
+    captured_log log;
+    auto client = new_client();
+    std::string body;
+    client->add_param(L"password", L"secret");
+    EXPECT_EQ(client->get_text(url("/missing").c_str(), body), 0);
+    EXPECT_EQ(body, "not scripted");
+    EXPECT_EQ(client->get_text(url("/missing?token=secret").c_str(), body), 0);
+    EXPECT_EQ(
+        client->download_file(url("/r?token=secret").c_str(), L"/nonexistent-folder/file", nullptr, nullptr),
+        CURLE_FAILED_INIT);
+
+    const std::wstring line =
+        L"http_client_impl::send_request failed, url=" + url("/missing") + L",path=,code=0, httpRetCode=404";
+    EXPECT_EQ(log->count(line), 2) << log->lines().size();
+    EXPECT_EQ(log->count(L"http_client_impl::send_request open file failed, url=" + url("/r") +
+                         L", path=/nonexistent-folder/file"),
+              1);
+    EXPECT_EQ(log->count(L"secret"), 0);
+    EXPECT_EQ(log->count(L"?"), 0);
+}
+
+// libcurl's trace goes to standard error; it is read back from a file put in its place.
+std::string trace_of_request(peers::loopback::http_peer& peer, const qel::curl::transfer_settings& settings) {
+    scoped_settings scoped(settings);
+    const fs::path file = fs::temp_directory_path() / ("httpwrap_trace_" + std::to_string(getpid()));
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int trace = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(trace, 2);
+    auto client = new_client();
+    client->add_cookie(L"session", L"value");
+    std::string body;
+    client->get_text(wide(peer.url("/r?token=1")).c_str(), body);
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(trace);
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    fs::remove(file);
+    return text.str();
+}
+
+TEST_F(HttpClient, TheTraceIsOffUnlessSet) {
+    EXPECT_EQ(trace_of_request(peer_, {}).find("Cookie"), std::string::npos);
+    qel::curl::transfer_settings verbose;
+    verbose.verbose = true;
+    EXPECT_NE(trace_of_request(peer_, verbose).find("Cookie: session=value"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+namespace peers {
+
+// One nginx of its own, started by the constructor and stopped by the destructor. It serves:
+// - /files/NAME: the files put with put_file (any other name: nginx's 404 page);
+// - /slow/NAME: the same files at 64 KiB per second (limit_rate);
+// - /redirect/NAME: a 302 to /files/NAME.
+// Plain HTTP on http_port(), TLS on https_port() with a certificate for IP 127.0.0.1 signed by a
+// test CA made for this run (ca_file()). The system's nginx service is not involved.
+class nginx_peer {
+public:
+    nginx_peer();
+    ~nginx_peer();
+    nginx_peer(const nginx_peer&) = delete;
+    nginx_peer& operator=(const nginx_peer&) = delete;
+
+    // False when nginx or the certificates could not be made; the reason is in error().
+    bool running() const { return pid_ > 0; }
+    const std::string& error() const { return error_; }
+
+    uint16_t http_port() const { return http_port_; }
+    uint16_t https_port() const { return https_port_; }
+    std::string http_url(const std::string& path) const;
+    std::string https_url(const std::string& path) const;
+    std::string ca_file() const { return folder_ + "/ca.pem"; }
+    // A folder of the run that tests may write into; removed with the peer.
+    std::string scratch_folder() const { return folder_ + "/scratch"; }
+
+    // Writes `bytes` as the served file `name`.
+    bool put_file(const std::string& name, const std::string& bytes) const;
+
+private:
+    bool make_certificates();
+    bool write_configuration() const;
+    bool start_nginx();
+    void stop_nginx();
+
+    std::string folder_;
+    std::string error_;
+    uint16_t http_port_ = 0;
+    uint16_t https_port_ = 0;
+    pid_t pid_ = -1;
+};
+
+}  // namespace peers
