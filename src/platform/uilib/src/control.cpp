@@ -172,8 +172,13 @@ CControlUI* CControlUI::FindControl(LPCTSTR name) {
     return m_sName == name ? this : nullptr;
 }
 
-CControlUI* CControlUI::FindControlAt(POINT pt) {
-    return IsVisible() && m_bMouseEnabled && detail::contains(m_rcItem, pt) ? this : nullptr;
+CControlUI* CControlUI::FindControlAt(POINT pt, UINT flags) {
+    if (((flags & UIFIND_VISIBLE) && !IsVisible()) || ((flags & UIFIND_ENABLED) && !IsEnabled()) ||
+        ((flags & UIFIND_MOUSEENABLED) && !m_bMouseEnabled) ||
+        ((flags & UIFIND_HITTEST) && !detail::contains(m_rcItem, pt))) {
+        return nullptr;
+    }
+    return this;
 }
 
 void CControlUI::Event(TEventUI& event) {

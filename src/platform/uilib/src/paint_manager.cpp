@@ -123,9 +123,9 @@ CControlUI* CPaintManagerUI::FindControl(LPCTSTR name) const {
     return impl_->root && name ? impl_->root->FindControl(name) : nullptr;
 }
 
-CControlUI* CPaintManagerUI::FindControl(POINT pt) {
+CControlUI* CPaintManagerUI::FindControl(POINT pt, UINT flags) {
     UpdateLayout();
-    return impl_->root ? impl_->root->FindControlAt(pt) : nullptr;
+    return impl_->root ? impl_->root->FindControlAt(pt, flags) : nullptr;
 }
 
 SIZE CPaintManagerUI::GetClientSize() const {
@@ -429,7 +429,7 @@ void CPaintManagerUI::OnMouse(int type, POINT pt, UINT keyState, WPARAM wParam) 
     UpdateLayout();
     impl_->last_mouse = pt;
     impl_->key_state = keyState;
-    CControlUI* hit = impl_->root ? impl_->root->FindControlAt(pt) : nullptr;
+    CControlUI* hit = impl_->root ? impl_->root->FindControlAt(pt, UIFIND_MOUSE) : nullptr;
     switch (type) {
         case UIEVENT_MOUSEMOVE:
             if (hit != impl_->hover && !impl_->captured) {
@@ -451,7 +451,7 @@ void CPaintManagerUI::OnMouse(int type, POINT pt, UINT keyState, WPARAM wParam) 
         case UIEVENT_RBUTTONDOWN:
             SetFocus(hit && hit->CanFocus() ? hit : nullptr);
             // The focus notifications may have removed the control.
-            hit = impl_->root ? impl_->root->FindControlAt(pt) : nullptr;
+            hit = impl_->root ? impl_->root->FindControlAt(pt, UIFIND_MOUSE) : nullptr;
             if (hit) {
                 if (type != UIEVENT_RBUTTONDOWN) {
                     impl_->pressed = hit;

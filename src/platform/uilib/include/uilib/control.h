@@ -15,6 +15,20 @@ namespace UiLib {
 
 class CPaintManagerUI;
 
+// Flags of a search by point (CControlUI::FindControlAt, CPaintManagerUI::FindControl): which
+// controls it may return. A container applies them to its children too.
+enum : UINT {
+    UIFIND_ALL = 0x00,
+    UIFIND_VISIBLE = 0x01,    // hidden controls, and everything inside them, are skipped
+    UIFIND_ENABLED = 0x02,    // disabled controls, and everything inside them, are skipped
+    UIFIND_HITTEST = 0x04,    // only where the point lies inside the control, within its parent's clip
+    UIFIND_TOP_FIRST = 0x10,  // later siblings (painted on top) first; else in document order
+    UIFIND_MOUSEENABLED =
+        0x20,  // mouse="false" controls let the point through; mousechild="false" hides children
+};
+// What the mouse hits: the deepest visible, mouse-enabled control under the point, topmost first.
+inline constexpr UINT UIFIND_MOUSE = UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_MOUSEENABLED | UIFIND_TOP_FIRST;
+
 // Delegates called with a pointer to the event (TEventUI* for CControlUI::OnEvent). A delegate
 // returning false stops the event: later delegates and the control's own DoEvent do not see it.
 class UILIB_API CEventSource {
@@ -112,9 +126,10 @@ public:
     virtual bool GetCaretRect(RECT& rc);
     virtual void SetCompositionText(LPCTSTR text);
 
-    // Name look-up and hit-testing over the subtree (invisible controls are not hit).
+    // Name look-up over the subtree, and the deepest control of the subtree that passes the
+    // UIFIND_ flags for the point (without UIFIND_HITTEST the point does not matter).
     virtual CControlUI* FindControl(LPCTSTR name);
-    virtual CControlUI* FindControlAt(POINT pt);
+    virtual CControlUI* FindControlAt(POINT pt, UINT flags);
 
     // The one entry for events: the OnEvent delegates first, then DoEvent unless one said false.
     void Event(TEventUI& event);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "uilib/control.h"
 #include "uilib/dui_string.h"
 #include "uilib/export.h"
 #include "uilib/notify.h"
@@ -11,8 +12,6 @@
 class QPainter;
 
 namespace UiLib {
-
-class CControlUI;
 
 struct TFontInfo {
     CDuiString sFontName;  // empty: the system's default family
@@ -55,7 +54,8 @@ public:
     bool AttachDialog(CControlUI* root);
     CControlUI* GetRoot() const;
     CControlUI* FindControl(LPCTSTR name) const;
-    CControlUI* FindControl(POINT pt);
+    // The control at a client point passing the UIFIND_ flags (the default: what the mouse hits).
+    CControlUI* FindControl(POINT pt, UINT flags = UIFIND_MOUSE);
 
     SIZE GetClientSize() const;
     SIZE GetInitSize() const;
