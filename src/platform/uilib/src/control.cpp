@@ -25,12 +25,22 @@ CControlUI::CControlUI() = default;
 
 CControlUI::~CControlUI() {
     if (m_pManager) {
+        m_pManager->KillTimer(this);
         m_pManager->ReapObjects(this);
     }
 }
 
 LPCTSTR CControlUI::GetClass() const {
     return L"ControlUI";
+}
+
+CDuiString CControlUI::GetVirtualWnd() const {
+    for (const CControlUI* c = this; c; c = c->m_pParent) {
+        if (!c->m_sVirtualWnd.IsEmpty()) {
+            return c->m_sVirtualWnd;
+        }
+    }
+    return CDuiString();
 }
 
 void CControlUI::SetText(LPCTSTR text) {
@@ -188,7 +198,11 @@ void CControlUI::Event(TEventUI& event) {
 }
 
 void CControlUI::DoEvent(TEventUI& event) {
-    if (event.Type == UIEVENT_SETFOCUS || event.Type == UIEVENT_KILLFOCUS) {
+    if (event.Type == UIEVENT_TIMER) {
+        if (m_pManager) {
+            m_pManager->SendNotify(this, L"timer", event.wParam, event.lParam);
+        }
+    } else if (event.Type == UIEVENT_SETFOCUS || event.Type == UIEVENT_KILLFOCUS) {
         Invalidate();
     } else if (event.Type == UIEVENT_SCROLLWHEEL && m_pParent) {
         // A control that does not scroll hands the wheel to its container.

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "log_line.h"
+#include "timer_scale.h"
 #include "ui_thread.h"
 #include "uilib/dispatcher.h"
 #include "window_access.h"
@@ -49,7 +50,8 @@ struct CWindowWnd::Impl {
         if (!widget) {
             return false;
         }
-        if (elapse > detail::kLongestWaitMs) {
+        const std::optional<int> period = detail::scaled_period(elapse);
+        if (!period) {
             detail::log_line(L"SetTimer refused: a period of " + std::to_wstring(elapse) +
                              L" ms is beyond the longest wait");
             return false;
@@ -60,7 +62,7 @@ struct CWindowWnd::Impl {
             QObject::connect(timer, &QTimer::timeout, widget,
                              [hwnd = hwnd, id] { WindowAccess::deliver(hwnd, WM_TIMER, id, 0); });
         }
-        timer->start(static_cast<int>(elapse));
+        timer->start(*period);
         return true;
     }
 
@@ -253,6 +255,10 @@ bool WindowAccess::kill_timer(CWindowWnd& window, UINT_PTR id) {
     return window.impl_->kill_timer(id);
 }
 
+bool WindowAccess::has_timer(const CWindowWnd& window, UINT_PTR id) {
+    return window.impl_->timers.count(id) > 0;
+}
+
 void WindowAccess::destroy_all() {
     std::vector<HWND> handles = detail::windows_of_class(L"");
     for (auto it = handles.rbegin(); it != handles.rend(); ++it) {
@@ -297,6 +303,15 @@ bool KillTimer(HWND hWnd, UINT_PTR id) {
         }
     });
     return done;
+}
+
+bool FireTimer(HWND hWnd, UINT_PTR id) {
+    CWindowWnd* window = detail::on_ui_thread() ? detail::find_window(hWnd) : nullptr;
+    if (!window || !WindowAccess::has_timer(*window, id)) {
+        return false;
+    }
+    WindowAccess::deliver(hWnd, WM_TIMER, id, 0);
+    return true;
 }
 
 HWND FindWindow(LPCTSTR className, LPCTSTR title) {

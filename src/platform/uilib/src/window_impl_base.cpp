@@ -10,11 +10,12 @@ WindowImplBase::WindowImplBase() = default;
 
 WindowImplBase::~WindowImplBase() = default;
 
-void WindowImplBase::Notify(TNotifyUI& msg) {
-    if (msg.sType == L"click") {
-        OnClick(msg);
-    }
+const CNotifyPump::MessageMap* WindowImplBase::GetMessageMap() const {
+    static const MessageMap map{nullptr, {On(L"click", nullptr, &WindowImplBase::OnClick)}};
+    return &map;
 }
+
+void WindowImplBase::Notify(TNotifyUI&) {}
 
 void WindowImplBase::OnClick(TNotifyUI&) {}
 

@@ -70,6 +70,22 @@ void type_text(UiLib::CWindowWnd& window, const std::wstring& text) {
     }
 }
 
+TimerScale::TimerScale(double factor) : previous_(UiLib::GetTimerScale()) {
+    UiLib::SetTimerScale(factor);
+}
+
+TimerScale::~TimerScale() {
+    UiLib::SetTimerScale(previous_);
+}
+
+bool fire_timer(UiLib::CWindowWnd& window, UiLib::UINT_PTR id) {
+    return UiLib::FireTimer(window.GetHWND(), id);
+}
+
+bool fire_timer(UiLib::CControlUI& control, UiLib::UINT id) {
+    return control.GetManager() && control.GetManager()->FireTimer(&control, id);
+}
+
 QImage grab(UiLib::CWindowWnd& window) {
     QWidget* widget = window.GetWidget();
     return widget ? widget->grab().toImage() : QImage();

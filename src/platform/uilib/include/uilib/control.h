@@ -57,6 +57,9 @@ public:
     void SetName(LPCTSTR name) { m_sName = name; }
     virtual CDuiString GetText() const { return m_sText; }
     virtual void SetText(LPCTSTR text);
+    // The virtual window (page) the control belongs to: its own, else its parent's.
+    void SetVirtualWnd(LPCTSTR name) { m_sVirtualWnd = name ? name : L""; }
+    CDuiString GetVirtualWnd() const;
     UINT_PTR GetTag() const { return m_tag; }
     void SetTag(UINT_PTR tag) { m_tag = tag; }
 
@@ -170,6 +173,7 @@ protected:
     std::shared_ptr<void> m_life = std::make_shared<char>(0);
     CDuiString m_sName;
     CDuiString m_sText;
+    CDuiString m_sVirtualWnd;
     UINT_PTR m_tag = 0;
     RECT m_rcItem;
     SIZE m_cxyFixed;

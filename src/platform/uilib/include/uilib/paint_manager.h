@@ -102,6 +102,19 @@ public:
     const std::vector<CControlUI*>* GetOptionGroup(LPCTSTR group) const;
     void RemoveOptionGroup(LPCTSTR group, CControlUI* control);
 
+    // Control timers: UIEVENT_TIMER (wParam = the id) to `control` every `elapseMs` (under the
+    // timer scale) until killed or the control is deleted; a control's default handling turns it
+    // into the "timer" notification. Setting a running id restarts it; a period above INT_MAX ms
+    // is refused. A timer may kill itself (or others) inside its tick.
+    bool SetTimer(CControlUI* control, UINT timerId, UINT elapseMs);
+    bool KillTimer(CControlUI* control, UINT timerId);
+    void KillTimer(CControlUI* control);
+    void RemoveAllTimers();
+    // Runs one tick of the control's running timer now (false when there is none).
+    bool FireTimer(CControlUI* control, UINT timerId);
+    // An id no other caller of this function gets, for timers that must not meet fixed ids.
+    static UINT GetNewUniqueTimerId();
+
     // Forgets a control that leaves the tree (hover, press, focus).
     void ReapObjects(CControlUI* control);
 

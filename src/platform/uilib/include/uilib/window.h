@@ -76,6 +76,14 @@ UILIB_API bool IsWindow(HWND hWnd);
 // refused (false).
 UILIB_API bool SetTimer(HWND hWnd, UINT_PTR id, UINT elapseMs);
 UILIB_API bool KillTimer(HWND hWnd, UINT_PTR id);
+// Runs one tick of the window's running timer `id` now (false when there is none); UI thread.
+UILIB_API bool FireTimer(HWND hWnd, UINT_PTR id);
+
+// Every window and control timer set afterwards runs with its period times `factor` (at least
+// 1 ms), so tests run timers of seconds in milliseconds; 1 is real time. A factor that is not
+// positive is refused.
+UILIB_API bool SetTimerScale(double factor);
+UILIB_API double GetTimerScale();
 
 // Live windows by class name (and title, when given), oldest first.
 UILIB_API HWND FindWindow(LPCTSTR className, LPCTSTR title = nullptr);
