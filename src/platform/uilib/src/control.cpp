@@ -329,19 +329,7 @@ void CControlUI::PaintBorder(QPainter& painter) {
 }
 
 bool CControlUI::DrawImage(QPainter& painter, const CDuiString& image) {
-    detail::ImageDesc desc = detail::parse_image(image);
-    QImage picture = detail::load_image(desc.file);
-    if (picture.isNull()) {
-        return false;
-    }
-    QRect target = detail::to_qrect(m_rcItem);
-    if (desc.has_dest) {
-        target = detail::to_qrect(RECT{m_rcItem.left + desc.dest.left, m_rcItem.top + desc.dest.top,
-                                       m_rcItem.left + desc.dest.right, m_rcItem.top + desc.dest.bottom});
-    }
-    QRect source = desc.has_source ? detail::to_qrect(desc.source) : picture.rect();
-    painter.drawImage(target, picture, source);
-    return true;
+    return detail::draw_image(painter, m_rcItem, detail::parse_image(image.GetData()));
 }
 
 }  // namespace UiLib

@@ -164,8 +164,9 @@ protected:
     // Between the control's own content and its border (containers paint their children here).
     virtual void PaintChildren(QPainter& painter, const RECT& rcPaint);
     virtual void PaintBorder(QPainter& painter);
-    // Draws an image description ("file.png" or "file='f' dest='l,t,r,b' source='l,t,r,b'") into
-    // this control's rectangle; false when the image cannot be had.
+    // Draws an image description (a file name, or key='value' pairs: file/res, dest, source,
+    // corner, mask, zoomalg, gray, fade; see docs/uilib.md) into this control's rectangle; false
+    // when the image cannot be had.
     bool DrawImage(QPainter& painter, const CDuiString& image);
 
     CPaintManagerUI* m_pManager = nullptr;

@@ -21,6 +21,13 @@ struct TFontInfo {
     bool bItalic = false;
 };
 
+// What the image cache knows of an image.
+struct TImageInfo {
+    int nX = 0;  // width and height in pixels
+    int nY = 0;
+    bool bAlphaChannel = false;
+};
+
 // Two roles: the process's UI set-up (static part), and per window the owner of its control
 // tree, its fonts, focus, hover and notifiers.
 class UILIB_API CPaintManagerUI {
@@ -43,6 +50,12 @@ public:
     static CDuiString GetResourceDll();
     // Full path of an existing resource file (a relative name may use '\\'); empty when none.
     static CDuiString FindResourceFile(LPCTSTR name);
+    // The process's image cache (names are looked up like skins). AddImage reads the image now
+    // (again when its file changed since) and reports its size; false when it cannot be read,
+    // and then nothing is cached. Painting goes through the same cache.
+    static bool AddImage(LPCTSTR name, TImageInfo* info = nullptr);
+    static bool RemoveImage(LPCTSTR name);
+    static void RemoveAllImages();
     // Runs the UI loop until PostQuitMessage; returns its exit code.
     static int MessageLoop();
     // Destroys the remaining windows, drops queued work and releases the application object.
