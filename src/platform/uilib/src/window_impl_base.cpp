@@ -93,4 +93,13 @@ LRESULT WindowImplBase::OnDestroy(UINT, WPARAM, LPARAM, bool& bHandled) {
     return 0;
 }
 
+LRESULT PopupWindowBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    // Esc, and the windowing system's close on a click outside the popup, end it as cancelled.
+    if ((uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) ||
+        (uMsg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)) {
+        return SendMessage(WM_CLOSE, IDCANCEL);
+    }
+    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+}
+
 }  // namespace UiLib

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QWidget>
+#include <QWindow>
 
 namespace uitest {
 
@@ -45,6 +46,21 @@ bool click_at(UiLib::CWindowWnd& window, UiLib::POINT pt) {
     mouse_at(window, QEvent::MouseMove, pt);
     mouse_at(window, QEvent::MouseButtonPress, pt);
     mouse_at(window, QEvent::MouseButtonRelease, pt);
+    return true;
+}
+
+bool system_click_at(UiLib::CWindowWnd& window, UiLib::POINT pt) {
+    QWidget* widget = window.GetWidget();
+    QWindow* native = widget ? widget->windowHandle() : nullptr;
+    if (!native) {
+        return false;
+    }
+    const QPointF at(pt.x, pt.y);
+    const QPointF global = widget->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(native, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(native, &release);
     return true;
 }
 

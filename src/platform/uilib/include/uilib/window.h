@@ -48,8 +48,12 @@ public:
 
     // Window behind a handle, while it lives (UI thread).
     static CWindowWnd* FromHandle(HWND hWnd);
+    // The owner given to Create (null when none or it was not a live window).
+    HWND GetOwner() const;
 
 protected:
+    // A popup window (menus, drop-downs) closes when the user clicks outside it.
+    virtual bool IsPopup() const { return false; }
     // The default: WM_SYSCOMMAND SC_CLOSE sends WM_CLOSE; WM_CLOSE destroys the window with its
     // wParam as close code; everything else returns 0.
     virtual LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);

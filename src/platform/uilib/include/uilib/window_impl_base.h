@@ -46,3 +46,17 @@ protected:
 };
 
 }  // namespace UiLib
+
+namespace UiLib {
+
+// The base of menus and drop-downs: a skinned window that shows as a popup of its owner and
+// closes (IDCANCEL) on a click outside it or on Esc. Create it with its owner and a position.
+class UILIB_API PopupWindowBase : public WindowImplBase {
+public:
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    bool IsPopup() const override { return true; }
+};
+
+}  // namespace UiLib

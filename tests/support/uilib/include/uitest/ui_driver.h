@@ -18,6 +18,9 @@ void pump_for(int ms);
 void mouse_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt);
 // A left click (move, press, release) at a client point of the window.
 bool click_at(UiLib::CWindowWnd& window, UiLib::POINT pt);
+// A left press and release at a client point delivered to the native window, as the windowing
+// system delivers them: an open popup sees the press and closes when it lies outside it.
+bool system_click_at(UiLib::CWindowWnd& window, UiLib::POINT pt);
 // A left click at the centre of the named control; false when there is none.
 bool click(UiLib::CWindowWnd& window, UiLib::CPaintManagerUI& manager, const wchar_t* name);
 // Key presses carrying `text`; '\r' is Enter and '\b' Backspace.
