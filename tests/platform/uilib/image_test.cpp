@@ -181,3 +181,24 @@ TEST_F(ImageTest, AFacePaintedBeforeItsFileExistsShowsOnceWrittenAndRewritten) {
     EXPECT_FALSE(CPaintManagerUI::RemoveImage(L"face.png"));
     EXPECT_FALSE(CPaintManagerUI::AddImage(L"absent.png"));
 }
+
+TEST_F(ImageTest, TheCacheKeepsTheMostRecentlyUsedImagesWithinItsBound) {
+    ImageFolder folder;
+    QImage dot(1, 1, QImage::Format_ARGB32);
+    dot.fill(kRed);
+    const int count = 257;  // one more than the cache keeps
+    for (int i = 0; i < count; ++i) {
+        folder.save(dot, ("dot" + std::to_string(i) + ".png").c_str());
+    }
+    auto name = [](int i) { return L"dot" + std::to_wstring(i) + L".png"; };
+    CPaintManagerUI::RemoveAllImages();
+    for (int i = 0; i < count - 1; ++i) {
+        ASSERT_TRUE(CPaintManagerUI::AddImage(name(i).c_str()));
+    }
+    ASSERT_TRUE(CPaintManagerUI::AddImage(name(0).c_str())) << "used again: now the most recent";
+    ASSERT_TRUE(CPaintManagerUI::AddImage(name(count - 1).c_str()));
+    EXPECT_FALSE(CPaintManagerUI::RemoveImage(name(1).c_str())) << "the least recently used went";
+    EXPECT_TRUE(CPaintManagerUI::RemoveImage(name(0).c_str()));
+    EXPECT_TRUE(CPaintManagerUI::RemoveImage(name(count - 1).c_str()));
+    CPaintManagerUI::RemoveAllImages();
+}
