@@ -1,11 +1,14 @@
+#include <cstdio>
 #include <gtest/gtest.h>
 
+#include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/ferlo_main.h"
 #include "ferlo_host/main_object.h"
 #include "install_tree.h"
 #include "uilib/language.h"
 #include "uilib/log.h"
+#include "uilib/paint_manager.h"
 
 using namespace ferlo;
 
@@ -195,4 +198,33 @@ TEST(Loader, PayloadPostedBeforeTheBusStartsIsFreedBeforeItsModuleIsUnloaded) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A plug-in opens a window of its own; the host's shutdown must destroy it while the plug-in's
+// library is loaded (its destruction runs the plug-in's code). The child reports the record on
+// its error output, since the record file of its own install tree goes with it.
+TEST(Loader, PluginWindowsAreDestroyedBeforeTheirModulesUnload) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    install_tree tree;
+    tree.add_standard_modules();
+    tree.add_module("window_plugin", "window_plugin.dll");
+    tree.write_modules_xml({"bin/test_component.dll"}, {"bin/window_plugin.dll"});
+    EXPECT_EXIT(
+        {
+            UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
+            dll_manager::create_instance(tree.program_folder())->load_log_module();
+            init_components();
+            auto* window = new dlg_ferlo_main;
+            const bool opened = window->Create(nullptr, L"main", 0, 0) != nullptr;
+            unload_modules();
+            for (const std::string& line : tree.record_starting("window_plugin.dll")) {
+                std::fprintf(stderr, "%s\n", line.c_str());
+            }
+            std::exit(opened ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "window_plugin.dll window opened\n"
+        "window_plugin.dll window destroyed while loaded\n"
+        "window_plugin.dll unregist\n"
+        "window_plugin.dll destroyed");
 }

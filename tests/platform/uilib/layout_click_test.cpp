@@ -280,11 +280,12 @@ TEST_F(ClickTest, AScrolledContainerMovesItsContentWithTheWheel) {
     QCoreApplication::sendEvent(window.GetWidget(), &wheel);
     window.GetPaintManager().UpdateLayout();
     EXPECT_EQ(list->GetScrollPos().cy, 20);
-    EXPECT_EQ(window.find<CControlUI>(L"a")->GetPos(), (RECT{0, -20, 200, 30}));
+    // The drawn bar takes its strip from the content.
+    EXPECT_EQ(window.find<CControlUI>(L"a")->GetPos(), (RECT{0, -20, 190, 30}));
 
     list->EndDown();
     window.GetPaintManager().UpdateLayout();
-    EXPECT_EQ(window.find<CControlUI>(L"c")->GetPos(), (RECT{0, 50, 200, 100}));
+    EXPECT_EQ(window.find<CControlUI>(L"c")->GetPos(), (RECT{0, 50, 190, 100}));
     uitest::click_at(window, POINT{100, 75});
     EXPECT_EQ(window.count(L"click", L"c"), 1);
 }

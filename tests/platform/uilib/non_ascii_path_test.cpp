@@ -21,18 +21,6 @@ private:
     QTemporaryDir base_;
 };
 
-// Restores the resource folder a test changed.
-class ResourcePathScope {
-public:
-    explicit ResourcePathScope(const std::wstring& path) : saved_(CPaintManagerUI::GetResourcePath()) {
-        CPaintManagerUI::SetResourcePath(path.c_str());
-    }
-    ~ResourcePathScope() { CPaintManagerUI::SetResourcePath(saved_); }
-
-private:
-    CDuiString saved_;
-};
-
 }  // namespace
 
 using NonAsciiPathTest = UiTest;

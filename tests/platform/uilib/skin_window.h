@@ -69,6 +69,18 @@ private:
     std::wstring skin_;
 };
 
+// Restores the resource folder a test changed.
+class ResourcePathScope {
+public:
+    explicit ResourcePathScope(const std::wstring& path) : saved_(UiLib::CPaintManagerUI::GetResourcePath()) {
+        UiLib::CPaintManagerUI::SetResourcePath(path.c_str());
+    }
+    ~ResourcePathScope() { UiLib::CPaintManagerUI::SetResourcePath(saved_); }
+
+private:
+    UiLib::CDuiString saved_;
+};
+
 // Every toolkit test runs with the test's main thread as UI thread.
 class UiTest : public ::testing::Test {
 protected:

@@ -22,18 +22,6 @@ void read_ints(LPCTSTR value, int* out, int count) {
     }
 }
 
-// The value of key='...' inside an image description; empty when absent.
-std::wstring quoted_value(const std::wstring& text, const std::wstring& key, bool* found) {
-    size_t pos = text.find(key + L"='");
-    *found = pos != std::wstring::npos;
-    if (!*found) {
-        return {};
-    }
-    size_t start = pos + key.size() + 2;
-    size_t end = text.find(L'\'', start);
-    return text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-}
-
 }  // namespace
 
 bool same(LPCTSTR a, LPCTSTR b) {
@@ -78,22 +66,6 @@ DWORD parse_color(LPCTSTR value) {
         color |= 0xFF000000ul;
     }
     return static_cast<DWORD>(color);
-}
-
-ImageDesc parse_image(LPCTSTR value) {
-    ImageDesc desc;
-    std::wstring text = value ? value : L"";
-    bool found = false;
-    desc.file = quoted_value(text, L"file", &found);
-    if (!found) {
-        desc.file = text;
-        return desc;
-    }
-    std::wstring dest = quoted_value(text, L"dest", &desc.has_dest);
-    desc.dest = parse_rect(dest.c_str());
-    std::wstring source = quoted_value(text, L"source", &desc.has_source);
-    desc.source = parse_rect(source.c_str());
-    return desc;
 }
 
 }  // namespace UiLib::detail

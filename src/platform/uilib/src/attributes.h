@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "uilib/types.h"
 
 // Readers of skin attribute values. Bad or missing numbers read as 0; numbers are clamped to
@@ -19,15 +17,5 @@ RECT parse_rect(LPCTSTR value);
 SIZE parse_size(LPCTSTR value);
 // "#AARRGGBB", "#RRGGBB" (opaque) or "0xAARRGGBB".
 DWORD parse_color(LPCTSTR value);
-
-// An image description: "name.png" or "file='name.png' dest='l,t,r,b' source='l,t,r,b'".
-struct ImageDesc {
-    std::wstring file;
-    RECT dest;
-    bool has_dest = false;
-    RECT source;
-    bool has_source = false;
-};
-ImageDesc parse_image(LPCTSTR value);
 
 }  // namespace UiLib::detail

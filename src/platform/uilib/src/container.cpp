@@ -6,9 +6,25 @@
 #include "attributes.h"
 #include "geometry.h"
 #include "render.h"
+#include "scroll_bar.h"
 #include "uilib/paint_manager.h"
 
 namespace UiLib {
+
+struct CContainerUI::Scroll {
+    bool v_enabled = false;
+    bool h_enabled = false;
+    detail::ScrollBar v = vertical_bar(true);
+    detail::ScrollBar h = vertical_bar(false);
+
+    static detail::ScrollBar vertical_bar(bool vertical) {
+        detail::ScrollBar bar;
+        bar.vertical = vertical;
+        return bar;
+    }
+};
+
+CContainerUI::CContainerUI() : m_scroll(std::make_unique<Scroll>()) {}
 
 CContainerUI::~CContainerUI() {
     RemoveAll();
@@ -86,31 +102,71 @@ RECT CContainerUI::InnerRect() const {
     return detail::deflated(m_rcItem, m_rcInset);
 }
 
+RECT CContainerUI::ViewRect() const {
+    RECT view = InnerRect();
+    if (m_scroll->v.shown()) {
+        view.right = std::max(view.left, view.right - detail::kScrollBarSize);
+    }
+    if (m_scroll->h.shown()) {
+        view.bottom = std::max(view.top, view.bottom - detail::kScrollBarSize);
+    }
+    return view;
+}
+
 void CContainerUI::SetFloatPos(CControlUI* child) {
     POINT xy = child->GetFixedXY();
     child->SetPos(detail::placed(int64_t{m_rcItem.left} + xy.x, int64_t{m_rcItem.top} + xy.y,
                                  child->GetFixedWidth(), child->GetFixedHeight()));
 }
 
-void CContainerUI::LayOutScrolled(const std::function<int64_t(RECT inner, int offset)>& layOut) {
-    RECT inner = InnerRect();
-    int64_t content = layOut(inner, m_bVScroll ? m_iScrollY : 0);
-    if (!m_bVScroll) {
-        m_iScrollY = 0;
-        m_iScrollRange = 0;
-        return;
+void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZE offset)>& layOut) {
+    Scroll& scroll = *m_scroll;
+    const RECT inner = InnerRect();
+    // A bar takes a strip from the view, which may make the content overflow the other axis:
+    // settle which bars show in at most two more passes.
+    bool showV = false;
+    bool showH = false;
+    RECT view = inner;
+    ContentSize content;
+    for (int pass = 0; pass < 3; ++pass) {
+        view = inner;
+        if (showV) {
+            view.right = std::max(view.left, view.right - detail::kScrollBarSize);
+        }
+        if (showH) {
+            view.bottom = std::max(view.top, view.bottom - detail::kScrollBarSize);
+        }
+        content = layOut(view, SIZE{showH ? scroll.h.pos : 0, showV ? scroll.v.pos : 0});
+        const bool needV = scroll.v_enabled && content.cy > int64_t{view.bottom} - view.top;
+        const bool needH = scroll.h_enabled && content.cx > int64_t{view.right} - view.left;
+        if (needV == showV && needH == showH) {
+            break;
+        }
+        showV = showV || needV;
+        showH = showH || needH;
     }
-    m_iScrollRange = detail::to_coord(std::max<int64_t>(0, content - (int64_t{inner.bottom} - inner.top)));
-    if (m_iScrollY > m_iScrollRange) {
-        m_iScrollY = m_iScrollRange;
-        layOut(inner, m_iScrollY);
+    auto settle = [](detail::ScrollBar& bar, bool shown, int64_t length, int visible, RECT track) {
+        bar.visible = std::max(0, visible);
+        bar.range = shown ? detail::to_coord(std::max<int64_t>(0, length - bar.visible)) : 0;
+        bar.track = shown ? track : RECT{};
+        const int pos = std::clamp(bar.pos, 0, bar.range);
+        const bool moved = pos != bar.pos;
+        bar.pos = pos;
+        return moved;
+    };
+    const bool movedV = settle(scroll.v, showV, content.cy, view.bottom - view.top,
+                               RECT{view.right, view.top, inner.right, view.bottom});
+    const bool movedH = settle(scroll.h, showH, content.cx, view.right - view.left,
+                               RECT{view.left, view.bottom, view.right, inner.bottom});
+    if (movedV || movedH) {
+        layOut(view, SIZE{scroll.h.pos, scroll.v.pos});
     }
 }
 
 void CContainerUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
-    LayOutScrolled([this](RECT inner, int offset) {
-        int64_t content = 0;
+    LayOutScrolled([this](RECT view, SIZE offset) {
+        ContentSize content;
         for (CControlUI* item : m_items) {
             if (!item->IsVisible()) {
                 continue;
@@ -120,29 +176,50 @@ void CContainerUI::SetPos(RECT rc) {
                 continue;
             }
             const RECT& pad = item->GetPadding();
-            RECT area = detail::deflated(inner, pad);
+            RECT area = detail::deflated(view, pad);
             SIZE space{std::max(0, area.right - area.left), std::max(0, area.bottom - area.top)};
             SIZE wanted = item->EstimateSize(space);
             int cx = std::clamp(wanted.cx > 0 ? wanted.cx : space.cx, item->GetMinWidth(),
                                 std::max(item->GetMinWidth(), item->GetMaxWidth()));
             int cy = std::clamp(wanted.cy > 0 ? wanted.cy : space.cy, item->GetMinHeight(),
                                 std::max(item->GetMinHeight(), item->GetMaxHeight()));
-            item->SetPos(detail::placed(area.left, int64_t{area.top} - offset, cx, cy));
-            content = std::max(content, int64_t{pad.top} + cy + pad.bottom);
+            item->SetPos(
+                detail::placed(int64_t{area.left} - offset.cx, int64_t{area.top} - offset.cy, cx, cy));
+            content.cx = std::max(content.cx, int64_t{pad.left} + cx + pad.right);
+            content.cy = std::max(content.cy, int64_t{pad.top} + cy + pad.bottom);
         }
         return content;
     });
 }
 
-void CContainerUI::EnableScrollBar(bool vertical) {
-    m_bVScroll = vertical;
+void CContainerUI::EnableScrollBar(bool vertical, bool horizontal) {
+    m_scroll->v_enabled = vertical;
+    m_scroll->h_enabled = horizontal;
     NeedUpdate();
 }
 
+bool CContainerUI::IsScrollBarEnabled() const {
+    return m_scroll->v_enabled;
+}
+
+bool CContainerUI::IsHScrollBarEnabled() const {
+    return m_scroll->h_enabled;
+}
+
+SIZE CContainerUI::GetScrollPos() const {
+    return SIZE{m_scroll->h.pos, m_scroll->v.pos};
+}
+
+SIZE CContainerUI::GetScrollRange() const {
+    return SIZE{m_scroll->h.range, m_scroll->v.range};
+}
+
 void CContainerUI::SetScrollPos(SIZE pos) {
-    int y = std::clamp(pos.cy, 0, m_iScrollRange);
-    if (y != m_iScrollY) {
-        m_iScrollY = y;
+    const int x = std::clamp(pos.cx, 0, m_scroll->h.range);
+    const int y = std::clamp(pos.cy, 0, m_scroll->v.range);
+    if (x != m_scroll->h.pos || y != m_scroll->v.pos) {
+        m_scroll->h.pos = x;
+        m_scroll->v.pos = y;
         NeedUpdate();
     }
 }
@@ -153,27 +230,123 @@ constexpr int kScrollLine = 20;
 }  // namespace
 
 void CContainerUI::LineUp() {
-    SetScrollPos(SIZE{0, m_iScrollY - kScrollLine});
+    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.pos - kScrollLine});
 }
 
 void CContainerUI::LineDown() {
-    SetScrollPos(SIZE{0, m_iScrollY + kScrollLine});
+    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.pos + kScrollLine});
+}
+
+void CContainerUI::PageUp() {
+    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.pos - std::max(kScrollLine, m_scroll->v.visible)});
+}
+
+void CContainerUI::PageDown() {
+    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.pos + std::max(kScrollLine, m_scroll->v.visible)});
+}
+
+void CContainerUI::LineLeft() {
+    SetScrollPos(SIZE{m_scroll->h.pos - kScrollLine, m_scroll->v.pos});
+}
+
+void CContainerUI::LineRight() {
+    SetScrollPos(SIZE{m_scroll->h.pos + kScrollLine, m_scroll->v.pos});
 }
 
 void CContainerUI::EndDown() {
-    SetScrollPos(SIZE{0, m_iScrollRange});
+    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.range});
+}
+
+RECT CContainerUI::GetVScrollBarRect() const {
+    return m_scroll->v.shown() ? m_scroll->v.track : RECT{};
+}
+
+RECT CContainerUI::GetVScrollThumbRect() const {
+    return m_scroll->v.shown() ? m_scroll->v.thumb() : RECT{};
+}
+
+RECT CContainerUI::GetHScrollBarRect() const {
+    return m_scroll->h.shown() ? m_scroll->h.track : RECT{};
+}
+
+RECT CContainerUI::GetHScrollThumbRect() const {
+    return m_scroll->h.shown() ? m_scroll->h.thumb() : RECT{};
+}
+
+bool CContainerUI::ScrollBarEvent(TEventUI& event) {
+    Scroll& scroll = *m_scroll;
+    switch (event.Type) {
+        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_DBLCLICK:
+            for (detail::ScrollBar* bar : {&scroll.v, &scroll.h}) {
+                if (!bar->shown() || !detail::contains(bar->track, event.ptMouse)) {
+                    continue;
+                }
+                const RECT thumb = bar->thumb();
+                const int at = bar->along(event.ptMouse);
+                if (detail::contains(thumb, event.ptMouse)) {
+                    bar->dragging = true;
+                    bar->drag_from = at;
+                    bar->drag_pos = bar->pos;
+                    if (m_pManager) {
+                        m_pManager->SetCapture();
+                    }
+                } else {
+                    // A press on the track pages towards the point.
+                    const int page = std::max(kScrollLine, bar->visible);
+                    const int step = at < (bar->vertical ? thumb.top : thumb.left) ? -page : page;
+                    SIZE pos = GetScrollPos();
+                    (bar->vertical ? pos.cy : pos.cx) += step;
+                    SetScrollPos(pos);
+                }
+                return true;
+            }
+            return false;
+        case UIEVENT_MOUSEMOVE:
+            for (detail::ScrollBar* bar : {&scroll.v, &scroll.h}) {
+                if (bar->dragging) {
+                    SIZE pos = GetScrollPos();
+                    (bar->vertical ? pos.cy : pos.cx) = bar->dragged_to(bar->along(event.ptMouse));
+                    SetScrollPos(pos);
+                    return true;
+                }
+            }
+            return false;
+        case UIEVENT_BUTTONUP: {
+            const bool dragged = scroll.v.dragging || scroll.h.dragging;
+            scroll.v.dragging = false;
+            scroll.h.dragging = false;
+            return dragged;
+        }
+        default:
+            return false;
+    }
 }
 
 void CContainerUI::DoEvent(TEventUI& event) {
-    if (event.Type == UIEVENT_SCROLLWHEEL && m_bVScroll) {
-        if (GET_WHEEL_DELTA_WPARAM(event.wParam) > 0) {
-            LineUp();
+    if (ScrollBarEvent(event)) {
+        return;
+    }
+    if (event.Type == UIEVENT_SCROLLWHEEL && (m_scroll->v_enabled || m_scroll->h_enabled)) {
+        // The wheel scrolls the vertical content; a container scrolling only sideways moves that way.
+        const bool up = GET_WHEEL_DELTA_WPARAM(event.wParam) > 0;
+        if (m_scroll->v_enabled) {
+            up ? LineUp() : LineDown();
         } else {
-            LineDown();
+            up ? LineLeft() : LineRight();
         }
         return;
     }
     CControlUI::DoEvent(event);
+}
+
+void CContainerUI::PaintScrollBars(QPainter& painter) {
+    for (const detail::ScrollBar* bar : {&m_scroll->v, &m_scroll->h}) {
+        if (bar->shown()) {
+            painter.fillRect(detail::to_qrect(bar->track), detail::to_qcolor(detail::kScrollTrackColor));
+            painter.fillRect(detail::to_qrect(bar->thumb()), detail::to_qcolor(detail::kScrollThumbColor));
+        }
+    }
 }
 
 CControlUI* CContainerUI::FindControl(LPCTSTR name) {
@@ -188,24 +361,41 @@ CControlUI* CContainerUI::FindControl(LPCTSTR name) {
     return nullptr;
 }
 
-CControlUI* CContainerUI::FindControlAt(POINT pt) {
-    if (!IsVisible()) {
+CControlUI* CContainerUI::FindControlAt(POINT pt, UINT flags) {
+    if (((flags & UIFIND_VISIBLE) && !IsVisible()) || ((flags & UIFIND_ENABLED) && !IsEnabled()) ||
+        ((flags & UIFIND_HITTEST) && !detail::contains(m_rcItem, pt))) {
         return nullptr;
     }
-    // Later children are painted on top, so they are hit first; like their painting, a child is
-    // hit only within the inner area (a floating one within the container's rectangle).
-    if (m_bMouseChildEnabled) {
-        const RECT inner = InnerRect();
-        for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
-            if (!detail::contains((*it)->IsFloat() ? m_rcItem : inner, pt)) {
-                continue;
+    const bool hitTest = (flags & UIFIND_HITTEST) != 0;
+    // The bars belong to the container: a point on them finds the container itself.
+    if (hitTest && (detail::contains(GetVScrollBarRect(), pt) || detail::contains(GetHScrollBarRect(), pt))) {
+        return this;
+    }
+    if (m_bMouseChildEnabled || !(flags & UIFIND_MOUSEENABLED)) {
+        // Like their painting, a child is hit only within the view (a floating one within the
+        // container's rectangle).
+        const RECT view = ViewRect();
+        auto visit = [&](CControlUI* item) -> CControlUI* {
+            if (hitTest && !detail::contains(item->IsFloat() ? m_rcItem : view, pt)) {
+                return nullptr;
             }
-            if (CControlUI* found = (*it)->FindControlAt(pt)) {
-                return found;
+            return item->FindControlAt(pt, flags);
+        };
+        if (flags & UIFIND_TOP_FIRST) {
+            for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+                if (CControlUI* found = visit(*it)) {
+                    return found;
+                }
+            }
+        } else {
+            for (CControlUI* item : m_items) {
+                if (CControlUI* found = visit(item)) {
+                    return found;
+                }
             }
         }
     }
-    return CControlUI::FindControlAt(pt);
+    return CControlUI::FindControlAt(pt, flags);
 }
 
 void CContainerUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
@@ -216,19 +406,21 @@ void CContainerUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
     } else if (detail::same(name, L"mousechild")) {
         SetMouseChildEnabled(detail::parse_bool(value));
     } else if (detail::same(name, L"vscrollbar")) {
-        EnableScrollBar(detail::parse_bool(value));
+        EnableScrollBar(detail::parse_bool(value), m_scroll->h_enabled);
+    } else if (detail::same(name, L"hscrollbar")) {
+        EnableScrollBar(m_scroll->v_enabled, detail::parse_bool(value));
     } else {
         CControlUI::SetAttribute(name, value);
     }
 }
 
 void CContainerUI::PaintChildren(QPainter& painter, const RECT& rcPaint) {
-    const RECT inner = InnerRect();
+    const RECT view = ViewRect();
     for (CControlUI* item : m_items) {
         if (!item->IsVisible()) {
             continue;
         }
-        const RECT& clip = item->IsFloat() ? m_rcItem : inner;
+        const RECT& clip = item->IsFloat() ? m_rcItem : view;
         if (!detail::intersects(clip, rcPaint)) {
             continue;
         }
@@ -237,6 +429,7 @@ void CContainerUI::PaintChildren(QPainter& painter, const RECT& rcPaint) {
         item->DoPaint(painter, rcPaint);
         painter.restore();
     }
+    PaintScrollBars(painter);
 }
 
 }  // namespace UiLib

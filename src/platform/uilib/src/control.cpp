@@ -25,12 +25,22 @@ CControlUI::CControlUI() = default;
 
 CControlUI::~CControlUI() {
     if (m_pManager) {
+        m_pManager->KillTimer(this);
         m_pManager->ReapObjects(this);
     }
 }
 
 LPCTSTR CControlUI::GetClass() const {
     return L"ControlUI";
+}
+
+CDuiString CControlUI::GetVirtualWnd() const {
+    for (const CControlUI* c = this; c; c = c->m_pParent) {
+        if (!c->m_sVirtualWnd.IsEmpty()) {
+            return c->m_sVirtualWnd;
+        }
+    }
+    return CDuiString();
 }
 
 void CControlUI::SetText(LPCTSTR text) {
@@ -172,8 +182,13 @@ CControlUI* CControlUI::FindControl(LPCTSTR name) {
     return m_sName == name ? this : nullptr;
 }
 
-CControlUI* CControlUI::FindControlAt(POINT pt) {
-    return IsVisible() && m_bMouseEnabled && detail::contains(m_rcItem, pt) ? this : nullptr;
+CControlUI* CControlUI::FindControlAt(POINT pt, UINT flags) {
+    if (((flags & UIFIND_VISIBLE) && !IsVisible()) || ((flags & UIFIND_ENABLED) && !IsEnabled()) ||
+        ((flags & UIFIND_MOUSEENABLED) && !m_bMouseEnabled) ||
+        ((flags & UIFIND_HITTEST) && !detail::contains(m_rcItem, pt))) {
+        return nullptr;
+    }
+    return this;
 }
 
 void CControlUI::Event(TEventUI& event) {
@@ -183,7 +198,11 @@ void CControlUI::Event(TEventUI& event) {
 }
 
 void CControlUI::DoEvent(TEventUI& event) {
-    if (event.Type == UIEVENT_SETFOCUS || event.Type == UIEVENT_KILLFOCUS) {
+    if (event.Type == UIEVENT_TIMER) {
+        if (m_pManager) {
+            m_pManager->SendNotify(this, L"timer", event.wParam, event.lParam);
+        }
+    } else if (event.Type == UIEVENT_SETFOCUS || event.Type == UIEVENT_KILLFOCUS) {
         Invalidate();
     } else if (event.Type == UIEVENT_SCROLLWHEEL && m_pParent) {
         // A control that does not scroll hands the wheel to its container.
@@ -310,19 +329,7 @@ void CControlUI::PaintBorder(QPainter& painter) {
 }
 
 bool CControlUI::DrawImage(QPainter& painter, const CDuiString& image) {
-    detail::ImageDesc desc = detail::parse_image(image);
-    QImage picture = detail::load_image(desc.file);
-    if (picture.isNull()) {
-        return false;
-    }
-    QRect target = detail::to_qrect(m_rcItem);
-    if (desc.has_dest) {
-        target = detail::to_qrect(RECT{m_rcItem.left + desc.dest.left, m_rcItem.top + desc.dest.top,
-                                       m_rcItem.left + desc.dest.right, m_rcItem.top + desc.dest.bottom});
-    }
-    QRect source = desc.has_source ? detail::to_qrect(desc.source) : picture.rect();
-    painter.drawImage(target, picture, source);
-    return true;
+    return detail::draw_image(painter, m_rcItem, detail::parse_image(image.GetData()));
 }
 
 }  // namespace UiLib

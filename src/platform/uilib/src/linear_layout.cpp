@@ -48,10 +48,14 @@ SIZE estimate(CControlUI& item, const RECT& inner) {
 // Shared by both linear layouts: estimated lengths along the stacking axis are kept, the
 // remaining length is shared evenly among children that ask none (the last of them takes what
 // the division leaves); across, a child fills the inner area less its padding unless it asks a
-// length. Min/max limits apply to both. Lays out from `offset` before the inner area's start
-// (the scroll position) and returns the length of the content along the axis.
-int64_t LayOutLinear(const std::vector<CControlUI*>& items, RECT inner, int childPadding, Axis axis,
-                     int offset, const std::function<void(CControlUI*)>& placeFloat) {
+// length. Min/max limits apply to both. Lays out shifted back by the scroll position `offset` and
+// returns the content's length along the axis (main) and across it (cross).
+struct Extent {
+    int64_t main = 0;
+    int64_t cross = 0;
+};
+Extent LayOutLinear(const std::vector<CControlUI*>& items, RECT inner, int childPadding, Axis axis,
+                    SIZE offset, const std::function<void(CControlUI*)>& placeFloat) {
     std::vector<SIZE> wanted;
     int64_t used = 0;
     int autoCount = 0;
@@ -74,8 +78,10 @@ int64_t LayOutLinear(const std::vector<CControlUI*>& items, RECT inner, int chil
     int autoLength = autoCount > 0 ? detail::to_coord(remaining / autoCount) : 0;
     int autoLeft = autoCount;
 
-    const int64_t origin = int64_t{axis.start(inner, true)} - offset;
+    const int64_t origin = int64_t{axis.start(inner, true)} - axis.of(offset, true);
+    const int64_t crossShift = axis.of(offset, false);
     int64_t cursor = origin;
+    int64_t crossExtent = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         CControlUI* item = items[i];
         if (!item->IsVisible()) {
@@ -98,10 +104,12 @@ int64_t LayOutLinear(const std::vector<CControlUI*>& items, RECT inner, int chil
         int cross = axis.clamp(
             *item, false,
             axis.of(wanted[i], false) > 0 ? axis.of(wanted[i], false) : detail::to_coord(crossSpace));
-        item->SetPos(axis.rect(cursor, cursor + length, crossFrom, crossFrom + cross));
+        item->SetPos(
+            axis.rect(cursor, cursor + length, crossFrom - crossShift, crossFrom - crossShift + cross));
         cursor += int64_t{length} + axis.end(pad, true) + childPadding;
+        crossExtent = std::max(crossExtent, int64_t{axis.start(pad, false)} + cross + axis.end(pad, false));
     }
-    return flowCount > 0 ? cursor - childPadding - origin : 0;
+    return Extent{flowCount > 0 ? cursor - childPadding - origin : 0, crossExtent};
 }
 
 }  // namespace
@@ -112,9 +120,10 @@ LPCTSTR CVerticalLayoutUI::GetClass() const {
 
 void CVerticalLayoutUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
-    LayOutScrolled([this](RECT inner, int offset) {
-        return LayOutLinear(m_items, inner, m_iChildPadding, Axis{true}, offset,
-                            [this](CControlUI* c) { SetFloatPos(c); });
+    LayOutScrolled([this](RECT view, SIZE offset) {
+        Extent extent = LayOutLinear(m_items, view, m_iChildPadding, Axis{true}, offset,
+                                     [this](CControlUI* c) { SetFloatPos(c); });
+        return ContentSize{extent.cross, extent.main};
     });
 }
 
@@ -124,8 +133,11 @@ LPCTSTR CHorizontalLayoutUI::GetClass() const {
 
 void CHorizontalLayoutUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
-    LayOutLinear(m_items, InnerRect(), m_iChildPadding, Axis{false}, 0,
-                 [this](CControlUI* c) { SetFloatPos(c); });
+    LayOutScrolled([this](RECT view, SIZE offset) {
+        Extent extent = LayOutLinear(m_items, view, m_iChildPadding, Axis{false}, offset,
+                                     [this](CControlUI* c) { SetFloatPos(c); });
+        return ContentSize{extent.main, extent.cross};
+    });
 }
 
 }  // namespace UiLib

@@ -3,13 +3,18 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <map>
 
+#include "log_line.h"
 #include "render.h"
+#include "timer_scale.h"
 #include "ui_thread.h"
 #include "uilib/container.h"
 #include "uilib/control.h"
+#include "uilib/notify_pump.h"
 #include "uilib/window.h"
 #include "window_widget.h"
 
@@ -65,6 +70,7 @@ struct CPaintManagerUI::Impl {
     std::map<std::wstring, std::vector<CControlUI*>> option_groups;
     // Lets queued notifications find out that the manager is gone.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
+    std::map<std::pair<CControlUI*, UINT>, QTimer*> timers;
 
     void send_event(CControlUI* control, int type, POINT pt, wchar_t key = 0, WPARAM wParam = 0) {
         TEventUI event;
@@ -87,6 +93,66 @@ CPaintManagerUI::~CPaintManagerUI() {
     }
     delete impl_->root;
     impl_->root = nullptr;
+    RemoveAllTimers();
+}
+
+bool CPaintManagerUI::SetTimer(CControlUI* control, UINT timerId, UINT elapseMs) {
+    if (!control || !detail::on_ui_thread()) {
+        return false;
+    }
+    const std::optional<int> period = detail::scaled_period(elapseMs);
+    if (!period) {
+        detail::log_line(L"SetTimer refused: a period of " + std::to_wstring(elapseMs) +
+                         L" ms is beyond the longest wait");
+        return false;
+    }
+    QTimer*& timer = impl_->timers[{control, timerId}];
+    if (!timer) {
+        timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [this, control, timerId] { FireTimer(control, timerId); });
+    }
+    timer->start(*period);
+    return true;
+}
+
+bool CPaintManagerUI::KillTimer(CControlUI* control, UINT timerId) {
+    auto it = impl_->timers.find({control, timerId});
+    if (it == impl_->timers.end()) {
+        return false;
+    }
+    // Not deleted here: this may run inside the timer's own tick.
+    it->second->stop();
+    it->second->deleteLater();
+    impl_->timers.erase(it);
+    return true;
+}
+
+void CPaintManagerUI::KillTimer(CControlUI* control) {
+    auto it = impl_->timers.lower_bound({control, 0});
+    while (it != impl_->timers.end() && it->first.first == control) {
+        KillTimer(control, (it++)->first.second);
+    }
+}
+
+void CPaintManagerUI::RemoveAllTimers() {
+    while (!impl_->timers.empty()) {
+        const auto key = impl_->timers.begin()->first;
+        KillTimer(key.first, key.second);
+    }
+}
+
+bool CPaintManagerUI::FireTimer(CControlUI* control, UINT timerId) {
+    if (!impl_->timers.count({control, timerId})) {
+        return false;
+    }
+    impl_->send_event(control, UIEVENT_TIMER, impl_->last_mouse, 0, timerId);
+    return true;
+}
+
+UINT CPaintManagerUI::GetNewUniqueTimerId() {
+    // Above the fixed ids windows choose themselves.
+    static std::atomic<UINT> next{0x10000};
+    return next++;
 }
 
 void CPaintManagerUI::Init(HWND hWnd) {
@@ -123,9 +189,9 @@ CControlUI* CPaintManagerUI::FindControl(LPCTSTR name) const {
     return impl_->root && name ? impl_->root->FindControl(name) : nullptr;
 }
 
-CControlUI* CPaintManagerUI::FindControl(POINT pt) {
+CControlUI* CPaintManagerUI::FindControl(POINT pt, UINT flags) {
     UpdateLayout();
-    return impl_->root ? impl_->root->FindControlAt(pt) : nullptr;
+    return impl_->root ? impl_->root->FindControlAt(pt, flags) : nullptr;
 }
 
 SIZE CPaintManagerUI::GetClientSize() const {
@@ -160,6 +226,7 @@ void CPaintManagerUI::SendNotify(CControlUI* sender, LPCTSTR type, WPARAM wParam
     TNotifyUI msg;
     msg.sType = type;
     msg.pSender = sender;
+    msg.sVirtualWnd = sender ? sender->GetVirtualWnd() : CDuiString();
     msg.dwTimestamp = timestamp();
     msg.ptMouse = impl_->last_mouse;
     msg.wParam = wParam;
@@ -190,9 +257,18 @@ void CPaintManagerUI::Deliver(TNotifyUI& msg) {
         if (alive.expired()) {
             return;
         }
-        if (std::find(impl_->notifiers.begin(), impl_->notifiers.end(), notifier) != impl_->notifiers.end()) {
-            notifier->Notify(msg);
+        if (std::find(impl_->notifiers.begin(), impl_->notifiers.end(), notifier) == impl_->notifiers.end()) {
+            continue;
         }
+        // The notifier's notify map (and its virtual windows') first, then its Notify.
+        if (auto* pump = dynamic_cast<CNotifyPump*>(notifier)) {
+            pump->NotifyPump(msg);
+            if (alive.expired() || std::find(impl_->notifiers.begin(), impl_->notifiers.end(), notifier) ==
+                                       impl_->notifiers.end()) {
+                continue;
+            }
+        }
+        notifier->Notify(msg);
     }
 }
 
@@ -429,7 +505,7 @@ void CPaintManagerUI::OnMouse(int type, POINT pt, UINT keyState, WPARAM wParam) 
     UpdateLayout();
     impl_->last_mouse = pt;
     impl_->key_state = keyState;
-    CControlUI* hit = impl_->root ? impl_->root->FindControlAt(pt) : nullptr;
+    CControlUI* hit = impl_->root ? impl_->root->FindControlAt(pt, UIFIND_MOUSE) : nullptr;
     switch (type) {
         case UIEVENT_MOUSEMOVE:
             if (hit != impl_->hover && !impl_->captured) {
@@ -451,7 +527,7 @@ void CPaintManagerUI::OnMouse(int type, POINT pt, UINT keyState, WPARAM wParam) 
         case UIEVENT_RBUTTONDOWN:
             SetFocus(hit && hit->CanFocus() ? hit : nullptr);
             // The focus notifications may have removed the control.
-            hit = impl_->root ? impl_->root->FindControlAt(pt) : nullptr;
+            hit = impl_->root ? impl_->root->FindControlAt(pt, UIFIND_MOUSE) : nullptr;
             if (hit) {
                 if (type != UIEVENT_RBUTTONDOWN) {
                     impl_->pressed = hit;

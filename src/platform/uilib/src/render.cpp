@@ -1,8 +1,9 @@
 #include "render.h"
 
-#include <map>
+#include <QPainter>
+#include <algorithm>
 
-#include "log_line.h"
+#include "image_cache.h"
 
 namespace UiLib::detail {
 
@@ -18,20 +19,89 @@ QFont to_qfont(const TFontInfo& font) {
     return result;
 }
 
-QImage load_image(const std::wstring& name) {
-    // UI thread only, like all painting.
-    static std::map<std::wstring, QImage> cache;
-    auto it = cache.find(name);
-    if (it != cache.end()) {
-        return it->second;
+namespace {
+
+// The image less the pixels of the mask colour (any alpha), turned grey when asked.
+QImage prepared(QImage image, const ImageDesc& desc) {
+    if (!desc.has_mask && !desc.gray) {
+        return image;
     }
-    CDuiString path = CPaintManagerUI::FindResourceFile(name.c_str());
-    QImage image;
-    if (path.IsEmpty() || !image.load(to_qstring(path.str()))) {
-        log_line(L"image not found or unreadable: " + name);
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (desc.has_mask && (line[x] & 0xFFFFFF) == (desc.mask & 0xFFFFFF)) {
+                line[x] = 0;
+                continue;
+            }
+            if (desc.gray) {
+                const int g = qGray(line[x]);
+                line[x] = qRgba(g, g, g, qAlpha(line[x]));
+            }
+        }
     }
-    cache.emplace(name, image);
     return image;
+}
+
+// Nine pieces: the corners keep their size, the edges stretch along one axis, the middle both.
+void draw_nine_grid(QPainter& painter, const QRect& target, const QImage& image, const RECT& corner) {
+    const int w = image.width();
+    const int h = image.height();
+    const int l = std::clamp(corner.left, 0, w);
+    const int r = std::clamp(corner.right, 0, w - l);
+    const int t = std::clamp(corner.top, 0, h);
+    const int b = std::clamp(corner.bottom, 0, h - t);
+    const int sx[4] = {0, l, w - r, w};
+    const int sy[4] = {0, t, h - b, h};
+    // A target smaller than the corners shares its length between them.
+    const int dl = std::min(l, target.width() * l / std::max(1, l + r));
+    const int dr = std::min(r, target.width() - dl);
+    const int dt = std::min(t, target.height() * t / std::max(1, t + b));
+    const int db = std::min(b, target.height() - dt);
+    const int dx[4] = {target.left(), target.left() + dl, target.left() + target.width() - dr,
+                       target.left() + target.width()};
+    const int dy[4] = {target.top(), target.top() + dt, target.top() + target.height() - db,
+                       target.top() + target.height()};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const QRect from(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
+            const QRect to(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]);
+            if (!from.isEmpty() && !to.isEmpty()) {
+                painter.drawImage(to, image, from);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool draw_image(QPainter& painter, const RECT& item, const ImageDesc& desc) {
+    QImage picture = load_image(desc.file);
+    if (picture.isNull()) {
+        return false;
+    }
+    if (desc.has_source) {
+        const QRect source = to_qrect(desc.source).intersected(picture.rect());
+        if (source.isEmpty()) {
+            return false;
+        }
+        picture = picture.copy(source);
+    }
+    picture = prepared(std::move(picture), desc);
+    const QRect target =
+        to_qrect(desc.has_dest ? RECT{item.left + desc.dest.left, item.top + desc.dest.top,
+                                      item.left + desc.dest.right, item.top + desc.dest.bottom}
+                               : item);
+    painter.save();
+    painter.setOpacity(desc.fade / 255.0);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, desc.smooth);
+    if (desc.has_corner) {
+        draw_nine_grid(painter, target, picture, desc.corner);
+    } else {
+        painter.drawImage(target, picture);
+    }
+    painter.restore();
+    return true;
 }
 
 }  // namespace UiLib::detail

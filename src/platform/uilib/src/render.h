@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+#include "image_desc.h"
 #include "uilib/paint_manager.h"
 #include "uilib/types.h"
 
@@ -35,7 +36,7 @@ inline bool intersects(const RECT& a, const RECT& b) {
 
 QFont to_qfont(const TFontInfo& font);
 
-// The image of a resource file, cached per path; null when it cannot be read (logged once).
-QImage load_image(const std::wstring& name);
+// Draws the described image into a control's rectangle `item`; false when it cannot be had.
+bool draw_image(QPainter& painter, const RECT& item, const ImageDesc& desc);
 
 }  // namespace UiLib::detail

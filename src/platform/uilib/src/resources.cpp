@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "image_cache.h"
 #include "text_files.h"
 #include "ui_thread.h"
 #include "uilib/paint_manager.h"
@@ -96,6 +97,25 @@ CDuiString CPaintManagerUI::FindResourceFile(LPCTSTR name) {
         }
     }
     return CDuiString();
+}
+
+bool CPaintManagerUI::AddImage(LPCTSTR name, TImageInfo* info) {
+    const QImage image = detail::load_image(name ? name : L"");
+    if (image.isNull()) {
+        return false;
+    }
+    if (info) {
+        *info = TImageInfo{image.width(), image.height(), image.hasAlphaChannel()};
+    }
+    return true;
+}
+
+bool CPaintManagerUI::RemoveImage(LPCTSTR name) {
+    return detail::forget_image(name ? name : L"");
+}
+
+void CPaintManagerUI::RemoveAllImages() {
+    detail::forget_all_images();
 }
 
 int CPaintManagerUI::MessageLoop() {

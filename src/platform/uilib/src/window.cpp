@@ -6,9 +6,11 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <map>
 
 #include "log_line.h"
+#include "timer_scale.h"
 #include "ui_thread.h"
 #include "uilib/dispatcher.h"
 #include "window_access.h"
@@ -25,8 +27,8 @@ struct ModalRun {
     UINT code = IDCANCEL;
 };
 
-Qt::WindowFlags window_flags(DWORD exStyle) {
-    Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+Qt::WindowFlags window_flags(DWORD exStyle, bool popup) {
+    Qt::WindowFlags flags = popup ? Qt::Popup : (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
     // The skin draws caption and border.
     flags |= Qt::FramelessWindowHint;
     if (exStyle & WS_EX_TOPMOST) {
@@ -49,7 +51,8 @@ struct CWindowWnd::Impl {
         if (!widget) {
             return false;
         }
-        if (elapse > detail::kLongestWaitMs) {
+        const std::optional<int> period = detail::scaled_period(elapse);
+        if (!period) {
             detail::log_line(L"SetTimer refused: a period of " + std::to_wstring(elapse) +
                              L" ms is beyond the longest wait");
             return false;
@@ -60,7 +63,7 @@ struct CWindowWnd::Impl {
             QObject::connect(timer, &QTimer::timeout, widget,
                              [hwnd = hwnd, id] { WindowAccess::deliver(hwnd, WM_TIMER, id, 0); });
         }
-        timer->start(static_cast<int>(elapse));
+        timer->start(*period);
         return true;
     }
 
@@ -118,10 +121,18 @@ HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD 
         return nullptr;
     }
     std::wstring title = pstrName ? pstrName : L"";
-    auto* widget = new WindowWidget(this, window_flags(dwExStyle));
+    auto* widget = new WindowWidget(this, window_flags(dwExStyle, IsPopup()));
     widget->setWindowTitle(QString::fromStdWString(title));
     impl_->widget = widget;
-    impl_->parent = hwndParent;
+    CWindowWnd* owner = FromHandle(hwndParent);
+    impl_->parent = owner ? hwndParent : nullptr;
+    if (owner && owner->GetWidget()) {
+        // The window manager keeps an owned window above its owner (a transient parent, not a
+        // Qt parent: the toolkit, not Qt, deletes the widget).
+        owner->GetWidget()->winId();
+        widget->winId();
+        widget->windowHandle()->setTransientParent(owner->GetWidget()->windowHandle());
+    }
     impl_->hwnd = detail::register_window(this, GetWindowClassName(), title);
     if (cx != CW_USEDEFAULT && cy != CW_USEDEFAULT) {
         widget->resize(cx, cy);
@@ -133,6 +144,9 @@ HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD 
     if (HandleMessage(WM_CREATE, 0, 0) == -1) {
         Destroy();
         return nullptr;
+    }
+    if (owner && (x == CW_USEDEFAULT || y == CW_USEDEFAULT)) {
+        CenterWindow();
     }
     if (dwStyle & WS_VISIBLE) {
         ShowWindow(true, true);
@@ -219,10 +233,25 @@ LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM) {
 
 void CWindowWnd::OnFinalMessage(HWND) {}
 
+HWND CWindowWnd::GetOwner() const {
+    return impl_->parent;
+}
+
 void CWindowWnd::Destroy() {
     HWND hwnd = impl_->hwnd;
     if (!hwnd) {
         return;
+    }
+    // Owned windows go first, newest first, each with its normal destruction.
+    std::vector<HWND> handles = detail::windows_of_class(L"");
+    for (auto it = handles.rbegin(); it != handles.rend(); ++it) {
+        CWindowWnd* window = detail::find_window(*it);
+        if (window && window->impl_->parent == hwnd) {
+            window->Destroy();
+        }
+    }
+    if (!impl_->hwnd) {
+        return;  // an owned window's destruction destroyed this one
     }
     HandleMessage(WM_DESTROY, 0, 0);
     impl_->release();
@@ -251,6 +280,10 @@ bool WindowAccess::set_timer(CWindowWnd& window, UINT_PTR id, UINT elapseMs) {
 
 bool WindowAccess::kill_timer(CWindowWnd& window, UINT_PTR id) {
     return window.impl_->kill_timer(id);
+}
+
+bool WindowAccess::has_timer(const CWindowWnd& window, UINT_PTR id) {
+    return window.impl_->timers.count(id) > 0;
 }
 
 void WindowAccess::destroy_all() {
@@ -297,6 +330,15 @@ bool KillTimer(HWND hWnd, UINT_PTR id) {
         }
     });
     return done;
+}
+
+bool FireTimer(HWND hWnd, UINT_PTR id) {
+    CWindowWnd* window = detail::on_ui_thread() ? detail::find_window(hWnd) : nullptr;
+    if (!window || !WindowAccess::has_timer(*window, id)) {
+        return false;
+    }
+    WindowAccess::deliver(hWnd, WM_TIMER, id, 0);
+    return true;
 }
 
 HWND FindWindow(LPCTSTR className, LPCTSTR title) {

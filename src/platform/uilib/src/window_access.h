@@ -12,6 +12,7 @@ struct WindowAccess {
     static void destroy_all();
     static bool set_timer(CWindowWnd& window, UINT_PTR id, UINT elapseMs);
     static bool kill_timer(CWindowWnd& window, UINT_PTR id);
+    static bool has_timer(const CWindowWnd& window, UINT_PTR id);
 };
 
 }  // namespace UiLib

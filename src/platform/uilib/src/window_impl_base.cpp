@@ -10,11 +10,12 @@ WindowImplBase::WindowImplBase() = default;
 
 WindowImplBase::~WindowImplBase() = default;
 
-void WindowImplBase::Notify(TNotifyUI& msg) {
-    if (msg.sType == L"click") {
-        OnClick(msg);
-    }
+const CNotifyPump::MessageMap* WindowImplBase::GetMessageMap() const {
+    static const MessageMap map{nullptr, {On(L"click", nullptr, &WindowImplBase::OnClick)}};
+    return &map;
 }
+
+void WindowImplBase::Notify(TNotifyUI&) {}
 
 void WindowImplBase::OnClick(TNotifyUI&) {}
 
@@ -90,6 +91,15 @@ LRESULT WindowImplBase::OnDestroy(UINT, WPARAM, LPARAM, bool& bHandled) {
     bHandled = false;
     m_PaintManager.RemoveNotifier(this);
     return 0;
+}
+
+LRESULT PopupWindowBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    // Esc, and the windowing system's close on a click outside the popup, end it as cancelled.
+    if ((uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) ||
+        (uMsg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)) {
+        return SendMessage(WM_CLOSE, IDCANCEL);
+    }
+    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 }  // namespace UiLib

@@ -84,6 +84,11 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
+    // While a popup is open every press comes to it: one outside it closes it (and goes nowhere).
+    if (windowType() == Qt::Popup && !rect().contains(event->position().toPoint())) {
+        close();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         mouse(WM_LBUTTONDOWN, event);
     } else if (event->button() == Qt::RightButton) {

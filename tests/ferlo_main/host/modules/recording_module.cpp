@@ -8,6 +8,9 @@
 #include "interface/imain.h"
 #include "interface/module_exports.h"
 #include "record.h"
+#ifdef TEST_MODULE_OPENS_WINDOW
+#include "uilib/window.h"
+#endif
 
 namespace {
 
@@ -22,10 +25,41 @@ public:
     const wchar_t* name() override { return L"payload." TEST_MODULE_FILE; }
 };
 
+void note(const std::string& what) {
+    record_line(narrow(TEST_MODULE_FILE) + " " + what);
+}
+
+// Released by the host right before it unloads this library.
+bool module_object_alive = false;
+
+#ifdef TEST_MODULE_OPENS_WINDOW
+// A plug-in's own window: its destruction runs this library's code, so the host must destroy it
+// while the library is loaded, that is before it releases the module object.
+class plugin_window : public UiLib::CWindowWnd {
+public:
+    UiLib::LPCTSTR GetWindowClassName() const override { return L"test_plugin_window"; }
+
+protected:
+    UiLib::LRESULT HandleMessage(UiLib::UINT msg, UiLib::WPARAM wParam, UiLib::LPARAM lParam) override {
+        if (msg == UiLib::WM_DESTROY) {
+            note(module_object_alive ? "window destroyed while loaded" : "window destroyed after release");
+        }
+        return CWindowWnd::HandleMessage(msg, wParam, lParam);
+    }
+    void OnFinalMessage(UiLib::HWND) override { delete this; }
+};
+#endif
+
 class recording_module : public qel::kx::dll_object_base {
 public:
-    recording_module() : dll_object_base(TEST_MODULE_FILE) { note("created"); }
-    ~recording_module() override { note("destroyed"); }
+    recording_module() : dll_object_base(TEST_MODULE_FILE) {
+        module_object_alive = true;
+        note("created");
+    }
+    ~recording_module() override {
+        module_object_alive = false;
+        note("destroyed");
+    }
 
     bool query_interface(void** out, const wchar_t* name) override {
         if (!out || !name || std::wcscmp(name, L"itest." TEST_MODULE_FILE) != 0) return false;
@@ -46,6 +80,11 @@ public:
             tab.name = L"tab_" TEST_MODULE_FILE;
             tab.module_id = name();
             info->main->register_item(&tab, qel::kx::register_main_tab, 0);
+#ifdef TEST_MODULE_OPENS_WINDOW
+            if ((new plugin_window)->Create(nullptr, L"plug-in window", 0, 0)) {
+                note("window opened");
+            }
+#endif
         }
 #ifdef TEST_MODULE_POSTS_ON_REGIST
         // As a component that reports a result during the login stage: the bus may never start.
@@ -66,11 +105,6 @@ public:
     int32_t on_post(void*, intptr_t a) override {
         note("post " + std::to_string(a));
         return 7;
-    }
-
-private:
-    void note(const std::string& what) {
-        record_line(narrow(TEST_MODULE_FILE) + " " + what);
     }
 };
 

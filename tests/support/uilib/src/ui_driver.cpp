@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QWidget>
+#include <QWindow>
 
 namespace uitest {
 
@@ -48,6 +49,21 @@ bool click_at(UiLib::CWindowWnd& window, UiLib::POINT pt) {
     return true;
 }
 
+bool system_click_at(UiLib::CWindowWnd& window, UiLib::POINT pt) {
+    QWidget* widget = window.GetWidget();
+    QWindow* native = widget ? widget->windowHandle() : nullptr;
+    if (!native) {
+        return false;
+    }
+    const QPointF at(pt.x, pt.y);
+    const QPointF global = widget->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(native, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(native, &release);
+    return true;
+}
+
 bool click(UiLib::CWindowWnd& window, UiLib::CPaintManagerUI& manager, const wchar_t* name) {
     manager.UpdateLayout();
     UiLib::CControlUI* control = manager.FindControl(name);
@@ -68,6 +84,22 @@ void type_text(UiLib::CWindowWnd& window, const std::wstring& text) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString::fromStdWString(std::wstring(1, ch)));
         QCoreApplication::sendEvent(widget, &event);
     }
+}
+
+TimerScale::TimerScale(double factor) : previous_(UiLib::GetTimerScale()) {
+    UiLib::SetTimerScale(factor);
+}
+
+TimerScale::~TimerScale() {
+    UiLib::SetTimerScale(previous_);
+}
+
+bool fire_timer(UiLib::CWindowWnd& window, UiLib::UINT_PTR id) {
+    return UiLib::FireTimer(window.GetHWND(), id);
+}
+
+bool fire_timer(UiLib::CControlUI& control, UiLib::UINT id) {
+    return control.GetManager() && control.GetManager()->FireTimer(&control, id);
 }
 
 QImage grab(UiLib::CWindowWnd& window) {

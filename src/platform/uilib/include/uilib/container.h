@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "uilib/control.h"
@@ -12,10 +13,12 @@ namespace UiLib {
 // its inner area's top-left (the rectangle less the inset, less the child's padding) with the
 // size the child estimates, filling the area on an axis where it asks none. Children are painted
 // and hit only within the inner area (floating ones within the container's rectangle); the
-// border is painted over them. With a vertical scroll bar ("vscrollbar") the content moves up by
-// the scroll position, which the wheel changes.
+// border is painted over them. With scroll bars ("vscrollbar", "hscrollbar") the content moves
+// up (left) by the scroll position; while the content is longer than the inner area a bar is
+// drawn along its right (bottom) edge, taking that strip from the content.
 class UILIB_API CContainerUI : public CControlUI {
 public:
+    CContainerUI();
     ~CContainerUI() override;
     LPCTSTR GetClass() const override;
 
@@ -37,22 +40,32 @@ public:
     bool IsMouseChildEnabled() const { return m_bMouseChildEnabled; }
     void SetMouseChildEnabled(bool enabled) { m_bMouseChildEnabled = enabled; }
 
-    // Vertical scrolling: the position is between 0 and the range (content height less the
-    // inner height, as of the last layout); cx is always 0.
-    void EnableScrollBar(bool vertical);
-    bool IsScrollBarEnabled() const { return m_bVScroll; }
-    SIZE GetScrollPos() const { return SIZE{0, m_iScrollY}; }
-    SIZE GetScrollRange() const { return SIZE{0, m_iScrollRange}; }
+    // Scrolling: on each axis the position is between 0 and the range (content length less the
+    // visible length, as of the last layout); an axis without scrolling stays at 0.
+    void EnableScrollBar(bool vertical = true, bool horizontal = false);
+    bool IsScrollBarEnabled() const;
+    bool IsHScrollBarEnabled() const;
+    SIZE GetScrollPos() const;
+    SIZE GetScrollRange() const;
     void SetScrollPos(SIZE pos);
     void LineUp();
     void LineDown();
+    void PageUp();
+    void PageDown();
+    void LineLeft();
+    void LineRight();
     // Scrolls to the end of the content.
     void EndDown();
+    // The drawn bars' rectangles (empty while a bar is not shown) and their thumbs.
+    RECT GetVScrollBarRect() const;
+    RECT GetVScrollThumbRect() const;
+    RECT GetHScrollBarRect() const;
+    RECT GetHScrollThumbRect() const;
 
     void SetManager(CPaintManagerUI* manager, CControlUI* parent) override;
     void SetPos(RECT rc) override;
     CControlUI* FindControl(LPCTSTR name) override;
-    CControlUI* FindControlAt(POINT pt) override;
+    CControlUI* FindControlAt(POINT pt, UINT flags) override;
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR name, LPCTSTR value) override;
 
@@ -60,19 +73,30 @@ protected:
     void PaintChildren(QPainter& painter, const RECT& rcPaint) override;
     // The rectangle less the inset.
     RECT InnerRect() const;
+    // Where the flow children are shown: the inner area less the strips of the shown bars.
+    RECT ViewRect() const;
     // Places a floating child relative to this container's top-left corner.
     void SetFloatPos(CControlUI* child);
-    // Runs `layOut(inner, offset)` (which returns the content height) with the scroll position as
-    // offset, and settles the scroll range and position from its result.
-    void LayOutScrolled(const std::function<int64_t(RECT inner, int offset)>& layOut);
+    // The width and height of laid-out content, from the view's top-left before scrolling.
+    struct ContentSize {
+        int64_t cx = 0;
+        int64_t cy = 0;
+    };
+    // Runs `layOut(view, offset)` (which places the children shifted back by the scroll position
+    // `offset` and returns the content's size) and settles the bars, ranges and positions.
+    void LayOutScrolled(const std::function<ContentSize(RECT view, SIZE offset)>& layOut);
 
     std::vector<CControlUI*> m_items;
     RECT m_rcInset;
     int m_iChildPadding = 0;
     bool m_bMouseChildEnabled = true;
-    bool m_bVScroll = false;
-    int m_iScrollY = 0;
-    int m_iScrollRange = 0;
+
+private:
+    struct Scroll;
+    std::unique_ptr<Scroll> m_scroll;
+    void PaintScrollBars(QPainter& painter);
+    // Presses and drags on the bars; true when the event was theirs.
+    bool ScrollBarEvent(TEventUI& event);
 };
 
 // Stacks its non-floating children top to bottom: estimated heights first, the rest of the

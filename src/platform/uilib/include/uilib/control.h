@@ -15,6 +15,20 @@ namespace UiLib {
 
 class CPaintManagerUI;
 
+// Flags of a search by point (CControlUI::FindControlAt, CPaintManagerUI::FindControl): which
+// controls it may return. A container applies them to its children too.
+enum : UINT {
+    UIFIND_ALL = 0x00,
+    UIFIND_VISIBLE = 0x01,    // hidden controls, and everything inside them, are skipped
+    UIFIND_ENABLED = 0x02,    // disabled controls, and everything inside them, are skipped
+    UIFIND_HITTEST = 0x04,    // only where the point lies inside the control, within its parent's clip
+    UIFIND_TOP_FIRST = 0x10,  // later siblings (painted on top) first; else in document order
+    UIFIND_MOUSEENABLED =
+        0x20,  // mouse="false" controls let the point through; mousechild="false" hides children
+};
+// What the mouse hits: the deepest visible, mouse-enabled control under the point, topmost first.
+inline constexpr UINT UIFIND_MOUSE = UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_MOUSEENABLED | UIFIND_TOP_FIRST;
+
 // Delegates called with a pointer to the event (TEventUI* for CControlUI::OnEvent). A delegate
 // returning false stops the event: later delegates and the control's own DoEvent do not see it.
 class UILIB_API CEventSource {
@@ -43,6 +57,9 @@ public:
     void SetName(LPCTSTR name) { m_sName = name; }
     virtual CDuiString GetText() const { return m_sText; }
     virtual void SetText(LPCTSTR text);
+    // The virtual window (page) the control belongs to: its own, else its parent's.
+    void SetVirtualWnd(LPCTSTR name) { m_sVirtualWnd = name ? name : L""; }
+    CDuiString GetVirtualWnd() const;
     UINT_PTR GetTag() const { return m_tag; }
     void SetTag(UINT_PTR tag) { m_tag = tag; }
 
@@ -112,9 +129,10 @@ public:
     virtual bool GetCaretRect(RECT& rc);
     virtual void SetCompositionText(LPCTSTR text);
 
-    // Name look-up and hit-testing over the subtree (invisible controls are not hit).
+    // Name look-up over the subtree, and the deepest control of the subtree that passes the
+    // UIFIND_ flags for the point (without UIFIND_HITTEST the point does not matter).
     virtual CControlUI* FindControl(LPCTSTR name);
-    virtual CControlUI* FindControlAt(POINT pt);
+    virtual CControlUI* FindControlAt(POINT pt, UINT flags);
 
     // The one entry for events: the OnEvent delegates first, then DoEvent unless one said false.
     void Event(TEventUI& event);
@@ -146,8 +164,9 @@ protected:
     // Between the control's own content and its border (containers paint their children here).
     virtual void PaintChildren(QPainter& painter, const RECT& rcPaint);
     virtual void PaintBorder(QPainter& painter);
-    // Draws an image description ("file.png" or "file='f' dest='l,t,r,b' source='l,t,r,b'") into
-    // this control's rectangle; false when the image cannot be had.
+    // Draws an image description (a file name, or key='value' pairs: file/res, dest, source,
+    // corner, mask, zoomalg, gray, fade; see docs/uilib.md) into this control's rectangle; false
+    // when the image cannot be had.
     bool DrawImage(QPainter& painter, const CDuiString& image);
 
     CPaintManagerUI* m_pManager = nullptr;
@@ -155,6 +174,7 @@ protected:
     std::shared_ptr<void> m_life = std::make_shared<char>(0);
     CDuiString m_sName;
     CDuiString m_sText;
+    CDuiString m_sVirtualWnd;
     UINT_PTR m_tag = 0;
     RECT m_rcItem;
     SIZE m_cxyFixed;

@@ -49,6 +49,7 @@ enum UIEVENT : int {
     UIEVENT_DBLCLICK = 40,
     UIEVENT_RBUTTONUP = 41,
     UIEVENT_SCROLLWHEEL = 42,
+    UIEVENT_TIMER = 69,
 };
 
 struct TEventUI {
@@ -58,7 +59,8 @@ struct TEventUI {
     POINT ptMouse;
     wchar_t chKey = 0;   // UIEVENT_KEYDOWN/KEYUP: a VK_ code; UIEVENT_CHAR: the character
     UINT wKeyState = 0;  // MK_ bits of the buttons and modifiers held
-    // UIEVENT_SCROLLWHEEL: wParam as WM_MOUSEWHEEL's (GET_WHEEL_DELTA_WPARAM).
+    // UIEVENT_SCROLLWHEEL: wParam as WM_MOUSEWHEEL's (GET_WHEEL_DELTA_WPARAM); UIEVENT_TIMER:
+    // the timer id.
     WPARAM wParam = 0;
     LPARAM lParam = 0;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "uilib/control.h"
 #include "uilib/dui_string.h"
 #include "uilib/export.h"
 #include "uilib/notify.h"
@@ -12,14 +13,19 @@ class QPainter;
 
 namespace UiLib {
 
-class CControlUI;
-
 struct TFontInfo {
     CDuiString sFontName;  // empty: the system's default family
     int iSize = 12;        // pixels
     bool bBold = false;
     bool bUnderline = false;
     bool bItalic = false;
+};
+
+// What the image cache knows of an image.
+struct TImageInfo {
+    int nX = 0;  // width and height in pixels
+    int nY = 0;
+    bool bAlphaChannel = false;
 };
 
 // Two roles: the process's UI set-up (static part), and per window the owner of its control
@@ -44,6 +50,12 @@ public:
     static CDuiString GetResourceDll();
     // Full path of an existing resource file (a relative name may use '\\'); empty when none.
     static CDuiString FindResourceFile(LPCTSTR name);
+    // The process's image cache (names are looked up like skins). AddImage reads the image now
+    // (again when its file changed since) and reports its size; false when it cannot be read,
+    // and then nothing is cached. Painting goes through the same cache.
+    static bool AddImage(LPCTSTR name, TImageInfo* info = nullptr);
+    static bool RemoveImage(LPCTSTR name);
+    static void RemoveAllImages();
     // Runs the UI loop until PostQuitMessage; returns its exit code.
     static int MessageLoop();
     // Destroys the remaining windows, drops queued work and releases the application object.
@@ -55,7 +67,8 @@ public:
     bool AttachDialog(CControlUI* root);
     CControlUI* GetRoot() const;
     CControlUI* FindControl(LPCTSTR name) const;
-    CControlUI* FindControl(POINT pt);
+    // The control at a client point passing the UIFIND_ flags (the default: what the mouse hits).
+    CControlUI* FindControl(POINT pt, UINT flags = UIFIND_MOUSE);
 
     SIZE GetClientSize() const;
     SIZE GetInitSize() const;
@@ -101,6 +114,19 @@ public:
     bool AddOptionGroup(LPCTSTR group, CControlUI* control);
     const std::vector<CControlUI*>* GetOptionGroup(LPCTSTR group) const;
     void RemoveOptionGroup(LPCTSTR group, CControlUI* control);
+
+    // Control timers: UIEVENT_TIMER (wParam = the id) to `control` every `elapseMs` (under the
+    // timer scale) until killed or the control is deleted; a control's default handling turns it
+    // into the "timer" notification. Setting a running id restarts it; a period above INT_MAX ms
+    // is refused. A timer may kill itself (or others) inside its tick.
+    bool SetTimer(CControlUI* control, UINT timerId, UINT elapseMs);
+    bool KillTimer(CControlUI* control, UINT timerId);
+    void KillTimer(CControlUI* control);
+    void RemoveAllTimers();
+    // Runs one tick of the control's running timer now (false when there is none).
+    bool FireTimer(CControlUI* control, UINT timerId);
+    // An id no other caller of this function gets, for timers that must not meet fixed ids.
+    static UINT GetNewUniqueTimerId();
 
     // Forgets a control that leaves the tree (hover, press, focus).
     void ReapObjects(CControlUI* control);

@@ -48,8 +48,12 @@ public:
 
     // Window behind a handle, while it lives (UI thread).
     static CWindowWnd* FromHandle(HWND hWnd);
+    // The owner given to Create (null when none or it was not a live window).
+    HWND GetOwner() const;
 
 protected:
+    // A popup window (menus, drop-downs) closes when the user clicks outside it.
+    virtual bool IsPopup() const { return false; }
     // The default: WM_SYSCOMMAND SC_CLOSE sends WM_CLOSE; WM_CLOSE destroys the window with its
     // wParam as close code; everything else returns 0.
     virtual LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -76,6 +80,14 @@ UILIB_API bool IsWindow(HWND hWnd);
 // refused (false).
 UILIB_API bool SetTimer(HWND hWnd, UINT_PTR id, UINT elapseMs);
 UILIB_API bool KillTimer(HWND hWnd, UINT_PTR id);
+// Runs one tick of the window's running timer `id` now (false when there is none); UI thread.
+UILIB_API bool FireTimer(HWND hWnd, UINT_PTR id);
+
+// Every window and control timer set afterwards runs with its period times `factor` (at least
+// 1 ms), so tests run timers of seconds in milliseconds; 1 is real time. A factor that is not
+// positive is refused.
+UILIB_API bool SetTimerScale(double factor);
+UILIB_API double GetTimerScale();
 
 // Live windows by class name (and title, when given), oldest first.
 UILIB_API HWND FindWindow(LPCTSTR className, LPCTSTR title = nullptr);

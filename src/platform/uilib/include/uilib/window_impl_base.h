@@ -2,6 +2,7 @@
 
 #include "uilib/dialog_builder.h"
 #include "uilib/notify.h"
+#include "uilib/notify_pump.h"
 #include "uilib/paint_manager.h"
 #include "uilib/window.h"
 
@@ -9,9 +10,11 @@ namespace UiLib {
 
 // A window made from a skin: WM_CREATE builds GetSkinFolder() + GetSkinFile() into the paint
 // manager, registers the window as notifier, calls InitWindow and then posts "windowinit".
+// Notifications go through the notify map (its own: "click" to OnClick) before Notify.
 // HandleMessage order: OnCreate/OnClose/OnDestroy, HandleCustomMessage, MessageHandler, and
 // the CWindowWnd default for what none of them handled.
 class UILIB_API WindowImplBase : public CWindowWnd,
+                                 public CNotifyPump,
                                  public INotifyUI,
                                  public IMessageFilterUI,
                                  public IDialogBuilderCallback {
@@ -20,7 +23,8 @@ public:
     ~WindowImplBase() override;
 
     virtual void InitWindow() {}
-    // "click" goes to OnClick.
+    const MessageMap* GetMessageMap() const override;
+    // After the notify map; does nothing here.
     void Notify(TNotifyUI& msg) override;
     virtual void OnClick(TNotifyUI& msg);
 
@@ -39,6 +43,20 @@ protected:
     virtual LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled);
 
     CPaintManagerUI m_PaintManager;
+};
+
+}  // namespace UiLib
+
+namespace UiLib {
+
+// The base of menus and drop-downs: a skinned window that shows as a popup of its owner and
+// closes (IDCANCEL) on a click outside it or on Esc. Create it with its owner and a position.
+class UILIB_API PopupWindowBase : public WindowImplBase {
+public:
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    bool IsPopup() const override { return true; }
 };
 
 }  // namespace UiLib

@@ -18,10 +18,30 @@ void pump_for(int ms);
 void mouse_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt);
 // A left click (move, press, release) at a client point of the window.
 bool click_at(UiLib::CWindowWnd& window, UiLib::POINT pt);
+// A left press and release at a client point delivered to the native window, as the windowing
+// system delivers them: an open popup sees the press and closes when it lies outside it.
+bool system_click_at(UiLib::CWindowWnd& window, UiLib::POINT pt);
 // A left click at the centre of the named control; false when there is none.
 bool click(UiLib::CWindowWnd& window, UiLib::CPaintManagerUI& manager, const wchar_t* name);
 // Key presses carrying `text`; '\r' is Enter and '\b' Backspace.
 void type_text(UiLib::CWindowWnd& window, const std::wstring& text);
+
+// Timer driver. While a TimerScale lives, every window and control timer set runs with its
+// period times `factor` (0.001 runs a timer of 4 s in 4 ms).
+class TimerScale {
+public:
+    explicit TimerScale(double factor);
+    ~TimerScale();
+    TimerScale(const TimerScale&) = delete;
+    TimerScale& operator=(const TimerScale&) = delete;
+
+private:
+    double previous_;
+};
+// One tick of a running window or control timer now, without waiting for it; false when that
+// timer is not running.
+bool fire_timer(UiLib::CWindowWnd& window, UiLib::UINT_PTR id);
+bool fire_timer(UiLib::CControlUI& control, UiLib::UINT id);
 
 // The window as drawn now, and the same written to a PNG file.
 QImage grab(UiLib::CWindowWnd& window);

@@ -1,0 +1,127 @@
+#include "image_cache.h"
+
+#include <filesystem>
+#include <list>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "log_line.h"
+#include "render.h"
+#include "text_files.h"
+#include "uilib/paint_manager.h"
+
+namespace UiLib::detail {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Stamp {
+    fs::file_time_type mtime;
+    uintmax_t size = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+struct Entry {
+    QImage image;
+    Stamp stamp;
+    std::list<std::wstring>::iterator use;  // place in the recency list
+};
+
+struct Cache {
+    std::mutex mutex;
+    std::map<std::wstring, Entry> entries;  // by full path
+    std::list<std::wstring> recency;        // most recent first
+    size_t bytes = 0;
+    std::set<std::wstring> reported;  // names whose failure was logged
+
+    void erase(std::map<std::wstring, Entry>::iterator it) {
+        bytes -= static_cast<size_t>(it->second.image.sizeInBytes());
+        recency.erase(it->second.use);
+        entries.erase(it);
+    }
+    void trim() {
+        while (!recency.empty() && (entries.size() > kMaxCachedImages || bytes > kMaxCachedBytes)) {
+            erase(entries.find(recency.back()));
+        }
+    }
+    void report_once(const std::wstring& name, const std::wstring& what) {
+        if (reported.insert(name).second) {
+            log_line(what + name);
+        }
+    }
+};
+
+Cache& cache() {
+    static Cache instance;
+    return instance;
+}
+
+bool stamp_of(const std::wstring& path, Stamp& stamp) {
+    std::error_code ec;
+    const fs::path file = to_path(path);
+    stamp.mtime = fs::last_write_time(file, ec);
+    if (ec) {
+        return false;
+    }
+    stamp.size = fs::file_size(file, ec);
+    return !ec;
+}
+
+}  // namespace
+
+QImage load_image(const std::wstring& name) {
+    const std::wstring path = CPaintManagerUI::FindResourceFile(name.c_str()).str();
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    auto it = c.entries.find(path);
+    Stamp stamp;
+    if (path.empty() || !stamp_of(path, stamp)) {
+        if (it != c.entries.end()) {
+            c.erase(it);
+        }
+        c.report_once(name, L"image not found: ");
+        return QImage();
+    }
+    if (it != c.entries.end()) {
+        if (it->second.stamp == stamp) {
+            c.recency.splice(c.recency.begin(), c.recency, it->second.use);
+            return it->second.image;
+        }
+        c.erase(it);
+    }
+    QImage image;
+    if (!image.load(to_qstring(path))) {
+        c.report_once(name, L"image unreadable: ");
+        return QImage();
+    }
+    c.reported.erase(name);
+    c.recency.push_front(path);
+    c.entries.emplace(path, Entry{image, stamp, c.recency.begin()});
+    c.bytes += static_cast<size_t>(image.sizeInBytes());
+    c.trim();
+    return image;
+}
+
+bool forget_image(const std::wstring& name) {
+    const std::wstring path = CPaintManagerUI::FindResourceFile(name.c_str()).str();
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    auto it = c.entries.find(path);
+    if (it == c.entries.end()) {
+        return false;
+    }
+    c.erase(it);
+    return true;
+}
+
+void forget_all_images() {
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    c.entries.clear();
+    c.recency.clear();
+    c.bytes = 0;
+}
+
+}  // namespace UiLib::detail

@@ -1,0 +1,204 @@
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <uitest/ui_driver.h>
+#include <vector>
+
+#include "skin_window.h"
+
+using namespace UiLib;
+
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kGreen = 0xFF00FF00;
+constexpr QRgb kBlue = 0xFF0000FF;
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kYellow = 0xFFFFFF00;
+
+// The images the cases draw, written into a temporary resource folder.
+class ImageFolder {
+public:
+    ImageFolder() : scope_(base_.path().toStdWString()) {
+        // 20 x 20 in quadrants: red, green / blue, yellow.
+        QImage block(20, 20, QImage::Format_ARGB32);
+        QPainter painter(&block);
+        painter.fillRect(0, 0, 10, 10, QColor::fromRgba(kRed));
+        painter.fillRect(10, 0, 10, 10, QColor::fromRgba(kGreen));
+        painter.fillRect(0, 10, 10, 10, QColor::fromRgba(kBlue));
+        painter.fillRect(10, 10, 10, 10, QColor::fromRgba(kYellow));
+        painter.end();
+        save(block, "block.png");
+        // 12 x 12: a black 4-pixel frame around yellow.
+        QImage frame(12, 12, QImage::Format_ARGB32);
+        frame.fill(kBlack);
+        QPainter(&frame).fillRect(4, 4, 4, 4, QColor::fromRgba(kYellow));
+        save(frame, "frame.png");
+        // Red with a magenta (mask colour) left half.
+        QImage masked(20, 20, QImage::Format_ARGB32);
+        masked.fill(kRed);
+        QPainter(&masked).fillRect(0, 0, 10, 20, QColor(255, 0, 255));
+        save(masked, "masked.png");
+    }
+    std::filesystem::path path(const char* name) const {
+        return std::filesystem::path(base_.path().toStdString()) / name;
+    }
+    void save(const QImage& image, const char* name) const {
+        ASSERT_TRUE(image.save(QString::fromStdString(path(name).string()), "PNG"));
+    }
+
+private:
+    QTemporaryDir base_;
+    ResourcePathScope scope_;
+};
+
+// A pixel of the grab and what it should be, within `tolerance` per channel.
+struct Probe {
+    POINT pt;
+    QRgb expected;
+    int tolerance = 0;
+};
+
+struct ImageCase {
+    const char* what;
+    std::wstring image;  // the control's bkimage, drawn over white
+    SIZE size;           // the control's size at the window's top-left
+    std::vector<Probe> probes;
+};
+
+bool near(QRgb a, QRgb b, int tolerance) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+std::wstring skin_with(const std::wstring& image, SIZE size) {
+    std::wstring quoted;
+    for (wchar_t ch : image) {
+        quoted += ch == L'"' ? std::wstring(L"&quot;") : std::wstring(1, ch);
+    }
+    return L"<Window size=\"100,100\"><Container bkcolor=\"#FFFFFFFF\"><Control name=\"c\" width=\"" +
+           std::to_wstring(size.cx) + L"\" height=\"" + std::to_wstring(size.cy) + L"\" bkimage=\"" + quoted +
+           L"\"/></Container></Window>";
+}
+
+QImage draw(const std::wstring& image, SIZE size) {
+    SkinWindow window(skin_with(image, size));
+    window.open();
+    window.ShowWindow();
+    return uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
+}
+
+}  // namespace
+
+using ImageTest = UiTest;
+
+TEST_F(ImageTest, DescriptionsDrawAsTheirKeysSay) {
+    ImageFolder folder;
+    const QRgb grayOfRed = qRgb(qGray(kRed), qGray(kRed), qGray(kRed));
+    const ImageCase cases[] = {
+        {"a bare file name fills the control", L"block.png", {40, 40}, {{{5, 5}, kRed}, {{35, 35}, kYellow}}},
+        {"res names the file as well", L"res='block.png'", {40, 40}, {{{5, 5}, kRed}, {{35, 5}, kGreen}}},
+        {"dest places it inside the control",
+         L"file='block.png' dest='10,10,30,30'",
+         {40, 40},
+         {{{5, 5}, kWhite}, {{12, 12}, kRed}, {{28, 28}, kYellow}, {{35, 35}, kWhite}}},
+        {"source takes a part of the image",
+         L"file='block.png' source='10,0,20,10'",
+         {40, 40},
+         {{{5, 5}, kGreen}, {{35, 35}, kGreen}}},
+        {"nine-grid corners keep their size",
+         L"file='frame.png' corner='4,4,4,4'",
+         {40, 40},
+         {{{2, 2}, kBlack}, {{8, 8}, kYellow}, {{20, 2}, kBlack}, {{37, 37}, kBlack}, {{30, 30}, kYellow}}},
+        {"nine-grid at another size",
+         L"file='frame.png' corner='4,4,4,4'",
+         {80, 30},
+         {{{2, 15}, kBlack},
+          {{6, 15}, kYellow},
+          {{74, 15}, kYellow},
+          {{78, 15}, kBlack},
+          {{40, 28}, kBlack}}},
+        {"without corners the frame stretches", L"file='frame.png'", {40, 40}, {{{8, 8}, kBlack}}},
+        {"gray", L"file='block.png' gray='true'", {40, 40}, {{{5, 5}, grayOfRed, 2}}},
+        {"fade", L"file='block.png' fade='128'", {40, 40}, {{{5, 5}, qRgb(255, 127, 127), 3}}},
+        {"mask", L"file='masked.png' mask='#FFFF00FF'", {40, 40}, {{{5, 5}, kWhite}, {{35, 5}, kRed}}},
+        {"unknown keys are skipped",
+         L"file='block.png' hole='true' xtiled='true'",
+         {40, 40},
+         {{{5, 5}, kRed}}},
+    };
+    for (const ImageCase& c : cases) {
+        QImage image = draw(c.image, c.size);
+        for (const Probe& probe : c.probes) {
+            const QRgb seen = image.pixel(probe.pt.x, probe.pt.y);
+            EXPECT_TRUE(near(seen, probe.expected, probe.tolerance))
+                << c.what << ": at " << probe.pt.x << "," << probe.pt.y << " got " << std::hex << seen
+                << " expected " << probe.expected;
+        }
+    }
+}
+
+TEST_F(ImageTest, TheSpacedFormDrawsLikeTheCompactOne) {
+    ImageFolder folder;
+    const QImage spaced = draw(L"file = 'block.png' dest='9, 10, 41, 42'", {50, 50});
+    const QImage compact = draw(L"file='block.png' dest='9,10,41,42'", {50, 50});
+    EXPECT_EQ(spaced.pixel(12, 14), kRed);
+    EXPECT_TRUE(spaced == compact);
+}
+
+TEST_F(ImageTest, AFacePaintedBeforeItsFileExistsShowsOnceWrittenAndRewritten) {
+    ImageFolder folder;
+    SkinWindow window(skin_with(L"file='face.png' zoomalg='bilinear'", {40, 40}));
+    window.open();
+    window.ShowWindow();
+    auto* face = window.find<CControlUI>(L"c");
+    EXPECT_EQ(uitest::grab(window).pixel(20, 20), kWhite);
+
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(kBlue);
+    folder.save(picture, "face.png");
+    face->Invalidate();
+    EXPECT_EQ(uitest::grab(window).pixel(20, 20), kBlue);
+    TImageInfo info;
+    ASSERT_TRUE(CPaintManagerUI::AddImage(L"face.png", &info));
+    EXPECT_EQ(info.nX, 10);
+
+    // The rewritten file carries a later modification time (set, so the test does not wait).
+    picture.fill(kGreen);
+    folder.save(picture, "face.png");
+    const auto written = std::filesystem::last_write_time(folder.path("face.png"));
+    std::filesystem::last_write_time(folder.path("face.png"), written + std::chrono::seconds(2));
+    face->Invalidate();
+    EXPECT_EQ(uitest::grab(window).pixel(20, 20), kGreen);
+
+    EXPECT_TRUE(CPaintManagerUI::RemoveImage(L"face.png"));
+    EXPECT_FALSE(CPaintManagerUI::RemoveImage(L"face.png"));
+    EXPECT_FALSE(CPaintManagerUI::AddImage(L"absent.png"));
+}
+
+TEST_F(ImageTest, TheCacheKeepsTheMostRecentlyUsedImagesWithinItsBound) {
+    ImageFolder folder;
+    QImage dot(1, 1, QImage::Format_ARGB32);
+    dot.fill(kRed);
+    const int count = 257;  // one more than the cache keeps
+    for (int i = 0; i < count; ++i) {
+        folder.save(dot, ("dot" + std::to_string(i) + ".png").c_str());
+    }
+    auto name = [](int i) { return L"dot" + std::to_wstring(i) + L".png"; };
+    CPaintManagerUI::RemoveAllImages();
+    for (int i = 0; i < count - 1; ++i) {
+        ASSERT_TRUE(CPaintManagerUI::AddImage(name(i).c_str()));
+    }
+    ASSERT_TRUE(CPaintManagerUI::AddImage(name(0).c_str())) << "used again: now the most recent";
+    ASSERT_TRUE(CPaintManagerUI::AddImage(name(count - 1).c_str()));
+    EXPECT_FALSE(CPaintManagerUI::RemoveImage(name(1).c_str())) << "the least recently used went";
+    EXPECT_TRUE(CPaintManagerUI::RemoveImage(name(0).c_str()));
+    EXPECT_TRUE(CPaintManagerUI::RemoveImage(name(count - 1).c_str()));
+    CPaintManagerUI::RemoveAllImages();
+}

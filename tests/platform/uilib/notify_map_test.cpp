@@ -1,0 +1,127 @@
+#include <memory>
+#include <string>
+#include <uitest/ui_driver.h>
+#include <vector>
+
+#include "skin_window.h"
+
+using namespace UiLib;
+
+namespace {
+
+// A window declaring its notify map the way the windows do; every handler notes what it saw
+// and how many notifications Notify had seen by then.
+class MapWindow : public SkinWindow {
+public:
+    using SkinWindow::SkinWindow;
+
+    const MessageMap* GetMessageMap() const override {
+        static const MessageMap map{
+            SkinWindow::GetMessageMap(),
+            {On(L"click", L"ok", &MapWindow::OnOk), On(L"setfocus", nullptr, &MapWindow::OnFocus)}};
+        return &map;
+    }
+    void OnClick(TNotifyUI& msg) override { note(L"OnClick", msg); }
+    void OnOk(TNotifyUI& msg) { note(L"OnOk", msg); }
+    void OnFocus(TNotifyUI& msg) { note(L"OnFocus", msg); }
+
+    void note(const std::wstring& handler, const TNotifyUI& msg) {
+        trace.push_back(handler + L" " + msg.pSender->GetName().str() + L" after " +
+                        std::to_wstring(notifications.size()));
+    }
+    std::vector<std::wstring> trace;
+};
+
+const wchar_t* kHostSkin =
+    L"<Window size=\"200,100\"><HorizontalLayout>"
+    L"<Button name=\"ok\" width=\"50\"/><Button name=\"other\" width=\"50\"/>"
+    L"<VerticalLayout name=\"slot\"/></HorizontalLayout></Window>";
+
+// A page with a button of the same name as one of the window's.
+class Page : public IVirtualWindow {
+public:
+    CDuiString GetSkinFile() override {
+        return CDuiString(
+            L"<VerticalLayout><Button name=\"ok\" height=\"40\"/><Edit name=\"field\"/></VerticalLayout>");
+    }
+    void DoInitVirtualWnd() override { trace.push_back(L"init " + GetRoot()->GetVirtualWnd().str()); }
+    const MessageMap* GetMessageMap() const override {
+        static const MessageMap map{nullptr, {On(L"click", nullptr, &Page::OnClick)}};
+        return &map;
+    }
+    void OnClick(TNotifyUI& msg) { trace.push_back(L"page click " + msg.pSender->GetName().str()); }
+    std::vector<std::wstring> trace;
+};
+
+class HostWindow : public MapWindow, public VirtualWindowBase {
+public:
+    HostWindow() : MapWindow(kHostSkin), VirtualWindowBase(&m_PaintManager, this) {}
+    // Both bases name their paint manager alike.
+    CPaintManagerUI& manager() { return m_PaintManager; }
+};
+
+}  // namespace
+
+using NotifyMapTest = UiTest;
+
+TEST_F(NotifyMapTest, TheMapRoutesByTypeAndControlNameBeforeNotify) {
+    MapWindow window(kHostSkin);
+    window.open();
+    ASSERT_TRUE(uitest::click(window, window.GetPaintManager(), L"ok"));
+    ASSERT_TRUE(uitest::click(window, window.GetPaintManager(), L"other"));
+    // "ok" has its own row (the base map's "click" row is not reached); "other" falls through to
+    // the base map's OnClick; both before Notify saw the click.
+    EXPECT_EQ(window.trace, (std::vector<std::wstring>{L"OnOk ok after 0", L"OnClick other after 1"}));
+    EXPECT_EQ(window.count(L"click", L"ok"), 1) << "Notify still sees it";
+}
+
+TEST_F(NotifyMapTest, AVirtualWindowGetsTheNotificationsOfItsOwnControlsOnly) {
+    HostWindow window;
+    window.open();
+    auto* slot = window.find<CContainerUI>(L"slot");
+    Page page;
+    CControlUI* root = window.AddVirtualWindow(CDuiString(L"slot"), &page);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(page.GetWindowBase(), &window);
+    EXPECT_EQ(page.GetVirtualParent(), &window);
+    EXPECT_EQ(page.GetPaintManager(), &window.manager());
+    EXPECT_EQ(page.trace, std::vector<std::wstring>{L"init slot"});
+    EXPECT_EQ(slot->GetItemAt(0), root);
+    Page second;
+    EXPECT_EQ(window.AddVirtualWindow(CDuiString(L"slot"), &second), nullptr) << "name in use";
+    EXPECT_EQ(window.AddVirtualWindow(CDuiString(L"nowhere"), &second), nullptr) << "no such container";
+
+    // The page's "ok" reaches the page only; the window's "ok" the window only.
+    window.manager().UpdateLayout();
+    auto* pageOk = dynamic_cast<CButtonUI*>(root->FindControl(L"ok"));
+    ASSERT_NE(pageOk, nullptr);
+    const RECT& rc = pageOk->GetPos();
+    uitest::click_at(window, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+    ASSERT_TRUE(uitest::click(window, window.manager(), L"ok"));
+    EXPECT_EQ(page.trace, (std::vector<std::wstring>{L"init slot", L"page click ok"}));
+    EXPECT_EQ(window.trace, std::vector<std::wstring>{L"OnOk ok after 1"});
+    // What the page's map leaves goes to the window's map.
+    root->FindControl(L"field")->SetFocus();
+    EXPECT_EQ(window.trace.back(), L"OnFocus field after 2");
+
+    EXPECT_TRUE(window.RemoveVirtualWindow(&page));
+    EXPECT_EQ(slot->GetCount(), 0);
+    EXPECT_EQ(page.GetRoot(), nullptr);
+    EXPECT_EQ(page.GetWindowBase(), nullptr);
+    EXPECT_FALSE(window.RemoveVirtualWindow(&page));
+}
+
+TEST_F(NotifyMapTest, PagesAreInsertedAtTheirIndexAndLeaveWhenDestroyed) {
+    HostWindow window;
+    window.open();
+    auto* slot = window.find<CContainerUI>(L"slot");
+    slot->Add(new CControlUI);
+    slot->Add(new CControlUI);
+    auto page = std::make_unique<Page>();
+    CControlUI* root = window.AddVirtualWindow(CDuiString(L"slot"), page.get(), 1);
+    EXPECT_EQ(slot->GetItemIndex(root), 1);
+    page.reset();
+    EXPECT_EQ(slot->GetCount(), 2);
+    EXPECT_EQ(window.GetVirtualWindow(CDuiString(L"slot")), nullptr);
+    EXPECT_EQ(window.GetVirtualWnd(CDuiString(L"slot")), nullptr);
+}
