@@ -17,8 +17,9 @@ constexpr char kQueryName[] = "parlo::database::user::queryFieldValue";
 
 // Columns whose content stays out of the log (only its length is written).
 bool isPrivateColumn(const char* column) {
-    static constexpr const char* kPrivate[] = {"personal_signature", "mobile", "home_telephone", "email", "bind_mobile",
-                                               "bind_email", "office_phone", "office_phone_ext", "fax"};
+    static constexpr const char* kPrivate[] = {
+        "personal_signature", "mobile",       "home_telephone",   "email", "bind_mobile",
+        "bind_email",         "office_phone", "office_phone_ext", "fax"};
     for (const char* name : kPrivate)
         if (std::strcmp(name, column) == 0) return true;
     return false;

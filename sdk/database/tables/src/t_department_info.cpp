@@ -60,8 +60,8 @@ constexpr char kAddUsersCount[] =
     ") UPDATE department_info set user_count=user_count+?3 where rowid in (select rowid from tbl)";
 
 FieldRow deptRow(TBase& table, std::uint32_t enterId, const std::string& deptId) {
-    return FieldRow{table, "department_info", {{"enter_id", " enterId="}}, {enterId}, {{"dept_id", " deptId="}},
-                    {deptId}};
+    return FieldRow{table,     "department_info",         {{"enter_id", " enterId="}},
+                    {enterId}, {{"dept_id", " deptId="}}, {deptId}};
 }
 
 // Rows of "parent_id,dept_id,dept_name,sort_no,synopsis,extend,user_count".
@@ -99,7 +99,8 @@ void loadAncestors(TBase& table, const std::vector<const types::EnterDeptPair*>&
     std::string roots;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         if (i > 0) roots += " OR ";
-        roots += "(enter_id=?" + std::to_string(2 * i + 1) + " AND dept_id=?" + std::to_string(2 * i + 2) + ")";
+        roots +=
+            "(enter_id=?" + std::to_string(2 * i + 1) + " AND dept_id=?" + std::to_string(2 * i + 2) + ")";
     }
     auto statement = table.compileSQL(
         "WITH RECURSIVE cte(enter_id,dept_id,dept_name,parent_id,sort_no,synopsis) AS(\n\t"
@@ -187,7 +188,8 @@ bool TDepartmentInfo::save(const enterprise_rpc::DepartmentInfo& info, std::uint
     return false;
 }
 
-bool TDepartmentInfo::insert(std::uint32_t enterId, const std::vector<enterprise_rpc::DepartmentInfo>& departments,
+bool TDepartmentInfo::insert(std::uint32_t enterId,
+                             const std::vector<enterprise_rpc::DepartmentInfo>& departments,
                              const std::vector<std::uint32_t>& userCounts, std::uint64_t updateTime) {
     if (departments.empty()) return true;
     try {
@@ -354,8 +356,8 @@ std::int32_t TDepartmentInfo::queryChildDeptsCount(std::uint32_t enterId, const 
     }
     try {
         const bool whole = deptId == "0";
-        auto statement =
-            compileSQL(whole ? "select count(rowid) from department_info where enter_id=?" : kDescendantCount);
+        auto statement = compileSQL(whole ? "select count(rowid) from department_info where enter_id=?"
+                                          : kDescendantCount);
         statement->bind(1, static_cast<unsigned int>(enterId));
         if (!whole) statement->bind(2, deptId);
         auto row = statement->query();
@@ -516,21 +518,24 @@ bool TDepartmentInfo::queyInfo(std::uint32_t enterId, const std::string& deptId,
     }
 }
 
-bool TDepartmentInfo::setDepartName(std::uint32_t enterId, const std::string& deptId, const std::string& value) {
+bool TDepartmentInfo::setDepartName(std::uint32_t enterId, const std::string& deptId,
+                                    const std::string& value) {
     return updateFieldValue(deptRow(*this, enterId, deptId), "dept_name", value);
 }
 std::string TDepartmentInfo::getDepartName(std::uint32_t enterId, const std::string& deptId,
                                            const char* defaultValue) {
     return queryFieldValue(deptRow(*this, enterId, deptId), "dept_name", defaultValue);
 }
-bool TDepartmentInfo::setParentId(std::uint32_t enterId, const std::string& deptId, const std::string& value) {
+bool TDepartmentInfo::setParentId(std::uint32_t enterId, const std::string& deptId,
+                                  const std::string& value) {
     return updateFieldValue(deptRow(*this, enterId, deptId), "parent_id", value);
 }
 std::string TDepartmentInfo::getParentId(std::uint32_t enterId, const std::string& deptId,
                                          const char* defaultValue) {
     return queryFieldValue(deptRow(*this, enterId, deptId), "parent_id", defaultValue);
 }
-bool TDepartmentInfo::setSynopsis(std::uint32_t enterId, const std::string& deptId, const std::string& value) {
+bool TDepartmentInfo::setSynopsis(std::uint32_t enterId, const std::string& deptId,
+                                  const std::string& value) {
     return updateFieldValue(deptRow(*this, enterId, deptId), "synopsis", value);
 }
 std::string TDepartmentInfo::getSynopsis(std::uint32_t enterId, const std::string& deptId,
@@ -540,13 +545,15 @@ std::string TDepartmentInfo::getSynopsis(std::uint32_t enterId, const std::strin
 bool TDepartmentInfo::setExtend(std::uint32_t enterId, const std::string& deptId, const std::string& value) {
     return updateFieldValue(deptRow(*this, enterId, deptId), "extend", value);
 }
-std::string TDepartmentInfo::getExtend(std::uint32_t enterId, const std::string& deptId, const char* defaultValue) {
+std::string TDepartmentInfo::getExtend(std::uint32_t enterId, const std::string& deptId,
+                                       const char* defaultValue) {
     return queryFieldValue(deptRow(*this, enterId, deptId), "extend", defaultValue);
 }
 bool TDepartmentInfo::setSortNo(std::uint32_t enterId, const std::string& deptId, std::int32_t value) {
     return updateFieldValue(deptRow(*this, enterId, deptId), "sort_no", static_cast<std::uint32_t>(value));
 }
-std::int32_t TDepartmentInfo::getSortNo(std::uint32_t enterId, const std::string& deptId, std::int32_t defaultValue) {
+std::int32_t TDepartmentInfo::getSortNo(std::uint32_t enterId, const std::string& deptId,
+                                        std::int32_t defaultValue) {
     return static_cast<std::int32_t>(queryFieldValue(deptRow(*this, enterId, deptId), "sort_no",
                                                      std::int64_t{static_cast<std::uint32_t>(defaultValue)}));
 }

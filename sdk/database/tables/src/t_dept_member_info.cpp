@@ -132,7 +132,8 @@ bool TDeptMemberInfo::save(std::uint32_t enterId, const std::string& deptId,
     }
 }
 
-bool TDeptMemberInfo::insert(std::uint32_t enterId, const std::vector<enterprise_rpc::DeptMemberInfo>& members,
+bool TDeptMemberInfo::insert(std::uint32_t enterId,
+                             const std::vector<enterprise_rpc::DeptMemberInfo>& members,
                              std::uint64_t updateTime) {
     if (members.empty()) return true;
     try {
@@ -177,7 +178,8 @@ int TDeptMemberInfo::removeWhere(const char* sql, std::uint32_t enterId, const s
             return 0;
         }
         if (deptId != nullptr || userId != nullptr)
-            PARLO_LOGW << " enterId=" << enterId << "," << " deptId=" << (deptId ? *deptId : std::string()) << ","
+            PARLO_LOGW << " enterId=" << enterId << ","
+                       << " deptId=" << (deptId ? *deptId : std::string()) << ","
                        << " userId=" << (userId ? *userId : 0) << ","
                        << " not exists!!";
         return 2;
@@ -192,18 +194,21 @@ int TDeptMemberInfo::remove(std::uint32_t enterId) {
 }
 
 int TDeptMemberInfo::remove(std::uint32_t enterId, const std::string& deptId) {
-    return removeWhere("delete from dept_member_info where enter_id=? and dept_id=?", enterId, &deptId, nullptr);
+    return removeWhere("delete from dept_member_info where enter_id=? and dept_id=?", enterId, &deptId,
+                       nullptr);
 }
 
 int TDeptMemberInfo::remove(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId) {
-    const int result = removeWhere("delete from dept_member_info where enter_id=? and dept_id=? and user_id=?",
-                                   enterId, &deptId, &userId);
+    const int result =
+        removeWhere("delete from dept_member_info where enter_id=? and dept_id=? and user_id=?", enterId,
+                    &deptId, &userId);
     if (result == 0) TDepartmentInfo::getInstance()->addUsersCount(enterId, deptId, -1);
     return result;
 }
 
 int TDeptMemberInfo::remove(std::uint32_t enterId, std::uint32_t userId) {
-    return removeWhere("delete from dept_member_info where enter_id=? and user_id=?", enterId, nullptr, &userId);
+    return removeWhere("delete from dept_member_info where enter_id=? and user_id=?", enterId, nullptr,
+                       &userId);
 }
 
 bool TDeptMemberInfo::clear() {
@@ -216,7 +221,8 @@ bool TDeptMemberInfo::clear() {
     }
 }
 
-bool TDeptMemberInfo::isUserInDepartment(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId) {
+bool TDeptMemberInfo::isUserInDepartment(std::uint32_t enterId, const std::string& deptId,
+                                         std::uint32_t userId) {
     try {
         auto statement = compileSQL(
             "select * from dept_member_info as member where enter_id=? and dept_id=? and user_id=?");
@@ -230,9 +236,8 @@ bool TDeptMemberInfo::isUserInDepartment(std::uint32_t enterId, const std::strin
     }
 }
 
-std::map<std::uint32_t, std::uint64_t> TDeptMemberInfo::getUpdateTime(std::uint32_t enterId,
-                                                                     const std::string& deptId,
-                                                                     const std::vector<std::uint32_t>& userIds) {
+std::map<std::uint32_t, std::uint64_t> TDeptMemberInfo::getUpdateTime(
+    std::uint32_t enterId, const std::string& deptId, const std::vector<std::uint32_t>& userIds) {
     std::map<std::uint32_t, std::uint64_t> times;
     std::string sql = "select user_id, update_time from dept_member_info where enter_id=? and dept_id=?";
     if (!userIds.empty()) sql += " and (" + idCondition("user_id", userIds) + ")";
@@ -318,10 +323,10 @@ bool TDeptMemberInfo::queryDeptMembers(std::uint32_t enterId, const std::string&
     }
     if (recursive && deptId == "0") return queryFull(enterId, members);
     try {
-        auto statement =
-            compileSQL(recursive ? kSubtreeMembers
-                                 : "select user_id,sort_no,identity,position,extend from dept_member_info where "
-                                   "enter_id=?1 and dept_id=?2");
+        auto statement = compileSQL(
+            recursive ? kSubtreeMembers
+                      : "select user_id,sort_no,identity,position,extend from dept_member_info where "
+                        "enter_id=?1 and dept_id=?2");
         statement->bind(1, static_cast<unsigned int>(enterId));
         statement->bind(2, deptId);
         const std::wstring wideDeptId = Utils::toUnicode(deptId);
@@ -424,8 +429,8 @@ bool TDeptMemberInfo::setSortNo(std::uint32_t enterId, const std::string& deptId
                                 std::uint32_t value) {
     return updateFieldValue(memberRow(*this, enterId, deptId, userId), "sort_no", value);
 }
-std::uint32_t TDeptMemberInfo::getSortNo(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId,
-                                         std::uint32_t defaultValue) {
+std::uint32_t TDeptMemberInfo::getSortNo(std::uint32_t enterId, const std::string& deptId,
+                                         std::uint32_t userId, std::uint32_t defaultValue) {
     return static_cast<std::uint32_t>(
         queryFieldValue(memberRow(*this, enterId, deptId, userId), "sort_no", std::int64_t{defaultValue}));
 }
@@ -433,8 +438,8 @@ bool TDeptMemberInfo::setIdentity(std::uint32_t enterId, const std::string& dept
                                   std::uint16_t value) {
     return updateFieldValue(memberRow(*this, enterId, deptId, userId), "identity", std::int32_t{value});
 }
-std::uint16_t TDeptMemberInfo::getIdentity(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId,
-                                           std::uint16_t defaultValue) {
+std::uint16_t TDeptMemberInfo::getIdentity(std::uint32_t enterId, const std::string& deptId,
+                                           std::uint32_t userId, std::uint16_t defaultValue) {
     return static_cast<std::uint16_t>(
         queryFieldValue(memberRow(*this, enterId, deptId, userId), "identity", std::int64_t{defaultValue}));
 }
@@ -442,8 +447,8 @@ bool TDeptMemberInfo::setPosition(std::uint32_t enterId, const std::string& dept
                                   const std::string& value) {
     return updateFieldValue(memberRow(*this, enterId, deptId, userId), "position", value);
 }
-std::string TDeptMemberInfo::getPosition(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId,
-                                         const char* defaultValue) {
+std::string TDeptMemberInfo::getPosition(std::uint32_t enterId, const std::string& deptId,
+                                         std::uint32_t userId, const char* defaultValue) {
     return queryFieldValue(memberRow(*this, enterId, deptId, userId), "position", defaultValue);
 }
 bool TDeptMemberInfo::setExtend(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId,
@@ -460,8 +465,8 @@ bool TDeptMemberInfo::setUpdateTime(std::uint32_t enterId, const std::string& de
 }
 std::uint64_t TDeptMemberInfo::getUpdateTime(std::uint32_t enterId, const std::string& deptId,
                                              std::uint32_t userId, std::uint64_t defaultValue) {
-    return static_cast<std::uint64_t>(queryFieldValue(memberRow(*this, enterId, deptId, userId), "update_time",
-                                                      common::Uint64(defaultValue).bound()));
+    return static_cast<std::uint64_t>(queryFieldValue(memberRow(*this, enterId, deptId, userId),
+                                                      "update_time", common::Uint64(defaultValue).bound()));
 }
 
 }  // namespace parlo::database::user

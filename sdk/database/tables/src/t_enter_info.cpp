@@ -1,5 +1,6 @@
 #include "parlo_tables/t_enter_info.h"
 
+#include "enter_record.h"
 #include "field_value.h"
 #include "parlo_core/function_tracer.h"
 #include "parlo_core/log.h"
@@ -15,8 +16,9 @@ FieldRow enterRow(TBase& table, std::uint32_t enterId) {
     return FieldRow{table, "enter_info", {{"enter_id", " enterId="}}, {enterId}};
 }
 
-// Columns 0 to 16 of `select * from enter_info`.
-types::EnterInfo toRecord(const sqlite::SqlResult& row) {
+}  // namespace
+
+types::EnterInfo toEnterInfo(const sqlite::SqlResult& row) {
     types::EnterInfo info;
     info.enterId = row.getUInt(0);
     info.sid = row.getWString(1);
@@ -38,8 +40,11 @@ types::EnterInfo toRecord(const sqlite::SqlResult& row) {
     return info;
 }
 
+namespace {
+
 std::int32_t getInt32(TBase& table, std::uint32_t enterId, const char* column, std::int32_t defaultValue) {
-    return static_cast<std::int32_t>(queryFieldValue(enterRow(table, enterId), column, std::int64_t{defaultValue}));
+    return static_cast<std::int32_t>(
+        queryFieldValue(enterRow(table, enterId), column, std::int64_t{defaultValue}));
 }
 
 }  // namespace
@@ -187,7 +192,7 @@ bool TEnterInfo::queryInfo(std::uint32_t enterId, types::EnterInfo& info, std::u
                        << " not exists";
             return false;
         }
-        info = toRecord(*row);
+        info = toEnterInfo(*row);
         updateTime = static_cast<std::uint64_t>(row->getInt64(18));
         return true;
     } catch (const sqlite::SqlException& e) {
@@ -235,7 +240,7 @@ bool TEnterInfo::queryInfos(std::list<types::EnterInfo>& infos) {
     try {
         auto row = compileSQL("select * from enter_info;")->query();
         if (row->eof()) PARLO_LOGW << " no record!!";
-        for (; !row->eof(); row->nextRow()) infos.push_back(toRecord(*row));
+        for (; !row->eof(); row->nextRow()) infos.push_back(toEnterInfo(*row));
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;
@@ -265,7 +270,8 @@ bool TEnterInfo::setUserId(std::uint32_t enterId, std::uint32_t value) {
     return updateFieldValue(enterRow(*this, enterId), "user_id", value);
 }
 std::uint32_t TEnterInfo::getUserId(std::uint32_t enterId, std::uint32_t defaultValue) {
-    return static_cast<std::uint32_t>(queryFieldValue(enterRow(*this, enterId), "user_id", std::int64_t{defaultValue}));
+    return static_cast<std::uint32_t>(
+        queryFieldValue(enterRow(*this, enterId), "user_id", std::int64_t{defaultValue}));
 }
 bool TEnterInfo::setTelephone(std::uint32_t enterId, const std::string& value) {
     return updateFieldValue(enterRow(*this, enterId), "telephone", value);

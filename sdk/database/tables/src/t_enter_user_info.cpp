@@ -64,7 +64,8 @@ std::string fullQuery(bool withCards, bool withProfiles, bool subtree) {
 }
 
 FieldRow cardRow(TBase& table, std::uint32_t enterId, std::uint32_t userId) {
-    return FieldRow{table, "enter_user_info", {{"enter_id", " enterId="}, {"user_id", " userId="}}, {enterId, userId}};
+    return FieldRow{
+        table, "enter_user_info", {{"enter_id", " enterId="}, {"user_id", " userId="}}, {enterId, userId}};
 }
 
 // Columns 0 to 11 of `select * from enter_user_info`.
@@ -137,7 +138,8 @@ bool TEnterUserInfo::save(const enterprise_rpc::EnterUserInfo& info, std::uint64
                                                              static_cast<std::uint32_t>(info.userNumber),
                                                              info.realName.c_str());
     try {
-        auto statement = compileSQL("replace into enter_user_info values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        auto statement =
+            compileSQL("replace into enter_user_info values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         bindCard(*statement, static_cast<std::uint32_t>(info.enterId), info, updateTime);
         if (statement->execDML() > 0) return true;
         PARLO_LOGE << "saveEnterUserInfo faild!!";
@@ -155,8 +157,10 @@ bool TEnterUserInfo::save(std::uint32_t enterId, const std::vector<enterprise_rp
         std::string sql =
             "replace into enter_user_info(enter_id,user_id,real_name,identity,state,update_time,staffid,office_phone,"
             "office_phone_ext,fax,email,mobile,extend) values(?1, ?2, ?3, ?4, ?5, ?6";
-        for (const char* kept : {"staffid", "office_phone", "office_phone_ext", "fax", "email", "mobile", "extend"})
-            sql += std::string(",(select ") + kept + " from enter_user_info where user_id=?2 and enter_id=?1)";
+        for (const char* kept :
+             {"staffid", "office_phone", "office_phone_ext", "fax", "email", "mobile", "extend"})
+            sql +=
+                std::string(",(select ") + kept + " from enter_user_info where user_id=?2 and enter_id=?1)";
         auto statement = compileSQL(sql + ")");
         int changedRows = 0;
         for (const enterprise_rpc::EnterUserTree& member : members) {
@@ -184,7 +188,8 @@ bool TEnterUserInfo::insert(std::uint32_t enterId, const std::vector<enterprise_
                             std::uint64_t updateTime) {
     if (members.empty()) return true;
     try {
-        auto statement = compileSQL("insert into enter_user_info values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        auto statement =
+            compileSQL("insert into enter_user_info values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         for (const enterprise_rpc::EnterUserInfo& info : members) {
             bindCard(*statement, enterId, info, updateTime);
             if (statement->execDML() == 0) {
@@ -274,8 +279,8 @@ bool TEnterUserInfo::isUserInEnter(std::uint32_t enterId, std::uint32_t userId) 
     }
 }
 
-std::map<std::uint32_t, std::uint64_t> TEnterUserInfo::getUpdateTime(std::uint32_t enterId,
-                                                                    const std::vector<std::uint32_t>& userIds) {
+std::map<std::uint32_t, std::uint64_t> TEnterUserInfo::getUpdateTime(
+    std::uint32_t enterId, const std::vector<std::uint32_t>& userIds) {
     std::map<std::uint32_t, std::uint64_t> times;
     std::string sql = "select user_id, update_time from enter_user_info where enter_id=?";
     if (!userIds.empty()) sql += " and (" + idCondition("user_id", userIds) + ")";
@@ -291,7 +296,8 @@ std::map<std::uint32_t, std::uint64_t> TEnterUserInfo::getUpdateTime(std::uint32
     return times;
 }
 
-std::shared_ptr<enterprise_rpc::EnterUserInfo> TEnterUserInfo::query(std::uint32_t enterId, std::uint32_t userId) {
+std::shared_ptr<enterprise_rpc::EnterUserInfo> TEnterUserInfo::query(std::uint32_t enterId,
+                                                                     std::uint32_t userId) {
     try {
         auto statement = compileSQL("select * from enter_user_info where enter_id=? and user_id=?;");
         statement->bind(1, static_cast<unsigned int>(enterId));
@@ -310,8 +316,8 @@ std::shared_ptr<enterprise_rpc::EnterUserInfo> TEnterUserInfo::query(std::uint32
     }
 }
 
-bool TEnterUserInfo::queryEnterUserInfo(std::uint32_t enterId, std::uint32_t userId, types::EnterUserInfo& card,
-                                        std::uint64_t& updateTime) {
+bool TEnterUserInfo::queryEnterUserInfo(std::uint32_t enterId, std::uint32_t userId,
+                                        types::EnterUserInfo& card, std::uint64_t& updateTime) {
     try {
         auto statement = compileSQL("select * from enter_user_info where enter_id=? and user_id=?;");
         statement->bind(1, static_cast<unsigned int>(enterId));
@@ -352,8 +358,8 @@ std::vector<enterprise_rpc::EnterUserInfo> TEnterUserInfo::queryUsersInfo(std::u
     return cards;
 }
 
-bool TEnterUserInfo::queryFull(std::uint32_t enterId, const std::string& deptId, bool withCards, bool withProfiles,
-                               std::list<types::EnterUserFullInfo>& users) {
+bool TEnterUserInfo::queryFull(std::uint32_t enterId, const std::string& deptId, bool withCards,
+                               bool withProfiles, std::list<types::EnterUserFullInfo>& users) {
     PARLO_FUNCTION_TRACER();
     if (!withCards && !withProfiles) return true;
     const bool subtree = !deptId.empty() && deptId != "0";
@@ -422,28 +428,33 @@ bool TEnterUserInfo::setRealName(std::uint32_t enterId, std::uint32_t userId, co
     if (!TGroupMemberInfo::getInstance()->updateEnterNickName(enterId, userId, value.c_str())) return false;
     return updateFieldValue(cardRow(*this, enterId, userId), "real_name", value);
 }
-std::string TEnterUserInfo::getRealName(std::uint32_t enterId, std::uint32_t userId, const char* defaultValue) {
+std::string TEnterUserInfo::getRealName(std::uint32_t enterId, std::uint32_t userId,
+                                        const char* defaultValue) {
     return queryFieldValue(cardRow(*this, enterId, userId), "real_name", defaultValue);
 }
 bool TEnterUserInfo::setIdentity(std::uint32_t enterId, std::uint32_t userId, std::int32_t value) {
     return updateFieldValue(cardRow(*this, enterId, userId), "identity", value);
 }
-std::int32_t TEnterUserInfo::getIdentity(std::uint32_t enterId, std::uint32_t userId, std::int32_t defaultValue) {
+std::int32_t TEnterUserInfo::getIdentity(std::uint32_t enterId, std::uint32_t userId,
+                                         std::int32_t defaultValue) {
     return getInt32(*this, enterId, userId, "identity", defaultValue);
 }
 bool TEnterUserInfo::setStaffid(std::uint32_t enterId, std::uint32_t userId, const std::string& value) {
     return updateFieldValue(cardRow(*this, enterId, userId), "staffid", value);
 }
-std::string TEnterUserInfo::getStaffid(std::uint32_t enterId, std::uint32_t userId, const char* defaultValue) {
+std::string TEnterUserInfo::getStaffid(std::uint32_t enterId, std::uint32_t userId,
+                                       const char* defaultValue) {
     return queryFieldValue(cardRow(*this, enterId, userId), "staffid", defaultValue);
 }
 bool TEnterUserInfo::setOfficePhone(std::uint32_t enterId, std::uint32_t userId, const std::string& value) {
     return updateFieldValue(cardRow(*this, enterId, userId), "office_phone", value);
 }
-std::string TEnterUserInfo::getOfficePhone(std::uint32_t enterId, std::uint32_t userId, const char* defaultValue) {
+std::string TEnterUserInfo::getOfficePhone(std::uint32_t enterId, std::uint32_t userId,
+                                           const char* defaultValue) {
     return queryFieldValue(cardRow(*this, enterId, userId), "office_phone", defaultValue);
 }
-bool TEnterUserInfo::setOfficePhoneExt(std::uint32_t enterId, std::uint32_t userId, const std::string& value) {
+bool TEnterUserInfo::setOfficePhoneExt(std::uint32_t enterId, std::uint32_t userId,
+                                       const std::string& value) {
     return updateFieldValue(cardRow(*this, enterId, userId), "office_phone_ext", value);
 }
 std::string TEnterUserInfo::getOfficePhoneExt(std::uint32_t enterId, std::uint32_t userId,
@@ -471,7 +482,8 @@ std::string TEnterUserInfo::getMobile(std::uint32_t enterId, std::uint32_t userI
 bool TEnterUserInfo::setState(std::uint32_t enterId, std::uint32_t userId, std::int32_t value) {
     return updateFieldValue(cardRow(*this, enterId, userId), "state", value);
 }
-std::int32_t TEnterUserInfo::getState(std::uint32_t enterId, std::uint32_t userId, std::int32_t defaultValue) {
+std::int32_t TEnterUserInfo::getState(std::uint32_t enterId, std::uint32_t userId,
+                                      std::int32_t defaultValue) {
     return getInt32(*this, enterId, userId, "state", defaultValue);
 }
 bool TEnterUserInfo::setExtend(std::uint32_t enterId, std::uint32_t userId, const std::string& value) {
@@ -485,8 +497,8 @@ bool TEnterUserInfo::setUpdateTime(std::uint32_t enterId, std::uint32_t userId, 
 }
 std::uint64_t TEnterUserInfo::getUpdateTime(std::uint32_t enterId, std::uint32_t userId,
                                             std::uint64_t defaultValue) {
-    return static_cast<std::uint64_t>(
-        queryFieldValue(cardRow(*this, enterId, userId), "update_time", common::Uint64(defaultValue).bound()));
+    return static_cast<std::uint64_t>(queryFieldValue(cardRow(*this, enterId, userId), "update_time",
+                                                      common::Uint64(defaultValue).bound()));
 }
 
 }  // namespace parlo::database::user

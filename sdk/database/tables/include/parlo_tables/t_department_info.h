@@ -59,7 +59,8 @@ public:
                                  std::list<types::EnterDeptParents>& parents);
     // The user's departments; those never refreshed (update_time 0) also go to staleDeptIds.
     bool queryUserDepartments(std::uint32_t enterId, std::uint32_t userId,
-                              std::list<types::DepartmentInfo>& departments, std::vector<std::string>& staleDeptIds);
+                              std::list<types::DepartmentInfo>& departments,
+                              std::vector<std::string>& staleDeptIds);
     bool queyInfo(std::uint32_t enterId, const std::string& deptId, types::DepartmentInfo& info,
                   std::uint64_t& updateTime);
 

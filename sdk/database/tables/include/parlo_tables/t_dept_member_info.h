@@ -61,26 +61,31 @@ public:
                                  std::list<types::DeptMemberTreeInfo>& members);
     bool queryFull(std::uint32_t enterId, std::list<types::DeptMemberInfo>& members);
 
-    bool setSortNo(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId, std::uint32_t value);
+    bool setSortNo(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId,
+                   std::uint32_t value);
     std::uint32_t getSortNo(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId,
                             std::uint32_t defaultValue);
-    bool setIdentity(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId, std::uint16_t value);
+    bool setIdentity(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId,
+                     std::uint16_t value);
     std::uint16_t getIdentity(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId,
                               std::uint16_t defaultValue);
     bool setPosition(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId,
                      const std::string& value);
     std::string getPosition(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId,
                             const char* defaultValue);
-    bool setExtend(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId, const std::string& value);
+    bool setExtend(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId,
+                   const std::string& value);
     std::string getExtend(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId,
                           const char* defaultValue);
-    bool setUpdateTime(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId, std::uint64_t value);
+    bool setUpdateTime(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId,
+                       std::uint64_t value);
     std::uint64_t getUpdateTime(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId,
                                 std::uint64_t defaultValue);
 
 private:
     TDeptMemberInfo() : TBase(kUserDatabase) {}
-    int removeWhere(const char* sql, std::uint32_t enterId, const std::string* deptId, const std::uint32_t* userId);
+    int removeWhere(const char* sql, std::uint32_t enterId, const std::string* deptId,
+                    const std::uint32_t* userId);
 };
 
 }  // namespace parlo::database::user

@@ -45,7 +45,8 @@ public:
     bool queryFull(std::uint32_t enterId, const std::string& deptId, bool withCards, bool withProfiles,
                    std::list<types::EnterUserFullInfo>& users);
     // Members whose card, profile (also a missing one) or membership has update time 0.
-    bool queryNeedUpdateEnterUsers(std::uint32_t enterId, std::uint32_t limit, std::list<std::uint32_t>& staleCards,
+    bool queryNeedUpdateEnterUsers(std::uint32_t enterId, std::uint32_t limit,
+                                   std::list<std::uint32_t>& staleCards,
                                    std::list<std::uint32_t>& staleProfiles,
                                    std::list<types::DeptMemberInfo>& staleMemberships);
 
