@@ -257,7 +257,8 @@ int TDepartmentInfo::remove(std::uint32_t enterId, const std::string& deptId) {
 
 bool TDepartmentInfo::clear() {
     try {
-        PARLO_LOGI << " deleteRows=" << compileSQL("delete from department_info")->execDML();
+        const int deleted = compileSQL("delete from department_info")->execDML();
+        PARLO_LOGI << " deleteRows=" << deleted;
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;

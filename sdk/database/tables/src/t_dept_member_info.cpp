@@ -213,7 +213,8 @@ int TDeptMemberInfo::remove(std::uint32_t enterId, std::uint32_t userId) {
 
 bool TDeptMemberInfo::clear() {
     try {
-        PARLO_LOGI << " deleteRows=" << compileSQL("delete from dept_member_info")->execDML();
+        const int deleted = compileSQL("delete from dept_member_info")->execDML();
+        PARLO_LOGI << " deleteRows=" << deleted;
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;

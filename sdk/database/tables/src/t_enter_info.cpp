@@ -152,7 +152,8 @@ int TEnterInfo::remove(std::uint32_t enterId) {
 bool TEnterInfo::clear() {
     PARLO_FUNCTION_TRACER();
     try {
-        PARLO_LOGI << " deleteRows=" << compileSQL("delete from enter_info")->execDML();
+        const int deleted = compileSQL("delete from enter_info")->execDML();
+        PARLO_LOGI << " deleteRows=" << deleted;
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;

@@ -176,7 +176,8 @@ bool TEnterUserInfo::save(std::uint32_t enterId, const std::vector<enterprise_rp
         auto remove = compileSQL("delete from enter_user_info where enter_id=? and update_time!=?");
         remove->bind(1, static_cast<unsigned int>(enterId));
         remove->bind(2, common::Uint64(updateTime).bound());
-        PARLO_LOGI << "delete " << remove->execDML() << " row enter_user_info..";
+        const int deleted = remove->execDML();
+        PARLO_LOGI << "delete " << deleted << " row enter_user_info..";
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e << " enterId=" << enterId << ",";
@@ -258,7 +259,8 @@ int TEnterUserInfo::remove(std::uint32_t enterId, std::uint32_t userId) {
 
 bool TEnterUserInfo::clear() {
     try {
-        PARLO_LOGI << " deleteRows=" << compileSQL("delete from enter_user_info")->execDML();
+        const int deleted = compileSQL("delete from enter_user_info")->execDML();
+        PARLO_LOGI << " deleteRows=" << deleted;
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;

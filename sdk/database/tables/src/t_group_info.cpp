@@ -192,7 +192,8 @@ int TGroupInfo::remove(std::uint32_t groupId) {
 bool TGroupInfo::clear() {
     PARLO_FUNCTION_TRACER();
     try {
-        PARLO_LOGI << " deleteRows=" << compileSQL("delete from group_info;")->execDML() << ",";
+        const int deleted = compileSQL("delete from group_info;")->execDML();
+        PARLO_LOGI << " deleteRows=" << deleted << ",";
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;
