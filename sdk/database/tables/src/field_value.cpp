@@ -17,8 +17,9 @@ constexpr char kQueryName[] = "parlo::database::user::queryFieldValue";
 
 // Columns whose content stays out of the log (only its length is written).
 bool isPrivateColumn(const char* column) {
-    static constexpr const char* kPrivate[] = {"personal_signature", "mobile",    "home_telephone", "email",
-                                               "bind_mobile",        "bind_email"};
+    static constexpr const char* kPrivate[] = {
+        "personal_signature", "mobile",       "home_telephone",   "email", "bind_mobile",
+        "bind_email",         "office_phone", "office_phone_ext", "fax"};
     for (const char* name : kPrivate)
         if (std::strcmp(name, column) == 0) return true;
     return false;
@@ -31,6 +32,11 @@ std::string whereClause(const FieldRow& row) {
         clause += row.keys[i].column;
         clause += "=?";
     }
+    for (const KeyColumn& key : row.textKeys) {
+        clause += " and ";
+        clause += key.column;
+        clause += "=?";
+    }
     return clause;
 }
 
@@ -38,12 +44,16 @@ std::string describeKey(const FieldRow& row) {
     std::ostringstream text;
     for (std::size_t i = 0; i < row.keys.size() && i < row.ids.size(); ++i)
         text << row.keys[i].logName << row.ids[i] << ",";
+    for (std::size_t i = 0; i < row.textKeys.size() && i < row.texts.size(); ++i)
+        text << row.textKeys[i].logName << row.texts[i] << ",";
     return text.str();
 }
 
 void bindIds(sqlite::Statement& statement, const FieldRow& row, int first) {
     for (std::size_t i = 0; i < row.ids.size(); ++i)
         statement.bind(first + static_cast<int>(i), static_cast<unsigned int>(row.ids[i]));
+    for (std::size_t i = 0; i < row.texts.size(); ++i)
+        statement.bind(first + static_cast<int>(row.ids.size() + i), row.texts[i]);
 }
 
 void bindValue(sqlite::Statement& statement, const std::string& value) {

@@ -15,12 +15,15 @@ struct KeyColumn {
 };
 
 // One row of a contacts table addressed by its key: the table's name and key columns are
-// constants of the table class, the ids the caller's, always bound as values.
+// constants of the table class, the ids the caller's, always bound as values. Text keys (a
+// department id) follow the numeric ones.
 struct FieldRow {
     TBase& table;
     const char* tableName;
     std::vector<KeyColumn> keys;
     std::vector<std::uint32_t> ids;
+    std::vector<KeyColumn> textKeys = {};
+    std::vector<std::string> texts = {};
 };
 
 // "update <table> set <column>=? where <key>=? [and <key>=?]": the value as parameter 1, the ids

@@ -110,7 +110,8 @@ int TFriendInfo::remove(std::uint32_t userId) {
 
 bool TFriendInfo::clearFriends() {
     try {
-        PARLO_LOGI << "delete friends size=" << compileSQL("delete from friend_info")->execDML();
+        const int deleted = compileSQL("delete from friend_info")->execDML();
+        PARLO_LOGI << "delete friends size=" << deleted;
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;

@@ -1,6 +1,7 @@
 #include "parlo_tables/t_group_info.h"
 
 #include "field_value.h"
+#include "group_record.h"
 #include "id_condition.h"
 #include "parlo_core/function_tracer.h"
 #include "parlo_core/log.h"
@@ -18,6 +19,8 @@ constexpr int kAllMemberGroup = 2;  // GROUP_TYPE_ALL
 FieldRow groupRow(TBase& table, std::uint32_t groupId) {
     return FieldRow{table, "group_info", {{"group_id", " groupId="}}, {groupId}};
 }
+
+}  // namespace
 
 types::GroupInfo toGroupInfo(const sqlite::SqlResult& row) {
     types::GroupInfo info;
@@ -46,6 +49,8 @@ types::GroupInfo toGroupInfo(const sqlite::SqlResult& row) {
     info.extend = row.getWString(22);
     return info;
 }
+
+namespace {
 
 template <class Enum>
 Enum asEnum(const sqlite::SqlResult& row, int column) {
@@ -187,7 +192,8 @@ int TGroupInfo::remove(std::uint32_t groupId) {
 bool TGroupInfo::clear() {
     PARLO_FUNCTION_TRACER();
     try {
-        PARLO_LOGI << " deleteRows=" << compileSQL("delete from group_info;")->execDML() << ",";
+        const int deleted = compileSQL("delete from group_info;")->execDML();
+        PARLO_LOGI << " deleteRows=" << deleted << ",";
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;

@@ -131,7 +131,8 @@ int TGroupMemberInfo::removeMember(std::uint32_t groupId, std::uint32_t userId) 
 
 bool TGroupMemberInfo::clear() {
     try {
-        PARLO_LOGI << " deleteRows=" << compileSQL("delete from group_member_info")->execDML();
+        const int deleted = compileSQL("delete from group_member_info")->execDML();
+        PARLO_LOGI << " deleteRows=" << deleted;
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;
