@@ -1,17 +1,9 @@
 #pragma once
 
-// The long connection's objects whose work comes with the connection itself; they exist from
-// library load like every long-lived SDK object.
-
-#include <cstdint>
-#include <memory>
-#include <vector>
+// Long-lived objects of the request engine whose work comes with their own features; they exist
+// from library load like every long-lived SDK object.
 
 #include "parlo_base/stand_in_class.h"
-
-namespace proto {
-class ExtHeader;
-}
 
 namespace parlo::manager {
 
@@ -20,27 +12,3 @@ PARLO_STAND_IN_CLASS(RequestStatMgr);
 extern RequestStatMgr requestStatMgr;
 
 }  // namespace parlo::manager
-
-namespace parlo::network {
-
-PARLO_STAND_IN_CLASS(LongConnector);
-PARLO_STAND_IN_CLASS(NetReceiver);
-
-class NetConnector {
-public:
-    // One received packet, decoded, on its way to the receiver.
-    struct RawPackBody {
-        int cmd = 0;
-        int requestType = 0;
-        std::shared_ptr<proto::ExtHeader> extendHeader;         // may be null
-        std::shared_ptr<std::vector<std::uint8_t>> bodyBuffer;  // decrypted; may be null
-    };
-
-    virtual ~NetConnector() = default;
-};
-
-extern LongConnector longConnector;
-extern NetConnector netConnector;
-extern NetReceiver netReceiver;
-
-}  // namespace parlo::network
