@@ -10,6 +10,7 @@ namespace {
 
 class LongConnectionPacks final : public PackConnection {
 public:
+    ~LongConnectionPacks() override { uninstallLongConnection(); }
     void setKeepConnected(bool keep) override { longConnector.setKeepConnected(keep); }
     void startProcessing() override { netHandler.startProcess(); }
     void wakeProcessing() override { netHandler.notify(); }

@@ -94,6 +94,7 @@ void NetHandler::notify() {
 }
 
 void NetHandler::onProcess() {
+    PARLO_FUNCTION_TRACER();
     processingThread_ = std::this_thread::get_id();
     do {
         runLoop();
@@ -103,7 +104,6 @@ void NetHandler::onProcess() {
 
 void NetHandler::runLoop() {
     state_ = RUNNING;
-    PARLO_FUNCTION_TRACER();
     netReceiver.startReceiveProcess();
     std::chrono::milliseconds wait = shortestWait;
     for (;;) {

@@ -18,6 +18,8 @@ using manager::userStatusMgr;
 
 class SdkConnectionServices final : public network::ConnectionServices {
 public:
+    // The connection's objects outlive this one at unload.
+    ~SdkConnectionServices() override { network::setConnectionServices(nullptr); }
     void postTask(Task task) override { manager::taskPoolMgr.postTask(std::move(task)); }
     void callbackByIM(Task call) override { manager::taskPoolMgr.callbackByIM(std::move(call)); }
     std::shared_ptr<handler::INotifyHandler> notifyHandler() override {
