@@ -28,7 +28,8 @@ constexpr std::chrono::milliseconds shortestWait{100};
 }  // namespace
 
 NetHandler::~NetHandler() {
-    PARLO_FUNCTION_TRACER();
+    // Untraced: the log's function names may be gone at unload; the SDK's shutdown has stopped
+    // the thread before.
     stopProcess();
     if (thread_.joinable()) thread_.join();
 }

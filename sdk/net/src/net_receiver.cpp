@@ -29,7 +29,8 @@ std::uint32_t seqNo(const NetConnector::RawPackBody& pack) {
 }  // namespace
 
 NetReceiver::~NetReceiver() {
-    stopReceiveProcess();
+    // Untraced: the log's function names may be gone at unload.
+    endThread();
 }
 
 void NetReceiver::startReceiveProcess() {
@@ -42,6 +43,12 @@ void NetReceiver::startReceiveProcess() {
 
 void NetReceiver::stopReceiveProcess() {
     PARLO_FUNCTION_TRACER();
+    const std::size_t dropped = endThread();
+    if (dropped != 0)
+        PARLO_LOGW << "dropped packets of the ended connection, never acknowledged. count: " << dropped;
+}
+
+std::size_t NetReceiver::endThread() {
     {
         std::lock_guard lock(mutex_);
         running_ = false;
@@ -53,9 +60,7 @@ void NetReceiver::stopReceiveProcess() {
         std::lock_guard lock(mutex_);
         dropped.swap(pending_);
     }
-    if (!dropped.empty())
-        PARLO_LOGW << "dropped packets of the ended connection, never acknowledged. count: "
-                   << dropped.size();
+    return dropped.size();
 }
 
 void NetReceiver::doReceive() {

@@ -27,7 +27,13 @@ std::uint32_t readLength(const std::uint8_t* bytes) {
 SocketClient::SocketClient() : receiveBuffer_(readChunkSize) {}
 
 SocketClient::~SocketClient() {
-    close();
+    // Untraced and unannounced: the log's function names and the SDK's services may be gone at
+    // unload.
+    connected_ = false;
+    {
+        std::lock_guard lock(socketMutex_);
+        socket_.shutdown();
+    }
     joinReader();
 }
 

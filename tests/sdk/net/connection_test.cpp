@@ -103,8 +103,11 @@ TEST_F(LongConnection, AHeartbeatThatTimesOutClosesAndReconnects) {
     ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_Heartbeat), 5s));
     ASSERT_TRUE(eventually([&] { return networkStatuses(*notices_).size() >= 3; }));
     EXPECT_TRUE(log_.contains("NetKeepAlive error. result: "));
-    const auto statuses = networkStatuses(*notices_);
-    EXPECT_EQ(std::vector<int>(statuses.begin(), statuses.begin() + 3), (std::vector<int>{2, 1, 0}));
+    // Disconnected, connecting, connected: each reported once, by pool workers in any order.
+    auto statuses = networkStatuses(*notices_);
+    statuses.resize(3);
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses, (std::vector<int>{0, 1, 2}));
     EXPECT_FALSE(accountMgr.isOnline());
 }
 
@@ -132,18 +135,28 @@ TEST_F(LongConnection, LosingTheServiceReportsOnceRetriesOnScheduleAndResendsAft
         return count;
     };
     ASSERT_TRUE(eventually([&] { return warnings() >= 2; }));
-    const auto statuses = notices_->calls("OnNetworkStatusUpdate");
-    ASSERT_FALSE(statuses.empty());
-    EXPECT_NE(statuses.front().thread, std::this_thread::get_id());
-    // Each change is announced once: one disconnect for the drop, one per failed attempt.
+    // Each change is announced once: one disconnect for the drop, one per failed attempt (the
+    // last reports may still be on their way through the pool).
+    std::vector<sdk_fakes::NotifyRecorder::Call> statuses;
     std::vector<std::chrono::steady_clock::time_point> attempts;
     std::size_t disconnects = 0;
+    EXPECT_TRUE(eventually(
+        [&] {
+            statuses = notices_->calls("OnNetworkStatusUpdate");
+            attempts.clear();
+            disconnects = 0;
+            for (const auto& call : statuses) {
+                if (call.networkStatus == 1) attempts.push_back(call.when);
+                if (call.networkStatus == 2) ++disconnects;
+            }
+            return disconnects == attempts.size() + 1;
+        },
+        2s));
     for (const auto& call : statuses) {
-        if (call.networkStatus == 1) attempts.push_back(call.when);
-        if (call.networkStatus == 2) ++disconnects;
         EXPECT_NE(call.networkStatus, 0);
+        EXPECT_NE(call.thread, std::this_thread::get_id());
     }
-    EXPECT_EQ(disconnects, attempts.size() + 1);
+    std::sort(attempts.begin(), attempts.end());
     ASSERT_GE(attempts.size(), 3u);
     // The whole cycle: at once, then after the waits for two and for one attempt left (the
     // reports reach the recorder through pool workers, hence the margin).

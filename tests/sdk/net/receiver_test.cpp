@@ -156,14 +156,13 @@ TEST_F(Receiver, NoticesAreAnsweredAsTheProtocolAsks) {
     EXPECT_EQ(updates[0].option, parlo::types::RecentSessionOption::UndoFixStick);
     EXPECT_TRUE(notices_->calls("OnUserStatusUpdate").empty());
 
-    // Options outside 1..4 are refused without an acknowledgement.
+    // Options outside 1..4 are refused without an acknowledgement. A new-messages signal gets a
+    // header-only reply, which the service reads after anything sent before it.
     service_->push(proto::CID_ContactMaintain, contact(5, 20002, 1));
-    ASSERT_TRUE(eventually([&] { return log_.contains("option is unknown!! option: 5"); }));
-    EXPECT_EQ(acks(proto::CID_ContactMaintain).size(), 2u);
-
-    // A new-messages signal gets a header-only reply.
     service_->push_bytes(proto::CID_NewMsgNotify, "");
     ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_NewMsgNotify, true), 5s));
+    EXPECT_TRUE(log_.contains("option is unknown!! option: 5"));
+    EXPECT_EQ(acks(proto::CID_ContactMaintain).size(), 2u);
     const auto reply = acks(proto::CID_NewMsgNotify).front();
     ASSERT_EQ(reply.raw.size(), 8u);
     EXPECT_EQ(static_cast<std::uint8_t>(reply.raw[6]), 0x80);

@@ -35,6 +35,8 @@ public:
 
 private:
     void receiveProcess();
+    // Ends and joins the thread and drops what is pending; the count dropped.
+    std::size_t endThread();
     bool isResponsePack(const RawPackPtr& pack) const;
     std::shared_ptr<SessionPack> getResponsePack(const RawPackPtr& pack) const;
     void onReceivedResponsePack(const RawPackPtr& pack);
