@@ -45,15 +45,16 @@ void report(Report report) {
     });
 }
 
-// The message is parsed into `notice`; false (logged) when there is no body or it does not parse.
-bool parseNotice(const NetReceiver::RawPackPtr& pack, google::protobuf::MessageLite& notice) {
+// The message is parsed into `notice`; false when there is no body or it does not parse, logged
+// under the handler's name `function`.
+bool parseNotice(const NetReceiver::RawPackPtr& pack, google::protobuf::MessageLite& notice,
+                 const std::string& function) {
     if (!pack->bodyBuffer) {
-        PARLO_LOG_AS(log::error, "parlo::network::NetReceiver::parseNotice") << "bodyBuffer is nullptr!!!";
+        PARLO_LOG_AS(log::error, function) << "bodyBuffer is nullptr!!!";
         return false;
     }
     if (!proto::ParseMessage(pack->bodyBuffer->data(), pack->bodyBuffer->size(), notice)) {
-        PARLO_LOG_AS(log::error, "parlo::network::NetReceiver::parseNotice")
-            << "ParseFromArray failed.  cmd: " << pack->cmd;
+        PARLO_LOG_AS(log::error, function) << "ParseFromArray failed.  cmd: " << pack->cmd;
         return false;
     }
     return true;
@@ -172,7 +173,7 @@ void NetReceiver::onNewMessages(MessageList& messages) {
 void NetReceiver::onKickoutNotify(const RawPackPtr& pack) {
     PARLO_FUNCTION_TRACER();
     auto notice = std::make_shared<proto::KickoutNotify>();
-    if (!parseNotice(pack, *notice)) return;
+    if (!parseNotice(pack, *notice, PARLO_FUNCTION_NAME())) return;
     const std::int32_t ownDevice = manager::accountMgr.getDeviceType();
     if ((notice->device_type() & static_cast<std::uint32_t>(ownDevice)) == 0) {
         PARLO_LOGE << "kickout device type not equal to current device type. kickout device value: "
@@ -195,7 +196,7 @@ void NetReceiver::onKickoutNotify(const RawPackPtr& pack) {
 
 void NetReceiver::onUserStatusNotify(const RawPackPtr& pack) {
     proto::UserStatusNotify notice;
-    if (!parseNotice(pack, notice)) return;
+    if (!parseNotice(pack, notice, PARLO_FUNCTION_NAME())) return;
     const int count = notice.status_list_size();
     if (count % 2 != 0) {
         PARLO_LOGE << "status list " << count << " % 2 != 0";
@@ -242,7 +243,7 @@ void NetReceiver::onDeviceStatusNotify(std::uint32_t oldStatus, std::uint32_t ne
 void NetReceiver::onContactMaintainNotify(const RawPackPtr& pack) {
     PARLO_FUNCTION_TRACER();
     proto::ContactMaintain notice;
-    if (!parseNotice(pack, notice)) return;
+    if (!parseNotice(pack, notice, PARLO_FUNCTION_NAME())) return;
     const int option = static_cast<int>(notice.option());
     const std::uint32_t sessionId = notice.session_id();
     const std::uint32_t sessionType = notice.session_type();
