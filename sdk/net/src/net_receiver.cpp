@@ -35,6 +35,7 @@ NetReceiver::~NetReceiver() {
 
 void NetReceiver::startReceiveProcess() {
     PARLO_FUNCTION_TRACER();
+    std::lock_guard lock(threadMutex_);
     if (running_) return;
     if (thread_.joinable()) thread_.join();
     running_ = true;
@@ -54,7 +55,10 @@ std::size_t NetReceiver::endThread() {
         running_ = false;
     }
     signal_.notify_one();
-    if (thread_.joinable()) thread_.join();
+    {
+        std::lock_guard lock(threadMutex_);
+        if (thread_.joinable()) thread_.join();
+    }
     NetConnector::RawPackList dropped;
     {
         std::lock_guard lock(mutex_);

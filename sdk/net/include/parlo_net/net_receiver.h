@@ -55,6 +55,7 @@ private:
     NetConnector::RawPackList pending_;
     std::mutex mutex_;  // the pending packets
     std::condition_variable signal_;
+    std::mutex threadMutex_;  // the thread object, between a stop and the destructor
     std::thread thread_;
     std::atomic<bool> running_{false};
 };
