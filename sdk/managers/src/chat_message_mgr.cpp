@@ -26,7 +26,7 @@ database::message::TMessage& messages() {
     return *database::message::TMessage::getInstance();
 }
 
-const proto::MsgPayload& payloadOf(const network::NetReceiver::NewMessageBody& body) {
+const proto::MsgPayload& payloadOf(const network::NewMessageBody& body) {
     return body.request ? body.request->payload() : proto::MsgPayload::default_instance();
 }
 

@@ -3,8 +3,8 @@
 #include "parlo_base/static_order.h"
 #include "parlo_core/function_tracer.h"
 #include "parlo_core/log.h"
+#include "parlo_net/engine_timings.h"
 #include "parlo_services/clock_wait.h"
-#include "parlo_services/engine_timings.h"
 
 namespace parlo::manager {
 namespace {

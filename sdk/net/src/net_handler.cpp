@@ -1,24 +1,153 @@
 #include "parlo_net/net_handler.h"
 
+#include <algorithm>
+#include <chrono>
+#include <exception>
+
 #include "parlo_base/config_mgr.h"
 #include "parlo_base/static_order.h"
+#include "parlo_core/function_tracer.h"
 #include "parlo_core/log.h"
+#include "parlo_net/connection_services.h"
+#include "parlo_net/engine_timings.h"
+#include "parlo_net/long_connector.h"
+#include "parlo_net/net_connector.h"
+#include "parlo_net/net_receiver.h"
+#include "parlo_net/net_sender.h"
+#include "parlo_net/session_pack_mgr.h"
+#include "winport/clock.h"
 
 namespace parlo::network {
 
 NetHandler netHandler PARLO_STATIC_OBJECT(netHandler);
 
-bool NetHandler::startProcess() {
+namespace {
+
+constexpr std::chrono::milliseconds shortestWait{100};
+
+}  // namespace
+
+NetHandler::~NetHandler() {
+    // Untraced: the log's function names may be gone at unload; the SDK's shutdown has stopped
+    // the thread before.
+    stopProcess();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool NetHandler::isRunning() const {
+    const int state = state_;
+    return state == RUNNING || state == PAUSED;
+}
+
+void NetHandler::startProcess() {
+    if (state_ == RUNNING) return;
+    PARLO_FUNCTION_TRACER();
     if (manager::configMgr.isShutdown()) {
         PARLO_LOGE << "startProcess failed!!! parlo is shutdown...";
-        return false;
+        return;
     }
-    running_ = true;
-    return true;
+    PARLO_LOGI << "start process thread...";
+    if (std::this_thread::get_id() == processingThread_.load()) {
+        // A completion on the processing thread queued a pack during the final passes.
+        if (state_ == STOPPING) restartRequested_ = true;
+        if (state_ == PAUSED) {
+            state_ = RUNNING;
+            notify();
+        }
+        return;
+    }
+    std::lock_guard lock(startMutex_);
+    const int state = state_;
+    if (state == NOT_STARTED || state == STOPPING) {
+        if (thread_.joinable()) thread_.join();
+        try {
+            state_ = RUNNING;
+            thread_ = std::thread([this] { onProcess(); });
+        } catch (const std::exception& e) {
+            state_ = state;
+            PARLO_LOGE << "start thread failed!!! " << e.what();
+        }
+    } else if (state == PAUSED) {
+        state_ = RUNNING;
+        notify();
+    }
+}
+
+void NetHandler::pauseProcess() {
+    if (!isRunning()) return;
+    PARLO_FUNCTION_TRACER();
+    state_ = PAUSED;
+    notify();
 }
 
 void NetHandler::stopProcess() {
-    running_ = false;
+    if (!isRunning()) return;
+    PARLO_FUNCTION_TRACER();
+    connectionServices().outputTraffic();
+    state_ = STOPPING;
+    notify();
+}
+
+void NetHandler::notify() {
+    std::lock_guard lock(mutex_);
+    ++wakeUps_;
+    condition_.notify_one();
+}
+
+void NetHandler::onProcess() {
+    PARLO_FUNCTION_TRACER();
+    processingThread_ = std::this_thread::get_id();
+    do {
+        runLoop();
+    } while (restartRequested_.exchange(false) && !manager::configMgr.isShutdown());
+    processingThread_ = std::thread::id();
+}
+
+void NetHandler::runLoop() {
+    state_ = RUNNING;
+    netReceiver.startReceiveProcess();
+    std::chrono::milliseconds wait = shortestWait;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            const auto deadline = winport::clock().steady_now() + wait;
+            while (wakeUps_ == 0) {
+                const auto now = winport::clock().steady_now();
+                if (now >= deadline) break;
+                condition_.wait_for(lock, std::min<std::chrono::nanoseconds>(deadline - now, wait));
+            }
+            if (wakeUps_ > 0) --wakeUps_;
+        }
+        try {
+            const int state = state_;
+            if (state != PAUSED) {
+                if (state == STOPPING) manager::sessionPackMgr.cancelAllPacket();
+                manager::sessionPackMgr.checkBeforeSend();
+                manager::sessionPackMgr.checkRecvTimeout();
+                manager::sessionPackMgr.removeFinished();
+                connectionServices().checkExpiredStatus();
+                if (state == RUNNING) {
+                    netConnector.checkConnect();
+                    if (longConnector.isConnected()) {
+                        netSender.doSend();
+                        netReceiver.doReceive();
+                    }
+                }
+            }
+            const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(
+                winport::clock().steady_now() - netConnector.getLastActivity());
+            wait =
+                std::clamp(idle, shortestWait, std::max(shortestWait, manager::engineTimings().processWait));
+        } catch (const std::exception& e) {
+            PARLO_LOGE << "std::exception " << e.what();
+        }
+        const int state = state_;
+        // Packs queued by a restart request on this thread belong to the next run.
+        if (state != RUNNING && state != PAUSED && (restartRequested_ || manager::sessionPackMgr.isEmpty()))
+            break;
+    }
+    netReceiver.stopReceiveProcess();
+    netConnector.close();
 }
 
 }  // namespace parlo::network

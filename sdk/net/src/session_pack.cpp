@@ -145,6 +145,13 @@ bool SessionPack::onResponseParser() {
     return hook(getReplyBytes());
 }
 
+bool SessionPack::claimState(std::uint32_t limit, std::uint32_t to) {
+    std::uint32_t current = state_;
+    while (current < limit)
+        if (state_.compare_exchange_weak(current, to)) return true;
+    return false;
+}
+
 void SessionPack::onCompleted(int result) {
     // Claimed at entry: a reply and a sweep on two threads must not both complete the pack.
     if (completed_.exchange(true)) return;

@@ -15,6 +15,7 @@ namespace {
 
 using network::PACK_STATE_ANSWERED;
 using network::PACK_STATE_DONE;
+using network::PACK_STATE_FAILED;
 using network::PACK_STATE_WAITING;
 
 void completeEach(const SessionPackMgr::PackList& packs, int result) {
@@ -132,7 +133,8 @@ void SessionPackMgr::checkRecvTimeout() {
     {
         std::lock_guard lock(mutex_);
         for (const auto& [key, pack] : packs_.pairs())
-            if (pack->getState() < PACK_STATE_ANSWERED && !pack->isCompleted() && pack->isRecvTimeout())
+            if (!pack->isCompleted() && pack->getState() < PACK_STATE_ANSWERED && pack->isRecvTimeout() &&
+                pack->claimState(PACK_STATE_ANSWERED, PACK_STATE_FAILED))
                 expired.push_back(pack);
     }
     completeEach(expired, network::PACK_RESULT_TIMEOUT);
@@ -146,7 +148,10 @@ void SessionPackMgr::removeFinished() {
         auto& list = packs_.pairs();
         for (auto it = list.begin(); it != list.end();) {
             const PackPtr& pack = it->second;
-            if (pack->getState() < PACK_STATE_DONE && pack->isCancel())
+            // A pack being answered is left to the reply, which completes it; it leaves with
+            // the next sweep.
+            if (pack->isCancel() && !pack->isCompleted() &&
+                pack->claimState(PACK_STATE_ANSWERED, PACK_STATE_FAILED))
                 cancelled.push_back(pack);
             else if (pack->isCompleted())
                 finished.push_back(pack);

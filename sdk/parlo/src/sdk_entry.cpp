@@ -10,6 +10,7 @@
 #include "parlo_core/log.h"
 #include "parlo_core/sdk_log.h"
 #include "parlo_core/utils.h"
+#include "parlo_entry/long_connection_binding.h"
 #include "parlo_managers/sync_version_mgr.h"
 #include "parlo_net/net_handler.h"
 #include "parlo_services/handler_mgr.h"
@@ -92,6 +93,7 @@ bool SDKInitialize(const SDKSettings& settings, std::shared_ptr<parlo::handler::
                                               std::move(groupHandler), std::move(enterpriseHandler),
                                               std::move(friendHandler));
         parlo::manager::serviceCenterMgr.init();
+        parlo::entry::bindLongConnection();
         PARLO_ENTRY_LOG(info, initializeName)
             << " clientInfo=" << parlo::manager::accountMgr.getClientInfo() << ",";
         return true;

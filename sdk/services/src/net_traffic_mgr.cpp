@@ -5,7 +5,7 @@
 
 #include "parlo_base/static_order.h"
 #include "parlo_core/log.h"
-#include "parlo_services/engine_timings.h"
+#include "parlo_net/engine_timings.h"
 #include "winport/clock.h"
 
 namespace parlo::manager {

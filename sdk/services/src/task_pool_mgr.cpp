@@ -9,8 +9,8 @@
 #include "parlo_core/function_tracer.h"
 #include "parlo_core/log.h"
 #include "parlo_core/utils.h"
+#include "parlo_net/engine_timings.h"
 #include "parlo_services/clock_wait.h"
-#include "parlo_services/engine_timings.h"
 #include "winport/clock.h"
 
 namespace parlo::manager {

@@ -9,7 +9,7 @@
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
 #include "parlo_managers/sync_version_mgr.h"
-#include "parlo_services/engine_timings.h"
+#include "parlo_net/engine_timings.h"
 #include "parlo_services/handler_mgr.h"
 
 namespace clients_test {

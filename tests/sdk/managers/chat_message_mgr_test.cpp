@@ -14,7 +14,7 @@ namespace {
 using parlo::manager::chatMessageMgr;
 using parlo::types::SessionType;
 using message_database_test::row;
-using Body = parlo::network::NetReceiver::NewMessageBody;
+using Body = parlo::network::NewMessageBody;
 
 constexpr std::uint32_t kUserSession = 1;
 constexpr std::uint32_t kGroupSession = 2;

@@ -55,7 +55,8 @@ const char* text(bool value) {
 bool startWithWork(const char* root) {
     if (!initialize(settingsFor(root))) return false;
     parlo::manager::syncVersionMgr.setModuleSyncStatus(parlo::manager::SyncVersionMgr::enterprise, 2);
-    return parlo::network::netHandler.startProcess() && parlo::manager::StorageMgr::initializeDB(1234);
+    parlo::network::netHandler.startProcess();
+    return parlo::network::netHandler.isRunning() && parlo::manager::StorageMgr::initializeDB(1234);
 }
 
 // What SDKShutdown has done so far, as the parts themselves tell.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "parlo/service/result/base_result.h"
-#include "parlo_services/engine_timings.h"
+#include "parlo_net/engine_timings.h"
 
 namespace services_test {
 

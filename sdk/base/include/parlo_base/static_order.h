@@ -34,11 +34,12 @@ enum StaticObject : int {
     syncEventFactories,
     longConnector,
     netConnector,
-    netHandler,
     netReceiver,
     netSender,
     networkDevice,
     noLoginMethods,
+    // Last, so destroyed first: it ends the processing thread, which uses the objects above.
+    netHandler,
 };
 
 // Priorities below 1000 stay free for anything that must exist before the SDK's objects.

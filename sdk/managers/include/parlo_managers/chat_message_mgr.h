@@ -7,7 +7,7 @@
 #include <parlo/types/message.h>
 
 #include "parlo_managers/sync_info_mgr.h"
-#include "parlo_net/net_objects.h"
+#include "parlo_net/new_message_body.h"
 #include "parlo_tables/t_message.h"
 
 namespace proto {
@@ -21,7 +21,7 @@ namespace parlo::manager {
 // Holds no state and no lock of its own.
 class ChatMessageMgr {
 public:
-    using MessageBodies = std::list<std::shared_ptr<network::NetReceiver::NewMessageBody>>;
+    using MessageBodies = std::list<std::shared_ptr<network::NewMessageBody>>;
 
     virtual ~ChatMessageMgr() = default;
 

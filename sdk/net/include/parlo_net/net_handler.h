@@ -1,23 +1,45 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace parlo::network {
 
-// The long connection's processing. It is started at login and stopped at logout and shutdown;
-// once the SDK is shut down it does not start again.
+// Runs the long connection's processing thread: pass after pass it sweeps the send queue, keeps
+// the connection up, lets the sender write and the receiver collect what was read. It sleeps
+// 100 ms to the longest processing wait between passes, by how recently the connection was
+// active, and wakes early on notify.
 class NetHandler {
 public:
-    virtual ~NetHandler() = default;
+    enum State : int { NOT_STARTED = 0, RUNNING = 1, STOPPING = 2, PAUSED = 3 };
 
-    // False (and logged) after the SDK was shut down.
-    bool startProcess();
-    // Marks the processing stopped when it runs; nothing otherwise.
+    virtual ~NetHandler();
+
+    void startProcess();
+    void pauseProcess();
+    // Asks the thread to stop once the send queue is empty; does not wait for it.
     void stopProcess();
-    bool isRunning() const { return running_; }
+    void notify();
+    bool isRunning() const;
 
 private:
-    std::atomic<bool> running_{false};
+    void onProcess();
+    // One run of the loop, from the receiver's start to the connection's close.
+    void runLoop();
+
+    std::atomic<int> state_{NOT_STARTED};
+    std::thread thread_;
+    std::mutex mutex_;  // the wait on the condition
+    std::condition_variable condition_;
+    std::atomic<int> wakeUps_{0};
+
+    std::mutex startMutex_;  // the thread object, between callers of startProcess
+    std::atomic<std::thread::id> processingThread_{};
+    // startProcess on the processing thread while it stops: it cannot join itself, so the loop
+    // starts again once it has ended.
+    std::atomic<bool> restartRequested_{false};
 };
 
 extern NetHandler netHandler;

@@ -52,6 +52,10 @@ public:
     void setRouteFlag(std::uint32_t flag) { routeFlag_ = flag; }
     std::uint32_t getState() const { return state_; }
     void setState(std::uint32_t state) { state_ = state; }
+    // Moves the state to `to` when it is below `limit`, in one step; false when it was not. A
+    // reply claims its pack this way before it parses, and the sweeps before they end a pack,
+    // so the two never work on one request's response together.
+    bool claimState(std::uint32_t limit, std::uint32_t to);
     std::uint32_t getConnectMode() const { return connectMode_; }
     bool isCancel() const { return cancelled_; }
     void setCancel(bool cancelled) { cancelled_ = cancelled; }

@@ -1,4 +1,4 @@
-#include "parlo_services/engine_timings.h"
+#include "parlo_net/engine_timings.h"
 
 #include <mutex>
 

@@ -1,0 +1,211 @@
+// Times request-reply round trips through the long connection and the loopback service (queue,
+// processing thread, socket, service, receive thread, completion) against a raw TCP echo of the
+// same size on 127.0.0.1, and prints the medians and, last, their ratio.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <peers/loopback/lc_service.h>
+#include <peers/loopback/tcp.h>
+#include <proto/ChangeStatusRequest.pb.h>
+#include <proto/ChangeStatusResponse.pb.h>
+#include <proto/LoginRequest.pb.h>
+#include <proto/LoginResponse.pb.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "parlo/handler/notify_handler.h"
+#include "parlo_base/account_mgr.h"
+#include "parlo_base/certificate_mgr.h"
+#include "parlo_entry/long_connection_binding.h"
+#include "parlo_net/long_connector.h"
+#include "parlo_net/net_handler.h"
+#include "parlo_services/base_service_protobuf.h"
+#include "parlo_services/handler_mgr.h"
+#include "parlo_services/host_service_mgr.h"
+#include "parlo_services/service_center_mgr.h"
+#include "parlo_services/task_pool_mgr.h"
+#include "winport/service_keys.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using parlo::manager::accountMgr;
+
+constexpr int kRounds = 2000;
+constexpr int kWarmUp = 100;
+constexpr std::uint32_t kUserId = 10001;
+const std::string kToken = "bench-token-10001";
+// The size of a status request on the wire, for the echo.
+constexpr std::size_t kPacketBytes = 40;
+
+std::promise<int>* waiting = nullptr;
+
+class NullNotify : public parlo::handler::INotifyHandler {
+public:
+    void OnSessionListUpdate(const std::list<parlo::types::RecentSessionInfo>&,
+                             const std::list<parlo::types::FixStickInfo>&) override {}
+    void OnReceivedMessages(const std::list<parlo::types::MessageItem>&) override {}
+    void OnUserStatusUpdate(const std::list<parlo::types::UserStatus>&) override {}
+    void OnDeviceStatusUpdate(parlo::types::DeviceType, parlo::types::IMStatus) override {}
+    void OnNetworkStatusUpdate(parlo::types::NetworkStatus) override {}
+    void OnKickout(uint32_t, int64_t, parlo::types::DeviceType, const std::wstring&) override {}
+    void OnRecentSessionUpdate(uint32_t, uint32_t, parlo::types::RecentSessionOption) override {}
+    void OnSessionClearAllBadge() override {}
+};
+
+class BenchLogin : public parlo::service::BaseServiceProtobuf<proto::LoginRequest, proto::LoginResponse> {
+public:
+    std::uint32_t doService(int) {
+        parlo::network::longConnector.resetConnect();
+        const std::string bodyKey = parlo::manager::certificateMgr.createSessionKey();
+        accountMgr.setSessionKey(bodyKey);
+        accountMgr.setEncryptType(2);
+        request->mutable_user()->set_id(kUserId);
+        request->set_token(kToken);
+        request->set_encrypt_method(static_cast<proto::EncryptMethod>(2));
+        request->set_enc_key(bodyKey);
+        createSessionPack(0);
+        return send(proto::CID_Login);
+    }
+    void onComplete(std::shared_ptr<proto::LoginRequest>,
+                    std::shared_ptr<proto::LoginResponse> reply) override {
+        const int code = static_cast<int>(reply->base_response().code());
+        if (code == 200) {
+            accountMgr.setSessionKey(reply->session_key());
+            accountMgr.setOnline(true);
+        }
+        waiting->set_value(code);
+    }
+};
+
+class BenchStatus
+    : public parlo::service::BaseServiceProtobuf<proto::ChangeStatusRequest, proto::ChangeStatusResponse> {
+public:
+    std::uint32_t doService(int) {
+        request->set_status(static_cast<proto::DeviceStatus>(1));
+        createSessionPack(0);
+        return send(proto::CID_ChangeStatus);
+    }
+    void onComplete(std::shared_ptr<proto::ChangeStatusRequest>,
+                    std::shared_ptr<proto::ChangeStatusResponse> reply) override {
+        waiting->set_value(static_cast<int>(reply->base_response().code()));
+    }
+};
+
+// One call of `start`, waited for; its time in microseconds, or -1 when it failed.
+template <class Request>
+double roundTrip(int tag) {
+    std::promise<int> done;
+    waiting = &done;
+    const auto begun = Clock::now();
+    if (parlo::manager::serviceCenterMgr.doServiceNoCB<Request>(tag) == 0) return -1;
+    auto result = done.get_future();
+    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready || result.get() != 200)
+        return -1;
+    return std::chrono::duration<double, std::micro>(Clock::now() - begun).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::vector<double> longConnectionTimes() {
+    std::vector<double> times;
+    for (int i = 0; i < kWarmUp + kRounds; ++i) {
+        const double micros = roundTrip<BenchStatus>(i + 1);
+        if (micros < 0) {
+            std::fprintf(stderr, "round trip %d failed\n", i);
+            std::exit(1);
+        }
+        if (i >= kWarmUp) times.push_back(micros);
+    }
+    return times;
+}
+
+std::vector<double> rawEchoTimes() {
+    loopback::Listener listener;
+    std::vector<std::thread> echoes;
+    std::string error;
+    if (!listener.open(
+            0,
+            [&echoes](loopback::Socket socket) {
+                echoes.emplace_back([socket = std::move(socket)]() mutable {
+                    char buffer[kPacketBytes];
+                    while (socket.read_exact(buffer, sizeof buffer) &&
+                           socket.write_all(std::string_view(buffer, sizeof buffer))) {
+                    }
+                });
+            },
+            error)) {
+        std::fprintf(stderr, "echo listener: %s\n", error.c_str());
+        std::exit(1);
+    }
+    std::vector<double> times;
+    {
+        loopback::Socket client = loopback::connect_local(listener.port());
+        const std::string packet(kPacketBytes, 'x');
+        char reply[kPacketBytes];
+        for (int i = 0; i < kWarmUp + kRounds; ++i) {
+            const auto begun = Clock::now();
+            if (!client.write_all(packet) || !client.read_exact(reply, sizeof reply)) {
+                std::fprintf(stderr, "echo %d failed\n", i);
+                std::exit(1);
+            }
+            if (i >= kWarmUp)
+                times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begun).count());
+        }
+    }
+    listener.close();
+    for (auto& echo : echoes) echo.join();
+    return times;
+}
+
+}  // namespace
+
+int main() {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("lc_roundtrip_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "service_keys.ini") << "[keys]\nlogin_certificate_key=bench-login-key-0001\n";
+    winport::set_service_keys_file((folder / "service_keys.ini").wstring());
+
+    auto accounts = std::make_shared<loopback::AccountBook>();
+    accounts->add({kUserId, kToken, "bench-private-key"});
+    loopback::LongConnectionService service(accounts);
+    service.set_default_reply_code(200);
+    if (!service.start()) {
+        std::fprintf(stderr, "loopback service: %s\n", service.last_error().c_str());
+        return 1;
+    }
+    parlo::manager::hostServiceMgr.setLongAvailableHost("127.0.0.1", service.port());
+    parlo::manager::handlerMgr.setHandler(std::make_shared<NullNotify>(), nullptr, nullptr, nullptr, nullptr);
+    parlo::manager::serviceCenterMgr.init();
+    parlo::entry::bindLongConnection();
+    accountMgr.setUserId(static_cast<std::int32_t>(kUserId));
+    accountMgr.setAuthenticated(true);
+    accountMgr.setStatus(1);
+    if (roundTrip<BenchLogin>(0) < 0) {
+        std::fprintf(stderr, "login failed\n");
+        return 1;
+    }
+
+    const double lc = median(longConnectionTimes());
+    const double raw = median(rawEchoTimes());
+    parlo::network::netHandler.stopProcess();
+    parlo::manager::taskPoolMgr.shutdown();
+    service.stop();
+    std::filesystem::remove_all(folder);
+
+    std::printf("round trips: %d\n", kRounds);
+    std::printf("long connection median: %.1f us\n", lc);
+    std::printf("raw echo median: %.1f us\n", raw);
+    std::printf("ratio lc/raw: %.2f\n", lc / raw);
+    return 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "winport/clock.h"
+
+namespace proto {
+class ExtHeader;
+}
+
+namespace parlo::network {
+
+class SessionPack;
+
+// The long connection as the rest of the SDK sees it: the status the application is told of,
+// sends and send failures by connection mode, and the last activity that paces the processing.
+class NetConnector {
+public:
+    enum Status : int { CONNECTED = 0, CONNECTING = 1, DISCONNECTED = 2 };
+
+    // One received packet, decoded, on its way to the receiver.
+    struct RawPackBody {
+        int cmd = 0;
+        int requestType = 0;
+        std::shared_ptr<proto::ExtHeader> extendHeader;         // may be null
+        std::shared_ptr<std::vector<std::uint8_t>> bodyBuffer;  // decrypted; may be null
+    };
+    using RawPackList = std::list<std::shared_ptr<RawPackBody>>;
+
+    NetConnector();
+    virtual ~NetConnector() = default;
+
+    bool sendPack(const std::shared_ptr<SessionPack>& pack);
+    void onSendFailed(bool reconnect, int connectMode);
+    void receivePacks(RawPackList& packs);
+    void checkConnect();
+    void checkConnectStatus();
+    void close();
+    // Each change is announced once, on a pool worker, even when two threads close together.
+    void setConnectorStatus(int status);
+    int getConnectorStatus() const { return status_; }
+    winport::Clock::steady_time getLastActivity() const;
+
+private:
+    void touch();
+
+    std::atomic<std::chrono::steady_clock::duration> lastActivity_;
+    std::atomic<int> status_{DISCONNECTED};
+};
+
+extern NetConnector netConnector;
+
+}  // namespace parlo::network

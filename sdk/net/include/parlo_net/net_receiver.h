@@ -1,0 +1,65 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "parlo_net/net_connector.h"
+#include "parlo_net/new_message_body.h"
+
+namespace parlo::network {
+
+class SessionPack;
+
+// Routes the packets the long connection read: a reply completes the pack waiting for it, a
+// pushed chat message is stored and handed to the application, anything else is a server
+// notice. Nearly all of it runs on the receive thread; a lone login reply on the processing one.
+class NetReceiver {
+public:
+    using NewMessageBody = network::NewMessageBody;
+    using RawPackPtr = std::shared_ptr<NetConnector::RawPackBody>;
+    using MessageList = std::list<std::shared_ptr<NewMessageBody>>;
+
+    virtual ~NetReceiver();
+
+    void startReceiveProcess();
+    // Ends and joins the receive thread. Packets still pending were decoded under the ending
+    // connection's session: they are dropped, never handled under a later login.
+    void stopReceiveProcess();
+    void doReceive();
+    void onReceive(const NetConnector::RawPackList& packs);
+
+private:
+    void receiveProcess();
+    // Ends and joins the thread and drops what is pending; the count dropped.
+    std::size_t endThread();
+    bool isResponsePack(const RawPackPtr& pack) const;
+    std::shared_ptr<SessionPack> getResponsePack(const RawPackPtr& pack) const;
+    void onReceivedResponsePack(const RawPackPtr& pack);
+    std::shared_ptr<NewMessageBody> parseMessage(const RawPackPtr& pack) const;
+
+    // Server notices and acknowledgements.
+    void onReceivedNotifyPack(const RawPackPtr& pack);
+    void onNewMessages(MessageList& messages);
+    void onContactMaintainNotify(const RawPackPtr& pack);
+    void onUserStatusNotify(const RawPackPtr& pack);
+    void onKickoutNotify(const RawPackPtr& pack);
+    void onDeviceStatusNotify(std::uint32_t oldStatus, std::uint32_t newStatus);
+    template <class Response>
+    void doSendACK(const std::shared_ptr<Response>& response, int cmdid, int code);
+
+    NetConnector::RawPackList pending_;
+    std::mutex mutex_;  // the pending packets
+    std::condition_variable signal_;
+    std::mutex threadMutex_;  // the thread object, between a stop and the destructor
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+};
+
+extern NetReceiver netReceiver;
+
+}  // namespace parlo::network

@@ -1,0 +1,41 @@
+#include "parlo_net/connection_services.h"
+
+#include <atomic>
+
+namespace parlo::network {
+namespace {
+
+class NoServices final : public ConnectionServices {
+public:
+    void postTask(Task) override {}
+    void callbackByIM(Task) override {}
+    std::shared_ptr<handler::INotifyHandler> notifyHandler() override { return nullptr; }
+    Host longAvailableHost() override { return {}; }
+    void addLongRecv(std::uint32_t) override {}
+    void addLongSend(std::uint32_t) override {}
+    void outputTraffic() override {}
+    void sendHeartbeat() override {}
+    bool saveReceivedMessages(const MessageList&) override { return true; }
+    void filterBizMessages(MessageList&) override {}
+    std::uint32_t getUserStatus(std::uint32_t) override { return 0; }
+    void setUserStatus(std::uint32_t, std::uint32_t) override {}
+    void setStatusByRecvMsg(std::uint32_t, types::DeviceType, types::IMStatus) override {}
+    void checkExpiredStatus() override {}
+    void clearUserStatus() override {}
+};
+
+NoServices noServices;
+std::atomic<ConnectionServices*> installed{nullptr};
+
+}  // namespace
+
+void setConnectionServices(ConnectionServices* services) {
+    installed = services;
+}
+
+ConnectionServices& connectionServices() {
+    ConnectionServices* services = installed;
+    return services ? *services : noServices;
+}
+
+}  // namespace parlo::network

@@ -1,0 +1,208 @@
+#include "parlo_net/net_receiver.h"
+
+#include <algorithm>
+#include <proto/BaseDefine.pb.h>
+#include <proto/SendMsgRequest.pb.h>
+#include <proto/parse.h>
+
+#include "parlo_base/static_order.h"
+#include "parlo_core/function_tracer.h"
+#include "parlo_core/log.h"
+#include "parlo_core/utils.h"
+#include "parlo_net/connection_services.h"
+#include "parlo_net/engine_timings.h"
+#include "parlo_net/net_sender.h"
+#include "parlo_net/session_pack.h"
+#include "parlo_net/session_pack_mgr.h"
+#include "winport/clock.h"
+
+namespace parlo::network {
+
+NetReceiver netReceiver PARLO_STATIC_OBJECT(netReceiver);
+
+namespace {
+
+std::uint32_t seqNo(const NetConnector::RawPackBody& pack) {
+    return pack.extendHeader ? pack.extendHeader->seq_no() : 0;
+}
+
+}  // namespace
+
+NetReceiver::~NetReceiver() {
+    // Untraced: the log's function names may be gone at unload.
+    endThread();
+}
+
+void NetReceiver::startReceiveProcess() {
+    PARLO_FUNCTION_TRACER();
+    std::lock_guard lock(threadMutex_);
+    if (running_) return;
+    if (thread_.joinable()) thread_.join();
+    running_ = true;
+    thread_ = std::thread([this] { receiveProcess(); });
+}
+
+void NetReceiver::stopReceiveProcess() {
+    PARLO_FUNCTION_TRACER();
+    const std::size_t dropped = endThread();
+    if (dropped != 0)
+        PARLO_LOGW << "dropped packets of the ended connection, never acknowledged. count: " << dropped;
+}
+
+std::size_t NetReceiver::endThread() {
+    {
+        std::lock_guard lock(mutex_);
+        running_ = false;
+    }
+    signal_.notify_one();
+    {
+        std::lock_guard lock(threadMutex_);
+        if (thread_.joinable()) thread_.join();
+    }
+    NetConnector::RawPackList dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped.swap(pending_);
+    }
+    return dropped.size();
+}
+
+void NetReceiver::doReceive() {
+    if (!networkDevice.isNetworkAvailable()) return;
+    NetConnector::RawPackList packs;
+    netConnector.receivePacks(packs);
+    if (packs.empty()) return;
+    if (packs.size() >= 2) PARLO_LOGI << "received multiple packet is count " << packs.size();
+    if (packs.size() == 1 && packs.front()->cmd == proto::CID_Login) {
+        onReceive(packs);
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        pending_.splice(pending_.end(), packs);
+    }
+    signal_.notify_one();
+}
+
+void NetReceiver::receiveProcess() {
+    for (;;) {
+        NetConnector::RawPackList batch;
+        {
+            std::unique_lock lock(mutex_);
+            const auto limit = manager::engineTimings().receiveWait;
+            const auto deadline = winport::clock().steady_now() + limit;
+            while (pending_.empty() && running_) {
+                const auto now = winport::clock().steady_now();
+                if (now >= deadline) break;
+                signal_.wait_for(lock, std::min<std::chrono::nanoseconds>(deadline - now, limit));
+            }
+            if (!running_) return;
+            if (pending_.empty()) continue;
+            batch.swap(pending_);
+        }
+        try {
+            onReceive(batch);
+        } catch (const std::exception& e) {
+            PARLO_LOGE << "std::exception " << e.what();
+        } catch (...) {
+            PARLO_LOGE << "receiveProcess unkown exception!!!!";
+        }
+    }
+}
+
+void NetReceiver::onReceive(const NetConnector::RawPackList& packs) {
+    NetConnector::RawPackList notices;
+    MessageList messages;
+    int index = 0;
+    for (const auto& pack : packs) {
+        ++index;
+        PARLO_LOGI << "packet index=" << index
+                   << ", cmd: " << commandName(static_cast<std::uint32_t>(pack->cmd))
+                   << ", value: " << pack->cmd << ", reqid:" << seqNo(*pack);
+        if (isResponsePack(pack))
+            onReceivedResponsePack(pack);
+        else if (pack->cmd == proto::CID_SendMsg) {
+            if (auto message = parseMessage(pack)) messages.push_back(std::move(message));
+        } else {
+            notices.push_back(pack);
+        }
+    }
+    for (const auto& notice : notices) onReceivedNotifyPack(notice);
+    if (messages.empty()) return;
+    if (!connectionServices().saveReceivedMessages(messages)) PARLO_LOGE << "saveReceivedMessages failed. ";
+    // std::list::sort is stable: equal time stamps keep their arrival order.
+    messages.sort([](const auto& a, const auto& b) { return a->timestamp < b->timestamp; });
+    onNewMessages(messages);
+}
+
+bool NetReceiver::isResponsePack(const RawPackPtr& pack) const {
+    if (!pack) {
+        PARLO_LOGE << "rawPackBody is null!!";
+        return false;
+    }
+    return pack->requestType == 1;
+}
+
+std::shared_ptr<SessionPack> NetReceiver::getResponsePack(const RawPackPtr& pack) const {
+    const std::uint32_t reqid = seqNo(*pack);
+    if (reqid == 0) return nullptr;
+    auto found = manager::sessionPackMgr.findPackByReqid(reqid);
+    if (!found) PARLO_LOGE << "reqid: " << reqid << " not exsits !!! cmd: " << pack->cmd;
+    return found;
+}
+
+void NetReceiver::onReceivedResponsePack(const RawPackPtr& pack) {
+    const auto sessionPack = getResponsePack(pack);
+    if (!sessionPack) {
+        PARLO_LOGE << "sessionPack is nullptr!!!";
+        return;
+    }
+    // The claim keeps the queue's sweeps away while the reply is parsed; a pack they ended
+    // already is not touched.
+    if (!sessionPack->claimState(PACK_STATE_ANSWERED, PACK_STATE_ANSWERED)) {
+        PARLO_LOGW << "reqid: " << sessionPack->getReqid()
+                   << " already ended, reply dropped. cmd: " << pack->cmd;
+        return;
+    }
+    sessionPack->setRecvTime(static_cast<std::uint64_t>(common::Utils::getNowMilliseconds()));
+    if (pack->extendHeader) sessionPack->setReplyTimestamp(pack->extendHeader->timestamp());
+    if (!pack->bodyBuffer) {
+        sessionPack->onCompleted(PACK_RESULT_SUCCESS);
+        sessionPack->setState(PACK_STATE_DONE);
+        return;
+    }
+    sessionPack->setReplyBytes(pack->bodyBuffer);
+    if (sessionPack->onResponseParser()) {
+        sessionPack->onCompleted(PACK_RESULT_SUCCESS);
+        sessionPack->setState(PACK_STATE_DONE);
+    } else {
+        PARLO_LOGE << "onResponseParser failed.";
+        sessionPack->onCompleted(PACK_RESULT_PARSE_ERROR);
+    }
+}
+
+std::shared_ptr<NewMessageBody> NetReceiver::parseMessage(const RawPackPtr& pack) const {
+    if (!pack) {
+        PARLO_LOGE << "rawPackBody is nullptr!!!!";
+        return nullptr;
+    }
+    if (!pack->bodyBuffer) {
+        PARLO_LOGE << "bodyBuffer is nullptr!!!";
+        return nullptr;
+    }
+    auto request = std::make_shared<proto::SendMsgRequest>();
+    if (!proto::ParseMessage(pack->bodyBuffer->data(), pack->bodyBuffer->size(), *request)) {
+        PARLO_LOGE << "ParseFromArray failed.  cmd: " << pack->cmd;
+        return nullptr;
+    }
+    auto body = std::make_shared<NewMessageBody>();
+    body->isReceipt = request->has_payload() && (request->payload().flags() & 1u) != 0;
+    if (pack->extendHeader)
+        body->timestamp = pack->extendHeader->timestamp();
+    else
+        PARLO_LOGW << "rawPackBody->extendHeader is nullptr!!!";
+    body->request = std::move(request);
+    return body;
+}
+
+}  // namespace parlo::network

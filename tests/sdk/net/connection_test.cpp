@@ -1,0 +1,176 @@
+// The connection's life against the loopback service: login order, heartbeats, losing the
+// service and coming back.
+#include <algorithm>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <proto/BaseDefine.pb.h>
+#include <thread>
+
+#include "connection_test_support.h"
+#include "parlo_base/account_mgr.h"
+#include "parlo_net/net_connector.h"
+#include "winport/clock.h"
+
+namespace lc_test {
+namespace {
+
+using loopback::LcRecord;
+using parlo::manager::accountMgr;
+
+class LongConnection : public ConnectionTest {};
+
+// Index of the first record that `match` accepts; records().size() when none does.
+std::size_t indexOf(const std::vector<LcRecord>& records, const std::function<bool(const LcRecord&)>& match) {
+    return static_cast<std::size_t>(std::find_if(records.begin(), records.end(), match) - records.begin());
+}
+
+std::vector<int> networkStatuses(const sdk_fakes::NotifyRecorder& notices) {
+    std::vector<int> statuses;
+    for (const auto& call : notices.calls("OnNetworkStatusUpdate")) statuses.push_back(call.networkStatus);
+    return statuses;
+}
+
+TEST_F(LongConnection, LoginGoesFirstAndQueuedRequestsFollowItsReply) {
+    // Queued while logged out: it starts the processing but waits for the login.
+    const std::uint32_t status = startStatus();
+    const std::uint32_t loginId = startLogin();
+    const auto loginDone = completions().waitFor(loginId);
+    const auto statusDone = completions().waitFor(status);
+    ASSERT_TRUE(loginDone && statusDone);
+    EXPECT_EQ(loginDone->code, 200);
+    EXPECT_EQ(statusDone->code, 200);
+
+    const auto records = service_->records();
+    const std::size_t loginIn = indexOf(records, loopback::received(proto::CID_Login));
+    const std::size_t loginOut = indexOf(records, loopback::sent(proto::CID_Login));
+    const std::size_t statusIn = indexOf(records, loopback::received(proto::CID_ChangeStatus));
+    ASSERT_LT(statusIn, records.size());
+    EXPECT_EQ(loginIn, 0u);
+    EXPECT_LT(loginOut, statusIn);
+
+    // A lone login reply completes on the processing thread, other replies on the receive thread.
+    const std::uint32_t second = startStatus();
+    const auto secondDone = completions().waitFor(second);
+    ASSERT_TRUE(secondDone);
+    EXPECT_NE(loginDone->thread, statusDone->thread);
+    EXPECT_EQ(secondDone->thread, statusDone->thread);
+    EXPECT_NE(statusDone->thread, std::this_thread::get_id());
+}
+
+TEST_F(LongConnection, OneHeartbeatGoesOutAfterTheIdleTime) {
+    login();
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_Heartbeat), 5s));
+    EXPECT_GE(std::chrono::steady_clock::now() - before, shortTimings().keepAlive / 2);
+    EXPECT_EQ(receivedCount(proto::CID_Heartbeat), 1u);
+}
+
+// The SDK's clock running ten times faster than the real one, so that the 15-s receive deadline
+// of a pack passes in about 1.5 s.
+class FastClock {
+public:
+    FastClock() : scope_(clock_) {
+        runner_ = std::thread([this] {
+            while (!stop_) {
+                std::this_thread::sleep_for(2ms);
+                clock_.advance(20ms);
+            }
+        });
+    }
+    ~FastClock() {
+        stop_ = true;
+        runner_.join();
+    }
+
+private:
+    winport::ManualClock clock_;
+    winport::ScopedClock scope_;
+    std::atomic<bool> stop_{false};
+    std::thread runner_;
+};
+
+TEST_F(LongConnection, AHeartbeatThatTimesOutClosesAndReconnects) {
+    FastClock fast;
+    auto timings = shortTimings();
+    timings.keepAlive = 2s;
+    timings.processWait = 1s;
+    timings.receiveWait = 1s;
+    setTimings(timings);
+    service_->answer_heartbeats(false);
+    login();
+    notices_->clear();
+
+    ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_Heartbeat), 5s));
+    ASSERT_TRUE(eventually([&] { return networkStatuses(*notices_).size() >= 3; }));
+    EXPECT_TRUE(log_.contains("NetKeepAlive error. result: "));
+    // Disconnected, connecting, connected: each reported once, by pool workers in any order.
+    auto statuses = networkStatuses(*notices_);
+    statuses.resize(3);
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses, (std::vector<int>{0, 1, 2}));
+    EXPECT_FALSE(accountMgr.isOnline());
+}
+
+TEST_F(LongConnection, LosingTheServiceReportsOnceRetriesOnScheduleAndResendsAfterTheNextLogin) {
+    login();
+    std::atomic<int> asked{0};
+    // The first status request stays unanswered; it is answered when it comes again.
+    service_->on_request(proto::CID_ChangeStatus,
+                         [&asked](const loopback::LcRequest&) -> std::optional<std::string> {
+                             if (asked++ == 0) return std::nullopt;
+                             return loopback::base_response_message(200);
+                         });
+    const std::uint32_t pending = startStatus();
+    ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_ChangeStatus), 5s));
+    notices_->clear();
+    log_.clear();
+
+    service_->stop_accepting();
+    service_->drop_links();
+    // The cycle the login began runs out first; the next one is a whole cycle.
+    const auto warnings = [this] {
+        std::size_t count = 0;
+        for (const auto& record : log_.records())
+            count += record.message == "network not available. reconnected count is 0" ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(eventually([&] { return warnings() >= 2; }));
+    // Each change is announced once: one disconnect for the drop, one per failed attempt (the
+    // last reports may still be on their way through the pool).
+    std::vector<sdk_fakes::NotifyRecorder::Call> statuses;
+    std::vector<std::chrono::steady_clock::time_point> attempts;
+    std::size_t disconnects = 0;
+    EXPECT_TRUE(eventually(
+        [&] {
+            statuses = notices_->calls("OnNetworkStatusUpdate");
+            attempts.clear();
+            disconnects = 0;
+            for (const auto& call : statuses) {
+                if (call.networkStatus == 1) attempts.push_back(call.when);
+                if (call.networkStatus == 2) ++disconnects;
+            }
+            return disconnects == attempts.size() + 1;
+        },
+        2s));
+    for (const auto& call : statuses) {
+        EXPECT_NE(call.networkStatus, 0);
+        EXPECT_NE(call.thread, std::this_thread::get_id());
+    }
+    std::sort(attempts.begin(), attempts.end());
+    ASSERT_GE(attempts.size(), 3u);
+    // The whole cycle: at once, then after the waits for two and for one attempt left (the
+    // reports reach the recorder through pool workers, hence the margin).
+    const auto last = attempts.end() - 3;
+    EXPECT_GE(last[1] - last[0], shortTimings().reconnectWaitTwoLeft - 50ms);
+    EXPECT_GE(last[2] - last[1], shortTimings().reconnectWaitOneLeft - 50ms);
+
+    ASSERT_TRUE(service_->resume_accepting());
+    login();
+    const auto done = completions().waitFor(pending);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->code, 200);
+    EXPECT_EQ(asked.load(), 2);
+}
+
+}  // namespace
+}  // namespace lc_test

@@ -1,0 +1,168 @@
+// The processing thread's stop and restart, what the receive thread leaves behind, and replies
+// racing the send queue's sweeps.
+#include <atomic>
+#include <future>
+#include <gtest/gtest.h>
+#include <proto/BaseDefine.pb.h>
+#include <proto/SendMsgRequest.pb.h>
+
+#include "connection_test_support.h"
+#include "parlo_net/net_handler.h"
+#include "parlo_net/session_pack_mgr.h"
+#include "parlo_services/service_center_mgr.h"
+
+namespace lc_test {
+namespace {
+
+using parlo::manager::serviceCenterMgr;
+using parlo::manager::sessionPackMgr;
+
+// Opened by the test; what a request waits for inside its completion or its parser.
+struct Gate {
+    std::promise<void> opened;
+    std::shared_future<void> wait = opened.get_future().share();
+    std::atomic<bool> entered{false};
+};
+
+Gate* gate = nullptr;
+
+// Waits at the gate inside its completion, holding the receive thread.
+class HeldStatus : public TestStatus {
+public:
+    void onComplete(std::shared_ptr<proto::ChangeStatusRequest> request,
+                    std::shared_ptr<proto::ChangeStatusResponse> reply) override {
+        gate->entered = true;
+        gate->wait.wait();
+        TestStatus::onComplete(std::move(request), std::move(reply));
+    }
+};
+
+// Waits at the gate while it parses its reply.
+class SlowParsingStatus : public TestStatus {
+public:
+    bool onResponseFromByteArray(std::shared_ptr<Bytes> bytes) override {
+        gate->entered = true;
+        gate->wait.wait();
+        return TestStatus::onResponseFromByteArray(std::move(bytes));
+    }
+};
+
+// Queues one more status request from its own completion, as a request repeating itself may.
+class RepeatingStatus : public TestStatus {
+public:
+    static inline std::atomic<std::uint32_t> repeated{0};
+
+    void onComplete(std::shared_ptr<proto::ChangeStatusRequest> request,
+                    std::shared_ptr<proto::ChangeStatusResponse> reply) override {
+        TestStatus::onComplete(std::move(request), std::move(reply));
+        if (repeated == 0) repeated = serviceCenterMgr.doServiceNoCB<TestStatus>(-1);
+    }
+};
+
+class Processing : public ConnectionTest {
+protected:
+    void SetUp() override {
+        ConnectionTest::SetUp();
+        gate = &gate_;
+        login();
+    }
+    void TearDown() override {
+        if (!opened_) gate_.opened.set_value();
+        ConnectionTest::TearDown();
+        gate = nullptr;
+    }
+    void open() {
+        opened_ = true;
+        gate_.opened.set_value();
+    }
+
+    Gate gate_;
+    bool opened_ = false;
+};
+
+proto::SendMsgRequest chat(const std::string& id) {
+    proto::SendMsgRequest request;
+    request.mutable_payload()->set_msg_id(id);
+    request.mutable_payload()->mutable_from()->set_id(20002);
+    request.mutable_payload()->add_to()->set_id(kUserId);
+    request.mutable_payload()->mutable_to(0)->set_session_type(1);
+    return request;
+}
+
+TEST_F(Processing, PacketsLeftPendingAtTheReceiverStopAreDroppedNotHandledAfterTheNextLogin) {
+    const std::uint32_t held = serviceCenterMgr.doServiceNoCB<HeldStatus>(1);
+    ASSERT_TRUE(eventually([&] { return gate_.entered.load(); }));
+    // Two messages arrive while the receive thread is held: they wait in its queue.
+    service_->merge_next_packets(2);
+    service_->push(proto::CID_SendMsg, chat("left-1"));
+    service_->push(proto::CID_SendMsg, chat("left-2"));
+    ASSERT_TRUE(eventually([&] { return log_.contains("received multiple packet is count 2"); }));
+
+    parlo::network::netHandler.stopProcess();
+    ASSERT_TRUE(eventually([&] {
+        for (const auto& record : log_.records())
+            if (record.function == "parlo::network::NetReceiver::stopReceiveProcess") return true;
+        return false;
+    }));
+    std::this_thread::sleep_for(50ms);  // let the stop clear the running flag before the thread goes on
+    open();
+    ASSERT_TRUE(completions().waitFor(held));
+    ASSERT_TRUE(eventually([&] {
+        return log_.contains("dropped packets of the ended connection, never acknowledged. count: 2");
+    }));
+
+    // The next session neither acknowledges nor delivers them.
+    login();
+    const std::uint32_t after = startStatus();
+    ASSERT_TRUE(completions().waitFor(after));
+    EXPECT_EQ(receivedCount(proto::CID_SendMsg, true), 0u);
+    EXPECT_TRUE(notices_->calls("OnReceivedMessages").empty());
+}
+
+TEST_F(Processing, ARequestQueuedOnTheProcessingThreadWhileItStopsRunsAfterTheRestart) {
+    RepeatingStatus::repeated = 0;
+    service_->on_request(proto::CID_ChangeStatus,
+                         [](const loopback::LcRequest&) -> std::optional<std::string> {
+                             return std::nullopt;  // the first request waits until the stop cancels it
+                         });
+    const std::uint32_t first = serviceCenterMgr.doServiceNoCB<RepeatingStatus>(1);
+    ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_ChangeStatus), 5s));
+    service_->on_request(proto::CID_ChangeStatus,
+                         [](const loopback::LcRequest&) -> std::optional<std::string> {
+                             return loopback::base_response_message(200);
+                         });
+
+    // The cancelled request completes on the processing thread and queues the next one there.
+    parlo::network::netHandler.stopProcess();
+    const auto cancelled = completions().waitFor(first);
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->code, 60002);
+    ASSERT_TRUE(eventually([] { return RepeatingStatus::repeated.load() != 0; }));
+    ASSERT_TRUE(eventually([] { return parlo::network::netHandler.isRunning(); }));
+
+    login();
+    const auto done = completions().waitFor(RepeatingStatus::repeated);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->code, 200);
+}
+
+TEST_F(Processing, TheCancelSweepLeavesAPackWhoseReplyIsBeingParsed) {
+    const std::uint32_t reqid = serviceCenterMgr.doServiceNoCB<SlowParsingStatus>(1);
+    ASSERT_TRUE(eventually([&] { return gate_.entered.load(); }));
+
+    sessionPackMgr.cancelAllPacket();
+    sessionPackMgr.removeFinished();
+    EXPECT_NE(sessionPackMgr.findPackByReqid(reqid), nullptr);
+    EXPECT_TRUE(completions().list().size() == 1u);  // the login's alone
+
+    open();
+    const auto done = completions().waitFor(reqid);
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(eventually([&] { return sessionPackMgr.findPackByReqid(reqid) == nullptr; }));
+    std::size_t count = 0;
+    for (const auto& completion : completions().list()) count += completion.reqid == reqid ? 1 : 0;
+    EXPECT_EQ(count, 1u);
+}
+
+}  // namespace
+}  // namespace lc_test
