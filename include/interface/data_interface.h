@@ -210,3 +210,6 @@ public:
 };
 
 }  // namespace qel::data
+
+// The notice store of the business database.
+#include "interface/notice_interface.h"  // IWYU pragma: export

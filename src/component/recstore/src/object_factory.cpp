@@ -5,6 +5,7 @@
 #include "interface/container_impl.h"
 #include "interface/module_ids.h"
 #include "recstore/login_info_op.h"
+#include "recstore/notice_template_impl.h"
 #include "recstore/recent_chat_op.h"
 #include "recstore/sync_msg_op.h"
 
@@ -67,7 +68,7 @@ constexpr factory_row kRows[] = {
     {names::ibusi_notice_info, 4209, nullptr},
     {names::ibusi_notice_child_info, 4210, nullptr},
     {names::ibusi_notice_center, 4211, nullptr},
-    {names::INoticeOp, 0, nullptr},
+    {names::INoticeOp, 0, make<qel::data::NoticeOp, qel::data::INoticeOp>},
     // By id only: a separate hot-key object, the push message log's record and object, the
     // browser download record.
     {nullptr, 4195, nullptr},
