@@ -209,4 +209,59 @@ public:
     virtual bool replace_all(ilogin_info_list* records) = 0;
 };
 
+// One system message of the client (table sys_msg of the user database). `content` always
+// points at the record's own text object.
+class isys_msg_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(isys_msg_info** out) = 0;
+    // False for a null source; the content text is copied, the pointer kept.
+    virtual bool copy_from(isys_msg_info* source) = 0;
+
+    int32_t id = 0;
+    int32_t type = 0;
+    qel::kx::istr* content = nullptr;
+    int64_t timestamp = 0;
+};
+
+// Runs at once on the caller's thread.
+class isys_msg_op : public irecstore_base {
+public:
+    // The row id is the largest stored id plus 1 (100 for an empty table); the record's id is
+    // not used.
+    virtual bool insert(isys_msg_info* record) = 0;
+    // Oldest first; *out is a new list (one reference per record) whatever the result.
+    virtual bool get_by_type(int32_t type, qel::kx::ivec_dll** out) = 0;
+    // True when a row went.
+    virtual bool delete_by_type(int32_t type) = 0;
+    virtual bool delete_by_id(int32_t id) = 0;
+};
+
+// Key/value settings (table config), of the user database or, with the system flag, of the
+// system settings. Reads run at once; writes are queued to the user write thread.
+class iuser_config : public irecstore_base {
+public:
+    virtual uint8_t set_system(uint8_t flag) = 0;
+    // *out gets a new string object holding the value, else `fallback`; true when found.
+    virtual bool get_by_key(const wchar_t* key, qel::kx::istr** out, const wchar_t* fallback) = 0;
+    // False, nothing queued, when either is null.
+    virtual bool replace(const wchar_t* key, const wchar_t* value) = 0;
+    virtual int32_t get_int(const wchar_t* key, int32_t fallback) = 0;
+    virtual int64_t get_int64(const wchar_t* key, int64_t fallback) = 0;
+    virtual double get_double(const wchar_t* key, double fallback) = 0;
+    virtual bool set_int(const wchar_t* key, int32_t value) = 0;
+    virtual bool set_int64(const wchar_t* key, int64_t value) = 0;
+    virtual bool set_double(const wchar_t* key, double value) = 0;
+    virtual bool check_version() = 0;
+};
+
+// A version number and a flag per (id, type) pair (table version_mgr of the user database).
+// The setters are queued; the getters give 0 for a pair not stored.
+class iversion_mgr : public irecstore_base {
+public:
+    virtual void set_version(const wchar_t* id, int32_t type, int32_t version) = 0;
+    virtual int32_t get_version(const wchar_t* id, int32_t type) = 0;
+    virtual void set_flag(const wchar_t* id, int32_t type, int32_t flag) = 0;
+    virtual int32_t get_flag(const wchar_t* id, int32_t type) = 0;
+};
+
 }  // namespace qel::data

@@ -7,6 +7,9 @@
 #include "recstore/login_info_op.h"
 #include "recstore/recent_chat_op.h"
 #include "recstore/sync_msg_op.h"
+#include "recstore/sys_msg_op.h"
+#include "recstore/user_config_op.h"
+#include "recstore/version_mgr_op.h"
 
 namespace recstore {
 namespace {
@@ -32,7 +35,7 @@ constexpr factory_row kRows[] = {
     {names::icall_record_op, 4153, nullptr},
     {names::ui_config, 0, nullptr},
     {names::icef_recstore, 5003, nullptr},
-    {names::iuser_config, 4154, nullptr},
+    {names::iuser_config, 4154, make<qel::data::user_config_impl, qel::data::iuser_config>},
     {names::ichat_reply_op, 4155, nullptr},
     {names::ichat_log_info, 4156, nullptr},
     {names::ichat_log_op, 4157, nullptr},
@@ -52,9 +55,9 @@ constexpr factory_row kRows[] = {
     {names::irecent_chat_op, 4183, make<qel::data::recent_chat_op_impl, qel::data::irecent_chat_op>},
     {names::irecv_file_info, 4186, nullptr},
     {names::irecv_file_record_op, 4188, nullptr},
-    {names::iversion_mgr, 4194, nullptr},
-    {names::isys_msg_info, 4198, nullptr},
-    {names::isys_msg_op, 4199, nullptr},
+    {names::iversion_mgr, 4194, make<qel::data::version_mgr_op, qel::data::iversion_mgr>},
+    {names::isys_msg_info, 4198, make<qel::data::sys_msg_info_impl, qel::data::isys_msg_info>},
+    {names::isys_msg_op, 4199, make<qel::data::sys_msg_op_impl, qel::data::isys_msg_op>},
     {names::ienterprise_info, 4200, nullptr},
     {names::ienterprise_member, 4202, nullptr},
     {names::idepart_info, 4201, nullptr},
