@@ -264,4 +264,27 @@ public:
     virtual int32_t get_flag(const wchar_t* id, int32_t type) = 0;
 };
 
+// The global keyboard shortcuts: the keys in force and the shipped defaults, by hot-key id.
+// `modifiers` are Alt 1, Control 2, Shift 4, Windows key 8; `vk` a virtual-key code. The object
+// takes no lock of its own: callers hold its base lock around each call.
+class ihotkey : public irecstore_base {
+public:
+    // The keys in force from table hotkey; an empty or unreadable table keeps the map as it was.
+    virtual void reload_hotkeys() = 0;
+    // Both maps from table def_hotkey of the UI settings.
+    virtual void load_default_hotkeys() = 0;
+    // Queues the keys in force into table hotkey, one "insert or replace" per key.
+    virtual void store_hotkeys() = 0;
+    // Writes every default into table hotkey at once, then reloads.
+    virtual void reset_hotkeys() = 0;
+    virtual bool get_default_hotkey(uint32_t id, int32_t* modifiers, int32_t* vk) = 0;
+    // A known id keeps its registration state.
+    virtual void set_hotkey(uint32_t id, int32_t modifiers, int32_t vk) = 0;
+    virtual bool get_hotkey_ex(uint32_t id, int32_t* modifiers, int32_t* vk, int32_t* reg_state) = 0;
+    virtual bool get_hotkey(uint32_t id, int32_t* modifiers, int32_t* vk) = 0;
+    // 0 for an id not in force.
+    virtual int32_t get_hotkey_state(uint32_t id) = 0;
+    virtual void set_hotkey_state(uint32_t id, int32_t reg_state) = 0;
+};
+
 }  // namespace qel::data

@@ -4,6 +4,7 @@
 
 #include "interface/container_impl.h"
 #include "interface/module_ids.h"
+#include "recstore/hotkey_op.h"
 #include "recstore/login_info_op.h"
 #include "recstore/recent_chat_op.h"
 #include "recstore/sync_msg_op.h"
@@ -71,9 +72,11 @@ constexpr factory_row kRows[] = {
     {names::ibusi_notice_child_info, 4210, nullptr},
     {names::ibusi_notice_center, 4211, nullptr},
     {names::INoticeOp, 0, nullptr},
+    // The module-wide hot-key object, no reference added: its release does nothing.
+    {names::ihotkey, 0, [] { return static_cast<void*>(recstore::shared_hotkeys()); }},
     // By id only: a separate hot-key object, the push message log's record and object, the
     // browser download record.
-    {nullptr, 4195, nullptr},
+    {nullptr, 4195, make<qel::data::hotkey_op, qel::data::ihotkey>},
     {nullptr, 4196, nullptr},
     {nullptr, 4197, nullptr},
     {nullptr, 5002, nullptr},
@@ -81,7 +84,9 @@ constexpr factory_row kRows[] = {
 
 bool create_from(const factory_row* row, void** out) {
     if (!row || !row->create || !out) return false;
-    *out = row->create();
+    void* made = row->create();
+    if (!made) return false;
+    *out = made;
     return true;
 }
 
