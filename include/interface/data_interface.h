@@ -288,3 +288,93 @@ public:
 };
 
 }  // namespace qel::data
+
+namespace qel::glb {
+
+// statebank's UI-settings record as the local data store fills it (qel::data::ui_config): fifty
+// members in the order of the store's key table, 47 integers and three texts whose string
+// objects the record owns (statebank makes them). The store writes every member, reads none.
+class ui_settings_record : public qel::kx::interface_base {
+public:
+    int32_t max_msg_len = 0;
+    int32_t max_pic_len = 0;
+    int32_t max_off_file = 0;
+    int32_t tribe_sync_max_count = 0;
+    int32_t single_sync_max_count = 0;
+    int32_t tribe_member_max = 0;
+    int32_t conference_member_max = 0;
+    int32_t new_tribe_member_count = 0;
+    int32_t tribe_member_show_limit = 0;
+    int32_t business_tribe_member_limit = 0;
+    int32_t black_list_max = 0;
+    int32_t white_list_max = 0;
+    int32_t member_front = 0;
+    int32_t show_all_online = 0;
+    int32_t nic_net_detect_sec = 0;
+    int32_t check_ad = 0;
+    int32_t weixin_login = 0;
+    int32_t register_account = 0;
+    int32_t customized_type = 0;
+    qel::kx::str_impl* check_url = nullptr;
+    qel::kx::str_impl* qel_pwd = nullptr;
+    int32_t tel_meeting = 0;
+    int32_t video_meeting = 0;
+    int32_t hide_forget_pwd = 0;
+    int32_t hide_edit_ent_info = 0;
+    int32_t hide_main_addrbook = 0;
+    int32_t hide_bind_mobile = 0;
+    int32_t hide_modify_pwd = 0;
+    int32_t hide_feedback = 0;
+    int32_t hide_app = 0;
+    int32_t hide_photo = 0;
+    int32_t hide_todo = 0;
+    int32_t hide_vote = 0;
+    int32_t hide_publish_notice = 0;
+    int32_t hide_share_space = 0;
+    int32_t new_tribe = 0;
+    int32_t check_send_offline_file = 0;
+    int32_t allow_create_ent = 0;
+    int32_t allow_join_ent = 0;
+    int32_t show_headship = 0;
+    int32_t create_ent_page_native = 0;
+    int32_t join_ent_page_native = 0;
+    int32_t enable_search_roaming = 0;
+    int32_t show_chat_water_bg = 0;
+    qel::kx::str_impl* office = nullptr;
+    int32_t add_ent_op_type = 0;
+    int32_t busi_notice_center_top = 0;
+    int32_t show_more = 0;
+    int32_t unread_msg_remind_def = 0;
+    int32_t unread_msg_remind_interval = 0;
+};
+
+}  // namespace qel::glb
+
+namespace qel::data {
+
+// The UI settings: one table per section of the UI-settings database, read key by key into a
+// qel::glb::ui_settings_record with a default for every key. Used only while enabled.
+class ui_config : public irecstore_base {
+public:
+    virtual bool done() = 0;
+    virtual bool set_enabled(bool enabled) = 0;
+    // Every member, then the default hot keys of the shared hot-key object.
+    virtual bool read_ui(void* record) = 0;
+    virtual bool read_chat(void* record) = 0;
+    virtual bool read_tribe(void* record) = 0;
+    virtual bool read_enterprise(void* record) = 0;
+    virtual bool read_status(void* record) = 0;
+    virtual bool read_custom(void* record) = 0;
+    virtual bool read_browser(void* record) = 0;
+    virtual bool read_config(void* record) = 0;
+    virtual bool reserved25() = 0;
+    // A section outside the seven gives the default without a query; the key is bound.
+    virtual int32_t get_int(const wchar_t* section, const wchar_t* key, int32_t fallback) = 0;
+    virtual bool read_ui_value(const wchar_t* section, const wchar_t* key, qel::kx::istr** out,
+                               const wchar_t* fallback) = 0;
+    virtual bool get_string_into(qel::kx::istr* target, const wchar_t* section, const wchar_t* key,
+                                 const wchar_t* fallback) = 0;
+    virtual std::wstring get_string(const wchar_t* section, const wchar_t* key, const wchar_t* fallback) = 0;
+};
+
+}  // namespace qel::data

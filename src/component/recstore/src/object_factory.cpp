@@ -9,6 +9,7 @@
 #include "recstore/recent_chat_op.h"
 #include "recstore/sync_msg_op.h"
 #include "recstore/sys_msg_op.h"
+#include "recstore/ui_config_op.h"
 #include "recstore/user_config_op.h"
 #include "recstore/version_mgr_op.h"
 
@@ -34,7 +35,7 @@ struct factory_row {
 constexpr factory_row kRows[] = {
     {names::icall_record_info, 4152, nullptr},
     {names::icall_record_op, 4153, nullptr},
-    {names::ui_config, 0, nullptr},
+    {names::ui_config, 0, make<qel::data::ui_config_impl, qel::data::ui_config>},
     {names::icef_recstore, 5003, nullptr},
     {names::iuser_config, 4154, make<qel::data::user_config_impl, qel::data::iuser_config>},
     {names::ichat_reply_op, 4155, nullptr},
