@@ -209,6 +209,174 @@ public:
     virtual bool replace_all(ilogin_info_list* records) = 0;
 };
 
+// One system message of the client (table sys_msg of the user database). `content` always
+// points at the record's own text object.
+class isys_msg_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(isys_msg_info** out) = 0;
+    // False for a null source; the content text is copied, the pointer kept.
+    virtual bool copy_from(isys_msg_info* source) = 0;
+
+    int32_t id = 0;
+    int32_t type = 0;
+    qel::kx::istr* content = nullptr;
+    int64_t timestamp = 0;
+};
+
+// Runs at once on the caller's thread.
+class isys_msg_op : public irecstore_base {
+public:
+    // The row id is the largest stored id plus 1 (100 for an empty table); the record's id is
+    // not used.
+    virtual bool insert(isys_msg_info* record) = 0;
+    // Oldest first; *out is a new list (one reference per record) whatever the result.
+    virtual bool get_by_type(int32_t type, qel::kx::ivec_dll** out) = 0;
+    // True when a row went.
+    virtual bool delete_by_type(int32_t type) = 0;
+    virtual bool delete_by_id(int32_t id) = 0;
+};
+
+// Key/value settings (table config), of the user database or, with the system flag, of the
+// system settings. Reads run at once; writes are queued to the user write thread.
+class iuser_config : public irecstore_base {
+public:
+    virtual uint8_t set_system(uint8_t flag) = 0;
+    // *out gets a new string object holding the value, else `fallback`; true when found.
+    virtual bool get_by_key(const wchar_t* key, qel::kx::istr** out, const wchar_t* fallback) = 0;
+    // False, nothing queued, when either is null.
+    virtual bool replace(const wchar_t* key, const wchar_t* value) = 0;
+    virtual int32_t get_int(const wchar_t* key, int32_t fallback) = 0;
+    virtual int64_t get_int64(const wchar_t* key, int64_t fallback) = 0;
+    virtual double get_double(const wchar_t* key, double fallback) = 0;
+    virtual bool set_int(const wchar_t* key, int32_t value) = 0;
+    virtual bool set_int64(const wchar_t* key, int64_t value) = 0;
+    virtual bool set_double(const wchar_t* key, double value) = 0;
+    virtual bool check_version() = 0;
+};
+
+// A version number and a flag per (id, type) pair (table version_mgr of the user database).
+// The setters are queued; the getters give 0 for a pair not stored.
+class iversion_mgr : public irecstore_base {
+public:
+    virtual void set_version(const wchar_t* id, int32_t type, int32_t version) = 0;
+    virtual int32_t get_version(const wchar_t* id, int32_t type) = 0;
+    virtual void set_flag(const wchar_t* id, int32_t type, int32_t flag) = 0;
+    virtual int32_t get_flag(const wchar_t* id, int32_t type) = 0;
+};
+
+// The global keyboard shortcuts: the keys in force and the shipped defaults, by hot-key id.
+// `modifiers` are Alt 1, Control 2, Shift 4, Windows key 8; `vk` a virtual-key code. The object
+// takes no lock of its own: callers hold its base lock around each call.
+class ihotkey : public irecstore_base {
+public:
+    // The keys in force from table hotkey; an empty or unreadable table keeps the map as it was.
+    virtual void reload_hotkeys() = 0;
+    // Both maps from table def_hotkey of the UI settings.
+    virtual void load_default_hotkeys() = 0;
+    // Queues the keys in force into table hotkey, one "insert or replace" per key.
+    virtual void store_hotkeys() = 0;
+    // Writes every default into table hotkey at once, then reloads.
+    virtual void reset_hotkeys() = 0;
+    virtual bool get_default_hotkey(uint32_t id, int32_t* modifiers, int32_t* vk) = 0;
+    // A known id keeps its registration state.
+    virtual void set_hotkey(uint32_t id, int32_t modifiers, int32_t vk) = 0;
+    virtual bool get_hotkey_ex(uint32_t id, int32_t* modifiers, int32_t* vk, int32_t* reg_state) = 0;
+    virtual bool get_hotkey(uint32_t id, int32_t* modifiers, int32_t* vk) = 0;
+    // 0 for an id not in force.
+    virtual int32_t get_hotkey_state(uint32_t id) = 0;
+    virtual void set_hotkey_state(uint32_t id, int32_t reg_state) = 0;
+};
+
+}  // namespace qel::data
+
+namespace qel::glb {
+
+// statebank's UI-settings record as the local data store fills it (qel::data::ui_config): fifty
+// members in the order of the store's key table, 47 integers and three texts whose string
+// objects the record owns (statebank makes them). The store writes every member, reads none.
+class ui_settings_record : public qel::kx::interface_base {
+public:
+    int32_t max_msg_len = 0;
+    int32_t max_pic_len = 0;
+    int32_t max_off_file = 0;
+    int32_t tribe_sync_max_count = 0;
+    int32_t single_sync_max_count = 0;
+    int32_t tribe_member_max = 0;
+    int32_t conference_member_max = 0;
+    int32_t new_tribe_member_count = 0;
+    int32_t tribe_member_show_limit = 0;
+    int32_t business_tribe_member_limit = 0;
+    int32_t black_list_max = 0;
+    int32_t white_list_max = 0;
+    int32_t member_front = 0;
+    int32_t show_all_online = 0;
+    int32_t nic_net_detect_sec = 0;
+    int32_t check_ad = 0;
+    int32_t weixin_login = 0;
+    int32_t register_account = 0;
+    int32_t customized_type = 0;
+    qel::kx::str_impl* check_url = nullptr;
+    qel::kx::str_impl* qel_pwd = nullptr;
+    int32_t tel_meeting = 0;
+    int32_t video_meeting = 0;
+    int32_t hide_forget_pwd = 0;
+    int32_t hide_edit_ent_info = 0;
+    int32_t hide_main_addrbook = 0;
+    int32_t hide_bind_mobile = 0;
+    int32_t hide_modify_pwd = 0;
+    int32_t hide_feedback = 0;
+    int32_t hide_app = 0;
+    int32_t hide_photo = 0;
+    int32_t hide_todo = 0;
+    int32_t hide_vote = 0;
+    int32_t hide_publish_notice = 0;
+    int32_t hide_share_space = 0;
+    int32_t new_tribe = 0;
+    int32_t check_send_offline_file = 0;
+    int32_t allow_create_ent = 0;
+    int32_t allow_join_ent = 0;
+    int32_t show_headship = 0;
+    int32_t create_ent_page_native = 0;
+    int32_t join_ent_page_native = 0;
+    int32_t enable_search_roaming = 0;
+    int32_t show_chat_water_bg = 0;
+    qel::kx::str_impl* office = nullptr;
+    int32_t add_ent_op_type = 0;
+    int32_t busi_notice_center_top = 0;
+    int32_t show_more = 0;
+    int32_t unread_msg_remind_def = 0;
+    int32_t unread_msg_remind_interval = 0;
+};
+
+}  // namespace qel::glb
+
+namespace qel::data {
+
+// The UI settings: one table per section of the UI-settings database, read key by key into a
+// qel::glb::ui_settings_record with a default for every key. Used only while enabled.
+class ui_config : public irecstore_base {
+public:
+    virtual bool done() = 0;
+    virtual bool set_enabled(bool enabled) = 0;
+    // Every member, then the default hot keys of the shared hot-key object.
+    virtual bool read_ui(void* record) = 0;
+    virtual bool read_chat(void* record) = 0;
+    virtual bool read_tribe(void* record) = 0;
+    virtual bool read_enterprise(void* record) = 0;
+    virtual bool read_status(void* record) = 0;
+    virtual bool read_custom(void* record) = 0;
+    virtual bool read_browser(void* record) = 0;
+    virtual bool read_config(void* record) = 0;
+    virtual bool reserved25() = 0;
+    // A section outside the seven gives the default without a query; the key is bound.
+    virtual int32_t get_int(const wchar_t* section, const wchar_t* key, int32_t fallback) = 0;
+    virtual bool read_ui_value(const wchar_t* section, const wchar_t* key, qel::kx::istr** out,
+                               const wchar_t* fallback) = 0;
+    virtual bool get_string_into(qel::kx::istr* target, const wchar_t* section, const wchar_t* key,
+                                 const wchar_t* fallback) = 0;
+    virtual std::wstring get_string(const wchar_t* section, const wchar_t* key, const wchar_t* fallback) = 0;
+};
+
 }  // namespace qel::data
 
 // The notice store of the business database.

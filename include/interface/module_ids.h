@@ -85,4 +85,5 @@ inline constexpr const wchar_t* ibusi_notice_info = L"ibusi_notice_info";
 inline constexpr const wchar_t* ibusi_notice_child_info = L"ibusi_notice_child_info";
 inline constexpr const wchar_t* ibusi_notice_center = L"ibusi_notice_center";
 inline constexpr const wchar_t* INoticeOp = L"INoticeOp";
+inline constexpr const wchar_t* ihotkey = L"ihotkey";
 }  // namespace qel::kx::recstore_names

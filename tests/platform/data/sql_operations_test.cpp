@@ -185,6 +185,8 @@ TEST_F(DataSql, ReplaceIntoTwiceLeavesOneRowInEveryKeyedTable) {
     for (const auto& keyed : kKeyedTables) {
         SCOPED_TRACE(keyed.table);
         isqlite3_db* db = handle(keyed.handle);
+        // Some tables ship rows (the default hot keys); only the replaced row is counted.
+        ASSERT_GE(db->exec_sql_a((std::string("delete from ") + keyed.table).c_str()), 0);
         const std::string replace = std::string("replace into ") + keyed.table + " (" + keyed.key_columns +
                                     ") values (" + keyed.key_values + ")";
         EXPECT_EQ(db->exec_sql_a(replace.c_str()), 1);

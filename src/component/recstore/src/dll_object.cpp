@@ -33,7 +33,10 @@ void take_database_handles(qel::kx::imain* main) {
 
 }  // namespace
 
-dll_object::dll_object() : dll_object_base(qel::kx::module_files::recstore) {
+dll_object::dll_object()
+    : dll_object_base(qel::kx::module_files::recstore),
+      hotkeys_(std::make_unique<qel::data::hotkey_op>(true)) {
+    set_shared_hotkeys(hotkeys_.get());
     user_.start(1);
     enterprise_.start(1);
     business_.start(1);
@@ -41,6 +44,8 @@ dll_object::dll_object() : dll_object_base(qel::kx::module_files::recstore) {
 }
 
 dll_object::~dll_object() {
+    set_shared_hotkeys(nullptr);
+    hotkeys_.reset();
     // No post is accepted from here on; everything accepted before runs in the threads' last
     // batches.
     detach_write_threads();

@@ -4,10 +4,15 @@
 
 #include "interface/container_impl.h"
 #include "interface/module_ids.h"
+#include "recstore/hotkey_op.h"
 #include "recstore/login_info_op.h"
 #include "recstore/notice_template_impl.h"
 #include "recstore/recent_chat_op.h"
 #include "recstore/sync_msg_op.h"
+#include "recstore/sys_msg_op.h"
+#include "recstore/ui_config_op.h"
+#include "recstore/user_config_op.h"
+#include "recstore/version_mgr_op.h"
 
 namespace recstore {
 namespace {
@@ -31,9 +36,9 @@ struct factory_row {
 constexpr factory_row kRows[] = {
     {names::icall_record_info, 4152, nullptr},
     {names::icall_record_op, 4153, nullptr},
-    {names::ui_config, 0, nullptr},
+    {names::ui_config, 0, make<qel::data::ui_config_impl, qel::data::ui_config>},
     {names::icef_recstore, 5003, nullptr},
-    {names::iuser_config, 4154, nullptr},
+    {names::iuser_config, 4154, make<qel::data::user_config_impl, qel::data::iuser_config>},
     {names::ichat_reply_op, 4155, nullptr},
     {names::ichat_log_info, 4156, nullptr},
     {names::ichat_log_op, 4157, nullptr},
@@ -53,9 +58,9 @@ constexpr factory_row kRows[] = {
     {names::irecent_chat_op, 4183, make<qel::data::recent_chat_op_impl, qel::data::irecent_chat_op>},
     {names::irecv_file_info, 4186, nullptr},
     {names::irecv_file_record_op, 4188, nullptr},
-    {names::iversion_mgr, 4194, nullptr},
-    {names::isys_msg_info, 4198, nullptr},
-    {names::isys_msg_op, 4199, nullptr},
+    {names::iversion_mgr, 4194, make<qel::data::version_mgr_op, qel::data::iversion_mgr>},
+    {names::isys_msg_info, 4198, make<qel::data::sys_msg_info_impl, qel::data::isys_msg_info>},
+    {names::isys_msg_op, 4199, make<qel::data::sys_msg_op_impl, qel::data::isys_msg_op>},
     {names::ienterprise_info, 4200, nullptr},
     {names::ienterprise_member, 4202, nullptr},
     {names::idepart_info, 4201, nullptr},
@@ -69,9 +74,11 @@ constexpr factory_row kRows[] = {
     {names::ibusi_notice_child_info, 4210, nullptr},
     {names::ibusi_notice_center, 4211, nullptr},
     {names::INoticeOp, 0, make<qel::data::NoticeOp, qel::data::INoticeOp>},
+    // The module-wide hot-key object, no reference added: its release does nothing.
+    {names::ihotkey, 0, [] { return static_cast<void*>(recstore::shared_hotkeys()); }},
     // By id only: a separate hot-key object, the push message log's record and object, the
     // browser download record.
-    {nullptr, 4195, nullptr},
+    {nullptr, 4195, make<qel::data::hotkey_op, qel::data::ihotkey>},
     {nullptr, 4196, nullptr},
     {nullptr, 4197, nullptr},
     {nullptr, 5002, nullptr},
@@ -79,7 +86,9 @@ constexpr factory_row kRows[] = {
 
 bool create_from(const factory_row* row, void** out) {
     if (!row || !row->create || !out) return false;
-    *out = row->create();
+    void* made = row->create();
+    if (!made) return false;
+    *out = made;
     return true;
 }
 

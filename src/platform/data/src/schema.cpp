@@ -129,6 +129,10 @@ constexpr const char* kUiSettings[] = {
     QEL_UI_SECTION(status),
     QEL_UI_SECTION(tribe),
     "CREATE TABLE IF NOT EXISTS def_hotkey (id INTEGER PRIMARY KEY, modifiers INTEGER, vk INTEGER)",
+    // The shipped hot keys (docs/recstore.md), written only into an empty table: Ctrl+Alt+A screen
+    // capture (1), Ctrl+Alt+Z pending message (2), Ctrl+Alt+S (3), Ctrl+Alt+W main window (7).
+    "INSERT INTO def_hotkey (id, modifiers, vk) SELECT column1, column2, column3 FROM"
+    " (VALUES (1, 3, 65), (2, 3, 90), (3, 3, 83), (7, 3, 87)) WHERE NOT EXISTS (SELECT 1 FROM def_hotkey)",
 };
 
 #undef QEL_UI_SECTION

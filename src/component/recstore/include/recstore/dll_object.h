@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "interface/dll_object_base.h"
 #include "recstore/db_write_threads.h"
+#include "recstore/hotkey_op.h"
 
 namespace recstore {
 
@@ -22,6 +25,8 @@ public:
     db_biz_write_thread& business_writer() { return business_; }
 
 private:
+    // Shared by the whole process; destroyed before anything else of the module object.
+    std::unique_ptr<qel::data::hotkey_op> hotkeys_;
     db_write_thread user_;
     db_ent_write_thread enterprise_;
     db_biz_write_thread business_;
