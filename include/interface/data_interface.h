@@ -209,4 +209,58 @@ public:
     virtual bool replace_all(ilogin_info_list* records) = 0;
 };
 
+// One message the service pushed (table push_msg_log of the user database).
+class ipush_msg_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(ipush_msg_info** out) = 0;
+    virtual bool copy_from(ipush_msg_info* source) = 0;
+
+    qel::kx::istr* title = nullptr;
+    qel::kx::istr* content = nullptr;
+    qel::kx::istr* url = nullptr;
+    qel::kx::istr* param = nullptr;
+    int32_t id = 0;
+    int32_t type = 0;
+    int32_t is_read = 0;
+    int64_t datetime = 0;
+};
+
+// Writes are queued to the user write thread; reads run at once. Counts are -1 when the query
+// fails; paged reads and the locates refuse a page size or page below 1. Tables go to the caller.
+class ipush_msg_op : public irecstore_base {
+public:
+    // The id is drawn when the write runs: the largest plus 1, 100 for an empty table.
+    virtual bool insert(ipush_msg_info* record) = 0;
+    // Keeps the `count` newest ids.
+    virtual bool keep_latest(int32_t count) = 0;
+    virtual bool delete_by_id(int32_t id) = 0;
+    virtual bool delete_all() = 0;
+    virtual bool update(ipush_msg_info* record) = 0;
+    // Hands out a new record whatever the result.
+    virtual bool get_info(int32_t id, ipush_msg_info** out) = 0;
+    virtual bool get_by_id(int32_t id, ipush_msg_info* record) = 0;
+    virtual bool get_by_id_2(int32_t id, isqlite3_table** out) = 0;
+    // Newest first; `before_id` 0 for no bound.
+    virtual bool get_latest(int32_t count, isqlite3_table** out, int32_t before_id) = 0;
+    virtual int32_t count_by_datetime(int64_t datetime) = 0;
+    virtual int32_t count() = 0;
+    virtual int32_t count_by_is_read() = 0;
+    // Pages in ascending id order.
+    virtual bool get_page(int32_t page_size, int32_t page, isqlite3_table** out) = 0;
+    virtual int32_t count_search_by_datetime_content(int64_t datetime, const wchar_t* text) = 0;
+    virtual int32_t count_search_by_content(const wchar_t* text) = 0;
+    virtual bool search_by_datetime_content_page(int64_t datetime, const wchar_t* text, int32_t page_size,
+                                                 int32_t page, isqlite3_table** out) = 0;
+    virtual bool search_by_content_page(const wchar_t* text, int32_t page_size, int32_t page,
+                                        isqlite3_table** out) = 0;
+    virtual bool locate_page_by_datetime(int64_t start, int64_t end, int32_t page_size, int32_t* page,
+                                         int32_t* position, isqlite3_table** out) = 0;
+    virtual bool update_is_read_by_id(int32_t id, int32_t is_read) = 0;
+    virtual bool get_by_datetime(int64_t datetime, isqlite3_table** out) = 0;
+    virtual bool get_all(isqlite3_table** out) = 0;
+    virtual bool reserved36(int32_t, int32_t) = 0;
+    virtual bool locate_page_by_id(int32_t id, int32_t page_size, int32_t* page, int32_t* position,
+                                   isqlite3_table** out) = 0;
+};
+
 }  // namespace qel::data

@@ -5,6 +5,7 @@
 #include "interface/container_impl.h"
 #include "interface/module_ids.h"
 #include "recstore/login_info_op.h"
+#include "recstore/push_msg_log_op.h"
 #include "recstore/recent_chat_op.h"
 #include "recstore/sync_msg_op.h"
 
@@ -71,8 +72,8 @@ constexpr factory_row kRows[] = {
     // By id only: a separate hot-key object, the push message log's record and object, the
     // browser download record.
     {nullptr, 4195, nullptr},
-    {nullptr, 4196, nullptr},
-    {nullptr, 4197, nullptr},
+    {nullptr, 4196, make<qel::data::push_msg_log_info_impl, qel::data::ipush_msg_info>},
+    {nullptr, 4197, make<qel::data::push_msg_log_op_impl, qel::data::ipush_msg_op>},
     {nullptr, 5002, nullptr},
 };
 
