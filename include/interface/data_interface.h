@@ -263,4 +263,66 @@ public:
                                    isqlite3_table** out) = 0;
 };
 
+// One file or folder that went through a chat (table receive_file_record of the user database).
+class irecv_file_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(irecv_file_info** out) = 0;
+    virtual bool copy_from(irecv_file_info* source) = 0;
+
+    int32_t id = 0;
+    int64_t size = 0;
+    int32_t is_folder = 0;
+    int32_t file_type = 0;
+    int32_t trans_flag = 0;
+    int32_t retrans = 0;
+    int32_t offline = 0;
+    int64_t date_time = 0;
+    int32_t status = 0;
+    qel::kx::istr* file_name = nullptr;
+    qel::kx::istr* sender_id = nullptr;
+    qel::kx::istr* sender_name = nullptr;
+    qel::kx::istr* file_path = nullptr;
+    qel::kx::istr* receive_id = nullptr;
+    qel::kx::istr* receive_name = nullptr;
+    qel::kx::istr* download_path = nullptr;
+    qel::kx::istr* msgid = nullptr;
+    qel::kx::istr* fileid = nullptr;
+};
+
+// Runs at once on the caller's thread. A conversation's rows are those of a peer (sender or
+// receiver), a file_type and trans_flag 1. Writes are true when the statement ran; operations
+// with an out container or record hand it out before any check.
+class irecv_file_record_op : public irecstore_base {
+public:
+    // A peer-to-peer file_path and every download_path end in "/" once stored.
+    virtual bool replace(irecv_file_info* record) = 0;
+    virtual bool update_by_id(irecv_file_info* record, int32_t id) = 0;
+    virtual bool delete_by_file_name(const wchar_t* peer, int32_t file_type, const wchar_t* file_name) = 0;
+    virtual bool delete_by_id(const wchar_t* peer, int32_t file_type, int32_t id) = 0;
+    virtual bool delete_by_fileid(const wchar_t* fileid) = 0;
+    virtual bool delete_by_msgid(const wchar_t* msgid) = 0;
+    virtual bool delete_by_file_names(const wchar_t* peer, int32_t file_type,
+                                      qel::kx::ivec_str* file_names) = 0;
+    virtual bool delete_by_ids(const wchar_t* peer, int32_t file_type, qel::kx::ivec_uint32* ids) = 0;
+    virtual bool delete_all() = 0;
+    virtual bool delete_by_peer(const wchar_t* peer, int32_t file_type) = 0;
+    virtual bool get_records_by_user_id(const wchar_t* peer, int32_t file_type, qel::kx::ivec_dll** out) = 0;
+    virtual bool count_by_peer(const wchar_t* peer, int32_t file_type, int32_t* count) = 0;
+    // Newest date_time first; false for a page size or page below 1.
+    virtual bool get_page_by_peer(const wchar_t* peer, int32_t file_type, int32_t page_size, int32_t page,
+                                  qel::kx::ivec_dll** out) = 0;
+    virtual bool count_search_by_peer(const wchar_t* peer, int32_t file_type, const wchar_t* text,
+                                      int32_t* count) = 0;
+    virtual bool search_page_by_peer(const wchar_t* peer, int32_t file_type, const wchar_t* text,
+                                     int32_t page_size, int32_t page, qel::kx::ivec_dll** out) = 0;
+    virtual bool get_by_fileid(const wchar_t* fileid, irecv_file_info** out) = 0;
+    virtual bool update_download_path_by_id(int32_t id, const wchar_t* download_path) = 0;
+    virtual bool update_status(const wchar_t* fileid, int64_t date_time, int32_t status) = 0;
+    // 0 when no row has the fileid.
+    virtual int32_t read_status(const wchar_t* fileid) = 0;
+    // Rows with trans_flag 0, retrans 1 and offline 0, newest first; the caller releases the table.
+    virtual bool get_resendable_by_sender(const wchar_t* sender_id, int32_t is_folder, int32_t limit,
+                                          isqlite3_table** out) = 0;
+};
+
 }  // namespace qel::data

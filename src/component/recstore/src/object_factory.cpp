@@ -7,6 +7,7 @@
 #include "recstore/login_info_op.h"
 #include "recstore/push_msg_log_op.h"
 #include "recstore/recent_chat_op.h"
+#include "recstore/recv_file_record_op.h"
 #include "recstore/sync_msg_op.h"
 
 namespace recstore {
@@ -51,8 +52,9 @@ constexpr factory_row kRows[] = {
     {names::ilogin_info_op, 4181, make<qel::data::login_info_op_impl, qel::data::ilogin_info_op>},
     {names::irecent_chat_info, 4182, make<qel::data::recent_chat_info_impl, qel::data::irecent_chat_info>},
     {names::irecent_chat_op, 4183, make<qel::data::recent_chat_op_impl, qel::data::irecent_chat_op>},
-    {names::irecv_file_info, 4186, nullptr},
-    {names::irecv_file_record_op, 4188, nullptr},
+    {names::irecv_file_info, 4186, make<qel::data::recv_file_info_impl, qel::data::irecv_file_info>},
+    {names::irecv_file_record_op, 4188,
+     make<qel::data::recv_file_record_op_impl, qel::data::irecv_file_record_op>},
     {names::iversion_mgr, 4194, nullptr},
     {names::isys_msg_info, 4198, nullptr},
     {names::isys_msg_op, 4199, nullptr},
