@@ -325,4 +325,98 @@ public:
                                           isqlite3_table** out) = 0;
 };
 
+// The icon of a message type of the business-notice centre (table busi_notice_msgtype_icon).
+class ibusi_notice_msgtype_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(ibusi_notice_msgtype_info** out) = 0;
+    virtual bool copy_from(ibusi_notice_msgtype_info* source) = 0;
+
+    qel::kx::istr* msg_type = nullptr;
+    qel::kx::istr* msg_type_icon_url = nullptr;
+    qel::kx::istr* msg_type_icon_file_name = nullptr;
+};
+
+// One notice of the business-notice centre (table busi_notice_center of the user database).
+class ibusi_notice_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(ibusi_notice_info** out) = 0;
+    // Keeps this record's unread_count.
+    virtual bool copy_from(ibusi_notice_info* source) = 0;
+
+    qel::kx::istr* notify_id = nullptr;
+    qel::kx::istr* msg_type = nullptr;
+    qel::kx::istr* busi_id = nullptr;
+    qel::kx::istr* user_id = nullptr;
+    qel::kx::istr* user_name = nullptr;
+    qel::kx::istr* msg_type_img_url = nullptr;
+    qel::kx::istr* title = nullptr;
+    qel::kx::istr* content = nullptr;
+    qel::kx::istr* image_face_url = nullptr;
+    qel::kx::istr* image_face_file_name = nullptr;
+    qel::kx::istr* detail_url = nullptr;
+    qel::kx::istr* enter_name = nullptr;
+    int64_t send_time = 0;
+    int32_t ui_type = 0;
+    int32_t att_num = 0;
+    int32_t reply = 0;
+    int32_t enter_id = 0;
+    int32_t has_sub = 0;
+    int32_t is_read = 0;
+    // Not stored: the unread count of the notice's message type, set by the reader.
+    int32_t unread_count = 0;
+    int32_t pub_flag = 0;
+};
+
+// One child item of a notice (table busi_notice_center_child).
+class ibusi_notice_child_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(ibusi_notice_child_info** out) = 0;
+    virtual bool copy_from(ibusi_notice_child_info* source) = 0;
+
+    qel::kx::istr* notify_id = nullptr;
+    qel::kx::istr* subject = nullptr;
+    qel::kx::istr* image_url = nullptr;
+    qel::kx::istr* image_file_name = nullptr;
+    qel::kx::istr* detail_url = nullptr;
+    int32_t child_index = 0;
+    int64_t send_time = 0;
+};
+
+// The business-notice centre on the user database. Writes are queued to the user write thread
+// (true once queued); reads hand the result table to the caller, newest send_time first. A null
+// key gives false (0 for the counts) and does nothing; counts are -1 when the query fails.
+class ibusi_notice_center : public irecstore_base {
+public:
+    virtual bool replace_busi_notice_msgtype_icon(ibusi_notice_msgtype_info* record) = 0;
+    virtual bool replace_busi_notice_center_child(ibusi_notice_child_info* record) = 0;
+    virtual bool replace(ibusi_notice_info* record) = 0;
+    // Hands out a new record (empty without a row) once the type is not null.
+    virtual bool get_busi_notice_msgtype_icon_by_msg_type(const wchar_t* msg_type,
+                                                          ibusi_notice_msgtype_info** out) = 0;
+    virtual bool count_busi_notice_msgtype_icon_by_msg_type(const wchar_t* msg_type) = 0;
+    virtual bool count_by_msg_type_pub_flag(const wchar_t* msg_type) = 0;
+    // The newest notice of every message type.
+    virtual bool get_by_msg_type_send_time(isqlite3_table** out) = 0;
+    // A limit below 1 reads every row.
+    virtual bool get_by_msg_type(const wchar_t* msg_type, int32_t limit, isqlite3_table** out) = 0;
+    virtual bool get_by_msg_type_send_time_order_send_time(const wchar_t* msg_type, int64_t before,
+                                                           int32_t limit, isqlite3_table** out) = 0;
+    // In child_index order.
+    virtual bool get_busi_notice_center_child_by_notify_id(const wchar_t* notify_id,
+                                                           isqlite3_table** out) = 0;
+    virtual int32_t count_by_msg_type_is_read(const wchar_t* msg_type) = 0;
+    virtual bool update_is_read_by_notify_id(const wchar_t* notify_id, int32_t is_read) = 0;
+    // The newest notice of each business object of the type; a limit below 1 reads every row.
+    virtual bool get_by_msg_type_order_send_time(const wchar_t* msg_type, int32_t limit,
+                                                 isqlite3_table** out) = 0;
+    // The notices of the type older than `before` that are the newest of their business object.
+    virtual bool get_by_busi_id_send_time(const wchar_t* msg_type, int64_t before, int32_t limit,
+                                          isqlite3_table** out) = 0;
+    virtual bool update_is_read_by_msg_type(const wchar_t* msg_type, int32_t is_read) = 0;
+    virtual bool update_is_read_by_msg_type_busi_id(const wchar_t* msg_type, const wchar_t* busi_id,
+                                                    int32_t is_read) = 0;
+    virtual int32_t count_by_msg_type_busi_id(const wchar_t* msg_type, const wchar_t* busi_id) = 0;
+    virtual int32_t count_by_is_read() = 0;
+};
+
 }  // namespace qel::data

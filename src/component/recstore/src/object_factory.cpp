@@ -4,6 +4,7 @@
 
 #include "interface/container_impl.h"
 #include "interface/module_ids.h"
+#include "recstore/busi_notice_center_op.h"
 #include "recstore/login_info_op.h"
 #include "recstore/push_msg_log_op.h"
 #include "recstore/recent_chat_op.h"
@@ -66,10 +67,13 @@ constexpr factory_row kRows[] = {
     {names::iat_record_op, 4205, nullptr},
     {names::isync_msg_info, 4206, make<qel::data::sync_msg_info_impl, qel::data::isync_msg_info>},
     {names::isync_msg_op, 4207, make<qel::data::sync_msg_op_impl, qel::data::isync_msg_op>},
-    {names::ibusi_notice_msgtype_info, 4208, nullptr},
-    {names::ibusi_notice_info, 4209, nullptr},
-    {names::ibusi_notice_child_info, 4210, nullptr},
-    {names::ibusi_notice_center, 4211, nullptr},
+    {names::ibusi_notice_msgtype_info, 4208,
+     make<qel::data::busi_notice_msgtype_icon_info_impl, qel::data::ibusi_notice_msgtype_info>},
+    {names::ibusi_notice_info, 4209, make<qel::data::busi_notice_info_impl, qel::data::ibusi_notice_info>},
+    {names::ibusi_notice_child_info, 4210,
+     make<qel::data::busi_notice_child_info_impl, qel::data::ibusi_notice_child_info>},
+    {names::ibusi_notice_center, 4211,
+     make<qel::data::busi_notice_center_op_impl, qel::data::ibusi_notice_center>},
     {names::INoticeOp, 0, nullptr},
     // By id only: a separate hot-key object, the push message log's record and object, the
     // browser download record.
