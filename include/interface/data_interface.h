@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "interface/containers.h"
@@ -417,6 +418,189 @@ public:
                                                     int32_t is_read) = 0;
     virtual int32_t count_by_msg_type_busi_id(const wchar_t* msg_type, const wchar_t* busi_id) = 0;
     virtual int32_t count_by_is_read() = 0;
+};
+
+// One enterprise of the directory (table ent_info of the enterprise database).
+class idata_enterprise_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(idata_enterprise_info** out) = 0;
+    virtual bool copy_from(idata_enterprise_info* source) = 0;
+
+    int32_t ent_id = -1;
+    int32_t userCreateNumber = 0;
+    int32_t industry_id = 0;
+    int32_t certificate = 0;
+    int32_t version = -1;
+    int32_t openIvitation = 0;
+    int32_t openInformation = -1;
+    int32_t state = 0;
+    qel::kx::istr* full_name = nullptr;
+    qel::kx::istr* short_name = nullptr;
+    qel::kx::istr* synopsis = nullptr;
+    qel::kx::istr* address = nullptr;
+    qel::kx::istr* postcode = nullptr;
+    qel::kx::istr* email = nullptr;
+    qel::kx::istr* contact = nullptr;
+    qel::kx::istr* telno = nullptr;
+    qel::kx::istr* faxno = nullptr;
+    qel::kx::istr* website = nullptr;
+    qel::kx::istr* billnbr = nullptr;
+    qel::kx::istr* sid = nullptr;
+    qel::kx::istr* extend = nullptr;
+    int32_t joinTime = 0;
+};
+
+// One department (table depart_info), addressed by ent_id and depart_id.
+class idata_depart_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(idata_depart_info** out) = 0;
+    virtual bool copy_from(idata_depart_info* source) = 0;
+
+    int32_t ent_id = 0;
+    int32_t orders = 0;
+    qel::kx::istr* depart_id = nullptr;
+    qel::kx::istr* parent_id = nullptr;
+    qel::kx::istr* name = nullptr;
+    qel::kx::istr* synopsis = nullptr;
+};
+
+// One membership of a user in an enterprise (table ent_member), addressed by ent_id and user_id.
+class idata_enterprise_member : public qel::kx::interface_base {
+public:
+    virtual bool clone(idata_enterprise_member** out) = 0;
+    virtual bool copy_from(idata_enterprise_member* source) = 0;
+
+    int32_t ent_id = 0;
+    qel::kx::istr* user_id = nullptr;
+    qel::kx::istr* real_name = nullptr;
+    qel::kx::istr* mobile = nullptr;
+    qel::kx::istr* tel_fix = nullptr;
+    qel::kx::istr* tel_office = nullptr;
+    qel::kx::istr* faxno = nullptr;
+    qel::kx::istr* email = nullptr;
+    qel::kx::istr* staffid = nullptr;
+    qel::kx::istr* extend = nullptr;
+    int32_t identity = -1;
+    // The callers' own value: copied with the record, never stored.
+    int64_t user_data = 0;
+};
+
+// One place of a user in a department (table depart_member). `identity` is the low 16 bits of
+// the stored value.
+class idata_depart_member : public qel::kx::interface_base {
+public:
+    virtual bool clone(idata_depart_member** out) = 0;
+    virtual bool copy_from(idata_depart_member* source) = 0;
+
+    int32_t ent_id = 0;
+    int32_t orders = 0;
+    uint16_t identity = 0;
+    qel::kx::istr* position = nullptr;
+    qel::kx::istr* depart_id = nullptr;
+    qel::kx::istr* user_id = nullptr;
+};
+
+struct qel_param_name_idepart_info_list_t {
+    static constexpr const wchar_t* text = L"idepart_info_list";
+};
+struct qel_param_name_ienterprise_member_list_t {
+    static constexpr const wchar_t* text = L"ienterprise_member_list";
+};
+struct qel_param_name_idepart_member_list_t {
+    static constexpr const wchar_t* text = L"idepart_member_list";
+};
+
+// Record lists holding one reference per record.
+using idepart_info_list = qel::kx::idll_container<qel_param_name_idepart_info_list_t,
+                                                  std::vector<idata_depart_info*>, idata_depart_info*>;
+using ienterprise_member_list =
+    qel::kx::idll_container<qel_param_name_ienterprise_member_list_t, std::vector<idata_enterprise_member*>,
+                            idata_enterprise_member*>;
+using idepart_member_list = qel::kx::idll_container<qel_param_name_idepart_member_list_t,
+                                                    std::vector<idata_depart_member*>, idata_depart_member*>;
+
+// Callers' own containers, filled in place; the records put in belong to the caller.
+using depart_infos_by_parent = std::unordered_multimap<std::wstring, idata_depart_info*>;
+using depart_members_by_depart = std::unordered_multimap<std::wstring, idata_depart_member*>;
+using ent_members_by_user = std::unordered_map<std::wstring, idata_enterprise_member*>;
+
+// The enterprise directory on the enterprise database: ent_info, depart_info, ent_member and
+// depart_member. Reads and batch writes run at once; single writes and deletes are queued to the
+// enterprise write thread (true once queued). Every operation answers false while the store holds
+// no enterprise database.
+class ienterprise_op : public irecstore_base {
+public:
+    virtual bool get_depart_info(std::unordered_map<int32_t, depart_infos_by_parent>& into) = 0;
+    virtual bool get_depart_info_order_ent_id(isqlite3_stmt** statement, isqlite3_query** query) = 0;
+    virtual bool get_depart_member(std::unordered_map<int32_t, depart_members_by_depart>& into) = 0;
+    virtual bool get_depart_member_order_ent_id(isqlite3_stmt** statement, isqlite3_query** query) = 0;
+    virtual bool get_ent_member(std::unordered_map<int32_t, ent_members_by_user>& into) = 0;
+    virtual bool get_ent_member_order_ent_id(isqlite3_stmt** statement, isqlite3_query** query) = 0;
+    // At once; false when the statement fails.
+    virtual bool replace_ent_info(idata_enterprise_info* record) = 0;
+    // A row that fails is logged and skipped; false only for a null or empty list or a statement
+    // that cannot be prepared. With `transaction` the batch runs in one transaction.
+    virtual bool insert_ents(qel::kx::ivec_dll* records, bool transaction) = 0;
+    virtual bool update_ent_info_by_ent_id(idata_enterprise_info* record) = 0;
+    virtual bool get_ent_info_by_ent_id(int32_t ent_id, idata_enterprise_info** out) = 0;
+    virtual bool get_ent_info(qel::kx::ivec_dll** out) = 0;
+    virtual bool get_ent_info_2(isqlite3_table** out) = 0;
+    virtual bool delete_ent_info_by_ent_id(int32_t ent_id) = 0;
+    virtual bool delete_ent_info() = 0;
+    virtual bool get_ent_versions(qel::kx::iint2int_map** out) = 0;
+    // -1 without a row, 0 for a NULL version.
+    virtual bool get_ent_version(int32_t ent_id, int32_t* version) = 0;
+    virtual bool insert_depart_id(idata_depart_info* record) = 0;
+    virtual bool insert_departs(qel::kx::ivec_dll* records) = 0;
+    virtual bool update_depart_info_by_depart_id_ent_id(idata_depart_info* record) = 0;
+    virtual bool get_depart_info_by_depart_id_ent_id(int32_t ent_id, int32_t depart_id,
+                                                     idata_depart_info** out) = 0;
+    virtual bool get_depart_info_by_ent_id(int32_t ent_id, qel::kx::istr2dll_multimap** out) = 0;
+    virtual bool get_depart_info_by_ent_id_order_parent_id(int32_t ent_id, isqlite3_table** out) = 0;
+    virtual bool get_depart_info_order_ent_id_2(isqlite3_table** out) = 0;
+    virtual bool get_depart_info_by_ent_id_2(int32_t ent_id, depart_infos_by_parent& into) = 0;
+    virtual bool get_depart_info_by_ent_id_order_parent_id_2(int32_t ent_id, idepart_info_list** out) = 0;
+    virtual bool get_depart_info_by_parent_id_ent_id(int32_t ent_id, int32_t parent_id,
+                                                     qel::kx::ivec_dll** out) = 0;
+    virtual bool get_depart_info_by_parent_id_ent_id_order_orders(int32_t ent_id, int32_t parent_id,
+                                                                  isqlite3_table** out) = 0;
+    virtual bool delete_depart_info_by_ent_id_depart_id(int32_t ent_id, const wchar_t* depart_id) = 0;
+    virtual bool delete_depart_info_by_ent_id(int32_t ent_id) = 0;
+    virtual bool delete_depart_info() = 0;
+    virtual bool replace_ent_member(idata_enterprise_member* record) = 0;
+    virtual bool insert_ent_members(qel::kx::ivec_dll* records) = 0;
+    virtual bool update_ent_member_by_ent_id_user_id(idata_enterprise_member* record) = 0;
+    virtual bool get_ent_member_by_user_id_ent_id(int32_t ent_id, const wchar_t* user_id,
+                                                  idata_enterprise_member** out) = 0;
+    virtual bool get_ent_member_by_ent_id(int32_t ent_id, qel::kx::ivec_dll** out) = 0;
+    // One entry per user: the first row read.
+    virtual bool get_ent_member_2(qel::kx::istr2dll_map** out) = 0;
+    virtual bool get_ent_member_by_ent_id_2(int32_t ent_id, isqlite3_table** out) = 0;
+    virtual bool get_ent_member_3(isqlite3_table** out) = 0;
+    virtual bool ReadEnterMembers(int32_t ent_id, ent_members_by_user& into) = 0;
+    virtual bool ReadEnterMembers(int32_t ent_id, ienterprise_member_list** out) = 0;
+    virtual bool delete_ent_member_by_ent_id_user_id(int32_t ent_id, const wchar_t* user_id) = 0;
+    virtual bool delete_ent_member_by_ent_id(int32_t ent_id) = 0;
+    virtual bool delete_ent_member() = 0;
+    virtual bool insert_depart_member_id(idata_depart_member* record) = 0;
+    virtual bool insert_depart_members(qel::kx::ivec_dll* records) = 0;
+    virtual bool update_depart_member_by_user_id_depart_id(idata_depart_member* record) = 0;
+    virtual bool get_depart_member_by_depart_id(const wchar_t* depart_id, qel::kx::ivec_dll** out) = 0;
+    virtual bool get_depart_member_order_depart_id(qel::kx::istr2dll_multimap** out) = 0;
+    virtual bool get_depart_member_by_ent_id(int32_t ent_id, isqlite3_table** out) = 0;
+    virtual bool get_depart_member_order_depart_id_2(isqlite3_table** out) = 0;
+    virtual bool read_depart_member(int32_t ent_id, depart_members_by_depart& into) = 0;
+    virtual bool read_depart_member(int32_t ent_id, idepart_member_list** out) = 0;
+    virtual bool delete_depart_member_by_ent_id_user_id(int32_t ent_id, const wchar_t* depart_id,
+                                                        const wchar_t* user_id) = 0;
+    virtual bool delete_depart_member_by_depart_id(const wchar_t* depart_id) = 0;
+    virtual bool delete_depart_member() = 0;
+    virtual bool delete_depart_member_by_ent_id_user_id_2(int32_t ent_id, const wchar_t* user_id) = 0;
+    virtual bool delete_depart_member_by_ent_id_depart_id(int32_t ent_id, const wchar_t* depart_id) = 0;
+    virtual bool delete_depart_member_by_ent_id(int32_t ent_id) = 0;
+    // At once and in one transaction: false, nothing deleted, when a delete fails.
+    virtual bool delete_enterprise(int32_t ent_id, bool with_members) = 0;
+    virtual bool delete_members_and_departs() = 0;
 };
 
 }  // namespace qel::data

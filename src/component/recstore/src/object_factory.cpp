@@ -5,6 +5,8 @@
 #include "interface/container_impl.h"
 #include "interface/module_ids.h"
 #include "recstore/busi_notice_center_op.h"
+#include "recstore/enterprise_op.h"
+#include "recstore/enterprise_records.h"
 #include "recstore/login_info_op.h"
 #include "recstore/push_msg_log_op.h"
 #include "recstore/recent_chat_op.h"
@@ -59,11 +61,13 @@ constexpr factory_row kRows[] = {
     {names::iversion_mgr, 4194, nullptr},
     {names::isys_msg_info, 4198, nullptr},
     {names::isys_msg_op, 4199, nullptr},
-    {names::ienterprise_info, 4200, nullptr},
-    {names::ienterprise_member, 4202, nullptr},
-    {names::idepart_info, 4201, nullptr},
-    {names::idepart_member, 4203, nullptr},
-    {names::ienterprise_op, 4204, nullptr},
+    {names::ienterprise_info, 4200,
+     make<qel::data::data_enterprise_info_impl, qel::data::idata_enterprise_info>},
+    {names::ienterprise_member, 4202,
+     make<qel::data::data_enterprise_member_impl, qel::data::idata_enterprise_member>},
+    {names::idepart_info, 4201, make<qel::data::data_depart_info_impl, qel::data::idata_depart_info>},
+    {names::idepart_member, 4203, make<qel::data::data_depart_member_impl, qel::data::idata_depart_member>},
+    {names::ienterprise_op, 4204, make<qel::data::enterprise_op_impl, qel::data::ienterprise_op>},
     {names::iat_record_op, 4205, nullptr},
     {names::isync_msg_info, 4206, make<qel::data::sync_msg_info_impl, qel::data::isync_msg_info>},
     {names::isync_msg_op, 4207, make<qel::data::sync_msg_op_impl, qel::data::isync_msg_op>},
