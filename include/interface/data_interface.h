@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "interface/containers.h"
@@ -375,6 +376,399 @@ public:
     virtual bool get_string_into(qel::kx::istr* target, const wchar_t* section, const wchar_t* key,
                                  const wchar_t* fallback) = 0;
     virtual std::wstring get_string(const wchar_t* section, const wchar_t* key, const wchar_t* fallback) = 0;
+};
+
+// One message the service pushed (table push_msg_log of the user database).
+class ipush_msg_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(ipush_msg_info** out) = 0;
+    virtual bool copy_from(ipush_msg_info* source) = 0;
+
+    qel::kx::istr* title = nullptr;
+    qel::kx::istr* content = nullptr;
+    qel::kx::istr* url = nullptr;
+    qel::kx::istr* param = nullptr;
+    int32_t id = 0;
+    int32_t type = 0;
+    int32_t is_read = 0;
+    int64_t datetime = 0;
+};
+
+// Writes are queued to the user write thread; reads run at once. Counts are -1 when the query
+// fails; paged reads and the locates refuse a page size or page below 1. Tables go to the caller.
+class ipush_msg_op : public irecstore_base {
+public:
+    // The id is drawn when the write runs: the largest plus 1, 100 for an empty table.
+    virtual bool insert(ipush_msg_info* record) = 0;
+    // Keeps the `count` newest ids.
+    virtual bool keep_latest(int32_t count) = 0;
+    virtual bool delete_by_id(int32_t id) = 0;
+    virtual bool delete_all() = 0;
+    virtual bool update(ipush_msg_info* record) = 0;
+    // Hands out a new record whatever the result.
+    virtual bool get_info(int32_t id, ipush_msg_info** out) = 0;
+    virtual bool get_by_id(int32_t id, ipush_msg_info* record) = 0;
+    virtual bool get_by_id_2(int32_t id, isqlite3_table** out) = 0;
+    // Newest first; `before_id` 0 for no bound.
+    virtual bool get_latest(int32_t count, isqlite3_table** out, int32_t before_id) = 0;
+    virtual int32_t count_by_datetime(int64_t datetime) = 0;
+    virtual int32_t count() = 0;
+    virtual int32_t count_by_is_read() = 0;
+    // Pages in ascending id order.
+    virtual bool get_page(int32_t page_size, int32_t page, isqlite3_table** out) = 0;
+    virtual int32_t count_search_by_datetime_content(int64_t datetime, const wchar_t* text) = 0;
+    virtual int32_t count_search_by_content(const wchar_t* text) = 0;
+    virtual bool search_by_datetime_content_page(int64_t datetime, const wchar_t* text, int32_t page_size,
+                                                 int32_t page, isqlite3_table** out) = 0;
+    virtual bool search_by_content_page(const wchar_t* text, int32_t page_size, int32_t page,
+                                        isqlite3_table** out) = 0;
+    virtual bool locate_page_by_datetime(int64_t start, int64_t end, int32_t page_size, int32_t* page,
+                                         int32_t* position, isqlite3_table** out) = 0;
+    virtual bool update_is_read_by_id(int32_t id, int32_t is_read) = 0;
+    virtual bool get_by_datetime(int64_t datetime, isqlite3_table** out) = 0;
+    virtual bool get_all(isqlite3_table** out) = 0;
+    virtual bool reserved36(int32_t, int32_t) = 0;
+    virtual bool locate_page_by_id(int32_t id, int32_t page_size, int32_t* page, int32_t* position,
+                                   isqlite3_table** out) = 0;
+};
+
+// One file or folder that went through a chat (table receive_file_record of the user database).
+class irecv_file_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(irecv_file_info** out) = 0;
+    virtual bool copy_from(irecv_file_info* source) = 0;
+
+    int32_t id = 0;
+    int64_t size = 0;
+    int32_t is_folder = 0;
+    int32_t file_type = 0;
+    int32_t trans_flag = 0;
+    int32_t retrans = 0;
+    int32_t offline = 0;
+    int64_t date_time = 0;
+    int32_t status = 0;
+    qel::kx::istr* file_name = nullptr;
+    qel::kx::istr* sender_id = nullptr;
+    qel::kx::istr* sender_name = nullptr;
+    qel::kx::istr* file_path = nullptr;
+    qel::kx::istr* receive_id = nullptr;
+    qel::kx::istr* receive_name = nullptr;
+    qel::kx::istr* download_path = nullptr;
+    qel::kx::istr* msgid = nullptr;
+    qel::kx::istr* fileid = nullptr;
+};
+
+// Runs at once on the caller's thread. A conversation's rows are those of a peer (sender or
+// receiver), a file_type and trans_flag 1. Writes are true when the statement ran; operations
+// with an out container or record hand it out before any check.
+class irecv_file_record_op : public irecstore_base {
+public:
+    // A peer-to-peer file_path and every download_path end in "/" once stored.
+    virtual bool replace(irecv_file_info* record) = 0;
+    virtual bool update_by_id(irecv_file_info* record, int32_t id) = 0;
+    virtual bool delete_by_file_name(const wchar_t* peer, int32_t file_type, const wchar_t* file_name) = 0;
+    virtual bool delete_by_id(const wchar_t* peer, int32_t file_type, int32_t id) = 0;
+    virtual bool delete_by_fileid(const wchar_t* fileid) = 0;
+    virtual bool delete_by_msgid(const wchar_t* msgid) = 0;
+    virtual bool delete_by_file_names(const wchar_t* peer, int32_t file_type,
+                                      qel::kx::ivec_str* file_names) = 0;
+    virtual bool delete_by_ids(const wchar_t* peer, int32_t file_type, qel::kx::ivec_uint32* ids) = 0;
+    virtual bool delete_all() = 0;
+    virtual bool delete_by_peer(const wchar_t* peer, int32_t file_type) = 0;
+    virtual bool get_records_by_user_id(const wchar_t* peer, int32_t file_type, qel::kx::ivec_dll** out) = 0;
+    virtual bool count_by_peer(const wchar_t* peer, int32_t file_type, int32_t* count) = 0;
+    // Newest date_time first; false for a page size or page below 1.
+    virtual bool get_page_by_peer(const wchar_t* peer, int32_t file_type, int32_t page_size, int32_t page,
+                                  qel::kx::ivec_dll** out) = 0;
+    virtual bool count_search_by_peer(const wchar_t* peer, int32_t file_type, const wchar_t* text,
+                                      int32_t* count) = 0;
+    virtual bool search_page_by_peer(const wchar_t* peer, int32_t file_type, const wchar_t* text,
+                                     int32_t page_size, int32_t page, qel::kx::ivec_dll** out) = 0;
+    virtual bool get_by_fileid(const wchar_t* fileid, irecv_file_info** out) = 0;
+    virtual bool update_download_path_by_id(int32_t id, const wchar_t* download_path) = 0;
+    virtual bool update_status(const wchar_t* fileid, int64_t date_time, int32_t status) = 0;
+    // 0 when no row has the fileid.
+    virtual int32_t read_status(const wchar_t* fileid) = 0;
+    // Rows with trans_flag 0, retrans 1 and offline 0, newest first; the caller releases the table.
+    virtual bool get_resendable_by_sender(const wchar_t* sender_id, int32_t is_folder, int32_t limit,
+                                          isqlite3_table** out) = 0;
+};
+
+// The icon of a message type of the business-notice centre (table busi_notice_msgtype_icon).
+class ibusi_notice_msgtype_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(ibusi_notice_msgtype_info** out) = 0;
+    virtual bool copy_from(ibusi_notice_msgtype_info* source) = 0;
+
+    qel::kx::istr* msg_type = nullptr;
+    qel::kx::istr* msg_type_icon_url = nullptr;
+    qel::kx::istr* msg_type_icon_file_name = nullptr;
+};
+
+// One notice of the business-notice centre (table busi_notice_center of the user database).
+class ibusi_notice_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(ibusi_notice_info** out) = 0;
+    // Keeps this record's unread_count.
+    virtual bool copy_from(ibusi_notice_info* source) = 0;
+
+    qel::kx::istr* notify_id = nullptr;
+    qel::kx::istr* msg_type = nullptr;
+    qel::kx::istr* busi_id = nullptr;
+    qel::kx::istr* user_id = nullptr;
+    qel::kx::istr* user_name = nullptr;
+    qel::kx::istr* msg_type_img_url = nullptr;
+    qel::kx::istr* title = nullptr;
+    qel::kx::istr* content = nullptr;
+    qel::kx::istr* image_face_url = nullptr;
+    qel::kx::istr* image_face_file_name = nullptr;
+    qel::kx::istr* detail_url = nullptr;
+    qel::kx::istr* enter_name = nullptr;
+    int64_t send_time = 0;
+    int32_t ui_type = 0;
+    int32_t att_num = 0;
+    int32_t reply = 0;
+    int32_t enter_id = 0;
+    int32_t has_sub = 0;
+    int32_t is_read = 0;
+    // Not stored: the unread count of the notice's message type, set by the reader.
+    int32_t unread_count = 0;
+    int32_t pub_flag = 0;
+};
+
+// One child item of a notice (table busi_notice_center_child).
+class ibusi_notice_child_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(ibusi_notice_child_info** out) = 0;
+    virtual bool copy_from(ibusi_notice_child_info* source) = 0;
+
+    qel::kx::istr* notify_id = nullptr;
+    qel::kx::istr* subject = nullptr;
+    qel::kx::istr* image_url = nullptr;
+    qel::kx::istr* image_file_name = nullptr;
+    qel::kx::istr* detail_url = nullptr;
+    int32_t child_index = 0;
+    int64_t send_time = 0;
+};
+
+// The business-notice centre on the user database. Writes are queued to the user write thread
+// (true once queued); reads hand the result table to the caller, newest send_time first. A null
+// key gives false (0 for the counts) and does nothing; counts are -1 when the query fails.
+class ibusi_notice_center : public irecstore_base {
+public:
+    virtual bool replace_busi_notice_msgtype_icon(ibusi_notice_msgtype_info* record) = 0;
+    virtual bool replace_busi_notice_center_child(ibusi_notice_child_info* record) = 0;
+    virtual bool replace(ibusi_notice_info* record) = 0;
+    // Hands out a new record (empty without a row) once the type is not null.
+    virtual bool get_busi_notice_msgtype_icon_by_msg_type(const wchar_t* msg_type,
+                                                          ibusi_notice_msgtype_info** out) = 0;
+    virtual bool count_busi_notice_msgtype_icon_by_msg_type(const wchar_t* msg_type) = 0;
+    virtual bool count_by_msg_type_pub_flag(const wchar_t* msg_type) = 0;
+    // The newest notice of every message type.
+    virtual bool get_by_msg_type_send_time(isqlite3_table** out) = 0;
+    // A limit below 1 reads every row.
+    virtual bool get_by_msg_type(const wchar_t* msg_type, int32_t limit, isqlite3_table** out) = 0;
+    virtual bool get_by_msg_type_send_time_order_send_time(const wchar_t* msg_type, int64_t before,
+                                                           int32_t limit, isqlite3_table** out) = 0;
+    // In child_index order.
+    virtual bool get_busi_notice_center_child_by_notify_id(const wchar_t* notify_id,
+                                                           isqlite3_table** out) = 0;
+    virtual int32_t count_by_msg_type_is_read(const wchar_t* msg_type) = 0;
+    virtual bool update_is_read_by_notify_id(const wchar_t* notify_id, int32_t is_read) = 0;
+    // The newest notice of each business object of the type; a limit below 1 reads every row.
+    virtual bool get_by_msg_type_order_send_time(const wchar_t* msg_type, int32_t limit,
+                                                 isqlite3_table** out) = 0;
+    // The notices of the type older than `before` that are the newest of their business object.
+    virtual bool get_by_busi_id_send_time(const wchar_t* msg_type, int64_t before, int32_t limit,
+                                          isqlite3_table** out) = 0;
+    virtual bool update_is_read_by_msg_type(const wchar_t* msg_type, int32_t is_read) = 0;
+    virtual bool update_is_read_by_msg_type_busi_id(const wchar_t* msg_type, const wchar_t* busi_id,
+                                                    int32_t is_read) = 0;
+    virtual int32_t count_by_msg_type_busi_id(const wchar_t* msg_type, const wchar_t* busi_id) = 0;
+    virtual int32_t count_by_is_read() = 0;
+};
+
+// One enterprise of the directory (table ent_info of the enterprise database).
+class idata_enterprise_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(idata_enterprise_info** out) = 0;
+    virtual bool copy_from(idata_enterprise_info* source) = 0;
+
+    int32_t ent_id = -1;
+    int32_t userCreateNumber = 0;
+    int32_t industry_id = 0;
+    int32_t certificate = 0;
+    int32_t version = -1;
+    int32_t openIvitation = 0;
+    int32_t openInformation = -1;
+    int32_t state = 0;
+    qel::kx::istr* full_name = nullptr;
+    qel::kx::istr* short_name = nullptr;
+    qel::kx::istr* synopsis = nullptr;
+    qel::kx::istr* address = nullptr;
+    qel::kx::istr* postcode = nullptr;
+    qel::kx::istr* email = nullptr;
+    qel::kx::istr* contact = nullptr;
+    qel::kx::istr* telno = nullptr;
+    qel::kx::istr* faxno = nullptr;
+    qel::kx::istr* website = nullptr;
+    qel::kx::istr* billnbr = nullptr;
+    qel::kx::istr* sid = nullptr;
+    qel::kx::istr* extend = nullptr;
+    int32_t joinTime = 0;
+};
+
+// One department (table depart_info), addressed by ent_id and depart_id.
+class idata_depart_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(idata_depart_info** out) = 0;
+    virtual bool copy_from(idata_depart_info* source) = 0;
+
+    int32_t ent_id = 0;
+    int32_t orders = 0;
+    qel::kx::istr* depart_id = nullptr;
+    qel::kx::istr* parent_id = nullptr;
+    qel::kx::istr* name = nullptr;
+    qel::kx::istr* synopsis = nullptr;
+};
+
+// One membership of a user in an enterprise (table ent_member), addressed by ent_id and user_id.
+class idata_enterprise_member : public qel::kx::interface_base {
+public:
+    virtual bool clone(idata_enterprise_member** out) = 0;
+    virtual bool copy_from(idata_enterprise_member* source) = 0;
+
+    int32_t ent_id = 0;
+    qel::kx::istr* user_id = nullptr;
+    qel::kx::istr* real_name = nullptr;
+    qel::kx::istr* mobile = nullptr;
+    qel::kx::istr* tel_fix = nullptr;
+    qel::kx::istr* tel_office = nullptr;
+    qel::kx::istr* faxno = nullptr;
+    qel::kx::istr* email = nullptr;
+    qel::kx::istr* staffid = nullptr;
+    qel::kx::istr* extend = nullptr;
+    int32_t identity = -1;
+    // The callers' own value: copied with the record, never stored.
+    int64_t user_data = 0;
+};
+
+// One place of a user in a department (table depart_member). `identity` is the low 16 bits of
+// the stored value.
+class idata_depart_member : public qel::kx::interface_base {
+public:
+    virtual bool clone(idata_depart_member** out) = 0;
+    virtual bool copy_from(idata_depart_member* source) = 0;
+
+    int32_t ent_id = 0;
+    int32_t orders = 0;
+    uint16_t identity = 0;
+    qel::kx::istr* position = nullptr;
+    qel::kx::istr* depart_id = nullptr;
+    qel::kx::istr* user_id = nullptr;
+};
+
+struct qel_param_name_idepart_info_list_t {
+    static constexpr const wchar_t* text = L"idepart_info_list";
+};
+struct qel_param_name_ienterprise_member_list_t {
+    static constexpr const wchar_t* text = L"ienterprise_member_list";
+};
+struct qel_param_name_idepart_member_list_t {
+    static constexpr const wchar_t* text = L"idepart_member_list";
+};
+
+// Record lists holding one reference per record.
+using idepart_info_list = qel::kx::idll_container<qel_param_name_idepart_info_list_t,
+                                                  std::vector<idata_depart_info*>, idata_depart_info*>;
+using ienterprise_member_list =
+    qel::kx::idll_container<qel_param_name_ienterprise_member_list_t, std::vector<idata_enterprise_member*>,
+                            idata_enterprise_member*>;
+using idepart_member_list = qel::kx::idll_container<qel_param_name_idepart_member_list_t,
+                                                    std::vector<idata_depart_member*>, idata_depart_member*>;
+
+// Callers' own containers, filled in place; the records put in belong to the caller.
+using depart_infos_by_parent = std::unordered_multimap<std::wstring, idata_depart_info*>;
+using depart_members_by_depart = std::unordered_multimap<std::wstring, idata_depart_member*>;
+using ent_members_by_user = std::unordered_map<std::wstring, idata_enterprise_member*>;
+
+// The enterprise directory on the enterprise database: ent_info, depart_info, ent_member and
+// depart_member. Reads and batch writes run at once; single writes and deletes are queued to the
+// enterprise write thread (true once queued). Every operation answers false while the store holds
+// no enterprise database.
+class ienterprise_op : public irecstore_base {
+public:
+    virtual bool get_depart_info(std::unordered_map<int32_t, depart_infos_by_parent>& into) = 0;
+    virtual bool get_depart_info_order_ent_id(isqlite3_stmt** statement, isqlite3_query** query) = 0;
+    virtual bool get_depart_member(std::unordered_map<int32_t, depart_members_by_depart>& into) = 0;
+    virtual bool get_depart_member_order_ent_id(isqlite3_stmt** statement, isqlite3_query** query) = 0;
+    virtual bool get_ent_member(std::unordered_map<int32_t, ent_members_by_user>& into) = 0;
+    virtual bool get_ent_member_order_ent_id(isqlite3_stmt** statement, isqlite3_query** query) = 0;
+    // At once; false when the statement fails.
+    virtual bool replace_ent_info(idata_enterprise_info* record) = 0;
+    // A row that fails is logged and skipped; false only for a null or empty list or a statement
+    // that cannot be prepared. With `transaction` the batch runs in one transaction.
+    virtual bool insert_ents(qel::kx::ivec_dll* records, bool transaction) = 0;
+    virtual bool update_ent_info_by_ent_id(idata_enterprise_info* record) = 0;
+    virtual bool get_ent_info_by_ent_id(int32_t ent_id, idata_enterprise_info** out) = 0;
+    virtual bool get_ent_info(qel::kx::ivec_dll** out) = 0;
+    virtual bool get_ent_info_2(isqlite3_table** out) = 0;
+    virtual bool delete_ent_info_by_ent_id(int32_t ent_id) = 0;
+    virtual bool delete_ent_info() = 0;
+    virtual bool get_ent_versions(qel::kx::iint2int_map** out) = 0;
+    // -1 without a row, 0 for a NULL version.
+    virtual bool get_ent_version(int32_t ent_id, int32_t* version) = 0;
+    virtual bool insert_depart_id(idata_depart_info* record) = 0;
+    virtual bool insert_departs(qel::kx::ivec_dll* records) = 0;
+    virtual bool update_depart_info_by_depart_id_ent_id(idata_depart_info* record) = 0;
+    virtual bool get_depart_info_by_depart_id_ent_id(int32_t ent_id, int32_t depart_id,
+                                                     idata_depart_info** out) = 0;
+    virtual bool get_depart_info_by_ent_id(int32_t ent_id, qel::kx::istr2dll_multimap** out) = 0;
+    virtual bool get_depart_info_by_ent_id_order_parent_id(int32_t ent_id, isqlite3_table** out) = 0;
+    virtual bool get_depart_info_order_ent_id_2(isqlite3_table** out) = 0;
+    virtual bool get_depart_info_by_ent_id_2(int32_t ent_id, depart_infos_by_parent& into) = 0;
+    virtual bool get_depart_info_by_ent_id_order_parent_id_2(int32_t ent_id, idepart_info_list** out) = 0;
+    virtual bool get_depart_info_by_parent_id_ent_id(int32_t ent_id, int32_t parent_id,
+                                                     qel::kx::ivec_dll** out) = 0;
+    virtual bool get_depart_info_by_parent_id_ent_id_order_orders(int32_t ent_id, int32_t parent_id,
+                                                                  isqlite3_table** out) = 0;
+    virtual bool delete_depart_info_by_ent_id_depart_id(int32_t ent_id, const wchar_t* depart_id) = 0;
+    virtual bool delete_depart_info_by_ent_id(int32_t ent_id) = 0;
+    virtual bool delete_depart_info() = 0;
+    virtual bool replace_ent_member(idata_enterprise_member* record) = 0;
+    virtual bool insert_ent_members(qel::kx::ivec_dll* records) = 0;
+    virtual bool update_ent_member_by_ent_id_user_id(idata_enterprise_member* record) = 0;
+    virtual bool get_ent_member_by_user_id_ent_id(int32_t ent_id, const wchar_t* user_id,
+                                                  idata_enterprise_member** out) = 0;
+    virtual bool get_ent_member_by_ent_id(int32_t ent_id, qel::kx::ivec_dll** out) = 0;
+    // One entry per user: the first row read.
+    virtual bool get_ent_member_2(qel::kx::istr2dll_map** out) = 0;
+    virtual bool get_ent_member_by_ent_id_2(int32_t ent_id, isqlite3_table** out) = 0;
+    virtual bool get_ent_member_3(isqlite3_table** out) = 0;
+    virtual bool ReadEnterMembers(int32_t ent_id, ent_members_by_user& into) = 0;
+    virtual bool ReadEnterMembers(int32_t ent_id, ienterprise_member_list** out) = 0;
+    virtual bool delete_ent_member_by_ent_id_user_id(int32_t ent_id, const wchar_t* user_id) = 0;
+    virtual bool delete_ent_member_by_ent_id(int32_t ent_id) = 0;
+    virtual bool delete_ent_member() = 0;
+    virtual bool insert_depart_member_id(idata_depart_member* record) = 0;
+    virtual bool insert_depart_members(qel::kx::ivec_dll* records) = 0;
+    virtual bool update_depart_member_by_user_id_depart_id(idata_depart_member* record) = 0;
+    virtual bool get_depart_member_by_depart_id(const wchar_t* depart_id, qel::kx::ivec_dll** out) = 0;
+    virtual bool get_depart_member_order_depart_id(qel::kx::istr2dll_multimap** out) = 0;
+    virtual bool get_depart_member_by_ent_id(int32_t ent_id, isqlite3_table** out) = 0;
+    virtual bool get_depart_member_order_depart_id_2(isqlite3_table** out) = 0;
+    virtual bool read_depart_member(int32_t ent_id, depart_members_by_depart& into) = 0;
+    virtual bool read_depart_member(int32_t ent_id, idepart_member_list** out) = 0;
+    virtual bool delete_depart_member_by_ent_id_user_id(int32_t ent_id, const wchar_t* depart_id,
+                                                        const wchar_t* user_id) = 0;
+    virtual bool delete_depart_member_by_depart_id(const wchar_t* depart_id) = 0;
+    virtual bool delete_depart_member() = 0;
+    virtual bool delete_depart_member_by_ent_id_user_id_2(int32_t ent_id, const wchar_t* user_id) = 0;
+    virtual bool delete_depart_member_by_ent_id_depart_id(int32_t ent_id, const wchar_t* depart_id) = 0;
+    virtual bool delete_depart_member_by_ent_id(int32_t ent_id) = 0;
+    // At once and in one transaction: false, nothing deleted, when a delete fails.
+    virtual bool delete_enterprise(int32_t ent_id, bool with_members) = 0;
+    virtual bool delete_members_and_departs() = 0;
 };
 
 }  // namespace qel::data

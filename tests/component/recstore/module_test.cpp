@@ -91,7 +91,12 @@ TEST_F(RecstoreModule, FactoryMakesANewObjectPerRequestByNameAndById) {
         {nullptr, 5001, nullptr},
         {nullptr, 0, nullptr},
         {L"iuser_op", 0, nullptr},
-        {nullptr, 4197, nullptr},
+        {nullptr, 4195, L"ihotkey"},
+        {nullptr, 4197, L"ipush_msg_op"},
+        {L"irecv_file_record_op", 0, L"irecv_file_record_op"},
+        {nullptr, 4211, L"ibusi_notice_center"},
+        {nullptr, 4204, L"ienterprise_op"},
+        {L"idepart_info", 0, L"idepart_info"},
     };
     for (const auto& r : requests) {
         SCOPED_TRACE(r.name ? std::wstring(r.name) : L"id " + std::to_wstring(r.id));

@@ -4,10 +4,15 @@
 
 #include "interface/container_impl.h"
 #include "interface/module_ids.h"
+#include "recstore/busi_notice_center_op.h"
+#include "recstore/enterprise_op.h"
+#include "recstore/enterprise_records.h"
 #include "recstore/hotkey_op.h"
 #include "recstore/login_info_op.h"
 #include "recstore/notice_template_impl.h"
+#include "recstore/push_msg_log_op.h"
 #include "recstore/recent_chat_op.h"
+#include "recstore/recv_file_record_op.h"
 #include "recstore/sync_msg_op.h"
 #include "recstore/sys_msg_op.h"
 #include "recstore/ui_config_op.h"
@@ -56,31 +61,37 @@ constexpr factory_row kRows[] = {
     {names::ilogin_info_op, 4181, make<qel::data::login_info_op_impl, qel::data::ilogin_info_op>},
     {names::irecent_chat_info, 4182, make<qel::data::recent_chat_info_impl, qel::data::irecent_chat_info>},
     {names::irecent_chat_op, 4183, make<qel::data::recent_chat_op_impl, qel::data::irecent_chat_op>},
-    {names::irecv_file_info, 4186, nullptr},
-    {names::irecv_file_record_op, 4188, nullptr},
+    {names::irecv_file_info, 4186, make<qel::data::recv_file_info_impl, qel::data::irecv_file_info>},
+    {names::irecv_file_record_op, 4188,
+     make<qel::data::recv_file_record_op_impl, qel::data::irecv_file_record_op>},
     {names::iversion_mgr, 4194, make<qel::data::version_mgr_op, qel::data::iversion_mgr>},
     {names::isys_msg_info, 4198, make<qel::data::sys_msg_info_impl, qel::data::isys_msg_info>},
     {names::isys_msg_op, 4199, make<qel::data::sys_msg_op_impl, qel::data::isys_msg_op>},
-    {names::ienterprise_info, 4200, nullptr},
-    {names::ienterprise_member, 4202, nullptr},
-    {names::idepart_info, 4201, nullptr},
-    {names::idepart_member, 4203, nullptr},
-    {names::ienterprise_op, 4204, nullptr},
+    {names::ienterprise_info, 4200,
+     make<qel::data::data_enterprise_info_impl, qel::data::idata_enterprise_info>},
+    {names::ienterprise_member, 4202,
+     make<qel::data::data_enterprise_member_impl, qel::data::idata_enterprise_member>},
+    {names::idepart_info, 4201, make<qel::data::data_depart_info_impl, qel::data::idata_depart_info>},
+    {names::idepart_member, 4203, make<qel::data::data_depart_member_impl, qel::data::idata_depart_member>},
+    {names::ienterprise_op, 4204, make<qel::data::enterprise_op_impl, qel::data::ienterprise_op>},
     {names::iat_record_op, 4205, nullptr},
     {names::isync_msg_info, 4206, make<qel::data::sync_msg_info_impl, qel::data::isync_msg_info>},
     {names::isync_msg_op, 4207, make<qel::data::sync_msg_op_impl, qel::data::isync_msg_op>},
-    {names::ibusi_notice_msgtype_info, 4208, nullptr},
-    {names::ibusi_notice_info, 4209, nullptr},
-    {names::ibusi_notice_child_info, 4210, nullptr},
-    {names::ibusi_notice_center, 4211, nullptr},
+    {names::ibusi_notice_msgtype_info, 4208,
+     make<qel::data::busi_notice_msgtype_icon_info_impl, qel::data::ibusi_notice_msgtype_info>},
+    {names::ibusi_notice_info, 4209, make<qel::data::busi_notice_info_impl, qel::data::ibusi_notice_info>},
+    {names::ibusi_notice_child_info, 4210,
+     make<qel::data::busi_notice_child_info_impl, qel::data::ibusi_notice_child_info>},
+    {names::ibusi_notice_center, 4211,
+     make<qel::data::busi_notice_center_op_impl, qel::data::ibusi_notice_center>},
     {names::INoticeOp, 0, make<qel::data::NoticeOp, qel::data::INoticeOp>},
     // The module-wide hot-key object, no reference added: its release does nothing.
     {names::ihotkey, 0, [] { return static_cast<void*>(recstore::shared_hotkeys()); }},
     // By id only: a separate hot-key object, the push message log's record and object, the
     // browser download record.
     {nullptr, 4195, make<qel::data::hotkey_op, qel::data::ihotkey>},
-    {nullptr, 4196, nullptr},
-    {nullptr, 4197, nullptr},
+    {nullptr, 4196, make<qel::data::push_msg_log_info_impl, qel::data::ipush_msg_info>},
+    {nullptr, 4197, make<qel::data::push_msg_log_op_impl, qel::data::ipush_msg_op>},
     {nullptr, 5002, nullptr},
 };
 
