@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "interface/isqlite3_db.h"
+
+// Statements whose values are bound as parameters, never written into the SQL text.
+namespace recstore {
+
+using sql_value = std::variant<int32_t, int64_t, std::wstring>;
+using sql_values = std::vector<sql_value>;
+
+// Runs `sql` once: the rows changed, -1 on failure or without a database.
+int32_t bound_exec(isqlite3_db* db, const std::string& sql, const sql_values& values);
+
+// The integer in the first column of the first row (0 for no row or NULL); false on failure,
+// `out` untouched.
+bool bound_scalar(isqlite3_db* db, const std::string& sql, const sql_values& values, int64_t* out);
+
+// Every row of `sql`, which selects `columns` in that order, as a result table read by those
+// names (one reference for the caller); false on failure, `out` untouched.
+bool bound_table(isqlite3_db* db, const std::string& sql, const sql_values& values,
+                 const std::vector<std::string>& columns, isqlite3_table** out);
+
+}  // namespace recstore
