@@ -4,6 +4,7 @@
 
 #include "interface/container_impl.h"
 #include "interface/module_ids.h"
+#include "recstore/chat_extras_op.h"
 #include "recstore/chat_log_op.h"
 #include "recstore/login_info_op.h"
 #include "recstore/recent_chat_op.h"
@@ -34,11 +35,11 @@ constexpr factory_row kRows[] = {
     {names::ui_config, 0, nullptr},
     {names::icef_recstore, 5003, nullptr},
     {names::iuser_config, 4154, nullptr},
-    {names::ichat_reply_op, 4155, nullptr},
+    {names::ichat_reply_op, 4155, make<qel::data::chat_reply_op_impl, qel::data::ichat_reply_op>},
     {names::ichat_log_info, 4156, make<qel::data::chat_log_info_impl, qel::data::ichat_log_info>},
     {names::ichat_log_op, 4157, make<qel::data::chat_log_op_impl, qel::data::ichat_log_op>},
-    {names::ichat_img_log_info, 4187, nullptr},
-    {names::ichat_img_log_op, 4189, nullptr},
+    {names::ichat_img_log_info, 4187, make<qel::data::chat_img_log_info_impl, qel::data::ichat_img_log_info>},
+    {names::ichat_img_log_op, 4189, make<qel::data::chat_img_log_op_impl, qel::data::ichat_img_log_op>},
     {names::icontact_info_ex, 4159, nullptr},
     {names::icontact_op_ex, 4163, nullptr},
     {names::icontact_group_ex, 0, nullptr},
