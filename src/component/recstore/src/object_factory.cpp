@@ -6,6 +6,7 @@
 #include "interface/module_ids.h"
 #include "recstore/chat_extras_op.h"
 #include "recstore/chat_log_op.h"
+#include "recstore/history_tables_op.h"
 #include "recstore/login_info_op.h"
 #include "recstore/recent_chat_op.h"
 #include "recstore/sync_msg_op.h"
@@ -30,10 +31,10 @@ struct factory_row {
 
 // Every name and id of the store, in the order statebank and the callers know them.
 constexpr factory_row kRows[] = {
-    {names::icall_record_info, 4152, nullptr},
-    {names::icall_record_op, 4153, nullptr},
+    {names::icall_record_info, 4152, make<qel::data::call_record_info_impl, qel::data::icall_record_info>},
+    {names::icall_record_op, 4153, make<qel::data::call_record_op_impl, qel::data::icall_record_op>},
     {names::ui_config, 0, nullptr},
-    {names::icef_recstore, 5003, nullptr},
+    {names::icef_recstore, 5003, make<qel::data::cef_recstore_impl, qel::data::icef_recstore>},
     {names::iuser_config, 4154, nullptr},
     {names::ichat_reply_op, 4155, make<qel::data::chat_reply_op_impl, qel::data::ichat_reply_op>},
     {names::ichat_log_info, 4156, make<qel::data::chat_log_info_impl, qel::data::ichat_log_info>},
@@ -62,7 +63,7 @@ constexpr factory_row kRows[] = {
     {names::idepart_info, 4201, nullptr},
     {names::idepart_member, 4203, nullptr},
     {names::ienterprise_op, 4204, nullptr},
-    {names::iat_record_op, 4205, nullptr},
+    {names::iat_record_op, 4205, make<qel::data::at_record_op_impl, qel::data::iat_record_op>},
     {names::isync_msg_info, 4206, make<qel::data::sync_msg_info_impl, qel::data::isync_msg_info>},
     {names::isync_msg_op, 4207, make<qel::data::sync_msg_op_impl, qel::data::isync_msg_op>},
     {names::ibusi_notice_msgtype_info, 4208, nullptr},
@@ -75,7 +76,7 @@ constexpr factory_row kRows[] = {
     {nullptr, 4195, nullptr},
     {nullptr, 4196, nullptr},
     {nullptr, 4197, nullptr},
-    {nullptr, 5002, nullptr},
+    {nullptr, 5002, make<qel::data::cef_downloader_info_impl, qel::data::icef_downloader_info>},
 };
 
 bool create_from(const factory_row* row, void** out) {
