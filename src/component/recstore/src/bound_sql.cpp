@@ -58,6 +58,14 @@ private:
 isqlite3_stmt* prepare(isqlite3_db* db, const std::string& sql, const sql_values& values) {
     isqlite3_stmt* statement = nullptr;
     if (!db || !db->compileStatement(sql.c_str(), &statement) || !statement) return nullptr;
+    if (bind_values(statement, values)) return statement;
+    statement->release();
+    return nullptr;
+}
+
+}  // namespace
+
+bool bind_values(isqlite3_stmt* statement, const sql_values& values) {
     int32_t index = 1;
     for (const sql_value& value : values) {
         const bool bound = std::visit(
@@ -68,16 +76,11 @@ isqlite3_stmt* prepare(isqlite3_db* db, const std::string& sql, const sql_values
                 if constexpr (std::is_same_v<T, std::wstring>) return statement->bind_text(index, v.c_str());
             },
             value);
-        if (!bound) {
-            statement->release();
-            return nullptr;
-        }
+        if (!bound) return false;
         ++index;
     }
-    return statement;
+    return true;
 }
-
-}  // namespace
 
 int32_t bound_exec(isqlite3_db* db, const std::string& sql, const sql_values& values) {
     qel::kx::iface_holder<isqlite3_stmt> statement(prepare(db, sql, values));

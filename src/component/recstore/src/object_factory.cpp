@@ -6,6 +6,7 @@
 #include "interface/module_ids.h"
 #include "recstore/chat_extras_op.h"
 #include "recstore/chat_log_op.h"
+#include "recstore/clan_op.h"
 #include "recstore/history_tables_op.h"
 #include "recstore/login_info_op.h"
 #include "recstore/recent_chat_op.h"
@@ -44,9 +45,9 @@ constexpr factory_row kRows[] = {
     {names::icontact_info_ex, 4159, nullptr},
     {names::icontact_op_ex, 4163, nullptr},
     {names::icontact_group_ex, 0, nullptr},
-    {names::iclan_info, 4164, nullptr},
-    {names::iclan_member, 4165, nullptr},
-    {names::iclan_op, 4166, nullptr},
+    {names::iclan_info, 4164, make<qel::data::clan_info_impl, qel::data::iclan_info>},
+    {names::iclan_member, 4165, make<qel::data::clan_member_impl, qel::data::iclan_member>},
+    {names::iclan_op, 4166, make<qel::data::clan_op_impl, qel::data::iclan_op>},
     {names::iuser_info, 4167, nullptr},
     {names::iuser_op, 4168, nullptr},
     {names::ilogin_info, 4180, make<qel::data::login_info_impl, qel::data::ilogin_info>},

@@ -13,6 +13,9 @@ namespace recstore {
 using sql_value = std::variant<int32_t, int64_t, std::wstring>;
 using sql_values = std::vector<sql_value>;
 
+// Binds `values` from parameter 1; false at the first that fails.
+bool bind_values(isqlite3_stmt* statement, const sql_values& values);
+
 // Runs `sql` once: the rows changed, -1 on failure or without a database.
 int32_t bound_exec(isqlite3_db* db, const std::string& sql, const sql_values& values);
 
