@@ -7,6 +7,7 @@
 #include "recstore/chat_extras_op.h"
 #include "recstore/chat_log_op.h"
 #include "recstore/clan_op.h"
+#include "recstore/contact_ex_op.h"
 #include "recstore/history_tables_op.h"
 #include "recstore/login_info_op.h"
 #include "recstore/recent_chat_op.h"
@@ -42,9 +43,9 @@ constexpr factory_row kRows[] = {
     {names::ichat_log_op, 4157, make<qel::data::chat_log_op_impl, qel::data::ichat_log_op>},
     {names::ichat_img_log_info, 4187, make<qel::data::chat_img_log_info_impl, qel::data::ichat_img_log_info>},
     {names::ichat_img_log_op, 4189, make<qel::data::chat_img_log_op_impl, qel::data::ichat_img_log_op>},
-    {names::icontact_info_ex, 4159, nullptr},
-    {names::icontact_op_ex, 4163, nullptr},
-    {names::icontact_group_ex, 0, nullptr},
+    {names::icontact_info_ex, 4159, make<qel::data::contact_info_ex_impl, qel::data::icontact_info_ex>},
+    {names::icontact_op_ex, 4163, make<qel::data::contact_op_ex_impl, qel::data::icontact_op_ex>},
+    {names::icontact_group_ex, 0, make<qel::data::contact_group_ex_impl, qel::data::icontact_group_ex>},
     {names::iclan_info, 4164, make<qel::data::clan_info_impl, qel::data::iclan_info>},
     {names::iclan_member, 4165, make<qel::data::clan_member_impl, qel::data::iclan_member>},
     {names::iclan_op, 4166, make<qel::data::clan_op_impl, qel::data::iclan_op>},
