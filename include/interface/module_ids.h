@@ -86,4 +86,8 @@ inline constexpr const wchar_t* ibusi_notice_child_info = L"ibusi_notice_child_i
 inline constexpr const wchar_t* ibusi_notice_center = L"ibusi_notice_center";
 inline constexpr const wchar_t* INoticeOp = L"INoticeOp";
 inline constexpr const wchar_t* ihotkey = L"ihotkey";
+inline constexpr const wchar_t* icef_downloader_info = L"icef_downloader_info";
+inline constexpr const wchar_t* ichat_img_log_info_vec = L"ichat_img_log_info_vec";
+inline constexpr const wchar_t* iclan_info_vec = L"iclan_info_vec";
+inline constexpr const wchar_t* iclan_member_vec = L"iclan_member_vec";
 }  // namespace qel::kx::recstore_names

@@ -368,10 +368,10 @@ bool enterprise_op_impl::get_ent_member_by_user_id_ent_id(int32_t ent_id, const 
                                                           idata_enterprise_member** out) {
     if (!ent_db() || !out || !present(user_id)) return false;
     idata_enterprise_member* found = nullptr;
-    const bool ran = query_bound(ent_db(), "select * from ent_member where user_id=? and ent_id=? limit 1",
-                                 {std::wstring(user_id), int64_t{ent_id}}, [&](isqlite3_query& query) {
-                                     found = positional_record(query, ent_member_table());
-                                 });
+    const bool ran = recstore::bound_query(
+        ent_db(), "select * from ent_member where user_id=? and ent_id=? limit 1",
+        {std::wstring(user_id), int64_t{ent_id}},
+        [&](isqlite3_query& query) { found = positional_record(query, ent_member_table()); });
     if (found) *out = found;
     return ran;
 }
@@ -491,10 +491,11 @@ bool enterprise_op_impl::get_depart_member_by_depart_id(const wchar_t* depart_id
     if (!db || !out || !depart_id) return false;
     auto* list = new kx::ivec_dll_impl;
     const int32_t no_enterprise = 0;
-    if (!query_bound(db, "select * from depart_member where depart_id=?", {std::wstring(depart_id)},
-                     [&](isqlite3_query& query) {
-                         list->push_back(positional_record(query, depart_member_table(), &no_enterprise));
-                     })) {
+    if (!recstore::bound_query(db, "select * from depart_member where depart_id=?", {std::wstring(depart_id)},
+                               [&](isqlite3_query& query) {
+                                   list->push_back(
+                                       positional_record(query, depart_member_table(), &no_enterprise));
+                               })) {
         list->release();
         return false;
     }

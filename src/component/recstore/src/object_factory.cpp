@@ -5,8 +5,13 @@
 #include "interface/container_impl.h"
 #include "interface/module_ids.h"
 #include "recstore/busi_notice_center_op.h"
+#include "recstore/chat_extras_op.h"
+#include "recstore/chat_log_op.h"
+#include "recstore/clan_op.h"
+#include "recstore/contact_ex_op.h"
 #include "recstore/enterprise_op.h"
 #include "recstore/enterprise_records.h"
+#include "recstore/history_tables_op.h"
 #include "recstore/hotkey_op.h"
 #include "recstore/login_info_op.h"
 #include "recstore/notice_template_impl.h"
@@ -39,22 +44,22 @@ struct factory_row {
 
 // Every name and id of the store, in the order statebank and the callers know them.
 constexpr factory_row kRows[] = {
-    {names::icall_record_info, 4152, nullptr},
-    {names::icall_record_op, 4153, nullptr},
+    {names::icall_record_info, 4152, make<qel::data::call_record_info_impl, qel::data::icall_record_info>},
+    {names::icall_record_op, 4153, make<qel::data::call_record_op_impl, qel::data::icall_record_op>},
     {names::ui_config, 0, make<qel::data::ui_config_impl, qel::data::ui_config>},
-    {names::icef_recstore, 5003, nullptr},
+    {names::icef_recstore, 5003, make<qel::data::cef_recstore_impl, qel::data::icef_recstore>},
     {names::iuser_config, 4154, make<qel::data::user_config_impl, qel::data::iuser_config>},
-    {names::ichat_reply_op, 4155, nullptr},
-    {names::ichat_log_info, 4156, nullptr},
-    {names::ichat_log_op, 4157, nullptr},
-    {names::ichat_img_log_info, 4187, nullptr},
-    {names::ichat_img_log_op, 4189, nullptr},
-    {names::icontact_info_ex, 4159, nullptr},
-    {names::icontact_op_ex, 4163, nullptr},
-    {names::icontact_group_ex, 0, nullptr},
-    {names::iclan_info, 4164, nullptr},
-    {names::iclan_member, 4165, nullptr},
-    {names::iclan_op, 4166, nullptr},
+    {names::ichat_reply_op, 4155, make<qel::data::chat_reply_op_impl, qel::data::ichat_reply_op>},
+    {names::ichat_log_info, 4156, make<qel::data::chat_log_info_impl, qel::data::ichat_log_info>},
+    {names::ichat_log_op, 4157, make<qel::data::chat_log_op_impl, qel::data::ichat_log_op>},
+    {names::ichat_img_log_info, 4187, make<qel::data::chat_img_log_info_impl, qel::data::ichat_img_log_info>},
+    {names::ichat_img_log_op, 4189, make<qel::data::chat_img_log_op_impl, qel::data::ichat_img_log_op>},
+    {names::icontact_info_ex, 4159, make<qel::data::contact_info_ex_impl, qel::data::icontact_info_ex>},
+    {names::icontact_op_ex, 4163, make<qel::data::contact_op_ex_impl, qel::data::icontact_op_ex>},
+    {names::icontact_group_ex, 0, make<qel::data::contact_group_ex_impl, qel::data::icontact_group_ex>},
+    {names::iclan_info, 4164, make<qel::data::clan_info_impl, qel::data::iclan_info>},
+    {names::iclan_member, 4165, make<qel::data::clan_member_impl, qel::data::iclan_member>},
+    {names::iclan_op, 4166, make<qel::data::clan_op_impl, qel::data::iclan_op>},
     {names::iuser_info, 4167, nullptr},
     {names::iuser_op, 4168, nullptr},
     {names::ilogin_info, 4180, make<qel::data::login_info_impl, qel::data::ilogin_info>},
@@ -74,7 +79,7 @@ constexpr factory_row kRows[] = {
     {names::idepart_info, 4201, make<qel::data::data_depart_info_impl, qel::data::idata_depart_info>},
     {names::idepart_member, 4203, make<qel::data::data_depart_member_impl, qel::data::idata_depart_member>},
     {names::ienterprise_op, 4204, make<qel::data::enterprise_op_impl, qel::data::ienterprise_op>},
-    {names::iat_record_op, 4205, nullptr},
+    {names::iat_record_op, 4205, make<qel::data::at_record_op_impl, qel::data::iat_record_op>},
     {names::isync_msg_info, 4206, make<qel::data::sync_msg_info_impl, qel::data::isync_msg_info>},
     {names::isync_msg_op, 4207, make<qel::data::sync_msg_op_impl, qel::data::isync_msg_op>},
     {names::ibusi_notice_msgtype_info, 4208,
@@ -92,7 +97,7 @@ constexpr factory_row kRows[] = {
     {nullptr, 4195, make<qel::data::hotkey_op, qel::data::ihotkey>},
     {nullptr, 4196, make<qel::data::push_msg_log_info_impl, qel::data::ipush_msg_info>},
     {nullptr, 4197, make<qel::data::push_msg_log_op_impl, qel::data::ipush_msg_op>},
-    {nullptr, 5002, nullptr},
+    {nullptr, 5002, make<qel::data::cef_downloader_info_impl, qel::data::icef_downloader_info>},
 };
 
 bool create_from(const factory_row* row, void** out) {

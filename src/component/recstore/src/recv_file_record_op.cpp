@@ -17,8 +17,8 @@ isqlite3_db* user_db() {
 }
 
 // A write is a success when the statement ran, whether or not a row changed.
-bool write(const std::string& sql, const sql_values& values) {
-    return exec_bound(user_db(), sql.c_str(), values) >= 0;
+bool write(const std::string& sql, const recstore::sql_values& values) {
+    return recstore::bound_exec(user_db(), sql.c_str(), values) >= 0;
 }
 
 bool is_empty(const wchar_t* text) {
@@ -50,15 +50,15 @@ void read_record(isqlite3_query& row, irecv_file_info* record) {
     for (kx::istr* text : texts) text->assign(row.get_text(column++, L""));
 }
 
-bool read_records(const std::string& sql, const sql_values& values, kx::ivec_dll* list) {
-    return query_bound(user_db(), sql.c_str(), values, [list](isqlite3_query& row) {
+bool read_records(const std::string& sql, const recstore::sql_values& values, kx::ivec_dll* list) {
+    return recstore::bound_query(user_db(), sql.c_str(), values, [list](isqlite3_query& row) {
         auto* record = new recv_file_info_impl;
         read_record(row, record);
         list->push_back(record);
     });
 }
 
-sql_values peer_values(const wchar_t* peer, int32_t file_type) {
+recstore::sql_values peer_values(const wchar_t* peer, int32_t file_type) {
     return {std::wstring(peer), std::wstring(peer), int64_t{file_type}};
 }
 
@@ -80,10 +80,10 @@ kx::ivec_dll* hand_out_list(kx::ivec_dll** out) {
     return *out;
 }
 
-bool count_rows(const std::string& sql, const sql_values& values, int32_t* count) {
+bool count_rows(const std::string& sql, const recstore::sql_values& values, int32_t* count) {
     int64_t found = -1;
-    const bool ran = query_bound(user_db(), sql.c_str(), values,
-                                 [&found](isqlite3_query& row) { found = row.get_int64(0, 0); });
+    const bool ran = recstore::bound_query(user_db(), sql.c_str(), values,
+                                           [&found](isqlite3_query& row) { found = row.get_int64(0, 0); });
     const bool counted = ran && found >= 0;
     if (count) *count = counted ? static_cast<int32_t>(found) : 0;
     return counted && count;
@@ -178,7 +178,7 @@ bool recv_file_record_op_impl::update_by_id(irecv_file_info* record, int32_t id)
 bool recv_file_record_op_impl::delete_by_file_name(const wchar_t* peer, int32_t file_type,
                                                    const wchar_t* file_name) {
     if (!peer || !file_name) return false;
-    sql_values values = peer_values(peer, file_type);
+    recstore::sql_values values = peer_values(peer, file_type);
     values.emplace_back(std::wstring(file_name));
     return write(std::string("delete from receive_file_record ") + kPeerCondition + " and file_name=?",
                  values);
@@ -186,7 +186,7 @@ bool recv_file_record_op_impl::delete_by_file_name(const wchar_t* peer, int32_t 
 
 bool recv_file_record_op_impl::delete_by_id(const wchar_t* peer, int32_t file_type, int32_t id) {
     if (!peer) return false;
-    sql_values values = peer_values(peer, file_type);
+    recstore::sql_values values = peer_values(peer, file_type);
     values.emplace_back(int64_t{id});
     return write(std::string("delete from receive_file_record ") + kPeerCondition + " and id=?", values);
 }
@@ -204,7 +204,7 @@ bool recv_file_record_op_impl::delete_by_msgid(const wchar_t* msgid) {
 bool recv_file_record_op_impl::delete_by_file_names(const wchar_t* peer, int32_t file_type,
                                                     kx::ivec_str* file_names) {
     if (!peer || !file_names) return false;
-    sql_values values = peer_values(peer, file_type);
+    recstore::sql_values values = peer_values(peer, file_type);
     std::string marks;
     for (file_names->move_first(); !file_names->is_end(); file_names->move_next()) {
         marks += marks.empty() ? "?" : ",?";
@@ -259,7 +259,7 @@ bool recv_file_record_op_impl::count_search_by_peer(const wchar_t* peer, int32_t
         if (count) *count = 0;
         return false;
     }
-    sql_values values = peer_values(peer, file_type);
+    recstore::sql_values values = peer_values(peer, file_type);
     values.emplace_back(name_pattern(text));
     return count_rows(
         std::string("select count(*) from receive_file_record ") + kPeerCondition + " and file_name like ?",
@@ -274,7 +274,7 @@ bool recv_file_record_op_impl::read_page(const wchar_t* peer, int32_t file_type,
     int32_t rows = 0;
     int32_t offset = 0;
     if (!list || !counted || !get_page_range(total, page_size, page, &rows, &offset)) return false;
-    sql_values values = peer_values(peer, file_type);
+    recstore::sql_values values = peer_values(peer, file_type);
     if (pattern) values.emplace_back(name_pattern(pattern));
     values.emplace_back(int64_t{rows});
     values.emplace_back(int64_t{offset});
@@ -302,11 +302,12 @@ bool recv_file_record_op_impl::get_by_fileid(const wchar_t* fileid, irecv_file_i
     *out = record;
     if (!fileid) return false;
     bool found = false;
-    const bool ran = query_bound(user_db(), (std::string(kRecordColumns) + "where fileid=? limit 1").c_str(),
-                                 {std::wstring(fileid)}, [&](isqlite3_query& row) {
-                                     read_record(row, record);
-                                     found = true;
-                                 });
+    const bool ran =
+        recstore::bound_query(user_db(), (std::string(kRecordColumns) + "where fileid=? limit 1").c_str(),
+                              {std::wstring(fileid)}, [&](isqlite3_query& row) {
+                                  read_record(row, record);
+                                  found = true;
+                              });
     return ran && found;
 }
 
@@ -332,8 +333,8 @@ int32_t recv_file_record_op_impl::read_status(const wchar_t* fileid) {
     }
     constexpr const char* sql = "select status from receive_file_record where fileid=? limit 1";
     int32_t status = 0;
-    if (!query_bound(user_db(), sql, {std::wstring(fileid)},
-                     [&status](isqlite3_query& row) { status = row.get_int(0, 0); })) {
+    if (!recstore::bound_query(user_db(), sql, {std::wstring(fileid)},
+                               [&status](isqlite3_query& row) { status = row.get_int(0, 0); })) {
         QEL_LOG_ERROR(L"recv_file_record_op_impl::read_status exec failed, sql=%s", sql);
         return 0;
     }

@@ -1,7 +1,7 @@
 #include "recstore/sys_msg_op.h"
 
 #include "interface/container_impl.h"
-#include "recstore/bound_query.h"
+#include "recstore/bound_sql.h"
 #include "recstore/databases.h"
 
 namespace qel::data {

@@ -5,7 +5,7 @@
 
 #include "framework/text.h"
 #include "interface/log_interface.h"
-#include "recstore/bound_query.h"
+#include "recstore/bound_sql.h"
 #include "recstore/databases.h"
 #include "recstore/hotkey_op.h"
 #include "recstore/number_text.h"
@@ -138,7 +138,7 @@ bool ui_config_impl::stored(const wchar_t* section, const wchar_t* key, std::wst
     if (known_section(section) && key) {
         const std::string name = kx::utility::wide_to_utf8(section);
         const std::string sql = "select " + name + "_value from " + name + " where " + name + "_key = ?;";
-        recstore::query_bound(database(), sql.c_str(), {key}, [&](isqlite3_query& row) {
+        recstore::bound_query(database(), sql.c_str(), {key}, [&](isqlite3_query& row) {
             if (!found) *value = row.get_text(0, L"");
             found = true;
         });

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "recstore/bound_query.h"
+#include "recstore/bound_sql.h"
 #include "recstore/databases.h"
 #include "recstore/db_write_threads.h"
 #include "recstore/number_text.h"
@@ -41,7 +41,7 @@ uint8_t user_config_impl::set_system(uint8_t flag) {
 bool user_config_impl::stored(const wchar_t* key, std::wstring* value) const {
     if (!key) return false;
     bool found = false;
-    recstore::query_bound(database(), "select value from config where key = ?;", {key},
+    recstore::bound_query(database(), "select value from config where key = ?;", {key},
                           [&](isqlite3_query& row) {
                               if (!found) *value = row.get_text(0, L"");
                               found = true;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "recstore/bound_query.h"
+#include "recstore/bound_sql.h"
 #include "recstore/databases.h"
 #include "recstore/sql_helpers.h"
 
@@ -28,7 +28,7 @@ int32_t read_number(const char* sql, const wchar_t* id, int32_t type) {
     const std::wstring type_text = std::to_wstring(type);
     int32_t value = 0;
     bool first = true;
-    recstore::query_bound(recstore::databases().user, sql, {id ? id : L"", type_text.c_str()},
+    recstore::bound_query(recstore::databases().user, sql, {id ? id : L"", type_text.c_str()},
                           [&](isqlite3_query& row) {
                               if (first) value = row.get_int(0, 0);
                               first = false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <variant>
 #include <vector>
@@ -9,18 +10,32 @@
 #include "interface/isqlite3_db.h"
 
 // Statements whose values are bound as parameters, never written into the SQL text.
-namespace qel::data {
+namespace recstore {
 
-using sql_value = std::variant<int64_t, std::wstring>;
+using sql_value = std::variant<int32_t, int64_t, std::wstring>;
 using sql_values = std::vector<sql_value>;
 
-// Runs `sql` once with `values` bound to parameters 1.. in order: the rows changed, -1 when the
-// statement cannot be prepared, bound or run, or `db` is null.
-int32_t exec_bound(isqlite3_db* db, const char* sql, const sql_values& values);
+// Binds `values` from parameter 1; false at the first that fails.
+bool bind_values(isqlite3_stmt* statement, const sql_values& values);
 
-// Runs the query `sql` with `values` bound and calls `each_row` for every row; false when it
-// cannot be prepared, bound or run, or `db` is null.
-bool query_bound(isqlite3_db* db, const char* sql, const sql_values& values,
+// Runs `sql` once: the rows changed, -1 on failure or without a database.
+int32_t bound_exec(isqlite3_db* db, const std::string& sql, const sql_values& values);
+
+// Runs the query `sql` and calls `each_row` for every row in order; false on failure or without a
+// database.
+bool bound_query(isqlite3_db* db, const std::string& sql, const sql_values& values,
+                 const std::function<void(isqlite3_query&)>& each_row);
+// The same with texts only, bound as given (a null text binds NULL).
+bool bound_query(isqlite3_db* db, const std::string& sql, std::initializer_list<const wchar_t*> texts,
                  const std::function<void(isqlite3_query&)>& each_row);
 
-}  // namespace qel::data
+// The integer in the first column of the first row (0 for no row or NULL); false on failure,
+// `out` untouched.
+bool bound_scalar(isqlite3_db* db, const std::string& sql, const sql_values& values, int64_t* out);
+
+// Every row of `sql`, which selects `columns` in that order, as a result table read by those
+// names (one reference for the caller); false on failure, `out` untouched.
+bool bound_table(isqlite3_db* db, const std::string& sql, const sql_values& values,
+                 const std::vector<std::string>& columns, isqlite3_table** out);
+
+}  // namespace recstore

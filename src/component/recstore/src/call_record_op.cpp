@@ -1,0 +1,168 @@
+#include "interface/container_impl.h"
+#include "recstore/bound_sql.h"
+#include "recstore/databases.h"
+#include "recstore/history_tables_op.h"
+#include "recstore/sql_helpers.h"
+
+namespace qel::data {
+namespace {
+
+const std::vector<std::string> kColumns = {"id",          "call_state", "unanswer_flag", "multi_flag",
+                                           "voice_flag",  "phone",      "call_datetime", "call_duration",
+                                           "record_file", "nickname",   "user_id",       "addr_province",
+                                           "addr_city",   "isp",        "end_res"};
+constexpr const char* kSelect =
+    "select id, call_state, unanswer_flag, multi_flag, voice_flag, phone, call_datetime, call_duration, "
+    "record_file, nickname, user_id, addr_province, addr_city, isp, end_res";
+
+isqlite3_db* user_db() {
+    return recstore::databases().user;
+}
+
+bool post_statement(const std::wstring& sql) {
+    return user_db() && recstore::post_write(recstore::write_queue::user, std::make_unique<thrd_data_t>(sql));
+}
+
+std::wstring text_of(kx::istr* text) {
+    return text ? text->c_str() : L"";
+}
+
+bool read_calls(const std::string& sql, const recstore::sql_values& values, kx::ivec_dll** out) {
+    if (!out) return false;
+    auto* list = new kx::ivec_dll_impl;
+    *out = list;
+    isqlite3_table* table = nullptr;
+    if (!recstore::bound_table(user_db(), sql, values, kColumns, &table)) return false;
+    kx::iface_holder<isqlite3_table> held(table);
+    const db_row row(table);
+    for (int32_t i = 0; table->set_row(i); ++i) {
+        auto* call = new call_record_info_impl;
+        call->id = row.get_int(L"id");
+        call->call_state = row.get_int(L"call_state");
+        call->unanswer_flag = row.get_int(L"unanswer_flag");
+        call->multi_flag = row.get_int(L"multi_flag");
+        call->voice_flag = row.get_int(L"voice_flag");
+        call->end_res = row.get_int(L"end_res");
+        call->call_datetime = row.get_int64(L"call_datetime");
+        call->call_duration = row.get_int64(L"call_duration");
+        call->phone->assign(row.get_string(L"phone").c_str());
+        call->record_file->assign(row.get_string(L"record_file").c_str());
+        call->nickname->assign(row.get_string(L"nickname").c_str());
+        call->user_id->assign(row.get_string(L"user_id").c_str());
+        call->addr_province->assign(row.get_string(L"addr_province").c_str());
+        call->addr_city->assign(row.get_string(L"addr_city").c_str());
+        call->isp->assign(row.get_string(L"isp").c_str());
+        list->push_back(call);
+    }
+    return true;
+}
+
+}  // namespace
+
+call_record_info_impl::call_record_info_impl() {
+    kx::istr** const members[] = {&phone,         &record_file, &nickname, &user_id,
+                                  &addr_province, &addr_city,   &isp};
+    for (std::size_t i = 0; i < std::size(members); ++i) *members[i] = &texts_[i];
+}
+
+const wchar_t* call_record_info_impl::name() {
+    return kx::recstore_names::icall_record_info;
+}
+
+bool call_record_info_impl::clone(icall_record_info** out) {
+    if (!out) return false;
+    auto* copy = new call_record_info_impl;
+    copy->copy_from(this);
+    *out = copy;
+    return true;
+}
+
+bool call_record_info_impl::copy_from(icall_record_info* source) {
+    if (!source) return false;
+    id = source->id;
+    unanswer_flag = source->unanswer_flag;
+    call_state = source->call_state;
+    end_res = source->end_res;
+    multi_flag = source->multi_flag;
+    voice_flag = source->voice_flag;
+    call_datetime = source->call_datetime;
+    call_duration = source->call_duration;
+    phone->assign(source->phone->c_str());
+    record_file->assign(source->record_file->c_str());
+    nickname->assign(source->nickname->c_str());
+    user_id->assign(source->user_id->c_str());
+    addr_province->assign(source->addr_province->c_str());
+    addr_city->assign(source->addr_city->c_str());
+    isp->assign(source->isp->c_str());
+    return true;
+}
+
+call_record_op_impl::call_record_op_impl() : db_transaction_slots(recstore::databases().user) {}
+
+const wchar_t* call_record_op_impl::name() {
+    return kx::recstore_names::icall_record_op;
+}
+
+bool call_record_op_impl::insert(icall_record_info* record) {
+    isqlite3_db* const user = user_db();
+    if (!user || !record) return false;
+    return recstore::bound_exec(
+               user,
+               "insert into call_record (id, call_state, unanswer_flag, multi_flag, voice_flag, phone, "
+               "call_datetime, call_duration, record_file, nickname, user_id, addr_province, addr_city, isp, "
+               "end_res) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
+               {next_table_id(L"call_record"), record->call_state, record->unanswer_flag, record->multi_flag,
+                record->voice_flag, text_of(record->phone), record->call_datetime, record->call_duration,
+                text_of(record->record_file), text_of(record->nickname), text_of(record->user_id),
+                text_of(record->addr_province), text_of(record->addr_city), text_of(record->isp),
+                record->end_res}) > 0;
+}
+
+bool call_record_op_impl::delete_all() {
+    return post_statement(L"delete from call_record;");
+}
+
+bool call_record_op_impl::delete_by_phone(const wchar_t* phone) {
+    std::wstring sql;
+    return post_statement(
+        kx::format_wstring(sql, L"delete from call_record where phone='%ls';", sql_quoted(phone).c_str()));
+}
+
+bool call_record_op_impl::delete_by_user_id(const wchar_t* user_id) {
+    std::wstring sql;
+    return post_statement(kx::format_wstring(sql, L"delete from call_record where user_id='%ls';",
+                                             sql_quoted(user_id).c_str()));
+}
+
+bool call_record_op_impl::get(kx::ivec_dll** out) {
+    // The bare columns come from the phone's newest call, the one max() picks.
+    return read_calls(
+        std::string(kSelect) +
+            ", max(call_datetime) as newest from call_record group by phone order by newest desc;",
+        {}, out);
+}
+
+bool call_record_op_impl::get_by_phone(const wchar_t* phone, kx::ivec_dll** out) {
+    return read_calls(std::string(kSelect) + " from call_record where phone=? order by call_datetime desc;",
+                      {std::wstring(phone ? phone : L"")}, out);
+}
+
+bool call_record_op_impl::get_by_user_id(const wchar_t* user_id, kx::ivec_dll** out) {
+    return read_calls(std::string(kSelect) + " from call_record where user_id=? order by call_datetime desc;",
+                      {std::wstring(user_id ? user_id : L"")}, out);
+}
+
+bool call_record_op_impl::count_by_unanswer_flag(int32_t* out) {
+    isqlite3_db* const user = user_db();
+    if (!user || !out) return false;
+    const int64_t counted = user->execScalar(L"select count(*) from call_record where unanswer_flag=1;");
+    if (counted < 0) return false;
+    *out = static_cast<int32_t>(counted);
+    return true;
+}
+
+bool call_record_op_impl::update_unanswer_flag_by_unanswer_flag() {
+    return post_statement(L"update call_record set unanswer_flag=0 where unanswer_flag=1;");
+}
+
+}  // namespace qel::data

@@ -1,0 +1,185 @@
+// Mention counts, the call history and the browser's downloads on the data component's
+// databases.
+#include "framework/text.h"
+#include "interface/container_impl.h"
+#include "interface/history_tables_interface.h"
+#include "recstore_fixture.h"
+
+namespace {
+
+using qel::kx::iface_holder;
+
+std::string joined(qel::kx::ivec_str* list) {
+    iface_holder<qel::kx::ivec_str> held(list);
+    std::string text;
+    for (list->move_first(); !list->is_end(); list->move_next())
+        text += qel::kx::utility::wide_to_utf8(list->get()) + " ";
+    return text;
+}
+
+using HistoryTables = RecstoreTest;
+
+TEST_F(HistoryTables, MentionsCountPerMemberAndKeepTheLatestTime) {
+    iface_holder<qel::data::iat_record_op> op(make<qel::data::iat_record_op>(L"iat_record_op"));
+    const wchar_t* clan = L"c'1";
+    ASSERT_TRUE(op->update_by_id(clan, L"u1", 100));
+    EXPECT_EQ(user_rows("select at_count, timestamp from at_record where user_id='u1'", 2), "1|100\n");
+    ASSERT_TRUE(op->update_by_id(clan, L"u1", 200));
+    EXPECT_EQ(user_rows("select at_count, timestamp from at_record where user_id='u1'", 2), "2|200\n");
+    ASSERT_TRUE(op->update_at_count_by_id(clan, L"u1"));
+    EXPECT_EQ(user_rows("select at_count, timestamp from at_record where user_id='u1'", 2), "3|200\n");
+    ASSERT_TRUE(op->update_by_id(clan, L"-1", 900));
+    ASSERT_TRUE(op->update_by_id(clan, L"u2", 300));
+    EXPECT_FALSE(op->update_by_id(L"", L"u3", 1));
+    EXPECT_FALSE(op->update_by_id(clan, nullptr, 1));
+
+    qel::kx::ivec_str* list = nullptr;
+    ASSERT_TRUE(op->get_by_clan_id(clan, &list));
+    EXPECT_EQ(joined(list).substr(0, 3), "u1 ");
+    ASSERT_TRUE(op->get_by_clan_id(clan, &list));
+    EXPECT_NE(joined(list).find("-1"), std::string::npos);
+    ASSERT_TRUE(op->get_by_clan_id_order_timestamp(clan, &list));
+    EXPECT_EQ(joined(list), "u2 u1 ");
+    ASSERT_TRUE(op->get_by_clan_id_order_timestamp(L"c1", &list));
+    EXPECT_EQ(joined(list), "");
+
+    ASSERT_TRUE(op->delete_by_clan_id_user_id(clan, L"u1"));
+    ASSERT_TRUE(op->delete_by_clan_id(clan));
+    EXPECT_EQ(user_rows("select count(*) from at_record"), "0\n");
+}
+
+class CallHistory : public RecstoreTest {
+protected:
+    bool call(const wchar_t* phone, int64_t time, int32_t unanswered = 0) {
+        iface_holder<qel::data::icall_record_info> record(
+            make<qel::data::icall_record_info>(L"icall_record_info"));
+        record->phone->assign(phone);
+        record->call_datetime = time;
+        record->unanswer_flag = unanswered;
+        record->nickname->assign(L"it's me");
+        return op_->insert(record.get());
+    }
+    // "id:phone:time" per record.
+    static std::string calls(qel::kx::ivec_dll* list) {
+        iface_holder<qel::kx::ivec_dll> held(list);
+        std::string text;
+        for (list->move_first(); !list->is_end(); list->move_next()) {
+            auto* record = static_cast<qel::data::icall_record_info*>(list->get());
+            text += std::to_string(record->id) + ":" +
+                    qel::kx::utility::wide_to_utf8(record->phone->c_str()) + ":" +
+                    std::to_string(record->call_datetime) + " ";
+        }
+        return text;
+    }
+
+    void SetUp() override {
+        RecstoreTest::SetUp();
+        op_ = make<qel::data::icall_record_op>(L"icall_record_op");
+    }
+    void TearDown() override {
+        if (op_) op_->release();
+        RecstoreTest::TearDown();
+    }
+    qel::data::icall_record_op* op_ = nullptr;
+};
+
+TEST_F(CallHistory, CallsTakeIdsFrom100AndListTheNewestCallPerPhone) {
+    ASSERT_TRUE(call(L"1'23", 10, 1));
+    ASSERT_TRUE(call(L"1'23", 30, 1));
+    ASSERT_TRUE(call(L"456", 20));
+    ASSERT_TRUE(call(L"1'23", 5));
+    qel::kx::ivec_dll* list = nullptr;
+    ASSERT_TRUE(op_->get(&list));
+    EXPECT_EQ(calls(list), "101:1'23:30 102:456:20 ");
+    ASSERT_TRUE(op_->get_by_phone(L"1'23", &list));
+    EXPECT_EQ(calls(list), "101:1'23:30 100:1'23:10 103:1'23:5 ");
+
+    int32_t unanswered = -1;
+    ASSERT_TRUE(op_->count_by_unanswer_flag(&unanswered));
+    EXPECT_EQ(unanswered, 2);
+    ASSERT_TRUE(op_->update_unanswer_flag_by_unanswer_flag());
+    ASSERT_TRUE(op_->delete_by_phone(L"1'23"));
+    drain_user();
+    ASSERT_TRUE(op_->count_by_unanswer_flag(&unanswered));
+    EXPECT_EQ(unanswered, 0);
+    ASSERT_TRUE(op_->get(&list));
+    EXPECT_EQ(calls(list), "102:456:20 ");
+}
+
+TEST_F(CallHistory, AnInsertWhoseStatementFailsAnswersFalse) {
+    ASSERT_TRUE(call(L"1", 1));
+    // A trigger makes the next insert fail inside the database.
+    ASSERT_NE(handle(L"isqlite3_db")
+                  ->exec_sql_a("create trigger refuse before insert on call_record "
+                               "begin select raise(abort, 'refused'); end;"),
+              0);
+    EXPECT_FALSE(call(L"2", 2));
+    EXPECT_FALSE(op_->insert(nullptr));
+}
+
+class Downloads : public RecstoreTest {
+protected:
+    void SetUp() override {
+        RecstoreTest::SetUp();
+        ASSERT_TRUE(handle(L"icef_db")->init_cef_db());
+        op_ = make<qel::data::icef_recstore>(L"icef_recstore");
+    }
+    void TearDown() override {
+        if (op_) op_->release();
+        RecstoreTest::TearDown();
+    }
+    bool add(uint32_t taskid, uint64_t created, const wchar_t* file = L"f") {
+        void* out = nullptr;
+        if (!store_->query_interface_by_iid(&out, 5002)) return false;
+        iface_holder<qel::data::icef_downloader_info> record(
+            static_cast<qel::data::icef_downloader_info*>(out));
+        record->taskid = taskid;
+        record->create_time = created;
+        record->filename->assign(file);
+        record->url->assign(L"http://u");
+        return op_->insert(record.get());
+    }
+    static std::string rows_of(qel::kx::ivec_dll* list) {
+        iface_holder<qel::kx::ivec_dll> held(list);
+        std::string text;
+        for (list->move_first(); !list->is_end(); list->move_next()) {
+            auto* record = static_cast<qel::data::icef_downloader_info*>(list->get());
+            text += std::to_string(record->taskid) + "@" + std::to_string(record->create_time) + ":" +
+                    qel::kx::utility::wide_to_utf8(record->filename->c_str()) + " ";
+        }
+        return text;
+    }
+    qel::data::icef_recstore* op_ = nullptr;
+};
+
+TEST_F(Downloads, ADownloadIsDeletedByTaskAndCreationTimeTogether) {
+    ASSERT_TRUE(add(7, 100, L"it's.zip"));
+    ASSERT_TRUE(add(7, 200));
+    ASSERT_TRUE(add(4000000000u, 300));
+    EXPECT_TRUE(op_->delete_by_taskid_create_time(7, 100));
+    EXPECT_FALSE(op_->delete_by_taskid_create_time(7, 100));
+    qel::kx::ivec_dll* list = nullptr;
+    ASSERT_TRUE(op_->get_by_create_time(1000, &list, 2));
+    EXPECT_EQ(rows_of(list), "4000000000@300:f 7@200:f ");
+    ASSERT_TRUE(op_->delete_all());
+    EXPECT_FALSE(op_->delete_all());
+}
+
+TEST_F(Downloads, AnUpdateMatchesTheAddressToo) {
+    ASSERT_TRUE(add(1, 10, L"it's"));
+    void* out = nullptr;
+    ASSERT_TRUE(store_->query_interface_by_iid(&out, 5002));
+    iface_holder<qel::data::icef_downloader_info> record(static_cast<qel::data::icef_downloader_info*>(out));
+    record->taskid = 1;
+    record->create_time = 10;
+    record->filename->assign(L"new");
+    record->url->assign(L"http://other");
+    EXPECT_FALSE(op_->update_by_taskid_create_time(record.get()));
+    record->url->assign(L"http://u");
+    EXPECT_TRUE(op_->update_by_taskid_create_time(record.get()));
+    qel::kx::ivec_dll* list = nullptr;
+    ASSERT_TRUE(op_->get(&list));
+    EXPECT_EQ(rows_of(list), "1@10:new ");
+}
+
+}  // namespace
