@@ -1,13 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 
+#include "interface/containers.h"
 #include "interface/interface_base.h"
 #include "interface/istr.h"
 #include "interface/module_ids.h"
 
 // The global data's root interface and the managers it hands out, as far as the modules'
 // binding table uses them. The global-data component adds its further operations here.
+namespace qel {
+// The kind of a conversation, as the SDK's sessions name it; with a 32-bit id it keys a sync time.
+using GlbSessionType = int32_t;
+}  // namespace qel
+
+namespace qel::data {
+class irecent_chat_info;
+}  // namespace qel::data
+
 namespace qel::glb {
 
 // The user manager. Its fields are read and written under the manager's own lock.
@@ -31,14 +42,33 @@ public:
     int64_t last_offline_time = 0;
 };
 
-// Server addresses and service URLs.
+// Server addresses and service URLs: INI-style sections of key/value texts, from web_srv.ini
+// at start-up and from url_config.dat on load. Every operation holds the manager's settings lock.
 class iweb_srv_ini_op : public kx::interface_base {
 public:
-    // Writes the URL configured for `key` (else `fallback`) into `out`.
-    virtual bool get_url(const wchar_t* key, const wchar_t* fallback, kx::istr* out) = 0;
+    virtual void clear() = 0;
+    // Replaces url_config.dat through a temporary file; false when it cannot be written.
+    virtual bool save() = 0;
+    // Reads url_config.dat in place of every section held; false (settings unchanged) when the
+    // file is missing, unreadable or above 100 MiB.
+    virtual bool load() = 0;
+    virtual void set_ent_id(int32_t ent_id) = 0;
+    virtual int32_t get_master_ent_id() = 0;
+    virtual void get_sid(kx::istr* out) = 0;
+    virtual void get_token(kx::istr* out) = 0;
+    // `out` receives the value, else `fallback`; true when the key was present.
+    virtual bool get_string(const wchar_t* section, const wchar_t* key, const wchar_t* fallback,
+                            kx::istr* out) = 0;
+    virtual bool get_int(const wchar_t* section, const wchar_t* key, int32_t fallback, int32_t* out) = 0;
     // Stores in *out a new text object (owned by the caller) holding `url` with its macros
     // "#TOKEN", "#SID", "#UID" and "#CLIENTINFO" replaced.
     virtual bool get_url_config(const wchar_t* url, kx::istr** out) = 0;
+    // The key in the section of the enterprise id, then of the product id, then "DEFAULT";
+    // `out` receives `fallback` when none holds it (result false).
+    virtual bool get_url(const wchar_t* key, const wchar_t* fallback, kx::istr* out) = 0;
+    virtual bool get_url_int(const wchar_t* key, int32_t fallback, int32_t* out) = 0;
+    virtual void set_string(const wchar_t* section, const wchar_t* key, const wchar_t* value) = 0;
+    virtual void set_int(const wchar_t* section, const wchar_t* key, int32_t value) = 0;
 };
 
 class iuser_lst_mgr : public kx::interface_base {};
@@ -50,14 +80,60 @@ class iuser_status_mgr : public kx::interface_base {};
 class ionline_notify_mgr : public kx::interface_base {};
 class ibuddy_mgr : public kx::interface_base {};
 class ibuddy_group_mgr : public kx::interface_base {};
-class irecent_chat_mgr : public kx::interface_base {};
 class iperson_mgr : public kx::interface_base {};
 class icommon_data_mgr : public kx::interface_base {};
 class icache_msg_mgr : public kx::interface_base {};
 class ient_url_config_mgr : public kx::interface_base {};
 class ibusi_notice_center_mgr : public kx::interface_base {};
 class inotice_center_mgr : public kx::interface_base {};
-class isync_msg_mgr : public kx::interface_base {};
+
+struct qel_param_name_irecent_chat_info_list_t {
+    static constexpr const wchar_t* text = L"irecent_chat_info_list";
+};
+// The recent chats, front = most recently updated; it holds no references of its own.
+using irecent_chat_info_list =
+    kx::istd_container<qel_param_name_irecent_chat_info_list_t, std::list<data::irecent_chat_info*>,
+                       data::irecent_chat_info*>;
+
+// The recent-conversation list, newest first, written through to the local store's table. An
+// entry is keyed by (id, msg_type, sub_type).
+class irecent_chat_mgr : public kx::interface_base {
+public:
+    virtual void load(int32_t limit) = 0;
+    virtual void remove_session(const wchar_t* id, int32_t msg_type, int32_t sub_type) = 0;
+    virtual void clear() = 0;
+    virtual void update_session(const wchar_t* id, const wchar_t* sender_id, const wchar_t* last_msg,
+                                int32_t msg_type, int32_t sub_type, int64_t time, int32_t unread_count,
+                                int32_t is_top, int32_t is_need_parse) = 0;
+    virtual void touch_session(const wchar_t* id, int32_t msg_type, int32_t sub_type, int64_t time,
+                               int32_t unread_count) = 0;
+    virtual void ClearUnreadCount(const wchar_t* id, int32_t msg_type, int32_t sub_type) = 0;
+    virtual int32_t get_load_limit() = 0;
+    virtual int32_t get_session_count() = 0;
+    virtual int64_t get_session_time(const wchar_t* id, int32_t msg_type, int32_t sub_type) = 0;
+    virtual bool has_type3_entry() = 0;
+    virtual bool has_type1_entry() = 0;
+    // The live list of qel::data::irecent_chat_info records, without a reference; walk it under
+    // the manager's lock.
+    virtual irecent_chat_info_list* get_list() = 0;
+    virtual bool get_session_copy(const wchar_t* id, int32_t msg_type, int32_t sub_type,
+                                  data::irecent_chat_info** out) = 0;
+    virtual void stick_session(int32_t a, int32_t b) = 0;
+    virtual void unstick_session(int32_t a, int32_t b) = 0;
+    virtual bool is_session_sticked(int32_t a, int32_t b) = 0;
+};
+
+// Up to which message time each conversation is synchronised, in memory and in the local
+// store's table sync_msg.
+class isync_msg_mgr : public kx::interface_base {
+public:
+    virtual bool Init() = 0;
+    virtual void SetSaveTime(GlbSessionType type, uint32_t session_id, int64_t time) = 0;
+    virtual bool SaveToDb(GlbSessionType type, uint32_t session_id) = 0;
+    // Note the order: id first, kind second.
+    virtual int64_t GetInitTime(uint32_t session_id, GlbSessionType type) = 0;
+    virtual int64_t GetMaxTime() = 0;
+};
 
 // Root of the global data (its interface of the global-data component). Each getter stores the
 // component's single manager in *out and returns true; no reference is counted for the caller

@@ -36,6 +36,18 @@ cfg_mgr settings;
 // "#TOKEN" in a URL becomes the signed-in user's token.
 class web_srv_ini : public single<iweb_srv_ini_op> {
 public:
+    void clear() override {}
+    bool save() override { return false; }
+    bool load() override { return false; }
+    void set_ent_id(int32_t) override {}
+    int32_t get_master_ent_id() override { return 0; }
+    void get_sid(qel::kx::istr*) override {}
+    void get_token(qel::kx::istr*) override {}
+    bool get_string(const wchar_t*, const wchar_t*, const wchar_t*, qel::kx::istr*) override { return false; }
+    bool get_int(const wchar_t*, const wchar_t*, int32_t, int32_t*) override { return false; }
+    bool get_url_int(const wchar_t*, int32_t, int32_t*) override { return false; }
+    void set_string(const wchar_t*, const wchar_t*, const wchar_t*) override {}
+    void set_int(const wchar_t*, const wchar_t*, int32_t) override {}
     bool get_url(const wchar_t* key, const wchar_t* fallback, qel::kx::istr* out) override {
         out->assign(key && std::wcscmp(key, L"portal") == 0 ? L"https://portal.example/?t=#TOKEN" : fallback);
         return true;
@@ -52,6 +64,42 @@ public:
 };
 
 web_srv_ini web_srv;
+
+// The bindings only take these two; nothing here answers their operations.
+class recent_chats : public single<irecent_chat_mgr> {
+public:
+    void load(int32_t) override {}
+    void remove_session(const wchar_t*, int32_t, int32_t) override {}
+    void clear() override {}
+    void update_session(const wchar_t*, const wchar_t*, const wchar_t*, int32_t, int32_t, int64_t, int32_t,
+                        int32_t, int32_t) override {}
+    void touch_session(const wchar_t*, int32_t, int32_t, int64_t, int32_t) override {}
+    void ClearUnreadCount(const wchar_t*, int32_t, int32_t) override {}
+    int32_t get_load_limit() override { return 0; }
+    int32_t get_session_count() override { return 0; }
+    int64_t get_session_time(const wchar_t*, int32_t, int32_t) override { return 0; }
+    bool has_type3_entry() override { return false; }
+    bool has_type1_entry() override { return false; }
+    irecent_chat_info_list* get_list() override { return nullptr; }
+    bool get_session_copy(const wchar_t*, int32_t, int32_t, qel::data::irecent_chat_info**) override {
+        return false;
+    }
+    void stick_session(int32_t, int32_t) override {}
+    void unstick_session(int32_t, int32_t) override {}
+    bool is_session_sticked(int32_t, int32_t) override { return false; }
+};
+
+class sync_times : public single<isync_msg_mgr> {
+public:
+    bool Init() override { return false; }
+    void SetSaveTime(qel::GlbSessionType, uint32_t, int64_t) override {}
+    bool SaveToDb(qel::GlbSessionType, uint32_t) override { return false; }
+    int64_t GetInitTime(uint32_t, qel::GlbSessionType) override { return 0; }
+    int64_t GetMaxTime() override { return 0; }
+};
+
+recent_chats recent_chat_list;
+sync_times sync_time_list;
 
 template <class T>
 bool hand_out(const wchar_t* getter, T** out, T* single_object) {
@@ -86,14 +134,18 @@ public:
     FAKE_GETTER(create_buddy_group_mgr, ibuddy_group_mgr)
     FAKE_GETTER(create_tribe_mgr, itribe_mgr)
     FAKE_GETTER(create_enterprise_mgr, ienterprise_mgr)
-    FAKE_GETTER(create_recent_chat_mgr, irecent_chat_mgr)
+    bool create_recent_chat_mgr(irecent_chat_mgr** out) override {
+        return hand_out<irecent_chat_mgr>(L"create_recent_chat_mgr", out, &recent_chat_list);
+    }
     FAKE_GETTER(create_person_mgr, iperson_mgr)
     FAKE_GETTER(create_common_data_mgr, icommon_data_mgr)
     FAKE_GETTER(create_ent_url_cfg_mgr, ient_url_config_mgr)
     FAKE_GETTER(create_busi_notice_center, ibusi_notice_center_mgr)
     FAKE_GETTER(create_notice_center, inotice_center_mgr)
     FAKE_GETTER(create_cache_msg_mgr, icache_msg_mgr)
-    FAKE_GETTER(create_sync_msg_mgr, isync_msg_mgr)
+    bool create_sync_msg_mgr(isync_msg_mgr** out) override {
+        return hand_out<isync_msg_mgr>(L"create_sync_msg_mgr", out, &sync_time_list);
+    }
     FAKE_GETTER(create_icfg_read_mgr, icfg_read_mgr)
 };
 
