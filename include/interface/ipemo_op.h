@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <list>
+#include <string>
 
 #include "interface/containers.h"
 #include "interface/interface_base.h"
@@ -21,15 +22,145 @@ class irecent_chat_info;
 
 namespace qel::glb {
 
-// The user manager. Its fields are read and written under the manager's own lock.
+// A known user (object id 2012). Texts are string objects the record owns, reached through
+// pointers that never change; readers and writers go through the fields directly.
+class iuser_info : public kx::interface_base {
+public:
+    // A new record (one reference for the caller) holding this one's values.
+    virtual bool clone(iuser_info** out) = 0;
+    // False for null; otherwise copies the id, every text and every integer.
+    virtual bool copy_from(iuser_info* other) = 0;
+    virtual void reserved_a(intptr_t) = 0;
+    virtual int32_t reserved_b() = 0;
+
+    uint32_t user_id = 0;
+    kx::istr* nickname = &texts_[0];
+    kx::istr* byname = &texts_[1];
+    kx::istr* signature = &texts_[2];
+    kx::istr* email = &texts_[3];
+    kx::istr* tel_fix_home = &texts_[4];
+    kx::istr* face_url = &texts_[5];
+    kx::istr* bind_mobile = &texts_[6];
+    kx::istr* birthday = &texts_[7];
+    kx::istr* extra_text = &texts_[8];
+    int32_t friend_value = 0;
+    int32_t sex = 0;  // 2 female
+    int32_t province_id = 0;
+    int32_t city_id = 0;
+    int32_t auth = 1;
+    int32_t info_version = 0;
+    int32_t buddy_list_version = 0;
+    // 1 once the user's public profile arrived from the server.
+    int32_t update_srv = 0;
+    int64_t info_update_time = 0;
+    kx::istr* user_text_1 = &texts_[9];
+    kx::istr* user_text_2 = &texts_[10];
+
+private:
+    kx::str_impl texts_[11];
+};
+
+// The signed-in account. Its fields are read and written under the manager's own lock.
 class iuser_mgr : public kx::interface_base {
 public:
-    // The signed-in user.
-    int32_t user_number = 0;
-    kx::str_impl account;
-    kx::str_impl token;
-    kx::str_impl private_key;
-    int32_t state = 0;
+    virtual bool reserved_a() = 0;
+    virtual bool reserved_b() = 0;
+
+    // The signed-in user's record, owned by the manager; its user_id is 0 before login.
+    iuser_info* user = nullptr;
+    kx::istr* account = &texts_[0];
+    kx::istr* token = &texts_[1];
+    kx::istr* private_key = &texts_[2];
+    int32_t value_a = 0;
+    int32_t value_b = 0;
+    int32_t value_c = 0;
+    int32_t value_d = 0;
+    // Set back to 0 at each login.
+    uint8_t state = 0;
+    // Whether the signed-in user's own profile has been read since login.
+    uint8_t own_info_loaded = 0;
+
+private:
+    kx::str_impl texts_[3];
+};
+
+// The cache of known users by id; id 0 is refused by every operation that takes one.
+class iuser_lst_mgr : public kx::interface_base {
+public:
+    // Not cached: a clone is cached. Cached: overwrite copies every field; otherwise only an
+    // empty nickname or face_url is filled.
+    virtual void update_user(iuser_info* record, bool overwrite) = 0;
+    // The cached record, borrowed; null when not cached (then requested when `fetch`).
+    virtual iuser_info* find_user(uint32_t user_id, bool wait, bool fetch) = 0;
+    virtual bool get_user_copy(uint32_t user_id, iuser_info** out, bool fetch) = 0;
+    virtual bool get_face_url(uint32_t user_id, kx::istr** out) = 0;
+    virtual bool get_signature(uint32_t user_id, kx::istr** out) = 0;
+    virtual void put_user(uint32_t user_id, iuser_info* record) = 0;
+    virtual void remove_user(uint32_t user_id) = 0;
+    virtual void clear() = 0;
+    virtual void set_user_value(uint32_t user_id, const wchar_t* byname) = 0;
+    virtual bool has_user(uint32_t user_id) = 0;
+    // The first cached user whose id is the text's decimal value, or whose bind_mobile or
+    // tel_fix_home equals the text; out receives a clone.
+    virtual bool has_user_number(const wchar_t* text, iuser_info** out) = 0;
+    // Removes, in place, the ids whose cached record has update_srv 1.
+    virtual void drop_arrived_ids(kx::ivec_uint32* ids) = 0;
+    virtual bool clean_user_buddy_info(uint32_t user_id) = 0;
+    virtual int32_t get_sex(uint32_t user_id) = 0;
+    // Iteration over the cache with one shared cursor; no lock is taken.
+    virtual void move_first() = 0;
+    virtual void move_next() = 0;
+    virtual bool map_at_end() = 0;
+    virtual iuser_info* map_current() = 0;
+    virtual std::wstring get_user_record(uint32_t user_id) = 0;
+    virtual void set_user_value2(uint32_t user_id, const wchar_t* bind_mobile) = 0;
+    virtual void set_user_value3(uint32_t user_id, const wchar_t* email) = 0;
+};
+
+// Presence values: 0 online, 1 busy, 2 away, 3 hidden, 4 offline.
+enum presence : int32_t {
+    presence_online = 0,
+    presence_busy = 1,
+    presence_away = 2,
+    presence_hidden = 3,
+    presence_offline = 4,
+};
+
+// One user's presence (object id 2007).
+class iuser_status_info : public kx::interface_base {
+public:
+    virtual bool clone(iuser_status_info** out) = 0;
+    virtual bool copy_from(iuser_status_info* other) = 0;
+
+    uint32_t user_id = 0;
+    int32_t status = presence_offline;
+    int32_t device = 1;
+    int32_t client = 0;
+};
+
+// The presence of every user heard about; with show-all-online every user reads online.
+class iuser_status_mgr : public kx::interface_base {
+public:
+    virtual iuser_status_info* find_status(uint32_t user_id) = 0;
+    virtual bool get_status_info(uint32_t user_id, iuser_status_info** out) = 0;
+    virtual bool set_status_info(uint32_t user_id, iuser_status_info* record) = 0;
+    virtual int32_t get_status(uint32_t user_id) = 0;
+    virtual void set_status(uint32_t user_id, int32_t value) = 0;
+    virtual int32_t get_my_status() = 0;
+    virtual void set_my_status(int32_t value) = 0;
+    virtual int32_t get_status_device(uint32_t user_id) = 0;
+    virtual void set_status_device(uint32_t user_id, int32_t value) = 0;
+    virtual int32_t get_status_client(uint32_t user_id) = 0;
+    virtual void set_status_client(uint32_t user_id, int32_t value) = 0;
+    virtual bool is_show_all_online() = 0;
+    virtual void remove_user(uint32_t user_id) = 0;
+    virtual void clear() = 0;
+    virtual void set_all_status(int32_t value) = 0;
+    virtual bool has_user(uint32_t user_id) = 0;
+    virtual iuser_status_info** create_default_status_info(iuser_status_info** out) = 0;
+
+    // The signed-in user's presence to restore after a reconnection.
+    int32_t presence_to_restore = presence_online;
 };
 
 // Per-user settings and data paths. The field is read and written under the manager's own lock.
@@ -71,12 +202,10 @@ public:
     virtual void set_int(const wchar_t* section, const wchar_t* key, int32_t value) = 0;
 };
 
-class iuser_lst_mgr : public kx::interface_base {};
 class iuser_auth_mgr : public kx::interface_base {};
 class ienterprise_mgr : public kx::interface_base {};
 class itribe_mgr : public kx::interface_base {};
 class icfg_read_mgr : public kx::interface_base {};
-class iuser_status_mgr : public kx::interface_base {};
 class ionline_notify_mgr : public kx::interface_base {};
 class ibuddy_mgr : public kx::interface_base {};
 class ibuddy_group_mgr : public kx::interface_base {};

@@ -34,6 +34,11 @@ bool statebank_host::query_interface(void** out, const wchar_t* name) {
     return true;
 }
 
+int32_t statebank_host::get_ui_config_int(const wchar_t* section, const wchar_t* key, int32_t fallback) {
+    const bool asked = std::wcscmp(section, L"status") == 0 && std::wcscmp(key, L"show_all_online") == 0;
+    return asked && show_all_online ? 1 : fallback;
+}
+
 void* StatebankTest::load_store(const char* file, qel::kx::idll** object) {
     std::string error;
     void* library = winport::load_module(widen(std::string(QEL_DIST_DIR "/bin/") + file), &error);

@@ -18,10 +18,13 @@ public:
 
     bool query_interface(void** out, const wchar_t* name) override;
     const wchar_t* get_path(int32_t) override { return folder_.c_str(); }
+    int32_t get_ui_config_int(const wchar_t* section, const wchar_t* key, int32_t fallback) override;
 
     line_log log;
     qel::kx::idll* data = nullptr;
     qel::kx::idll* recstore = nullptr;
+    // ui_config [status] show_all_online.
+    bool show_all_online = false;
 
 private:
     std::wstring folder_;

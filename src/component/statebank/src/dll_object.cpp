@@ -7,8 +7,10 @@
 #include "statebank/manager.h"
 #include "statebank/module_functions.h"
 #include "statebank/pemo_op_impl.h"
+#include "statebank/presence.h"
 #include "statebank/recent_chat_mgr_impl.h"
 #include "statebank/sync_msg_mgr_impl.h"
+#include "statebank/users.h"
 #include "statebank/web_srv_ini_op_impl.h"
 
 namespace statebank {
@@ -45,12 +47,12 @@ void* as_interface(manager<Interface>* object) {
 struct manager_table {
     std::unique_ptr<pemo_op_impl> pemo_op;
     std::unique_ptr<plain<qel::glb::ienterprise_mgr>> enterprise;
-    std::unique_ptr<plain<qel::glb::iuser_mgr>> user;
-    std::unique_ptr<plain<qel::glb::iuser_lst_mgr>> user_lst;
+    std::unique_ptr<user_mgr_impl> user;
+    std::unique_ptr<user_lst_mgr_impl> user_lst;
     std::unique_ptr<plain<qel::glb::itribe_mgr>> tribe;
     std::unique_ptr<plain<qel::glb::ibuddy_mgr>> buddy;
     std::unique_ptr<plain<qel::glb::ibuddy_group_mgr>> buddy_group;
-    std::unique_ptr<plain<qel::glb::iuser_status_mgr>> user_status;
+    std::unique_ptr<user_status_mgr_impl> user_status;
     std::unique_ptr<plain<qel::glb::iuser_auth_mgr>> user_auth;
     std::unique_ptr<cfg_mgr_impl> cfg;
     std::unique_ptr<web_srv_ini_op_impl> web_srv_ini;
@@ -139,14 +141,19 @@ void dll_object::make_managers() {
     manager_table& m = *managers_;
     if (!m.cfg_read) m.cfg_read = std::make_unique<plain<qel::glb::icfg_read_mgr>>(L"icfg_read_mgr");
     if (!m.enterprise) m.enterprise = std::make_unique<plain<qel::glb::ienterprise_mgr>>(L"ienterprise_mgr");
-    if (!m.user_lst) m.user_lst = std::make_unique<plain<qel::glb::iuser_lst_mgr>>(L"iuser_lst_mgr");
-    if (!m.user) m.user = std::make_unique<plain<qel::glb::iuser_mgr>>(L"iuser_mgr");
+    if (!m.user_lst) m.user_lst = std::make_unique<user_lst_mgr_impl>();
+    if (!m.user) {
+        void* record = nullptr;
+        query_interface_by_iid(&record, 2012);
+        m.user = std::make_unique<user_mgr_impl>(static_cast<qel::glb::iuser_info*>(record));
+    }
     if (!m.tribe) m.tribe = std::make_unique<plain<qel::glb::itribe_mgr>>(L"itribe_mgr");
     if (!m.buddy) m.buddy = std::make_unique<plain<qel::glb::ibuddy_mgr>>(L"ibuddy_mgr");
     if (!m.buddy_group)
         m.buddy_group = std::make_unique<plain<qel::glb::ibuddy_group_mgr>>(L"ibuddy_group_mgr");
     if (!m.user_status)
-        m.user_status = std::make_unique<plain<qel::glb::iuser_status_mgr>>(L"iuser_status_mgr");
+        m.user_status = std::make_unique<user_status_mgr_impl>(
+            main_->get_ui_config_int(L"status", L"show_all_online", 0) == 1);
     if (!m.user_auth) m.user_auth = std::make_unique<plain<qel::glb::iuser_auth_mgr>>(L"iuser_auth_mgr");
     if (!m.cfg) m.cfg = std::make_unique<cfg_mgr_impl>();
     if (!m.web_srv_ini) {
@@ -184,8 +191,18 @@ bool dll_object::find_manager(void** out, const wchar_t* name) {
     return out && name && managers_->find(name, out);
 }
 
-bool dll_object::query_interface_by_iid(void**, int32_t) {
-    return false;
+bool dll_object::query_interface_by_iid(void** out, int32_t id) {
+    if (!out) return false;
+    switch (id) {
+        case 2007:
+            *out = static_cast<qel::glb::iuser_status_info*>(new user_status_info_impl);
+            return true;
+        case 2012:
+            *out = static_cast<qel::glb::iuser_info*>(new user_info_impl);
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool find_by_name(void** out, const wchar_t* name) {

@@ -5,6 +5,7 @@
 #include "interface/log_interface.h"
 #include "statebank/module_functions.h"
 #include "statebank/url_config_file.h"
+#include "statebank/users.h"
 #include "winport/profile.h"
 
 namespace statebank {
@@ -101,7 +102,7 @@ void web_srv_ini_op_impl::get_token(qel::kx::istr* out) {
     auto* users = static_cast<qel::glb::iuser_mgr*>(found);
     users->lock();
     qel::kx::interface_lock guard(users);
-    out->assign(users->token.c_str());
+    out->assign(users->token->c_str());
 }
 
 bool web_srv_ini_op_impl::get_string(const wchar_t* section, const wchar_t* key, const wchar_t* fallback,
@@ -127,13 +128,7 @@ bool web_srv_ini_op_impl::get_url_config(const wchar_t* url, qel::kx::istr** out
     get_token(&token);
     expanded->replace_all(L"#TOKEN", token.c_str());
     expanded->replace_all(L"#SID", main_ && main_->get_sid() ? main_->get_sid() : L"");
-    void* found = nullptr;
-    if (find_by_name(&found, L"iuser_mgr") && found) {
-        auto* users = static_cast<qel::glb::iuser_mgr*>(found);
-        users->lock();
-        qel::kx::interface_lock guard(users);
-        expanded->replace_all(L"#UID", std::to_wstring(users->user_number).c_str());
-    }
+    expanded->replace_all(L"#UID", std::to_wstring(signed_in_user_id()).c_str());
     *out = expanded;
     return true;
 }

@@ -30,7 +30,26 @@ public:
     bool save_user_settings(int32_t selector) override { return selector == 48; }
 };
 
-single<iuser_mgr> user_mgr;
+// The signed-in user's record.
+class user_record : public single<iuser_info> {
+public:
+    bool clone(iuser_info**) override { return false; }
+    bool copy_from(iuser_info*) override { return false; }
+    void reserved_a(intptr_t) override {}
+    int32_t reserved_b() override { return 0; }
+};
+
+class users : public single<iuser_mgr> {
+public:
+    users() { user = &own; }
+    bool reserved_a() override { return false; }
+    bool reserved_b() override { return false; }
+
+private:
+    user_record own;
+};
+
+users user_mgr;
 cfg_mgr settings;
 
 // "#TOKEN" in a URL becomes the signed-in user's token.
@@ -55,7 +74,7 @@ public:
     bool get_url_config(const wchar_t* url, qel::kx::istr** out) override {
         auto* expanded = new qel::kx::str_impl(url ? url : L"");
         user_mgr.lock();
-        const std::wstring token = user_mgr.token.c_str();
+        const std::wstring token = user_mgr.token->c_str();
         user_mgr.unlock();
         expanded->replace_all(L"#TOKEN", token.c_str());
         *out = expanded;
@@ -98,6 +117,55 @@ public:
     int64_t GetMaxTime() override { return 0; }
 };
 
+// The bindings only take the user list and the presence; nothing here answers their operations.
+class user_list : public single<iuser_lst_mgr> {
+public:
+    void update_user(iuser_info*, bool) override {}
+    iuser_info* find_user(uint32_t, bool, bool) override { return nullptr; }
+    bool get_user_copy(uint32_t, iuser_info**, bool) override { return false; }
+    bool get_face_url(uint32_t, qel::kx::istr**) override { return false; }
+    bool get_signature(uint32_t, qel::kx::istr**) override { return false; }
+    void put_user(uint32_t, iuser_info*) override {}
+    void remove_user(uint32_t) override {}
+    void clear() override {}
+    void set_user_value(uint32_t, const wchar_t*) override {}
+    bool has_user(uint32_t) override { return false; }
+    bool has_user_number(const wchar_t*, iuser_info**) override { return false; }
+    void drop_arrived_ids(qel::kx::ivec_uint32*) override {}
+    bool clean_user_buddy_info(uint32_t) override { return false; }
+    int32_t get_sex(uint32_t) override { return 1; }
+    void move_first() override {}
+    void move_next() override {}
+    bool map_at_end() override { return true; }
+    iuser_info* map_current() override { return nullptr; }
+    std::wstring get_user_record(uint32_t) override { return {}; }
+    void set_user_value2(uint32_t, const wchar_t*) override {}
+    void set_user_value3(uint32_t, const wchar_t*) override {}
+};
+
+class presence : public single<iuser_status_mgr> {
+public:
+    iuser_status_info* find_status(uint32_t) override { return nullptr; }
+    bool get_status_info(uint32_t, iuser_status_info**) override { return false; }
+    bool set_status_info(uint32_t, iuser_status_info*) override { return false; }
+    int32_t get_status(uint32_t) override { return presence_offline; }
+    void set_status(uint32_t, int32_t) override {}
+    int32_t get_my_status() override { return presence_offline; }
+    void set_my_status(int32_t) override {}
+    int32_t get_status_device(uint32_t) override { return 1; }
+    void set_status_device(uint32_t, int32_t) override {}
+    int32_t get_status_client(uint32_t) override { return 0; }
+    void set_status_client(uint32_t, int32_t) override {}
+    bool is_show_all_online() override { return false; }
+    void remove_user(uint32_t) override {}
+    void clear() override {}
+    void set_all_status(int32_t) override {}
+    bool has_user(uint32_t) override { return false; }
+    iuser_status_info** create_default_status_info(iuser_status_info** out) override { return out; }
+};
+
+user_list user_cache;
+presence presence_list;
 recent_chats recent_chat_list;
 sync_times sync_time_list;
 
@@ -117,6 +185,12 @@ bool hand_out(const wchar_t* getter, T** out, T* single_object) {
 
 class pemo_op : public single<ipemo_op> {
 public:
+    bool create_user_lst_mgr(iuser_lst_mgr** out) override {
+        return hand_out<iuser_lst_mgr>(L"create_user_lst_mgr", out, &user_cache);
+    }
+    bool create_user_status_mgr(iuser_status_mgr** out) override {
+        return hand_out<iuser_status_mgr>(L"create_user_status_mgr", out, &presence_list);
+    }
     bool create_user_mgr(iuser_mgr** out) override {
         return hand_out<iuser_mgr>(L"create_user_mgr", out, &user_mgr);
     }
@@ -126,10 +200,8 @@ public:
     bool create_web_srv_ini_op(iweb_srv_ini_op** out) override {
         return hand_out<iweb_srv_ini_op>(L"create_web_srv_ini_op", out, &web_srv);
     }
-    FAKE_GETTER(create_user_lst_mgr, iuser_lst_mgr)
     FAKE_GETTER(create_user_auth_mgr, iuser_auth_mgr)
     FAKE_GETTER(create_online_notify_mgr, ionline_notify_mgr)
-    FAKE_GETTER(create_user_status_mgr, iuser_status_mgr)
     FAKE_GETTER(create_buddy_mgr, ibuddy_mgr)
     FAKE_GETTER(create_buddy_group_mgr, ibuddy_group_mgr)
     FAKE_GETTER(create_tribe_mgr, itribe_mgr)
