@@ -16,9 +16,55 @@ namespace qel {
 using GlbSessionType = int32_t;
 }  // namespace qel
 
+class isqlite3_db;
+
+// The local data store's objects the facade hands out (include/interface/data_interface.h).
 namespace qel::data {
+class ibusi_notice_child_info;
+class ibusi_notice_info;
+class ibusi_notice_msgtype_info;
+class icall_record_info;
+class icall_record_op;
+class icef_downloader_info;
+class icef_recstore;
+class ichat_img_log_info;
+class ichat_img_log_op;
+class ichat_log_info;
+class ichat_log_op;
+class ichat_reply_op;
+class iclan_info;
+class iclan_op;
+class icontact_info_ex;
+class icontact_op_ex;
+class idata_enterprise_info;
+class ienterprise_op;
+class ilogin_info;
+class ilogin_info_op;
+class ipush_msg_info;
+class ipush_msg_op;
 class irecent_chat_info;
+class irecent_chat_op;
+class irecv_file_info;
+class irecv_file_record_op;
+class isync_msg_info;
+class isync_msg_op;
+class isys_msg_info;
+class isys_msg_op;
+class iuser_info;
+class iuser_op;
+class iversion_mgr;
 }  // namespace qel::data
+
+// Records of the global data whose managers are not built yet.
+namespace qel::glb {
+class ibuddy_group_info;
+class itribe_member_info;
+class itribe_info;
+class iemployee_info;
+class ienterprise_info;
+class iperson_info;
+class icache_msg_info;
+}  // namespace qel::glb
 
 namespace qel::glb {
 
@@ -216,6 +262,14 @@ class ient_url_config_mgr : public kx::interface_base {};
 class ibusi_notice_center_mgr : public kx::interface_base {};
 class inotice_center_mgr : public kx::interface_base {};
 
+// Language strings by id (0 to 16); the texts stay empty until a language file format exists.
+class iglobal_res_string_mgr : public kx::interface_base {
+public:
+    virtual bool load(const wchar_t* language) = 0;
+    // Empty for an id outside the table.
+    virtual const wchar_t* get_string(int32_t id) = 0;
+};
+
 struct qel_param_name_irecent_chat_info_list_t {
     static constexpr const wchar_t* text = L"irecent_chat_info_list";
 };
@@ -264,9 +318,10 @@ public:
     virtual int64_t GetMaxTime() = 0;
 };
 
-// Root of the global data (its interface of the global-data component). Each getter stores the
-// component's single manager in *out and returns true; no reference is counted for the caller
-// and the managers ignore release.
+// Root of the global data, in the slot order every module relies on. Manager getters store the
+// component's single manager in *out (no reference counted; managers ignore release); record,
+// store-object and database-handle getters store a new object with one reference for the
+// caller, or null and false when it cannot be made.
 class ipemo_op : public kx::interface_base {
 public:
     static constexpr const wchar_t* interface_name = kx::interface_names::ipemo_op;
@@ -277,18 +332,63 @@ public:
     virtual bool create_user_lst_mgr(iuser_lst_mgr** out) = 0;
     virtual bool create_user_auth_mgr(iuser_auth_mgr** out) = 0;
     virtual bool create_online_notify_mgr(ionline_notify_mgr** out) = 0;
+    virtual bool create_global_res_string_mgr(iglobal_res_string_mgr** out) = 0;
     virtual bool create_user_status_mgr(iuser_status_mgr** out) = 0;
+    virtual bool create_user_status_info(iuser_status_info** out) = 0;
     virtual bool create_buddy_mgr(ibuddy_mgr** out) = 0;
+    virtual bool create_buddy_group_info(ibuddy_group_info** out) = 0;
     virtual bool create_buddy_group_mgr(ibuddy_group_mgr** out) = 0;
+    virtual bool create_tribe_member_info(itribe_member_info** out) = 0;
+    virtual bool create_tribe_info(itribe_info** out) = 0;
     virtual bool create_tribe_mgr(itribe_mgr** out) = 0;
+    virtual bool create_employee_info(iemployee_info** out) = 0;
+    virtual bool create_enterprise_info(ienterprise_info** out) = 0;
     virtual bool create_enterprise_mgr(ienterprise_mgr** out) = 0;
     virtual bool create_recent_chat_mgr(irecent_chat_mgr** out) = 0;
+    virtual bool create_person_info(iperson_info** out) = 0;
     virtual bool create_person_mgr(iperson_mgr** out) = 0;
     virtual bool create_common_data_mgr(icommon_data_mgr** out) = 0;
     virtual bool create_ent_url_cfg_mgr(ient_url_config_mgr** out) = 0;
+    virtual bool create_busi_notice_msgtype_info(data::ibusi_notice_msgtype_info** out) = 0;
+    virtual bool create_busi_notice_info(data::ibusi_notice_info** out) = 0;
+    virtual bool create_busi_notice_child_info(data::ibusi_notice_child_info** out) = 0;
     virtual bool create_busi_notice_center(ibusi_notice_center_mgr** out) = 0;
     virtual bool create_notice_center(inotice_center_mgr** out) = 0;
+    virtual bool create_cache_msg_info(icache_msg_info** out) = 0;
     virtual bool create_cache_msg_mgr(icache_msg_mgr** out) = 0;
+    virtual bool get_sys_cfg(::isqlite3_db** out) = 0;
+    virtual bool get_sqlite3_db(::isqlite3_db** out) = 0;
+    virtual bool create_call_record_info(data::icall_record_info** out) = 0;
+    virtual bool create_call_record_op(data::icall_record_op** out) = 0;
+    virtual bool create_chat_log_info(data::ichat_log_info** out) = 0;
+    virtual bool create_chat_log_op(data::ichat_log_op** out) = 0;
+    virtual bool create_chat_img_log_info(data::ichat_img_log_info** out) = 0;
+    virtual bool create_chat_img_log_op(data::ichat_img_log_op** out) = 0;
+    virtual bool create_cef_downloader_info(data::icef_downloader_info** out) = 0;
+    virtual bool create_cef_recstore(data::icef_recstore** out) = 0;
+    virtual bool create_user_info(iuser_info** out) = 0;
+    virtual bool create_data_user_info(data::iuser_info** out) = 0;
+    virtual bool create_user_op(data::iuser_op** out) = 0;
+    virtual bool create_clan_info(data::iclan_info** out) = 0;
+    virtual bool create_clan_op(data::iclan_op** out) = 0;
+    virtual bool create_contact_info_ex(data::icontact_info_ex** out) = 0;
+    virtual bool create_contact_op_ex(data::icontact_op_ex** out) = 0;
+    virtual bool create_chat_reply_op(data::ichat_reply_op** out) = 0;
+    virtual bool create_login_info(data::ilogin_info** out) = 0;
+    virtual bool create_login_info_op(data::ilogin_info_op** out) = 0;
+    virtual bool create_recent_chat_info(data::irecent_chat_info** out) = 0;
+    virtual bool create_recent_chat_op(data::irecent_chat_op** out) = 0;
+    virtual bool create_recv_file_info(data::irecv_file_info** out) = 0;
+    virtual bool create_recv_file_record_op(data::irecv_file_record_op** out) = 0;
+    virtual bool create_version_mgr(data::iversion_mgr** out) = 0;
+    virtual bool create_push_msg_info(data::ipush_msg_info** out) = 0;
+    virtual bool create_push_msg_op(data::ipush_msg_op** out) = 0;
+    virtual bool create_sys_msg_info(data::isys_msg_info** out) = 0;
+    virtual bool create_sys_msg_op(data::isys_msg_op** out) = 0;
+    virtual bool create_data_enterprise_info(data::idata_enterprise_info** out) = 0;
+    virtual bool create_enterprise_op(data::ienterprise_op** out) = 0;
+    virtual bool create_sync_msg_info(data::isync_msg_info** out) = 0;
+    virtual bool create_sync_msg_op(data::isync_msg_op** out) = 0;
     virtual bool create_sync_msg_mgr(isync_msg_mgr** out) = 0;
     virtual bool create_icfg_read_mgr(icfg_read_mgr** out) = 0;
 };

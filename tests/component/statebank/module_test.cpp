@@ -65,11 +65,36 @@ TEST_F(StatebankModule, FacadeAndNamesHandOutTheSameManagers) {
     EXPECT_EQ(manager<qel::glb::iuser_mgr>(L"iuser_mgr"), users);
 }
 
+TEST_F(StatebankModule, FacadeRecordsAreNewAndManagersShared) {
+    auto* root = manager<qel::glb::ipemo_op>(L"ipemo_op");
+    qel::glb::iuser_info* first = nullptr;
+    qel::glb::iuser_info* second = nullptr;
+    ASSERT_TRUE(root->create_user_info(&first));
+    ASSERT_TRUE(root->create_user_info(&second));
+    EXPECT_NE(first, second);
+    first->release();
+    second->release();
+    qel::glb::iglobal_res_string_mgr* strings = nullptr;
+    ASSERT_TRUE(root->create_global_res_string_mgr(&strings));
+    EXPECT_EQ(strings, manager<qel::glb::iglobal_res_string_mgr>(L"iglobal_res_string_mgr"));
+    for (int32_t id : {0, -1, 17}) EXPECT_STREQ(strings->get_string(id), L"") << id;
+    // Store objects and database handles come new from recstore and data.dll.
+    qel::data::isync_msg_op* sync_op = nullptr;
+    ASSERT_TRUE(root->create_sync_msg_op(&sync_op));
+    qel::kx::iface_holder<qel::data::isync_msg_op> held_op(sync_op);
+    isqlite3_db* db = nullptr;
+    ASSERT_TRUE(root->get_sqlite3_db(&db));
+    EXPECT_TRUE(db->is_open());
+    db->release();
+}
+
 TEST_F(StatebankModule, RefusedStoreObjectsAreLoggedByName) {
-    void* out = reinterpret_cast<void*>(1);
-    EXPECT_FALSE(statebank::recstore_query_interface_by_iid(&out, 4157));
-    EXPECT_EQ(out, nullptr);
+    auto* root = manager<qel::glb::ipemo_op>(L"ipemo_op");
+    qel::data::ichat_log_op* chat_log = reinterpret_cast<qel::data::ichat_log_op*>(1);
+    EXPECT_FALSE(root->create_chat_log_op(&chat_log));
+    EXPECT_EQ(chat_log, nullptr);
     EXPECT_EQ(host_.log.count(L"query_interface_by_iid [4157] from idll.recstore.dll failed"), 1);
+    void* out = nullptr;
     EXPECT_FALSE(statebank::recstore_query_interface(&out, L"ichat_log_op"));
     EXPECT_EQ(host_.log.count(L"query_interface [ichat_log_op] from idll.recstore.dll failed"), 1);
     EXPECT_FALSE(statebank::data_query_interface(&out, L"inone"));

@@ -4,6 +4,7 @@
 
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
+#include "statebank/global_res_string_mgr.h"
 #include "statebank/manager.h"
 #include "statebank/module_functions.h"
 #include "statebank/pemo_op_impl.h"
@@ -55,6 +56,7 @@ struct manager_table {
     std::unique_ptr<user_status_mgr_impl> user_status;
     std::unique_ptr<plain<qel::glb::iuser_auth_mgr>> user_auth;
     std::unique_ptr<cfg_mgr_impl> cfg;
+    std::unique_ptr<global_res_string_mgr> res_strings;
     std::unique_ptr<web_srv_ini_op_impl> web_srv_ini;
     std::unique_ptr<recent_chat_mgr_impl> recent_chat;
     std::unique_ptr<plain<qel::glb::ionline_notify_mgr>> online_notify;
@@ -80,6 +82,7 @@ struct manager_table {
             {L"iuser_auth_mgr", as_interface(user_auth.get())},
             {L"icfg_mgr", as_interface(cfg.get())},
             {L"icfg_read_mgr", as_interface(cfg_read.get())},
+            {L"iglobal_res_string_mgr", as_interface(res_strings.get())},
             {L"iweb_srv_ini_op", as_interface(web_srv_ini.get())},
             {L"irecent_chat_mgr", as_interface(recent_chat.get())},
             {L"ionline_notify_mgr", as_interface(online_notify.get())},
@@ -156,6 +159,11 @@ void dll_object::make_managers() {
             main_->get_ui_config_int(L"status", L"show_all_online", 0) == 1);
     if (!m.user_auth) m.user_auth = std::make_unique<plain<qel::glb::iuser_auth_mgr>>(L"iuser_auth_mgr");
     if (!m.cfg) m.cfg = std::make_unique<cfg_mgr_impl>();
+    if (!m.res_strings) {
+        const wchar_t* program = main_->get_path(qel::kx::path_exe);
+        m.res_strings = std::make_unique<global_res_string_mgr>(program ? program : L"");
+        m.res_strings->load(L"2052");
+    }
     if (!m.web_srv_ini) {
         m.web_srv_ini = std::make_unique<web_srv_ini_op_impl>();
         m.web_srv_ini->startup_read(main_);

@@ -219,6 +219,52 @@ public:
         return hand_out<isync_msg_mgr>(L"create_sync_msg_mgr", out, &sync_time_list);
     }
     FAKE_GETTER(create_icfg_read_mgr, icfg_read_mgr)
+    // The rest of the root: the bindings never ask for these.
+    bool create_global_res_string_mgr(iglobal_res_string_mgr**) override { return false; }
+    bool create_user_status_info(iuser_status_info**) override { return false; }
+    bool create_buddy_group_info(ibuddy_group_info**) override { return false; }
+    bool create_tribe_member_info(itribe_member_info**) override { return false; }
+    bool create_tribe_info(itribe_info**) override { return false; }
+    bool create_employee_info(iemployee_info**) override { return false; }
+    bool create_enterprise_info(ienterprise_info**) override { return false; }
+    bool create_person_info(iperson_info**) override { return false; }
+    bool create_busi_notice_msgtype_info(qel::data::ibusi_notice_msgtype_info**) override { return false; }
+    bool create_busi_notice_info(qel::data::ibusi_notice_info**) override { return false; }
+    bool create_busi_notice_child_info(qel::data::ibusi_notice_child_info**) override { return false; }
+    bool create_cache_msg_info(icache_msg_info**) override { return false; }
+    bool get_sys_cfg(::isqlite3_db**) override { return false; }
+    bool get_sqlite3_db(::isqlite3_db**) override { return false; }
+    bool create_call_record_info(qel::data::icall_record_info**) override { return false; }
+    bool create_call_record_op(qel::data::icall_record_op**) override { return false; }
+    bool create_chat_log_info(qel::data::ichat_log_info**) override { return false; }
+    bool create_chat_log_op(qel::data::ichat_log_op**) override { return false; }
+    bool create_chat_img_log_info(qel::data::ichat_img_log_info**) override { return false; }
+    bool create_chat_img_log_op(qel::data::ichat_img_log_op**) override { return false; }
+    bool create_cef_downloader_info(qel::data::icef_downloader_info**) override { return false; }
+    bool create_cef_recstore(qel::data::icef_recstore**) override { return false; }
+    bool create_user_info(iuser_info**) override { return false; }
+    bool create_data_user_info(qel::data::iuser_info**) override { return false; }
+    bool create_user_op(qel::data::iuser_op**) override { return false; }
+    bool create_clan_info(qel::data::iclan_info**) override { return false; }
+    bool create_clan_op(qel::data::iclan_op**) override { return false; }
+    bool create_contact_info_ex(qel::data::icontact_info_ex**) override { return false; }
+    bool create_contact_op_ex(qel::data::icontact_op_ex**) override { return false; }
+    bool create_chat_reply_op(qel::data::ichat_reply_op**) override { return false; }
+    bool create_login_info(qel::data::ilogin_info**) override { return false; }
+    bool create_login_info_op(qel::data::ilogin_info_op**) override { return false; }
+    bool create_recent_chat_info(qel::data::irecent_chat_info**) override { return false; }
+    bool create_recent_chat_op(qel::data::irecent_chat_op**) override { return false; }
+    bool create_recv_file_info(qel::data::irecv_file_info**) override { return false; }
+    bool create_recv_file_record_op(qel::data::irecv_file_record_op**) override { return false; }
+    bool create_version_mgr(qel::data::iversion_mgr**) override { return false; }
+    bool create_push_msg_info(qel::data::ipush_msg_info**) override { return false; }
+    bool create_push_msg_op(qel::data::ipush_msg_op**) override { return false; }
+    bool create_sys_msg_info(qel::data::isys_msg_info**) override { return false; }
+    bool create_sys_msg_op(qel::data::isys_msg_op**) override { return false; }
+    bool create_data_enterprise_info(qel::data::idata_enterprise_info**) override { return false; }
+    bool create_enterprise_op(qel::data::ienterprise_op**) override { return false; }
+    bool create_sync_msg_info(qel::data::isync_msg_info**) override { return false; }
+    bool create_sync_msg_op(qel::data::isync_msg_op**) override { return false; }
 };
 
 pemo_op root;
