@@ -163,6 +163,80 @@ public:
     virtual void set_user_value3(uint32_t user_id, const wchar_t* email) = 0;
 };
 
+// The plain enterprise-directory records the richer directory objects wrap (object ids 2013,
+// 2014, 2015). Texts are string objects the record owns, behind pointers that never change.
+class iglobal_enterprise_info : public kx::interface_base {
+public:
+    virtual bool clone(iglobal_enterprise_info** out) = 0;
+    virtual bool copy_from(iglobal_enterprise_info* other) = 0;
+
+    int32_t ent_id = -1;
+    int32_t user_create_number = 0;
+    int32_t industry_id = 0;
+    int32_t certificate = 0;
+    int32_t version = -1;
+    int32_t open_invitation = 0;
+    int32_t open_information = -1;
+    int32_t state = 0;
+    kx::istr* full_name = &texts_[0];
+    kx::istr* short_name = &texts_[1];
+    kx::istr* synopsis = &texts_[2];
+    kx::istr* address = &texts_[3];
+    kx::istr* postcode = &texts_[4];
+    kx::istr* email = &texts_[5];
+    kx::istr* contact = &texts_[6];
+    kx::istr* telno = &texts_[7];
+    kx::istr* faxno = &texts_[8];
+    kx::istr* website = &texts_[9];
+    kx::istr* billnbr = &texts_[10];
+    kx::istr* sid = &texts_[11];
+    kx::istr* extend = &texts_[12];
+    int32_t join_time = 0;
+
+private:
+    kx::str_impl texts_[13];
+};
+
+class iglobal_depart_info : public kx::interface_base {
+public:
+    virtual bool clone(iglobal_depart_info** out) = 0;
+    virtual bool copy_from(iglobal_depart_info* other) = 0;
+
+    int32_t ent_id = 0;
+    int32_t orders = 0;  // the sort order among siblings
+    kx::istr* depart_id = &texts_[0];
+    kx::istr* parent_id = &texts_[1];
+    kx::istr* name_text = &texts_[2];
+    kx::istr* synopsis = &texts_[3];
+
+private:
+    kx::str_impl texts_[4];
+};
+
+class iglobal_employee_info : public kx::interface_base {
+public:
+    virtual bool clone(iglobal_employee_info** out) = 0;
+    // Copies every field but extra_value.
+    virtual bool copy_from(iglobal_employee_info* other) = 0;
+
+    int32_t ent_id = 0;
+    uint32_t user_id = 0;
+    kx::istr* real_name = &texts_[0];
+    kx::istr* mobile = &texts_[1];
+    kx::istr* tel_fix = &texts_[2];
+    kx::istr* tel_office = &texts_[3];
+    kx::istr* faxno = &texts_[4];
+    kx::istr* email = &texts_[5];
+    kx::istr* staffid = &texts_[6];
+    kx::istr* extend = &texts_[7];
+    int32_t identity = -1;
+    int64_t update_time = 0;  // seconds since 1970 UTC
+    int32_t extra_value = 0;
+
+private:
+    kx::str_impl texts_[8];
+};
+
 // Presence values: 0 online, 1 busy, 2 away, 3 hidden, 4 offline.
 enum presence : int32_t {
     presence_online = 0,
@@ -258,7 +332,13 @@ class ibuddy_group_mgr : public kx::interface_base {};
 class iperson_mgr : public kx::interface_base {};
 class icommon_data_mgr : public kx::interface_base {};
 class icache_msg_mgr : public kx::interface_base {};
-class ient_url_config_mgr : public kx::interface_base {};
+// URL texts per enterprise id; the first value stored for a key stays.
+class ient_url_config_mgr : public kx::interface_base {
+public:
+    virtual void set_url(uint32_t ent_id, const wchar_t* key, const wchar_t* value) = 0;
+    // The stored text (valid while the manager lives) or null; keys are case-sensitive.
+    virtual const wchar_t* get_url(uint32_t ent_id, const wchar_t* key) = 0;
+};
 class ibusi_notice_center_mgr : public kx::interface_base {};
 class inotice_center_mgr : public kx::interface_base {};
 

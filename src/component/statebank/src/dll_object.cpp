@@ -4,6 +4,8 @@
 
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
+#include "statebank/directory_records.h"
+#include "statebank/ent_url_config_mgr_impl.h"
 #include "statebank/global_res_string_mgr.h"
 #include "statebank/manager.h"
 #include "statebank/module_functions.h"
@@ -63,7 +65,7 @@ struct manager_table {
     std::unique_ptr<plain<qel::glb::iperson_mgr>> person;
     std::unique_ptr<plain<qel::glb::icommon_data_mgr>> common_data;
     std::unique_ptr<plain<qel::glb::icache_msg_mgr>> cache_msg;
-    std::unique_ptr<plain<qel::glb::ient_url_config_mgr>> ent_url_config;
+    std::unique_ptr<ent_url_config_mgr_impl> ent_url_config;
     std::unique_ptr<plain<qel::glb::ibusi_notice_center_mgr>> busi_notice_center;
     std::unique_ptr<plain<qel::glb::inotice_center_mgr>> notice_center;
     std::unique_ptr<sync_msg_mgr_impl> sync_msg;
@@ -175,8 +177,7 @@ void dll_object::make_managers() {
     if (!m.common_data)
         m.common_data = std::make_unique<plain<qel::glb::icommon_data_mgr>>(L"icommon_data_mgr");
     if (!m.cache_msg) m.cache_msg = std::make_unique<plain<qel::glb::icache_msg_mgr>>(L"icache_msg_mgr");
-    if (!m.ent_url_config)
-        m.ent_url_config = std::make_unique<plain<qel::glb::ient_url_config_mgr>>(L"ient_url_config_mgr");
+    if (!m.ent_url_config) m.ent_url_config = std::make_unique<ent_url_config_mgr_impl>();
     if (!m.busi_notice_center)
         m.busi_notice_center =
             std::make_unique<plain<qel::glb::ibusi_notice_center_mgr>>(L"ibusi_notice_center_mgr");
@@ -207,6 +208,15 @@ bool dll_object::query_interface_by_iid(void** out, int32_t id) {
             return true;
         case 2012:
             *out = static_cast<qel::glb::iuser_info*>(new user_info_impl);
+            return true;
+        case 2013:
+            *out = static_cast<qel::glb::iglobal_enterprise_info*>(new global_enterprise_info_impl);
+            return true;
+        case 2014:
+            *out = static_cast<qel::glb::iglobal_depart_info*>(new global_depart_info_impl);
+            return true;
+        case 2015:
+            *out = static_cast<qel::glb::iglobal_employee_info*>(new global_employee_info_impl);
             return true;
         default:
             return false;

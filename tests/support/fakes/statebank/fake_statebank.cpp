@@ -164,7 +164,14 @@ public:
     iuser_status_info** create_default_status_info(iuser_status_info** out) override { return out; }
 };
 
+class ent_urls : public single<ient_url_config_mgr> {
+public:
+    void set_url(uint32_t, const wchar_t*, const wchar_t*) override {}
+    const wchar_t* get_url(uint32_t, const wchar_t*) override { return nullptr; }
+};
+
 user_list user_cache;
+ent_urls enterprise_urls;
 presence presence_list;
 recent_chats recent_chat_list;
 sync_times sync_time_list;
@@ -211,7 +218,9 @@ public:
     }
     FAKE_GETTER(create_person_mgr, iperson_mgr)
     FAKE_GETTER(create_common_data_mgr, icommon_data_mgr)
-    FAKE_GETTER(create_ent_url_cfg_mgr, ient_url_config_mgr)
+    bool create_ent_url_cfg_mgr(ient_url_config_mgr** out) override {
+        return hand_out<ient_url_config_mgr>(L"create_ent_url_cfg_mgr", out, &enterprise_urls);
+    }
     FAKE_GETTER(create_busi_notice_center, ibusi_notice_center_mgr)
     FAKE_GETTER(create_notice_center, inotice_center_mgr)
     FAKE_GETTER(create_cache_msg_mgr, icache_msg_mgr)
