@@ -1,24 +1,286 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
+#include <string>
 
+#include "interface/containers.h"
 #include "interface/interface_base.h"
 #include "interface/istr.h"
 #include "interface/module_ids.h"
 
 // The global data's root interface and the managers it hands out, as far as the modules'
 // binding table uses them. The global-data component adds its further operations here.
+namespace qel {
+// The kind of a conversation, as the SDK's sessions name it; with a 32-bit id it keys a sync time.
+using GlbSessionType = int32_t;
+}  // namespace qel
+
+class isqlite3_db;
+
+// The local data store's objects the facade hands out (include/interface/data_interface.h).
+namespace qel::data {
+class ibusi_notice_child_info;
+class ibusi_notice_info;
+class ibusi_notice_msgtype_info;
+class icall_record_info;
+class icall_record_op;
+class icef_downloader_info;
+class icef_recstore;
+class ichat_img_log_info;
+class ichat_img_log_op;
+class ichat_log_info;
+class ichat_log_op;
+class ichat_reply_op;
+class iclan_info;
+class iclan_op;
+class icontact_info_ex;
+class icontact_op_ex;
+class idata_enterprise_info;
+class ienterprise_op;
+class ilogin_info;
+class ilogin_info_op;
+class ipush_msg_info;
+class ipush_msg_op;
+class irecent_chat_info;
+class irecent_chat_op;
+class irecv_file_info;
+class irecv_file_record_op;
+class isync_msg_info;
+class isync_msg_op;
+class isys_msg_info;
+class isys_msg_op;
+class iuser_info;
+class iuser_op;
+class iversion_mgr;
+}  // namespace qel::data
+
+// Records of the global data whose managers are not built yet.
+namespace qel::glb {
+class ibuddy_group_info;
+class itribe_member_info;
+class itribe_info;
+class iemployee_info;
+class ienterprise_info;
+class iperson_info;
+class icache_msg_info;
+}  // namespace qel::glb
+
 namespace qel::glb {
 
-// The user manager. Its fields are read and written under the manager's own lock.
+// A known user (object id 2012). Texts are string objects the record owns, reached through
+// pointers that never change; readers and writers go through the fields directly.
+class iuser_info : public kx::interface_base {
+public:
+    // A new record (one reference for the caller) holding this one's values.
+    virtual bool clone(iuser_info** out) = 0;
+    // False for null; otherwise copies the id, every text and every integer.
+    virtual bool copy_from(iuser_info* other) = 0;
+    virtual void reserved_a(intptr_t) = 0;
+    virtual int32_t reserved_b() = 0;
+
+    uint32_t user_id = 0;
+    kx::istr* nickname = &texts_[0];
+    kx::istr* byname = &texts_[1];
+    kx::istr* signature = &texts_[2];
+    kx::istr* email = &texts_[3];
+    kx::istr* tel_fix_home = &texts_[4];
+    kx::istr* face_url = &texts_[5];
+    kx::istr* bind_mobile = &texts_[6];
+    kx::istr* birthday = &texts_[7];
+    kx::istr* extra_text = &texts_[8];
+    int32_t friend_value = 0;
+    int32_t sex = 0;  // 2 female
+    int32_t province_id = 0;
+    int32_t city_id = 0;
+    int32_t auth = 1;
+    int32_t info_version = 0;
+    int32_t buddy_list_version = 0;
+    // 1 once the user's public profile arrived from the server.
+    int32_t update_srv = 0;
+    int64_t info_update_time = 0;
+    kx::istr* user_text_1 = &texts_[9];
+    kx::istr* user_text_2 = &texts_[10];
+
+private:
+    kx::str_impl texts_[11];
+};
+
+// The signed-in account. Its fields are read and written under the manager's own lock.
 class iuser_mgr : public kx::interface_base {
 public:
-    // The signed-in user.
-    int32_t user_number = 0;
-    kx::str_impl account;
-    kx::str_impl token;
-    kx::str_impl private_key;
+    virtual bool reserved_a() = 0;
+    virtual bool reserved_b() = 0;
+
+    // The signed-in user's record, owned by the manager; its user_id is 0 before login.
+    iuser_info* user = nullptr;
+    kx::istr* account = &texts_[0];
+    kx::istr* token = &texts_[1];
+    kx::istr* private_key = &texts_[2];
+    int32_t value_a = 0;
+    int32_t value_b = 0;
+    int32_t value_c = 0;
+    int32_t value_d = 0;
+    // Set back to 0 at each login.
+    uint8_t state = 0;
+    // Whether the signed-in user's own profile has been read since login.
+    uint8_t own_info_loaded = 0;
+
+private:
+    kx::str_impl texts_[3];
+};
+
+// The cache of known users by id; id 0 is refused by every operation that takes one.
+class iuser_lst_mgr : public kx::interface_base {
+public:
+    // Not cached: a clone is cached. Cached: overwrite copies every field; otherwise only an
+    // empty nickname or face_url is filled.
+    virtual void update_user(iuser_info* record, bool overwrite) = 0;
+    // The cached record, borrowed; null when not cached (then requested when `fetch`).
+    virtual iuser_info* find_user(uint32_t user_id, bool wait, bool fetch) = 0;
+    virtual bool get_user_copy(uint32_t user_id, iuser_info** out, bool fetch) = 0;
+    virtual bool get_face_url(uint32_t user_id, kx::istr** out) = 0;
+    virtual bool get_signature(uint32_t user_id, kx::istr** out) = 0;
+    virtual void put_user(uint32_t user_id, iuser_info* record) = 0;
+    virtual void remove_user(uint32_t user_id) = 0;
+    virtual void clear() = 0;
+    virtual void set_user_value(uint32_t user_id, const wchar_t* byname) = 0;
+    virtual bool has_user(uint32_t user_id) = 0;
+    // The first cached user whose id is the text's decimal value, or whose bind_mobile or
+    // tel_fix_home equals the text; out receives a clone.
+    virtual bool has_user_number(const wchar_t* text, iuser_info** out) = 0;
+    // Removes, in place, the ids whose cached record has update_srv 1.
+    virtual void drop_arrived_ids(kx::ivec_uint32* ids) = 0;
+    virtual bool clean_user_buddy_info(uint32_t user_id) = 0;
+    virtual int32_t get_sex(uint32_t user_id) = 0;
+    // Iteration over the cache with one shared cursor; no lock is taken.
+    virtual void move_first() = 0;
+    virtual void move_next() = 0;
+    virtual bool map_at_end() = 0;
+    virtual iuser_info* map_current() = 0;
+    virtual std::wstring get_user_record(uint32_t user_id) = 0;
+    virtual void set_user_value2(uint32_t user_id, const wchar_t* bind_mobile) = 0;
+    virtual void set_user_value3(uint32_t user_id, const wchar_t* email) = 0;
+};
+
+// The plain enterprise-directory records the richer directory objects wrap (object ids 2013,
+// 2014, 2015). Texts are string objects the record owns, behind pointers that never change.
+class iglobal_enterprise_info : public kx::interface_base {
+public:
+    virtual bool clone(iglobal_enterprise_info** out) = 0;
+    virtual bool copy_from(iglobal_enterprise_info* other) = 0;
+
+    int32_t ent_id = -1;
+    int32_t user_create_number = 0;
+    int32_t industry_id = 0;
+    int32_t certificate = 0;
+    int32_t version = -1;
+    int32_t open_invitation = 0;
+    int32_t open_information = -1;
     int32_t state = 0;
+    kx::istr* full_name = &texts_[0];
+    kx::istr* short_name = &texts_[1];
+    kx::istr* synopsis = &texts_[2];
+    kx::istr* address = &texts_[3];
+    kx::istr* postcode = &texts_[4];
+    kx::istr* email = &texts_[5];
+    kx::istr* contact = &texts_[6];
+    kx::istr* telno = &texts_[7];
+    kx::istr* faxno = &texts_[8];
+    kx::istr* website = &texts_[9];
+    kx::istr* billnbr = &texts_[10];
+    kx::istr* sid = &texts_[11];
+    kx::istr* extend = &texts_[12];
+    int32_t join_time = 0;
+
+private:
+    kx::str_impl texts_[13];
+};
+
+class iglobal_depart_info : public kx::interface_base {
+public:
+    virtual bool clone(iglobal_depart_info** out) = 0;
+    virtual bool copy_from(iglobal_depart_info* other) = 0;
+
+    int32_t ent_id = 0;
+    int32_t orders = 0;  // the sort order among siblings
+    kx::istr* depart_id = &texts_[0];
+    kx::istr* parent_id = &texts_[1];
+    kx::istr* name_text = &texts_[2];
+    kx::istr* synopsis = &texts_[3];
+
+private:
+    kx::str_impl texts_[4];
+};
+
+class iglobal_employee_info : public kx::interface_base {
+public:
+    virtual bool clone(iglobal_employee_info** out) = 0;
+    // Copies every field but extra_value.
+    virtual bool copy_from(iglobal_employee_info* other) = 0;
+
+    int32_t ent_id = 0;
+    uint32_t user_id = 0;
+    kx::istr* real_name = &texts_[0];
+    kx::istr* mobile = &texts_[1];
+    kx::istr* tel_fix = &texts_[2];
+    kx::istr* tel_office = &texts_[3];
+    kx::istr* faxno = &texts_[4];
+    kx::istr* email = &texts_[5];
+    kx::istr* staffid = &texts_[6];
+    kx::istr* extend = &texts_[7];
+    int32_t identity = -1;
+    int64_t update_time = 0;  // seconds since 1970 UTC
+    int32_t extra_value = 0;
+
+private:
+    kx::str_impl texts_[8];
+};
+
+// Presence values: 0 online, 1 busy, 2 away, 3 hidden, 4 offline.
+enum presence : int32_t {
+    presence_online = 0,
+    presence_busy = 1,
+    presence_away = 2,
+    presence_hidden = 3,
+    presence_offline = 4,
+};
+
+// One user's presence (object id 2007).
+class iuser_status_info : public kx::interface_base {
+public:
+    virtual bool clone(iuser_status_info** out) = 0;
+    virtual bool copy_from(iuser_status_info* other) = 0;
+
+    uint32_t user_id = 0;
+    int32_t status = presence_offline;
+    int32_t device = 1;
+    int32_t client = 0;
+};
+
+// The presence of every user heard about; with show-all-online every user reads online.
+class iuser_status_mgr : public kx::interface_base {
+public:
+    virtual iuser_status_info* find_status(uint32_t user_id) = 0;
+    virtual bool get_status_info(uint32_t user_id, iuser_status_info** out) = 0;
+    virtual bool set_status_info(uint32_t user_id, iuser_status_info* record) = 0;
+    virtual int32_t get_status(uint32_t user_id) = 0;
+    virtual void set_status(uint32_t user_id, int32_t value) = 0;
+    virtual int32_t get_my_status() = 0;
+    virtual void set_my_status(int32_t value) = 0;
+    virtual int32_t get_status_device(uint32_t user_id) = 0;
+    virtual void set_status_device(uint32_t user_id, int32_t value) = 0;
+    virtual int32_t get_status_client(uint32_t user_id) = 0;
+    virtual void set_status_client(uint32_t user_id, int32_t value) = 0;
+    virtual bool is_show_all_online() = 0;
+    virtual void remove_user(uint32_t user_id) = 0;
+    virtual void clear() = 0;
+    virtual void set_all_status(int32_t value) = 0;
+    virtual bool has_user(uint32_t user_id) = 0;
+    virtual iuser_status_info** create_default_status_info(iuser_status_info** out) = 0;
+
+    // The signed-in user's presence to restore after a reconnection.
+    int32_t presence_to_restore = presence_online;
 };
 
 // Per-user settings and data paths. The field is read and written under the manager's own lock.
@@ -31,37 +293,115 @@ public:
     int64_t last_offline_time = 0;
 };
 
-// Server addresses and service URLs.
+// Server addresses and service URLs: INI-style sections of key/value texts, from web_srv.ini
+// at start-up and from url_config.dat on load. Every operation holds the manager's settings lock.
 class iweb_srv_ini_op : public kx::interface_base {
 public:
-    // Writes the URL configured for `key` (else `fallback`) into `out`.
-    virtual bool get_url(const wchar_t* key, const wchar_t* fallback, kx::istr* out) = 0;
+    virtual void clear() = 0;
+    // Replaces url_config.dat through a temporary file; false when it cannot be written.
+    virtual bool save() = 0;
+    // Reads url_config.dat in place of every section held; false (settings unchanged) when the
+    // file is missing, unreadable or above 100 MiB.
+    virtual bool load() = 0;
+    virtual void set_ent_id(int32_t ent_id) = 0;
+    virtual int32_t get_master_ent_id() = 0;
+    virtual void get_sid(kx::istr* out) = 0;
+    virtual void get_token(kx::istr* out) = 0;
+    // `out` receives the value, else `fallback`; true when the key was present.
+    virtual bool get_string(const wchar_t* section, const wchar_t* key, const wchar_t* fallback,
+                            kx::istr* out) = 0;
+    virtual bool get_int(const wchar_t* section, const wchar_t* key, int32_t fallback, int32_t* out) = 0;
     // Stores in *out a new text object (owned by the caller) holding `url` with its macros
     // "#TOKEN", "#SID", "#UID" and "#CLIENTINFO" replaced.
     virtual bool get_url_config(const wchar_t* url, kx::istr** out) = 0;
+    // The key in the section of the enterprise id, then of the product id, then "DEFAULT";
+    // `out` receives `fallback` when none holds it (result false).
+    virtual bool get_url(const wchar_t* key, const wchar_t* fallback, kx::istr* out) = 0;
+    virtual bool get_url_int(const wchar_t* key, int32_t fallback, int32_t* out) = 0;
+    virtual void set_string(const wchar_t* section, const wchar_t* key, const wchar_t* value) = 0;
+    virtual void set_int(const wchar_t* section, const wchar_t* key, int32_t value) = 0;
 };
 
-class iuser_lst_mgr : public kx::interface_base {};
 class iuser_auth_mgr : public kx::interface_base {};
 class ienterprise_mgr : public kx::interface_base {};
 class itribe_mgr : public kx::interface_base {};
 class icfg_read_mgr : public kx::interface_base {};
-class iuser_status_mgr : public kx::interface_base {};
 class ionline_notify_mgr : public kx::interface_base {};
 class ibuddy_mgr : public kx::interface_base {};
 class ibuddy_group_mgr : public kx::interface_base {};
-class irecent_chat_mgr : public kx::interface_base {};
 class iperson_mgr : public kx::interface_base {};
 class icommon_data_mgr : public kx::interface_base {};
 class icache_msg_mgr : public kx::interface_base {};
-class ient_url_config_mgr : public kx::interface_base {};
+// URL texts per enterprise id; the first value stored for a key stays.
+class ient_url_config_mgr : public kx::interface_base {
+public:
+    virtual void set_url(uint32_t ent_id, const wchar_t* key, const wchar_t* value) = 0;
+    // The stored text (valid while the manager lives) or null; keys are case-sensitive.
+    virtual const wchar_t* get_url(uint32_t ent_id, const wchar_t* key) = 0;
+};
 class ibusi_notice_center_mgr : public kx::interface_base {};
 class inotice_center_mgr : public kx::interface_base {};
-class isync_msg_mgr : public kx::interface_base {};
 
-// Root of the global data (its interface of the global-data component). Each getter stores the
-// component's single manager in *out and returns true; no reference is counted for the caller
-// and the managers ignore release.
+// Language strings by id (0 to 16); the texts stay empty until a language file format exists.
+class iglobal_res_string_mgr : public kx::interface_base {
+public:
+    virtual bool load(const wchar_t* language) = 0;
+    // Empty for an id outside the table.
+    virtual const wchar_t* get_string(int32_t id) = 0;
+};
+
+struct qel_param_name_irecent_chat_info_list_t {
+    static constexpr const wchar_t* text = L"irecent_chat_info_list";
+};
+// The recent chats, front = most recently updated; it holds no references of its own.
+using irecent_chat_info_list =
+    kx::istd_container<qel_param_name_irecent_chat_info_list_t, std::list<data::irecent_chat_info*>,
+                       data::irecent_chat_info*>;
+
+// The recent-conversation list, newest first, written through to the local store's table. An
+// entry is keyed by (id, msg_type, sub_type).
+class irecent_chat_mgr : public kx::interface_base {
+public:
+    virtual void load(int32_t limit) = 0;
+    virtual void remove_session(const wchar_t* id, int32_t msg_type, int32_t sub_type) = 0;
+    virtual void clear() = 0;
+    virtual void update_session(const wchar_t* id, const wchar_t* sender_id, const wchar_t* last_msg,
+                                int32_t msg_type, int32_t sub_type, int64_t time, int32_t unread_count,
+                                int32_t is_top, int32_t is_need_parse) = 0;
+    virtual void touch_session(const wchar_t* id, int32_t msg_type, int32_t sub_type, int64_t time,
+                               int32_t unread_count) = 0;
+    virtual void ClearUnreadCount(const wchar_t* id, int32_t msg_type, int32_t sub_type) = 0;
+    virtual int32_t get_load_limit() = 0;
+    virtual int32_t get_session_count() = 0;
+    virtual int64_t get_session_time(const wchar_t* id, int32_t msg_type, int32_t sub_type) = 0;
+    virtual bool has_type3_entry() = 0;
+    virtual bool has_type1_entry() = 0;
+    // The live list of qel::data::irecent_chat_info records, without a reference; walk it under
+    // the manager's lock.
+    virtual irecent_chat_info_list* get_list() = 0;
+    virtual bool get_session_copy(const wchar_t* id, int32_t msg_type, int32_t sub_type,
+                                  data::irecent_chat_info** out) = 0;
+    virtual void stick_session(int32_t a, int32_t b) = 0;
+    virtual void unstick_session(int32_t a, int32_t b) = 0;
+    virtual bool is_session_sticked(int32_t a, int32_t b) = 0;
+};
+
+// Up to which message time each conversation is synchronised, in memory and in the local
+// store's table sync_msg.
+class isync_msg_mgr : public kx::interface_base {
+public:
+    virtual bool Init() = 0;
+    virtual void SetSaveTime(GlbSessionType type, uint32_t session_id, int64_t time) = 0;
+    virtual bool SaveToDb(GlbSessionType type, uint32_t session_id) = 0;
+    // Note the order: id first, kind second.
+    virtual int64_t GetInitTime(uint32_t session_id, GlbSessionType type) = 0;
+    virtual int64_t GetMaxTime() = 0;
+};
+
+// Root of the global data, in the slot order every module relies on. Manager getters store the
+// component's single manager in *out (no reference counted; managers ignore release); record,
+// store-object and database-handle getters store a new object with one reference for the
+// caller, or null and false when it cannot be made.
 class ipemo_op : public kx::interface_base {
 public:
     static constexpr const wchar_t* interface_name = kx::interface_names::ipemo_op;
@@ -72,18 +412,63 @@ public:
     virtual bool create_user_lst_mgr(iuser_lst_mgr** out) = 0;
     virtual bool create_user_auth_mgr(iuser_auth_mgr** out) = 0;
     virtual bool create_online_notify_mgr(ionline_notify_mgr** out) = 0;
+    virtual bool create_global_res_string_mgr(iglobal_res_string_mgr** out) = 0;
     virtual bool create_user_status_mgr(iuser_status_mgr** out) = 0;
+    virtual bool create_user_status_info(iuser_status_info** out) = 0;
     virtual bool create_buddy_mgr(ibuddy_mgr** out) = 0;
+    virtual bool create_buddy_group_info(ibuddy_group_info** out) = 0;
     virtual bool create_buddy_group_mgr(ibuddy_group_mgr** out) = 0;
+    virtual bool create_tribe_member_info(itribe_member_info** out) = 0;
+    virtual bool create_tribe_info(itribe_info** out) = 0;
     virtual bool create_tribe_mgr(itribe_mgr** out) = 0;
+    virtual bool create_employee_info(iemployee_info** out) = 0;
+    virtual bool create_enterprise_info(ienterprise_info** out) = 0;
     virtual bool create_enterprise_mgr(ienterprise_mgr** out) = 0;
     virtual bool create_recent_chat_mgr(irecent_chat_mgr** out) = 0;
+    virtual bool create_person_info(iperson_info** out) = 0;
     virtual bool create_person_mgr(iperson_mgr** out) = 0;
     virtual bool create_common_data_mgr(icommon_data_mgr** out) = 0;
     virtual bool create_ent_url_cfg_mgr(ient_url_config_mgr** out) = 0;
+    virtual bool create_busi_notice_msgtype_info(data::ibusi_notice_msgtype_info** out) = 0;
+    virtual bool create_busi_notice_info(data::ibusi_notice_info** out) = 0;
+    virtual bool create_busi_notice_child_info(data::ibusi_notice_child_info** out) = 0;
     virtual bool create_busi_notice_center(ibusi_notice_center_mgr** out) = 0;
     virtual bool create_notice_center(inotice_center_mgr** out) = 0;
+    virtual bool create_cache_msg_info(icache_msg_info** out) = 0;
     virtual bool create_cache_msg_mgr(icache_msg_mgr** out) = 0;
+    virtual bool get_sys_cfg(::isqlite3_db** out) = 0;
+    virtual bool get_sqlite3_db(::isqlite3_db** out) = 0;
+    virtual bool create_call_record_info(data::icall_record_info** out) = 0;
+    virtual bool create_call_record_op(data::icall_record_op** out) = 0;
+    virtual bool create_chat_log_info(data::ichat_log_info** out) = 0;
+    virtual bool create_chat_log_op(data::ichat_log_op** out) = 0;
+    virtual bool create_chat_img_log_info(data::ichat_img_log_info** out) = 0;
+    virtual bool create_chat_img_log_op(data::ichat_img_log_op** out) = 0;
+    virtual bool create_cef_downloader_info(data::icef_downloader_info** out) = 0;
+    virtual bool create_cef_recstore(data::icef_recstore** out) = 0;
+    virtual bool create_user_info(iuser_info** out) = 0;
+    virtual bool create_data_user_info(data::iuser_info** out) = 0;
+    virtual bool create_user_op(data::iuser_op** out) = 0;
+    virtual bool create_clan_info(data::iclan_info** out) = 0;
+    virtual bool create_clan_op(data::iclan_op** out) = 0;
+    virtual bool create_contact_info_ex(data::icontact_info_ex** out) = 0;
+    virtual bool create_contact_op_ex(data::icontact_op_ex** out) = 0;
+    virtual bool create_chat_reply_op(data::ichat_reply_op** out) = 0;
+    virtual bool create_login_info(data::ilogin_info** out) = 0;
+    virtual bool create_login_info_op(data::ilogin_info_op** out) = 0;
+    virtual bool create_recent_chat_info(data::irecent_chat_info** out) = 0;
+    virtual bool create_recent_chat_op(data::irecent_chat_op** out) = 0;
+    virtual bool create_recv_file_info(data::irecv_file_info** out) = 0;
+    virtual bool create_recv_file_record_op(data::irecv_file_record_op** out) = 0;
+    virtual bool create_version_mgr(data::iversion_mgr** out) = 0;
+    virtual bool create_push_msg_info(data::ipush_msg_info** out) = 0;
+    virtual bool create_push_msg_op(data::ipush_msg_op** out) = 0;
+    virtual bool create_sys_msg_info(data::isys_msg_info** out) = 0;
+    virtual bool create_sys_msg_op(data::isys_msg_op** out) = 0;
+    virtual bool create_data_enterprise_info(data::idata_enterprise_info** out) = 0;
+    virtual bool create_enterprise_op(data::ienterprise_op** out) = 0;
+    virtual bool create_sync_msg_info(data::isync_msg_info** out) = 0;
+    virtual bool create_sync_msg_op(data::isync_msg_op** out) = 0;
     virtual bool create_sync_msg_mgr(isync_msg_mgr** out) = 0;
     virtual bool create_icfg_read_mgr(icfg_read_mgr** out) = 0;
 };

@@ -9,6 +9,7 @@ inline constexpr const wchar_t* log = L"log.dll";
 inline constexpr const wchar_t* data = L"data.dll";
 inline constexpr const wchar_t* httpwrap = L"httpwrap.dll";
 inline constexpr const wchar_t* recstore = L"recstore.dll";
+inline constexpr const wchar_t* statebank = L"statebank.dll";
 }  // namespace qel::kx::module_files
 
 namespace qel::kx::module_ids {

@@ -25,27 +25,30 @@ bool fetched(const wchar_t* getter, bool ok) {
 }  // namespace
 
 int32_t user_mgr_holder::get_user_number() const {
-    return under_lock(ptr_, [](glb::iuser_mgr& m) { return m.user_number; });
+    return under_lock(ptr_,
+                      [](glb::iuser_mgr& m) { return m.user ? static_cast<int32_t>(m.user->user_id) : 0; });
 }
 
 void user_mgr_holder::set_user_number(int32_t number) {
-    under_lock(ptr_, [number](glb::iuser_mgr& m) { m.user_number = number; });
+    under_lock(ptr_, [number](glb::iuser_mgr& m) {
+        if (m.user) m.user->user_id = static_cast<uint32_t>(number);
+    });
 }
 
 std::wstring user_mgr_holder::get_token() const {
-    return under_lock(ptr_, [](glb::iuser_mgr& m) { return std::wstring(m.token.c_str()); });
+    return under_lock(ptr_, [](glb::iuser_mgr& m) { return std::wstring(m.token->c_str()); });
 }
 
 void user_mgr_holder::set_token(const wchar_t* token) {
-    under_lock(ptr_, [token](glb::iuser_mgr& m) { m.token.assign(token); });
+    under_lock(ptr_, [token](glb::iuser_mgr& m) { m.token->assign(token); });
 }
 
 void user_mgr_holder::set_account(const wchar_t* account) {
-    under_lock(ptr_, [account](glb::iuser_mgr& m) { m.account.assign(account); });
+    under_lock(ptr_, [account](glb::iuser_mgr& m) { m.account->assign(account); });
 }
 
 void user_mgr_holder::set_private_key(const wchar_t* key) {
-    under_lock(ptr_, [key](glb::iuser_mgr& m) { m.private_key.assign(key); });
+    under_lock(ptr_, [key](glb::iuser_mgr& m) { m.private_key->assign(key); });
 }
 
 void user_mgr_holder::clear_state() {

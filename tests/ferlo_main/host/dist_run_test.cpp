@@ -132,3 +132,14 @@ TEST(DistRun, ModuleOfAnotherVersionEndsTheStartBeforeAnyComponentLoads) {
               0);
     EXPECT_EQ(tree.record_starting("test_component.dll").size(), 0u);
 }
+
+TEST(DistRun, TheGlobalDataBindsItsManagersAndGoesBeforeTheStoresItUses) {
+    install_tree home;
+    const run_result run = run_host(dist_program, "QT_QPA_PLATFORM=offscreen MIRVO_AUTOCLOSE=1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(occurs_in_order(
+        run.output, {"leave on_regist: ", "statebank.dll", "ferlo_main: login window open", "destroy [",
+                     "statebank.dll] obj ok", "recstore.dll] obj ok", "data.dll] obj ok"}))
+        << run.output;
+    EXPECT_EQ(run.output.find("failed!"), std::string::npos) << run.output;
+}

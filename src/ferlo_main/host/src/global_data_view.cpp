@@ -29,7 +29,7 @@ signed_in_user read_signed_in_user(const main_object& main) {
     qel::glb::iuser_mgr* manager = wrapper->user_mgr.get();
     manager->lock();
     qel::kx::interface_lock guard(manager);
-    user.first_id = manager->account.c_str();
+    user.first_id = manager->account->c_str();
     return user;
 }
 

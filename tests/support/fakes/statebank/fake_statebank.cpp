@@ -30,12 +30,43 @@ public:
     bool save_user_settings(int32_t selector) override { return selector == 48; }
 };
 
-single<iuser_mgr> user_mgr;
+// The signed-in user's record.
+class user_record : public single<iuser_info> {
+public:
+    bool clone(iuser_info**) override { return false; }
+    bool copy_from(iuser_info*) override { return false; }
+    void reserved_a(intptr_t) override {}
+    int32_t reserved_b() override { return 0; }
+};
+
+class users : public single<iuser_mgr> {
+public:
+    users() { user = &own; }
+    bool reserved_a() override { return false; }
+    bool reserved_b() override { return false; }
+
+private:
+    user_record own;
+};
+
+users user_mgr;
 cfg_mgr settings;
 
 // "#TOKEN" in a URL becomes the signed-in user's token.
 class web_srv_ini : public single<iweb_srv_ini_op> {
 public:
+    void clear() override {}
+    bool save() override { return false; }
+    bool load() override { return false; }
+    void set_ent_id(int32_t) override {}
+    int32_t get_master_ent_id() override { return 0; }
+    void get_sid(qel::kx::istr*) override {}
+    void get_token(qel::kx::istr*) override {}
+    bool get_string(const wchar_t*, const wchar_t*, const wchar_t*, qel::kx::istr*) override { return false; }
+    bool get_int(const wchar_t*, const wchar_t*, int32_t, int32_t*) override { return false; }
+    bool get_url_int(const wchar_t*, int32_t, int32_t*) override { return false; }
+    void set_string(const wchar_t*, const wchar_t*, const wchar_t*) override {}
+    void set_int(const wchar_t*, const wchar_t*, int32_t) override {}
     bool get_url(const wchar_t* key, const wchar_t* fallback, qel::kx::istr* out) override {
         out->assign(key && std::wcscmp(key, L"portal") == 0 ? L"https://portal.example/?t=#TOKEN" : fallback);
         return true;
@@ -43,7 +74,7 @@ public:
     bool get_url_config(const wchar_t* url, qel::kx::istr** out) override {
         auto* expanded = new qel::kx::str_impl(url ? url : L"");
         user_mgr.lock();
-        const std::wstring token = user_mgr.token.c_str();
+        const std::wstring token = user_mgr.token->c_str();
         user_mgr.unlock();
         expanded->replace_all(L"#TOKEN", token.c_str());
         *out = expanded;
@@ -52,6 +83,98 @@ public:
 };
 
 web_srv_ini web_srv;
+
+// The bindings only take these two; nothing here answers their operations.
+class recent_chats : public single<irecent_chat_mgr> {
+public:
+    void load(int32_t) override {}
+    void remove_session(const wchar_t*, int32_t, int32_t) override {}
+    void clear() override {}
+    void update_session(const wchar_t*, const wchar_t*, const wchar_t*, int32_t, int32_t, int64_t, int32_t,
+                        int32_t, int32_t) override {}
+    void touch_session(const wchar_t*, int32_t, int32_t, int64_t, int32_t) override {}
+    void ClearUnreadCount(const wchar_t*, int32_t, int32_t) override {}
+    int32_t get_load_limit() override { return 0; }
+    int32_t get_session_count() override { return 0; }
+    int64_t get_session_time(const wchar_t*, int32_t, int32_t) override { return 0; }
+    bool has_type3_entry() override { return false; }
+    bool has_type1_entry() override { return false; }
+    irecent_chat_info_list* get_list() override { return nullptr; }
+    bool get_session_copy(const wchar_t*, int32_t, int32_t, qel::data::irecent_chat_info**) override {
+        return false;
+    }
+    void stick_session(int32_t, int32_t) override {}
+    void unstick_session(int32_t, int32_t) override {}
+    bool is_session_sticked(int32_t, int32_t) override { return false; }
+};
+
+class sync_times : public single<isync_msg_mgr> {
+public:
+    bool Init() override { return false; }
+    void SetSaveTime(qel::GlbSessionType, uint32_t, int64_t) override {}
+    bool SaveToDb(qel::GlbSessionType, uint32_t) override { return false; }
+    int64_t GetInitTime(uint32_t, qel::GlbSessionType) override { return 0; }
+    int64_t GetMaxTime() override { return 0; }
+};
+
+// The bindings only take the user list and the presence; nothing here answers their operations.
+class user_list : public single<iuser_lst_mgr> {
+public:
+    void update_user(iuser_info*, bool) override {}
+    iuser_info* find_user(uint32_t, bool, bool) override { return nullptr; }
+    bool get_user_copy(uint32_t, iuser_info**, bool) override { return false; }
+    bool get_face_url(uint32_t, qel::kx::istr**) override { return false; }
+    bool get_signature(uint32_t, qel::kx::istr**) override { return false; }
+    void put_user(uint32_t, iuser_info*) override {}
+    void remove_user(uint32_t) override {}
+    void clear() override {}
+    void set_user_value(uint32_t, const wchar_t*) override {}
+    bool has_user(uint32_t) override { return false; }
+    bool has_user_number(const wchar_t*, iuser_info**) override { return false; }
+    void drop_arrived_ids(qel::kx::ivec_uint32*) override {}
+    bool clean_user_buddy_info(uint32_t) override { return false; }
+    int32_t get_sex(uint32_t) override { return 1; }
+    void move_first() override {}
+    void move_next() override {}
+    bool map_at_end() override { return true; }
+    iuser_info* map_current() override { return nullptr; }
+    std::wstring get_user_record(uint32_t) override { return {}; }
+    void set_user_value2(uint32_t, const wchar_t*) override {}
+    void set_user_value3(uint32_t, const wchar_t*) override {}
+};
+
+class presence : public single<iuser_status_mgr> {
+public:
+    iuser_status_info* find_status(uint32_t) override { return nullptr; }
+    bool get_status_info(uint32_t, iuser_status_info**) override { return false; }
+    bool set_status_info(uint32_t, iuser_status_info*) override { return false; }
+    int32_t get_status(uint32_t) override { return presence_offline; }
+    void set_status(uint32_t, int32_t) override {}
+    int32_t get_my_status() override { return presence_offline; }
+    void set_my_status(int32_t) override {}
+    int32_t get_status_device(uint32_t) override { return 1; }
+    void set_status_device(uint32_t, int32_t) override {}
+    int32_t get_status_client(uint32_t) override { return 0; }
+    void set_status_client(uint32_t, int32_t) override {}
+    bool is_show_all_online() override { return false; }
+    void remove_user(uint32_t) override {}
+    void clear() override {}
+    void set_all_status(int32_t) override {}
+    bool has_user(uint32_t) override { return false; }
+    iuser_status_info** create_default_status_info(iuser_status_info** out) override { return out; }
+};
+
+class ent_urls : public single<ient_url_config_mgr> {
+public:
+    void set_url(uint32_t, const wchar_t*, const wchar_t*) override {}
+    const wchar_t* get_url(uint32_t, const wchar_t*) override { return nullptr; }
+};
+
+user_list user_cache;
+ent_urls enterprise_urls;
+presence presence_list;
+recent_chats recent_chat_list;
+sync_times sync_time_list;
 
 template <class T>
 bool hand_out(const wchar_t* getter, T** out, T* single_object) {
@@ -69,6 +192,12 @@ bool hand_out(const wchar_t* getter, T** out, T* single_object) {
 
 class pemo_op : public single<ipemo_op> {
 public:
+    bool create_user_lst_mgr(iuser_lst_mgr** out) override {
+        return hand_out<iuser_lst_mgr>(L"create_user_lst_mgr", out, &user_cache);
+    }
+    bool create_user_status_mgr(iuser_status_mgr** out) override {
+        return hand_out<iuser_status_mgr>(L"create_user_status_mgr", out, &presence_list);
+    }
     bool create_user_mgr(iuser_mgr** out) override {
         return hand_out<iuser_mgr>(L"create_user_mgr", out, &user_mgr);
     }
@@ -78,23 +207,73 @@ public:
     bool create_web_srv_ini_op(iweb_srv_ini_op** out) override {
         return hand_out<iweb_srv_ini_op>(L"create_web_srv_ini_op", out, &web_srv);
     }
-    FAKE_GETTER(create_user_lst_mgr, iuser_lst_mgr)
     FAKE_GETTER(create_user_auth_mgr, iuser_auth_mgr)
     FAKE_GETTER(create_online_notify_mgr, ionline_notify_mgr)
-    FAKE_GETTER(create_user_status_mgr, iuser_status_mgr)
     FAKE_GETTER(create_buddy_mgr, ibuddy_mgr)
     FAKE_GETTER(create_buddy_group_mgr, ibuddy_group_mgr)
     FAKE_GETTER(create_tribe_mgr, itribe_mgr)
     FAKE_GETTER(create_enterprise_mgr, ienterprise_mgr)
-    FAKE_GETTER(create_recent_chat_mgr, irecent_chat_mgr)
+    bool create_recent_chat_mgr(irecent_chat_mgr** out) override {
+        return hand_out<irecent_chat_mgr>(L"create_recent_chat_mgr", out, &recent_chat_list);
+    }
     FAKE_GETTER(create_person_mgr, iperson_mgr)
     FAKE_GETTER(create_common_data_mgr, icommon_data_mgr)
-    FAKE_GETTER(create_ent_url_cfg_mgr, ient_url_config_mgr)
+    bool create_ent_url_cfg_mgr(ient_url_config_mgr** out) override {
+        return hand_out<ient_url_config_mgr>(L"create_ent_url_cfg_mgr", out, &enterprise_urls);
+    }
     FAKE_GETTER(create_busi_notice_center, ibusi_notice_center_mgr)
     FAKE_GETTER(create_notice_center, inotice_center_mgr)
     FAKE_GETTER(create_cache_msg_mgr, icache_msg_mgr)
-    FAKE_GETTER(create_sync_msg_mgr, isync_msg_mgr)
+    bool create_sync_msg_mgr(isync_msg_mgr** out) override {
+        return hand_out<isync_msg_mgr>(L"create_sync_msg_mgr", out, &sync_time_list);
+    }
     FAKE_GETTER(create_icfg_read_mgr, icfg_read_mgr)
+    // The rest of the root: the bindings never ask for these.
+    bool create_global_res_string_mgr(iglobal_res_string_mgr**) override { return false; }
+    bool create_user_status_info(iuser_status_info**) override { return false; }
+    bool create_buddy_group_info(ibuddy_group_info**) override { return false; }
+    bool create_tribe_member_info(itribe_member_info**) override { return false; }
+    bool create_tribe_info(itribe_info**) override { return false; }
+    bool create_employee_info(iemployee_info**) override { return false; }
+    bool create_enterprise_info(ienterprise_info**) override { return false; }
+    bool create_person_info(iperson_info**) override { return false; }
+    bool create_busi_notice_msgtype_info(qel::data::ibusi_notice_msgtype_info**) override { return false; }
+    bool create_busi_notice_info(qel::data::ibusi_notice_info**) override { return false; }
+    bool create_busi_notice_child_info(qel::data::ibusi_notice_child_info**) override { return false; }
+    bool create_cache_msg_info(icache_msg_info**) override { return false; }
+    bool get_sys_cfg(::isqlite3_db**) override { return false; }
+    bool get_sqlite3_db(::isqlite3_db**) override { return false; }
+    bool create_call_record_info(qel::data::icall_record_info**) override { return false; }
+    bool create_call_record_op(qel::data::icall_record_op**) override { return false; }
+    bool create_chat_log_info(qel::data::ichat_log_info**) override { return false; }
+    bool create_chat_log_op(qel::data::ichat_log_op**) override { return false; }
+    bool create_chat_img_log_info(qel::data::ichat_img_log_info**) override { return false; }
+    bool create_chat_img_log_op(qel::data::ichat_img_log_op**) override { return false; }
+    bool create_cef_downloader_info(qel::data::icef_downloader_info**) override { return false; }
+    bool create_cef_recstore(qel::data::icef_recstore**) override { return false; }
+    bool create_user_info(iuser_info**) override { return false; }
+    bool create_data_user_info(qel::data::iuser_info**) override { return false; }
+    bool create_user_op(qel::data::iuser_op**) override { return false; }
+    bool create_clan_info(qel::data::iclan_info**) override { return false; }
+    bool create_clan_op(qel::data::iclan_op**) override { return false; }
+    bool create_contact_info_ex(qel::data::icontact_info_ex**) override { return false; }
+    bool create_contact_op_ex(qel::data::icontact_op_ex**) override { return false; }
+    bool create_chat_reply_op(qel::data::ichat_reply_op**) override { return false; }
+    bool create_login_info(qel::data::ilogin_info**) override { return false; }
+    bool create_login_info_op(qel::data::ilogin_info_op**) override { return false; }
+    bool create_recent_chat_info(qel::data::irecent_chat_info**) override { return false; }
+    bool create_recent_chat_op(qel::data::irecent_chat_op**) override { return false; }
+    bool create_recv_file_info(qel::data::irecv_file_info**) override { return false; }
+    bool create_recv_file_record_op(qel::data::irecv_file_record_op**) override { return false; }
+    bool create_version_mgr(qel::data::iversion_mgr**) override { return false; }
+    bool create_push_msg_info(qel::data::ipush_msg_info**) override { return false; }
+    bool create_push_msg_op(qel::data::ipush_msg_op**) override { return false; }
+    bool create_sys_msg_info(qel::data::isys_msg_info**) override { return false; }
+    bool create_sys_msg_op(qel::data::isys_msg_op**) override { return false; }
+    bool create_data_enterprise_info(qel::data::idata_enterprise_info**) override { return false; }
+    bool create_enterprise_op(qel::data::ienterprise_op**) override { return false; }
+    bool create_sync_msg_info(qel::data::isync_msg_info**) override { return false; }
+    bool create_sync_msg_op(qel::data::isync_msg_op**) override { return false; }
 };
 
 pemo_op root;

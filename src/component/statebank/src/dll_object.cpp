@@ -1,0 +1,257 @@
+#include "statebank/dll_object.h"
+
+#include <cwchar>
+
+#include "interface/log_interface.h"
+#include "interface/module_ids.h"
+#include "statebank/directory_records.h"
+#include "statebank/ent_url_config_mgr_impl.h"
+#include "statebank/global_res_string_mgr.h"
+#include "statebank/manager.h"
+#include "statebank/module_functions.h"
+#include "statebank/pemo_op_impl.h"
+#include "statebank/presence.h"
+#include "statebank/recent_chat_mgr_impl.h"
+#include "statebank/sync_msg_mgr_impl.h"
+#include "statebank/users.h"
+#include "statebank/web_srv_ini_op_impl.h"
+
+namespace statebank {
+namespace {
+
+constexpr const wchar_t* kSource = L"src/component/statebank/dll_object";
+
+dll_object* g_module = nullptr;
+
+// Per-user settings belong to the configuration manager's own work; until then nothing is
+// loaded or saved.
+class cfg_mgr_impl : public manager<qel::glb::icfg_mgr> {
+public:
+    cfg_mgr_impl() : manager(L"icfg_mgr") {}
+    bool load_user_settings(const wchar_t*) override { return false; }
+    bool save_user_settings(int32_t) override { return false; }
+};
+
+template <class Interface>
+using plain = manager<Interface>;
+
+// A manager as a pointer to its interface, as lookups hand it out.
+template <class Interface>
+void* as_interface(manager<Interface>* object) {
+    return static_cast<Interface*>(object);
+}
+
+#define MODULE_LOG(...) \
+    log_interface::instance()->write(QEL_ERROR | QEL_LM_ERROR, kSource, __LINE__, __VA_ARGS__)
+
+}  // namespace
+
+// One owned manager per table row; destroyed in the order the module's shutdown names.
+struct manager_table {
+    std::unique_ptr<pemo_op_impl> pemo_op;
+    std::unique_ptr<plain<qel::glb::ienterprise_mgr>> enterprise;
+    std::unique_ptr<user_mgr_impl> user;
+    std::unique_ptr<user_lst_mgr_impl> user_lst;
+    std::unique_ptr<plain<qel::glb::itribe_mgr>> tribe;
+    std::unique_ptr<plain<qel::glb::ibuddy_mgr>> buddy;
+    std::unique_ptr<plain<qel::glb::ibuddy_group_mgr>> buddy_group;
+    std::unique_ptr<user_status_mgr_impl> user_status;
+    std::unique_ptr<plain<qel::glb::iuser_auth_mgr>> user_auth;
+    std::unique_ptr<cfg_mgr_impl> cfg;
+    std::unique_ptr<global_res_string_mgr> res_strings;
+    std::unique_ptr<web_srv_ini_op_impl> web_srv_ini;
+    std::unique_ptr<recent_chat_mgr_impl> recent_chat;
+    std::unique_ptr<plain<qel::glb::ionline_notify_mgr>> online_notify;
+    std::unique_ptr<plain<qel::glb::iperson_mgr>> person;
+    std::unique_ptr<plain<qel::glb::icommon_data_mgr>> common_data;
+    std::unique_ptr<plain<qel::glb::icache_msg_mgr>> cache_msg;
+    std::unique_ptr<ent_url_config_mgr_impl> ent_url_config;
+    std::unique_ptr<plain<qel::glb::ibusi_notice_center_mgr>> busi_notice_center;
+    std::unique_ptr<plain<qel::glb::inotice_center_mgr>> notice_center;
+    std::unique_ptr<sync_msg_mgr_impl> sync_msg;
+    std::unique_ptr<plain<qel::glb::icfg_read_mgr>> cfg_read;
+
+    // The manager of interface name `name` (null while not made); false for an unknown name.
+    bool find(const wchar_t* name, void** out) const {
+        const std::pair<const wchar_t*, void*> rows[] = {
+            {L"ienterprise_mgr", as_interface(enterprise.get())},
+            {L"iuser_mgr", as_interface(user.get())},
+            {L"iuser_lst_mgr", as_interface(user_lst.get())},
+            {L"itribe_mgr", as_interface(tribe.get())},
+            {L"ibuddy_mgr", as_interface(buddy.get())},
+            {L"ibuddy_group_mgr", as_interface(buddy_group.get())},
+            {L"iuser_status_mgr", as_interface(user_status.get())},
+            {L"iuser_auth_mgr", as_interface(user_auth.get())},
+            {L"icfg_mgr", as_interface(cfg.get())},
+            {L"icfg_read_mgr", as_interface(cfg_read.get())},
+            {L"iglobal_res_string_mgr", as_interface(res_strings.get())},
+            {L"iweb_srv_ini_op", as_interface(web_srv_ini.get())},
+            {L"irecent_chat_mgr", as_interface(recent_chat.get())},
+            {L"ionline_notify_mgr", as_interface(online_notify.get())},
+            {L"iperson_mgr", as_interface(person.get())},
+            {L"icommon_data_mgr", as_interface(common_data.get())},
+            {L"icache_msg_mgr", as_interface(cache_msg.get())},
+            {L"ient_url_config_mgr", as_interface(ent_url_config.get())},
+            {L"ibusi_notice_center_mgr", as_interface(busi_notice_center.get())},
+            {L"inotice_center_mgr", as_interface(notice_center.get())},
+            {L"isync_msg_mgr", as_interface(sync_msg.get())},
+        };
+        for (const auto& [known, object] : rows) {
+            if (std::wcscmp(known, name) != 0) continue;
+            *out = object;
+            return true;
+        }
+        return false;
+    }
+};
+
+dll_object* module_object() {
+    return g_module;
+}
+
+dll_object::dll_object() : dll_object_base(qel::kx::module_files::statebank), managers_(new manager_table) {
+    g_module = this;
+}
+
+dll_object::~dll_object() {
+    managers_.reset();
+    log_interface::instance()->detach();
+    if (data_) data_->release();
+    if (recstore_) recstore_->release();
+    if (g_module == this) g_module = nullptr;
+}
+
+bool dll_object::on_regist(qel::kx::regist_info* info, qel::kx::regist_out*) {
+    qel::kx::imain* main = info ? info->main : nullptr;
+    if (!main) return false;
+    log_interface::instance()->bind(main, name(), L"statebank", kSource, __LINE__);
+    main_ = main;
+    void* found = nullptr;
+    if (!recstore_ && (!main->query_interface(&found, qel::kx::module_ids::recstore) || !found)) {
+        MODULE_LOG(L"find idll.recstore.dll failed");
+        return false;
+    }
+    if (!recstore_) recstore_ = static_cast<qel::kx::idll*>(found);
+    found = nullptr;
+    if (!data_ && (!main->query_interface(&found, qel::kx::module_ids::data) || !found)) {
+        MODULE_LOG(L"find idll.data.dll failed");
+        return false;
+    }
+    if (!data_) data_ = static_cast<qel::kx::idll*>(found);
+    make_managers();
+    return true;
+}
+
+void dll_object::make_managers() {
+    manager_table& m = *managers_;
+    if (!m.cfg_read) m.cfg_read = std::make_unique<plain<qel::glb::icfg_read_mgr>>(L"icfg_read_mgr");
+    if (!m.enterprise) m.enterprise = std::make_unique<plain<qel::glb::ienterprise_mgr>>(L"ienterprise_mgr");
+    if (!m.user_lst) m.user_lst = std::make_unique<user_lst_mgr_impl>();
+    if (!m.user) {
+        void* record = nullptr;
+        query_interface_by_iid(&record, 2012);
+        m.user = std::make_unique<user_mgr_impl>(static_cast<qel::glb::iuser_info*>(record));
+    }
+    if (!m.tribe) m.tribe = std::make_unique<plain<qel::glb::itribe_mgr>>(L"itribe_mgr");
+    if (!m.buddy) m.buddy = std::make_unique<plain<qel::glb::ibuddy_mgr>>(L"ibuddy_mgr");
+    if (!m.buddy_group)
+        m.buddy_group = std::make_unique<plain<qel::glb::ibuddy_group_mgr>>(L"ibuddy_group_mgr");
+    if (!m.user_status)
+        m.user_status = std::make_unique<user_status_mgr_impl>(
+            main_->get_ui_config_int(L"status", L"show_all_online", 0) == 1);
+    if (!m.user_auth) m.user_auth = std::make_unique<plain<qel::glb::iuser_auth_mgr>>(L"iuser_auth_mgr");
+    if (!m.cfg) m.cfg = std::make_unique<cfg_mgr_impl>();
+    if (!m.res_strings) {
+        const wchar_t* program = main_->get_path(qel::kx::path_exe);
+        m.res_strings = std::make_unique<global_res_string_mgr>(program ? program : L"");
+        m.res_strings->load(L"2052");
+    }
+    if (!m.web_srv_ini) {
+        m.web_srv_ini = std::make_unique<web_srv_ini_op_impl>();
+        m.web_srv_ini->startup_read(main_);
+    }
+    if (!m.recent_chat) m.recent_chat = std::make_unique<recent_chat_mgr_impl>();
+    if (!m.online_notify)
+        m.online_notify = std::make_unique<plain<qel::glb::ionline_notify_mgr>>(L"ionline_notify_mgr");
+    if (!m.person) m.person = std::make_unique<plain<qel::glb::iperson_mgr>>(L"iperson_mgr");
+    if (!m.common_data)
+        m.common_data = std::make_unique<plain<qel::glb::icommon_data_mgr>>(L"icommon_data_mgr");
+    if (!m.cache_msg) m.cache_msg = std::make_unique<plain<qel::glb::icache_msg_mgr>>(L"icache_msg_mgr");
+    if (!m.ent_url_config) m.ent_url_config = std::make_unique<ent_url_config_mgr_impl>();
+    if (!m.busi_notice_center)
+        m.busi_notice_center =
+            std::make_unique<plain<qel::glb::ibusi_notice_center_mgr>>(L"ibusi_notice_center_mgr");
+    if (!m.notice_center)
+        m.notice_center = std::make_unique<plain<qel::glb::inotice_center_mgr>>(L"inotice_center_mgr");
+    if (!m.sync_msg) m.sync_msg = std::make_unique<sync_msg_mgr_impl>();
+    if (!m.pemo_op) m.pemo_op = std::make_unique<pemo_op_impl>();
+}
+
+bool dll_object::query_interface(void** out, const wchar_t* name) {
+    if (!out || !name) return false;
+    if (std::wcscmp(name, qel::glb::ipemo_op::interface_name) == 0) {
+        *out = managers_->pemo_op ? static_cast<qel::glb::ipemo_op*>(managers_->pemo_op.get()) : nullptr;
+        return true;
+    }
+    return find_manager(out, name);
+}
+
+bool dll_object::find_manager(void** out, const wchar_t* name) {
+    return out && name && managers_->find(name, out);
+}
+
+bool dll_object::query_interface_by_iid(void** out, int32_t id) {
+    if (!out) return false;
+    switch (id) {
+        case 2007:
+            *out = static_cast<qel::glb::iuser_status_info*>(new user_status_info_impl);
+            return true;
+        case 2012:
+            *out = static_cast<qel::glb::iuser_info*>(new user_info_impl);
+            return true;
+        case 2013:
+            *out = static_cast<qel::glb::iglobal_enterprise_info*>(new global_enterprise_info_impl);
+            return true;
+        case 2014:
+            *out = static_cast<qel::glb::iglobal_depart_info*>(new global_depart_info_impl);
+            return true;
+        case 2015:
+            *out = static_cast<qel::glb::iglobal_employee_info*>(new global_employee_info_impl);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool find_by_name(void** out, const wchar_t* name) {
+    return g_module && g_module->find_manager(out, name);
+}
+
+bool recstore_query_interface(void** out, const wchar_t* name) {
+    if (!out) return false;
+    *out = nullptr;
+    qel::kx::idll* store = g_module ? g_module->recstore() : nullptr;
+    if (store && name && store->query_interface(out, name) && *out) return true;
+    MODULE_LOG(L"query_interface [%ls] from idll.recstore.dll failed", name ? name : L"");
+    return false;
+}
+
+bool recstore_query_interface_by_iid(void** out, int32_t id) {
+    if (!out) return false;
+    *out = nullptr;
+    qel::kx::idll* store = g_module ? g_module->recstore() : nullptr;
+    if (store && store->query_interface_by_iid(out, id) && *out) return true;
+    MODULE_LOG(L"query_interface_by_iid [%d] from idll.recstore.dll failed", id);
+    return false;
+}
+
+bool data_query_interface(void** out, const wchar_t* name) {
+    if (!out) return false;
+    *out = nullptr;
+    qel::kx::idll* data = g_module ? g_module->data() : nullptr;
+    if (data && name && data->query_interface(out, name) && *out) return true;
+    MODULE_LOG(L"query_interface [%ls]  from idll.data.dll failed", name ? name : L"");
+    return false;
+}
+
+}  // namespace statebank

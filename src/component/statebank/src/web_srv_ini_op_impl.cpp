@@ -1,0 +1,174 @@
+#include "statebank/web_srv_ini_op_impl.h"
+
+#include <string>
+
+#include "interface/log_interface.h"
+#include "statebank/module_functions.h"
+#include "statebank/url_config_file.h"
+#include "statebank/users.h"
+#include "winport/profile.h"
+
+namespace statebank {
+namespace {
+
+constexpr const wchar_t* kDefaultProductId = L"FERLO_TELVORANE";
+constexpr const wchar_t* kClientSection = L"client_data_config";
+// The profile reader's buffer of 256 characters.
+constexpr size_t kProfileChars = 256;
+
+std::wstring folder(qel::kx::imain* main, int32_t index) {
+    const wchar_t* path = main ? main->get_path(index) : nullptr;
+    return path ? path : L"";
+}
+
+}  // namespace
+
+web_srv_ini_op_impl::web_srv_ini_op_impl() : manager(L"iweb_srv_ini_op"), product_id_(kDefaultProductId) {}
+
+web_srv_ini_op_impl::~web_srv_ini_op_impl() {
+    if (changed_) save();
+}
+
+bool web_srv_ini_op_impl::startup_read(qel::kx::imain* main) {
+    main_ = main;
+    url_config_path_ = folder(main, qel::kx::path_config) + L"url_config.dat";
+    const std::wstring version_file = folder(main, qel::kx::path_exe) + L"Version.ini";
+    const std::wstring sid =
+        winport::get_profile_string(L"VersionInfo", L"sid", L"", version_file, kProfileChars);
+    product_id_ = sid.empty() ? kDefaultProductId : sid;
+    const std::wstring web_srv = folder(main, qel::kx::path_data) + L"web_srv.ini";
+    set_int(kClientSection, L"timeout", winport::get_profile_int(kClientSection, L"timeout", 20, web_srv));
+    for (const wchar_t* key : {L"lgs_addr", L"web_service"})
+        set_string(kClientSection, key,
+                   winport::get_profile_string(kClientSection, key, L"", web_srv, kProfileChars).c_str());
+    changed_ = false;
+    return true;
+}
+
+void web_srv_ini_op_impl::clear() {
+    std::lock_guard guard(settings_lock_);
+    settings_.clear();
+    changed_ = true;
+}
+
+bool web_srv_ini_op_impl::save() {
+    std::lock_guard guard(settings_lock_);
+    if (url_config_path_.empty()) return false;
+    const std::optional<uint8_t> mask = url_config_mask();
+    if (!mask) {
+        QEL_LOG_ERROR(L"web_srv_ini_op_impl::save() no url_config_mask in the installed settings");
+        return false;
+    }
+    if (!write_url_config(url_config_path_, settings_.write_text(), *mask)) return false;
+    changed_ = false;
+    return true;
+}
+
+bool web_srv_ini_op_impl::load() {
+    std::lock_guard guard(settings_lock_);
+    if (url_config_path_.empty()) return false;
+    const std::optional<uint8_t> mask = url_config_mask();
+    if (!mask) {
+        QEL_LOG_ERROR(L"web_srv_ini_op_impl::load() no url_config_mask in the installed settings");
+        return false;
+    }
+    const std::optional<std::wstring> text = read_url_config(url_config_path_, *mask);
+    if (!text) return false;
+    // An empty file leaves the settings as they are.
+    if (text->empty()) return true;
+    settings_.parse(*text);
+    // Memory now holds what the file holds.
+    changed_ = false;
+    return true;
+}
+
+void web_srv_ini_op_impl::set_ent_id(int32_t ent_id) {
+    std::lock_guard guard(settings_lock_);
+    ent_id_ = ent_id;
+}
+
+int32_t web_srv_ini_op_impl::get_master_ent_id() {
+    // The enterprise directory names no master enterprise yet.
+    return 0;
+}
+
+void web_srv_ini_op_impl::get_sid(qel::kx::istr* out) {
+    if (out && main_) out->assign(main_->get_sid());
+}
+
+void web_srv_ini_op_impl::get_token(qel::kx::istr* out) {
+    void* found = nullptr;
+    if (!out || !find_by_name(&found, L"iuser_mgr") || !found) return;
+    auto* users = static_cast<qel::glb::iuser_mgr*>(found);
+    users->lock();
+    qel::kx::interface_lock guard(users);
+    out->assign(users->token->c_str());
+}
+
+bool web_srv_ini_op_impl::get_string(const wchar_t* section, const wchar_t* key, const wchar_t* fallback,
+                                     qel::kx::istr* out) {
+    std::lock_guard guard(settings_lock_);
+    const auto value = section && key ? settings_.get(section, key) : std::nullopt;
+    if (out) out->assign(value ? value->c_str() : fallback ? fallback : L"");
+    return value.has_value();
+}
+
+bool web_srv_ini_op_impl::get_int(const wchar_t* section, const wchar_t* key, int32_t fallback,
+                                  int32_t* out) {
+    std::lock_guard guard(settings_lock_);
+    const auto value = section && key ? settings_.get(section, key) : std::nullopt;
+    if (out) *out = value ? decimal_value(*value) : fallback;
+    return value.has_value();
+}
+
+bool web_srv_ini_op_impl::get_url_config(const wchar_t* url, qel::kx::istr** out) {
+    if (!out) return false;
+    auto* expanded = new qel::kx::str_impl(url ? url : L"");
+    qel::kx::str_impl token;
+    get_token(&token);
+    expanded->replace_all(L"#TOKEN", token.c_str());
+    expanded->replace_all(L"#SID", main_ && main_->get_sid() ? main_->get_sid() : L"");
+    expanded->replace_all(L"#UID", std::to_wstring(signed_in_user_id()).c_str());
+    *out = expanded;
+    return true;
+}
+
+std::optional<std::wstring> web_srv_ini_op_impl::layered(const wchar_t* key) {
+    if (!key) return std::nullopt;
+    if (ent_id_ != 0)
+        if (auto value = settings_.get(std::to_wstring(ent_id_), key)) return value;
+    if (!product_id_.empty())
+        if (auto value = settings_.get(product_id_, key)) return value;
+    return settings_.get(L"DEFAULT", key);
+}
+
+bool web_srv_ini_op_impl::get_url(const wchar_t* key, const wchar_t* fallback, qel::kx::istr* out) {
+    std::lock_guard guard(settings_lock_);
+    const auto value = layered(key);
+    if (out) out->assign(value ? value->c_str() : fallback ? fallback : L"");
+    return value.has_value();
+}
+
+bool web_srv_ini_op_impl::get_url_int(const wchar_t* key, int32_t fallback, int32_t* out) {
+    std::lock_guard guard(settings_lock_);
+    const auto value = layered(key);
+    if (out) *out = value ? decimal_value(*value) : fallback;
+    return value.has_value();
+}
+
+void web_srv_ini_op_impl::store(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+    if (!section || !key) return;
+    std::lock_guard guard(settings_lock_);
+    settings_.set(section, key, value);
+    changed_ = true;
+}
+
+void web_srv_ini_op_impl::set_string(const wchar_t* section, const wchar_t* key, const wchar_t* value) {
+    store(section, key, value ? value : L"");
+}
+
+void web_srv_ini_op_impl::set_int(const wchar_t* section, const wchar_t* key, int32_t value) {
+    store(section, key, std::to_wstring(value));
+}
+
+}  // namespace statebank
