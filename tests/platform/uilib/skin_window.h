@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -79,6 +81,24 @@ public:
 
 private:
     UiLib::CDuiString saved_;
+};
+
+// A resource folder of one-colour 10 x 10 images for state images: `name(colour)` writes
+// "<colour in hex>.png" and answers its file name.
+class SolidImages {
+public:
+    SolidImages() : scope_(dir_.path().toStdWString()) {}
+    std::wstring name(QRgb colour) {
+        const QString file = QString::number(colour, 16) + ".png";
+        QImage image(10, 10, QImage::Format_ARGB32);
+        image.fill(colour);
+        EXPECT_TRUE(image.save(dir_.filePath(file), "PNG"));
+        return file.toStdWString();
+    }
+
+private:
+    QTemporaryDir dir_;
+    ResourcePathScope scope_;
 };
 
 // Every toolkit test runs with the test's main thread as UI thread.

@@ -47,10 +47,6 @@ int CContainerUI::GetItemIndex(CControlUI* control) const {
     return -1;
 }
 
-bool CContainerUI::Add(CControlUI* control) {
-    return AddAt(control, GetCount());
-}
-
 bool CContainerUI::AddAt(CControlUI* control, int index) {
     if (!control || index < 0 || index > GetCount() || GetItemIndex(control) >= 0) {
         return false;
@@ -69,6 +65,18 @@ bool CContainerUI::Remove(CControlUI* control) {
     m_items.erase(m_items.begin() + index);
     delete control;
     NeedParentUpdate();
+    return true;
+}
+
+bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
+    const int from = GetItemIndex(control);
+    if (from < 0 || index < 0 || index >= GetCount()) {
+        return false;
+    }
+    m_items.erase(m_items.begin() + from);
+    m_items.insert(m_items.begin() + index, control);
+    NeedUpdate();
+    Invalidate();
     return true;
 }
 

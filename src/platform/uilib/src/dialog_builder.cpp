@@ -13,6 +13,8 @@
 #include "uilib/edit.h"
 #include "uilib/label.h"
 #include "uilib/paint_manager.h"
+#include "uilib/tab_layout.h"
+#include "uilib/tile_layout.h"
 
 namespace UiLib {
 
@@ -32,6 +34,9 @@ CControlUI* make_builtin(const std::wstring& tag) {
         {L"Button", [] { return new CButtonUI; }},
         {L"Option", [] { return new COptionUI; }},
         {L"Edit", [] { return new CEditUI; }},
+        {L"CheckBox", [] { return new CCheckBoxUI; }},
+        {L"TabLayout", [] { return new CTabLayoutUI; }},
+        {L"TileLayout", [] { return new CTileLayoutUI; }},
     };
     auto it = factories.find(tag);
     return it == factories.end() ? nullptr : it->second();

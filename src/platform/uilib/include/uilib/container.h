@@ -25,11 +25,15 @@ public:
     int GetCount() const { return static_cast<int>(m_items.size()); }
     CControlUI* GetItemAt(int index) const;
     int GetItemIndex(CControlUI* control) const;
-    bool Add(CControlUI* control);
-    bool AddAt(CControlUI* control, int index);
+    // Adding and removing are virtual: containers with their own bookkeeping (tabs, lists)
+    // see every change, also those a skin makes.
+    bool Add(CControlUI* control) { return AddAt(control, GetCount()); }
+    virtual bool AddAt(CControlUI* control, int index);
     // Removes and deletes `control`.
-    bool Remove(CControlUI* control);
-    void RemoveAll();
+    virtual bool Remove(CControlUI* control);
+    virtual void RemoveAll();
+    // Moves a child to `index` (its place among the children) and lays out again.
+    bool SetItemIndex(CControlUI* control, int index);
 
     const RECT& GetInset() const { return m_rcInset; }
     void SetInset(RECT rc);

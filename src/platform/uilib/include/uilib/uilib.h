@@ -16,6 +16,8 @@
 #include "uilib/notify.h"
 #include "uilib/notify_pump.h"
 #include "uilib/paint_manager.h"
+#include "uilib/tab_layout.h"
+#include "uilib/tile_layout.h"
 #include "uilib/types.h"
 #include "uilib/virtual_window.h"
 #include "uilib/window.h"
