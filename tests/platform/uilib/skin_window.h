@@ -26,6 +26,7 @@ public:
 
     void Notify(UiLib::TNotifyUI& msg) override {
         notifications.emplace_back(msg.sType.str(), msg.pSender ? msg.pSender->GetName().str() : L"");
+        messages.push_back(msg);
         WindowImplBase::Notify(msg);
     }
 
@@ -60,7 +61,18 @@ public:
         return dynamic_cast<T*>(GetPaintManager().FindControl(name));
     }
 
+    // The last notification of `type`, if any (its sender may be gone since).
+    const UiLib::TNotifyUI* last(const std::wstring& type) const {
+        for (auto it = messages.rbegin(); it != messages.rend(); ++it) {
+            if (it->sType.str() == type) {
+                return &*it;
+            }
+        }
+        return nullptr;
+    }
+
     std::vector<std::pair<std::wstring, std::wstring>> notifications;
+    std::vector<UiLib::TNotifyUI> messages;
     std::function<UiLib::LRESULT(UiLib::UINT, UiLib::WPARAM, UiLib::LPARAM, bool&)> on_message;
     bool finished = false;
 

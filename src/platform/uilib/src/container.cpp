@@ -35,20 +35,21 @@ LPCTSTR CContainerUI::GetClass() const {
 }
 
 CControlUI* CContainerUI::GetItemAt(int index) const {
-    return index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < m_items.size() ? m_items[static_cast<size_t>(index)]
+                                                                     : nullptr;
 }
 
 int CContainerUI::GetItemIndex(CControlUI* control) const {
-    for (int i = 0; i < GetCount(); ++i) {
-        if (m_items[static_cast<size_t>(i)] == control) {
-            return i;
-        }
-    }
-    return -1;
+    return ChildIndex(control);
+}
+
+int CContainerUI::ChildIndex(CControlUI* control) const {
+    auto it = std::find(m_items.begin(), m_items.end(), control);
+    return it == m_items.end() ? -1 : static_cast<int>(it - m_items.begin());
 }
 
 bool CContainerUI::AddAt(CControlUI* control, int index) {
-    if (!control || index < 0 || index > GetCount() || GetItemIndex(control) >= 0) {
+    if (!control || index < 0 || static_cast<size_t>(index) > m_items.size() || ChildIndex(control) >= 0) {
         return false;
     }
     m_items.insert(m_items.begin() + index, control);
@@ -58,7 +59,7 @@ bool CContainerUI::AddAt(CControlUI* control, int index) {
 }
 
 bool CContainerUI::Remove(CControlUI* control) {
-    int index = GetItemIndex(control);
+    int index = ChildIndex(control);
     if (index < 0) {
         return false;
     }
@@ -69,8 +70,8 @@ bool CContainerUI::Remove(CControlUI* control) {
 }
 
 bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
-    const int from = GetItemIndex(control);
-    if (from < 0 || index < 0 || index >= GetCount()) {
+    const int from = ChildIndex(control);
+    if (from < 0 || index < 0 || static_cast<size_t>(index) >= m_items.size()) {
         return false;
     }
     m_items.erase(m_items.begin() + from);

@@ -12,6 +12,7 @@
 #include "uilib/container.h"
 #include "uilib/edit.h"
 #include "uilib/label.h"
+#include "uilib/list.h"
 #include "uilib/paint_manager.h"
 #include "uilib/tab_layout.h"
 #include "uilib/tile_layout.h"
@@ -37,6 +38,11 @@ CControlUI* make_builtin(const std::wstring& tag) {
         {L"CheckBox", [] { return new CCheckBoxUI; }},
         {L"TabLayout", [] { return new CTabLayoutUI; }},
         {L"TileLayout", [] { return new CTileLayoutUI; }},
+        {L"List", [] { return new CListUI; }},
+        {L"ListHeader", [] { return new CListHeaderUI; }},
+        {L"ListHeaderItem", [] { return new CListHeaderItemUI; }},
+        {L"ListLabelElement", [] { return new CListLabelElementUI; }},
+        {L"ListContainerElement", [] { return new CListContainerElementUI; }},
     };
     auto it = factories.find(tag);
     return it == factories.end() ? nullptr : it->second();

@@ -22,9 +22,13 @@ public:
     ~CContainerUI() override;
     LPCTSTR GetClass() const override;
 
-    int GetCount() const { return static_cast<int>(m_items.size()); }
-    CControlUI* GetItemAt(int index) const;
-    int GetItemIndex(CControlUI* control) const;
+    // The items: the children, or for containers that keep their items in an inner container
+    // (lists) those.
+    virtual int GetCount() const { return static_cast<int>(m_items.size()); }
+    virtual CControlUI* GetItemAt(int index) const;
+    virtual int GetItemIndex(CControlUI* control) const;
+    // The direct children, also where the items live further down (tree walks use these).
+    const std::vector<CControlUI*>& GetChildren() const { return m_items; }
     // Adding and removing are virtual: containers with their own bookkeeping (tabs, lists)
     // see every change, also those a skin makes.
     bool Add(CControlUI* control) { return AddAt(control, GetCount()); }
@@ -96,6 +100,7 @@ protected:
     bool m_bMouseChildEnabled = true;
 
 private:
+    int ChildIndex(CControlUI* control) const;
     struct Scroll;
     std::unique_ptr<Scroll> m_scroll;
     void PaintScrollBars(QPainter& painter);

@@ -11,6 +11,7 @@
 #include "uilib/event_center.h"
 #include "uilib/label.h"
 #include "uilib/language.h"
+#include "uilib/list.h"
 #include "uilib/log.h"
 #include "uilib/message_box.h"
 #include "uilib/notify.h"
