@@ -16,6 +16,7 @@
 #include "uilib/paint_manager.h"
 #include "uilib/tab_layout.h"
 #include "uilib/tile_layout.h"
+#include "uilib/tree_view.h"
 
 namespace UiLib {
 
@@ -43,6 +44,8 @@ CControlUI* make_builtin(const std::wstring& tag) {
         {L"ListHeaderItem", [] { return new CListHeaderItemUI; }},
         {L"ListLabelElement", [] { return new CListLabelElementUI; }},
         {L"ListContainerElement", [] { return new CListContainerElementUI; }},
+        {L"TreeView", [] { return new CTreeViewUI; }},
+        {L"TreeNode", [] { return new CTreeNodeUI; }},
     };
     auto it = factories.find(tag);
     return it == factories.end() ? nullptr : it->second();

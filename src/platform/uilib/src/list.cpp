@@ -122,7 +122,7 @@ void CListUI::Reindex(int from) {
 bool CListUI::SelectItem(int index, bool takeFocus) {
     CControlUI* control = GetItemAt(index);
     IListItemUI* item = as_item(control);
-    if (!item || !control->IsEnabled()) {
+    if (!item || !control->IsEnabled() || !control->IsVisible()) {
         return false;
     }
     if (takeFocus) {

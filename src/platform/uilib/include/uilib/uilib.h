@@ -19,6 +19,7 @@
 #include "uilib/paint_manager.h"
 #include "uilib/tab_layout.h"
 #include "uilib/tile_layout.h"
+#include "uilib/tree_view.h"
 #include "uilib/types.h"
 #include "uilib/virtual_window.h"
 #include "uilib/window.h"
