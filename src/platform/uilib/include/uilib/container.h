@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "uilib/control.h"
+#include "uilib/scroll_bar.h"
 
 namespace UiLib {
 
@@ -55,15 +56,24 @@ public:
     bool IsHScrollBarEnabled() const;
     SIZE GetScrollPos() const;
     SIZE GetScrollRange() const;
-    void SetScrollPos(SIZE pos);
+    // Clamps to the ranges; each bar whose position changed sends "scroll" (wParam: its new
+    // position). Overridable: callers that track the position chain to this one.
+    virtual void SetScrollPos(SIZE pos);
     void LineUp();
     void LineDown();
     void PageUp();
     void PageDown();
     void LineLeft();
     void LineRight();
-    // Scrolls to the end of the content.
+    // Scrolls to the end (the start) of the content.
     void EndDown();
+    void HomeUp();
+    // Pixels a line step (and a wheel notch) moves; "scrollstepsize".
+    int GetScrollStepSize() const;
+    void SetScrollStepSize(int step);
+    // The bars, null while scrolling along that axis is off.
+    CScrollBarUI* GetVerticalScrollBar() const;
+    CScrollBarUI* GetHorizontalScrollBar() const;
     // The drawn bars' rectangles (empty while a bar is not shown) and their thumbs.
     RECT GetVScrollBarRect() const;
     RECT GetVScrollThumbRect() const;

@@ -17,6 +17,7 @@
 #include "uilib/notify.h"
 #include "uilib/notify_pump.h"
 #include "uilib/paint_manager.h"
+#include "uilib/scroll_bar.h"
 #include "uilib/tab_layout.h"
 #include "uilib/tile_layout.h"
 #include "uilib/tree_view.h"
