@@ -1,5 +1,6 @@
 #include <QImage>
 #include <map>
+#include <memory>
 #include <string>
 #include <uitest/ui_driver.h>
 #include <vector>
@@ -79,7 +80,10 @@ TEST_F(TreeTest, EnterpriseRowsGoInMasterFirstThenByJoinTimeWithTheirSubtreesBel
         L"C", L"C.d", L"C.d.m1", L"C.d.m2", L"B", L"B.d", L"B.d.m1", L"B.d.m2",
     };
     EXPECT_EQ(row_names(*tree), expected);
-    EXPECT_EQ(tree->AddAt(make_enterprise(L"X"), 99), -1) << "no such row index";
+    // A refused node stays the caller's (and takes its never-placed children with it).
+    std::unique_ptr<CTreeNodeUI> stray(make_enterprise(L"X"));
+    EXPECT_EQ(tree->AddAt(stray.get(), 99), -1) << "no such row index";
+    EXPECT_EQ(stray->GetTreeView(), nullptr);
     auto* department = window.find<CTreeNodeUI>(L"A.d");
     EXPECT_EQ(department->GetParentNode(), window.find<CTreeNodeUI>(L"A"));
     EXPECT_EQ(department->GetTreeLevel(), 1);
