@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -24,6 +26,7 @@ public:
 
     void Notify(UiLib::TNotifyUI& msg) override {
         notifications.emplace_back(msg.sType.str(), msg.pSender ? msg.pSender->GetName().str() : L"");
+        messages.push_back(msg);
         WindowImplBase::Notify(msg);
     }
 
@@ -58,7 +61,18 @@ public:
         return dynamic_cast<T*>(GetPaintManager().FindControl(name));
     }
 
+    // The last notification of `type`, if any (its sender may be gone since).
+    const UiLib::TNotifyUI* last(const std::wstring& type) const {
+        for (auto it = messages.rbegin(); it != messages.rend(); ++it) {
+            if (it->sType.str() == type) {
+                return &*it;
+            }
+        }
+        return nullptr;
+    }
+
     std::vector<std::pair<std::wstring, std::wstring>> notifications;
+    std::vector<UiLib::TNotifyUI> messages;
     std::function<UiLib::LRESULT(UiLib::UINT, UiLib::WPARAM, UiLib::LPARAM, bool&)> on_message;
     bool finished = false;
 
@@ -79,6 +93,24 @@ public:
 
 private:
     UiLib::CDuiString saved_;
+};
+
+// A resource folder of one-colour 10 x 10 images for state images: `name(colour)` writes
+// "<colour in hex>.png" and answers its file name.
+class SolidImages {
+public:
+    SolidImages() : scope_(dir_.path().toStdWString()) {}
+    std::wstring name(QRgb colour) {
+        const QString file = QString::number(colour, 16) + ".png";
+        QImage image(10, 10, QImage::Format_ARGB32);
+        image.fill(colour);
+        EXPECT_TRUE(image.save(dir_.filePath(file), "PNG"));
+        return file.toStdWString();
+    }
+
+private:
+    QTemporaryDir dir_;
+    ResourcePathScope scope_;
 };
 
 // Every toolkit test runs with the test's main thread as UI thread.

@@ -80,18 +80,20 @@ void CButtonUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
     Invalidate();
 }
 
-void CButtonUI::PaintStatusImage(QPainter& painter) {
+bool CButtonUI::DrawStateImage(QPainter& painter, const StateImages& images) {
     // The most specific state image that is set, falling back to the normal one.
-    const CDuiString* state = !IsEnabled() ? &m_sDisabledImage
-                              : m_bPushed  ? &m_sPushedImage
-                              : m_bHot     ? &m_sHotImage
+    const CDuiString* state = !IsEnabled() ? &images.disabled
+                              : m_bPushed  ? &images.pushed
+                              : m_bHot     ? &images.hot
                                            : nullptr;
     if (state && !state->IsEmpty() && DrawImage(painter, *state)) {
-        return;
+        return true;
     }
-    if (!m_sNormalImage.IsEmpty()) {
-        DrawImage(painter, m_sNormalImage);
-    }
+    return !images.normal.IsEmpty() && DrawImage(painter, images.normal);
+}
+
+void CButtonUI::PaintStatusImage(QPainter& painter) {
+    DrawStateImage(painter, {m_sNormalImage, m_sHotImage, m_sPushedImage, m_sDisabledImage});
 }
 
 COptionUI::~COptionUI() {
@@ -177,6 +179,81 @@ void COptionUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
 
 void COptionUI::PaintStatusImage(QPainter& painter) {
     if (m_bSelected && !m_sSelectedImage.IsEmpty() && DrawImage(painter, m_sSelectedImage)) {
+        return;
+    }
+    CButtonUI::PaintStatusImage(painter);
+}
+
+LPCTSTR CCheckBoxUI::GetClass() const {
+    return L"CheckBoxUI";
+}
+
+void CCheckBoxUI::Selected(bool selected) {
+    if (m_bPartial && selected == m_bSelected) {
+        // Leaving the partial state for the ticked state it shares.
+        m_bPartial = false;
+        Invalidate();
+        if (m_pManager) {
+            m_pManager->SendNotify(this, L"selectchanged");
+        }
+        return;
+    }
+    m_bPartial = false;
+    COptionUI::Selected(selected);
+}
+
+void CCheckBoxUI::SetPartial() {
+    if (m_bPartial) {
+        return;
+    }
+    m_bPartial = true;
+    m_bSelected = false;
+    Invalidate();
+    if (m_pManager) {
+        m_pManager->SendNotify(this, L"selectchanged");
+    }
+}
+
+void CCheckBoxUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
+    struct Image {
+        LPCTSTR name;
+        CDuiString CCheckBoxUI::*member;
+    };
+    static const Image images[] = {
+        {L"selectedhotimage", &CCheckBoxUI::m_sSelectedHotImage},
+        {L"selectedpushedimage", &CCheckBoxUI::m_sSelectedPushedImage},
+        {L"selecteddisabledimage", &CCheckBoxUI::m_sSelectedDisabledImage},
+        {L"partialimage", &CCheckBoxUI::m_sPartialImage},
+        {L"partialhotimage", &CCheckBoxUI::m_sPartialHotImage},
+        {L"partialpushedimage", &CCheckBoxUI::m_sPartialPushedImage},
+        {L"partialdisabledimage", &CCheckBoxUI::m_sPartialDisabledImage},
+    };
+    if (detail::same(name, L"group")) {
+        return;  // a check box stands alone
+    }
+    for (const Image& image : images) {
+        if (detail::same(name, image.name)) {
+            this->*image.member = value;
+            Invalidate();
+            return;
+        }
+    }
+    if (detail::same(name, L"partial")) {
+        if (detail::parse_bool(value)) {
+            SetPartial();
+        }
+        return;
+    }
+    COptionUI::SetAttribute(name, value);
+}
+
+void CCheckBoxUI::PaintStatusImage(QPainter& painter) {
+    if (m_bPartial && DrawStateImage(painter, {m_sPartialImage, m_sPartialHotImage, m_sPartialPushedImage,
+                                               m_sPartialDisabledImage})) {
+        return;
+    }
+    if (m_bSelected && DrawStateImage(painter, {m_sSelectedImage, m_sSelectedHotImage, m_sSelectedPushedImage,
+                                                m_sSelectedDisabledImage})) {
         return;
     }
     CButtonUI::PaintStatusImage(painter);

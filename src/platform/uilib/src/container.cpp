@@ -12,8 +12,14 @@
 namespace UiLib {
 
 struct CContainerUI::Scroll {
+    explicit Scroll(CContainerUI* owner)
+        : v_bar(std::make_unique<CScrollBarUI>(owner, false)),
+          h_bar(std::make_unique<CScrollBarUI>(owner, true)) {}
     bool v_enabled = false;
     bool h_enabled = false;
+    int step = 20;
+    std::unique_ptr<CScrollBarUI> v_bar;
+    std::unique_ptr<CScrollBarUI> h_bar;
     detail::ScrollBar v = vertical_bar(true);
     detail::ScrollBar h = vertical_bar(false);
 
@@ -24,7 +30,7 @@ struct CContainerUI::Scroll {
     }
 };
 
-CContainerUI::CContainerUI() : m_scroll(std::make_unique<Scroll>()) {}
+CContainerUI::CContainerUI() : m_scroll(std::make_unique<Scroll>(this)) {}
 
 CContainerUI::~CContainerUI() {
     RemoveAll();
@@ -35,24 +41,21 @@ LPCTSTR CContainerUI::GetClass() const {
 }
 
 CControlUI* CContainerUI::GetItemAt(int index) const {
-    return index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < m_items.size() ? m_items[static_cast<size_t>(index)]
+                                                                     : nullptr;
 }
 
 int CContainerUI::GetItemIndex(CControlUI* control) const {
-    for (int i = 0; i < GetCount(); ++i) {
-        if (m_items[static_cast<size_t>(i)] == control) {
-            return i;
-        }
-    }
-    return -1;
+    return ChildIndex(control);
 }
 
-bool CContainerUI::Add(CControlUI* control) {
-    return AddAt(control, GetCount());
+int CContainerUI::ChildIndex(CControlUI* control) const {
+    auto it = std::find(m_items.begin(), m_items.end(), control);
+    return it == m_items.end() ? -1 : static_cast<int>(it - m_items.begin());
 }
 
 bool CContainerUI::AddAt(CControlUI* control, int index) {
-    if (!control || index < 0 || index > GetCount() || GetItemIndex(control) >= 0) {
+    if (!control || index < 0 || static_cast<size_t>(index) > m_items.size() || ChildIndex(control) >= 0) {
         return false;
     }
     m_items.insert(m_items.begin() + index, control);
@@ -62,13 +65,25 @@ bool CContainerUI::AddAt(CControlUI* control, int index) {
 }
 
 bool CContainerUI::Remove(CControlUI* control) {
-    int index = GetItemIndex(control);
+    int index = ChildIndex(control);
     if (index < 0) {
         return false;
     }
     m_items.erase(m_items.begin() + index);
     delete control;
     NeedParentUpdate();
+    return true;
+}
+
+bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
+    const int from = ChildIndex(control);
+    if (from < 0 || index < 0 || static_cast<size_t>(index) >= m_items.size()) {
+        return false;
+    }
+    m_items.erase(m_items.begin() + from);
+    m_items.insert(m_items.begin() + index, control);
+    NeedUpdate();
+    Invalidate();
     return true;
 }
 
@@ -95,6 +110,8 @@ void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
     for (CControlUI* item : m_items) {
         item->SetManager(manager, this);
     }
+    m_scroll->v_bar->SetManager(manager, this);
+    m_scroll->h_bar->SetManager(manager, this);
     CControlUI::SetManager(manager, parent);
 }
 
@@ -161,6 +178,8 @@ void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZ
     if (movedV || movedH) {
         layOut(view, SIZE{scroll.h.pos, scroll.v.pos});
     }
+    scroll.v_bar->SetPos(GetVScrollBarRect());
+    scroll.h_bar->SetPos(GetHScrollBarRect());
 }
 
 void CContainerUI::SetPos(RECT rc) {
@@ -217,40 +236,68 @@ SIZE CContainerUI::GetScrollRange() const {
 void CContainerUI::SetScrollPos(SIZE pos) {
     const int x = std::clamp(pos.cx, 0, m_scroll->h.range);
     const int y = std::clamp(pos.cy, 0, m_scroll->v.range);
-    if (x != m_scroll->h.pos || y != m_scroll->v.pos) {
-        m_scroll->h.pos = x;
-        m_scroll->v.pos = y;
-        NeedUpdate();
+    const bool movedX = x != m_scroll->h.pos;
+    const bool movedY = y != m_scroll->v.pos;
+    if (!movedX && !movedY) {
+        return;
+    }
+    m_scroll->h.pos = x;
+    m_scroll->v.pos = y;
+    NeedUpdate();
+    if (!m_pManager) {
+        return;
+    }
+    std::weak_ptr<void> alive = GetLifeToken();
+    if (movedY) {
+        m_pManager->SendNotify(m_scroll->v_bar.get(), L"scroll", static_cast<WPARAM>(y));
+    }
+    if (movedX && !alive.expired()) {
+        m_pManager->SendNotify(m_scroll->h_bar.get(), L"scroll", static_cast<WPARAM>(x));
     }
 }
 
-namespace {
-// Pixels one wheel notch or line step moves.
-constexpr int kScrollLine = 20;
-}  // namespace
+void CContainerUI::HomeUp() {
+    SetScrollPos(SIZE{m_scroll->h.pos, 0});
+}
+
+int CContainerUI::GetScrollStepSize() const {
+    return m_scroll->step;
+}
+
+void CContainerUI::SetScrollStepSize(int step) {
+    m_scroll->step = std::max(1, step);
+}
+
+CScrollBarUI* CContainerUI::GetVerticalScrollBar() const {
+    return m_scroll->v_enabled ? m_scroll->v_bar.get() : nullptr;
+}
+
+CScrollBarUI* CContainerUI::GetHorizontalScrollBar() const {
+    return m_scroll->h_enabled ? m_scroll->h_bar.get() : nullptr;
+}
 
 void CContainerUI::LineUp() {
-    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.pos - kScrollLine});
+    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.pos - m_scroll->step});
 }
 
 void CContainerUI::LineDown() {
-    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.pos + kScrollLine});
+    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.pos + m_scroll->step});
 }
 
 void CContainerUI::PageUp() {
-    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.pos - std::max(kScrollLine, m_scroll->v.visible)});
+    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.pos - std::max(m_scroll->step, m_scroll->v.visible)});
 }
 
 void CContainerUI::PageDown() {
-    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.pos + std::max(kScrollLine, m_scroll->v.visible)});
+    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.pos + std::max(m_scroll->step, m_scroll->v.visible)});
 }
 
 void CContainerUI::LineLeft() {
-    SetScrollPos(SIZE{m_scroll->h.pos - kScrollLine, m_scroll->v.pos});
+    SetScrollPos(SIZE{m_scroll->h.pos - m_scroll->step, m_scroll->v.pos});
 }
 
 void CContainerUI::LineRight() {
-    SetScrollPos(SIZE{m_scroll->h.pos + kScrollLine, m_scroll->v.pos});
+    SetScrollPos(SIZE{m_scroll->h.pos + m_scroll->step, m_scroll->v.pos});
 }
 
 void CContainerUI::EndDown() {
@@ -293,7 +340,7 @@ bool CContainerUI::ScrollBarEvent(TEventUI& event) {
                     }
                 } else {
                     // A press on the track pages towards the point.
-                    const int page = std::max(kScrollLine, bar->visible);
+                    const int page = std::max(m_scroll->step, bar->visible);
                     const int step = at < (bar->vertical ? thumb.top : thumb.left) ? -page : page;
                     SIZE pos = GetScrollPos();
                     (bar->vertical ? pos.cy : pos.cx) += step;
@@ -341,11 +388,11 @@ void CContainerUI::DoEvent(TEventUI& event) {
 }
 
 void CContainerUI::PaintScrollBars(QPainter& painter) {
-    for (const detail::ScrollBar* bar : {&m_scroll->v, &m_scroll->h}) {
-        if (bar->shown()) {
-            painter.fillRect(detail::to_qrect(bar->track), detail::to_qcolor(detail::kScrollTrackColor));
-            painter.fillRect(detail::to_qrect(bar->thumb()), detail::to_qcolor(detail::kScrollThumbColor));
-        }
+    if (m_scroll->v.shown()) {
+        m_scroll->v_bar->PaintBar(painter, m_scroll->v.track, m_scroll->v.thumb());
+    }
+    if (m_scroll->h.shown()) {
+        m_scroll->h_bar->PaintBar(painter, m_scroll->h.track, m_scroll->h.thumb());
     }
 }
 
@@ -407,6 +454,8 @@ void CContainerUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
         SetMouseChildEnabled(detail::parse_bool(value));
     } else if (detail::same(name, L"vscrollbar")) {
         EnableScrollBar(detail::parse_bool(value), m_scroll->h_enabled);
+    } else if (detail::same(name, L"scrollstepsize")) {
+        SetScrollStepSize(detail::parse_int(value));
     } else if (detail::same(name, L"hscrollbar")) {
         EnableScrollBar(m_scroll->v_enabled, detail::parse_bool(value));
     } else {

@@ -12,7 +12,11 @@
 #include "uilib/container.h"
 #include "uilib/edit.h"
 #include "uilib/label.h"
+#include "uilib/list.h"
 #include "uilib/paint_manager.h"
+#include "uilib/tab_layout.h"
+#include "uilib/tile_layout.h"
+#include "uilib/tree_view.h"
 
 namespace UiLib {
 
@@ -32,6 +36,16 @@ CControlUI* make_builtin(const std::wstring& tag) {
         {L"Button", [] { return new CButtonUI; }},
         {L"Option", [] { return new COptionUI; }},
         {L"Edit", [] { return new CEditUI; }},
+        {L"CheckBox", [] { return new CCheckBoxUI; }},
+        {L"TabLayout", [] { return new CTabLayoutUI; }},
+        {L"TileLayout", [] { return new CTileLayoutUI; }},
+        {L"List", [] { return new CListUI; }},
+        {L"ListHeader", [] { return new CListHeaderUI; }},
+        {L"ListHeaderItem", [] { return new CListHeaderItemUI; }},
+        {L"ListLabelElement", [] { return new CListLabelElementUI; }},
+        {L"ListContainerElement", [] { return new CListContainerElementUI; }},
+        {L"TreeView", [] { return new CTreeViewUI; }},
+        {L"TreeNode", [] { return new CTreeNodeUI; }},
     };
     auto it = factories.find(tag);
     return it == factories.end() ? nullptr : it->second();

@@ -37,8 +37,8 @@ void relayout_marked(CControlUI* control) {
         return;
     }
     if (auto* container = dynamic_cast<CContainerUI*>(control)) {
-        for (int i = 0; i < container->GetCount(); ++i) {
-            relayout_marked(container->GetItemAt(i));
+        for (CControlUI* child : container->GetChildren()) {
+            relayout_marked(child);
         }
     }
 }

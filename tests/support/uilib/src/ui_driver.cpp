@@ -27,16 +27,41 @@ void pump_for(int ms) {
 }
 
 void mouse_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt) {
+    mouse_button_at(window, type, pt, Qt::LeftButton);
+}
+
+void mouse_button_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt, Qt::MouseButton which) {
     QWidget* widget = window.GetWidget();
     if (!widget) {
         return;
     }
     QPointF at(pt.x, pt.y);
-    Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    Qt::MouseButtons held =
-        type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons();
-    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+    Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : which;
+    const bool held = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button,
+                      held ? Qt::MouseButtons(which) : Qt::MouseButtons(), Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
+}
+
+void double_click_at(UiLib::CWindowWnd& window, UiLib::POINT pt) {
+    click_at(window, pt);
+    mouse_at(window, QEvent::MouseButtonDblClick, pt);
+    mouse_at(window, QEvent::MouseButtonRelease, pt);
+}
+
+void right_click_at(UiLib::CWindowWnd& window, UiLib::POINT pt) {
+    mouse_at(window, QEvent::MouseMove, pt);
+    mouse_button_at(window, QEvent::MouseButtonPress, pt, Qt::RightButton);
+    mouse_button_at(window, QEvent::MouseButtonRelease, pt, Qt::RightButton);
+}
+
+void press_key(UiLib::CWindowWnd& window, int qtKey) {
+    if (QWidget* widget = window.GetWidget()) {
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &release);
+    }
 }
 
 bool click_at(UiLib::CWindowWnd& window, UiLib::POINT pt) {

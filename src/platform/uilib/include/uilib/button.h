@@ -21,6 +21,15 @@ public:
 
 protected:
     void PaintStatusImage(QPainter& painter) override;
+    // One set of state images (normal, hot, pushed, disabled): draws the one of the current
+    // state, else the set's normal one; false when neither could be drawn.
+    struct StateImages {
+        const CDuiString& normal;
+        const CDuiString& hot;
+        const CDuiString& pushed;
+        const CDuiString& disabled;
+    };
+    bool DrawStateImage(QPainter& painter, const StateImages& images);
 
     bool m_bHot = false;
     bool m_bPushed = false;
@@ -38,7 +47,7 @@ public:
     LPCTSTR GetClass() const override;
 
     bool IsSelected() const { return m_bSelected; }
-    void Selected(bool selected);
+    virtual void Selected(bool selected);
     const CDuiString& GetGroup() const { return m_sGroupName; }
     void SetGroup(LPCTSTR group);
 
@@ -54,6 +63,37 @@ protected:
     bool m_bSelected = false;
     CDuiString m_sGroupName;
     CDuiString m_sSelectedImage;
+};
+
+// A check box: an option that belongs to no group, with a third, partial state (shown while only
+// some of what it stands for is ticked). A click ticks a box that is unticked or partial and
+// unticks a ticked one. Twelve images: the button's four for unticked, selected... for ticked,
+// partial... for partial (each set: normal, hot, pushed, disabled).
+class UILIB_API CCheckBoxUI : public COptionUI {
+public:
+    LPCTSTR GetClass() const override;
+
+    bool GetCheck() const { return IsSelected(); }
+    void SetCheck(bool check) { Selected(check); }
+    bool IsPartial() const { return m_bPartial; }
+    // Shows the partial state (not ticked); "selectchanged" when it changed.
+    void SetPartial();
+
+    void Selected(bool selected) override;
+    void SetAttribute(LPCTSTR name, LPCTSTR value) override;
+
+protected:
+    void PaintStatusImage(QPainter& painter) override;
+
+private:
+    bool m_bPartial = false;
+    CDuiString m_sSelectedHotImage;
+    CDuiString m_sSelectedPushedImage;
+    CDuiString m_sSelectedDisabledImage;
+    CDuiString m_sPartialImage;
+    CDuiString m_sPartialHotImage;
+    CDuiString m_sPartialPushedImage;
+    CDuiString m_sPartialDisabledImage;
 };
 
 }  // namespace UiLib

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "uilib/control.h"
+#include "uilib/scroll_bar.h"
 
 namespace UiLib {
 
@@ -22,14 +23,22 @@ public:
     ~CContainerUI() override;
     LPCTSTR GetClass() const override;
 
-    int GetCount() const { return static_cast<int>(m_items.size()); }
-    CControlUI* GetItemAt(int index) const;
-    int GetItemIndex(CControlUI* control) const;
-    bool Add(CControlUI* control);
-    bool AddAt(CControlUI* control, int index);
+    // The items: the children, or for containers that keep their items in an inner container
+    // (lists) those.
+    virtual int GetCount() const { return static_cast<int>(m_items.size()); }
+    virtual CControlUI* GetItemAt(int index) const;
+    virtual int GetItemIndex(CControlUI* control) const;
+    // The direct children, also where the items live further down (tree walks use these).
+    const std::vector<CControlUI*>& GetChildren() const { return m_items; }
+    // Adding and removing are virtual: containers with their own bookkeeping (tabs, lists)
+    // see every change, also those a skin makes.
+    bool Add(CControlUI* control) { return AddAt(control, GetCount()); }
+    virtual bool AddAt(CControlUI* control, int index);
     // Removes and deletes `control`.
-    bool Remove(CControlUI* control);
-    void RemoveAll();
+    virtual bool Remove(CControlUI* control);
+    virtual void RemoveAll();
+    // Moves a child to `index` (its place among the children) and lays out again.
+    bool SetItemIndex(CControlUI* control, int index);
 
     const RECT& GetInset() const { return m_rcInset; }
     void SetInset(RECT rc);
@@ -47,15 +56,24 @@ public:
     bool IsHScrollBarEnabled() const;
     SIZE GetScrollPos() const;
     SIZE GetScrollRange() const;
-    void SetScrollPos(SIZE pos);
+    // Clamps to the ranges; each bar whose position changed sends "scroll" (wParam: its new
+    // position). Overridable: callers that track the position chain to this one.
+    virtual void SetScrollPos(SIZE pos);
     void LineUp();
     void LineDown();
     void PageUp();
     void PageDown();
     void LineLeft();
     void LineRight();
-    // Scrolls to the end of the content.
+    // Scrolls to the end (the start) of the content.
     void EndDown();
+    void HomeUp();
+    // Pixels a line step (and a wheel notch) moves; "scrollstepsize".
+    int GetScrollStepSize() const;
+    void SetScrollStepSize(int step);
+    // The bars, null while scrolling along that axis is off.
+    CScrollBarUI* GetVerticalScrollBar() const;
+    CScrollBarUI* GetHorizontalScrollBar() const;
     // The drawn bars' rectangles (empty while a bar is not shown) and their thumbs.
     RECT GetVScrollBarRect() const;
     RECT GetVScrollThumbRect() const;
@@ -92,6 +110,7 @@ protected:
     bool m_bMouseChildEnabled = true;
 
 private:
+    int ChildIndex(CControlUI* control) const;
     struct Scroll;
     std::unique_ptr<Scroll> m_scroll;
     void PaintScrollBars(QPainter& painter);

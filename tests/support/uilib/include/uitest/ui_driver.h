@@ -16,6 +16,15 @@ void pump_for(int ms);
 
 // One mouse event at a client point: MouseMove, or a left-button MouseButtonPress/Release.
 void mouse_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt);
+// The same with another button (Qt::RightButton ...); MouseButtonDblClick is the second press
+// of a double click.
+void mouse_button_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt, Qt::MouseButton which);
+// A double click: a click, then the second press as a double click and its release.
+void double_click_at(UiLib::CWindowWnd& window, UiLib::POINT pt);
+// A right click (move, press, release).
+void right_click_at(UiLib::CWindowWnd& window, UiLib::POINT pt);
+// One press and release of a key (a Qt::Key value) to the window.
+void press_key(UiLib::CWindowWnd& window, int qtKey);
 // A left click (move, press, release) at a client point of the window.
 bool click_at(UiLib::CWindowWnd& window, UiLib::POINT pt);
 // A left press and release at a client point delivered to the native window, as the windowing

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <functional>
+
+#include "uilib/button.h"
+#include "uilib/container.h"
+
+namespace UiLib {
+
+class CListUI;
+
+// Height of a row or header that asks none.
+inline constexpr int kListRowHeight = 24;
+
+// How a list's rows look: background and text colours per state (0: none / the control's own).
+struct TListInfoUI {
+    DWORD dwBkColor = 0;
+    DWORD dwTextColor = 0xFF000000;
+    DWORD dwHotBkColor = 0;
+    DWORD dwHotTextColor = 0xFF000000;
+    DWORD dwSelectedBkColor = 0;
+    DWORD dwSelectedTextColor = 0xFF000000;
+    DWORD dwDisabledBkColor = 0;
+    DWORD dwDisabledTextColor = 0xFF808080;
+};
+
+// What a list asks of its rows. A row knows its list and its index among the list's rows.
+class UILIB_API IListItemUI {
+public:
+    virtual ~IListItemUI() = default;
+    virtual CListUI* GetOwner() const = 0;
+    virtual void SetOwner(CListUI* owner) = 0;
+    virtual int GetIndex() const = 0;
+    virtual void SetIndex(int index) = 0;
+    virtual bool IsSelected() const = 0;
+    // Shows the row (un)selected; the list keeps which row that is.
+    virtual bool Select(bool select = true) = 0;
+};
+
+// A column title of a list's header: a button of fixed width (`width`; columns are not
+// dragged wider) that sends "headerclick" when clicked.
+class UILIB_API CListHeaderItemUI : public CButtonUI {
+public:
+    LPCTSTR GetClass() const override;
+    bool Activate() override;
+};
+
+// The header row of a list: its items side by side at their fixed widths; shown only while it
+// has any.
+class UILIB_API CListHeaderUI : public CHorizontalLayoutUI {
+public:
+    LPCTSTR GetClass() const override;
+    bool IsVisible() const override;
+    SIZE EstimateSize(SIZE available) override;
+};
+
+// A list: an optional header above a scrolled column of rows. Items added (in a skin or with
+// Add/AddAt) are rows, except a CListHeaderUI, which becomes the header; GetCount, GetItemAt
+// and GetItemIndex count rows only. One row at a time is selected.
+class UILIB_API CListUI : public CVerticalLayoutUI {
+public:
+    CListUI();
+    LPCTSTR GetClass() const override;
+
+    CListHeaderUI* GetHeader() const { return m_pHeader; }
+    // The scrolled container holding the rows.
+    CVerticalLayoutUI* GetList() const { return m_pList; }
+    TListInfoUI* GetListInfo() { return &m_ListInfo; }
+
+    int GetCount() const override;
+    CControlUI* GetItemAt(int index) const override;
+    int GetItemIndex(CControlUI* control) const override;
+    bool AddAt(CControlUI* control, int index) override;
+    bool Remove(CControlUI* control) override;
+    void RemoveAll() override;
+
+    int GetCurSel() const { return m_iCurSel; }
+    // Selects row `index` (unselecting the previous one), scrolls it into view, optionally
+    // takes the keyboard focus, and sends "itemselect" (wParam: index, lParam: previous) when
+    // the selection changed. False for no such row or a disabled one.
+    virtual bool SelectItem(int index, bool takeFocus = false);
+    // Sorts the rows stably by `compare` (negative: a before b); the selected row stays selected.
+    bool SortItems(const std::function<int(CControlUI* a, CControlUI* b)>& compare);
+    // Scrolls the rows so that row `index` is wholly in view.
+    void EnsureVisible(int index);
+
+    bool CanFocus() const override { return true; }
+    void DoEvent(TEventUI& event) override;
+    void SetAttribute(LPCTSTR name, LPCTSTR value) override;
+
+protected:
+    // Renumbers the rows from `from` on after an insertion, removal or sort.
+    void Reindex(int from);
+
+    CListHeaderUI* m_pHeader = nullptr;
+    CVerticalLayoutUI* m_pList = nullptr;
+    TListInfoUI m_ListInfo;
+    int m_iCurSel = -1;
+};
+
+// Shared by the row classes: hot and selected state, events (a press selects, "itemclick";
+// double click "itemdbclick"; right button "menu"), and the state background.
+class UILIB_API CListElementState : public IListItemUI {
+public:
+    CListUI* GetOwner() const override { return m_pOwner; }
+    void SetOwner(CListUI* owner) override { m_pOwner = owner; }
+    int GetIndex() const override { return m_iIndex; }
+    void SetIndex(int index) override { m_iIndex = index; }
+    bool IsSelected() const override { return m_bSelected; }
+    bool IsHot() const { return m_bHot; }
+
+protected:
+    // Handles the row's own events; false for those left to the control's base class.
+    bool ListItemEvent(CControlUI& self, TEventUI& event);
+    // The background colour and text colour of the current state (0: none).
+    DWORD StateBkColor(const CControlUI& self) const;
+    DWORD StateTextColor(const CControlUI& self) const;
+
+    CListUI* m_pOwner = nullptr;
+    int m_iIndex = -1;
+    bool m_bSelected = false;
+    bool m_bHot = false;
+};
+
+// A row of one text (a label): text, tag and tooltip.
+class UILIB_API CListLabelElementUI : public CLabelUI, public CListElementState {
+public:
+    LPCTSTR GetClass() const override;
+    const CDuiString& GetToolTip() const { return m_sToolTip; }
+    void SetToolTip(LPCTSTR text) { m_sToolTip = text; }
+    bool Select(bool select = true) override;
+    void DoEvent(TEventUI& event) override;
+    void SetAttribute(LPCTSTR name, LPCTSTR value) override;
+    SIZE EstimateSize(SIZE available) override;
+
+protected:
+    void PaintBkColor(QPainter& painter) override;
+    void PaintText(QPainter& painter) override;
+    // Paints the state background (selected, hot, disabled or normal colour of the list).
+    virtual void DrawItemBk(QPainter& painter);
+
+private:
+    CDuiString m_sToolTip;
+};
+
+// A row holding controls, laid out side by side.
+class UILIB_API CListContainerElementUI : public CHorizontalLayoutUI, public CListElementState {
+public:
+    LPCTSTR GetClass() const override;
+    bool Select(bool select = true) override;
+    void DoEvent(TEventUI& event) override;
+    SIZE EstimateSize(SIZE available) override;
+
+protected:
+    void PaintBkColor(QPainter& painter) override;
+    virtual void DrawItemBk(QPainter& painter);
+};
+
+}  // namespace UiLib

@@ -1,0 +1,253 @@
+#include "uilib/list.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "attributes.h"
+#include "uilib/paint_manager.h"
+
+namespace UiLib {
+
+LPCTSTR CListHeaderItemUI::GetClass() const {
+    return L"ListHeaderItemUI";
+}
+
+bool CListHeaderItemUI::Activate() {
+    if (!IsEnabled() || !IsVisible() || !m_pManager) {
+        return false;
+    }
+    m_pManager->SendNotify(this, L"headerclick");
+    return true;
+}
+
+LPCTSTR CListHeaderUI::GetClass() const {
+    return L"ListHeaderUI";
+}
+
+bool CListHeaderUI::IsVisible() const {
+    return CHorizontalLayoutUI::IsVisible() && !m_items.empty();
+}
+
+SIZE CListHeaderUI::EstimateSize(SIZE available) {
+    // As high as asked, else as its highest column title, else a row's default height.
+    SIZE size = CHorizontalLayoutUI::EstimateSize(available);
+    for (CControlUI* item : m_items) {
+        size.cy = size.cy > 0 ? size.cy : std::max(size.cy, item->GetFixedHeight());
+    }
+    if (size.cy == 0) {
+        size.cy = kListRowHeight;
+    }
+    return size;
+}
+
+CListUI::CListUI() : m_pHeader(new CListHeaderUI), m_pList(new CVerticalLayoutUI) {
+    m_pList->EnableScrollBar(true, false);
+    CContainerUI::AddAt(m_pHeader, 0);
+    CContainerUI::AddAt(m_pList, 1);
+}
+
+LPCTSTR CListUI::GetClass() const {
+    return L"ListUI";
+}
+
+int CListUI::GetCount() const {
+    return m_pList->GetCount();
+}
+
+CControlUI* CListUI::GetItemAt(int index) const {
+    return m_pList->GetItemAt(index);
+}
+
+int CListUI::GetItemIndex(CControlUI* control) const {
+    return m_pList->GetItemIndex(control);
+}
+
+namespace {
+IListItemUI* as_item(CControlUI* control) {
+    return dynamic_cast<IListItemUI*>(control);
+}
+}  // namespace
+
+bool CListUI::AddAt(CControlUI* control, int index) {
+    if (auto* header = dynamic_cast<CListHeaderUI*>(control)) {
+        // A skin's header replaces the built-in empty one, in its place.
+        if (header == m_pHeader || !CContainerUI::AddAt(header, 0)) {
+            return false;
+        }
+        CContainerUI::Remove(m_pHeader);
+        m_pHeader = header;
+        return true;
+    }
+    if (!m_pList->AddAt(control, index)) {
+        return false;
+    }
+    if (IListItemUI* item = as_item(control)) {
+        item->SetOwner(this);
+    }
+    if (m_iCurSel >= index) {
+        ++m_iCurSel;
+    }
+    Reindex(index);
+    return true;
+}
+
+bool CListUI::Remove(CControlUI* control) {
+    const int index = GetItemIndex(control);
+    if (index < 0) {
+        return false;
+    }
+    if (index == m_iCurSel) {
+        m_iCurSel = -1;
+    } else if (index < m_iCurSel) {
+        --m_iCurSel;
+    }
+    m_pList->Remove(control);
+    Reindex(index);
+    return true;
+}
+
+void CListUI::RemoveAll() {
+    m_iCurSel = -1;
+    m_pList->RemoveAll();
+}
+
+void CListUI::Reindex(int from) {
+    for (int i = std::max(0, from); i < GetCount(); ++i) {
+        if (IListItemUI* item = as_item(GetItemAt(i))) {
+            item->SetIndex(i);
+        }
+    }
+}
+
+bool CListUI::SelectItem(int index, bool takeFocus) {
+    CControlUI* control = GetItemAt(index);
+    IListItemUI* item = as_item(control);
+    if (!item || !control->IsEnabled() || !control->IsVisible()) {
+        return false;
+    }
+    if (takeFocus) {
+        SetFocus();
+    }
+    if (index == m_iCurSel) {
+        return true;
+    }
+    const int previous = m_iCurSel;
+    if (IListItemUI* old = as_item(GetItemAt(previous))) {
+        old->Select(false);
+    }
+    m_iCurSel = index;
+    item->Select(true);
+    EnsureVisible(index);
+    if (m_pManager) {
+        m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(index),
+                               static_cast<LPARAM>(previous));
+    }
+    return true;
+}
+
+bool CListUI::SortItems(const std::function<int(CControlUI* a, CControlUI* b)>& compare) {
+    if (!compare) {
+        return false;
+    }
+    CControlUI* selected = GetItemAt(m_iCurSel);
+    std::vector<CControlUI*> rows;
+    for (int i = 0; i < GetCount(); ++i) {
+        rows.push_back(GetItemAt(i));
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](CControlUI* a, CControlUI* b) { return compare(a, b) < 0; });
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        m_pList->SetItemIndex(rows[static_cast<size_t>(i)], i);
+    }
+    Reindex(0);
+    m_iCurSel = selected ? GetItemIndex(selected) : -1;
+    return true;
+}
+
+void CListUI::EnsureVisible(int index) {
+    CControlUI* row = GetItemAt(index);
+    if (!row) {
+        return;
+    }
+    if (m_pManager) {
+        m_pManager->UpdateLayout();
+    }
+    // Row and view positions are of the current scroll position.
+    const RECT view = m_pList->GetPos();
+    const RECT& rc = row->GetPos();
+    SIZE pos = m_pList->GetScrollPos();
+    const int viewHeight = view.bottom - view.top - m_pList->GetInset().top - m_pList->GetInset().bottom;
+    const int top = rc.top - (view.top + m_pList->GetInset().top);
+    if (top < 0) {
+        pos.cy += top;
+    } else if (top + (rc.bottom - rc.top) > viewHeight) {
+        pos.cy += top + (rc.bottom - rc.top) - viewHeight;
+    } else {
+        return;
+    }
+    m_pList->SetScrollPos(pos);
+    if (m_pManager) {
+        m_pManager->UpdateLayout();
+    }
+}
+
+void CListUI::DoEvent(TEventUI& event) {
+    if (event.Type == UIEVENT_KEYDOWN && GetCount() > 0) {
+        // Moves to the nearest enabled row in the key's direction.
+        auto move = [&](int from, int step) {
+            for (int i = from; i >= 0 && i < GetCount(); i += step) {
+                if (SelectItem(i, true)) {
+                    return;
+                }
+            }
+        };
+        switch (event.chKey) {
+            case VK_UP:
+                move(std::max(0, m_iCurSel - 1), -1);
+                return;
+            case VK_DOWN:
+                move(m_iCurSel + 1, 1);
+                return;
+            case VK_HOME:
+                move(0, 1);
+                return;
+            case VK_END:
+                move(GetCount() - 1, -1);
+                return;
+            default:
+                break;
+        }
+    }
+    CVerticalLayoutUI::DoEvent(event);
+}
+
+void CListUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
+    struct Colour {
+        LPCTSTR name;
+        DWORD TListInfoUI::*member;
+    };
+    static const Colour colours[] = {
+        {L"itembkcolor", &TListInfoUI::dwBkColor},
+        {L"itemtextcolor", &TListInfoUI::dwTextColor},
+        {L"itemhotbkcolor", &TListInfoUI::dwHotBkColor},
+        {L"itemhottextcolor", &TListInfoUI::dwHotTextColor},
+        {L"itemselectedbkcolor", &TListInfoUI::dwSelectedBkColor},
+        {L"itemselectedtextcolor", &TListInfoUI::dwSelectedTextColor},
+        {L"itemdisabledbkcolor", &TListInfoUI::dwDisabledBkColor},
+        {L"itemdisabledtextcolor", &TListInfoUI::dwDisabledTextColor},
+    };
+    for (const Colour& colour : colours) {
+        if (detail::same(name, colour.name)) {
+            m_ListInfo.*colour.member = detail::parse_color(value);
+            Invalidate();
+            return;
+        }
+    }
+    if (detail::same(name, L"vscrollbar")) {
+        m_pList->EnableScrollBar(detail::parse_bool(value), m_pList->IsHScrollBarEnabled());
+    } else {
+        CVerticalLayoutUI::SetAttribute(name, value);
+    }
+}
+
+}  // namespace UiLib

@@ -1,0 +1,128 @@
+#include <QImage>
+#include <string>
+#include <uitest/ui_driver.h>
+
+#include "skin_window.h"
+
+using namespace UiLib;
+
+namespace {
+
+constexpr QRgb kItemBk = 0xFFFFFFFF;
+constexpr QRgb kHotBk = 0xFF00FF00;
+constexpr QRgb kSelectedBk = 0xFF0000FF;
+constexpr QRgb kMarkedBk = 0xFFFF0000;
+
+// A 200 x 220 window: a header of three columns (50, 60 and 70 px, 20 high) over 200 rows of
+// 20 px named "r0".."r199" whose text is their number; row 150 has a background of its own.
+std::wstring list_skin() {
+    std::wstring skin =
+        L"<Window size=\"200,220\"><List name=\"list\" itembkcolor=\"#FFFFFFFF\" itemhotbkcolor=\"#FF00FF00\""
+        L" itemselectedbkcolor=\"#FF0000FF\" itemselectedtextcolor=\"#FFFFFFFF\"><ListHeader height=\"20\">"
+        L"<ListHeaderItem name=\"h0\" width=\"50\" bkcolor=\"#FF101010\"/>"
+        L"<ListHeaderItem name=\"h1\" width=\"60\" bkcolor=\"#FF202020\"/>"
+        L"<ListHeaderItem name=\"h2\" width=\"70\" bkcolor=\"#FF303030\"/></ListHeader>";
+    for (int i = 0; i < 200; ++i) {
+        skin += L"<ListLabelElement name=\"r" + std::to_wstring(i) + L"\" text=\"" + std::to_wstring(i) +
+                L"\" height=\"20\"" + (i == 150 ? L" bkcolor=\"#FFFF0000\"" : L"") + L"/>";
+    }
+    return skin + L"</List></Window>";
+}
+
+POINT centre(const RECT& rc) {
+    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+}  // namespace
+
+using ListTest = UiTest;
+
+TEST_F(ListTest, AListPaintsItsHeaderAndRowStatesAndSelectsByMouseAndKeys) {
+    SkinWindow window(list_skin());
+    window.open();
+    window.ShowWindow();
+    auto* list = window.find<CListUI>(L"list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 200);
+    EXPECT_EQ(list->GetHeader()->GetCount(), 3);
+    EXPECT_EQ(list->GetCurSel(), -1);
+
+    QImage image = uitest::grab(window);
+    EXPECT_EQ(image.pixel(49, 10), 0xFF101010u);
+    EXPECT_EQ(image.pixel(50, 10), 0xFF202020u);
+    EXPECT_EQ(image.pixel(110, 10), 0xFF303030u);
+    EXPECT_EQ(window.find<CControlUI>(L"h2")->GetPos(), (RECT{110, 0, 180, 20}));
+    EXPECT_EQ(window.find<CControlUI>(L"r0")->GetPos().top, 20);
+    EXPECT_EQ(image.pixel(5, 35), kItemBk);
+
+    // Hover, then a click on row 2: one "itemselect" with its index, and an "itemclick".
+    const POINT row2{150, 70};
+    uitest::mouse_at(window, QEvent::MouseMove, row2);
+    EXPECT_EQ(uitest::grab(window).pixel(row2.x, row2.y), kHotBk);
+    uitest::click_at(window, row2);
+    EXPECT_EQ(window.count(L"itemselect", L"list"), 1);
+    EXPECT_EQ(window.last(L"itemselect")->wParam, 2u);
+    EXPECT_EQ(window.count(L"itemclick", L"r2"), 1);
+    EXPECT_EQ(list->GetCurSel(), 2);
+    EXPECT_EQ(uitest::grab(window).pixel(row2.x, row2.y), kSelectedBk);
+    EXPECT_TRUE(list->IsFocused());
+
+    uitest::double_click_at(window, row2);
+    EXPECT_EQ(window.count(L"itemdbclick", L"r2"), 1);
+    EXPECT_EQ(window.count(L"itemselect", L"list"), 1) << "the same row stays selected";
+    uitest::right_click_at(window, POINT{30, 90});
+    ASSERT_EQ(window.count(L"menu", L"r3"), 1);
+    EXPECT_EQ(window.last(L"menu")->lParam, MAKELPARAM(30, 90));
+    EXPECT_EQ(list->GetCurSel(), 3);
+
+    uitest::press_key(window, Qt::Key_Down);
+    EXPECT_EQ(list->GetCurSel(), 4);
+    uitest::press_key(window, Qt::Key_Up);
+    uitest::press_key(window, Qt::Key_Up);
+    EXPECT_EQ(list->GetCurSel(), 2);
+    uitest::press_key(window, Qt::Key_End);
+    EXPECT_EQ(list->GetCurSel(), 199);
+    window.GetPaintManager().UpdateLayout();
+    EXPECT_EQ(list->GetList()->GetScrollPos().cy, list->GetList()->GetScrollRange().cy)
+        << "the last row is in view";
+    EXPECT_EQ(window.last(L"itemselect")->wParam, 199u);
+    uitest::press_key(window, Qt::Key_Home);
+    EXPECT_EQ(list->GetCurSel(), 0);
+    EXPECT_EQ(list->GetList()->GetScrollPos().cy, 0);
+}
+
+TEST_F(ListTest, SortingKeepsTheSelectedRowAndEnsureVisibleBringsARowIntoPaintAndClicks) {
+    SkinWindow window(list_skin());
+    window.open();
+    window.ShowWindow();
+    auto* list = window.find<CListUI>(L"list");
+    ASSERT_TRUE(list->SelectItem(5, true));
+    CControlUI* selected = list->GetItemAt(5);
+    // Descending by number.
+    list->SortItems([](CControlUI* a, CControlUI* b) {
+        return std::stoi(b->GetText().str()) - std::stoi(a->GetText().str());
+    });
+    EXPECT_EQ(list->GetItemAt(0)->GetName(), L"r199");
+    EXPECT_EQ(list->GetCurSel(), 194);
+    EXPECT_EQ(list->GetItemAt(194), selected);
+    EXPECT_EQ(dynamic_cast<IListItemUI*>(selected)->GetIndex(), 194);
+    EXPECT_TRUE(dynamic_cast<IListItemUI*>(selected)->IsSelected());
+    uitest::press_key(window, Qt::Key_Down);
+    EXPECT_EQ(list->GetItemAt(list->GetCurSel())->GetName().str(), L"r4") << "keys follow the new order";
+
+    // Row "r150" now sits at index 49.
+    auto* marked = window.find<CControlUI>(L"r150");
+    ASSERT_EQ(list->GetItemIndex(marked), 49);
+    list->SortItems([](CControlUI* a, CControlUI* b) {
+        return std::stoi(a->GetText().str()) - std::stoi(b->GetText().str());
+    });
+    list->EnsureVisible(150);
+    const RECT rc = marked->GetPos();
+    EXPECT_GE(rc.top, 20);
+    EXPECT_LE(rc.bottom, 220);
+    EXPECT_EQ(uitest::grab(window).pixel(centre(rc).x, centre(rc).y), kMarkedBk);
+    uitest::click_at(window, centre(rc));
+    EXPECT_EQ(list->GetCurSel(), 150);
+    EXPECT_EQ(window.count(L"itemclick", L"r150"), 1);
+    EXPECT_EQ(uitest::grab(window).pixel(centre(rc).x, centre(rc).y), kSelectedBk);
+}

@@ -1,0 +1,111 @@
+#include <QImage>
+#include <string>
+#include <uitest/ui_driver.h>
+
+#include "skin_window.h"
+
+using namespace UiLib;
+
+namespace {
+
+// A 200-px view over 1000 px of rows: ten rows of 100 px.
+std::wstring long_list(const std::wstring& attributes) {
+    std::wstring skin =
+        L"<Window size=\"100,200\"><VerticalLayout name=\"list\" vscrollbar=\"true\" " + attributes + L">";
+    for (int i = 0; i < 10; ++i) {
+        skin += L"<Control height=\"100\"/>";
+    }
+    return skin + L"</VerticalLayout></Window>";
+}
+
+// Remembers every position it was asked for before doing the scrolling.
+class TrackedLayout : public CVerticalLayoutUI {
+public:
+    void SetScrollPos(SIZE pos) override {
+        asked.push_back(pos.cy);
+        CVerticalLayoutUI::SetScrollPos(pos);
+    }
+    std::vector<int> asked;
+};
+
+}  // namespace
+
+using ScrollBarTest = UiTest;
+
+TEST_F(ScrollBarTest, DraggingTheThumbScrollsInProportionAndTheBarSendsScroll) {
+    SkinWindow window(long_list(L""));
+    window.open();
+    window.ShowWindow();
+    auto* list = window.find<CContainerUI>(L"list");
+    CScrollBarUI* bar = list->GetVerticalScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(list->GetHorizontalScrollBar(), nullptr);
+    EXPECT_EQ(bar->GetOwner(), list);
+    EXPECT_EQ(bar->GetScrollRange(), 800);
+    EXPECT_EQ(bar->GetPos(), (RECT{90, 0, 100, 200}));
+    const RECT thumb = list->GetVScrollThumbRect();
+    EXPECT_EQ(thumb, (RECT{90, 0, 100, 40})) << "a fifth of the content is shown";
+
+    // The thumb has 160 px to travel for 800 px of range: each pixel is 5.
+    const POINT grip{95, 20};
+    uitest::mouse_at(window, QEvent::MouseMove, grip);
+    uitest::mouse_at(window, QEvent::MouseButtonPress, grip);
+    for (int y : {30, 52, 100, 179}) {
+        uitest::mouse_at(window, QEvent::MouseMove, POINT{95, y});
+        window.GetPaintManager().UpdateLayout();
+        EXPECT_EQ(bar->GetScrollPos(), (y - grip.y) * 5) << y;
+        EXPECT_EQ(window.last(L"scroll")->wParam, static_cast<WPARAM>((y - grip.y) * 5));
+    }
+    uitest::mouse_at(window, QEvent::MouseMove, POINT{95, 400});
+    uitest::mouse_at(window, QEvent::MouseButtonRelease, POINT{95, 400});
+    window.GetPaintManager().UpdateLayout();
+    ASSERT_NE(window.last(L"scroll"), nullptr);
+    EXPECT_EQ(window.last(L"scroll")->pSender, bar);
+    EXPECT_EQ(window.last(L"scroll")->wParam, static_cast<WPARAM>(bar->GetScrollRange()));
+    EXPECT_EQ(list->GetVScrollThumbRect(), (RECT{90, 160, 100, 200}));
+
+    list->HomeUp();
+    EXPECT_EQ(bar->GetScrollPos(), 0);
+    list->EndDown();
+    EXPECT_EQ(bar->GetScrollPos(), 800);
+    const int sent = window.count(L"scroll", L"");
+    list->EndDown();
+    EXPECT_EQ(window.count(L"scroll", L""), sent) << "no move, no notification";
+}
+
+TEST_F(ScrollBarTest, StepSizeImagesAndAnOverriddenSetScrollPos) {
+    SolidImages images;
+    SkinWindow window(long_list(L"scrollstepsize=\"7\""));
+    window.open();
+    window.ShowWindow();
+    auto* list = window.find<CContainerUI>(L"list");
+    EXPECT_EQ(list->GetScrollStepSize(), 7);
+    list->LineDown();
+    list->LineDown();
+    EXPECT_EQ(list->GetScrollPos().cy, 14);
+    list->HomeUp();
+
+    CScrollBarUI* bar = list->GetVerticalScrollBar();
+    bar->SetAttribute(L"thumbimage", images.name(0xFF00FF00).c_str());
+    bar->SetAttribute(L"railimage", images.name(0xFF0000FF).c_str());
+    QImage image = uitest::grab(window);
+    EXPECT_EQ(image.pixel(95, 20), 0xFF00FF00u) << "thumb";
+    EXPECT_EQ(image.pixel(95, 150), 0xFF0000FFu) << "rail";
+
+    // A layout of the caller's own class sees every position asked of it, the bar's too.
+    auto* tracked = new TrackedLayout;
+    tracked->EnableScrollBar(true, false);
+    for (int i = 0; i < 10; ++i) {
+        auto* row = new CControlUI;
+        row->SetFixedHeight(100);
+        tracked->Add(row);
+    }
+    SkinWindow host(L"<Window size=\"100,200\"><Container name=\"root\"/></Window>");
+    host.open();
+    host.find<CContainerUI>(L"root")->Add(tracked);
+    host.GetPaintManager().UpdateLayout();
+    tracked->GetVerticalScrollBar()->SetScrollPos(300);
+    tracked->PageDown();
+    EXPECT_EQ(tracked->asked, (std::vector<int>{300, 500}));
+    EXPECT_EQ(tracked->GetScrollPos().cy, 500);
+}

@@ -1,0 +1,142 @@
+#include <QImage>
+#include <string>
+#include <uitest/ui_driver.h>
+
+#include "skin_window.h"
+
+using namespace UiLib;
+
+using TabTileCheckTest = UiTest;
+
+TEST_F(TabTileCheckTest, OnlyTheSelectedTabPagePaintsAndTakesClicks) {
+    SkinWindow window(
+        L"<Window size=\"100,100\"><TabLayout name=\"tabs\" selectedid=\"1\">"
+        L"<Button name=\"p0\" bkcolor=\"#FFFF0000\"/><Button name=\"p1\" bkcolor=\"#FF00FF00\"/>"
+        L"<Button name=\"p2\" bkcolor=\"#FF0000FF\"/></TabLayout></Window>");
+    window.open();
+    window.ShowWindow();
+    auto* tabs = window.find<CTabLayoutUI>(L"tabs");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->GetCurSel(), 1) << "the skin's selectedid is applied once the page is there";
+    EXPECT_EQ(uitest::grab(window).pixel(50, 50), 0xFF00FF00u);
+    uitest::click_at(window, POINT{50, 50});
+    EXPECT_EQ(window.count(L"click", L"p1"), 1);
+    EXPECT_EQ(window.count(L"click", L"p0") + window.count(L"click", L"p2"), 0);
+
+    EXPECT_TRUE(tabs->SelectItem(2));
+    EXPECT_EQ(window.count(L"tabselect", L"tabs"), 1);
+    EXPECT_TRUE(tabs->SelectItem(2)) << "selecting the shown page again";
+    EXPECT_EQ(window.count(L"tabselect", L"tabs"), 1) << "no change, no notification";
+    EXPECT_FALSE(tabs->SelectItem(3));
+    EXPECT_EQ(tabs->GetCurSel(), 2);
+    EXPECT_EQ(uitest::grab(window).pixel(50, 50), 0xFF0000FFu);
+    uitest::click_at(window, POINT{50, 50});
+    EXPECT_EQ(window.count(L"click", L"p2"), 1);
+    EXPECT_EQ(window.count(L"click", L"p1"), 1);
+
+    // Pages added before the selected one keep the selection on the same page; removing the
+    // selected page shows its neighbour.
+    auto* first = new CButtonUI;
+    first->SetName(L"new");
+    tabs->AddAt(first, 0);
+    EXPECT_EQ(tabs->GetCurSel(), 3);
+    EXPECT_EQ(tabs->GetItemAt(3)->GetName(), L"p2");
+    tabs->Remove(tabs->GetItemAt(3));
+    EXPECT_EQ(tabs->GetCurSel(), 2);
+    EXPECT_EQ(uitest::grab(window).pixel(50, 50), 0xFF00FF00u);
+}
+
+TEST_F(TabTileCheckTest, TileLayoutsPlaceCellsInRowsOfColumns) {
+    struct Case {
+        const wchar_t* attributes;
+        const wchar_t* child;  // every one of the five children
+        RECT second;           // where child 1 lands
+        RECT fifth;            // and child 4
+    };
+    const Case cases[] = {
+        {L"columns=\"2\"", L"<Control height=\"30\"/>", {100, 0, 200, 30}, {0, 60, 100, 90}},
+        {L"columns=\"3\" inset=\"10,10,10,10\" childpadding=\"5\"",
+         L"<Control height=\"20\"/>",
+         {71, 10, 127, 30},
+         {71, 35, 127, 55}},
+        {L"columns=\"4\"", L"<Control/>", {50, 0, 100, 50}, {0, 50, 50, 100}},
+        {L"columns=\"0\"", L"<Control height=\"10\"/>", {0, 10, 200, 20}, {0, 40, 200, 50}},
+        {L"columns=\"2\"",
+         L"<Control width=\"40\" height=\"20\" padding=\"5,5,0,0\"/>",
+         {105, 5, 145, 25},
+         {5, 55, 45, 75}},
+    };
+    for (const Case& c : cases) {
+        std::wstring children;
+        for (int i = 0; i < 5; ++i) {
+            children += c.child;
+        }
+        SkinWindow window(L"<Window size=\"200,200\"><TileLayout name=\"tiles\" " +
+                          std::wstring(c.attributes) + L">" + children + L"</TileLayout></Window>");
+        window.open();
+        auto* tiles = window.find<CTileLayoutUI>(L"tiles");
+        ASSERT_NE(tiles, nullptr);
+        EXPECT_EQ(tiles->GetItemAt(1)->GetPos(), c.second) << c.attributes;
+        EXPECT_EQ(tiles->GetItemAt(4)->GetPos(), c.fifth) << c.attributes;
+    }
+}
+
+TEST_F(TabTileCheckTest, ATileLayoutPlacesItsChildrenAgainWhenTheyAreReordered) {
+    SkinWindow window(
+        L"<Window size=\"200,100\"><TileLayout name=\"tiles\" columns=\"2\">"
+        L"<Control name=\"a\" height=\"50\"/><Control name=\"b\" height=\"50\"/><Control name=\"c\" height=\"50\"/>"
+        L"</TileLayout></Window>");
+    window.open();
+    auto* tiles = window.find<CTileLayoutUI>(L"tiles");
+    auto* c = window.find<CControlUI>(L"c");
+    EXPECT_EQ(c->GetPos(), (RECT{0, 50, 100, 100}));
+    EXPECT_TRUE(tiles->SetItemIndex(c, 0));
+    EXPECT_FALSE(tiles->SetItemIndex(c, 3));
+    window.GetPaintManager().UpdateLayout();
+    EXPECT_EQ(c->GetPos(), (RECT{0, 0, 100, 50}));
+    EXPECT_EQ(window.find<CControlUI>(L"b")->GetPos(), (RECT{0, 50, 100, 100}));
+}
+
+TEST_F(TabTileCheckTest, ACheckBoxTogglesStandsAloneAndShowsItsThreeStatesWithTheirImages) {
+    // One colour per state and hover.
+    SolidImages images;
+    const std::wstring skin =
+        L"<Window size=\"100,40\"><HorizontalLayout><CheckBox name=\"a\" group=\"g\" normalimage=\"" +
+        images.name(0xFF101010) + L"\" hotimage=\"" + images.name(0xFF202020) + L"\" selectedimage=\"" +
+        images.name(0xFF303030) + L"\" selectedhotimage=\"" + images.name(0xFF404040) +
+        L"\" partialimage=\"" + images.name(0xFF505050) + L"\" partialhotimage=\"" + images.name(0xFF606060) +
+        L"\"/><CheckBox name=\"b\" group=\"g\" selected=\"true\"/></HorizontalLayout></Window>";
+    SkinWindow window(skin);
+    window.open();
+    window.ShowWindow();
+    auto* a = window.find<CCheckBoxUI>(L"a");
+    auto* b = window.find<CCheckBoxUI>(L"b");
+    ASSERT_TRUE(a && b);
+    const POINT onA{25, 20};
+    const POINT away{75, 20};
+    auto colour = [&](POINT at) {
+        uitest::mouse_at(window, QEvent::MouseMove, at);
+        return uitest::grab(window).pixel(10, 10);
+    };
+    EXPECT_EQ(colour(away), 0xFF101010u);
+    EXPECT_EQ(colour(onA), 0xFF202020u);
+    uitest::click_at(window, onA);
+    EXPECT_TRUE(a->GetCheck());
+    EXPECT_TRUE(b->GetCheck()) << "a check box belongs to no group";
+    EXPECT_EQ(colour(onA), 0xFF404040u);
+    EXPECT_EQ(colour(away), 0xFF303030u);
+
+    a->SetPartial();
+    EXPECT_TRUE(a->IsPartial());
+    EXPECT_FALSE(a->GetCheck());
+    EXPECT_EQ(colour(away), 0xFF505050u);
+    EXPECT_EQ(colour(onA), 0xFF606060u);
+    uitest::click_at(window, onA);
+    EXPECT_TRUE(a->GetCheck()) << "a click ticks a partial box";
+    EXPECT_FALSE(a->IsPartial());
+    uitest::click_at(window, onA);
+    EXPECT_FALSE(a->GetCheck());
+    // selected (once b's skin) and: click, partial, click, click.
+    EXPECT_EQ(window.count(L"selectchanged", L"a"), 4);
+    EXPECT_EQ(window.count(L"click", L"a"), 3);
+}

@@ -1,0 +1,180 @@
+#include <QImage>
+#include <map>
+#include <memory>
+#include <string>
+#include <uitest/ui_driver.h>
+#include <vector>
+
+#include "skin_window.h"
+
+using namespace UiLib;
+
+namespace {
+
+POINT centre(const RECT& rc) {
+    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+CTreeNodeUI* make_node(const std::wstring& name) {
+    auto* node = new CTreeNodeUI;
+    node->SetName(name.c_str());
+    node->SetText(name.c_str());
+    return node;
+}
+
+// An enterprise row with a department holding two members: "<name>", "<name>.d", "<name>.d.m1/2".
+CTreeNodeUI* make_enterprise(const std::wstring& name) {
+    CTreeNodeUI* enterprise = make_node(name);
+    CTreeNodeUI* department = make_node(name + L".d");
+    EXPECT_TRUE(enterprise->AddChildNode(department));
+    EXPECT_TRUE(department->AddChildNode(make_node(name + L".d.m1")));
+    EXPECT_TRUE(department->AddChildNode(make_node(name + L".d.m2")));
+    return enterprise;
+}
+
+std::vector<std::wstring> row_names(CListUI& list) {
+    std::vector<std::wstring> names;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        names.push_back(list.GetItemAt(i)->GetName().str());
+    }
+    return names;
+}
+
+const wchar_t* kTreeSkin =
+    L"<Window size=\"200,400\"><TreeView name=\"tree\" itembkcolor=\"#FFFFFFFF\"/></Window>";
+
+}  // namespace
+
+using TreeTest = UiTest;
+
+TEST_F(TreeTest, EnterpriseRowsGoInMasterFirstThenByJoinTimeWithTheirSubtreesBelowThem) {
+    SkinWindow window(kTreeSkin);
+    window.open();
+    auto* tree = window.find<CTreeViewUI>(L"tree");
+    ASSERT_NE(tree, nullptr);
+    const std::wstring master = L"M";
+    std::map<std::wstring, unsigned> joined;
+    // The insertion rule of the directory: the master enterprise at 0; else before the first
+    // non-master enterprise row that joined no earlier; else at the end. Rows are the flat list.
+    auto insert_index = [&](const std::wstring& name) {
+        if (name == master) {
+            return 0;
+        }
+        for (int i = 0; i < tree->GetCount(); ++i) {
+            auto* row = dynamic_cast<CTreeNodeUI*>(tree->GetItemAt(i));
+            const std::wstring rowName = row->GetName().str();
+            if (!row->GetParentNode() && rowName != master && joined[name] <= joined[rowName]) {
+                return i;
+            }
+        }
+        return tree->GetCount();
+    };
+    const std::pair<const wchar_t*, unsigned> arrivals[] = {{L"B", 30}, {L"A", 10}, {L"M", 50}, {L"C", 20}};
+    for (const auto& [name, time] : arrivals) {
+        joined[name] = time;
+        const int index = insert_index(name);
+        EXPECT_EQ(tree->AddAt(make_enterprise(name), index), index) << name;
+    }
+    const std::vector<std::wstring> expected = {
+        L"M", L"M.d", L"M.d.m1", L"M.d.m2", L"A", L"A.d", L"A.d.m1", L"A.d.m2",
+        L"C", L"C.d", L"C.d.m1", L"C.d.m2", L"B", L"B.d", L"B.d.m1", L"B.d.m2",
+    };
+    EXPECT_EQ(row_names(*tree), expected);
+    // A refused node stays the caller's (and takes its never-placed children with it).
+    std::unique_ptr<CTreeNodeUI> stray(make_enterprise(L"X"));
+    EXPECT_EQ(tree->AddAt(stray.get(), 99), -1) << "no such row index";
+    EXPECT_EQ(stray->GetTreeView(), nullptr);
+    auto* department = window.find<CTreeNodeUI>(L"A.d");
+    EXPECT_EQ(department->GetParentNode(), window.find<CTreeNodeUI>(L"A"));
+    EXPECT_EQ(department->GetTreeLevel(), 1);
+    EXPECT_EQ(department->GetDottedLine()->GetFixedWidth(), 16);
+    EXPECT_EQ(window.find<CTreeNodeUI>(L"A.d.m2")->GetDottedLine()->GetFixedWidth(), 32);
+
+    // A child added later lands among its siblings' rows; removing a node removes its subtree.
+    EXPECT_TRUE(department->AddAt(make_node(L"A.d.m0"), 0));
+    EXPECT_EQ(tree->GetItemIndex(window.find<CControlUI>(L"A.d.m0")), 6);
+    EXPECT_TRUE(tree->Remove(department));
+    EXPECT_EQ(tree->GetCount(), 13);
+    EXPECT_EQ(window.find<CTreeNodeUI>(L"A")->GetCountChild(), 0);
+    EXPECT_EQ(tree->GetItemAt(5)->GetName(), L"C");
+}
+
+TEST_F(TreeTest, CollapsingANodeHidesItsRowsFromPaintAndClicks) {
+    SkinWindow window(kTreeSkin);
+    window.open();
+    window.ShowWindow();
+    auto* tree = window.find<CTreeViewUI>(L"tree");
+    tree->AddAt(make_enterprise(L"A"), 0);
+    tree->AddAt(make_enterprise(L"B"), 4);
+    auto* a = window.find<CTreeNodeUI>(L"A");
+    EXPECT_FALSE(window.find<CControlUI>(L"A.d")->IsVisible()) << "nodes start collapsed";
+    tree->SetItemExpand(true);
+    tree->SetItemExpand(true, window.find<CTreeNodeUI>(L"A.d"));
+    window.GetPaintManager().UpdateLayout();
+    auto* member = window.find<CControlUI>(L"A.d.m2");
+    ASSERT_TRUE(member->IsVisible());
+    const RECT memberRow = member->GetPos();
+    EXPECT_EQ(memberRow.top, 3 * kListRowHeight);
+    window.find<CControlUI>(L"A.d.m2")->SetBkColor(0xFFFF0000);
+    EXPECT_EQ(uitest::grab(window).pixel(185, centre(memberRow).y), 0xFFFF0000u);
+
+    // The folder button collapses A: its three rows go, B moves up under A.
+    uitest::click_at(window, centre(a->GetFolderButton()->GetPos()));
+    EXPECT_FALSE(a->IsExpanded());
+    EXPECT_EQ(window.count(L"itemcollapse", L"A"), 1);
+    EXPECT_FALSE(member->IsVisible());
+    window.GetPaintManager().UpdateLayout();
+    EXPECT_EQ(window.find<CControlUI>(L"B")->GetPos().top, kListRowHeight);
+    EXPECT_NE(uitest::grab(window).pixel(185, centre(memberRow).y), 0xFFFF0000u);
+    uitest::click_at(window, POINT{150, centre(memberRow).y});
+    EXPECT_EQ(window.count(L"itemclick", L"A.d.m2"), 0);
+    EXPECT_EQ(window.count(L"itemclick", L"B.d.m2"), 0) << "B is collapsed: the point is empty";
+    uitest::click_at(window, POINT{150, kListRowHeight + 5});
+    EXPECT_EQ(window.count(L"itemclick", L"B"), 1);
+    uitest::press_key(window, Qt::Key_Up);
+    EXPECT_EQ(tree->GetCurSel(), 0) << "Up goes to A over its hidden rows";
+    uitest::press_key(window, Qt::Key_Down);
+    EXPECT_EQ(tree->GetItemAt(tree->GetCurSel())->GetName(), L"B");
+
+    // Expanding again shows the subtree as it was left (A.d stayed expanded).
+    tree->SetItemExpand(true, a);
+    EXPECT_EQ(window.count(L"itemexpand", L"A"), 2);
+    EXPECT_TRUE(member->IsVisible());
+}
+
+TEST_F(TreeTest, TickingANodeTicksItsSubtreeAndUntickingAChildShowsItsParentsPartial) {
+    SolidImages images;
+    SkinWindow window(kTreeSkin);
+    window.open();
+    window.ShowWindow();
+    auto* tree = window.find<CTreeViewUI>(L"tree");
+    tree->AddAt(make_enterprise(L"A"), 0);
+    tree->SetItemExpand(true);
+    auto* a = window.find<CTreeNodeUI>(L"A");
+    auto* department = window.find<CTreeNodeUI>(L"A.d");
+    tree->SetItemExpand(true, department);
+    a->GetCheckBox()->SetAttribute(L"partialimage", images.name(0xFF00FFFF).c_str());
+    a->GetCheckBox()->SetAttribute(L"selectedimage", images.name(0xFFFF00FF).c_str());
+    window.GetPaintManager().UpdateLayout();
+    const POINT box = centre(a->GetCheckBox()->GetPos());
+
+    uitest::click_at(window, box);
+    for (const wchar_t* name : {L"A", L"A.d", L"A.d.m1", L"A.d.m2"}) {
+        EXPECT_TRUE(window.find<CTreeNodeUI>(name)->GetCheck()) << name;
+    }
+    EXPECT_EQ(uitest::grab(window).pixel(box.x, box.y), 0xFFFF00FFu);
+
+    auto* m2 = window.find<CTreeNodeUI>(L"A.d.m2");
+    uitest::click_at(window, centre(m2->GetCheckBox()->GetPos()));
+    EXPECT_FALSE(m2->GetCheck());
+    EXPECT_TRUE(department->GetCheckBox()->IsPartial());
+    EXPECT_TRUE(a->GetCheckBox()->IsPartial());
+    EXPECT_EQ(uitest::grab(window).pixel(box.x, box.y), 0xFF00FFFFu);
+    EXPECT_FALSE(department->IsAllChildChecked());
+
+    window.find<CTreeNodeUI>(L"A.d.m1")->SetCheck(false);
+    EXPECT_FALSE(department->GetCheck());
+    EXPECT_FALSE(department->GetCheckBox()->IsPartial());
+    EXPECT_FALSE(a->GetCheck());
+    EXPECT_FALSE(a->GetCheckBox()->IsPartial());
+}
