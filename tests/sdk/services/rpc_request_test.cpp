@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine_test_support.h"
+#include "null_handlers.h"
 #include "parlo/sdk.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
@@ -30,23 +31,8 @@ using parlo::manager::syncVersionMgr;
 const std::string token = "rpc-token-of-account-4242";
 const std::string privateKey = "key-of-4242-0123456789";
 
-class NullNotifyHandler : public parlo::handler::INotifyHandler {
-public:
-    void OnSessionListUpdate(const std::list<parlo::types::RecentSessionInfo>&,
-                             const std::list<parlo::types::FixStickInfo>&) override {}
-    void OnReceivedMessages(const std::list<parlo::types::MessageItem>&) override {}
-    void OnUserStatusUpdate(const std::list<parlo::types::UserStatus>&) override {}
-    void OnDeviceStatusUpdate(parlo::types::DeviceType, parlo::types::IMStatus) override {}
-    void OnNetworkStatusUpdate(parlo::types::NetworkStatus) override {}
-    void OnKickout(uint32_t, int64_t, parlo::types::DeviceType, const std::wstring&) override {}
-    void OnRecentSessionUpdate(uint32_t, uint32_t, parlo::types::RecentSessionOption) override {}
-    void OnSessionClearAllBadge() override {}
-};
-
-class NullUserSyncHandler : public parlo::handler::IUserSyncHandler {
-public:
-    void OnUserInfoChange(const std::list<uint32_t>&) override {}
-};
+using sdk_fakes::NullNotifyHandler;
+using sdk_fakes::NullUserSyncHandler;
 
 // Answers getUserInfos with the code and text the test sets.
 class UserHandler : public rpc_user::UserServiceNull {

@@ -2,27 +2,15 @@
 
 #include "recstore/databases.h"
 #include "recstore/sql_helpers.h"
+#include "recstore/user_db_statements.h"
 
 namespace qel::data {
 namespace {
 
-isqlite3_db* user_db() {
-    return recstore::databases().user;
-}
-
-bool post_statement(const std::wstring& sql) {
-    return recstore::post_write(recstore::write_queue::user, std::make_unique<thrd_data_t>(sql));
-}
-
-int32_t scalar(const std::wstring& sql) {
-    isqlite3_db* const user = user_db();
-    return user ? static_cast<int32_t>(user->execScalar(sql.c_str())) : -1;
-}
-
-bool table(const std::wstring& sql, isqlite3_table** out) {
-    isqlite3_db* const user = user_db();
-    return user && out && user->getTable(sql.c_str(), out);
-}
+using recstore::user_db;
+constexpr auto& post_statement = recstore::post_user_statement;
+constexpr auto& scalar = recstore::user_scalar;
+constexpr auto& table = recstore::user_table;
 
 // " limit n" for a limit of 1 or more, else nothing (every row).
 std::wstring limit_clause(int32_t limit) {
