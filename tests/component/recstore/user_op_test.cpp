@@ -104,4 +104,71 @@ TEST_F(UserOp, DeletingOnlineNotifyByIdsRemovesOnlyTheQuotedRow) {
     op->release();
 }
 
+TEST_F(UserOp, CloneOwnsItsTextsAndAnEmptyBatchLogsNoShortfall) {
+    auto* source = user(L"u", L"first");
+    iuser_info* copy = nullptr;
+    ASSERT_TRUE(source->clone(&copy));
+    copy->nickname->assign(L"second");
+    EXPECT_STREQ(source->nickname->c_str(), L"first");
+    EXPECT_EQ(copy->info_update_time, 1LL << 40);
+    EXPECT_FALSE(copy->copy_from(nullptr));
+    copy->release();
+    source->release();
+    auto* op = make<iuser_op>(L"iuser_op");
+    auto* empty = new qel::kx::ivec_dll_impl;
+    EXPECT_TRUE(op->insert(empty, false));
+    EXPECT_FALSE(op->insert(nullptr, false));
+    size_t shortfalls = 0;
+    for (const auto& line : host_.log.lines()) shortfalls += line.find(L"nRowsChanged") != std::wstring::npos;
+    EXPECT_EQ(shortfalls, 0u);
+    empty->release();
+    op->release();
+}
+
+TEST_F(UserOp, EmptyOrNullArgumentsQueueNothing) {
+    auto* op = make<iuser_op>(L"iuser_op");
+    bool exists = false;
+    iuser_info* record = nullptr;
+    EXPECT_FALSE(op->delete_user_info_by_user_id(L""));
+    EXPECT_FALSE(op->count_user_info_by_user_id(nullptr, &exists));
+    EXPECT_FALSE(op->get_user_info_by_user_id(L"", &record));
+    EXPECT_EQ(record, nullptr);
+    EXPECT_FALSE(op->clean_user_buddy_info(L""));
+    EXPECT_FALSE(op->insert_buddy(L"", L"g"));
+    EXPECT_FALSE(op->buddy_del(nullptr));
+    EXPECT_FALSE(op->insert_buddy_group(1, L""));
+    EXPECT_FALSE(op->update_buddy_group_group_name_by_group_name(L"a", L""));
+    EXPECT_FALSE(op->insert_online_notify(L"u", L""));
+    EXPECT_FALSE(op->replace_user_info(nullptr));
+    EXPECT_FALSE(op->update_user_info_by_user_id(nullptr));
+    op->release();
+}
+
+TEST_F(UserOp, CleaningKeepsTheNameAndRenamingAGroupLeavesItsFriends) {
+    auto* op = make<iuser_op>(L"iuser_op");
+    auto* record = user(L"u", L"kept");
+    record->email->assign(L"e");
+    ASSERT_TRUE(op->replace_user_info(record));
+    ASSERT_TRUE(op->clean_user_buddy_info(L"u"));
+    ASSERT_TRUE(op->insert_buddy(L"f", L"old"));
+    ASSERT_TRUE(op->insert_buddy_group(3, L"old"));
+    ASSERT_TRUE(op->update_buddy_group_group_name_by_group_name(L"old", L"new"));
+    drain_user();
+    EXPECT_EQ(user_rows("select nickname, email, bind_mobile from user_info", 3), "kept||\n");
+    qel::kx::ivec_str* friends = nullptr;
+    ASSERT_TRUE(op->get_buddy_by_group_name(L"new", &friends));
+    EXPECT_EQ(friends->size(), 0);
+    friends->release();
+    ASSERT_NE(handle(L"isqlite3_db")
+                  ->exec_sql_a("insert into buddy_group(group_id, group_name) values(null, 'n');"),
+              0);
+    qel::kx::istr2int_map* groups = nullptr;
+    ASSERT_TRUE(op->get_buddy_group(&groups));
+    EXPECT_EQ(groups->lookup(L"n", -1), 0);
+    EXPECT_EQ(groups->lookup(L"new", -1), 3);
+    groups->release();
+    record->release();
+    op->release();
+}
+
 }  // namespace
