@@ -775,3 +775,77 @@ public:
 
 // The notice store of the business database.
 #include "interface/notice_interface.h"  // IWYU pragma: export
+
+namespace qel::data {
+
+// One user (table user_info of the user database). Callers read and write the members directly;
+// the reserved members travel with the record but are never stored.
+class iuser_info : public qel::kx::interface_base {
+public:
+    virtual bool clone(iuser_info** out) = 0;
+    // False for a null source; texts are copied into this record's own text objects.
+    virtual bool copy_from(iuser_info* source) = 0;
+    virtual void reserved13(int32_t) = 0;
+    virtual int32_t reserved14() = 0;
+
+    qel::kx::istr* user_id = nullptr;
+    qel::kx::istr* nickname = nullptr;
+    qel::kx::istr* byname = nullptr;
+    qel::kx::istr* remark = nullptr;
+    qel::kx::istr* email = nullptr;
+    qel::kx::istr* tel_fix_home = nullptr;
+    qel::kx::istr* face_url = nullptr;
+    qel::kx::istr* bind_mobile = nullptr;
+    qel::kx::istr* birthday = nullptr;
+    qel::kx::istr* reserved_text1 = nullptr;
+    int32_t reserved_int = 0;
+    int32_t sex = 0;
+    int32_t province_id = 0;
+    int32_t city_id = 0;
+    int32_t auth = 1;
+    int32_t info_version = 0;
+    int32_t buddy_list_version = 0;
+    int32_t update_srv = 0;
+    int64_t info_update_time = 0;
+    qel::kx::istr* reserved_text2 = nullptr;
+    qel::kx::istr* reserved_text3 = nullptr;
+};
+
+// Users, friends, friend groups and the online-notification list of the user database. Reads and
+// the batch insert run at once; other writes are queued to the user write thread.
+class iuser_op : public irecstore_base {
+public:
+    virtual bool insert(qel::kx::ivec_dll* records, bool transaction) = 0;
+    virtual bool replace_user_info(iuser_info* record) = 0;
+    virtual bool delete_user_info_by_user_id(const wchar_t* user_id) = 0;
+    virtual bool delete_user_info() = 0;
+    // Inserts the user when it has no row.
+    virtual bool update_user_info_by_user_id(iuser_info* record) = 0;
+    // False for a user without a row.
+    virtual bool update_user_info_face_url_by_user_id(const wchar_t* user_id, const wchar_t* face_url) = 0;
+    virtual bool count_user_info_by_user_id(const wchar_t* user_id, bool* exists) = 0;
+    // True with a default record (empty user_id, auth 1) for an unknown id.
+    virtual bool get_user_info_by_user_id(const wchar_t* user_id, iuser_info** out) = 0;
+    virtual bool get_user_info(qel::kx::ivec_dll** out) = 0;
+    virtual bool get_user_info_map(std::unordered_map<std::wstring, iuser_info*>* map) = 0;
+    virtual bool clean_user_buddy_info(const wchar_t* user_id) = 0;
+    virtual bool insert_buddy(const wchar_t* user_id, const wchar_t* group_name) = 0;
+    virtual bool buddy_del(const wchar_t* user_id) = 0;
+    virtual bool delete_buddy() = 0;
+    virtual bool get_buddy_by_group_name(const wchar_t* group_name, qel::kx::ivec_str** out) = 0;
+    // Friend to group name; a friend in two groups keeps the first row's.
+    virtual bool get_buddy(qel::kx::istr2str_map** out) = 0;
+    virtual bool insert_buddy_group(int32_t group_id, const wchar_t* group_name) = 0;
+    virtual bool delete_buddy_group_by_group_name(const wchar_t* group_name) = 0;
+    virtual bool delete_buddy_group() = 0;
+    virtual bool update_buddy_group_group_name_by_group_name(const wchar_t* old_name,
+                                                             const wchar_t* new_name) = 0;
+    virtual bool get_buddy_group(qel::kx::istr2int_map** out) = 0;
+    virtual bool insert_online_notify(const wchar_t* user_id, const wchar_t* nickname) = 0;
+    virtual bool delete_online_notify_by_user_id(const wchar_t* user_id) = 0;
+    virtual bool delete_online_notify() = 0;
+    virtual bool delete_online_notify_by_user_ids(qel::kx::ivec_str* user_ids) = 0;
+    virtual bool get_online_notify(qel::kx::istr2str_map** out) = 0;
+};
+
+}  // namespace qel::data

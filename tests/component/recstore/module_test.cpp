@@ -83,14 +83,15 @@ TEST_F(RecstoreModule, FactoryMakesANewObjectPerRequestByNameAndById) {
         {L"ilogin_info_op", 0, L"ilogin_info_op"},
         {nullptr, 4180, L"ilogin_info"},
         {L"ivec_str", 0, L"ivec_str"},
-        // Unknown texts and ids, a name that is only an id's, and rows whose class is not made here.
+        // Unknown texts and ids and a name that is only an id's.
         {L"ISYNC_MSG_OP", 0, nullptr},
         {L"isync_msg_op ", 0, nullptr},
         {L"ipush_msg_op", 0, nullptr},
         {nullptr, 4158, nullptr},
         {nullptr, 5001, nullptr},
         {nullptr, 0, nullptr},
-        {L"iuser_op", 0, nullptr},
+        {L"iuser_op", 0, L"iuser_op"},
+        {nullptr, 4167, L"iuser_info"},
         {nullptr, 4195, L"ihotkey"},
         {nullptr, 4197, L"ipush_msg_op"},
         {L"irecv_file_record_op", 0, L"irecv_file_record_op"},

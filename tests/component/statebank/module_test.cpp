@@ -89,15 +89,12 @@ TEST_F(StatebankModule, FacadeRecordsAreNewAndManagersShared) {
 }
 
 TEST_F(StatebankModule, RefusedStoreObjectsAreLoggedByName) {
-    auto* root = manager<qel::glb::ipemo_op>(L"ipemo_op");
-    // The user table is not made by the store yet.
-    qel::data::iuser_op* user_op = reinterpret_cast<qel::data::iuser_op*>(1);
-    EXPECT_FALSE(root->create_user_op(&user_op));
-    EXPECT_EQ(user_op, nullptr);
-    EXPECT_EQ(host_.log.count(L"query_interface_by_iid [4168] from idll.recstore.dll failed"), 1);
-    void* out = nullptr;
-    EXPECT_FALSE(statebank::recstore_query_interface(&out, L"iuser_op"));
-    EXPECT_EQ(host_.log.count(L"query_interface [iuser_op] from idll.recstore.dll failed"), 1);
+    // Ids and names the store does not make.
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_FALSE(statebank::recstore_query_interface_by_iid(&out, 4190));
+    EXPECT_EQ(host_.log.count(L"query_interface_by_iid [4190] from idll.recstore.dll failed"), 1);
+    EXPECT_FALSE(statebank::recstore_query_interface(&out, L"inone"));
+    EXPECT_EQ(host_.log.count(L"query_interface [inone] from idll.recstore.dll failed"), 1);
     EXPECT_FALSE(statebank::data_query_interface(&out, L"inone"));
     EXPECT_EQ(host_.log.count(L"query_interface [inone]  from idll.data.dll failed"), 1);
     ASSERT_TRUE(statebank::data_query_interface(&out, L"isqlite3_db"));

@@ -22,6 +22,7 @@
 #include "recstore/sys_msg_op.h"
 #include "recstore/ui_config_op.h"
 #include "recstore/user_config_op.h"
+#include "recstore/user_op.h"
 #include "recstore/version_mgr_op.h"
 
 namespace recstore {
@@ -60,8 +61,8 @@ constexpr factory_row kRows[] = {
     {names::iclan_info, 4164, make<qel::data::clan_info_impl, qel::data::iclan_info>},
     {names::iclan_member, 4165, make<qel::data::clan_member_impl, qel::data::iclan_member>},
     {names::iclan_op, 4166, make<qel::data::clan_op_impl, qel::data::iclan_op>},
-    {names::iuser_info, 4167, nullptr},
-    {names::iuser_op, 4168, nullptr},
+    {names::iuser_info, 4167, make<qel::data::user_info_impl, qel::data::iuser_info>},
+    {names::iuser_op, 4168, make<qel::data::user_op_impl, qel::data::iuser_op>},
     {names::ilogin_info, 4180, make<qel::data::login_info_impl, qel::data::ilogin_info>},
     {names::ilogin_info_op, 4181, make<qel::data::login_info_op_impl, qel::data::ilogin_info_op>},
     {names::irecent_chat_info, 4182, make<qel::data::recent_chat_info_impl, qel::data::irecent_chat_info>},
