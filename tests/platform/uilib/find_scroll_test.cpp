@@ -74,7 +74,8 @@ TEST_F(FindScrollTest, TheVerticalBarShowsThePositionAndScrollsOnTrackPressesAnd
     auto* list = window.find<CContainerUI>(L"list");
     EXPECT_EQ(list->GetScrollRange(), (SIZE{0, 100}));
     EXPECT_EQ(list->GetVScrollBarRect(), (RECT{190, 0, 200, 100}));
-    EXPECT_EQ(list->GetVScrollThumbRect(), (RECT{190, 0, 200, 50})) << "half of the content is shown";
+    EXPECT_EQ(list->GetVScrollThumbRect(), (RECT{190, 10, 200, 50}))
+        << "half of the content is shown: half the rail between the arrows";
     EXPECT_EQ(window.find<CControlUI>(L"a")->GetPos(), (RECT{0, 0, 190, 50}));
 
     QImage image = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
@@ -86,15 +87,15 @@ TEST_F(FindScrollTest, TheVerticalBarShowsThePositionAndScrollsOnTrackPressesAnd
     uitest::click_at(window, POINT{195, 75});
     window.GetPaintManager().UpdateLayout();
     EXPECT_EQ(list->GetScrollPos().cy, 100);
-    EXPECT_EQ(list->GetVScrollThumbRect(), (RECT{190, 50, 200, 100}));
+    EXPECT_EQ(list->GetVScrollThumbRect(), (RECT{190, 50, 200, 90}));
     EXPECT_EQ(window.find<CControlUI>(L"c")->GetPos(), (RECT{0, 0, 190, 50}));
     EXPECT_TRUE(window.notifications.empty() || window.count(L"click", L"b") == 0);
 
-    // Dragging the thumb up by 25 px (a quarter of the track) scrolls back by half the range;
+    // Dragging the thumb up by 20 px (half its 40 px of travel) scrolls back by half the range;
     // the drag keeps working outside the bar.
     uitest::mouse_at(window, QEvent::MouseMove, POINT{195, 75});
     uitest::mouse_at(window, QEvent::MouseButtonPress, POINT{195, 75});
-    uitest::mouse_at(window, QEvent::MouseMove, POINT{40, 50});
+    uitest::mouse_at(window, QEvent::MouseMove, POINT{40, 55});
     window.GetPaintManager().UpdateLayout();
     EXPECT_EQ(list->GetScrollPos().cy, 50);
     uitest::mouse_at(window, QEvent::MouseMove, POINT{40, -300});

@@ -44,17 +44,17 @@ TEST_F(ScrollBarTest, DraggingTheThumbScrollsInProportionAndTheBarSendsScroll) {
     EXPECT_EQ(bar->GetScrollRange(), 800);
     EXPECT_EQ(bar->GetPos(), (RECT{90, 0, 100, 200}));
     const RECT thumb = list->GetVScrollThumbRect();
-    EXPECT_EQ(thumb, (RECT{90, 0, 100, 40})) << "a fifth of the content is shown";
+    EXPECT_EQ(thumb, (RECT{90, 10, 100, 46})) << "a fifth of the 180-px rail between the arrows";
 
-    // The thumb has 160 px to travel for 800 px of range: each pixel is 5.
+    // The thumb has 144 px to travel for 800 px of range: each 18 px are 100.
     const POINT grip{95, 20};
     uitest::mouse_at(window, QEvent::MouseMove, grip);
     uitest::mouse_at(window, QEvent::MouseButtonPress, grip);
-    for (int y : {30, 52, 100, 179}) {
-        uitest::mouse_at(window, QEvent::MouseMove, POINT{95, y});
+    for (int steps : {1, 2, 4, 8}) {
+        uitest::mouse_at(window, QEvent::MouseMove, POINT{95, grip.y + steps * 18});
         window.GetPaintManager().UpdateLayout();
-        EXPECT_EQ(bar->GetScrollPos(), (y - grip.y) * 5) << y;
-        EXPECT_EQ(window.last(L"scroll")->wParam, static_cast<WPARAM>((y - grip.y) * 5));
+        EXPECT_EQ(bar->GetScrollPos(), steps * 100) << steps;
+        EXPECT_EQ(window.last(L"scroll")->wParam, static_cast<WPARAM>(steps * 100));
     }
     uitest::mouse_at(window, QEvent::MouseMove, POINT{95, 400});
     uitest::mouse_at(window, QEvent::MouseButtonRelease, POINT{95, 400});
@@ -62,7 +62,7 @@ TEST_F(ScrollBarTest, DraggingTheThumbScrollsInProportionAndTheBarSendsScroll) {
     ASSERT_NE(window.last(L"scroll"), nullptr);
     EXPECT_EQ(window.last(L"scroll")->pSender, bar);
     EXPECT_EQ(window.last(L"scroll")->wParam, static_cast<WPARAM>(bar->GetScrollRange()));
-    EXPECT_EQ(list->GetVScrollThumbRect(), (RECT{90, 160, 100, 200}));
+    EXPECT_EQ(list->GetVScrollThumbRect(), (RECT{90, 154, 100, 190}));
 
     list->HomeUp();
     EXPECT_EQ(bar->GetScrollPos(), 0);
@@ -108,4 +108,75 @@ TEST_F(ScrollBarTest, StepSizeImagesAndAnOverriddenSetScrollPos) {
     tracked->PageDown();
     EXPECT_EQ(tracked->asked, (std::vector<int>{300, 500}));
     EXPECT_EQ(tracked->GetScrollPos().cy, 500);
+}
+
+TEST_F(ScrollBarTest, ArrowsStepOneLineAndRepeatWhileHeld) {
+    SkinWindow window(long_list(L"scrollstepsize=\"7\""));
+    window.open();
+    window.ShowWindow();
+    auto* list = window.find<CContainerUI>(L"list");
+    CScrollBarUI* bar = list->GetVerticalScrollBar();
+    const POINT up{95, 5};
+    const POINT down{95, 195};
+
+    EXPECT_TRUE(uitest::click_at(window, down));
+    EXPECT_EQ(bar->GetScrollPos(), 7);
+    ASSERT_NE(window.last(L"scroll"), nullptr);
+    EXPECT_EQ(window.last(L"scroll")->pSender, bar);
+    EXPECT_EQ(window.last(L"scroll")->wParam, 7u);
+    EXPECT_TRUE(uitest::click_at(window, down));
+    EXPECT_TRUE(uitest::click_at(window, up));
+    EXPECT_EQ(bar->GetScrollPos(), 7);
+    EXPECT_FALSE(uitest::fire_timer(*bar, bar->GetRepeatTimerId())) << "a click leaves no repeat running";
+
+    // Held: each repeat tick steps again, until the release.
+    uitest::mouse_at(window, QEvent::MouseMove, down);
+    uitest::mouse_at(window, QEvent::MouseButtonPress, down);
+    EXPECT_EQ(bar->GetScrollPos(), 14);
+    EXPECT_TRUE(uitest::fire_timer(*bar, bar->GetRepeatTimerId()));
+    EXPECT_TRUE(uitest::fire_timer(*bar, bar->GetRepeatTimerId()));
+    EXPECT_EQ(bar->GetScrollPos(), 28);
+    uitest::mouse_at(window, QEvent::MouseButtonRelease, POINT{95, 400});
+    EXPECT_FALSE(uitest::fire_timer(*bar, bar->GetRepeatTimerId()));
+    EXPECT_EQ(bar->GetScrollPos(), 28);
+    EXPECT_EQ(window.count(L"click", L""), 0) << "the arrows are no buttons of the content";
+
+    // At the start the up arrow has nothing left to do and sends nothing.
+    list->HomeUp();
+    const int sent = window.count(L"scroll", L"");
+    EXPECT_TRUE(uitest::click_at(window, up));
+    EXPECT_EQ(window.count(L"scroll", L""), sent);
+}
+
+TEST_F(ScrollBarTest, TheScrollBarStyleAttributesReachTheBars) {
+    SolidImages images;
+    const std::wstring style = L"thumbimage='" + images.name(0xFF00FF00) + L"' railimage='" +
+                               images.name(0xFF0000FF) + L"' scrollstepsize='9'";
+    SkinWindow window(long_list(L"vscrollbarstyle=\"" + style + L"\""));
+    window.open();
+    window.ShowWindow();
+    CScrollBarUI* bar = window.find<CContainerUI>(L"list")->GetVerticalScrollBar();
+    EXPECT_EQ(bar->GetThumbImage().str(), images.name(0xFF00FF00));
+    EXPECT_EQ(bar->GetRailImage().str(), images.name(0xFF0000FF));
+    const QImage image = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(image.pixel(95, 20), 0xFF00FF00u) << "thumb";
+    EXPECT_EQ(image.pixel(95, 150), 0xFF0000FFu) << "rail";
+    EXPECT_EQ(image.pixel(91, 191), 0xFFD0D0D0u) << "down arrow";
+    EXPECT_TRUE(uitest::click_at(window, POINT{95, 195}));
+    EXPECT_EQ(bar->GetScrollPos(), 9);
+
+    // Sideways: the right arrow at the right end of the bottom bar.
+    SkinWindow row(
+        L"<Window size=\"200,100\"><HorizontalLayout name=\"row\" hscrollbar=\"true\" "
+        L"hscrollbarstyle=\"scrollstepsize='11'\"><Control width=\"300\"/><Control width=\"300\"/>"
+        L"</HorizontalLayout></Window>");
+    row.open();
+    row.ShowWindow();
+    CScrollBarUI* hbar = row.find<CContainerUI>(L"row")->GetHorizontalScrollBar();
+    ASSERT_NE(hbar, nullptr);
+    EXPECT_TRUE(uitest::click_at(row, POINT{195, 95}));
+    EXPECT_EQ(hbar->GetScrollPos(), 11);
+    EXPECT_EQ(row.last(L"scroll")->pSender, hbar);
+    EXPECT_TRUE(uitest::click_at(row, POINT{5, 95}));
+    EXPECT_EQ(hbar->GetScrollPos(), 0);
 }

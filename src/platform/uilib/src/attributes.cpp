@@ -68,4 +68,39 @@ DWORD parse_color(LPCTSTR value) {
     return static_cast<DWORD>(color);
 }
 
+bool read_pair(const std::wstring& text, size_t& pos, std::wstring& key, std::wstring& value) {
+    size_t p = pos;
+    auto skip_spaces = [&] {
+        while (p < text.size() && std::iswspace(text[p])) {
+            ++p;
+        }
+    };
+    skip_spaces();
+    const size_t key_start = p;
+    while (p < text.size() && (std::iswalnum(text[p]) || text[p] == L'_')) {
+        ++p;
+    }
+    if (p == key_start) {
+        return false;
+    }
+    key = text.substr(key_start, p - key_start);
+    skip_spaces();
+    if (p >= text.size() || text[p] != L'=') {
+        return false;
+    }
+    ++p;
+    skip_spaces();
+    if (p >= text.size() || (text[p] != L'\'' && text[p] != L'"')) {
+        return false;
+    }
+    const wchar_t quote = text[p++];
+    const size_t end = text.find(quote, p);
+    if (end == std::wstring::npos) {
+        return false;
+    }
+    value = text.substr(p, end - p);
+    pos = end + 1;
+    return true;
+}
+
 }  // namespace UiLib::detail

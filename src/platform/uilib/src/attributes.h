@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "uilib/types.h"
 
 // Readers of skin attribute values. Bad or missing numbers read as 0; numbers are clamped to
@@ -17,5 +19,8 @@ RECT parse_rect(LPCTSTR value);
 SIZE parse_size(LPCTSTR value);
 // "#AARRGGBB", "#RRGGBB" (opaque) or "0xAARRGGBB".
 DWORD parse_color(LPCTSTR value);
+// Reads one key='value' (or key="value") pair of a list at `pos` and moves past it; false (pos
+// unchanged) when there is none.
+bool read_pair(const std::wstring& text, size_t& pos, std::wstring& key, std::wstring& value);
 
 }  // namespace UiLib::detail

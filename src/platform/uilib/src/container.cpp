@@ -329,15 +329,22 @@ bool CContainerUI::ScrollBarEvent(TEventUI& event) {
                 if (!bar->shown() || !detail::contains(bar->track, event.ptMouse)) {
                     continue;
                 }
+                CScrollBarUI* control = bar->vertical ? scroll.v_bar.get() : scroll.h_bar.get();
                 const RECT thumb = bar->thumb();
                 const int at = bar->along(event.ptMouse);
-                if (detail::contains(thumb, event.ptMouse)) {
+                const bool before = detail::contains(bar->arrow(-1), event.ptMouse);
+                const bool held = before || detail::contains(bar->arrow(1), event.ptMouse) ||
+                                  detail::contains(thumb, event.ptMouse);
+                // Arrows and the thumb are held: their release may come outside the window.
+                if (held && m_pManager) {
+                    m_pManager->SetCapture();
+                }
+                if (before || detail::contains(bar->arrow(1), event.ptMouse)) {
+                    control->PressArrow(before ? -1 : 1);
+                } else if (held) {
                     bar->dragging = true;
                     bar->drag_from = at;
                     bar->drag_pos = bar->pos;
-                    if (m_pManager) {
-                        m_pManager->SetCapture();
-                    }
                 } else {
                     // A press on the track pages towards the point.
                     const int page = std::max(m_scroll->step, bar->visible);
@@ -360,10 +367,13 @@ bool CContainerUI::ScrollBarEvent(TEventUI& event) {
             }
             return false;
         case UIEVENT_BUTTONUP: {
-            const bool dragged = scroll.v.dragging || scroll.h.dragging;
+            const bool held = scroll.v.dragging || scroll.h.dragging || scroll.v_bar->IsArrowHeld() ||
+                              scroll.h_bar->IsArrowHeld();
             scroll.v.dragging = false;
             scroll.h.dragging = false;
-            return dragged;
+            scroll.v_bar->ReleaseArrow();
+            scroll.h_bar->ReleaseArrow();
+            return held;
         }
         default:
             return false;
@@ -389,10 +399,12 @@ void CContainerUI::DoEvent(TEventUI& event) {
 
 void CContainerUI::PaintScrollBars(QPainter& painter) {
     if (m_scroll->v.shown()) {
-        m_scroll->v_bar->PaintBar(painter, m_scroll->v.track, m_scroll->v.thumb());
+        m_scroll->v_bar->PaintBar(painter, m_scroll->v.track, m_scroll->v.arrow(-1), m_scroll->v.arrow(1),
+                                  m_scroll->v.thumb());
     }
     if (m_scroll->h.shown()) {
-        m_scroll->h_bar->PaintBar(painter, m_scroll->h.track, m_scroll->h.thumb());
+        m_scroll->h_bar->PaintBar(painter, m_scroll->h.track, m_scroll->h.arrow(-1), m_scroll->h.arrow(1),
+                                  m_scroll->h.thumb());
     }
 }
 
@@ -456,6 +468,10 @@ void CContainerUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
         EnableScrollBar(detail::parse_bool(value), m_scroll->h_enabled);
     } else if (detail::same(name, L"scrollstepsize")) {
         SetScrollStepSize(detail::parse_int(value));
+    } else if (detail::same(name, L"vscrollbarstyle")) {
+        m_scroll->v_bar->ApplyStyle(value);
+    } else if (detail::same(name, L"hscrollbarstyle")) {
+        m_scroll->h_bar->ApplyStyle(value);
     } else if (detail::same(name, L"hscrollbar")) {
         EnableScrollBar(m_scroll->v_enabled, detail::parse_bool(value));
     } else {

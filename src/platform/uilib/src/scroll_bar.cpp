@@ -5,6 +5,38 @@
 
 namespace UiLib::detail {
 
+RECT ScrollBar::arrow(int direction) const {
+    const int size = std::min(kScrollBarSize, track_length() / 2);
+    RECT rc = track;
+    auto& near_end = vertical ? rc.top : rc.left;
+    auto& far_end = vertical ? rc.bottom : rc.right;
+    if (direction < 0) {
+        far_end = near_end + size;
+    } else {
+        near_end = far_end - size;
+    }
+    return rc;
+}
+
+RECT ScrollBar::rail() const {
+    const RECT before = arrow(-1);
+    const RECT after = arrow(1);
+    if (vertical) {
+        return RECT{track.left, before.bottom, track.right, after.top};
+    }
+    return RECT{before.right, track.top, after.left, track.bottom};
+}
+
+int ScrollBar::length() const {
+    const RECT rc = rail();
+    return vertical ? rc.bottom - rc.top : rc.right - rc.left;
+}
+
+int ScrollBar::start() const {
+    const RECT rc = rail();
+    return vertical ? rc.top : rc.left;
+}
+
 int ScrollBar::thumb_length() const {
     const int track_length = length();
     if (track_length <= 0) {
@@ -19,10 +51,11 @@ RECT ScrollBar::thumb() const {
     const int thumb_len = thumb_length();
     const int free = length() - thumb_len;
     const int offset = range > 0 ? static_cast<int>(int64_t{free} * pos / range) : 0;
+    const int from = start() + offset;
     if (vertical) {
-        return RECT{track.left, track.top + offset, track.right, track.top + offset + thumb_len};
+        return RECT{track.left, from, track.right, from + thumb_len};
     }
-    return RECT{track.left + offset, track.top, track.left + offset + thumb_len, track.bottom};
+    return RECT{from, track.top, from + thumb_len, track.bottom};
 }
 
 int ScrollBar::dragged_to(int at) const {
