@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "null_handlers.h"
 #include "parlo/handler/notify_handler.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/certificate_mgr.h"
@@ -46,18 +47,7 @@ constexpr std::size_t kPacketBytes = 40;
 
 std::promise<int>* waiting = nullptr;
 
-class NullNotify : public parlo::handler::INotifyHandler {
-public:
-    void OnSessionListUpdate(const std::list<parlo::types::RecentSessionInfo>&,
-                             const std::list<parlo::types::FixStickInfo>&) override {}
-    void OnReceivedMessages(const std::list<parlo::types::MessageItem>&) override {}
-    void OnUserStatusUpdate(const std::list<parlo::types::UserStatus>&) override {}
-    void OnDeviceStatusUpdate(parlo::types::DeviceType, parlo::types::IMStatus) override {}
-    void OnNetworkStatusUpdate(parlo::types::NetworkStatus) override {}
-    void OnKickout(uint32_t, int64_t, parlo::types::DeviceType, const std::wstring&) override {}
-    void OnRecentSessionUpdate(uint32_t, uint32_t, parlo::types::RecentSessionOption) override {}
-    void OnSessionClearAllBadge() override {}
-};
+using NullNotify = sdk_fakes::NullNotifyHandler;
 
 class BenchLogin : public parlo::service::BaseServiceProtobuf<proto::LoginRequest, proto::LoginResponse> {
 public:

@@ -5,6 +5,7 @@
 
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
+#include "table_rows.h"
 #include "winport/module.h"
 #include "winport/service_keys.h"
 
@@ -100,15 +101,5 @@ isqlite3_db* StatebankTest::user_db() {
 }
 
 std::string StatebankTest::user_rows(const char* sql, int32_t columns) {
-    isqlite3_table* table = nullptr;
-    if (!user_db()->getTable_a(sql, &table)) return "<failed>";
-    qel::kx::iface_holder<isqlite3_table> held(table);
-    std::string text;
-    for (int32_t row = 0; row < table->row_count(); ++row) {
-        table->set_row(row);
-        for (int32_t column = 0; column < columns; ++column)
-            text += (column ? "|" : "") + std::string(table->fieldText(column, "NULL"));
-        text += "\n";
-    }
-    return text;
+    return table_rows(user_db(), sql, columns);
 }

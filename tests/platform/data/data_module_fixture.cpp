@@ -1,6 +1,7 @@
 #include "data_module_fixture.h"
 
 #include "interface/data_interface.h"
+#include "table_rows.h"
 #include "winport/module.h"
 #include "winport/user_secret.h"
 
@@ -38,15 +39,5 @@ std::string DataModule::user_key() {
 }
 
 std::string DataModule::rows(isqlite3_db* db, const char* sql, int32_t columns) {
-    isqlite3_table* table = nullptr;
-    if (!db->getTable_a(sql, &table)) return "<failed>";
-    qel::kx::iface_holder<isqlite3_table> held(table);
-    std::string text;
-    for (int32_t row = 0; row < table->row_count(); ++row) {
-        table->set_row(row);
-        for (int32_t column = 0; column < columns; ++column)
-            text += (column ? "|" : "") + std::string(table->fieldText(column, "NULL"));
-        text += "\n";
-    }
-    return text;
+    return table_rows(db, sql, columns);
 }
