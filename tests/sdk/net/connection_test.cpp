@@ -143,6 +143,11 @@ TEST_F(LongConnection, LosingTheServiceReportsOnceRetriesOnScheduleAndResendsAft
     EXPECT_TRUE(eventually(
         [&] {
             statuses = notices_->calls("OnNetworkStatusUpdate");
+            // The login's own "connected" report may reach the recorder late, through the pool,
+            // after the clear above: what counts starts with the drop's report.
+            const auto drop = std::find_if(statuses.begin(), statuses.end(),
+                                           [](const auto& call) { return call.networkStatus == 2; });
+            statuses.erase(statuses.begin(), drop);
             attempts.clear();
             disconnects = 0;
             for (const auto& call : statuses) {
