@@ -1,61 +1,77 @@
-// Inserts 100,000 rows in transactions of 1,000 (synchronous FULL, rollback journal) into an
-// encrypted database and into a plain one, and prints the rows per second of both and their ratio.
-// The disk's sync times vary a lot, so both run several rounds in turn and the medians count.
+// Runs the encrypted-store workloads (inserts in transactions of 1,000, point reads over a cold and
+// a warm cache, full scans, FTS5 queries) on plain SQLite, on cipherdb and, through the
+// sqlcipher_reference program beside this one, on Debian's SQLCipher. The engines take turns in
+// each round, so a busy moment of the machine hits all of them; the medians of the rounds count.
+// The last line is the geometric mean of ours over SQLCipher across the workloads both ran.
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
+#include <sstream>
 #include <stdlib.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "cipherdb/cipherdb.h"
+#include "workloads.h"
+
+extern char** environ;
 
 namespace {
 
 constexpr int kRows = 100000;
-constexpr int kRowsPerTransaction = 1000;
-constexpr int kRounds = 5;
-const char kKey[] = "0123456789ABCDEF0123456789ABCDEF";
+constexpr int kRounds = 7;
 
-bool exec(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+enum Engine { kPlain, kOurs, kSqlcipher, kEngineCount };
+const char* const kEngineNames[kEngineCount] = {"plain", "ours", "sqlcipher"};
 
-// Rows per second of the inserts alone (opening and key derivation not counted); 0 on failure.
-double insertRate(sqlite3* db) {
-    sqlite3_stmt* insert = nullptr;
-    if (!exec(db,
-              "PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;"
-              "CREATE TABLE message(id INTEGER PRIMARY KEY, session INTEGER, sender INTEGER,"
-              " time INTEGER, body TEXT)") ||
-        sqlite3_prepare_v2(db, "INSERT INTO message(session, sender, time, body) VALUES(?,?,?,?)", -1,
-                           &insert, nullptr) != SQLITE_OK)
-        return 0;
-    const auto start = std::chrono::steady_clock::now();
-    bool ok = true;
-    for (int row = 0; ok && row < kRows; ++row) {
-        if (row % kRowsPerTransaction == 0) ok = exec(db, "BEGIN");
-        std::string body = "message text number " + std::to_string(row) + " with some words in it";
-        sqlite3_bind_int(insert, 1, row % 50);
-        sqlite3_bind_int(insert, 2, row % 7);
-        sqlite3_bind_int64(insert, 3, 1700000000000LL + row);
-        sqlite3_bind_text(insert, 4, body.c_str(), -1, SQLITE_TRANSIENT);
-        ok = ok && sqlite3_step(insert) == SQLITE_DONE && sqlite3_reset(insert) == SQLITE_OK;
-        if (ok && row % kRowsPerTransaction == kRowsPerTransaction - 1) ok = exec(db, "COMMIT");
-    }
-    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    sqlite3_finalize(insert);
-    return ok ? kRows / seconds.count() : 0;
-}
-
-double measure(const std::string& path, bool encrypted) {
+sqlite3* openPlain(const std::string& path) {
     sqlite3* db = nullptr;
-    int rc = encrypted ? cipherdb::open(path.c_str(), &db) : sqlite3_open(path.c_str(), &db);
-    if (rc == SQLITE_OK && encrypted) rc = cipherdb::key(db, kKey, sizeof kKey - 1);
-    double rate = rc == SQLITE_OK ? insertRate(db) : 0;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) return db;
     sqlite3_close(db);
-    return rate;
+    return nullptr;
+}
+
+sqlite3* openOurs(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (cipherdb::open(path.c_str(), &db) == SQLITE_OK &&
+        cipherdb::key(db, bench::kPassphrase, sizeof bench::kPassphrase - 1) == SQLITE_OK)
+        return db;
+    sqlite3_close(db);
+    return nullptr;
+}
+
+// The reference program's rates, one line per workload but FTS5; nothing when it failed.
+std::optional<std::vector<double>> runReference(const std::string& program, const std::string& path) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    const std::string rows = std::to_string(kRows);
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("run"),
+                          const_cast<char*>(path.c_str()), const_cast<char*>(rows.c_str()), nullptr};
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string output;
+    char buffer[512];
+    ssize_t got;
+    while (spawned == 0 && (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) output.append(buffer, got);
+    close(pipeEnds[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    std::vector<double> rates(bench::kWorkloadCount, 0);
+    std::istringstream lines(output);
+    for (std::size_t i = 0; i < bench::kFtsWorkload; ++i)
+        if (!(lines >> rates[i]) || rates[i] <= 0) return std::nullopt;
+    return rates;
 }
 
 double median(std::vector<double> values) {
@@ -66,25 +82,54 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main() {
+    const std::string reference =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "sqlcipher_reference";
     std::string folder = std::filesystem::temp_directory_path() / "cipherdb-bench-XXXXXX";
     if (mkdtemp(folder.data()) == nullptr) return 1;
-    std::vector<double> plainRates;
-    std::vector<double> encryptedRates;
-    for (int round = 0; round < kRounds; ++round) {
-        const std::string name = folder + "/" + std::to_string(round);
-        plainRates.push_back(measure(name + "-plain.db", false));
-        encryptedRates.push_back(measure(name + "-encrypted.db", true));
+    // samples[engine][workload] over the rounds
+    std::vector<std::vector<std::vector<double>>> samples(
+        kEngineCount, std::vector<std::vector<double>>(bench::kWorkloadCount));
+    bool failed = false;
+    for (int round = 0; round < kRounds && !failed; ++round) {
+        for (int turn = 0; turn < kEngineCount && !failed; ++turn) {
+            // Each round starts with another engine, so none always follows the same one.
+            const int engine = (round + turn) % kEngineCount;
+            const std::string path =
+                folder + "/" + std::to_string(round) + "-" + kEngineNames[engine] + ".db";
+            const auto rates =
+                engine == kSqlcipher
+                    ? runReference(reference, path)
+                    : bench::runWorkloads(engine == kOurs ? openOurs : openPlain, path, kRows, true);
+            if (!rates) {
+                std::printf("benchmark failed: %s\n", kEngineNames[engine]);
+                failed = true;
+                break;
+            }
+            for (std::size_t w = 0; w < bench::kWorkloadCount; ++w) samples[engine][w].push_back((*rates)[w]);
+            std::filesystem::remove(path);
+        }
     }
     std::filesystem::remove_all(folder);
-    const double plain = median(plainRates);
-    const double encrypted = median(encryptedRates);
-    if (*std::min_element(plainRates.begin(), plainRates.end()) <= 0 ||
-        *std::min_element(encryptedRates.begin(), encryptedRates.end()) <= 0) {
-        std::printf("benchmark failed\n");
-        return 1;
+    if (failed) return 1;
+
+    double logRatioSum = 0;
+    int ratioCount = 0;
+    for (std::size_t w = 0; w < bench::kWorkloadCount; ++w) {
+        double medians[kEngineCount];
+        for (int engine = 0; engine < kEngineCount; ++engine) {
+            medians[engine] = median(samples[engine][w]);
+            if (w == bench::kFtsWorkload && engine == kSqlcipher)
+                std::printf("%-17s %-10s not run: SQLCipher 3.4 (SQLite 3.15) has no FTS5\n",
+                            bench::kWorkloads[w].name, kEngineNames[engine]);
+            else
+                std::printf("%-17s %-10s %12.0f %s\n", bench::kWorkloads[w].name, kEngineNames[engine],
+                            medians[engine], bench::kWorkloads[w].unit);
+        }
+        if (w != bench::kFtsWorkload) {
+            logRatioSum += std::log(medians[kOurs] / medians[kSqlcipher]);
+            ++ratioCount;
+        }
     }
-    std::printf("plain:     %.0f rows/s\n", plain);
-    std::printf("encrypted: %.0f rows/s\n", encrypted);
-    std::printf("ratio encrypted/plain: %.2f\n", encrypted / plain);
+    std::printf("ratio ours/sqlcipher: %.2f\n", std::exp(logRatioSum / ratioCount));
     return 0;
 }

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <fstream>
 
 #include "cipherdb_test_support.h"
@@ -46,6 +47,36 @@ TEST_F(InteropTest, FileWrittenByTheToolOpensAndChangesHere) {
                            "SELECT name FROM t WHERE id = 850;\n"
                            "PRAGMA integrity_check;\n"),
               "700\nhere-850\nok\n");
+}
+
+// An open connection keeps its page cache between transactions as long as the header on disk is
+// the one it decrypted last; commits of another connection or of the tool must still show.
+TEST_F(InteropTest, OpenConnectionSeesLaterCommitsOfOthers) {
+    Db reader(path("d.db"), kKey);
+    ASSERT_EQ(
+        reader.exec("CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'a');"),
+        SQLITE_OK);
+    EXPECT_EQ(reader.value("SELECT count(*) FROM t"), "1");
+    {
+        Db writer(path("d.db"), kKey);
+        ASSERT_EQ(writer.exec("INSERT INTO t VALUES (2, 'b');"), SQLITE_OK);
+    }
+    EXPECT_EQ(reader.value("SELECT group_concat(name) FROM t"), "a,b");
+    ASSERT_EQ(runSqlcipher(path("d.db"), kKey, "INSERT INTO t VALUES (3, 'c');\n"), "");
+    EXPECT_EQ(reader.value("SELECT group_concat(name) FROM t"), "a,b,c");
+    EXPECT_EQ(reader.value("SELECT count(*) FROM t"), "3");
+}
+
+// The benchmark compares us with Debian's SQLCipher on files of the same settings: what its
+// reference program writes (with the same passphrase as kKey) opens in the tool and here.
+TEST_F(InteropTest, BenchmarkReferenceFileHasOurFormat) {
+    const std::string program = std::string(QEL_BINARY_DIR) + "/bench/cipherdb/sqlcipher_reference";
+    const std::string file = path("reference.db");
+    ASSERT_EQ(std::system((program + " write '" + file + "' 2500").c_str()), 0);
+    EXPECT_EQ(runSqlcipher(file, kKey, "SELECT count(*), max(id) FROM message;\nPRAGMA integrity_check;\n"),
+              "2500|2500\nok\n");
+    Db db(file, kKey);
+    EXPECT_EQ(db.value("SELECT body LIKE 'message 7 %' FROM message WHERE id = 8"), "1");
 }
 
 void flipByte(const std::string& file, long offset) {

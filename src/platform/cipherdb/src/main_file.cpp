@@ -60,12 +60,29 @@ int MainFile::read(void* buffer, int amount, sqlite3_int64 offset) {
     if (amount <= 0 || inPage + amount > kPageSize) return SQLITE_IOERR_READ;
     // Header fields: taken from the decrypted page that holds them.
     int rc = SQLITE_OK;
-    if (offset < kPageSize && !key_->hasPassphrase())
+    const std::uint32_t pageNumber = pageNumberAt(offset);
+    if (offset < kPageSize && !key_->hasPassphrase()) {
         writeOpeningHeader(plain_.data());
-    else
-        rc = readPage(pageNumberAt(offset), plain_.data());
+        partialPage_ = 0;
+    } else if (!partialPageUnchanged(pageNumber)) {
+        rc = readPage(pageNumber, plain_.data());
+        partialPage_ = rc == SQLITE_OK ? pageNumber : 0;
+        std::memcpy(partialReserve_, stored_.data() + kPageSize - kReservedBytes, kReservedBytes);
+    }
     std::memcpy(out, plain_.data() + inPage, amount);
     return rc;
+}
+
+// Every write gives a page a fresh random IV in its reserved bytes, so the same reserved bytes on
+// disk mean the page decrypted last is still the one stored. SQLite reads 16 header bytes at the
+// start of every transaction to see whether its cache is still valid; this spares those reads the
+// whole page's check and decryption.
+bool MainFile::partialPageUnchanged(std::uint32_t pageNumber) {
+    if (partialPage_ != pageNumber) return false;
+    std::uint8_t reserve[kReservedBytes];
+    const sqlite3_int64 reserveOffset = static_cast<sqlite3_int64>(pageNumber) * kPageSize - kReservedBytes;
+    return readFile(reserve, kReservedBytes, reserveOffset) == SQLITE_OK &&
+           std::memcmp(reserve, partialReserve_, kReservedBytes) == 0;
 }
 
 int MainFile::write(const void* buffer, int amount, sqlite3_int64 offset) {
@@ -73,7 +90,9 @@ int MainFile::write(const void* buffer, int amount, sqlite3_int64 offset) {
     PageCipher* cipher = nullptr;
     int rc = key_->cipher(&cipher);
     if (rc != SQLITE_OK) return rc;
-    if (!cipher->encrypt(pageNumberAt(offset), static_cast<const std::uint8_t*>(buffer), stored_.data()))
+    const std::uint32_t pageNumber = pageNumberAt(offset);
+    if (pageNumber == partialPage_) partialPage_ = 0;
+    if (!cipher->encrypt(pageNumber, static_cast<const std::uint8_t*>(buffer), stored_.data()))
         return SQLITE_IOERR_WRITE;
     return writeFile(stored_.data(), kPageSize, offset);
 }
@@ -110,6 +129,7 @@ int MainFile::fileControl(int op, void* argument) {
     switch (op) {
         case kKeyFileControl: {
             const auto* key = static_cast<const KeyArgument*>(argument);
+            partialPage_ = 0;
             return key_->setPassphrase(key->key, key->length);
         }
         case SQLITE_FCNTL_MMAP_SIZE:

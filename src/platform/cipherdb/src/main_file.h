@@ -18,10 +18,14 @@ public:
 
 private:
     int readPage(std::uint32_t pageNumber, std::uint8_t* out);
+    bool partialPageUnchanged(std::uint32_t pageNumber);
     int pragma(char** arguments);
 
     PageBuffer stored_;
     PageBuffer plain_;
+    // The page plain_ holds for partial reads (0: none) and the reserved bytes it was stored with.
+    std::uint32_t partialPage_ = 0;
+    std::uint8_t partialReserve_[kReservedBytes] = {};
     // Set by "PRAGMA locking_mode": SQLite then keeps a WAL index in memory and could turn WAL on.
     bool exclusiveLocking_ = false;
 };
