@@ -180,6 +180,41 @@ TEST_F(EnterpriseTree, LoopsInTheTreeEndEveryWalk) {
     }
 }
 
+// A record handed in belongs to the enterprise from then on; when the department or employee is
+// cached already it keeps its own record and the one handed in is let go.
+TEST_F(EnterpriseTree, RecordsHandedInAreTakenOver) {
+    void* made = nullptr;
+    ASSERT_TRUE(bank_->query_interface_by_iid(&made, 2014));
+    auto* dep_record = static_cast<qel::glb::iglobal_depart_info*>(made);
+    dep_record->depart_id->assign(L"server-id");
+    idepart_info* d = ent_->add_dep(L"6", nullptr, dep_record);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->record, dep_record);
+    EXPECT_STREQ(d->get_depart_id(), L"server-id");
+    ASSERT_TRUE(bank_->query_interface_by_iid(&made, 2014));
+    auto* second = static_cast<qel::glb::iglobal_depart_info*>(made);
+    second->add_ref();  // the test's own reference besides the one handed over
+    EXPECT_EQ(ent_->add_dep(L"6", nullptr, second), d);
+    EXPECT_EQ(d->record, dep_record);
+    EXPECT_EQ(second->add_ref(), 2);  // only the test's reference was left
+    second->release();
+    second->release();
+
+    ASSERT_TRUE(bank_->query_interface_by_iid(&made, 2015));
+    auto* emp_record = static_cast<qel::glb::iglobal_employee_info*>(made);
+    emp_record->user_id = 70;
+    iemployee_info* seventy = ent_->add_emp(7, d, 0, 0, nullptr, emp_record);
+    ASSERT_NE(seventy, nullptr);
+    EXPECT_EQ(seventy->get_user_id(), 70);
+    ASSERT_TRUE(bank_->query_interface_by_iid(&made, 2015));
+    auto* ignored = static_cast<qel::glb::iglobal_employee_info*>(made);
+    ignored->add_ref();
+    EXPECT_EQ(ent_->add_emp(7, d, 0, 0, nullptr, ignored), seventy);
+    EXPECT_EQ(ignored->add_ref(), 2);  // only the test's reference was left
+    ignored->release();
+    ignored->release();
+}
+
 TEST_F(EnterpriseTree, BadArgumentsAreLoggedAndRefused) {
     const int32_t error = QEL_ERROR | QEL_LM_ERROR;
     const int32_t bug = QEL_BUG | QEL_LM_BUG;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "statebank/local_search_impl.h"
+#include "statebank_fixture.h"
 
 namespace {
 
@@ -209,6 +210,18 @@ TEST(LocalSearch, MadeAndDestroyedRepeatedlyLeavesNoThreadBehind) {
         EXPECT_EQ(search.search_one(L"a", L"a", highlight), kind_text);
     }
     EXPECT_EQ(running_threads(), before);
+}
+
+using StatebankSearch = StatebankTest;
+
+TEST_F(StatebankSearch, TheModuleHandsOutOneSearchThatAnswersAtOnce) {
+    auto* search = manager<qel::glb::ilocal_search>(L"ilocal_search");
+    ASSERT_NE(search, nullptr);
+    EXPECT_STREQ(search->name(), L"ilocal_search");
+    wchar_t highlight[kMatchBufferSize] = {};
+    EXPECT_EQ(search->search_one(L" 张三 ", L"老张三丰", highlight), kind_text);
+    EXPECT_STREQ(highlight, L"张三");
+    EXPECT_EQ(search->search_one(L"x", L"", highlight), kind_none);
 }
 
 }  // namespace

@@ -113,7 +113,10 @@ idepart_info* enterprise_info_impl::add_dep(const wchar_t* dep_id, idepart_info*
     lock();
     qel::kx::interface_lock guard(this);
     idepart_info* department = cached_dep(dep_id);
-    if (!department) {
+    if (department && record && record != department->record) {
+        // The caller handed its reference over; a department already cached keeps its own record.
+        record->release();
+    } else if (!department) {
         department = new depart_info_impl(record);
         if (!department->record) {
             department->release();
@@ -143,7 +146,10 @@ iemployee_info* enterprise_info_impl::add_emp(uint32_t user_id, idepart_info* de
     lock();
     qel::kx::interface_lock guard(this);
     iemployee_info* employee = cached_emp(user_id);
-    if (!employee) {
+    if (employee && record && record != employee->record) {
+        // The caller handed its reference over; an employee already cached keeps its own record.
+        record->release();
+    } else if (!employee) {
         employee = new employee_info_impl(record);
         if (!employee->record) {
             employee->release();
