@@ -62,6 +62,9 @@ class itribe_member_info;
 class itribe_info;
 class iemployee_info;
 class ienterprise_info;
+// The enterprise directory and authority (interface/directory_interface.h).
+class ienterprise_mgr;
+class iuser_auth_mgr;
 class iperson_info;
 class icache_msg_info;
 }  // namespace qel::glb
@@ -322,8 +325,6 @@ public:
     virtual void set_int(const wchar_t* section, const wchar_t* key, int32_t value) = 0;
 };
 
-class iuser_auth_mgr : public kx::interface_base {};
-class ienterprise_mgr : public kx::interface_base {};
 class itribe_mgr : public kx::interface_base {};
 class icfg_read_mgr : public kx::interface_base {};
 class ionline_notify_mgr : public kx::interface_base {};

@@ -4,15 +4,19 @@
 
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
+#include "statebank/directory_objects.h"
 #include "statebank/directory_records.h"
 #include "statebank/ent_url_config_mgr_impl.h"
+#include "statebank/enterprise_mgr_impl.h"
 #include "statebank/global_res_string_mgr.h"
+#include "statebank/local_search_impl.h"
 #include "statebank/manager.h"
 #include "statebank/module_functions.h"
 #include "statebank/pemo_op_impl.h"
 #include "statebank/presence.h"
 #include "statebank/recent_chat_mgr_impl.h"
 #include "statebank/sync_msg_mgr_impl.h"
+#include "statebank/user_auth_mgr_impl.h"
 #include "statebank/users.h"
 #include "statebank/web_srv_ini_op_impl.h"
 
@@ -49,14 +53,15 @@ void* as_interface(manager<Interface>* object) {
 // One owned manager per table row; destroyed in the order the module's shutdown names.
 struct manager_table {
     std::unique_ptr<pemo_op_impl> pemo_op;
-    std::unique_ptr<plain<qel::glb::ienterprise_mgr>> enterprise;
+    std::unique_ptr<enterprise_mgr_impl> enterprise;
     std::unique_ptr<user_mgr_impl> user;
     std::unique_ptr<user_lst_mgr_impl> user_lst;
     std::unique_ptr<plain<qel::glb::itribe_mgr>> tribe;
     std::unique_ptr<plain<qel::glb::ibuddy_mgr>> buddy;
     std::unique_ptr<plain<qel::glb::ibuddy_group_mgr>> buddy_group;
     std::unique_ptr<user_status_mgr_impl> user_status;
-    std::unique_ptr<plain<qel::glb::iuser_auth_mgr>> user_auth;
+    std::unique_ptr<user_auth_mgr_impl> user_auth;
+    std::unique_ptr<local_search_impl> local_search;
     std::unique_ptr<cfg_mgr_impl> cfg;
     std::unique_ptr<global_res_string_mgr> res_strings;
     std::unique_ptr<web_srv_ini_op_impl> web_srv_ini;
@@ -84,6 +89,7 @@ struct manager_table {
             {L"iuser_auth_mgr", as_interface(user_auth.get())},
             {L"icfg_mgr", as_interface(cfg.get())},
             {L"icfg_read_mgr", as_interface(cfg_read.get())},
+            {L"ilocal_search", as_interface(local_search.get())},
             {L"iglobal_res_string_mgr", as_interface(res_strings.get())},
             {L"iweb_srv_ini_op", as_interface(web_srv_ini.get())},
             {L"irecent_chat_mgr", as_interface(recent_chat.get())},
@@ -145,7 +151,7 @@ bool dll_object::on_regist(qel::kx::regist_info* info, qel::kx::regist_out*) {
 void dll_object::make_managers() {
     manager_table& m = *managers_;
     if (!m.cfg_read) m.cfg_read = std::make_unique<plain<qel::glb::icfg_read_mgr>>(L"icfg_read_mgr");
-    if (!m.enterprise) m.enterprise = std::make_unique<plain<qel::glb::ienterprise_mgr>>(L"ienterprise_mgr");
+    if (!m.enterprise) m.enterprise = std::make_unique<enterprise_mgr_impl>();
     if (!m.user_lst) m.user_lst = std::make_unique<user_lst_mgr_impl>();
     if (!m.user) {
         void* record = nullptr;
@@ -159,8 +165,9 @@ void dll_object::make_managers() {
     if (!m.user_status)
         m.user_status = std::make_unique<user_status_mgr_impl>(
             main_->get_ui_config_int(L"status", L"show_all_online", 0) == 1);
-    if (!m.user_auth) m.user_auth = std::make_unique<plain<qel::glb::iuser_auth_mgr>>(L"iuser_auth_mgr");
+    if (!m.user_auth) m.user_auth = std::make_unique<user_auth_mgr_impl>();
     if (!m.cfg) m.cfg = std::make_unique<cfg_mgr_impl>();
+    if (!m.local_search) m.local_search = std::make_unique<local_search_impl>(module_syllable_rows());
     if (!m.res_strings) {
         const wchar_t* program = main_->get_path(qel::kx::path_exe);
         m.res_strings = std::make_unique<global_res_string_mgr>(program ? program : L"");
@@ -203,6 +210,12 @@ bool dll_object::find_manager(void** out, const wchar_t* name) {
 bool dll_object::query_interface_by_iid(void** out, int32_t id) {
     if (!out) return false;
     switch (id) {
+        case 2003:
+            *out = static_cast<qel::glb::iemployee_info*>(new employee_info_impl);
+            return true;
+        case 2004:
+            *out = static_cast<qel::glb::ienterprise_info*>(new enterprise_info_impl);
+            return true;
         case 2007:
             *out = static_cast<qel::glb::iuser_status_info*>(new user_status_info_impl);
             return true;

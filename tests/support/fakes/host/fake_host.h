@@ -12,6 +12,8 @@ public:
     using finder = std::function<bool(void** out, const std::wstring& module_id, const std::wstring& name)>;
 
     explicit fake_host(finder find_interface = {}) : find_interface_(std::move(find_interface)) {}
+    // For hosts made before the test knows what the other modules answer.
+    void set_finder(finder find_interface) { find_interface_ = std::move(find_interface); }
 
     void release() override {}
     bool query_interface(void**, const wchar_t*) override { return false; }

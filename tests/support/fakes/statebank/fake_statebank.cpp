@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <string>
 
+#include "fake_directory_managers.h"
 #include "interface/dll_object_base.h"
 #include "interface/ipemo_op.h"
 #include "interface/module_exports.h"
@@ -207,12 +208,18 @@ public:
     bool create_web_srv_ini_op(iweb_srv_ini_op** out) override {
         return hand_out<iweb_srv_ini_op>(L"create_web_srv_ini_op", out, &web_srv);
     }
-    FAKE_GETTER(create_user_auth_mgr, iuser_auth_mgr)
+    bool create_user_auth_mgr(iuser_auth_mgr** out) override {
+        static fake_directory::authority object;
+        return hand_out<iuser_auth_mgr>(L"create_user_auth_mgr", out, &object);
+    }
     FAKE_GETTER(create_online_notify_mgr, ionline_notify_mgr)
     FAKE_GETTER(create_buddy_mgr, ibuddy_mgr)
     FAKE_GETTER(create_buddy_group_mgr, ibuddy_group_mgr)
     FAKE_GETTER(create_tribe_mgr, itribe_mgr)
-    FAKE_GETTER(create_enterprise_mgr, ienterprise_mgr)
+    bool create_enterprise_mgr(ienterprise_mgr** out) override {
+        static fake_directory::directory object;
+        return hand_out<ienterprise_mgr>(L"create_enterprise_mgr", out, &object);
+    }
     bool create_recent_chat_mgr(irecent_chat_mgr** out) override {
         return hand_out<irecent_chat_mgr>(L"create_recent_chat_mgr", out, &recent_chat_list);
     }

@@ -25,6 +25,7 @@ public:
 
     // The name lookup without the facade's own name (the module function find_by_name).
     bool find_manager(void** out, const wchar_t* name);
+    qel::kx::imain* host() const { return main_; }
     qel::kx::idll* recstore() const { return recstore_; }
     qel::kx::idll* data() const { return data_; }
 
