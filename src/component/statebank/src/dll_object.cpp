@@ -4,6 +4,10 @@
 
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
+#include "statebank/buddies.h"
+#include "statebank/cache_msg.h"
+#include "statebank/cfg_mgr_impl.h"
+#include "statebank/cfg_read_mgr_impl.h"
 #include "statebank/directory_records.h"
 #include "statebank/ent_url_config_mgr_impl.h"
 #include "statebank/global_res_string_mgr.h"
@@ -22,15 +26,6 @@ namespace {
 constexpr const wchar_t* kSource = L"src/component/statebank/dll_object";
 
 dll_object* g_module = nullptr;
-
-// Per-user settings belong to the configuration manager's own work; until then nothing is
-// loaded or saved.
-class cfg_mgr_impl : public manager<qel::glb::icfg_mgr> {
-public:
-    cfg_mgr_impl() : manager(L"icfg_mgr") {}
-    bool load_user_settings(const wchar_t*) override { return false; }
-    bool save_user_settings(int32_t) override { return false; }
-};
 
 template <class Interface>
 using plain = manager<Interface>;
@@ -53,8 +48,8 @@ struct manager_table {
     std::unique_ptr<user_mgr_impl> user;
     std::unique_ptr<user_lst_mgr_impl> user_lst;
     std::unique_ptr<plain<qel::glb::itribe_mgr>> tribe;
-    std::unique_ptr<plain<qel::glb::ibuddy_mgr>> buddy;
-    std::unique_ptr<plain<qel::glb::ibuddy_group_mgr>> buddy_group;
+    std::unique_ptr<buddy_mgr_impl> buddy;
+    std::unique_ptr<buddy_group_mgr_impl> buddy_group;
     std::unique_ptr<user_status_mgr_impl> user_status;
     std::unique_ptr<plain<qel::glb::iuser_auth_mgr>> user_auth;
     std::unique_ptr<cfg_mgr_impl> cfg;
@@ -64,12 +59,12 @@ struct manager_table {
     std::unique_ptr<plain<qel::glb::ionline_notify_mgr>> online_notify;
     std::unique_ptr<plain<qel::glb::iperson_mgr>> person;
     std::unique_ptr<plain<qel::glb::icommon_data_mgr>> common_data;
-    std::unique_ptr<plain<qel::glb::icache_msg_mgr>> cache_msg;
+    std::unique_ptr<cache_msg_mgr_impl> cache_msg;
     std::unique_ptr<ent_url_config_mgr_impl> ent_url_config;
     std::unique_ptr<plain<qel::glb::ibusi_notice_center_mgr>> busi_notice_center;
     std::unique_ptr<plain<qel::glb::inotice_center_mgr>> notice_center;
     std::unique_ptr<sync_msg_mgr_impl> sync_msg;
-    std::unique_ptr<plain<qel::glb::icfg_read_mgr>> cfg_read;
+    std::unique_ptr<cfg_read_mgr_impl> cfg_read;
 
     // The manager of interface name `name` (null while not made); false for an unknown name.
     bool find(const wchar_t* name, void** out) const {
@@ -144,7 +139,11 @@ bool dll_object::on_regist(qel::kx::regist_info* info, qel::kx::regist_out*) {
 
 void dll_object::make_managers() {
     manager_table& m = *managers_;
-    if (!m.cfg_read) m.cfg_read = std::make_unique<plain<qel::glb::icfg_read_mgr>>(L"icfg_read_mgr");
+    const wchar_t* program = main_->get_path(qel::kx::path_exe);
+    if (!m.cfg_read) {
+        m.cfg_read = std::make_unique<cfg_read_mgr_impl>();
+        m.cfg_read->read_ui_cfg();
+    }
     if (!m.enterprise) m.enterprise = std::make_unique<plain<qel::glb::ienterprise_mgr>>(L"ienterprise_mgr");
     if (!m.user_lst) m.user_lst = std::make_unique<user_lst_mgr_impl>();
     if (!m.user) {
@@ -153,16 +152,17 @@ void dll_object::make_managers() {
         m.user = std::make_unique<user_mgr_impl>(static_cast<qel::glb::iuser_info*>(record));
     }
     if (!m.tribe) m.tribe = std::make_unique<plain<qel::glb::itribe_mgr>>(L"itribe_mgr");
-    if (!m.buddy) m.buddy = std::make_unique<plain<qel::glb::ibuddy_mgr>>(L"ibuddy_mgr");
-    if (!m.buddy_group)
-        m.buddy_group = std::make_unique<plain<qel::glb::ibuddy_group_mgr>>(L"ibuddy_group_mgr");
+    if (!m.buddy) m.buddy = std::make_unique<buddy_mgr_impl>();
+    if (!m.buddy_group) m.buddy_group = std::make_unique<buddy_group_mgr_impl>();
     if (!m.user_status)
         m.user_status = std::make_unique<user_status_mgr_impl>(
             main_->get_ui_config_int(L"status", L"show_all_online", 0) == 1);
     if (!m.user_auth) m.user_auth = std::make_unique<plain<qel::glb::iuser_auth_mgr>>(L"iuser_auth_mgr");
-    if (!m.cfg) m.cfg = std::make_unique<cfg_mgr_impl>();
+    if (!m.cfg) {
+        m.cfg = std::make_unique<cfg_mgr_impl>(program ? program : L"", m.cfg_read->unread_msg_remind_def);
+        m.cfg->load_window_settings();
+    }
     if (!m.res_strings) {
-        const wchar_t* program = main_->get_path(qel::kx::path_exe);
         m.res_strings = std::make_unique<global_res_string_mgr>(program ? program : L"");
         m.res_strings->load(L"2052");
     }
@@ -176,7 +176,7 @@ void dll_object::make_managers() {
     if (!m.person) m.person = std::make_unique<plain<qel::glb::iperson_mgr>>(L"iperson_mgr");
     if (!m.common_data)
         m.common_data = std::make_unique<plain<qel::glb::icommon_data_mgr>>(L"icommon_data_mgr");
-    if (!m.cache_msg) m.cache_msg = std::make_unique<plain<qel::glb::icache_msg_mgr>>(L"icache_msg_mgr");
+    if (!m.cache_msg) m.cache_msg = std::make_unique<cache_msg_mgr_impl>();
     if (!m.ent_url_config) m.ent_url_config = std::make_unique<ent_url_config_mgr_impl>();
     if (!m.busi_notice_center)
         m.busi_notice_center =
@@ -203,8 +203,14 @@ bool dll_object::find_manager(void** out, const wchar_t* name) {
 bool dll_object::query_interface_by_iid(void** out, int32_t id) {
     if (!out) return false;
     switch (id) {
+        case 2006:
+            *out = static_cast<qel::glb::ibuddy_group_info*>(new buddy_group_info_impl);
+            return true;
         case 2007:
             *out = static_cast<qel::glb::iuser_status_info*>(new user_status_info_impl);
+            return true;
+        case 2009:
+            *out = static_cast<qel::glb::icache_msg_info*>(new cache_msg_info_impl);
             return true;
         case 2012:
             *out = static_cast<qel::glb::iuser_info*>(new user_info_impl);
