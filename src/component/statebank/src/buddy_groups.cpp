@@ -81,6 +81,11 @@ void buddy_group_info_impl::reset_counts() {
     group_count1 = group_count2 = 0;
 }
 
+buddy_group_mgr_impl::buddy_group_mgr_impl() : buddy_group_mgr_impl(system_group_name) {}
+
+buddy_group_mgr_impl::buddy_group_mgr_impl(std::function<std::wstring()> system_group_name)
+    : manager(L"ibuddy_group_mgr"), system_group_name_(std::move(system_group_name)) {}
+
 std::vector<std::wstring>* buddy_group_mgr_impl::members_of(const wchar_t* name) {
     if (!has_text(name)) return nullptr;
     const auto found = members_.find(name);
@@ -188,7 +193,7 @@ bool buddy_group_mgr_impl::get_groups(qel::kx::ivec_str** out, bool sort) {
     std::vector<std::wstring> names;
     for (const auto& [name, _] : members_) names.push_back(name);
     if (sort && !names.empty()) {
-        const std::wstring system = system_group_name();
+        const std::wstring system = system_group_name_();
         std::stable_partition(names.begin(), names.end(),
                               [&system](const std::wstring& name) { return name == system; });
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,7 +52,10 @@ public:
 // The friend groups by name (code-unit order), each with an id and its ordered members.
 class buddy_group_mgr_impl : public manager<qel::glb::ibuddy_group_mgr> {
 public:
-    buddy_group_mgr_impl() : manager(L"ibuddy_group_mgr") {}
+    // The system group's name comes from `system_group_name` at each sort; by default it is the
+    // language text of string 0 (IDS_GROUP_SYS).
+    buddy_group_mgr_impl();
+    explicit buddy_group_mgr_impl(std::function<std::wstring()> system_group_name);
 
     void load() override;
     void save() override;
@@ -74,6 +78,7 @@ private:
 
     std::map<std::wstring, std::vector<std::wstring>> members_;
     std::map<std::wstring, int32_t> ids_;
+    std::function<std::wstring()> system_group_name_;
 };
 
 }  // namespace statebank
