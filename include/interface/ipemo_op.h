@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -58,8 +59,6 @@ class iversion_mgr;
 
 // Records of the global data whose managers are not built yet.
 namespace qel::glb {
-class itribe_member_info;
-class itribe_info;
 class iemployee_info;
 class ienterprise_info;
 class iperson_info;
@@ -569,6 +568,101 @@ public:
     virtual bool remove_msg(const wchar_t* session_id, int32_t session_type, const wchar_t* text,
                             int32_t kind) = 0;
 };
+// One member of a group chat (a tribe); made new for every request by "itribe_member_info".
+class itribe_member_info : public kx::interface_base {
+public:
+    virtual bool clone(itribe_member_info** out) = 0;
+    virtual bool copy_from(itribe_member_info* other) = 0;
+
+    kx::istr* nick_name = &texts_[0];
+    uint32_t user_id = 0;
+    kx::istr* member_alias = &texts_[1];
+    int32_t member_identity = 0;  // the member's role as the server gives it
+    int32_t forbid_talk = 0;
+    int32_t forbid_type = -1;  // the talk-status type as the service last reported it
+
+private:
+    kx::str_impl texts_[2];
+};
+
+struct qel_param_name_itribe_member_info_list_t {
+    static constexpr const wchar_t* text = L"itribe_member_info_list";
+};
+// A group's members by user id; the owning record holds one reference on each member record.
+using itribe_member_info_list = kx::istd_map<qel_param_name_itribe_member_info_list_t, uint32_t,
+                                             itribe_member_info*, uint32_t, itribe_member_info*>;
+
+// One group chat with its members (made new for every request by "itribe_info"). Fields are
+// written directly by the modules in this order; texts are string objects the record owns.
+class itribe_info : public kx::interface_base {
+public:
+    virtual bool clone(itribe_info** out) = 0;
+    // Copies every field but extra_2, reminder_strategy, join_notify_state and
+    // leave_notify_state; the members become copies of the source's.
+    virtual bool copy_from(itribe_info* other) = 0;
+    virtual bool get_member_info(uint32_t user_id, itribe_member_info** out) = 0;
+    virtual bool has_member(uint32_t user_id) = 0;
+    // A given user record goes to the user list first; a null member record is refused.
+    virtual bool add_member_info(uint32_t user_id, itribe_member_info* member, iuser_info* user,
+                                 bool replace) = 0;
+    // Stores the member record itself, taking over the caller's reference.
+    virtual bool set_member(uint32_t user_id, itribe_member_info* member) = 0;
+    virtual bool swap_members(itribe_member_info_list* other) = 0;
+    virtual bool remove_member(uint32_t user_id) = 0;
+    virtual bool clear_members() = 0;
+    virtual int32_t get_member_count() = 0;
+    // The alias, else the nick name, else the user list's nickname, else the id in decimal.
+    virtual std::wstring GetTribeMemberName(uint32_t member_id, bool fetch) = 0;
+    virtual bool is_in_list_a(uint32_t id) = 0;
+    virtual bool is_in_list_b(uint32_t id) = 0;
+    virtual void set_full_flag(uint8_t flag) = 0;
+    virtual uint8_t get_full_flag() = 0;
+    virtual bool get_member_role(uint32_t user_id, int32_t* out) = 0;
+    // The stored member record itself, no reference; null for a non-member.
+    virtual itribe_member_info* find_member(uint32_t user_id) = 0;
+
+    int32_t extra_1 = 0;
+    uint8_t card_loaded = 0;       // filled from the server's group record
+    uint8_t members_complete = 0;  // the member list is complete
+    itribe_member_info_list* members = nullptr;
+    int32_t extra_2 = 0;
+    std::list<uint32_t> black_list;  // is_in_list_a
+    std::list<uint32_t> white_list;  // is_in_list_b
+    uint32_t tribe_id = UINT32_MAX;
+    kx::istr* tribe_name = &texts_[0];
+    uint32_t owner_id = UINT32_MAX;
+    kx::istr* tribe_avatar = &texts_[1];
+    kx::istr* tribe_synopsis = &texts_[2];
+    kx::istr* tribe_bulletin = &texts_[3];
+    int32_t identity_verification = -1;
+    int32_t open_invitation = -1;
+    int32_t show_record = -1;
+    int32_t tribe_attribute = -1;
+    int32_t tribe_type = -1;  // 0 and 1 ordinary, 2 a whole enterprise, 3 a department
+    int32_t tribe_size = 0;
+    int32_t tribe_state = 0;
+    uint32_t enter_id = 0;
+    kx::istr* dept_id = &texts_[4];
+    int32_t member_invitation_flag = -1;
+    int32_t all_forbid_talk = 0;
+    int32_t tribe_reminder = 1;
+    int32_t reminder_strategy = 1;
+    int32_t join_notify_state = 1;
+    int32_t leave_notify_state = 0;
+    kx::istr* extra_text = &texts_[5];
+    int32_t member_count = 0;
+    int32_t update_count = 0;
+    int32_t extra_5 = 0;
+    int32_t extra_6 = 0;
+    int32_t extra_7 = 0;
+    int32_t extra_8 = 0;
+    int32_t extra_9 = 0;
+    int32_t extra_10 = 0;
+
+private:
+    kx::str_impl texts_[6];
+};
+
 // URL texts per enterprise id; the first value stored for a key stays.
 class ient_url_config_mgr : public kx::interface_base {
 public:

@@ -17,6 +17,7 @@
 #include "statebank/presence.h"
 #include "statebank/recent_chat_mgr_impl.h"
 #include "statebank/sync_msg_mgr_impl.h"
+#include "statebank/tribe_records.h"
 #include "statebank/users.h"
 #include "statebank/web_srv_ini_op_impl.h"
 
@@ -197,7 +198,17 @@ bool dll_object::query_interface(void** out, const wchar_t* name) {
 }
 
 bool dll_object::find_manager(void** out, const wchar_t* name) {
-    return out && name && managers_->find(name, out);
+    if (!out || !name) return false;
+    // The group records are asked for by name, a new one (one reference) for every request.
+    if (std::wcscmp(name, L"itribe_info") == 0) {
+        *out = static_cast<qel::glb::itribe_info*>(new tribe_info);
+        return true;
+    }
+    if (std::wcscmp(name, L"itribe_member_info") == 0) {
+        *out = static_cast<qel::glb::itribe_member_info*>(new tribe_member_info);
+        return true;
+    }
+    return managers_->find(name, out);
 }
 
 bool dll_object::query_interface_by_iid(void** out, int32_t id) {
