@@ -159,9 +159,10 @@ TEST_F(SettingsTest, SavedSettingsLoadBackEqualAndPasswordsAreSealed) {
     s->mail_password->assign(L"mail-pass");
     s->cellphone_num_list->assign(L"13800000000,13900000000");
     s->file_trans_path->assign((folder_.wide("") + L"recv").c_str());  // no trailing "/"
+    s->video_image_path->assign(L"C:\\Users\\bob\\image\\");           // as a Windows build stored it
     ASSERT_TRUE(s->save_all());
     ASSERT_TRUE(written("default_ent", "42"));
-    ASSERT_TRUE(written("video_image_path", path("root/user/bob/image/")));
+    ASSERT_TRUE(written("video_image_path", "C:\\Users\\bob\\image\\"));
     for (const char* key : {"msg_pwd", "mail_password"}) {
         const std::string row = setting(key);
         EXPECT_EQ(row.rfind("qelgcm1:", 0), 0u) << row;
@@ -177,6 +178,7 @@ TEST_F(SettingsTest, SavedSettingsLoadBackEqualAndPasswordsAreSealed) {
     EXPECT_EQ(text(again.pemo_extension_pwd), "");
     EXPECT_EQ(text(again.cellphone_num_list), "13800000000,13900000000");
     EXPECT_EQ(text(again.file_trans_path), path("recv/"));
+    EXPECT_EQ(text(again.video_image_path), "C:/Users/bob/image/");
     EXPECT_TRUE(std::filesystem::is_directory(path("recv")));
 }
 

@@ -1,5 +1,6 @@
 #include "statebank/cfg_mgr_impl.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <memory>
 
@@ -314,7 +315,13 @@ bool cfg_mgr_impl::load_user_settings(const wchar_t* account) {
         if (row.password) value = qel::kx::utility::open_sealed_text(kPasswordKey, value);
         (this->*row.field)->assign(value.empty() ? fallback.c_str() : value.c_str());
     }
-    // Folders stored with "\" come back with "/"; the reception folder always ends with one.
+    // Paths stored by a Windows build use "\": they are read with "/" once, here.
+    for (qel::kx::istr* path : {video_image_path, auto_answering}) {
+        std::wstring value = text_of(path);
+        std::replace(value.begin(), value.end(), L'\\', L'/');
+        path->assign(value.c_str());
+    }
+    // The reception folder always ends with "/" and exists.
     std::wstring receive = qel::kx::utility::as_folder(text_of(file_trans_path));
     file_trans_path->assign(receive.c_str());
     if (!qel::kx::utility::is_dir_exist(receive.c_str())) qel::kx::utility::create_dir_tree(receive.c_str());
