@@ -9,6 +9,7 @@
 #include "statebank/cfg_read_mgr_impl.h"
 #include "statebank_fixture.h"
 #include "table_rows.h"
+#include "winport/system_info.h"
 
 namespace {
 
@@ -131,6 +132,16 @@ TEST_F(SettingsTest, WindowSettingsDefaultToACentredWindowAndKeepTheirSwitch) {
     ASSERT_TRUE(written("mainwnd_always_top", "1", true));
     ASSERT_TRUE(again.load_window_settings());
     EXPECT_EQ(again.window_always_top, 1);
+}
+
+TEST_F(SettingsTest, WindowDefaultsFollowTheScreenTheToolkitReports) {
+    winport::set_primary_screen_size({1280, 720});
+    statebank::cfg_mgr_impl small(folder_.wide(""), 0);
+    const bool loaded = small.load_window_settings();
+    winport::set_primary_screen_size({});
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(small.mf_top, (720 - 474) / 2);
+    EXPECT_EQ(small.mf_right, (1280 - 250) / 2 + 250);
 }
 
 TEST_F(SettingsTest, SelectorsWriteTheirValues) {
