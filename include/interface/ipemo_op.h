@@ -1,10 +1,12 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <list>
 #include <string>
 
 #include "interface/containers.h"
+#include "interface/data_interface.h"
 #include "interface/interface_base.h"
 #include "interface/istr.h"
 #include "interface/module_ids.h"
@@ -57,16 +59,12 @@ class iversion_mgr;
 
 // Records of the global data whose managers are not built yet.
 namespace qel::glb {
-class ibuddy_group_info;
-class itribe_member_info;
-class itribe_info;
 class iemployee_info;
 class ienterprise_info;
 // The enterprise directory and authority (interface/directory_interface.h).
 class ienterprise_mgr;
 class iuser_auth_mgr;
 class iperson_info;
-class icache_msg_info;
 }  // namespace qel::glb
 
 namespace qel::glb {
@@ -286,14 +284,152 @@ public:
     int32_t presence_to_restore = presence_online;
 };
 
-// Per-user settings and data paths. The field is read and written under the manager's own lock.
+// The window settings and the signed-in user's personal settings, as public fields that callers
+// read and write under the manager's lock (interface_base::lock) and then persist. Texts are
+// string objects the record owns behind pointers that never change.
 class icfg_mgr : public kx::interface_base {
 public:
+    // The window group from the system settings database.
+    virtual bool load_window_settings() = 0;
+    // Builds the user's folders and reads the personal group from the user database.
     virtual bool load_user_settings(const wchar_t* account) = 0;
-    virtual bool save_user_settings(int32_t selector) = 0;
+    // Writes the values the selector names: bits 256, 2048, 4096, then one of 25, 26, 44, 46 to 50;
+    // true only when the whole selector is one of those numbers.
+    virtual bool save_user_settings(uint32_t selector) = 0;
+    virtual bool save_all() = 0;
 
-    // Microseconds since 1970: when the connection was last lost.
+    int32_t idle_locked = 0;
+    int32_t window_always_top = 0;
+    int32_t menu_show = 0;
+    int32_t mf_top = 0;
+    int32_t mf_bottom = 0;
+    int32_t mf_left = 0;
+    int32_t mf_right = 0;
+    int32_t is_maximize = 0;
+    int32_t buddy_list_ver = 0;
+    int32_t nologin_url_cfg_ver = 0;
+    int32_t url_cfg_ver = 0;
+    int32_t answer_type = 0;
+    int32_t account_type = 0;
+    int32_t login_state = 0;
+    int32_t login_auto_start = 0;
+    int32_t login_auto_internet = 0;
+    int32_t login_display_oa = 0;
+    int32_t login_display_main = 0;
+    int32_t login_auto_minsize = 0;
+    int32_t state_unctrl_cancle_leave = 0;
+    int32_t state_time = 0;
+    int32_t state_delay = 0;
+    int32_t lock_by_unctrl = 0;
+    int32_t lock_time = 0;
+    int32_t state_unanswer_change_leave = 0;
+    int32_t state_display_busy = 0;
+    int32_t push_msg_by_unctrl = 0;
+    int32_t add_stranger_to_address_list = 0;
+    int32_t double_click = 0;
+    int32_t pro_language = 0;
+    int32_t main_stop_desktop = 0;
+    int32_t main_always_top = 0;
+    int32_t main_min_hide = 0;
+    int32_t close_main = 0;
+    int32_t mem_close_main = 0;
+    int32_t weather_display = 0;
+    int32_t appbox_display = 0;
+    int32_t audio_agc = 0;
+    int32_t audio_answer_mode = 0;
+    int32_t smstip_unanswer = 0;
+    int32_t smstip_transmission = 0;
+    int32_t cellphone_num_index = 0;
+    int32_t update_type = 0;
+    int32_t security_level = 0;
+    int32_t auto_save_talk_record = 0;
+    int32_t msg_encrypt = 0;
+    int32_t allow_shake = 0;
+    int32_t open_chat_dlg = 0;
+    int32_t pop_busi_notice = 0;
+    int32_t send_msg_accelerator = 1;
+    int32_t capture_hide_chat_window = 0;
+    int32_t recv_file_all = 0;
+    int32_t recv_file_colleauge = 0;
+    int32_t recv_file_friend = 0;
+    int32_t add_friend_mode = 0;
+    int32_t auto_reply = 0;
+    int32_t auto_reply_item = 0;
+    int32_t quick_reply_item = 0;
+    int32_t show_my_city_and_weather = 0;
+    int32_t recv_enterprise_when = 0;
+    int32_t pemo_ecx_port = 0;
+    int32_t mail_account_type = 0;
+    int32_t mail_notice = 0;
+    int32_t trsnsfered_all = 0;
+    int32_t trsnsfered_engaged = 0;
+    int32_t trsnsfered_off = 0;
+    int32_t trsnsfered_unanswer = 0;
+    int32_t trsnsfered_second = 0;
+    int32_t pemo_default_record = 0;
+    int32_t pemo_demand_record = 0;
+    int32_t connecting = 0;
+    int32_t called = 0;
+    int32_t call = 0;
+    int32_t busy = 0;
+    int32_t new_message = 0;
+    int32_t friend_new_online = 0;
+    int32_t hold_call = 0;
+    int32_t online_notify = 0;
+    int32_t video_callin = 0;
+    int32_t video_conference_invite = 0;
+    int32_t close_chat_wnd = 0;
+    double imap_day = 0;
+    int32_t mul_language = 0;
+    int32_t close_msg_sound = 0;
+    int32_t unread_msg_remind = 0;
+    int32_t close_msg_alarm = 0;
+    int64_t last_immsg_time = 0;
     int64_t last_offline_time = 0;
+    int32_t first_revoke_msg = 1;
+    int32_t default_ent = 0;
+    kx::istr* cellphone_num_list = &texts_[0];
+    kx::istr* msg_pwd = &texts_[1];
+    kx::istr* file_trans_path = &texts_[2];
+    kx::istr* pemo_ecx_ip = &texts_[3];
+    kx::istr* pemo_extension = &texts_[4];
+    kx::istr* pemo_extension_pwd = &texts_[5];
+    kx::istr* pstn_out_num1 = &texts_[6];
+    kx::istr* pstn_out_num2 = &texts_[7];
+    kx::istr* gsm_out_num = &texts_[8];
+    kx::istr* pemo_out_num = &texts_[9];
+    kx::istr* sms_recv_num = &texts_[10];
+    kx::istr* transmission_recv_num = &texts_[11];
+    kx::istr* pemo_bind_num = &texts_[12];
+    kx::istr* pop_service = &texts_[13];
+    kx::istr* smtp_service = &texts_[14];
+    kx::istr* mail_account = &texts_[15];
+    kx::istr* mail_password = &texts_[16];
+    kx::istr* trsnsfered_num1 = &texts_[17];
+    kx::istr* trsnsfered_num2 = &texts_[18];
+    kx::istr* trsnsfered_num3 = &texts_[19];
+    kx::istr* auto_answering = &texts_[20];
+    kx::istr* connecting_sound = &texts_[21];
+    kx::istr* called_sound = &texts_[22];
+    kx::istr* call_sound = &texts_[23];
+    kx::istr* busy_sound = &texts_[24];
+    kx::istr* new_message_sound = &texts_[25];
+    kx::istr* friend_new_online_sound = &texts_[26];
+    kx::istr* hold_call_sound = &texts_[27];
+    kx::istr* video_callin_sound = &texts_[28];
+    kx::istr* video_conference_invite_sound = &texts_[29];
+    kx::istr* tele_bind_phone = &texts_[30];
+    kx::istr* video_image_path = &texts_[31];
+
+private:
+    kx::str_impl texts_[32];
+};
+
+// The deployment's feature switches and limits, read once at start-up from the UI settings
+// database (the record qel::data::ui_config fills); read without a lock afterwards.
+class icfg_read_mgr : public ui_settings_record {
+public:
+    virtual bool read_ui_cfg() = 0;
 };
 
 // Server addresses and service URLs: INI-style sections of key/value texts, from web_srv.ini
@@ -326,13 +462,208 @@ public:
 };
 
 class itribe_mgr : public kx::interface_base {};
-class icfg_read_mgr : public kx::interface_base {};
 class ionline_notify_mgr : public kx::interface_base {};
-class ibuddy_mgr : public kx::interface_base {};
-class ibuddy_group_mgr : public kx::interface_base {};
 class iperson_mgr : public kx::interface_base {};
 class icommon_data_mgr : public kx::interface_base {};
-class icache_msg_mgr : public kx::interface_base {};
+// The signed-in user's friends: user id to nickname. The full records live in the user list.
+class ibuddy_mgr : public kx::interface_base {
+public:
+    virtual uint32_t get_friend_count() = 0;
+    virtual void reserved12() = 0;
+    virtual void reserved13() = 0;
+    virtual void clear_buddy_list() = 0;
+    // Id 0 or a null record: false. Otherwise stores the nickname and hands the record to the
+    // user list (update_user with overwrite).
+    virtual bool AddFriend(uint32_t user_id, iuser_info* record) = 0;
+    virtual void RemoveFriend(uint32_t user_id) = 0;
+    // Like AddFriend, but the user list takes the record through put_user.
+    virtual void UpdateFriend(uint32_t user_id, iuser_info* record) = 0;
+    // A friend's record copied from the user list (may ask for it when not cached).
+    virtual bool FindFriend(uint32_t user_id, iuser_info** out) = 0;
+    // Whether the id is a friend; never asks the user list.
+    virtual bool FindFriend(uint32_t user_id) = 0;
+    virtual bool GetNickname(uint32_t user_id, kx::istr** out) = 0;
+    virtual bool UpdateByname(uint32_t user_id, const wchar_t* byname) = 0;
+    // The live map, no reference; walk it under the manager's lock.
+    virtual kx::iint2str_map* get_map() = 0;
+};
+
+// A friend group described by name and three integers (object id 2006).
+class ibuddy_group_info : public kx::interface_base {
+public:
+    virtual bool clone(ibuddy_group_info** out) = 0;
+    virtual bool copy_from(ibuddy_group_info* other) = 0;
+    virtual void reset() = 0;
+    virtual bool same_name(ibuddy_group_info* other) = 0;
+    virtual void reset_counts() = 0;
+
+    kx::istr* group_name = &name_;
+    int32_t group_value = 0;
+    int32_t group_count1 = 0;
+    int32_t group_count2 = 0;
+
+private:
+    kx::str_impl name_;
+};
+
+// The friend groups by name: each with an id and its ordered member ids (texts).
+class ibuddy_group_mgr : public kx::interface_base {
+public:
+    virtual void load() = 0;
+    // Replaces the buddy and buddy_group rows in one transaction; a failed write keeps the old rows.
+    virtual void save() = 0;
+    virtual void clear() = 0;
+    virtual bool add_group(const wchar_t* name, int32_t group_id, kx::ivec_str* members) = 0;
+    virtual int32_t get_group_id(const wchar_t* name) = 0;
+    virtual bool get_group_name(int32_t group_id, kx::istr** out) = 0;
+    virtual bool remove_group(const wchar_t* name) = 0;
+    // With `sort`, the group named like language string 0 comes first.
+    virtual bool get_groups(kx::ivec_str** out, bool sort) = 0;
+    virtual bool has_group(const wchar_t* name) = 0;
+    virtual bool update_group(const wchar_t* name, kx::ivec_str* members) = 0;
+    virtual bool get_group_members(kx::ivec_str** out, const wchar_t* name) = 0;
+    virtual bool add_member(const wchar_t* name, const wchar_t* member) = 0;
+    virtual bool remove_member(const wchar_t* name, const wchar_t* member) = 0;
+    virtual bool has_member(const wchar_t* name, const wchar_t* member) = 0;
+    virtual uint32_t get_group_member_count(const wchar_t* name) = 0;
+};
+
+// A message record held per conversation (object id 2009); the extra fields are carried, never
+// read here.
+class icache_msg_info : public kx::interface_base {
+public:
+    virtual bool clone(icache_msg_info** out) = 0;
+    virtual bool copy_from(icache_msg_info* other) = 0;
+
+    int32_t session_type = 0;
+    int32_t msg_kind = 0;
+    int32_t extra_int1 = 1;
+    int32_t extra_int2 = 0;
+    int32_t extra_int3 = 0;
+    int32_t extra_int4 = 1;
+    int32_t extra_int5 = 0;
+    int32_t extra_int6 = 0;
+    kx::istr* match_text = &texts_[0];
+    kx::istr* extra_text1 = &texts_[1];
+    kx::istr* session_id = &texts_[2];
+    kx::istr* extra_text2 = &texts_[3];
+
+private:
+    kx::str_impl texts_[4];
+};
+
+// Message records per (session id, session type), in memory only. Containers handed out are new
+// ivec_dll objects owned by the caller, holding copies.
+class icache_msg_mgr : public kx::interface_base {
+public:
+    virtual bool take_msgs_by_type(int32_t session_type, kx::ivec_dll** out) = 0;
+    virtual bool take_msgs_of_session(const wchar_t* session_id, int32_t session_type,
+                                      kx::ivec_dll** out) = 0;
+    virtual bool add_msg(const wchar_t* session_id, int32_t session_type, icache_msg_info* record) = 0;
+    virtual int32_t count_by_type(int32_t session_type) = 0;
+    virtual int32_t count_all() = 0;
+    virtual bool has_msg(icache_msg_info* record) = 0;
+    virtual bool peek_msg(icache_msg_info** out) = 0;
+    virtual bool take_msg(const wchar_t* session_id, int32_t session_type, int32_t kind,
+                          icache_msg_info** out) = 0;
+    virtual bool remove_msg(const wchar_t* session_id, int32_t session_type, const wchar_t* text,
+                            int32_t kind) = 0;
+};
+// One member of a group chat (a tribe); made new for every request by "itribe_member_info".
+class itribe_member_info : public kx::interface_base {
+public:
+    virtual bool clone(itribe_member_info** out) = 0;
+    virtual bool copy_from(itribe_member_info* other) = 0;
+
+    kx::istr* nick_name = &texts_[0];
+    uint32_t user_id = 0;
+    kx::istr* member_alias = &texts_[1];
+    int32_t member_identity = 0;  // the member's role as the server gives it
+    int32_t forbid_talk = 0;
+    int32_t forbid_type = -1;  // the talk-status type as the service last reported it
+
+private:
+    kx::str_impl texts_[2];
+};
+
+struct qel_param_name_itribe_member_info_list_t {
+    static constexpr const wchar_t* text = L"itribe_member_info_list";
+};
+// A group's members by user id; the owning record holds one reference on each member record.
+using itribe_member_info_list = kx::istd_map<qel_param_name_itribe_member_info_list_t, uint32_t,
+                                             itribe_member_info*, uint32_t, itribe_member_info*>;
+
+// One group chat with its members (made new for every request by "itribe_info"). Fields are
+// written directly by the modules in this order; texts are string objects the record owns.
+class itribe_info : public kx::interface_base {
+public:
+    virtual bool clone(itribe_info** out) = 0;
+    // Copies every field but extra_2, reminder_strategy, join_notify_state and
+    // leave_notify_state; the members become copies of the source's.
+    virtual bool copy_from(itribe_info* other) = 0;
+    virtual bool get_member_info(uint32_t user_id, itribe_member_info** out) = 0;
+    virtual bool has_member(uint32_t user_id) = 0;
+    // A given user record goes to the user list first; a null member record is refused.
+    virtual bool add_member_info(uint32_t user_id, itribe_member_info* member, iuser_info* user,
+                                 bool replace) = 0;
+    // Stores the member record itself, taking over the caller's reference.
+    virtual bool set_member(uint32_t user_id, itribe_member_info* member) = 0;
+    virtual bool swap_members(itribe_member_info_list* other) = 0;
+    virtual bool remove_member(uint32_t user_id) = 0;
+    virtual bool clear_members() = 0;
+    virtual int32_t get_member_count() = 0;
+    // The alias, else the nick name, else the user list's nickname, else the id in decimal.
+    virtual std::wstring GetTribeMemberName(uint32_t member_id, bool fetch) = 0;
+    virtual bool is_in_list_a(uint32_t id) = 0;
+    virtual bool is_in_list_b(uint32_t id) = 0;
+    virtual void set_full_flag(uint8_t flag) = 0;
+    virtual uint8_t get_full_flag() = 0;
+    virtual bool get_member_role(uint32_t user_id, int32_t* out) = 0;
+    // The stored member record itself, no reference; null for a non-member.
+    virtual itribe_member_info* find_member(uint32_t user_id) = 0;
+
+    int32_t extra_1 = 0;
+    uint8_t card_loaded = 0;       // filled from the server's group record
+    uint8_t members_complete = 0;  // the member list is complete
+    itribe_member_info_list* members = nullptr;
+    int32_t extra_2 = 0;
+    std::list<uint32_t> black_list;  // is_in_list_a
+    std::list<uint32_t> white_list;  // is_in_list_b
+    uint32_t tribe_id = UINT32_MAX;
+    kx::istr* tribe_name = &texts_[0];
+    uint32_t owner_id = UINT32_MAX;
+    kx::istr* tribe_avatar = &texts_[1];
+    kx::istr* tribe_synopsis = &texts_[2];
+    kx::istr* tribe_bulletin = &texts_[3];
+    int32_t identity_verification = -1;
+    int32_t open_invitation = -1;
+    int32_t show_record = -1;
+    int32_t tribe_attribute = -1;
+    int32_t tribe_type = -1;  // 0 and 1 ordinary, 2 a whole enterprise, 3 a department
+    int32_t tribe_size = 0;
+    int32_t tribe_state = 0;
+    uint32_t enter_id = 0;
+    kx::istr* dept_id = &texts_[4];
+    int32_t member_invitation_flag = -1;
+    int32_t all_forbid_talk = 0;
+    int32_t tribe_reminder = 1;
+    int32_t reminder_strategy = 1;
+    int32_t join_notify_state = 1;
+    int32_t leave_notify_state = 0;
+    kx::istr* extra_text = &texts_[5];
+    int32_t member_count = 0;
+    int32_t update_count = 0;
+    int32_t extra_5 = 0;
+    int32_t extra_6 = 0;
+    int32_t extra_7 = 0;
+    int32_t extra_8 = 0;
+    int32_t extra_9 = 0;
+    int32_t extra_10 = 0;
+
+private:
+    kx::str_impl texts_[6];
+};
+
 // URL texts per enterprise id; the first value stored for a key stays.
 class ient_url_config_mgr : public kx::interface_base {
 public:

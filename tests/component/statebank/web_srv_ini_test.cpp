@@ -103,7 +103,8 @@ TEST_F(ServiceSettings, ShutdownWritesOnlyWhatChanged) {
     ASSERT_TRUE(settings()->load());
     settings()->set_string(L"DEFAULT", L"k", L"new");
     stop_statebank();
-    EXPECT_EQ(file_bytes(), masked("[DEFAULT]\r\nk=new\r\n"));
+    // The document always holds the section with the empty name, written first as "[]".
+    EXPECT_EQ(file_bytes(), masked("[]\r\n[DEFAULT]\r\nk=new\r\n"));
 }
 
 TEST_F(ServiceSettings, StartUpReadsWebSrvIniAndTheProductId) {

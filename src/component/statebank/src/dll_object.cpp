@@ -4,6 +4,10 @@
 
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
+#include "statebank/buddies.h"
+#include "statebank/cache_msg.h"
+#include "statebank/cfg_mgr_impl.h"
+#include "statebank/cfg_read_mgr_impl.h"
 #include "statebank/directory_objects.h"
 #include "statebank/directory_records.h"
 #include "statebank/ent_url_config_mgr_impl.h"
@@ -16,6 +20,7 @@
 #include "statebank/presence.h"
 #include "statebank/recent_chat_mgr_impl.h"
 #include "statebank/sync_msg_mgr_impl.h"
+#include "statebank/tribe_records.h"
 #include "statebank/user_auth_mgr_impl.h"
 #include "statebank/users.h"
 #include "statebank/web_srv_ini_op_impl.h"
@@ -26,15 +31,6 @@ namespace {
 constexpr const wchar_t* kSource = L"src/component/statebank/dll_object";
 
 dll_object* g_module = nullptr;
-
-// Per-user settings belong to the configuration manager's own work; until then nothing is
-// loaded or saved.
-class cfg_mgr_impl : public manager<qel::glb::icfg_mgr> {
-public:
-    cfg_mgr_impl() : manager(L"icfg_mgr") {}
-    bool load_user_settings(const wchar_t*) override { return false; }
-    bool save_user_settings(int32_t) override { return false; }
-};
 
 template <class Interface>
 using plain = manager<Interface>;
@@ -57,8 +53,8 @@ struct manager_table {
     std::unique_ptr<user_mgr_impl> user;
     std::unique_ptr<user_lst_mgr_impl> user_lst;
     std::unique_ptr<plain<qel::glb::itribe_mgr>> tribe;
-    std::unique_ptr<plain<qel::glb::ibuddy_mgr>> buddy;
-    std::unique_ptr<plain<qel::glb::ibuddy_group_mgr>> buddy_group;
+    std::unique_ptr<buddy_mgr_impl> buddy;
+    std::unique_ptr<buddy_group_mgr_impl> buddy_group;
     std::unique_ptr<user_status_mgr_impl> user_status;
     std::unique_ptr<user_auth_mgr_impl> user_auth;
     std::unique_ptr<local_search_impl> local_search;
@@ -69,12 +65,12 @@ struct manager_table {
     std::unique_ptr<plain<qel::glb::ionline_notify_mgr>> online_notify;
     std::unique_ptr<plain<qel::glb::iperson_mgr>> person;
     std::unique_ptr<plain<qel::glb::icommon_data_mgr>> common_data;
-    std::unique_ptr<plain<qel::glb::icache_msg_mgr>> cache_msg;
+    std::unique_ptr<cache_msg_mgr_impl> cache_msg;
     std::unique_ptr<ent_url_config_mgr_impl> ent_url_config;
     std::unique_ptr<plain<qel::glb::ibusi_notice_center_mgr>> busi_notice_center;
     std::unique_ptr<plain<qel::glb::inotice_center_mgr>> notice_center;
     std::unique_ptr<sync_msg_mgr_impl> sync_msg;
-    std::unique_ptr<plain<qel::glb::icfg_read_mgr>> cfg_read;
+    std::unique_ptr<cfg_read_mgr_impl> cfg_read;
 
     // The manager of interface name `name` (null while not made); false for an unknown name.
     bool find(const wchar_t* name, void** out) const {
@@ -150,7 +146,11 @@ bool dll_object::on_regist(qel::kx::regist_info* info, qel::kx::regist_out*) {
 
 void dll_object::make_managers() {
     manager_table& m = *managers_;
-    if (!m.cfg_read) m.cfg_read = std::make_unique<plain<qel::glb::icfg_read_mgr>>(L"icfg_read_mgr");
+    const wchar_t* program = main_->get_path(qel::kx::path_exe);
+    if (!m.cfg_read) {
+        m.cfg_read = std::make_unique<cfg_read_mgr_impl>();
+        m.cfg_read->read_ui_cfg();
+    }
     if (!m.enterprise) m.enterprise = std::make_unique<enterprise_mgr_impl>();
     if (!m.user_lst) m.user_lst = std::make_unique<user_lst_mgr_impl>();
     if (!m.user) {
@@ -159,17 +159,18 @@ void dll_object::make_managers() {
         m.user = std::make_unique<user_mgr_impl>(static_cast<qel::glb::iuser_info*>(record));
     }
     if (!m.tribe) m.tribe = std::make_unique<plain<qel::glb::itribe_mgr>>(L"itribe_mgr");
-    if (!m.buddy) m.buddy = std::make_unique<plain<qel::glb::ibuddy_mgr>>(L"ibuddy_mgr");
-    if (!m.buddy_group)
-        m.buddy_group = std::make_unique<plain<qel::glb::ibuddy_group_mgr>>(L"ibuddy_group_mgr");
+    if (!m.buddy) m.buddy = std::make_unique<buddy_mgr_impl>();
+    if (!m.buddy_group) m.buddy_group = std::make_unique<buddy_group_mgr_impl>();
     if (!m.user_status)
         m.user_status = std::make_unique<user_status_mgr_impl>(
             main_->get_ui_config_int(L"status", L"show_all_online", 0) == 1);
     if (!m.user_auth) m.user_auth = std::make_unique<user_auth_mgr_impl>();
-    if (!m.cfg) m.cfg = std::make_unique<cfg_mgr_impl>();
     if (!m.local_search) m.local_search = std::make_unique<local_search_impl>(module_syllable_rows());
+    if (!m.cfg) {
+        m.cfg = std::make_unique<cfg_mgr_impl>(program ? program : L"", m.cfg_read->unread_msg_remind_def);
+        m.cfg->load_window_settings();
+    }
     if (!m.res_strings) {
-        const wchar_t* program = main_->get_path(qel::kx::path_exe);
         m.res_strings = std::make_unique<global_res_string_mgr>(program ? program : L"");
         m.res_strings->load(L"2052");
     }
@@ -183,7 +184,7 @@ void dll_object::make_managers() {
     if (!m.person) m.person = std::make_unique<plain<qel::glb::iperson_mgr>>(L"iperson_mgr");
     if (!m.common_data)
         m.common_data = std::make_unique<plain<qel::glb::icommon_data_mgr>>(L"icommon_data_mgr");
-    if (!m.cache_msg) m.cache_msg = std::make_unique<plain<qel::glb::icache_msg_mgr>>(L"icache_msg_mgr");
+    if (!m.cache_msg) m.cache_msg = std::make_unique<cache_msg_mgr_impl>();
     if (!m.ent_url_config) m.ent_url_config = std::make_unique<ent_url_config_mgr_impl>();
     if (!m.busi_notice_center)
         m.busi_notice_center =
@@ -204,7 +205,17 @@ bool dll_object::query_interface(void** out, const wchar_t* name) {
 }
 
 bool dll_object::find_manager(void** out, const wchar_t* name) {
-    return out && name && managers_->find(name, out);
+    if (!out || !name) return false;
+    // The group records are asked for by name, a new one (one reference) for every request.
+    if (std::wcscmp(name, L"itribe_info") == 0) {
+        *out = static_cast<qel::glb::itribe_info*>(new tribe_info);
+        return true;
+    }
+    if (std::wcscmp(name, L"itribe_member_info") == 0) {
+        *out = static_cast<qel::glb::itribe_member_info*>(new tribe_member_info);
+        return true;
+    }
+    return managers_->find(name, out);
 }
 
 bool dll_object::query_interface_by_iid(void** out, int32_t id) {
@@ -216,8 +227,14 @@ bool dll_object::query_interface_by_iid(void** out, int32_t id) {
         case 2004:
             *out = static_cast<qel::glb::ienterprise_info*>(new enterprise_info_impl);
             return true;
+        case 2006:
+            *out = static_cast<qel::glb::ibuddy_group_info*>(new buddy_group_info_impl);
+            return true;
         case 2007:
             *out = static_cast<qel::glb::iuser_status_info*>(new user_status_info_impl);
+            return true;
+        case 2009:
+            *out = static_cast<qel::glb::icache_msg_info*>(new cache_msg_info_impl);
             return true;
         case 2012:
             *out = static_cast<qel::glb::iuser_info*>(new user_info_impl);

@@ -59,7 +59,7 @@ bool web_srv_ini_op_impl::save() {
         QEL_LOG_ERROR(L"web_srv_ini_op_impl::save() no url_config_mask in the installed settings");
         return false;
     }
-    if (!write_url_config(url_config_path_, settings_.write_text(), *mask)) return false;
+    if (!write_url_config(url_config_path_, settings_.to_text(), *mask)) return false;
     changed_ = false;
     return true;
 }
@@ -76,7 +76,7 @@ bool web_srv_ini_op_impl::load() {
     if (!text) return false;
     // An empty file leaves the settings as they are.
     if (text->empty()) return true;
-    settings_.parse(*text);
+    settings_.parse(text->c_str(), text->size());
     // Memory now holds what the file holds.
     changed_ = false;
     return true;
@@ -108,17 +108,19 @@ void web_srv_ini_op_impl::get_token(qel::kx::istr* out) {
 bool web_srv_ini_op_impl::get_string(const wchar_t* section, const wchar_t* key, const wchar_t* fallback,
                                      qel::kx::istr* out) {
     std::lock_guard guard(settings_lock_);
-    const auto value = section && key ? settings_.get(section, key) : std::nullopt;
-    if (out) out->assign(value ? value->c_str() : fallback ? fallback : L"");
-    return value.has_value();
+    int32_t found = 0;
+    const std::wstring value = section && key ? settings_.get_string(section, key, L"", &found) : L"";
+    if (out) out->assign(found ? value.c_str() : fallback ? fallback : L"");
+    return found != 0;
 }
 
 bool web_srv_ini_op_impl::get_int(const wchar_t* section, const wchar_t* key, int32_t fallback,
                                   int32_t* out) {
     std::lock_guard guard(settings_lock_);
-    const auto value = section && key ? settings_.get(section, key) : std::nullopt;
-    if (out) *out = value ? decimal_value(*value) : fallback;
-    return value.has_value();
+    int32_t found = 0;
+    const int32_t value = section && key ? settings_.get_int(section, key, fallback, &found) : fallback;
+    if (out) *out = value;
+    return found != 0;
 }
 
 bool web_srv_ini_op_impl::get_url_config(const wchar_t* url, qel::kx::istr** out) {
@@ -133,13 +135,21 @@ bool web_srv_ini_op_impl::get_url_config(const wchar_t* url, qel::kx::istr** out
     return true;
 }
 
+std::optional<std::wstring> web_srv_ini_op_impl::lookup(const std::wstring& section,
+                                                        const wchar_t* key) const {
+    int32_t found = 0;
+    std::wstring value = settings_.get_string(section, key, L"", &found);
+    if (!found) return std::nullopt;
+    return value;
+}
+
 std::optional<std::wstring> web_srv_ini_op_impl::layered(const wchar_t* key) {
     if (!key) return std::nullopt;
     if (ent_id_ != 0)
-        if (auto value = settings_.get(std::to_wstring(ent_id_), key)) return value;
+        if (auto value = lookup(std::to_wstring(ent_id_), key)) return value;
     if (!product_id_.empty())
-        if (auto value = settings_.get(product_id_, key)) return value;
-    return settings_.get(L"DEFAULT", key);
+        if (auto value = lookup(product_id_, key)) return value;
+    return lookup(L"DEFAULT", key);
 }
 
 bool web_srv_ini_op_impl::get_url(const wchar_t* key, const wchar_t* fallback, qel::kx::istr* out) {
@@ -159,8 +169,7 @@ bool web_srv_ini_op_impl::get_url_int(const wchar_t* key, int32_t fallback, int3
 void web_srv_ini_op_impl::store(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
     if (!section || !key) return;
     std::lock_guard guard(settings_lock_);
-    settings_.set(section, key, value);
-    changed_ = true;
+    if (settings_.set_string(section, key, value)) changed_ = true;
 }
 
 void web_srv_ini_op_impl::set_string(const wchar_t* section, const wchar_t* key, const wchar_t* value) {

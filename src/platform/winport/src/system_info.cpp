@@ -1,5 +1,6 @@
 #include "winport/system_info.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <sys/utsname.h>
@@ -10,6 +11,9 @@
 
 namespace winport {
 namespace {
+
+// Width in the high half, height in the low half, so a reader never sees half an update.
+std::atomic<std::uint64_t> screen_size{(std::uint64_t{1920} << 32) | 1080};
 
 // The value of KEY=value or KEY="value" in an os-release file.
 std::string os_release_value(std::string_view content, std::string_view key) {
@@ -60,6 +64,16 @@ std::string host_name() {
     char name[HOST_NAME_MAX + 1] = {};
     if (gethostname(name, sizeof name - 1) != 0) return {};
     return name;
+}
+
+ScreenSize primary_screen_size() {
+    const std::uint64_t packed = screen_size.load();
+    return {static_cast<std::int32_t>(packed >> 32), static_cast<std::int32_t>(packed & 0xffffffffu)};
+}
+
+void set_primary_screen_size(ScreenSize size) {
+    screen_size.store((std::uint64_t{static_cast<std::uint32_t>(size.width)} << 32) |
+                      static_cast<std::uint32_t>(size.height));
 }
 
 }  // namespace winport

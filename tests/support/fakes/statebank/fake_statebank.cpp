@@ -27,8 +27,10 @@ public:
 
 class cfg_mgr : public single<icfg_mgr> {
 public:
+    bool load_window_settings() override { return true; }
     bool load_user_settings(const wchar_t* account) override { return account && *account; }
-    bool save_user_settings(int32_t selector) override { return selector == 48; }
+    bool save_user_settings(uint32_t selector) override { return selector == 48; }
+    bool save_all() override { return true; }
 };
 
 // The signed-in user's record.
@@ -171,6 +173,60 @@ public:
     const wchar_t* get_url(uint32_t, const wchar_t*) override { return nullptr; }
 };
 
+// Managers the bindings only hold: every operation answers nothing.
+class buddies : public single<ibuddy_mgr> {
+public:
+    uint32_t get_friend_count() override { return 0; }
+    void reserved12() override {}
+    void reserved13() override {}
+    void clear_buddy_list() override {}
+    bool AddFriend(uint32_t, iuser_info*) override { return false; }
+    void RemoveFriend(uint32_t) override {}
+    void UpdateFriend(uint32_t, iuser_info*) override {}
+    bool FindFriend(uint32_t, iuser_info**) override { return false; }
+    bool FindFriend(uint32_t) override { return false; }
+    bool GetNickname(uint32_t, qel::kx::istr**) override { return false; }
+    bool UpdateByname(uint32_t, const wchar_t*) override { return false; }
+    qel::kx::iint2str_map* get_map() override { return nullptr; }
+};
+
+class buddy_groups : public single<ibuddy_group_mgr> {
+public:
+    void load() override {}
+    void save() override {}
+    void clear() override {}
+    bool add_group(const wchar_t*, int32_t, qel::kx::ivec_str*) override { return false; }
+    int32_t get_group_id(const wchar_t*) override { return -1; }
+    bool get_group_name(int32_t, qel::kx::istr**) override { return false; }
+    bool remove_group(const wchar_t*) override { return false; }
+    bool get_groups(qel::kx::ivec_str**, bool) override { return false; }
+    bool has_group(const wchar_t*) override { return false; }
+    bool update_group(const wchar_t*, qel::kx::ivec_str*) override { return false; }
+    bool get_group_members(qel::kx::ivec_str**, const wchar_t*) override { return false; }
+    bool add_member(const wchar_t*, const wchar_t*) override { return false; }
+    bool remove_member(const wchar_t*, const wchar_t*) override { return false; }
+    bool has_member(const wchar_t*, const wchar_t*) override { return false; }
+    uint32_t get_group_member_count(const wchar_t*) override { return 0; }
+};
+
+class message_cache : public single<icache_msg_mgr> {
+public:
+    bool take_msgs_by_type(int32_t, qel::kx::ivec_dll**) override { return false; }
+    bool take_msgs_of_session(const wchar_t*, int32_t, qel::kx::ivec_dll**) override { return false; }
+    bool add_msg(const wchar_t*, int32_t, icache_msg_info*) override { return false; }
+    int32_t count_by_type(int32_t) override { return 0; }
+    int32_t count_all() override { return 0; }
+    bool has_msg(icache_msg_info*) override { return false; }
+    bool peek_msg(icache_msg_info**) override { return false; }
+    bool take_msg(const wchar_t*, int32_t, int32_t, icache_msg_info**) override { return false; }
+    bool remove_msg(const wchar_t*, int32_t, const wchar_t*, int32_t) override { return false; }
+};
+
+class ui_settings : public single<icfg_read_mgr> {
+public:
+    bool read_ui_cfg() override { return false; }
+};
+
 user_list user_cache;
 ent_urls enterprise_urls;
 presence presence_list;
@@ -185,9 +241,11 @@ bool hand_out(const wchar_t* getter, T** out, T* single_object) {
     return true;
 }
 
-#define FAKE_GETTER(getter, type)                         \
+// `object_type` is the getter's object: a do-nothing stub, or plain single<type> for managers
+// whose interface has no operations yet.
+#define FAKE_GETTER(getter, type, object_type)            \
     bool getter(type** out) override {                    \
-        static single<type> object;                       \
+        static object_type object;                        \
         return hand_out<type>(L"" #getter, out, &object); \
     }
 
@@ -212,10 +270,10 @@ public:
         static fake_directory::authority object;
         return hand_out<iuser_auth_mgr>(L"create_user_auth_mgr", out, &object);
     }
-    FAKE_GETTER(create_online_notify_mgr, ionline_notify_mgr)
-    FAKE_GETTER(create_buddy_mgr, ibuddy_mgr)
-    FAKE_GETTER(create_buddy_group_mgr, ibuddy_group_mgr)
-    FAKE_GETTER(create_tribe_mgr, itribe_mgr)
+    FAKE_GETTER(create_online_notify_mgr, ionline_notify_mgr, single<ionline_notify_mgr>)
+    FAKE_GETTER(create_buddy_mgr, ibuddy_mgr, buddies)
+    FAKE_GETTER(create_buddy_group_mgr, ibuddy_group_mgr, buddy_groups)
+    FAKE_GETTER(create_tribe_mgr, itribe_mgr, single<itribe_mgr>)
     bool create_enterprise_mgr(ienterprise_mgr** out) override {
         static fake_directory::directory object;
         return hand_out<ienterprise_mgr>(L"create_enterprise_mgr", out, &object);
@@ -223,18 +281,18 @@ public:
     bool create_recent_chat_mgr(irecent_chat_mgr** out) override {
         return hand_out<irecent_chat_mgr>(L"create_recent_chat_mgr", out, &recent_chat_list);
     }
-    FAKE_GETTER(create_person_mgr, iperson_mgr)
-    FAKE_GETTER(create_common_data_mgr, icommon_data_mgr)
+    FAKE_GETTER(create_person_mgr, iperson_mgr, single<iperson_mgr>)
+    FAKE_GETTER(create_common_data_mgr, icommon_data_mgr, single<icommon_data_mgr>)
     bool create_ent_url_cfg_mgr(ient_url_config_mgr** out) override {
         return hand_out<ient_url_config_mgr>(L"create_ent_url_cfg_mgr", out, &enterprise_urls);
     }
-    FAKE_GETTER(create_busi_notice_center, ibusi_notice_center_mgr)
-    FAKE_GETTER(create_notice_center, inotice_center_mgr)
-    FAKE_GETTER(create_cache_msg_mgr, icache_msg_mgr)
+    FAKE_GETTER(create_busi_notice_center, ibusi_notice_center_mgr, single<ibusi_notice_center_mgr>)
+    FAKE_GETTER(create_notice_center, inotice_center_mgr, single<inotice_center_mgr>)
+    FAKE_GETTER(create_cache_msg_mgr, icache_msg_mgr, message_cache)
     bool create_sync_msg_mgr(isync_msg_mgr** out) override {
         return hand_out<isync_msg_mgr>(L"create_sync_msg_mgr", out, &sync_time_list);
     }
-    FAKE_GETTER(create_icfg_read_mgr, icfg_read_mgr)
+    FAKE_GETTER(create_icfg_read_mgr, icfg_read_mgr, ui_settings)
     // The rest of the root: the bindings never ask for these.
     bool create_global_res_string_mgr(iglobal_res_string_mgr**) override { return false; }
     bool create_user_status_info(iuser_status_info**) override { return false; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "interface/imain.h"
@@ -40,6 +41,7 @@ public:
 
 private:
     // The first of the enterprise, product and "DEFAULT" sections that holds `key`.
+    std::optional<std::wstring> lookup(const std::wstring& section, const wchar_t* key) const;
     std::optional<std::wstring> layered(const wchar_t* key);
     void store(const wchar_t* section, const wchar_t* key, const std::wstring& value);
 

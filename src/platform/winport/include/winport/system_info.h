@@ -22,4 +22,13 @@ std::string distribution_name();
 // The host name; empty when it cannot be read.
 std::string host_name();
 
+// The primary display's size in pixels. The UI toolkit sets it once it knows the screen; until
+// then (and in headless runs) it is 1920 by 1080.
+struct ScreenSize {
+    std::int32_t width = 1920;
+    std::int32_t height = 1080;
+};
+ScreenSize primary_screen_size();
+void set_primary_screen_size(ScreenSize size);
+
 }  // namespace winport

@@ -1,0 +1,256 @@
+#include "statebank/tribe_records.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "interface/log_interface.h"
+#include "statebank/module_functions.h"
+
+namespace statebank {
+namespace {
+
+using qel::glb::itribe_member_info;
+
+// The group records log under the tribe manager's source, at the documented lines.
+constexpr const wchar_t* kSource = L"src/component/statebank/tribe_mgr_impl";
+constexpr int32_t kAddMemberLine = 190, kMemberNameLine = 295;
+
+std::wstring text_of(qel::kx::istr* text) {
+    return text && text->c_str() ? text->c_str() : L"";
+}
+
+void copy_text(qel::kx::istr* to, qel::kx::istr* from) {
+    to->assign(text_of(from).c_str());
+}
+
+qel::glb::iuser_lst_mgr* user_list() {
+    void* found = nullptr;
+    return find_by_name(&found, L"iuser_lst_mgr") ? static_cast<qel::glb::iuser_lst_mgr*>(found) : nullptr;
+}
+
+// Every (id, member) pair of a member map, in its order.
+std::vector<std::pair<uint32_t, itribe_member_info*>> entries_of(qel::glb::itribe_member_info_list* map) {
+    std::vector<std::pair<uint32_t, itribe_member_info*>> entries;
+    for (map->move_first(); !map->is_end(); map->move_next()) entries.emplace_back(map->key(), map->value());
+    return entries;
+}
+
+}  // namespace
+
+bool tribe_member_info::clone(itribe_member_info** out) {
+    if (!out) return false;
+    auto* copy = new tribe_member_info;
+    copy->copy_from(this);
+    *out = copy;
+    return true;
+}
+
+bool tribe_member_info::copy_from(itribe_member_info* other) {
+    if (!other) return false;
+    if (other == this) return true;
+    copy_text(nick_name, other->nick_name);
+    user_id = other->user_id;
+    copy_text(member_alias, other->member_alias);
+    member_identity = other->member_identity;
+    forbid_talk = other->forbid_talk;
+    forbid_type = other->forbid_type;
+    return true;
+}
+
+tribe_info::tribe_info() {
+    members = &member_map_;
+}
+
+tribe_info::~tribe_info() {
+    clear_members();
+}
+
+bool tribe_info::clone(qel::glb::itribe_info** out) {
+    if (!out) return false;
+    auto* copy = new tribe_info;
+    const bool copied = copy->copy_from(this);
+    *out = copy;
+    return copied;
+}
+
+bool tribe_info::copy_from(qel::glb::itribe_info* other) {
+    if (!other) return false;
+    if (other == this) return true;
+    extra_1 = other->extra_1;
+    card_loaded = other->card_loaded;
+    clear_members();
+    for (const auto& [id, member] : entries_of(other->members)) {
+        itribe_member_info* copy = nullptr;
+        if (member && member->clone(&copy)) member_map_.insert(id, copy, false);
+    }
+    members_complete = other->members_complete;
+    black_list = other->black_list;
+    white_list = other->white_list;
+    tribe_id = other->tribe_id;
+    owner_id = other->owner_id;
+    for (auto [to, from] : {std::pair{tribe_name, other->tribe_name},
+                            {tribe_avatar, other->tribe_avatar},
+                            {tribe_synopsis, other->tribe_synopsis},
+                            {tribe_bulletin, other->tribe_bulletin},
+                            {dept_id, other->dept_id},
+                            {extra_text, other->extra_text}})
+        copy_text(to, from);
+    identity_verification = other->identity_verification;
+    open_invitation = other->open_invitation;
+    show_record = other->show_record;
+    tribe_attribute = other->tribe_attribute;
+    tribe_type = other->tribe_type;
+    tribe_size = other->tribe_size;
+    tribe_state = other->tribe_state;
+    enter_id = other->enter_id;
+    member_invitation_flag = other->member_invitation_flag;
+    all_forbid_talk = other->all_forbid_talk;
+    tribe_reminder = other->tribe_reminder;
+    member_count = other->member_count;
+    update_count = other->update_count;
+    extra_5 = other->extra_5;
+    extra_6 = other->extra_6;
+    extra_7 = other->extra_7;
+    extra_8 = other->extra_8;
+    extra_9 = other->extra_9;
+    extra_10 = other->extra_10;
+    return true;
+}
+
+bool tribe_info::get_member_info(uint32_t user_id, itribe_member_info** out) {
+    lock();
+    qel::kx::interface_lock guard(this);
+    itribe_member_info* member = find_member(user_id);
+    return member && member->clone(out);
+}
+
+bool tribe_info::has_member(uint32_t user_id) {
+    lock();
+    qel::kx::interface_lock guard(this);
+    return member_map_.find(user_id, false);
+}
+
+bool tribe_info::add_member_info(uint32_t user_id, itribe_member_info* member, qel::glb::iuser_info* user,
+                                 bool replace) {
+    if (user)
+        if (qel::glb::iuser_lst_mgr* users = user_list()) users->update_user(user, true);
+    lock();
+    qel::kx::interface_lock guard(this);
+    itribe_member_info* stored = member ? find_member(user_id) : nullptr;
+    bool done = member != nullptr;
+    if (member && !stored) {
+        itribe_member_info* copy = nullptr;
+        done = member->clone(&copy) && member_map_.insert(user_id, copy, false);
+    } else if (stored && replace) {
+        done = stored->copy_from(member);
+    }
+    if (!done)
+        log_interface::instance()->write(QEL_BUG | QEL_LM_INFO, kSource, kAddMemberLine,
+                                         L"tribe_info::add_member_info() add_member_info_i failed! id=%d",
+                                         user_id);
+    return done;
+}
+
+bool tribe_info::set_member(uint32_t user_id, itribe_member_info* member) {
+    lock();
+    qel::kx::interface_lock guard(this);
+    if (itribe_member_info* old = find_member(user_id)) {
+        if (old == member) return true;
+        old->release();
+        member_map_.erase(user_id);
+    }
+    member_map_.insert(user_id, member, false);
+    return true;
+}
+
+bool tribe_info::swap_members(qel::glb::itribe_member_info_list* other) {
+    if (!other || other == members) return true;
+    lock();
+    qel::kx::interface_lock guard(this);
+    const auto mine = entries_of(members);
+    const auto theirs = entries_of(other);
+    member_map_.clear();
+    other->clear();
+    for (const auto& [id, member] : theirs) member_map_.insert(id, member, false);
+    for (const auto& [id, member] : mine) other->insert(id, member, false);
+    return true;
+}
+
+bool tribe_info::remove_member(uint32_t user_id) {
+    lock();
+    qel::kx::interface_lock guard(this);
+    itribe_member_info* member = find_member(user_id);
+    if (!member_map_.find(user_id, false)) return false;
+    if (member) member->release();
+    member_map_.erase(user_id);
+    return true;
+}
+
+bool tribe_info::clear_members() {
+    lock();
+    qel::kx::interface_lock guard(this);
+    for (const auto& [_, member] : entries_of(members))
+        if (member) member->release();
+    member_map_.clear();
+    return true;
+}
+
+int32_t tribe_info::get_member_count() {
+    return member_map_.size();
+}
+
+std::wstring tribe_info::GetTribeMemberName(uint32_t member_id, bool fetch) {
+    itribe_member_info* copy = nullptr;
+    {
+        lock();
+        qel::kx::interface_lock guard(this);
+        if (itribe_member_info* member = find_member(member_id)) member->clone(&copy);
+    }
+    if (!copy)
+        log_interface::instance()->write(
+            QEL_BUG | QEL_LM_INFO, kSource, kMemberNameLine,
+            L"tribe_info::GetTribeMemberName(uint32_t nMemberId) find_member failed, memberId=%d!",
+            member_id);
+    std::wstring name;
+    if (copy)
+        name = text_of(copy->member_alias).empty() ? text_of(copy->nick_name) : text_of(copy->member_alias);
+    // A member of an enterprise or department group without a name would be asked of the SDK
+    // bridge's group facade, which statebank cannot reach yet; the id stands in for the name.
+    if (name.empty() && (tribe_type == 0 || !copy)) {
+        qel::glb::iuser_info* user = nullptr;
+        qel::glb::iuser_lst_mgr* users = user_list();
+        if (users && users->get_user_copy(member_id, &user, fetch) && user) {
+            name = text_of(user->nickname);
+            user->release();
+        }
+    }
+    if (copy) copy->release();
+    return name.empty() ? std::to_wstring(member_id) : name;
+}
+
+bool tribe_info::is_in_list_a(uint32_t id) {
+    lock();
+    qel::kx::interface_lock guard(this);
+    return std::find(black_list.begin(), black_list.end(), id) != black_list.end();
+}
+
+bool tribe_info::is_in_list_b(uint32_t id) {
+    lock();
+    qel::kx::interface_lock guard(this);
+    return std::find(white_list.begin(), white_list.end(), id) != white_list.end();
+}
+
+bool tribe_info::get_member_role(uint32_t user_id, int32_t* out) {
+    if (out) *out = 0;
+    itribe_member_info* member = find_member(user_id);
+    if (!member || !out) return false;
+    *out = member->member_identity;
+    return true;
+}
+
+itribe_member_info* tribe_info::find_member(uint32_t user_id) {
+    return member_map_.lookup(user_id, nullptr);
+}
+
+}  // namespace statebank
