@@ -40,13 +40,26 @@ inline constexpr char friendModuleName[] = "friend";
 inline constexpr char groupModuleName[] = "group";
 inline constexpr char userModuleName[] = "user";
 
+// The bases of the enterprise, friend, group and user events: `DeptCreate() : BaseEnter("dept_create")`.
 template <class Payload>
-using BaseEnter = ModuleEvent<Payload, enterModuleName>;
+class BaseEnter : public ModuleEvent<Payload, enterModuleName> {
+public:
+    using ModuleEvent<Payload, enterModuleName>::ModuleEvent;
+};
 template <class Payload>
-using BaseFriend = ModuleEvent<Payload, friendModuleName>;
+class BaseFriend : public ModuleEvent<Payload, friendModuleName> {
+public:
+    using ModuleEvent<Payload, friendModuleName>::ModuleEvent;
+};
 template <class Payload>
-using BaseGroup = ModuleEvent<Payload, groupModuleName>;
+class BaseGroup : public ModuleEvent<Payload, groupModuleName> {
+public:
+    using ModuleEvent<Payload, groupModuleName>::ModuleEvent;
+};
 template <class Payload>
-using BaseUser = ModuleEvent<Payload, userModuleName>;
+class BaseUser : public ModuleEvent<Payload, userModuleName> {
+public:
+    using ModuleEvent<Payload, userModuleName>::ModuleEvent;
+};
 
 }  // namespace parlo::manager::sync
