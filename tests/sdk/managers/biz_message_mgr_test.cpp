@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
+#include "parlo_managers/biz_message_mgr.h"
 
 #include <atomic>
+#include <gtest/gtest.h>
+#include <proto/SendMsgRequest.pb.h>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <proto/SendMsgRequest.pb.h>
-
 #include "change_event_fixture.h"
-#include "parlo_managers/biz_message_mgr.h"
 #include "parlo_managers/sync_version_mgr.h"
 
 namespace {
@@ -25,8 +24,9 @@ protected:
     // A notice of `module` for the probe: its id member by module and the note `note`.
     static std::string probeNotice(const std::string& module, std::uint32_t id, const std::string& note) {
         const char* member = module == "enter" ? "enterId" : module == "group" ? "groupNumber" : "userNumber";
-        return noticeContent(module, "sync_probe",
-                             "{\"" + std::string(member) + "\":" + std::to_string(id) + ",\"note\":\"" + note + "\"}");
+        return noticeContent(
+            module, "sync_probe",
+            "{\"" + std::string(member) + "\":" + std::to_string(id) + ",\"note\":\"" + note + "\"}");
     }
     static std::vector<std::string> idsOf(const ReceivedMessages& messages) {
         std::vector<std::string> ids;
@@ -65,16 +65,18 @@ TEST_F(BizMessageMgrTest, ABatchLosesOnlyItsConsumedNotices) {
     batch.push_back(bizMessage("no msgType", R"({"bizTypeCode":"enter","data":{"enterId":5}})"));
     batch.push_back(bizMessage("array content", "[1]"));
     batch.push_back(bizMessage("no JSON", "{\"msgType\":0,"));
-    batch.push_back(bizMessage("trailing text", noticeContent("enter", "sync_probe", R"({"enterId":5})") + " x"));
-    batch.push_back(bizMessage("refused by the events", noticeContent("enter", "no_such_event", R"({"enterId":5})")));
+    batch.push_back(
+        bizMessage("trailing text", noticeContent("enter", "sync_probe", R"({"enterId":5})") + " x"));
+    batch.push_back(
+        bizMessage("refused by the events", noticeContent("enter", "no_such_event", R"({"enterId":5})")));
     batch.push_back(bizMessage("no message", ""));
     batch.back()->request.reset();
 
     bizMessageMgr.onNewMessages(batch);
 
-    EXPECT_EQ(idsOf(batch), (std::vector<std::string>{"chat", "in a user session", "in a group session", "no data",
-                                                      "msgType 1", "no msgType", "array content", "no JSON",
-                                                      "trailing text", ""}));
+    EXPECT_EQ(idsOf(batch), (std::vector<std::string>{"chat", "in a user session", "in a group session",
+                                                      "no data", "msgType 1", "no msgType", "array content",
+                                                      "no JSON", "trailing text", ""}));
     EXPECT_EQ(probe().notes(), std::vector<std::string>{"applied"});
     EXPECT_EQ(linesWith("parse error. "), 3u);
     EXPECT_EQ(linesWith("data not exists!"), 1u);
@@ -103,8 +105,9 @@ TEST_F(BizMessageMgrTest, HeldNoticesReplayInOrderWhenTheirModuleSucceeds) {
     setStatus(2, 0);
     setStatus(2, 2);
     EXPECT_EQ(probe().notes(), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_EQ(probe().steps(), (std::vector<std::string>{"check 6", "save 6", "callback 6", "check 6", "save 6",
-                                                         "callback 6", "check 6", "save 6", "callback 6"}));
+    EXPECT_EQ(probe().steps(),
+              (std::vector<std::string>{"check 6", "save 6", "callback 6", "check 6", "save 6", "callback 6",
+                                        "check 6", "save 6", "callback 6"}));
 
     // Replayed once: the module's entry is gone.
     probe().reset();
@@ -181,8 +184,9 @@ TEST_F(BizMessageMgrTest, BatchesAndReplaysFromSeveralThreads) {
     std::atomic<bool> receiving{true};
     std::thread receiver([&] {
         for (int i = 0; i < kBatches; ++i) {
-            ReceivedMessages batch{bizMessage("g" + std::to_string(i), probeNotice("group", 6, std::to_string(i))),
-                                   bizMessage("e" + std::to_string(i), probeNotice("enter", 5, "e"))};
+            ReceivedMessages batch{
+                bizMessage("g" + std::to_string(i), probeNotice("group", 6, std::to_string(i))),
+                bizMessage("e" + std::to_string(i), probeNotice("enter", 5, "e"))};
             bizMessageMgr.onNewMessages(batch);
             EXPECT_TRUE(batch.empty());
         }

@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include "parlo_managers/sync_version_mgr.h"
 
 #include <chrono>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <thread>
@@ -8,7 +9,6 @@
 
 #include "change_event_fixture.h"
 #include "parlo_base/account_mgr.h"
-#include "parlo_managers/sync_version_mgr.h"
 #include "parlo_net/engine_timings.h"
 
 namespace {
@@ -83,8 +83,8 @@ TEST_F(SyncVersionMgrTest, PendingReadsAsSucceededOnlyBeforeALoginWithTheDatabas
         {false, true, 1, 1}, {true, true, 2, 2},   {true, true, 1, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "loggedIn=" << c.loggedIn << " dbOpen=" << c.dbOpen
-                                        << " stored=" << c.stored);
+        SCOPED_TRACE(testing::Message()
+                     << "loggedIn=" << c.loggedIn << " dbOpen=" << c.dbOpen << " stored=" << c.stored);
         parlo::manager::accountMgr.setAuthenticated(c.loggedIn);
         if (!c.dbOpen) {
             ASSERT_TRUE(db().closeDB());
@@ -161,7 +161,7 @@ TEST_F(SyncVersionMgrTest, ModuleNamesAreExact) {
     const struct {
         const char* name;
         int type;
-    } cases[] = {{"enter", 1}, {"group", 2}, {"friend", 3}, {"user", 4},
+    } cases[] = {{"enter", 1}, {"group", 2}, {"friend", 3},  {"user", 4},
                  {"Group", 0}, {"", 0},      {"friends", 0}, {"enterprise", 0}};
     for (const auto& c : cases) {
         log_.clear();
@@ -174,8 +174,9 @@ TEST_F(SyncVersionMgrTest, SaveSyncInfoKeepsAllThreeSetsOrNone) {
     EXPECT_TRUE(mgr_.saveSyncInfo(2, 3, 9, {}, {}, {}));
     EXPECT_TRUE(column("select id from sync_version_info").empty());
 
-    exec("create trigger refuse_deletes before insert on sync_version_info when new.sync_type = 2 "
-         "begin select raise(abort, 'refused'); end");
+    exec(
+        "create trigger refuse_deletes before insert on sync_version_info when new.sync_type = 2 "
+        "begin select raise(abort, 'refused'); end");
     EXPECT_FALSE(mgr_.saveSyncInfo(2, 3, 9, {1, 2}, {3}, {4}));
     EXPECT_TRUE(logged("insertSyncType deletes failed."));
     EXPECT_TRUE(logged("saveSyncInfo failed."));
