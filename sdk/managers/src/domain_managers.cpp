@@ -4,7 +4,6 @@
 
 namespace parlo::manager {
 
-BizMessageMgr bizMessageMgr PARLO_STATIC_OBJECT(bizMessageMgr);
 FriendMgr friendMgr PARLO_STATIC_OBJECT(friendMgr);
 GroupMgr groupMgr PARLO_STATIC_OBJECT(groupMgr);
 UserMgr userMgr PARLO_STATIC_OBJECT(userMgr);

@@ -50,10 +50,12 @@ const char* text(bool value) {
     return value ? "true" : "false";
 }
 
-// A running SDK with work in every part that SDKShutdown stops: a synchronised module, the long
+// A running SDK with work in every part that SDKShutdown stops: a synchronised module of a
+// logged-in account (before a login a pending module reads as synchronised), the long
 // connection's processing and the databases of user 1234.
 bool startWithWork(const char* root) {
     if (!initialize(settingsFor(root))) return false;
+    parlo::manager::accountMgr.setAuthenticated(true);
     parlo::manager::syncVersionMgr.setModuleSyncStatus(parlo::manager::SyncVersionMgr::enterprise, 2);
     parlo::network::netHandler.startProcess();
     return parlo::network::netHandler.isRunning() && parlo::manager::StorageMgr::initializeDB(1234);

@@ -31,7 +31,7 @@ enum StaticObject : int {
     taskPoolMgr,
     userMgr,
     userStatusMgr,
-    syncEventFactories,
+    syncMap,
     longConnector,
     netConnector,
     netReceiver,

@@ -16,6 +16,8 @@ public:
     bool isEnterNeedDownload(std::int32_t enterId) const;
     // Milliseconds of the last complete download; 0 asks for a new one.
     void setDownloadTime(std::int32_t enterId, std::int64_t time);
+    // The enterprise module's version sync comes with the directory's feature; until then it fails.
+    bool startSyncLatestVersion() { return false; }
 
 private:
     mutable std::mutex mutex_;
