@@ -78,7 +78,11 @@ void GetSyncMsgService::onComplete(std::shared_ptr<proto::GetSyncMsgRequest> sen
         // without the messages it stands for.
         database::AutoTransaction transaction(database::message::DBMessage::getInstance());
         try {
-            storeMessages(response);
+            if (!storeMessages(response)) {
+                transaction.rollback();
+                PARLO_LOGE << "sync reply not stored, rolled back. reqid: " << reqid;
+                return;
+            }
             recordRanges(*sent, response);
         } catch (...) {
             transaction.rollback();
@@ -89,12 +93,13 @@ void GetSyncMsgService::onComplete(std::shared_ptr<proto::GetSyncMsgRequest> sen
     }
 }
 
-void GetSyncMsgService::storeMessages(const proto::GetSyncMsgResponse& response) {
+bool GetSyncMsgService::storeMessages(const proto::GetSyncMsgResponse& response) {
     PARLO_LOGD << " reqid=" << reqid << ","
                << " syncBeginTime=" << syncBeginTime.bound() << ","
                << " syncEndTime=" << syncEndTime.bound() << ","
                << " response->msgs().size()=" << response.msgs_size() << ",";
     auto& table = *database::message::TMessage::getInstance();
+    std::list<types::MessageItem> fetched;
     for (const auto& listItem : response.msgs()) {
         proto::SendMsgRequest message;
         if (!message.ParseFromString(listItem.msg_data())) {
@@ -110,18 +115,24 @@ void GetSyncMsgService::storeMessages(const proto::GetSyncMsgResponse& response)
             if (const auto recall = std::dynamic_pointer_cast<types::MessageRecall>(item.content))
                 item.msgTime = recall->msgTime;
         }
-        if (!table.insertMessage(payload, item.msgTime, kIsSync, kSendCodeOk))
+        if (!table.insertMessage(payload, item.msgTime, kIsSync, kSendCodeOk)) {
             PARLO_LOGE << "insert message failed. msgid=" << payload.msg_id()
                        << ", time=" << common::Uint64(item.msgTime).bound()
                        << ", begin=" << syncBeginTime.bound() << ", end=" << syncEndTime.bound();
+            // A row already stored under the id (fetched before, or listed twice) is no loss;
+            // a message that is nowhere must not be counted inside a complete span.
+            if (!table.queryMessage(payload.msg_id())) return false;
+        }
         PARLO_LOGD << " msg.msgid=" << payload.msg_id() << ","
                    << " msg.timestamp=" << common::Uint64(item.msgTime).bound() << ",";
-        messages.push_back(std::move(item));
+        fetched.push_back(std::move(item));
     }
+    messages.splice(messages.end(), fetched);
     messages.sort(
         [](const types::MessageItem& a, const types::MessageItem& b) { return a.msgTime < b.msgTime; });
     messages.unique(
         [](const types::MessageItem& a, const types::MessageItem& b) { return a.msgId == b.msgId; });
+    return true;
 }
 
 bool GetSyncMsgService::recordRanges(const proto::GetSyncMsgRequest& sent,

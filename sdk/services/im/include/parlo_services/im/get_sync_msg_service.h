@@ -33,8 +33,9 @@ protected:
     std::int32_t syncMode = 3;
 
 private:
-    // Stores every item of the reply and appends it to the page list.
-    void storeMessages(const proto::GetSyncMsgResponse& response);
+    // Stores every item of the reply and appends it to the page list; false when a message
+    // could not be stored and is not in the database either.
+    bool storeMessages(const proto::GetSyncMsgResponse& response);
     // The spans the reply makes complete and still incomplete.
     bool recordRanges(const proto::GetSyncMsgRequest& request, const proto::GetSyncMsgResponse& response);
 };
