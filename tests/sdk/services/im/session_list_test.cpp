@@ -126,12 +126,15 @@ TEST_F(SessionListTest, AFailedPullIsAskedAgainWhileOtherRepliesFlow) {
     startLogin();
     ASSERT_TRUE(service_->wait_for(loopback::sent(proto::CID_SessionList), 10s));
 
-    // The failed reply does not hold up the ones that follow it.
+    // The failed reply does not hold up the ones that follow it: their callbacks come long
+    // before the pull is asked again.
+    const auto failed = std::chrono::steady_clock::now();
     const auto devices =
         deliveries_.waitFor(parlo::manager::serviceCenterMgr.doService<parlo::service::im::GetDeviceStatus>(
             deliveries_.callback()));
     ASSERT_TRUE(devices);
     EXPECT_EQ(devices->result->resultcode, 200);
+    EXPECT_LT(std::chrono::steady_clock::now() - failed, timings.sessionListRetry / 2);
     EXPECT_EQ(received(proto::CID_SessionList).size(), 1u) << "asked again only after the delay";
 
     ASSERT_TRUE(notices_->waitFor("OnSessionListUpdate", 1));
