@@ -4,6 +4,7 @@
 #include <list>
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
+#include <proto/parse.h>
 #include <thread>
 
 #include "parlo_base/account_mgr.h"
@@ -83,7 +84,7 @@ void GetSessionListService::applyReply(const proto::SessionListResponse& respons
             proto::SendMsgRequest message;
             const std::uint64_t msgTime = entry.msg().msg_time();
             if (!entry.msg().msg_data().empty()) {
-                if (!message.ParseFromString(entry.msg().msg_data())) {
+                if (!proto::ParseMessage(entry.msg().msg_data(), message)) {
                     PARLO_LOGE << "msg ParseFromArray failed.";
                 } else {
                     if (!manager::chatMessageMgr.replaceMessage(message.payload(), msgTime))
@@ -108,7 +109,7 @@ void GetSessionListService::applyReply(const proto::SessionListResponse& respons
             if (message.has_payload()) record.message = convert(message, msgTime);
 
             message.Clear();
-            if (!message.ParseFromString(entry.at_msg().msg_data())) {
+            if (!proto::ParseMessage(entry.at_msg().msg_data(), message)) {
                 PARLO_LOGE << "at_msg ParseFromArray failed.";
                 continue;
             }

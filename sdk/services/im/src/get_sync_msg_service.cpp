@@ -4,6 +4,7 @@
 #include <exception>
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
+#include <proto/parse.h>
 
 #include "parlo_core/log.h"
 #include "parlo_core/utils.h"
@@ -45,9 +46,7 @@ std::uint32_t GetSyncMsgService::doService(std::uint32_t id, std::uint32_t sessi
                << " maxCount=" << static_cast<unsigned>(maxCount) << ","
                << " includeBegin=" << (includeBegin ? 1 : 0) << ","
                << " includeEnd=" << (includeEnd ? 1 : 0) << ",";
-    createSessionPack(0);
-    reqid = id;
-    if (auto pack = getSessionPack()) pack->setReqid(id);
+    createSessionPack(id);
     syncBeginTime = end.bound() < begin.bound() ? end : begin;
     const common::Uint64 later = end.bound() > begin.bound() ? end : begin;
     const std::uint64_t now = nowMicroseconds();
@@ -102,7 +101,7 @@ bool GetSyncMsgService::storeMessages(const proto::GetSyncMsgResponse& response)
     std::list<types::MessageItem> fetched;
     for (const auto& listItem : response.msgs()) {
         proto::SendMsgRequest message;
-        if (!message.ParseFromString(listItem.msg_data())) {
+        if (!proto::ParseMessage(listItem.msg_data(), message)) {
             PARLO_LOGE << "SendMsg ParseFromString failed. server timestamp: " << listItem.msg_time();
             continue;
         }

@@ -55,6 +55,14 @@ std::uint64_t sessionListResumeTime() {
                     database::message::TSessionUpdate::getInstance()->getMaxTime());
 }
 
+// The id of a login pack still queued or awaiting its reply; a finished one waiting for the
+// sweep has answered its caller already.
+bool heldLoginPack(std::uint32_t& reqid) {
+    if (!manager::sessionPackMgr.findPackByCmd(proto::CID_Login, reqid)) return false;
+    const auto pack = manager::sessionPackMgr.findPackByReqid(reqid);
+    return pack && !pack->isCompleted();
+}
+
 }  // namespace
 
 std::uint32_t LoginService::doService(std::uint32_t caller, types::IMStatus wanted) {
@@ -63,7 +71,7 @@ std::uint32_t LoginService::doService(std::uint32_t caller, types::IMStatus want
     callerReqId = caller;
     createSessionPack(0);
     std::uint32_t held = 0;
-    if (manager::sessionPackMgr.findPackByCmd(proto::CID_Login, held)) {
+    if (heldLoginPack(held)) {
         PARLO_LOGW << "CID_Login exsit in session quque. reqid: " << held;
         return held;
     }

@@ -129,6 +129,7 @@ void ImServicesTest::SetUp() {
 }
 
 void ImServicesTest::TearDown() {
+    // IM_TEST_LOG=1 prints a failed test's SDK log.
     if (HasFailure() && std::getenv("IM_TEST_LOG"))
         for (const auto& record : log_.records())
             std::fprintf(stderr, "%s: %s\n", record.function.c_str(), record.message.c_str());

@@ -157,5 +157,24 @@ TEST_F(LoginTest, RefusedLoginsSignTheAccountOut) {
     EXPECT_TRUE(received(proto::CID_Login).size() == 1u) << "an offline login is never sent";
 }
 
+TEST_F(LoginTest, ALoginStartedFromARefusalsCallbackIsSent) {
+    accounts_->refuse_login(kUser, {1401, "refused"});
+    // The refused login's pack still waits for the queue's sweep when its caller hears of it: it
+    // no longer counts as held.
+    auto again = std::make_shared<std::atomic<std::uint32_t>>(0);
+    deliveries_.onDelivery([this, again](const Delivery& delivery) {
+        if (again->load() != 0 || delivery.result->resultcode != 1401) return;
+        accounts_->allow_login(kUser);
+        accountMgr.setAuthenticated(true);
+        again->store(startLogin().callerId);
+    });
+    ASSERT_TRUE(deliveries_.waitFor(startLogin().callerId));
+    ASSERT_NE(again->load(), 0u);
+    const auto result = loginResult(deliveries_.waitFor(again->load()));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->resultcode, 200);
+    EXPECT_EQ(received(proto::CID_Login).size(), 2u);
+}
+
 }  // namespace
 }  // namespace im_test

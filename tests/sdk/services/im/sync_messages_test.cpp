@@ -21,14 +21,14 @@ protected:
     void syncRange(const std::string& reply) {
         replyWith(proto::CID_GetSyncMsg, reply);
         log_.clear();
-        ASSERT_NE(parlo::manager::serviceCenterMgr.doServiceNoCB<parlo::service::im::GetSyncMsgService>(
-                      0u, kPeer, parlo::types::SessionType::User, std::uint64_t{100}, std::uint64_t{1000},
-                      std::uint8_t{20}, true, false),
-                  0u);
+        const std::uint32_t reqid =
+            parlo::manager::serviceCenterMgr.doServiceNoCB<parlo::service::im::GetSyncMsgService>(
+                0u, kPeer, parlo::types::SessionType::User, std::uint64_t{100}, std::uint64_t{1000},
+                std::uint8_t{20}, true, false);
+        ASSERT_NE(reqid, 0u);
         ASSERT_TRUE(eventually([this] { return log_.contains("GetSyncMsgService is complete"); }));
-        // The completion's transaction ends right after its first line.
-        ASSERT_TRUE(
-            eventually([] { return parlo::database::message::DBMessage::getInstance()->isDbOpen(); }));
+        // The request leaves the request centre once its completion has returned.
+        ASSERT_TRUE(eventually([reqid] { return !parlo::manager::serviceCenterMgr.exists(reqid); }));
     }
 };
 
