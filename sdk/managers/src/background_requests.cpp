@@ -2,8 +2,10 @@
 
 #include <atomic>
 
+#include "parlo_services/im/get_sync_msg_service.h"
 #include "parlo_services/service_center_mgr.h"
-#include "requests/get_sync_msg_service.h"
+#include "requests/get_sync_latest_versions.h"
+#include "requests/get_user_enters.h"
 
 namespace parlo::manager {
 namespace {
@@ -15,6 +17,14 @@ public:
                              bool includeBegin, bool includeEnd) override {
         return serviceCenterMgr.doServiceNoCB<service::im::GetSyncMsgService>(
             reqid, sessionId, sessionType, beginTime, endTime, count, includeBegin, includeEnd);
+    }
+
+    std::uint32_t getSyncLatestVersions() override {
+        return serviceCenterMgr.doServiceNoCB<service::user::GetSyncLatestVersions>();
+    }
+
+    void setUserEntersNeedServerPull(bool need) override {
+        service::enter::GetUserEnters::setNeedServerPull(need);
     }
 };
 

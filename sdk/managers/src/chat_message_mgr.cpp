@@ -56,12 +56,15 @@ bool ChatMessageMgr::isFilter(const proto::MsgPayload& payload) {
     return common::JSONUtils::GetInt(json, "msgType", -1) == 0;
 }
 
-bool ChatMessageMgr::recallStaysInSession(const proto::MsgPayload& recall) {
+bool ChatMessageMgr::removeRecalledMessage(const proto::MsgPayload& recall) {
     const auto stored = messages().queryMessage(recall.msg_id());
     if (!stored) return true;
     const std::uint32_t sessionId = common::MessageUtils::GetSessionId(recall);
     const types::SessionType sessionType = common::MessageUtils::GetSessionType(recall);
-    if (stored->sessionId == sessionId && stored->sessionType == sessionType) return true;
+    if (stored->sessionId == sessionId && stored->sessionType == sessionType) {
+        messages().deleteMessage(recall.msg_id());
+        return true;
+    }
     PARLO_LOGE << "recall of a message of another session, not stored."
                << " msg.msg_id()=" << recall.msg_id() << ","
                << " sessionId=" << sessionId << ","
@@ -80,8 +83,7 @@ bool ChatMessageMgr::saveReceivedMessages(const MessageBodies& bodies) {
             std::uint64_t time = body->timestamp;
             const bool isRecall = payload.msg_type() == proto::MSG_TYPE_RECALL;
             if (isRecall) {
-                if (!recallStaysInSession(payload)) continue;
-                messages().deleteMessage(payload.msg_id());
+                if (!removeRecalledMessage(payload)) continue;
                 time = recalledTime(payload, time);
             }
             if ((payload.flags() & kOfflineFlag) == 0) {

@@ -26,20 +26,34 @@ bool isCancelledRequest(std::uint32_t reqid) {
 
 }  // namespace
 
-void NetSender::sendPack(const PackPtr& pack) {
-    if (!pack) {
-        PARLO_LOGE << "sessionPack == nullptr";
-        return;
-    }
+void NetSender::prepareSend(const PackPtr& pack) {
     if (pack->getReqid() == 0) pack->createReqid();
     PARLO_LOGI << "cmd=" << pack->getCmdName() << ", reqid=" << pack->getReqid();
     PackConnection& connection = packConnection();
     connection.setKeepConnected(true);
     connection.startProcessing();
+}
+
+void NetSender::sendPack(const PackPtr& pack) {
+    if (!pack) {
+        PARLO_LOGE << "sessionPack == nullptr";
+        return;
+    }
+    prepareSend(pack);
     if (pack->cmdid == proto::CID_Login)
         manager::sessionPackMgr.putHead(pack);
     else
         manager::sessionPackMgr.pushBack(pack);
+}
+
+bool NetSender::sendSolePack(const PackPtr& pack, std::uint32_t& heldReqid,
+                             const std::function<void()>& beforeQueued) {
+    if (!pack) {
+        PARLO_LOGE << "sessionPack == nullptr";
+        return false;
+    }
+    prepareSend(pack);
+    return manager::sessionPackMgr.putHeadUnlessHeld(pack, heldReqid, beforeQueued);
 }
 
 void NetSender::doSend() {

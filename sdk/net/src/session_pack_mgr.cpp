@@ -33,34 +33,56 @@ void SessionPackMgr::putHead(const PackPtr& pack) {
 }
 
 void SessionPackMgr::insert(const PackPtr& pack, bool atFront) {
-    const std::uint32_t reqid = pack->getReqid();
     bool refused = false;
     PackPtr replaced;  // let go after the lock
     {
         std::lock_guard lock(mutex_);
-        auto& list = packs_.pairs();
-        const auto found =
-            std::find_if(list.begin(), list.end(), [reqid](const auto& pair) { return pair.first == reqid; });
-        if (found != list.end()) {
-            // A request re-issued from its own completion reuses its id while its finished pack
-            // still waits for the sweep: that one gives way. A live pack keeps the id.
-            if (found->second->isCompleted()) {
-                replaced = std::move(found->second);
-                list.erase(found);
-            } else {
-                PARLO_LOGE << "cmdid: " << pack->cmdid << ", session id: " << reqid << " is exist in list.";
-                refused = true;
-            }
-        }
-        if (!refused) {
-            if (atFront)
-                list.emplace_front(reqid, pack);
-            else
-                list.emplace_back(reqid, pack);
-            network::packConnection().wakeProcessing();
-        }
+        refused = !insertLocked(pack, atFront, replaced);
     }
     if (refused) pack->onCompleted(network::PACK_RESULT_REQID_IN_USE);
+}
+
+bool SessionPackMgr::insertLocked(const PackPtr& pack, bool atFront, PackPtr& replaced) {
+    const std::uint32_t reqid = pack->getReqid();
+    auto& list = packs_.pairs();
+    const auto found =
+        std::find_if(list.begin(), list.end(), [reqid](const auto& pair) { return pair.first == reqid; });
+    if (found != list.end()) {
+        // A request re-issued from its own completion reuses its id while its finished pack
+        // still waits for the sweep: that one gives way. A live pack keeps the id.
+        if (!found->second->isCompleted()) {
+            PARLO_LOGE << "cmdid: " << pack->cmdid << ", session id: " << reqid << " is exist in list.";
+            return false;
+        }
+        replaced = std::move(found->second);
+        list.erase(found);
+    }
+    if (atFront)
+        list.emplace_front(reqid, pack);
+    else
+        list.emplace_back(reqid, pack);
+    network::packConnection().wakeProcessing();
+    return true;
+}
+
+bool SessionPackMgr::putHeadUnlessHeld(const PackPtr& pack, std::uint32_t& heldReqid,
+                                       const std::function<void()>& beforeQueued) {
+    bool refused = false;
+    PackPtr replaced;  // let go after the lock
+    {
+        std::lock_guard lock(mutex_);
+        // A finished pack waiting for the sweep is no longer held: its request has answered.
+        for (const auto& [key, held] : packs_.pairs()) {
+            if (held->cmdid == pack->cmdid && !held->isCompleted()) {
+                heldReqid = key;
+                return false;
+            }
+        }
+        if (beforeQueued) beforeQueued();
+        refused = !insertLocked(pack, true, replaced);
+    }
+    if (refused) pack->onCompleted(network::PACK_RESULT_REQID_IN_USE);
+    return true;
 }
 
 bool SessionPackMgr::findPackByCmd(std::uint32_t cmdid, std::uint32_t& reqid) {

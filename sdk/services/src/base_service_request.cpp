@@ -65,6 +65,14 @@ bool BaseServiceRequest::checkAction(network::PackResult& result, const std::str
 }
 
 std::uint32_t BaseServiceRequest::send(std::uint32_t cmdid) {
+    return dispatch(cmdid, nullptr);
+}
+
+std::uint32_t BaseServiceRequest::sendSole(std::uint32_t cmdid, const std::function<void()>& beforeQueued) {
+    return dispatch(cmdid, &beforeQueued);
+}
+
+std::uint32_t BaseServiceRequest::dispatch(std::uint32_t cmdid, const std::function<void()>* beforeQueued) {
     const auto pack = sessionPack.load();
     if (!pack) {
         PARLO_LOGE << "no session pack. reqid: " << reqid << ", cmd: " << network::commandName(cmdid);
@@ -72,12 +80,17 @@ std::uint32_t BaseServiceRequest::send(std::uint32_t cmdid) {
     }
     pack->cmdid = cmdid;
     network::PackResult result = network::PACK_RESULT_SUCCESS;
-    if (checkAction(result, common::Utils::demangle(typeid(*this).name()))) {
-        network::netSender.sendPack(pack);
-    } else {
+    if (!checkAction(result, common::Utils::demangle(typeid(*this).name()))) {
         // Never inside send: the caller has not taken the id yet.
         manager::taskPoolMgr.callbackByIM(getReqid(), [pack, result] { pack->onCompleted(result); });
+        return reqid;
     }
+    if (!beforeQueued) {
+        network::netSender.sendPack(pack);
+        return reqid;
+    }
+    std::uint32_t held = 0;
+    if (!network::netSender.sendSolePack(pack, held, *beforeQueued)) return held;
     return reqid;
 }
 

@@ -18,6 +18,11 @@ public:
                                      types::SessionType sessionType, std::uint64_t beginTime,
                                      std::uint64_t endTime, std::uint8_t count, bool includeBegin,
                                      bool includeEnd) = 0;
+    // parlo::service::user::GetSyncLatestVersions: the contact modules' versions, after a login.
+    virtual std::uint32_t getSyncLatestVersions() = 0;
+    // parlo::service::enter::GetUserEnters::setNeedServerPull: the next read of the user's
+    // enterprises asks the server, not the local store.
+    virtual void setUserEntersNeedServerPull(bool need) = 0;
 };
 
 // The form in force: the engine's unless another was installed.

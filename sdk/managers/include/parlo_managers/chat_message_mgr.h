@@ -35,6 +35,10 @@ public:
     // A session list's last message: written unless its time lies in a complete range.
     bool replaceMessage(const proto::MsgPayload& payload, std::uint64_t time);
     bool updateMessage(const database::message::DBMessageItem& message, SyncInfoType syncInfoType);
+    // The first step of storing a recall (type 201), for every path that stores one: deletes the
+    // row of its id and answers true, unless that row belongs to another session; then nothing
+    // changes (logged) and the recall must not be stored.
+    bool removeRecalledMessage(const proto::MsgPayload& recall);
 
     // Empty for a null id.
     std::shared_ptr<types::MessageItem> queryMessage(const char* msgId);
@@ -44,10 +48,6 @@ public:
     std::list<types::SessionMessageCount> searchMessageByKey(std::uint32_t sessionType, const char* keyword,
                                                              common::Uint64 beginTime, common::Uint64 endTime,
                                                              std::uint8_t count);
-
-private:
-    // A recall rewrites the row of its id only inside its own session.
-    bool recallStaysInSession(const proto::MsgPayload& recall);
 };
 
 extern ChatMessageMgr chatMessageMgr;

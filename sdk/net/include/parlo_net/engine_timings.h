@@ -16,6 +16,8 @@ struct EngineTimings {
     std::chrono::milliseconds moduleSyncWait{std::chrono::seconds(60)};   // longest wait for a module's sync
     // Connect, receive and send time-out of every RPC socket.
     std::chrono::milliseconds rpcSocketTimeout{ConfigMgr::requestTimeout};
+    // Before a failed session-list request is asked again.
+    std::chrono::milliseconds sessionListRetry{std::chrono::seconds(3)};
 
     // The long connection.
     std::chrono::milliseconds keepAlive{

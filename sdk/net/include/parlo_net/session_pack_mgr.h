@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,11 @@ public:
     // PACK_RESULT_REQID_IN_USE.
     void pushBack(const PackPtr& pack);
     void putHead(const PackPtr& pack);
+    // Queues `pack` at the front unless a live pack of its command is held, in one step under
+    // the lock: then false, `heldReqid` names that pack and `beforeQueued` does not run. Else
+    // `beforeQueued` runs under the lock just before the pack becomes visible.
+    bool putHeadUnlessHeld(const PackPtr& pack, std::uint32_t& heldReqid,
+                           const std::function<void()>& beforeQueued);
     // The reqid of the first pack with `cmdid`, in any state; false and 0 when none.
     bool findPackByCmd(std::uint32_t cmdid, std::uint32_t& reqid);
     PackPtr findPackByReqid(std::uint32_t reqid);
@@ -46,6 +52,8 @@ public:
 
 private:
     void insert(const PackPtr& pack, bool atFront);
+    // Under the lock: false when a live pack keeps the id; `replaced` takes a finished one.
+    bool insertLocked(const PackPtr& pack, bool atFront, PackPtr& replaced);
     PackList snapshot();
 
     ListPair<std::uint32_t, PackPtr> packs_;

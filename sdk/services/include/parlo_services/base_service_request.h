@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ public:
     // The pack goes to the sender, or, refused by checkAction, completes with the refusal on the
     // IM-callback thread. The request's id either way; 0 when no pack was made.
     std::uint32_t send(std::uint32_t cmdid);
+    // As send, for a command of which one pack at a time may be held (the login): when a live
+    // one is held, its id, and nothing is queued. `beforeQueued` runs under the send queue's
+    // lock just before this request's pack is queued (never for a refused or held one).
+    std::uint32_t sendSole(std::uint32_t cmdid, const std::function<void()>& beforeQueued);
     // Server set, account signed in, own status online (except for a login), not cancelled; the
     // first failing test writes its result. `className` prefixes the log lines.
     bool checkAction(network::PackResult& result, const std::string& className) const;
@@ -48,6 +53,10 @@ protected:
 
     // Replaced by createSessionPack while a cancelling thread may read it.
     std::atomic<std::shared_ptr<network::SessionPack>> sessionPack;
+
+private:
+    // With `beforeQueued`, the pack goes only when no other pack of its command is held.
+    std::uint32_t dispatch(std::uint32_t cmdid, const std::function<void()>* beforeQueued);
 };
 
 }  // namespace parlo::service

@@ -34,6 +34,14 @@ public:
                        includeBegin, includeEnd});
     }
 
+    std::uint32_t getSyncLatestVersions() override {
+        return record("parlo::service::user::GetSyncLatestVersions", {});
+    }
+
+    void setUserEntersNeedServerPull(bool need) override {
+        record("parlo::service::enter::GetUserEnters::setNeedServerPull", {need});
+    }
+
     std::vector<RecordedRequest> requests() const {
         std::lock_guard lock(mutex_);
         return requests_;

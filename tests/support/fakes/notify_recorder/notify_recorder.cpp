@@ -12,10 +12,12 @@ void NotifyRecorder::record(Call call) {
     changed_.notify_all();
 }
 
-void NotifyRecorder::OnSessionListUpdate(const std::list<parlo::types::RecentSessionInfo>&,
-                                         const std::list<parlo::types::FixStickInfo>&) {
+void NotifyRecorder::OnSessionListUpdate(const std::list<parlo::types::RecentSessionInfo>& sessions,
+                                         const std::list<parlo::types::FixStickInfo>& pinned) {
     Call call;
     call.name = "OnSessionListUpdate";
+    call.sessions = sessions;
+    call.pinned = pinned;
     record(std::move(call));
 }
 

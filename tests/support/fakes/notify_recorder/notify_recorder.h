@@ -33,10 +33,12 @@ public:
         std::uint32_t sessionId = 0;
         std::uint32_t sessionType = 0;
         parlo::types::RecentSessionOption option = parlo::types::RecentSessionOption::Unknown;
+        std::list<parlo::types::RecentSessionInfo> sessions;
+        std::list<parlo::types::FixStickInfo> pinned;
     };
 
-    void OnSessionListUpdate(const std::list<parlo::types::RecentSessionInfo>&,
-                             const std::list<parlo::types::FixStickInfo>&) override;
+    void OnSessionListUpdate(const std::list<parlo::types::RecentSessionInfo>& sessions,
+                             const std::list<parlo::types::FixStickInfo>& pinned) override;
     void OnReceivedMessages(const std::list<parlo::types::MessageItem>& messages) override;
     void OnUserStatusUpdate(const std::list<parlo::types::UserStatus>& statuses) override;
     void OnDeviceStatusUpdate(parlo::types::DeviceType device, parlo::types::IMStatus status) override;

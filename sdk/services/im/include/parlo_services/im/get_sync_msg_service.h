@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <parlo/types/message.h>
+#include <proto/GetSyncMsgRequest.pb.h>
+#include <proto/GetSyncMsgResponse.pb.h>
+
+#include "parlo_services/base_service_protobuf.h"
+#include "parlo_tables/uint64.h"
+
+namespace parlo::service::im {
+
+// Fetches one conversation's messages between two times, stores them and records which part of
+// the span is now complete locally. Delivers nothing of its own; the history pages derive from it.
+class GetSyncMsgService : public BaseServiceProtobuf<proto::GetSyncMsgRequest, proto::GetSyncMsgResponse> {
+public:
+    // The times go out in the caller's order; the recorded span is the ordered pair, ending no
+    // later than now. `reqid` 0 keeps the request's own id.
+    std::uint32_t doService(std::uint32_t reqid, std::uint32_t sessionId, types::SessionType sessionType,
+                            std::uint64_t beginTimestamp, std::uint64_t endTimestamp, std::uint8_t maxCount,
+                            bool includeBegin, bool includeEnd);
+    void onComplete(std::shared_ptr<proto::GetSyncMsgRequest> request,
+                    std::shared_ptr<proto::GetSyncMsgResponse> response) override;
+
+    const std::list<types::MessageItem>& pageMessages() const { return messages; }
+
+protected:
+    common::Uint64 syncBeginTime;
+    common::Uint64 syncEndTime;
+    std::list<types::MessageItem> messages;
+    std::int32_t syncMode = 3;
+
+private:
+    // Stores every item of the reply and appends it to the page list; false when a message
+    // could not be stored and is not in the database either.
+    bool storeMessages(const proto::GetSyncMsgResponse& response);
+    // The spans the reply makes complete and still incomplete.
+    bool recordRanges(const proto::GetSyncMsgRequest& request, const proto::GetSyncMsgResponse& response);
+};
+
+}  // namespace parlo::service::im

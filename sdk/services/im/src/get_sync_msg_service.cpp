@@ -1,0 +1,160 @@
+#include "parlo_services/im/get_sync_msg_service.h"
+
+#include <algorithm>
+#include <exception>
+#include <proto/BaseDefine.pb.h>
+#include <proto/SendMsgRequest.pb.h>
+#include <proto/parse.h>
+
+#include "parlo_core/log.h"
+#include "parlo_core/utils.h"
+#include "parlo_managers/chat_message_mgr.h"
+#include "parlo_managers/sync_info_mgr.h"
+#include "parlo_message_convert/type_convertor.h"
+#include "parlo_tables/auto_transaction.h"
+#include "parlo_tables/db_message.h"
+#include "parlo_tables/t_message.h"
+
+namespace parlo::service::im {
+namespace {
+
+constexpr bool kIsSync = true;
+constexpr int kSendCodeOk = 200;
+
+bool isForward(std::int32_t syncMode) {
+    return syncMode == 0 || syncMode == 2;
+}
+
+std::uint64_t nowMicroseconds() {
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(0, common::Utils::getNowMicroseconds()));
+}
+
+}  // namespace
+
+std::uint32_t GetSyncMsgService::doService(std::uint32_t id, std::uint32_t sessionId,
+                                           types::SessionType sessionType, std::uint64_t beginTimestamp,
+                                           std::uint64_t endTimestamp, std::uint8_t maxCount,
+                                           bool includeBegin, bool includeEnd) {
+    if (id == 0) id = reqid;
+    const common::Uint64 begin(beginTimestamp);
+    const common::Uint64 end(endTimestamp);
+    PARLO_LOGI << " reqid=" << id << ","
+               << " sessionId=" << sessionId << ","
+               << " sessionType=" << static_cast<std::int32_t>(sessionType) << ","
+               << " beginTimestamp=" << begin.bound() << ","
+               << " endTimestamp=" << end.bound() << ","
+               << " maxCount=" << static_cast<unsigned>(maxCount) << ","
+               << " includeBegin=" << (includeBegin ? 1 : 0) << ","
+               << " includeEnd=" << (includeEnd ? 1 : 0) << ",";
+    createSessionPack(id);
+    syncBeginTime = end.bound() < begin.bound() ? end : begin;
+    const common::Uint64 later = end.bound() > begin.bound() ? end : begin;
+    const std::uint64_t now = nowMicroseconds();
+    syncEndTime = static_cast<std::uint64_t>(later.bound()) < now ? later : common::Uint64(now);
+
+    request->set_session_id(sessionId);
+    request->set_session_type(static_cast<std::uint32_t>(sessionType));
+    request->set_begin_time(static_cast<std::uint64_t>(begin.bound()));
+    request->set_end_time(static_cast<std::uint64_t>(end.bound()));
+    request->set_max_count(maxCount);
+    request->set_include_begin(includeBegin);
+    request->set_include_end(includeEnd);
+    return send(proto::CID_GetSyncMsg);
+}
+
+void GetSyncMsgService::onComplete(std::shared_ptr<proto::GetSyncMsgRequest> sent,
+                                   std::shared_ptr<proto::GetSyncMsgResponse> reply) {
+    try {
+        const proto::GetSyncMsgResponse& response =
+            reply ? *reply : proto::GetSyncMsgResponse::default_instance();
+        const auto& base = response.base_response();
+        PARLO_LOGI << "GetSyncMsgService"
+                   << " is complete. reqid: " << reqid << ", code: " << base.code()
+                   << ", message: " << (base.message().empty() ? std::string("(null)") : base.message());
+        if (base.code() != 200 || !sent) return;
+        // The messages are written before the spans that claim them, and the whole reply is
+        // one transaction that an exception rolls back: no span is ever complete locally
+        // without the messages it stands for.
+        database::AutoTransaction transaction(database::message::DBMessage::getInstance());
+        try {
+            if (!storeMessages(response)) {
+                transaction.rollback();
+                PARLO_LOGE << "sync reply not stored, rolled back. reqid: " << reqid;
+                return;
+            }
+            recordRanges(*sent, response);
+        } catch (...) {
+            transaction.rollback();
+            throw;
+        }
+    } catch (const std::exception& e) {
+        PARLO_LOGE << "exception. " << e.what();
+    }
+}
+
+bool GetSyncMsgService::storeMessages(const proto::GetSyncMsgResponse& response) {
+    PARLO_LOGD << " reqid=" << reqid << ","
+               << " syncBeginTime=" << syncBeginTime.bound() << ","
+               << " syncEndTime=" << syncEndTime.bound() << ","
+               << " response->msgs().size()=" << response.msgs_size() << ",";
+    auto& table = *database::message::TMessage::getInstance();
+    std::list<types::MessageItem> fetched;
+    for (const auto& listItem : response.msgs()) {
+        proto::SendMsgRequest message;
+        if (!proto::ParseMessage(listItem.msg_data(), message)) {
+            PARLO_LOGE << "SendMsg ParseFromString failed. server timestamp: " << listItem.msg_time();
+            continue;
+        }
+        const proto::MsgPayload& payload = message.payload();
+        types::MessageItem item = common::TypeConvertor::From(payload, kIsSync);
+        item.msgTime = listItem.msg_time();
+        if (payload.msg_type() == proto::MSG_TYPE_RECALL) {
+            // The received-message store's rule: a recall never touches another session's row.
+            if (!manager::chatMessageMgr.removeRecalledMessage(payload)) continue;
+            if (const auto recall = std::dynamic_pointer_cast<types::MessageRecall>(item.content))
+                item.msgTime = recall->msgTime;
+        }
+        if (!table.insertMessage(payload, item.msgTime, kIsSync, kSendCodeOk)) {
+            PARLO_LOGE << "insert message failed. msgid=" << payload.msg_id()
+                       << ", time=" << common::Uint64(item.msgTime).bound()
+                       << ", begin=" << syncBeginTime.bound() << ", end=" << syncEndTime.bound();
+            // A row already stored under the id (fetched before, or listed twice) is no loss;
+            // a message that is nowhere must not be counted inside a complete span.
+            if (!table.queryMessage(payload.msg_id())) return false;
+        }
+        PARLO_LOGD << " msg.msgid=" << payload.msg_id() << ","
+                   << " msg.timestamp=" << common::Uint64(item.msgTime).bound() << ",";
+        fetched.push_back(std::move(item));
+    }
+    messages.splice(messages.end(), fetched);
+    messages.sort(
+        [](const types::MessageItem& a, const types::MessageItem& b) { return a.msgTime < b.msgTime; });
+    messages.unique(
+        [](const types::MessageItem& a, const types::MessageItem& b) { return a.msgId == b.msgId; });
+    return true;
+}
+
+bool GetSyncMsgService::recordRanges(const proto::GetSyncMsgRequest& sent,
+                                     const proto::GetSyncMsgResponse& response) {
+    const std::uint32_t sessionId = sent.session_id();
+    const auto sessionType = static_cast<types::SessionType>(sent.session_type());
+    const auto record = [&](std::uint64_t begin, std::uint64_t end, bool hasMore) {
+        return manager::syncInfoMgr.updateSyncInfo(sessionId, sessionType, begin, end, hasMore,
+                                                   manager::SyncInfoType::SyncMessage);
+    };
+    const auto begin = static_cast<std::uint64_t>(syncBeginTime.bound());
+    const auto end = static_cast<std::uint64_t>(syncEndTime.bound());
+    if (!response.has_more()) return record(begin, end, false);
+    std::uint64_t earlier = nowMicroseconds();
+    std::uint64_t later = earlier;
+    if (response.msgs_size() > 0) {
+        const std::uint64_t first = response.msgs(0).msg_time();
+        const std::uint64_t last = response.msgs(response.msgs_size() - 1).msg_time();
+        earlier = std::min(first, last);
+        later = std::max(first, last);
+    }
+    if (isForward(syncMode)) return record(begin, later, false) && record(later, end, true);
+    return record(earlier, end, false) && record(begin, earlier, true);
+}
+
+}  // namespace parlo::service::im

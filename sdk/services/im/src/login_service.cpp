@@ -1,0 +1,205 @@
+#include "parlo_services/im/login_service.h"
+
+#include <algorithm>
+#include <exception>
+#include <parlo/service/result/account_results.h>
+#include <proto/BaseDefine.pb.h>
+
+#include "parlo_base/account_mgr.h"
+#include "parlo_base/certificate_mgr.h"
+#include "parlo_base/config_mgr.h"
+#include "parlo_base/platform_utils.h"
+#include "parlo_core/log.h"
+#include "parlo_core/utils.h"
+#include "parlo_managers/background_requests.h"
+#include "parlo_managers/session_update_mgr.h"
+#include "parlo_managers/sync_info_mgr.h"
+#include "parlo_managers/sync_version_mgr.h"
+#include "parlo_message_convert/type_convertor.h"
+#include "parlo_net/long_connector.h"
+#include "parlo_net/net_handler.h"
+#include "parlo_net/session_pack_mgr.h"
+#include "parlo_services/im/get_session_list_service.h"
+#include "parlo_services/service_center_mgr.h"
+#include "parlo_services/task_pool_mgr.h"
+#include "parlo_storage/storage_mgr.h"
+#include "parlo_tables/t_session_update.h"
+#include "parlo_tables/t_sync_info.h"
+
+namespace parlo::service::im {
+namespace {
+
+using manager::accountMgr;
+
+constexpr int kEncryptType = 2;
+constexpr std::uint32_t kAlreadyLoggedIn = 60021;
+constexpr std::size_t kSessionKeyLength = 16;
+
+// Back to signed out: the RPC stage must run again before the next login.
+void signOut() {
+    accountMgr.setOnline(false);
+    network::netHandler.stopProcess();
+    accountMgr.reset(false);
+}
+
+// Where the session list resumes: a pull that never succeeded resumes where it started, else
+// the newest time the message database knows.
+std::uint64_t sessionListResumeTime() {
+    const std::int64_t failTime = manager::syncInfoMgr.getSessionListFailTime();
+    if (failTime != 0) {
+        PARLO_LOGD << "readSessionListFailTime."
+                   << " time_=" << failTime << ",";
+        return static_cast<std::uint64_t>(failTime);
+    }
+    return std::max(database::message::TSyncInfo::getInstance()->getMaxTime(),
+                    database::message::TSessionUpdate::getInstance()->getMaxTime());
+}
+
+// The id of a login pack still queued or awaiting its reply; a finished one waiting for the
+// sweep has answered its caller already.
+bool heldLoginPack(std::uint32_t& reqid) {
+    if (!manager::sessionPackMgr.findPackByCmd(proto::CID_Login, reqid)) return false;
+    const auto pack = manager::sessionPackMgr.findPackByReqid(reqid);
+    return pack && !pack->isCompleted();
+}
+
+}  // namespace
+
+std::uint32_t LoginService::doService(std::uint32_t caller, types::IMStatus wanted) {
+    PARLO_LOGI << " reqid=" << caller << ","
+               << " (int)status=" << static_cast<std::int32_t>(wanted) << ",";
+    callerReqId = caller;
+    createSessionPack(0);
+    std::uint32_t held = 0;
+    if (heldLoginPack(held)) {
+        PARLO_LOGW << "CID_Login exsit in session quque. reqid: " << held;
+        return held;
+    }
+    if (wanted == types::IMStatus::Offline) {
+        PARLO_LOGE << "landing is not allowed using offline status!!!";
+        onError(network::PACK_RESULT_OFFLINE_LOGIN);
+        return reqid;
+    }
+    status = wanted;
+    const std::string sessionKey = manager::certificateMgr.createSessionKey();
+    fillRequest(sessionKey);
+    // The account changes only when this pack is the one queued: a login that finds another
+    // one held (also one queued by another thread a moment ago) leaves that login's key alone.
+    const std::uint32_t sent = sendSole(proto::CID_Login, [this, &sessionKey] {
+        network::longConnector.resetConnect();
+        accountMgr.setSessionListLoaded(false);
+        previousSessionKey = accountMgr.getSessionKey();
+        previousEncryptType = accountMgr.getEncryptType();
+        accountMgr.setSessionKey(sessionKey);
+        accountMgr.setEncryptType(kEncryptType);
+    });
+    if (sent != reqid) PARLO_LOGW << "CID_Login exsit in session quque. reqid: " << sent;
+    return sent;
+}
+
+void LoginService::fillRequest(const std::string& sessionKey) {
+    request->set_enc_key(sessionKey);
+    request->set_token(accountMgr.getToken());
+    request->set_encrypt_method(static_cast<proto::EncryptMethod>(kEncryptType));
+    auto* user = request->mutable_user();
+    user->set_id(static_cast<std::uint32_t>(accountMgr.getUserId()));
+    user->set_device_type(static_cast<proto::DeviceType>(accountMgr.getDeviceType()));
+    request->set_device_id(manager::configMgr.getDeviceId());
+    auto* client = request->mutable_client_info();
+    client->Clear();
+    client->set_device_id(PlatformUtils::getDeviceId());
+    client->set_device_manufacturer(PlatformUtils::getDeviceManufacturer());
+    client->set_device_model(PlatformUtils::getDeviceModel());
+    client->set_devicde_brand(PlatformUtils::getDeviceBrand());
+    client->set_os_verion(PlatformUtils::getOSVersion());
+    client->set_sid(manager::configMgr.getSid());
+    request->set_hash_key(accountMgr.getHashKeyHex());
+    request->set_status(common::TypeConvertor::From(status));
+    request->set_dev_model(manager::configMgr.getDeviceModel());
+}
+
+void LoginService::onError(network::PackResult result) {
+    PARLO_LOGI << "result=" << static_cast<int>(result);
+    const auto pack = getSessionPack();
+    manager::taskPoolMgr.startTask(reqid, [pack, result] {
+        if (pack) pack->onCompleted(result);
+    });
+}
+
+void LoginService::onComplete(std::shared_ptr<proto::LoginRequest>,
+                              std::shared_ptr<proto::LoginResponse> reply) {
+    try {
+        const proto::LoginResponse& response = reply ? *reply : proto::LoginResponse::default_instance();
+        const auto& base = response.base_response();
+        PARLO_LOGI << "LoginService"
+                   << " is complete. reqid: " << reqid << ", code: " << base.code()
+                   << ", message: " << base.message();
+        const std::uint32_t code = base.code();
+        if (code == 200) {
+            onLoggedIn(response);
+        } else if (code == kAlreadyLoggedIn) {
+            // The session that is already running goes on under its own key.
+            accountMgr.setSessionKey(previousSessionKey);
+            accountMgr.setEncryptType(previousEncryptType);
+        } else {
+            signOut();
+        }
+        auto result = std::make_shared<result::LoginResult>();
+        result->resultcode = static_cast<int>(code);
+        result->resultmsg = common::Utils::UTF8ToUnicode(base.message());
+        result->userNumber = static_cast<std::uint32_t>(accountMgr.getUserId());
+        result->isNewClient = accountMgr.isNewClient();
+        result->deviceId = common::Utils::UTF8ToUnicode(manager::configMgr.getDeviceId());
+        result->token = common::Utils::UTF8ToUnicode(accountMgr.getToken());
+        result->privateKey = common::Utils::UTF8ToUnicode(accountMgr.getPrivateKey());
+        if (code != 200) {
+            result->bindType = accountMgr.getBindType();
+            result->bindMobile = common::Utils::UTF8ToUnicode(accountMgr.getBindMobile());
+            result->bindEmail = common::Utils::UTF8ToUnicode(accountMgr.getBindEmail());
+        }
+        deliver(result);
+    } catch (const std::exception& e) {
+        PARLO_LOGE << "exception. " << e.what();
+    }
+}
+
+void LoginService::onLoggedIn(const proto::LoginResponse& response) {
+    manager::backgroundRequests().setUserEntersNeedServerPull(true);
+    manager::syncVersionMgr.reinitModuleSyncStatus();
+    accountMgr.setSessionKey(response.session_key().substr(0, kSessionKeyLength));
+    accountMgr.setEncryptType(static_cast<std::int32_t>(response.encrypt_method()));
+    accountMgr.setStatus(static_cast<std::int32_t>(status));
+    accountMgr.setOnline(true);
+    common::Utils::setCurrentServerTime(response.server_time());
+    const std::int32_t uid = accountMgr.getUserId();
+    manager::StorageMgr::initializeDB(uid);
+    accountMgr.saveLastLoginUid(static_cast<std::uint32_t>(uid));
+    const std::uint64_t resumeTime = sessionListResumeTime();
+    // Stored before the pull starts, so that an interrupted pull resumes from the same point.
+    if (!manager::syncInfoMgr.setSessionListFailTime(resumeTime))
+        PARLO_LOGE << "saveSessionListFailTime Fail."
+                   << " lastMsgTimeFinal=" << resumeTime << ",";
+    manager::serviceCenterMgr.doServiceNoCB<GetSessionListService>(resumeTime);
+    manager::backgroundRequests().getSyncLatestVersions();
+}
+
+void LoginService::deliver(const std::shared_ptr<result::LoginResult>& result) {
+    auto callback = manager::serviceCenterMgr.getCallback(reqid);
+    if (!callback) {
+        PARLO_LOGE << " reqid=" << reqid << ","
+                   << " callback is nullptr!!";
+        return;
+    }
+    const bool cancelled = isCancelled();
+    manager::taskPoolMgr.callbackByIM(
+        reqid, [result, callback = std::move(callback), cancelled, caller = callerReqId] {
+            if (result->resultcode == 200 && cancelled) {
+                result->resultcode = 60002;
+                result->resultmsg = L"操作已取消";
+                signOut();
+            }
+            callback(caller, result);
+        });
+}
+
+}  // namespace parlo::service::im

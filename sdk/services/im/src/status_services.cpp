@@ -1,0 +1,79 @@
+#include "parlo_services/im/status_services.h"
+
+#include <exception>
+#include <parlo/service/result/account_results.h>
+#include <proto/BaseDefine.pb.h>
+
+#include "parlo_base/account_mgr.h"
+#include "parlo_core/log.h"
+#include "parlo_core/utils.h"
+#include "parlo_message_convert/type_convertor.h"
+#include "parlo_net/net_handler.h"
+#include "parlo_services/handler_mgr.h"
+
+namespace parlo::service::im {
+
+std::uint32_t ChangeStatusService::doService(types::IMStatus wanted) {
+    PARLO_LOGI << " this->reqid=" << reqid << ","
+               << " (int)status=" << static_cast<std::int32_t>(wanted) << ",";
+    createSessionPack(0);
+    status = wanted;
+    request->set_status(common::TypeConvertor::From(wanted));
+    return send(proto::CID_ChangeStatus);
+}
+
+void ChangeStatusService::onComplete(std::shared_ptr<proto::ChangeStatusRequest>,
+                                     std::shared_ptr<proto::ChangeStatusResponse> reply) {
+    try {
+        const auto& base = reply ? reply->base_response() : proto::BaseResponse::default_instance();
+        PARLO_LOGI << "ChangeStatusService"
+                   << " is complete. reqid: " << reqid << ", code: " << base.code()
+                   << ", message: " << base.message();
+        auto result = std::make_shared<result::BaseResult>();
+        result->resultcode = static_cast<int>(base.code());
+        result->resultmsg = common::Utils::UTF8ToUnicode(base.message());
+        if (base.code() == 200) manager::accountMgr.setStatus(static_cast<std::int32_t>(status));
+        manager::handlerMgr.callbackByIM(reqid, result);
+    } catch (const std::exception& e) {
+        PARLO_LOGE << "exception. " << e.what();
+    }
+    if (status == types::IMStatus::Offline) {
+        network::netHandler.stopProcess();
+        manager::accountMgr.reset(false);
+    }
+}
+
+std::uint32_t GetDeviceStatus::doService() {
+    createSessionPack(0);
+    return send(proto::CID_GetDevStatus);
+}
+
+void GetDeviceStatus::onComplete(std::shared_ptr<proto::GetDevStatusRequest>,
+                                 std::shared_ptr<proto::GetDevStatusResponse> reply) {
+    try {
+        const proto::GetDevStatusResponse& response =
+            reply ? *reply : proto::GetDevStatusResponse::default_instance();
+        const auto& base = response.base_response();
+        PARLO_LOGI << "GetDeviceStatus"
+                   << " is complete. reqid: " << reqid << ", code: " << base.code()
+                   << ", message: " << base.message();
+        auto result = std::make_shared<result::DeviceStatusResult>();
+        result->resultcode = static_cast<int>(base.code());
+        result->resultmsg = common::Utils::UTF8ToUnicode(base.message());
+        for (const auto& device : response.devices()) {
+            types::DeviceStatusInfo info;
+            info.deviceType = common::TypeConvertor::From(device.dev_type());
+            info.status = common::TypeConvertor::From(device.dev_status());
+            info.devId = common::Utils::UTF8ToUnicode(device.dev_id());
+            info.ipaddr = common::Utils::UTF8ToUnicode(device.ipaddr());
+            info.devModel = common::Utils::UTF8ToUnicode(device.dev_model());
+            info.extraValue = device.opaque_6();
+            result->devices.push_back(std::move(info));
+        }
+        manager::handlerMgr.callbackByIM(reqid, result);
+    } catch (const std::exception& e) {
+        PARLO_LOGE << "exception. " << e.what();
+    }
+}
+
+}  // namespace parlo::service::im

@@ -1,0 +1,180 @@
+// The long-connection login: the request it sends, the session it installs, what it starts,
+// and the answers that leave or take back the account.
+
+#include <barrier>
+#include <filesystem>
+#include <parlo/service/result/account_results.h>
+#include <proto/BaseDefine.pb.h>
+#include <proto/LoginRequest.pb.h>
+#include <proto/LoginResponse.pb.h>
+#include <proto/SessionListRequest.pb.h>
+#include <set>
+
+#include "im_services_fixture.h"
+#include "parlo_base/account_mgr.h"
+#include "parlo_managers/sync_info_mgr.h"
+#include "parlo_services/im/status_services.h"
+#include "parlo_services/service_center_mgr.h"
+#include "parlo_storage/storage_mgr.h"
+
+namespace im_test {
+namespace {
+
+using parlo::manager::accountMgr;
+using parlo::service::result::LoginResult;
+
+std::shared_ptr<LoginResult> loginResult(const std::optional<Delivery>& delivery) {
+    return delivery ? std::static_pointer_cast<LoginResult>(delivery->result) : nullptr;
+}
+
+using LoginTest = ImServicesTest;
+
+TEST_F(LoginTest, SendsTheDocumentedRequestAndInstallsTheRepliedSession) {
+    // A pull that never succeeded resumes where it started.
+    ASSERT_TRUE(parlo::manager::StorageMgr::initializeDB(kUser));
+    ASSERT_TRUE(parlo::manager::syncInfoMgr.setSessionListFailTime(777));
+    parlo::manager::StorageMgr::closeDB();
+
+    const auto result = loginResult(deliveries_.waitFor(startLogin(parlo::types::IMStatus::Busy).callerId));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->resultcode, 200);
+    EXPECT_EQ(result->userNumber, kUser);
+    EXPECT_EQ(result->token, std::wstring(kToken.begin(), kToken.end()));
+
+    const auto logins = received(proto::CID_Login);
+    ASSERT_EQ(logins.size(), 1u);
+    proto::LoginRequest sent;
+    ASSERT_TRUE(logins[0].read(sent));
+    EXPECT_EQ(sent.user().id(), kUser);
+    EXPECT_EQ(sent.user().device_type(), 1);
+    EXPECT_EQ(static_cast<int>(sent.encrypt_method()), 2);
+    EXPECT_EQ(sent.enc_key().size(), 16u);
+    EXPECT_EQ(sent.hash_key().size(), 32u);
+    EXPECT_EQ(sent.token(), kToken);
+    EXPECT_EQ(static_cast<int>(sent.status()), 2);
+    EXPECT_TRUE(sent.has_client_info());
+    EXPECT_EQ(sent.client_info().sid(), "12");
+
+    const auto replies = service_->wait_for(loopback::sent(proto::CID_Login), 1s);
+    ASSERT_TRUE(replies);
+    proto::LoginResponse reply;
+    ASSERT_TRUE(replies->read(reply));
+    EXPECT_EQ(accountMgr.getSessionKey(), reply.session_key().substr(0, 16));
+    EXPECT_EQ(accountMgr.getEncryptType(), static_cast<int>(reply.encrypt_method()));
+    EXPECT_TRUE(accountMgr.isOnline());
+    EXPECT_EQ(accountMgr.getStatus(), 2);
+    EXPECT_EQ(accountMgr.readLastLoginUid(), static_cast<std::int32_t>(kUser));
+
+    std::set<std::string> databases;
+    for (const auto& entry : std::filesystem::directory_iterator(databaseFolder()))
+        databases.insert(entry.path().filename().string().substr(0, 2));
+    EXPECT_EQ(databases, (std::set<std::string>{"m_", "u_"}));
+
+    ASSERT_TRUE(waitReceived(proto::CID_SessionList, 1));
+    proto::SessionListRequest pull;
+    ASSERT_TRUE(received(proto::CID_SessionList)[0].read(pull));
+    EXPECT_EQ(pull.last_msg_timestamp(), 777u);
+}
+
+TEST_F(LoginTest, LoginsStartedTogetherSendOnePackAndShareItsId) {
+    service_->set_reply_delay(proto::CID_Login, 300ms);
+    constexpr int kLogins = 8;
+    std::barrier start(kLogins);
+    std::vector<LoginStart> starts(kLogins);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kLogins; ++i)
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            starts[i] = startLogin();
+        });
+    for (auto& thread : threads) thread.join();
+
+    std::set<std::uint32_t> ids;
+    for (const auto& start : starts) ids.insert(start.reqid);
+    EXPECT_EQ(ids.size(), 1u) << "every login gets the queued one's id";
+    // The result goes to the queued login's caller id.
+    const auto answered = [&] {
+        return std::find_if(starts.begin(), starts.end(),
+                            [&](const LoginStart& start) { return deliveries_.count(start.callerId) > 0; });
+    };
+    ASSERT_TRUE(eventually([&] { return answered() != starts.end(); }));
+    const auto result = loginResult(deliveries_.waitFor(answered()->callerId));
+    ASSERT_TRUE(result);
+    // A second login that changed the account's key would have broken the first one's reply.
+    EXPECT_EQ(result->resultcode, 200);
+    EXPECT_EQ(received(proto::CID_Login).size(), 1u);
+}
+
+TEST_F(LoginTest, AlreadyLoggedInLeavesTheRunningSessionInForce) {
+    login();
+    const std::string sessionKey = accountMgr.getSessionKey();
+    const int encryptType = accountMgr.getEncryptType();
+    accounts_->refuse_login(kUser, {60021, "already logged in"});
+
+    const auto result = loginResult(deliveries_.waitFor(startLogin().callerId));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->resultcode, 60021);
+    EXPECT_EQ(accountMgr.getSessionKey(), sessionKey);
+    EXPECT_EQ(accountMgr.getEncryptType(), encryptType);
+    EXPECT_TRUE(accountMgr.isOnline());
+    EXPECT_TRUE(accountMgr.isAuthenticated());
+    // The running session still carries requests both ways.
+    const auto devices =
+        deliveries_.waitFor(parlo::manager::serviceCenterMgr.doService<parlo::service::im::GetDeviceStatus>(
+            deliveries_.callback()));
+    ASSERT_TRUE(devices);
+    EXPECT_EQ(devices->result->resultcode, 200);
+}
+
+TEST_F(LoginTest, RefusedLoginsSignTheAccountOut) {
+    struct Case {
+        const char* name;
+        parlo::types::IMStatus status;
+        bool refuse;
+        int code;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"offline status", parlo::types::IMStatus::Offline, false, 60010, L"不允许使用离线状态进行登陆认证"},
+        {"server refusal", parlo::types::IMStatus::Online, true, 1401, L"refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        accountMgr.setAuthenticated(true);
+        if (c.refuse)
+            accounts_->refuse_login(kUser, {1401, "refused"});
+        else
+            accounts_->allow_login(kUser);
+        const auto result = loginResult(deliveries_.waitFor(startLogin(c.status).callerId));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->resultcode, c.code);
+        EXPECT_EQ(result->resultmsg, c.text);
+        EXPECT_FALSE(accountMgr.isAuthenticated());
+        EXPECT_FALSE(accountMgr.isOnline());
+        EXPECT_EQ(accountMgr.getStatus(), 0);
+        EXPECT_TRUE(accountMgr.getSessionKey().empty());
+    }
+    EXPECT_TRUE(received(proto::CID_Login).size() == 1u) << "an offline login is never sent";
+}
+
+TEST_F(LoginTest, ALoginStartedFromARefusalsCallbackIsSent) {
+    accounts_->refuse_login(kUser, {1401, "refused"});
+    // The refused login's pack still waits for the queue's sweep when its caller hears of it: it
+    // no longer counts as held.
+    auto again = std::make_shared<std::atomic<std::uint32_t>>(0);
+    deliveries_.onDelivery([this, again](const Delivery& delivery) {
+        if (again->load() != 0 || delivery.result->resultcode != 1401) return;
+        accounts_->allow_login(kUser);
+        accountMgr.setAuthenticated(true);
+        again->store(startLogin().callerId);
+    });
+    ASSERT_TRUE(deliveries_.waitFor(startLogin().callerId));
+    ASSERT_NE(again->load(), 0u);
+    const auto result = loginResult(deliveries_.waitFor(again->load()));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->resultcode, 200);
+    EXPECT_EQ(received(proto::CID_Login).size(), 2u);
+}
+
+}  // namespace
+}  // namespace im_test
