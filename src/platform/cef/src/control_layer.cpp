@@ -57,6 +57,18 @@ private:
     bool passed_ = false;
 };
 
+// Raised only when a sibling widget lies above it: raising repaints.
+void raise_over_siblings(QWidget* layer) {
+    const QObjectList& siblings = layer->parentWidget()->children();
+    for (auto it = siblings.rbegin(); it != siblings.rend(); ++it) {
+        if (*it == layer) return;
+        if ((*it)->isWidgetType()) {
+            layer->raise();
+            return;
+        }
+    }
+}
+
 UiLib::CControlUI* root_of(UiLib::CControlUI* control) {
     while (control->GetParent()) control = control->GetParent();
     return control;
@@ -147,6 +159,10 @@ struct control_layer::impl {
     UiLib::CControlUI* control;
     QPointer<layer_widget> layer;
     QPointer<paint_watch> watch;
+    bool visible = false;
+    bool pending = false;
+
+    void apply();
 };
 
 control_layer::control_layer(UiLib::CControlUI* control, QWidget* window, std::function<void()> sync)
@@ -159,14 +175,23 @@ control_layer::~control_layer() {
     delete impl_->watch.data();
 }
 
-void control_layer::update(QWidget* page, bool visible) {
-    layer_widget* layer = impl_->layer;
-    if (!layer) return;
-    above_finder finder(impl_->control);
-    if (visible) finder.walk(root_of(impl_->control));
-    const QRect area = to_qrect(impl_->control->GetPos());
+void control_layer::update(bool visible) {
+    impl_->visible = visible;
+    if (impl_->pending || !impl_->layer) return;
+    // After the layout pass that moved the control: the controls after it are placed by then.
+    impl_->pending = true;
+    QTimer::singleShot(0, impl_->layer, [state = impl_.get()] {
+        state->pending = false;
+        state->apply();
+    });
+}
+
+void control_layer::impl::apply() {
+    above_finder finder(control);
+    if (visible) finder.walk(root_of(control));
+    const QRect area = to_qrect(control->GetPos());
     QRegion mask;
-    for (UiLib::CControlUI* control : finder.found) mask += to_qrect(control->GetPos()).intersected(area);
+    for (const UiLib::CControlUI* above : finder.found) mask += to_qrect(above->GetPos()).intersected(area);
     if (!visible || mask.isEmpty()) {
         layer->hide();
         return;
@@ -176,7 +201,7 @@ void control_layer::update(QWidget* page, bool visible) {
     mask.translate(-area.topLeft());
     if (layer->geometry() != area) layer->setGeometry(area);
     if (layer->mask() != mask) layer->setMask(mask);
-    if (page && layer->parentWidget()->children().last() != layer) layer->raise();
+    raise_over_siblings(layer);
     if (layer->isHidden()) layer->show();
     if (changed) layer->update();
 }

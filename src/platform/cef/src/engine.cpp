@@ -48,6 +48,8 @@ void configure(QWebEngineProfile* profile) {
     settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
     settings->setAttribute(QWebEngineSettings::WebGLEnabled, true);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    // A page's wish for a new window reaches the embedder (no window ever opens).
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
 }
 
 std::wstring from_utf8(const std::string& text) {

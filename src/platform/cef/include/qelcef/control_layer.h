@@ -25,9 +25,9 @@ public:
     control_layer(const control_layer&) = delete;
     control_layer& operator=(const control_layer&) = delete;
 
-    // Places the layer over the control's rectangle and above `page`, and recomputes what it
-    // shows; hidden while the control is hidden.
-    void update(QWidget* page, bool visible);
+    // Places the layer over the control's rectangle, above the page, and recomputes what it shows
+    // once the current layout pass is over; hidden while the control is hidden.
+    void update(bool visible);
 
     // The control and all its parents are visible.
     static bool shown(const UiLib::CControlUI* control);
