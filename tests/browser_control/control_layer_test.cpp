@@ -12,7 +12,7 @@ using ControlLayerTest = BrowserTest;
 constexpr QRgb kGreen = 0xFF00FF00;
 constexpr QRgb kRed = 0xFFFF0000;
 
-TEST_F(ControlLayerTest, AFloatingLabelShowsAboveThePageAndHidingTheControlHidesThePage) {
+TEST_F(ControlLayerTest, AFloatingLabelShowsAboveThePageUntilItGoesAndHidingTheControlHidesThePage) {
     BrowserWindow window(
         L"<Window size=\"320,240\"><Container bkcolor=\"#FFFFFFFF\">"
         L"<CefBrowser name=\"web\" transparent=\"false\"/>"
@@ -34,11 +34,23 @@ TEST_F(ControlLayerTest, AFloatingLabelShowsAboveThePageAndHidingTheControlHides
         << std::hex << shot.pixel(200, 150) << " " << shot.pixel(50, 40);
     EXPECT_EQ(shot.pixel(10, 10), kGreen);
 
+    // A control above that goes away leaves the page showing there.
+    auto* container = dynamic_cast<UiLib::CContainerUI*>(web->GetParent());
+    ASSERT_NE(container, nullptr);
+    ASSERT_TRUE(container->Remove(window.GetPaintManager().FindControl(L"over")));
+    ASSERT_TRUE(uitest::pump_until(
+        [&] {
+            shot = uitest::grab(window);
+            return shot.pixel(50, 40) == kGreen;
+        },
+        15000))
+        << std::hex << shot.pixel(50, 40);
+
     web->SetVisible(false);
     ASSERT_TRUE(uitest::pump_until(
         [&] {
             shot = uitest::grab(window);
-            return shot.pixel(200, 150) == 0xFFFFFFFF && shot.pixel(50, 40) == kRed;
+            return shot.pixel(200, 150) == 0xFFFFFFFF && shot.pixel(50, 40) == 0xFFFFFFFF;
         },
         15000))
         << std::hex << shot.pixel(200, 150) << " " << shot.pixel(50, 40);

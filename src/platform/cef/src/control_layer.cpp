@@ -82,7 +82,7 @@ public:
         setMouseTracking(true);
     }
 
-    // True when the list changed.
+    // True when the list changed (the pointers are only compared).
     bool set_controls(std::vector<UiLib::CControlUI*> controls) {
         if (controls == controls_) return false;
         controls_ = std::move(controls);
@@ -90,12 +90,15 @@ public:
     }
 
 protected:
+    // The controls are looked up again: one of those found last time may be gone since.
     void paintEvent(QPaintEvent* event) override {
+        above_finder finder(control_);
+        finder.walk(root_of(control_));
         QPainter painter(this);
         painter.translate(-pos());
         const QRect area = event->rect().translated(pos());
         const UiLib::RECT paint{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
-        for (UiLib::CControlUI* control : controls_) control->DoPaint(painter, paint);
+        for (UiLib::CControlUI* control : finder.found) control->DoPaint(painter, paint);
     }
 
     bool event(QEvent* event) override {
