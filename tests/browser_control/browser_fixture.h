@@ -44,6 +44,10 @@ public:
     void OnProtocolExecution(UiLib::CCefBrowserUI*, const std::wstring& url, bool&) override {
         protocols.push_back(url);
     }
+    bool OnRequestGeolocationPermission(UiLib::CCefBrowserUI*, const std::wstring& url) override {
+        geolocation.push_back(url);
+        return false;
+    }
     bool OnBeforeBrowse(UiLib::CCefBrowserUI*, const std::wstring& url, bool, bool) override {
         return cancel_when && cancel_when(url);
     }
@@ -55,6 +59,7 @@ public:
     std::vector<std::pair<int, std::wstring>> errors;
     std::vector<std::wstring> popups;
     std::vector<std::wstring> protocols;
+    std::vector<std::wstring> geolocation;
     std::function<bool(const std::wstring&)> cancel_when;
 };
 

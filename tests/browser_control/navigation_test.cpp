@@ -67,4 +67,15 @@ TEST_F(NavigationTest, ARefusedPortShowsTheErrorPageAndACancelledNavigationDoesN
     EXPECT_EQ(handler.errors[0].second, L"http://127.0.0.1:1/");
 }
 
+TEST_F(NavigationTest, NoPageGetsThePositionEvenAServicePage) {
+    serve(
+        "/where.html",
+        "<html><body><script>navigator.geolocation.getCurrentPosition("
+        "function() { document.title = 'position'; }, function(e) { document.title = 'refused:' + e.code; });"
+        "</script></body></html>");
+    auto window = open_page(service_url("/where.html"));
+    ASSERT_TRUE(wait_title(L"refused:1"));
+    EXPECT_EQ(handler.geolocation.size(), 1u);
+}
+
 }  // namespace
