@@ -23,8 +23,13 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# The browser engine's sandbox cannot run as root: only then it runs without it, and says so.
 run: build
 	@if [ -x $(BUILD_DIR)/dist/bin/Mirvo ]; then \
+	  if [ "$$(id -u)" -eq 0 ]; then \
+	    echo "run: running as root, so the browser engine runs without its sandbox (QTWEBENGINE_DISABLE_SANDBOX=1)"; \
+	    export QTWEBENGINE_DISABLE_SANDBOX=1; \
+	  fi; \
 	  cd $(BUILD_DIR)/dist/bin && ./Mirvo; \
 	else \
 	  echo "run: the host program is not part of this build yet"; exit 1; \

@@ -9,6 +9,7 @@ packages=(
   libprotobuf-dev protobuf-compiler libthrift-dev thrift-compiler
   libboost-dev libboost-filesystem-dev rapidjson-dev libtinyxml-dev libjsoncpp-dev
   libcurl4-openssl-dev libmstch-dev qt6-base-dev libgl-dev fonts-wqy-microhei
+  qt6-webengine-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb
   libcpp-httplib-dev nginx openssl

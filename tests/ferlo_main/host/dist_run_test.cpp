@@ -3,6 +3,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include "install_tree.h"
@@ -96,6 +97,31 @@ TEST(DistRun, StartsOffscreenClosesAndShutsDownInOrder) {
         EXPECT_FALSE(fs::exists(data_root / folder / "old.log")) << folder;
         EXPECT_TRUE(fs::exists(data_root / folder / "recent.log")) << folder;
     }
+}
+
+TEST(DistRun, StartsTheBrowserEngineAfterTheLanguageAndStopsItAfterTheWindows) {
+    install_tree home;
+    const run_result run =
+        run_host(dist_program, "QT_QPA_PLATFORM=offscreen MIRVO_AUTOCLOSE=1 QTWEBENGINE_DISABLE_SANDBOX=1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(occurs_in_order(
+        run.output, {"ferlo_main: skins and language set up", "ferlo_main: browser engine started",
+                     "ferlo_main: login window open", "ferlo_main: message loop ended (0)",
+                     "ferlo_main: browser engine stopped", "ferlo_main: unloading the modules"}))
+        << run.output;
+}
+
+TEST(DistRun, AsRootWithoutTheSandboxSwitchTheEngineSaysWhyAndTheStartGoesOn) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root cannot run the engine's sandbox";
+    install_tree home;
+    const run_result run =
+        run_host(dist_program, "-u QTWEBENGINE_DISABLE_SANDBOX QT_QPA_PLATFORM=offscreen MIRVO_AUTOCLOSE=1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(occurs_in_order(
+        run.output, {"ferlo_main: browser engine not started: the engine's sandbox cannot run as root",
+                     "ferlo_main: login window open", "ferlo_main: message loop ended (0)"}))
+        << run.output;
+    EXPECT_EQ(run.output.find("ferlo_main: browser engine stopped"), std::string::npos) << run.output;
 }
 
 TEST(DistRun, StartsAndEndsFromAFolderWithAChineseName) {

@@ -14,6 +14,7 @@
 #include "framework/path.h"
 #include "framework/text.h"
 #include "interface/log_interface.h"
+#include "qelcef/engine.h"
 #include "uilib/language.h"
 #include "uilib/paint_manager.h"
 #include "winport/CFileVersionInfo.h"
@@ -76,6 +77,22 @@ void set_up_skins_and_language(const std::wstring& folder) {
     UiLib::CLanguageUI::SetLanguage(std::to_wstring(language).c_str());
 }
 
+// The browser engine starts after the language set-up; its result only tells the log (controls
+// then stay empty).
+void start_browser_engine(early_notes& notes) {
+    const qelcef::start_result started = qelcef::start();
+    notes.add(started.ok ? std::wstring(L"ferlo_main: browser engine started")
+                         : L"ferlo_main: browser engine not started: " +
+                               qel::kx::utility::utf8_to_wide(started.reason));
+}
+
+// Where the start-up gives up: the engine stops before the application object goes.
+void stop_browser_engine() {
+    if (!qelcef::started()) return;
+    qelcef::stop();
+    QEL_LOG_INFO(L"ferlo_main: browser engine stopped");
+}
+
 bool open_login_window() {
     auto* window = new dlg_login;
     const UiLib::CDuiString title = UiLib::CLanguageUI::GetString(L"main_dlg", L"login");
@@ -135,21 +152,27 @@ int run(std::vector<std::wstring> arguments) {
         return 1;
     }
     set_host_arguments(std::move(arguments));
+    // The engine's URL scheme must be known before the application object exists.
+    qelcef::prepare();
     UiLib::CPaintManagerUI::SetInstance(nullptr);
     const std::wstring folder = UiLib::CPaintManagerUI::GetInstancePath().GetData();
     early_notes notes;
     const winport::ModuleHandle crash_handler = load_crash_handler(folder, notes);
     start_crash_uploader(folder, notes);
     set_up_skins_and_language(folder);
+    notes.add(L"ferlo_main: skins and language set up");
+    start_browser_engine(notes);
 
     dll_manager* manager = dll_manager::instance();
     if (!manager->load_log_module()) {
+        stop_browser_engine();
         dll_manager::destroy_instance();
         return 1;
     }
     QEL_LOG_INFO(L"ferlo_main: start-up, version [%ls]", manager->main().get_version());
     notes.flush();
     if (!check_modules_version()) {
+        stop_browser_engine();
         manager->destroy_log_objs();
         dll_manager::destroy_instance();
         return 1;
@@ -181,6 +204,9 @@ void unload_modules() {
     if (!manager) return;
     main_object& main = manager->main();
     main.event_bus().stop();
+    // The host's windows are gone with the loop; pages of windows still open close here, while
+    // the application object the engine needs still exists.
+    stop_browser_engine();
     // Windows go while the modules whose code they run are still loaded.
     UiLib::CPaintManagerUI::Term();
     main.destroy_statebank_wrapper();

@@ -1,0 +1,87 @@
+#include "browser_fixture.h"
+
+#include <QString>
+#include <cstdlib>
+#include <uitest/ui_driver.h>
+
+#include "qelcef/engine.h"
+#include "qelcef/service_hosts.h"
+
+namespace {
+
+// Before main: the page-call scheme must be known before the application object exists, and
+// the engine's sandbox cannot run as root (these tests may).
+const bool prepared = [] {
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    UiLib::CCefBrowserUI::CefPrepare();
+    return true;
+}();
+
+class EngineEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { UiLib::CCefBrowserUI::CefShutdown(); }
+};
+const auto* environment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+}  // namespace
+
+std::string narrow(const std::wstring& text) {
+    return QString::fromStdWString(text).toStdString();
+}
+
+UiLib::CControlUI* BrowserWindow::CreateControl(UiLib::LPCTSTR name) {
+    if (std::wstring(name) == L"CefBrowser") return new UiLib::CCefBrowserUI;
+    return nullptr;
+}
+
+bool BrowserWindow::open(int width, int height) {
+    if (!Create(nullptr, L"browser test", UiLib::WS_VISIBLE, 0, 0, 0, width, height)) return false;
+    GetPaintManager().UpdateLayout();
+    return true;
+}
+
+UiLib::CCefBrowserUI* BrowserWindow::web() {
+    return dynamic_cast<UiLib::CCefBrowserUI*>(GetPaintManager().FindControl(L"web"));
+}
+
+void BrowserTest::SetUpTestSuite() {
+    ASSERT_TRUE(prepared);
+    UiLib::CPaintManagerUI::SetInstance(nullptr);
+    ASSERT_TRUE(UiLib::CCefBrowserUI::CefInit());
+    qelcef::set_service_hosts({L"127.0.0.1"});
+    ASSERT_NE(peer().port(), 0);
+}
+
+page_server& BrowserTest::peer() {
+    // Never destroyed: the engine may still ask for pages while the binary ends.
+    static page_server* instance = new page_server;
+    return *instance;
+}
+
+std::wstring BrowserTest::service_url(const std::string& path) {
+    return QString::fromStdString("http://127.0.0.1:" + std::to_string(peer().port()) + path).toStdWString();
+}
+
+std::wstring BrowserTest::foreign_url(const std::string& path) {
+    return QString::fromStdString("http://localhost:" + std::to_string(peer().port()) + path).toStdWString();
+}
+
+void BrowserTest::serve(const std::string& path, const std::string& html) {
+    peer().serve(path, html);
+}
+
+std::unique_ptr<BrowserWindow> BrowserTest::open_page(const std::wstring& home) {
+    std::wstring skin =
+        L"<Window size=\"320,240\"><VerticalLayout bkcolor=\"#FFFFFFFF\">"
+        L"<CefBrowser name=\"web\" transparent=\"false\"";
+    if (!home.empty()) skin += L" homepage=\"" + home + L"\"";
+    skin += L"/></VerticalLayout></Window>";
+    auto window = std::make_unique<BrowserWindow>(skin);
+    EXPECT_TRUE(window->open());
+    if (window->web()) window->web()->SetEventHandler(&handler);
+    return window;
+}
+
+bool BrowserTest::wait_title(const std::wstring& title) {
+    return uitest::pump_until([&] { return handler.last_title() == title; }, 15000);
+}
