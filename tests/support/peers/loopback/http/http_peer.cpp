@@ -117,9 +117,20 @@ http_peer::http_peer() : server_(std::make_unique<server>()) {
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         server_->answer(request, response);
     };
+    // Bodies are read by the handlers: the library's own reading refuses form bodies over 8 KiB
+    // (413), and the upload protocol sends its 64 KiB chunks with the form content type.
+    const auto reading_handler = [this](const httplib::Request& request, httplib::Response& response,
+                                        const httplib::ContentReader& reader) {
+        httplib::Request with_body = request;
+        reader([&](const char* data, size_t length) {
+            with_body.body.append(data, length);
+            return true;
+        });
+        server_->answer(with_body, response);
+    };
     server_->http.Get(".*", handler);
-    server_->http.Post(".*", handler);
-    server_->http.Put(".*", handler);
+    server_->http.Post(".*", reading_handler);
+    server_->http.Put(".*", reading_handler);
     server_->http.Delete(".*", handler);
     // The parser refuses some request lines (a second "?" in the target) before it reads the
     // headers; such a request reaches only the logger, with its 400 answer.
