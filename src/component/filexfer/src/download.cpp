@@ -64,8 +64,9 @@ int http_client::download_file(isession* session, bool check_md5) {
     // Every received byte is on disk before the file is read again.
     wrap->reset();
     if (check_md5 && !expected.empty() && check_file_hash(expected, session) != 0) {
-        QEL_LOG_ERROR(L"download_file failed, check_file_hash failed, url[%ls], file[%ls]", shown_url.c_str(),
-                      path.c_str());
+        QEL_LOG(QEL_ERROR | QEL_LM_ERROR,
+                L"download_file failed, check_file_hash failed, url[%ls], file[%ls]", shown_url.c_str(),
+                path.c_str());
         return -1;
     }
     return 0;

@@ -108,11 +108,12 @@ int http_client::send_chunk(isession* session, qel::curl::ihttpwrap* wrap, const
     add_headers(wrap, copy_headers(session));
     if (wrap->perform() != 0) {
         if (cancelled()) return 1;
-        QEL_LOG_ERROR(L"upload_file_split failed, curl perform failed");
+        QEL_LOG(QEL_ERROR | QEL_LM_ERROR, L"upload_file_split failed, curl perform failed");
         return -1;
     }
     if (wrap->get_response_header(L"ret-code") != L"0") {
-        QEL_LOG_ERROR(L"upload_file_split failed, ret_code is null or ret_code not equal to 0");
+        QEL_LOG(QEL_ERROR | QEL_LM_ERROR,
+                L"upload_file_split failed, ret_code is null or ret_code not equal to 0");
         return -1;
     }
     return 0;
@@ -192,7 +193,7 @@ int http_client::upload_file_split(isession* session, bool check_exist) {
         return -1;
     }
     if (cancelled()) {
-        QEL_LOG_ERROR(L"upload_file_split cancel, filename=%ls", path.c_str());
+        QEL_LOG(QEL_ERROR | QEL_LM_ERROR, L"upload_file_split cancel, filename=%ls", path.c_str());
         return 1;
     }
 
@@ -201,7 +202,7 @@ int http_client::upload_file_split(isession* session, bool check_exist) {
         const uint64_t length = std::min(size - offset, chunk_size);
         if (length == 0) break;
         if (std::fread(buffer.data(), 1, length, file.get()) != length) {
-            QEL_LOG_ERROR(L"upload_file_split failed, fread_s return not equal to len");
+            QEL_LOG(QEL_ERROR | QEL_LM_ERROR, L"upload_file_split failed, fread_s return not equal to len");
             return -1;
         }
         report_chunk(session, offset, length);
@@ -210,7 +211,7 @@ int http_client::upload_file_split(isession* session, bool check_exist) {
         if (sent != 0) return sent;
         offset += length;
         if (cancelled()) {
-            QEL_LOG_ERROR(L"upload_file_split cancel, filename=%ls", path.c_str());
+            QEL_LOG(QEL_ERROR | QEL_LM_ERROR, L"upload_file_split cancel, filename=%ls", path.c_str());
             return 1;
         }
     }
