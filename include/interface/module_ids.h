@@ -8,6 +8,7 @@ namespace qel::kx::module_files {
 inline constexpr const wchar_t* log = L"log.dll";
 inline constexpr const wchar_t* data = L"data.dll";
 inline constexpr const wchar_t* httpwrap = L"httpwrap.dll";
+inline constexpr const wchar_t* filexfer = L"filexfer.dll";
 inline constexpr const wchar_t* recstore = L"recstore.dll";
 inline constexpr const wchar_t* statebank = L"statebank.dll";
 }  // namespace qel::kx::module_files
@@ -17,6 +18,7 @@ inline constexpr const wchar_t* prefix = L"idll.";
 inline constexpr const wchar_t* log = L"idll.log.dll";
 inline constexpr const wchar_t* data = L"idll.data.dll";
 inline constexpr const wchar_t* httpwrap = L"idll.httpwrap.dll";
+inline constexpr const wchar_t* filexfer = L"idll.filexfer.dll";
 inline constexpr const wchar_t* recstore = L"idll.recstore.dll";
 inline constexpr const wchar_t* svcbridge = L"idll.svcbridge.dll";
 inline constexpr const wchar_t* statebank = L"idll.statebank.dll";
@@ -33,6 +35,9 @@ inline constexpr const wchar_t* idll = L"idll";
 // The HTTP component's two interfaces.
 inline constexpr const wchar_t* http_client_interface = L"http_client_interface";
 inline constexpr const wchar_t* ihttpwrap = L"ihttpwrap";
+// The file-transfer component's interface and its session objects.
+inline constexpr const wchar_t* ifilexfer = L"ifilexfer";
+inline constexpr const wchar_t* isession = L"isession";
 // The data component's six database handles.
 inline constexpr const wchar_t* isqlite3_db = L"isqlite3_db";
 inline constexpr const wchar_t* isys_cfg = L"isys_cfg";

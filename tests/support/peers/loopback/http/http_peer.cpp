@@ -18,11 +18,14 @@ struct http_peer::server {
     mutable std::mutex lock;
     mutable std::condition_variable changed;
     std::map<std::string, scripted_answer> answers;
+    std::vector<std::pair<std::string, responder>> responders;
     std::vector<recorded_request> requests;
     bool held_released = false;
     bool stopping = false;
 
-    void record(const httplib::Request& request);
+    recorded_request record(const httplib::Request& request);
+    // The scripted answer of the path, else the responder's, else 404.
+    scripted_answer choose(const httplib::Request& request, const recorded_request& recorded);
     void answer(const httplib::Request& request, httplib::Response& response);
     void send_paced(const scripted_answer& answer, httplib::Response& response);
     void send_held(const scripted_answer& answer, httplib::Response& response);
@@ -31,16 +34,25 @@ struct http_peer::server {
     bool wait_unless_released(std::chrono::milliseconds pause, bool until_released);
 };
 
-void http_peer::server::answer(const httplib::Request& request, httplib::Response& response) {
-    scripted_answer chosen;
-    chosen.status = 404;
-    chosen.body = "not scripted";
-    record(request);
+scripted_answer http_peer::server::choose(const httplib::Request& request, const recorded_request& recorded) {
+    responder chosen_responder;
     {
         std::lock_guard guard(lock);
         const auto found = answers.find(request.path);
-        if (found != answers.end()) chosen = found->second;
+        if (found != answers.end()) return found->second;
+        for (const auto& [prefix, each] : responders) {
+            if (request.path.compare(0, prefix.size(), prefix) == 0) chosen_responder = each;
+        }
     }
+    if (chosen_responder) return chosen_responder(recorded);
+    scripted_answer missing;
+    missing.status = 404;
+    missing.body = "not scripted";
+    return missing;
+}
+
+void http_peer::server::answer(const httplib::Request& request, httplib::Response& response) {
+    const scripted_answer chosen = choose(request, record(request));
     response.status = chosen.status;
     for (const auto& [name, value] : chosen.headers) response.set_header(name, value);
     if (chosen.held) {
@@ -52,14 +64,15 @@ void http_peer::server::answer(const httplib::Request& request, httplib::Respons
     }
 }
 
-void http_peer::server::record(const httplib::Request& request) {
+recorded_request http_peer::server::record(const httplib::Request& request) {
+    recorded_request record{request.method, request.target, request.body, {}};
+    for (const auto& header : request.headers) record.headers.push_back(header);
     {
         std::lock_guard guard(lock);
-        recorded_request record{request.method, request.target, request.body, {}};
-        for (const auto& header : request.headers) record.headers.push_back(header);
-        requests.push_back(std::move(record));
+        requests.push_back(record);
     }
     changed.notify_all();
+    return record;
 }
 
 bool http_peer::server::wait_unless_released(std::chrono::milliseconds pause, bool until_released) {
@@ -104,9 +117,20 @@ http_peer::http_peer() : server_(std::make_unique<server>()) {
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         server_->answer(request, response);
     };
+    // Bodies are read by the handlers: the library's own reading refuses form bodies over 8 KiB
+    // (413), and the upload protocol sends its 64 KiB chunks with the form content type.
+    const auto reading_handler = [this](const httplib::Request& request, httplib::Response& response,
+                                        const httplib::ContentReader& reader) {
+        httplib::Request with_body = request;
+        reader([&](const char* data, size_t length) {
+            with_body.body.append(data, length);
+            return true;
+        });
+        server_->answer(with_body, response);
+    };
     server_->http.Get(".*", handler);
-    server_->http.Post(".*", handler);
-    server_->http.Put(".*", handler);
+    server_->http.Post(".*", reading_handler);
+    server_->http.Put(".*", reading_handler);
     server_->http.Delete(".*", handler);
     // The parser refuses some request lines (a second "?" in the target) before it reads the
     // headers; such a request reaches only the logger, with its 400 answer.
@@ -158,6 +182,11 @@ std::string http_peer::url(const std::string& path) const {
 void http_peer::script(const std::string& path, scripted_answer answer) {
     std::lock_guard guard(server_->lock);
     server_->answers[path] = std::move(answer);
+}
+
+void http_peer::respond(const std::string& prefix, responder answer) {
+    std::lock_guard guard(server_->lock);
+    server_->responders.emplace_back(prefix, std::move(answer));
 }
 
 void http_peer::redirect(const std::string& path, const std::string& location, int status) {

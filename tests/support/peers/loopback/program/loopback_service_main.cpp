@@ -14,6 +14,7 @@
 #include <winport/service_keys.h>
 
 #include "peers/loopback/accounts.h"
+#include "peers/loopback/file_server.h"
 #include "peers/loopback/http_peer.h"
 #include "peers/loopback/lc_service.h"
 #include "peers/loopback/rpc_service.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     peers::loopback::http_peer http;
+    peers::loopback::file_server files(http);
     if (options.http_port && http.start(*options.http_port) == 0) {
         std::fprintf(stderr, "loopback-service: the HTTP side cannot listen\n");
         return 1;

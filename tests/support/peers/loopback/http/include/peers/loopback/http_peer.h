@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,11 @@ public:
     // A 302 (or `status`) answer whose Location is `location`.
     void redirect(const std::string& path, const std::string& location, int status = 302);
     void release_held();
+
+    // Answers the requests whose path starts with `prefix` and that no scripted path names, on
+    // the connection's thread (a service with state of its own, such as the file server).
+    using responder = std::function<scripted_answer(const recorded_request&)>;
+    void respond(const std::string& prefix, responder answer);
 
     std::vector<recorded_request> requests() const;
     // Waits until `count` requests arrived or `limit` passed; true when they did.

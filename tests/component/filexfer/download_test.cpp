@@ -1,0 +1,139 @@
+// Downloads and the work queue against nginx and the loopback HTTP side on 127.0.0.1.
+#include <atomic>
+#include <gtest/gtest.h>
+
+#include "filexfer_impl.h"
+#include "filexfer_test_support.h"
+#include "peers/loopback/http_peer.h"
+#include "peers/nginx_peer.h"
+#include "temp_folder.h"
+
+namespace {
+
+using namespace filexfer_test;
+using qel::file_trans::event_finished;
+using qel::file_trans::event_progress;
+using qel::file_trans::type_download;
+
+class Download : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(modules_.loaded());
+        ASSERT_TRUE(nginx_.running()) << nginx_.error();
+    }
+    void TearDown() override { event_record::instance().on_finished({}); }
+
+    TempFolder folder_;
+    peers::nginx_peer nginx_;
+    loaded_modules modules_;
+    captured_log log_;
+    qel::file_trans::filexfer_impl component_{modules_.host(), modules_.users()};
+};
+
+// nginx sends /slow/ at 64 KiB per second, so a 160 KiB file takes more than two seconds.
+TEST_F(Download, ProgressComesAtMostEvery300MsAndOnlyForNewBytes) {
+    const std::string bytes = pattern_bytes(160 * 1024);
+    ASSERT_TRUE(nginx_.put_file("paced.bin", bytes));
+    const std::string target = folder_ / "paced.bin";
+    session_ptr session = new_session(component_, type_download, nginx_.http_url("/slow/paced.bin"), target);
+    session->set_file_size(bytes.size());
+    ASSERT_TRUE(component_.transfer_async(session.get()));
+    ASSERT_TRUE(event_record::instance().wait_finished(session->get_id()));
+
+    const auto events = event_record::instance().of(session->get_id());
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.back().event, event_finished);
+    EXPECT_EQ(events.back().result, 0);
+    for (size_t i = 0; i + 1 < events.size(); ++i) {
+        EXPECT_EQ(events[i].event, event_progress);
+        EXPECT_GT(events[i].transferred, 0u);
+        EXPECT_LE(events[i].speed, static_cast<int32_t>(bytes.size()));
+        if (i == 0) continue;
+        EXPECT_GE(events[i].at - events[i - 1].at, std::chrono::milliseconds(300)) << i;
+        EXPECT_GT(events[i].transferred, events[i - 1].transferred) << i;
+    }
+    EXPECT_EQ(read_file(target), bytes);
+    EXPECT_TRUE(wait_caller_only(session.get()));
+}
+
+TEST_F(Download, ACancelEndsTheTransferWithOneFinishedEvent) {
+    const std::string bytes = pattern_bytes(512 * 1024);
+    ASSERT_TRUE(nginx_.put_file("long.bin", bytes));
+    const std::string target = folder_ / "long.bin";
+    session_ptr session = new_session(component_, type_download, nginx_.http_url("/slow/long.bin"), target);
+    ASSERT_TRUE(component_.transfer_async(session.get()));
+    ASSERT_TRUE(event_record::instance().wait_progress(session->get_id()));
+    EXPECT_TRUE(component_.cancel(session.get()));
+    ASSERT_TRUE(event_record::instance().wait_finished(session->get_id()));
+    EXPECT_TRUE(wait_caller_only(session.get()));
+    EXPECT_EQ(event_record::instance().finished(session->get_id()), 1u);
+    EXPECT_EQ(event_record::instance().of(session->get_id()).back().result, 1);
+    EXPECT_EQ(session->get_result(), 1);
+    EXPECT_FALSE(component_.cancel(session.get()));
+    // What arrived stays.
+    const std::string partial = read_file(target);
+    EXPECT_GT(partial.size(), 0u);
+    EXPECT_LT(partial.size(), bytes.size());
+}
+
+TEST_F(Download, AMissingFileFailsWithItsLine) {
+    const std::string target = folder_ / "missing.bin";
+    const std::string url = nginx_.http_url("/files/missing.bin");
+    session_ptr session = new_session(component_, type_download, url + "?token=secret", target);
+    EXPECT_EQ(component_.transfer(session.get()), -1);
+    EXPECT_EQ(session->get_result(), -1);
+    EXPECT_EQ(log_->count(L"271 download_file failed, curl ret[-1], url[" + widen(url) + L"], file[" +
+                          widen(target) + L"]"),
+              1);
+    EXPECT_EQ(log_->count(L"secret"), 0);
+    EXPECT_TRUE(event_record::instance().of(session->get_id()).empty());
+}
+
+TEST_F(Download, AnUnknownTypeDoesNothing) {
+    session_ptr session = new_session(component_, 7, nginx_.http_url("/files/x"), folder_ / "x");
+    session->set_result(5);
+    EXPECT_EQ(component_.transfer(session.get()), 0);
+    EXPECT_FALSE(component_.transfer_async(session.get()));
+    EXPECT_EQ(session->get_result(), 5);
+    EXPECT_EQ(reference_count(session.get()), 1);
+    EXPECT_TRUE(event_record::instance().of(session->get_id()).empty());
+    EXPECT_FALSE(component_.cancel(session.get()));
+}
+
+// The first transfer's finished event starts the session again: the earlier worker's own end
+// must leave the newer worker's entry alone.
+TEST(DownloadRestart, ASessionStartedAgainFromItsFinishedEventRunsToTheEnd) {
+    loaded_modules modules;
+    ASSERT_TRUE(modules.loaded());
+    TempFolder folder;
+    peers::loopback::http_peer peer;
+    ASSERT_NE(peer.start(), 0);
+    peers::loopback::scripted_answer paced;
+    paced.body = pattern_bytes(4096);
+    paced.piece_size = 1024;
+    paced.piece_pause = std::chrono::milliseconds(40);
+    peer.script("/paced.bin", paced);
+    qel::file_trans::filexfer_impl component(modules.host(), modules.users());
+    std::atomic<int> restarts{0};
+    event_record::instance().on_finished([&](qel::file_trans::isession* session) {
+        if (restarts++ == 0) {
+            EXPECT_TRUE(component.transfer_async(session));
+        }
+    });
+    session_ptr session = new_session(component, type_download, peer.url("/paced.bin"), folder / "paced.bin");
+    ASSERT_TRUE(component.transfer_async(session.get()));
+    const bool both = event_record::instance().wait_finished(session->get_id(), 2);
+    event_record::instance().on_finished({});
+    ASSERT_TRUE(both);
+    const auto events = event_record::instance().of(session->get_id());
+    std::vector<int32_t> results;
+    for (const auto& each : events) {
+        if (each.event == event_finished) results.push_back(each.result);
+    }
+    EXPECT_EQ(results, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(peer.requests().size(), 2u);
+    EXPECT_TRUE(wait_caller_only(session.get()));
+    EXPECT_EQ(read_file(folder / "paced.bin"), paced.body);
+}
+
+}  // namespace
