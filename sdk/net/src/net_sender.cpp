@@ -38,12 +38,48 @@ void NetSender::sendPack(const PackPtr& pack) {
     connection.startProcessing();
     if (pack->cmdid == proto::CID_Login)
         manager::sessionPackMgr.putHead(pack);
-    else
+    else if (!writeNow(pack))
         manager::sessionPackMgr.pushBack(pack);
+}
+
+bool NetSender::writeNow(const PackPtr& pack) {
+    // A pack with a before-send hook waits for the pass that runs it; a cancelled request and a
+    // pack without attempts left take the pass's way to their end.
+    if (!packConnection().canWriteNow() || !networkDevice.isNetworkAvailable() ||
+        !manager::accountMgr.isOnline() || pack->hasBeforeSendHook() || pack->getRetryCount() <= 0 ||
+        isCancelledRequest(pack->getReqid()))
+        return false;
+    // A pass that is writing holds the order; its next pass takes this pack.
+    std::unique_lock order(writeOrder_, std::try_to_lock);
+    if (!order) return false;
+    if (!manager::sessionPackMgr.pushBackClaimed(pack)) return true;
+    if (!DEPack::EncodePack(pack)) {
+        handBack(pack);
+        return true;
+    }
+    pack->takeRetry();
+    // A refused write has put the packs back to waiting and closed: the pass reconnects.
+    if (!sendToConnector(pack)) packConnection().wakeProcessing();
+    return true;
+}
+
+void NetSender::handBack(const PackPtr& pack) {
+    pack->setState(PACK_STATE_WAITING);
+    packConnection().wakeProcessing();
+}
+
+void NetSender::requestClose() {
+    closeRequested_ = true;
+    packConnection().wakeProcessing();
+}
+
+void NetSender::checkClose() {
+    if (closeRequested_.exchange(false)) closeSender();
 }
 
 void NetSender::doSend() {
     if (!networkDevice.isNetworkAvailable()) return;
+    const std::lock_guard order(writeOrder_);
     for (const auto& pack : manager::sessionPackMgr.getNotSendedList()) {
         PARLO_LOGI << "cmd=" << pack->getCmdName() << ", reqid=" << pack->getReqid();
         if (!manager::accountMgr.isOnline() && pack->cmdid != proto::CID_Login) {

@@ -76,6 +76,12 @@ void SessionPack::setBeforeSendHandler(BeforeSendHandler handler) {
     beforeSendHandler_ = std::move(handler);
 }
 
+bool SessionPack::hasBeforeSendHook() const {
+    if (beforeSendDone_) return false;
+    std::lock_guard lock(mutex_);
+    return static_cast<bool>(beforeSendHandler_);
+}
+
 void SessionPack::setResponseFromByteArrayHandler(ResponseFromByteArrayHandler handler) {
     std::lock_guard lock(mutex_);
     responseFromByteArrayHandler_ = std::move(handler);

@@ -15,6 +15,7 @@ namespace {
 
 using network::PACK_STATE_ANSWERED;
 using network::PACK_STATE_DONE;
+using network::PACK_STATE_ENCODING;
 using network::PACK_STATE_FAILED;
 using network::PACK_STATE_WAITING;
 
@@ -25,16 +26,21 @@ void completeEach(const SessionPackMgr::PackList& packs, int result) {
 }  // namespace
 
 void SessionPackMgr::pushBack(const PackPtr& pack) {
-    insert(pack, false);
+    insert(pack, Place::back);
 }
 
 void SessionPackMgr::putHead(const PackPtr& pack) {
-    insert(pack, true);
+    insert(pack, Place::front);
 }
 
-void SessionPackMgr::insert(const PackPtr& pack, bool atFront) {
+bool SessionPackMgr::pushBackClaimed(const PackPtr& pack) {
+    return insert(pack, Place::backClaimed);
+}
+
+bool SessionPackMgr::insert(const PackPtr& pack, Place place) {
     const std::uint32_t reqid = pack->getReqid();
     bool refused = false;
+    bool claimed = false;
     PackPtr replaced;  // let go after the lock
     {
         std::lock_guard lock(mutex_);
@@ -53,14 +59,23 @@ void SessionPackMgr::insert(const PackPtr& pack, bool atFront) {
             }
         }
         if (!refused) {
-            if (atFront)
+            if (place == Place::backClaimed) {
+                // The sender writes what waits in queue order: the caller may only go first
+                // when nothing is waiting ahead.
+                const bool waitingAhead = std::any_of(list.begin(), list.end(), [](const auto& pair) {
+                    return pair.second->getState() == PACK_STATE_WAITING && !pair.second->isCancel();
+                });
+                claimed = !waitingAhead && pack->claimState(PACK_STATE_ENCODING, PACK_STATE_ENCODING);
+            }
+            if (place == Place::front)
                 list.emplace_front(reqid, pack);
             else
                 list.emplace_back(reqid, pack);
-            network::packConnection().wakeProcessing();
+            if (!claimed) network::packConnection().wakeProcessing();
         }
     }
     if (refused) pack->onCompleted(network::PACK_RESULT_REQID_IN_USE);
+    return claimed;
 }
 
 bool SessionPackMgr::findPackByCmd(std::uint32_t cmdid, std::uint32_t& reqid) {

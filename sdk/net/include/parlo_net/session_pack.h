@@ -77,6 +77,8 @@ public:
     void setReplyBytes(std::shared_ptr<Bytes> bytes);
 
     void setBeforeSendHandler(BeforeSendHandler handler);
+    // A before-send hook is set and has not run yet.
+    bool hasBeforeSendHook() const;
     void setResponseFromByteArrayHandler(ResponseFromByteArrayHandler handler);
     void setRequestToByteArrayHandler(RequestToByteArrayHandler handler);
     void setCompletedHandler(CompletedHandler handler);

@@ -25,6 +25,9 @@ public:
     // PACK_RESULT_REQID_IN_USE.
     void pushBack(const PackPtr& pack);
     void putHead(const PackPtr& pack);
+    // Like pushBack, but when no pack ahead waits to be written the new one is claimed for the
+    // caller's own write (PACK_STATE_ENCODING) and the processing is not woken; true then.
+    bool pushBackClaimed(const PackPtr& pack);
     // The reqid of the first pack with `cmdid`, in any state; false and 0 when none.
     bool findPackByCmd(std::uint32_t cmdid, std::uint32_t& reqid);
     PackPtr findPackByReqid(std::uint32_t reqid);
@@ -45,7 +48,9 @@ public:
     bool isEmpty();
 
 private:
-    void insert(const PackPtr& pack, bool atFront);
+    enum class Place { back, front, backClaimed };
+    // True when the pack was claimed (Place::backClaimed only).
+    bool insert(const PackPtr& pack, Place place);
     PackList snapshot();
 
     ListPair<std::uint32_t, PackPtr> packs_;
