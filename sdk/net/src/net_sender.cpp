@@ -43,17 +43,17 @@ void NetSender::sendPack(const PackPtr& pack) {
 }
 
 bool NetSender::writeNow(const PackPtr& pack) {
-    // A pack with a before-send hook waits for the pass that runs it; a cancelled request and a
-    // pack without attempts left take the pass's way to their end.
+    // A cancelled request and a pack without attempts left take the pass's way to their end.
     if (!packConnection().canWriteNow() || !networkDevice.isNetworkAvailable() ||
-        !manager::accountMgr.isOnline() || pack->hasBeforeSendHook() || pack->getRetryCount() <= 0 ||
-        isCancelledRequest(pack->getReqid()))
+        !manager::accountMgr.isOnline() || pack->getRetryCount() <= 0 || isCancelledRequest(pack->getReqid()))
         return false;
     // A pass that is writing holds the order; its next pass takes this pack.
     std::unique_lock order(writeOrder_, std::try_to_lock);
     if (!order) return false;
     if (!manager::sessionPackMgr.pushBackClaimed(pack)) return true;
-    if (!DEPack::EncodePack(pack)) {
+    // The hook runs after queueing, as in a pass; a refusal or an encoding failure is ended by
+    // the pass, never inside the request's own send.
+    if (!pack->beforeSendHere() || !DEPack::EncodePack(pack)) {
         handBack(pack);
         return true;
     }
@@ -64,7 +64,7 @@ bool NetSender::writeNow(const PackPtr& pack) {
 }
 
 void NetSender::handBack(const PackPtr& pack) {
-    pack->setState(PACK_STATE_WAITING);
+    if (pack->getState() == PACK_STATE_ENCODING) pack->setState(PACK_STATE_WAITING);
     packConnection().wakeProcessing();
 }
 
