@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
+#include <thread>
+#include <vector>
 
 #include "connection_test_support.h"
 #include "parlo_net/net_handler.h"
@@ -45,6 +47,22 @@ public:
         gate->wait.wait();
         return TestStatus::onResponseFromByteArray(std::move(bytes));
     }
+};
+
+// Its before-send hook waits at the gate, on the thread that runs it.
+class SlowHookStatus : public TestStatus {
+public:
+    bool onBeforeSend() override {
+        gate->entered = true;
+        gate->wait.wait();
+        return true;
+    }
+};
+
+// Its before-send hook refuses: the pack ends with 2515 unsent.
+class RefusedStatus : public TestStatus {
+public:
+    bool onBeforeSend() override { return false; }
 };
 
 // Queues one more status request from its own completion, as a request repeating itself may.
@@ -144,6 +162,41 @@ TEST_F(Processing, ARequestQueuedOnTheProcessingThreadWhileItStopsRunsAfterTheRe
     const auto done = completions().waitFor(RepeatingStatus::repeated);
     ASSERT_TRUE(done);
     EXPECT_EQ(done->code, 200);
+}
+
+TEST_F(Processing, APackHeldInItsBeforeSendHookStillLeavesBeforeThePackQueuedAfterIt) {
+    std::uint32_t slow = 0;
+    std::thread caller([&slow] { slow = serviceCenterMgr.doServiceNoCB<SlowHookStatus>(1); });
+    ASSERT_TRUE(eventually([&] { return gate_.entered.load(); }));
+    const std::uint32_t next = startStatus();
+    std::this_thread::sleep_for(50ms);  // room for a pass that might write the later pack first
+    EXPECT_EQ(receivedCount(proto::CID_ChangeStatus), 0u);
+    open();
+    caller.join();
+    ASSERT_TRUE(completions().waitFor(slow));
+    ASSERT_TRUE(completions().waitFor(next));
+    std::vector<std::uint32_t> order;
+    for (const auto& record : service_->records())
+        if (record.direction == loopback::LcRecord::Direction::received &&
+            record.command == proto::CID_ChangeStatus)
+            order.push_back(record.seq_no);
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{slow, next}));
+}
+
+TEST_F(Processing, ARefusedBeforeSendHookEndsItsPackUnsentOnTheProcessingThreadNotInItsStart) {
+    // The login reply completed on the processing thread.
+    const std::thread::id processing = completions().list().front().thread;
+    const std::uint32_t refused = serviceCenterMgr.doServiceNoCB<RefusedStatus>(1);
+    ASSERT_NE(refused, 0u);
+    const auto done = completions().waitFor(refused);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->code,
+              parlo::network::PackResultArgs{parlo::network::PACK_RESULT_DB_WRITE_FAILED}.getCode());
+    EXPECT_EQ(done->thread, processing);
+
+    const std::uint32_t after = startStatus();
+    ASSERT_TRUE(completions().waitFor(after));
+    EXPECT_EQ(receivedCount(proto::CID_ChangeStatus), 1u);
 }
 
 TEST_F(Processing, TheCancelSweepLeavesAPackWhoseReplyIsBeingParsed) {
