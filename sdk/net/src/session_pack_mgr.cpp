@@ -41,32 +41,33 @@ bool SessionPackMgr::insert(const PackPtr& pack, Place place) {
     const std::uint32_t reqid = pack->getReqid();
     bool refused = false;
     bool claimed = false;
-    PackPtr replaced;  // let go after the lock
+    PackList finished;  // let go after the lock
     {
         std::lock_guard lock(mutex_);
         auto& list = packs_.pairs();
-        const auto found =
-            std::find_if(list.begin(), list.end(), [reqid](const auto& pair) { return pair.first == reqid; });
-        if (found != list.end()) {
-            // A request re-issued from its own completion reuses its id while its finished pack
-            // still waits for the sweep: that one gives way. A live pack keeps the id.
-            if (found->second->isCompleted()) {
-                replaced = std::move(found->second);
-                list.erase(found);
-            } else {
-                PARLO_LOGE << "cmdid: " << pack->cmdid << ", session id: " << reqid << " is exist in list.";
-                refused = true;
+        bool waitingAhead = false;
+        for (auto it = list.begin(); it != list.end();) {
+            const PackPtr& queued = it->second;
+            // Completed packs go now rather than at the next sweep: requests written by their own
+            // threads keep coming between passes, and the walks over the queue stay short. A
+            // request re-issued from its own completion reuses its id: its finished pack gives
+            // way too. A live pack keeps its id.
+            if (queued->isCompleted()) {
+                finished.push_back(queued);
+                it = list.erase(it);
+                continue;
             }
+            if (it->first == reqid) refused = true;
+            waitingAhead = waitingAhead || (queued->getState() == PACK_STATE_WAITING && !queued->isCancel());
+            ++it;
         }
-        if (!refused) {
-            if (place == Place::backClaimed) {
-                // The sender writes what waits in queue order: the caller may only go first
-                // when nothing is waiting ahead.
-                const bool waitingAhead = std::any_of(list.begin(), list.end(), [](const auto& pair) {
-                    return pair.second->getState() == PACK_STATE_WAITING && !pair.second->isCancel();
-                });
-                claimed = !waitingAhead && pack->claimState(PACK_STATE_ENCODING, PACK_STATE_ENCODING);
-            }
+        if (refused) {
+            PARLO_LOGE << "cmdid: " << pack->cmdid << ", session id: " << reqid << " is exist in list.";
+        } else {
+            // The sender writes what waits in queue order: the caller may only go first when
+            // nothing waits ahead.
+            claimed = place == Place::backClaimed && !waitingAhead &&
+                      pack->claimState(PACK_STATE_ENCODING, PACK_STATE_ENCODING);
             if (place == Place::front)
                 list.emplace_front(reqid, pack);
             else

@@ -20,9 +20,9 @@ public:
 
     virtual ~SessionPackMgr() = default;
 
-    // Queue at the back / at the front and wake the processing. A completed pack under the same
-    // id gives way to the new one; a live one makes the new pack end at once with
-    // PACK_RESULT_REQID_IN_USE.
+    // Queue at the back / at the front and wake the processing. Completed packs leave the queue
+    // on the way (one under the same id gives way to the new pack); a live pack under the same id
+    // makes the new pack end at once with PACK_RESULT_REQID_IN_USE.
     void pushBack(const PackPtr& pack);
     void putHead(const PackPtr& pack);
     // Like pushBack, but when no pack ahead waits to be written the new one is claimed for the
