@@ -93,20 +93,22 @@ NetReceiver::RawPackPtr NetReceiver::takeHeldLogin() {
 bool NetReceiver::collectPackets() {
     if (!networkDevice.isNetworkAvailable()) return false;
     NetConnector::RawPackList packs;
+    std::lock_guard collecting(collectMutex_);
+    if (!running_ || heldLogin_) return false;
+    netConnector.receivePacks(packs);
+    if (packs.empty()) return true;
+    if (packs.size() >= 2) PARLO_LOGI << "received multiple packet is count " << packs.size();
+    if (packs.size() == 1 && packs.front()->cmd == proto::CID_Login) {
+        heldLogin_ = packs.front();
+        return false;
+    }
     {
-        std::lock_guard collecting(collectMutex_);
-        if (!running_ || heldLogin_) return false;
-        netConnector.receivePacks(packs);
-        if (packs.empty()) return true;
-        if (packs.size() >= 2) PARLO_LOGI << "received multiple packet is count " << packs.size();
-        if (packs.size() == 1 && packs.front()->cmd == proto::CID_Login) {
-            heldLogin_ = packs.front();
-            return false;
-        }
         // Queued before the next collector decodes: the receive thread sees arrival order.
         std::lock_guard lock(mutex_);
         pending_.splice(pending_.end(), packs);
     }
+    // Still under the collector's lock, which endThread takes: the signal is never given to a
+    // receiver that is being torn down.
     signal_.notify_one();
     return true;
 }
