@@ -1,6 +1,7 @@
 #include "parlo_net/net_sender.h"
 
 #include <proto/BaseDefine.pb.h>
+#include <thread>
 
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/static_order.h"
@@ -18,6 +19,20 @@ NetSender netSender PARLO_STATIC_OBJECT(netSender);
 namespace {
 
 constexpr int sendFailedBySender = 1;
+
+// Marks the calling thread as the write-order lock's holder while it lives.
+class OrderHolder {
+public:
+    explicit OrderHolder(std::atomic<std::thread::id>& holder) : holder_(holder) {
+        holder_ = std::this_thread::get_id();
+    }
+    ~OrderHolder() { holder_ = std::thread::id(); }
+    OrderHolder(const OrderHolder&) = delete;
+    OrderHolder& operator=(const OrderHolder&) = delete;
+
+private:
+    std::atomic<std::thread::id>& holder_;
+};
 
 bool isCancelledRequest(std::uint32_t reqid) {
     RequestRegistry* registry = requestRegistry();
@@ -47,9 +62,12 @@ bool NetSender::writeNow(const PackPtr& pack) {
     if (!packConnection().canWriteNow() || !networkDevice.isNetworkAvailable() ||
         !manager::accountMgr.isOnline() || pack->getRetryCount() <= 0 || isCancelledRequest(pack->getReqid()))
         return false;
+    // A hook or a completion that queues a pack under the order lock queues it for the pass.
+    if (orderHolder_.load() == std::this_thread::get_id()) return false;
     // A pass that is writing holds the order; its next pass takes this pack.
     std::unique_lock order(writeOrder_, std::try_to_lock);
     if (!order) return false;
+    const OrderHolder holder(orderHolder_);
     if (!manager::sessionPackMgr.pushBackClaimed(pack)) return true;
     // The hook runs after queueing, as in a pass; a refusal or an encoding failure is ended by
     // the pass, never inside the request's own send.
@@ -80,6 +98,7 @@ void NetSender::checkClose() {
 void NetSender::doSend() {
     if (!networkDevice.isNetworkAvailable()) return;
     const std::lock_guard order(writeOrder_);
+    const OrderHolder holder(orderHolder_);
     for (const auto& pack : manager::sessionPackMgr.getNotSendedList()) {
         PARLO_LOGI << "cmd=" << pack->getCmdName() << ", reqid=" << pack->getReqid();
         if (!manager::accountMgr.isOnline() && pack->cmdid != proto::CID_Login) {

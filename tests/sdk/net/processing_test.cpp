@@ -65,6 +65,17 @@ public:
     bool onBeforeSend() override { return false; }
 };
 
+// Queues one more status request from its own before-send hook.
+class QueueingHookStatus : public TestStatus {
+public:
+    static inline std::atomic<std::uint32_t> queued{0};
+
+    bool onBeforeSend() override {
+        if (queued == 0) queued = serviceCenterMgr.doServiceNoCB<TestStatus>(-2);
+        return true;
+    }
+};
+
 // Queues one more status request from its own completion, as a request repeating itself may.
 class RepeatingStatus : public TestStatus {
 public:
@@ -92,6 +103,15 @@ protected:
     void open() {
         opened_ = true;
         gate_.opened.set_value();
+    }
+    // The request ids of the status requests the service received, in arrival order.
+    std::vector<std::uint32_t> receivedStatusIds() const {
+        std::vector<std::uint32_t> ids;
+        for (const auto& record : service_->records())
+            if (record.direction == loopback::LcRecord::Direction::received &&
+                record.command == proto::CID_ChangeStatus)
+                ids.push_back(record.seq_no);
+        return ids;
     }
 
     Gate gate_;
@@ -175,12 +195,16 @@ TEST_F(Processing, APackHeldInItsBeforeSendHookStillLeavesBeforeThePackQueuedAft
     caller.join();
     ASSERT_TRUE(completions().waitFor(slow));
     ASSERT_TRUE(completions().waitFor(next));
-    std::vector<std::uint32_t> order;
-    for (const auto& record : service_->records())
-        if (record.direction == loopback::LcRecord::Direction::received &&
-            record.command == proto::CID_ChangeStatus)
-            order.push_back(record.seq_no);
-    EXPECT_EQ(order, (std::vector<std::uint32_t>{slow, next}));
+    EXPECT_EQ(receivedStatusIds(), (std::vector<std::uint32_t>{slow, next}));
+}
+
+TEST_F(Processing, APackQueuedFromABeforeSendHookLeavesAfterThePackOfThatHook) {
+    QueueingHookStatus::queued = 0;
+    const std::uint32_t outer = serviceCenterMgr.doServiceNoCB<QueueingHookStatus>(1);
+    ASSERT_TRUE(completions().waitFor(outer));
+    ASSERT_NE(QueueingHookStatus::queued.load(), 0u);
+    ASSERT_TRUE(completions().waitFor(QueueingHookStatus::queued));
+    EXPECT_EQ(receivedStatusIds(), (std::vector<std::uint32_t>{outer, QueueingHookStatus::queued.load()}));
 }
 
 TEST_F(Processing, ARefusedBeforeSendHookEndsItsPackUnsentOnTheProcessingThreadNotInItsStart) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "parlo_net/session_pack.h"
 
@@ -55,8 +56,10 @@ private:
     void handBack(const PackPtr& pack);
 
     std::atomic<bool> closeRequested_{false};
-    // Held while packs are written, by a pass or by writeNow, so that they leave in queue order.
+    // Held while packs are written, by a pass or by writeNow, so that they leave in queue order;
+    // hooks and completions may run under it, on its holder's thread.
     std::mutex writeOrder_;
+    std::atomic<std::thread::id> orderHolder_{};
 };
 
 extern NetSender netSender;
