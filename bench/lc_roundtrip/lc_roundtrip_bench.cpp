@@ -1,6 +1,7 @@
-// Times request-reply round trips through the long connection and the loopback service (queue,
-// processing thread, socket, service, receive thread, completion) against a raw TCP echo of the
-// same size on 127.0.0.1, and prints the medians and, last, their ratio.
+// Times request-reply round trips through the long connection and the loopback service (the
+// request's own write, the service, the socket reader, the receive thread, the completion)
+// against a raw TCP echo of the same size on 127.0.0.1, and prints the medians and, last, their
+// ratio.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +41,7 @@ using parlo::manager::accountMgr;
 
 constexpr int kRounds = 2000;
 constexpr int kWarmUp = 100;
+constexpr int kBlock = 50;  // round trips of one kind before the other kind's turn
 constexpr std::uint32_t kUserId = 10001;
 const std::string kToken = "bench-token-10001";
 // The size of a status request on the wire, for the echo.
@@ -106,54 +108,81 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-std::vector<double> longConnectionTimes() {
-    std::vector<double> times;
-    for (int i = 0; i < kWarmUp + kRounds; ++i) {
-        const double micros = roundTrip<BenchStatus>(i + 1);
-        if (micros < 0) {
-            std::fprintf(stderr, "round trip %d failed\n", i);
-            std::exit(1);
-        }
-        if (i >= kWarmUp) times.push_back(micros);
-    }
-    return times;
-}
-
-std::vector<double> rawEchoTimes() {
-    loopback::Listener listener;
-    std::vector<std::thread> echoes;
-    std::string error;
-    if (!listener.open(
-            0,
-            [&echoes](loopback::Socket socket) {
-                echoes.emplace_back([socket = std::move(socket)]() mutable {
-                    char buffer[kPacketBytes];
-                    while (socket.read_exact(buffer, sizeof buffer) &&
-                           socket.write_all(std::string_view(buffer, sizeof buffer))) {
-                    }
-                });
-            },
-            error)) {
-        std::fprintf(stderr, "echo listener: %s\n", error.c_str());
+// One long-connection round trip, or the end of the program when it fails.
+double longConnectionTrip(int index) {
+    const double micros = roundTrip<BenchStatus>(index + 1);
+    if (micros < 0) {
+        std::fprintf(stderr, "round trip %d failed\n", index);
         std::exit(1);
     }
-    std::vector<double> times;
-    {
-        loopback::Socket client = loopback::connect_local(listener.port());
-        const std::string packet(kPacketBytes, 'x');
+    return micros;
+}
+
+// A raw TCP echo of one packet's size on 127.0.0.1, served by a thread of its own.
+class RawEcho {
+public:
+    RawEcho() {
+        std::string error;
+        if (!listener_.open(
+                0,
+                [this](loopback::Socket socket) {
+                    echoes_.emplace_back([socket = std::move(socket)]() mutable {
+                        char buffer[kPacketBytes];
+                        while (socket.read_exact(buffer, sizeof buffer) &&
+                               socket.write_all(std::string_view(buffer, sizeof buffer))) {
+                        }
+                    });
+                },
+                error)) {
+            std::fprintf(stderr, "echo listener: %s\n", error.c_str());
+            std::exit(1);
+        }
+        client_ = loopback::connect_local(listener_.port());
+    }
+    ~RawEcho() {
+        client_ = loopback::Socket();
+        listener_.close();
+        for (auto& echo : echoes_) echo.join();
+    }
+
+    double trip(int index) {
+        static const std::string packet(kPacketBytes, 'x');
         char reply[kPacketBytes];
-        for (int i = 0; i < kWarmUp + kRounds; ++i) {
-            const auto begun = Clock::now();
-            if (!client.write_all(packet) || !client.read_exact(reply, sizeof reply)) {
-                std::fprintf(stderr, "echo %d failed\n", i);
-                std::exit(1);
-            }
-            if (i >= kWarmUp)
-                times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begun).count());
+        const auto begun = Clock::now();
+        if (!client_.write_all(packet) || !client_.read_exact(reply, sizeof reply)) {
+            std::fprintf(stderr, "echo %d failed\n", index);
+            std::exit(1);
+        }
+        return std::chrono::duration<double, std::micro>(Clock::now() - begun).count();
+    }
+
+private:
+    loopback::Listener listener_;
+    std::vector<std::thread> echoes_;
+    loopback::Socket client_;
+};
+
+struct Times {
+    std::vector<double> longConnection;
+    std::vector<double> raw;
+};
+
+// The two kinds in alternating blocks, so that a change in the machine's load meets both alike.
+Times measure() {
+    RawEcho echo;
+    Times times;
+    int index = 0;
+    for (int block = 0; block < (kWarmUp + kRounds) / kBlock; ++block) {
+        const bool counted = block >= kWarmUp / kBlock;
+        for (int i = 0; i < kBlock; ++i, ++index) {
+            const double lc = longConnectionTrip(index);
+            if (counted) times.longConnection.push_back(lc);
+        }
+        for (int i = 0; i < kBlock; ++i) {
+            const double raw = echo.trip(index + i);
+            if (counted) times.raw.push_back(raw);
         }
     }
-    listener.close();
-    for (auto& echo : echoes) echo.join();
     return times;
 }
 
@@ -186,16 +215,18 @@ int main() {
         return 1;
     }
 
-    const double lc = median(longConnectionTimes());
-    const double raw = median(rawEchoTimes());
+    const Times times = measure();
+    const double lc = median(times.longConnection);
+    const double raw = median(times.raw);
     parlo::network::netHandler.stopProcess();
     parlo::manager::taskPoolMgr.shutdown();
     service.stop();
     std::filesystem::remove_all(folder);
 
-    std::printf("round trips: %d\n", kRounds);
+    std::printf("round trips: %d of each, in alternating blocks of %d\n", kRounds, kBlock);
     std::printf("long connection median: %.1f us\n", lc);
     std::printf("raw echo median: %.1f us\n", raw);
+    std::printf("target ratio: at most 1.3\n");
     std::printf("ratio lc/raw: %.2f\n", lc / raw);
     return 0;
 }

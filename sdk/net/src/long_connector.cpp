@@ -43,7 +43,7 @@ bool LongConnector::sendPack(const std::shared_ptr<SessionPack>& pack) {
 void LongConnector::onSendFailed(bool reconnect) {
     PARLO_LOGE << "LongConnector::onSendFailed  reconnect: " << (reconnect ? 1 : 0);
     close();
-    if (++sendFailures_ >= 3) {
+    if (++sendFailures_ == 3) {
         sendFailures_ = 0;
         PARLO_LOGE << "network not available. retry count is 3/3";
     }

@@ -39,6 +39,15 @@ bool NetHandler::isRunning() const {
     return state == RUNNING || state == PAUSED;
 }
 
+bool NetHandler::runsElsewhere() const {
+    return state_ == RUNNING && std::this_thread::get_id() != processingThread_.load();
+}
+
+void NetHandler::onBytesRead() {
+    if (state_ == RUNNING && netReceiver.collectPackets()) return;
+    notify();
+}
+
 void NetHandler::startProcess() {
     if (state_ == RUNNING) return;
     PARLO_FUNCTION_TRACER();
@@ -123,6 +132,7 @@ void NetHandler::runLoop() {
             if (state != PAUSED) {
                 if (state == STOPPING) manager::sessionPackMgr.cancelAllPacket();
                 manager::sessionPackMgr.checkBeforeSend();
+                netSender.checkClose();
                 manager::sessionPackMgr.checkRecvTimeout();
                 manager::sessionPackMgr.removeFinished();
                 connectionServices().checkExpiredStatus();

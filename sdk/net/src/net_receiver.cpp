@@ -50,9 +50,15 @@ void NetReceiver::stopReceiveProcess() {
 }
 
 std::size_t NetReceiver::endThread() {
+    std::size_t heldLogin = 0;
     {
+        // A collector still at work finishes first; later ones find the flag cleared, so nothing
+        // lands in the pending list once it has been emptied below.
+        std::lock_guard collecting(collectMutex_);
         std::lock_guard lock(mutex_);
         running_ = false;
+        heldLogin = heldLogin_ ? 1 : 0;
+        heldLogin_.reset();
     }
     signal_.notify_one();
     {
@@ -64,24 +70,47 @@ std::size_t NetReceiver::endThread() {
         std::lock_guard lock(mutex_);
         dropped.swap(pending_);
     }
-    return dropped.size();
+    return dropped.size() + heldLogin;
 }
 
 void NetReceiver::doReceive() {
     if (!networkDevice.isNetworkAvailable()) return;
+    while (!collectPackets()) {
+        const RawPackPtr login = takeHeldLogin();
+        if (!login) return;
+        onReceive({login});
+        // Only now may the packets behind it be decoded, under the key it brought.
+        std::lock_guard lock(collectMutex_);
+        heldLogin_.reset();
+    }
+}
+
+NetReceiver::RawPackPtr NetReceiver::takeHeldLogin() {
+    std::lock_guard lock(collectMutex_);
+    return heldLogin_;
+}
+
+bool NetReceiver::collectPackets() {
+    if (!networkDevice.isNetworkAvailable()) return false;
     NetConnector::RawPackList packs;
+    std::lock_guard collecting(collectMutex_);
+    if (!running_ || heldLogin_) return false;
     netConnector.receivePacks(packs);
-    if (packs.empty()) return;
+    if (packs.empty()) return true;
     if (packs.size() >= 2) PARLO_LOGI << "received multiple packet is count " << packs.size();
     if (packs.size() == 1 && packs.front()->cmd == proto::CID_Login) {
-        onReceive(packs);
-        return;
+        heldLogin_ = packs.front();
+        return false;
     }
     {
+        // Queued before the next collector decodes: the receive thread sees arrival order.
         std::lock_guard lock(mutex_);
         pending_.splice(pending_.end(), packs);
     }
+    // Still under the collector's lock, which endThread takes: the signal is never given to a
+    // receiver that is being torn down.
     signal_.notify_one();
+    return true;
 }
 
 void NetReceiver::receiveProcess() {

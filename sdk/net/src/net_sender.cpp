@@ -1,6 +1,7 @@
 #include "parlo_net/net_sender.h"
 
 #include <proto/BaseDefine.pb.h>
+#include <thread>
 
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/static_order.h"
@@ -18,6 +19,20 @@ NetSender netSender PARLO_STATIC_OBJECT(netSender);
 namespace {
 
 constexpr int sendFailedBySender = 1;
+
+// Marks the calling thread as the write-order lock's holder while it lives.
+class OrderHolder {
+public:
+    explicit OrderHolder(std::atomic<std::thread::id>& holder) : holder_(holder) {
+        holder_ = std::this_thread::get_id();
+    }
+    ~OrderHolder() { holder_ = std::thread::id(); }
+    OrderHolder(const OrderHolder&) = delete;
+    OrderHolder& operator=(const OrderHolder&) = delete;
+
+private:
+    std::atomic<std::thread::id>& holder_;
+};
 
 bool isCancelledRequest(std::uint32_t reqid) {
     RequestRegistry* registry = requestRegistry();
@@ -42,7 +57,7 @@ void NetSender::sendPack(const PackPtr& pack) {
     prepareSend(pack);
     if (pack->cmdid == proto::CID_Login)
         manager::sessionPackMgr.putHead(pack);
-    else
+    else if (!writeNow(pack))
         manager::sessionPackMgr.pushBack(pack);
 }
 
@@ -56,8 +71,48 @@ bool NetSender::sendSolePack(const PackPtr& pack, std::uint32_t& heldReqid,
     return manager::sessionPackMgr.putHeadUnlessHeld(pack, heldReqid, beforeQueued);
 }
 
+bool NetSender::writeNow(const PackPtr& pack) {
+    // A cancelled request and a pack without attempts left take the pass's way to their end.
+    if (!packConnection().canWriteNow() || !networkDevice.isNetworkAvailable() ||
+        !manager::accountMgr.isOnline() || pack->getRetryCount() <= 0 || isCancelledRequest(pack->getReqid()))
+        return false;
+    // A hook or a completion that queues a pack under the order lock queues it for the pass.
+    if (orderHolder_.load() == std::this_thread::get_id()) return false;
+    // A pass that is writing holds the order; its next pass takes this pack.
+    std::unique_lock order(writeOrder_, std::try_to_lock);
+    if (!order) return false;
+    const OrderHolder holder(orderHolder_);
+    if (!manager::sessionPackMgr.pushBackClaimed(pack)) return true;
+    // The hook runs after queueing, as in a pass; a refusal or an encoding failure is ended by
+    // the pass, never inside the request's own send.
+    if (!pack->beforeSendHere() || !DEPack::EncodePack(pack)) {
+        handBack(pack);
+        return true;
+    }
+    pack->takeRetry();
+    // A refused write has put the packs back to waiting and closed: the pass reconnects.
+    if (!sendToConnector(pack)) packConnection().wakeProcessing();
+    return true;
+}
+
+void NetSender::handBack(const PackPtr& pack) {
+    if (pack->getState() == PACK_STATE_ENCODING) pack->setState(PACK_STATE_WAITING);
+    packConnection().wakeProcessing();
+}
+
+void NetSender::requestClose() {
+    closeRequested_ = true;
+    packConnection().wakeProcessing();
+}
+
+void NetSender::checkClose() {
+    if (closeRequested_.exchange(false)) closeSender();
+}
+
 void NetSender::doSend() {
     if (!networkDevice.isNetworkAvailable()) return;
+    const std::lock_guard order(writeOrder_);
+    const OrderHolder holder(orderHolder_);
     for (const auto& pack : manager::sessionPackMgr.getNotSendedList()) {
         PARLO_LOGI << "cmd=" << pack->getCmdName() << ", reqid=" << pack->getReqid();
         if (!manager::accountMgr.isOnline() && pack->cmdid != proto::CID_Login) {

@@ -120,11 +120,24 @@ bool SessionPack::isRecvTimeout() const {
 }
 
 void SessionPack::beforeSend() {
-    if (beforeSendDone_.exchange(true)) return;
+    if (beforeSendDone_.exchange(true)) {
+        // A refusal met by beforeSendHere is ended here, on the processing thread.
+        if (state_ == PACK_STATE_HOOK_FAILED) onCompleted(PACK_RESULT_DB_WRITE_FAILED);
+        return;
+    }
     const auto [hook, owner] = take(beforeSendHandler_);
     if (!hook || hook()) return;
     state_ = PACK_STATE_HOOK_FAILED;
     onCompleted(PACK_RESULT_DB_WRITE_FAILED);
+}
+
+bool SessionPack::beforeSendHere() {
+    const auto [hook, owner] = take(beforeSendHandler_);
+    if (!hook) return true;
+    if (beforeSendDone_.exchange(true)) return false;
+    if (hook()) return true;
+    state_ = PACK_STATE_HOOK_FAILED;
+    return false;
 }
 
 bool SessionPack::requestToByteArray() {

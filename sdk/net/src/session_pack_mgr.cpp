@@ -15,6 +15,7 @@ namespace {
 
 using network::PACK_STATE_ANSWERED;
 using network::PACK_STATE_DONE;
+using network::PACK_STATE_ENCODING;
 using network::PACK_STATE_FAILED;
 using network::PACK_STATE_WAITING;
 
@@ -25,53 +26,72 @@ void completeEach(const SessionPackMgr::PackList& packs, int result) {
 }  // namespace
 
 void SessionPackMgr::pushBack(const PackPtr& pack) {
-    insert(pack, false);
+    insert(pack, Place::back);
 }
 
 void SessionPackMgr::putHead(const PackPtr& pack) {
-    insert(pack, true);
+    insert(pack, Place::front);
 }
 
-void SessionPackMgr::insert(const PackPtr& pack, bool atFront) {
-    bool refused = false;
-    PackPtr replaced;  // let go after the lock
+bool SessionPackMgr::pushBackClaimed(const PackPtr& pack) {
+    return insert(pack, Place::backClaimed);
+}
+
+bool SessionPackMgr::insert(const PackPtr& pack, Place place) {
+    Insertion result;
+    PackList finished;  // let go after the lock
     {
         std::lock_guard lock(mutex_);
-        refused = !insertLocked(pack, atFront, replaced);
+        result = insertLocked(pack, place, finished);
     }
-    if (refused) pack->onCompleted(network::PACK_RESULT_REQID_IN_USE);
+    if (result == Insertion::refused) pack->onCompleted(network::PACK_RESULT_REQID_IN_USE);
+    return result == Insertion::claimed;
 }
 
-bool SessionPackMgr::insertLocked(const PackPtr& pack, bool atFront, PackPtr& replaced) {
+SessionPackMgr::Insertion SessionPackMgr::insertLocked(const PackPtr& pack, Place place, PackList& finished) {
     const std::uint32_t reqid = pack->getReqid();
     auto& list = packs_.pairs();
-    const auto found =
-        std::find_if(list.begin(), list.end(), [reqid](const auto& pair) { return pair.first == reqid; });
-    if (found != list.end()) {
-        // A request re-issued from its own completion reuses its id while its finished pack
-        // still waits for the sweep: that one gives way. A live pack keeps the id.
-        if (!found->second->isCompleted()) {
-            PARLO_LOGE << "cmdid: " << pack->cmdid << ", session id: " << reqid << " is exist in list.";
-            return false;
+    bool refused = false;
+    bool waitingAhead = false;
+    for (auto it = list.begin(); it != list.end();) {
+        const PackPtr& queued = it->second;
+        // Completed packs go now rather than at the next sweep: requests written by their own
+        // threads keep coming between passes, and the walks over the queue stay short. A
+        // request re-issued from its own completion reuses its id: its finished pack gives
+        // way too. A live pack keeps its id.
+        if (queued->isCompleted()) {
+            finished.push_back(queued);
+            it = list.erase(it);
+            continue;
         }
-        replaced = std::move(found->second);
-        list.erase(found);
+        if (it->first == reqid) refused = true;
+        waitingAhead = waitingAhead || (queued->getState() == PACK_STATE_WAITING && !queued->isCancel());
+        ++it;
     }
-    if (atFront)
+    if (refused) {
+        PARLO_LOGE << "cmdid: " << pack->cmdid << ", session id: " << reqid << " is exist in list.";
+        return Insertion::refused;
+    }
+    // The sender writes what waits in queue order: the caller may only go first when nothing
+    // waits ahead.
+    const bool claimed = place == Place::backClaimed && !waitingAhead &&
+                         pack->claimState(PACK_STATE_ENCODING, PACK_STATE_ENCODING);
+    if (place == Place::front)
         list.emplace_front(reqid, pack);
     else
         list.emplace_back(reqid, pack);
+    if (claimed) return Insertion::claimed;
     network::packConnection().wakeProcessing();
-    return true;
+    return Insertion::queued;
 }
 
 bool SessionPackMgr::putHeadUnlessHeld(const PackPtr& pack, std::uint32_t& heldReqid,
                                        const std::function<void()>& beforeQueued) {
-    bool refused = false;
-    PackPtr replaced;  // let go after the lock
+    Insertion result;
+    PackList finished;  // let go after the lock
     {
         std::lock_guard lock(mutex_);
-        // A finished pack waiting for the sweep is no longer held: its request has answered.
+        // A finished pack waiting to leave the queue is no longer held: its request has answered.
         for (const auto& [key, held] : packs_.pairs()) {
             if (held->cmdid == pack->cmdid && !held->isCompleted()) {
                 heldReqid = key;
@@ -79,9 +99,9 @@ bool SessionPackMgr::putHeadUnlessHeld(const PackPtr& pack, std::uint32_t& heldR
             }
         }
         if (beforeQueued) beforeQueued();
-        refused = !insertLocked(pack, true, replaced);
+        result = insertLocked(pack, Place::front, finished);
     }
-    if (refused) pack->onCompleted(network::PACK_RESULT_REQID_IN_USE);
+    if (result == Insertion::refused) pack->onCompleted(network::PACK_RESULT_REQID_IN_USE);
     return true;
 }
 

@@ -171,7 +171,7 @@ void SocketClient::appendData(const std::uint8_t* data, std::uint32_t length) {
         PARLO_LOGI << "appendData readed buffer size " << buffered_ << ", new current read buffer size "
                    << length;
     }
-    netHandler.notify();
+    netHandler.onBytesRead();
 }
 
 bool SocketClient::isRecvCompleted(std::uint32_t& length) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
+#include <thread>
+#include <vector>
 
 #include "connection_test_support.h"
 #include "parlo_net/net_handler.h"
@@ -47,6 +49,33 @@ public:
     }
 };
 
+// Its before-send hook waits at the gate, on the thread that runs it.
+class SlowHookStatus : public TestStatus {
+public:
+    bool onBeforeSend() override {
+        gate->entered = true;
+        gate->wait.wait();
+        return true;
+    }
+};
+
+// Its before-send hook refuses: the pack ends with 2515 unsent.
+class RefusedStatus : public TestStatus {
+public:
+    bool onBeforeSend() override { return false; }
+};
+
+// Queues one more status request from its own before-send hook.
+class QueueingHookStatus : public TestStatus {
+public:
+    static inline std::atomic<std::uint32_t> queued{0};
+
+    bool onBeforeSend() override {
+        if (queued == 0) queued = serviceCenterMgr.doServiceNoCB<TestStatus>(-2);
+        return true;
+    }
+};
+
 // Queues one more status request from its own completion, as a request repeating itself may.
 class RepeatingStatus : public TestStatus {
 public:
@@ -74,6 +103,15 @@ protected:
     void open() {
         opened_ = true;
         gate_.opened.set_value();
+    }
+    // The request ids of the status requests the service received, in arrival order.
+    std::vector<std::uint32_t> receivedStatusIds() const {
+        std::vector<std::uint32_t> ids;
+        for (const auto& record : service_->records())
+            if (record.direction == loopback::LcRecord::Direction::received &&
+                record.command == proto::CID_ChangeStatus)
+                ids.push_back(record.seq_no);
+        return ids;
     }
 
     Gate gate_;
@@ -144,6 +182,45 @@ TEST_F(Processing, ARequestQueuedOnTheProcessingThreadWhileItStopsRunsAfterTheRe
     const auto done = completions().waitFor(RepeatingStatus::repeated);
     ASSERT_TRUE(done);
     EXPECT_EQ(done->code, 200);
+}
+
+TEST_F(Processing, APackHeldInItsBeforeSendHookStillLeavesBeforeThePackQueuedAfterIt) {
+    std::uint32_t slow = 0;
+    std::thread caller([&slow] { slow = serviceCenterMgr.doServiceNoCB<SlowHookStatus>(1); });
+    ASSERT_TRUE(eventually([&] { return gate_.entered.load(); }));
+    const std::uint32_t next = startStatus();
+    std::this_thread::sleep_for(50ms);  // room for a pass that might write the later pack first
+    EXPECT_EQ(receivedCount(proto::CID_ChangeStatus), 0u);
+    open();
+    caller.join();
+    ASSERT_TRUE(completions().waitFor(slow));
+    ASSERT_TRUE(completions().waitFor(next));
+    EXPECT_EQ(receivedStatusIds(), (std::vector<std::uint32_t>{slow, next}));
+}
+
+TEST_F(Processing, APackQueuedFromABeforeSendHookLeavesAfterThePackOfThatHook) {
+    QueueingHookStatus::queued = 0;
+    const std::uint32_t outer = serviceCenterMgr.doServiceNoCB<QueueingHookStatus>(1);
+    ASSERT_TRUE(completions().waitFor(outer));
+    ASSERT_NE(QueueingHookStatus::queued.load(), 0u);
+    ASSERT_TRUE(completions().waitFor(QueueingHookStatus::queued));
+    EXPECT_EQ(receivedStatusIds(), (std::vector<std::uint32_t>{outer, QueueingHookStatus::queued.load()}));
+}
+
+TEST_F(Processing, ARefusedBeforeSendHookEndsItsPackUnsentOnTheProcessingThreadNotInItsStart) {
+    // The login reply completed on the processing thread.
+    const std::thread::id processing = completions().list().front().thread;
+    const std::uint32_t refused = serviceCenterMgr.doServiceNoCB<RefusedStatus>(1);
+    ASSERT_NE(refused, 0u);
+    const auto done = completions().waitFor(refused);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->code,
+              parlo::network::PackResultArgs{parlo::network::PACK_RESULT_DB_WRITE_FAILED}.getCode());
+    EXPECT_EQ(done->thread, processing);
+
+    const std::uint32_t after = startStatus();
+    ASSERT_TRUE(completions().waitFor(after));
+    EXPECT_EQ(receivedCount(proto::CID_ChangeStatus), 1u);
 }
 
 TEST_F(Processing, TheCancelSweepLeavesAPackWhoseReplyIsBeingParsed) {

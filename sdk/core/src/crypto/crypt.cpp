@@ -17,14 +17,23 @@ constexpr std::uint32_t blockSize = 16;
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
+// AES-128-CBC fetched from the provider once: the built-in EVP_aes_128_cbc() is fetched anew at
+// every initialisation, which costs more than encrypting a packet. Kept for the process's life.
+const EVP_CIPHER* aes128cbc() {
+    static const EVP_CIPHER* const cipher = [] {
+        const EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+        return fetched ? fetched : EVP_aes_128_cbc();
+    }();
+    return cipher;
+}
+
 // Raw CBC over whole blocks (padding is ours, so its errors can be reported precisely).
 bool cbc128(bool encrypt, const unsigned char* in, std::uint32_t size, unsigned char* out,
             const unsigned char* key, const unsigned char* iv) {
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     int written = 0;
     int finalWritten = 0;
-    return context &&
-           EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, key, iv, encrypt ? 1 : 0) == 1 &&
+    return context && EVP_CipherInit_ex(context.get(), aes128cbc(), nullptr, key, iv, encrypt ? 1 : 0) == 1 &&
            EVP_CIPHER_CTX_set_padding(context.get(), 0) == 1 &&
            EVP_CipherUpdate(context.get(), out, &written, in, static_cast<int>(size)) == 1 &&
            EVP_CipherFinal_ex(context.get(), out + written, &finalWritten) == 1 &&

@@ -43,7 +43,7 @@ private:
     static constexpr int maxAttempts_ = 3;
     std::atomic<bool> keepConnected_{false};
     std::atomic<int> attemptsLeft_{maxAttempts_};
-    int sendFailures_ = 0;
+    std::atomic<int> sendFailures_{0};  // a request's thread may fail a write too
     int failedConnects_ = 0;
     std::atomic<std::chrono::steady_clock::duration> lastAttempt_{
         std::chrono::steady_clock::duration::zero()};

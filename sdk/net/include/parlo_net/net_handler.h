@@ -10,7 +10,9 @@ namespace parlo::network {
 // Runs the long connection's processing thread: pass after pass it sweeps the send queue, keeps
 // the connection up, lets the sender write and the receiver collect what was read. It sleeps
 // 100 ms to the longest processing wait between passes, by how recently the connection was
-// active, and wakes early on notify.
+// active, and wakes early on notify. While it runs, a request's thread may write its pack and
+// the socket reader may hand whole packets to the receiver themselves, so that a round trip
+// does not wait for a pass (see NetSender::sendPack and onBytesRead).
 class NetHandler {
 public:
     enum State : int { NOT_STARTED = 0, RUNNING = 1, STOPPING = 2, PAUSED = 3 };
@@ -23,6 +25,11 @@ public:
     void stopProcess();
     void notify();
     bool isRunning() const;
+    // Running (neither paused nor stopping) and not called on the processing thread itself.
+    bool runsElsewhere() const;
+    // Socket reader thread, after bytes arrived: while running, the receiver collects the whole
+    // packets here; a lone login reply, or a loop that is not running, is left to a pass.
+    void onBytesRead();
 
 private:
     void onProcess();

@@ -18,6 +18,9 @@ class SessionPack;
 // Routes the packets the long connection read: a reply completes the pack waiting for it, a
 // pushed chat message is stored and handed to the application, anything else is a server
 // notice. Nearly all of it runs on the receive thread; a lone login reply on the processing one.
+// Whole packets are collected by the socket reader as they arrive (and by every pass), one
+// collector at a time so that their order holds; a lone login reply is held for the processing
+// thread, and nothing behind it is decoded before it was handled, since it changes the key.
 class NetReceiver {
 public:
     using NewMessageBody = network::NewMessageBody;
@@ -30,7 +33,11 @@ public:
     // Ends and joins the receive thread. Packets still pending were decoded under the ending
     // connection's session: they are dropped, never handled under a later login.
     void stopReceiveProcess();
+    // Processing thread: handles a held login reply, then collects.
     void doReceive();
+    // Takes the whole packets read so far and queues them for the receive thread; false when a
+    // lone login reply waits for the processing thread, or the receive thread is not running.
+    bool collectPackets();
     void onReceive(const NetConnector::RawPackList& packs);
 
 private:
@@ -52,6 +59,11 @@ private:
     template <class Response>
     void doSendACK(const std::shared_ptr<Response>& response, int cmdid, int code);
 
+    // The login reply held for the processing thread; it holds up every later packet.
+    RawPackPtr takeHeldLogin();
+
+    std::mutex collectMutex_;  // one collector at a time, the held login reply, the running flag's end
+    RawPackPtr heldLogin_;
     NetConnector::RawPackList pending_;
     std::mutex mutex_;  // the pending packets
     std::condition_variable signal_;

@@ -20,6 +20,10 @@ public:
     // Asks the processing thread for a pass now; called with the send queue locked, so it must
     // not call back into the queue.
     virtual void wakeProcessing() = 0;
+    // Whether the calling thread may write a pack itself now (the connection is up and its
+    // processing runs elsewhere); the processing thread and a connection without such writes
+    // say no, and their packs wait for a pass.
+    virtual bool canWriteNow() const { return false; }
     // Writes the pack's packet; false when the connection refused it.
     virtual bool sendPack(const std::shared_ptr<SessionPack>& pack) = 0;
     // A refused write of a pack with `connectMode`; `flag` tells who failed (1: the sender).

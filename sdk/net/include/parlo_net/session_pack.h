@@ -87,6 +87,10 @@ public:
     bool isRecvTimeout() const;
     // Runs the before-send hook once; a refusal ends the pack with 2515.
     void beforeSend();
+    // The before-send hook on the calling thread, for a write of the caller's own: true when
+    // there is none, or this call ran it and it agreed. False when another thread runs it, or it
+    // refused: the pack is then PACK_STATE_HOOK_FAILED and the next beforeSend ends it.
+    bool beforeSendHere();
     // Stores what the serialising hook returns as the request bytes; true in every case.
     bool requestToByteArray();
     // The parsing hook over the reply bytes; false (logged) when there is none.

@@ -21,9 +21,9 @@ public:
 
     virtual ~SessionPackMgr() = default;
 
-    // Queue at the back / at the front and wake the processing. A completed pack under the same
-    // id gives way to the new one; a live one makes the new pack end at once with
-    // PACK_RESULT_REQID_IN_USE.
+    // Queue at the back / at the front and wake the processing. Completed packs leave the queue
+    // on the way (one under the same id gives way to the new pack); a live pack under the same id
+    // makes the new pack end at once with PACK_RESULT_REQID_IN_USE.
     void pushBack(const PackPtr& pack);
     void putHead(const PackPtr& pack);
     // Queues `pack` at the front unless a live pack of its command is held, in one step under
@@ -31,6 +31,9 @@ public:
     // `beforeQueued` runs under the lock just before the pack becomes visible.
     bool putHeadUnlessHeld(const PackPtr& pack, std::uint32_t& heldReqid,
                            const std::function<void()>& beforeQueued);
+    // Like pushBack, but when no pack ahead waits to be written the new one is claimed for the
+    // caller's own write (PACK_STATE_ENCODING) and the processing is not woken; true then.
+    bool pushBackClaimed(const PackPtr& pack);
     // The reqid of the first pack with `cmdid`, in any state; false and 0 when none.
     bool findPackByCmd(std::uint32_t cmdid, std::uint32_t& reqid);
     PackPtr findPackByReqid(std::uint32_t reqid);
@@ -51,9 +54,12 @@ public:
     bool isEmpty();
 
 private:
-    void insert(const PackPtr& pack, bool atFront);
-    // Under the lock: false when a live pack keeps the id; `replaced` takes a finished one.
-    bool insertLocked(const PackPtr& pack, bool atFront, PackPtr& replaced);
+    enum class Place { back, front, backClaimed };
+    enum class Insertion { refused, queued, claimed };
+    // True when the pack was claimed (Place::backClaimed only).
+    bool insert(const PackPtr& pack, Place place);
+    // Under the lock; completed packs it takes out of the queue go to `finished`.
+    Insertion insertLocked(const PackPtr& pack, Place place, PackList& finished);
     PackList snapshot();
 
     ListPair<std::uint32_t, PackPtr> packs_;

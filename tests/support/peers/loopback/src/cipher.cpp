@@ -14,12 +14,21 @@ const unsigned char* bytes_of(std::string_view text) {
     return reinterpret_cast<const unsigned char*>(text.data());
 }
 
+// Fetched once: EVP_aes_128_cbc() is fetched from the provider anew at every initialisation.
+const EVP_CIPHER* aes128cbc() {
+    static const EVP_CIPHER* const cipher = [] {
+        const EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+        return fetched ? fetched : EVP_aes_128_cbc();
+    }();
+    return cipher;
+}
+
 std::optional<std::string> run_cipher(std::string_view input, std::string_view key, std::string_view iv,
                                       bool encrypt) {
     if (key.size() != kKeySize || iv.size() != kKeySize) return std::nullopt;
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, bytes_of(key), bytes_of(iv),
-                                      encrypt) != 1)
+    if (!context ||
+        EVP_CipherInit_ex(context.get(), aes128cbc(), nullptr, bytes_of(key), bytes_of(iv), encrypt) != 1)
         return std::nullopt;
     std::string output(input.size() + kKeySize, '\0');
     auto* out = reinterpret_cast<unsigned char*>(output.data());

@@ -39,6 +39,7 @@ struct LongConnectionService::Link {
     std::mutex mutex;  // everything below
     std::condition_variable wake;
     bool closing = false;
+    bool writing = false;  // a chunk is on its way out, by the writer or by its maker
     std::vector<Chunk> queue;
     std::uint64_t next_order = 0;
     Clock::time_point barrier;  // a split packet's second half: nothing undelayed leaves before it
@@ -196,7 +197,7 @@ void LongConnectionService::read_loop(const LinkPtr& link) {
 void LongConnectionService::write_loop(const LinkPtr& link) {
     std::unique_lock lock(link->mutex);
     for (;;) {
-        link->wake.wait(lock, [&] { return link->closing || !link->queue.empty(); });
+        link->wake.wait(lock, [&] { return link->closing || (!link->queue.empty() && !link->writing); });
         if (link->closing) return;
         const auto first = std::min_element(
             link->queue.begin(), link->queue.end(),
@@ -207,12 +208,19 @@ void LongConnectionService::write_loop(const LinkPtr& link) {
         }
         Link::Chunk chunk = std::move(*first);
         link->queue.erase(first);
+        link->writing = true;
         lock.unlock();
-        // Recorded as the bytes leave, so a client that has read them always finds the record.
-        for (auto& sent_record : chunk.records) record(std::move(sent_record));
-        if (!link->socket.write_all(chunk.bytes)) link->socket.shutdown();
+        write_out(link, chunk.records, chunk.bytes);
         lock.lock();
+        link->writing = false;
     }
+}
+
+void LongConnectionService::write_out(const LinkPtr& link, std::vector<LcRecord>& records,
+                                      const std::string& bytes) {
+    // Recorded as the bytes leave, so a client that has read them always finds the record.
+    for (auto& sent_record : records) record(std::move(sent_record));
+    if (!link->socket.write_all(bytes)) link->socket.shutdown();
 }
 
 void LongConnectionService::handle_packet(const LinkPtr& link, const std::string& raw) {
@@ -362,6 +370,7 @@ void LongConnectionService::send_packet(const LinkPtr& link, LcPacket packet, co
 
 void LongConnectionService::queue_bytes(const LinkPtr& link, std::string bytes, LcRecord sent_record,
                                         Milliseconds delay) {
+    std::optional<Link::Chunk> now_chunk;
     {
         std::lock_guard lock(link->mutex);
         Link::Chunk chunk;
@@ -388,7 +397,20 @@ void LongConnectionService::queue_bytes(const LinkPtr& link, std::string bytes, 
             link->queue.push_back(std::move(rest));
         }
         link->split.reset();
-        link->queue.push_back(std::move(chunk));
+        // Due now with nothing ahead of it: written on this thread, without waking the writer.
+        if (link->queue.empty() && !link->writing && chunk.due <= now && !link->closing) {
+            link->writing = true;
+            now_chunk = std::move(chunk);
+        } else {
+            link->queue.push_back(std::move(chunk));
+        }
+    }
+    if (now_chunk) {
+        write_out(link, now_chunk->records, now_chunk->bytes);
+        std::lock_guard lock(link->mutex);
+        link->writing = false;
+        // What was queued meanwhile waited for this write.
+        if (link->queue.empty()) return;
     }
     link->wake.notify_all();
 }

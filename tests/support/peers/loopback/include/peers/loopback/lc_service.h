@@ -121,6 +121,8 @@ private:
     void accept(Socket socket);
     void read_loop(const LinkPtr& link);
     void write_loop(const LinkPtr& link);
+    // Records, then writes bytes that were due; a failed write ends the link.
+    void write_out(const LinkPtr& link, std::vector<LcRecord>& records, const std::string& bytes);
     void handle_packet(const LinkPtr& link, const std::string& raw);
     void handle_login(const LinkPtr& link, const LcPacket& request);
     void handle_request(const LinkPtr& link, const LcPacket& request);
