@@ -9,6 +9,7 @@
 #include "log_line.h"
 #include "text_files.h"
 #include "uilib/button.h"
+#include "uilib/combo.h"
 #include "uilib/container.h"
 #include "uilib/edit.h"
 #include "uilib/label.h"
@@ -46,6 +47,7 @@ CControlUI* make_builtin(const std::wstring& tag) {
         {L"ListContainerElement", [] { return new CListContainerElementUI; }},
         {L"TreeView", [] { return new CTreeViewUI; }},
         {L"TreeNode", [] { return new CTreeNodeUI; }},
+        {L"Combo", [] { return new CComboUI; }},
     };
     auto it = factories.find(tag);
     return it == factories.end() ? nullptr : it->second();

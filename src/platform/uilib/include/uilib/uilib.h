@@ -2,6 +2,7 @@
 
 // The whole toolkit in one include.
 #include "uilib/button.h"
+#include "uilib/combo.h"
 #include "uilib/container.h"
 #include "uilib/control.h"
 #include "uilib/dialog_builder.h"
