@@ -14,6 +14,7 @@
 #include "uilib/language.h"
 #include "uilib/list.h"
 #include "uilib/log.h"
+#include "uilib/menu.h"
 #include "uilib/message_box.h"
 #include "uilib/notify.h"
 #include "uilib/notify_pump.h"
