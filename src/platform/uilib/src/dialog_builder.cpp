@@ -15,6 +15,7 @@
 #include "uilib/label.h"
 #include "uilib/list.h"
 #include "uilib/paint_manager.h"
+#include "uilib/slider.h"
 #include "uilib/tab_layout.h"
 #include "uilib/tile_layout.h"
 #include "uilib/tree_view.h"
@@ -48,6 +49,8 @@ CControlUI* make_builtin(const std::wstring& tag) {
         {L"TreeView", [] { return new CTreeViewUI; }},
         {L"TreeNode", [] { return new CTreeNodeUI; }},
         {L"Combo", [] { return new CComboUI; }},
+        {L"Progress", [] { return new CProgressUI; }},
+        {L"Slider", [] { return new CSliderUI; }},
     };
     auto it = factories.find(tag);
     return it == factories.end() ? nullptr : it->second();

@@ -20,6 +20,7 @@
 #include "uilib/notify_pump.h"
 #include "uilib/paint_manager.h"
 #include "uilib/scroll_bar.h"
+#include "uilib/slider.h"
 #include "uilib/tab_layout.h"
 #include "uilib/tile_layout.h"
 #include "uilib/tree_view.h"
