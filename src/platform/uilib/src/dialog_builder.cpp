@@ -12,6 +12,7 @@
 #include "uilib/combo.h"
 #include "uilib/container.h"
 #include "uilib/edit.h"
+#include "uilib/hot_key.h"
 #include "uilib/label.h"
 #include "uilib/list.h"
 #include "uilib/paint_manager.h"
@@ -51,6 +52,7 @@ CControlUI* make_builtin(const std::wstring& tag) {
         {L"Combo", [] { return new CComboUI; }},
         {L"Progress", [] { return new CProgressUI; }},
         {L"Slider", [] { return new CSliderUI; }},
+        {L"HotKey", [] { return new CHotKeyUI; }},
     };
     auto it = factories.find(tag);
     return it == factories.end() ? nullptr : it->second();
