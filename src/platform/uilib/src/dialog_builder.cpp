@@ -12,6 +12,7 @@
 #include "uilib/combo.h"
 #include "uilib/container.h"
 #include "uilib/edit.h"
+#include "uilib/gif.h"
 #include "uilib/hot_key.h"
 #include "uilib/label.h"
 #include "uilib/list.h"
@@ -53,6 +54,8 @@ CControlUI* make_builtin(const std::wstring& tag) {
         {L"Progress", [] { return new CProgressUI; }},
         {L"Slider", [] { return new CSliderUI; }},
         {L"HotKey", [] { return new CHotKeyUI; }},
+        {L"GifAnim", [] { return new CGifAnimUI; }},
+        {L"ButtonGif", [] { return new CButtonGifUI; }},
     };
     auto it = factories.find(tag);
     return it == factories.end() ? nullptr : it->second();

@@ -10,6 +10,7 @@
 #include "uilib/dui_string.h"
 #include "uilib/edit.h"
 #include "uilib/event_center.h"
+#include "uilib/gif.h"
 #include "uilib/hot_key.h"
 #include "uilib/label.h"
 #include "uilib/language.h"
