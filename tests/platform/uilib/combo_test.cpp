@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
@@ -112,6 +113,11 @@ TEST_F(ComboTest, EscapeOrAClickOutsideClosesTheDropDownWithoutAChoice) {
     ASSERT_TRUE(combo->ShowDropDown());
     uitest::system_click_at(window, POINT{250, 150});
     EXPECT_TRUE(uitest::pump_until([&] { return !combo->IsDropDownOpen(); }, 2000));
+    // That press went to the closing pop-up (Qt keeps its button held); the next one reaches the
+    // window as usual and opens nothing.
+    uitest::system_click_at(window, POINT{250, 150});
+    EXPECT_FALSE(QGuiApplication::mouseButtons() & Qt::LeftButton);
+    EXPECT_FALSE(combo->IsDropDownOpen());
 
     EXPECT_EQ(window.count(L"itemselect", L"combo"), 0);
     EXPECT_EQ(combo->GetCurSel(), -1);

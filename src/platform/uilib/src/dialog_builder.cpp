@@ -17,6 +17,7 @@
 #include "uilib/label.h"
 #include "uilib/list.h"
 #include "uilib/paint_manager.h"
+#include "uilib/picture.h"
 #include "uilib/slider.h"
 #include "uilib/tab_layout.h"
 #include "uilib/tile_layout.h"
@@ -56,6 +57,7 @@ CControlUI* make_builtin(const std::wstring& tag) {
         {L"HotKey", [] { return new CHotKeyUI; }},
         {L"GifAnim", [] { return new CGifAnimUI; }},
         {L"ButtonGif", [] { return new CButtonGifUI; }},
+        {L"Picture", [] { return new CPictureUI; }},
     };
     auto it = factories.find(tag);
     return it == factories.end() ? nullptr : it->second();

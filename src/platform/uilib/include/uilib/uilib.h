@@ -21,6 +21,7 @@
 #include "uilib/notify.h"
 #include "uilib/notify_pump.h"
 #include "uilib/paint_manager.h"
+#include "uilib/picture.h"
 #include "uilib/scroll_bar.h"
 #include "uilib/slider.h"
 #include "uilib/tab_layout.h"
