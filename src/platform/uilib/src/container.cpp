@@ -33,6 +33,7 @@ struct CContainerUI::Scroll {
 CContainerUI::CContainerUI() : m_scroll(std::make_unique<Scroll>(this)) {}
 
 CContainerUI::~CContainerUI() {
+    m_bAutoDestroy = true;
     RemoveAll();
 }
 
@@ -70,7 +71,11 @@ bool CContainerUI::Remove(CControlUI* control) {
         return false;
     }
     m_items.erase(m_items.begin() + index);
-    delete control;
+    if (m_bAutoDestroy) {
+        delete control;
+    } else if (m_pManager) {
+        m_pManager->ReapObjects(control);
+    }
     NeedParentUpdate();
     return true;
 }
@@ -91,7 +96,11 @@ void CContainerUI::RemoveAll() {
     std::vector<CControlUI*> items;
     items.swap(m_items);
     for (CControlUI* item : items) {
-        delete item;
+        if (m_bAutoDestroy) {
+            delete item;
+        } else if (m_pManager) {
+            m_pManager->ReapObjects(item);
+        }
     }
     NeedParentUpdate();
 }

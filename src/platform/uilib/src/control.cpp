@@ -219,6 +219,8 @@ void CControlUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
         SetName(value);
     } else if (same(name, L"text")) {
         SetText(value);
+    } else if (same(name, L"userdata")) {
+        SetUserData(value);
     } else if (same(name, L"pos")) {
         RECT rc = detail::parse_rect(value);
         SetFixedXY(POINT{rc.left, rc.top});

@@ -9,11 +9,16 @@
 #include "log_line.h"
 #include "text_files.h"
 #include "uilib/button.h"
+#include "uilib/combo.h"
 #include "uilib/container.h"
 #include "uilib/edit.h"
+#include "uilib/gif.h"
+#include "uilib/hot_key.h"
 #include "uilib/label.h"
 #include "uilib/list.h"
 #include "uilib/paint_manager.h"
+#include "uilib/picture.h"
+#include "uilib/slider.h"
 #include "uilib/tab_layout.h"
 #include "uilib/tile_layout.h"
 #include "uilib/tree_view.h"
@@ -46,6 +51,13 @@ CControlUI* make_builtin(const std::wstring& tag) {
         {L"ListContainerElement", [] { return new CListContainerElementUI; }},
         {L"TreeView", [] { return new CTreeViewUI; }},
         {L"TreeNode", [] { return new CTreeNodeUI; }},
+        {L"Combo", [] { return new CComboUI; }},
+        {L"Progress", [] { return new CProgressUI; }},
+        {L"Slider", [] { return new CSliderUI; }},
+        {L"HotKey", [] { return new CHotKeyUI; }},
+        {L"GifAnim", [] { return new CGifAnimUI; }},
+        {L"ButtonGif", [] { return new CButtonGifUI; }},
+        {L"Picture", [] { return new CPictureUI; }},
     };
     auto it = factories.find(tag);
     return it == factories.end() ? nullptr : it->second();

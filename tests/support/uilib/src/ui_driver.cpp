@@ -55,11 +55,11 @@ void right_click_at(UiLib::CWindowWnd& window, UiLib::POINT pt) {
     mouse_button_at(window, QEvent::MouseButtonRelease, pt, Qt::RightButton);
 }
 
-void press_key(UiLib::CWindowWnd& window, int qtKey) {
+void press_key(UiLib::CWindowWnd& window, int qtKey, Qt::KeyboardModifiers modifiers) {
     if (QWidget* widget = window.GetWidget()) {
-        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+        QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
         QCoreApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
         QCoreApplication::sendEvent(widget, &release);
     }
 }

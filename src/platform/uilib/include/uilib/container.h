@@ -34,9 +34,14 @@ public:
     // see every change, also those a skin makes.
     bool Add(CControlUI* control) { return AddAt(control, GetCount()); }
     virtual bool AddAt(CControlUI* control, int index);
-    // Removes and deletes `control`.
+    // Removes and deletes `control` (only removes it while auto-destroy is off).
     virtual bool Remove(CControlUI* control);
     virtual void RemoveAll();
+    // Whether Remove and RemoveAll delete what they remove (on by default). With it off the
+    // caller takes the removed controls back; the container's own deletion still deletes its
+    // children.
+    void SetAutoDestroy(bool autoDestroy) { m_bAutoDestroy = autoDestroy; }
+    bool IsAutoDestroy() const { return m_bAutoDestroy; }
     // Moves a child to `index` (its place among the children) and lays out again.
     bool SetItemIndex(CControlUI* control, int index);
 
@@ -108,6 +113,7 @@ protected:
     RECT m_rcInset;
     int m_iChildPadding = 0;
     bool m_bMouseChildEnabled = true;
+    bool m_bAutoDestroy = true;
 
 private:
     int ChildIndex(CControlUI* control) const;

@@ -62,6 +62,9 @@ public:
     CDuiString GetVirtualWnd() const;
     UINT_PTR GetTag() const { return m_tag; }
     void SetTag(UINT_PTR tag) { m_tag = tag; }
+    // A text the control's user keeps with it (attribute "userdata"); the toolkit never reads it.
+    const CDuiString& GetUserData() const { return m_sUserData; }
+    void SetUserData(LPCTSTR data) { m_sUserData = data ? data : L""; }
 
     // Expires when the control is deleted: work queued for later holds this instead of the pointer.
     std::weak_ptr<void> GetLifeToken() const { return m_life; }
@@ -176,6 +179,7 @@ protected:
     CDuiString m_sText;
     CDuiString m_sVirtualWnd;
     UINT_PTR m_tag = 0;
+    CDuiString m_sUserData;
     RECT m_rcItem;
     SIZE m_cxyFixed;
     SIZE m_cxyMin;

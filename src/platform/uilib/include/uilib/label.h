@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "uilib/control.h"
 
 namespace UiLib {
@@ -24,6 +27,16 @@ public:
     const RECT& GetTextPadding() const { return m_rcTextPadding; }
     void SetTextPadding(RECT rc);
 
+    // The toolkit's markup in the text (attribute "showhtml"): <a>..</a> or <a content>..</a>
+    // links, <f n>..</f> font index, <c #AARRGGBB>..</c> colour, also in braces; &lt; &gt; &lb;
+    // &rb; &amp; stand for < > { } &. A click on a link sends "link" (wParam: its index).
+    // Text from outside goes in through EscapeMarkup.
+    bool IsShowHtml() const { return m_bShowHtml; }
+    void SetShowHtml(bool showHtml);
+    // The content of link `index` (its text when the tag names none); null for no such link.
+    const CDuiString* GetLinkContent(int index);
+
+    void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR name, LPCTSTR value) override;
 
 protected:
@@ -33,7 +46,19 @@ protected:
 
     UINT m_uTextStyle = DT_VCENTER | DT_SINGLELINE;
     RECT m_rcTextPadding;
+
+private:
+    void DrawMarkup(QPainter& painter, DWORD color);
+
+    bool m_bShowHtml = false;
+    std::vector<CDuiString> m_links;
+    // Where each link was painted last (window client coordinates, link index).
+    std::vector<std::pair<RECT, int>> m_linkRects;
 };
+
+// `text` with every character the label markup gives a meaning to written as an entity, so
+// that it shows as it is inside markup.
+UILIB_API CDuiString EscapeMarkup(LPCTSTR text);
 
 // Text that wraps at word boundaries over several lines, from the top.
 class UILIB_API CTextUI : public CLabelUI {

@@ -93,6 +93,13 @@ UILIB_API double GetTimerScale();
 UILIB_API HWND FindWindow(LPCTSTR className, LPCTSTR title = nullptr);
 UILIB_API std::vector<HWND> FindWindows(LPCTSTR className);
 
+// Client and screen coordinates of a live window (UI thread); false, `pt` unchanged, when the
+// handle names no live window.
+UILIB_API bool ClientToScreen(HWND hWnd, POINT* pt);
+UILIB_API bool ScreenToClient(HWND hWnd, POINT* pt);
+// The mouse pointer's screen position.
+UILIB_API bool GetCursorPos(POINT* pt);
+
 // Ends the UI loop with `exitCode` once the current message has been handled.
 UILIB_API void PostQuitMessage(int exitCode);
 

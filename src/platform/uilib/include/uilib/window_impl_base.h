@@ -35,6 +35,14 @@ public:
 
     CPaintManagerUI& GetPaintManager() { return m_PaintManager; }
 
+    // A short notice over this window that goes by itself after `durationMs` (under the timer
+    // scale): `text` in `textColor` at `fontSize` pixels on a dark box with corners rounded by
+    // `roundCorner` and `margins` around the text. Centred on the window when `position` is
+    // (0, 0), else its top-left corner at that client point; kept inside the work area. A new
+    // toast replaces the window's current one. UI thread.
+    void ShowToastText(LPCTSTR text, UINT durationMs, int fontSize, DWORD textColor, int roundCorner,
+                       POINT position, RECT margins);
+
 protected:
     virtual CDuiString GetSkinFolder() { return CDuiString(); }
     virtual CDuiString GetSkinFile() = 0;

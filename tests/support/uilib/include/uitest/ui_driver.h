@@ -23,8 +23,8 @@ void mouse_button_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT 
 void double_click_at(UiLib::CWindowWnd& window, UiLib::POINT pt);
 // A right click (move, press, release).
 void right_click_at(UiLib::CWindowWnd& window, UiLib::POINT pt);
-// One press and release of a key (a Qt::Key value) to the window.
-void press_key(UiLib::CWindowWnd& window, int qtKey);
+// One press and release of a key (a Qt::Key value) to the window, with modifiers held.
+void press_key(UiLib::CWindowWnd& window, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A left click (move, press, release) at a client point of the window.
 bool click_at(UiLib::CWindowWnd& window, UiLib::POINT pt);
 // A left press and release at a client point delivered to the native window, as the windowing

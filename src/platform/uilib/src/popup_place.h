@@ -1,0 +1,16 @@
+#pragma once
+
+#include "uilib/types.h"
+
+// Where pop-ups (drop-down lists, menus) open: inside the work area (the screen less its panels)
+// of the screen that holds their anchor point.
+namespace UiLib::detail {
+
+// The work area of the screen under the screen point `pt` (the primary screen's when none).
+RECT work_area_at(POINT pt);
+
+// The rectangle `wanted` shifted, not resized, so that it lies inside `area` (its top-left
+// corner wins where it is larger than the area).
+RECT keep_inside(RECT wanted, const RECT& area);
+
+}  // namespace UiLib::detail
