@@ -10,7 +10,7 @@ packages=(
   libboost-dev libboost-filesystem-dev rapidjson-dev libtinyxml-dev libjsoncpp-dev
   libcurl4-openssl-dev libmstch-dev qt6-base-dev libgl-dev fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
-  sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb
+  sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb xclip
   libcpp-httplib-dev nginx openssl
 )
 

@@ -14,6 +14,7 @@
 #include "uilib/label.h"
 #include "uilib/list.h"
 #include "uilib/paint_manager.h"
+#include "uilib/rich_edit.h"
 #include "uilib/tab_layout.h"
 #include "uilib/tile_layout.h"
 #include "uilib/tree_view.h"
@@ -46,6 +47,7 @@ CControlUI* make_builtin(const std::wstring& tag) {
         {L"ListContainerElement", [] { return new CListContainerElementUI; }},
         {L"TreeView", [] { return new CTreeViewUI; }},
         {L"TreeNode", [] { return new CTreeNodeUI; }},
+        {L"RichEdit", [] { return new CRichEditUI; }},
     };
     auto it = factories.find(tag);
     return it == factories.end() ? nullptr : it->second();
