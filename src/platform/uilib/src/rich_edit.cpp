@@ -213,7 +213,8 @@ struct CRichEditUI::Impl {
 
     void TypeChar(wchar_t ch) {
         // Control characters come as key presses; only printable text goes in.
-        if (readOnly || ch < 0x20 || ch == 0x7F) {
+        const bool surrogate = ch >= 0xD800 && ch <= 0xDFFF;
+        if (readOnly || ch < 0x20 || ch == 0x7F || surrogate || static_cast<uint32_t>(ch) > 0x10FFFF) {
             return;
         }
         const char32_t code = static_cast<char32_t>(ch);
