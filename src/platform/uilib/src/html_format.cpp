@@ -35,17 +35,17 @@ std::optional<uint64_t> header_number(const std::string& block, const std::strin
 }  // namespace
 
 std::string MakeHtmlFormatBlock(const std::string& fragmentUtf8) {
-    // The header has a fixed length: every number is written with nine digits.
+    // Every number is written with nine digits, so the header keeps its length when filled.
     char header[256];
     const int headerLength = std::snprintf(header, sizeof header, kHeader, 0u, 0u, 0u, 0u, 0u, 0u);
-    const std::string prefix = kPrefix;
+    std::string block = std::string(header) + kPrefix + "<DIV>" + fragmentUtf8 + kSuffix;
     const auto startHtml = static_cast<unsigned>(headerLength);
-    const auto startFragment = static_cast<unsigned>(headerLength + prefix.size());
-    const auto endFragment = static_cast<unsigned>(startFragment + 5 + fragmentUtf8.size());  // "<DIV>"
-    const auto endHtml = static_cast<unsigned>(endFragment + std::char_traits<char>::length(kSuffix));
-    std::snprintf(header, sizeof header, kHeader, startHtml, endHtml, startFragment, endFragment,
-                  startFragment, endFragment);
-    return std::string(header) + prefix + "<DIV>" + fragmentUtf8 + kSuffix;
+    const auto startFragment = static_cast<unsigned>(headerLength + std::char_traits<char>::length(kPrefix));
+    const auto endFragment = static_cast<unsigned>(block.rfind("<!--EndFragment -->"));
+    std::snprintf(header, sizeof header, kHeader, startHtml, static_cast<unsigned>(block.size()),
+                  startFragment, endFragment, startFragment, endFragment);
+    block.replace(0, static_cast<size_t>(headerLength), header);
+    return block;
 }
 
 std::optional<std::string> HtmlFormatFragment(const std::string& block) {
