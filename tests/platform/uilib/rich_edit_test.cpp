@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -346,4 +347,27 @@ TEST_F(RichEditTest, TheCaretFollowsTheTextAndIsOnTheScreenWhereTheWindowIs) {
     ASSERT_TRUE(input->GetCaretRect(bottom));
     EXPECT_LE(bottom.bottom, input->GetPos().bottom);
     EXPECT_GE(bottom.top, input->GetPos().top);
+}
+
+TEST_F(RichEditTest, ComposedTextShowsAtTheCaretUntilItIsCommitted) {
+    focus(L"input");
+    uitest::type_text(window, L"ab");
+    RECT typed;
+    ASSERT_TRUE(input->GetCaretRect(typed));
+    EXPECT_TRUE(window.GetWidget()->inputMethodQuery(Qt::ImEnabled).toBool());
+
+    QInputMethodEvent composing(QStringLiteral("zhong"), {});
+    QCoreApplication::sendEvent(window.GetWidget(), &composing);
+    EXPECT_EQ(input->GetText().str(), L"ab");
+    RECT during;
+    ASSERT_TRUE(input->GetCaretRect(during));
+    EXPECT_GT(during.left, typed.left);
+
+    QInputMethodEvent commit(QString(), {});
+    commit.setCommitString(QStringLiteral("中"));
+    QCoreApplication::sendEvent(window.GetWidget(), &commit);
+    EXPECT_EQ(input->GetText().str(), L"ab中");
+    RECT after;
+    ASSERT_TRUE(input->GetCaretRect(after));
+    EXPECT_LT(after.left, during.left);
 }

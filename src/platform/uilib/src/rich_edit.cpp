@@ -145,7 +145,11 @@ struct CRichEditUI::Impl {
         if (!layout || layout->lineCount() == 0) {
             return QRectF(blockRect.x(), blockRect.y(), 1, QFontMetricsF(doc.defaultFont()).height());
         }
-        const int offset = pos - block.position();
+        int offset = pos - block.position();
+        // Text being composed is laid out in the block at its position without being part of it.
+        if (layout->preeditAreaPosition() >= 0 && offset >= layout->preeditAreaPosition()) {
+            offset += static_cast<int>(layout->preeditAreaText().size());
+        }
         QTextLine line = layout->lineForTextPosition(offset);
         if (!line.isValid()) {
             line = layout->lineAt(layout->lineCount() - 1);
@@ -420,6 +424,9 @@ void CRichEditUI::SetText(LPCTSTR text) {
     impl.RegisterHandler();
     impl.objects.clear();
     impl.cursor = QTextCursor(&impl.doc);
+    impl.font = -2;
+    impl.SyncFont();
+    impl.doc.setTextWidth(impl.Inner().right - impl.Inner().left);
     impl.cursor.insertText(content);
     impl.doc.setUndoRedoEnabled(true);
     impl.Changed();
@@ -871,7 +878,11 @@ void CRichEditUI::PaintText(QPainter& painter) {
         painter.translate(inner.left, inner.top - impl.scrollY);
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, detail::to_qcolor(m_dwTextColor));
-        context.cursorPosition = focused ? impl.cursor.position() + impl.composition.size() : -1;
+        // Below -1 the caret is an offset into the text being composed: put it at its end.
+        context.cursorPosition = !focused ? -1
+                                 : impl.composition.isEmpty()
+                                     ? impl.cursor.position()
+                                     : -2 - static_cast<int>(impl.composition.size());
         if (impl.cursor.hasSelection()) {
             QAbstractTextDocumentLayout::Selection selection;
             selection.cursor = impl.cursor;
