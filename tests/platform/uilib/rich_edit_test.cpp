@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
+#include <set>
 #include <uitest/ui_driver.h>
 
 #include "rich_edit_support.h"
@@ -370,4 +371,31 @@ TEST_F(RichEditTest, ComposedTextShowsAtTheCaretUntilItIsCommitted) {
     RECT after;
     ASSERT_TRUE(input->GetCaretRect(after));
     EXPECT_LT(after.left, during.left);
+}
+
+TEST_F(RichEditTest, AnAnimatedGifPlaysInItsObject) {
+    // 1 x 1 pixel, two frames of 10 ms: red, then blue, looping.
+    const QByteArray gif = QByteArray::fromHex(
+        "474946383961010001008000"
+        "00ff00000000ff"
+        "21ff0b4e45545343415045322e300301000000"
+        "21f90400010000002c0000000001000100000202440100"
+        "21f90400010000002c00000000010001000002024c0100"
+        "3b");
+    ASSERT_TRUE(input->InsertImage(pictures.file("anim.gif", gif), 7));
+    // The picture starts the first line, at the edit's 4-pixel side padding.
+    const int x = input->GetPos().left + 4;
+    std::set<QRgb> seen;
+    EXPECT_TRUE(uitest::pump_until(
+        [&] {
+            const QImage shot = uitest::grab(window);
+            for (int y = input->GetPos().top; y < input->GetPos().bottom; ++y) {
+                const QRgb colour = shot.pixel(x, y) & 0xFFFFFF;
+                if (colour == 0xFF0000 || colour == 0x0000FF) {
+                    seen.insert(colour);
+                }
+            }
+            return seen.size() == 2;
+        },
+        3000));
 }

@@ -1,3 +1,4 @@
+#include <QImageReader>
 #include <QMovie>
 #include <QPainter>
 
@@ -25,8 +26,10 @@ std::shared_ptr<CImageOleObject> CImageOleObject::Load(const std::wstring& path,
     }
     std::shared_ptr<CImageOleObject> object(new CImageOleObject(path, id));
     object->m_impl->still = std::move(still);
-    auto movie = std::make_unique<QMovie>(QString::fromStdWString(path));
-    if (movie->isValid() && movie->frameCount() != 1 && movie->format() == "gif") {
+    QImageReader probe(QString::fromStdWString(path));
+    probe.setDecideFormatFromContent(true);
+    if (probe.supportsAnimation() && probe.imageCount() > 1) {
+        auto movie = std::make_unique<QMovie>(QString::fromStdWString(path), probe.format());
         CImageOleObject* self = object.get();
         QObject::connect(movie.get(), &QMovie::frameChanged, [self](int) { self->Repaint(); });
         movie->start();
@@ -41,11 +44,8 @@ SIZE CImageOleObject::GetExtent() const {
 
 void CImageOleObject::Draw(QPainter& painter, const RECT& bounds) {
     const QRect target = detail::to_qrect(bounds);
-    if (m_impl->movie) {
-        painter.drawImage(target, m_impl->movie->currentImage());
-    } else {
-        painter.drawImage(target, m_impl->still);
-    }
+    const QImage frame = m_impl->movie ? m_impl->movie->currentImage() : QImage();
+    painter.drawImage(target, frame.isNull() ? m_impl->still : frame);
 }
 
 }  // namespace UiLib

@@ -101,7 +101,12 @@ private:
 struct CRichEditUI::Impl {
     explicit Impl(CRichEditUI& owner) : owner(owner), handler(objects) { RegisterHandler(); }
 
-    void RegisterHandler() { doc.documentLayout()->registerHandler(kObjectType, &handler); }
+    // The control's own padding is the only margin, so that document and client pixels differ
+    // by the inner rectangle's corner alone.
+    void RegisterHandler() {
+        doc.setDocumentMargin(0);
+        doc.documentLayout()->registerHandler(kObjectType, &handler);
+    }
 
     long Length() const { return doc.characterCount() - 1; }
 
