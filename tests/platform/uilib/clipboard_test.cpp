@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <thread>
 #include <uilib/clipboard.h>
 
 #include "rich_edit_support.h"
@@ -200,4 +201,20 @@ TEST_F(ClipboardTest, NamedFormatsHaveOneIdPerNameAndCarryTheirBytes) {
     EXPECT_TRUE(data.HasFormat(mine));
     EXPECT_EQ(data.GetData(mine), std::string("\0bytes", 6));
     EXPECT_FALSE(data.HasFormat(CF_UNICODETEXT));
+}
+
+TEST_F(ClipboardTest, OnlyTheUiThreadHoldsTheClipboard) {
+    ASSERT_TRUE(OpenClipboard());
+    EmptyClipboard();
+    SetClipboardText(u"ui");
+    std::thread([] {
+        EXPECT_FALSE(OpenClipboard());
+        EXPECT_FALSE(EmptyClipboard());
+        EXPECT_FALSE(SetClipboardText(u"worker"));
+        CDataObject data;
+        EXPECT_FALSE(GetClipboardDataObject(data));
+        EXPECT_FALSE(CloseClipboard());
+    }).join();
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_EQ(read_clipboard().GetText(), u"ui");
 }

@@ -42,10 +42,15 @@ QClipboard* system_clipboard() {
     return detail::ensure_ui_thread() && detail::on_ui_thread() ? QGuiApplication::clipboard() : nullptr;
 }
 
+// Open, and asked on the UI thread (the only thread that may hold the clipboard).
+bool usable() {
+    return state().open && detail::on_ui_thread();
+}
+
 // The data being written: started from what the clipboard holds unless it was emptied.
 QMimeData* writable() {
     OpenState& s = state();
-    if (!s.open) {
+    if (!usable()) {
         return nullptr;
     }
     if (!s.pending) {
@@ -96,7 +101,7 @@ bool OpenClipboard() {
 
 bool CloseClipboard() {
     OpenState& s = state();
-    if (!s.open) {
+    if (!usable()) {
         return false;
     }
     s.open = false;
@@ -108,7 +113,7 @@ bool CloseClipboard() {
 
 bool EmptyClipboard() {
     OpenState& s = state();
-    if (!s.open) {
+    if (!usable()) {
         return false;
     }
     s.pending = std::make_unique<QMimeData>();
@@ -117,7 +122,7 @@ bool EmptyClipboard() {
 
 bool GetClipboardDataObject(CDataObject& out) {
     OpenState& s = state();
-    if (!s.open) {
+    if (!usable()) {
         return false;
     }
     detail::take_snapshot(s.pending ? s.pending.get() : system_clipboard()->mimeData(), out);
@@ -164,7 +169,7 @@ bool SetClipboardFiles(const std::vector<std::wstring>& paths) {
 
 bool SetClipboardBitmapFile(const std::wstring& path) {
     QImage image;
-    if (!state().open || !detail::decode_bounded_file(path, image)) {
+    if (!usable() || !detail::decode_bounded_file(path, image)) {
         return false;
     }
     const std::string png = detail::encode_png(image);

@@ -325,6 +325,23 @@ struct CRichEditUI::Impl {
         }
     }
 
+    // The selection to the clipboard: the callback's own writing, else its text without objects.
+    // False when the clipboard could not be written.
+    bool CopyOut(const CHARRANGE& sel, UINT operation) {
+        if (oleCallback && oleCallback->GetClipboardData(&owner, sel, operation)) {
+            return true;
+        }
+        std::u16string text = owner.GetTextRange(sel.cpMin, sel.cpMax);
+        std::erase(text, kObjectChar);
+        if (!OpenClipboard()) {
+            return false;
+        }
+        EmptyClipboard();
+        SetClipboardText(text);
+        CloseClipboard();
+        return true;
+    }
+
     // Pasted or dropped data: the callback first, then the control's own import (its text).
     void Import(const CDataObject& data, UINT operation) {
         if (readOnly || (oleCallback && !oleCallback->QueryAcceptData(&owner, data, operation, true))) {
@@ -558,38 +575,18 @@ bool CRichEditUI::Undo() {
 }
 
 void CRichEditUI::Copy() {
-    Impl& impl = *m_impl;
     const CHARRANGE sel = GetSel();
-    if (impl.password || sel.cpMin == sel.cpMax) {
+    if (m_impl->password || sel.cpMin == sel.cpMax) {
         return;
     }
-    if (impl.oleCallback && impl.oleCallback->GetClipboardData(this, sel, RECO_COPY)) {
-        return;
-    }
-    std::u16string text = GetTextRange(sel.cpMin, sel.cpMax);
-    std::erase(text, kObjectChar);
-    if (OpenClipboard()) {
-        EmptyClipboard();
-        SetClipboardText(text);
-        CloseClipboard();
-    }
+    m_impl->CopyOut(sel, RECO_COPY);
 }
 
 void CRichEditUI::Cut() {
     Impl& impl = *m_impl;
     const CHARRANGE sel = GetSel();
-    if (impl.password || impl.readOnly || sel.cpMin == sel.cpMax) {
+    if (impl.password || impl.readOnly || sel.cpMin == sel.cpMax || !impl.CopyOut(sel, RECO_CUT)) {
         return;
-    }
-    if (!impl.oleCallback || !impl.oleCallback->GetClipboardData(this, sel, RECO_CUT)) {
-        std::u16string text = GetTextRange(sel.cpMin, sel.cpMax);
-        std::erase(text, kObjectChar);
-        if (!OpenClipboard()) {
-            return;
-        }
-        EmptyClipboard();
-        SetClipboardText(text);
-        CloseClipboard();
     }
     impl.cursor.removeSelectedText();
     impl.Changed();
