@@ -399,3 +399,37 @@ TEST_F(RichEditTest, AnAnimatedGifPlaysInItsObject) {
         },
         3000));
 }
+
+TEST_F(RichEditTest, BoldRangesAndTheFontIndexShapeTheText) {
+    input->SetText(L"abcd");
+    input->SetBold(1, 3, true);
+    const bool expected[] = {false, true, true, false};
+    for (long pos = 0; pos < 4; ++pos) {
+        EXPECT_EQ(input->IsBold(pos), expected[pos]) << pos;
+    }
+    input->SetBold(0, -1, false);
+    EXPECT_FALSE(input->IsBold(2));
+
+    // A larger font of the window makes a taller caret.
+    focus(L"input");
+    RECT small;
+    ASSERT_TRUE(input->GetCaretRect(small));
+    window.GetPaintManager().AddFont(7, TFontInfo{L"WenQuanYi Micro Hei", 40});
+    input->SetFont(7);
+    RECT large;
+    ASSERT_TRUE(input->GetCaretRect(large));
+    EXPECT_GT(large.bottom - large.top, small.bottom - small.top);
+}
+
+TEST_F(RichEditTest, DeletingRemovesACharacterOutsideTheBmpWhole) {
+    focus(L"input");
+    uitest::type_text(window, L"x\U0001F600");
+    ASSERT_EQ(input->GetTextLength(), 3);
+    uitest::type_text(window, L"\b");
+    EXPECT_EQ(input->GetTextRange(0, 100), u"x");
+    key_with(window, Qt::Key_Home, Qt::NoModifier);
+    uitest::type_text(window, L"\U0001F600");
+    key_with(window, Qt::Key_Left, Qt::NoModifier);
+    key_with(window, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(input->GetTextRange(0, 100), u"x");
+}
