@@ -11,7 +11,7 @@ packages=(
   libcurl4-openssl-dev libmstch-dev qt6-base-dev libgl-dev fonts-wqy-microhei
   qt6-webengine-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb
+  sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb xclip
   libcpp-httplib-dev nginx openssl
 )
 

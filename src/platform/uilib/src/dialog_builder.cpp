@@ -18,6 +18,7 @@
 #include "uilib/list.h"
 #include "uilib/paint_manager.h"
 #include "uilib/picture.h"
+#include "uilib/rich_edit.h"
 #include "uilib/slider.h"
 #include "uilib/tab_layout.h"
 #include "uilib/tile_layout.h"
@@ -58,6 +59,7 @@ CControlUI* make_builtin(const std::wstring& tag) {
         {L"GifAnim", [] { return new CGifAnimUI; }},
         {L"ButtonGif", [] { return new CButtonGifUI; }},
         {L"Picture", [] { return new CPictureUI; }},
+        {L"RichEdit", [] { return new CRichEditUI; }},
     };
     auto it = factories.find(tag);
     return it == factories.end() ? nullptr : it->second();
