@@ -1,17 +1,19 @@
-#include <QImageReader>
-#include <QMovie>
 #include <QPainter>
+#include <QTimer>
 
 #include "image_decode.h"
 #include "render.h"
+#include "uilib/gif.h"
 #include "uilib/ole_object.h"
 
 namespace UiLib {
 
 struct CImageOleObject::Impl {
     QImage still;
-    // Only for a picture with more than one frame.
-    std::unique_ptr<QMovie> movie;
+    // Only for a picture with more than one frame: the toolkit's shared frames (bounded, no
+    // zero-delay frame) and the timer stepping them.
+    CGifFrames frames;
+    QTimer timer;
 };
 
 CImageOleObject::CImageOleObject(std::wstring path, int id)
@@ -26,14 +28,17 @@ std::shared_ptr<CImageOleObject> CImageOleObject::Load(const std::wstring& path,
     }
     std::shared_ptr<CImageOleObject> object(new CImageOleObject(path, id));
     object->m_impl->still = std::move(still);
-    QImageReader probe(QString::fromStdWString(path));
-    probe.setDecideFormatFromContent(true);
-    if (probe.supportsAnimation() && probe.imageCount() > 1) {
-        auto movie = std::make_unique<QMovie>(QString::fromStdWString(path), probe.format());
+    Impl* impl = object->m_impl.get();
+    if (impl->frames.Load(path.c_str()) && impl->frames.GetFrameCount() > 1) {
         CImageOleObject* self = object.get();
-        QObject::connect(movie.get(), &QMovie::frameChanged, [self](int) { self->Repaint(); });
-        movie->start();
-        object->m_impl->movie = std::move(movie);
+        impl->timer.setSingleShot(true);
+        QObject::connect(&impl->timer, &QTimer::timeout, [self, impl] {
+            impl->timer.start(static_cast<int>(impl->frames.GetFrameDelay(impl->frames.NextFrame())));
+            self->Repaint();
+        });
+        impl->timer.start(static_cast<int>(impl->frames.GetFrameDelay(0)));
+    } else {
+        impl->frames.Clear();
     }
     return object;
 }
@@ -43,9 +48,8 @@ SIZE CImageOleObject::GetExtent() const {
 }
 
 void CImageOleObject::Draw(QPainter& painter, const RECT& bounds) {
-    const QRect target = detail::to_qrect(bounds);
-    const QImage frame = m_impl->movie ? m_impl->movie->currentImage() : QImage();
-    painter.drawImage(target, frame.isNull() ? m_impl->still : frame);
+    if (m_impl->frames.IsEmpty() || !m_impl->frames.Draw(painter, bounds))
+        painter.drawImage(detail::to_qrect(bounds), m_impl->still);
 }
 
 }  // namespace UiLib
