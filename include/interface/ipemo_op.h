@@ -5,6 +5,7 @@
 #include <list>
 #include <string>
 
+#include "interface/container_impl.h"
 #include "interface/containers.h"
 #include "interface/data_interface.h"
 #include "interface/interface_base.h"
@@ -65,6 +66,9 @@ class ienterprise_info;
 class ienterprise_mgr;
 class iuser_auth_mgr;
 class iperson_info;
+class itribe_mgr;
+class ionline_notify_mgr;
+class iperson_mgr;
 }  // namespace qel::glb
 
 namespace qel::glb {
@@ -461,9 +465,6 @@ public:
     virtual void set_int(const wchar_t* section, const wchar_t* key, int32_t value) = 0;
 };
 
-class itribe_mgr : public kx::interface_base {};
-class ionline_notify_mgr : public kx::interface_base {};
-class iperson_mgr : public kx::interface_base {};
 class icommon_data_mgr : public kx::interface_base {};
 // The signed-in user's friends: user id to nickname. The full records live in the user list.
 class ibuddy_mgr : public kx::interface_base {
@@ -598,8 +599,7 @@ using itribe_member_info_list = kx::istd_map<qel_param_name_itribe_member_info_l
 class itribe_info : public kx::interface_base {
 public:
     virtual bool clone(itribe_info** out) = 0;
-    // Copies every field but extra_2, reminder_strategy, join_notify_state and
-    // leave_notify_state; the members become copies of the source's.
+    // Copies every field; the members become copies of the source's.
     virtual bool copy_from(itribe_info* other) = 0;
     virtual bool get_member_info(uint32_t user_id, itribe_member_info** out) = 0;
     virtual bool has_member(uint32_t user_id) = 0;
@@ -662,6 +662,152 @@ public:
 
 private:
     kx::str_impl texts_[6];
+};
+
+struct qel_param_name_itribe_map_t {
+    static constexpr const wchar_t* text = L"itribe_map";
+};
+struct qel_param_name_itribe_vec_t {
+    static constexpr const wchar_t* text = L"itribe_vec";
+};
+// The cached groups by group id; the map holds one reference on each record.
+using itribe_map = kx::istd_map<qel_param_name_itribe_map_t, uint32_t, itribe_info*, uint32_t, itribe_info*>;
+// Cached group record pointers handed out without references.
+using itribe_vec = kx::istd_container<qel_param_name_itribe_vec_t, std::vector<itribe_info*>, itribe_info*>;
+
+// The signed-in user's groups in memory ("itribe_mgr"). Record pointers handed out without a
+// reference stay valid while the group stays cached: keep the manager's lock meanwhile. Copies
+// and containers handed out belong to the caller.
+class itribe_mgr : public kx::interface_base {
+public:
+    virtual void clear() = 0;
+    virtual int32_t get_tribe_count() = 0;
+    virtual uint32_t find_tribe_id_by_dept(uint32_t ent_id, const wchar_t* dept_id) = 0;
+    virtual bool has_tribe(uint32_t tribe_id) = 0;
+    virtual bool is_tribe_loaded(uint32_t tribe_id) = 0;
+    virtual itribe_info* find_tribe(uint32_t tribe_id) = 0;
+    virtual bool get_tribe_copy(uint32_t tribe_id, itribe_info** out) = 0;
+    virtual bool get_tribe_name(uint32_t tribe_id, kx::istr** out) = 0;
+    // Stores a copy; the caller keeps its record.
+    virtual bool update_tribe(itribe_info* record, bool replace) = 0;
+    // Stores the record itself when it is stored, taking over the caller's reference.
+    virtual bool add_tribe(itribe_info* record, bool replace) = 0;
+    virtual void remove_tribe(uint32_t tribe_id) = 0;
+    virtual void clear_tribe_members(uint32_t tribe_id) = 0;
+    virtual bool has_tribe_member(uint32_t tribe_id, uint32_t user_id) = 0;
+    virtual bool get_tribe_member_info(uint32_t tribe_id, uint32_t user_id, itribe_member_info** out) = 0;
+    // The container is made only when a group is found: null when the result is false.
+    virtual bool get_tribes_of_member(uint32_t user_id, kx::ivec_uint32** out) = 0;
+    virtual bool get_tribe_ids(kx::ivec_uint32** out) = 0;
+    // Ordinary groups (kind 0) first, then the others; no copies, no references.
+    virtual bool get_tribe_ptrs(itribe_vec** out) = 0;
+    // The cached groups in the order they arrived, each once.
+    virtual bool get_tribe_list(kx::ilist_uint32** out) = 0;
+    virtual bool get_member_role(uint32_t tribe_id, uint32_t user_id, int32_t* out) = 0;
+    virtual bool set_member_role(uint32_t tribe_id, uint32_t user_id, int32_t role) = 0;
+    virtual bool set_member_alias(uint32_t tribe_id, uint32_t user_id, const wchar_t* alias) = 0;
+    virtual bool set_member_nickname(uint32_t tribe_id, uint32_t user_id, const wchar_t* nick_name) = 0;
+    virtual void inc_tribe_counter(uint32_t tribe_id) = 0;
+    virtual bool get_tribe_member_ids(uint32_t tribe_id, kx::ivec_uint32** out) = 0;
+    virtual void set_list_state(int32_t value) = 0;
+    virtual int32_t get_list_state() = 0;
+    virtual void set_state(int32_t value) = 0;
+    virtual int32_t get_state() = 0;
+    virtual void clear_all_members() = 0;
+    virtual void destroy() = 0;
+    virtual bool find_tribe_id_of_kind2(uint32_t ent_id, uint32_t* out) = 0;
+    virtual bool find_tribe_id_of_kind3_by_dept(uint32_t ent_id, const wchar_t* dept_id, uint32_t* out) = 0;
+    virtual int32_t get_tribe_type(uint32_t tribe_id) = 0;
+    virtual std::wstring get_member_display_name(uint32_t tribe_id, uint32_t user_id, bool fetch) = 0;
+    virtual bool get_member_name(uint32_t tribe_id, uint32_t user_id, kx::istr** out) = 0;
+    // Copies of the enterprise and department groups, the ordinary groups the signed-in user
+    // created and those of other creators, in group-name order.
+    virtual bool get_org_tribes(kx::ivec_dll** out) = 0;
+    virtual bool get_created_tribes(kx::ivec_dll** out) = 0;
+    virtual bool get_joined_tribes(kx::ivec_dll** out) = 0;
+    virtual bool remove_tribe_member(uint32_t tribe_id, uint32_t user_id) = 0;
+    // Both true for an uncached group.
+    virtual bool is_in_tribe_list_a(uint32_t tribe_id, uint32_t value) = 0;
+    virtual bool is_in_tribe_list_b(uint32_t tribe_id, uint32_t value) = 0;
+    virtual int32_t get_tribe_list_a_size(uint32_t tribe_id) = 0;
+    virtual int32_t get_tribe_list_b_size(uint32_t tribe_id) = 0;
+    virtual itribe_map* get_map() = 0;
+    virtual bool is_ordinary_tribe(uint32_t tribe_id) = 0;
+};
+
+// What the user list and the directory know of one user (object id 2008), made per call.
+class iperson_info : public kx::interface_base {
+public:
+    virtual bool clone(iperson_info** out) = 0;
+    // False for null; copies every field and appends the other's list entries to this one's.
+    virtual bool copy_from(iperson_info* other) = 0;
+
+    kx::istr* user_id = &texts_[0];
+    kx::istr* nickname = &texts_[1];
+    kx::istr* show_name = &texts_[2];
+    kx::istr* byname = &texts_[3];
+    kx::istr* face_url = &texts_[4];
+    kx::istr* extra_text_1 = &texts_[5];
+    kx::istr* extra_text_2 = &texts_[6];
+    kx::istr* extra_text_3 = &texts_[7];
+    kx::istr* extra_text_4 = &texts_[8];
+    kx::istr* extra_text_5 = &texts_[9];
+    kx::istr* extra_text_6 = &texts_[10];
+    kx::istr* signature = &texts_[11];
+    kx::istr* user_text_1 = &texts_[12];
+    kx::istr* user_text_2 = &texts_[13];
+    kx::istr* birthday = &texts_[14];
+    kx::ivec_str* mobiles = &lists_[0];
+    kx::ivec_str* phones = &lists_[1];
+    kx::ivec_str* emails = &lists_[2];
+    int32_t extra_value = 0;
+    int32_t sex = 0;
+    int32_t info_version = 0;
+    int32_t buddy_list_version = 0;
+    int32_t extra_value_2 = 0;
+    int32_t extra_value_3 = 0;
+    uint8_t is_employee = 0;
+    int32_t auth = 1;
+    int32_t province_id = -1;
+    int32_t city_id = -1;
+    int64_t info_update_time = 0;
+
+private:
+    kx::str_impl texts_[15];
+    kx::ivec_str_impl lists_[3];
+};
+
+// Person records merged from the user list and the directory ("iperson_mgr"); ids are decimal texts.
+class iperson_mgr : public kx::interface_base {
+public:
+    virtual bool get_my_person(iperson_info** out) = 0;
+    // True with a new record (only user_id set when nothing knows the user) for any non-empty id.
+    virtual bool find_person(const wchar_t* user_id, iperson_info** out) = 0;
+    virtual bool reserved_a() = 0;
+    virtual bool reserved_b() = 0;
+    virtual void reserved_c() = 0;
+    // A new record for any non-empty id; true when the user list or an enterprise knew the user.
+    virtual bool get_person_info(const wchar_t* user_id, iperson_info** out) = 0;
+    // Asks the user list to fetch the records of a group's or a department's members.
+    virtual bool fetch_tribe_member_users(const wchar_t* tribe_id, bool flag) = 0;
+    virtual bool fetch_depart_member_users(int32_t ent_id, const wchar_t* dep_id, bool flag) = 0;
+    virtual bool refresh_person(const wchar_t* user_id, intptr_t unused) = 0;
+};
+
+// The users marked for online notification, id to nickname ("ionline_notify_mgr"), kept in the
+// user database's online_notify table by load and save.
+class ionline_notify_mgr : public kx::interface_base {
+public:
+    virtual bool load() = 0;
+    virtual bool save() = 0;
+    // False for an empty id or one already listed (its nickname stays).
+    virtual bool add_user(const wchar_t* user_id, const wchar_t* nickname, intptr_t unused) = 0;
+    virtual void remove_user(const wchar_t* user_id) = 0;
+    virtual bool clear() = 0;
+    virtual bool remove_users(kx::ivec_str* user_ids) = 0;
+    virtual bool has_user(const wchar_t* user_id) = 0;
+    // The live map, no reference; walk it under the manager's lock.
+    virtual kx::istr2str_map* get_map() = 0;
 };
 
 // URL texts per enterprise id; the first value stored for a key stays.

@@ -1,6 +1,7 @@
 // The group (tribe) records: start values, members, copies and member names.
 #include "statebank/tribe_records.h"
 
+#include "bridge_facades.h"
 #include "statebank/users.h"
 #include "statebank_fixture.h"
 
@@ -89,14 +90,21 @@ TEST_F(TribeRecords, CopiesOwnTheirMembers) {
     statebank::tribe_info group;
     group.tribe_id = 500;
     group.tribe_name->assign(L"项目组");
-    group.reminder_strategy = 7;
+    group.extra_2 = 2;
+    group.reminder_strategy = 3;
+    group.join_notify_state = 4;
+    group.leave_notify_state = 5;
     group.black_list = {3, 4};
     group.add_member_info(8, member(8, L"eight", L"").object, nullptr, false);
     held<itribe_info> copy;
     ASSERT_TRUE(group.clone(&copy.object));
     EXPECT_EQ(copy.object->tribe_id, 500u);
     EXPECT_STREQ(copy.object->tribe_name->c_str(), L"项目组");
-    EXPECT_EQ(copy.object->reminder_strategy, 1);  // not copied
+    // The server's settings travel with the copy the tribe manager stores.
+    EXPECT_EQ(copy.object->extra_2, 2);
+    EXPECT_EQ(copy.object->reminder_strategy, 3);
+    EXPECT_EQ(copy.object->join_notify_state, 4);
+    EXPECT_EQ(copy.object->leave_notify_state, 5);
     EXPECT_TRUE(copy.object->is_in_list_a(4));
     EXPECT_FALSE(copy.object->is_in_list_b(4));
     copy.object->find_member(8)->nick_name->assign(L"changed");
@@ -139,6 +147,24 @@ TEST_F(TribeRecords, MemberNamesFallBackInOrder) {
         EXPECT_EQ(group.GetTribeMemberName(c.id, false), c.name) << c.type << "/" << c.id;
     }
     EXPECT_EQ(host_.log.count(L"find_member failed, memberId=77!"), 1);
+}
+
+TEST_F(TribeRecords, NamelessMembersOfOtherGroupsAreAskedOfTheBridgeOnlyWhenFetching) {
+    recording_group_facade groups;
+    recording_user_facade people;
+    answer_bridge(host_, groups, people);
+    statebank::tribe_info group;
+    group.tribe_id = 900;
+    group.tribe_type = 3;
+    group.add_member_info(7, member(7, L"", L"").object, nullptr, false);
+    EXPECT_EQ(group.GetTribeMemberName(7, false), L"7");
+    EXPECT_TRUE(groups.members.empty());
+    EXPECT_EQ(group.GetTribeMemberName(7, true), L"7");
+    EXPECT_EQ(groups.members, (std::vector<std::pair<uint32_t, uint32_t>>{{900, 7}}));
+    group.tribe_type = 0;  // an ordinary group asks the user list, which asks for the profile
+    EXPECT_EQ(group.GetTribeMemberName(7, true), L"7");
+    EXPECT_EQ(groups.members.size(), 1u);
+    EXPECT_EQ(people.users, std::vector<uint32_t>{7});
 }
 
 }  // namespace

@@ -17,9 +17,11 @@
 #include "statebank/manager.h"
 #include "statebank/module_functions.h"
 #include "statebank/pemo_op_impl.h"
+#include "statebank/persons.h"
 #include "statebank/presence.h"
 #include "statebank/recent_chat_mgr_impl.h"
 #include "statebank/sync_msg_mgr_impl.h"
+#include "statebank/tribe_mgr_impl.h"
 #include "statebank/tribe_records.h"
 #include "statebank/user_auth_mgr_impl.h"
 #include "statebank/users.h"
@@ -52,7 +54,7 @@ struct manager_table {
     std::unique_ptr<enterprise_mgr_impl> enterprise;
     std::unique_ptr<user_mgr_impl> user;
     std::unique_ptr<user_lst_mgr_impl> user_lst;
-    std::unique_ptr<plain<qel::glb::itribe_mgr>> tribe;
+    std::unique_ptr<tribe_mgr_impl> tribe;
     std::unique_ptr<buddy_mgr_impl> buddy;
     std::unique_ptr<buddy_group_mgr_impl> buddy_group;
     std::unique_ptr<user_status_mgr_impl> user_status;
@@ -62,8 +64,8 @@ struct manager_table {
     std::unique_ptr<global_res_string_mgr> res_strings;
     std::unique_ptr<web_srv_ini_op_impl> web_srv_ini;
     std::unique_ptr<recent_chat_mgr_impl> recent_chat;
-    std::unique_ptr<plain<qel::glb::ionline_notify_mgr>> online_notify;
-    std::unique_ptr<plain<qel::glb::iperson_mgr>> person;
+    std::unique_ptr<online_notify_mgr_impl> online_notify;
+    std::unique_ptr<person_mgr_impl> person;
     std::unique_ptr<plain<qel::glb::icommon_data_mgr>> common_data;
     std::unique_ptr<cache_msg_mgr_impl> cache_msg;
     std::unique_ptr<ent_url_config_mgr_impl> ent_url_config;
@@ -158,7 +160,7 @@ void dll_object::make_managers() {
         query_interface_by_iid(&record, 2012);
         m.user = std::make_unique<user_mgr_impl>(static_cast<qel::glb::iuser_info*>(record));
     }
-    if (!m.tribe) m.tribe = std::make_unique<plain<qel::glb::itribe_mgr>>(L"itribe_mgr");
+    if (!m.tribe) m.tribe = std::make_unique<tribe_mgr_impl>();
     if (!m.buddy) m.buddy = std::make_unique<buddy_mgr_impl>();
     if (!m.buddy_group) m.buddy_group = std::make_unique<buddy_group_mgr_impl>();
     if (!m.user_status)
@@ -179,9 +181,8 @@ void dll_object::make_managers() {
         m.web_srv_ini->startup_read(main_);
     }
     if (!m.recent_chat) m.recent_chat = std::make_unique<recent_chat_mgr_impl>();
-    if (!m.online_notify)
-        m.online_notify = std::make_unique<plain<qel::glb::ionline_notify_mgr>>(L"ionline_notify_mgr");
-    if (!m.person) m.person = std::make_unique<plain<qel::glb::iperson_mgr>>(L"iperson_mgr");
+    if (!m.online_notify) m.online_notify = std::make_unique<online_notify_mgr_impl>();
+    if (!m.person) m.person = std::make_unique<person_mgr_impl>();
     if (!m.common_data)
         m.common_data = std::make_unique<plain<qel::glb::icommon_data_mgr>>(L"icommon_data_mgr");
     if (!m.cache_msg) m.cache_msg = std::make_unique<cache_msg_mgr_impl>();
@@ -232,6 +233,9 @@ bool dll_object::query_interface_by_iid(void** out, int32_t id) {
             return true;
         case 2007:
             *out = static_cast<qel::glb::iuser_status_info*>(new user_status_info_impl);
+            return true;
+        case 2008:
+            *out = static_cast<qel::glb::iperson_info*>(new person_info_impl);
             return true;
         case 2009:
             *out = static_cast<qel::glb::icache_msg_info*>(new cache_msg_info_impl);

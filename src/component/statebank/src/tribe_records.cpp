@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "interface/log_interface.h"
+#include "statebank/directory_requests.h"
 #include "statebank/module_functions.h"
 
 namespace statebank {
@@ -107,6 +108,11 @@ bool tribe_info::copy_from(qel::glb::itribe_info* other) {
     member_invitation_flag = other->member_invitation_flag;
     all_forbid_talk = other->all_forbid_talk;
     tribe_reminder = other->tribe_reminder;
+    // A group stored through the tribe manager is a copy: these carry the server's settings too.
+    extra_2 = other->extra_2;
+    reminder_strategy = other->reminder_strategy;
+    join_notify_state = other->join_notify_state;
+    leave_notify_state = other->leave_notify_state;
     member_count = other->member_count;
     update_count = other->update_count;
     extra_5 = other->extra_5;
@@ -215,8 +221,9 @@ std::wstring tribe_info::GetTribeMemberName(uint32_t member_id, bool fetch) {
     std::wstring name;
     if (copy)
         name = text_of(copy->member_alias).empty() ? text_of(copy->nick_name) : text_of(copy->member_alias);
-    // A member of an enterprise or department group without a name would be asked of the SDK
-    // bridge's group facade, which statebank cannot reach yet; the id stands in for the name.
+    // A nameless member of another kind of group is asked of the bridge; its answer updates the
+    // member later, so the id stands in meanwhile.
+    if (name.empty() && tribe_type != 0 && copy && fetch) ask_group_member(tribe_id, member_id);
     if (name.empty() && (tribe_type == 0 || !copy)) {
         qel::glb::iuser_info* user = nullptr;
         qel::glb::iuser_lst_mgr* users = user_list();

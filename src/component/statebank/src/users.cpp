@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "interface/log_interface.h"
+#include "statebank/directory_requests.h"
 #include "statebank/ini_document.h"
 #include "statebank/module_functions.h"
 
@@ -81,9 +82,9 @@ void user_lst_mgr_impl::change_cached(uint32_t user_id, Change change) {
     if (iuser_info* record = cached(user_id)) change(*record);
 }
 
-void user_lst_mgr_impl::request(uint32_t) {
-    // The SDK bridge's user requests are not reachable yet; a missing user stays missing until
-    // the bridge stores it.
+void user_lst_mgr_impl::request(uint32_t user_id) {
+    // The answer arrives later through the bridge's update_user; nothing waits for it.
+    ask_user(user_id, user_id == signed_in_user_id());
 }
 
 void user_lst_mgr_impl::update_user(iuser_info* record, bool overwrite) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fake_directory_managers.h"
+#include "fake_group_managers.h"
 #include "interface/dll_object_base.h"
 #include "interface/ipemo_op.h"
 #include "interface/module_exports.h"
@@ -270,10 +271,10 @@ public:
         static fake_directory::authority object;
         return hand_out<iuser_auth_mgr>(L"create_user_auth_mgr", out, &object);
     }
-    FAKE_GETTER(create_online_notify_mgr, ionline_notify_mgr, single<ionline_notify_mgr>)
+    FAKE_GETTER(create_online_notify_mgr, ionline_notify_mgr, fake_groups::online_notify)
     FAKE_GETTER(create_buddy_mgr, ibuddy_mgr, buddies)
     FAKE_GETTER(create_buddy_group_mgr, ibuddy_group_mgr, buddy_groups)
-    FAKE_GETTER(create_tribe_mgr, itribe_mgr, single<itribe_mgr>)
+    FAKE_GETTER(create_tribe_mgr, itribe_mgr, fake_groups::tribes)
     bool create_enterprise_mgr(ienterprise_mgr** out) override {
         static fake_directory::directory object;
         return hand_out<ienterprise_mgr>(L"create_enterprise_mgr", out, &object);
@@ -281,7 +282,7 @@ public:
     bool create_recent_chat_mgr(irecent_chat_mgr** out) override {
         return hand_out<irecent_chat_mgr>(L"create_recent_chat_mgr", out, &recent_chat_list);
     }
-    FAKE_GETTER(create_person_mgr, iperson_mgr, single<iperson_mgr>)
+    FAKE_GETTER(create_person_mgr, iperson_mgr, fake_groups::persons)
     FAKE_GETTER(create_common_data_mgr, icommon_data_mgr, single<icommon_data_mgr>)
     bool create_ent_url_cfg_mgr(ient_url_config_mgr** out) override {
         return hand_out<ient_url_config_mgr>(L"create_ent_url_cfg_mgr", out, &enterprise_urls);

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "interface/container_impl.h"
 #include "interface/local_search_interface.h"
 #include "statebank/manager.h"
 #include "statebank/pinyin_table.h"
@@ -28,10 +29,31 @@ public:
 
     int32_t to_pinyin(const wchar_t* text, wchar_t* full, wchar_t* initials) override;
     int32_t search_one(const wchar_t* keyword, const wchar_t* text, wchar_t* highlight) override;
+    void search_persons(const wchar_t* keyword, qel::kx::istr2dll_map** persons,
+                        bool exclude_number) override;
+    void search_all(const wchar_t* keyword, qel::kx::istr2dll_map** persons, qel::kx::ivec_dll** departments,
+                    qel::kx::iint2dll_map** groups, intptr_t unused) override;
+    void search_all2(const wchar_t* keyword, qel::kx::istr2dll_map** persons, qel::kx::ivec_dll** departments,
+                     qel::kx::iint2dll_map** groups) override;
+    void search_persons_ex(const wchar_t* keyword, qel::kx::ivec_uint32* ent_ids,
+                           qel::kx::istr2dll_map** persons, bool exclude_number) override;
+    void search_self(const wchar_t* keyword, const wchar_t* text, qel::kx::istr2dll_map** out) override;
+    void search_biz_notice_entry(const wchar_t* keyword, qel::kx::istr2dll_map** out) override;
+    void search_ents(const wchar_t* keyword, qel::kx::istr2dll_map** out) override;
+    void search_ent_members(const wchar_t* keyword, qel::kx::istr2dll_map** out) override;
+    void search_in_depart(const wchar_t* keyword, int32_t ent_id, const wchar_t* dep_id,
+                          qel::kx::istr2dll_map** persons, bool exclude_number) override;
+    void search_in_tribe(const wchar_t* keyword, const wchar_t* tribe_id, qel::kx::istr2dll_map** persons,
+                         bool exclude_number) override;
+    void search_typed(const wchar_t* keyword, int32_t type, const wchar_t* tribe_id, intptr_t unused,
+                      qel::kx::ivec_str** ids) override;
 
     const pinyin_table& table() const { return table_; }
 
 private:
+    class run;
+    void person_search(run& search, qel::kx::istr2dll_map** persons);
+
     pinyin_table table_;
     std::thread filler_;
 };

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fake_host.h"
+#include "interface/im_group.h"
+#include "interface/im_user.h"
+#include "interface/module_ids.h"
+
+// The SDK bridge's group and user facades as statebank reaches them through the host: they
+// record every request and answer nothing.
+class recording_group_facade : public qel::pub::IImGroup {
+public:
+    void release() override {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return L"IImGroup"; }
+    uint32_t GetGroupMember(uint32_t group_number, uint32_t user_number) override {
+        std::lock_guard<std::mutex> hold(mutex_);
+        members.emplace_back(group_number, user_number);
+        return 1;
+    }
+
+    std::vector<std::pair<uint32_t, uint32_t>> members;
+
+private:
+    std::mutex mutex_;
+};
+
+class recording_user_facade : public qel::pub::IImUser {
+public:
+    void release() override {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return L"IImUser"; }
+    uint32_t GetUserInfo() override {
+        std::lock_guard<std::mutex> hold(mutex_);
+        ++own_requests;
+        return 1;
+    }
+    uint32_t GetPublicInfo(uint32_t user_number) override {
+        std::lock_guard<std::mutex> hold(mutex_);
+        users.push_back(user_number);
+        return 1;
+    }
+
+    int own_requests = 0;
+    std::vector<uint32_t> users;
+
+private:
+    std::mutex mutex_;
+};
+
+// Answers "IImGroup" and "IImUser" of the SDK bridge from the host with the two facades.
+inline void answer_bridge(fake_host& host, recording_group_facade& group, recording_user_facade& user) {
+    host.set_finder([&group, &user](void** out, const std::wstring& module_id, const std::wstring& name) {
+        if (module_id != qel::kx::module_ids::svcbridge) return false;
+        if (name == L"IImGroup")
+            *out = static_cast<qel::pub::IImGroup*>(&group);
+        else if (name == L"IImUser")
+            *out = static_cast<qel::pub::IImUser*>(&user);
+        else
+            return false;
+        return true;
+    });
+}
