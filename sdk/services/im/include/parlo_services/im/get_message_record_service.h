@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <parlo/service/result/message_results.h>
+
+#include "parlo_services/im/get_sync_msg_service.h"
+
+namespace parlo::service::im {
+
+// One page of a conversation's history, served from the complete synced ranges where they
+// reach and otherwise from one sync request for the nearest gap; a delivered page starts a
+// silent pre-load of the next page in the same direction.
+class GetMessageRecordService : public GetSyncMsgService {
+public:
+    // Queues the page task under `reqid`, the id the page is delivered with.
+    std::uint32_t doService(std::uint32_t reqid, std::uint32_t sessionId, types::SessionType sessionType,
+                            std::uint64_t timestamp, std::uint8_t count, bool front, bool includeTimestamp,
+                            bool isDesc, bool isLocalLoad, bool isPreLoad);
+    void onComplete(std::shared_ptr<proto::GetSyncMsgRequest> request,
+                    std::shared_ptr<proto::GetSyncMsgResponse> response) override;
+    virtual void doLocalComplete(std::uint32_t reqid, bool hasMore);
+
+    // Server completions of every history request of the process; shared, never reset.
+    static std::atomic<std::uint8_t> nReqCount;
+
+protected:
+    // Reads the page from the complete ranges into `page`; true when it holds `count` messages.
+    bool readMessageByLoacl(std::uint32_t sessionId, types::SessionType sessionType, common::Uint64 time,
+                            std::uint8_t count, bool front, bool includeTimestamp, bool& hasMore,
+                            std::list<types::MessageItem>& page);
+    void readMessageTask(std::uint32_t sessionId, types::SessionType sessionType, common::Uint64 timestamp,
+                         std::uint8_t count, bool front, bool includeTimestamp, bool isDesc,
+                         bool isLocalLoad);
+    void requestSyncMessage(std::uint32_t reqid, std::uint32_t sessionId, types::SessionType sessionType,
+                            common::Uint64 time, std::uint8_t count, bool front);
+    void PreLoadRecord(std::uint8_t count);
+    // Files the same page again under the caller's id once this request's pack has completed.
+    void repeatAfterPack();
+
+    std::uint32_t callerReqid = 0;
+    std::uint8_t needReadCount = 0;
+    common::Uint64 readMsgTime;
+    std::uint32_t reqSessionId = 0;
+    types::SessionType reqSessionType = types::SessionType::Unknown;
+    bool isDesc = false;
+    std::int32_t defaultCount = 2;
+    bool rangesCounted = false;
+    common::Uint64 rangeBegin;
+    common::Uint64 rangeEnd;
+    bool isFront = false;
+    bool includeTimestamp = false;
+    bool isLocalLoad = false;
+    std::int32_t resultCode = 200;
+    std::uint8_t preLoadCount = 20;
+    bool isPreLoad = false;
+
+private:
+    // The time a repeated read starts from: one step towards the page when the time itself
+    // belongs to it.
+    common::Uint64 rereadTime() const;
+    // Trims to the asked count around the time, clears the sync marks and delivers.
+    void finish(std::shared_ptr<result::MessageRecordResult> result, bool hasMore);
+};
+
+}  // namespace parlo::service::im
