@@ -39,6 +39,7 @@ TEST_F(ContactStatusOrderTest, HeldNoticesReplayAfterTheSyncsTransaction) {
         EXPECT_EQ(syncVersionMgr.getModuleSyncStatus(c.type), 2);
         EXPECT_EQ(probe().steps(), (std::vector<std::string>{"check 5", "save 5", "callback 5"}));
         EXPECT_TRUE(connectionFree);
+        probe().runInSave(nullptr);
     }
 }
 
