@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "parlo_clients/friend_requests.h"
+#include "parlo_clients/group_requests.h"
 #include "parlo_services/im/get_sync_msg_service.h"
 #include "parlo_services/service_center_mgr.h"
 #include "requests/get_sync_latest_versions.h"
@@ -25,6 +27,22 @@ public:
 
     void setUserEntersNeedServerPull(bool need) override {
         service::enter::GetUserEnters::setNeedServerPull(need);
+    }
+
+    std::uint32_t getUserFriends(const std::set<std::uint32_t>& friendIds, bool isNotify) override {
+        return serviceCenterMgr.doServiceNoCB<service::friends::GetUserFriends>(friendIds, isNotify);
+    }
+
+    std::uint32_t getGroupInfo(std::uint32_t groupId, bool isSyncNotify) override {
+        return serviceCenterMgr.doServiceNoCB<service::group::GetGroupInfo>(groupId, isSyncNotify);
+    }
+
+    std::uint32_t getGroupsMembers(const std::vector<std::uint32_t>& groupIds) override {
+        return serviceCenterMgr.doServiceNoCB<service::group::GetGroupsMembers>(groupIds);
+    }
+
+    std::uint32_t syncGroupVersionRecords(std::uint32_t groupId) override {
+        return serviceCenterMgr.doServiceNoCB<service::group::SyncGroupVersionRecords>(groupId);
     }
 };
 

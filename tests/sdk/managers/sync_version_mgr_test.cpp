@@ -224,9 +224,9 @@ TEST_F(SyncVersionMgrTest, PendingRecordsFoldInVersionOrder) {
     }
 }
 
-// Until the contact managers come with their features every module's sync fails at once.
+// A module whose manager has not come with its feature yet, or no module, fails at once.
 TEST_F(SyncVersionMgrTest, StartingAModuleWithoutItsManagerFailsIt) {
-    for (const unsigned module : {1u, 2u, 3u, 4u, 7u}) {
+    for (const unsigned module : {1u, 7u}) {
         SCOPED_TRACE(module);
         mgr_.reinitModuleSyncStatus();
         log_.clear();

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <parlo/types/message.h>
+#include <set>
+#include <vector>
 
 namespace parlo::manager {
 
@@ -23,6 +25,14 @@ public:
     // parlo::service::enter::GetUserEnters::setNeedServerPull: the next read of the user's
     // enterprises asks the server, not the local store.
     virtual void setUserEntersNeedServerPull(bool need) = 0;
+    // parlo::service::friends::GetUserFriends: the chosen friends' records, stored on completion.
+    virtual std::uint32_t getUserFriends(const std::set<std::uint32_t>& friendIds, bool isNotify) = 0;
+    // parlo::service::group::GetGroupInfo: one group card.
+    virtual std::uint32_t getGroupInfo(std::uint32_t groupId, bool isSyncNotify) = 0;
+    // parlo::service::group::GetGroupsMembers: the member lists of the groups, in one request.
+    virtual std::uint32_t getGroupsMembers(const std::vector<std::uint32_t>& groupIds) = 0;
+    // parlo::service::group::SyncGroupVersionRecords: a group's changes since its stored version.
+    virtual std::uint32_t syncGroupVersionRecords(std::uint32_t groupId) = 0;
 };
 
 // The form in force: the engine's unless another was installed.

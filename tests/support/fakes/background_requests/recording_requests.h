@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,25 @@ public:
 
     void setUserEntersNeedServerPull(bool need) override {
         record("parlo::service::enter::GetUserEnters::setNeedServerPull", {need});
+    }
+
+    // A set or list argument records its ids in order, then the arguments after it.
+    std::uint32_t getUserFriends(const std::set<std::uint32_t>& friendIds, bool isNotify) override {
+        std::vector<std::uint64_t> arguments(friendIds.begin(), friendIds.end());
+        arguments.push_back(isNotify);
+        return record("parlo::service::friends::GetUserFriends", std::move(arguments));
+    }
+
+    std::uint32_t getGroupInfo(std::uint32_t groupId, bool isSyncNotify) override {
+        return record("parlo::service::group::GetGroupInfo", {groupId, isSyncNotify});
+    }
+
+    std::uint32_t getGroupsMembers(const std::vector<std::uint32_t>& groupIds) override {
+        return record("parlo::service::group::GetGroupsMembers", {groupIds.begin(), groupIds.end()});
+    }
+
+    std::uint32_t syncGroupVersionRecords(std::uint32_t groupId) override {
+        return record("parlo::service::group::SyncGroupVersionRecords", {groupId});
     }
 
     std::vector<RecordedRequest> requests() const {
