@@ -77,6 +77,11 @@ std::vector<Deliveries::Delivery> Deliveries::list() const {
     return deliveries_;
 }
 
+void Deliveries::clear() {
+    std::lock_guard lock(mutex_);
+    deliveries_.clear();
+}
+
 bool Deliveries::waitFor(std::size_t count, std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, limit, [&] { return deliveries_.size() >= count; });

@@ -35,6 +35,7 @@ public:
 
     parlo::service::ResultCallback callback();
     std::vector<Delivery> list() const;
+    void clear();
     bool waitFor(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
     // The only delivery's record as `Record`; fails the test when there is not exactly one.
     template <class Record>
