@@ -65,8 +65,7 @@ struct AccessLoginWithAccountPwd : Authentication<accessLoginWithAccountPwdMetho
     static constexpr bool logsOnly = true;
 };
 
-struct LoginWithAccountPwd
-    : Authentication<loginWithAccountPwdMethod, rpc::LoginResult, result::LoginResult> {
+struct LoginWithAccountPwd : Authentication<loginWithAccountPwdMethod, rpc::LoginResult> {
     static constexpr const char* method = "loginWithAccountPwd";
     static constexpr auto arguments =
         std::tuple{argument(&Args::clientInfo, "clientInfo"), argument(&Args::account, "account"),
