@@ -109,6 +109,7 @@ void AccountMgr::reset(bool keepPrivateKey) {
         sessionKey_.clear();
     }
     newClient_ = false;
+    openDeviceAuthentication_ = false;
     authenticated_ = false;
     online_ = false;
     bindType_ = 0;

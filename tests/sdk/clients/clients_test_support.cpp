@@ -1,6 +1,7 @@
 #include "clients_test_support.h"
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "parlo_managers/sync_version_mgr.h"
 #include "parlo_net/engine_timings.h"
 #include "parlo_services/handler_mgr.h"
+#include "winport/service_keys.h"
 
 namespace clients_test {
 namespace {
@@ -24,11 +26,17 @@ const std::string privateKey = "key-of-5151-abcdefghij";
 struct Peer {
     std::shared_ptr<loopback::AccountBook> accounts = std::make_shared<loopback::AccountBook>();
     std::shared_ptr<loopback::ServiceStore> store = std::make_shared<loopback::ServiceStore>();
+    std::shared_ptr<loopback::SignInDesk> desk = std::make_shared<loopback::SignInDesk>();
     loopback::RpcService service{accounts};
+    std::filesystem::path keys = std::filesystem::temp_directory_path() / "sdk_clients_test_keys.ini";
 
     Peer() {
+        std::ofstream(keys) << "[keys]\nlogin_certificate_key=clients-login-key-16\noriginally_user_key="
+                            << loopback::kOriginallyUserKey << "\n";
+        winport::set_service_keys_file(keys.wstring());
         accounts->add({userId, token, privateKey});
         loopback::install_notice_services(service, store);
+        loopback::install_account_services(service, store, desk, accounts);
         if (!service.start()) ADD_FAILURE() << service.last_error();
         SDKSettings settings;
         settings.server_host = L"127.0.0.1";
@@ -69,6 +77,11 @@ std::vector<Deliveries::Delivery> Deliveries::list() const {
     return deliveries_;
 }
 
+void Deliveries::clear() {
+    std::lock_guard lock(mutex_);
+    deliveries_.clear();
+}
+
 bool Deliveries::waitFor(std::size_t count, std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, limit, [&] { return deliveries_.size() >= count; });
@@ -82,6 +95,18 @@ loopback::ServiceStore& ClientsTest::store() {
     return *peer().store;
 }
 
+loopback::SignInDesk& ClientsTest::desk() {
+    return *peer().desk;
+}
+
+std::shared_ptr<loopback::AccountBook> ClientsTest::accounts() {
+    return peer().accounts;
+}
+
+std::string ClientsTest::keysFile() {
+    return peer().keys.string();
+}
+
 void ClientsTest::SetUp() {
     service().set_fault(loopback::RpcFault::none());
     service().set_reply_delay(0ms);
@@ -93,6 +118,7 @@ void ClientsTest::SetUp() {
     parlo::manager::accountMgr.setAuthenticated(true);
     parlo::manager::syncVersionMgr.setAllModuleSyncStatus(2);
     store().clear();
+    desk().clear();
 }
 
 void ClientsTest::TearDown() {

@@ -13,6 +13,7 @@
 #include "parlo/service/result/base_result.h"
 #include "parlo_core/log_capture.h"
 #include "parlo_services/result_callback.h"
+#include "peers/loopback/account_services.h"
 #include "peers/loopback/notification_service.h"
 #include "peers/loopback/rpc_service.h"
 
@@ -34,6 +35,7 @@ public:
 
     parlo::service::ResultCallback callback();
     std::vector<Delivery> list() const;
+    void clear();
     bool waitFor(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
     // The only delivery's record as `Record`; fails the test when there is not exactly one.
     template <class Record>
@@ -49,12 +51,16 @@ private:
     std::vector<Delivery> deliveries_;
 };
 
-// One loopback service per process (the SDK takes its settings once), with its store; the
-// test's account is signed in, every module synchronised, the store empty.
+// One loopback service per process (the SDK takes its settings once), with its store and sign-in
+// desk; the test's account is signed in, every module synchronised, store and desk empty.
 class ClientsTest : public ::testing::Test {
 protected:
     static loopback::RpcService& service();
     static loopback::ServiceStore& store();
+    static loopback::SignInDesk& desk();
+    static std::shared_ptr<loopback::AccountBook> accounts();
+    // The service keys file the SDK and the loopback service read (both keys of the service).
+    static std::string keysFile();
 
     void SetUp() override;
     void TearDown() override;

@@ -44,6 +44,8 @@ public:
     void setBindEmail(const std::string& email);
     bool isNewClient() const { return newClient_; }
     void setIsNewClient(bool newClient) { newClient_ = newClient; }
+    bool isOpenDeviceAuthentication() const { return openDeviceAuthentication_; }
+    void setOpenDeviceAuthentication(bool open) { openDeviceAuthentication_ = open; }
     bool isAuthenticated() const { return authenticated_; }
     void setAuthenticated(bool authenticated) { authenticated_ = authenticated; }
     bool isOnline() const { return online_; }
@@ -73,6 +75,7 @@ private:
     std::string bindEmail_;
     std::string sessionKey_;
     std::atomic<bool> newClient_{false};
+    std::atomic<bool> openDeviceAuthentication_{false};
     std::atomic<bool> authenticated_{false};
     std::atomic<bool> online_{false};
     std::atomic<uint8_t> bindType_{0};

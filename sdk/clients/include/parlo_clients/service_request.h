@@ -82,7 +82,8 @@ struct FieldsOf<std::tuple<A...>> {
 //   Args, Presult, Reply    the generated pargs and presult structs and the reply struct;
 //   Record                  the result record handed to the callback;
 //   arguments               a tuple of `argument(...)`, in the method's field order;
-//   fill(record, reply)     (optional) the payload conversion, run whatever the code.
+//   fill(record, reply)     (optional) the payload conversion, run whatever the code;
+//   logsOnly                (optional, true) the completion only logs: no record, no callback.
 // Each request is a class of its own deriving from this (de-duplication keys on the class), and
 // its log lines carry that class's full name.
 template <class Row>
@@ -96,12 +97,12 @@ class ServiceRequest
 public:
     ServiceRequest() : Base(Row::service, Row::method) {}
 
+    using Reply = typename Row::Reply;
+
     // Stores the arguments, logs them and queues the call; the request's id.
     template <class... Params>
     requires(sizeof...(Params) == arity) std::uint32_t doService(const Params&... params) {
-        store(std::index_sequence_for<Params...>{}, params...);
-        logArguments(std::make_index_sequence<arity>{});
-        return this->beginService(true);
+        return start(std::string(), params...);
     }
 
     // The pargs point at the stored fields; nothing is copied again.
@@ -112,20 +113,63 @@ public:
     }
 
     void onCompleted(typename Row::Reply& completed) override {
+        logCompleted(completed);
+        if constexpr (requires { Row::logsOnly; }) {
+            static_assert(Row::logsOnly);
+        } else
+            deliver(completed);
+    }
+
+protected:
+    // doService with `extraLog` (" <name>=<value>," of a class's own member) ending its line.
+    template <class... Params>
+    requires(sizeof...(Params) == arity) std::uint32_t
+        start(const std::string& extraLog, const Params&... params) {
+        store(std::index_sequence_for<Params...>{}, params...);
+        PARLO_LOG_AS(log::info, functionName("doService"))
+            << " reqid=" << this->getReqid() << "," << argumentsText(std::make_index_sequence<arity>{})
+            << extraLog;
+        return this->beginService(true);
+    }
+
+    // The synchronous form, for the classes a request runs inside its own call: a request of
+    // class `Self` made on this thread, sent and read here, never filed, never called back and
+    // never cancelled; its reply, or the failure's code and text with every other field default.
+    template <class Self, class... Params>
+    requires(sizeof...(Params) == arity) static Reply runBlock(const Params&... params) {
+        Self request;
+        ServiceRequest& self = request;
+        self.store(std::index_sequence_for<Params...>{}, params...);
+        PARLO_LOG_AS(log::info, self.functionName("doServiceBlock"))
+            << self.argumentsText(std::make_index_sequence<arity>{});
+        self.onServiceThread();
+        return self.reply;
+    }
+
+    // The stored argument `I`, in the method's field order.
+    template <std::size_t I>
+    const auto& stored() const {
+        return std::get<I>(fields_);
+    }
+
+    void logCompleted(const Reply& completed) const {
         PARLO_LOG_AS(log::info, functionName("onCompleted"))
             << " reqid=" << this->getReqid() << ", code=" << completed.resultcode
             << ", message=" << completed.resultmsg;
+    }
+
+    // "<the request class's full name>::<member>".
+    std::string functionName(const char* member) const {
+        return common::Utils::demangle(typeid(*this).name()) + "::" + member;
+    }
+
+private:
+    void deliver(const Reply& completed) {
         auto record = std::make_shared<typename Row::Record>();
         record->resultcode = completed.resultcode;
         record->resultmsg = common::Utils::toUnicode(completed.resultmsg);
         if constexpr (requires { Row::fill(*record, completed); }) Row::fill(*record, completed);
         manager::handlerMgr.callback(this->getReqid(), std::move(record));
-    }
-
-private:
-    // "<the request class's full name>::<member>".
-    std::string functionName(const char* member) const {
-        return common::Utils::demangle(typeid(*this).name()) + "::" + member;
     }
 
     template <std::size_t... I, class... Params>
@@ -135,19 +179,21 @@ private:
          ...);
     }
 
-    // " reqid=<id>," then " <name>=<value>," for each logged argument.
+    // " <name>=<value>," for each logged argument, as the caller gave it.
     template <std::size_t... I>
-    void logArguments(std::index_sequence<I...>) const {
+    std::string argumentsText(std::index_sequence<I...>) const {
         std::ostringstream line;
-        line << " reqid=" << this->getReqid() << ",";
         (
             [&] {
-                const auto& described = std::get<I>(Row::arguments);
-                if (described.logged == Logged::yes)
-                    line << " " << described.name << "=" << detail::loggable(std::get<I>(fields_)) << ",";
+                if constexpr (std::get<I>(Row::arguments).logged == Logged::yes)
+                    line << " " << std::get<I>(Row::arguments).name << "="
+                         << detail::loggable(
+                                static_cast<typename std::tuple_element_t<I, Arguments>::param_type>(
+                                    std::get<I>(fields_)))
+                         << ",";
             }(),
             ...);
-        PARLO_LOG_AS(log::info, functionName("doService")) << line.str();
+        return line.str();
     }
 
     template <std::size_t... I>
