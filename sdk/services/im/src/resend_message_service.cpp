@@ -20,6 +20,7 @@ std::uint32_t ResendMessageService::doService(const std::string& msgId,
                                               std::shared_ptr<handler::ISendMessageHandler> sendHandler,
                                               std::uint32_t sendFlag, types::DeviceType device,
                                               bool isPushNotify, const std::string& pushText) {
+    if (!sendHandler) throw std::logic_error("handler is nullptr");
     PARLO_LOGI << " reqid=" << reqid << ", msgId=" << msgId << ", flag=" << sendFlag
                << ", device=" << static_cast<std::int32_t>(device) << ", isPushNotify=" << isPushNotify
                << ", pushText.size=" << pushText.size();

@@ -73,6 +73,8 @@ std::uint32_t SendMessageService::doService(std::shared_ptr<types::MessageItem> 
                                             std::shared_ptr<handler::ISendMessageHandler> sendHandler,
                                             std::uint32_t sendFlag, types::DeviceType device,
                                             bool isPushNotify, const std::string& pushText) {
+    if (!item) throw std::logic_error("message is nullptr!!!");
+    if (!sendHandler) throw std::logic_error("handler is nullptr!!!");
     PARLO_LOGI << " reqid=" << reqid << ", msgId=" << common::Utils::toUTF8(item->msgId)
                << ", sessionId=" << item->sessionId
                << ", sessionType=" << static_cast<std::int32_t>(item->sessionType)

@@ -234,7 +234,7 @@ TEST_F(SendMessageTest, OutcomesReachTheRowAndTheHandler) {
     }
 }
 
-TEST_F(SendMessageTest, TypesThatAreNotSentAreRefusedAtOnce) {
+TEST_F(SendMessageTest, TypesThatAreNotSentAndMissingArgumentsAreRefusedAtOnce) {
     login();
     for (const int type : {0, 201, 2000, 9999}) {
         SCOPED_TRACE(type);
@@ -242,6 +242,16 @@ TEST_F(SendMessageTest, TypesThatAreNotSentAreRefusedAtOnce) {
         message->messageType = static_cast<MessageType>(type);
         EXPECT_EQ(send(message), 0u);
     }
+    EXPECT_EQ(send(nullptr), 0u);
+    EXPECT_EQ(
+        serviceCenterMgr.doServiceNoCB<SendMessageService>(
+            richTextTo(kPeer, SessionType::User), std::shared_ptr<parlo::handler::ISendMessageHandler>(), 0u,
+            DeviceType::Unknown, true, std::string()),
+        0u);
+    EXPECT_EQ(serviceCenterMgr.doServiceNoCB<ResendMessageService>(
+                  std::string("any"), std::shared_ptr<parlo::handler::ISendMessageHandler>(), 0u,
+                  DeviceType::Unknown, true, std::string()),
+              0u);
     EXPECT_EQ(handler_->size(), 0u);
     EXPECT_TRUE(received(proto::CID_SendMsg).empty());
 }
