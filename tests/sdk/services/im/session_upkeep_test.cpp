@@ -37,7 +37,13 @@ protected:
         const auto delivery =
             deliveries_.waitFor(serviceCenterMgr.doService<parlo::service::im::RecentSessionMaintainService>(
                 deliveries_.callback(), sessionId, sessionType, option));
+        if (delivery) leftTheCentre(delivery->reqid);
         return delivery ? delivery->result : nullptr;
+    }
+
+    // An identical call made before the answered request has left the centre would join it.
+    static void leftTheCentre(std::uint32_t reqid) {
+        EXPECT_TRUE(eventually([reqid] { return !serviceCenterMgr.exists(reqid); }));
     }
 
     std::atomic<std::uint64_t> serverTime_{kServerTime};
@@ -181,6 +187,7 @@ TEST_F(SessionUpkeepTest, PresenceComesInPairs) {
             deliveries_.waitFor(serviceCenterMgr.doService<parlo::service::im::GetUserStatusService>(
                 deliveries_.callback(), std::list<std::uint32_t>{kPeer, kUser, kPeer}));
         ASSERT_TRUE(delivery);
+        leftTheCentre(delivery->reqid);
         const auto result = std::static_pointer_cast<UserStatusResult>(delivery->result);
         EXPECT_EQ(result->resultcode, c.code);
         EXPECT_EQ(result->resultmsg, c.text);
