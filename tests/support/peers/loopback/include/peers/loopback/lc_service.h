@@ -33,10 +33,11 @@ struct LcRecord {
     bool response = false;
     std::uint32_t seq_no = 0;
     std::uint64_t timestamp = 0;
+    std::string message;  // the decrypted message bytes
+    bool decoded = true;  // false: a received packet that did not decode, or raw bytes sent
+    std::string raw;      // the packet's bytes on the wire
+
     std::uint32_t route_flag = 0;  // of a received packet's extension header
-    std::string message;           // the decrypted message bytes
-    bool decoded = true;           // false: a received packet that did not decode, or raw bytes sent
-    std::string raw;               // the packet's bytes on the wire
 
     template <class Message>
     bool read(Message& out) const {
