@@ -247,6 +247,7 @@ void LongConnectionService::handle_packet(const LinkPtr& link, const std::string
     }
     received_record.seq_no = packet->ext.seq_no();
     received_record.timestamp = packet->ext.timestamp();
+    received_record.route_flag = packet->ext.route_flag();
     received_record.message = packet->message;
     record(std::move(received_record));
     // Acknowledgements of pushes are only recorded; unknown commands get no answer.

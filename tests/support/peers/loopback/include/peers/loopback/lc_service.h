@@ -37,6 +37,8 @@ struct LcRecord {
     bool decoded = true;  // false: a received packet that did not decode, or raw bytes sent
     std::string raw;      // the packet's bytes on the wire
 
+    std::uint32_t route_flag = 0;  // of a received packet's extension header
+
     template <class Message>
     bool read(Message& out) const {
         return decoded && proto::ParseMessage(message, out);

@@ -1,0 +1,237 @@
+#include "parlo_services/im/send_message_service.h"
+
+#include <exception>
+#include <proto/BaseDefine.pb.h>
+#include <stdexcept>
+
+#include "parlo_core/log.h"
+#include "parlo_core/utils.h"
+#include "parlo_managers/sync_info_mgr.h"
+#include "parlo_message_convert/message_utils.h"
+#include "parlo_message_convert/type_convertor.h"
+#include "parlo_services/service_center_mgr.h"
+#include "parlo_services/task_pool_mgr.h"
+#include "parlo_tables/auto_transaction.h"
+#include "parlo_tables/db_message.h"
+#include "parlo_tables/t_message.h"
+#include "sent_message_row.h"
+
+namespace parlo::service::im {
+namespace {
+
+using types::MessageType;
+
+constexpr std::uint32_t kRouteFirst = 0x1;
+constexpr std::uint32_t kRouteSecond = 0x2;
+constexpr std::uint32_t kPayloadBit8 = 0x4;  // the caller's 0x4 travels as the payload's 0x8
+constexpr std::uint32_t kPayloadBit4 = 0x8;  // and 0x8 as 0x4
+constexpr std::uint32_t kNotStored = 0x10;
+constexpr std::uint32_t kPushFlag = 0x10;
+constexpr int kUploadFailed = 60002;
+
+std::uint32_t payloadFlags(std::uint32_t flag, bool isPushNotify) {
+    std::uint32_t flags = 0;
+    if (flag & kPayloadBit4) flags |= 0x4;
+    if (flag & kPayloadBit8) flags |= 0x8;
+    if (isPushNotify) flags |= kPushFlag;
+    return flags;
+}
+
+template <class Kind>
+bool contentIs(const std::shared_ptr<types::MessageContent>& content, const char* kindName) {
+    if (std::dynamic_pointer_cast<Kind>(content)) return true;
+    PARLO_LOG_AS(log::error, "parlo::service::im::SendMessageService::checkUpload")
+        << "type convert to " << kindName << " failed!!!!";
+    return false;
+}
+
+}  // namespace
+
+void refuseUnsentType(MessageType type) {
+    switch (type) {
+        case MessageType::MSG_TYPE_UNKNOWN:
+            throw std::logic_error("msgType is MessageType::MSG_TYPE_UNKNOWN!!");
+        case MessageType::MSG_TYPE_RECALL:
+            throw std::logic_error("not support MessageType::MSG_TYPE_RECALL!!");
+        case MessageType::MSG_TYPE_BIZ:
+            throw std::logic_error("not support MessageType::MSG_TYPE_BIZ!!");
+        case MessageType::MSG_TYPE_RICH_TEXT:
+        case MessageType::MSG_TYPE_AUDIO_OFFLINE:
+        case MessageType::MSG_TYPE_VIDEO_OFFLINE:
+        case MessageType::MSG_TYPE_LOCATION:
+        case MessageType::MSG_TYPE_OFFLINE_FILE:
+        case MessageType::MSG_TYPE_LINK:
+        case MessageType::MSG_TYPE_FORWARD:
+        case MessageType::MSG_TYPE_CUSTOM:
+            return;
+        default:
+            throw std::logic_error("unsupported message types!!!");
+    }
+}
+
+std::uint32_t SendMessageService::doService(std::shared_ptr<types::MessageItem> item,
+                                            std::shared_ptr<handler::ISendMessageHandler> sendHandler,
+                                            std::uint32_t sendFlag, types::DeviceType device,
+                                            bool isPushNotify, const std::string& pushText) {
+    if (!item) throw std::logic_error("message is nullptr!!!");
+    if (!sendHandler) throw std::logic_error("handler is nullptr!!!");
+    PARLO_LOGI << " reqid=" << reqid << ", msgId=" << common::Utils::toUTF8(item->msgId)
+               << ", sessionId=" << item->sessionId
+               << ", sessionType=" << static_cast<std::int32_t>(item->sessionType)
+               << ", timestamp=" << item->msgTime << ", flag=" << sendFlag
+               << ", device=" << static_cast<std::int32_t>(device) << ", pushText.size=" << pushText.size();
+    createSessionPack(0);
+    try {
+        refuseUnsentType(item->messageType);
+    } catch (const std::logic_error& e) {
+        PARLO_LOGE << e.what() << " msgType=" << static_cast<std::int32_t>(item->messageType);
+        throw;
+    }
+    message = std::move(item);
+    handler = std::move(sendHandler);
+    message->content = common::MessageUtils::CopyMessageContent(message->content);
+    applyFlag(sendFlag);
+    auto userIds = mentionedUsers();
+    manager::taskPoolMgr.postTask(
+        [self = self(), device, isPushNotify, pushText, userIds = std::move(userIds),
+         type = message->messageType] { self->onAttach(device, isPushNotify, pushText, userIds, type); });
+    return reqid;
+}
+
+void SendMessageService::applyFlag(std::uint32_t sendFlag) {
+    flag = sendFlag;
+    const std::uint32_t route = (flag & kRouteFirst) ? 1 : (flag & kRouteSecond) ? 2 : 0;
+    getSessionPack()->setRouteFlag(route);
+}
+
+std::list<std::uint32_t> SendMessageService::mentionedUsers() const {
+    if (message->sessionType != types::SessionType::Group ||
+        message->messageType != MessageType::MSG_TYPE_RICH_TEXT)
+        return {};
+    const auto richText = std::dynamic_pointer_cast<types::MessageRichText>(message->content);
+    if (!richText) {
+        PARLO_LOGE << "SendMessageService::doService MessageRichText convert fail.";
+        return {};
+    }
+    return common::MessageUtils::ParseAtFromList(richText->items);
+}
+
+std::shared_ptr<SendMessageService> SendMessageService::self() {
+    return std::static_pointer_cast<SendMessageService>(shared_from_this());
+}
+
+void SendMessageService::withdraw() const {
+    manager::serviceCenterMgr.remove(reqid);
+}
+
+void SendMessageService::reportError(const std::wstring& msgId, int code, const std::wstring& text) const {
+    try {
+        handler->OnSendError(reqid, msgId, code, text);
+    } catch (const std::exception& e) {
+        PARLO_LOGE << "OnSendError callback exception " << e.what();
+    }
+}
+
+bool SendMessageService::checkUpload() {
+    const auto& content = message->content;
+    switch (message->messageType) {
+        case MessageType::MSG_TYPE_UNKNOWN:
+            PARLO_LOGE << "parlo::types::MessageType::MSG_TYPE_UNKNOWN";
+            return false;
+        case MessageType::MSG_TYPE_RICH_TEXT:
+            return contentIs<types::MessageRichText>(content, "parlo::types::MessageRichText");
+        case MessageType::MSG_TYPE_AUDIO_OFFLINE:
+            return contentIs<types::MessageAudioOffline>(content, "parlo::types::MessageAudioOffline");
+        case MessageType::MSG_TYPE_VIDEO_OFFLINE:
+            return contentIs<types::MessageVideoOffline>(content, "parlo::types::MessageVideoOffline");
+        case MessageType::MSG_TYPE_OFFLINE_FILE:
+            return contentIs<types::MessageOfflineFile>(content, "parlo::types::MessageOfflineFile");
+        case MessageType::MSG_TYPE_LOCATION:
+        case MessageType::MSG_TYPE_LINK:
+        case MessageType::MSG_TYPE_FORWARD:
+        case MessageType::MSG_TYPE_CUSTOM:
+            return true;
+        default:
+            PARLO_LOGW << "not support msgType ?!!. msgType="
+                       << static_cast<std::int32_t>(message->messageType);
+            return true;
+    }
+}
+
+void SendMessageService::onAttach(types::DeviceType device, bool isPushNotify, std::string pushText,
+                                  std::list<std::uint32_t> userIds, MessageType msgType) {
+    try {
+        handler->OnThreadAttch(reqid, message->msgId);
+    } catch (const std::exception& e) {
+        PARLO_LOGE << "OnThreadAttch callback exception " << e.what();
+    }
+    if (!checkUpload()) {
+        withdraw();
+        reportError(message->msgId, kUploadFailed, L"文件上传异常, 消息发送已取消!");
+        return;
+    }
+    auto* payload = request->mutable_payload();
+    for (const std::uint32_t userId : userIds) payload->add_at_user_ids(userId);
+    payload->set_msg_id(common::Utils::toUTF8(message->msgId));
+    auto* receiver = payload->add_to();
+    receiver->set_id(message->sessionId);
+    if (device != types::DeviceType::Unknown) receiver->set_device_type(common::TypeConvertor::From(device));
+    receiver->set_session_type(static_cast<std::uint32_t>(message->sessionType));
+    payload->set_push_text(pushText);
+    payload->set_msg_type(common::TypeConvertor::From(msgType));
+    payload->set_flags(payloadFlags(flag, isPushNotify));
+    std::string body;
+    if (!common::MessageUtils::MessageSerializeToProtobufBuffer(body, message->content)) {
+        PARLO_LOGE << "MessageSerializeToProtobufBuffer failed.";
+        withdraw();
+        throw std::logic_error("MessageSerializeToProtobufBuffer failed.");
+    }
+    payload->set_content(std::move(body));
+    send(proto::CID_SendMsg);
+}
+
+void SendMessageService::onComplete(std::shared_ptr<proto::SendMsgRequest> sent,
+                                    std::shared_ptr<proto::SendMsgResponse> reply) {
+    try {
+        const auto& base = reply ? reply->base_response() : proto::BaseResponse::default_instance();
+        PARLO_LOGI << "SendMessageService"
+                   << " is complete. reqid: " << reqid << ", code: " << base.code()
+                   << ", message: " << base.message();
+        const auto& payload = sent ? sent->payload() : proto::MsgPayload::default_instance();
+        auto row =
+            sentMessageRow(payload, 1, static_cast<std::uint64_t>(common::Utils::getNowMicroseconds()));
+        const int code = static_cast<int>(base.code());
+        row.sendCode = code;
+        const std::wstring msgId = message ? message->msgId : std::wstring();
+        const std::uint64_t serverTime = getSessionPack() ? getSessionPack()->getReplyTimestamp() : 0;
+        if (code == 200) row.msgTime = serverTime;
+        try {
+            if (!(flag & kNotStored)) {
+                PARLO_LOGD << " reqid=" << reqid << ", msgId=" << row.msgId;
+                database::AutoTransaction transaction(database::message::DBMessage::getInstance());
+                if (database::message::TMessage::getInstance()->replace(row)) {
+                    if (!manager::syncInfoMgr.updateSyncInfo(
+                            row.sessionId, static_cast<types::SessionType>(row.sessionType), row.msgTime,
+                            row.msgTime, false, manager::SyncInfoType::OnlineMessage))
+                        PARLO_LOGE << "updateSyncInfo fail."
+                                   << " message.sessionId=" << row.sessionId
+                                   << " message.sessionType=" << row.sessionType
+                                   << " message.msgTime=" << row.msgTime;
+                } else {
+                    PARLO_LOGE << "sendMsg replace failed. msgid: " << row.msgId << ", reqid: " << reqid;
+                }
+            }
+            if (!handler) return;
+            if (code == 200)
+                handler->OnSendSuccess(reqid, msgId, serverTime);
+            else
+                handler->OnSendError(reqid, msgId, code, common::Utils::toUnicode(base.message()));
+        } catch (const std::exception& e) {
+            PARLO_LOGE << "std::exception " << e.what();
+        }
+    } catch (const std::exception& e) {
+        PARLO_LOGE << "exception. " << e.what();
+    }
+}
+
+}  // namespace parlo::service::im
