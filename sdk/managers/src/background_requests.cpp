@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "parlo_clients/enterprise_sync.h"
 #include "parlo_services/im/get_sync_msg_service.h"
 #include "parlo_services/service_center_mgr.h"
 #include "requests/get_sync_latest_versions.h"
@@ -25,6 +26,14 @@ public:
 
     void setUserEntersNeedServerPull(bool need) override {
         service::enter::GetUserEnters::setNeedServerPull(need);
+    }
+
+    std::uint32_t syncEnterVersionRecords(std::uint32_t enterId) override {
+        return serviceCenterMgr.doServiceNoCB<service::enter::SyncEnterVersionRecords>(enterId);
+    }
+
+    std::uint32_t getEnterInfo(std::uint32_t enterId, bool isSyncNotify) override {
+        return serviceCenterMgr.doServiceNoCB<service::enter::GetEnterInfo>(enterId, isSyncNotify);
     }
 };
 

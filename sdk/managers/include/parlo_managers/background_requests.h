@@ -23,6 +23,11 @@ public:
     // parlo::service::enter::GetUserEnters::setNeedServerPull: the next read of the user's
     // enterprises asks the server, not the local store.
     virtual void setUserEntersNeedServerPull(bool need) = 0;
+    // parlo::service::enter::SyncEnterVersionRecords: one stored enterprise's directory changes.
+    virtual std::uint32_t syncEnterVersionRecords(std::uint32_t enterId) = 0;
+    // parlo::service::enter::GetEnterInfo: one enterprise's information, told to the application
+    // when `isSyncNotify`.
+    virtual std::uint32_t getEnterInfo(std::uint32_t enterId, bool isSyncNotify) = 0;
 };
 
 // The form in force: the engine's unless another was installed.
