@@ -65,7 +65,7 @@ protected:
 };
 
 TEST_F(EnterpriseVersionSyncTest, NothingPendingSucceedsAtOnce) {
-    EXPECT_TRUE(enterpriseMgr.startSyncLatestVersion());
+    syncVersionMgr.startSyncLatestVersion(enterModule);
     EXPECT_EQ(status(), SyncVersionMgr::succeeded);
     EXPECT_THAT(requests.requests(), IsEmpty());
     EXPECT_THAT(calls(), IsEmpty());

@@ -225,8 +225,9 @@ TEST_F(SyncVersionMgrTest, PendingRecordsFoldInVersionOrder) {
 }
 
 // Until the contact managers come with their features every module's sync fails at once.
+// The enterprise module has its manager (its sync is tested with it).
 TEST_F(SyncVersionMgrTest, StartingAModuleWithoutItsManagerFailsIt) {
-    for (const unsigned module : {1u, 2u, 3u, 4u, 7u}) {
+    for (const unsigned module : {2u, 3u, 4u, 7u}) {
         SCOPED_TRACE(module);
         mgr_.reinitModuleSyncStatus();
         log_.clear();
