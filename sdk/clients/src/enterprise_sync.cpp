@@ -67,6 +67,11 @@ void SyncEnterVersionRecords::onCompleted(rpc_enter::EnterVersionRecordsResult& 
 
 GetEnterInfo::GetEnterInfo() : BaseServiceThriftEx("ZedorAveruvEnterService", "getEnterInfo") {}
 
+GetEnterInfo::GetEnterInfo(std::uint32_t enterId, bool isSyncNotify) : GetEnterInfo() {
+    enterId_ = static_cast<std::int32_t>(enterId);
+    isSyncNotify_ = isSyncNotify;
+}
+
 std::uint32_t GetEnterInfo::doService(std::uint32_t enterId, bool isSyncNotify) {
     enterId_ = static_cast<std::int32_t>(enterId);
     isSyncNotify_ = isSyncNotify;

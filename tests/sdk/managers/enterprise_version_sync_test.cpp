@@ -144,6 +144,33 @@ TEST_F(EnterpriseVersionSyncTest, CompletionCodesMarkOrDeleteTheEnterprise) {
     }
 }
 
+// The information request stores what it got and tells the application only when asked; a
+// failed answer changes nothing, and neither sets the module's status.
+TEST_F(EnterpriseVersionSyncTest, InformationCompletionStoresAndNotifiesWhenAsked) {
+    struct Case {
+        std::int32_t code;
+        bool notify;
+        std::vector<std::string> stored;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {{200, true, {"8:eight"}, {"OnEnterInfoUpdate [8]"}},
+                          {200, false, {"8:eight"}, {}},
+                          {500, true, {}, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " " << c.notify);
+        exec("DELETE FROM enter_info");
+        calls_->clear();
+        rpc::EnterInfoResult result;
+        result.resultcode = c.code;
+        result.__set_result(enterInfo(8, "eight"));
+        parlo::service::enter::GetEnterInfo request(8, c.notify);
+        request.onCompleted(result);
+        EXPECT_EQ(rows("enter_info", "enter_id || ':' || enter_name", "enter_id"), c.stored);
+        EXPECT_EQ(calls(), c.told);
+        EXPECT_EQ(status(), SyncVersionMgr::pending);
+    }
+}
+
 TEST_F(EnterpriseVersionSyncTest, RecordFailingInItsLastDepartmentLeavesNothingAndTellsNothing) {
     storeEnterprise(5);
     ASSERT_TRUE(enterpriseMgr.saveEnterUserInfo(card(5, 3), true));

@@ -38,6 +38,8 @@ class GetEnterInfo
                                  rpc_enter::EnterService_getEnterInfo_presult, rpc_enter::EnterInfoResult> {
 public:
     GetEnterInfo();
+    // Made for one enterprise without starting: its completion can then be run on its own.
+    GetEnterInfo(std::uint32_t enterId, bool isSyncNotify);
 
     std::uint32_t doService(std::uint32_t enterId, bool isSyncNotify);
     void onServiceThread() override;
