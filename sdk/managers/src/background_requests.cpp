@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "parlo_clients/enterprise_sync.h"
 #include "parlo_clients/friend_requests.h"
 #include "parlo_clients/group_requests.h"
 #include "parlo_services/im/get_sync_msg_service.h"
@@ -43,6 +44,14 @@ public:
 
     std::uint32_t syncGroupVersionRecords(std::uint32_t groupId) override {
         return serviceCenterMgr.doServiceNoCB<service::group::SyncGroupVersionRecords>(groupId);
+    }
+
+    std::uint32_t syncEnterVersionRecords(std::uint32_t enterId) override {
+        return serviceCenterMgr.doServiceNoCB<service::enter::SyncEnterVersionRecords>(enterId);
+    }
+
+    std::uint32_t getEnterInfo(std::uint32_t enterId, bool isSyncNotify) override {
+        return serviceCenterMgr.doServiceNoCB<service::enter::GetEnterInfo>(enterId, isSyncNotify);
     }
 };
 

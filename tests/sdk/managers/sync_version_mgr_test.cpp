@@ -224,9 +224,9 @@ TEST_F(SyncVersionMgrTest, PendingRecordsFoldInVersionOrder) {
     }
 }
 
-// A module whose manager has not come with its feature yet, or no module, fails at once.
+// A module type outside the contact modules fails at once.
 TEST_F(SyncVersionMgrTest, StartingAModuleWithoutItsManagerFailsIt) {
-    for (const unsigned module : {1u, 7u}) {
+    for (const unsigned module : {7u}) {
         SCOPED_TRACE(module);
         mgr_.reinitModuleSyncStatus();
         log_.clear();

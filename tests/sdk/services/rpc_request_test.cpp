@@ -16,6 +16,8 @@
 #include "parlo_managers/sync_version_mgr.h"
 #include "parlo_services/handler_mgr.h"
 #include "parlo_services/service_center_mgr.h"
+#include "parlo_tables/db_user.h"
+#include "parlo_tables/t_enter_info.h"
 #include "peers/loopback/rpc_service.h"
 #include "rpc_test_requests.h"
 
@@ -248,7 +250,14 @@ TEST_F(RpcRequestTest, ServerCodeReachesTheCallerWithOneErrorLine) {
 TEST_F(RpcRequestTest, EnterpriseNeverDownloadedStartsItsDownloadWhenAsked) {
     using parlo::service::BaseServiceThrift;
     parlo::log::CapturingAppender capture;
-    parlo::manager::enterpriseMgr.setDownloadTime(31, 1700000000000);
+    auto* contacts = parlo::database::user::DBUser::getInstance();
+    ASSERT_TRUE(contacts->initDB(31));
+    ASSERT_TRUE(parlo::database::user::TEnterInfo::getInstance()->insertEnter(31));
+    ASSERT_TRUE(parlo::database::user::TEnterInfo::getInstance()->setDownloadTime(31, 1700000000000));
+    struct CloseContacts {
+        parlo::database::user::DBUser* db;
+        ~CloseContacts() { db->closeDB(); }
+    } closeContacts{contacts};
     EXPECT_FALSE(BaseServiceThrift::checkEnterNeedDownload(31, true));
     EXPECT_TRUE(BaseServiceThrift::checkEnterNeedDownload(32, false));
     EXPECT_FALSE(eventually([&] { return capture.contains("is disabled!!!!"); }, 200ms));

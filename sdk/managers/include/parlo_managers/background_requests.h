@@ -33,6 +33,11 @@ public:
     virtual std::uint32_t getGroupsMembers(const std::vector<std::uint32_t>& groupIds) = 0;
     // parlo::service::group::SyncGroupVersionRecords: a group's changes since its stored version.
     virtual std::uint32_t syncGroupVersionRecords(std::uint32_t groupId) = 0;
+    // parlo::service::enter::SyncEnterVersionRecords: one stored enterprise's directory changes.
+    virtual std::uint32_t syncEnterVersionRecords(std::uint32_t enterId) = 0;
+    // parlo::service::enter::GetEnterInfo: one enterprise's information, told to the application
+    // when `isSyncNotify`.
+    virtual std::uint32_t getEnterInfo(std::uint32_t enterId, bool isSyncNotify) = 0;
 };
 
 // The form in force: the engine's unless another was installed.

@@ -62,6 +62,14 @@ public:
         return record("parlo::service::group::SyncGroupVersionRecords", {groupId});
     }
 
+    std::uint32_t syncEnterVersionRecords(std::uint32_t enterId) override {
+        return record("parlo::service::enter::SyncEnterVersionRecords", {enterId});
+    }
+
+    std::uint32_t getEnterInfo(std::uint32_t enterId, bool isSyncNotify) override {
+        return record("parlo::service::enter::GetEnterInfo", {enterId, isSyncNotify});
+    }
+
     std::vector<RecordedRequest> requests() const {
         std::lock_guard lock(mutex_);
         return requests_;
