@@ -245,6 +245,10 @@ public:
     }
     std::uint32_t getSyncLatestVersions() override { return 0; }
     void setUserEntersNeedServerPull(bool) override {}
+    std::uint32_t getUserFriends(const std::set<std::uint32_t>&, bool) override { return 0; }
+    std::uint32_t getGroupInfo(std::uint32_t, bool) override { return 0; }
+    std::uint32_t getGroupsMembers(const std::vector<std::uint32_t>&) override { return 0; }
+    std::uint32_t syncGroupVersionRecords(std::uint32_t) override { return 0; }
     std::uint32_t syncEnterVersionRecords(std::uint32_t) override { return 0; }
     std::uint32_t getEnterInfo(std::uint32_t, bool) override {
         onEnterInfo_();
