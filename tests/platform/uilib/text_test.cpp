@@ -2,8 +2,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <thread>
+#include <uitest/ui_driver.h>
 #include <vector>
 
 #include "skin_window.h"
@@ -84,6 +87,35 @@ TEST_F(MessageBoxTest, UnattendedBoxLogsItsTextAndReturnsTheSetAnswer) {
 
     EXPECT_NE(logged.find(L"加载失败"), std::wstring::npos);
     EXPECT_NE(logged.find(L"信息提示"), std::wstring::npos);
+}
+
+TEST_F(MessageBoxTest, UnattendedCheckBoxQuestionGivesTheSetAnswerAndCheckState) {
+    std::wstring logged;
+    SetLogSink([&](const std::wstring& line) { logged += line + L"\n"; });
+    struct Case {
+        int answer;
+        bool checked;
+    };
+    for (const Case c : {Case{MessageCheckBox::MCR_NONE, false}, Case{MessageCheckBox::MCR_FIRST, true},
+                         Case{MessageCheckBox::MCR_SECOND, false}}) {
+        MessageCheckBox::SetUnattendedAnswer(c.answer, c.checked);
+        bool checked = !c.checked;
+        EXPECT_EQ(MessageCheckBox::Show(nullptr, L"关闭所有会话?", L"关闭", L"不再提示", L"全部关闭",
+                                        L"关闭当前", MessageBoxW::MBI_WARNING, &checked),
+                  c.answer);
+        EXPECT_EQ(checked, c.checked) << c.answer;
+        // Without a place for the check state the answer still comes.
+        EXPECT_EQ(MessageCheckBox::Show(nullptr, L"t", L"c", L"k", L"a", L"b"), c.answer);
+    }
+    // A worker's question waits for the UI thread's answer.
+    std::atomic<int> fromWorker{-1};
+    std::thread worker([&] { fromWorker = MessageCheckBox::Show(nullptr, L"t", L"c", L"k", L"a", L"b"); });
+    ASSERT_TRUE(uitest::pump_until([&] { return fromWorker != -1; }));
+    worker.join();
+    EXPECT_EQ(fromWorker, MessageCheckBox::MCR_SECOND);
+    MessageCheckBox::SetUnattendedAnswer(MessageCheckBox::MCR_NONE);
+    SetLogSink(nullptr);
+    EXPECT_NE(logged.find(L"[关闭] 关闭所有会话? -> 1 (checked)"), std::wstring::npos) << logged;
 }
 
 TEST(DuiString, OrdersByTextInMapsAndSorting) {
