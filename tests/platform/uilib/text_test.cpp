@@ -68,6 +68,55 @@ TEST(Language, StringsByGroupAndKeyFromTheLanguageFolder) {
     EXPECT_TRUE(CLanguageUI::GetString(L"common", L"product_name").IsEmpty());
 }
 
+using LanguageTextTest = UiTest;
+
+TEST_F(LanguageTextTest, PlaceholdersReadFromTheControlsOrItsAncestorsGroup) {
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath("2052"));
+    QFile file(root.path() + "/2052/texts.xml");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "<Language><Group name=\"dlg_login\"><String key=\"account_empty\">请输入帐号</String>"
+        "<String key=\"title\">登录</String></Group>"
+        "<Group name=\"sys_default_face\"><String key=\"face_3\">微笑</String></Group></Language>");
+    file.close();
+    CLanguageUI::SetLanguagePath((root.path() + "/").toStdWString().c_str(), L"2052");
+
+    SkinWindow window(
+        L"<Window size=\"200,80\"><VerticalLayout name=\"root\" langgroup=\"dlg_login\">"
+        L"<Label name=\"title\" text=\"&lt;langid::title&gt;\" height=\"20\"/>"
+        L"<Button name=\"face\" langgroup=\"sys_default_face\" tooltip=\"&lt;langid::face_3&gt;\" height=\"20\"/>"
+        L"<Edit name=\"account\" height=\"20\"/></VerticalLayout></Window>");
+    window.open();
+    auto* title = window.find<CLabelUI>(L"title");
+    auto* face = window.find<CButtonUI>(L"face");
+    auto* account = window.find<CEditUI>(L"account");
+    ASSERT_TRUE(title && face && account);
+    EXPECT_EQ(title->GetText(), L"登录") << "the group comes from the root";
+    EXPECT_EQ(face->GetToolTip(), L"微笑") << "a control's own group wins";
+
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* shown;
+    };
+    for (const Case c :
+         {Case{L"<langid::account_empty>", L"请输入帐号"},
+          Case{L"[<langid::title>] <langid::account_empty>!", L"[登录] 请输入帐号!"},
+          Case{L"<langid::missing>", L"<langid::missing>"}, Case{L"<langid::title", L"<langid::title"}}) {
+        account->SetToolTip(c.text);
+        EXPECT_EQ(account->GetToolTip(), c.shown) << c.text;
+    }
+    account->SetText(L"<langid::title>");
+    EXPECT_EQ(account->GetText(), L"<langid::title>") << "typed text is never looked up";
+
+    // Set later, a group applies to text set before it.
+    CLabelUI loose;
+    loose.SetText(L"<langid::face_3>");
+    EXPECT_EQ(loose.GetText(), L"<langid::face_3>");
+    loose.SetLanguageGroup(L"sys_default_face");
+    EXPECT_EQ(loose.GetText(), L"微笑");
+}
+
 using MessageBoxTest = UiTest;
 
 TEST_F(MessageBoxTest, UnattendedBoxLogsItsTextAndReturnsTheSetAnswer) {
