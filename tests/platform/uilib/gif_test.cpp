@@ -119,3 +119,24 @@ TEST_F(GifTest, AnAnimationControlStepsItsFramesAtTheirDelays) {
     anim->PauseGif();
     EXPECT_EQ(uitest::grab(window).pixel(10, 10), colours[anim->GetFrames().GetCurrentFrame()]);
 }
+
+TEST_F(GifTest, AButtonAnimatesAnImageSetThroughTheControlBase) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(write_gif(dir.filePath("spin.gif"), {0, 1, 2}, {10, 20, 30}));
+    ResourcePathScope scope(dir.path().toStdWString());
+    uitest::TimerScale fast(0.001);
+    SkinWindow window(
+        L"<Window size=\"40,40\"><VerticalLayout><ButtonGif name=\"button\" width=\"20\" height=\"20\"/>"
+        L"</VerticalLayout></Window>");
+    window.open();
+    window.ShowWindow();
+    auto* button = window.find<CButtonGifUI>(L"button");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetFrames().GetFrameCount(), 0);
+
+    CControlUI* base = button;
+    base->SetBkImage(L"spin.gif");
+    EXPECT_EQ(button->GetFrames().GetFrameCount(), 3);
+    EXPECT_EQ(button->GetBkImage(), L"spin.gif");
+    ASSERT_TRUE(uitest::pump_until([&] { return button->GetFrames().GetCurrentFrame() == 2; }, 2000));
+}

@@ -2,8 +2,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <thread>
+#include <uitest/ui_driver.h>
 #include <vector>
 
 #include "skin_window.h"
@@ -65,6 +68,55 @@ TEST(Language, StringsByGroupAndKeyFromTheLanguageFolder) {
     EXPECT_TRUE(CLanguageUI::GetString(L"common", L"product_name").IsEmpty());
 }
 
+using LanguageTextTest = UiTest;
+
+TEST_F(LanguageTextTest, PlaceholdersReadFromTheControlsOrItsAncestorsGroup) {
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath("2052"));
+    QFile file(root.path() + "/2052/texts.xml");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "<Language><Group name=\"dlg_login\"><String key=\"account_empty\">请输入帐号</String>"
+        "<String key=\"title\">登录</String></Group>"
+        "<Group name=\"sys_default_face\"><String key=\"face_3\">微笑</String></Group></Language>");
+    file.close();
+    CLanguageUI::SetLanguagePath((root.path() + "/").toStdWString().c_str(), L"2052");
+
+    SkinWindow window(
+        L"<Window size=\"200,80\"><VerticalLayout name=\"root\" langgroup=\"dlg_login\">"
+        L"<Label name=\"title\" text=\"&lt;langid::title&gt;\" height=\"20\"/>"
+        L"<Button name=\"face\" langgroup=\"sys_default_face\" tooltip=\"&lt;langid::face_3&gt;\" height=\"20\"/>"
+        L"<Edit name=\"account\" height=\"20\"/></VerticalLayout></Window>");
+    window.open();
+    auto* title = window.find<CLabelUI>(L"title");
+    auto* face = window.find<CButtonUI>(L"face");
+    auto* account = window.find<CEditUI>(L"account");
+    ASSERT_TRUE(title && face && account);
+    EXPECT_EQ(title->GetText(), L"登录") << "the group comes from the root";
+    EXPECT_EQ(face->GetToolTip(), L"微笑") << "a control's own group wins";
+
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* shown;
+    };
+    for (const Case c :
+         {Case{L"<langid::account_empty>", L"请输入帐号"},
+          Case{L"[<langid::title>] <langid::account_empty>!", L"[登录] 请输入帐号!"},
+          Case{L"<langid::missing>", L"<langid::missing>"}, Case{L"<langid::title", L"<langid::title"}}) {
+        account->SetToolTip(c.text);
+        EXPECT_EQ(account->GetToolTip(), c.shown) << c.text;
+    }
+    account->SetText(L"<langid::title>");
+    EXPECT_EQ(account->GetText(), L"<langid::title>") << "typed text is never looked up";
+
+    // Set later, a group applies to text set before it.
+    CLabelUI loose;
+    loose.SetText(L"<langid::face_3>");
+    EXPECT_EQ(loose.GetText(), L"<langid::face_3>");
+    loose.SetLanguageGroup(L"sys_default_face");
+    EXPECT_EQ(loose.GetText(), L"微笑");
+}
+
 using MessageBoxTest = UiTest;
 
 TEST_F(MessageBoxTest, UnattendedBoxLogsItsTextAndReturnsTheSetAnswer) {
@@ -84,6 +136,35 @@ TEST_F(MessageBoxTest, UnattendedBoxLogsItsTextAndReturnsTheSetAnswer) {
 
     EXPECT_NE(logged.find(L"加载失败"), std::wstring::npos);
     EXPECT_NE(logged.find(L"信息提示"), std::wstring::npos);
+}
+
+TEST_F(MessageBoxTest, UnattendedCheckBoxQuestionGivesTheSetAnswerAndCheckState) {
+    std::wstring logged;
+    SetLogSink([&](const std::wstring& line) { logged += line + L"\n"; });
+    struct Case {
+        int answer;
+        bool checked;
+    };
+    for (const Case c : {Case{MessageCheckBox::MCR_NONE, false}, Case{MessageCheckBox::MCR_FIRST, true},
+                         Case{MessageCheckBox::MCR_SECOND, false}}) {
+        MessageCheckBox::SetUnattendedAnswer(c.answer, c.checked);
+        bool checked = !c.checked;
+        EXPECT_EQ(MessageCheckBox::Show(nullptr, L"关闭所有会话?", L"关闭", L"不再提示", L"全部关闭",
+                                        L"关闭当前", MessageBoxW::MBI_WARNING, &checked),
+                  c.answer);
+        EXPECT_EQ(checked, c.checked) << c.answer;
+        // Without a place for the check state the answer still comes.
+        EXPECT_EQ(MessageCheckBox::Show(nullptr, L"t", L"c", L"k", L"a", L"b"), c.answer);
+    }
+    // A worker's question waits for the UI thread's answer.
+    std::atomic<int> fromWorker{-1};
+    std::thread worker([&] { fromWorker = MessageCheckBox::Show(nullptr, L"t", L"c", L"k", L"a", L"b"); });
+    ASSERT_TRUE(uitest::pump_until([&] { return fromWorker != -1; }));
+    worker.join();
+    EXPECT_EQ(fromWorker, MessageCheckBox::MCR_SECOND);
+    MessageCheckBox::SetUnattendedAnswer(MessageCheckBox::MCR_NONE);
+    SetLogSink(nullptr);
+    EXPECT_NE(logged.find(L"[关闭] 关闭所有会话? -> 1 (checked)"), std::wstring::npos) << logged;
 }
 
 TEST(DuiString, OrdersByTextInMapsAndSorting) {

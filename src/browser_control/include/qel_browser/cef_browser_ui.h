@@ -40,7 +40,7 @@ public:
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR name, LPCTSTR value) override;
     LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
-    CDuiString GetToolTip() const;
+    CDuiString GetToolTip() const override;
 
     virtual void OnFocus(bool focused);
     virtual void SetTransparent(bool transparent);

@@ -197,7 +197,7 @@ void CComboUI::SetArrowOffset(POINT offset) {
 }
 
 int CComboUI::TextWidth() const {
-    return QFontMetrics(font_of(*this)).horizontalAdvance(detail::to_qstring(m_sText.str()));
+    return QFontMetrics(font_of(*this)).horizontalAdvance(detail::to_qstring(GetText().str()));
 }
 
 SIZE CComboUI::EstimateSize(SIZE available) {
@@ -265,8 +265,6 @@ void CComboUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
     } else if (detail::same(name, L"arrowoffset")) {
         const SIZE offset = detail::parse_size(value);
         SetArrowOffset(POINT{offset.cx, offset.cy});
-    } else if (detail::same(name, L"tooltip")) {
-        SetToolTip(value);
     } else {
         CListUI::SetAttribute(name, value);
     }
@@ -288,12 +286,12 @@ void CComboUI::PaintText(QPainter& painter) {
     const RECT area{m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
                     m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
     const int textWidth = TextWidth();
-    if (!m_sText.IsEmpty()) {
+    if (!GetText().IsEmpty()) {
         painter.save();
         painter.setFont(font_of(*this));
         painter.setPen(detail::to_qcolor(IsEnabled() ? m_dwTextColor : m_ListInfo.dwDisabledTextColor));
         painter.drawText(detail::to_qrect(area), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         detail::to_qstring(m_sText.str()));
+                         detail::to_qstring(GetText().str()));
         painter.restore();
     }
     if (m_sArrowImage.IsEmpty()) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "attributes.h"
+#include "language_text.h"
 #include "render.h"
 #include "uilib/paint_manager.h"
 
@@ -41,6 +42,27 @@ CDuiString CControlUI::GetVirtualWnd() const {
         }
     }
     return CDuiString();
+}
+
+CDuiString CControlUI::GetLanguageGroup() const {
+    for (const CControlUI* c = this; c; c = c->m_pParent) {
+        if (!c->m_sLanguageGroup.IsEmpty()) {
+            return c->m_sLanguageGroup;
+        }
+    }
+    return CDuiString();
+}
+
+CDuiString CControlUI::GetText() const {
+    return detail::resolve_language(m_sText, GetLanguageGroup());
+}
+
+CDuiString CControlUI::GetToolTip() const {
+    return detail::resolve_language(m_sToolTip, GetLanguageGroup());
+}
+
+void CControlUI::SetToolTip(LPCTSTR text) {
+    m_sToolTip = text ? text : L"";
 }
 
 void CControlUI::SetText(LPCTSTR text) {
@@ -248,6 +270,10 @@ void CControlUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
         SetTextColor(detail::parse_color(value));
     } else if (same(name, L"bkcolor")) {
         SetBkColor(detail::parse_color(value));
+    } else if (same(name, L"tooltip")) {
+        SetToolTip(value);
+    } else if (same(name, L"langgroup")) {
+        SetLanguageGroup(value);
     } else if (same(name, L"bkimage")) {
         SetBkImage(value);
     } else if (same(name, L"bordersize")) {

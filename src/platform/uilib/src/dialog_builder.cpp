@@ -20,6 +20,7 @@
 #include "uilib/picture.h"
 #include "uilib/rich_edit.h"
 #include "uilib/slider.h"
+#include "uilib/spin.h"
 #include "uilib/tab_layout.h"
 #include "uilib/tile_layout.h"
 #include "uilib/tree_view.h"
@@ -56,6 +57,7 @@ CControlUI* make_builtin(const std::wstring& tag) {
         {L"Progress", [] { return new CProgressUI; }},
         {L"Slider", [] { return new CSliderUI; }},
         {L"HotKey", [] { return new CHotKeyUI; }},
+        {L"Spin", [] { return new CSpinUI; }},
         {L"GifAnim", [] { return new CGifAnimUI; }},
         {L"ButtonGif", [] { return new CButtonGifUI; }},
         {L"Picture", [] { return new CPictureUI; }},

@@ -248,14 +248,6 @@ void CButtonGifUI::SetVisible(bool visible) {
     ArmTimer();
 }
 
-void CButtonGifUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
-    if (detail::same(name, L"bkimage")) {
-        SetBkImage(value);
-    } else {
-        CButtonUI::SetAttribute(name, value);
-    }
-}
-
 void CButtonGifUI::PaintBkImage(QPainter& painter) {
     if (!m_frames.Draw(painter, m_rcItem)) {
         CButtonUI::PaintBkImage(painter);

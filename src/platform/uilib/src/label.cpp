@@ -95,7 +95,7 @@ void CLabelUI::SetShowHtml(bool showHtml) {
 const CDuiString* CLabelUI::GetLinkContent(int index) {
     m_links.clear();
     if (m_bShowHtml) {
-        for (const std::wstring& content : detail::parse_markup(m_sText.str()).links) {
+        for (const std::wstring& content : detail::parse_markup(GetText().str()).links) {
             m_links.emplace_back(content);
         }
     }
@@ -119,17 +119,17 @@ void CLabelUI::PaintText(QPainter& painter) {
     if (m_bShowHtml) {
         DrawMarkup(painter, m_dwTextColor);
     } else {
-        DrawLabelText(painter, m_sText, m_dwTextColor);
+        DrawLabelText(painter, GetText(), m_dwTextColor);
     }
 }
 
 void CLabelUI::DrawMarkup(QPainter& painter, DWORD color) {
     m_linkRects.clear();
-    if (m_sText.IsEmpty() || !m_pManager) {
+    if (GetText().IsEmpty() || !m_pManager) {
         return;
     }
     constexpr DWORD kLinkColor = 0xFF0563C1;
-    const detail::Markup markup = detail::parse_markup(m_sText.str());
+    const detail::Markup markup = detail::parse_markup(GetText().str());
     QString plain;
     QList<QTextLayout::FormatRange> formats;
     std::vector<std::pair<int, int>> linkRanges;  // (start, length) per run of a link, with its index

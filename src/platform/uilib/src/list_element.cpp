@@ -104,14 +104,6 @@ void CListLabelElementUI::DoEvent(TEventUI& event) {
     }
 }
 
-void CListLabelElementUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
-    if (detail::same(name, L"tooltip")) {
-        SetToolTip(value);
-    } else {
-        CLabelUI::SetAttribute(name, value);
-    }
-}
-
 SIZE CListLabelElementUI::EstimateSize(SIZE available) {
     return row_size(CLabelUI::EstimateSize(available));
 }
@@ -125,7 +117,7 @@ void CListLabelElementUI::DrawItemBk(QPainter& painter) {
 }
 
 void CListLabelElementUI::PaintText(QPainter& painter) {
-    DrawLabelText(painter, m_sText, StateTextColor(*this));
+    DrawLabelText(painter, GetText(), StateTextColor(*this));
 }
 
 LPCTSTR CListContainerElementUI::GetClass() const {

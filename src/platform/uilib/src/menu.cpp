@@ -119,7 +119,7 @@ int CMenuElementUI::GetNeededWidth() const {
     if (m_cxyFixed.cx > 0) {
         return m_cxyFixed.cx;
     }
-    const int text = QFontMetrics(font_of(*this)).horizontalAdvance(detail::to_qstring(m_sText.str()));
+    const int text = QFontMetrics(font_of(*this)).horizontalAdvance(detail::to_qstring(GetText().str()));
     return m_rcTextPadding.left + text + m_rcTextPadding.right;
 }
 
@@ -184,7 +184,7 @@ void CMenuElementUI::PaintText(QPainter& painter) {
     painter.setFont(font_of(*this));
     painter.setPen(colour);
     painter.drawText(detail::to_qrect(area), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     detail::to_qstring(m_sText.str()));
+                     detail::to_qstring(GetText().str()));
     const int midY = (m_rcItem.top + m_rcItem.bottom) / 2;
     if (m_bChecked) {
         if (m_sCheckImage.IsEmpty() || !DrawImage(painter, m_sCheckImage)) {

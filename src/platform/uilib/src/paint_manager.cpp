@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <memory>
+#include <optional>
 
 #include "log_line.h"
 #include "render.h"
 #include "timer_scale.h"
+#include "tooltip.h"
 #include "ui_thread.h"
 #include "uilib/container.h"
 #include "uilib/control.h"
@@ -71,6 +74,43 @@ struct CPaintManagerUI::Impl {
     // Lets queued notifications find out that the manager is gone.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
     std::map<std::pair<CControlUI*, UINT>, QTimer*> timers;
+    // Runs while the mouse rests on a control with a tooltip; its tick shows the hovered one's.
+    std::unique_ptr<QTimer> tooltip_timer;
+
+    // The hover changed, a button went down or the mouse left: any tooltip goes, and one for
+    // the control now under the mouse waits for the mouse to rest.
+    void restart_tooltip(CControlUI* now) {
+        if (tooltip_timer) {
+            tooltip_timer->stop();
+        }
+        if (hwnd) {
+            detail::hide_tooltip(hwnd);
+        }
+        if (!now || now->GetToolTip().IsEmpty()) {
+            return;
+        }
+        const std::optional<int> period = detail::scaled_period(detail::kToolTipDelayMs);
+        if (!period) {
+            return;
+        }
+        if (!tooltip_timer) {
+            tooltip_timer = std::make_unique<QTimer>();
+            tooltip_timer->setSingleShot(true);
+            QObject::connect(tooltip_timer.get(), &QTimer::timeout, [this] { show_tooltip(); });
+        }
+        tooltip_timer->start(*period);
+    }
+
+    void show_tooltip() {
+        // A hovered control that was removed meanwhile is no longer `hover`.
+        if (!hover || !hwnd) {
+            return;
+        }
+        POINT at{last_mouse.x, last_mouse.y + 20};
+        if (ClientToScreen(hwnd, &at)) {
+            detail::show_tooltip(hwnd, hover->GetToolTip(), at);
+        }
+    }
 
     void send_event(CControlUI* control, int type, POINT pt, wchar_t key = 0, WPARAM wParam = 0) {
         TEventUI event;
@@ -517,6 +557,7 @@ void CPaintManagerUI::OnMouse(int type, POINT pt, UINT keyState, WPARAM wParam) 
                 if (hit && impl_->hover == hit) {
                     impl_->send_event(hit, UIEVENT_MOUSEENTER, pt);
                 }
+                impl_->restart_tooltip(impl_->hover);
             }
             if (CControlUI* target = impl_->pressed ? impl_->pressed : impl_->hover) {
                 impl_->send_event(target, UIEVENT_MOUSEMOVE, pt);
@@ -525,6 +566,7 @@ void CPaintManagerUI::OnMouse(int type, POINT pt, UINT keyState, WPARAM wParam) 
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_DBLCLICK:
         case UIEVENT_RBUTTONDOWN:
+            impl_->restart_tooltip(nullptr);
             SetFocus(hit && hit->CanFocus() ? hit : nullptr);
             // The focus notifications may have removed the control.
             hit = impl_->root ? impl_->root->FindControlAt(pt, UIFIND_MOUSE) : nullptr;
@@ -554,6 +596,7 @@ void CPaintManagerUI::OnMouse(int type, POINT pt, UINT keyState, WPARAM wParam) 
 }
 
 void CPaintManagerUI::OnMouseLeave() {
+    impl_->restart_tooltip(nullptr);
     if (CControlUI* old = impl_->hover) {
         impl_->hover = nullptr;
         impl_->send_event(old, UIEVENT_MOUSELEAVE, impl_->last_mouse);

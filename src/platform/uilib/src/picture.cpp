@@ -21,8 +21,6 @@ void CPictureUI::SetBorderRound(SIZE round) {
 void CPictureUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
     if (detail::same(name, L"borderround")) {
         SetBorderRound(detail::parse_size(value));
-    } else if (detail::same(name, L"tooltip")) {
-        SetToolTip(value);
     } else {
         CControlUI::SetAttribute(name, value);
     }

@@ -31,8 +31,6 @@ public:
     SIZE GetDropBoxSize() const { return m_szDropBox; }
     void SetDropBoxSize(SIZE size);
 
-    const CDuiString& GetToolTip() const { return m_sToolTip; }
-    void SetToolTip(LPCTSTR text) { m_sToolTip = text ? text : L""; }
     const RECT& GetTextPadding() const { return m_rcTextPadding; }
     void SetTextPadding(RECT rc);
     // Where the arrow image is drawn: its left edge `cx` pixels after the end of the text, its
@@ -63,7 +61,6 @@ private:
 
     ComboDropWindow* m_pDrop = nullptr;
     SIZE m_szDropBox{0, 150};
-    CDuiString m_sToolTip;
     RECT m_rcTextPadding;
     POINT m_ptArrowOffset;
     bool m_bHot = false;

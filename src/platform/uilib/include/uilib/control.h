@@ -55,8 +55,18 @@ public:
 
     const CDuiString& GetName() const { return m_sName; }
     void SetName(LPCTSTR name) { m_sName = name; }
-    virtual CDuiString GetText() const { return m_sText; }
+    // The text with each "<langid::key>" replaced by the key's text in the control's language
+    // group (a key the group lacks stays as written).
+    virtual CDuiString GetText() const;
     virtual void SetText(LPCTSTR text);
+    // The text shown while the mouse rests on the control (attribute "tooltip"); language
+    // placeholders are replaced as in the text.
+    virtual CDuiString GetToolTip() const;
+    virtual void SetToolTip(LPCTSTR text);
+    // The group of the language file that "<langid::key>" placeholders are looked up in
+    // (attribute "langgroup"): the control's own, else its nearest ancestor's.
+    void SetLanguageGroup(LPCTSTR group) { m_sLanguageGroup = group ? group : L""; }
+    CDuiString GetLanguageGroup() const;
     // The virtual window (page) the control belongs to: its own, else its parent's.
     void SetVirtualWnd(LPCTSTR name) { m_sVirtualWnd = name ? name : L""; }
     CDuiString GetVirtualWnd() const;
@@ -105,7 +115,7 @@ public:
     DWORD GetBkColor() const { return m_dwBkColor; }
     void SetBkColor(DWORD color);
     const CDuiString& GetBkImage() const { return m_sBkImage; }
-    void SetBkImage(LPCTSTR image);
+    virtual void SetBkImage(LPCTSTR image);
     DWORD GetTextColor() const { return m_dwTextColor; }
     void SetTextColor(DWORD color);
     int GetFont() const { return m_iFont; }
@@ -177,6 +187,8 @@ protected:
     std::shared_ptr<void> m_life = std::make_shared<char>(0);
     CDuiString m_sName;
     CDuiString m_sText;
+    CDuiString m_sToolTip;
+    CDuiString m_sLanguageGroup;
     CDuiString m_sVirtualWnd;
     UINT_PTR m_tag = 0;
     CDuiString m_sUserData;

@@ -13,6 +13,8 @@ public:
     CEditUI();
     LPCTSTR GetClass() const override;
 
+    // What was typed, as typed: an edit's text is never looked up in the language files.
+    CDuiString GetText() const override { return m_sText; }
     void SetText(LPCTSTR text) override;
     bool IsPasswordMode() const { return m_bPasswordMode; }
     void SetPasswordMode(bool password);

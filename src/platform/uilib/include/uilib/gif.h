@@ -84,12 +84,11 @@ public:
     ~CButtonGifUI() override;
     LPCTSTR GetClass() const override;
 
-    void SetBkImage(LPCTSTR image);
+    void SetBkImage(LPCTSTR image) override;
     const CGifFrames& GetFrames() const { return m_frames; }
 
     void DoInit() override;
     void DoEvent(TEventUI& event) override;
-    void SetAttribute(LPCTSTR name, LPCTSTR value) override;
     void SetVisible(bool visible) override;
 
 protected:

@@ -126,11 +126,8 @@ protected:
 class UILIB_API CListLabelElementUI : public CLabelUI, public CListElementState {
 public:
     LPCTSTR GetClass() const override;
-    const CDuiString& GetToolTip() const { return m_sToolTip; }
-    void SetToolTip(LPCTSTR text) { m_sToolTip = text; }
     bool Select(bool select = true) override;
     void DoEvent(TEventUI& event) override;
-    void SetAttribute(LPCTSTR name, LPCTSTR value) override;
     SIZE EstimateSize(SIZE available) override;
 
 protected:
@@ -140,7 +137,6 @@ protected:
     virtual void DrawItemBk(QPainter& painter);
 
 private:
-    CDuiString m_sToolTip;
 };
 
 // A row holding controls, laid out side by side.

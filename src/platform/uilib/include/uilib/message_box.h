@@ -34,4 +34,21 @@ public:
     static bool IsUnattended();
 };
 
+// A question with two answer buttons and a check box under the text ("do not ask again").
+// Unattended (as the message box) it logs caption, text and answer and returns the unattended
+// answer at once, the check box as set with it.
+class UILIB_API MessageCheckBox {
+public:
+    // Answers: the first button, the second button; MCR_NONE when closed without a choice.
+    enum Result { MCR_NONE = 0, MCR_FIRST = 1, MCR_SECOND = 2 };
+
+    // `icon` as MessageBoxW's; `checked` (may be null) gives the check box's first state and
+    // receives its last one.
+    static int Show(HWND owner, LPCTSTR text, LPCTSTR caption, LPCTSTR checkText, LPCTSTR firstButtonText,
+                    LPCTSTR secondButtonText, int icon = MessageBoxW::MBI_NONE, bool* checked = nullptr);
+
+    // The answer (and check box state) given while unattended; MCR_NONE until set.
+    static void SetUnattendedAnswer(int answer, bool checked = false);
+};
+
 }  // namespace UiLib

@@ -12,15 +12,12 @@ public:
 
     SIZE GetBorderRound() const { return m_szBorderRound; }
     void SetBorderRound(SIZE round);
-    const CDuiString& GetToolTip() const { return m_sToolTip; }
-    void SetToolTip(LPCTSTR text) { m_sToolTip = text ? text : L""; }
 
     void SetAttribute(LPCTSTR name, LPCTSTR value) override;
     void DoPaint(QPainter& painter, const RECT& rcPaint) override;
 
 private:
     SIZE m_szBorderRound;
-    CDuiString m_sToolTip;
 };
 
 // Conversions between logical and device pixels. The toolkit draws at one device pixel per

@@ -24,6 +24,7 @@
 #include "uilib/picture.h"
 #include "uilib/scroll_bar.h"
 #include "uilib/slider.h"
+#include "uilib/spin.h"
 #include "uilib/tab_layout.h"
 #include "uilib/tile_layout.h"
 #include "uilib/tree_view.h"
