@@ -75,8 +75,15 @@ protected:
         accountMgr.setUserId(0);
     }
 
+    // The task pool's workers read the clock too and may still do so after a test ends, so the
+    // clock lives as long as the process.
+    static winport::ManualClock& sharedClock() {
+        static auto* clock = new winport::ManualClock;
+        return *clock;
+    }
+
     std::shared_ptr<RecordingNotifyHandler> handler_ = std::make_shared<RecordingNotifyHandler>();
-    winport::ManualClock clock_;
+    winport::ManualClock& clock_ = sharedClock();
     winport::ScopedClock scoped_{clock_};
 };
 
