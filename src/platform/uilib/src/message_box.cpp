@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "log_line.h"
+#include "message_box_icon.h"
 #include "ui_thread.h"
 #include "uilib/window.h"
 
@@ -28,22 +29,6 @@ bool unattended_by_environment() {
     return platform == "offscreen" || platform == "minimal";
 }
 
-QMessageBox::Icon qt_icon(int icon) {
-    switch (icon) {
-        case MessageBoxW::MBI_ERROR:
-        case MessageBoxW::MBI_STOP:
-            return QMessageBox::Critical;
-        case MessageBoxW::MBI_WARNING:
-            return QMessageBox::Warning;
-        case MessageBoxW::MBI_QUESTION:
-            return QMessageBox::Question;
-        case MessageBoxW::MBI_INFORMATION:
-            return QMessageBox::Information;
-        default:
-            return QMessageBox::NoIcon;
-    }
-}
-
 QString button_text(LPCTSTR text, const char* fallback) {
     return text && *text ? QString::fromStdWString(text) : QString(fallback);
 }
@@ -51,7 +36,7 @@ QString button_text(LPCTSTR text, const char* fallback) {
 int show_dialog(HWND owner, LPCTSTR text, LPCTSTR caption, int buttons, int icon, int defaultButton,
                 LPCTSTR firstText, LPCTSTR secondText) {
     CWindowWnd* ownerWindow = CWindowWnd::FromHandle(owner);
-    QMessageBox box(qt_icon(icon), QString::fromStdWString(caption ? caption : L""),
+    QMessageBox box(detail::message_box_icon(icon), QString::fromStdWString(caption ? caption : L""),
                     QString::fromStdWString(text ? text : L""), QMessageBox::NoButton,
                     ownerWindow ? ownerWindow->GetWidget() : nullptr);
     QPushButton* first = box.addButton(button_text(firstText, "OK"), QMessageBox::AcceptRole);
@@ -91,5 +76,25 @@ void MessageBoxW::SetUnattendedAnswer(int answer) {
 bool MessageBoxW::IsUnattended() {
     return g_forced || unattended_by_environment();
 }
+
+namespace detail {
+
+QMessageBox::Icon message_box_icon(int icon) {
+    switch (icon) {
+        case MessageBoxW::MBI_ERROR:
+        case MessageBoxW::MBI_STOP:
+            return QMessageBox::Critical;
+        case MessageBoxW::MBI_WARNING:
+            return QMessageBox::Warning;
+        case MessageBoxW::MBI_QUESTION:
+            return QMessageBox::Question;
+        case MessageBoxW::MBI_INFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace detail
 
 }  // namespace UiLib

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "log_line.h"
+#include "message_box_icon.h"
 #include "ui_thread.h"
 #include "uilib/message_box.h"
 #include "uilib/window.h"
@@ -15,22 +16,6 @@ namespace {
 std::atomic<int> g_unattended_answer{MessageCheckBox::MCR_NONE};
 std::atomic<bool> g_unattended_checked{false};
 
-QMessageBox::Icon qt_icon(int icon) {
-    switch (icon) {
-        case MessageBoxW::MBI_ERROR:
-        case MessageBoxW::MBI_STOP:
-            return QMessageBox::Critical;
-        case MessageBoxW::MBI_WARNING:
-            return QMessageBox::Warning;
-        case MessageBoxW::MBI_QUESTION:
-            return QMessageBox::Question;
-        case MessageBoxW::MBI_INFORMATION:
-            return QMessageBox::Information;
-        default:
-            return QMessageBox::NoIcon;
-    }
-}
-
 QString text_of(LPCTSTR text) {
     return QString::fromStdWString(text ? text : L"");
 }
@@ -38,7 +23,7 @@ QString text_of(LPCTSTR text) {
 int show_dialog(HWND owner, LPCTSTR text, LPCTSTR caption, LPCTSTR checkText, LPCTSTR firstText,
                 LPCTSTR secondText, int icon, bool& checked) {
     CWindowWnd* ownerWindow = CWindowWnd::FromHandle(owner);
-    QMessageBox box(qt_icon(icon), text_of(caption), text_of(text), QMessageBox::NoButton,
+    QMessageBox box(detail::message_box_icon(icon), text_of(caption), text_of(text), QMessageBox::NoButton,
                     ownerWindow ? ownerWindow->GetWidget() : nullptr);
     QPushButton* first = box.addButton(text_of(firstText), QMessageBox::AcceptRole);
     QPushButton* second = box.addButton(text_of(secondText), QMessageBox::AcceptRole);

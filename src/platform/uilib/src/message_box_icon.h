@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QMessageBox>
+
+namespace UiLib::detail {
+
+// The Qt icon of one of MessageBoxW's MBI_ values (none for any other value).
+QMessageBox::Icon message_box_icon(int icon);
+
+}  // namespace UiLib::detail
