@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "action_script.h"
 #include "attributes.h"
 #include "language_text.h"
 #include "render.h"
@@ -213,9 +214,25 @@ CControlUI* CControlUI::FindControlAt(POINT pt, UINT flags) {
     return this;
 }
 
+void CControlUI::SetAction(LPCTSTR action, CPaintManagerUI* manager) {
+    if (m_actions) {
+        m_actions->stop_all();
+        m_actions.reset();
+    }
+    if (action && *action) {
+        m_actions = std::make_unique<detail::ActionPlayer>(*this, action, manager);
+    }
+}
+
 void CControlUI::Event(TEventUI& event) {
+    if (event.Type == UIEVENT_TIMER && m_actions && m_actions->on_timer(static_cast<UINT>(event.wParam))) {
+        return;
+    }
     if (OnEvent.IsEmpty() || OnEvent(&event)) {
         DoEvent(event);
+    }
+    if ((event.Type == UIEVENT_MOUSEENTER || event.Type == UIEVENT_MOUSELEAVE) && m_actions) {
+        m_actions->on_event(event.Type);
     }
 }
 

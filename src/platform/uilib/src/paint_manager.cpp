@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "action_script.h"
+#include "attributes.h"
 #include "log_line.h"
 #include "render.h"
 #include "timer_scale.h"
@@ -74,6 +76,7 @@ struct CPaintManagerUI::Impl {
     // Lets queued notifications find out that the manager is gone.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
     std::map<std::pair<CControlUI*, UINT>, QTimer*> timers;
+    detail::ActionGroups action_groups;
     // Runs while the mouse rests on a control with a tooltip; its tick shows the hovered one's.
     std::unique_ptr<QTimer> tooltip_timer;
 
@@ -523,6 +526,47 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
             *slot = nullptr;
         }
     }
+}
+
+bool CPaintManagerUI::AddActionScriptGroup(LPCTSTR name, int eventType, int delayMs, int intervalMs,
+                                           bool loop, bool reverse, bool exclusive) {
+    if (!name || (eventType != UIEVENT_MOUSEENTER && eventType != UIEVENT_MOUSELEAVE) || delayMs < 0 ||
+        intervalMs < 0) {
+        return false;
+    }
+    detail::ActionGroup group;
+    group.event = eventType;
+    group.delay_ms = delayMs;
+    group.interval_ms = intervalMs;
+    group.loop = loop;
+    group.reverse = reverse;
+    group.exclusive = exclusive;
+    impl_->action_groups.add_group(name, std::move(group));
+    return true;
+}
+
+bool CPaintManagerUI::AddPropertyAction(LPCTSTR group, LPCTSTR property, LPCTSTR attribute, LPCTSTR from,
+                                        LPCTSTR to, int stepMs, int totalMs, int delayMs, bool loop,
+                                        bool reverse, bool restore) {
+    if (!group || !detail::same(property, L"bkimage") || !detail::same(attribute, L"image.source") ||
+        stepMs < 0 || totalMs < 0 || delayMs < 0 || (stepMs == 0 && totalMs > 0)) {
+        detail::log_line(L"AddPropertyAction refused for the group " + std::wstring(group ? group : L""));
+        return false;
+    }
+    detail::PropertyAction action;
+    action.from = detail::parse_rect(from);
+    action.to = detail::parse_rect(to);
+    action.step_ms = stepMs;
+    action.total_ms = totalMs;
+    action.delay_ms = delayMs;
+    action.loop = loop;
+    action.reverse = reverse;
+    action.restore = restore;
+    return impl_->action_groups.add_action(group, action);
+}
+
+const detail::ActionGroup* CPaintManagerUI::FindActionScriptGroup(LPCTSTR name) const {
+    return impl_->action_groups.find(name ? name : L"");
 }
 
 void CPaintManagerUI::Paint(QPainter& painter, const RECT& rcPaint) {

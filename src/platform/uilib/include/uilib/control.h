@@ -14,6 +14,9 @@ class QPainter;
 namespace UiLib {
 
 class CPaintManagerUI;
+namespace detail {
+class ActionPlayer;
+}  // namespace detail
 
 // Flags of a search by point (CControlUI::FindControlAt, CPaintManagerUI::FindControl): which
 // controls it may return. A container applies them to its children too.
@@ -147,7 +150,14 @@ public:
     virtual CControlUI* FindControl(LPCTSTR name);
     virtual CControlUI* FindControlAt(POINT pt, UINT flags);
 
-    // The one entry for events: the OnEvent delegates first, then DoEvent unless one said false.
+    // Binds the action-script groups named in `action` ("enter|leave"; see
+    // CPaintManagerUI::AddActionScriptGroup), looked up on `manager` or, when null, on the
+    // control's own paint manager when the event comes. Stops what the previous binding played;
+    // an empty text binds nothing.
+    void SetAction(LPCTSTR action, CPaintManagerUI* manager = nullptr);
+
+    // The one entry for events: the OnEvent delegates first, then DoEvent unless one said false;
+    // the bound action scripts start on mouse enter and leave whatever those did.
     void Event(TEventUI& event);
     virtual void DoEvent(TEventUI& event);
     CEventSource OnEvent;
@@ -210,6 +220,7 @@ protected:
     int m_iFont = -1;
     int m_nBorderSize = 0;
     DWORD m_dwBorderColor = 0;
+    std::unique_ptr<detail::ActionPlayer> m_actions;
 };
 
 }  // namespace UiLib

@@ -13,6 +13,11 @@ class QPainter;
 
 namespace UiLib {
 
+namespace detail {
+struct ActionGroup;
+class ActionPlayer;
+}  // namespace detail
+
 struct TFontInfo {
     CDuiString sFontName;  // empty: the system's default family
     int iSize = 12;        // pixels
@@ -131,8 +136,28 @@ public:
     // Forgets a control that leaves the tree (hover, press, focus).
     void ReapObjects(CControlUI* control);
 
+    // Action scripts: a named group of property actions that a control bound to it by
+    // CControlUI::SetAction plays when it gets `eventType` (UIEVENT_MOUSEENTER or
+    // UIEVENT_MOUSELEAVE), after `delayMs`. A looping group plays again `intervalMs` after its
+    // actions end; `reverse` plays every action backwards; an `exclusive` group stops the
+    // control's other running groups when it starts. Adding a group again replaces it (and drops
+    // its actions). False for another event or a negative time.
+    bool AddActionScriptGroup(LPCTSTR name, int eventType, int delayMs = 0, int intervalMs = 0,
+                              bool loop = false, bool reverse = false, bool exclusive = false);
+    // A property action of a group: the attribute "image.source" of the property "bkimage" steps
+    // from the rectangle `from` to `to` ("l,t,r,b"), a frame every `stepMs` for `totalMs`
+    // (totalMs / stepMs steps after the first frame), starting `delayMs` after its group. `loop`
+    // plays it again and again, `reverse` from `to` to `from`, `restore` shows the first frame
+    // again once it is done. False for an unknown group, another property or attribute, a
+    // negative time or a step of 0 with a total above 0.
+    bool AddPropertyAction(LPCTSTR group, LPCTSTR property, LPCTSTR attribute, LPCTSTR from, LPCTSTR to,
+                           int stepMs, int totalMs, int delayMs = 0, bool loop = false, bool reverse = false,
+                           bool restore = false);
+
 private:
     friend class WindowWidget;
+    friend class detail::ActionPlayer;
+    const detail::ActionGroup* FindActionScriptGroup(LPCTSTR name) const;
     void Deliver(TNotifyUI& msg);
     void Paint(QPainter& painter, const RECT& rcPaint);
     void OnMouse(int type, POINT pt, UINT keyState, WPARAM wParam);
