@@ -7,31 +7,17 @@
 // Passwords arrive already encrypted by the caller and are sent as given.
 
 #include <cstdint>
-#include <rpc/UserService.h>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "parlo/service/result/user_results.h"
-#include "parlo_clients/service_request.h"
+#include "parlo_clients/user_service_row.h"
 
 namespace parlo::service::user {
 
-namespace rpc = ::pro::ferlo::vod::cross::client::user::service;
-namespace rpc_shared = ::pro::ferlo::cross::shared::service;
-
 namespace rows {
 
-template <class Method, class Reply, class Record = result::BaseResult>
-struct User : MethodTypes<typename Method::pargs, typename Method::presult, Reply, Record> {
-    static constexpr const char* service = "ZedorAveruvUserService";
-};
-
-#define PARLO_USER_METHOD(NAME)                            \
-    struct NAME##Method {                                  \
-        using pargs = rpc::UserService_##NAME##_pargs;     \
-        using presult = rpc::UserService_##NAME##_presult; \
-    }
 PARLO_USER_METHOD(sendVerificationCodeForReg);
 PARLO_USER_METHOD(checkVerificationCodeForReg);
 PARLO_USER_METHOD(setPwdForReg);
@@ -47,7 +33,6 @@ PARLO_USER_METHOD(accountBinding);
 PARLO_USER_METHOD(accountBindingWithDevice);
 PARLO_USER_METHOD(getUserBindingInfo);
 PARLO_USER_METHOD(getUserBindingInfos);
-#undef PARLO_USER_METHOD
 
 // Registration and reset.
 

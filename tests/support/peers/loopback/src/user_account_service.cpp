@@ -176,6 +176,26 @@ public:
             refuse(reply, 406, "wrong verification code");
     }
 
+    void editAvatar(shared_rpc::Result& reply, const std::string& avatar) override {
+        admit(*store_, reply, "editAvatar", argument("avatar", avatar));
+    }
+
+    // The fields the client sent, "-" for one it left out. Sex is not shown: a struct read here
+    // starts with its flag set, so its absence cannot be seen on this side.
+    void editUserInfo(shared_rpc::Result& reply, const user_rpc::UserEditInfo& info) override {
+        const auto optional = [](bool set, const std::string& value) {
+            return set ? value : std::string("-");
+        };
+        admit(
+            *store_, reply, "editUserInfo",
+            arguments({argument("userNumber", info.userNumber), argument("nickName", info.nickName),
+                       argument("personalSignature",
+                                optional(info.__isset.personalSignature, info.personalSignature)),
+                       argument("homeTelephone", optional(info.__isset.homeTelephone, info.homeTelephone)),
+                       argument("birthday", optional(info.__isset.birthday, info.birthday)),
+                       argument("personalIntro", optional(info.__isset.personalIntro, info.personalIntro))}));
+    }
+
     void getUserBindingInfo(user_rpc::UserBindingInfoResult& reply, std::int32_t reqUserNumber) override {
         if (!admit(*store_, reply, "getUserBindingInfo", argument("reqUserNumber", reqUserNumber))) return;
         answer_one(reply, bindingOf(reqUserNumber), &user_rpc::UserBindingInfoResult::__set_result);
