@@ -2,8 +2,10 @@
 // the local row follows only a 200, after the callback, all or nothing for the profile fields.
 #include "parlo_clients/user_profile_edits.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "clients_test_support.h"
@@ -20,7 +22,9 @@ namespace user = parlo::service::user;
 using parlo::database::user::DBUser;
 using parlo::database::user::TUserInfo;
 
-constexpr std::uint32_t ownUser = 5151;
+// A user of this process alone: test processes run in parallel, and each user has a database
+// directory of its own, removed after each test.
+const std::uint32_t ownUser = 600000 + static_cast<std::uint32_t>(getpid()) % 100000;
 
 class UserProfileEditsTest : public ClientsTest {
 protected:
@@ -35,6 +39,8 @@ protected:
     void TearDown() override {
         DBUser::getInstance()->execSql("drop trigger if exists refuse_sex");
         DBUser::getInstance()->closeDB();
+        std::filesystem::remove_all(std::filesystem::temp_directory_path() / "sdk_clients_test" /
+                                    std::to_string(ownUser));
         parlo::manager::accountMgr.setUserId(0);
         ClientsTest::TearDown();
     }
@@ -102,7 +108,8 @@ TEST_F(UserProfileEditsTest, AnAcceptedAvatarWithoutAnOwnRowIsLoggedAndCreatesNo
         avatarSeen, nickSeen);
     EXPECT_EQ(code, 200);
     EXPECT_FALSE(users().isUserExsits(ownUser));
-    EXPECT_EQ(linesWith("setAvatar fail. uid=5151, this->avatar=new.png,").size(), 1u);
+    EXPECT_EQ(linesWith("setAvatar fail. uid=" + std::to_string(ownUser) + ", this->avatar=new.png,").size(),
+              1u);
 }
 
 user::rpc::UserEditInfo everyField() {
@@ -130,7 +137,9 @@ TEST_F(UserProfileEditsTest, AFailingStepRollsBackTheEarlierOnesAfterTheCallback
     EXPECT_EQ(users().getNickName(ownUser, "<none>"), "Ann");
     EXPECT_EQ(users().getPersonalSignature(ownUser, "<none>"), "old words");
     EXPECT_EQ(users().getHomeTelephone(ownUser, "<none>"), "010-1");
-    EXPECT_EQ(linesWith("setSex fail. userNumber=5151, this->userEditInfo.sex=1,").size(), 1u);
+    EXPECT_EQ(linesWith("setSex fail. userNumber=" + std::to_string(ownUser) + ", this->userEditInfo.sex=1,")
+                  .size(),
+              1u);
     EXPECT_TRUE(linesWith("setHomeTelephone fail.").empty());
 }
 
@@ -154,14 +163,17 @@ TEST_F(UserProfileEditsTest, OnlyTheFieldsWhosePresenceFlagIsSetAreSentAndStored
     emptyTexts.__set_personalIntro("");
     const std::vector<Case> cases = {
         {"nick name only", nickOnly,
-         "userNumber=5151,nickName=Cy,personalSignature=-,homeTelephone=-,birthday=-,personalIntro=-",
+         "userNumber=" + std::to_string(ownUser) +
+             ",nickName=Cy,personalSignature=-,homeTelephone=-,birthday=-,personalIntro=-",
          "old words", "010-1", "1990-01-01", "", 2},
         {"as constructed", fresh,
-         "userNumber=5151,nickName=Di,personalSignature=-,homeTelephone=-,birthday=-,personalIntro=-",
+         "userNumber=" + std::to_string(ownUser) +
+             ",nickName=Di,personalSignature=-,homeTelephone=-,birthday=-,personalIntro=-",
          "old words", "010-1", "1990-01-01", "", 0},
         {"every field, empty texts included", emptyTexts,
-         "userNumber=5151,nickName=Bea,personalSignature=,homeTelephone=020-2,birthday=2000-02-02,"
-         "personalIntro=",
+         "userNumber=" + std::to_string(ownUser) +
+             ",nickName=Bea,personalSignature=,homeTelephone=020-2,birthday=2000-02-02,"
+             "personalIntro=",
          "", "020-2", "2000-02-02", "", 1},
     };
     for (const auto& c : cases) {
