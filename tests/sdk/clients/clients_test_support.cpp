@@ -27,6 +27,7 @@ struct Peer {
     std::shared_ptr<loopback::AccountBook> accounts = std::make_shared<loopback::AccountBook>();
     std::shared_ptr<loopback::ServiceStore> store = std::make_shared<loopback::ServiceStore>();
     std::shared_ptr<loopback::SignInDesk> desk = std::make_shared<loopback::SignInDesk>();
+    std::shared_ptr<loopback::RegistrationDesk> registration = std::make_shared<loopback::RegistrationDesk>();
     loopback::RpcService service{accounts};
     std::filesystem::path keys = std::filesystem::temp_directory_path() / "sdk_clients_test_keys.ini";
 
@@ -37,6 +38,7 @@ struct Peer {
         accounts->add({userId, token, privateKey});
         loopback::install_notice_services(service, store);
         loopback::install_account_services(service, store, desk, accounts);
+        loopback::install_user_account_service(service, store, desk, registration);
         if (!service.start()) ADD_FAILURE() << service.last_error();
         SDKSettings settings;
         settings.server_host = L"127.0.0.1";
@@ -99,6 +101,10 @@ loopback::SignInDesk& ClientsTest::desk() {
     return *peer().desk;
 }
 
+loopback::RegistrationDesk& ClientsTest::registration() {
+    return *peer().registration;
+}
+
 std::shared_ptr<loopback::AccountBook> ClientsTest::accounts() {
     return peer().accounts;
 }
@@ -119,6 +125,7 @@ void ClientsTest::SetUp() {
     parlo::manager::syncVersionMgr.setAllModuleSyncStatus(2);
     store().clear();
     desk().clear();
+    registration().clear();
 }
 
 void ClientsTest::TearDown() {

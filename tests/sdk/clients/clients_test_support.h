@@ -16,6 +16,7 @@
 #include "peers/loopback/account_services.h"
 #include "peers/loopback/notification_service.h"
 #include "peers/loopback/rpc_service.h"
+#include "peers/loopback/user_account_service.h"
 
 namespace clients_test {
 
@@ -58,6 +59,7 @@ protected:
     static loopback::RpcService& service();
     static loopback::ServiceStore& store();
     static loopback::SignInDesk& desk();
+    static loopback::RegistrationDesk& registration();
     static std::shared_ptr<loopback::AccountBook> accounts();
     // The service keys file the SDK and the loopback service read (both keys of the service).
     static std::string keysFile();

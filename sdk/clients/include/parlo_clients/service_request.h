@@ -14,6 +14,7 @@
 #include "parlo_core/utils.h"
 #include "parlo_services/base_service_thrift_ex.h"
 #include "parlo_services/handler_mgr.h"
+#include "parlo_services/result_codes.h"
 
 namespace parlo::service {
 
@@ -84,6 +85,7 @@ struct FieldsOf<std::tuple<A...>> {
 //   arguments               a tuple of `argument(...)`, in the method's field order;
 //   fill(record, reply)     (optional) the payload conversion, run whatever the code;
 //   logsOnly                (optional, true) the completion only logs: no record, no callback.
+// A change request overrides handleDB, the local-store work that follows delivery on a 200.
 // Each request is a class of its own deriving from this (de-duplication keys on the class), and
 // its log lines carry that class's full name.
 template <class Row>
@@ -116,11 +118,17 @@ public:
         logCompleted(completed);
         if constexpr (requires { Row::logsOnly; }) {
             static_assert(Row::logsOnly);
-        } else
+        } else {
             deliver(completed);
+            if (completed.resultcode == RESULT_SUCCESS) handleDB();
+        }
     }
 
 protected:
+    // The local store's copy of a change the service accepted; runs after the callback, so a
+    // caller reading the store inside its callback still sees the old values.
+    virtual void handleDB() {}
+
     // doService with `extraLog` (" <name>=<value>," of a class's own member) ending its line.
     template <class... Params>
     requires(sizeof...(Params) == arity) std::uint32_t
