@@ -14,6 +14,7 @@
 #include "parlo_core/utils.h"
 #include "parlo_services/base_service_thrift_ex.h"
 #include "parlo_services/handler_mgr.h"
+#include "parlo_services/result_codes.h"
 
 namespace parlo::service {
 
@@ -83,7 +84,9 @@ struct FieldsOf<std::tuple<A...>> {
 //   Record                  the result record handed to the callback;
 //   arguments               a tuple of `argument(...)`, in the method's field order;
 //   fill(record, reply)     (optional) the payload conversion, run whatever the code;
-//   logsOnly                (optional, true) the completion only logs: no record, no callback.
+//   logsOnly                (optional, true) the completion only logs: no record, no callback;
+//   handleDB(fields...)     (optional) the local store's change after a 200, given the stored
+//                           arguments; it runs once the callback has returned.
 // Each request is a class of its own deriving from this (de-duplication keys on the class), and
 // its log lines carry that class's full name.
 template <class Row>
@@ -118,6 +121,8 @@ public:
             static_assert(Row::logsOnly);
         } else
             deliver(completed);
+        if constexpr (requires { std::apply(Row::handleDB, fields_); })
+            if (completed.resultcode == RESULT_SUCCESS) std::apply(Row::handleDB, fields_);
     }
 
 protected:
