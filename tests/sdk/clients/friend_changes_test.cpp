@@ -3,14 +3,17 @@
 // only once the callback has returned).
 #include "parlo_clients/friend_changes.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "clients_test_support.h"
 #include "null_handlers.h"
 #include "parlo_base/account_mgr.h"
+#include "parlo_base/config_mgr.h"
 #include "parlo_database/sql_result.h"
 #include "parlo_database/statement.h"
 #include "parlo_services/service_center_mgr.h"
@@ -27,6 +30,17 @@ namespace result = parlo::service::result;
 using parlo::database::user::DBUser;
 
 constexpr std::uint32_t ownUser = 5151;
+
+// The contacts database is opened under an id of this process's own: ctest runs the tests in
+// parallel processes over one data folder.
+std::uint32_t databaseUser() {
+    return 700000 + static_cast<std::uint32_t>(getpid());
+}
+
+// The folder of that user's files.
+std::string userFolder() {
+    return parlo::manager::configMgr.getUserPath(databaseUser(), parlo::manager::ConfigMgr::userFolder);
+}
 
 class SilentFriendHandler final : public parlo::handler::IFriendSyncHandler {
 public:
@@ -79,7 +93,7 @@ protected:
                                               std::make_shared<sdk_fakes::NullUserSyncHandler>(), nullptr,
                                               nullptr, std::make_shared<SilentFriendHandler>());
         parlo::manager::accountMgr.setUserId(ownUser);
-        ASSERT_TRUE(DBUser::getInstance()->initDB(ownUser));
+        ASSERT_TRUE(DBUser::getInstance()->initDB(databaseUser()));
         fresh();
     }
 
@@ -98,6 +112,7 @@ protected:
     void TearDown() override {
         ClientsTest::TearDown();
         DBUser::getInstance()->closeDB();
+        std::filesystem::remove_all(userFolder());
     }
 
     // A callback that notes the local contacts as the caller sees them, then records the delivery.
