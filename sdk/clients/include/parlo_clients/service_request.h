@@ -84,8 +84,10 @@ struct FieldsOf<std::tuple<A...>> {
 //   Record                  the result record handed to the callback;
 //   arguments               a tuple of `argument(...)`, in the method's field order;
 //   fill(record, reply)     (optional) the payload conversion, run whatever the code;
-//   logsOnly                (optional, true) the completion only logs: no record, no callback.
-// A change request overrides handleDB, the local-store work that follows delivery on a 200.
+//   logsOnly                (optional, true) the completion only logs: no record, no callback;
+//   handleDB(fields...)     (optional) the local store's change after a 200, given the stored
+//                           arguments; it runs once the callback has returned.
+// A change request needing more than its arguments overrides handleDB() instead.
 // Each request is a class of its own deriving from this (de-duplication keys on the class), and
 // its log lines carry that class's full name.
 template <class Row>
@@ -125,9 +127,12 @@ public:
     }
 
 protected:
-    // The local store's copy of a change the service accepted; runs after the callback, so a
-    // caller reading the store inside its callback still sees the old values.
-    virtual void handleDB() {}
+    // The local store's copy of a change the service accepted (a 200); runs after the callback,
+    // so a caller reading the store inside its callback still sees the old values. By default
+    // the row's static handleDB given the stored arguments, when it has one.
+    virtual void handleDB() {
+        if constexpr (requires { std::apply(Row::handleDB, fields_); }) std::apply(Row::handleDB, fields_);
+    }
 
     // doService with `extraLog` (" <name>=<value>," of a class's own member) ending its line.
     template <class... Params>

@@ -1,0 +1,113 @@
+#include "peers/loopback/friend_service.h"
+
+#include <string>
+#include <utility>
+
+#include "store_answers.h"
+
+namespace loopback {
+namespace {
+
+namespace shared_rpc = ::pro::ferlo::cross::shared::service;
+
+constexpr const char* friendGroupKind = "friend_group";
+
+std::string groups_text(const std::vector<friend_rpc::FriendGroup>& groups) {
+    std::string text;
+    for (const auto& group : groups)
+        text += (text.empty() ? "" : ";") + std::to_string(group.groupId) + ":" + group.groupName + ":" +
+                std::to_string(group.sortNo);
+    return text;
+}
+
+class FriendHandler : public friend_rpc::FriendServiceNull {
+public:
+    explicit FriendHandler(std::shared_ptr<ServiceStore> store) : store_(std::move(store)) {}
+
+    void applyForFriend(friend_rpc::ApplyFriendResult& reply, const int32_t friendNumber,
+                        const std::string& applicationContent, const int32_t friendGroupId) override {
+        admit(*store_, reply, "applyForFriend",
+              arguments({argument("friendNumber", friendNumber),
+                         argument("applicationContent", applicationContent),
+                         argument("friendGroupId", friendGroupId)}));
+    }
+
+    void acceptUserApplyFriend(shared_rpc::Result& reply, const std::string& applyCode,
+                               const int32_t friendNumber, const int32_t friendGroupId) override {
+        admit(*store_, reply, "acceptUserApplyFriend",
+              arguments({argument("applyCode", applyCode), argument("friendNumber", friendNumber),
+                         argument("friendGroupId", friendGroupId)}));
+    }
+
+    void refuseUserApplyFriend(shared_rpc::Result& reply, const std::string& applyCode,
+                               const int32_t friendNumber, const int16_t foreverRefuse,
+                               const std::string& refuseContent) override {
+        admit(
+            *store_, reply, "refuseUserApplyFriend",
+            arguments({argument("applyCode", applyCode), argument("friendNumber", friendNumber),
+                       argument("foreverRefuse", foreverRefuse), argument("refuseContent", refuseContent)}));
+    }
+
+    void isFriend(shared_rpc::Result& reply, const int32_t friendNumber) override {
+        admit(*store_, reply, "isFriend", argument("friendNumber", friendNumber));
+    }
+
+    void removeFriend(shared_rpc::Result& reply, const int32_t friendNumber,
+                      const int16_t isUnFriend) override {
+        admit(*store_, reply, "removeFriend",
+              arguments({argument("friendNumber", friendNumber), argument("isUnFriend", isUnFriend)}));
+    }
+
+    void editFriendAlias(shared_rpc::Result& reply, const int32_t friendNumber,
+                         const std::string& friendAlias) override {
+        admit(*store_, reply, "editFriendAlias",
+              arguments({argument("friendNumber", friendNumber), argument("friendAlias", friendAlias)}));
+    }
+
+    void addFriendGroup(friend_rpc::AddFriendGroupResult& reply,
+                        const std::string& friendGroupName) override {
+        if (!admit(*store_, reply, "addFriendGroup", argument("friendGroupName", friendGroupName))) return;
+        friend_rpc::FriendGroup group;
+        group.groupId = static_cast<int32_t>(stored_friend_groups(*store_).size() + 1);
+        group.groupName = friendGroupName;
+        store_->put(friendGroupKind, std::to_string(group.groupId), "", group);
+        reply.__set_friendGroupId(group.groupId);
+    }
+
+    void editFriendGroup(shared_rpc::Result& reply, const int32_t friendGroupId,
+                         const std::string& friendGroupName) override {
+        admit(*store_, reply, "editFriendGroup",
+              arguments(
+                  {argument("friendGroupId", friendGroupId), argument("friendGroupName", friendGroupName)}));
+    }
+
+    void removeFriendGroup(shared_rpc::Result& reply, const int32_t friendGroupId) override {
+        admit(*store_, reply, "removeFriendGroup", argument("friendGroupId", friendGroupId));
+    }
+
+    void sortFriendGroup(shared_rpc::Result& reply,
+                         const std::vector<friend_rpc::FriendGroup>& friendGroups) override {
+        admit(*store_, reply, "sortFriendGroup", argument("friendGroups", groups_text(friendGroups)));
+    }
+
+    void transferFriendToGroup(shared_rpc::Result& reply, const int32_t friendGroupId,
+                               const int32_t friendNumber) override {
+        admit(*store_, reply, "transferFriendToGroup",
+              arguments({argument("friendGroupId", friendGroupId), argument("friendNumber", friendNumber)}));
+    }
+
+private:
+    std::shared_ptr<ServiceStore> store_;
+};
+
+}  // namespace
+
+std::vector<friend_rpc::FriendGroup> stored_friend_groups(const ServiceStore& store) {
+    return store.list<friend_rpc::FriendGroup>(friendGroupKind);
+}
+
+void install_friend_service(RpcService& service, std::shared_ptr<ServiceStore> store) {
+    service.install<friend_rpc::FriendServiceIf>(std::make_shared<FriendHandler>(std::move(store)));
+}
+
+}  // namespace loopback
