@@ -3,7 +3,7 @@
 #include <list>
 #include <stdexcept>
 
-#include "parlo_base/account_mgr.h"
+#include "contact_event_support.h"
 #include "parlo_core/log.h"
 #include "parlo_core/utils.h"
 #include "parlo_services/handler_mgr.h"
@@ -23,13 +23,13 @@ using database::user::TUserInfo;
 
 constexpr char notImplemented[] = "The method or operation is not implemented.";
 
+// The stored friend list is the logged-in user's.
 bool isOwnFriendList(std::uint32_t userNumber) {
-    return userNumber != 0 && userNumber == static_cast<std::uint32_t>(accountMgr.getUserId());
+    return isLoggedInUser(userNumber);
 }
 
-// The one friend as the handler's list.
 std::list<std::uint32_t> friendList(const JSONFriendNotice& payload) {
-    return {payload.friendNumber->value};
+    return listOf(payload.friendNumber->value);
 }
 
 // A text the notice carries, else the stored one (nothing for a user not stored).
@@ -40,23 +40,20 @@ std::string carriedOrStored(const JSONField<std::string>& field, const std::stri
 }  // namespace
 
 JSONFriendNotice::JSONFriendNotice()
-    : userNumber(addField("userNumber", std::make_shared<JSONField<unsigned int>>(true, "userNumber"))),
-      friendNumber(
-          addField("friendNumber", std::make_shared<JSONField<unsigned int>>(true, "friendNumber"))) {}
+    : userNumber(payloadField<unsigned int>(*this, "userNumber", true)),
+      friendNumber(payloadField<unsigned int>(*this, "friendNumber", true)) {}
 
 JSONFriendAdd::JSONFriendAdd()
-    : mobile(addField("mobile", std::make_shared<JSONField<std::string>>(false, "mobile"))),
-      email(addField("email", std::make_shared<JSONField<std::string>>(false, "email"))),
-      homePhone(addField("homePhone", std::make_shared<JSONField<std::string>>(false, "homePhone"))),
-      nickName(addField("nickName", std::make_shared<JSONField<std::string>>(false, "nickName"))),
-      sex(addField("sex", std::make_shared<JSONField<unsigned int>>(false, "sex"))),
-      birthday(addField("birthday", std::make_shared<JSONField<std::string>>(false, "birthday"))),
-      avatar(addField("avatar", std::make_shared<JSONField<std::string>>(false, "avatar"))),
-      personalSignature(addField("personalSignature",
-                                 std::make_shared<JSONField<std::string>>(false, "personalSignature"))) {}
+    : mobile(payloadField<std::string>(*this, "mobile", false)),
+      email(payloadField<std::string>(*this, "email", false)),
+      homePhone(payloadField<std::string>(*this, "homePhone", false)),
+      nickName(payloadField<std::string>(*this, "nickName", false)),
+      sex(payloadField<unsigned int>(*this, "sex", false)),
+      birthday(payloadField<std::string>(*this, "birthday", false)),
+      avatar(payloadField<std::string>(*this, "avatar", false)),
+      personalSignature(payloadField<std::string>(*this, "personalSignature", false)) {}
 
-JSONFriendAliasModify::JSONFriendAliasModify()
-    : alias(addField("alias", std::make_shared<JSONField<std::string>>(true, "alias"))) {}
+JSONFriendAliasModify::JSONFriendAliasModify() : alias(payloadField<std::string>(*this, "alias", true)) {}
 
 template <class Payload>
 bool FriendListEvent<Payload>::doCheck(const SyncArgs& /*args*/, const Payload& payload) {
