@@ -1,4 +1,3 @@
-#include <functional>
 
 #include "contact_event_support.h"
 #include "parlo_core/log.h"

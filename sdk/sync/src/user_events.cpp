@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <initializer_list>
-#include <sstream>
 #include <stdexcept>
 
 #include "contact_event_support.h"
