@@ -7,10 +7,4 @@ namespace parlo::manager::sync {
 
 void SyncBase::addEnterEvents(SyncMap& /*map*/) {}
 
-void SyncBase::addFriendEvents(SyncMap& /*map*/) {}
-
-void SyncBase::addGroupEvents(SyncMap& /*map*/) {}
-
-void SyncBase::addUserEvents(SyncMap& /*map*/) {}
-
 }  // namespace parlo::manager::sync
