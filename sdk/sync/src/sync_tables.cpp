@@ -1,3 +1,4 @@
+#include "parlo_sync/enter/dept_info_events.h"
 #include "parlo_sync/sync_base.h"
 
 // The key tables of the four modules: each inserts its events, in table order, each object made
@@ -5,7 +6,10 @@
 
 namespace parlo::manager::sync {
 
-void SyncBase::addEnterEvents(SyncMap& /*map*/) {}
+void SyncBase::addEnterEvents(SyncMap& map) {
+    map.emplace("enter-dept_info_modify", std::make_shared<enter::DeptInfoModify>());
+    map.emplace("enter-dept_create", std::make_shared<enter::DeptCreate>());
+}
 
 void SyncBase::addFriendEvents(SyncMap& /*map*/) {}
 
