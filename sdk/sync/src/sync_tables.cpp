@@ -1,4 +1,5 @@
 #include "parlo_sync/enter/dept_info_events.h"
+#include "parlo_sync/enter/dept_member_events.h"
 #include "parlo_sync/sync_base.h"
 
 // The key tables of the four modules: each inserts its events, in table order, each object made
@@ -9,6 +10,8 @@ namespace parlo::manager::sync {
 void SyncBase::addEnterEvents(SyncMap& map) {
     map.emplace("enter-dept_info_modify", std::make_shared<enter::DeptInfoModify>());
     map.emplace("enter-dept_create", std::make_shared<enter::DeptCreate>());
+    map.emplace("enter-dept_member_info_modify", std::make_shared<enter::DeptMemberInfoModify>());
+    map.emplace("enter-dept_member_add", std::make_shared<enter::DeptMemberAdd>());
 }
 
 void SyncBase::addFriendEvents(SyncMap& /*map*/) {}
