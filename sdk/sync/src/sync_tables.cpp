@@ -1,5 +1,7 @@
 #include "parlo_sync/enter/dept_info_events.h"
 #include "parlo_sync/enter/dept_member_events.h"
+#include "parlo_sync/enter/dept_member_order_events.h"
+#include "parlo_sync/enter/dept_remove_event.h"
 #include "parlo_sync/sync_base.h"
 
 // The key tables of the four modules: each inserts its events, in table order, each object made
@@ -10,8 +12,12 @@ namespace parlo::manager::sync {
 void SyncBase::addEnterEvents(SyncMap& map) {
     map.emplace("enter-dept_info_modify", std::make_shared<enter::DeptInfoModify>());
     map.emplace("enter-dept_create", std::make_shared<enter::DeptCreate>());
+    map.emplace("enter-dept_remove", std::make_shared<enter::DeptRemove>());
     map.emplace("enter-dept_member_info_modify", std::make_shared<enter::DeptMemberInfoModify>());
     map.emplace("enter-dept_member_add", std::make_shared<enter::DeptMemberAdd>());
+    map.emplace("enter-dept_member_remove", std::make_shared<enter::DeptMemberRemove>());
+    map.emplace("enter-dept_member_sort", std::make_shared<enter::DeptMemberSort>());
+    map.emplace("enter-dept_member_transfer", std::make_shared<enter::DeptMemberTransfer>());
 }
 
 void SyncBase::addFriendEvents(SyncMap& /*map*/) {}

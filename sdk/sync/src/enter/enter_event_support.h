@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 
 #include "parlo/handler/enterprise_sync_handler.h"
 #include "parlo_core/utils.h"
@@ -18,6 +19,12 @@ inline std::shared_ptr<handler::IEnterpriseSyncHandle> enterpriseHandler() {
 // The time the enterprise events stamp on the rows they write.
 inline std::uint64_t nowMilliseconds() {
     return static_cast<std::uint64_t>(common::Utils::getNowMicroseconds() / 1000);
+}
+
+// The steps of events the service announces but this client does not apply: the dispatcher logs
+// the text and drops the notice without a version move or a callback.
+[[noreturn]] inline void notImplemented() {
+    throw std::logic_error("The method or operation is not implemented.");
 }
 
 }  // namespace parlo::manager::sync::enter
