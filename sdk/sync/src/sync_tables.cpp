@@ -1,6 +1,7 @@
 #include "parlo_sync/enter/dept_info_events.h"
 #include "parlo_sync/enter/dept_member_events.h"
 #include "parlo_sync/enter/dept_member_order_events.h"
+#include "parlo_sync/enter/dept_order_events.h"
 #include "parlo_sync/enter/dept_remove_event.h"
 #include "parlo_sync/sync_base.h"
 
@@ -13,6 +14,8 @@ void SyncBase::addEnterEvents(SyncMap& map) {
     map.emplace("enter-dept_info_modify", std::make_shared<enter::DeptInfoModify>());
     map.emplace("enter-dept_create", std::make_shared<enter::DeptCreate>());
     map.emplace("enter-dept_remove", std::make_shared<enter::DeptRemove>());
+    map.emplace("enter-dept_sort", std::make_shared<enter::DeptSort>());
+    map.emplace("enter-dept_transfer", std::make_shared<enter::DeptTransfer>());
     map.emplace("enter-dept_member_info_modify", std::make_shared<enter::DeptMemberInfoModify>());
     map.emplace("enter-dept_member_add", std::make_shared<enter::DeptMemberAdd>());
     map.emplace("enter-dept_member_remove", std::make_shared<enter::DeptMemberRemove>());
