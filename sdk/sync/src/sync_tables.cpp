@@ -3,6 +3,7 @@
 #include "parlo_sync/enter/dept_member_order_events.h"
 #include "parlo_sync/enter/dept_order_events.h"
 #include "parlo_sync/enter/dept_remove_event.h"
+#include "parlo_sync/enter/enter_member_add_events.h"
 #include "parlo_sync/sync_base.h"
 
 // The key tables of the four modules: each inserts its events, in table order, each object made
@@ -11,6 +12,7 @@
 namespace parlo::manager::sync {
 
 void SyncBase::addEnterEvents(SyncMap& map) {
+    map.emplace("enter-enter_buddy_add", std::make_shared<enter::EnterBuddyAdd>());
     map.emplace("enter-dept_info_modify", std::make_shared<enter::DeptInfoModify>());
     map.emplace("enter-dept_create", std::make_shared<enter::DeptCreate>());
     map.emplace("enter-dept_remove", std::make_shared<enter::DeptRemove>());
@@ -21,6 +23,7 @@ void SyncBase::addEnterEvents(SyncMap& map) {
     map.emplace("enter-dept_member_remove", std::make_shared<enter::DeptMemberRemove>());
     map.emplace("enter-dept_member_sort", std::make_shared<enter::DeptMemberSort>());
     map.emplace("enter-dept_member_transfer", std::make_shared<enter::DeptMemberTransfer>());
+    map.emplace("enter-enter_all_modify", std::make_shared<enter::EnterAllModify>());
 }
 
 void SyncBase::addFriendEvents(SyncMap& /*map*/) {}
