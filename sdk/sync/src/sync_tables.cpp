@@ -4,6 +4,7 @@
 #include "parlo_sync/enter/dept_order_events.h"
 #include "parlo_sync/enter/dept_remove_event.h"
 #include "parlo_sync/enter/enter_member_add_events.h"
+#include "parlo_sync/enter/enter_member_change_events.h"
 #include "parlo_sync/sync_base.h"
 
 // The key tables of the four modules: each inserts its events, in table order, each object made
@@ -12,7 +13,12 @@
 namespace parlo::manager::sync {
 
 void SyncBase::addEnterEvents(SyncMap& map) {
+    map.emplace("enter-enter_buddy_info_modify", std::make_shared<enter::EnterBuddyInfoModify>());
+    map.emplace("enter-enter_buddy_senior_setup", std::make_shared<enter::EnterBuddySeniorSetup>());
+    map.emplace("enter-enter_buddy_senior_cancel", std::make_shared<enter::EnterBuddySeniorCancel>());
+    map.emplace("enter-enter_buddy_identity_change", std::make_shared<enter::EnterBuddyIdentityChange>());
     map.emplace("enter-enter_buddy_add", std::make_shared<enter::EnterBuddyAdd>());
+    map.emplace("enter-enter_buddy_leave", std::make_shared<enter::EnterBuddyLeave>());
     map.emplace("enter-dept_info_modify", std::make_shared<enter::DeptInfoModify>());
     map.emplace("enter-dept_create", std::make_shared<enter::DeptCreate>());
     map.emplace("enter-dept_remove", std::make_shared<enter::DeptRemove>());

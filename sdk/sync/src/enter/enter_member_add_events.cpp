@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "enter_event_support.h"
-#include "parlo_base/account_mgr.h"
 #include "parlo_core/log.h"
 #include "parlo_schema_convert/schema_convertor.h"
 #include "parlo_tables/auto_transaction.h"
@@ -28,11 +27,6 @@ namespace enterprise_rpc = database::user::enterprise_rpc;
 namespace {
 
 constexpr const char* buddyAddFunction = "parlo::manager::sync::enter::EnterBuddyAdd::doSaveToDB";
-
-bool isOwnUser(std::uint32_t userNumber) {
-    const auto ownId = static_cast<std::uint32_t>(accountMgr.getUserId());
-    return userNumber != 0 && ownId != 0 && userNumber == ownId;
-}
 
 }  // namespace
 
