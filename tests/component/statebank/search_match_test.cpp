@@ -203,6 +203,8 @@ TEST(LocalSearch, AnswersAtOnceAndFillsItsTableInTheBackground) {
 TEST(LocalSearch, MadeAndDestroyedRepeatedlyLeavesNoThreadBehind) {
     std::vector<std::wstring> store;
     const std::vector<syllable_row> rows = whole_range_rows(store);
+    // One round first: a sanitizer's own helper thread starts with the first thread made.
+    { local_search_impl warm_up(rows); }
     const int before = running_threads();
     for (int round = 0; round < 200; ++round) {
         local_search_impl search(rows);
