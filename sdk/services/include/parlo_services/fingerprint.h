@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "parlo/handler/send_message_handler.h"
 #include "parlo/types/message.h"
 
 namespace parlo::manager {
@@ -47,6 +48,12 @@ inline constexpr bool hasScalarRule =
     std::is_integral_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
     std::is_same_v<T, std::wstring> || std::is_same_v<T, double> ||
     std::is_same_v<T, std::shared_ptr<types::MessageItem>> || isTextConstant<T>;
+
+// A send's handler has no value of its own: it counts as 0, with the warning of a type without a
+// rule, yet leaves the call comparable, so an equal send made with another handler joins the
+// running one (whose handler alone hears of it).
+template <class T>
+inline constexpr bool countsAsZero = std::is_same_v<T, std::shared_ptr<handler::ISendMessageHandler>>;
 
 template <class T>
 struct isCollection : std::false_type {};
@@ -101,6 +108,10 @@ template <class T>
 bool append(Fingerprint& hashes, const T& argument) {
     if constexpr (hasScalarRule<T>) {
         hashes.push_back(scalarValue(argument));
+        return true;
+    } else if constexpr (countsAsZero<T>) {
+        warnUnknown(typeid(T).name());
+        hashes.push_back(0);
         return true;
     } else if constexpr (isCollection<T>::value) {
         if constexpr (hasScalarRule<typename T::value_type>) {
