@@ -50,11 +50,18 @@ PushOptions customPush(const std::wstring& pushText) {
 template <class Request, class Target>
 std::uint32_t startSend(const Target& target, const HandlerPtr& handler, std::uint32_t flag,
                         types::DeviceType device, const PushOptions& push) {
-    return serviceCenterMgr.doServiceNoCB<Request>(target, handler, flag, device, push.isPushNotify, push.pushText);
+    return serviceCenterMgr.doServiceNoCB<Request>(target, handler, flag, device, push.isPushNotify,
+                                                   push.pushText);
 }
 
 int sessionNumber(types::SessionType sessionType) {
     return static_cast<int>(sessionType);
+}
+
+// The table's newest-message reads are aggregates that give an item without id when nothing
+// matches; the facade answers that with an empty pointer.
+std::shared_ptr<MessageItem> storedOrNone(std::shared_ptr<MessageItem> item) {
+    return item && !item->msgId.empty() ? item : nullptr;
 }
 
 std::uint32_t countOrZero(int count) {
@@ -68,8 +75,8 @@ Message& Message::operator=(Message&&) = default;
 
 // ---- sending
 
-std::uint32_t Message::SendMessageW(std::shared_ptr<MessageItem> message, HandlerPtr handler, std::uint32_t flag,
-                                    types::DeviceType device) {
+std::uint32_t Message::SendMessageW(std::shared_ptr<MessageItem> message, HandlerPtr handler,
+                                    std::uint32_t flag, types::DeviceType device) {
     if (!message) {
         PARLO_LOGE << "message is nullptr!!!";
         return 0;
@@ -119,7 +126,8 @@ std::uint32_t Message::ResendCustomMessage(const std::wstring& msgId, HandlerPtr
         PARLO_LOGE << "handler is nullptr";
         return 0;
     }
-    return startSend<im::ResendMessageService>(Utils::toUTF8(msgId), handler, flag, device, customPush(pushText));
+    return startSend<im::ResendMessageService>(Utils::toUTF8(msgId), handler, flag, device,
+                                               customPush(pushText));
 }
 
 std::uint32_t Message::RecallMessage(const std::wstring& msgId,
@@ -131,7 +139,8 @@ std::uint32_t Message::RecallMessage(const std::wstring& msgId,
 
 std::shared_ptr<MessageItem> Message::CreateMessage(std::uint32_t sessionId, types::SessionType sessionType,
                                                     std::shared_ptr<types::MessageContent> content) {
-    PARLO_LOGI << " sessionId=" << sessionId << "," << " sessionType=" << sessionNumber(sessionType) << ",";
+    PARLO_LOGI << " sessionId=" << sessionId << ","
+               << " sessionType=" << sessionNumber(sessionType) << ",";
     if (!content) {
         PARLO_LOGE << "content == nullptr";
         return nullptr;
@@ -145,9 +154,11 @@ std::shared_ptr<MessageItem> Message::CreateMessage(std::uint32_t sessionId, typ
 }
 
 // The text is private: the line gives its length only.
-std::shared_ptr<MessageItem> Message::CreateTextMessage(std::uint32_t sessionId, types::SessionType sessionType,
+std::shared_ptr<MessageItem> Message::CreateTextMessage(std::uint32_t sessionId,
+                                                        types::SessionType sessionType,
                                                         const std::wstring& text) {
-    PARLO_LOGI << " sessionId=" << sessionId << "," << " sessionType=" << sessionNumber(sessionType) << ","
+    PARLO_LOGI << " sessionId=" << sessionId << ","
+               << " sessionType=" << sessionNumber(sessionType) << ","
                << " text=" << text.size() << ",";
     if (text.empty()) {
         PARLO_LOGE << "text is empty!!!";
@@ -155,14 +166,19 @@ std::shared_ptr<MessageItem> Message::CreateTextMessage(std::uint32_t sessionId,
     }
     auto richText = std::make_shared<types::MessageRichText>();
     MessageUtils::AppendText(richText, text, {});
-    return MessageUtils::CreateMessageWithSend(sessionId, sessionType, MessageType::MSG_TYPE_RICH_TEXT, richText);
+    return MessageUtils::CreateMessageWithSend(sessionId, sessionType, MessageType::MSG_TYPE_RICH_TEXT,
+                                               richText);
 }
 
-std::shared_ptr<MessageItem> Message::CreateImageMessage(std::uint32_t sessionId, types::SessionType sessionType,
-                                                         const std::wstring& imageUri, std::uint32_t imageWidth,
+std::shared_ptr<MessageItem> Message::CreateImageMessage(std::uint32_t sessionId,
+                                                         types::SessionType sessionType,
+                                                         const std::wstring& imageUri,
+                                                         std::uint32_t imageWidth,
                                                          std::uint32_t imageHeight) {
-    PARLO_LOGI << " sessionId=" << sessionId << "," << " sessionType=" << sessionNumber(sessionType) << ","
-               << " imageUri=" << imageUri << "," << " imageWidth=" << imageWidth << ","
+    PARLO_LOGI << " sessionId=" << sessionId << ","
+               << " sessionType=" << sessionNumber(sessionType) << ","
+               << " imageUri=" << imageUri << ","
+               << " imageWidth=" << imageWidth << ","
                << " imageHeight=" << imageHeight << ",";
     if (imageUri.empty()) {
         PARLO_LOGE << "imageUri is empty!!!";
@@ -178,13 +194,17 @@ std::shared_ptr<MessageItem> Message::CreateImageMessage(std::uint32_t sessionId
     }
     auto richText = std::make_shared<types::MessageRichText>();
     MessageUtils::AppendImage(richText, imageUri, imageWidth, imageHeight, {});
-    return MessageUtils::CreateMessageWithSend(sessionId, sessionType, MessageType::MSG_TYPE_RICH_TEXT, richText);
+    return MessageUtils::CreateMessageWithSend(sessionId, sessionType, MessageType::MSG_TYPE_RICH_TEXT,
+                                               richText);
 }
 
-std::shared_ptr<MessageItem> Message::CreateCustomMessage(std::uint32_t sessionId, types::SessionType sessionType,
-                                                          std::uint32_t type, const std::string& buffer) {
-    PARLO_LOGI << " sessionId=" << sessionId << "," << " sessionType=" << sessionNumber(sessionType) << ","
-               << " type=" << type << "," << " buffer.size()=" << buffer.size() << ",";
+std::shared_ptr<MessageItem> Message::CreateCustomMessage(std::uint32_t sessionId,
+                                                          types::SessionType sessionType, std::uint32_t type,
+                                                          const std::string& buffer) {
+    PARLO_LOGI << " sessionId=" << sessionId << ","
+               << " sessionType=" << sessionNumber(sessionType) << ","
+               << " type=" << type << ","
+               << " buffer.size()=" << buffer.size() << ",";
     auto custom = std::make_shared<types::MessageCustom>();
     custom->customType = type;
     custom->data = buffer;
@@ -195,8 +215,8 @@ bool Message::AppendTextMessage(std::shared_ptr<types::MessageRichText> richText
     return MessageUtils::AppendText(std::move(richText), text, {});
 }
 
-bool Message::AppendImageMessage(std::shared_ptr<types::MessageRichText> richText, const std::wstring& imageUri,
-                                 std::uint32_t width, std::uint32_t height) {
+bool Message::AppendImageMessage(std::shared_ptr<types::MessageRichText> richText,
+                                 const std::wstring& imageUri, std::uint32_t width, std::uint32_t height) {
     return MessageUtils::AppendImage(std::move(richText), imageUri, width, height, {});
 }
 
@@ -224,7 +244,8 @@ bool Message::InsertMessage(std::shared_ptr<MessageItem> message) {
 }
 
 bool Message::UpdateExtendData(const std::wstring& msgId, const std::string& extendData) {
-    PARLO_LOGI << " msgId=" << msgId << "," << " extendData.size()=" << extendData.size() << ",";
+    PARLO_LOGI << " msgId=" << msgId << ","
+               << " extendData.size()=" << extendData.size() << ",";
     if (msgId.empty()) {
         PARLO_LOGE << "msgId is empty!!!";
         return false;
@@ -242,19 +263,23 @@ std::string Message::GetExtendDataById(const std::wstring& msgId) {
 }
 
 std::uint32_t Message::DeleteMessageBySession(std::uint32_t sessionId, types::SessionType sessionType) {
-    PARLO_LOGI << " sessionId=" << sessionId << "," << " sessionType=" << sessionNumber(sessionType) << ",";
+    PARLO_LOGI << " sessionId=" << sessionId << ","
+               << " sessionType=" << sessionNumber(sessionType) << ",";
     if (sessionId == 0 || sessionType == types::SessionType::Unknown) {
         PARLO_LOGE << "sessionId == 0 || sessionType == 0";
         return 0;
     }
     AutoTransaction transaction(DBMessage::getInstance());
-    return countOrZero(TMessage::getInstance()->deleteMessageBySession(sessionId, sessionNumber(sessionType)));
+    return countOrZero(
+        TMessage::getInstance()->deleteMessageBySession(sessionId, sessionNumber(sessionType)));
 }
 
 // The two extend-data requests take the wide id itself, so their keys hash its UTF-16 form.
-std::uint32_t Message::UpdateExtendDataAsync(const std::wstring& msgId, const std::string& extendData,
-                                             result::ResultCallback<result::UpdateExtendDataResult> callback) {
-    PARLO_LOGI << " msgId=" << msgId << "," << " extendData.size()=" << extendData.size() << ",";
+std::uint32_t Message::UpdateExtendDataAsync(
+    const std::wstring& msgId, const std::string& extendData,
+    result::ResultCallback<result::UpdateExtendDataResult> callback) {
+    PARLO_LOGI << " msgId=" << msgId << ","
+               << " extendData.size()=" << extendData.size() << ",";
     if (msgId.empty()) {
         PARLO_LOGE << "msgId is empty!!!";
         return 0;
@@ -282,7 +307,8 @@ std::uint32_t Message::DeleteMessageById(const std::wstring& msgId,
 std::uint32_t Message::DeleteMessageByIds(std::uint32_t sessionId, types::SessionType sessionType,
                                           const std::list<std::wstring>& msgIds,
                                           result::ResultCallback<result::DeleteMessageResult> callback) {
-    PARLO_LOGI << " sessionId=" << sessionId << "," << " sessionType=" << sessionNumber(sessionType) << ","
+    PARLO_LOGI << " sessionId=" << sessionId << ","
+               << " sessionType=" << sessionNumber(sessionType) << ","
                << " msgIds.size()=" << msgIds.size() << ",";
     std::set<std::string> ids;
     for (const auto& msgId : msgIds) ids.insert(Utils::toUTF8(msgId));
@@ -309,9 +335,11 @@ std::uint64_t Message::GetMessageTimeById(const std::wstring& msgId) {
     return TMessage::getInstance()->getMessageTime(Utils::toUTF8(msgId));
 }
 
-std::shared_ptr<MessageItem> Message::GetMessageByTime(std::uint32_t sessionId, types::SessionType sessionType,
+std::shared_ptr<MessageItem> Message::GetMessageByTime(std::uint32_t sessionId,
+                                                       types::SessionType sessionType,
                                                        std::uint64_t timestamp) {
-    PARLO_LOGI << " sessionId=" << sessionId << "," << " sessionType=" << sessionNumber(sessionType) << ","
+    PARLO_LOGI << " sessionId=" << sessionId << ","
+               << " sessionType=" << sessionNumber(sessionType) << ","
                << " timestamp=" << timestamp << ",";
     if (sessionId == 0 || sessionType == types::SessionType::Unknown || timestamp == 0) {
         PARLO_LOGE << "sessionId == 0 || sessionType == 0 || timestamp == 0";
@@ -322,17 +350,19 @@ std::shared_ptr<MessageItem> Message::GetMessageByTime(std::uint32_t sessionId, 
 
 std::shared_ptr<MessageItem> Message::GetLastMessage() {
     PARLO_FUNCTION_TRACER();
-    return TMessage::getInstance()->getLastMessage();
+    return storedOrNone(TMessage::getInstance()->getLastMessage());
 }
 
 std::shared_ptr<MessageItem> Message::GetLastMessageBySession(std::uint32_t sessionId,
                                                               types::SessionType sessionType) {
-    PARLO_LOGI << " sessionId=" << sessionId << "," << " sessionType=" << sessionNumber(sessionType) << ",";
+    PARLO_LOGI << " sessionId=" << sessionId << ","
+               << " sessionType=" << sessionNumber(sessionType) << ",";
     if (sessionId == 0 || sessionType == types::SessionType::Unknown) {
         PARLO_LOGE << "sessionId == 0 || sessionType == 0";
         return nullptr;
     }
-    return TMessage::getInstance()->getLastMessageBySession(sessionId, sessionNumber(sessionType));
+    return storedOrNone(
+        TMessage::getInstance()->getLastMessageBySession(sessionId, sessionNumber(sessionType)));
 }
 
 std::uint32_t Message::GetMessageCount() {
@@ -341,7 +371,8 @@ std::uint32_t Message::GetMessageCount() {
 }
 
 std::uint32_t Message::GetMessageCountBySession(std::uint32_t sessionId, types::SessionType sessionType) {
-    PARLO_LOGI << " sessionId=" << sessionId << "," << " sessionType=" << sessionNumber(sessionType) << ",";
+    PARLO_LOGI << " sessionId=" << sessionId << ","
+               << " sessionType=" << sessionNumber(sessionType) << ",";
     if (sessionId == 0 || sessionType == types::SessionType::Unknown) {
         PARLO_LOGE << "sessionId == 0 || sessionType == 0";
         return 0;

@@ -72,6 +72,22 @@ TEST(Fingerprint, AnArgumentWithoutARuleIsWarnedAndHasNoFingerprint) {
     EXPECT_TRUE(capture.contains("(anonymous namespace)::DirectoryRecord is unknown!!"));
 }
 
+// Only the send's options tell two sends apart: the handler counts as 0, with the warning.
+TEST(Fingerprint, ASendHandlerCountsAsZeroAndLeavesTheCallComparable) {
+    struct Handler final : parlo::handler::ISendMessageHandler {
+        void OnThreadAttch(std::uint32_t, const std::wstring&) override {}
+        void OnSendSuccess(std::uint32_t, const std::wstring&, std::uint64_t) override {}
+        void OnSendError(std::uint32_t, const std::wstring&, int, const std::wstring&) override {}
+    };
+    parlo::log::CapturingAppender capture;
+    const std::shared_ptr<parlo::handler::ISendMessageHandler> one = std::make_shared<Handler>();
+    const std::shared_ptr<parlo::handler::ISendMessageHandler> other = std::make_shared<Handler>();
+    EXPECT_EQ(fingerprintOf(one, 5u), (Fingerprint{0, 5}));
+    EXPECT_EQ(fingerprintOf(one, 5u), fingerprintOf(other, 5u));
+    EXPECT_NE(fingerprintOf(one, 5u), fingerprintOf(one, 6u));
+    EXPECT_TRUE(capture.contains("std::shared_ptr<parlo::handler::ISendMessageHandler> is unknown!!"));
+}
+
 // Calls of a class that deletes messages by a set of ids: different sets are different calls.
 TEST(RequestFilterMgr, CallsWithDifferentSetsDoNotJoin) {
     gate().reset();

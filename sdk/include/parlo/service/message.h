@@ -29,15 +29,15 @@ public:
     // Sending: the outcome reaches `handler`, never a callback. An equal send while one runs
     // returns the running one's id; its own handler is then released without a call.
     static std::uint32_t SendMessageW(std::shared_ptr<types::MessageItem> message,
-                                      std::shared_ptr<handler::ISendMessageHandler> handler, std::uint32_t flag,
-                                      types::DeviceType device);
+                                      std::shared_ptr<handler::ISendMessageHandler> handler,
+                                      std::uint32_t flag, types::DeviceType device);
     static std::uint32_t SendCustomMessage(std::shared_ptr<types::MessageItem> message,
                                            std::shared_ptr<handler::ISendMessageHandler> handler,
                                            const std::wstring& pushText, std::uint32_t flag,
                                            types::DeviceType device);
     static std::uint32_t ResendMessage(const std::wstring& msgId,
-                                       std::shared_ptr<handler::ISendMessageHandler> handler, std::uint32_t flag,
-                                       types::DeviceType device);
+                                       std::shared_ptr<handler::ISendMessageHandler> handler,
+                                       std::uint32_t flag, types::DeviceType device);
     static std::uint32_t ResendCustomMessage(const std::wstring& msgId,
                                              std::shared_ptr<handler::ISendMessageHandler> handler,
                                              const std::wstring& pushText, std::uint32_t flag,
@@ -46,7 +46,8 @@ public:
                                        result::ResultCallback<result::RecallMessageResult> callback);
 
     // Composing, on the caller's thread: an empty pointer or false when refused.
-    static std::shared_ptr<types::MessageItem> CreateMessage(std::uint32_t sessionId, types::SessionType sessionType,
+    static std::shared_ptr<types::MessageItem> CreateMessage(std::uint32_t sessionId,
+                                                             types::SessionType sessionType,
                                                              std::shared_ptr<types::MessageContent> content);
     static std::shared_ptr<types::MessageItem> CreateTextMessage(std::uint32_t sessionId,
                                                                  types::SessionType sessionType,
@@ -54,13 +55,15 @@ public:
     static std::shared_ptr<types::MessageItem> CreateImageMessage(std::uint32_t sessionId,
                                                                   types::SessionType sessionType,
                                                                   const std::wstring& imageUri,
-                                                                  std::uint32_t imageWidth, std::uint32_t imageHeight);
+                                                                  std::uint32_t imageWidth,
+                                                                  std::uint32_t imageHeight);
     static std::shared_ptr<types::MessageItem> CreateCustomMessage(std::uint32_t sessionId,
-                                                                   types::SessionType sessionType, std::uint32_t type,
+                                                                   types::SessionType sessionType,
+                                                                   std::uint32_t type,
                                                                    const std::string& buffer);
     static bool AppendTextMessage(std::shared_ptr<types::MessageRichText> richText, const std::wstring& text);
-    static bool AppendImageMessage(std::shared_ptr<types::MessageRichText> richText, const std::wstring& imageUri,
-                                   std::uint32_t width, std::uint32_t height);
+    static bool AppendImageMessage(std::shared_ptr<types::MessageRichText> richText,
+                                   const std::wstring& imageUri, std::uint32_t width, std::uint32_t height);
     static bool AppendFaceMessage(std::shared_ptr<types::MessageRichText> richText, std::int32_t faceId,
                                   const std::wstring& text);
     static bool AppendAtMessage(std::shared_ptr<types::MessageRichText> richText, std::uint32_t userId,
@@ -71,8 +74,9 @@ public:
     static bool UpdateExtendData(const std::wstring& msgId, const std::string& extendData);
     static std::string GetExtendDataById(const std::wstring& msgId);
     static std::uint32_t DeleteMessageBySession(std::uint32_t sessionId, types::SessionType sessionType);
-    static std::uint32_t UpdateExtendDataAsync(const std::wstring& msgId, const std::string& extendData,
-                                               result::ResultCallback<result::UpdateExtendDataResult> callback);
+    static std::uint32_t UpdateExtendDataAsync(
+        const std::wstring& msgId, const std::string& extendData,
+        result::ResultCallback<result::UpdateExtendDataResult> callback);
     static std::uint32_t GetExtendDataByIdAsync(const std::wstring& msgId,
                                                 result::ResultCallback<result::GetExtendDataResult> callback);
     static std::uint32_t DeleteMessageById(const std::wstring& msgId,
@@ -91,19 +95,20 @@ public:
                                                bool includeTimestamp, bool isDesc,
                                                result::ResultCallback<result::ImageRecordResult> callback);
     static std::uint32_t GetRoamingMessage(std::uint32_t sessionId, types::SessionType sessionType,
-                                           std::uint64_t timestamp, bool front, std::uint8_t count, bool isDesc,
+                                           std::uint64_t timestamp, bool front, std::uint8_t count,
+                                           bool isDesc,
                                            result::ResultCallback<result::MessageRecordResult> callback);
     static std::uint32_t GetRoamingContext(std::uint32_t sessionId, types::SessionType sessionType,
                                            const std::wstring& msgId, std::uint32_t count, bool isDesc,
                                            result::ResultCallback<result::RoamingContextResult> callback);
     static std::uint32_t SearchMessage(std::uint32_t sessionId, types::SessionType sessionType,
-                                       const std::wstring& keyword, std::uint64_t beginTime, std::uint64_t endTime,
-                                       std::uint8_t count, bool isDesc,
+                                       const std::wstring& keyword, std::uint64_t beginTime,
+                                       std::uint64_t endTime, std::uint8_t count, bool isDesc,
                                        result::ResultCallback<result::MessageRecordResult> callback);
-    static std::uint32_t SearchMessageByTotal(types::SessionType sessionType, const std::wstring& keyword,
-                                              std::uint64_t beginTime, std::uint64_t endTime, std::uint8_t count,
-                                              bool isDesc,
-                                              result::ResultCallback<result::SearchMessageByTotalResult> callback);
+    static std::uint32_t SearchMessageByTotal(
+        types::SessionType sessionType, const std::wstring& keyword, std::uint64_t beginTime,
+        std::uint64_t endTime, std::uint8_t count, bool isDesc,
+        result::ResultCallback<result::SearchMessageByTotalResult> callback);
     static std::uint32_t SearchRoamingMessage(std::uint32_t sessionId, types::SessionType sessionType,
                                               const std::wstring& keyword, std::uint64_t beginTime,
                                               std::uint64_t endTime, std::uint8_t count, bool isDesc,
@@ -115,10 +120,10 @@ public:
     static std::uint32_t GetFileRecord(std::uint32_t sessionType, std::uint32_t mateId, std::uint32_t count,
                                        std::uint64_t beginTime, std::uint64_t endTime, bool includeTime,
                                        result::ResultCallback<result::OfflineFileRecordResult> callback);
-    static std::uint32_t GetFileRecordByTotal(std::uint32_t sessionType, types::FileListType fileType,
-                                              std::uint32_t count, std::uint64_t beginTime, std::uint64_t endTime,
-                                              bool includeTime,
-                                              result::ResultCallback<result::OfflineFileRecordResult> callback);
+    static std::uint32_t GetFileRecordByTotal(
+        std::uint32_t sessionType, types::FileListType fileType, std::uint32_t count, std::uint64_t beginTime,
+        std::uint64_t endTime, bool includeTime,
+        result::ResultCallback<result::OfflineFileRecordResult> callback);
 
     // Local reads, on the caller's thread: an empty pointer or 0 when refused or absent.
     static std::shared_ptr<types::MessageItem> GetMessageById(const std::wstring& msgId);

@@ -7,19 +7,20 @@
 namespace im_test {
 
 void SendRecorder::OnThreadAttch(std::uint32_t reqid, const std::wstring& msgId) {
-    add({SendEvent::Kind::attach, reqid, msgId, 0, {}, 0});
+    add({SendEvent::Kind::attach, reqid, msgId, 0, {}, 0, {}});
 }
 
 void SendRecorder::OnSendSuccess(std::uint32_t reqid, const std::wstring& msgId, std::uint64_t msgTime) {
-    add({SendEvent::Kind::success, reqid, msgId, 0, {}, msgTime});
+    add({SendEvent::Kind::success, reqid, msgId, 0, {}, msgTime, {}});
 }
 
 void SendRecorder::OnSendError(std::uint32_t reqid, const std::wstring& msgId, int code,
                                const std::wstring& text) {
-    add({SendEvent::Kind::error, reqid, msgId, code, text, 0});
+    add({SendEvent::Kind::error, reqid, msgId, code, text, 0, {}});
 }
 
 void SendRecorder::add(SendEvent event) {
+    event.thread = std::this_thread::get_id();
     {
         std::lock_guard lock(mutex_);
         events_.push_back(std::move(event));

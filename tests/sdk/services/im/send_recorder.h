@@ -10,6 +10,7 @@
 #include <parlo/handler/send_message_handler.h>
 #include <proto/SendMsgRequest.pb.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "im_services_fixture.h"
@@ -24,6 +25,7 @@ struct SendEvent {
     int code = 0;
     std::wstring text;
     std::uint64_t time = 0;
+    std::thread::id thread;  // where the handler heard it
 };
 
 class SendRecorder final : public parlo::handler::ISendMessageHandler {

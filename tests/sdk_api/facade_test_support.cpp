@@ -1,0 +1,60 @@
+#include "facade_test_support.h"
+
+namespace facade_test {
+
+Inbox& Inbox::instance() {
+    static Inbox inbox;
+    return inbox;
+}
+
+void Inbox::add(Received received) {
+    {
+        std::lock_guard lock(mutex_);
+        list_.push_back(std::move(received));
+    }
+    changed_.notify_all();
+}
+
+void Inbox::clear() {
+    std::lock_guard lock(mutex_);
+    list_.clear();
+}
+
+std::optional<Received> Inbox::waitFor(std::uint32_t reqid, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    std::optional<Received> found;
+    changed_.wait_for(lock, limit, [&] {
+        for (const auto& received : list_)
+            if (received.reqid == reqid) found = received;
+        return found.has_value();
+    });
+    return found;
+}
+
+std::size_t Inbox::count(std::uint32_t reqid) const {
+    std::lock_guard lock(mutex_);
+    std::size_t count = 0;
+    for (const auto& received : list_) count += received.reqid == reqid ? 1 : 0;
+    return count;
+}
+
+std::vector<std::string> linesOf(const parlo::log::CapturingAppender& log, const std::string& function,
+                                 parlo::log::Severity severity) {
+    std::vector<std::string> lines;
+    for (const auto& line : log.records())
+        if (line.function == function && line.severity == severity) lines.push_back(line.message);
+    return lines;
+}
+
+void SignedInTest::SetUp() {
+    ImServicesTest::SetUp();
+    Inbox::instance().clear();
+    login();
+}
+
+void SignedInTest::TearDown() {
+    ImServicesTest::TearDown();
+    Inbox::instance().clear();
+}
+
+}  // namespace facade_test
