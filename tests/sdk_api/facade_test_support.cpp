@@ -1,5 +1,7 @@
 #include "facade_test_support.h"
 
+#include "parlo_services/task_pool_mgr.h"
+
 namespace facade_test {
 
 Inbox& Inbox::instance() {
@@ -44,6 +46,19 @@ std::vector<std::string> linesOf(const parlo::log::CapturingAppender& log, const
     for (const auto& line : log.records())
         if (line.function == function && line.severity == severity) lines.push_back(line.message);
     return lines;
+}
+
+ImCallbackHold::ImCallbackHold() {
+    parlo::manager::taskPoolMgr.callbackByIM([held = released_.get_future().share()] { held.wait(); });
+}
+
+ImCallbackHold::~ImCallbackHold() {
+    release();
+}
+
+void ImCallbackHold::release() {
+    if (!isReleased_) released_.set_value();
+    isReleased_ = true;
 }
 
 void SignedInTest::SetUp() {

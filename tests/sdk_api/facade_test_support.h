@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -59,6 +60,21 @@ std::shared_ptr<R> resultAs(const std::optional<Received>& received) {
 // The messages of the lines logged at `severity` under `function`, in order.
 std::vector<std::string> linesOf(const parlo::log::CapturingAppender& log, const std::string& function,
                                  parlo::log::Severity severity);
+
+// Holds the IM-callback thread until released (at the latest when it goes): results delivered
+// there wait, and their requests stay in the request centre meanwhile.
+class ImCallbackHold {
+public:
+    ImCallbackHold();
+    ~ImCallbackHold();
+    ImCallbackHold(const ImCallbackHold&) = delete;
+    ImCallbackHold& operator=(const ImCallbackHold&) = delete;
+    void release();
+
+private:
+    std::promise<void> released_;
+    bool isReleased_ = false;
+};
 
 // The IM fixture with user 42 signed in over the long connection and an empty inbox.
 class SignedInTest : public im_test::ImServicesTest {

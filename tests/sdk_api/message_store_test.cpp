@@ -1,7 +1,6 @@
 // The message facade on the local store: inserting, deleting, extend data and the local reads,
 // with user 42 signed in on the sandbox's message database.
 
-#include <future>
 #include <gtest/gtest.h>
 #include <parlo/service/message.h>
 
@@ -94,23 +93,30 @@ TEST_F(MessageStoreTest, DeletingAConversationCountsItsMessages) {
     EXPECT_TRUE(Message::GetMessageById(other->msgId));
 }
 
-TEST_F(MessageStoreTest, DeletionsOfDifferentSetsAreRequestsOfTheirOwn) {
+TEST_F(MessageStoreTest, ADeletionJoinsOnlyARunningOneOfTheSameSet) {
     const auto a = stored(9);
     const auto b = stored(9);
     const auto c = stored(10);
     const auto d = stored(10);
     const auto callback = &record<result::DeleteMessageResult>;
+    ImCallbackHold hold;
     const std::uint32_t first =
         Message::DeleteMessageByIds(9, SessionType::User, {a->msgId, b->msgId}, callback);
     const std::uint32_t second =
         Message::DeleteMessageByIds(10, SessionType::User, {c->msgId, d->msgId}, callback);
+    // The same set in another order, with a repeat and another conversation, is the same deletion.
+    const std::uint32_t same =
+        Message::DeleteMessageByIds(10, SessionType::Group, {b->msgId, a->msgId, b->msgId}, callback);
+    hold.release();
     ASSERT_NE(first, 0u);
     ASSERT_NE(second, 0u);
     EXPECT_NE(first, second);
+    EXPECT_EQ(same, first);
     for (const auto reqid : {first, second}) {
         const auto deleted = resultAs<result::DeleteMessageResult>(Inbox::instance().waitFor(reqid));
         ASSERT_TRUE(deleted);
         EXPECT_EQ(deleted->resultcode, 200);
+        EXPECT_EQ(Inbox::instance().count(reqid), 1u);
     }
     EXPECT_EQ(Message::GetMessageCount(), 0u);
 }
@@ -162,13 +168,12 @@ TEST_F(MessageStoreTest, ExtendDataOfAnUnknownIdFails) {
 TEST_F(MessageStoreTest, AnEqualExtendDataReadWhileOneRunsSharesItsId) {
     const auto item = stored(9);
     ASSERT_TRUE(Message::UpdateExtendData(item->msgId, "shared"));
-    // Results wait behind a held IM-callback thread, so the first read stays in the centre.
-    std::promise<void> release;
-    parlo::manager::taskPoolMgr.callbackByIM([opened = release.get_future().share()] { opened.wait(); });
+    // Results wait behind the held IM-callback thread, so the first read stays in the centre.
+    ImCallbackHold hold;
     const auto callback = &record<result::GetExtendDataResult>;
     const std::uint32_t first = Message::GetExtendDataByIdAsync(item->msgId, callback);
     const std::uint32_t second = Message::GetExtendDataByIdAsync(item->msgId, callback);
-    release.set_value();
+    hold.release();
     ASSERT_NE(first, 0u);
     EXPECT_EQ(second, first);
     const auto read = resultAs<result::GetExtendDataResult>(Inbox::instance().waitFor(first));
