@@ -350,6 +350,7 @@ TEST_F(UserInfoReadsTest, GetPublicInfosBlockGivesOneEntryPerNumberAndOneRefresh
     const std::vector<Case> cases = {
         {"module synchronised", SyncVersionMgr::succeeded, {1, 2, 1}, "6"},
         {"module sync failed", SyncVersionMgr::failed, {2, 2, 2}, "5 6 5"},
+        {"module sync pending", SyncVersionMgr::pending, {2, 2, 2}, "5 6 5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -373,6 +374,10 @@ TEST_F(UserInfoReadsTest, GetPublicInfosBlockGivesOneEntryPerNumberAndOneRefresh
         EXPECT_EQ(numbers, (std::vector<std::uint32_t>{5, 6, 5}));
         EXPECT_EQ(block->infos.front().info->nickName, L"five");
         EXPECT_EQ(std::next(block->infos.begin())->info->nickName, L"") << "no row: empty fields";
+        if (c.userModuleStatus == SyncVersionMgr::pending) {
+            EXPECT_TRUE(quiet()) << "the refresh waits for the user module's sync";
+            syncVersionMgr.setModuleSyncStatus(SyncVersionMgr::user, SyncVersionMgr::succeeded);
+        }
 
         EXPECT_EQ(announcement(), "change:" + c.refreshed);
         ASSERT_EQ(callsOf("getPublicInfos"), 1u);
