@@ -4,13 +4,11 @@
 #include "parlo_clients/user_info_reads.h"
 
 #include <chrono>
-#include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
 #include <list>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "clients_test_support.h"
@@ -36,9 +34,7 @@ namespace result = parlo::service::result;
 using parlo::database::user::DBUser;
 using parlo::database::user::TUserInfo;
 
-// A user of this process alone: test processes run in parallel, and each user has a database
-// directory of its own, removed after each test.
-const std::uint32_t ownUser = 700000 + static_cast<std::uint32_t>(getpid()) % 100000;
+const std::uint32_t ownUser = processUser(700000);
 
 // What happened, in order: "change:<ids>" from the handler, "callback" from a result callback.
 // The handler also touches the first user's row on another thread, as an application would, and
@@ -115,18 +111,13 @@ protected:
         parlo::manager::handlerMgr.setHandler(std::make_shared<sdk_fakes::NullNotifyHandler>(),
                                               std::make_shared<RecordingUserHandler>(events), nullptr,
                                               nullptr, nullptr);
-        accountMgr.setUserId(static_cast<std::int32_t>(ownUser));
         accountMgr.setOwnProfileLoaded(false);
-        ASSERT_TRUE(DBUser::getInstance()->initDB(ownUser));
-        ASSERT_TRUE(DBUser::getInstance()->execSql("delete from user_info"));
+        openContactsDatabase(ownUser);
     }
 
     void TearDown() override {
         DBUser::getInstance()->execSql("drop trigger if exists refuse_user_row");
-        DBUser::getInstance()->closeDB();
-        std::filesystem::remove_all(std::filesystem::temp_directory_path() / "sdk_clients_test" /
-                                    std::to_string(ownUser));
-        accountMgr.setUserId(0);
+        removeContactsDatabase(ownUser);
         accountMgr.setOwnProfileLoaded(false);
         ClientsTest::TearDown();
     }
