@@ -331,6 +331,16 @@ TEST_F(UserInfoReadsTest, GetPublicInfoBlockAnswersTheStoredRowAndRefreshesUnles
     }
 }
 
+TEST_F(UserInfoReadsTest, BlockReadsWhileARefreshRunsJoinIt) {
+    loopback::store_public_info(store(), serverProfile(24, "refreshed"));
+    service().set_reply_delay(300ms);
+    for (int read = 0; read < 3; ++read)
+        EXPECT_EQ(serviceCenterMgr.doServiceBlock<user::GetPublicInfo>(24u)->state, 3u);
+    EXPECT_EQ(announcement(), "change:24");
+    EXPECT_EQ(callsOf("getPublicInfo"), 1u);
+    EXPECT_EQ(serviceCenterMgr.doServiceBlock<user::GetPublicInfo>(24u)->state, 1u);
+}
+
 TEST_F(UserInfoReadsTest, GetPublicInfosBlockGivesOneEntryPerNumberAndOneRefreshForThoseNotCurrent) {
     struct Case {
         const char* name;
