@@ -12,6 +12,7 @@
 #include "parlo_managers/sync_version_mgr.h"
 #include "parlo_net/engine_timings.h"
 #include "parlo_services/handler_mgr.h"
+#include "parlo_tables/db_user.h"
 #include "winport/service_keys.h"
 
 namespace clients_test {
@@ -146,6 +147,23 @@ std::vector<parlo::log::Record> ClientsTest::linesWith(const std::string& text,
             (function.empty() || record.function == function))
             found.push_back(record);
     return found;
+}
+
+std::uint32_t processUser(std::uint32_t base) {
+    return base + static_cast<std::uint32_t>(getpid()) % 100000;
+}
+
+void openContactsDatabase(std::uint32_t user) {
+    parlo::manager::accountMgr.setUserId(static_cast<std::int32_t>(user));
+    ASSERT_TRUE(parlo::database::user::DBUser::getInstance()->initDB(user));
+    ASSERT_TRUE(parlo::database::user::DBUser::getInstance()->execSql("delete from user_info"));
+}
+
+void removeContactsDatabase(std::uint32_t user) {
+    parlo::database::user::DBUser::getInstance()->closeDB();
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "sdk_clients_test" /
+                                std::to_string(user));
+    parlo::manager::accountMgr.setUserId(0);
 }
 
 loopback::notification_rpc::BizGroup bizGroup(int n) {

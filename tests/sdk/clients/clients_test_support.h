@@ -76,6 +76,14 @@ protected:
     parlo::log::CapturingAppender capture;
 };
 
+// A user number of this process alone, from `base` on: test processes run in parallel, and each
+// user has a contacts database directory of its own.
+std::uint32_t processUser(std::uint32_t base);
+// Signs `user` in as the account's user and opens its contacts database with an empty user_info.
+void openContactsDatabase(std::uint32_t user);
+// Closes the database, removes its directory and signs the user number out.
+void removeContactsDatabase(std::uint32_t user);
+
 // Definitions with every field set, told apart by `n`.
 loopback::notification_rpc::BizGroup bizGroup(int n);
 loopback::notification_rpc::BizType bizType(int n, const std::string& groupCode);

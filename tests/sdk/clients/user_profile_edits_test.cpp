@@ -2,10 +2,8 @@
 // the local row follows only a 200, after the callback, all or nothing for the profile fields.
 #include "parlo_clients/user_profile_edits.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "clients_test_support.h"
@@ -22,26 +20,19 @@ namespace user = parlo::service::user;
 using parlo::database::user::DBUser;
 using parlo::database::user::TUserInfo;
 
-// A user of this process alone: test processes run in parallel, and each user has a database
-// directory of its own, removed after each test.
-const std::uint32_t ownUser = 600000 + static_cast<std::uint32_t>(getpid()) % 100000;
+const std::uint32_t ownUser = processUser(600000);
 
 class UserProfileEditsTest : public ClientsTest {
 protected:
     void SetUp() override {
         ClientsTest::SetUp();
-        parlo::manager::accountMgr.setUserId(static_cast<std::int32_t>(ownUser));
-        ASSERT_TRUE(DBUser::getInstance()->initDB(ownUser));
-        ASSERT_TRUE(DBUser::getInstance()->execSql("delete from user_info"));
+        openContactsDatabase(ownUser);
         DBUser::getInstance()->execSql("drop trigger if exists refuse_sex");
     }
 
     void TearDown() override {
         DBUser::getInstance()->execSql("drop trigger if exists refuse_sex");
-        DBUser::getInstance()->closeDB();
-        std::filesystem::remove_all(std::filesystem::temp_directory_path() / "sdk_clients_test" /
-                                    std::to_string(ownUser));
-        parlo::manager::accountMgr.setUserId(0);
+        removeContactsDatabase(ownUser);
         ClientsTest::TearDown();
     }
 

@@ -20,6 +20,13 @@ inline std::string argument(const char* name, std::int64_t value) {
     return argument(name, std::to_string(value));
 }
 
+// A list of numbers as "a b c".
+inline std::string argument(const char* name, const std::vector<std::int32_t>& values) {
+    std::string text;
+    for (const auto n : values) text += (text.empty() ? "" : " ") + std::to_string(n);
+    return argument(name, text);
+}
+
 inline std::string arguments(std::initializer_list<std::string> parts) {
     std::string joined;
     for (const auto& part : parts) joined += (joined.empty() ? "" : ",") + part;

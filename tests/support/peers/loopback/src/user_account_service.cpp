@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "peers/loopback/user_profiles.h"
 #include "store_answers.h"
 
 namespace loopback {
@@ -15,12 +16,6 @@ template <class Reply>
 void refuse(Reply& reply, std::int32_t code, const char* text) {
     reply.resultcode = code;
     reply.resultmsg = text;
-}
-
-std::string numbers(const std::vector<std::int32_t>& list) {
-    std::string text;
-    for (const auto n : list) text += (text.empty() ? "" : " ") + std::to_string(n);
-    return text;
 }
 
 class UserAccountHandler : public user_rpc::UserServiceNull {
@@ -196,6 +191,22 @@ public:
                        argument("personalIntro", optional(info.__isset.personalIntro, info.personalIntro))}));
     }
 
+    void getUserInfo(user_rpc::UserInfoResult& reply) override { answer_own_user_info(*store_, reply); }
+
+    void getPublicInfo(user_rpc::PublicInfoResult& reply, std::int32_t reqUserNumber) override {
+        answer_public_info(*store_, reply, reqUserNumber);
+    }
+
+    void getPublicInfos(user_rpc::PublicInfosResult& reply,
+                        const std::vector<std::int32_t>& reqUserNumbers) override {
+        answer_public_infos(*store_, reply, reqUserNumbers);
+    }
+
+    void getUserInfos(user_rpc::UserInfosResult& reply,
+                      const std::vector<std::int32_t>& reqUserNumbers) override {
+        answer_user_infos(*store_, reply, reqUserNumbers);
+    }
+
     void getUserBindingInfo(user_rpc::UserBindingInfoResult& reply, std::int32_t reqUserNumber) override {
         if (!admit(*store_, reply, "getUserBindingInfo", argument("reqUserNumber", reqUserNumber))) return;
         answer_one(reply, bindingOf(reqUserNumber), &user_rpc::UserBindingInfoResult::__set_result);
@@ -204,9 +215,7 @@ public:
     // Every number asked for that has a binding, in the order asked, repeats included.
     void getUserBindingInfos(user_rpc::UserBindingInfosResult& reply,
                              const std::vector<std::int32_t>& reqUserNumbers) override {
-        if (!admit(*store_, reply, "getUserBindingInfos",
-                   argument("reqUserNumbers", numbers(reqUserNumbers))))
-            return;
+        if (!admit(*store_, reply, "getUserBindingInfos", argument("reqUserNumbers", reqUserNumbers))) return;
         std::vector<user_rpc::UserBindingInfo> found;
         for (const auto number : reqUserNumbers)
             if (const auto binding = bindingOf(number)) found.push_back(*binding);

@@ -15,7 +15,8 @@
 // The user service's account methods: registration and reset in steps that check what the
 // client carries from one step into the next (the issued codes of the SignInDesk, the commit keys
 // granted here), the password change, the identification check, account binding and the binding
-// reads from the ServiceStore. Every call is recorded with its arguments.
+// reads from the ServiceStore, and the profile reads of user_profiles.h. Every call is recorded
+// with its arguments.
 namespace loopback {
 
 namespace user_rpc = ::pro::ferlo::vod::cross::client::user::service;
