@@ -3,6 +3,7 @@
 // records), the statuses it leaves and what reaches the service and the contacts database.
 #include "parlo_clients/contact_version_sync.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST_F(ContactVersionSyncTest, AFirstLoginReloadsModulesOneToThreeAndStoresTheUs
 
     // The friend reload waits for nothing: its module is at 2 before it starts.
     ASSERT_TRUE(eventually([] { return localFriendIds() == std::vector<std::string>{"7"}; }, 10s));
-    EXPECT_EQ(statuses(), (Statuses{2, 2, 2, 2}));
+    EXPECT_TRUE(settlesAt({2, 2, 2, 2}));
     EXPECT_EQ(recorder.requests(),
               (std::vector<sdk_fakes::RecordedRequest>{{"parlo::service::enter::GetUserEnters", {1}},
                                                        {"parlo::service::group::GetUserGroups", {1}}}));
@@ -120,6 +121,7 @@ TEST_F(ContactVersionSyncTest, AnOlderFriendVersionFetchesTheChangesStoresTheVer
     EXPECT_EQ(syncVersionMgr.getModuleVersion(SyncVersionMgr::friends), 9);
     for (const char* kept : {"fulls=[7, ]", "deletes=[5, ]", "updates=[8, ]"})
         EXPECT_EQ(linesWith(kept, "parlo::service::user::GetVersionRecords::onCompleted").size(), 1u) << kept;
+    EXPECT_TRUE(eventually([] { return store().calls_of("getUserFriends").size() == 2; }));
     EXPECT_TRUE(eventually([] { return localFriendIds() == std::vector<std::string>{"7", "8"}; }));
     std::vector<std::string> asked;
     for (const auto& call : store().calls_of("getUserFriends")) asked.push_back(call.arguments);
@@ -229,7 +231,7 @@ TEST_F(ContactVersionSyncTest, FailuresLeaveNoModulePending) {
         // A module the sync settled no longer holds its waiters.
         waiter.join();
         if (c.logged) {
-            EXPECT_FALSE(linesWith(c.logged).empty());
+            EXPECT_TRUE(eventually([&] { return !linesWith(c.logged).empty(); }));
         }
         EXPECT_TRUE(column("select id from sync_version_info").empty());
         EXPECT_EQ(localFriendIds(), (std::vector<std::string>{"5", "8"}));
