@@ -127,8 +127,13 @@ void GetUserFriends::onCompleted(Reply& completed) {
                 handler->OnFriendUpdate(updated);
         }
     }
-    if (!isNoCallback())
+    if (!isNoCallback()) {
         manager::handlerMgr.callback(getReqid(), readRecord<rows::GetUserFriends>(completed));
+    } else if (manager::serviceCenterMgr.exists(getReqid())) {
+        // Nothing delivered withdraws an inner request; one refused before its exchange (the
+        // friend module disabled) would otherwise stay joinable and hold every identical request.
+        manager::serviceCenterMgr.remove(getReqid());
+    }
 }
 
 std::uint32_t SearchFriend::doService(const std::string& searchKey) {

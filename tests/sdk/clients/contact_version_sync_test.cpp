@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "contacts_test_support.h"
+#include "null_handlers.h"
 #include "parlo_managers/friend_mgr.h"
 #include "parlo_managers/sync_version_mgr.h"
 #include "parlo_net/engine_timings.h"
+#include "parlo_services/handler_mgr.h"
 #include "parlo_services/service_center_mgr.h"
 #include "peers/loopback/friend_sync_store.h"
 #include "recording_requests.h"
@@ -182,6 +184,15 @@ TEST_F(ContactVersionSyncTest, FailuresLeaveNoModulePending) {
          nullptr},
         {"the connection lost",
          [] { service().set_fault(loopback::RpcFault::close_after_length()); },
+         true,
+         {{3, 9}},
+         {1, 1, 1, 1},
+         nullptr},
+        {"no user handler: the version check is refused",
+         [] {
+             parlo::manager::handlerMgr.setHandler(std::make_shared<sdk_fakes::NullNotifyHandler>(), nullptr,
+                                                   nullptr, nullptr, nullptr);
+         },
          true,
          {{3, 9}},
          {1, 1, 1, 1},

@@ -232,6 +232,17 @@ TEST_F(FriendReadsTest, ARefusedFriendRecordDeliversTheCodeAndStoresNothing) {
     EXPECT_TRUE(handlerCalls->calls().empty());
 }
 
+TEST_F(FriendReadsTest, AnInnerRequestRefusedBeforeItsExchangeDoesNotHoldTheNextIdenticalOne) {
+    loopback::store_friend(store(), wireFriend(9, "nine"));
+    setHandlers(false);
+    ASSERT_NE(serviceCenterMgr.doServiceNoCB<friends::GetUserFriends>(std::set<std::uint32_t>{9}, false), 0u);
+    ASSERT_TRUE(eventually([&] { return !linesWith("ZedorAveruvFriendService is disabled!!!!").empty(); }));
+    setHandlers(true);
+    ASSERT_NE(serviceCenterMgr.doServiceNoCB<friends::GetUserFriends>(std::set<std::uint32_t>{9}, false), 0u);
+    EXPECT_TRUE(eventually([] { return localFriends() == std::vector<std::string>{"9:nine:1"}; }));
+    EXPECT_EQ(store().calls_of("getUserFriends").size(), 1u);
+}
+
 struct BlockCase {
     const char* name;
     std::uint32_t friendNumber;
