@@ -2,12 +2,13 @@
 
 #include <atomic>
 
+#include "parlo_clients/contact_version_sync.h"
 #include "parlo_clients/enterprise_sync.h"
 #include "parlo_clients/friend_requests.h"
 #include "parlo_clients/group_requests.h"
+#include "parlo_core/log.h"
 #include "parlo_services/im/get_sync_msg_service.h"
 #include "parlo_services/service_center_mgr.h"
-#include "requests/get_sync_latest_versions.h"
 #include "requests/get_user_enters.h"
 
 namespace parlo::manager {
@@ -52,6 +53,18 @@ public:
 
     std::uint32_t getEnterInfo(std::uint32_t enterId, bool isSyncNotify) override {
         return serviceCenterMgr.doServiceNoCB<service::enter::GetEnterInfo>(enterId, isSyncNotify);
+    }
+
+    // Refused until the enterprise and group list requests are built.
+    std::uint32_t getUserEnters(bool isClear) override {
+        PARLO_LOGW << " isClear=" << isClear
+                   << ", the user's enterprises request is not available yet; refused.";
+        return 0;
+    }
+
+    std::uint32_t getUserGroups(bool isClear) override {
+        PARLO_LOGW << " isClear=" << isClear << ", the user's groups request is not available yet; refused.";
+        return 0;
     }
 };
 

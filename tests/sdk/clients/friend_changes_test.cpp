@@ -3,19 +3,16 @@
 // only once the callback has returned).
 #include "parlo_clients/friend_changes.h"
 
-#include <filesystem>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "clients_test_support.h"
-#include "null_handlers.h"
-#include "parlo_base/account_mgr.h"
-#include "parlo_base/config_mgr.h"
-#include "parlo_database/sql_result.h"
-#include "parlo_database/statement.h"
+#include "contacts_test_support.h"
+#include "parlo_core/log.h"
 #include "parlo_services/service_center_mgr.h"
 #include "parlo_tables/db_user.h"
 #include "parlo_tables/t_friend_info.h"
@@ -28,40 +25,6 @@ using parlo::manager::serviceCenterMgr;
 namespace friends = parlo::service::friends;
 namespace result = parlo::service::result;
 using parlo::database::user::DBUser;
-
-constexpr std::uint32_t ownUser = 5151;
-
-// The contacts database is opened under an id of this process's own: ctest runs the tests in
-// parallel processes over one data folder.
-std::uint32_t databaseUser() {
-    return 700000 + static_cast<std::uint32_t>(getpid());
-}
-
-// The folder of that user's files.
-std::string userFolder() {
-    return parlo::manager::configMgr.getUserPath(databaseUser(), parlo::manager::ConfigMgr::userFolder);
-}
-
-class SilentFriendHandler final : public parlo::handler::IFriendSyncHandler {
-public:
-    void OnFriendRemove(const std::list<uint32_t>&) override {}
-    void OnFriendAdd(const std::list<uint32_t>&) override {}
-    void OnFriendUpdate(const std::list<uint32_t>&) override {}
-    void reserved4() override {}
-    void reserved5() override {}
-    void reserved6() override {}
-};
-
-std::vector<std::string> column(const std::string& sql) {
-    std::vector<std::string> values;
-    auto statement = DBUser::getInstance()->compileSQL(sql);
-    for (auto rows = statement->query(); !rows->eof(); rows->nextRow()) values.push_back(rows->getString(0));
-    return values;
-}
-
-void exec(const std::string& sql) {
-    DBUser::getInstance()->compileSQL(sql)->execDML();
-}
 
 // Friend rows as "user:group:alias:state:update_time" and friend groups as "id:name".
 std::vector<std::string> localContacts() {
@@ -77,23 +40,11 @@ std::vector<std::string> localContacts() {
 const std::vector<std::string> initialContacts = {"friend 7:3:seven:1:900", "friend 8:3:eight:0:901",
                                                   "group 3:old", "group 4:spare"};
 
-// Signed in with a friend handler (the friend service needs one), the contacts database open
-// with two friends in group 3 and an empty group 4.
-class FriendChangesTest : public ClientsTest {
+// Two friends in group 3 and an empty group 4.
+class FriendChangesTest : public ContactsTest {
 protected:
-    static void SetUpTestSuite() {
-        // The store outlives every test: the peer holds it for the whole process.
-        loopback::install_friend_service(service(),
-                                         std::shared_ptr<loopback::ServiceStore>(&store(), [](auto*) {}));
-    }
-
     void SetUp() override {
-        ClientsTest::SetUp();
-        parlo::manager::handlerMgr.setHandler(std::make_shared<sdk_fakes::NullNotifyHandler>(),
-                                              std::make_shared<sdk_fakes::NullUserSyncHandler>(), nullptr,
-                                              nullptr, std::make_shared<SilentFriendHandler>());
-        parlo::manager::accountMgr.setUserId(ownUser);
-        ASSERT_TRUE(DBUser::getInstance()->initDB(databaseUser()));
+        ContactsTest::SetUp();
         fresh();
     }
 
@@ -107,12 +58,6 @@ protected:
         ASSERT_TRUE(parlo::database::user::TFriendInfo::getInstance()->saveFriend(8, 3, "eight", 0, 901));
         exec("insert into friend_group(group_id, group_name) values (3, 'old'), (4, 'spare')");
         ASSERT_EQ(localContacts(), initialContacts);
-    }
-
-    void TearDown() override {
-        ClientsTest::TearDown();
-        DBUser::getInstance()->closeDB();
-        std::filesystem::remove_all(userFolder());
     }
 
     // A callback that notes the local contacts as the caller sees them, then records the delivery.
@@ -274,9 +219,7 @@ TEST_F(FriendChangesTest, ARefusedOrFailedChangeDeliversItsCodeAndKeepsTheLocalS
 }
 
 TEST_F(FriendChangesTest, WithoutAFriendHandlerTheFriendServiceIsDisabled) {
-    parlo::manager::handlerMgr.setHandler(std::make_shared<sdk_fakes::NullNotifyHandler>(),
-                                          std::make_shared<sdk_fakes::NullUserSyncHandler>(), nullptr,
-                                          nullptr, nullptr);
+    setHandlers(false);
     ASSERT_NE(serviceCenterMgr.doService<friends::RemoveFriend>(observing(), 7, std::int16_t{1}), 0u);
     ASSERT_TRUE(deliveries.waitFor(1));
     EXPECT_EQ(deliveries.only<result::BaseResult>()->resultcode, 60001);
@@ -313,6 +256,71 @@ TEST_F(FriendChangesTest, ApplicationCodesAreLoggedByTheirLengthOnly) {
     }
     EXPECT_EQ(store().calls_of("acceptUserApplyFriend").front().arguments,
               "applyCode=" + code + ",friendNumber=9,friendGroupId=3");
+}
+
+}  // namespace
+}  // namespace clients_test
+
+namespace clients_test {
+namespace {
+
+// Holds the worker at its first log line under `function` until the test has acted.
+class PauseAtLine final : public parlo::log::Appender {
+public:
+    explicit PauseAtLine(std::string function) : function_(std::move(function)) {
+        parlo::log::ensureLogger().addAppender(this);
+    }
+    ~PauseAtLine() override {
+        release();
+        parlo::log::ensureLogger().removeAppender(this);
+    }
+
+    void write(const parlo::log::Record& record) override {
+        if (record.function != function_) return;
+        std::unique_lock lock(mutex_);
+        if (reached_) return;
+        reached_ = true;
+        changed_.notify_all();
+        changed_.wait_for(lock, std::chrono::seconds(10), [&] { return released_; });
+    }
+
+    bool waitReached() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return reached_; });
+    }
+
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    const std::string function_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool reached_ = false;
+    bool released_ = false;
+};
+
+TEST_F(FriendChangesTest, ARemovalCancelledAfterItsReplyWasReadDeliversCancelledAndStillDeletes) {
+    PauseAtLine pause("parlo::service::friends::RemoveFriend::onCompleted");
+    const std::uint32_t reqid =
+        serviceCenterMgr.doService<friends::RemoveFriend>(observing(), 7, std::int16_t{0});
+    ASSERT_NE(reqid, 0u);
+    ASSERT_TRUE(pause.waitReached());
+    serviceCenterMgr.cancelTask(reqid);
+    pause.release();
+
+    ASSERT_TRUE(deliveries.waitFor(1));
+    const auto delivered = deliveries.only<result::BaseResult>();
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(delivered->resultcode, 60002);
+    EXPECT_EQ(delivered->resultmsg, L"操作已取消");
+    EXPECT_EQ(store().calls_of("removeFriend").size(), 1u);
+    EXPECT_TRUE(eventually([] {
+        return localContacts() == replaced(initialContacts, "friend 7:3:seven:1:900", "");
+    })) << ::testing::PrintToString(localContacts());
 }
 
 }  // namespace

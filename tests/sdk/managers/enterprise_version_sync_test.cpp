@@ -254,6 +254,8 @@ public:
         onEnterInfo_();
         return 1;
     }
+    std::uint32_t getUserEnters(bool) override { return 0; }
+    std::uint32_t getUserGroups(bool) override { return 0; }
 
 private:
     std::function<void()> onEnterInfo_;

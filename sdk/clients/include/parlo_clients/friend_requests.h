@@ -1,17 +1,140 @@
 #pragma once
 
-#include <cstdint>
-#include <set>
+// The friend service's reads: the whole friend list (`GetFriends`), chosen friends
+// (`GetUserFriends`, also as a Block read of the local store), the user search and the two reads
+// nothing in the SDK starts (`GetUnFriends`, `AdvancedSearchFriend`). `GetFriends` and
+// `GetUserFriends` answer from the contacts database once the friend module is synchronised and
+// otherwise store the service's reply before they deliver it.
 
-#include "parlo_services/base_service.h"
+#include <cstdint>
+#include <memory>
+#include <rpc/FriendService.h>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "parlo/service/result/block_results.h"
+#include "parlo/service/result/user_results.h"
+#include "parlo_clients/service_request.h"
 
 namespace parlo::service::friends {
 
-// The friend-info request for chosen friends, in its least form until the friend requests are
-// built: it logs and is refused (0), so the request centre files nothing.
-class GetUserFriends : public BaseService {
-public:
-    std::uint32_t doService(const std::set<std::uint32_t>& friendIds, bool isNotify);
+namespace rpc = ::pro::ferlo::vod::cross::client::friends::service;
+namespace rpc_shared = ::pro::ferlo::cross::shared::service;
+
+namespace rows {
+
+template <class Method, class Reply, class Record = result::BaseResult>
+struct FriendRead : MethodTypes<typename Method::pargs, typename Method::presult, Reply, Record> {
+    static constexpr const char* service = "ZedorAveruvFriendService";
 };
+
+#define PARLO_FRIEND_READ(NAME)                              \
+    struct NAME##Read {                                      \
+        using pargs = rpc::FriendService_##NAME##_pargs;     \
+        using presult = rpc::FriendService_##NAME##_presult; \
+    }
+PARLO_FRIEND_READ(getFriends);
+PARLO_FRIEND_READ(getUserFriends);
+PARLO_FRIEND_READ(searchFriend);
+PARLO_FRIEND_READ(advancedSearchFriend);
+PARLO_FRIEND_READ(getUnFriends);
+#undef PARLO_FRIEND_READ
+
+struct GetFriends : FriendRead<getFriendsRead, rpc::FriendsResult, result::FriendsResult> {
+    static constexpr const char* method = "getFriends";
+    static constexpr std::tuple<> arguments{};
+    static void fill(Record& record, const Reply& reply);
+};
+
+struct GetUserFriends : FriendRead<getUserFriendsRead, rpc::FriendsResult, result::FriendInfoResult> {
+    static constexpr const char* method = "getUserFriends";
+    // Logged as a list by the class itself.
+    static constexpr auto arguments = std::tuple{argument(&Args::friendNumbers, "friendNumbers", unlogged)};
+    // The first friend of the reply, the default record when it has none.
+    static void fill(Record& record, const Reply& reply);
+};
+
+// Search keys are what the user typed (names, numbers, addresses): the log lines give their
+// length only.
+struct SearchFriend : FriendRead<searchFriendRead, rpc::SearchFriendResult, result::SearchFriendResult> {
+    static constexpr const char* method = "searchFriend";
+    static constexpr auto arguments = std::tuple{argument(&Args::searchKey, "searchKey", unlogged)};
+    static void fill(Record& record, const Reply& reply);
+};
+
+struct AdvancedSearchFriend : FriendRead<advancedSearchFriendRead, rpc::SearchFriendResult> {
+    static constexpr const char* method = "advancedSearchFriend";
+    static constexpr auto arguments = std::tuple{argument(&Args::searchKey, "searchKey", unlogged),
+                                                 argument(&Args::searchParam, "searchParam", unlogged)};
+    // What it should deliver is undecided: its completion only logs.
+    static constexpr bool logsOnly = true;
+};
+
+struct GetUnFriends : FriendRead<getUnFriendsRead, rpc_shared::Result> {
+    static constexpr const char* method = "getUnFriends";
+    static constexpr std::tuple<> arguments{};
+};
+
+}  // namespace rows
+
+}  // namespace parlo::service::friends
+
+namespace parlo::service {
+
+extern template class ServiceRequest<friends::rows::GetFriends>;
+extern template class ServiceRequest<friends::rows::GetUserFriends>;
+extern template class ServiceRequest<friends::rows::SearchFriend>;
+extern template class ServiceRequest<friends::rows::AdvancedSearchFriend>;
+extern template class ServiceRequest<friends::rows::GetUnFriends>;
+
+}  // namespace parlo::service
+
+namespace parlo::service::friends {
+
+// Every friend with the users' public fields. Answers from the contacts database when the friend
+// module is synchronised (2) and a friend version is stored; otherwise asks the service, and on a
+// 200 replaces the stored friends (`isClear`) and stores the reply's version before delivering.
+class GetFriends final : public ServiceRequest<rows::GetFriends> {
+public:
+    std::uint32_t doService(bool isClear);
+    void onServiceThread() override;
+    void onCompleted(Reply& completed) override;
+
+private:
+    bool isClear_ = true;
+};
+
+// Chosen friends' records; the caller gets the first one. A request with a callback answers from
+// the contacts database when the module's sync is complete and the first friend's friend and
+// user rows were both read from the service (update time not 0); otherwise it asks the service
+// for every id in one call and stores the reply before delivering. With `notifyUpdate` a stored
+// reply is told to the friend sync handler (`OnFriendUpdate`).
+class GetUserFriends final : public ServiceRequest<rows::GetUserFriends> {
+public:
+    // 0, with nothing logged or queued, for no ids.
+    std::uint32_t doService(const std::set<std::uint32_t>& friendNumbers, bool notifyUpdate);
+    // The local store only, on the caller's thread: state 1 complete, 2 not read from the service
+    // yet, 3 not a friend; for 2 and 3 an inner request refreshes the store and tells the handler.
+    std::shared_ptr<result::FriendInfoResultBlock> doServiceBlock(std::int32_t friendNumber);
+    void onServiceThread() override;
+    void onCompleted(Reply& completed) override;
+
+private:
+    bool notifyUpdate_ = false;
+};
+
+class SearchFriend final : public ServiceRequest<rows::SearchFriend> {
+public:
+    std::uint32_t doService(const std::string& searchKey);
+};
+
+class AdvancedSearchFriend final : public ServiceRequest<rows::AdvancedSearchFriend> {
+public:
+    std::uint32_t doService(const std::string& searchKey, const rpc::UserSearchParam& searchParam);
+};
+
+class GetUnFriends final : public ServiceRequest<rows::GetUnFriends> {};
 
 }  // namespace parlo::service::friends

@@ -38,6 +38,12 @@ public:
     // parlo::service::enter::GetEnterInfo: one enterprise's information, told to the application
     // when `isSyncNotify`.
     virtual std::uint32_t getEnterInfo(std::uint32_t enterId, bool isSyncNotify) = 0;
+    // parlo::service::enter::GetUserEnters: the user's enterprises, replacing the stored ones
+    // when `isClear` (the enterprise module's full reload).
+    virtual std::uint32_t getUserEnters(bool isClear) = 0;
+    // parlo::service::group::GetUserGroups: the user's groups, replacing the stored ones when
+    // `isClear` (the group module's full reload).
+    virtual std::uint32_t getUserGroups(bool isClear) = 0;
 };
 
 // The form in force: the engine's unless another was installed.

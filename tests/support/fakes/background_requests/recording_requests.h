@@ -70,6 +70,14 @@ public:
         return record("parlo::service::enter::GetEnterInfo", {enterId, isSyncNotify});
     }
 
+    std::uint32_t getUserEnters(bool isClear) override {
+        return record("parlo::service::enter::GetUserEnters", {isClear});
+    }
+
+    std::uint32_t getUserGroups(bool isClear) override {
+        return record("parlo::service::group::GetUserGroups", {isClear});
+    }
+
     std::vector<RecordedRequest> requests() const {
         std::lock_guard lock(mutex_);
         return requests_;

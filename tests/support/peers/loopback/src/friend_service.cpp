@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "peers/loopback/friend_sync_store.h"
 #include "store_answers.h"
 
 namespace loopback {
@@ -94,6 +95,26 @@ public:
                                const int32_t friendNumber) override {
         admit(*store_, reply, "transferFriendToGroup",
               arguments({argument("friendGroupId", friendGroupId), argument("friendNumber", friendNumber)}));
+    }
+
+    void getFriends(friend_rpc::FriendsResult& reply) override { answer_friends(*store_, reply); }
+
+    void getUserFriends(friend_rpc::FriendsResult& reply,
+                        const std::vector<int32_t>& friendNumbers) override {
+        answer_user_friends(*store_, reply, friendNumbers);
+    }
+
+    void searchFriend(friend_rpc::SearchFriendResult& reply, const std::string& searchKey) override {
+        answer_search(*store_, reply, "searchFriend", searchKey);
+    }
+
+    void advancedSearchFriend(friend_rpc::SearchFriendResult& reply, const std::string& searchKey,
+                              const friend_rpc::UserSearchParam&) override {
+        answer_search(*store_, reply, "advancedSearchFriend", searchKey);
+    }
+
+    void getUnFriends(shared_rpc::Result& reply) override {
+        admit(*store_, reply, "getUnFriends", std::string());
     }
 
 private:

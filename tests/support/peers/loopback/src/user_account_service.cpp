@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "peers/loopback/user_profiles.h"
+#include "peers/loopback/friend_sync_store.h"
 #include "store_answers.h"
 
 namespace loopback {
@@ -220,6 +221,15 @@ public:
         for (const auto number : reqUserNumbers)
             if (const auto binding = bindingOf(number)) found.push_back(*binding);
         reply.__set_result(found);
+    }
+
+    void getSyncLatestVersions(user_rpc::SyncVersionResult& reply) override {
+        answer_sync_latest_versions(*store_, reply);
+    }
+
+    void getVersionRecords(user_rpc::VersionRecordsResult& reply, const int8_t moduleType,
+                           const int32_t currentVersion) override {
+        answer_version_records(*store_, reply, moduleType, currentVersion);
     }
 
 private:

@@ -1,0 +1,90 @@
+#include "peers/loopback/friend_sync_store.h"
+
+#include "store_answers.h"
+
+namespace loopback {
+namespace {
+
+constexpr const char* friendKind = "friend";
+constexpr const char* searchUserKind = "search_user";
+constexpr const char* versionsKind = "module_versions";
+constexpr const char* versionsKey = "latest";
+constexpr const char* recordsKind = "version_records";
+constexpr std::int8_t friendModule = 3;
+
+std::string records_key(std::int8_t module, std::int32_t from_version) {
+    return std::to_string(module) + ":" + std::to_string(from_version);
+}
+
+std::int32_t friend_version(const ServiceStore& store) {
+    const auto latest = store.find<user_rpc::SyncVersionResult>(versionsKind, versionsKey);
+    if (!latest) return 0;
+    const auto found = latest->result.find(friendModule);
+    return found == latest->result.end() ? 0 : found->second;
+}
+
+}  // namespace
+
+void store_friend(ServiceStore& store, const friend_rpc::FriendInfo& info) {
+    store.put(friendKind, std::to_string(info.friendNumber), std::string(), info);
+}
+
+void store_searchable_user(ServiceStore& store, const user_rpc::UserPublicInfo& user) {
+    store.put(searchUserKind, std::to_string(user.userNumber), std::string(), user);
+}
+
+void store_module_versions(ServiceStore& store, const std::map<std::int8_t, std::int32_t>& versions) {
+    user_rpc::SyncVersionResult latest;
+    latest.__set_result(versions);
+    store.put(versionsKind, versionsKey, std::string(), latest);
+}
+
+void store_version_records(ServiceStore& store, std::int8_t module, std::int32_t from_version,
+                           const user_rpc::VersionRecord& records) {
+    store.put(recordsKind, records_key(module, from_version), std::string(), records);
+}
+
+void answer_sync_latest_versions(ServiceStore& store, user_rpc::SyncVersionResult& reply) {
+    if (!admit(store, reply, "getSyncLatestVersions", std::string())) return;
+    if (const auto latest = store.find<user_rpc::SyncVersionResult>(versionsKind, versionsKey))
+        reply.__set_result(latest->result);
+}
+
+void answer_version_records(ServiceStore& store, user_rpc::VersionRecordsResult& reply, std::int8_t module,
+                            std::int32_t current_version) {
+    if (!admit(store, reply, "getVersionRecords",
+               arguments({argument("moduleType", module), argument("currentVersion", current_version)})))
+        return;
+    reply.__set_result(store.find<user_rpc::VersionRecord>(recordsKind, records_key(module, current_version))
+                           .value_or(user_rpc::VersionRecord()));
+}
+
+void answer_friends(ServiceStore& store, friend_rpc::FriendsResult& reply) {
+    if (!admit(store, reply, "getFriends", std::string())) return;
+    reply.__set_version(friend_version(store));
+    reply.__set_result(store.list<friend_rpc::FriendInfo>(friendKind));
+}
+
+void answer_user_friends(ServiceStore& store, friend_rpc::FriendsResult& reply,
+                         const std::vector<std::int32_t>& friend_numbers) {
+    std::string asked;
+    for (const auto number : friend_numbers) asked += (asked.empty() ? "" : " ") + std::to_string(number);
+    if (!admit(store, reply, "getUserFriends", argument("friendNumbers", asked))) return;
+    std::vector<friend_rpc::FriendInfo> found;
+    for (const auto number : friend_numbers)
+        if (const auto info = store.find<friend_rpc::FriendInfo>(friendKind, std::to_string(number)))
+            found.push_back(*info);
+    reply.__set_version(friend_version(store));
+    reply.__set_result(found);
+}
+
+void answer_search(ServiceStore& store, friend_rpc::SearchFriendResult& reply, const std::string& method,
+                   const std::string& search_key) {
+    if (!admit(store, reply, method, argument("searchKey", search_key))) return;
+    std::vector<user_rpc::UserPublicInfo> found;
+    for (const auto& user : store.list<user_rpc::UserPublicInfo>(searchUserKind))
+        if (user.nickName.find(search_key) != std::string::npos) found.push_back(user);
+    reply.__set_result(found);
+}
+
+}  // namespace loopback
