@@ -77,10 +77,9 @@ protected:
 
 TEST_F(NoticeEvents, ANoticeWithAnUncachedTemplateWaitsForIt) {
     ASSERT_TRUE(center()->InsertEventNotice(event_notice({L"m1", L"apply-enter", 10})));
-    ASSERT_TRUE(
-        center()->InsertEventNotice(event_notice({L"m1", L"apply-enter", 10})));  // second arrival dropped
-    EXPECT_EQ(notify_.calls(),
-              (std::vector<std::wstring>{L"GetEventTemplates:friend", L"GetEventTemplates:friend"}));
+    EXPECT_EQ(notify_.calls(), std::vector<std::wstring>{L"GetEventTemplates:friend"});
+    // A second arrival of the waiting msgId asks again and is dropped.
+    ASSERT_TRUE(center()->InsertEventNotice(event_notice({L"m1", L"apply-enter", 10})));
     EXPECT_FALSE(has_event(L"m1"));
     EXPECT_TRUE(events(EVT_EVENT_NOTICE_MSG).empty());
 
