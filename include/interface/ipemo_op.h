@@ -11,6 +11,7 @@
 #include "interface/interface_base.h"
 #include "interface/istr.h"
 #include "interface/module_ids.h"
+#include "interface/notice_center_interface.h"
 
 // The global data's root interface and the managers it hands out, as far as the modules'
 // binding table uses them. The global-data component adds its further operations here.
@@ -818,7 +819,6 @@ public:
     virtual const wchar_t* get_url(uint32_t ent_id, const wchar_t* key) = 0;
 };
 class ibusi_notice_center_mgr : public kx::interface_base {};
-class inotice_center_mgr : public kx::interface_base {};
 
 // Language strings by id (0 to 16); the texts stay empty until a language file format exists.
 class iglobal_res_string_mgr : public kx::interface_base {

@@ -16,6 +16,7 @@
 #include "statebank/local_search_impl.h"
 #include "statebank/manager.h"
 #include "statebank/module_functions.h"
+#include "statebank/notice_center_mgr_impl.h"
 #include "statebank/pemo_op_impl.h"
 #include "statebank/persons.h"
 #include "statebank/presence.h"
@@ -70,7 +71,7 @@ struct manager_table {
     std::unique_ptr<cache_msg_mgr_impl> cache_msg;
     std::unique_ptr<ent_url_config_mgr_impl> ent_url_config;
     std::unique_ptr<plain<qel::glb::ibusi_notice_center_mgr>> busi_notice_center;
-    std::unique_ptr<plain<qel::glb::inotice_center_mgr>> notice_center;
+    std::unique_ptr<notice_center_mgr_impl> notice_center;
     std::unique_ptr<sync_msg_mgr_impl> sync_msg;
     std::unique_ptr<cfg_read_mgr_impl> cfg_read;
 
@@ -190,8 +191,7 @@ void dll_object::make_managers() {
     if (!m.busi_notice_center)
         m.busi_notice_center =
             std::make_unique<plain<qel::glb::ibusi_notice_center_mgr>>(L"ibusi_notice_center_mgr");
-    if (!m.notice_center)
-        m.notice_center = std::make_unique<plain<qel::glb::inotice_center_mgr>>(L"inotice_center_mgr");
+    if (!m.notice_center) m.notice_center = std::make_unique<notice_center_mgr_impl>();
     if (!m.sync_msg) m.sync_msg = std::make_unique<sync_msg_mgr_impl>();
     if (!m.pemo_op) m.pemo_op = std::make_unique<pemo_op_impl>();
 }

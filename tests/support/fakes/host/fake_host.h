@@ -10,10 +10,15 @@
 class fake_host : public qel::kx::imain {
 public:
     using finder = std::function<bool(void** out, const std::wstring& module_id, const std::wstring& name)>;
+    // Sees every posted system event with its payload; the payload's references are the sink's.
+    using event_sink = std::function<void(int32_t event_type, int32_t event_id, intptr_t wparam,
+                                          intptr_t lparam, qel::kx::event_param* param)>;
 
     explicit fake_host(finder find_interface = {}) : find_interface_(std::move(find_interface)) {}
     // For hosts made before the test knows what the other modules answer.
     void set_finder(finder find_interface) { find_interface_ = std::move(find_interface); }
+    // Set before modules post and kept until they stop.
+    void set_event_sink(event_sink sink) { event_sink_ = std::move(sink); }
 
     void release() override {}
     bool query_interface(void**, const wchar_t*) override { return false; }
@@ -25,7 +30,9 @@ public:
         return find_interface_ && module_id && name && find_interface_(out, module_id, name);
     }
     bool query_interface_by_iid_ex(void**, const wchar_t*, int32_t) override { return false; }
-    int32_t dispatch_sys_event(int32_t, int32_t, intptr_t, intptr_t, qel::kx::event_param*) override {
+    int32_t dispatch_sys_event(int32_t event_type, int32_t event_id, intptr_t wparam, intptr_t lparam,
+                               qel::kx::event_param* param) override {
+        if (event_sink_) event_sink_(event_type, event_id, wparam, lparam, param);
         return 0;
     }
     const wchar_t* get_path(int32_t) override { return nullptr; }
@@ -41,4 +48,5 @@ public:
 
 private:
     finder find_interface_;
+    event_sink event_sink_;
 };

@@ -6,6 +6,7 @@
 
 #include "fake_directory_managers.h"
 #include "fake_group_managers.h"
+#include "fake_notice_center.h"
 #include "interface/dll_object_base.h"
 #include "interface/ipemo_op.h"
 #include "interface/module_exports.h"
@@ -288,7 +289,7 @@ public:
         return hand_out<ient_url_config_mgr>(L"create_ent_url_cfg_mgr", out, &enterprise_urls);
     }
     FAKE_GETTER(create_busi_notice_center, ibusi_notice_center_mgr, single<ibusi_notice_center_mgr>)
-    FAKE_GETTER(create_notice_center, inotice_center_mgr, single<inotice_center_mgr>)
+    FAKE_GETTER(create_notice_center, inotice_center_mgr, fake_notices::notice_center)
     FAKE_GETTER(create_cache_msg_mgr, icache_msg_mgr, message_cache)
     bool create_sync_msg_mgr(isync_msg_mgr** out) override {
         return hand_out<isync_msg_mgr>(L"create_sync_msg_mgr", out, &sync_time_list);
