@@ -4,13 +4,6 @@
 
 namespace parlo::service::group {
 
-std::uint32_t GetGroupInfo::doService(std::uint32_t groupNumber, bool isSyncNotify) {
-    PARLO_LOGW << " groupNumber=" << groupNumber << ","
-               << " isSyncNotify=" << isSyncNotify << ","
-               << " the group card request is not available yet; refused.";
-    return 0;
-}
-
 std::uint32_t GetGroupsMembers::doService(const std::vector<std::uint32_t>& groupNumbers) {
     PARLO_LOGW << " groupNumbers.size()=" << groupNumbers.size() << ","
                << " the group members request is not available yet; refused.";

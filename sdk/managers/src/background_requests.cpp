@@ -4,6 +4,7 @@
 
 #include "parlo_clients/enterprise_sync.h"
 #include "parlo_clients/friend_requests.h"
+#include "parlo_clients/get_group_info.h"
 #include "parlo_clients/group_requests.h"
 #include "parlo_services/im/get_sync_msg_service.h"
 #include "parlo_services/service_center_mgr.h"

@@ -9,12 +9,6 @@
 // are built: each logs and is refused (0), so the request centre files nothing.
 namespace parlo::service::group {
 
-// One group card; with `isSyncNotify` its completion tells the group sync handler.
-class GetGroupInfo : public BaseService {
-public:
-    std::uint32_t doService(std::uint32_t groupNumber, bool isSyncNotify);
-};
-
 // The member lists of several groups in one request.
 class GetGroupsMembers : public BaseService {
 public:

@@ -176,7 +176,7 @@ protected:
         return common::Utils::demangle(typeid(*this).name()) + "::" + member;
     }
 
-private:
+    // The record of `completed` (code, text and the row's payload) to the caller's callback.
     void deliver(const Reply& completed) {
         auto record = std::make_shared<typename Row::Record>();
         record->resultcode = completed.resultcode;
@@ -185,6 +185,7 @@ private:
         manager::handlerMgr.callback(this->getReqid(), std::move(record));
     }
 
+private:
     template <std::size_t... I, class... Params>
     void store(std::index_sequence<I...>, const Params&... params) {
         ((std::get<I>(fields_) = static_cast<std::tuple_element_t<I, Fields>>(
