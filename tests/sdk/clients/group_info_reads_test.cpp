@@ -1,25 +1,15 @@
 // The group card reads against the loopback's group service: when the contacts database
 // answers, what goes on the wire, what is stored, and when the group sync handler hears of it.
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "clients_test_support.h"
-#include "null_handlers.h"
-#include "parlo_base/account_mgr.h"
-#include "parlo_base/config_mgr.h"
+#include "group_test_support.h"
 #include "parlo_clients/get_group_info.h"
 #include "parlo_clients/get_group_infos.h"
 #include "parlo_clients/get_group_public_info.h"
 #include "parlo_clients/get_group_public_infos.h"
-#include "parlo_database/sql_result.h"
-#include "parlo_database/statement.h"
 #include "parlo_services/service_center_mgr.h"
-#include "parlo_tables/db_user.h"
-#include "peers/loopback/group_service.h"
-#include "recording_sync_handlers.h"
 
 namespace clients_test {
 namespace {
@@ -28,83 +18,14 @@ using namespace std::chrono_literals;
 using parlo::manager::serviceCenterMgr;
 namespace group = parlo::service::group;
 namespace result = parlo::service::result;
-using parlo::database::user::DBUser;
 
-constexpr std::uint32_t ownUser = 5151;
-
-// The contacts database is opened under an id of this process's own: ctest runs the tests in
-// parallel processes over one data folder.
-std::uint32_t databaseUser() {
-    return 710000 + static_cast<std::uint32_t>(getpid());
-}
-
-void exec(const std::string& sql) {
-    DBUser::getInstance()->compileSQL(sql)->execDML();
-}
-
-// The stored cards as "group:name:updated" (updated: whether update_time is set).
-std::vector<std::string> localCards() {
-    std::vector<std::string> rows;
-    auto statement = DBUser::getInstance()->compileSQL(
-        "select group_id || ':' || ifnull(group_name, '') || ':' || (update_time != 0) from group_info "
-        "order by group_id");
-    for (auto result = statement->query(); !result->eof(); result->nextRow())
-        rows.push_back(result->getString(0));
-    return rows;
-}
-
-loopback::group_rpc::GroupInfo serverCard(std::int32_t number, const std::string& name) {
-    loopback::group_rpc::GroupInfo card;
-    card.groupNumber = number;
-    card.__set_name(name);
-    return card;
-}
-
-std::shared_ptr<loopback::GroupStore> groups() {
-    static const auto store = std::make_shared<loopback::GroupStore>();
-    return store;
-}
-
-class GroupInfoReadsTest : public ClientsTest {
+class GroupInfoReadsTest : public GroupClientsTest {
 protected:
-    static void SetUpTestSuite() {
-        // The stores outlive every test: the peer holds them for the whole process.
-        loopback::install_group_service(
-            service(), std::shared_ptr<loopback::ServiceStore>(&store(), [](auto*) {}), groups());
-    }
-
     void SetUp() override {
-        ClientsTest::SetUp();
-        parlo::manager::handlerMgr.setHandler(
-            std::make_shared<sdk_fakes::NullNotifyHandler>(),
-            std::make_shared<sdk_fakes::NullUserSyncHandler>(),
-            std::make_shared<change_event_test::RecordingGroupHandler>(handlerCalls), nullptr, nullptr);
-        parlo::manager::accountMgr.setUserId(ownUser);
-        ASSERT_TRUE(DBUser::getInstance()->initDB(databaseUser()));
-        exec("delete from group_info");
-        exec("delete from group_member_info");
-        groups()->clear();
-        groups()->put_group(serverCard(5, "five from the server"));
-        groups()->put_group(serverCard(12, "twelve from the server"));
+        GroupClientsTest::SetUp();
+        groups().put_group(serverCard(5, "five from the server"));
+        groups().put_group(serverCard(12, "twelve from the server"));
     }
-
-    void TearDown() override {
-        ClientsTest::TearDown();
-        DBUser::getInstance()->closeDB();
-        std::filesystem::remove_all(
-            parlo::manager::configMgr.getUserPath(databaseUser(), parlo::manager::ConfigMgr::userFolder));
-    }
-
-    // A stored card; `updated` false leaves it stale.
-    static void storeLocal(std::uint32_t number, const std::string& name, bool updated) {
-        exec("insert into group_info (group_id, group_name, update_time) values (" + std::to_string(number) +
-             ", '" + name + "', " + (updated ? "1000" : "0") + ")");
-    }
-
-    std::size_t sent(const std::string& method) const { return store().calls_of(method).size(); }
-
-    std::shared_ptr<change_event_test::HandlerCalls> handlerCalls =
-        std::make_shared<change_event_test::HandlerCalls>();
 };
 
 TEST_F(GroupInfoReadsTest, ACurrentCardIsAnsweredLocallyAStaleOneIsReadStoredAndNotReported) {
@@ -134,14 +55,14 @@ TEST_F(GroupInfoReadsTest, ACurrentCardIsAnsweredLocallyAStaleOneIsReadStoredAnd
 
 TEST_F(GroupInfoReadsTest, AServerRefusalIsPassedOnAndStoresNothing) {
     storeLocal(5, "five here", false);
-    groups()->refuse("getGroupInfo", 5, {5002, "gone"});
+    groups().refuse("getGroupInfo", 5, {5002, "gone"});
     ASSERT_NE(serviceCenterMgr.doService<group::GetGroupInfo>(deliveries.callback(), 5u), 0u);
     ASSERT_TRUE(deliveries.waitFor(1));
     const auto record = deliveries.only<result::GetGroupInfoResult>();
     EXPECT_EQ(record->resultcode, 5002);
     EXPECT_EQ(record->resultmsg, L"gone");
     EXPECT_EQ(localCards(), (std::vector<std::string>{"5:five here:0"}));
-    groups()->allow("getGroupInfo", 5);
+    groups().allow("getGroupInfo", 5);
 }
 
 TEST_F(GroupInfoReadsTest, BlockReadsGiveTheirStateAndRefreshWhatIsStaleOrMissing) {

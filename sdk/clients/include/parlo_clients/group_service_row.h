@@ -2,7 +2,10 @@
 
 // What the group service's request rows share: the service name and the generated method types.
 
+#include <cstdint>
 #include <rpc/GroupService.h>
+#include <string>
+#include <vector>
 
 #include "parlo/service/result/base_result.h"
 #include "parlo_clients/service_request.h"
@@ -25,5 +28,13 @@ struct Group : MethodTypes<typename Method::pargs, typename Method::presult, Rep
         using presult = rpc::GroupService_##NAME##_presult; \
     }
 }  // namespace rows
+
+// Group numbers as a log line shows them: "5;9".
+template <class Number>
+std::string numbersText(const std::vector<Number>& numbers) {
+    std::string text;
+    for (const auto number : numbers) text += (text.empty() ? "" : ";") + std::to_string(number);
+    return text;
+}
 
 }  // namespace parlo::service::group
