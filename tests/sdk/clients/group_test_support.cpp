@@ -49,6 +49,7 @@ void GroupClientsTest::SetUp() {
     ASSERT_TRUE(DBUser::getInstance()->initDB(databaseUser()));
     exec("delete from group_info");
     exec("delete from group_member_info");
+    exec("delete from user_info");
     groups().clear();
 }
 

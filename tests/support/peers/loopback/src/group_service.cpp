@@ -111,6 +111,41 @@ public:
                    &group_rpc::GroupMemberResult::__set_result);
     }
 
+    // The member row's ban; the ban type is not held (0).
+    void getUserTalkStatusGroup(group_rpc::GroupTalkStatusResult& reply, const int32_t groupNumber,
+                                const int32_t reqUserNumber) override {
+        if (!admit_group(
+                reply, "getUserTalkStatusGroup", groupNumber,
+                arguments({argument("groupNumber", groupNumber), argument("reqUserNumber", reqUserNumber)})))
+            return;
+        const auto row = groups_->member(groupNumber, reqUserNumber);
+        std::optional<group_rpc::GroupTalkStatus> status;
+        if (row) {
+            status.emplace();
+            status->userNumber = reqUserNumber;
+            status->groupNumber = groupNumber;
+            status->forbidTalk = row->forbidTalk;
+            if (row->__isset.expired) status->__set_expired(row->expired);
+        }
+        answer_one(reply, status, &group_rpc::GroupTalkStatusResult::__set_result);
+    }
+
+    // The card's whole-group ban; black- and whitelists are not held yet, so they are left out.
+    void getGroupConversationPermission(group_rpc::GroupConversationPermissionResult& reply,
+                                        const int32_t groupNumber) override {
+        if (!admit_group(reply, "getGroupConversationPermission", groupNumber,
+                         argument("groupNumber", groupNumber)))
+            return;
+        const auto card = groups_->card(groupNumber);
+        if (!card) {
+            reply.resultcode = 404;
+            reply.resultmsg = "not found";
+            return;
+        }
+        reply.__set_groupNumber(groupNumber);
+        reply.__set_allForbitTalk(card->allForbitTalk);
+    }
+
     void syncGroupVersionRecords(group_rpc::GroupVersionRecordsResult& reply, const int32_t groupNumber,
                                  const int32_t currentVersion) override {
         if (!admit_group(reply, "syncGroupVersionRecords", groupNumber,
