@@ -5,7 +5,10 @@
 #include "parlo_clients/contact_version_sync.h"
 #include "parlo_clients/enterprise_sync.h"
 #include "parlo_clients/friend_requests.h"
-#include "parlo_clients/group_requests.h"
+#include "parlo_clients/get_group_info.h"
+#include "parlo_clients/get_groups_members.h"
+#include "parlo_clients/get_user_groups.h"
+#include "parlo_clients/sync_group_version_records.h"
 #include "parlo_core/log.h"
 #include "parlo_services/im/get_sync_msg_service.h"
 #include "parlo_services/service_center_mgr.h"
@@ -55,7 +58,7 @@ public:
         return serviceCenterMgr.doServiceNoCB<service::enter::GetEnterInfo>(enterId, isSyncNotify);
     }
 
-    // Refused until the enterprise and group list requests are built.
+    // Refused until the enterprise list request is built.
     std::uint32_t getUserEnters(bool isClear) override {
         PARLO_LOGW << " isClear=" << isClear
                    << ", the user's enterprises request is not available yet; refused.";
@@ -63,8 +66,7 @@ public:
     }
 
     std::uint32_t getUserGroups(bool isClear) override {
-        PARLO_LOGW << " isClear=" << isClear << ", the user's groups request is not available yet; refused.";
-        return 0;
+        return serviceCenterMgr.doServiceNoCB<service::group::GetUserGroups>(isClear);
     }
 };
 

@@ -26,6 +26,9 @@ struct RpcService::Connection {
 
 namespace {
 
+// The account of the encrypted call this connection thread is answering (see RpcService::caller).
+thread_local std::optional<std::uint32_t> current_caller;
+
 RpcCall peek_call(const std::string& message) {
     RpcCall call;
     try {
@@ -176,8 +179,11 @@ void RpcService::serve(Connection& connection) {
 
 std::optional<RpcService::Answer> RpcService::answer(const std::string& packet) {
     std::string error;
-    const auto key_for_account = [this](std::string_view account) -> std::optional<std::string> {
+    std::optional<std::uint32_t> account_user;
+    const auto key_for_account = [this,
+                                  &account_user](std::string_view account) -> std::optional<std::string> {
         const auto found = accounts_->find_by_token_prefix(account);
+        if (found) account_user = found->user_id;
         return found ? key16(found->private_key) : std::nullopt;
     };
     const auto call_packet = decode_rpc_packet(packet, key_for_account, error);
@@ -198,8 +204,10 @@ std::optional<RpcService::Answer> RpcService::answer(const std::string& packet) 
     calls_changed_.notify_all();
     if (observer) observer(call);
 
+    current_caller = call.encrypted ? account_user : std::nullopt;
     const std::string reply = fault.kind == RpcFault::Kind::exception ? exception_message(call, fault.text)
                                                                       : run_call(call_packet->message);
+    current_caller.reset();
     if (delay.count() > 0 && !wait_or_stop(delay)) return std::nullopt;
 
     RpcHeader header;
@@ -218,6 +226,10 @@ std::optional<RpcService::Answer> RpcService::answer(const std::string& packet) 
         default:
             return Answer{std::move(frame), false};
     }
+}
+
+std::optional<std::uint32_t> RpcService::caller() {
+    return current_caller;
 }
 
 std::string RpcService::run_call(const std::string& message) {

@@ -88,6 +88,9 @@ public:
     void set_reply_delay(std::chrono::milliseconds delay);
     // Called on a connection's thread for every call (the program's log).
     void set_observer(std::function<void(const RpcCall&)> observer);
+    // Inside a handler: the account whose session encrypted the call being answered on this
+    // thread; nothing for a plain call.
+    static std::optional<std::uint32_t> caller();
 
     std::vector<RpcCall> calls() const;
     std::optional<RpcCall> wait_for_call(const std::string& method, std::chrono::milliseconds timeout) const;

@@ -1,0 +1,218 @@
+// The group service's reads over the group store, called through the generated client on real
+// round trips: what each answers, per-group refusals, and the calls it records.
+#include "peers/loopback/group_service.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <rpc/compact_protocol.h>
+#include <string>
+#include <thrift/protocol/TMultiplexedProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
+#include <vector>
+
+#include "keys_fixture.h"
+#include "rpc_test_client.h"
+
+namespace loopback_test {
+namespace {
+
+namespace group_rpc = loopback::group_rpc;
+using Client = group_rpc::GroupServiceClient;
+
+const RpcSession kSession{kToken, "hashkey-10001-xyz", kPrivateKey};
+const auto kUser = static_cast<std::int32_t>(kUserId);
+
+group_rpc::GroupInfo card(std::int32_t number, const std::string& name) {
+    group_rpc::GroupInfo info;
+    info.groupNumber = number;
+    info.__set_name(name);
+    info.__set_numbers(number % 10);
+    return info;
+}
+
+group_rpc::GroupMember row(std::int32_t user) {
+    group_rpc::GroupMember member;
+    member.userMember = user;
+    member.__set_nickName("user" + std::to_string(user));
+    return member;
+}
+
+std::vector<std::int32_t> numbers_of(const std::vector<group_rpc::GroupInfo>& cards) {
+    std::vector<std::int32_t> numbers;
+    for (const auto& info : cards) numbers.push_back(info.groupNumber);
+    return numbers;
+}
+
+class GroupServiceTest : public KeysFixture {
+protected:
+    void SetUp() override {
+        KeysFixture::SetUp();
+        loopback::install_group_service(service_, store_, groups_);
+        ASSERT_TRUE(service_.start()) << service_.last_error();
+        groups_->put_group(card(5, "五群 five"), {row(kUser), row(2)}, 3);
+        groups_->put_group(card(9, "nine"), {row(kUser)});
+        groups_->put_group(card(12, "其他群"), {row(2)});
+    }
+
+    // One call written by the generated client, its reply read by it; encrypted under the test
+    // account's session unless `plain`.
+    template <class Send, class Receive>
+    void call(Send send, Receive receive, bool plain = false) {
+        auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
+        Client writer(std::make_shared<apache::thrift::protocol::TMultiplexedProtocol>(
+            parlo::rpc::compact_protocol(buffer), "ZedorAveruvGroupService"));
+        send(writer);
+        const std::string reply = rpc_exchange(
+            service_.port(),
+            rpc_call_frame(buffer->getBufferAsString(), plain ? std::nullopt : std::optional(kSession)));
+        ASSERT_GT(reply.size(), 4u);
+        const auto packet = open_rpc_reply(reply.substr(4), kPrivateKey);
+        ASSERT_TRUE(packet);
+        Client reader(parlo::rpc::packet_reader(packet->message));
+        receive(reader);
+    }
+
+    group_rpc::GetGroupInfoResult group_info(std::int32_t number) {
+        group_rpc::GetGroupInfoResult result;
+        call([&](Client& c) { c.send_getGroupInfo(number); },
+             [&](Client& c) { c.recv_getGroupInfo(result); });
+        return result;
+    }
+
+    std::shared_ptr<loopback::ServiceStore> store_ = std::make_shared<loopback::ServiceStore>();
+    std::shared_ptr<loopback::GroupStore> groups_ = std::make_shared<loopback::GroupStore>();
+    loopback::RpcService service_{accounts_};
+};
+
+TEST_F(GroupServiceTest, CardReadsAnswerStoredCardsAndRefusalsPerGroup) {
+    auto result = group_info(5);
+    EXPECT_EQ(result.resultcode, 200);
+    EXPECT_EQ(result.groupInfo.name, "五群 five");
+    EXPECT_EQ(group_info(6).resultcode, 404);
+
+    groups_->refuse("getGroupInfo", 9, {5002, "gone"});
+    result = group_info(9);
+    EXPECT_EQ(result.resultcode, 5002);
+    EXPECT_EQ(result.resultmsg, "gone");
+    EXPECT_FALSE(result.__isset.groupInfo);
+    EXPECT_EQ(group_info(5).resultcode, 200) << "another group is still answered";
+
+    // Several cards: the stored ones not refused, in the order asked.
+    groups_->refuse("getGroupInfos", 5, {500, "busy"});
+    group_rpc::GroupInfosByUserNumberAndGroupNumbersResult infos;
+    call(
+        [](Client& c) {
+            c.send_getGroupInfos({12, 6, 5, 9});
+        },
+        [&](Client& c) { c.recv_getGroupInfos(infos); });
+    EXPECT_EQ(infos.resultcode, 200);
+    EXPECT_EQ(numbers_of(infos.groupInfos), (std::vector<std::int32_t>{12, 9}));
+
+    group_rpc::GroupPublicInfosResult publics;
+    call(
+        [](Client& c) {
+            c.send_getGroupPublicInfos({9, 5});
+        },
+        [&](Client& c) { c.recv_getGroupPublicInfos(publics); });
+    ASSERT_EQ(publics.result.size(), 2u);
+    EXPECT_EQ(publics.result[1].name, "五群 five");
+    EXPECT_EQ(publics.result[1].numbers, 5);
+    EXPECT_FALSE(publics.result[1].__isset.avatar);
+
+    const auto calls = store_->calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(store_->calls_of("getGroupInfos").front().arguments, "groupNumbers=12;6;5;9");
+    EXPECT_EQ(store_->calls_of("getGroupInfo").front().arguments, "groupNumber=5");
+}
+
+TEST_F(GroupServiceTest, TheCallersGroupListComesWithItsVersion) {
+    groups_->set_list_version(kUser, 21);
+    group_rpc::UserGroupsResult result;
+    call([](Client& c) { c.send_getUserGroups(); }, [&](Client& c) { c.recv_getUserGroups(result); });
+    EXPECT_EQ(result.resultcode, 200);
+    EXPECT_EQ(numbers_of(result.result), (std::vector<std::int32_t>{5, 9}));
+    EXPECT_EQ(result.version, 21);
+
+    group_rpc::UserGroupsResult plain;
+    call([](Client& c) { c.send_getUserGroups(); }, [&](Client& c) { c.recv_getUserGroups(plain); }, true);
+    EXPECT_EQ(plain.resultcode, 401) << "a call without a session names no account";
+    EXPECT_TRUE(plain.result.empty());
+}
+
+TEST_F(GroupServiceTest, MemberListsOfSeveralGroupsCarryACodePerGroup) {
+    groups_->refuse("getGroupsMembers", 9, {500, "busy"});
+    group_rpc::GroupsMembersResult result;
+    call(
+        [](Client& c) {
+            c.send_getGroupsMembers({5, 9, 12, 6});
+        },
+        [&](Client& c) { c.recv_getGroupsMembers(result); });
+    EXPECT_EQ(result.resultcode, 200);
+    ASSERT_EQ(result.result.size(), 4u);
+    const struct {
+        std::int32_t group;
+        std::int32_t code;
+        std::size_t members;
+    } expected[] = {{5, 200, 2}, {9, 500, 0}, {12, 200, 1}, {6, 404, 0}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(result.result[i].groupNumber, expected[i].group);
+        EXPECT_EQ(result.result[i].resultcode, expected[i].code) << expected[i].group;
+        EXPECT_EQ(result.result[i].result.size(), expected[i].members) << expected[i].group;
+    }
+
+    group_rpc::GroupMembersResult one;
+    call([](Client& c) { c.send_getGroupMembers(5); }, [&](Client& c) { c.recv_getGroupMembers(one); });
+    ASSERT_EQ(one.result.size(), 2u);
+    EXPECT_EQ(one.groupNumber, 5);
+    EXPECT_EQ(one.result[1].nickName, "user2");
+}
+
+TEST_F(GroupServiceTest, VersionSyncAnswersTheLogsChangesOrItsCodes) {
+    groups_->remove_members(5, {2});
+    groups_->remove_group(9);
+    const auto sync = [&](std::int32_t group, std::int32_t version) {
+        group_rpc::GroupVersionRecordsResult result;
+        call([&](Client& c) { c.send_syncGroupVersionRecords(group, version); },
+             [&](Client& c) { c.recv_syncGroupVersionRecords(result); });
+        return result;
+    };
+    auto result = sync(5, 3);
+    EXPECT_EQ(result.resultcode, 200);
+    EXPECT_EQ(result.result.version, 4);
+    EXPECT_EQ(result.result.deletes, (std::set<std::int32_t>{2}));
+    EXPECT_FALSE(result.result.__isset.groupInfo);
+
+    EXPECT_EQ(sync(5, -1).resultcode, 5001);
+    EXPECT_EQ(sync(9, 0).resultcode, 5002);
+    EXPECT_EQ(sync(6, 0).resultcode, 404);
+    groups_->refuse("syncGroupVersionRecords", 5, {404, "not now"});
+    result = sync(5, 3);
+    EXPECT_EQ(result.resultcode, 404);
+    EXPECT_FALSE(result.__isset.result);
+    EXPECT_EQ(store_->calls_of("syncGroupVersionRecords").front().arguments,
+              "groupNumber=5,currentVersion=3");
+}
+
+TEST_F(GroupServiceTest, SearchFindsNamesAndNumbersInTheStoredOrder) {
+    const auto search = [&](const std::string& key) {
+        group_rpc::SearchGroupResult result;
+        call([&](Client& c) { c.send_searchGroup(key); }, [&](Client& c) { c.recv_searchGroup(result); });
+        std::vector<std::int32_t> numbers;
+        for (const auto& found : result.result) numbers.push_back(found.groupNumber);
+        return numbers;
+    };
+    EXPECT_EQ(search("群"), (std::vector<std::int32_t>{5, 12}));
+    EXPECT_EQ(search("9"), (std::vector<std::int32_t>{9}));
+    EXPECT_EQ(search(""), (std::vector<std::int32_t>{5, 9, 12}));
+    EXPECT_TRUE(search("none").empty());
+    EXPECT_EQ(store_->calls_of("searchGroup").front().arguments, "searchKey=群");
+
+    store_->refuse("searchGroup", {500, "down"});
+    group_rpc::SearchGroupResult refused;
+    call([](Client& c) { c.send_searchGroup("群"); }, [&](Client& c) { c.recv_searchGroup(refused); });
+    EXPECT_EQ(refused.resultcode, 500);
+    EXPECT_TRUE(refused.result.empty());
+}
+
+}  // namespace
+}  // namespace loopback_test
