@@ -2,9 +2,11 @@
 
 #include <atomic>
 
+#include "parlo_clients/enter_member_reads.h"
 #include "parlo_clients/enterprise_sync.h"
 #include "parlo_clients/friend_requests.h"
 #include "parlo_clients/group_requests.h"
+#include "parlo_core/log.h"
 #include "parlo_services/im/get_sync_msg_service.h"
 #include "parlo_services/service_center_mgr.h"
 #include "requests/get_sync_latest_versions.h"
@@ -52,6 +54,26 @@ public:
 
     std::uint32_t getEnterInfo(std::uint32_t enterId, bool isSyncNotify) override {
         return serviceCenterMgr.doServiceNoCB<service::enter::GetEnterInfo>(enterId, isSyncNotify);
+    }
+
+    std::uint32_t getEnterUserInfos(std::uint32_t enterId, const std::vector<std::uint32_t>& userIds,
+                                    bool isSyncNotify) override {
+        PARLO_LOGW << " enterId=" << enterId << ", userIds.size()=" << userIds.size()
+                   << ", isSyncNotify=" << isSyncNotify
+                   << ", the member-card request is not available yet; refused.";
+        return 0;
+    }
+
+    std::uint32_t getPublicInfos(const std::vector<std::uint32_t>& userIds, bool isSyncNotify) override {
+        PARLO_LOGW << " userIds.size()=" << userIds.size() << ", isSyncNotify=" << isSyncNotify
+                   << ", the public-profile request is not available yet; refused.";
+        return 0;
+    }
+
+    std::uint32_t getDeptMemberInfo(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId,
+                                    bool isSyncNotify) override {
+        return serviceCenterMgr.doServiceNoCB<service::enter::GetDeptMemberInfo>(enterId, deptId, userId,
+                                                                                 isSyncNotify);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <parlo/types/message.h>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace parlo::manager {
@@ -38,6 +39,14 @@ public:
     // parlo::service::enter::GetEnterInfo: one enterprise's information, told to the application
     // when `isSyncNotify`.
     virtual std::uint32_t getEnterInfo(std::uint32_t enterId, bool isSyncNotify) = 0;
+    // parlo::service::enter::GetEnterUserInfos: member cards of one enterprise, in list order.
+    virtual std::uint32_t getEnterUserInfos(std::uint32_t enterId, const std::vector<std::uint32_t>& userIds,
+                                            bool isSyncNotify) = 0;
+    // parlo::service::user::GetPublicInfos: users' public profiles, in list order.
+    virtual std::uint32_t getPublicInfos(const std::vector<std::uint32_t>& userIds, bool isSyncNotify) = 0;
+    // parlo::service::enter::GetDeptMemberInfo: one membership of a department.
+    virtual std::uint32_t getDeptMemberInfo(std::uint32_t enterId, const std::string& deptId,
+                                            std::uint32_t userId, bool isSyncNotify) = 0;
 };
 
 // The form in force: the engine's unless another was installed.
