@@ -6,31 +6,16 @@
 // download started in the background.
 
 #include <cstdint>
-#include <rpc/EnterService.h>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "parlo/service/result/enterprise_results.h"
-#include "parlo_clients/service_request.h"
+#include "parlo_clients/enter_service_row.h"
 
 namespace parlo::service::enter {
 
-namespace rpc_enter = ::pro::ferlo::vod::cross::client::enter::service;
-
 namespace rows {
-
-template <class Method, class Reply, class Record>
-struct Enter : MethodTypes<typename Method::pargs, typename Method::presult, Reply, Record> {
-    static constexpr const char* service = "ZedorAveruvEnterService";
-};
-
-// The pargs and presult of a method, as `<name>Method`.
-#define PARLO_ENTER_METHOD(NAME)                                  \
-    struct NAME##Method {                                         \
-        using pargs = rpc_enter::EnterService_##NAME##_pargs;     \
-        using presult = rpc_enter::EnterService_##NAME##_presult; \
-    }
 
 PARLO_ENTER_METHOD(getDeptMemberInfo);
 PARLO_ENTER_METHOD(getDeptMemberInfos);

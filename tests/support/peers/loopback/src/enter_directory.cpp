@@ -35,8 +35,9 @@ void store_enterprise(ServiceStore& store, const enter_rpc::EnterInfo& info, std
     replace(store, versionKind, key(info.enterId), "", stored);
 }
 
-void store_department(ServiceStore& store, std::int32_t enterId,
-                      const enter_rpc::DepartmentInfo& department) {
+void store_department(ServiceStore& store, std::int32_t enterId, enter_rpc::DepartmentInfo department) {
+    // The service names the enterprise in every department it sends.
+    department.__set_enterpriseId(enterId);
     replace(store, departmentKind, key(enterId, department.deptId), key(enterId), department);
 }
 
@@ -61,6 +62,11 @@ std::optional<enter_rpc::EnterInfo> find_enterprise(const ServiceStore& store, s
 std::int32_t enterprise_version(const ServiceStore& store, std::int32_t enterId) {
     const auto stored = store.find<enter_rpc::EnterVersion>(versionKind, key(enterId));
     return stored ? stored->version : 1;
+}
+
+std::optional<enter_rpc::DepartmentInfo> find_department(const ServiceStore& store, std::int32_t enterId,
+                                                         const std::string& deptId) {
+    return store.find<enter_rpc::DepartmentInfo>(departmentKind, key(enterId, deptId));
 }
 
 std::optional<enter_rpc::DeptMemberInfo> find_membership(const ServiceStore& store, std::int32_t enterId,

@@ -1,7 +1,8 @@
 #pragma once
 
 // The enterprise service's handler, one class whose methods live in files by subject
-// (enter_directory_reads.cpp: the directory file and the membership reads). A method not
+// (enter_directory_reads.cpp: the directory file and the membership reads; enter_info_reads.cpp:
+// departments and enterprises). A method not
 // declared here answers as the generated null service.
 
 #include <memory>
@@ -27,6 +28,14 @@ public:
                             const std::string& deptId, const std::vector<int32_t>& userNumbers) override;
     void getDeptMembers(enter_rpc::DeptMemberInfosResult& reply, int32_t enterId,
                         const std::string& deptId) override;
+
+    // Department and enterprise reads.
+    void getDepartmentInfo(enter_rpc::DepartmentInfoResult& reply, int32_t enterId, const std::string& deptId,
+                           bool containChilds) override;
+    void getDepartmentInfos(enter_rpc::DepartmentInfosResult& reply, int32_t enterId,
+                            const std::vector<std::string>& deptIds) override;
+    void getEnterInfo(enter_rpc::EnterInfoResult& reply, int32_t enterId) override;
+    void getEnterPublicInfo(enter_rpc::EnterPublicInfoResult& reply, int32_t enterId) override;
 
 private:
     std::shared_ptr<ServiceStore> store_;

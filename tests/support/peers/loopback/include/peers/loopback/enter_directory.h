@@ -18,7 +18,8 @@ namespace enter_rpc = ::pro::ferlo::vod::cross::client::enter::service;
 
 // An enterprise and the organisation version its directory file carries.
 void store_enterprise(ServiceStore& store, const enter_rpc::EnterInfo& info, std::int32_t version = 1);
-void store_department(ServiceStore& store, std::int32_t enterId, const enter_rpc::DepartmentInfo& department);
+// The department is stored with `enterpriseId` set to `enterId`.
+void store_department(ServiceStore& store, std::int32_t enterId, enter_rpc::DepartmentInfo department);
 void store_membership(ServiceStore& store, const enter_rpc::DeptMemberInfo& membership);
 void store_member_card(ServiceStore& store, const enter_rpc::EnterUserInfo& card);
 // A user's public profile; an enterprise's file carries those of its card holders.
@@ -26,6 +27,8 @@ void store_profile(ServiceStore& store, const enter_rpc::UserPublicInfoSearch& p
 
 std::optional<enter_rpc::EnterInfo> find_enterprise(const ServiceStore& store, std::int32_t enterId);
 std::int32_t enterprise_version(const ServiceStore& store, std::int32_t enterId);
+std::optional<enter_rpc::DepartmentInfo> find_department(const ServiceStore& store, std::int32_t enterId,
+                                                         const std::string& deptId);
 std::optional<enter_rpc::DeptMemberInfo> find_membership(const ServiceStore& store, std::int32_t enterId,
                                                          const std::string& deptId, std::int32_t userNumber);
 
