@@ -2,7 +2,7 @@
 
 // The enterprise service's handler, one class whose methods live in files by subject
 // (enter_directory_reads.cpp: the directory file and the membership reads; enter_info_reads.cpp:
-// departments and enterprises). A method not
+// departments and enterprises; enter_changes.cpp: the directory changes). A method not
 // declared here answers as the generated null service.
 
 #include <memory>
@@ -14,6 +14,8 @@
 #include "peers/loopback/enter_service.h"
 
 namespace loopback {
+
+namespace shared_rpc = ::pro::ferlo::cross::shared::service;
 
 class EnterHandler : public enter_rpc::EnterServiceNull {
 public:
@@ -36,6 +38,21 @@ public:
                             const std::vector<std::string>& deptIds) override;
     void getEnterInfo(enter_rpc::EnterInfoResult& reply, int32_t enterId) override;
     void getEnterPublicInfo(enter_rpc::EnterPublicInfoResult& reply, int32_t enterId) override;
+
+    // Directory changes.
+    void addDepartment(enter_rpc::AddDepartmentResult& reply, int32_t enterId,
+                       const std::string& parentDeptId, const std::string& deptName, int32_t sortNo,
+                       const std::string& synopsis) override;
+    void addUserToDept(shared_rpc::Result& reply, int32_t enterId, const std::string& deptId,
+                       const std::vector<int32_t>& userNumbers) override;
+    void editDepartment(shared_rpc::Result& reply, int32_t enterId, const std::string& deptId,
+                        const std::string& deptName, int32_t sortNo, const std::string& synopsis) override;
+    void editDeptUserInfo(shared_rpc::Result& reply, int32_t enterId, const std::string& deptId,
+                          const std::string& username, const std::string& position,
+                          int32_t reqUserNumber) override;
+    void editEnterInfo(shared_rpc::Result& reply, const enter_rpc::EnterInfo& enterInfo) override;
+    void editEnterUserInfo(shared_rpc::Result& reply, int32_t enterId,
+                           const enter_rpc::EnterUserInfo& enterUserInfo) override;
 
 private:
     std::shared_ptr<ServiceStore> store_;
