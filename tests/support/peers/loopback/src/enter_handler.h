@@ -2,7 +2,7 @@
 
 // The enterprise service's handler, one class whose methods live in files by subject
 // (enter_directory_reads.cpp: the directory file and the membership reads; enter_info_reads.cpp:
-// departments and enterprises; enter_changes.cpp: the directory changes). A method not
+// departments and enterprises; enter_changes.cpp: the directory changes; enter_lifecycle.cpp: membership and lifecycle). A method not
 // declared here answers as the generated null service.
 
 #include <memory>
@@ -53,6 +53,21 @@ public:
     void editEnterInfo(shared_rpc::Result& reply, const enter_rpc::EnterInfo& enterInfo) override;
     void editEnterUserInfo(shared_rpc::Result& reply, int32_t enterId,
                            const enter_rpc::EnterUserInfo& enterUserInfo) override;
+
+    // Membership and lifecycle.
+    void acceptEnterInvite(shared_rpc::Result& reply, int32_t enterId, int32_t reqUserNumber,
+                           const std::string& invitationCode) override;
+    void acceptUserJoin(shared_rpc::Result& reply, int32_t reqUserNumber, const std::string& applyCode,
+                        int32_t enterId) override;
+    void applyUserJoinEnter(enter_rpc::ApplyEnterResult& reply, int32_t enterId,
+                            const std::string& applicationContent) override;
+    void canCreateEnter(shared_rpc::Result& reply) override;
+    void canJoinEnter(shared_rpc::Result& reply) override;
+    void createEnter(enter_rpc::CreateEnterResult& reply, const std::string& enterName,
+                     const std::string& shortName, int32_t industryId, const std::string& website) override;
+    void dissolveEnter(shared_rpc::Result& reply, int32_t enterId) override;
+    void advancedSearchEnter(enter_rpc::SearchEnterResult& reply, const std::string& searchKey,
+                             const enter_rpc::EnterSearchParam& searchParam) override;
 
 private:
     std::shared_ptr<ServiceStore> store_;

@@ -22,6 +22,16 @@ std::int32_t EnterServiceSwitches::file_fault_enterprise() const {
     return otherEnterId_;
 }
 
+void EnterServiceSwitches::set_create_without_enter_id(bool without) {
+    std::lock_guard lock(mutex_);
+    createWithoutEnterId_ = without;
+}
+
+bool EnterServiceSwitches::create_without_enter_id() const {
+    std::lock_guard lock(mutex_);
+    return createWithoutEnterId_;
+}
+
 std::shared_ptr<EnterServiceSwitches> install_enter_service(RpcService& service,
                                                             std::shared_ptr<ServiceStore> store) {
     auto switches = std::make_shared<EnterServiceSwitches>();

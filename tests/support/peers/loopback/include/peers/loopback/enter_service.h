@@ -32,8 +32,12 @@ public:
     void set_file_fault(EnterFileFault fault, std::int32_t otherEnterId = 0);
     EnterFileFault file_fault() const;
     std::int32_t file_fault_enterprise() const;
+    // createEnter answers 200 without the new enterprise's id (and stores none).
+    void set_create_without_enter_id(bool without);
+    bool create_without_enter_id() const;
 
 private:
+    bool createWithoutEnterId_ = false;
     mutable std::mutex mutex_;
     EnterFileFault fault_ = EnterFileFault::none;
     std::int32_t otherEnterId_ = 0;
