@@ -102,8 +102,11 @@ TEST_F(EnterChangesTest, EditsLandTogetherOrNotAtAll) {
         "create trigger refuse_synopsis before update on department_info when new.synopsis = 'bad' "
         "begin select raise(abort, 'refused'); end");
     run<enter::EditDepartment>(smallEnter, std::string("A"), std::string("Renamed"), 9, std::string("bad"));
-    ASSERT_TRUE(eventually([&] { return !linesWith("setSynopsis fail.").empty(); }));
-    EXPECT_EQ(dept("A"), std::vector<std::string>{"0:dept A:2:"});
+    // The test reads on the request's connection: the old values come back only with the rollback.
+    ASSERT_TRUE(eventually([&] {
+        return !linesWith("setSynopsis fail.").empty() &&
+               dept("A") == std::vector<std::string>{"0:dept A:2:"};
+    }));
     run<enter::EditDepartment>(smallEnter, std::string("A"), std::string("Renamed"), 9, std::string("good"));
     ASSERT_TRUE(eventually([&] { return dept("A") == std::vector<std::string>{"0:Renamed:9:good"}; }));
     exec("drop trigger refuse_synopsis");
@@ -112,11 +115,13 @@ TEST_F(EnterChangesTest, EditsLandTogetherOrNotAtAll) {
         "create trigger refuse_name before update on enter_user_info when new.real_name = 'bad' "
         "begin select raise(abort, 'refused'); end");
     run<enter::EditDeptUserInfo>(smallEnter, std::string("A"), std::string("bad"), std::string("boss"), 1);
-    ASSERT_TRUE(eventually([&] { return !linesWith("this->reqUserNumber=1, username=bad,").empty(); }));
+    ASSERT_TRUE(eventually([&] {
+        return !linesWith("this->reqUserNumber=1, username=bad,").empty() &&
+               column(
+                   "select position from dept_member_info where enter_id = 61 and dept_id = 'A' and user_id = 1") ==
+                   std::vector<std::string>{"pos 1"};
+    }));
     exec("drop trigger refuse_name");
-    EXPECT_EQ(
-        column("select position from dept_member_info where enter_id = 61 and dept_id = 'A' and user_id = 1"),
-        std::vector<std::string>{"pos 1"});
     EXPECT_EQ(column("select real_name from enter_user_info where enter_id = 61 and user_id = 1"),
               std::vector<std::string>{"real 1"});
 }

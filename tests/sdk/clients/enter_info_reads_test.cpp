@@ -18,6 +18,8 @@
 #include "parlo_core/utils.h"
 #include "parlo_services/handler_mgr.h"
 #include "parlo_services/service_center_mgr.h"
+#include "parlo_tables/auto_transaction.h"
+#include "parlo_tables/db_user.h"
 
 namespace clients_test {
 namespace {
@@ -141,6 +143,8 @@ TEST_F(EnterInfoReadsTest, ABatchTellsTheSavedDepartmentsAfterItsCommitAndAHandl
             auto done = std::make_shared<std::atomic<bool>>(false);
             auto rows = std::make_shared<std::vector<std::string>>();
             std::thread([done, rows] {
+                // In a transaction of its own, which waits while another thread's is open.
+                parlo::database::AutoTransaction reading(parlo::database::user::DBUser::getInstance());
                 *rows = column("select dept_id from department_info where enter_id = 61 order by dept_id");
                 done->store(true);
             }).detach();

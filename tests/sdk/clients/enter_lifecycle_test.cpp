@@ -113,16 +113,19 @@ TEST_F(EnterLifecycleTest, DissolveRemovesTheEnterpriseWhollyOrNotAtAll) {
         "create trigger refuse_dept_delete before delete on department_info "
         "begin select raise(abort, 'refused'); end");
     run<enter::DissolveEnter>(smallEnter);
-    ASSERT_TRUE(eventually([&] { return !linesWith("TDepartmentInfo remove fail. enterId=61,").empty(); }));
+    // The test reads on the request's connection: the rows come back only with the rollback.
+    ASSERT_TRUE(eventually([&] {
+        return !linesWith("TDepartmentInfo remove fail. enterId=61,").empty() && directoryRows() == whole;
+    }));
     exec("drop trigger refuse_dept_delete");
-    EXPECT_EQ(directoryRows(), whole);
 
     run<enter::DissolveEnter>(smallEnter);
+    // Done once the last of the four tables is empty.
     ASSERT_TRUE(eventually([&] {
-        return column("select count(*) from department_info where enter_id = 61") ==
+        return column("select count(*) from dept_member_info where enter_id = 61") ==
                std::vector<std::string>{"0"};
     }));
-    for (const char* table : {"enter_info", "enter_user_info", "dept_member_info"})
+    for (const char* table : {"enter_info", "enter_user_info", "department_info"})
         EXPECT_EQ(column(std::string("select count(*) from ") + table + " where enter_id = 61"),
                   std::vector<std::string>{"0"})
             << table;
