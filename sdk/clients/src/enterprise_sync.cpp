@@ -1,8 +1,12 @@
 #include "parlo_clients/enterprise_sync.h"
 
+#include "parlo/service/result/enterprise_results.h"
+#include "parlo_core/utils.h"
 #include "parlo_managers/enterprise_mgr.h"
 #include "parlo_managers/sync_version_mgr.h"
+#include "parlo_schema_convert/schema_convertor.h"
 #include "parlo_services/handler_mgr.h"
+#include "parlo_services/service_center_mgr.h"
 #include "parlo_tables/t_contact_sync_info.h"
 #include "parlo_tables/t_enter_info.h"
 
@@ -81,13 +85,29 @@ std::uint32_t GetEnterInfo::doService(std::uint32_t enterId, bool isSyncNotify) 
     return beginService(true);
 }
 
+std::shared_ptr<result::EnterInfoResultBlock> GetEnterInfo::doServiceBlock(std::uint32_t enterId) {
+    auto block = std::make_shared<result::EnterInfoResultBlock>();
+    types::EnterInfo stored;
+    std::uint64_t updateTime = 0;
+    if (manager::enterpriseMgr.getEnterInfo(enterId, stored, updateTime)) {
+        block->info = std::make_shared<types::EnterInfo>(std::move(stored));
+        if (updateTime == 0) block->state = 2;
+    } else {
+        block->state = 3;
+    }
+    if (block->state != 1) manager::serviceCenterMgr.doServiceNoCB<GetEnterInfo>(enterId, true);
+    return block;
+}
+
 void GetEnterInfo::onServiceThread() {
-    const auto enterId = static_cast<std::uint32_t>(enterId_);
-    if (isModuleSyncCompleted() && TEnterInfo::getInstance()->getUpdateTime(enterId, 0) != 0) {
-        if (const auto stored = TEnterInfo::getInstance()->queyInfo(enterId)) {
-            reply.resultcode = RESULT_SUCCESS;
-            reply.__set_result(*stored);
-            onCompleted(reply);
+    if (isModuleSyncCompleted()) {
+        auto record = std::make_shared<result::EnterInfoResult>();
+        std::uint64_t updateTime = 0;
+        if (manager::enterpriseMgr.getEnterInfo(static_cast<std::uint32_t>(enterId_), record->result,
+                                                updateTime) &&
+            updateTime != 0) {
+            record->resultcode = RESULT_SUCCESS;
+            manager::handlerMgr.callback(getReqid(), record);
             return;
         }
     }
@@ -107,7 +127,12 @@ void GetEnterInfo::onCompleted(rpc_enter::EnterInfoResult& completed) {
                 handle->OnEnterInfoUpdate({static_cast<std::uint32_t>(enterId_)});
         }
     }
-    manager::handlerMgr.callback(getReqid(), nullptr);
+    auto record = std::make_shared<result::EnterInfoResult>();
+    record->resultcode = completed.resultcode;
+    record->resultmsg = common::Utils::toUnicode(completed.resultmsg);
+    if (completed.resultcode == RESULT_SUCCESS)
+        record->result = common::SchemaConvertor::From(completed.result);
+    manager::handlerMgr.callback(getReqid(), record);
 }
 
 }  // namespace parlo::service::enter

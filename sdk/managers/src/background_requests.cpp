@@ -3,12 +3,14 @@
 #include <atomic>
 
 #include "parlo_clients/contact_version_sync.h"
+#include "parlo_clients/enter_member_reads.h"
 #include "parlo_clients/enterprise_sync.h"
 #include "parlo_clients/friend_requests.h"
 #include "parlo_clients/get_group_info.h"
 #include "parlo_clients/get_groups_members.h"
 #include "parlo_clients/get_user_groups.h"
 #include "parlo_clients/sync_group_version_records.h"
+#include "parlo_clients/user_info_reads.h"
 #include "parlo_core/log.h"
 #include "parlo_services/im/get_sync_msg_service.h"
 #include "parlo_services/service_center_mgr.h"
@@ -67,6 +69,26 @@ public:
 
     std::uint32_t getUserGroups(bool isClear) override {
         return serviceCenterMgr.doServiceNoCB<service::group::GetUserGroups>(isClear);
+    }
+
+    std::uint32_t getEnterUserInfos(std::uint32_t enterId, const std::vector<std::uint32_t>& userIds,
+                                    bool isSyncNotify) override {
+        PARLO_LOGW << " enterId=" << enterId << ", userIds.size()=" << userIds.size()
+                   << ", isSyncNotify=" << isSyncNotify
+                   << ", the member-card request is not available yet; refused.";
+        return 0;
+    }
+
+    std::uint32_t getPublicInfos(const std::vector<std::uint32_t>& userIds, bool isSyncNotify) override {
+        // The wire carries user numbers as i32.
+        const std::vector<std::int32_t> numbers(userIds.begin(), userIds.end());
+        return serviceCenterMgr.doServiceNoCB<service::user::GetPublicInfos>(numbers, isSyncNotify);
+    }
+
+    std::uint32_t getDeptMemberInfo(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId,
+                                    bool isSyncNotify) override {
+        return serviceCenterMgr.doServiceNoCB<service::enter::GetDeptMemberInfo>(enterId, deptId, userId,
+                                                                                 isSyncNotify);
     }
 };
 

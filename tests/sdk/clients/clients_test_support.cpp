@@ -30,7 +30,11 @@ struct Peer {
     std::shared_ptr<loopback::SignInDesk> desk = std::make_shared<loopback::SignInDesk>();
     std::shared_ptr<loopback::RegistrationDesk> registration = std::make_shared<loopback::RegistrationDesk>();
     loopback::RpcService service{accounts};
-    std::filesystem::path keys = std::filesystem::temp_directory_path() / "sdk_clients_test_keys.ini";
+    // One file per process: ctest runs the suite's tests in parallel processes.
+    std::filesystem::path keys = std::filesystem::temp_directory_path() /
+                                 ("sdk_clients_test_keys_" + std::to_string(getpid()) + ".ini");
+
+    ~Peer() { std::filesystem::remove(keys); }
 
     Peer() {
         std::ofstream(keys) << "[keys]\nlogin_certificate_key=clients-login-key-16\noriginally_user_key="

@@ -256,6 +256,13 @@ public:
     }
     std::uint32_t getUserEnters(bool) override { return 0; }
     std::uint32_t getUserGroups(bool) override { return 0; }
+    std::uint32_t getEnterUserInfos(std::uint32_t, const std::vector<std::uint32_t>&, bool) override {
+        return 0;
+    }
+    std::uint32_t getPublicInfos(const std::vector<std::uint32_t>&, bool) override { return 0; }
+    std::uint32_t getDeptMemberInfo(std::uint32_t, const std::string&, std::uint32_t, bool) override {
+        return 0;
+    }
 
 private:
     std::function<void()> onEnterInfo_;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <parlo/types/message.h>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace parlo::manager {
@@ -44,6 +45,14 @@ public:
     // parlo::service::group::GetUserGroups: the user's groups, replacing the stored ones when
     // `isClear` (the group module's full reload).
     virtual std::uint32_t getUserGroups(bool isClear) = 0;
+    // parlo::service::enter::GetEnterUserInfos: member cards of one enterprise, in list order.
+    virtual std::uint32_t getEnterUserInfos(std::uint32_t enterId, const std::vector<std::uint32_t>& userIds,
+                                            bool isSyncNotify) = 0;
+    // parlo::service::user::GetPublicInfos: users' public profiles, in list order.
+    virtual std::uint32_t getPublicInfos(const std::vector<std::uint32_t>& userIds, bool isSyncNotify) = 0;
+    // parlo::service::enter::GetDeptMemberInfo: one membership of a department.
+    virtual std::uint32_t getDeptMemberInfo(std::uint32_t enterId, const std::string& deptId,
+                                            std::uint32_t userId, bool isSyncNotify) = 0;
 };
 
 // The form in force: the engine's unless another was installed.

@@ -78,6 +78,26 @@ public:
         return record("parlo::service::group::GetUserGroups", {isClear});
     }
 
+    std::uint32_t getEnterUserInfos(std::uint32_t enterId, const std::vector<std::uint32_t>& userIds,
+                                    bool isSyncNotify) override {
+        std::vector<std::uint64_t> arguments{enterId};
+        arguments.insert(arguments.end(), userIds.begin(), userIds.end());
+        arguments.push_back(isSyncNotify);
+        return record("parlo::service::enter::GetEnterUserInfos", std::move(arguments));
+    }
+
+    std::uint32_t getPublicInfos(const std::vector<std::uint32_t>& userIds, bool isSyncNotify) override {
+        std::vector<std::uint64_t> arguments(userIds.begin(), userIds.end());
+        arguments.push_back(isSyncNotify);
+        return record("parlo::service::user::GetPublicInfos", std::move(arguments));
+    }
+
+    // The department id is not a number: the class name carries it.
+    std::uint32_t getDeptMemberInfo(std::uint32_t enterId, const std::string& deptId, std::uint32_t userId,
+                                    bool isSyncNotify) override {
+        return record("parlo::service::enter::GetDeptMemberInfo " + deptId, {enterId, userId, isSyncNotify});
+    }
+
     std::vector<RecordedRequest> requests() const {
         std::lock_guard lock(mutex_);
         return requests_;

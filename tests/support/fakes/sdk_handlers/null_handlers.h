@@ -25,4 +25,27 @@ public:
     void OnUserInfoChange(const std::list<uint32_t>&) override {}
 };
 
+class NullEnterpriseSyncHandler : public parlo::handler::IEnterpriseSyncHandle {
+public:
+    void OnEnterRemove(const std::list<uint32_t>&) override {}
+    void OnEnterAdd(const std::list<uint32_t>&) override {}
+    void OnEnterInfoUpdate(const std::list<uint32_t>&) override {}
+    void OnEnterFullUpdate(const std::list<uint32_t>&) override {}
+    void OnEnterDefaultChange(uint32_t) override {}
+    void OnEnterMemberAdd(uint32_t, const std::list<uint32_t>&) override {}
+    void OnEnterMemberRemove(uint32_t, const std::list<uint32_t>&) override {}
+    void OnEnterMemberUpdate(uint32_t, const std::list<uint32_t>&) override {}
+    void OnEnterMemberIdentiyUpdate(uint32_t, uint32_t, int32_t) override {}
+    void OnEnterDeptAdd(uint32_t, const std::wstring&, const std::wstring&) override {}
+    void OnEnterDeptRemove(uint32_t, const std::list<std::wstring>&) override {}
+    void OnEnterDeptUpdate(uint32_t, const std::list<std::wstring>&) override {}
+    void OnEnterDeptMemberAdd(uint32_t, const std::list<parlo::types::DeptMemberInfo>&) override {}
+    void OnEnterDeptMemberRemove(uint32_t, const std::list<parlo::types::DeptMemberInfo>&) override {}
+    void OnEnterDeptMemberUpdate(uint32_t, const std::list<parlo::types::DeptMemberInfo>&) override {}
+    void OnEnterDeptMemberSortUpdate(uint32_t, const std::wstring&,
+                                     const std::list<parlo::types::DeptMemberInfo>&) override {}
+    void OnEnterDeptSortUpdate(uint32_t, const std::wstring&,
+                               const std::list<parlo::types::DepartmentInfo>&) override {}
+};
+
 }  // namespace sdk_fakes

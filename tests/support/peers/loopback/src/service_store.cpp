@@ -149,6 +149,11 @@ void ServiceStore::put_bytes(std::string_view kind, const std::string& key, cons
         .step();
 }
 
+void ServiceStore::erase(std::string_view kind, const std::string& key) {
+    std::lock_guard lock(mutex_);
+    Statement(db_, "DELETE FROM records WHERE kind = ? AND key = ?").bind(1, kind).bind(2, key).step();
+}
+
 std::optional<std::string> ServiceStore::find_bytes(std::string_view kind, const std::string& key) const {
     std::lock_guard lock(mutex_);
     Statement query(db_, "SELECT body FROM records WHERE kind = ? AND key = ? ORDER BY seq LIMIT 1");

@@ -60,6 +60,8 @@ public:
         value.write(parlo::rpc::compact_protocol(buffer).get());
         put_bytes(kind, key, parent, buffer->getBufferAsString());
     }
+    // Removes every struct of `kind` stored under `key`.
+    void erase(std::string_view kind, const std::string& key);
     // The first struct of `kind` stored under `key`.
     template <class Struct>
     std::optional<Struct> find(std::string_view kind, const std::string& key) const {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <rpc/enterprise_types.h>
+#include <string>
+#include <vector>
+
+#include "peers/loopback/service_store.h"
+
+// The enterprise side of a ServiceStore: enterprises, their departments, memberships and member
+// cards, and the users' public profiles, kept as the enterprise service's own structs. Storing a
+// row of the same key replaces it. The loopback EnterService answers from these rows and builds
+// an enterprise's directory file from them.
+namespace loopback {
+
+namespace enter_rpc = ::pro::ferlo::vod::cross::client::enter::service;
+
+// An enterprise and the organisation version its directory file carries.
+void store_enterprise(ServiceStore& store, const enter_rpc::EnterInfo& info, std::int32_t version = 1);
+// The department is stored with `enterpriseId` set to `enterId`.
+void store_department(ServiceStore& store, std::int32_t enterId, enter_rpc::DepartmentInfo department);
+void store_membership(ServiceStore& store, const enter_rpc::DeptMemberInfo& membership);
+void store_member_card(ServiceStore& store, const enter_rpc::EnterUserInfo& card);
+// A user's public profile; an enterprise's file carries those of its card holders.
+void store_profile(ServiceStore& store, const enter_rpc::UserPublicInfoSearch& profile);
+
+std::optional<enter_rpc::EnterInfo> find_enterprise(const ServiceStore& store, std::int32_t enterId);
+std::int32_t enterprise_version(const ServiceStore& store, std::int32_t enterId);
+std::optional<enter_rpc::DepartmentInfo> find_department(const ServiceStore& store, std::int32_t enterId,
+                                                         const std::string& deptId);
+std::optional<enter_rpc::DeptMemberInfo> find_membership(const ServiceStore& store, std::int32_t enterId,
+                                                         const std::string& deptId, std::int32_t userNumber);
+
+// Each in the order stored.
+std::vector<enter_rpc::DepartmentInfo> departments_of(const ServiceStore& store, std::int32_t enterId);
+std::vector<enter_rpc::DeptMemberInfo> memberships_of(const ServiceStore& store, std::int32_t enterId);
+std::vector<enter_rpc::EnterUserInfo> member_cards_of(const ServiceStore& store, std::int32_t enterId);
+std::optional<enter_rpc::UserPublicInfoSearch> find_profile(const ServiceStore& store,
+                                                            std::int32_t userNumber);
+
+// The enterprise's directory as its file holds it: every card, department and membership, and
+// the profiles of the card holders that have one.
+enter_rpc::EnterFileInfoSearch enterprise_file(const ServiceStore& store, std::int32_t enterId);
+
+}  // namespace loopback

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <rpc/EnterService.h>
+
+#include "peers/loopback/enter_directory.h"
+#include "peers/loopback/rpc_service.h"
+#include "peers/loopback/service_store.h"
+
+// The enterprise service over the enterprise side of a ServiceStore (enter_directory.h). Every
+// call is recorded with its arguments ("name=value" joined by ","; a list as its values joined by
+// ";"); a refused method answers its refusal and no payload.
+namespace loopback {
+
+// What downloadEnterFileSearch sends in place of the enterprise's sound file.
+enum class EnterFileFault {
+    none,
+    no_file,           // 200 with size 0 and no bytes
+    short_size,        // size one byte below the inflated file
+    damaged_stream,    // the zlib stream's header spoilt
+    no_users,          // the file without its required `users`
+    other_enterprise,  // the file of the enterprise named with the fault
+    size_minus_one,    // size -1 beside the sound bytes
+    size_max           // size 2^31-1 beside the sound bytes
+};
+
+// Switches a test turns while the service runs; each holds until turned back.
+class EnterServiceSwitches {
+public:
+    void set_file_fault(EnterFileFault fault, std::int32_t otherEnterId = 0);
+    EnterFileFault file_fault() const;
+    std::int32_t file_fault_enterprise() const;
+    // createEnter answers 200 without the new enterprise's id (and stores none).
+    void set_create_without_enter_id(bool without);
+    bool create_without_enter_id() const;
+
+private:
+    bool createWithoutEnterId_ = false;
+    mutable std::mutex mutex_;
+    EnterFileFault fault_ = EnterFileFault::none;
+    std::int32_t otherEnterId_ = 0;
+};
+
+// Installs the service; its switches go with it.
+std::shared_ptr<EnterServiceSwitches> install_enter_service(RpcService& service,
+                                                            std::shared_ptr<ServiceStore> store);
+
+}  // namespace loopback

@@ -1,0 +1,42 @@
+#include "peers/loopback/enter_service.h"
+
+#include <utility>
+
+#include "enter_handler.h"
+
+namespace loopback {
+
+void EnterServiceSwitches::set_file_fault(EnterFileFault fault, std::int32_t otherEnterId) {
+    std::lock_guard lock(mutex_);
+    fault_ = fault;
+    otherEnterId_ = otherEnterId;
+}
+
+EnterFileFault EnterServiceSwitches::file_fault() const {
+    std::lock_guard lock(mutex_);
+    return fault_;
+}
+
+std::int32_t EnterServiceSwitches::file_fault_enterprise() const {
+    std::lock_guard lock(mutex_);
+    return otherEnterId_;
+}
+
+void EnterServiceSwitches::set_create_without_enter_id(bool without) {
+    std::lock_guard lock(mutex_);
+    createWithoutEnterId_ = without;
+}
+
+bool EnterServiceSwitches::create_without_enter_id() const {
+    std::lock_guard lock(mutex_);
+    return createWithoutEnterId_;
+}
+
+std::shared_ptr<EnterServiceSwitches> install_enter_service(RpcService& service,
+                                                            std::shared_ptr<ServiceStore> store) {
+    auto switches = std::make_shared<EnterServiceSwitches>();
+    service.install<enter_rpc::EnterServiceIf>(std::make_shared<EnterHandler>(std::move(store), switches));
+    return switches;
+}
+
+}  // namespace loopback
