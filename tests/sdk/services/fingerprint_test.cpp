@@ -25,6 +25,20 @@ struct DirectoryRecord {
 
 enum class Signed : int { minusOne = -1 };
 
+// A listener interface as the application hands one to a send.
+class Listener {
+public:
+    virtual void onEnd(std::uint32_t reqid) = 0;
+
+protected:
+    ~Listener() = default;
+};
+
+class CountingListener : public Listener {
+public:
+    void onEnd(std::uint32_t) override {}
+};
+
 }  // namespace
 
 TEST(Fingerprint, EqualAndDifferentCalls) {
@@ -70,6 +84,41 @@ TEST(Fingerprint, AnArgumentWithoutARuleIsWarnedAndHasNoFingerprint) {
     EXPECT_FALSE(fingerprintOf(1, DirectoryRecord{}));
     EXPECT_FALSE(fingerprintOf(std::vector<DirectoryRecord>{}));
     EXPECT_TRUE(capture.contains("(anonymous namespace)::DirectoryRecord is unknown!!"));
+}
+
+TEST(Fingerprint, AHandlerIsWarnedAndCountsAsZero) {
+    parlo::log::CapturingAppender capture;
+    const auto one = std::make_shared<CountingListener>();
+    const auto other = std::make_shared<CountingListener>();
+    EXPECT_EQ(fingerprintOf(std::string("m-1"), std::shared_ptr<Listener>(one)),
+              (Fingerprint{fingerprint::ofText("m-1"), 0}));
+    EXPECT_EQ(fingerprintOf(std::shared_ptr<Listener>(one)), fingerprintOf(std::shared_ptr<Listener>(other)));
+    EXPECT_EQ(fingerprintOf(std::shared_ptr<Listener>()), Fingerprint{0});
+    EXPECT_EQ(fingerprintOf(static_cast<Listener*>(one.get())), Fingerprint{0});
+    EXPECT_TRUE(capture.contains("(anonymous namespace)::Listener> is unknown!!"));
+    EXPECT_TRUE(capture.contains("(anonymous namespace)::Listener* is unknown!!"));
+    // A pointer to a record is no handler: its contents may differ.
+    EXPECT_FALSE(fingerprintOf(std::make_shared<DirectoryRecord>()));
+}
+
+// A resend names its message by id and hands its own listener: a second resend of the same
+// message while the first runs joins it, whatever its listener.
+TEST(RequestFilterMgr, AResendOfTheSameMessageWithAnyHandlerJoinsTheRunningOne) {
+    gate().reset();
+    using Resend = GatedRequest<std::string, std::shared_ptr<Listener>, std::uint32_t>;
+    Deliveries deliveries;
+    const auto send = [&](const char* msgId, std::uint32_t flag) {
+        return parlo::manager::serviceCenterMgr.doService<Resend>(
+            deliveries.callback(), std::string(msgId),
+            std::shared_ptr<Listener>(std::make_shared<CountingListener>()), flag);
+    };
+    const auto first = send("m-1", 0);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(send("m-1", 0), first);
+    EXPECT_NE(send("m-2", 0), first);
+    EXPECT_NE(send("m-1", 1), first);
+    gate().open();
+    EXPECT_TRUE(deliveries.waitFor(3));
 }
 
 // Calls of a class that deletes messages by a set of ids: different sets are different calls.

@@ -48,6 +48,14 @@ inline constexpr bool hasScalarRule =
     std::is_same_v<T, std::wstring> || std::is_same_v<T, double> ||
     std::is_same_v<T, std::shared_ptr<types::MessageItem>> || isTextConstant<T>;
 
+// A listener interface the caller hands in (a request's handler): it has no value of its own, so
+// it counts as 0 after the warning, and a resend with any handler joins the running one.
+template <class T>
+struct isHandlerPointer
+    : std::bool_constant<std::is_pointer_v<T> && std::is_abstract_v<std::remove_pointer_t<T>>> {};
+template <class T>
+struct isHandlerPointer<std::shared_ptr<T>> : std::is_abstract<T> {};
+
 template <class T>
 struct isCollection : std::false_type {};
 template <class E, class A>
@@ -96,7 +104,7 @@ void appendSortedArgs(Fingerprint& hashes, const Container& container) {
     std::sort(hashes.begin() + static_cast<std::ptrdiff_t>(first), hashes.end());
 }
 
-// Appends the values of one argument; false for a type without a rule.
+// Appends the values of one argument; false for a type without a rule (a handler has one: 0).
 template <class T>
 bool append(Fingerprint& hashes, const T& argument) {
     if constexpr (hasScalarRule<T>) {
@@ -110,13 +118,13 @@ bool append(Fingerprint& hashes, const T& argument) {
     }
     warnUnknown(typeid(T).name());
     hashes.push_back(0);
-    return false;
+    return isHandlerPointer<T>::value;
 }
 
 }  // namespace fingerprint
 
-// The fingerprint of a call; none when an argument has no rule, so that the call neither joins
-// another nor is joined.
+// The fingerprint of a call; none when an argument has no rule (a record, whose differing contents
+// must not be joined), so that the call neither joins another nor is joined.
 template <class... Args>
 std::optional<Fingerprint> fingerprintOf(const Args&... arguments) {
     Fingerprint hashes;
