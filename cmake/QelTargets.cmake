@@ -83,7 +83,7 @@ function(qel_browser_engine_test_properties out)
 endfunction()
 
 # The same for single tests of a qel_add_gtest binary, by their discovered names: set when ctest
-# has discovered them. Call after the binary's qel_add_gtest.
+# has discovered them. Call once per folder, after the binary's qel_add_gtest, with all its names.
 function(qel_browser_engine_tests)
   qel_browser_engine_test_properties(properties)
   set(file ${CMAKE_CURRENT_BINARY_DIR}/browser_engine_tests.cmake)
