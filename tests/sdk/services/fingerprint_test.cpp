@@ -25,18 +25,12 @@ struct DirectoryRecord {
 
 enum class Signed : int { minusOne = -1 };
 
-// A listener interface as the application hands one to a send.
-class Listener {
+// The application's listener of a send, of its own class.
+class Listener : public parlo::handler::ISendMessageHandler {
 public:
-    virtual void onEnd(std::uint32_t reqid) = 0;
-
-protected:
-    ~Listener() = default;
-};
-
-class CountingListener : public Listener {
-public:
-    void onEnd(std::uint32_t) override {}
+    void OnThreadAttch(std::uint32_t, const std::wstring&) override {}
+    void OnSendSuccess(std::uint32_t, const std::wstring&, std::uint64_t) override {}
+    void OnSendError(std::uint32_t, const std::wstring&, int, const std::wstring&) override {}
 };
 
 }  // namespace
@@ -88,15 +82,16 @@ TEST(Fingerprint, AnArgumentWithoutARuleIsWarnedAndHasNoFingerprint) {
 
 TEST(Fingerprint, AHandlerIsWarnedAndCountsAsZero) {
     parlo::log::CapturingAppender capture;
-    const auto one = std::make_shared<CountingListener>();
-    const auto other = std::make_shared<CountingListener>();
-    EXPECT_EQ(fingerprintOf(std::string("m-1"), std::shared_ptr<Listener>(one)),
-              (Fingerprint{fingerprint::ofText("m-1"), 0}));
-    EXPECT_EQ(fingerprintOf(std::shared_ptr<Listener>(one)), fingerprintOf(std::shared_ptr<Listener>(other)));
-    EXPECT_EQ(fingerprintOf(std::shared_ptr<Listener>()), Fingerprint{0});
-    EXPECT_EQ(fingerprintOf(static_cast<Listener*>(one.get())), Fingerprint{0});
+    using Interface = parlo::handler::ISendMessageHandler;
+    const auto one = std::make_shared<Listener>();
+    const auto other = std::make_shared<Listener>();
+    EXPECT_EQ(fingerprintOf(std::string("m-1"), one), (Fingerprint{fingerprint::ofText("m-1"), 0}));
+    EXPECT_EQ(fingerprintOf(one), fingerprintOf(other));
+    EXPECT_EQ(fingerprintOf(std::shared_ptr<Interface>(one)), Fingerprint{0});
+    EXPECT_EQ(fingerprintOf(std::shared_ptr<Interface>()), Fingerprint{0});
+    EXPECT_EQ(fingerprintOf(static_cast<Interface*>(one.get())), Fingerprint{0});
     EXPECT_TRUE(capture.contains("(anonymous namespace)::Listener> is unknown!!"));
-    EXPECT_TRUE(capture.contains("(anonymous namespace)::Listener* is unknown!!"));
+    EXPECT_TRUE(capture.contains("ISendMessageHandler* is unknown!!"));
     // A pointer to a record is no handler: its contents may differ.
     EXPECT_FALSE(fingerprintOf(std::make_shared<DirectoryRecord>()));
 }
@@ -108,9 +103,8 @@ TEST(RequestFilterMgr, AResendOfTheSameMessageWithAnyHandlerJoinsTheRunningOne) 
     using Resend = GatedRequest<std::string, std::shared_ptr<Listener>, std::uint32_t>;
     Deliveries deliveries;
     const auto send = [&](const char* msgId, std::uint32_t flag) {
-        return parlo::manager::serviceCenterMgr.doService<Resend>(
-            deliveries.callback(), std::string(msgId),
-            std::shared_ptr<Listener>(std::make_shared<CountingListener>()), flag);
+        return parlo::manager::serviceCenterMgr.doService<Resend>(deliveries.callback(), std::string(msgId),
+                                                                  std::make_shared<Listener>(), flag);
     };
     const auto first = send("m-1", 0);
     EXPECT_NE(first, 0u);

@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "parlo/handler/send_message_handler.h"
 #include "parlo/types/message.h"
 
 namespace parlo::manager {
@@ -48,13 +49,16 @@ inline constexpr bool hasScalarRule =
     std::is_same_v<T, std::wstring> || std::is_same_v<T, double> ||
     std::is_same_v<T, std::shared_ptr<types::MessageItem>> || isTextConstant<T>;
 
-// A listener interface the caller hands in (a request's handler): it has no value of its own, so
-// it counts as 0 after the warning, and a resend with any handler joins the running one.
+// The application's listener of a send or resend, as the caller passes it (the interface or its
+// own class derived from it): it has no value of its own, so it counts as 0 after the warning, and
+// a resend with any listener joins the running one.
+template <class T>
+inline constexpr bool isSendHandler = std::is_base_of_v<handler::ISendMessageHandler, std::remove_cv_t<T>>;
 template <class T>
 struct isHandlerPointer
-    : std::bool_constant<std::is_pointer_v<T> && std::is_abstract_v<std::remove_pointer_t<T>>> {};
+    : std::bool_constant<std::is_pointer_v<T> && isSendHandler<std::remove_pointer_t<T>>> {};
 template <class T>
-struct isHandlerPointer<std::shared_ptr<T>> : std::is_abstract<T> {};
+struct isHandlerPointer<std::shared_ptr<T>> : std::bool_constant<isSendHandler<T>> {};
 
 template <class T>
 struct isCollection : std::false_type {};
