@@ -51,7 +51,7 @@ endfunction()
 # (tests/support) runs Qt offscreen; QEL_DIST_DIR, QEL_SOURCE_DIR, QEL_BINARY_DIR and
 # QEL_TEST_BIN_DIR are compiled in as string literals.
 function(qel_add_gtest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -65,8 +65,28 @@ function(qel_add_gtest name)
   if(QEL_TEST_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${QEL_TEST_ENVIRONMENT}")
   endif()
+  list(APPEND properties ${ARG_PROPERTIES})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES ${properties})
+endfunction()
+
+# Tests that run the browser engine in the tested process carry the label browser_engine; under
+# ThreadSanitizer they are disabled (docs/build.md says why). The properties for qel_add_gtest.
+function(qel_browser_engine_test_properties out)
+  set(properties LABELS browser_engine)
+  if(QEL_SANITIZE STREQUAL "thread")
+    list(APPEND properties DISABLED TRUE)
+  endif()
+  set(${out} ${properties} PARENT_SCOPE)
+endfunction()
+
+# The same for single tests of a qel_add_gtest binary, by their discovered names: set when ctest
+# has discovered them. Call once per folder, after the binary's qel_add_gtest, with all its names.
+function(qel_browser_engine_tests)
+  qel_browser_engine_test_properties(properties)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/browser_engine_tests.cmake)
+  file(WRITE ${file} "set_tests_properties(${ARGN} PROPERTIES ${properties})\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()

@@ -17,9 +17,19 @@ const bool prepared = [] {
     return true;
 }();
 
+// The page peer of the binary; it stops only once the engine, which may still ask for pages, has.
+// Its listener threads then end before the process takes down the statics they use.
+std::unique_ptr<page_server>& page_peer() {
+    static std::unique_ptr<page_server> instance;
+    return instance;
+}
+
 class EngineEnvironment : public ::testing::Environment {
 public:
-    void TearDown() override { UiLib::CCefBrowserUI::CefShutdown(); }
+    void TearDown() override {
+        UiLib::CCefBrowserUI::CefShutdown();
+        page_peer().reset();
+    }
 };
 const auto* environment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
 
@@ -53,9 +63,8 @@ void BrowserTest::SetUpTestSuite() {
 }
 
 page_server& BrowserTest::peer() {
-    // Never destroyed: the engine may still ask for pages while the binary ends.
-    static page_server* instance = new page_server;
-    return *instance;
+    if (!page_peer()) page_peer() = std::make_unique<page_server>();
+    return *page_peer();
 }
 
 std::wstring BrowserTest::service_url(const std::string& path) {

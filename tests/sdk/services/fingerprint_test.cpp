@@ -25,6 +25,14 @@ struct DirectoryRecord {
 
 enum class Signed : int { minusOne = -1 };
 
+// The application's listener of a send, of its own class.
+class Listener : public parlo::handler::ISendMessageHandler {
+public:
+    void OnThreadAttch(std::uint32_t, const std::wstring&) override {}
+    void OnSendSuccess(std::uint32_t, const std::wstring&, std::uint64_t) override {}
+    void OnSendError(std::uint32_t, const std::wstring&, int, const std::wstring&) override {}
+};
+
 }  // namespace
 
 TEST(Fingerprint, EqualAndDifferentCalls) {
@@ -72,20 +80,39 @@ TEST(Fingerprint, AnArgumentWithoutARuleIsWarnedAndHasNoFingerprint) {
     EXPECT_TRUE(capture.contains("(anonymous namespace)::DirectoryRecord is unknown!!"));
 }
 
-// Only the send's options tell two sends apart: the handler counts as 0, with the warning.
-TEST(Fingerprint, ASendHandlerCountsAsZeroAndLeavesTheCallComparable) {
-    struct Handler final : parlo::handler::ISendMessageHandler {
-        void OnThreadAttch(std::uint32_t, const std::wstring&) override {}
-        void OnSendSuccess(std::uint32_t, const std::wstring&, std::uint64_t) override {}
-        void OnSendError(std::uint32_t, const std::wstring&, int, const std::wstring&) override {}
-    };
+TEST(Fingerprint, AHandlerIsWarnedAndCountsAsZero) {
     parlo::log::CapturingAppender capture;
-    const std::shared_ptr<parlo::handler::ISendMessageHandler> one = std::make_shared<Handler>();
-    const std::shared_ptr<parlo::handler::ISendMessageHandler> other = std::make_shared<Handler>();
-    EXPECT_EQ(fingerprintOf(one, 5u), (Fingerprint{0, 5}));
-    EXPECT_EQ(fingerprintOf(one, 5u), fingerprintOf(other, 5u));
-    EXPECT_NE(fingerprintOf(one, 5u), fingerprintOf(one, 6u));
-    EXPECT_TRUE(capture.contains("std::shared_ptr<parlo::handler::ISendMessageHandler> is unknown!!"));
+    using Interface = parlo::handler::ISendMessageHandler;
+    const auto one = std::make_shared<Listener>();
+    const auto other = std::make_shared<Listener>();
+    EXPECT_EQ(fingerprintOf(std::string("m-1"), one), (Fingerprint{fingerprint::ofText("m-1"), 0}));
+    EXPECT_EQ(fingerprintOf(one), fingerprintOf(other));
+    EXPECT_EQ(fingerprintOf(std::shared_ptr<Interface>(one)), Fingerprint{0});
+    EXPECT_EQ(fingerprintOf(std::shared_ptr<Interface>()), Fingerprint{0});
+    EXPECT_EQ(fingerprintOf(static_cast<Interface*>(one.get())), Fingerprint{0});
+    EXPECT_TRUE(capture.contains("(anonymous namespace)::Listener> is unknown!!"));
+    EXPECT_TRUE(capture.contains("ISendMessageHandler* is unknown!!"));
+    // A pointer to a record is no handler: its contents may differ.
+    EXPECT_FALSE(fingerprintOf(std::make_shared<DirectoryRecord>()));
+}
+
+// A resend names its message by id and hands its own listener: a second resend of the same
+// message while the first runs joins it, whatever its listener.
+TEST(RequestFilterMgr, AResendOfTheSameMessageWithAnyHandlerJoinsTheRunningOne) {
+    gate().reset();
+    using Resend = GatedRequest<std::string, std::shared_ptr<Listener>, std::uint32_t>;
+    Deliveries deliveries;
+    const auto send = [&](const char* msgId, std::uint32_t flag) {
+        return parlo::manager::serviceCenterMgr.doService<Resend>(deliveries.callback(), std::string(msgId),
+                                                                  std::make_shared<Listener>(), flag);
+    };
+    const auto first = send("m-1", 0);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(send("m-1", 0), first);
+    EXPECT_NE(send("m-2", 0), first);
+    EXPECT_NE(send("m-1", 1), first);
+    gate().open();
+    EXPECT_TRUE(deliveries.waitFor(3));
 }
 
 // Calls of a class that deletes messages by a set of ids: different sets are different calls.

@@ -49,11 +49,16 @@ inline constexpr bool hasScalarRule =
     std::is_same_v<T, std::wstring> || std::is_same_v<T, double> ||
     std::is_same_v<T, std::shared_ptr<types::MessageItem>> || isTextConstant<T>;
 
-// A send's handler has no value of its own: it counts as 0, with the warning of a type without a
-// rule, yet leaves the call comparable, so an equal send made with another handler joins the
-// running one (whose handler alone hears of it).
+// The application's listener of a send or resend, as the caller passes it (the interface or its
+// own class derived from it): it has no value of its own, so it counts as 0 after the warning, and
+// a resend with any listener joins the running one.
 template <class T>
-inline constexpr bool countsAsZero = std::is_same_v<T, std::shared_ptr<handler::ISendMessageHandler>>;
+inline constexpr bool isSendHandler = std::is_base_of_v<handler::ISendMessageHandler, std::remove_cv_t<T>>;
+template <class T>
+struct isHandlerPointer
+    : std::bool_constant<std::is_pointer_v<T> && isSendHandler<std::remove_pointer_t<T>>> {};
+template <class T>
+struct isHandlerPointer<std::shared_ptr<T>> : std::bool_constant<isSendHandler<T>> {};
 
 template <class T>
 struct isCollection : std::false_type {};
@@ -103,15 +108,11 @@ void appendSortedArgs(Fingerprint& hashes, const Container& container) {
     std::sort(hashes.begin() + static_cast<std::ptrdiff_t>(first), hashes.end());
 }
 
-// Appends the values of one argument; false for a type without a rule.
+// Appends the values of one argument; false for a type without a rule (a handler has one: 0).
 template <class T>
 bool append(Fingerprint& hashes, const T& argument) {
     if constexpr (hasScalarRule<T>) {
         hashes.push_back(scalarValue(argument));
-        return true;
-    } else if constexpr (countsAsZero<T>) {
-        warnUnknown(typeid(T).name());
-        hashes.push_back(0);
         return true;
     } else if constexpr (isCollection<T>::value) {
         if constexpr (hasScalarRule<typename T::value_type>) {
@@ -121,13 +122,13 @@ bool append(Fingerprint& hashes, const T& argument) {
     }
     warnUnknown(typeid(T).name());
     hashes.push_back(0);
-    return false;
+    return isHandlerPointer<T>::value;
 }
 
 }  // namespace fingerprint
 
-// The fingerprint of a call; none when an argument has no rule, so that the call neither joins
-// another nor is joined.
+// The fingerprint of a call; none when an argument has no rule (a record, whose differing contents
+// must not be joined), so that the call neither joins another nor is joined.
 template <class... Args>
 std::optional<Fingerprint> fingerprintOf(const Args&... arguments) {
     Fingerprint hashes;

@@ -2,6 +2,9 @@
 // and what the send handler hears.
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <parlo/types/message.h>
 #include <peers/loopback/im_replies.h>
 #include <proto/BaseDefine.pb.h>
@@ -363,6 +366,32 @@ TEST_F(SendMessageTest, AFailedMessageGoesAgainUnderItsIdAndIsStoredAsAccepted) 
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->sendCode, 200u);
     EXPECT_EQ(stored->msgTime, kServerTime + 5);
+}
+
+TEST_F(SendMessageTest, AnIdenticalResendWhileTheFirstRunsJoinsIt) {
+    login();
+    // The first send fails; the service holds its answer to the resend until the test lets it go.
+    std::promise<void> letGo;
+    const std::shared_future<void> released = letGo.get_future().share();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    service_->on_request(proto::CID_SendMsg, [calls, released](const loopback::LcRequest&) {
+        if (calls->fetch_add(1) == 0)
+            return std::optional<std::string>(loopback::base_response_message(500, "busy"));
+        released.wait_for(std::chrono::seconds(10));
+        return std::optional<std::string>(loopback::base_response_message(200));
+    });
+    const auto message = richTextTo(kPeer, SessionType::User);
+    const std::string id = idOf(message);
+    ASSERT_TRUE(handler_->waitEnd(send(message)));
+
+    const std::uint32_t first = resend(id);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(resend(id), first);
+    letGo.set_value();
+    const auto end = handler_->waitEnd(first);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->kind, Kind::success);
+    EXPECT_EQ(sentMessages(received(proto::CID_SendMsg)).size(), 2u);
 }
 
 }  // namespace
