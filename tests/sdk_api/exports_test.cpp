@@ -59,10 +59,21 @@ TEST(Exports, TheMessageFacadeExportsItsBuiltFunctionsAndAssignmentsOnly) {
     EXPECT_EQ(all.count("operator=(parlo::service::Message&&)"), 1u);
 }
 
+TEST(Exports, TheConfigFacadeExportsItsEightFunctionsAndAssignments) {
+    std::set<std::string> functions;
+    for (const auto& name : exportedUnder("parlo::service::Config::"))
+        functions.insert(withoutParameters(name));
+    const std::set<std::string> expected = {"GetConfig",       "GetConfigs",       "GetConfigsNoLogin",
+                                            "GetEnterConfigs", "GetIndustryDepts", "GetIndustryDutys",
+                                            "GetIndustrys",    "GetLatestVersion", "operator="};
+    EXPECT_EQ(functions, expected);
+}
+
 TEST(Exports, NothingElseOfTheFacadeNamespaceIsExported) {
     const auto all = exportedUnder("parlo::service::");
     ASSERT_FALSE(all.empty());
-    for (const auto& name : all) EXPECT_TRUE(name.starts_with("Message::")) << name;
+    for (const auto& name : all)
+        EXPECT_TRUE(name.starts_with("Message::") || name.starts_with("Config::")) << name;
 }
 
 }  // namespace

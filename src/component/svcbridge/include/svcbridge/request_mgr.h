@@ -1,0 +1,138 @@
+#pragma once
+
+// The bridge's table of pending SDK requests: request id -> the request's name and a copy of
+// the operation's arguments, which the result handlers read back. It refuses to start a request
+// equal to one still open, keeps calls of the retry names so a retry thread can issue them again
+// after a failure, and counts the login's sub-requests (diagnostics only).
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "svcbridge/param_value.h"
+#include "svcbridge/request_param.h"
+#include "winport/clock.h"
+
+namespace qel::pub {
+
+// One call kept for retrying: `call` issues the same SDK request again and returns its id;
+// `params` are the operation's arguments followed by the handler.
+struct RetryEntry {
+    std::string name;
+    std::function<std::uint32_t()> call;
+    ParamList params;
+    std::optional<winport::Clock::steady_time> due;
+    std::uint8_t retries = 0;
+};
+
+class RequestMgr {
+public:
+    RequestMgr() = default;
+    // Stops the retry thread (waits for it) before anything else goes.
+    virtual ~RequestMgr();
+    RequestMgr(const RequestMgr&) = delete;
+    RequestMgr& operator=(const RequestMgr&) = delete;
+
+    // The id of an open request with the same name and equal arguments (logged), else 0.
+    template <class... Args>
+    std::uint32_t FindExists(const std::string& name, const Args&... args) {
+        return FindExistsList(name, MakeParamList(args...));
+    }
+    std::uint32_t FindExistsList(const std::string& name, const ParamList& params);
+
+    // Files `id` (also 0) with a copy of the arguments, replacing an earlier filing of the id.
+    void AddRequest(std::uint32_t id, ParamList params, std::string name);
+
+    // Keeps the call for retrying when `name` is a retry name and no equal entry is kept.
+    template <class Function, class Handler, class... Args>
+    void AddRetry(const std::string& name, Function function, Handler handler, const Args&... args) {
+        if (!IsRetryName(name)) return;
+        RetryEntry entry{
+            name, [=] { return function(args..., handler); }, MakeParamList(args..., handler), {}, 0};
+        KeepRetry(std::move(entry));
+    }
+
+    // The common request pattern of every asynchronous facade operation: duplicate check, the
+    // SDK call outside every lock, filing of the returned id, retry offer; the id.
+    template <class Function, class Handler, class... Args>
+    std::uint32_t DoRequest(Function function, const std::string& name, Handler handler,
+                            const Args&... args) {
+        if (const auto open = FindExists(name, args...)) return open;
+        const std::uint32_t id = function(args..., handler);
+        AddRequest(id, MakeParamList(args...), name);
+        AddRetry(name, function, handler, args...);
+        return id;
+    }
+
+    // The record of `id`, waiting up to 100 ms for it to be filed (an SDK may answer before the
+    // facade has filed the id); null when it is not filed by then.
+    std::shared_ptr<RequestParam> GetRequest(std::uint32_t id);
+    // Closes a completed request: uncounts a login sub-request and drops the id.
+    void RemoveRequest(std::uint32_t id);
+
+    // After a success: drops the kept entry of the request.
+    void RemoveRetry(const std::shared_ptr<RequestParam>& request);
+    // After a failure: schedules the kept entry of the request (or drops it after three retries).
+    void ScheduleRetry(const std::shared_ptr<RequestParam>& request);
+    // Clears the running flag and waits for the retry thread to end.
+    void StopRetryThread();
+    bool IsRetryRunning() const { return running_; }
+    // The kept entries as they are now (a copy).
+    std::list<RetryEntry> RetryEntries() const;
+    // How long the retry thread waits between rounds (500 ms; tests shorten it).
+    void SetRetryRound(std::chrono::milliseconds round) { round_ = round; }
+
+    std::uint32_t AddLoginCompleteCount(std::uint32_t id);
+    std::uint32_t SubLoginCompleteCount(std::uint32_t id);
+
+    static bool IsRetryName(const std::string& name);
+    static bool IsCheckedName(const std::string& name);
+    static bool CompareParams(const ParamList& left, const ParamList& right) {
+        return ParamListsEqual(left, right);
+    }
+    // Writes `text` as one line at the bridge's error level.
+    static void LogError(const std::string& text);
+
+private:
+    struct LoginCount {
+        std::uint32_t count = 0;
+        std::uint32_t remaining = 0;
+    };
+
+    void KeepRetry(RetryEntry entry);
+    std::uint32_t AddLoginCompleteCountLocked(std::uint32_t id);
+    void StartRetryThread();
+    // Clears the running flag and wakes the thread, which then ends.
+    void EndRetryThread();
+    void RetryLoop();
+    void IssueDueEntries();
+
+    std::atomic<std::uint32_t> total_{0};
+    std::unordered_map<std::uint32_t, std::shared_ptr<RequestParam>> requests_;
+    std::unordered_map<std::string, LoginCount> loginCounts_;
+    std::mutex requestLock_;
+    std::list<RetryEntry> retries_;
+    mutable std::mutex retryLock_;
+    std::atomic<bool> running_{false};
+    std::thread thread_;
+    std::condition_variable filed_;
+    // Guards the thread object: starting and stopping, never held with the retry lock.
+    std::mutex threadLock_;
+    std::mutex wakeLock_;
+    std::condition_variable wake_;
+    std::atomic<std::chrono::milliseconds> round_{std::chrono::milliseconds(500)};
+};
+
+// The bridge's one manager, alive as long as the library is loaded.
+RequestMgr& requestMgr();
+
+}  // namespace qel::pub

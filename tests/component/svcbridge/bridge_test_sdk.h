@@ -1,0 +1,39 @@
+#pragma once
+
+// Plain functions in place of the SDK's facade functions: each call takes a new request id and
+// counts itself.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <parlo/service/result/base_result.h>
+#include <string>
+#include <thread>
+
+namespace svcbridge_test {
+
+using Handler = void (*)(std::uint32_t, std::shared_ptr<parlo::service::result::BaseResult>);
+
+inline std::atomic<std::uint32_t> lastId{1000};
+inline std::atomic<int> sdkCalls{0};
+
+inline void ignoreResult(std::uint32_t, std::shared_ptr<parlo::service::result::BaseResult>) {}
+
+inline std::uint32_t sdkUserCall(std::uint32_t, const std::wstring&, Handler) {
+    ++sdkCalls;
+    return ++lastId;
+}
+
+inline bool eventually(const std::function<bool()>& condition,
+                       std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+}  // namespace svcbridge_test
