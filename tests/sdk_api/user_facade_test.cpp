@@ -224,6 +224,38 @@ TEST_F(UserFacadeTest, EditsOfTheProfileNeverJoinEvenWithEqualValues) {
     EXPECT_TRUE(eventually([] { return store().calls_of("editUserInfo").size() == 2; }));
 }
 
+TEST_F(UserFacadeTest, AnEqualReadWhileOneRunsSharesItsIdAndOneCallGoesOut) {
+    service().set_reply_delay(200ms);
+    const struct {
+        const char* method;
+        std::function<std::uint32_t()> first;
+        std::function<std::uint32_t()> equal;
+    } cases[] = {
+        {"getUserInfo", [] { return User::GetUserInfo(toSink); }, [] { return User::GetUserInfo(toSink); }},
+        {"getPublicInfos",
+         [] {
+             return User::GetPublicInfos({31, 32, 33}, toSink);
+         },
+         [] {
+             return User::GetPublicInfos({33, 31, 32}, toSink);
+         }},
+        {"getUserBindingInfo", [] { return User::GetUserBindingInfo(31, toSink); },
+         [] { return User::GetUserBindingInfo(31, toSink); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        store().clear();
+        deliveries.clear();
+        const std::uint32_t first = c.first();
+        ASSERT_NE(first, 0u);
+        EXPECT_EQ(c.equal(), first);
+        ASSERT_TRUE(deliveries.waitFor(1));
+        ASSERT_TRUE(eventually([first] { return !serviceCenterMgr.exists(first); }));
+        EXPECT_FALSE(deliveries.waitFor(2, 20ms));
+        EXPECT_EQ(store().calls_of(c.method).size(), 1u);
+    }
+}
+
 TEST_F(UserFacadeTest, ResetPwdLogsTheAccountAndDeviceButNoSecret) {
     runToEnd([] { return User::ResetPwd(L"ann", kCommitKey, 4242, kPassword, toSink); });
     const auto lines = linesWith(" account=ann,", "parlo::service::User::ResetPwd");
