@@ -59,21 +59,64 @@ TEST(Exports, TheMessageFacadeExportsItsBuiltFunctionsAndAssignmentsOnly) {
     EXPECT_EQ(all.count("operator=(parlo::service::Message&&)"), 1u);
 }
 
-TEST(Exports, TheConfigFacadeExportsItsEightFunctionsAndAssignments) {
+// The functions of `facade` that the library exports, without parameter lists, and whether its
+// two assignment operators are among them.
+std::set<std::string> exportedFunctionsOf(const std::string& facade) {
+    const std::string prefix = "parlo::service::" + facade + "::";
     std::set<std::string> functions;
-    for (const auto& name : exportedUnder("parlo::service::Config::"))
-        functions.insert(withoutParameters(name));
+    for (const auto& name : exportedUnder(prefix)) functions.insert(withoutParameters(name));
+    const auto all = exportedUnder(prefix);
+    EXPECT_EQ(all.count("operator=(parlo::service::" + facade + " const&)"), 1u) << facade;
+    EXPECT_EQ(all.count("operator=(parlo::service::" + facade + "&&)"), 1u) << facade;
+    return functions;
+}
+
+TEST(Exports, TheConfigFacadeExportsItsEightFunctionsAndAssignments) {
     const std::set<std::string> expected = {"GetConfig",       "GetConfigs",       "GetConfigsNoLogin",
                                             "GetEnterConfigs", "GetIndustryDepts", "GetIndustryDutys",
                                             "GetIndustrys",    "GetLatestVersion", "operator="};
-    EXPECT_EQ(functions, expected);
+    EXPECT_EQ(exportedFunctionsOf("Config"), expected);
+}
+
+TEST(Exports, TheControlSessionAndStatusFacadesExportTheirFunctionsAndAssignments) {
+    const struct {
+        const char* facade;
+        std::set<std::string> functions;
+    } cases[] = {
+        {"ServiceHelper", {"CancelAllService", "CancelService", "DisconnectLong", "operator="}},
+        {"Session", {"RecentSessionMaintain", "SessionClearAllBadge", "operator="}},
+        {"Status", {"ChangeStatus", "GetDeviceStatus", "GetUserStatus", "GetUsersStatus", "operator="}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(exportedFunctionsOf(c.facade), c.functions) << c.facade;
+}
+
+TEST(Exports, TheUserFacadeExportsItsFunctionsAndAssignments) {
+    const std::set<std::string> expected = {
+        // registration, reset and password change
+        "SendVerificationCodeForReg", "CheckVerificationCodeForReg", "SetPwdForReg", "UserRegister",
+        "SendVerificationCodeForResetPwd", "CheckVerificationCodeForResetPwd", "ResetPwd", "UpdatePassword",
+        // account binding
+        "ValidatePwdForAccountBinding", "SendVerificationCodeForAccountBinding", "AccountBinding",
+        "AccountBindingWithDevice",
+        // profiles
+        "EditAvatar", "EditUserInfo", "GetUserInfo", "GetPublicInfo", "GetPublicInfos", "GetUserBindingInfo",
+        "GetUserBindingInfos", "GetUserInfoBlock", "GetPublicInfoBlock", "GetPublicInfosBlock",
+        // the class as a whole
+        "operator="};
+    EXPECT_EQ(exportedFunctionsOf("User"), expected);
+}
+
+// The facades built so far; the password helper of the user facade among the hidden rest.
+bool isBuiltFacade(const std::string& name) {
+    for (const char* facade : {"Config::", "Message::", "ServiceHelper::", "Session::", "Status::", "User::"})
+        if (name.starts_with(facade)) return true;
+    return false;
 }
 
 TEST(Exports, NothingElseOfTheFacadeNamespaceIsExported) {
     const auto all = exportedUnder("parlo::service::");
     ASSERT_FALSE(all.empty());
-    for (const auto& name : all)
-        EXPECT_TRUE(name.starts_with("Message::") || name.starts_with("Config::")) << name;
+    for (const auto& name : all) EXPECT_TRUE(isBuiltFacade(name)) << name;
 }
 
 }  // namespace

@@ -12,6 +12,10 @@
 #include <parlo/service/my_page.h>
 #include <parlo/service/push_notification.h>
 #include <parlo/service/search_engine.h>
+#include <parlo/service/service_helper.h>
+#include <parlo/service/session.h>
+#include <parlo/service/status.h>
+#include <parlo/service/user.h>
 #include <type_traits>
 
 namespace {
@@ -28,6 +32,8 @@ static_assert(allHoldNothing<Auth, Authority, BizNotify, Config, Enterprise, Fri
                              PushNotification, SearchEngine>);
 static_assert(allAssignable<Auth, Authority, BizNotify, Config, Enterprise, Friend, Group, Message, MyPage,
                             PushNotification, SearchEngine>);
+static_assert(allHoldNothing<ServiceHelper, Session, Status, User>);
+static_assert(allAssignable<ServiceHelper, Session, Status, User>);
 static_assert(std::is_same_v<result::ResultCallback<result::BaseResult>,
                              void (*)(std::uint32_t, std::shared_ptr<result::BaseResult>)>);
 

@@ -11,6 +11,7 @@
 #include "facade_test_support.h"
 #include "parlo_core/utils.h"
 #include "parlo_services/service_center_mgr.h"
+#include "reply_gate.h"
 #include "send_recorder.h"
 
 namespace facade_test {
@@ -26,31 +27,6 @@ using parlo::types::SessionType;
 using Kind = SendEvent::Kind;
 
 constexpr std::uint64_t kServerTime = 1'700'000'000'000'000;
-
-// Holds the service's replies to sends until it is opened (at the latest when it goes).
-class ReplyGate {
-public:
-    ReplyGate() : opened_(promise_.get_future().share()) {}
-    ~ReplyGate() { open(); }
-    ReplyGate(const ReplyGate&) = delete;
-    ReplyGate& operator=(const ReplyGate&) = delete;
-
-    loopback::LcHandler handler() const {
-        return [opened = opened_](const loopback::LcRequest&) -> std::optional<std::string> {
-            opened.wait();
-            return loopback::base_response_message(200);
-        };
-    }
-    void open() {
-        if (!isOpen_) promise_.set_value();
-        isOpen_ = true;
-    }
-
-private:
-    std::promise<void> promise_;
-    std::shared_future<void> opened_;
-    bool isOpen_ = false;
-};
 
 class MessageSendTest : public SignedInTest {
 protected:
