@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -59,10 +60,54 @@ TEST(Exports, TheMessageFacadeExportsItsBuiltFunctionsAndAssignmentsOnly) {
     EXPECT_EQ(all.count("operator=(parlo::service::Message&&)"), 1u);
 }
 
+// The functions of a class, without parameters and ABI tags ("[abi:cxx11]" of a string result).
+std::set<std::string> functionsOf(const std::string& facade) {
+    std::set<std::string> functions;
+    for (const auto& name : exportedUnder("parlo::service::" + facade + "::"))
+        functions.insert(name.substr(0, name.find_first_of("([")));
+    return functions;
+}
+
+// Its two assignment operators, as exported.
+void expectBothAssignments(const std::string& facade) {
+    const auto all = exportedUnder("parlo::service::" + facade + "::");
+    const std::string self = "parlo::service::" + facade;
+    EXPECT_EQ(all.count("operator=(" + self + " const&)"), 1u) << facade;
+    EXPECT_EQ(all.count("operator=(" + self + "&&)"), 1u) << facade;
+}
+
+TEST(Exports, TheAccountAndContactFacadesExportTheirFunctionsAndAssignments) {
+    const std::map<std::string, std::set<std::string>> expected = {
+        {"Auth",
+         {"Authentication", "LoginWithAccountPwd", "LoginWithVerificationCode", "LoginWithDeviceBinding",
+          "SendVerificationCodeForLogin", "SendVerificationCodeForDeviceBinding", "Logout",
+          "OpenDeviceAuthorized", "CloseDeviceAuthorized", "CompleteDeviceInfo", "GetAuthorizedDevices",
+          "RemoveAuthorizedDevice", "RenameAuthorizedDevice", "GetTokenDevices", "KickoutDeviceWithToken",
+          "KickoutDevice", "GetClientInfo", "GetHashKey", "operator="}},
+        {"Authority", {"GetOpenJssdkAuthorityByToken", "operator="}},
+        {"BizNotify",
+         {"GetBizGroup", "GetBizGroups", "GetBizTemplate", "GetBizTemplates", "GetBizType", "GetBizTypes",
+          "GetBizTypesByGroup", "GetEventTemplate", "GetEventTemplates", "GetNotifications", "operator="}},
+        {"MyPage", {"GetGroupAppList", "operator="}},
+        {"Friend",
+         {"AcceptUserApplyFriend", "AddFriendGroup", "ApplyForFriend", "EditFriendAlias", "EditFriendGroup",
+          "GetFriendInfo", "GetFriendInfoBlock", "GetFriends", "IsFriendBlock", "RefuseUserApplyFriend",
+          "RemoveFriend", "RemoveFriendGroup", "SearchFriend", "SortFriendGroup", "TransferFriendToGroup",
+          "operator="}},
+    };
+    for (const auto& [facade, functions] : expected) {
+        EXPECT_EQ(functionsOf(facade), functions) << facade;
+        expectBothAssignments(facade);
+    }
+}
+
+// The classes built so far; every exported name of the namespace belongs to one of them.
+const std::set<std::string> kBuiltFacades = {"Message", "Auth", "Authority", "BizNotify", "MyPage", "Friend"};
+
 TEST(Exports, NothingElseOfTheFacadeNamespaceIsExported) {
     const auto all = exportedUnder("parlo::service::");
     ASSERT_FALSE(all.empty());
-    for (const auto& name : all) EXPECT_TRUE(name.starts_with("Message::")) << name;
+    for (const auto& name : all) EXPECT_TRUE(kBuiltFacades.count(name.substr(0, name.find("::")))) << name;
 }
 
 }  // namespace
