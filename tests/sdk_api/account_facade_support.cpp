@@ -27,6 +27,8 @@ struct RpcPeer {
     std::shared_ptr<loopback::SignInDesk> desk = std::make_shared<loopback::SignInDesk>();
     std::shared_ptr<loopback::RegistrationDesk> registration = std::make_shared<loopback::RegistrationDesk>();
     loopback::RpcService service{accounts};
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("sdk_api_account_" + std::to_string(getpid()));
 
     RpcPeer() {
         accounts->add({im_test::kUser, im_test::kToken, kPrivateKey});
@@ -45,6 +47,10 @@ struct RpcPeer {
             (std::filesystem::temp_directory_path() / ("sdk_api_account_" + std::to_string(getpid())))
                 .wstring();
         if (!parlo::manager::configMgr.init(settings)) ADD_FAILURE() << "settings refused";
+    }
+    ~RpcPeer() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
 };
 
