@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -30,8 +31,9 @@ std::set<std::string> exportedUnder(const std::string& prefix) {
     return names;
 }
 
+// A function's name without its parameters and ABI tags ("[abi:cxx11]" of a string result).
 std::string withoutParameters(const std::string& name) {
-    return name.substr(0, name.find('('));
+    return name.substr(0, name.find_first_of("(["));
 }
 
 TEST(Exports, TheMessageFacadeExportsItsBuiltFunctionsAndAssignmentsOnly) {
@@ -106,9 +108,33 @@ TEST(Exports, TheUserFacadeExportsItsFunctionsAndAssignments) {
     EXPECT_EQ(exportedFunctionsOf("User"), expected);
 }
 
+TEST(Exports, TheAccountAndContactFacadesExportTheirFunctionsAndAssignments) {
+    const std::map<std::string, std::set<std::string>> expected = {
+        {"Auth",
+         {"Authentication", "LoginWithAccountPwd", "LoginWithVerificationCode", "LoginWithDeviceBinding",
+          "SendVerificationCodeForLogin", "SendVerificationCodeForDeviceBinding", "Logout",
+          "OpenDeviceAuthorized", "CloseDeviceAuthorized", "CompleteDeviceInfo", "GetAuthorizedDevices",
+          "RemoveAuthorizedDevice", "RenameAuthorizedDevice", "GetTokenDevices", "KickoutDeviceWithToken",
+          "KickoutDevice", "GetClientInfo", "GetHashKey", "operator="}},
+        {"Authority", {"GetOpenJssdkAuthorityByToken", "operator="}},
+        {"BizNotify",
+         {"GetBizGroup", "GetBizGroups", "GetBizTemplate", "GetBizTemplates", "GetBizType", "GetBizTypes",
+          "GetBizTypesByGroup", "GetEventTemplate", "GetEventTemplates", "GetNotifications", "operator="}},
+        {"MyPage", {"GetGroupAppList", "operator="}},
+        {"Friend",
+         {"AcceptUserApplyFriend", "AddFriendGroup", "ApplyForFriend", "EditFriendAlias", "EditFriendGroup",
+          "GetFriendInfo", "GetFriendInfoBlock", "GetFriends", "IsFriendBlock", "RefuseUserApplyFriend",
+          "RemoveFriend", "RemoveFriendGroup", "SearchFriend", "SortFriendGroup", "TransferFriendToGroup",
+          "operator="}},
+    };
+    for (const auto& [facade, functions] : expected)
+        EXPECT_EQ(exportedFunctionsOf(facade), functions) << facade;
+}
+
 // The facades built so far; the password helper of the user facade among the hidden rest.
 bool isBuiltFacade(const std::string& name) {
-    for (const char* facade : {"Config::", "Message::", "ServiceHelper::", "Session::", "Status::", "User::"})
+    for (const char* facade : {"Auth::", "Authority::", "BizNotify::", "Config::", "Friend::", "Message::",
+                               "MyPage::", "ServiceHelper::", "Session::", "Status::", "User::"})
         if (name.starts_with(facade)) return true;
     return false;
 }

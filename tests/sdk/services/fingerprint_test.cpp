@@ -164,3 +164,13 @@ TEST(RequestFilterMgr, FindsTheOldestMatchAndForgetsRemovedRequests) {
     EXPECT_TRUE(capture.contains("Cls is exists in request list!!! reqInfo.reqid=11,"));
     EXPECT_FALSE(capture.contains("not exsits"));
 }
+
+// A list of records is unknown record by record, whatever their number, and has no fingerprint.
+TEST(Fingerprint, AListOfRecordsWarnsOncePerRecord) {
+    parlo::log::CapturingAppender capture;
+    EXPECT_FALSE(fingerprintOf(std::list<DirectoryRecord>(3), 7));
+    std::size_t warnings = 0;
+    for (const auto& record : capture.records())
+        warnings += record.message == "(anonymous namespace)::DirectoryRecord is unknown!!";
+    EXPECT_EQ(warnings, 3u);
+}

@@ -118,6 +118,13 @@ bool append(Fingerprint& hashes, const T& argument) {
         if constexpr (hasScalarRule<typename T::value_type>) {
             appendSortedArgs(hashes, argument);
             return true;
+        } else {
+            // Records without a rule: each is unknown on its own.
+            for (std::size_t i = 0; i < argument.size(); ++i) {
+                warnUnknown(typeid(typename T::value_type).name());
+                hashes.push_back(0);
+            }
+            return false;
         }
     }
     warnUnknown(typeid(T).name());
