@@ -16,6 +16,7 @@
 #include "parlo_services/service_center_mgr.h"
 #include "parlo_tables/db_user.h"
 #include "parlo_tables/t_friend_info.h"
+#include "pause_at_line.h"
 #include "peers/loopback/friend_service.h"
 
 namespace clients_test {
@@ -263,45 +264,6 @@ TEST_F(FriendChangesTest, ApplicationCodesAreLoggedByTheirLengthOnly) {
 
 namespace clients_test {
 namespace {
-
-// Holds the worker at its first log line under `function` until the test has acted.
-class PauseAtLine final : public parlo::log::Appender {
-public:
-    explicit PauseAtLine(std::string function) : function_(std::move(function)) {
-        parlo::log::ensureLogger().addAppender(this);
-    }
-    ~PauseAtLine() override {
-        release();
-        parlo::log::ensureLogger().removeAppender(this);
-    }
-
-    void write(const parlo::log::Record& record) override {
-        if (record.function != function_) return;
-        std::unique_lock lock(mutex_);
-        if (reached_) return;
-        reached_ = true;
-        changed_.notify_all();
-        changed_.wait_for(lock, std::chrono::seconds(10), [&] { return released_; });
-    }
-
-    bool waitReached() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return reached_; });
-    }
-
-    void release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    const std::string function_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool reached_ = false;
-    bool released_ = false;
-};
 
 TEST_F(FriendChangesTest, ARemovalCancelledAfterItsReplyWasReadDeliversCancelledAndStillDeletes) {
     PauseAtLine pause("parlo::service::friends::RemoveFriend::onCompleted");

@@ -19,9 +19,11 @@
 namespace parlo::service {
 
 // Whether doService writes an argument's value to its log line. Secrets (passwords, codes,
-// tokens) and the values a method's description keeps out are `unlogged`.
-enum class Logged { yes, no };
+// tokens) and the values a method's description keeps out are `unlogged`; a bearer code whose
+// length helps reading the log is `byLength` (" <name>.size()=<n>,").
+enum class Logged { yes, no, length };
 inline constexpr Logged unlogged = Logged::no;
+inline constexpr Logged byLength = Logged::length;
 
 // One argument of a method: the pargs member that points at it on the wire, the name it is
 // logged under, and the type doService takes it as (`Param`) when that differs from the wire
@@ -205,6 +207,9 @@ private:
                                 static_cast<typename std::tuple_element_t<I, Arguments>::param_type>(
                                     std::get<I>(fields_)))
                          << ",";
+                else if constexpr (std::get<I>(Row::arguments).logged == Logged::length)
+                    line << " " << std::get<I>(Row::arguments).name
+                         << ".size()=" << std::get<I>(fields_).size() << ",";
             }(),
             ...);
         return line.str();

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "group_commands.h"
 #include "store_answers.h"
 
 namespace loopback {
@@ -25,10 +26,23 @@ std::vector<group_rpc::GroupPublicInfo> found_groups(const GroupStore& groups, c
     return found;
 }
 
-class GroupHandler : public group_rpc::GroupServiceNull {
+// The members of a user list: a member's row, or the number alone for a user who is none.
+std::vector<group_rpc::GroupMember> listed_rows(const GroupStore& groups, std::int32_t group, UserList list) {
+    std::vector<group_rpc::GroupMember> rows;
+    for (const auto& entry : groups.listed(group, list)) {
+        auto row = groups.member(group, entry.user);
+        if (!row) {
+            row.emplace();
+            row->userMember = entry.user;
+        }
+        rows.push_back(*row);
+    }
+    return rows;
+}
+
+class GroupHandler : public GroupCommands {
 public:
-    GroupHandler(std::shared_ptr<ServiceStore> store, std::shared_ptr<GroupStore> groups)
-        : store_(std::move(store)), groups_(std::move(groups)) {}
+    using GroupCommands::GroupCommands;
 
     void getGroupInfo(group_rpc::GetGroupInfoResult& reply, const int32_t groupNumber) override {
         if (!admit_group(reply, "getGroupInfo", groupNumber, argument("groupNumber", groupNumber))) return;
@@ -130,7 +144,7 @@ public:
         answer_one(reply, status, &group_rpc::GroupTalkStatusResult::__set_result);
     }
 
-    // The card's whole-group ban; black- and whitelists are not held yet, so they are left out.
+    // The card's whole-group ban and the black- and whitelists (left out when empty).
     void getGroupConversationPermission(group_rpc::GroupConversationPermissionResult& reply,
                                         const int32_t groupNumber) override {
         if (!admit_group(reply, "getGroupConversationPermission", groupNumber,
@@ -144,6 +158,10 @@ public:
         }
         reply.__set_groupNumber(groupNumber);
         reply.__set_allForbitTalk(card->allForbitTalk);
+        answer_list(reply, listed_rows(*groups_, groupNumber, UserList::black),
+                    &group_rpc::GroupConversationPermissionResult::__set_blacklistResult);
+        answer_list(reply, listed_rows(*groups_, groupNumber, UserList::white),
+                    &group_rpc::GroupConversationPermissionResult::__set_whitelistResult);
     }
 
     void syncGroupVersionRecords(group_rpc::GroupVersionRecordsResult& reply, const int32_t groupNumber,
@@ -170,23 +188,6 @@ public:
     }
 
 private:
-    // Records the call and answers the method's refusal or its refusal for `group`; true when
-    // the method may go on.
-    template <class Reply>
-    bool admit_group(Reply& reply, const std::string& method, std::int32_t group, const std::string& args) {
-        return admit(*store_, reply, method, args) && !refused_for(reply, method, group);
-    }
-
-    // Sets the refusal of `method` for `group` on `reply`; true when there is one.
-    template <class Reply>
-    bool refused_for(Reply& reply, const std::string& method, std::int32_t group) const {
-        const auto refused = groups_->refusal(method, group);
-        if (!refused) return false;
-        reply.resultcode = refused->code;
-        reply.resultmsg = refused->text;
-        return true;
-    }
-
     // A card an answer of several groups carries: stored and not refused for that group.
     std::optional<group_rpc::GroupInfo> readable_card(const std::string& method, std::int32_t group) const {
         if (groups_->refusal(method, group)) return std::nullopt;
@@ -205,9 +206,6 @@ private:
         }
         answer_list(reply, *rows, &group_rpc::GroupMembersResult::__set_result);
     }
-
-    std::shared_ptr<ServiceStore> store_;
-    std::shared_ptr<GroupStore> groups_;
 };
 
 }  // namespace

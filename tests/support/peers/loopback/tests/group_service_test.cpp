@@ -17,6 +17,7 @@ namespace loopback_test {
 namespace {
 
 namespace group_rpc = loopback::group_rpc;
+namespace shared_rpc = ::pro::ferlo::cross::shared::service;
 using Client = group_rpc::GroupServiceClient;
 
 const RpcSession kSession{kToken, "hashkey-10001-xyz", kPrivateKey};
@@ -212,6 +213,74 @@ TEST_F(GroupServiceTest, SearchFindsNamesAndNumbersInTheStoredOrder) {
     call([](Client& c) { c.send_searchGroup("群"); }, [&](Client& c) { c.recv_searchGroup(refused); });
     EXPECT_EQ(refused.resultcode, 500);
     EXPECT_TRUE(refused.result.empty());
+}
+
+// The commands, through the generated client: each change lands in the store and in the log the
+// version sync reads; the ones acting as the caller need a session.
+TEST_F(GroupServiceTest, CommandsChangeTheStoreAndItsLog) {
+    shared_rpc::Result result;
+    const auto command = [&](auto send, auto receive, bool plain = false) {
+        result = shared_rpc::Result();
+        call(
+            send, [&](Client& c) { (c.*receive)(result); }, plain);
+        return result.resultcode;
+    };
+    EXPECT_EQ(command([](Client& c) { c.send_editGroupName(5, "renamed"); }, &Client::recv_editGroupName),
+              200);
+    EXPECT_EQ(groups_->card(5)->name, "renamed");
+    EXPECT_EQ(groups_->changes_since(5, 3).record.groupInfo.name, "renamed");
+    EXPECT_EQ(command([](Client& c) { c.send_editGroupName(6, "x"); }, &Client::recv_editGroupName), 404);
+
+    EXPECT_EQ(command([](Client& c) { c.send_setupManager(5, 2); }, &Client::recv_setupManager), 200);
+    EXPECT_EQ(groups_->member(5, 2)->memberIdentity,
+              shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_ADMIN);
+    EXPECT_EQ(command([](Client& c) { c.send_setupManager(5, 77); }, &Client::recv_setupManager), 404);
+
+    // Transfer: only to a member; the caller steps down.
+    EXPECT_EQ(command([](Client& c) { c.send_transferGroup(5, 77); }, &Client::recv_transferGroup), 404);
+    EXPECT_EQ(groups_->card(5)->userNumber, 0);
+    EXPECT_EQ(command([](Client& c) { c.send_transferGroup(5, 2); }, &Client::recv_transferGroup), 200);
+    EXPECT_EQ(groups_->card(5)->userNumber, 2);
+    EXPECT_EQ(groups_->member(5, 2)->memberIdentity,
+              shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER);
+    EXPECT_EQ(groups_->member(5, kUser)->memberIdentity,
+              shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_NORMAL);
+
+    // Quitting is the caller's: a plain call has none.
+    EXPECT_EQ(command([](Client& c) { c.send_quitGroup(9); }, &Client::recv_quitGroup, true), 401);
+    EXPECT_TRUE(groups_->member(9, kUser));
+    EXPECT_EQ(command([](Client& c) { c.send_quitGroup(9); }, &Client::recv_quitGroup), 200);
+    EXPECT_FALSE(groups_->member(9, kUser));
+    EXPECT_EQ(groups_->account_groups(kUser), (std::vector<std::int32_t>{5}));
+
+    groups_->refuse("dissolveGroup", 12, {403, "not the owner"});
+    EXPECT_EQ(command([](Client& c) { c.send_dissolveGroup(12); }, &Client::recv_dissolveGroup), 403);
+    EXPECT_TRUE(groups_->card(12));
+    groups_->allow("dissolveGroup", 12);
+    EXPECT_EQ(command([](Client& c) { c.send_dissolveGroup(12); }, &Client::recv_dissolveGroup), 200);
+    EXPECT_EQ(groups_->changes_since(12, 0).code, 5002);
+    EXPECT_EQ(store_->calls_of("dissolveGroup").back().arguments, "groupNumber=12");
+}
+
+TEST_F(GroupServiceTest, AddGroupMakesTheCallerOwnerOfTheNextNumber) {
+    group_rpc::AddGroupResult added;
+    call(
+        [](Client& c) {
+            c.send_addGroup("new", 1, 66, true, "av", {3, kUser, 3, 4});
+        },
+        [&](Client& c) { c.recv_addGroup(added); });
+    ASSERT_EQ(added.resultcode, 200);
+    EXPECT_EQ(added.groupInfo.groupNumber, loopback::GroupStore::first_group_number);
+    EXPECT_EQ(added.groupInfo.userNumber, kUser);
+    EXPECT_EQ(added.groupInfo.numbers, 3);
+    EXPECT_EQ(added.groupInfo.groupType, shared_rpc::GroupType::GROUP_TYPE_INNER);
+    std::vector<std::string> members;
+    for (const auto& member : added.groupMembers)
+        members.push_back(std::to_string(member.userMember) + ":" + std::to_string(member.memberIdentity));
+    EXPECT_EQ(members, (std::vector<std::string>{std::to_string(kUser) + ":2", "3:0", "4:0"}));
+    EXPECT_EQ(store_->calls_of("addGroup").front().arguments,
+              "groupName=new,internal=1,enterId=66,openInvitation=1,avatar=av,userNumbers=3 " +
+                  std::to_string(kUser) + " 3 4");
 }
 
 }  // namespace

@@ -154,5 +154,39 @@ TEST(GroupStoreTest, RefusalsAreKeptPerMethodAndGroup) {
     EXPECT_FALSE(store.refusal("getGroupInfo", 7));
 }
 
+TEST(GroupStoreTest, UserListsKeepTheFirstOrderAndTheLatestDurationAndDieWithTheGroup) {
+    GroupStore store;
+    store.put_group(card(7, "seven"), {row(1)}, 2);
+    EXPECT_TRUE(store.put_on_list(7, loopback::UserList::black, {4, 3}, 60));
+    EXPECT_TRUE(store.put_on_list(7, loopback::UserList::black, {3, 5}, 90));
+    EXPECT_TRUE(store.put_on_list(7, loopback::UserList::white, {8}));
+    EXPECT_TRUE(store.take_off_list(7, loopback::UserList::black, {4, 9}));
+    std::vector<std::string> black;
+    for (const auto& entry : store.listed(7, loopback::UserList::black))
+        black.push_back(std::to_string(entry.user) + ":" + std::to_string(entry.duration));
+    EXPECT_EQ(black, (std::vector<std::string>{"3:90", "5:90"}));
+    EXPECT_EQ(store.listed(7, loopback::UserList::white).size(), 1u);
+    EXPECT_EQ(store.version(7), 2) << "lists are not part of the version sync";
+
+    EXPECT_FALSE(store.put_on_list(8, loopback::UserList::black, {3}, 1));
+    EXPECT_TRUE(store.remove_group(7));
+    EXPECT_TRUE(store.listed(7, loopback::UserList::black).empty());
+}
+
+TEST(GroupStoreTest, AccountSettingsArePerAccountAndDefaultUntilChanged) {
+    GroupStore store;
+    store.put_group(card(7, "seven"), {row(1), row(2)});
+    EXPECT_TRUE(store.change_settings(7, 1, [](auto& settings) {
+        settings.alias = "mine";
+        settings.top_chat = true;
+    }));
+    EXPECT_EQ(store.settings(7, 1)->alias, "mine");
+    EXPECT_TRUE(store.settings(7, 1)->top_chat);
+    EXPECT_EQ(store.settings(7, 2)->alias, "");
+    EXPECT_FALSE(store.settings(7, 2)->top_chat);
+    EXPECT_FALSE(store.settings(8, 1));
+    EXPECT_FALSE(store.change_settings(8, 1, [](auto&) {}));
+}
+
 }  // namespace
 }  // namespace loopback_test

@@ -23,6 +23,21 @@ namespace group_rpc = ::pro::ferlo::vod::cross::client::group::service;
 // What a version sync of one group gets: 200 with the changes since the asked version merged into
 // one record, 5001 when that version is older than the log (or newer than the group), 5002 when
 // the group was removed, 404 for a group never stored.
+// The two user lists of a group.
+enum class UserList { black, white };
+
+// A user on a group's list; the blacklist keeps the duration it was given.
+struct ListedUser {
+    std::int32_t user = 0;
+    std::int32_t duration = 0;
+};
+
+// One account's own settings of one group, which the card does not carry.
+struct GroupUserSettings {
+    std::string alias;
+    bool top_chat = false;
+};
+
 struct GroupChanges {
     std::int32_t code = 200;
     std::string text = "ok";
@@ -57,6 +72,21 @@ public:
     bool remove_group(std::int32_t group);
     // Drops the log up to `version`: a sync from an older version then answers 5001.
     void forget_log_before(std::int32_t group, std::int32_t version);
+
+    // The group's black- and whitelists: users put on (again: their duration replaced) or taken
+    // off, the list keeping the order users were first put on. False, changing nothing, for a
+    // group not stored. They add no version: the version sync does not carry them.
+    bool put_on_list(std::int32_t group, UserList list, const std::vector<std::int32_t>& users,
+                     std::int32_t duration = 0);
+    bool take_off_list(std::int32_t group, UserList list, const std::vector<std::int32_t>& users);
+    std::vector<ListedUser> listed(std::int32_t group, UserList list) const;
+
+    // An account's own settings of a group (alias, top chat); false for a group not stored.
+    bool change_settings(std::int32_t group, std::int32_t user,
+                         const std::function<void(GroupUserSettings&)>& edit);
+    // The settings, default ones for an account that never changed them; nothing for a group
+    // not stored.
+    std::optional<GroupUserSettings> settings(std::int32_t group, std::int32_t user) const;
 
     std::optional<group_rpc::GroupInfo> card(std::int32_t group) const;
     // Every stored card, in the order the groups were first stored.
@@ -96,6 +126,9 @@ private:
         std::int32_t log_start = 0;  // the oldest version a sync may start from
         std::vector<LogEntry> log;   // the versions after log_start
         bool removed = false;
+        std::vector<ListedUser> blacklist;
+        std::vector<ListedUser> whitelist;
+        std::map<std::int32_t, GroupUserSettings> settings;
     };
     struct Account {
         std::vector<std::int32_t> groups;
@@ -107,6 +140,7 @@ private:
     std::int32_t append(Group& group, LogEntry entry);
     void join(std::int32_t user, std::int32_t group);
     void leave(std::int32_t user, std::int32_t group);
+    static std::vector<ListedUser>& list_in(Group& group, UserList list);
     void store_members(Group& group, const std::vector<group_rpc::GroupMember>& rows);
 
     mutable std::mutex mutex_;  // everything below; the service's connection threads share it

@@ -1,0 +1,5 @@
+#include "parlo_clients/group_lists.h"
+
+namespace parlo::service {
+template class ServiceRequest<group::rows::AddBlacklist>;
+}

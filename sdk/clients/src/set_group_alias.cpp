@@ -1,0 +1,6 @@
+#include "parlo_clients/group_settings.h"
+
+namespace parlo::service {
+
+template class ServiceRequest<group::rows::SetGroupAlias>;
+}  // namespace parlo::service

@@ -1,0 +1,385 @@
+#include "group_commands.h"
+
+#include <algorithm>
+
+#include "peers/loopback/rpc_service.h"
+
+namespace loopback {
+namespace {
+
+std::string group_argument(std::int32_t group) {
+    return argument("groupNumber", group);
+}
+
+group_rpc::GroupMember member_row(std::int32_t user, shared_rpc::GroupMemberIdentity::type role) {
+    group_rpc::GroupMember row;
+    row.userMember = user;
+    row.__set_memberIdentity(role);
+    return row;
+}
+
+// New members of an invitation or an accepted request: ordinary members.
+std::vector<group_rpc::GroupMember> ordinary_rows(const std::vector<std::int32_t>& users) {
+    std::vector<group_rpc::GroupMember> rows;
+    for (const auto user : users)
+        rows.push_back(member_row(user, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_NORMAL));
+    return rows;
+}
+
+}  // namespace
+
+template <class Reply>
+std::optional<std::int32_t> GroupCommands::caller_of(Reply& reply) {
+    const auto caller = RpcService::caller();
+    if (!caller) {
+        reply.resultcode = 401;
+        reply.resultmsg = "no session";
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(*caller);
+}
+
+void GroupCommands::edit_card(shared_rpc::Result& reply, const char* method, std::int32_t group,
+                              const std::string& args,
+                              const std::function<void(group_rpc::GroupInfo&)>& edit) {
+    command(reply, method, group, args, [&] { return groups_->change_card(group, edit).has_value(); });
+}
+
+void GroupCommands::edit_member(shared_rpc::Result& reply, const char* method, std::int32_t group,
+                                std::int32_t user, const std::string& args,
+                                const std::function<void(group_rpc::GroupMember&)>& edit) {
+    command(reply, method, group, args,
+            [&] { return groups_->change_member(group, user, edit).has_value(); });
+}
+
+void GroupCommands::edit_settings(shared_rpc::Result& reply, const char* method, std::int32_t group,
+                                  const std::string& args,
+                                  const std::function<void(GroupUserSettings&)>& edit) {
+    if (!admit_group(reply, method, group, args)) return;
+    if (const auto user = caller_of(reply))
+        if (!groups_->change_settings(group, *user, edit)) not_found(reply);
+}
+
+// A command the store keeps nothing of: 200 for a stored group.
+void GroupCommands::relay(shared_rpc::Result& reply, const char* method, std::int32_t group,
+                          const std::string& args) {
+    command(reply, method, group, args, [&] { return groups_->card(group).has_value(); });
+}
+
+// The caller owns the new group; the others named are ordinary members (the caller once).
+void GroupCommands::addGroup(group_rpc::AddGroupResult& reply, const std::string& groupName, int16_t internal,
+                             int32_t enterId, bool openInvitation, const std::string& avatar,
+                             const std::vector<int32_t>& userNumbers) {
+    if (!admit(*store_, reply, "addGroup",
+               arguments({argument("groupName", groupName), argument("internal", internal),
+                          argument("enterId", enterId), argument("openInvitation", openInvitation),
+                          argument("avatar", avatar), argument("userNumbers", userNumbers)})))
+        return;
+    const auto owner = caller_of(reply);
+    if (!owner) return;
+    std::vector<group_rpc::GroupMember> rows{
+        member_row(*owner, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER)};
+    for (const auto user : userNumbers)
+        if (std::none_of(rows.begin(), rows.end(), [&](const auto& row) { return row.userMember == user; }))
+            rows.push_back(member_row(user, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_NORMAL));
+    group_rpc::GroupInfo card;
+    card.__set_name(groupName);
+    card.__set_avatar(avatar);
+    card.__set_userNumber(*owner);
+    card.__set_enterId(enterId);
+    card.__set_numbers(static_cast<std::int32_t>(rows.size()));
+    if (internal != 0) card.__set_groupType(shared_rpc::GroupType::GROUP_TYPE_INNER);
+    card.__set_openInvitation(openInvitation
+                                  ? shared_rpc::GroupOpenInvitation::GROUP_OPEN_INVITATION_ENABLE
+                                  : shared_rpc::GroupOpenInvitation::GROUP_OPEN_INVITATION_DISABLE);
+    const auto number = groups_->create_group(card, rows);
+    reply.__set_groupInfo(*groups_->card(number));
+    reply.__set_groupMembers(*groups_->members(number));
+}
+
+void GroupCommands::dissolveGroup(shared_rpc::Result& reply, int32_t groupNumber) {
+    command(reply, "dissolveGroup", groupNumber, group_argument(groupNumber),
+            [&] { return groups_->remove_group(groupNumber); });
+}
+
+void GroupCommands::quitGroup(shared_rpc::Result& reply, int32_t groupNumber) {
+    if (!admit_group(reply, "quitGroup", groupNumber, group_argument(groupNumber))) return;
+    if (const auto user = caller_of(reply))
+        if (!groups_->remove_members(groupNumber, {*user})) not_found(reply);
+}
+
+// The new owner must be a member; the caller becomes an ordinary member.
+void GroupCommands::transferGroup(shared_rpc::Result& reply, int32_t groupNumber, int32_t reqUserNumber) {
+    if (!admit_group(reply, "transferGroup", groupNumber,
+                     arguments({group_argument(groupNumber), argument("reqUserNumber", reqUserNumber)})))
+        return;
+    const auto owner = caller_of(reply);
+    if (!owner) return;
+    if (!groups_->member(groupNumber, reqUserNumber)) return not_found(reply);
+    groups_->change_member(groupNumber, *owner, [](auto& row) {
+        row.__set_memberIdentity(shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_NORMAL);
+    });
+    groups_->change_member(groupNumber, reqUserNumber, [](auto& row) {
+        row.__set_memberIdentity(shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER);
+    });
+    groups_->change_card(groupNumber, [&](auto& card) { card.__set_userNumber(reqUserNumber); });
+}
+
+void GroupCommands::upgradeToInternalGroup(shared_rpc::Result& reply, int32_t groupNumber, int32_t enterId) {
+    edit_card(reply, "upgradeToInternalGroup", groupNumber,
+              arguments({group_argument(groupNumber), argument("enterId", enterId)}), [&](auto& card) {
+                  card.__set_groupType(shared_rpc::GroupType::GROUP_TYPE_INNER);
+                  card.__set_enterId(enterId);
+              });
+}
+
+// The credentials are the peer's to see: they are recorded like any argument.
+void GroupCommands::expandGroup(shared_rpc::Result& reply, int32_t groupNumber, int32_t expandNumber,
+                                const std::string& transactionCredentials) {
+    edit_card(reply, "expandGroup", groupNumber,
+              arguments({group_argument(groupNumber), argument("expandNumber", expandNumber),
+                         argument("transactionCredentials", transactionCredentials)}),
+              [&](auto& card) { card.__set_groupSize(card.groupSize + expandNumber); });
+}
+
+// A dissolved group is not brought back: the store keeps nothing of it.
+void GroupCommands::restoreGroup(shared_rpc::Result& reply, int32_t groupNumber) {
+    admit_group(reply, "restoreGroup", groupNumber, group_argument(groupNumber));
+}
+
+void GroupCommands::addBlacklist(shared_rpc::Result& reply, int32_t groupNumber,
+                                 const std::vector<int32_t>& reqUserNumberList, int32_t duration) {
+    command(reply, "addBlacklist", groupNumber,
+            arguments({group_argument(groupNumber), argument("reqUserNumberList", reqUserNumberList),
+                       argument("duration", duration)}),
+            [&] { return groups_->put_on_list(groupNumber, UserList::black, reqUserNumberList, duration); });
+}
+
+void GroupCommands::removeBlacklist(shared_rpc::Result& reply, int32_t groupNumber,
+                                    const std::vector<int32_t>& reqUserNumberList) {
+    command(reply, "removeBlacklist", groupNumber,
+            arguments({group_argument(groupNumber), argument("reqUserNumberList", reqUserNumberList)}),
+            [&] { return groups_->take_off_list(groupNumber, UserList::black, reqUserNumberList); });
+}
+
+void GroupCommands::addWhitelist(shared_rpc::Result& reply, int32_t groupNumber,
+                                 const std::vector<int32_t>& reqUserNumberList) {
+    command(reply, "addWhitelist", groupNumber,
+            arguments({group_argument(groupNumber), argument("reqUserNumberList", reqUserNumberList)}),
+            [&] { return groups_->put_on_list(groupNumber, UserList::white, reqUserNumberList); });
+}
+
+void GroupCommands::removeWhitelist(shared_rpc::Result& reply, int32_t groupNumber,
+                                    const std::vector<int32_t>& reqUserNumberList) {
+    command(reply, "removeWhitelist", groupNumber,
+            arguments({group_argument(groupNumber), argument("reqUserNumberList", reqUserNumberList)}),
+            [&] { return groups_->take_off_list(groupNumber, UserList::white, reqUserNumberList); });
+}
+
+void GroupCommands::editGroupName(shared_rpc::Result& reply, int32_t groupNumber,
+                                  const std::string& groupName) {
+    edit_card(reply, "editGroupName", groupNumber,
+              arguments({group_argument(groupNumber), argument("groupName", groupName)}),
+              [&](auto& card) { card.__set_name(groupName); });
+}
+
+void GroupCommands::editGroupAvatar(shared_rpc::Result& reply, int32_t groupNumber,
+                                    const std::string& avatar) {
+    edit_card(reply, "editGroupAvatar", groupNumber,
+              arguments({group_argument(groupNumber), argument("avatar", avatar)}),
+              [&](auto& card) { card.__set_avatar(avatar); });
+}
+
+void GroupCommands::editGroupBulletin(shared_rpc::Result& reply, int32_t groupNumber,
+                                      const std::string& bulletin) {
+    edit_card(reply, "editGroupBulletin", groupNumber,
+              arguments({group_argument(groupNumber), argument("bulletin", bulletin)}),
+              [&](auto& card) { card.__set_bulletin(bulletin); });
+}
+
+void GroupCommands::editGroupSynopsis(shared_rpc::Result& reply, int32_t groupNumber,
+                                      const std::string& synopsis) {
+    edit_card(reply, "editGroupSynopsis", groupNumber,
+              arguments({group_argument(groupNumber), argument("synopsis", synopsis)}),
+              [&](auto& card) { card.__set_synopsis(synopsis); });
+}
+
+void GroupCommands::editGroupAttribute(shared_rpc::Result& reply, int32_t groupNumber,
+                                       shared_rpc::GroupAttribute::type attribute) {
+    edit_card(reply, "editGroupAttribute", groupNumber,
+              arguments({group_argument(groupNumber), argument("attribute", attribute)}),
+              [&](auto& card) { card.__set_attribute(attribute); });
+}
+
+void GroupCommands::editGroupIdentityVerification(
+    shared_rpc::Result& reply, int32_t groupNumber,
+    shared_rpc::GroupIdentityVerification::type identityVerification) {
+    edit_card(
+        reply, "editGroupIdentityVerification", groupNumber,
+        arguments({group_argument(groupNumber), argument("identityVerification", identityVerification)}),
+        [&](auto& card) { card.__set_identityVerification(identityVerification); });
+}
+
+void GroupCommands::setGroupAlias(shared_rpc::Result& reply, int32_t groupNumber,
+                                  const std::string& groupAlias) {
+    edit_settings(reply, "setGroupAlias", groupNumber,
+                  arguments({group_argument(groupNumber), argument("groupAlias", groupAlias)}),
+                  [&](auto& settings) { settings.alias = groupAlias; });
+}
+
+void GroupCommands::setupReminder(shared_rpc::Result& reply, int32_t groupNumber) {
+    edit_card(reply, "setupReminder", groupNumber, group_argument(groupNumber),
+              [](auto& card) { card.__set_reminder(shared_rpc::Reminder::REMINDER_YES); });
+}
+
+void GroupCommands::cancelReminder(shared_rpc::Result& reply, int32_t groupNumber) {
+    edit_card(reply, "cancelReminder", groupNumber, group_argument(groupNumber),
+              [](auto& card) { card.__set_reminder(shared_rpc::Reminder::REMINDER_NO); });
+}
+
+void GroupCommands::setupTopChat(shared_rpc::Result& reply, int32_t groupNumber) {
+    edit_settings(reply, "setupTopChat", groupNumber, group_argument(groupNumber),
+                  [](auto& settings) { settings.top_chat = true; });
+}
+
+void GroupCommands::cancelTopChat(shared_rpc::Result& reply, int32_t groupNumber) {
+    edit_settings(reply, "cancelTopChat", groupNumber, group_argument(groupNumber),
+                  [](auto& settings) { settings.top_chat = false; });
+}
+
+// The card's whole-group ban holds the duration itself.
+void GroupCommands::forbidTalkGroup(shared_rpc::Result& reply, int32_t groupNumber, int32_t duration) {
+    edit_card(reply, "forbidTalkGroup", groupNumber,
+              arguments({group_argument(groupNumber), argument("duration", duration)}), [&](auto& card) {
+                  card.__set_allForbitTalk(static_cast<shared_rpc::GroupAllForbidTalk::type>(duration));
+              });
+}
+
+// The member's 16-bit ban holds the duration up to its largest value; `expired` the whole one.
+void GroupCommands::forbidTalkGroupUser(shared_rpc::Result& reply, int32_t groupNumber, int32_t reqUserNumber,
+                                        int32_t duration) {
+    edit_member(reply, "forbidTalkGroupUser", groupNumber, reqUserNumber,
+                arguments({group_argument(groupNumber), argument("reqUserNumber", reqUserNumber),
+                           argument("duration", duration)}),
+                [&](auto& row) {
+                    row.__set_forbidTalk(static_cast<std::int16_t>(std::clamp(duration, 0, 32767)));
+                    row.__set_expired(duration);
+                });
+}
+
+void GroupCommands::setForbidTalkGroup(shared_rpc::Result& reply, int32_t groupNumber, int16_t forbidTalk) {
+    edit_card(reply, "setForbidTalkGroup", groupNumber,
+              arguments({group_argument(groupNumber), argument("forbidTalk", forbidTalk)}), [&](auto& card) {
+                  card.__set_allForbitTalk(static_cast<shared_rpc::GroupAllForbidTalk::type>(forbidTalk));
+              });
+}
+
+void GroupCommands::setupManager(shared_rpc::Result& reply, int32_t groupNumber, int32_t reqUserNumber) {
+    edit_member(reply, "setupManager", groupNumber, reqUserNumber,
+                arguments({group_argument(groupNumber), argument("reqUserNumber", reqUserNumber)}),
+                [](auto& row) {
+                    row.__set_memberIdentity(shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_ADMIN);
+                });
+}
+
+void GroupCommands::cancelManager(shared_rpc::Result& reply, int32_t groupNumber, int32_t reqUserNumber) {
+    edit_member(reply, "cancelManager", groupNumber, reqUserNumber,
+                arguments({group_argument(groupNumber), argument("reqUserNumber", reqUserNumber)}),
+                [](auto& row) {
+                    row.__set_memberIdentity(shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_NORMAL);
+                });
+}
+
+// Invitations are taken at once: the invited users become members.
+void GroupCommands::inviteUserJoinGroup(group_rpc::InviteGroupResult& reply, int32_t groupNumber,
+                                        int32_t reqUserNumber, const std::string& remark) {
+    command(reply, "inviteUserJoinGroup", groupNumber,
+            arguments({group_argument(groupNumber), argument("reqUserNumber", reqUserNumber),
+                       argument("remark", remark)}),
+            [&] { return groups_->put_members(groupNumber, ordinary_rows({reqUserNumber})).has_value(); });
+    if (reply.resultcode == 200) reply.__set_userNumber(reqUserNumber);
+}
+
+// One entry per user asked, in the order asked.
+void GroupCommands::inviteUsersJoinGroup(group_rpc::InviteGroupsResult& reply, int32_t groupNumber,
+                                         const std::vector<int32_t>& reqUserNumbers,
+                                         const std::string& remark) {
+    command(reply, "inviteUsersJoinGroup", groupNumber,
+            arguments({group_argument(groupNumber), argument("reqUserNumbers", reqUserNumbers),
+                       argument("remark", remark)}),
+            [&] { return groups_->put_members(groupNumber, ordinary_rows(reqUserNumbers)).has_value(); });
+    if (reply.resultcode != 200) return;
+    std::vector<group_rpc::InviteGroupResult> entries;
+    for (const auto user : reqUserNumbers) {
+        auto& entry = entries.emplace_back();
+        entry.resultcode = 200;
+        entry.resultmsg = "invited";
+        entry.__set_userNumber(user);
+    }
+    answer_list(reply, entries, &group_rpc::InviteGroupsResult::__set_result);
+}
+
+void GroupCommands::acceptGroupInviteUser(shared_rpc::Result& reply, const std::string& invitationCode,
+                                          int32_t groupNumber, int32_t reqUserNumber) {
+    relay(reply, "acceptGroupInviteUser", groupNumber,
+          arguments({argument("invitationCode", invitationCode), group_argument(groupNumber),
+                     argument("reqUserNumber", reqUserNumber)}));
+}
+
+void GroupCommands::refuseGroupInviteUser(shared_rpc::Result& reply, const std::string& invitationCode,
+                                          int32_t groupNumber, int32_t reqUserNumber, bool foreverRefuse,
+                                          const std::string& refuseContent) {
+    relay(reply, "refuseGroupInviteUser", groupNumber,
+          arguments({argument("invitationCode", invitationCode), group_argument(groupNumber),
+                     argument("reqUserNumber", reqUserNumber), argument("foreverRefuse", foreverRefuse),
+                     argument("refuseContent", refuseContent)}));
+}
+
+// The application's answer carries the group's card.
+void GroupCommands::applyUserJoinGroup(group_rpc::ApplyGroupResult& reply, int32_t groupNumber,
+                                       const std::string& applicationContent) {
+    if (!admit_group(
+            reply, "applyUserJoinGroup", groupNumber,
+            arguments({group_argument(groupNumber), argument("applicationContent", applicationContent)})))
+        return;
+    answer_one(reply, groups_->card(groupNumber), &group_rpc::ApplyGroupResult::__set_groupInfo);
+}
+
+void GroupCommands::acceptUserApplyGroup(shared_rpc::Result& reply, int32_t reqUserNumber,
+                                         const std::string& applyCode, int32_t groupNumber) {
+    command(reply, "acceptUserApplyGroup", groupNumber,
+            arguments({argument("reqUserNumber", reqUserNumber), argument("applyCode", applyCode),
+                       group_argument(groupNumber)}),
+            [&] { return groups_->put_members(groupNumber, ordinary_rows({reqUserNumber})).has_value(); });
+}
+
+void GroupCommands::refuseUserApplyGroup(shared_rpc::Result& reply, int32_t reqUserNumber,
+                                         const std::string& applyCode, int32_t groupNumber,
+                                         bool foreverRefuse, const std::string& refuseContent) {
+    relay(reply, "refuseUserApplyGroup", groupNumber,
+          arguments({argument("reqUserNumber", reqUserNumber), argument("applyCode", applyCode),
+                     group_argument(groupNumber), argument("foreverRefuse", foreverRefuse),
+                     argument("refuseContent", refuseContent)}));
+}
+
+void GroupCommands::removeMemberFromGroup(shared_rpc::Result& reply, int32_t groupNumber,
+                                          int32_t reqUserNumber) {
+    command(reply, "removeMemberFromGroup", groupNumber,
+            arguments({group_argument(groupNumber), argument("reqUserNumber", reqUserNumber)}),
+            [&] { return groups_->remove_members(groupNumber, {reqUserNumber}).has_value(); });
+}
+
+void GroupCommands::openGroupInvitation(shared_rpc::Result& reply, int32_t groupNumber) {
+    edit_card(reply, "openGroupInvitation", groupNumber, group_argument(groupNumber), [](auto& card) {
+        card.__set_openInvitation(shared_rpc::GroupOpenInvitation::GROUP_OPEN_INVITATION_ENABLE);
+    });
+}
+
+void GroupCommands::closeGroupInvitation(shared_rpc::Result& reply, int32_t groupNumber) {
+    edit_card(reply, "closeGroupInvitation", groupNumber, group_argument(groupNumber), [](auto& card) {
+        card.__set_memberInvitationFlag(
+            shared_rpc::GroupMemberInvitationFlag::GROUP_MEMBER_INVITATION_FLAG_ADMIN);
+    });
+}
+
+}  // namespace loopback

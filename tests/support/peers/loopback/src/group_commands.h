@@ -1,0 +1,142 @@
+#pragma once
+
+// The group service's commands over the group store; the read handler derives from this.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "peers/loopback/group_store.h"
+#include "peers/loopback/service_store.h"
+#include "store_answers.h"
+
+namespace loopback {
+
+namespace shared_rpc = ::pro::ferlo::cross::shared::service;
+
+// Each command records its call in the ServiceStore, answers a refusal of the method (there) or
+// of the method for its group (in the GroupStore), then makes its change with one GroupStore call;
+// a change the store finds no group (or member) for answers 404 "not found", a command acting as
+// the caller without a session 401 "no session".
+class GroupCommands : public group_rpc::GroupServiceNull {
+public:
+    GroupCommands(std::shared_ptr<ServiceStore> store, std::shared_ptr<GroupStore> groups)
+        : store_(std::move(store)), groups_(std::move(groups)) {}
+
+    void addGroup(group_rpc::AddGroupResult& reply, const std::string& groupName, int16_t internal,
+                  int32_t enterId, bool openInvitation, const std::string& avatar,
+                  const std::vector<int32_t>& userNumbers) override;
+    void dissolveGroup(shared_rpc::Result& reply, int32_t groupNumber) override;
+    void quitGroup(shared_rpc::Result& reply, int32_t groupNumber) override;
+    void transferGroup(shared_rpc::Result& reply, int32_t groupNumber, int32_t reqUserNumber) override;
+    void upgradeToInternalGroup(shared_rpc::Result& reply, int32_t groupNumber, int32_t enterId) override;
+    void expandGroup(shared_rpc::Result& reply, int32_t groupNumber, int32_t expandNumber,
+                     const std::string& transactionCredentials) override;
+    void restoreGroup(shared_rpc::Result& reply, int32_t groupNumber) override;
+
+    void addBlacklist(shared_rpc::Result& reply, int32_t groupNumber,
+                      const std::vector<int32_t>& reqUserNumberList, int32_t duration) override;
+    void removeBlacklist(shared_rpc::Result& reply, int32_t groupNumber,
+                         const std::vector<int32_t>& reqUserNumberList) override;
+    void addWhitelist(shared_rpc::Result& reply, int32_t groupNumber,
+                      const std::vector<int32_t>& reqUserNumberList) override;
+    void removeWhitelist(shared_rpc::Result& reply, int32_t groupNumber,
+                         const std::vector<int32_t>& reqUserNumberList) override;
+
+    void editGroupName(shared_rpc::Result& reply, int32_t groupNumber, const std::string& groupName) override;
+    void editGroupAvatar(shared_rpc::Result& reply, int32_t groupNumber, const std::string& avatar) override;
+    void editGroupBulletin(shared_rpc::Result& reply, int32_t groupNumber,
+                           const std::string& bulletin) override;
+    void editGroupSynopsis(shared_rpc::Result& reply, int32_t groupNumber,
+                           const std::string& synopsis) override;
+    void editGroupAttribute(shared_rpc::Result& reply, int32_t groupNumber,
+                            shared_rpc::GroupAttribute::type attribute) override;
+    void editGroupIdentityVerification(
+        shared_rpc::Result& reply, int32_t groupNumber,
+        shared_rpc::GroupIdentityVerification::type identityVerification) override;
+    void setGroupAlias(shared_rpc::Result& reply, int32_t groupNumber,
+                       const std::string& groupAlias) override;
+    void setupReminder(shared_rpc::Result& reply, int32_t groupNumber) override;
+    void cancelReminder(shared_rpc::Result& reply, int32_t groupNumber) override;
+    void setupTopChat(shared_rpc::Result& reply, int32_t groupNumber) override;
+    void cancelTopChat(shared_rpc::Result& reply, int32_t groupNumber) override;
+
+    void forbidTalkGroup(shared_rpc::Result& reply, int32_t groupNumber, int32_t duration) override;
+    void forbidTalkGroupUser(shared_rpc::Result& reply, int32_t groupNumber, int32_t reqUserNumber,
+                             int32_t duration) override;
+    void setForbidTalkGroup(shared_rpc::Result& reply, int32_t groupNumber, int16_t forbidTalk) override;
+    void setupManager(shared_rpc::Result& reply, int32_t groupNumber, int32_t reqUserNumber) override;
+    void cancelManager(shared_rpc::Result& reply, int32_t groupNumber, int32_t reqUserNumber) override;
+
+    void inviteUserJoinGroup(group_rpc::InviteGroupResult& reply, int32_t groupNumber, int32_t reqUserNumber,
+                             const std::string& remark) override;
+    void inviteUsersJoinGroup(group_rpc::InviteGroupsResult& reply, int32_t groupNumber,
+                              const std::vector<int32_t>& reqUserNumbers, const std::string& remark) override;
+    void acceptGroupInviteUser(shared_rpc::Result& reply, const std::string& invitationCode,
+                               int32_t groupNumber, int32_t reqUserNumber) override;
+    void refuseGroupInviteUser(shared_rpc::Result& reply, const std::string& invitationCode,
+                               int32_t groupNumber, int32_t reqUserNumber, bool foreverRefuse,
+                               const std::string& refuseContent) override;
+    void applyUserJoinGroup(group_rpc::ApplyGroupResult& reply, int32_t groupNumber,
+                            const std::string& applicationContent) override;
+    void acceptUserApplyGroup(shared_rpc::Result& reply, int32_t reqUserNumber, const std::string& applyCode,
+                              int32_t groupNumber) override;
+    void refuseUserApplyGroup(shared_rpc::Result& reply, int32_t reqUserNumber, const std::string& applyCode,
+                              int32_t groupNumber, bool foreverRefuse,
+                              const std::string& refuseContent) override;
+    void removeMemberFromGroup(shared_rpc::Result& reply, int32_t groupNumber,
+                               int32_t reqUserNumber) override;
+    void openGroupInvitation(shared_rpc::Result& reply, int32_t groupNumber) override;
+    void closeGroupInvitation(shared_rpc::Result& reply, int32_t groupNumber) override;
+
+protected:
+    // Records the call and answers the method's refusal or its refusal for `group`; true when
+    // the method may go on.
+    template <class Reply>
+    bool admit_group(Reply& reply, const std::string& method, std::int32_t group, const std::string& args) {
+        return admit(*store_, reply, method, args) && !refused_for(reply, method, group);
+    }
+
+    // Sets the refusal of `method` for `group` on `reply`; true when there is one.
+    template <class Reply>
+    bool refused_for(Reply& reply, const std::string& method, std::int32_t group) const {
+        const auto refused = groups_->refusal(method, group);
+        if (!refused) return false;
+        reply.resultcode = refused->code;
+        reply.resultmsg = refused->text;
+        return true;
+    }
+
+    std::shared_ptr<ServiceStore> store_;
+    std::shared_ptr<GroupStore> groups_;
+
+private:
+    // Admits the command, then runs `change`: 404 when it changed nothing.
+    template <class Reply, class Change>
+    void command(Reply& reply, const std::string& method, std::int32_t group, const std::string& args,
+                 Change&& change) {
+        if (!admit_group(reply, method, group, args)) return;
+        if (!change()) not_found(reply);
+    }
+
+    // The caller, or 401 on the reply.
+    template <class Reply>
+    static std::optional<std::int32_t> caller_of(Reply& reply);
+    template <class Reply>
+    static void not_found(Reply& reply) {
+        reply.resultcode = 404;
+        reply.resultmsg = "not found";
+    }
+
+    void edit_card(shared_rpc::Result& reply, const char* method, std::int32_t group, const std::string& args,
+                   const std::function<void(group_rpc::GroupInfo&)>& edit);
+    void edit_member(shared_rpc::Result& reply, const char* method, std::int32_t group, std::int32_t user,
+                     const std::string& args, const std::function<void(group_rpc::GroupMember&)>& edit);
+    void edit_settings(shared_rpc::Result& reply, const char* method, std::int32_t group,
+                       const std::string& args, const std::function<void(GroupUserSettings&)>& edit);
+    void relay(shared_rpc::Result& reply, const char* method, std::int32_t group, const std::string& args);
+};
+
+}  // namespace loopback
