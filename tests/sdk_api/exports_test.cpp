@@ -50,6 +50,11 @@ TEST(Exports, TheMessageFacadeExportsItsBuiltFunctionsAndAssignmentsOnly) {
         // local reads
         "GetMessageById", "GetMessageTimeById", "GetMessageByTime", "GetLastMessage",
         "GetLastMessageBySession", "GetMessageCount", "GetMessageCountBySession",
+        // history, roaming and search
+        "GetMessageRecord", "GetMessageImageRecord", "GetRoamingMessage", "GetRoamingContext",
+        "SearchMessage", "SearchMessageByTotal", "SearchRoamingMessage", "QueryMessageByIds",
+        // offline-file records
+        "GetFileRecord", "GetFileRecordByTotal",
         // the class as a whole
         "operator="};
     EXPECT_EQ(functions, expected);
@@ -59,10 +64,36 @@ TEST(Exports, TheMessageFacadeExportsItsBuiltFunctionsAndAssignmentsOnly) {
     EXPECT_EQ(all.count("operator=(parlo::service::Message&&)"), 1u);
 }
 
+// Each of `classes` exports exactly `functions` and its two assignment operators.
+void expectClassExports(const std::string& className, std::set<std::string> functions) {
+    const std::string prefix = "parlo::service::" + className + "::";
+    std::set<std::string> exported;
+    for (const auto& name : exportedUnder(prefix)) exported.insert(withoutParameters(name));
+    functions.insert("operator=");
+    EXPECT_EQ(exported, functions) << className;
+    const auto all = exportedUnder(prefix);
+    const std::string self = "parlo::service::" + className;
+    EXPECT_EQ(all.count("operator=(" + self + " const&)"), 1u) << className;
+    EXPECT_EQ(all.count("operator=(" + self + "&&)"), 1u) << className;
+}
+
+TEST(Exports, ThePushAndSearchFacadesExportTheirFunctionsAndAssignmentsOnly) {
+    expectClassExports("PushNotification",
+                       {"SubscribePushByHuaWei", "SubscribePushByIOS", "SubscribePushByXiaoMi",
+                        "SubscribePushOther", "UnSubscribePush"});
+    expectClassExports("SearchEngine", {"SearchEnterDeptName", "SearchEnterName", "SearchEnterUser",
+                                        "SearchFriendInfo", "SearchGroupMember", "SearchGroupName"});
+}
+
 TEST(Exports, NothingElseOfTheFacadeNamespaceIsExported) {
     const auto all = exportedUnder("parlo::service::");
     ASSERT_FALSE(all.empty());
-    for (const auto& name : all) EXPECT_TRUE(name.starts_with("Message::")) << name;
+    const std::set<std::string> builtClasses = {
+        "Message",
+        "PushNotification",
+        "SearchEngine",
+    };
+    for (const auto& name : all) EXPECT_TRUE(builtClasses.contains(name.substr(0, name.find("::")))) << name;
 }
 
 }  // namespace
