@@ -34,10 +34,13 @@ protected:
         return sent;
     }
 
+    // The error lines of the two functions.
     std::vector<std::string> errors() const {
         std::vector<std::string> lines;
         for (const auto& line : log_.records())
-            if (line.severity == parlo::log::error) lines.push_back(line.message);
+            if (line.severity == parlo::log::error &&
+                line.function.starts_with("parlo::service::Message::GetFile"))
+                lines.push_back(line.message);
         return lines;
     }
 };

@@ -117,7 +117,10 @@ TEST_F(MessageHistoryTest, ImagePagesAndStoredMessagesByIdJoinOnlyAnEqualRunning
     const auto empty = resultAs<result::QueryMessagesResult>(Inbox::instance().waitFor(none));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->messages.empty());
-    for (const auto reqid : {page, byIds, repeated, none}) EXPECT_EQ(Inbox::instance().count(reqid), 1u);
+    for (const auto reqid : {page, byIds, repeated, none}) {
+        EXPECT_TRUE(Inbox::instance().waitFor(reqid));
+        EXPECT_EQ(Inbox::instance().count(reqid), 1u);
+    }
 }
 
 TEST_F(MessageHistoryTest, TheServiceReceivesTheRoamingReadsAndTheSearchAsAsked) {

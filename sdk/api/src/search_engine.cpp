@@ -41,7 +41,27 @@ struct SearchLines {
     std::vector<Field> failure;
 };
 
-// The keyword is private: the lines give its length only.
+// The task on its worker: nothing is searched for an empty keyword; a failed search answers the
+// database failure, keeping the hits found before it.
+template <class Result, class Search>
+void runSearch(const std::string& taskName, std::uint32_t reqid, result::ResultCallback<Result> answer,
+               const SearchParam& param, const SearchLines& lines, const Search& search) {
+    auto record = std::make_shared<Result>();
+    record->resultcode = RESULT_SUCCESS;
+    if (param.keyword.empty()) {
+        answer(reqid, std::move(record));
+        return;
+    }
+    if (!search(param, record->result)) {
+        PARLO_LOG_AS(log::error, taskName) << lines.failurePrefix << " param.keyword=" << param.keyword.size()
+                                           << "," << textOf(lines.failure);
+        record->resultcode = RESULT_DB_ERROR;
+        record->resultmsg = common::Utils::toUnicode("搜索失败, 数据库异常!");
+    }
+    api::answerTraced(taskName, reqid, answer, std::move(record));
+}
+
+// The keyword is private: the lines give its length only. The task holds its own copy of `param`.
 template <class Result, class Search>
 std::uint32_t startSearch(const std::string& function, const SearchParam& param,
                           result::ResultCallback<Result> callback, SearchLines lines, Search search) {
@@ -50,25 +70,11 @@ std::uint32_t startSearch(const std::string& function, const SearchParam& param,
         PARLO_LOG_AS(log::info, function) << " reqid=" << reqid << ","
                                           << " param.keyword=" << param.keyword.size() << "," << startFields;
     };
-    const std::string taskName = function + "Task";
-    return api::startPoolTask(function, callback, logStart,
-                              [param, lines = std::move(lines), taskName, search = std::move(search)](
-                                  std::uint32_t reqid, result::ResultCallback<Result> answer) {
-                                  auto record = std::make_shared<Result>();
-                                  record->resultcode = RESULT_SUCCESS;
-                                  if (param.keyword.empty()) {
-                                      answer(reqid, std::move(record));
-                                      return;
-                                  }
-                                  if (!search(param, record->result)) {
-                                      PARLO_LOG_AS(log::error, taskName)
-                                          << lines.failurePrefix << " param.keyword=" << param.keyword.size()
-                                          << "," << textOf(lines.failure);
-                                      record->resultcode = RESULT_DB_ERROR;
-                                      record->resultmsg = common::Utils::toUnicode("搜索失败, 数据库异常!");
-                                  }
-                                  api::answerTraced(taskName, reqid, answer, std::move(record));
-                              });
+    auto task = [param, lines = std::move(lines), taskName = function + "Task", search = std::move(search)](
+                    std::uint32_t reqid, result::ResultCallback<Result> answer) {
+        runSearch(taskName, reqid, answer, param, lines, search);
+    };
+    return api::startPoolTask(function, callback, logStart, std::move(task));
 }
 
 std::int32_t optionBits(std::uint32_t option) {
