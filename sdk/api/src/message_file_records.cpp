@@ -30,7 +30,7 @@ struct ListKind {
 
 constexpr ListKind kListKinds[] = {
     {kUser, std::nullopt, 1},
-    {kGroup, std::nullopt, 5},  // one conversation
+    {kGroup, std::nullopt, 5},
     {kUser, 0, 4},
     {kUser, 1, 2},
     {kUser, 2, 3},
