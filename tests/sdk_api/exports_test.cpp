@@ -52,6 +52,11 @@ TEST(Exports, TheMessageFacadeExportsItsBuiltFunctionsAndAssignmentsOnly) {
         // local reads
         "GetMessageById", "GetMessageTimeById", "GetMessageByTime", "GetLastMessage",
         "GetLastMessageBySession", "GetMessageCount", "GetMessageCountBySession",
+        // history, roaming and search
+        "GetMessageRecord", "GetMessageImageRecord", "GetRoamingMessage", "GetRoamingContext",
+        "SearchMessage", "SearchMessageByTotal", "SearchRoamingMessage", "QueryMessageByIds",
+        // offline-file records
+        "GetFileRecord", "GetFileRecordByTotal",
         // the class as a whole
         "operator="};
     EXPECT_EQ(functions, expected);
@@ -131,10 +136,21 @@ TEST(Exports, TheAccountAndContactFacadesExportTheirFunctionsAndAssignments) {
         EXPECT_EQ(exportedFunctionsOf(facade), functions) << facade;
 }
 
+TEST(Exports, ThePushAndSearchFacadesExportTheirFunctionsAndAssignmentsOnly) {
+    EXPECT_EQ(exportedFunctionsOf("PushNotification"),
+              (std::set<std::string>{"SubscribePushByHuaWei", "SubscribePushByIOS", "SubscribePushByXiaoMi",
+                                     "SubscribePushOther", "UnSubscribePush", "operator="}));
+    EXPECT_EQ(
+        exportedFunctionsOf("SearchEngine"),
+        (std::set<std::string>{"SearchEnterDeptName", "SearchEnterName", "SearchEnterUser",
+                               "SearchFriendInfo", "SearchGroupMember", "SearchGroupName", "operator="}));
+}
+
 // The facades built so far; the password helper of the user facade among the hidden rest.
 bool isBuiltFacade(const std::string& name) {
-    for (const char* facade : {"Auth::", "Authority::", "BizNotify::", "Config::", "Friend::", "Message::",
-                               "MyPage::", "ServiceHelper::", "Session::", "Status::", "User::"})
+    for (const char* facade :
+         {"Auth::", "Authority::", "BizNotify::", "Config::", "Friend::", "Message::", "MyPage::",
+          "PushNotification::", "SearchEngine::", "ServiceHelper::", "Session::", "Status::", "User::"})
         if (name.starts_with(facade)) return true;
     return false;
 }

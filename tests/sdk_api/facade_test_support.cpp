@@ -61,6 +61,27 @@ void ImCallbackHold::release() {
     isReleased_ = true;
 }
 
+ReplyHold::ReplyHold(loopback::LongConnectionService& service)
+    : service_(service), opened_(released_.get_future().share()) {}
+
+ReplyHold::~ReplyHold() {
+    release();
+}
+
+void ReplyHold::answer(std::uint16_t command, std::string reply) {
+    service_.on_request(command,
+                        [opened = opened_,
+                         reply = std::move(reply)](const loopback::LcRequest&) -> std::optional<std::string> {
+                            opened.wait();
+                            return reply;
+                        });
+}
+
+void ReplyHold::release() {
+    if (!isReleased_) released_.set_value();
+    isReleased_ = true;
+}
+
 void SignedInTest::SetUp() {
     ImServicesTest::SetUp();
     Inbox::instance().clear();

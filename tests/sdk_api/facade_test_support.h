@@ -17,6 +17,7 @@
 
 #include "im_services_fixture.h"
 #include "parlo_core/log_capture.h"
+#include "peers/loopback/lc_service.h"
 
 namespace facade_test {
 
@@ -73,6 +74,24 @@ public:
 
 private:
     std::promise<void> released_;
+    bool isReleased_ = false;
+};
+
+// Makes the service hold its answers of the commands given to `answer` until released (at the
+// latest when it goes): requests on the long connection stay running meanwhile.
+class ReplyHold {
+public:
+    explicit ReplyHold(loopback::LongConnectionService& service);
+    ~ReplyHold();
+    ReplyHold(const ReplyHold&) = delete;
+    ReplyHold& operator=(const ReplyHold&) = delete;
+    void answer(std::uint16_t command, std::string reply);
+    void release();
+
+private:
+    loopback::LongConnectionService& service_;
+    std::promise<void> released_;
+    std::shared_future<void> opened_;
     bool isReleased_ = false;
 };
 

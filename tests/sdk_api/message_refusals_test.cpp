@@ -105,6 +105,31 @@ TEST_F(MessageRefusalsTest, EachRefusalLogsItsConditionAndStartsNothing) {
          "sessionId == 0 || sessionType == 0"},
         {"count of no kind", [] { return Message::GetMessageCountBySession(5, SessionType::Unknown) == 0; },
          "sessionId == 0 || sessionType == 0"},
+        // history and search
+        {"image page of count 0",
+         [] {
+             return Message::GetMessageImageRecord(9, SessionType::User, 5, 0, true, false, false,
+                                                   &record<result::ImageRecordResult>) == 0;
+         },
+         "sessionId == 0 || sessionType == 0 || count == 0"},
+        {"image page of session 0",
+         [] {
+             return Message::GetMessageImageRecord(0, SessionType::User, 5, 20, true, false, false,
+                                                   &record<result::ImageRecordResult>) == 0;
+         },
+         "sessionId == 0 || sessionType == 0 || count == 0"},
+        {"image page of no kind",
+         [] {
+             return Message::GetMessageImageRecord(9, SessionType::Unknown, 5, 20, true, false, false,
+                                                   &record<result::ImageRecordResult>) == 0;
+         },
+         "sessionId == 0 || sessionType == 0 || count == 0"},
+        {"search of session 0",
+         [] {
+             return Message::SearchMessage(0, SessionType::User, L"hello", 0, 100, 20, true,
+                                           &record<result::MessageRecordResult>) == 0;
+         },
+         "sessionId == 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -57,7 +57,7 @@ bool TaskPoolMgr::refuses() const {
 
 std::uint32_t TaskPoolMgr::startTask(std::uint32_t reqid, Task task) {
     PARLO_LOGD << " reqid=" << reqid << ",";
-    if (refuses()) return reqid;
+    if (refuses()) return 0;
     startWorker(reqid);
     {
         std::lock_guard lock(taskMutex_);

@@ -149,7 +149,7 @@ TEST(SdkEntry, LongConnectionAddressIsStoredAsGiven) {
 
 TEST(SdkEntry, AfterShutdownTasksAndAnotherStartAreRefused) {
     TempFolder root;
-    EXPECT_EQ(runProbe({"shutdown", root.path().string()}), "true 42 43 not run false");
+    EXPECT_EQ(runProbe({"shutdown", root.path().string()}), "true 0 43 not run false");
     const auto lines = plogLines(logFolder(root));
     for (const char* expected : {"parlo::SDKShutdown", " parlo log shutdown ",
                                  "invokeTask failed. parlo is shutdown!!! ", "init error!!!"})

@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     } else if (command == "shutdown" && argc == 3) {
         const bool started = initialize(settingsFor(argv[2]));
         SDKShutdown();
-        // Refused work returns the id it was given and is dropped unrun.
+        // Refused work is dropped unrun: a task answers 0, an IM callback the id it was given.
         std::atomic<bool> ran{false};
         const auto task = parlo::manager::taskPoolMgr.startTask(42, [&ran] { ran = true; });
         const auto callback = parlo::manager::taskPoolMgr.callbackByIM(43, [&ran] { ran = true; });

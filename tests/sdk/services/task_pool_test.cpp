@@ -150,7 +150,7 @@ TEST(TaskPoolMgr, ShutdownWaitsForTheRunningTaskThenRefusesWork) {
     EXPECT_EQ(pool.threadCount(), 0u);
 
     bool ran = false;
-    EXPECT_EQ(pool.startTask(9, [&ran] { ran = true; }), 9u);
+    EXPECT_EQ(pool.startTask(9, [&ran] { ran = true; }), 0u) << "a dropped task has no id to answer";
     EXPECT_EQ(pool.callbackByIM(10, [&ran] { ran = true; }), 10u);
     EXPECT_TRUE(capture.contains("task pool is shutdown!!!"));
     EXPECT_FALSE(ran);
@@ -166,11 +166,11 @@ TEST(TaskPoolMgrDeathTest, AfterTheSdkShutdownNothingRuns) {
             parlo::manager::configMgr.shutdown();
             TaskPoolMgr pool;
             std::atomic<bool> ran{false};
-            const bool idsKept = pool.startTask(5, [&ran] { ran = true; }) == 5 &&
-                                 pool.callbackByIM(6, [&ran] { ran = true; }) == 6;
+            const bool refusalsTold = pool.startTask(5, [&ran] { ran = true; }) == 0 &&
+                                      pool.callbackByIM(6, [&ran] { ran = true; }) == 6;
             pool.shutdown();
             const bool logged = capture.contains("invokeTask failed. parlo is shutdown!!! ");
-            std::_Exit(idsKept && logged && !ran && pool.threadCount() == 0 ? 0 : 1);
+            std::_Exit(refusalsTold && logged && !ran && pool.threadCount() == 0 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

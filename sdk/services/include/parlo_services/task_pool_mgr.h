@@ -32,11 +32,13 @@ public:
     TaskPoolMgr(const TaskPoolMgr&) = delete;
     TaskPoolMgr& operator=(const TaskPoolMgr&) = delete;
 
-    // Both return `reqid`, also when the work is refused (logged, never run). A thread that
-    // cannot be made throws std::system_error to the caller, with nothing queued or counted.
+    // `reqid`, or 0 when the task is refused (logged, never run), so a caller whose answer would
+    // come from the task learns that none will. A thread that cannot be made throws
+    // std::system_error to the caller, with nothing queued or counted.
     std::uint32_t startTask(std::uint32_t reqid, Task task);
+    // `reqid`, also when the callback is refused (logged, never run).
     std::uint32_t callbackByIM(std::uint32_t reqid, Task callback);
-    // As above under a fresh id from Utils::nextRequestId, which they return.
+    // As above under a fresh id from Utils::nextRequestId.
     std::uint32_t postTask(Task task);
     std::uint32_t callbackByIM(Task callback);
 

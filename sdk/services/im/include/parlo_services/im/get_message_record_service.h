@@ -18,7 +18,7 @@ public:
     // Queues the page task under `reqid`, the id the page is delivered with.
     std::uint32_t doService(std::uint32_t reqid, std::uint32_t sessionId, types::SessionType sessionType,
                             std::uint64_t timestamp, std::uint8_t count, bool front, bool includeTimestamp,
-                            bool isDesc, bool isLocalLoad, bool isPreLoad);
+                            bool isDesc, bool isLocalLoad, bool isPreLoad = false);
     void onComplete(std::shared_ptr<proto::GetSyncMsgRequest> request,
                     std::shared_ptr<proto::GetSyncMsgResponse> response) override;
     virtual void doLocalComplete(std::uint32_t reqid, bool hasMore);

@@ -28,11 +28,12 @@ public:
 // Whether, and through which channel, the account wants mobile push notifications.
 class SubscriberPushService : public BaseServiceProtobuf<proto::SubPushRequest, proto::SubPushResponse> {
 public:
-    std::uint32_t doService(bool subscribe, std::uint32_t type, const std::string& token,
-                            const std::string& alias, const std::string& channel_group_key,
-                            const std::string& voip_token, const std::string& packageName, bool pushDetail,
-                            std::uint32_t muteBegin, std::uint32_t muteEnd, bool muteWhwnPcOnline,
-                            bool repeatNotify);
+    // A cancellation names only `subscribe` (false); the rest are the values it is sent with.
+    std::uint32_t doService(bool subscribe, std::uint32_t type = 3, const std::string& token = {},
+                            const std::string& alias = {}, const std::string& channel_group_key = {},
+                            const std::string& voip_token = {}, const std::string& packageName = {},
+                            bool pushDetail = false, std::uint32_t muteBegin = 0, std::uint32_t muteEnd = 0,
+                            bool muteWhwnPcOnline = false, bool repeatNotify = false);
     void onComplete(std::shared_ptr<proto::SubPushRequest> request,
                     std::shared_ptr<proto::SubPushResponse> response) override;
 };
