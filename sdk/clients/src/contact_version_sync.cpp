@@ -41,13 +41,6 @@ std::set<std::uint32_t> ids(const std::set<std::int32_t>& values) {
     return {values.begin(), values.end()};
 }
 
-// A completed request delivers nothing, so no callback withdraws it from the request table; one
-// refused before its exchange (the user module disabled) never reaches the withdrawal after the
-// exchange either, and every later login's version check would join it and never run.
-void withdraw(std::uint32_t reqid) {
-    if (manager::serviceCenterMgr.exists(reqid)) manager::serviceCenterMgr.remove(reqid);
-}
-
 }  // namespace
 
 GetSyncLatestVersions::GetSyncLatestVersions() : BaseServiceThriftEx(userService, "getSyncLatestVersions") {}
@@ -62,7 +55,6 @@ void GetSyncLatestVersions::onServiceThread() {
 }
 
 void GetSyncLatestVersions::onCompleted(rpc::SyncVersionResult& completed) {
-    withdraw(getReqid());
     PARLO_LOGI << " reqid=" << getReqid() << ", code=" << completed.resultcode
                << ", message=" << completed.resultmsg;
     if (completed.resultcode != RESULT_SUCCESS) {
@@ -158,7 +150,6 @@ void GetVersionRecords::onServiceThread() {
 }
 
 void GetVersionRecords::onCompleted(rpc::VersionRecordsResult& completed) {
-    withdraw(getReqid());
     PARLO_LOGI << " reqid=" << getReqid() << ", code=" << completed.resultcode
                << ", message=" << completed.resultmsg;
     if (completed.resultcode != RESULT_SUCCESS) {

@@ -2,11 +2,9 @@
 
 #include <list>
 
-#include "parlo_clients/read_record.h"
 #include "parlo_managers/friend_mgr.h"
 #include "parlo_managers/sync_version_mgr.h"
 #include "parlo_schema_convert/schema_convertor.h"
-#include "parlo_services/service_center_mgr.h"
 #include "parlo_tables/t_friend_info.h"
 #include "parlo_tables/t_user_info.h"
 
@@ -32,6 +30,14 @@ bool readLocalFriend(std::uint32_t friendNumber, types::FriendInfo& info, bool& 
     return friendTime != 0 && userRead && userTime != 0;
 }
 
+// A reply's friends into the store; a failure is logged.
+template <class Friends>
+bool storeFriends(const Friends& friends, bool isClear) {
+    if (manager::friendMgr.saveFriends(friends, isClear)) return true;
+    PARLO_LOGE << "saveFriends failed.";
+    return false;
+}
+
 }  // namespace
 
 void friends::rows::GetFriends::fill(Record& record, const Reply& reply) {
@@ -53,29 +59,20 @@ std::uint32_t GetFriends::doService(bool isClear) {
     return start(" isClear=" + std::to_string(isClear ? 1 : 0) + ",");
 }
 
-void GetFriends::onServiceThread() {
-    if (syncVersionMgr.getModuleSyncStatus(SyncVersionMgr::friends) == SyncVersionMgr::succeeded &&
-        syncVersionMgr.getModuleVersion(SyncVersionMgr::friends) != -1) {
-        auto record = std::make_shared<result::FriendsResult>();
-        record->resultcode = RESULT_SUCCESS;
-        if (manager::friendMgr.getFriends(record->result)) {
-            manager::handlerMgr.callback(getReqid(), std::move(record));
-            return;
-        }
-        PARLO_LOGE << "getFriends failed.";
-    }
-    ServiceRequest::onServiceThread();
+GetFriends::Answer GetFriends::answerLocally() {
+    if (syncVersionMgr.getModuleSyncStatus(SyncVersionMgr::friends) != SyncVersionMgr::succeeded ||
+        syncVersionMgr.getModuleVersion(SyncVersionMgr::friends) == -1)
+        return nullptr;
+    auto record = std::make_shared<Record>();
+    if (manager::friendMgr.getFriends(record->result)) return record;
+    PARLO_LOGE << "getFriends failed.";
+    return nullptr;
 }
 
-void GetFriends::onCompleted(Reply& completed) {
-    logCompleted(completed);
-    if (completed.resultcode == RESULT_SUCCESS) {
-        if (manager::friendMgr.saveFriends(completed.result, isClear_))
-            syncVersionMgr.saveModuleVersion(SyncVersionMgr::friends, completed.version);
-        else
-            PARLO_LOGE << "saveFriends failed.";
-    }
-    manager::handlerMgr.callback(getReqid(), readRecord<rows::GetFriends>(completed));
+bool GetFriends::storeReply(const Reply& reply) {
+    if (!storeFriends(reply.result, isClear_)) return false;
+    syncVersionMgr.saveModuleVersion(SyncVersionMgr::friends, reply.version);
+    return true;
 }
 
 std::uint32_t GetUserFriends::doService(const std::set<std::uint32_t>& friendNumbers, bool notifyUpdate) {
@@ -94,46 +91,31 @@ std::shared_ptr<result::FriendInfoResultBlock> GetUserFriends::doServiceBlock(st
     bool found = false;
     const bool complete = readLocalFriend(static_cast<std::uint32_t>(friendNumber), *info, found);
     if (found) block->info = std::move(info);
-    block->state = complete ? 1 : (found ? 2 : 3);
-    if (!complete)
-        manager::serviceCenterMgr.doServiceNoCB<GetUserFriends>(
-            std::set<std::uint32_t>{static_cast<std::uint32_t>(friendNumber)}, true);
+    block->state = blockStateOf(found, complete);
+    if (block->state != blockCurrent)
+        refresh<GetUserFriends>(std::set<std::uint32_t>{static_cast<std::uint32_t>(friendNumber)}, true);
     return block;
 }
 
-void GetUserFriends::onServiceThread() {
-    if (!isNoCallback() && isModuleSyncCompleted()) {
-        auto record = std::make_shared<result::FriendInfoResult>();
-        bool found = false;
-        if (readLocalFriend(static_cast<std::uint32_t>(stored<0>().front()), record->result, found)) {
-            record->resultcode = RESULT_SUCCESS;
-            manager::handlerMgr.callback(getReqid(), std::move(record));
-            return;
-        }
-    }
-    ServiceRequest::onServiceThread();
+// Inner requests (the friend sync's, the Block read's) are refreshes: they always ask.
+GetUserFriends::Answer GetUserFriends::answerLocally() {
+    if (isNoCallback() || !isModuleSyncCompleted()) return nullptr;
+    auto record = std::make_shared<Record>();
+    bool found = false;
+    if (!readLocalFriend(static_cast<std::uint32_t>(stored<0>().front()), record->result, found))
+        return nullptr;
+    return record;
 }
 
-void GetUserFriends::onCompleted(Reply& completed) {
-    logCompleted(completed);
-    if (completed.resultcode == RESULT_SUCCESS) {
-        if (!manager::friendMgr.saveFriends(completed.result, false)) {
-            PARLO_LOGE << "saveFriends failed.";
-        } else if (notifyUpdate_) {
-            std::list<std::uint32_t> updated;
-            for (const auto& info : completed.result)
-                updated.push_back(static_cast<std::uint32_t>(info.friendNumber));
-            if (const auto handler = manager::handlerMgr.getFriendSyncHandler())
-                handler->OnFriendUpdate(updated);
-        }
-    }
-    if (!isNoCallback()) {
-        manager::handlerMgr.callback(getReqid(), readRecord<rows::GetUserFriends>(completed));
-    } else if (manager::serviceCenterMgr.exists(getReqid())) {
-        // Nothing delivered withdraws an inner request; one refused before its exchange (the
-        // friend module disabled) would otherwise stay joinable and hold every identical request.
-        manager::serviceCenterMgr.remove(getReqid());
-    }
+bool GetUserFriends::storeReply(const Reply& reply) {
+    return storeFriends(reply.result, false);
+}
+
+void GetUserFriends::announceStored(const Reply& reply) {
+    if (!notifyUpdate_) return;
+    std::list<std::uint32_t> updated;
+    for (const auto& info : reply.result) updated.push_back(static_cast<std::uint32_t>(info.friendNumber));
+    if (const auto handler = manager::handlerMgr.getFriendSyncHandler()) handler->OnFriendUpdate(updated);
 }
 
 std::uint32_t SearchFriend::doService(const std::string& searchKey) {
@@ -152,5 +134,7 @@ template class ServiceRequest<friends::rows::GetUserFriends>;
 template class ServiceRequest<friends::rows::SearchFriend>;
 template class ServiceRequest<friends::rows::AdvancedSearchFriend>;
 template class ServiceRequest<friends::rows::GetUnFriends>;
+template class LocalFirstRequest<friends::rows::GetFriends>;
+template class LocalFirstRequest<friends::rows::GetUserFriends>;
 
 }  // namespace parlo::service

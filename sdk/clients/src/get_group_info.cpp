@@ -2,11 +2,11 @@
 
 #include "parlo_managers/group_mgr.h"
 #include "parlo_schema_convert/schema_convertor.h"
-#include "parlo_services/service_center_mgr.h"
 
 namespace parlo::service {
 
 template class ServiceRequest<group::rows::GetGroupInfo>;
+template class LocalFirstRequest<group::rows::GetGroupInfo>;
 
 namespace group {
 
@@ -25,40 +25,41 @@ std::shared_ptr<result::GroupInfoResultBlock> GetGroupInfo::doServiceBlock(std::
     PARLO_LOG_AS(log::info, functionName("doServiceBlock"))
         << " reqid=" << getReqid() << ", groupNumber=" << groupNumber << ",";
     auto block = std::make_shared<result::GroupInfoResultBlock>();
-    if (manager::groupMgr.isGroupNeedUpdate(groupNumber)) block->state = 2;
+    const bool current = !manager::groupMgr.isGroupNeedUpdate(groupNumber);
     block->info = manager::groupMgr.getGroupInfo(groupNumber);
-    if (!block->info) block->state = 3;
-    if (block->state != 1) manager::serviceCenterMgr.doServiceNoCB<GetGroupInfo>(groupNumber, true);
+    block->state = blockStateOf(block->info != nullptr, current);
+    if (block->state != blockCurrent) refresh<GetGroupInfo>(groupNumber, true);
     return block;
 }
 
-void GetGroupInfo::onServiceThread() {
-    if (!manager::groupMgr.isGroupNeedUpdate(groupNumber())) {
-        if (const auto card = manager::groupMgr.getGroupInfo(groupNumber())) {
-            auto record = std::make_shared<result::GetGroupInfoResult>();
-            record->resultcode = RESULT_SUCCESS;
-            record->groupInfo = *card;
-            manager::handlerMgr.callback(getReqid(), std::move(record));
-            return;
-        }
+GetGroupInfo::Answer GetGroupInfo::answerLocally() {
+    if (manager::groupMgr.isGroupNeedUpdate(groupNumber())) return nullptr;
+    const auto card = manager::groupMgr.getGroupInfo(groupNumber());
+    if (!card) {
         PARLO_LOGE << " reqid=" << getReqid() << ", groupNumber=" << groupNumber()
                    << ", getGroupInfo failed.";
+        return nullptr;
     }
-    ServiceRequest::onServiceThread();
+    auto record = std::make_shared<Record>();
+    record->groupInfo = *card;
+    return record;
 }
 
-void GetGroupInfo::onCompleted(Reply& completed) {
-    logCompleted(completed);
-    // Stored and reported before the caller hears of it, so its callback reads the new card.
-    if (completed.resultcode == RESULT_SUCCESS) {
-        if (!manager::groupMgr.saveUserGroup(completed.groupInfo)) {
-            PARLO_LOGE << "saveUserGroup failed.";
-        } else if (isSyncNotify) {
-            if (const auto handler = manager::handlerMgr.getGroupSyncHandler())
-                handler->OnGroupInfoUpdate({groupNumber()});
-        }
+bool GetGroupInfo::storeReply(const Reply& reply) {
+    if (!reply.__isset.groupInfo) {
+        PARLO_LOGW << " reqid=" << getReqid() << ", groupNumber=" << groupNumber()
+                   << ", no card in the reply.";
+        return false;
     }
-    deliver(completed);
+    if (manager::groupMgr.saveUserGroup(reply.groupInfo)) return true;
+    PARLO_LOGE << "saveUserGroup failed.";
+    return false;
+}
+
+void GetGroupInfo::announceStored(const Reply&) {
+    if (!isSyncNotify) return;
+    if (const auto handler = manager::handlerMgr.getGroupSyncHandler())
+        handler->OnGroupInfoUpdate({groupNumber()});
 }
 
 }  // namespace group

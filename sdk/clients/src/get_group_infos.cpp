@@ -22,9 +22,6 @@ std::uint32_t GetGroupInfos::doService(const std::vector<std::uint32_t>& groupNu
 void GetGroupInfos::onServiceThread() {
     if (stored<0>().empty()) {
         PARLO_LOGW << "groupNumbers Size is 0.";
-        // Nothing is sent, so the request ends here: the callback path takes it off the request
-        // table (the caller, always without a callback, gets nothing).
-        manager::handlerMgr.callback(getReqid(), nullptr);
         return;
     }
     ServiceRequest::onServiceThread();

@@ -16,8 +16,6 @@ void GetGroupPublicInfo::onServiceThread() {
         if (manager::groupMgr.getGroupPublicInfo(groupNumber, local.result)) {
             local.__isset.result = true;
             onCompleted(local);
-            // Nothing was sent: the callback path takes the request off the table.
-            manager::handlerMgr.callback(getReqid(), nullptr);
             return;
         }
         PARLO_LOGE << " reqid=" << getReqid() << ", groupNumber=" << groupNumber

@@ -13,6 +13,7 @@
 namespace parlo::service {
 
 template class ServiceRequest<group::rows::GetUserGroups>;
+template class LocalFirstRequest<group::rows::GetUserGroups>;
 
 namespace group {
 
@@ -49,32 +50,25 @@ std::shared_ptr<result::GroupInfosResult> GetUserGroups::pick(const Cards& cards
     return record;
 }
 
-void GetUserGroups::onServiceThread() {
-    if (isModuleSyncCompleted() && manager::syncVersionMgr.getModuleVersion(SyncVersionMgr::group) != -1) {
-        std::list<types::GroupInfo> stored;
-        if (!manager::groupMgr.getUserGroups(stored)) {
-            PARLO_LOGE << " reqid=" << getReqid() << ", getUserGroups failed.";
-        } else if (stored.empty()) {
-            PARLO_LOGI << "db user groups is empty";
-        } else {
-            std::shared_ptr<result::BaseResult> record;
-            if (listMode) {
-                record = pick(stored, [](const types::GroupInfo& card) { return card; });
-            } else {
-                auto all = std::make_shared<result::UserGroupsResult>();
-                all->result = std::move(stored);
-                record = all;
-            }
-            record->resultcode = RESULT_SUCCESS;
-            manager::handlerMgr.callback(getReqid(), std::move(record));
-            refreshStaleCards();
-            return;
-        }
+GetUserGroups::Answer GetUserGroups::answerLocally() {
+    if (!isModuleSyncCompleted() || manager::syncVersionMgr.getModuleVersion(SyncVersionMgr::group) == -1)
+        return nullptr;
+    std::list<types::GroupInfo> stored;
+    if (!manager::groupMgr.getUserGroups(stored)) {
+        PARLO_LOGE << " reqid=" << getReqid() << ", getUserGroups failed.";
+        return nullptr;
     }
-    ServiceRequest::onServiceThread();
+    if (stored.empty()) {
+        PARLO_LOGI << "db user groups is empty";
+        return nullptr;
+    }
+    if (listMode) return pick(stored, [](const types::GroupInfo& card) { return card; });
+    auto all = std::make_shared<result::UserGroupsResult>();
+    all->result = std::move(stored);
+    return all;
 }
 
-void GetUserGroups::refreshStaleCards() const {
+void GetUserGroups::afterLocalAnswer() {
     std::list<std::uint32_t> stale;
     if (!manager::groupMgr.getNeedUpdateGroups(stale)) {
         PARLO_LOGE << " reqid=" << getReqid() << ", getNeedUpdateGroups failed.";
@@ -120,29 +114,26 @@ bool GetUserGroups::store(const Reply& completed, std::list<std::uint32_t>& remo
     return false;
 }
 
-void GetUserGroups::onCompleted(Reply& completed) {
-    logCompleted(completed);
-    if (completed.resultcode == RESULT_SUCCESS) {
-        PARLO_LOGI << " result.version=" << completed.version << ", group size=" << completed.result.size();
-        std::list<std::uint32_t> removed;
-        if (store(completed, removed)) {
-            if (!manager::syncVersionMgr.saveModuleVersion(SyncVersionMgr::group, completed.version))
-                PARLO_LOGE << "saveModuleCurrentVersion ModuleType_Group failed."
-                           << " result.version=" << completed.version << ",";
-            if (!removed.empty())
-                if (const auto handler = manager::handlerMgr.getGroupSyncHandler())
-                    handler->OnGroupRemove(removed);
-        }
-    }
-    if (!listMode) {
-        deliver(completed);
-        return;
-    }
-    auto record =
-        pick(completed.result, [](const rpc::GroupInfo& card) { return SchemaConvertor::From(card); });
-    record->resultcode = completed.resultcode;
-    record->resultmsg = common::Utils::toUnicode(completed.resultmsg);
-    manager::handlerMgr.callback(getReqid(), std::move(record));
+bool GetUserGroups::storeReply(const Reply& reply) {
+    PARLO_LOGI << " result.version=" << reply.version << ", group size=" << reply.result.size();
+    if (!store(reply, removed)) return false;
+    if (!manager::syncVersionMgr.saveModuleVersion(SyncVersionMgr::group, reply.version))
+        PARLO_LOGE << "saveModuleCurrentVersion ModuleType_Group failed."
+                   << " result.version=" << reply.version << ",";
+    return true;
+}
+
+void GetUserGroups::announceStored(const Reply&) {
+    if (removed.empty()) return;
+    if (const auto handler = manager::handlerMgr.getGroupSyncHandler()) handler->OnGroupRemove(removed);
+}
+
+GetUserGroups::Answer GetUserGroups::replyRecord(const Reply& reply) {
+    if (!listMode) return LocalFirstRequest::replyRecord(reply);
+    auto record = pick(reply.result, [](const rpc::GroupInfo& card) { return SchemaConvertor::From(card); });
+    record->resultcode = reply.resultcode;
+    record->resultmsg = common::Utils::toUnicode(reply.resultmsg);
+    return record;
 }
 
 }  // namespace group

@@ -57,11 +57,13 @@ std::uint32_t GetPublicInfo::doService(std::int32_t reqUserNumber, bool notify) 
     return start(std::string(), reqUserNumber);
 }
 
-bool GetPublicInfo::answerLocally(Record& record) {
-    if (!isModuleSyncCompleted()) return false;
+GetPublicInfo::Answer GetPublicInfo::answerLocally() {
+    if (!isModuleSyncCompleted()) return nullptr;
+    auto record = std::make_shared<Record>();
     std::uint64_t updateTime = 0;
     const auto number = static_cast<std::uint32_t>(stored<0>());
-    return userMgr.getUserPublicInfo(number, record.result, updateTime) && updateTime != 0;
+    if (!userMgr.getUserPublicInfo(number, record->result, updateTime) || updateTime == 0) return nullptr;
+    return record;
 }
 
 // The transaction ends before the handler hears of the change: a change rolled back is never
@@ -73,7 +75,7 @@ bool GetPublicInfo::storeReply(const Reply& reply) {
     return saved && committed;
 }
 
-void GetPublicInfo::announceStored() {
+void GetPublicInfo::announceStored(const Reply&) {
     if (isSyncNotify) announceUserChange({static_cast<std::uint32_t>(stored<0>())});
 }
 
@@ -110,7 +112,7 @@ bool GetPublicInfos::storeReply(const Reply& reply) {
 }
 
 // Every number asked for, also those the reply left out: the application reads them again.
-void GetPublicInfos::announceStored() {
+void GetPublicInfos::announceStored(const Reply&) {
     if (!isSyncNotify) return;
     std::list<std::uint32_t> asked;
     for (const auto number : stored<0>()) asked.push_back(static_cast<std::uint32_t>(number));
@@ -142,12 +144,13 @@ std::uint32_t GetUserInfo::doService(bool notify) {
 }
 
 // Not before a reply of this session was stored, whatever the database holds from earlier ones.
-bool GetUserInfo::answerLocally(Record& record) {
+GetUserInfo::Answer GetUserInfo::answerLocally() {
     std::uint64_t updateTime = 0;
     const auto row = TUserInfo::getInstance()->queryLoginUserInfo(updateTime);
-    if (!row || updateTime == 0 || !accountMgr.isOwnProfileLoaded()) return false;
-    record.result = *row;
-    return true;
+    if (!row || updateTime == 0 || !accountMgr.isOwnProfileLoaded()) return nullptr;
+    auto record = std::make_shared<Record>();
+    record->result = *row;
+    return record;
 }
 
 bool GetUserInfo::storeReply(const Reply& reply) {
@@ -160,7 +163,7 @@ bool GetUserInfo::storeReply(const Reply& reply) {
     return true;
 }
 
-void GetUserInfo::announceStored() {
+void GetUserInfo::announceStored(const Reply&) {
     if (isSyncNotify) announceUserChange({ownUserNumber()});
 }
 

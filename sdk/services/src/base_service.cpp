@@ -13,13 +13,13 @@ namespace {
 // Lets the request's start return (and its caller take the id) before the body runs.
 constexpr std::chrono::milliseconds bodyDelay{6};
 
-// Removes the request however its body ends, so neither its entry nor its filter record stays.
-class RemovalOnExit {
+// Withdraws the request however its body ends, so neither its entry nor its filter record stays.
+class WithdrawalOnExit {
 public:
-    explicit RemovalOnExit(std::uint32_t reqid) : reqid_(reqid) {}
-    ~RemovalOnExit() { manager::serviceCenterMgr.remove(reqid_); }
-    RemovalOnExit(const RemovalOnExit&) = delete;
-    RemovalOnExit& operator=(const RemovalOnExit&) = delete;
+    explicit WithdrawalOnExit(std::uint32_t reqid) : reqid_(reqid) {}
+    ~WithdrawalOnExit() { manager::serviceCenterMgr.withdraw(reqid_); }
+    WithdrawalOnExit(const WithdrawalOnExit&) = delete;
+    WithdrawalOnExit& operator=(const WithdrawalOnExit&) = delete;
 
 private:
     std::uint32_t reqid_;
@@ -38,9 +38,13 @@ void BaseService::markCancelled(std::uint32_t id) {
 void BaseService::runOnPool(std::uint32_t reqid, std::function<void()> body) {
     manager::taskPoolMgr.postTask([reqid, body = std::move(body)] {
         std::this_thread::sleep_for(bodyDelay);
-        const RemovalOnExit removal(reqid);
-        body();
+        runToEnd(reqid, body);
     });
+}
+
+void BaseService::runToEnd(std::uint32_t reqid, const std::function<void()>& body) {
+    const WithdrawalOnExit withdrawal(reqid);
+    body();
 }
 
 }  // namespace parlo::service

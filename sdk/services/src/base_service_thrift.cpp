@@ -121,7 +121,7 @@ std::uint32_t BaseServiceThrift::beginService(bool waitForSync) {
                 << " not exists!!!";
             return;
         }
-        self->runOnWorker(waitForSync);
+        runToEnd(id, [&] { self->runOnWorker(waitForSync); });
     });
     return id;
 }
@@ -144,7 +144,6 @@ std::uint32_t BaseServiceThrift::sendRequest() {
     buffer->writeEnd();
     buffer->flush();
     process();
-    if (manager::serviceCenterMgr.exists(getReqid())) manager::serviceCenterMgr.remove(getReqid());
     return getReqid();
 }
 

@@ -65,6 +65,25 @@ TEST_F(GroupInfoReadsTest, AServerRefusalIsPassedOnAndStoresNothing) {
     groups().allow("getGroupInfo", 5);
 }
 
+// A 200 without a card (the loopback's refusal with code 200 writes none) stores nothing: saving
+// the absent card made a row for group 0. The caller and the refresh still end normally.
+TEST_F(GroupInfoReadsTest, AReplyWithoutACardStoresAndReportsNothing) {
+    storeLocal(5, "five here", false);
+    groups().refuse("getGroupInfo", 5, {200, "ok"});
+    ASSERT_NE(serviceCenterMgr.doService<group::GetGroupInfo>(deliveries.callback(), 5u), 0u);
+    ASSERT_TRUE(deliveries.waitFor(1));
+    const auto record = deliveries.only<result::GetGroupInfoResult>();
+    EXPECT_EQ(record->resultcode, 200);
+    EXPECT_EQ(record->groupInfo.groupNumber, 0u);
+
+    const auto refresh = serviceCenterMgr.doServiceNoCB<group::GetGroupInfo>(5u, true);
+    ASSERT_NE(refresh, 0u);
+    ASSERT_TRUE(eventually([&] { return sent("getGroupInfo") == 2 && !serviceCenterMgr.exists(refresh); }));
+    EXPECT_EQ(localCards(), (std::vector<std::string>{"5:five here:0"}));
+    EXPECT_TRUE(handlerCalls->calls().empty());
+    groups().allow("getGroupInfo", 5);
+}
+
 TEST_F(GroupInfoReadsTest, BlockReadsGiveTheirStateAndRefreshWhatIsStaleOrMissing) {
     storeLocal(5, "five here", true);
     storeLocal(12, "twelve here", false);

@@ -195,6 +195,33 @@ TEST_F(RpcRequestTest, DisabledModuleIsRefusedOnTheWorker) {
     EXPECT_EQ(peer().service.calls().size(), before);
 }
 
+// A request refused before its exchange whose completion only logs delivers nothing: the engine
+// still takes it off the table, so the next identical request runs instead of joining it.
+TEST_F(RpcRequestTest, ARequestThatDeliversNothingLeavesTheTableAndTheNextIdenticalOneRuns) {
+    for (const bool withCallback : {true, false}) {
+        SCOPED_TRACE(withCallback ? "with a callback" : "without a callback");
+        const auto start = [&] {
+            return withCallback ? serviceCenterMgr.doService<LoggedUserInfos>(deliveries.callback(), 21)
+                                : serviceCenterMgr.doServiceNoCB<LoggedUserInfos>(21);
+        };
+        parlo::log::CapturingAppender capture;
+        const std::size_t before = callsOf("getUserInfos");
+        parlo::manager::handlerMgr.setHandler(std::make_shared<NullNotifyHandler>(), nullptr, nullptr,
+                                              nullptr, nullptr);
+        const std::uint32_t refused = start();
+        ASSERT_NE(refused, 0u);
+        ASSERT_TRUE(eventually([&] { return capture.contains("ZedorAveruvUserService is disabled!!!!"); }));
+        EXPECT_TRUE(eventually([&] { return !serviceCenterMgr.exists(refused); }));
+
+        SetUp();
+        const std::uint32_t next = start();
+        EXPECT_NE(next, refused);
+        EXPECT_TRUE(eventually([&] { return callsOf("getUserInfos") == before + 1; }));
+        EXPECT_TRUE(eventually([&] { return !serviceCenterMgr.exists(next); }));
+        EXPECT_EQ(deliveries.list().size(), 0u);
+    }
+}
+
 TEST_F(RpcRequestTest, PendingModuleSyncHoldsTheCallUntilItIsSetOrTheWaitEnds) {
     syncVersionMgr.setModuleSyncStatus(parlo::manager::SyncVersionMgr::user, 0);
     {

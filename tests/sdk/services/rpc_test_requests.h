@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "parlo_core/log.h"
 #include "parlo_core/utils.h"
 #include "parlo_services/base_service_thrift_ex.h"
 #include "parlo_services/handler_mgr.h"
@@ -65,6 +66,15 @@ public:
 
 private:
     std::vector<std::int32_t> users_;
+};
+
+// The same call with a completion that only logs: it never delivers, so nothing but the engine
+// takes it off the request table.
+class LoggedUserInfos : public GetUserInfos {
+public:
+    void onCompleted(rpc_user::UserInfosResult& completed) override {
+        PARLO_LOGI << " reqid=" << getReqid() << ", code=" << completed.resultcode;
+    }
 };
 
 class GetConfigsNoLogin

@@ -16,7 +16,7 @@
 
 #include "parlo/service/result/block_results.h"
 #include "parlo/service/result/user_results.h"
-#include "parlo_clients/service_request.h"
+#include "parlo_clients/local_first_request.h"
 
 namespace parlo::service::friends {
 
@@ -88,6 +88,8 @@ extern template class ServiceRequest<friends::rows::GetUserFriends>;
 extern template class ServiceRequest<friends::rows::SearchFriend>;
 extern template class ServiceRequest<friends::rows::AdvancedSearchFriend>;
 extern template class ServiceRequest<friends::rows::GetUnFriends>;
+extern template class LocalFirstRequest<friends::rows::GetFriends>;
+extern template class LocalFirstRequest<friends::rows::GetUserFriends>;
 
 }  // namespace parlo::service
 
@@ -96,11 +98,13 @@ namespace parlo::service::friends {
 // Every friend with the users' public fields. Answers from the contacts database when the friend
 // module is synchronised (2) and a friend version is stored; otherwise asks the service, and on a
 // 200 replaces the stored friends (`isClear`) and stores the reply's version before delivering.
-class GetFriends final : public ServiceRequest<rows::GetFriends> {
+class GetFriends final : public LocalFirstRequest<rows::GetFriends> {
 public:
     std::uint32_t doService(bool isClear);
-    void onServiceThread() override;
-    void onCompleted(Reply& completed) override;
+
+protected:
+    Answer answerLocally() override;
+    bool storeReply(const Reply& reply) override;
 
 private:
     bool isClear_ = true;
@@ -111,15 +115,18 @@ private:
 // user rows were both read from the service (update time not 0); otherwise it asks the service
 // for every id in one call and stores the reply before delivering. With `notifyUpdate` a stored
 // reply is told to the friend sync handler (`OnFriendUpdate`).
-class GetUserFriends final : public ServiceRequest<rows::GetUserFriends> {
+class GetUserFriends final : public LocalFirstRequest<rows::GetUserFriends> {
 public:
     // 0, with nothing logged or queued, for no ids.
     std::uint32_t doService(const std::set<std::uint32_t>& friendNumbers, bool notifyUpdate);
     // The local store only, on the caller's thread: state 1 complete, 2 not read from the service
     // yet, 3 not a friend; for 2 and 3 an inner request refreshes the store and tells the handler.
     std::shared_ptr<result::FriendInfoResultBlock> doServiceBlock(std::int32_t friendNumber);
-    void onServiceThread() override;
-    void onCompleted(Reply& completed) override;
+
+protected:
+    Answer answerLocally() override;
+    bool storeReply(const Reply& reply) override;
+    void announceStored(const Reply& reply) override;
 
 private:
     bool notifyUpdate_ = false;

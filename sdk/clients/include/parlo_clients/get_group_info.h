@@ -12,6 +12,7 @@
 #include "parlo/service/result/block_results.h"
 #include "parlo/service/result/group_results.h"
 #include "parlo_clients/group_service_row.h"
+#include "parlo_clients/local_first_request.h"
 
 namespace parlo::service::group {
 
@@ -25,7 +26,7 @@ struct GetGroupInfo : Group<getGroupInfoMethod, rpc::GetGroupInfoResult, result:
 };
 }  // namespace rows
 
-class GetGroupInfo final : public ServiceRequest<rows::GetGroupInfo> {
+class GetGroupInfo final : public LocalFirstRequest<rows::GetGroupInfo> {
 public:
     // With `isSyncNotify` (the background refreshes) a stored card is reported to the group sync
     // handler.
@@ -33,8 +34,11 @@ public:
     // State 1 current card, 2 stale card, 3 none; 2 and 3 start the background refresh.
     std::shared_ptr<result::GroupInfoResultBlock> doServiceBlock(std::uint32_t groupNumber);
 
-    void onServiceThread() override;
-    void onCompleted(Reply& completed) override;
+protected:
+    Answer answerLocally() override;
+    // Only a reply that carries a card: a 200 without one stores nothing.
+    bool storeReply(const Reply& reply) override;
+    void announceStored(const Reply& reply) override;
 
 private:
     std::uint32_t groupNumber() const { return static_cast<std::uint32_t>(stored<0>()); }
@@ -46,4 +50,5 @@ private:
 
 namespace parlo::service {
 extern template class ServiceRequest<group::rows::GetGroupInfo>;
+extern template class LocalFirstRequest<group::rows::GetGroupInfo>;
 }

@@ -12,6 +12,7 @@
 #include "parlo/service/result/block_results.h"
 #include "parlo/service/result/group_results.h"
 #include "parlo_clients/group_service_row.h"
+#include "parlo_clients/local_first_request.h"
 
 namespace parlo::service::group {
 
@@ -21,10 +22,12 @@ PARLO_GROUP_METHOD(getGroupMembers);
 struct GetGroupMembers : Group<getGroupMembersMethod, rpc::GroupMembersResult, result::GroupMembersResult> {
     static constexpr const char* method = "getGroupMembers";
     static constexpr auto arguments = std::tuple{argument<std::uint32_t>(&Args::groupNumber, "groupNumber")};
+    // The caller hears first; the store follows, so its callback still reads the old rows.
+    static constexpr bool storesAfterDelivery = true;
 };
 }  // namespace rows
 
-class GetGroupMembers final : public ServiceRequest<rows::GetGroupMembers> {
+class GetGroupMembers final : public LocalFirstRequest<rows::GetGroupMembers> {
 public:
     // The list block read's limit, told apart from the single-member read's user number.
     struct Limit {
@@ -41,15 +44,18 @@ public:
     std::shared_ptr<result::GroupMemberResultBlock> doServiceBlock(std::uint32_t groupNumber,
                                                                    std::uint32_t reqUserNumber);
 
-    void onServiceThread() override;
-    void onCompleted(Reply& completed) override;
+protected:
+    Answer answerLocally() override;
+    // A non-empty list replaces the group's member rows.
+    bool storeReply(const Reply& reply) override;
+    void announceStored(const Reply& reply) override;
+    // The one member or the list cut to the limit.
+    Answer replyRecord(const Reply& reply) override;
 
 private:
     std::uint32_t groupNumber() const { return static_cast<std::uint32_t>(stored<0>()); }
-    bool answerLocally();
-    void deliverMember(const Reply& completed);
-    void deliverList(const Reply& completed);
-    void storeMembers(const Reply& completed) const;
+    Answer memberRecord(const Reply& reply) const;
+    Answer listRecord(const Reply& reply) const;
 
     std::uint32_t limit = 0;
     std::uint32_t reqUserNumber = 0;
@@ -60,4 +66,5 @@ private:
 
 namespace parlo::service {
 extern template class ServiceRequest<group::rows::GetGroupMembers>;
+extern template class LocalFirstRequest<group::rows::GetGroupMembers>;
 }

@@ -13,6 +13,7 @@
 #include "parlo/service/result/group_results.h"
 #include "parlo/types/group.h"
 #include "parlo_clients/group_service_row.h"
+#include "parlo_clients/local_first_request.h"
 
 namespace parlo::service::group {
 
@@ -26,7 +27,7 @@ struct GetUserGroups : Group<getUserGroupsMethod, rpc::UserGroupsResult, result:
 };
 }  // namespace rows
 
-class GetUserGroups final : public ServiceRequest<rows::GetUserGroups> {
+class GetUserGroups final : public LocalFirstRequest<rows::GetUserGroups> {
 public:
     // With `isClear` (the version sync's full pull) stored groups the service's list lacks are
     // removed.
@@ -34,14 +35,19 @@ public:
     // List mode, even for an empty list (which finds nothing).
     std::uint32_t doService(const std::vector<std::uint32_t>& groupNumbers);
 
-    void onServiceThread() override;
-    void onCompleted(Reply& completed) override;
+protected:
+    Answer answerLocally() override;
+    // The stale cards of a local answer, in one background read.
+    void afterLocalAnswer() override;
+    // The service's cards and the group module's version.
+    bool storeReply(const Reply& reply) override;
+    void announceStored(const Reply& reply) override;
+    Answer replyRecord(const Reply& reply) override;
 
 private:
     // Stores the service's cards and, for a full pull, drops the groups they lack; the removed
     // groups go to `removed`. False (logged, nothing changed) when a step fails.
     bool store(const Reply& completed, std::list<std::uint32_t>& removed) const;
-    void refreshStaleCards() const;
     // The list mode's record: each asked group found in `cards` or not found.
     template <class Cards, class Convert>
     std::shared_ptr<result::GroupInfosResult> pick(const Cards& cards, Convert convert) const;
@@ -49,10 +55,12 @@ private:
     bool isClear = false;
     bool listMode = false;
     std::vector<std::uint32_t> groupNumbers;
+    std::list<std::uint32_t> removed;
 };
 
 }  // namespace parlo::service::group
 
 namespace parlo::service {
 extern template class ServiceRequest<group::rows::GetUserGroups>;
+extern template class LocalFirstRequest<group::rows::GetUserGroups>;
 }

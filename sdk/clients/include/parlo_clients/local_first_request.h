@@ -1,8 +1,8 @@
 #pragma once
 
 // Reads that keep a local copy in the contacts database: they answer from it when it holds a
-// complete answer, store a server's 200 before delivering it, and have synchronous Block forms
-// that read the copy only and leave its refresh to a request started in the background.
+// complete answer, store a server's 200 with its delivery, and have synchronous Block forms that
+// read the copy only and leave its refresh to a request started in the background.
 
 #include <cstdint>
 #include <memory>
@@ -24,15 +24,21 @@ constexpr std::uint32_t blockStateOf(bool found, bool current) {
 }
 
 // The common shape of a request with a local copy, over a row of ServiceRequest:
-//   answerLocally(record)  on the worker, before anything is sent: true when the store filled a
-//                          complete answer; it is then delivered with 200 and an empty text, and
-//                          nothing is sent, stored or logged as completed;
+//   answerLocally()        on the worker, before anything is sent: the complete answer the store
+//                          holds, or null to ask the service; it is delivered with 200 and an
+//                          empty text, and nothing is sent, stored or logged as completed;
+//   afterLocalAnswer()     once a local answer was delivered: what it starts besides (a
+//                          background refresh of the parts it found stale);
 //   storeReply(reply)      after a 200: the reply into the store, committed when it returns;
 //                          true when stored and committed;
-//   announceStored()       only after storeReply returned true, before delivery: what the
-//                          application's sync handler is told (a background refresh's only
-//                          news);
-// then the server's record is delivered whatever the code (an inner request delivers nothing).
+//   announceStored(reply)  only after storeReply returned true: what the application's sync
+//                          handler is told (a background refresh's only news);
+//   replyRecord(reply)     the record a reply gives the caller: by default the row's, made by
+//                          ServiceRequest::recordOf; a class whose calls deliver one of several
+//                          records chooses it here.
+// The server's record is delivered whatever the code (an inner request delivers nothing), after
+// the store and its announcement; a row with `storesAfterDelivery` (true) stores once the
+// callback has returned, so a caller reading the store in its callback still sees the old rows.
 // A Block form reads the store on the caller's thread, sets its record's state with
 // blockStateOf and, unless it is current, starts `refresh<Self>(arguments...)`.
 template <class Row>
@@ -42,30 +48,49 @@ class LocalFirstRequest : public ServiceRequest<Row> {
 public:
     using typename Base::Reply;
     using Record = typename Row::Record;
+    using Answer = std::shared_ptr<result::BaseResult>;
 
     void onServiceThread() override {
-        auto record = std::make_shared<Record>();
-        if (!answerLocally(*record)) return Base::onServiceThread();
+        auto record = answerLocally();
+        if (!record) return Base::onServiceThread();
         record->resultcode = RESULT_SUCCESS;
         manager::handlerMgr.callback(this->getReqid(), std::move(record));
+        afterLocalAnswer();
     }
 
     void onCompleted(Reply& completed) override {
         this->logCompleted(completed);
-        if (completed.resultcode == RESULT_SUCCESS && storeReply(completed)) announceStored();
-        this->deliver(completed);
+        if constexpr (requires { Row::storesAfterDelivery; }) {
+            static_assert(Row::storesAfterDelivery);
+            deliverReply(completed);
+            keep(completed);
+        } else {
+            keep(completed);
+            deliverReply(completed);
+        }
     }
 
 protected:
-    virtual bool answerLocally(Record&) { return false; }
+    virtual Answer answerLocally() { return nullptr; }
+    virtual void afterLocalAnswer() {}
     virtual bool storeReply(const Reply& reply) = 0;
-    virtual void announceStored() {}
+    virtual void announceStored(const Reply&) {}
+    virtual Answer replyRecord(const Reply& reply) { return Base::recordOf(reply); }
 
     // The background refresh of a Block read: a request of class `Self` without a callback, so
     // it only stores and announces; an identical one already running is joined.
     template <class Self, class... Params>
     static void refresh(const Params&... params) {
         manager::serviceCenterMgr.doServiceNoCB<Self>(params...);
+    }
+
+private:
+    void keep(const Reply& completed) {
+        if (completed.resultcode == RESULT_SUCCESS && storeReply(completed)) announceStored(completed);
+    }
+
+    void deliverReply(const Reply& completed) {
+        manager::handlerMgr.callback(this->getReqid(), replyRecord(completed));
     }
 };
 

@@ -178,13 +178,22 @@ protected:
         return common::Utils::demangle(typeid(*this).name()) + "::" + member;
     }
 
-    // The result record from the reply, handed to the caller's callback.
-    void deliver(const Reply& completed) {
-        auto record = std::make_shared<typename Row::Record>();
+    // A result record made from a reply: its code, its text and, for the row's own record, the
+    // row's payload conversion.
+    template <class Result = typename Row::Record>
+    static std::shared_ptr<Result> recordOf(const Reply& completed) {
+        auto record = std::make_shared<Result>();
         record->resultcode = completed.resultcode;
         record->resultmsg = common::Utils::toUnicode(completed.resultmsg);
-        if constexpr (requires { Row::fill(*record, completed); }) Row::fill(*record, completed);
-        manager::handlerMgr.callback(this->getReqid(), std::move(record));
+        if constexpr (std::is_same_v<Result, typename Row::Record> &&
+                      requires { Row::fill(*record, completed); })
+            Row::fill(*record, completed);
+        return record;
+    }
+
+    // The result record from the reply, handed to the caller's callback.
+    void deliver(const Reply& completed) {
+        manager::handlerMgr.callback(this->getReqid(), recordOf(completed));
     }
 
 private:

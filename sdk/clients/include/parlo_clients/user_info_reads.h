@@ -63,9 +63,9 @@ public:
     std::shared_ptr<result::PublicInfoResultBlock> doServiceBlock(std::uint32_t userId);
 
 protected:
-    bool answerLocally(Record& record) override;
+    Answer answerLocally() override;
     bool storeReply(const Reply& reply) override;
-    void announceStored() override;
+    void announceStored(const Reply& reply) override;
 
 private:
     bool isSyncNotify = false;
@@ -81,7 +81,7 @@ public:
 
 protected:
     bool storeReply(const Reply& reply) override;
-    void announceStored() override;
+    void announceStored(const Reply& reply) override;
 
 private:
     bool isSyncNotify = false;
@@ -95,9 +95,9 @@ public:
     std::shared_ptr<result::UserInfoResultBlock> doServiceBlock();
 
 protected:
-    bool answerLocally(Record& record) override;
+    Answer answerLocally() override;
     bool storeReply(const Reply& reply) override;
-    void announceStored() override;
+    void announceStored(const Reply& reply) override;
 
 private:
     bool isSyncNotify = false;

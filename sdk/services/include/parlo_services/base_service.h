@@ -23,9 +23,14 @@ public:
     // Acts when `reqid` is 0 (every request) or this request's id.
     void markCancelled(std::uint32_t reqid);
 
-    // Runs `body` on a pool worker a few milliseconds later, then removes request `reqid` from the
-    // request centre, also when the body throws (the pool logs the exception).
+    // Runs `body` on a pool worker a few milliseconds later, then ends request `reqid` (runToEnd).
     static void runOnPool(std::uint32_t reqid, std::function<void()> body);
+
+    // Runs the request's `body`, then withdraws request `reqid` from the request centre, also when
+    // the body throws: a request that ended without delivering (refused before its exchange, or a
+    // completion that only logs) would stay joinable, and every later identical request would
+    // join it and never run.
+    static void runToEnd(std::uint32_t reqid, const std::function<void()>& body);
 
 protected:
     std::uint32_t reqid;

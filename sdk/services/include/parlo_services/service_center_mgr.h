@@ -26,7 +26,8 @@ class RequestRegistry;
 namespace parlo::manager {
 
 // The request centre: every asynchronous SDK call becomes a request object filed here under its
-// id with the caller's callback, until its completion removes it. An identical call made while
+// id with the caller's callback, until its delivery or, at the latest, the end of its work on the
+// worker removes it. An identical call made while
 // one runs joins it (the de-duplication filter).
 class ServiceCenterMgr {
 public:
@@ -54,6 +55,9 @@ public:
                     ResultCallback callback);
     // Withdraws the request from the filter and the table.
     void remove(std::uint32_t reqid);
+    // The same once a request has ended, whether or not it delivered: silent, and without waiting,
+    // when it is already gone (its delivery withdrew it, or it was never filed).
+    void withdraw(std::uint32_t reqid);
     void setCallback(std::uint32_t reqid, ResultCallback callback);
 
     // These wait up to 100 ms for a request that is being filed.
@@ -96,9 +100,6 @@ private:
     // Whether a new call may join the running request `reqid`: it is still filed, and both were
     // made with a callback or both without.
     bool canJoin(std::uint32_t reqid, bool withoutCallback);
-    // Takes back a filing whose start did not go through; silent when it is already gone.
-    void withdraw(std::uint32_t reqid);
-
     // Waits up to 100 ms for `reqid` to be filed; then `read` with its entry or null, under the lock.
     template <class Read>
     auto findTask(std::uint32_t reqid, Read read);
