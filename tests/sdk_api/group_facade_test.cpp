@@ -1,0 +1,183 @@
+// The group facade against the loopback's group and notification services: what each converting
+// call sends, and which equal calls join a running request.
+#include <cstdint>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "group_command_test_support.h"
+#include "parlo/service/group.h"
+
+namespace clients_test {
+namespace {
+
+using parlo::service::Group;
+namespace result = parlo::service::result;
+namespace types = parlo::types;
+
+// A facade callback is a plain function: each test points it at its own deliveries.
+Deliveries* inbox = nullptr;
+
+template <class R>
+void toInbox(std::uint32_t reqid, std::shared_ptr<R> record) {
+    inbox->callback()(reqid, std::move(record));
+}
+
+class GroupFacadeTest : public GroupCommandsTest {
+protected:
+    void SetUp() override {
+        GroupCommandsTest::SetUp();
+        inbox = &deliveries;
+    }
+    void TearDown() override {
+        inbox = nullptr;
+        GroupCommandsTest::TearDown();
+    }
+
+    // The calls the services received, as "method(arguments)".
+    static std::vector<std::string> sentCalls() {
+        std::vector<std::string> calls;
+        for (const auto& call : store().calls()) calls.push_back(call.method + "(" + call.arguments + ")");
+        return calls;
+    }
+};
+
+constexpr std::uint32_t group = GroupCommandsTest::local;
+constexpr std::uint32_t user = GroupCommandsTest::member;
+
+struct Sent {
+    const char* name;
+    std::function<std::uint32_t()> call;
+    std::string expected;
+};
+
+TEST_F(GroupFacadeTest, EachConvertingCallSendsItsArgumentsInTheRequestsOrder) {
+    const Sent cases[] = {
+        {"GetUserTalkStatusGroup", [] { return Group::GetUserTalkStatusGroup(group, user, toInbox); },
+         "getUserTalkStatusGroup(groupNumber=300,reqUserNumber=6001)"},
+        {"GetGroupConversationPermission",
+         [] { return Group::GetGroupConversationPermission(group, toInbox); },
+         "getGroupConversationPermission(groupNumber=300)"},
+        {"GetGroupNoticeSets", [] { return Group::GetGroupNoticeSets(group, toInbox); },
+         "getGroupNoticeSetsResult(groupNumber=300)"},
+        {"SearchGroup", [] { return Group::SearchGroup(L"t\u00e9am", toInbox); },
+         "searchGroup(searchKey=t\xC3\xA9"
+         "am)"},
+        {"AddGroup",
+         [] {
+             return Group::AddGroup(L"t\u00e9am", true, 77, false, L"av", {user, 6002u}, toInbox);
+         },
+         "addGroup(groupName=t\xC3\xA9"
+         "am,internal=1,enterId=77,openInvitation=0,avatar=av,userNumbers=6001 6002)"},
+        {"AddGroup empty members", [] { return Group::AddGroup(L"solo", false, 0, true, L"", {}, toInbox); },
+         "addGroup(groupName=solo,internal=0,enterId=0,openInvitation=1,avatar=,userNumbers=)"},
+        {"EditGroupName", [] { return Group::EditGroupName(group, L"n\u00e9w", toInbox); },
+         "editGroupName(groupNumber=300,groupName=n\xC3\xA9"
+         "w)"},
+        {"EditGroupSynopsis", [] { return Group::EditGroupSynopsis(group, L"syn", toInbox); },
+         "editGroupSynopsis(groupNumber=300,synopsis=syn)"},
+        {"EditGroupBulletin", [] { return Group::EditGroupBulletin(group, L"bul", toInbox); },
+         "editGroupBulletin(groupNumber=300,bulletin=bul)"},
+        {"EditGroupAvatar", [] { return Group::EditGroupAvatar(group, L"pic", toInbox); },
+         "editGroupAvatar(groupNumber=300,avatar=pic)"},
+        {"EditGroupAttribute -1",
+         [] {
+             return Group::EditGroupAttribute(group, types::GroupAttribute::GROUP_ATTRIBUTE_NULL, toInbox);
+         },
+         "editGroupAttribute(groupNumber=300,attribute=-1)"},
+        {"EditGroupAttribute 7",
+         [] { return Group::EditGroupAttribute(group, static_cast<types::GroupAttribute>(7), toInbox); },
+         "editGroupAttribute(groupNumber=300,attribute=7)"},
+        {"EditGroupIdentityVerification",
+         [] {
+             return Group::EditGroupIdentityVerification(
+                 group, types::GroupIdentityVerification::GROUP_IDENTITY_VERIFICATION_NEED, toInbox);
+         },
+         "editGroupIdentityVerification(groupNumber=300,identityVerification=1)"},
+        {"UpgradeToInternalGroup", [] { return Group::UpgradeToInternalGroup(group, 77, toInbox); },
+         "upgradeToInternalGroup(groupNumber=300,enterId=77)"},
+        {"SetupManager", [] { return Group::SetupManager(group, user, toInbox); },
+         "setupManager(groupNumber=300,reqUserNumber=6001)"},
+        {"CancelManager", [] { return Group::CancelManager(group, 6002, toInbox); },
+         "cancelManager(groupNumber=300,reqUserNumber=6002)"},
+        {"ForbidTalkGroup", [] { return Group::ForbidTalkGroup(group, 600, toInbox); },
+         "forbidTalkGroup(groupNumber=300,duration=600)"},
+        {"ForbidTalkGroupUser", [] { return Group::ForbidTalkGroupUser(group, user, 60, toInbox); },
+         "forbidTalkGroupUser(groupNumber=300,reqUserNumber=6001,duration=60)"},
+        {"SetForbidTalkGroup 65535", [] { return Group::SetForbidTalkGroup(group, 65535, toInbox); },
+         "setForbidTalkGroup(groupNumber=300,forbidTalk=-1)"},
+        {"AddBlacklist",
+         [] {
+             return Group::AddBlacklist(group, {9, 3, 5}, 30, toInbox);
+         },
+         "addBlacklist(groupNumber=300,reqUserNumberList=9 3 5,duration=30)"},
+        {"RemoveBlacklist", [] { return Group::RemoveBlacklist(group, {}, toInbox); },
+         "removeBlacklist(groupNumber=300,reqUserNumberList=)"},
+        {"AddWhitelist",
+         [] {
+             return Group::AddWhitelist(group, {9, 3}, toInbox);
+         },
+         "addWhitelist(groupNumber=300,reqUserNumberList=9 3)"},
+        {"RemoveWhitelist", [] { return Group::RemoveWhitelist(group, {3}, toInbox); },
+         "removeWhitelist(groupNumber=300,reqUserNumberList=3)"},
+        {"OpenGroupInvitation", [] { return Group::OpenGroupInvitation(group, toInbox); },
+         "openGroupInvitation(groupNumber=300)"},
+        {"CloseGroupInvitation", [] { return Group::CloseGroupInvitation(group, toInbox); },
+         "closeGroupInvitation(groupNumber=300)"},
+        {"SetupReminder", [] { return Group::SetupReminder(group, toInbox); },
+         "setupReminder(groupNumber=300)"},
+        {"CancelReminder", [] { return Group::CancelReminder(group, toInbox); },
+         "cancelReminder(groupNumber=300)"},
+        {"UpdateJoinGroupNotificationStatus",
+         [] {
+             return Group::UpdateJoinGroupNotificationStatus(group, types::GroupNotifyState::ENABLED,
+                                                             toInbox);
+         },
+         "updateJoinGroupNotificationStatus(groupNumber=300,groupNotifyState=1)"},
+        {"UpdateLeaveGroupNotificationStatus",
+         [] {
+             return Group::UpdateLeaveGroupNotificationStatus(group, types::GroupNotifyState::DISABLED,
+                                                              toInbox);
+         },
+         "updateLeaveGroupNotificationStatus(groupNumber=300,groupNotifyState=0)"},
+        {"SetGroupAlias", [] { return Group::SetGroupAlias(group, L"mine", toInbox); },
+         "setGroupAlias(groupNumber=300,groupAlias=mine)"},
+        {"ApplyUserJoinGroup", [] { return Group::ApplyUserJoinGroup(group, L"let me in", toInbox); },
+         "applyUserJoinGroup(groupNumber=300,applicationContent=let me in)"},
+        {"AcceptUserApplyGroup", [] { return Group::AcceptUserApplyGroup(user, L"ap1", group, toInbox); },
+         "acceptUserApplyGroup(reqUserNumber=6001,applyCode=ap1,groupNumber=300)"},
+        {"RefuseUserApplyGroup",
+         [] { return Group::RefuseUserApplyGroup(user, L"ap1", group, true, L"no", toInbox); },
+         "refuseUserApplyGroup(reqUserNumber=6001,applyCode=ap1,groupNumber=300,foreverRefuse=1,refuseContent=no)"},
+        {"InviteUserJoinGroup", [] { return Group::InviteUserJoinGroup(group, 7, L"hi", toInbox); },
+         "inviteUserJoinGroup(groupNumber=300,reqUserNumber=7,remark=hi)"},
+        {"InviteUsersJoinGroup",
+         [] {
+             return Group::InviteUsersJoinGroup(group, {8, 7}, L"hi", toInbox);
+         },
+         "inviteUsersJoinGroup(groupNumber=300,reqUserNumbers=8 7,remark=hi)"},
+        {"AcceptGroupInviteUser", [] { return Group::AcceptGroupInviteUser(L"inv", 100, 7, toInbox); },
+         "acceptGroupInviteUser(invitationCode=inv,groupNumber=100,reqUserNumber=7)"},
+        {"RefuseGroupInviteUser",
+         [] { return Group::RefuseGroupInviteUser(L"inv", 7, 100, false, L"later", toInbox); },
+         "refuseGroupInviteUser(invitationCode=inv,groupNumber=100,reqUserNumber=7,foreverRefuse=0,refuseContent=later)"},
+        {"RemoveMemberFromGroup", [] { return Group::RemoveMemberFromGroup(group, user, toInbox); },
+         "removeMemberFromGroup(groupNumber=300,reqUserNumber=6001)"},
+        {"DissolveGroup", [] { return Group::DissolveGroup(group, toInbox); },
+         "dissolveGroup(groupNumber=300)"},
+        {"QuitGroup", [] { return Group::QuitGroup(GroupCommandsTest::remoteOnly, toInbox); },
+         "quitGroup(groupNumber=301)"},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        EXPECT_NE(c.call(), 0u) << c.name;
+        EXPECT_TRUE(deliveries.waitFor(1)) << c.name;
+        const auto calls = sentCalls();
+        EXPECT_EQ(calls, std::vector<std::string>{c.expected}) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace clients_test
