@@ -179,5 +179,108 @@ TEST_F(GroupFacadeTest, EachConvertingCallSendsItsArgumentsInTheRequestsOrder) {
     }
 }
 
+struct Pair {
+    const char* name;
+    std::function<std::uint32_t()> first;
+    std::function<std::uint32_t()> second;
+    bool joins;
+};
+
+TEST_F(GroupFacadeTest, EqualKeysJoinARunningRequestAndOtherKeysStartAnother) {
+    constexpr auto remote = static_cast<std::uint32_t>(GroupCommandsTest::remoteOnly);
+    using types::GroupNotifyState;
+    const Pair cases[] = {
+        {"AddWhitelist users reordered",
+         [] {
+             return Group::AddWhitelist(group, {3, 1}, toInbox);
+         },
+         [] {
+             return Group::AddWhitelist(group, {1, 3}, toInbox);
+         },
+         true},
+        {"AddWhitelist one more user",
+         [] {
+             return Group::AddWhitelist(group, {1, 3}, toInbox);
+         },
+         [] {
+             return Group::AddWhitelist(group, {1, 3, 4}, toInbox);
+         },
+         false},
+        {"AddBlacklist another duration",
+         [] {
+             return Group::AddBlacklist(group, {1, 3}, 30, toInbox);
+         },
+         [] {
+             return Group::AddBlacklist(group, {1, 3}, 60, toInbox);
+         },
+         false},
+        {"AddGroup members reordered",
+         [] {
+             return Group::AddGroup(L"team", false, 0, true, L"", {user, 6002u}, toInbox);
+         },
+         [] {
+             return Group::AddGroup(L"team", false, 0, true, L"", {6002u, user}, toInbox);
+         },
+         true},
+        {"SetForbidTalkGroup 0 and 1", [] { return Group::SetForbidTalkGroup(group, 0, toInbox); },
+         [] { return Group::SetForbidTalkGroup(group, 1, toInbox); }, false},
+        {"SetForbidTalkGroup 1 twice", [] { return Group::SetForbidTalkGroup(group, 1, toInbox); },
+         [] { return Group::SetForbidTalkGroup(group, 1, toInbox); }, true},
+        {"join and leave notification states",
+         [] { return Group::UpdateJoinGroupNotificationStatus(group, GroupNotifyState::ENABLED, toInbox); },
+         [] { return Group::UpdateLeaveGroupNotificationStatus(group, GroupNotifyState::ENABLED, toInbox); },
+         false},
+        {"one member and the member list", [=] { return Group::GetGroupMember(remote, 0, toInbox); },
+         [=] { return Group::GetGroupMembers(remote, 0, toInbox); }, false},
+        {"EditGroupName one name twice", [] { return Group::EditGroupName(group, L"new", toInbox); },
+         [] { return Group::EditGroupName(group, L"new", toInbox); }, true},
+        {"RefuseUserApplyGroup forever or not",
+         [] { return Group::RefuseUserApplyGroup(user, L"ap", group, false, L"no", toInbox); },
+         [] { return Group::RefuseUserApplyGroup(user, L"ap", group, true, L"no", toInbox); }, false},
+        {"InviteUsersJoinGroup users reordered",
+         [] {
+             return Group::InviteUsersJoinGroup(group, {8, 7}, L"hi", toInbox);
+         },
+         [] {
+             return Group::InviteUsersJoinGroup(group, {7, 8}, L"hi", toInbox);
+         },
+         true},
+        {"InviteUsersJoinGroup another remark",
+         [] {
+             return Group::InviteUsersJoinGroup(group, {8, 7}, L"hi", toInbox);
+         },
+         [] {
+             return Group::InviteUsersJoinGroup(group, {8, 7}, L"ho", toInbox);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        service().set_reply_delay(std::chrono::milliseconds(300));
+        const auto first = c.first();
+        const auto second = c.second();
+        ASSERT_NE(first, 0u) << c.name;
+        EXPECT_EQ(first == second, c.joins) << c.name;
+        EXPECT_TRUE(deliveries.waitFor(c.joins ? 1 : 2)) << c.name;
+        service().set_reply_delay(std::chrono::milliseconds(0));
+        EXPECT_EQ(store().calls().size(), c.joins ? 1u : 2u) << c.name;
+        EXPECT_EQ(deliveries.list().size(), c.joins ? 1u : 2u) << c.name;
+    }
+}
+
+// An empty list would share the key of the user's group list: refused before anything starts.
+TEST_F(GroupFacadeTest, GroupInfosOfAnEmptyListAreRefused) {
+    service().set_reply_delay(std::chrono::milliseconds(300));
+    const auto running = Group::GetUserGroups(toInbox);
+    ASSERT_NE(running, 0u);
+    EXPECT_EQ(Group::GetGroupInfos({}, toInbox), 0u);
+    EXPECT_EQ(linesWith("groupNumbers is empty!!!", "parlo::service::Group::GetGroupInfos").size(), 1u);
+    ASSERT_TRUE(deliveries.waitFor(1));
+    service().set_reply_delay(std::chrono::milliseconds(0));
+    const auto delivered = deliveries.list();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered.front().reqid, running);
+}
+
 }  // namespace
 }  // namespace clients_test
