@@ -36,6 +36,13 @@ protected:
         GroupCommandsTest::TearDown();
     }
 
+    // A change of an earlier case may still be stored after its callback: the cases share the
+    // local rows and start from a clean record of calls and deliveries.
+    void forgetCalls() {
+        store().clear();
+        deliveries.clear();
+    }
+
     // The calls the services received, as "method(arguments)".
     static std::vector<std::string> sentCalls() {
         std::vector<std::string> calls;
@@ -171,7 +178,7 @@ TEST_F(GroupFacadeTest, EachConvertingCallSendsItsArgumentsInTheRequestsOrder) {
          "quitGroup(groupNumber=301)"},
     };
     for (const auto& c : cases) {
-        fresh();
+        forgetCalls();
         EXPECT_NE(c.call(), 0u) << c.name;
         EXPECT_TRUE(deliveries.waitFor(1)) << c.name;
         const auto calls = sentCalls();
@@ -255,7 +262,7 @@ TEST_F(GroupFacadeTest, EqualKeysJoinARunningRequestAndOtherKeysStartAnother) {
          false},
     };
     for (const auto& c : cases) {
-        fresh();
+        forgetCalls();
         service().set_reply_delay(std::chrono::milliseconds(300));
         const auto first = c.first();
         const auto second = c.second();
@@ -280,6 +287,107 @@ TEST_F(GroupFacadeTest, GroupInfosOfAnEmptyListAreRefused) {
     const auto delivered = deliveries.list();
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered.front().reqid, running);
+}
+
+TEST_F(GroupFacadeTest, GroupInfoBlockAnswersStoredCardsAndRefreshesMissingOrStaleOnes) {
+    constexpr auto remote = static_cast<std::uint32_t>(GroupCommandsTest::remoteOnly);
+    // No row: 3 and one background read while it runs, then the sync handler hears of it.
+    service().set_reply_delay(std::chrono::milliseconds(300));
+    auto block = Group::GetGroupInfoBlock(remote);
+    EXPECT_EQ(block->state, 3u);
+    EXPECT_FALSE(block->info);
+    ASSERT_TRUE(eventually([] { return sent("getGroupInfo") == 1; }));
+    EXPECT_EQ(Group::GetGroupInfoBlock(remote)->state, 3u);
+    ASSERT_TRUE(eventually([&] { return !handlerCalls->calls().empty(); }));
+    service().set_reply_delay(std::chrono::milliseconds(0));
+    EXPECT_EQ(sent("getGroupInfo"), 1u);
+    EXPECT_EQ(handlerCalls->calls(), (std::vector<std::string>{"OnGroupInfoUpdate [301]"}));
+
+    // Current: 1, nothing started.
+    block = Group::GetGroupInfoBlock(group);
+    EXPECT_EQ(block->state, 1u);
+    ASSERT_TRUE(block->info);
+    EXPECT_EQ(block->info->name, L"old");
+    EXPECT_EQ(sent("getGroupInfo"), 1u);
+
+    // Never updated: 2 with the stored card and a refresh.
+    exec("update group_info set update_time = 0 where group_id = " + std::to_string(group));
+    block = Group::GetGroupInfoBlock(group);
+    EXPECT_EQ(block->state, 2u);
+    ASSERT_TRUE(block->info);
+    EXPECT_EQ(block->info->name, L"old");
+    EXPECT_TRUE(eventually([] { return sent("getGroupInfo") == 2; }));
+}
+
+TEST_F(GroupFacadeTest, MemberBlocksAnswerStoredMembersAndRefreshGroupsStillToDownload) {
+    constexpr auto remote = static_cast<std::uint32_t>(GroupCommandsTest::remoteOnly);
+    // Member reads join the members' user rows.
+    exec("insert into user_info (user_id) values (5151), (6001), (6002)");
+    const struct {
+        std::uint32_t limit;
+        std::size_t members;
+    } limits[] = {{0, 3}, {2, 2}, {5, 3}};
+    for (const auto& c : limits) {
+        const auto list = Group::GetGroupMembersBlock(group, c.limit);
+        EXPECT_EQ(list->state, 1u) << c.limit;
+        EXPECT_EQ(list->members.size(), c.members) << c.limit;
+    }
+
+    const auto stored = Group::GetGroupMemberBlock(group, user);
+    EXPECT_EQ(stored->state, 1u);
+    ASSERT_TRUE(stored->info);
+    EXPECT_EQ(stored->info->userMember, user);
+
+    // Outside a fetched group: 3 and nothing started.
+    const auto outsider = Group::GetGroupMemberBlock(group, 999);
+    EXPECT_EQ(outsider->state, 3u);
+    EXPECT_FALSE(outsider->info);
+    EXPECT_EQ(sent("getGroupMembers"), 0u);
+
+    // A group still to download: 3 and one full refresh.
+    EXPECT_EQ(Group::GetGroupMemberBlock(remote, user)->state, 3u);
+    EXPECT_TRUE(eventually([] { return sent("getGroupMembers") == 1; }));
+    EXPECT_TRUE(eventually([&] { return !handlerCalls->calls().empty(); }));
+    EXPECT_EQ(handlerCalls->calls(), (std::vector<std::string>{"OnGroupFullUpdate [301]"}));
+}
+
+// What a callback sees of the stored group, and what is stored once it has returned.
+class GroupFacadeChangeTest : public GroupFacadeTest {
+protected:
+    static void observe(std::uint32_t reqid, std::shared_ptr<result::BaseResult> record) {
+        seen = localState();
+        inbox->callback()(reqid, std::move(record));
+    }
+    static std::vector<std::string> seen;
+};
+
+std::vector<std::string> GroupFacadeChangeTest::seen;
+
+TEST_F(GroupFacadeChangeTest, EditGroupNameStoresTheNewNameAfterTheCallback) {
+    ASSERT_NE(Group::EditGroupName(group, L"new", observe), 0u);
+    ASSERT_TRUE(deliveries.waitFor(1));
+    EXPECT_EQ(seen, initialState());
+    EXPECT_TRUE(eventually([] { return localState() == with(initialState(), {"group_name=new"}); }));
+}
+
+TEST_F(GroupFacadeChangeTest, QuitGroupRemovesCardAndMembersAfterTheCallbackUnlessRefused) {
+    ASSERT_NE(Group::QuitGroup(group, observe), 0u);
+    ASSERT_TRUE(deliveries.waitFor(1));
+    EXPECT_EQ(seen, initialState());
+    const auto id = std::to_string(group);
+    EXPECT_TRUE(eventually([&] {
+        return column("select count(*) from group_info where group_id = " + id) ==
+                   std::vector<std::string>{"0"} &&
+               column("select count(*) from group_member_info where group_id = " + id) ==
+                   std::vector<std::string>{"0"};
+    }));
+
+    fresh();
+    store().refuse("quitGroup", {403, "not allowed"});
+    ASSERT_NE(Group::QuitGroup(group, observe), 0u);
+    ASSERT_TRUE(deliveries.waitFor(1));
+    EXPECT_EQ(deliveries.only<result::BaseResult>()->resultcode, 403);
+    EXPECT_EQ(localState(), initialState());
 }
 
 }  // namespace
