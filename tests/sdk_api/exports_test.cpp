@@ -146,10 +146,32 @@ TEST(Exports, ThePushAndSearchFacadesExportTheirFunctionsAndAssignmentsOnly) {
                                "SearchFriendInfo", "SearchGroupMember", "SearchGroupName", "operator="}));
 }
 
+TEST(Exports, TheGroupFacadeExportsItsFunctionsAndAssignments) {
+    const std::set<std::string> expected = {
+        // reads
+        "GetUserGroups", "GetGroupInfos", "GetGroupInfo", "GetGroupMembers", "GetGroupMember",
+        "GetUserTalkStatusGroup", "GetGroupConversationPermission", "GetGroupNoticeSets", "SearchGroup",
+        "GetGroupInfoBlock", "GetGroupMembersBlock", "GetGroupMemberBlock",
+        // creating and administering
+        "AddGroup", "EditGroupName", "EditGroupSynopsis", "EditGroupBulletin", "EditGroupAvatar",
+        "EditGroupAttribute", "EditGroupIdentityVerification", "UpgradeToInternalGroup", "DissolveGroup",
+        "SetupManager", "CancelManager", "ForbidTalkGroup", "ForbidTalkGroupUser", "SetForbidTalkGroup",
+        "AddBlacklist", "RemoveBlacklist", "AddWhitelist", "RemoveWhitelist", "OpenGroupInvitation",
+        "CloseGroupInvitation", "SetupReminder", "CancelReminder", "UpdateJoinGroupNotificationStatus",
+        "UpdateLeaveGroupNotificationStatus", "SetGroupAlias",
+        // joining, invitations and leaving
+        "ApplyUserJoinGroup", "AcceptUserApplyGroup", "RefuseUserApplyGroup", "InviteUserJoinGroup",
+        "InviteUsersJoinGroup", "AcceptGroupInviteUser", "RefuseGroupInviteUser", "QuitGroup",
+        "RemoveMemberFromGroup",
+        // the class as a whole
+        "operator="};
+    EXPECT_EQ(exportedFunctionsOf("Group"), expected);
+}
+
 // The facades built so far; the password helper of the user facade among the hidden rest.
 bool isBuiltFacade(const std::string& name) {
     for (const char* facade :
-         {"Auth::", "Authority::", "BizNotify::", "Config::", "Friend::", "Message::", "MyPage::",
+         {"Auth::", "Authority::", "BizNotify::", "Config::", "Friend::", "Group::", "Message::", "MyPage::",
           "PushNotification::", "SearchEngine::", "ServiceHelper::", "Session::", "Status::", "User::"})
         if (name.starts_with(facade)) return true;
     return false;
