@@ -11,6 +11,7 @@ inline constexpr const wchar_t* httpwrap = L"httpwrap.dll";
 inline constexpr const wchar_t* filexfer = L"filexfer.dll";
 inline constexpr const wchar_t* recstore = L"recstore.dll";
 inline constexpr const wchar_t* statebank = L"statebank.dll";
+inline constexpr const wchar_t* svcbridge = L"svcbridge.dll";
 }  // namespace qel::kx::module_files
 
 namespace qel::kx::module_ids {
