@@ -5,6 +5,7 @@
 
 #include "fake_host.h"
 #include "interface/module_exports.h"
+#include "interface/pub/iconfig.h"
 #include "line_log.h"
 
 namespace {
@@ -70,6 +71,14 @@ TEST_F(BridgeModule, RegistersWithItsLogAndAnswersTheHostsCallsWithFixedValues) 
     EXPECT_EQ(module->on_message(0, 0, 0), -1);
     EXPECT_EQ(module->on_post(nullptr, 0), -1);
     for (int32_t id : {0, 24177, 24299}) EXPECT_EQ(module->on_event(0, id, 1, 1, nullptr), 0);
+
+    void* config = nullptr;
+    void* again = nullptr;
+    ASSERT_TRUE(module->query_interface(&config, L"IConfig"));
+    ASSERT_TRUE(module->query_interface(&again, L"IConfig"));
+    EXPECT_EQ(config, again);
+    static_cast<qel::pub::IConfig*>(config)->release();
+    EXPECT_STREQ(static_cast<qel::pub::IConfig*>(again)->name(), L"IConfig");
 
     void* found = &host;
     for (const wchar_t* name : {L"iconfig", L"IConfigX", L"ipemo_op", L""}) {

@@ -4,6 +4,8 @@
 #include "interface/module_ids.h"
 #include "parlo/sdk.h"
 #include "svcbridge/bridge_state.h"
+#include "svcbridge/facades.h"
+#include "svcbridge/parlo_config_impl.h"
 #include "svcbridge/request_mgr.h"
 #include "svcbridge/sdk_runtime.h"
 
@@ -25,8 +27,8 @@ dll_object::~dll_object() {
     if (g_module == this) g_module = nullptr;
 }
 
-bool dll_object::query_interface(void**, const wchar_t*) {
-    return false;
+bool dll_object::query_interface(void** out, const wchar_t* name) {
+    return FindFacade(out, name);
 }
 
 bool dll_object::on_regist(qel::kx::regist_info* info, qel::kx::regist_out*) {
@@ -35,6 +37,8 @@ bool dll_object::on_regist(qel::kx::regist_info* info, qel::kx::regist_out*) {
     log_interface::instance()->bind(main_, name(), L"svcbridge", QEL_WFILE, __LINE__);
     statebank_.init(main_);
     SDKRuntime::SDKInitialize(main_);
+    configFacade().GetConfigsNoLogin();
+    configFacade().GetLatestVersion();
     return true;
 }
 

@@ -7,7 +7,7 @@
 namespace qel::pub {
 
 // The module object of svcbridge.dll: at registration it binds the log and the global data and
-// starts the SDK.
+// starts the SDK, then asks for the pre-login configuration and the latest client version.
 class dll_object : public qel::kx::dll_object_base {
 public:
     dll_object();
