@@ -52,6 +52,7 @@ inline constexpr int32_t EVT_EVENT_NOTICE_MSGS = 24254;
 inline constexpr int32_t EVT_BIZ_NOTICE = 24256;
 inline constexpr int32_t EVT_BIZ_NOTICE_MSGS = 24257;
 inline constexpr int32_t EVT_CREATE_ENT_SUCCESS = 24295;
+inline constexpr int32_t EVT_GET_INDUSTRYS_RESULT = 24297;
 inline constexpr int32_t EVT_NEW_VERSION_AVAILABLE = 24299;
 inline constexpr int32_t EVT_GET_ENT_USER_INFO_RESULT = 24301;
 inline constexpr int32_t EVT_SEND_CODE_FOR_REG_SUCCESS = 24314;

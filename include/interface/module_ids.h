@@ -11,6 +11,7 @@ inline constexpr const wchar_t* httpwrap = L"httpwrap.dll";
 inline constexpr const wchar_t* filexfer = L"filexfer.dll";
 inline constexpr const wchar_t* recstore = L"recstore.dll";
 inline constexpr const wchar_t* statebank = L"statebank.dll";
+inline constexpr const wchar_t* svcbridge = L"svcbridge.dll";
 }  // namespace qel::kx::module_files
 
 namespace qel::kx::module_ids {
@@ -30,6 +31,7 @@ inline constexpr const wchar_t* ilog = L"ilog";
 inline constexpr const wchar_t* istr = L"istr";
 inline constexpr const wchar_t* ipemo_op = L"ipemo_op";
 inline constexpr const wchar_t* IImAuth = L"IImAuth";
+inline constexpr const wchar_t* IConfig = L"IConfig";
 // The module object itself, as every module answers it.
 inline constexpr const wchar_t* idll = L"idll";
 // The HTTP component's two interfaces.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "parlo/service/result/config_results.h"
+
+namespace qel::pub {
+
+// The result handlers of the configuration facade, one per operation.
+class ConfigServiceHandler {
+public:
+    using ConfigResult = parlo::service::result::ConfigResult;
+    using ConfigsResult = parlo::service::result::ConfigsResult;
+    using EnterConfigsResult = parlo::service::result::EnterConfigsResult;
+    using IndustrysResult = parlo::service::result::IndustrysResult;
+    using IndustryDeptsResult = parlo::service::result::IndustryDeptsResult;
+    using IndustryDutysResult = parlo::service::result::IndustryDutysResult;
+    using VersionResult = parlo::service::result::VersionResult;
+
+    // Post 24177: wparam 1 after the pre-login request, 0 after the other; lparam whether the
+    // login asked for it. The pre-login answer clears that flag.
+    static void OnGetConfigsNoLogin(std::uint32_t reqid, std::shared_ptr<ConfigsResult> result);
+    static void OnGetConfigs(std::uint32_t reqid, std::shared_ptr<ConfigsResult> result);
+    static void OnGetConfig(std::uint32_t reqid, std::shared_ptr<ConfigResult> result);
+    // Posts EVT_GET_INDUSTRYS_RESULT with the code as wparam.
+    static void OnGetIndustrys(std::uint32_t reqid, std::shared_ptr<IndustrysResult> result);
+    static void OnGetEnterConfigs(std::uint32_t reqid, std::shared_ptr<EnterConfigsResult> result);
+    static void OnGetIndustryDepts(std::uint32_t reqid, std::shared_ptr<IndustryDeptsResult> result);
+    static void OnGetIndustryDutys(std::uint32_t reqid, std::shared_ptr<IndustryDutysResult> result);
+    static void OnGetLatestVersion(std::uint32_t reqid, std::shared_ptr<VersionResult> result);
+};
+
+}  // namespace qel::pub
