@@ -136,5 +136,54 @@ TEST_F(EnterUserReadsTest, AMemberCardBatchIsStoredWholeOrNotAtAll) {
     }
 }
 
+// A login sends the next list read to the service whatever is stored. A 200 prunes the enterprises
+// it lacks (63) and stores the list, the master and the module version; the next read is local,
+// a stale enterprise bringing one information read. A store that fails keeps everything as it
+// was and leaves the next read to the service again, the caller still getting the 200.
+TEST_F(EnterUserReadsTest, AfterALoginTheListIsPulledPrunedStoredAndThenLocal) {
+    using parlo::manager::syncVersionMgr;
+    for (const bool storeFails : {false, true}) {
+        SCOPED_TRACE(storeFails);
+        exec("drop trigger if exists refuse_enter");
+        // Stored: 61 and 63, master none.
+        exec("delete from enter_info");
+        addEnterRow(smallEnter);
+        addEnterRow(otherEnter);
+        ASSERT_TRUE(parlo::manager::enterpriseMgr.setMasterEnter(0));
+        ASSERT_TRUE(syncVersionMgr.saveModuleVersion(1, 5));
+        loopback::store_user_enters(store(), ownAccount, {61, 62}, 62, 40);
+        if (storeFails)
+            exec(
+                "create temp trigger refuse_enter before insert on enter_info when new.enter_id = 62 "
+                "begin select raise(abort, 'refused'); end");
+        enter::GetUserEnters::setNeedServerPull(true);
+        const auto asked = callsOf("getUserEnters");
+
+        auto record = userEnters();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->resultcode, 200);
+        EXPECT_EQ(record->enterId, 62u);
+        EXPECT_EQ(ids(record->result), (std::vector<std::uint32_t>{61, 62}));
+        EXPECT_EQ(callsOf("getUserEnters"), asked + 1);
+        EXPECT_EQ(enterRows(), storeFails ? (std::vector<std::string>{"61", "63"})
+                                          : (std::vector<std::string>{"61", "62"}));
+        EXPECT_EQ(parlo::manager::enterpriseMgr.getMasterEnter(), storeFails ? 0 : 62);
+        EXPECT_EQ(syncVersionMgr.getModuleVersion(1), storeFails ? 5 : 40);
+        EXPECT_EQ(enter::GetUserEnters::isNeedServerPull(), storeFails);
+
+        exec("update enter_info set update_time = 0 where enter_id = 61");
+        const auto infoReads = callsOf("getEnterInfo");
+        record = userEnters();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->resultcode, 200);
+        EXPECT_EQ(callsOf("getUserEnters"), asked + (storeFails ? 2 : 1));
+        if (!storeFails) {
+            EXPECT_EQ(record->enterId, 62u);
+            EXPECT_EQ(ids(record->result), (std::vector<std::uint32_t>{61, 62}));
+            EXPECT_TRUE(eventually([&] { return callsOf("getEnterInfo") == infoReads + 1; }));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace clients_test
