@@ -26,7 +26,6 @@ void rows::GetUserEnters::fill(Record& record, const Reply& reply) {
 }
 
 std::uint32_t GetUserEnters::doService(bool isClear) {
-    isClear_ = isClear;
     return start(" isClear=" + std::to_string(isClear ? 1 : 0) + ",");
 }
 

@@ -26,7 +26,8 @@ struct GetUserEnters : Enter<getUserEntersMethod, rpc_enter::UserEntersResult, r
 
 class GetUserEnters final : public ServiceRequest<rows::GetUserEnters> {
 public:
-    // `isClear` marks the version sync's full pull; the stored list is replaced either way.
+    // `isClear` marks the version sync's full pull (logged only): the stored list is pruned to the
+    // service's either way.
     std::uint32_t doService(bool isClear = false);
 
     void onServiceThread() override;
@@ -42,7 +43,6 @@ private:
     // module version in one transaction; true when it committed.
     bool store(const Reply& completed) const;
 
-    bool isClear_ = false;
     static inline std::atomic<bool> needServerPull{true};
 };
 
