@@ -6,15 +6,15 @@
 #include "parlo_clients/enter_member_reads.h"
 #include "parlo_clients/enterprise_sync.h"
 #include "parlo_clients/friend_requests.h"
+#include "parlo_clients/get_enter_user_infos.h"
 #include "parlo_clients/get_group_info.h"
 #include "parlo_clients/get_groups_members.h"
+#include "parlo_clients/get_user_enters.h"
 #include "parlo_clients/get_user_groups.h"
 #include "parlo_clients/sync_group_version_records.h"
 #include "parlo_clients/user_info_reads.h"
-#include "parlo_core/log.h"
 #include "parlo_services/im/get_sync_msg_service.h"
 #include "parlo_services/service_center_mgr.h"
-#include "requests/get_user_enters.h"
 
 namespace parlo::manager {
 namespace {
@@ -60,11 +60,8 @@ public:
         return serviceCenterMgr.doServiceNoCB<service::enter::GetEnterInfo>(enterId, isSyncNotify);
     }
 
-    // Refused until the enterprise list request is built.
     std::uint32_t getUserEnters(bool isClear) override {
-        PARLO_LOGW << " isClear=" << isClear
-                   << ", the user's enterprises request is not available yet; refused.";
-        return 0;
+        return serviceCenterMgr.doServiceNoCB<service::enter::GetUserEnters>(isClear);
     }
 
     std::uint32_t getUserGroups(bool isClear) override {
@@ -73,10 +70,8 @@ public:
 
     std::uint32_t getEnterUserInfos(std::uint32_t enterId, const std::vector<std::uint32_t>& userIds,
                                     bool isSyncNotify) override {
-        PARLO_LOGW << " enterId=" << enterId << ", userIds.size()=" << userIds.size()
-                   << ", isSyncNotify=" << isSyncNotify
-                   << ", the member-card request is not available yet; refused.";
-        return 0;
+        return serviceCenterMgr.doServiceNoCB<service::enter::GetEnterUserInfos>(enterId, userIds,
+                                                                                 isSyncNotify);
     }
 
     std::uint32_t getPublicInfos(const std::vector<std::uint32_t>& userIds, bool isSyncNotify) override {

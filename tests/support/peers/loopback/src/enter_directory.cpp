@@ -9,6 +9,7 @@ constexpr const char* departmentKind = "enter_department";
 constexpr const char* membershipKind = "enter_membership";
 constexpr const char* cardKind = "enter_member_card";
 constexpr const char* profileKind = "user_public_profile";
+constexpr const char* userEntersKind = "user_enters";
 
 std::string key(std::int32_t enterId) {
     return std::to_string(enterId);
@@ -53,6 +54,43 @@ void store_member_card(ServiceStore& store, const enter_rpc::EnterUserInfo& card
 
 void store_profile(ServiceStore& store, const enter_rpc::UserPublicInfoSearch& profile) {
     replace(store, profileKind, key(profile.userNumber), "", profile);
+}
+
+void store_user_enters(ServiceStore& store, std::int32_t userNumber,
+                       const std::vector<std::int32_t>& enterIds, std::int32_t masterEnterId,
+                       std::int32_t version) {
+    // Kept as ids: the answer carries the enterprises as stored when it is made.
+    enter_rpc::UserEntersResult list;
+    list.__set_enterId(masterEnterId);
+    list.__set_version(version);
+    std::vector<enter_rpc::EnterInfo> ids;
+    for (const auto enterId : enterIds) {
+        enter_rpc::EnterInfo info;
+        info.enterId = enterId;
+        ids.push_back(std::move(info));
+    }
+    list.__set_result(std::move(ids));
+    replace(store, userEntersKind, key(userNumber), "", list);
+}
+
+enter_rpc::UserEntersResult user_enters_of(const ServiceStore& store, std::int32_t userNumber) {
+    enter_rpc::UserEntersResult answer;
+    answer.__set_enterId(0);
+    answer.__set_version(-1);
+    std::vector<enter_rpc::EnterInfo> enterprises;
+    if (const auto list = store.find<enter_rpc::UserEntersResult>(userEntersKind, key(userNumber))) {
+        answer.__set_enterId(list->enterId);
+        answer.__set_version(list->version);
+        for (const auto& id : list->result)
+            if (auto info = find_enterprise(store, id.enterId)) enterprises.push_back(std::move(*info));
+    }
+    answer.__set_result(std::move(enterprises));
+    return answer;
+}
+
+std::optional<enter_rpc::EnterUserInfo> find_member_card(const ServiceStore& store, std::int32_t enterId,
+                                                         std::int32_t userNumber) {
+    return store.find<enter_rpc::EnterUserInfo>(cardKind, key(enterId, std::to_string(userNumber)));
 }
 
 std::optional<enter_rpc::EnterInfo> find_enterprise(const ServiceStore& store, std::int32_t enterId) {

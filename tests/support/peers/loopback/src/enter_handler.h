@@ -2,7 +2,7 @@
 
 // The enterprise service's handler, one class whose methods live in files by subject
 // (enter_directory_reads.cpp: the directory file and the membership reads; enter_info_reads.cpp:
-// departments and enterprises; enter_changes.cpp: the directory changes; enter_lifecycle.cpp: membership and lifecycle). A method not
+// departments and enterprises; enter_changes.cpp: the directory changes; enter_lifecycle.cpp: membership and lifecycle; enter_user_reads.cpp: member cards and the caller's enterprises). A method not
 // declared here answers as the generated null service.
 
 #include <memory>
@@ -68,6 +68,11 @@ public:
     void dissolveEnter(shared_rpc::Result& reply, int32_t enterId) override;
     void advancedSearchEnter(enter_rpc::SearchEnterResult& reply, const std::string& searchKey,
                              const enter_rpc::EnterSearchParam& searchParam) override;
+
+    // Member cards and the caller's enterprises (enter_user_reads.cpp).
+    void getEnterUserInfos(enter_rpc::EnterUserInfosResult& reply, int32_t enterId,
+                           const std::vector<int32_t>& userNumbers) override;
+    void getUserEnters(enter_rpc::UserEntersResult& reply) override;
 
 private:
     std::shared_ptr<ServiceStore> store_;

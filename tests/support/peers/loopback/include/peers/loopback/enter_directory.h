@@ -25,6 +25,15 @@ void store_member_card(ServiceStore& store, const enter_rpc::EnterUserInfo& card
 // A user's public profile; an enterprise's file carries those of its card holders.
 void store_profile(ServiceStore& store, const enter_rpc::UserPublicInfoSearch& profile);
 
+// The account's enterprises (ids, in the order `getUserEnters` lists them), its master enterprise
+// and the enterprise module's version its list carries; replaces what the account had.
+void store_user_enters(ServiceStore& store, std::int32_t userNumber,
+                       const std::vector<std::int32_t>& enterIds, std::int32_t masterEnterId,
+                       std::int32_t version);
+// The account's list as `getUserEnters` answers it: the stored enterprises among its ids, the
+// master and the version; nothing stored for the account, an empty list, master 0, version -1.
+enter_rpc::UserEntersResult user_enters_of(const ServiceStore& store, std::int32_t userNumber);
+
 std::optional<enter_rpc::EnterInfo> find_enterprise(const ServiceStore& store, std::int32_t enterId);
 std::int32_t enterprise_version(const ServiceStore& store, std::int32_t enterId);
 std::optional<enter_rpc::DepartmentInfo> find_department(const ServiceStore& store, std::int32_t enterId,
@@ -36,6 +45,8 @@ std::optional<enter_rpc::DeptMemberInfo> find_membership(const ServiceStore& sto
 std::vector<enter_rpc::DepartmentInfo> departments_of(const ServiceStore& store, std::int32_t enterId);
 std::vector<enter_rpc::DeptMemberInfo> memberships_of(const ServiceStore& store, std::int32_t enterId);
 std::vector<enter_rpc::EnterUserInfo> member_cards_of(const ServiceStore& store, std::int32_t enterId);
+std::optional<enter_rpc::EnterUserInfo> find_member_card(const ServiceStore& store, std::int32_t enterId,
+                                                         std::int32_t userNumber);
 std::optional<enter_rpc::UserPublicInfoSearch> find_profile(const ServiceStore& store,
                                                             std::int32_t userNumber);
 
