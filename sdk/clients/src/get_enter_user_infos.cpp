@@ -26,23 +26,23 @@ std::uint32_t GetEnterUserInfos::doService(std::uint32_t enterId,
                  numbers);
 }
 
-bool GetEnterUserInfos::answerLocally(Record& record) {
+GetEnterUserInfos::Answer GetEnterUserInfos::answerLocally() {
     const auto enterId = stored<0>();
     const std::vector<std::uint32_t> userNumbers(stored<1>().begin(), stored<1>().end());
     if (!isModuleSyncCompleted() || checkEnterNeedDownload(enterId, true) ||
         manager::enterpriseMgr.isEnterUsersNeedUpdate(static_cast<std::uint32_t>(enterId), userNumbers))
-        return false;
+        return nullptr;
+    auto record = std::make_shared<Record>();
     for (const auto userNumber : userNumbers) {
         rpc_enter::EnterUserInfo card;
         if (!manager::enterpriseMgr.getEnterUserInfo(static_cast<std::uint32_t>(enterId), userNumber, card)) {
             PARLO_LOG_AS(log::error, functionName("onServiceThread"))
                 << " reqid=" << getReqid() << ", enterId=" << enterId << ",";
-            record.result.clear();
-            return false;
+            return nullptr;
         }
-        record.result.push_back(common::SchemaConvertor::From(card));
+        record->result.push_back(common::SchemaConvertor::From(card));
     }
-    return true;
+    return record;
 }
 
 bool GetEnterUserInfos::storeReply(const Reply& reply) {
@@ -66,7 +66,7 @@ bool GetEnterUserInfos::storeReply(const Reply& reply) {
     return false;
 }
 
-void GetEnterUserInfos::announceStored() {
+void GetEnterUserInfos::announceStored(const Reply&) {
     if (!notify_ || stored_.empty()) return;
     if (const auto handle = manager::handlerMgr.getEnterpriseSyncHandle())
         handle->OnEnterMemberUpdate(static_cast<std::uint32_t>(stored<0>()), stored_);

@@ -36,9 +36,9 @@ public:
                             bool notify);
 
 protected:
-    bool answerLocally(Record& record) override;
+    Answer answerLocally() override;
     bool storeReply(const Reply& reply) override;
-    void announceStored() override;
+    void announceStored(const Reply& reply) override;
 
 private:
     bool notify_ = false;
