@@ -11,14 +11,14 @@ bool isQuerySpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// `term` as one FTS5 string: '"' doubled for FTS5, '\'' for the SQL literal the expression ends up
-// in. Inside a string no word (AND, OR, NOT, NEAR) and no byte is syntax, and the tokenizer turns
-// its text into the same phrase the bare term would have been.
+// `term` as one FTS5 string, its '"' doubled. Inside a string no word (AND, OR, NOT, NEAR) and no
+// byte is syntax, and the tokenizer turns its text into the same phrase the bare term would have
+// been.
 void appendString(std::string& out, std::string_view term) {
     out += '"';
     for (const char c : term) {
         out += c;
-        if (c == '"' || c == '\'') out += c;
+        if (c == '"') out += c;
     }
     out += '"';
 }
@@ -46,17 +46,18 @@ void FtsQueryBuilder::addColumn(const char* column) {
     columns_.emplace_back(column ? column : "");
 }
 
-std::string FtsQueryBuilder::build() const {
+std::string FtsQueryBuilder::filter() const {
+    if (columns_.empty()) return expression_;
     std::string filter;
-    if (columns_.empty()) {
-        filter = expression_;
-    } else {
-        for (const std::string& column : columns_) {
-            if (!filter.empty()) filter += " OR ";
-            filter += column + ":" + expression_;
-        }
+    for (const std::string& column : columns_) {
+        if (!filter.empty()) filter += " OR ";
+        filter += column + ":" + expression_;
     }
-    return "select rowid from " + table_ + "('" + filter + "')";
+    return filter;
+}
+
+std::string FtsQueryBuilder::build(const char* parameter) const {
+    return "select rowid from " + table_ + "(" + parameter + ")";
 }
 
 }  // namespace parlo::database

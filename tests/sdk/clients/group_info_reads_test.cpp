@@ -1,5 +1,6 @@
 // The group card reads against the loopback's group service: when the contacts database
 // answers, what goes on the wire, what is stored, and when the group sync handler hears of it.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -107,8 +108,11 @@ TEST_F(GroupInfoReadsTest, BlockReadsGiveTheirStateAndRefreshWhatIsStaleOrMissin
     ASSERT_TRUE(eventually(
         [&] { return localCards().size() == 2 && localCards()[1] == "12:twelve from the server:1"; }));
     EXPECT_EQ(handlerCalls->calls(), (std::vector<std::string>{"OnGroupInfoUpdate [12]"}));
-    EXPECT_EQ(store().calls_of("getGroupInfo")[0].arguments, "groupNumber=12");
-    EXPECT_EQ(store().calls_of("getGroupInfo")[1].arguments, "groupNumber=6");
+    // The two refreshes run on different workers: the service may take either first.
+    std::vector<std::string> asked;
+    for (const auto& call : store().calls_of("getGroupInfo")) asked.push_back(call.arguments);
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"groupNumber=12", "groupNumber=6"}));
 }
 
 TEST_F(GroupInfoReadsTest, BlockReadsDuringOneHeldRefreshShareIt) {

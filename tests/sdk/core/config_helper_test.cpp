@@ -39,6 +39,14 @@ protected:
             ::unsetenv("XDG_CONFIG_HOME");
     }
     void useConfigHome(const std::string& name) { ::setenv("XDG_CONFIG_HOME", (folder / name).c_str(), 1); }
+    // Gives the user of configuration folder `name` a chosen key in place of a random one.
+    void presetKey(const std::string& name, const std::string& keyText) {
+        const fs::path secrets = fs::path(folder / name) / "mirvo" / "secrets";
+        fs::create_directories(secrets);
+        for (const fs::path& level : {secrets.parent_path(), secrets})
+            fs::permissions(level, fs::perms::owner_all, fs::perm_options::replace);
+        std::ofstream(secrets / "parlo-conf-info.key", std::ios::binary) << keyText;
+    }
     std::wstring wide(const std::string& path) const { return parlo::common::Utils::toUnicode(path); }
 
     // The user's key text is 32 hex digits: its 16 bytes are the AES key and IV. Other texts
@@ -212,7 +220,12 @@ TEST_F(ConfigFile, MissingEmptyAndFolderPaths) {
     EXPECT_EQ(valid.read_string("k"), "1");
 }
 
+// The keys are fixed: CBC carries no check of its own, so a wrong key is only noticed by the
+// padding it leaves, and a random pair of keys leaves valid padding now and then.
 TEST_F(ConfigFile, WrongKeyReadsNothingAndNeverOverwrites) {
+    presetKey("user", "00112233445566778899aabbccddeeff");
+    presetKey("another-user", "0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+    ASSERT_EQ(parlo::common::configFileKey(), "00112233445566778899aabbccddeeff");
     ASSERT_TRUE(ConfigHelper(wide(path)).write_string("logined_session", "7"));
     const std::string before = readBytes(path);
     parlo::log::CapturingAppender capture;

@@ -84,10 +84,16 @@ TEST_F(SqlFunctionTest, ContentlessTablesFindSubstrings) {
         FtsQueryBuilder builder("f", search.text);
         if (search.column) builder.addColumn(search.column);
         std::string found;
-        EXPECT_EQ(
-            thrownCode([&] { found = run("SELECT group_concat(rowid) FROM (" + builder.build() + ")"); }), 0)
-            << builder.build();
-        EXPECT_EQ(found, search.rowids) << builder.build();
+        EXPECT_EQ(thrownCode([&] {
+                      auto statement = connection_->compileSQL(
+                          ("SELECT group_concat(rowid) FROM (" + builder.build() + ")").c_str());
+                      statement->bind(1, builder.filter());
+                      const auto result = statement->execQuery();
+                      found = result->eof() ? "" : result->getString(0);
+                  }),
+                  0)
+            << builder.filter();
+        EXPECT_EQ(found, search.rowids) << builder.filter();
     }
 }
 
@@ -95,7 +101,7 @@ struct BuilderCase {
     const char* name;
     const char* text;
     std::vector<const char*> columns;
-    const char* sql;
+    const char* filter;
 };
 
 void PrintTo(const BuilderCase& c, std::ostream* out) {
@@ -107,26 +113,28 @@ class FtsQueryBuilderTest : public ::testing::TestWithParam<BuilderCase> {};
 TEST_P(FtsQueryBuilderTest, WritesEveryTermAsAString) {
     FtsQueryBuilder builder("t", GetParam().text);
     for (const char* column : GetParam().columns) builder.addColumn(column);
-    EXPECT_EQ(builder.build(), GetParam().sql);
+    EXPECT_EQ(builder.filter(), GetParam().filter);
+    // The user's text stays out of the statement: it only ever goes in as the parameter.
+    EXPECT_EQ(builder.build(), "select rowid from t(?)");
+    EXPECT_EQ(builder.build("?6"), "select rowid from t(?6)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FtsQueryBuilderTest,
-    ::testing::Values(
-        BuilderCase{"Plain", "abc", {}, "select rowid from t('\"abc\"')"},
-        BuilderCase{"Columns", "abc", {"a", "b"}, "select rowid from t('a:\"abc\" OR b:\"abc\"')"},
-        BuilderCase{"Dot", "foo.bar", {}, "select rowid from t('\"foo.bar\"')"},
-        BuilderCase{"RunThenSpace", "x!! y", {}, "select rowid from t('\"x!!\" \"y\"')"},
-        BuilderCase{"Dash", "a-b c", {}, "select rowid from t('\"a-b\" \"c\"')"},
-        BuilderCase{"SingleQuote", "it's", {}, "select rowid from t('\"it''s\"')"},
-        BuilderCase{"DoubleQuote", "a\"b", {}, "select rowid from t('\"a\"\"b\"')"},
-        BuilderCase{"TrailingPunctuation", "abc?", {}, "select rowid from t('\"abc?\"')"},
-        BuilderCase{"OperatorWords", "a AND b", {}, "select rowid from t('\"a\" \"AND\" \"b\"')"},
-        BuilderCase{"Blanks", " a\tb\r\n]\t> ", {}, "select rowid from t('\"a\" \"b\" \"]\" \">\"')"},
-        BuilderCase{"ControlByte", "\x01x", {}, "select rowid from t('\"\x01x\"')"},
-        BuilderCase{"Empty", "", {}, "select rowid from t('\"\"')"},
-        BuilderCase{"EmptyInColumns", "", {"a", "b"}, "select rowid from t('a:\"\" OR b:\"\"')"},
-        BuilderCase{"OnlySpaces", "   ", {}, "select rowid from t('\"\"')"}),
+    ::testing::Values(BuilderCase{"Plain", "abc", {}, "\"abc\""},
+                      BuilderCase{"Columns", "abc", {"a", "b"}, "a:\"abc\" OR b:\"abc\""},
+                      BuilderCase{"Dot", "foo.bar", {}, "\"foo.bar\""},
+                      BuilderCase{"RunThenSpace", "x!! y", {}, "\"x!!\" \"y\""},
+                      BuilderCase{"Dash", "a-b c", {}, "\"a-b\" \"c\""},
+                      BuilderCase{"SingleQuote", "it's", {}, "\"it's\""},
+                      BuilderCase{"DoubleQuote", "a\"b", {}, "\"a\"\"b\""},
+                      BuilderCase{"TrailingPunctuation", "abc?", {}, "\"abc?\""},
+                      BuilderCase{"OperatorWords", "a AND b", {}, "\"a\" \"AND\" \"b\""},
+                      BuilderCase{"Blanks", " a\tb\r\n]\t> ", {}, "\"a\" \"b\" \"]\" \">\""},
+                      BuilderCase{"ControlByte", "\x01x", {}, "\"\x01x\""},
+                      BuilderCase{"Empty", "", {}, "\"\""},
+                      BuilderCase{"EmptyInColumns", "", {"a", "b"}, "a:\"\" OR b:\"\""},
+                      BuilderCase{"OnlySpaces", "   ", {}, "\"\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

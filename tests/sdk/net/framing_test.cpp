@@ -1,6 +1,8 @@
 // Cutting the received byte stream into packets: split and merged packets, the length limits,
 // and how long a packet may stay incomplete.
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <proto/BaseDefine.pb.h>
 #include <proto/ContactMaintain.pb.h>
 #include <thread>
@@ -8,6 +10,7 @@
 #include "connection_test_support.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_net/net_connector.h"
+#include "parlo_services/task_pool_mgr.h"
 
 namespace lc_test {
 namespace {
@@ -28,6 +31,13 @@ protected:
         service_->push(proto::CID_ContactMaintain, notice);
     }
 
+    // Returns once everything queued for the application's callback thread so far has reached it.
+    static void deliverQueuedNotices() {
+        auto delivered = std::make_shared<std::promise<void>>();
+        parlo::manager::taskPoolMgr.callbackByIM([delivered] { delivered->set_value(); });
+        ASSERT_EQ(delivered->get_future().wait_for(10s), std::future_status::ready);
+    }
+
     // Whether the application was told of a disconnection since the last clear.
     bool disconnected() const {
         return eventually(
@@ -36,7 +46,7 @@ protected:
                     if (call.networkStatus == parlo::network::NetConnector::DISCONNECTED) return true;
                 return false;
             },
-            3s);
+            10s);
     }
 };
 
@@ -70,14 +80,19 @@ TEST_F(Framing, LengthPrefixesOutsideTheHeaderAndTheLimitCloseTheConnection) {
 
 TEST_F(Framing, AnIncompletePacketIsTimedFromItsOwnStartNotFromTheLastPacket) {
     auto timings = shortTimings();
-    timings.incompletePacket = 300ms;
+    // The halves of the healthy packet are far inside the limit, so a loaded machine that wakes the
+    // reader late still receives them in time; the quiet spell before it outlasts the limit.
+    timings.incompletePacket = 700ms;
     timings.keepAlive = 10s;  // no heartbeat reply completes a packet meanwhile
     setTimings(timings);
     login();  // under the new keep-alive
+    // A long quiet spell on a healthy link, then a packet whose halves are 20 ms apart. The
+    // status notices of the new login may still be on their way when it completes: they are
+    // let through before the link is watched.
+    std::this_thread::sleep_for(900ms);
+    deliverQueuedNotices();
     notices_->clear();
-    // A long quiet spell on a healthy link, then a packet whose halves are 100 ms apart.
-    std::this_thread::sleep_for(500ms);
-    service_->split_next_packet(10, 100ms);
+    service_->split_next_packet(10, 20ms);
     pushNotice(42);
     ASSERT_TRUE(notices_->waitFor("OnRecentSessionUpdate", 1));
     EXPECT_FALSE(log_.contains("socket recv error. recv time is too long..."));

@@ -8,13 +8,17 @@ namespace parlo::database {
 // Turns a user's search text into an FTS5 match expression that no text can break: every term
 // (the text between blanks: space, tab, CR, LF) becomes a quoted FTS5 string, so operator words,
 // punctuation and control bytes are only searched for. A text without terms matches no row. The
-// expression is wrapped into the table-valued sub-select "select rowid from <table>('<filter>')".
+// user's text never becomes SQL: the table-valued sub-select "select rowid from <table>(<parameter>)"
+// takes the filter as a bound parameter.
 class FtsQueryBuilder {
 public:
     FtsQueryBuilder(const char* table, const char* text);
 
     void addColumn(const char* column);
-    std::string build() const;
+    // The match expression, limited to the columns added: the value to bind to the parameter.
+    std::string filter() const;
+    // The sub-select; `parameter` is its SQL parameter ("?", "?6", ...).
+    std::string build(const char* parameter = "?") const;
 
 private:
     std::string table_;

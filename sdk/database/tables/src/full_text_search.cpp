@@ -21,11 +21,13 @@ namespace {
 using common::Utils;
 
 // The match sub-select of one full-text table: the keyword's FTS5 expression, limited to the
-// columns chosen (none: every column of the table).
-std::string matchQuery(const char* table, const std::string& keyword,
-                       const std::vector<const char*>& columns) {
+// columns chosen (none: every column of the table), as a parameter whose value is added to
+// `filters`. Every statement here has its match sub-selects before any other parameter.
+std::string matchQuery(const char* table, const std::string& keyword, const std::vector<const char*>& columns,
+                       std::vector<std::string>& filters) {
     FtsQueryBuilder builder(table, keyword.c_str());
     for (const char* column : columns) builder.addColumn(column);
+    filters.push_back(builder.filter());
     return builder.build();
 }
 
@@ -40,14 +42,16 @@ std::vector<const char*> nameColumns(const types::SearchParam& param, const char
     return columns;
 }
 
-// Runs `sql` with the limit as its last parameter (when there is one) and hands every row on.
+// Runs `sql` with the match filters as its first parameters, then the values (the limit last,
+// when there is one) and hands every row on.
 template <class OnRow>
-bool run(const char* function, const std::string& sql, const std::vector<std::uint32_t>& values,
-         OnRow onRow) {
+bool run(const char* function, const std::string& sql, const std::vector<std::string>& filters,
+         const std::vector<std::uint32_t>& values, OnRow onRow) {
     try {
         auto statement = user::DBUser::getInstance()->compileSQL(sql);
-        for (std::size_t i = 0; i < values.size(); ++i)
-            statement->bind(static_cast<int>(i + 1), static_cast<unsigned int>(values[i]));
+        int index = 0;
+        for (const std::string& filter : filters) statement->bind(++index, filter);
+        for (const std::uint32_t value : values) statement->bind(++index, static_cast<unsigned int>(value));
         for (auto row = statement->query(); !row->eof(); row->nextRow())
             if (!onRow(*row)) break;
         return true;
@@ -81,10 +85,11 @@ bool FullTextSearch::searchEnterDeptName(const types::SearchParam& param, std::u
                                          std::list<types::SearchDeptInfo>& hits) {
     if (param.keyword.empty()) return true;
     const std::string keyword = Utils::toUTF8(param.keyword);
+    std::vector<std::string> filters;
     std::string sql =
         "select e.enter_id,e.enter_name,d.* from (" +
         matchQuery("fts_department_info", keyword,
-                   nameColumns(param, "dept_name", "dept_name_pinyin", "dept_name_initial")) +
+                   nameColumns(param, "dept_name", "dept_name_pinyin", "dept_name_initial"), filters) +
         ") as fts inner join department_info as d on d.rowid=fts.rowid inner join enter_info as e on "
         "e.enter_id=d.enter_id";
     std::vector<std::uint32_t> values;
@@ -93,7 +98,7 @@ bool FullTextSearch::searchEnterDeptName(const types::SearchParam& param, std::u
         values.push_back(enterId);
     }
     addLimit(param, sql, values);
-    return run(kDeptSearch, sql, values, [&hits](const sqlite::SqlResult& row) {
+    return run(kDeptSearch, sql, filters, values, [&hits](const sqlite::SqlResult& row) {
         types::SearchDeptInfo hit;
         hit.enterId = row.getUInt(0);
         hit.enterName = row.getWString(1);
@@ -114,14 +119,15 @@ bool FullTextSearch::searchEnterDeptName(const types::SearchParam& param, std::u
 bool FullTextSearch::searchEnterName(const types::SearchParam& param, std::list<types::EnterInfo>& hits) {
     if (param.keyword.empty()) return true;
     const std::string keyword = Utils::toUTF8(param.keyword);
+    std::vector<std::string> filters;
     std::string sql =
         "select e.* from (" +
         matchQuery("fts_enter_info", keyword,
-                   nameColumns(param, "enter_name", "enter_name_pinyin", "enter_name_initial")) +
+                   nameColumns(param, "enter_name", "enter_name_pinyin", "enter_name_initial"), filters) +
         ") as fts inner join enter_info as e on e.rowid=fts.rowid";
     std::vector<std::uint32_t> values;
     addLimit(param, sql, values);
-    return run(kEnterSearch, sql, values, [&hits](const sqlite::SqlResult& row) {
+    return run(kEnterSearch, sql, filters, values, [&hits](const sqlite::SqlResult& row) {
         hits.push_back(user::toEnterInfo(row));
         return true;
     });
@@ -149,15 +155,16 @@ bool FullTextSearch::searchEnterUser(const types::SearchParam& param, std::uint3
             if (param.initial) columns.push_back("real_name_initial");
         }
     }
+    std::vector<std::string> filters;
     const std::string sql =
         "select eu.enter_id,eu.user_id,eu.real_name,eu.mobile,eu.office_phone,u.sex,u.avatar,dm.dept_id,"
         "d.dept_name,e.enter_name from (" +
-        matchQuery("fts_enter_user_info", Utils::toUTF8(param.keyword), columns) +
+        matchQuery("fts_enter_user_info", Utils::toUTF8(param.keyword), columns, filters) +
         ") as fts inner join enter_user_info as eu on eu.rowid=fts.rowid inner join user_info as u on "
         "u.user_id=eu.user_id inner join dept_member_info as dm on dm.enter_id=eu.enter_id and dm.user_id=eu.user_id "
         "inner join department_info as d on d.dept_id=dm.dept_id and d.enter_id=dm.enter_id inner join enter_info "
         "as e on e.enter_id=eu.enter_id";
-    return run(kEnterUserSearch, sql, {}, [&](const sqlite::SqlResult& row) {
+    return run(kEnterUserSearch, sql, filters, {}, [&](const sqlite::SqlResult& row) {
         if (enterId != 0 && row.getUInt(0) != enterId) return true;
         types::SearchEnterUserInfo hit;
         hit.enterId = row.getUInt(0);
@@ -212,15 +219,18 @@ bool FullTextSearch::searchFriend(const types::SearchParam& param, std::int32_t 
         if (hasBit(options, kHome)) userColumns.push_back("home_telephone");
     }
     const std::string keyword = Utils::toUTF8(param.keyword);
+    std::vector<std::string> filters;
+    // One after the other: the filters are bound in the order their sub-selects appear.
+    const std::string friendMatch = matchQuery("fts_friend_info", keyword, friendColumns, filters);
+    const std::string userMatch = matchQuery("fts_user_info", keyword, userColumns, filters);
     std::string sql =
         "select u.user_id,u.nick_name,u.personal_signature,u.sex,u.avatar,u.mobile,u.home_telephone,u.email,"
         "f.group_id,f.friend_alias,f.state,f.extend from (" +
-        matchQuery("fts_friend_info", keyword, friendColumns) + " union " +
-        matchQuery("fts_user_info", keyword, userColumns) +
+        friendMatch + " union " + userMatch +
         ") as fts, friend_info as f, user_info as u where f.rowid=fts.rowid and u.rowid=f.rowid";
     std::vector<std::uint32_t> values;
     addLimit(param, sql, values);
-    return run(kFriendSearch, sql, values, [&hits](const sqlite::SqlResult& row) {
+    return run(kFriendSearch, sql, filters, values, [&hits](const sqlite::SqlResult& row) {
         types::FriendInfo hit;
         hit.friendNumber = row.getUInt(0);
         hit.nickName = row.getWString(1);
@@ -248,9 +258,10 @@ bool FullTextSearch::searchGroupMember(const types::SearchParam& param, std::uin
         if (param.pinyin) columns.insert(columns.end(), {"nick_name_pinyin", "member_alias_pinyin"});
         if (param.initial) columns.insert(columns.end(), {"nick_name_initial", "member_alias_initial"});
     }
+    std::vector<std::string> filters;
     std::string sql =
         "select gm.*,u.avatar from (" +
-        matchQuery("fts_group_member_info", Utils::toUTF8(param.keyword), columns) +
+        matchQuery("fts_group_member_info", Utils::toUTF8(param.keyword), columns, filters) +
         ") as fts inner join group_member_info as gm on gm.rowid=fts.rowid inner join user_info as u "
         "on u.user_id=gm.user_id";
     std::vector<std::uint32_t> values;
@@ -262,7 +273,7 @@ bool FullTextSearch::searchGroupMember(const types::SearchParam& param, std::uin
     }
     addLimit(param, sql, values);
     std::list<types::SearchGroupMemberInfo> found;
-    const bool ran = run(kMemberSearch, sql, values, [&found](const sqlite::SqlResult& row) {
+    const bool ran = run(kMemberSearch, sql, filters, values, [&found](const sqlite::SqlResult& row) {
         const std::uint32_t rowGroup = row.getUInt(0);
         if (found.empty() || found.back().group.groupNumber != rowGroup) {
             found.emplace_back();
@@ -298,14 +309,15 @@ bool FullTextSearch::searchGroupMember(const types::SearchParam& param, std::uin
 
 bool FullTextSearch::searchGroupName(const types::SearchParam& param, std::list<types::GroupInfo>& hits) {
     if (param.keyword.empty()) return true;
+    std::vector<std::string> filters;
     std::string sql =
         "select g.* from (" +
         matchQuery("fts_group_info", Utils::toUTF8(param.keyword),
-                   nameColumns(param, "group_name", "group_name_pinyin", "group_name_initial")) +
+                   nameColumns(param, "group_name", "group_name_pinyin", "group_name_initial"), filters) +
         ") as fts inner join group_info as g on g.rowid=fts.rowid";
     std::vector<std::uint32_t> values;
     addLimit(param, sql, values);
-    return run(kGroupSearch, sql, values, [&hits](const sqlite::SqlResult& row) {
+    return run(kGroupSearch, sql, filters, values, [&hits](const sqlite::SqlResult& row) {
         hits.push_back(user::toGroupInfo(row));
         return true;
     });

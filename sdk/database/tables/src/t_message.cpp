@@ -63,8 +63,14 @@ void appendRows(sqlite::Statement& statement, std::list<types::MessageItem>& ite
         items.push_back(TMessage::toMessageItem(*row));
 }
 
-std::string searchSubSelect(const char* keyword) {
-    return FtsQueryBuilder("message_fts", keyword).build();
+// The match sub-select of the message index, its filter taking the SQL parameter `parameter`; the
+// keyword itself is bound, never written into the statement.
+std::string searchSubSelect(const char* parameter) {
+    return FtsQueryBuilder("message_fts", "").build(parameter);
+}
+
+std::string searchFilter(const char* keyword) {
+    return FtsQueryBuilder("message_fts", keyword).filter();
 }
 
 }  // namespace
@@ -502,12 +508,10 @@ std::list<types::MessageItem> TMessage::searchMessage(std::uint32_t sessionId, s
     std::list<types::MessageItem> items;
     if (keyword == nullptr || *keyword == '\0' || count == 0) return items;
     const bool ascending = firstTime.value() <= secondTime.value();
-    // Composed in a string: the keyword's length is bounded by nothing but memory.
     const std::string sql = std::string("select * from message where ") +
                             (ascending ? "msg_time>=?1 and msg_time<=?2" : "msg_time<=?1 and msg_time>=?2") +
-                            " and session_id=?3 and session_type=?4 and rowid in (" +
-                            searchSubSelect(keyword) + ") order by msg_time " + (ascending ? "asc" : "desc") +
-                            " limit ?5;";
+                            " and session_id=?3 and session_type=?4 and rowid in (" + searchSubSelect("?6") +
+                            ") order by msg_time " + (ascending ? "asc" : "desc") + " limit ?5;";
     try {
         auto statement = compileSQL(sql);
         statement->bind(1, firstTime.bound());
@@ -515,6 +519,7 @@ std::list<types::MessageItem> TMessage::searchMessage(std::uint32_t sessionId, s
         statement->bind(3, static_cast<std::int64_t>(sessionId));
         statement->bind(4, static_cast<std::int64_t>(sessionType));
         statement->bind(5, static_cast<int>(count));
+        statement->bind(6, searchFilter(keyword));
         appendRows(*statement, items);
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;
@@ -531,8 +536,7 @@ std::list<types::SessionMessageCount> TMessage::searchMessageByKey(std::uint32_t
     std::list<types::SessionMessageCount> sessions;
     if (keyword == nullptr || *keyword == '\0') return sessions;
     std::string sql = "select t1.*, max(t1.msg_time), count(t1.rowid) from message t1 inner join (" +
-                      searchSubSelect(keyword) +
-                      ") t2 on t1.msg_time between ?1 and ?2 and t2.rowid = t1.rowid";
+                      searchSubSelect("?5") + ") t2 on t1.msg_time between ?1 and ?2 and t2.rowid = t1.rowid";
     if (sessionType != 0) sql += " where t1.session_type=?3";
     sql += " group by t1.session_id, t1.session_type order by t1.msg_time desc";
     if (count != 0) sql += " limit ?4";
@@ -542,6 +546,7 @@ std::list<types::SessionMessageCount> TMessage::searchMessageByKey(std::uint32_t
         statement->bind(2, endTime.bound());
         if (sessionType != 0) statement->bind(3, static_cast<std::int64_t>(sessionType));
         if (count != 0) statement->bind(4, static_cast<int>(count));
+        statement->bind(5, searchFilter(keyword));
         for (auto row = statement->query(); !row->eof(); row->nextRow()) {
             auto item = std::make_shared<types::MessageItem>(toMessageItem(*row));
             sessions.push_back({item->sessionId, static_cast<std::uint32_t>(item->sessionType),

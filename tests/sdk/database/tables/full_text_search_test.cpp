@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "contacts_database_fixture.h"
+#include "parlo_core/log_capture.h"
 
 using namespace contacts_database_test;
 using parlo::database::FullTextSearch;
@@ -68,6 +69,19 @@ TEST_F(FullText, PunctuationInAKeywordIsSearchedFor) {
     std::list<types::FriendInfo> hits;
     EXPECT_TRUE(FullTextSearch::searchFriend(search(L""), 0, hits));
     EXPECT_TRUE(hits.empty());
+}
+
+// The keyword is a bound value, never part of the statement: a statement that fails is logged
+// without the user's text.
+TEST_F(FullText, AFailingSearchLogsItsStatementWithoutTheKeyword) {
+    addFriend(1, "Zed", "");
+    exec("drop table fts_user_info");
+    parlo::log::CapturingAppender capture;
+    std::list<types::FriendInfo> hits;
+    EXPECT_FALSE(FullTextSearch::searchFriend(search(L"Zed') union select 1 --"), 0, hits));
+    EXPECT_TRUE(hits.empty());
+    EXPECT_TRUE(capture.contains("fts_user_info(?)"));
+    EXPECT_FALSE(capture.contains("Zed"));
 }
 
 TEST_F(FullText, GroupMembersComeGroupedByGroupThenUser) {
