@@ -49,26 +49,11 @@ bool notice_center_mgr_impl::GetEventNotices(const wchar_t* typeCode, int64_t be
         dispatchEventMsgs(page);
         if (taken == kPageSize) return true;
     }
-    qel::kx::iface_holder<qel::pub::IImIm> im(bridge_facade<qel::pub::IImIm>());
-    if (!im) {
-        NOTICE_LOG(QEL_BUG | QEL_LM_ERROR, L"query_interface_ex idll.svcbridge.dll by IImIm failed!!!");
-        return false;
-    }
-    qel::data::IBizTypeInfo* type = find_type(typeCode);
-    if (!type) {
-        NOTICE_LOG(
-            QEL_BUG | QEL_LM_ERROR,
-            L"notice_center_mgr_impl::GetEventNotices(LPCTSTR typeCode, time_t time) typeCode not found, "
-            L"typeCode=%ls!",
-            typeCode);
-        return false;
-    }
-    const uint32_t request =
-        im->GetMessageRecord(static_cast<uint32_t>(type->roleId), static_cast<uint16_t>(type->roleType),
-                             static_cast<uint64_t>(cursor), kEventFetch, true, false, false, false);
-    m_mapPendingFetch[request] =
-        std::make_shared<PendingFetch>(PendingFetch{typeCode, cursor, kPageSize - taken, true});
-    return true;
+    return fetchTypeRecords(
+        typeCode,
+        L"notice_center_mgr_impl::GetEventNotices(LPCTSTR typeCode, time_t time) typeCode not "
+        L"found, typeCode=%ls!",
+        cursor, kEventFetch, PendingFetch{typeCode, cursor, kPageSize - taken, true});
 }
 
 bool notice_center_mgr_impl::InsertEventNotices(qel::kx::ivec_dll* list, uint32_t requestId) {
@@ -128,6 +113,17 @@ bool notice_center_mgr_impl::GetBizNotices(const wchar_t* typeCode, int64_t begi
             return true;
         }
     }
+    return fetchTypeRecords(
+        typeCode,
+        L"notice_center_mgr_impl::GetEventNotices(LPCTSTR typeCode, time_t beginTime) typeCode "
+        L"not found, typeCode=%ls!",
+        cursor, static_cast<uint8_t>(kPageSize), PendingFetch{typeCode, beginTime, kPageSize, false});
+}
+
+// The rest of a page comes from the stored records of the type's role, through the bridge; the
+// answer is matched to `pending` by its request id.
+bool notice_center_mgr_impl::fetchTypeRecords(const wchar_t* typeCode, const wchar_t* unknownTypeLine,
+                                              int64_t cursor, uint8_t count, PendingFetch pending) {
     qel::kx::iface_holder<qel::pub::IImIm> im(bridge_facade<qel::pub::IImIm>());
     if (!im) {
         NOTICE_LOG(QEL_BUG | QEL_LM_ERROR, L"query_interface_ex idll.svcbridge.dll by IImIm failed!!!");
@@ -135,18 +131,13 @@ bool notice_center_mgr_impl::GetBizNotices(const wchar_t* typeCode, int64_t begi
     }
     qel::data::IBizTypeInfo* type = find_type(typeCode);
     if (!type) {
-        NOTICE_LOG(
-            QEL_BUG | QEL_LM_ERROR,
-            L"notice_center_mgr_impl::GetEventNotices(LPCTSTR typeCode, time_t beginTime) typeCode not found, "
-            L"typeCode=%ls!",
-            typeCode);
+        NOTICE_LOG(QEL_BUG | QEL_LM_ERROR, unknownTypeLine, typeCode);
         return false;
     }
     const uint32_t request =
         im->GetMessageRecord(static_cast<uint32_t>(type->roleId), static_cast<uint16_t>(type->roleType),
-                             static_cast<uint64_t>(cursor), kPageSize, true, false, false, false);
-    m_mapPendingFetch[request] =
-        std::make_shared<PendingFetch>(PendingFetch{typeCode, beginTime, kPageSize, false});
+                             static_cast<uint64_t>(cursor), count, true, false, false, false);
+    m_mapPendingFetch[request] = std::make_shared<PendingFetch>(std::move(pending));
     return true;
 }
 

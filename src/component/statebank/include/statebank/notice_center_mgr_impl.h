@@ -158,6 +158,8 @@ private:
     qel::data::IBizTypeInfo* find_type(const std::wstring& typeCode) const;
     qel::data::IBizTypeInfo* find_type_of_role(uint32_t roleId, uint16_t roleType) const;
     type_show_info_impl* find_show(const std::wstring& typeCode) const;
+    bool fetchTypeRecords(const wchar_t* typeCode, const wchar_t* unknownTypeLine, int64_t cursor,
+                          uint8_t count, PendingFetch pending);
 
     // Event notices.
     bool handleEventNotice(qel::data::IEventNoticeInfo* notice);
