@@ -4,9 +4,11 @@
 
 namespace facade_test {
 
+// Lives for the whole process: the SDK's pool workers may still deliver while static objects are
+// destroyed at exit.
 Inbox& Inbox::instance() {
-    static Inbox inbox;
-    return inbox;
+    static Inbox* const inbox = new Inbox;
+    return *inbox;
 }
 
 void Inbox::add(Received received) {
