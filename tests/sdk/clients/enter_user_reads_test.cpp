@@ -181,6 +181,11 @@ TEST_F(EnterUserReadsTest, AfterALoginTheListIsPulledPrunedStoredAndThenLocal) {
             EXPECT_EQ(record->enterId, 62u);
             EXPECT_EQ(ids(record->result), (std::vector<std::uint32_t>{61, 62}));
             EXPECT_TRUE(eventually([&] { return callsOf("getEnterInfo") == infoReads + 1; }));
+            // The refresh has stored its row before the next round rewrites the table.
+            EXPECT_TRUE(eventually([] {
+                return column("select update_time from enter_info where enter_id = 61") !=
+                       std::vector<std::string>{"0"};
+            }));
         }
     }
 }
