@@ -266,16 +266,9 @@ namespace clients_test {
 namespace {
 
 TEST_F(FriendChangesTest, ARemovalCancelledAfterItsReplyWasReadDeliversCancelledAndStillDeletes) {
-    PauseAtLine pause("parlo::service::friends::RemoveFriend::onCompleted");
-    const std::uint32_t reqid =
-        serviceCenterMgr.doService<friends::RemoveFriend>(observing(), 7, std::int16_t{0});
-    ASSERT_NE(reqid, 0u);
-    ASSERT_TRUE(pause.waitReached());
-    serviceCenterMgr.cancelTask(reqid);
-    pause.release();
-
-    ASSERT_TRUE(deliveries.waitFor(1));
-    const auto delivered = deliveries.only<result::BaseResult>();
+    const auto delivered = cancelledAfterItsReply(
+        "parlo::service::friends::RemoveFriend::onCompleted", deliveries,
+        [&] { return serviceCenterMgr.doService<friends::RemoveFriend>(observing(), 7, std::int16_t{0}); });
     ASSERT_TRUE(delivered);
     EXPECT_EQ(delivered->resultcode, 60002);
     EXPECT_EQ(delivered->resultmsg, L"操作已取消");

@@ -243,16 +243,11 @@ TEST_F(GroupCommandsTest, SetupManagerThenCancelManagerLeavesTheMemberOrdinary) 
 }
 
 TEST_F(GroupCommandsTest, ASetupManagerCancelledAfterItsReplyWasReadDeliversCancelledAndStillWrites) {
-    PauseAtLine pause("parlo::service::group::SetupManager::onCompleted");
-    const std::uint32_t reqid = serviceCenterMgr.doService<group::SetupManager>(
-        observing(), std::uint32_t{local}, std::uint32_t{member});
-    ASSERT_NE(reqid, 0u);
-    ASSERT_TRUE(pause.waitReached());
-    serviceCenterMgr.cancelTask(reqid);
-    pause.release();
-
-    ASSERT_TRUE(deliveries.waitFor(1));
-    const auto delivered = deliveries.only<result::BaseResult>();
+    const auto delivered =
+        cancelledAfterItsReply("parlo::service::group::SetupManager::onCompleted", deliveries, [&] {
+            return serviceCenterMgr.doService<group::SetupManager>(observing(), std::uint32_t{local},
+                                                                   std::uint32_t{member});
+        });
     ASSERT_TRUE(delivered);
     EXPECT_EQ(delivered->resultcode, 60002);
     EXPECT_EQ(delivered->resultmsg, L"操作已取消");

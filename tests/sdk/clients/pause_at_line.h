@@ -2,11 +2,16 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 
+#include "clients_test_support.h"
 #include "parlo_core/log.h"
+#include "parlo_services/service_center_mgr.h"
 
 namespace clients_test {
 
@@ -48,5 +53,21 @@ private:
     bool reached_ = false;
     bool released_ = false;
 };
+
+// Starts a request with `start` (its id returned), cancels it while its worker is held at its
+// completion line `function` (its reply already read), and gives the one record it delivered.
+template <class Start>
+std::shared_ptr<parlo::service::result::BaseResult> cancelledAfterItsReply(const std::string& function,
+                                                                           const Deliveries& deliveries,
+                                                                           Start start) {
+    PauseAtLine pause(function);
+    const std::uint32_t reqid = start();
+    EXPECT_NE(reqid, 0u);
+    EXPECT_TRUE(pause.waitReached());
+    parlo::manager::serviceCenterMgr.cancelTask(reqid);
+    pause.release();
+    EXPECT_TRUE(deliveries.waitFor(1));
+    return deliveries.only<parlo::service::result::BaseResult>();
+}
 
 }  // namespace clients_test
