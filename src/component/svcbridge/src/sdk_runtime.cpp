@@ -1,6 +1,13 @@
 #include "svcbridge/sdk_runtime.h"
 
+#include <memory>
+
 #include "interface/log_interface.h"
+#include "svcbridge/enterprise_sync_handle.h"
+#include "svcbridge/friend_sync_handler.h"
+#include "svcbridge/group_sync_handler.h"
+#include "svcbridge/notify_handler.h"
+#include "svcbridge/user_sync_handler.h"
 
 namespace qel::pub {
 
@@ -8,8 +15,11 @@ bool SDKRuntime::SDKInitialize(qel::kx::imain* host) {
     std::wstring version;
     const SDKSettings settings = ReadSettings(host, version);
     QEL_LOG_INFO(L"SDKRuntime::SDKInitialize() version=%ls", version.c_str());
-    // The SDK's handlers are not built yet: the SDK refuses to start without a notify handler.
-    const bool started = ::SDKInitialize(settings, nullptr, nullptr, nullptr, nullptr, nullptr);
+    // The SDK keeps the handlers for as long as it runs.
+    const bool started =
+        ::SDKInitialize(settings, std::make_shared<NotifyHandler>(), std::make_shared<UserSyncHandler>(),
+                        std::make_shared<GroupSyncHandler>(), std::make_shared<EnterpriseSyncHandle>(),
+                        std::make_shared<FriendSyncHandler>());
     // A refused start would otherwise leave no trace: every later request then fails at once.
     if (!started)
         QEL_LOG_ERROR(L"SDKRuntime::SDKInitialize() refused by the SDK, sid=%ls", settings.sid.c_str());
