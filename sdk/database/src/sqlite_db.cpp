@@ -1,6 +1,7 @@
 #include "sqlite_db.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "parlo_core/log.h"
@@ -56,15 +57,15 @@ int SQLiteDB::close(std::string& message) {
     closing_ = true;
     closer_ = std::this_thread::get_id();
     changed_.wait(lock, [&] { return users_ == 0; });
-    // Closing runs the rollback hook, whose object may call this connection: not under the mutex.
+    // Closing runs the rollback hook, whose object may call this connection, and SQLite's calls
+    // take the handle's own mutex, which a hook called inside a step holds while it waits for
+    // ours: no SQLite call under the mutex.
     sqlite3* handle = handle_;
     lock.unlock();
     int rc = sqlite3_close(handle);
+    if (rc != SQLITE_OK) message = sqlite3_errmsg(handle);
     lock.lock();
-    if (rc == SQLITE_OK)
-        handle_ = nullptr;
-    else
-        message = sqlite3_errmsg(handle_);
+    if (rc == SQLITE_OK) handle_ = nullptr;
     closing_ = false;
     closer_ = std::thread::id();
     changed_.notify_all();
@@ -72,9 +73,12 @@ int SQLiteDB::close(std::string& message) {
 }
 
 void SQLiteDB::abandon() {
-    std::lock_guard lock(mutex_);
-    if (handle_ != nullptr) sqlite3_close_v2(handle_);
-    handle_ = nullptr;
+    sqlite3* handle = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        std::swap(handle, handle_);
+    }
+    if (handle != nullptr) sqlite3_close_v2(handle);
 }
 
 sqlite3* SQLiteDB::handle() const {
