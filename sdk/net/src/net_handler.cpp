@@ -32,6 +32,8 @@ NetHandler::~NetHandler() {
     // the thread before.
     stopProcess();
     if (thread_.joinable()) thread_.join();
+    // The socket's reader hands received bytes to this object: it must end before this one does.
+    longConnector.stopReader();
 }
 
 bool NetHandler::isRunning() const {

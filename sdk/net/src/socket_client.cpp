@@ -27,8 +27,10 @@ std::uint32_t readLength(const std::uint8_t* bytes) {
 SocketClient::SocketClient() : receiveBuffer_(readChunkSize) {}
 
 SocketClient::~SocketClient() {
-    // Untraced and unannounced: the log's function names and the SDK's services may be gone at
-    // unload.
+    stopReader();
+}
+
+void SocketClient::stopReader() {
     connected_ = false;
     {
         std::lock_guard lock(socketMutex_);

@@ -30,6 +30,8 @@ public:
     void scheduleKeepAlive();
     void stopKeepAlive();
     void close();
+    // Waits for the socket's reader to end; see SocketClient::stopReader.
+    void stopReader() { socket_.stopReader(); }
     void resetConnect();
     void setKeepConnected(bool keep) { keepConnected_ = keep; }
     bool isConnected() const { return socket_.isConnected(); }

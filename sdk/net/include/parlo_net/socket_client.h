@@ -31,6 +31,9 @@ public:
     // Any thread: marks the connection closed and shuts the socket down, which ends the reader;
     // the descriptor is closed once that reader has ended, so it is never reused under it.
     void close();
+    // Not from the reader: ends the connection and waits until its reader has ended. Untraced and
+    // unannounced: it also runs at unload, when the log and the SDK's services may be gone.
+    void stopReader();
     // Writes one whole packet; writers never interleave.
     bool send(const std::uint8_t* data, int length);
     bool isConnected() const { return connected_; }
