@@ -1,11 +1,8 @@
 // The enterprise version sync of one enterprise against the loopback's change log: what each
 // answer leaves in the contacts database, the version asked from, the pending records and the
 // enterprise module's status; and several syncs settling the status together.
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,9 +10,9 @@
 #include "enter_directory_fixture.h"
 #include "parlo_clients/enterprise_sync.h"
 #include "parlo_clients/sync_enter_version_records.h"
-#include "parlo_core/log.h"
 #include "parlo_managers/sync_version_mgr.h"
 #include "parlo_services/service_center_mgr.h"
+#include "pause_at_line.h"
 #include "peers/loopback/enter_version_log.h"
 
 namespace clients_test {
@@ -154,43 +151,6 @@ TEST_F(EnterVersionSyncTest, EachAnswerDecidesTheRowsTheRecordsAndTheStatus) {
     }
 }
 
-// Holds the worker that logs `text` under `function` until released.
-class HoldLine final : public parlo::log::Appender {
-public:
-    HoldLine(std::string function, std::string text)
-        : function_(std::move(function)), text_(std::move(text)) {
-        parlo::log::ensureLogger().addAppender(this);
-    }
-    ~HoldLine() override {
-        release();
-        parlo::log::ensureLogger().removeAppender(this);
-    }
-    void write(const parlo::log::Record& record) override {
-        if (record.function != function_ || record.message.find(text_) == std::string::npos) return;
-        std::unique_lock lock(mutex_);
-        reached_ = true;
-        changed_.notify_all();
-        changed_.wait_for(lock, std::chrono::seconds(10), [&] { return released_; });
-    }
-    bool waitReached() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return reached_; });
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    const std::string function_;
-    const std::string text_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool reached_ = false;
-    bool released_ = false;
-};
-
 // Enterprise 62's record fails to apply (its version cannot be stored) and completes first; the
 // enterprise request waiting for the module stays held until 61's completion settles the module
 // at 1, and 62's pending records stay for the next sync.
@@ -206,7 +166,7 @@ TEST_F(EnterVersionSyncTest, TwoSyncsSettleTheModuleOnlyOnceBothCompleted) {
     pendingUpdates({61, 62});
 
     const std::string onServiceThread = "parlo::service::enter::SyncEnterVersionRecords::onServiceThread";
-    HoldLine holdSmall(onServiceThread, " enterId=61,");
+    PauseAtLine holdSmall(onServiceThread, " enterId=61,");
     syncVersionMgr.startSyncLatestVersion(SyncVersionMgr::enterprise);
     ASSERT_TRUE(holdSmall.waitReached());
     ASSERT_NE(serviceCenterMgr.doService<enter::GetEnterInfo>(deliveries.callback(), otherEnter, false), 0u);
