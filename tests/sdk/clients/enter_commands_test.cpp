@@ -12,6 +12,7 @@
 #include "parlo_clients/enter_department_commands.h"
 #include "parlo_clients/enter_membership_commands.h"
 #include "parlo_services/service_center_mgr.h"
+#include "pause_at_line.h"
 
 namespace clients_test {
 namespace {
@@ -244,6 +245,47 @@ TEST_F(EnterCommandsTest, AFailingMembershipDeletionUndoesTheWholeStep) {
     ASSERT_TRUE(eventually(
         [&] { return !linesWith("remove fail. enterId=61, deptId=A1, it=3,").empty() && rows() == before; }));
     exec("drop trigger refuse_3");
+}
+
+// While a batch invitation runs, an equal one joins it: the same lists in another order, or, given
+// as (account, name) texts, the same pairs in another order; the same names paired with other
+// accounts is another batch.
+TEST_F(EnterCommandsTest, ABatchInvitationJoinsARunningOneWithTheSameInvitees) {
+    const auto text = [](const std::string& account, const std::string& name) {
+        return account + std::string(1, '\0') + name;
+    };
+    PauseAtLine hold("parlo::service::enter::InviteUsersJoinEnter::onCompleted");
+    const auto first = serviceCenterMgr.doService<enter::InviteUsersJoinEnter>(
+        deliveries.callback(), std::vector<std::string>{"a", "b"}, std::vector<std::string>{"x", "y"}, 61u,
+        std::string("B"));
+    ASSERT_TRUE(hold.waitReached());
+    EXPECT_EQ(serviceCenterMgr.doService<enter::InviteUsersJoinEnter>(
+                  deliveries.callback(), std::vector<std::string>{"b", "a"},
+                  std::vector<std::string>{"y", "x"}, 61u, std::string("B")),
+              first);
+
+    const auto pairs = serviceCenterMgr.doService<enter::InviteUsersJoinEnter>(
+        deliveries.callback(), std::vector<std::string>{text("c", "x"), text("d", "y")}, 61u,
+        std::string("B"));
+    ASSERT_NE(pairs, 0u);
+    EXPECT_NE(pairs, first);
+    EXPECT_EQ(serviceCenterMgr.doService<enter::InviteUsersJoinEnter>(
+                  deliveries.callback(), std::vector<std::string>{text("d", "y"), text("c", "x")}, 61u,
+                  std::string("B")),
+              pairs);
+    const auto repaired = serviceCenterMgr.doService<enter::InviteUsersJoinEnter>(
+        deliveries.callback(), std::vector<std::string>{text("c", "y"), text("d", "x")}, 61u,
+        std::string("B"));
+    EXPECT_NE(repaired, pairs);
+
+    hold.release();
+    ASSERT_TRUE(deliveries.waitFor(3));
+    ASSERT_TRUE(
+        eventually([&] { return !serviceCenterMgr.exists(repaired) && !serviceCenterMgr.exists(pairs); }));
+    EXPECT_EQ(deliveries.list().size(), 3u);
+    const auto calls = store().calls_of("inviteUsersJoinEnter");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls.front().arguments, "accounts=a;b,userNames=x;y,enterId=61,deptId=B");
 }
 
 }  // namespace
