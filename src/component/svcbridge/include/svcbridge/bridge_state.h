@@ -7,6 +7,10 @@
 #include "interface/event_param.h"
 #include "interface/imain.h"
 
+namespace qel::kx {
+class statebank_wrapper;
+}  // namespace qel::kx
+
 namespace qel::pub {
 
 // What the facades and the result handlers share with the module object: the host while the
@@ -18,6 +22,9 @@ struct BridgeState {
     std::atomic<bool> bIsLogout{false};
     std::atomic<bool> bIsAuthenticating{false};
     std::atomic<bool> bIsLoginConfig{false};
+    // The module's table of global-data managers while it is registered; a manager that
+    // registration did not get stays null in it.
+    std::atomic<qel::kx::statebank_wrapper*> globals{nullptr};
 };
 
 // The process's one state, alive as long as the library is loaded.
