@@ -34,12 +34,12 @@ class GroupRequests : public ::testing::Test {
 protected:
     void SetUp() override {
         bind_globals(globals, &tribes, &self);
-        qel::pub::bridgeState().globals = &globals;
+        qel::pub::bridgeState().globalData = &globals;
     }
     // Requests left open would join later tests' equal calls.
     void TearDown() override {
         for (std::uint32_t id : sdk.ids) requestMgr().RemoveRequest(id);
-        qel::pub::bridgeState().globals = nullptr;
+        qel::pub::bridgeState().globalData = nullptr;
     }
     void withoutTribeManager() { bind_globals(globals, nullptr, &self); }
 

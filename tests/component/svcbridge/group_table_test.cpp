@@ -202,9 +202,9 @@ protected:
     void SetUp() override {
         tribes.cache_group(kGroup);
         bind_globals(globals, &tribes, &self);
-        qel::pub::bridgeState().globals = &globals;
+        qel::pub::bridgeState().globalData = &globals;
     }
-    void TearDown() override { qel::pub::bridgeState().globals = nullptr; }
+    void TearDown() override { qel::pub::bridgeState().globalData = nullptr; }
 
     BridgeLog log;
     cached_tribes tribes;

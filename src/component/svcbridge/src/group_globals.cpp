@@ -6,12 +6,12 @@
 namespace qel::pub {
 
 qel::glb::itribe_mgr* tribeManager() {
-    const qel::kx::statebank_wrapper* globals = bridgeState().globals;
+    const qel::kx::statebank_wrapper* globals = bridgeState().globalData;
     return globals ? globals->tribe_mgr.get() : nullptr;
 }
 
 std::uint32_t signedInUserNumber() {
-    const qel::kx::statebank_wrapper* globals = bridgeState().globals;
+    const qel::kx::statebank_wrapper* globals = bridgeState().globalData;
     return globals ? static_cast<std::uint32_t>(globals->user_mgr.get_user_number()) : 0;
 }
 

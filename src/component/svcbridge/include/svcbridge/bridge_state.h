@@ -9,7 +9,7 @@
 
 namespace qel::kx {
 class statebank_wrapper;
-}  // namespace qel::kx
+}
 
 namespace qel::pub {
 
@@ -17,14 +17,13 @@ namespace qel::pub {
 // module is registered, the password of the login under way and the login flags.
 struct BridgeState {
     std::atomic<qel::kx::imain*> host{nullptr};
+    // The module's table of global-data managers while the module is registered.
+    std::atomic<qel::kx::statebank_wrapper*> globalData{nullptr};
     // Kept for the login result handler; never logged.
     std::wstring loginPassword;
     std::atomic<bool> bIsLogout{false};
     std::atomic<bool> bIsAuthenticating{false};
     std::atomic<bool> bIsLoginConfig{false};
-    // The module's table of global-data managers while it is registered; a manager that
-    // registration did not get stays null in it.
-    std::atomic<qel::kx::statebank_wrapper*> globals{nullptr};
 };
 
 // The process's one state, alive as long as the library is loaded.
