@@ -1,6 +1,7 @@
 // Exports besides the module pair: fake_statebank_fail_getter(name) makes that getter answer
 // false (null: none fails); fake_statebank_getter_calls() counts the getter calls;
-// fake_statebank_set_url(key, value) makes the service URL of `key` answer `value` (null: forget).
+// fake_statebank_set_url(key, value) makes the service URL of `key` answer `value` (null: forget);
+// fake_statebank_set_user_number(n) makes n the signed-in user's number.
 #include <atomic>
 #include <cwchar>
 #include <map>
@@ -386,4 +387,10 @@ QEL_MODULE_EXPORT void fake_statebank_set_url(const wchar_t* key, const wchar_t*
         urls[key] = value;
     else
         urls.erase(key);
+}
+
+QEL_MODULE_EXPORT void fake_statebank_set_user_number(uint32_t number) {
+    user_mgr.lock();
+    user_mgr.user->user_id = number;
+    user_mgr.unlock();
 }
