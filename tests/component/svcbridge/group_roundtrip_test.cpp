@@ -18,6 +18,7 @@
 #include "interface/event_ids.h"
 #include "interface/pub/igroup_op_result.h"
 #include "interface/pub/iimgroup.h"
+#include "parlo/service/result/block_results.h"
 #include "parlo/types/contact_enums.h"
 
 namespace {
@@ -28,6 +29,14 @@ using bridge_test::HostEvent;
 namespace ev = qel::kx::events;
 using Users = std::list<std::uint32_t>;
 using qel::pub::IImGroup;
+
+// The SDK keeps working after it answers (it stores what a reply brought): shut it down before
+// the process ends, so none of its threads outlives the data it writes.
+class ShutDownTheBridgeLast : public ::testing::Environment {
+public:
+    void TearDown() override { BridgeFixture::instance().destroy_module(); }
+};
+const auto* const kShutDown = ::testing::AddGlobalTestEnvironment(new ShutDownTheBridgeLast);
 
 constexpr std::uint32_t kGroup = 77;
 constexpr std::uint32_t kMember = 9;
@@ -509,6 +518,25 @@ TEST(GroupRoundTrip, AGroupTheServiceDoesNotKnowIsReportedWithItsNumber) {
     EXPECT_EQ(failed->lparam, 999);
     EXPECT_TRUE(service.bridge.host().events(ev::EVT_GROUP_INFO_CHANGED).empty());
     EXPECT_TRUE(service.calls("getGroupMembers").empty());
+}
+
+TEST(GroupRoundTrip, BlockReadsHandBackTheSdksRecords) {
+    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    ASSERT_TRUE(signedIn.signedIn);
+    GroupService service(signedIn.bridge);
+    // The Block read answers from the SDK's local data, which the group's fetch fills.
+    ASSERT_NE(service.facade->GetGroupInfo(kGroup, 0), 0u);
+    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::EVT_GROUP_INFO_CHANGED));
+    const auto known = service.facade->GetGroupInfoBlock(kGroup);
+    ASSERT_NE(known, nullptr);
+    ASSERT_NE(known->info, nullptr);
+    EXPECT_EQ(known->info->groupNumber, kGroup);
+    const auto unknown = service.facade->GetGroupInfoBlock(999);
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->info, nullptr);
+    const auto members = service.facade->GetGroupMembersBlock(999, 0);
+    ASSERT_NE(members, nullptr);
+    EXPECT_TRUE(members->members.empty());
 }
 
 }  // namespace
