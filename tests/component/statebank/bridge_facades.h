@@ -7,17 +7,14 @@
 #include <vector>
 
 #include "fake_host.h"
-#include "interface/im_group.h"
 #include "interface/im_user.h"
 #include "interface/module_ids.h"
+#include "null_group_facade.h"
 
 // The SDK bridge's group and user facades as statebank reaches them through the host: they
 // record every request and answer nothing.
-class recording_group_facade : public qel::pub::IImGroup {
+class recording_group_facade : public null_group_facade {
 public:
-    void release() override {}
-    bool query_interface(void**, const wchar_t*) override { return false; }
-    const wchar_t* name() override { return L"IImGroup"; }
     uint32_t GetGroupMember(uint32_t group_number, uint32_t user_number) override {
         std::lock_guard<std::mutex> hold(mutex_);
         members.emplace_back(group_number, user_number);

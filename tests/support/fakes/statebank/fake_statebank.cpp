@@ -1,7 +1,11 @@
 // Exports besides the module pair: fake_statebank_fail_getter(name) makes that getter answer
-// false (null: none fails); fake_statebank_getter_calls() counts the getter calls.
+// false (null: none fails); fake_statebank_getter_calls() counts the getter calls;
+// fake_statebank_set_url(key, value) makes the service URL of `key` answer `value` (null: forget);
+// fake_statebank_set_user_number(n) makes n the signed-in user's number.
 #include <atomic>
 #include <cwchar>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "fake_directory_managers.h"
@@ -57,6 +61,10 @@ private:
 users user_mgr;
 cfg_mgr settings;
 
+std::mutex urls_lock;
+// Service URLs a test set.
+std::map<std::wstring, std::wstring> urls;
+
 // "#TOKEN" in a URL becomes the signed-in user's token.
 class web_srv_ini : public single<iweb_srv_ini_op> {
 public:
@@ -73,6 +81,11 @@ public:
     void set_string(const wchar_t*, const wchar_t*, const wchar_t*) override {}
     void set_int(const wchar_t*, const wchar_t*, int32_t) override {}
     bool get_url(const wchar_t* key, const wchar_t* fallback, qel::kx::istr* out) override {
+        std::lock_guard hold(urls_lock);
+        if (const auto set = key ? urls.find(key) : urls.end(); set != urls.end()) {
+            out->assign(set->second.c_str());
+            return true;
+        }
         out->assign(key && std::wcscmp(key, L"portal") == 0 ? L"https://portal.example/?t=#TOKEN" : fallback);
         return true;
     }
@@ -365,4 +378,19 @@ QEL_MODULE_EXPORT void fake_statebank_fail_getter(const wchar_t* getter) {
 
 QEL_MODULE_EXPORT int fake_statebank_getter_calls() {
     return getter_calls;
+}
+
+QEL_MODULE_EXPORT void fake_statebank_set_url(const wchar_t* key, const wchar_t* value) {
+    if (!key) return;
+    std::lock_guard hold(urls_lock);
+    if (value)
+        urls[key] = value;
+    else
+        urls.erase(key);
+}
+
+QEL_MODULE_EXPORT void fake_statebank_set_user_number(uint32_t number) {
+    user_mgr.lock();
+    user_mgr.user->user_id = number;
+    user_mgr.unlock();
 }

@@ -1,0 +1,542 @@
+// The group facade of svcbridge.dll in the bridge fixture, against the loopback group service:
+// what the service receives for each operation and the events the handlers post.
+#include <algorithm>
+#include <cwchar>
+#include <functional>
+#include <gtest/gtest.h>
+#include <list>
+#include <memory>
+#include <peers/loopback/group_service.h>
+#include <peers/loopback/group_store.h>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge_fixture.h"
+#include "bridge_sign_in.h"
+#include "interface/event_ids.h"
+#include "interface/pub/igroup_op_result.h"
+#include "interface/pub/iimgroup.h"
+#include "parlo/service/result/block_results.h"
+#include "parlo/types/contact_enums.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using bridge_test::BridgeFixture;
+using bridge_test::HostEvent;
+namespace ev = qel::kx::events;
+using Users = std::list<std::uint32_t>;
+using qel::pub::IImGroup;
+
+// The SDK keeps working after it answers (it stores what a reply brought): shut it down before
+// the process ends, so none of its threads outlives the data it writes.
+class ShutDownTheBridgeLast : public ::testing::Environment {
+public:
+    void TearDown() override { BridgeFixture::instance().destroy_module(); }
+};
+const auto* const kShutDown = ::testing::AddGlobalTestEnvironment(new ShutDownTheBridgeLast);
+
+constexpr std::uint32_t kGroup = 77;
+constexpr std::uint32_t kMember = 9;
+
+// The group service installed over a store of its own, with group kGroup (the signed-in user
+// owns it, kMember is a member), kGroup + 1 for quitting and kGroup + 2 for dissolving.
+struct GroupService {
+    explicit GroupService(BridgeFixture& fixture) : bridge(fixture) {
+        loopback::install_group_service(bridge.rpc(), store, groups);
+        for (std::uint32_t number : {kGroup, kGroup + 1, kGroup + 2}) {
+            loopback::group_rpc::GroupInfo card;
+            card.__set_groupNumber(static_cast<std::int32_t>(number));
+            card.__set_name("Seventy-seven");
+            groups->put_group(card, {row(bridge_test::kUserId), row(kMember)}, 1);
+        }
+        facade = bridge.facade<IImGroup>(L"IImGroup");
+    }
+    static loopback::group_rpc::GroupMember row(std::uint32_t user) {
+        loopback::group_rpc::GroupMember member;
+        member.userMember = static_cast<std::int32_t>(user);
+        return member;
+    }
+    // The arguments of the service's calls of `method` (group or notice service), in order.
+    std::vector<std::string> calls(const std::string& method) const {
+        std::vector<std::string> found;
+        for (const auto* recorded : {store.get(), &bridge.store()})
+            for (const auto& call : recorded->calls_of(method)) found.push_back(call.arguments);
+        return found;
+    }
+
+    BridgeFixture& bridge;
+    std::shared_ptr<loopback::ServiceStore> store = std::make_shared<loopback::ServiceStore>();
+    std::shared_ptr<loopback::GroupStore> groups = std::make_shared<loopback::GroupStore>();
+    IImGroup* facade = nullptr;
+};
+
+struct Posted {
+    int32_t type;
+    int32_t id;
+    intptr_t wparam;
+    bool operator==(const Posted& other) const {
+        return type == other.type && id == other.id && wparam == other.wparam;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Posted& posted) {
+    return out << "{" << posted.type << ", " << posted.id << ", " << posted.wparam << "}";
+}
+
+// Every event id a group handler posts.
+const std::set<int32_t> kGroupEvents = {ev::EVT_GROUP_AVATAR_CHANGED,
+                                        ev::EVT_GROUP_REMOVED,
+                                        ev::EVT_GROUP_MEMBER_REMOVED,
+                                        ev::EVT_GROUP_MEMBER_ADDED,
+                                        ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED,
+                                        ev::EVT_GROUP_MANAGER_CANCELED,
+                                        ev::EVT_GROUP_INFO_CHANGED,
+                                        ev::EVT_GET_USER_GROUPS_SUCCESS,
+                                        ev::EVT_GET_USER_GROUPS_FAILED,
+                                        ev::EVT_GET_GROUP_INFO_RESULT,
+                                        ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS,
+                                        ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_FAILED,
+                                        ev::EVT_GET_GROUP_MEMBER_SUCCESS,
+                                        ev::EVT_GET_GROUP_MEMBER_FAILED,
+                                        ev::EVT_FIND_GROUP_RESULT,
+                                        ev::EVT_APPLY_JOIN_GROUP_RESULT,
+                                        ev::EVT_ACCEPT_GROUP_APPLY_RESULT,
+                                        ev::EVT_REFUSE_GROUP_APPLY_RESULT,
+                                        ev::EVT_ACCEPT_GROUP_INVITE_RESULT,
+                                        ev::EVT_REFUSE_GROUP_INVITE_RESULT,
+                                        ev::EVT_SETUP_GROUP_MANAGER_RESULT,
+                                        ev::EVT_EDIT_GROUP_AVATAR_RESULT,
+                                        ev::EVT_INVITE_USERS_JOIN_GROUP_RESULT,
+                                        ev::EVT_UPDATE_JOIN_GROUP_NOTIFY_SUCCESS,
+                                        ev::EVT_UPDATE_JOIN_GROUP_NOTIFY_FAILED,
+                                        ev::EVT_UPDATE_LEAVE_GROUP_NOTIFY_SUCCESS,
+                                        ev::EVT_UPDATE_LEAVE_GROUP_NOTIFY_FAILED,
+                                        ev::EVT_GET_GROUP_NOTICE_SETS_SUCCESS,
+                                        ev::EVT_GET_GROUP_NOTICE_SETS_FAILED,
+                                        ev::EVT_ADD_GROUP_BLACKLIST_SUCCESS,
+                                        ev::EVT_ADD_GROUP_BLACKLIST_FAILED,
+                                        ev::EVT_REMOVE_GROUP_BLACKLIST_SUCCESS,
+                                        ev::EVT_REMOVE_GROUP_BLACKLIST_FAILED,
+                                        ev::EVT_ADD_GROUP_WHITELIST_SUCCESS,
+                                        ev::EVT_ADD_GROUP_WHITELIST_FAILED,
+                                        ev::EVT_REMOVE_GROUP_WHITELIST_SUCCESS,
+                                        ev::EVT_REMOVE_GROUP_WHITELIST_FAILED,
+                                        ev::EVT_GET_GROUP_CONVERSATION_PERMISSION_RESULT,
+                                        ev::EVT_GET_USER_TALK_STATUS_GROUP_RESULT,
+                                        ev::EVT_UPGRADE_TO_INTERNAL_GROUP_RESULT,
+                                        ev::EVT_ADD_GROUP_SUCCESS,
+                                        ev::EVT_ADD_GROUP_FAILED};
+
+std::vector<Posted> groupEvents(BridgeFixture& bridge) {
+    std::vector<Posted> found;
+    for (const HostEvent& event : bridge.host().events())
+        if (kGroupEvents.count(event.id)) found.push_back({event.type, event.id, event.wparam});
+    return found;
+}
+
+struct SlotCase {
+    const wchar_t* handler;  // "GroupServiceHandler::On<operation>"
+    std::function<std::uint32_t(IImGroup&)> call;
+    std::string method;     // at the service
+    std::string arguments;  // as the service records them
+    std::vector<Posted> events;
+};
+
+const Posted kInfoChanged{ev::type_data, ev::EVT_GROUP_INFO_CHANGED, 200};
+
+// One row per asynchronous slot but AddGroup and GetUserGroups (their own tests); the group is
+// not in the fake global data's cache.
+std::vector<SlotCase> slotCases() {
+    return {
+        {L"OnGetGroupInfo",
+         [](IImGroup& g) { return g.GetGroupInfo(kGroup, 0); },
+         "getGroupInfo",
+         "groupNumber=77",
+         {kInfoChanged}},
+        {L"OnGetGroupInfos",
+         [](IImGroup& g) {
+             return g.GetGroupInfos({kGroup, 5});
+         },
+         "getUserGroups",
+         "caller=10086",
+         {}},
+        {L"OnApplyUserJoinGroup",
+         [](IImGroup& g) { return g.ApplyUserJoinGroup(kGroup, L"  let me in "); },
+         "applyUserJoinGroup",
+         "groupNumber=77,applicationContent=let me in",
+         {{0, ev::EVT_APPLY_JOIN_GROUP_RESULT, 200}}},
+        {L"OnAcceptUserApplyGroup",
+         [](IImGroup& g) { return g.AcceptUserApplyGroup(12, L" apply ", kGroup); },
+         "acceptUserApplyGroup",
+         "reqUserNumber=12,applyCode= apply ,groupNumber=77",
+         {{0, ev::EVT_ACCEPT_GROUP_APPLY_RESULT, 200}}},
+        {L"OnRefuseUserApplyGroup",
+         [](IImGroup& g) { return g.RefuseUserApplyGroup(13, L" apply ", kGroup, true, L"  no  "); },
+         "refuseUserApplyGroup",
+         "reqUserNumber=13,applyCode= apply ,groupNumber=77,foreverRefuse=1,refuseContent=no",
+         {{0, ev::EVT_REFUSE_GROUP_APPLY_RESULT, 200}}},
+        {L"OnQuitGroup",
+         [](IImGroup& g) { return g.QuitGroup(kGroup + 1); },
+         "quitGroup",
+         "groupNumber=78",
+         {{ev::type_data, ev::EVT_GROUP_REMOVED, 200}}},
+        {L"OnDissolveGroup",
+         [](IImGroup& g) { return g.DissolveGroup(kGroup + 2); },
+         "dissolveGroup",
+         "groupNumber=79",
+         {{ev::type_data, ev::EVT_GROUP_REMOVED, 200}}},
+        {L"OnInviteUserJoinGroup",
+         [](IImGroup& g) { return g.InviteUserJoinGroup(kGroup, 14, L" hi "); },
+         "inviteUserJoinGroup",
+         "groupNumber=77,reqUserNumber=14,remark=hi",
+         {{ev::type_data, ev::EVT_GROUP_MEMBER_ADDED, 200}}},
+        {L"OnInviteUsersJoinGroup",
+         [](IImGroup& g) {
+             return g.InviteUsersJoinGroup(kGroup, {16, 15}, L"hi");
+         },
+         "inviteUsersJoinGroup",
+         "groupNumber=77,reqUserNumbers=16 15,remark=hi",
+         {{0, ev::EVT_INVITE_USERS_JOIN_GROUP_RESULT, 200}}},
+        {L"OnAcceptGroupInviteUser",
+         [](IImGroup& g) { return g.AcceptGroupInviteUser(L" inv ", kGroup, kMember); },
+         "acceptGroupInviteUser",
+         "invitationCode= inv ,groupNumber=77,reqUserNumber=9",
+         {{0, ev::EVT_ACCEPT_GROUP_INVITE_RESULT, 200}}},
+        {L"OnRefuseGroupInviteUser",
+         [](IImGroup& g) { return g.RefuseGroupInviteUser(L"inv", kGroup, kMember, false, L" later "); },
+         "refuseGroupInviteUser",
+         "invitationCode=inv,groupNumber=77,reqUserNumber=9,foreverRefuse=0,refuseContent=later",
+         {{0, ev::EVT_REFUSE_GROUP_INVITE_RESULT, 200}}},
+        {L"OnRemoveMemberFromGroup",
+         [](IImGroup& g) { return g.RemoveMemberFromGroup(kGroup, 14); },
+         "removeMemberFromGroup",
+         "groupNumber=77,reqUserNumber=14",
+         {{0, ev::EVT_GROUP_MEMBER_REMOVED, 200}}},
+        {L"OnSetupManager",
+         [](IImGroup& g) { return g.SetupManager(kGroup, kMember); },
+         "setupManager",
+         "groupNumber=77,reqUserNumber=9",
+         {{ev::type_data, ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED, 200}}},
+        {L"OnCancelManager",
+         [](IImGroup& g) { return g.CancelManager(kGroup, kMember); },
+         "cancelManager",
+         "groupNumber=77,reqUserNumber=9",
+         {{ev::type_data, ev::EVT_GROUP_MANAGER_CANCELED, 200}}},
+        {L"OnOpenGroupInvitation",
+         [](IImGroup& g) { return g.OpenGroupInvitation(kGroup); },
+         "openGroupInvitation",
+         "groupNumber=77",
+         {kInfoChanged}},
+        {L"OnCloseGroupInvitation",
+         [](IImGroup& g) { return g.CloseGroupInvitation(kGroup); },
+         "closeGroupInvitation",
+         "groupNumber=77",
+         {kInfoChanged}},
+        {L"OnForbidTalkGroup",
+         [](IImGroup& g) { return g.ForbidTalkGroup(kGroup, 60); },
+         "forbidTalkGroup",
+         "groupNumber=77,duration=60",
+         {}},
+        {L"OnForbidTalkGroupUser",
+         [](IImGroup& g) { return g.ForbidTalkGroupUser(kGroup, kMember, 60); },
+         "forbidTalkGroupUser",
+         "groupNumber=77,reqUserNumber=9,duration=60",
+         {}},
+        {L"OnSetupReminder",
+         [](IImGroup& g) { return g.SetupReminder(kGroup); },
+         "setupReminder",
+         "groupNumber=77",
+         {kInfoChanged}},
+        {L"OnCancelReminder",
+         [](IImGroup& g) { return g.CancelReminder(kGroup); },
+         "cancelReminder",
+         "groupNumber=77",
+         {kInfoChanged}},
+        {L"OnEditGroupName",
+         [](IImGroup& g) { return g.EditGroupName(kGroup, L"  New\t "); },
+         "editGroupName",
+         "groupNumber=77,groupName=New\t",
+         {kInfoChanged}},
+        {L"OnEditGroupSynopsis",
+         [](IImGroup& g) { return g.EditGroupSynopsis(kGroup, L"   "); },
+         "editGroupSynopsis",
+         "groupNumber=77,synopsis=",
+         {kInfoChanged}},
+        {L"OnEditGroupBulletin",
+         [](IImGroup& g) { return g.EditGroupBulletin(kGroup, L" news "); },
+         "editGroupBulletin",
+         "groupNumber=77,bulletin=news",
+         {kInfoChanged}},
+        {L"OnEditGroupIdentityVerification",
+         [](IImGroup& g) {
+             return g.EditGroupIdentityVerification(
+                 kGroup, parlo::types::GroupIdentityVerification::GROUP_IDENTITY_VERIFICATION_NEED);
+         },
+         "editGroupIdentityVerification",
+         "groupNumber=77,identityVerification=1",
+         {kInfoChanged}},
+        {L"OnEditGroupAvatar",
+         [](IImGroup& g) { return g.EditGroupAvatar(kGroup, L" face.png "); },
+         "editGroupAvatar",
+         "groupNumber=77,avatar=face.png",
+         {kInfoChanged, {ev::type_data, ev::EVT_GROUP_AVATAR_CHANGED, 200}}},
+        // Not cached: the success posts nothing.
+        {L"OnUpgradeToInternalGroup",
+         [](IImGroup& g) { return g.UpgradeToInternalGroup(kGroup, 3); },
+         "upgradeToInternalGroup",
+         "groupNumber=77,enterId=3",
+         {}},
+        {L"OnEditGroupAttribute",
+         [](IImGroup& g) {
+             return g.EditGroupAttribute(kGroup, parlo::types::GroupAttribute::GROUP_ATTRIBUTE_PUBLIC);
+         },
+         "editGroupAttribute",
+         "groupNumber=77,attribute=2",
+         {kInfoChanged}},
+        {L"OnGetGroupMembers",
+         [](IImGroup& g) { return g.GetGroupMembers(kGroup, 0); },
+         "getGroupMembers",
+         "groupNumber=77",
+         {{0, ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, 200}}},
+        {L"OnSetGroupAlias",
+         [](IImGroup& g) { return g.SetGroupAlias(kGroup, L" a "); },
+         "setGroupAlias",
+         "groupNumber=77,groupAlias=a",
+         {kInfoChanged}},
+        {L"OnGetGroupMember",
+         [](IImGroup& g) { return g.GetGroupMember(kGroup, kMember); },
+         "getGroupMembers",
+         "groupNumber=77",
+         {{0, ev::EVT_GET_GROUP_MEMBER_SUCCESS, 200}}},
+        {L"OnSearchGroup",
+         [](IImGroup& g) { return g.SearchGroup(L" Seventy "); },
+         "searchGroup",
+         "searchKey=Seventy",
+         {{0, ev::EVT_FIND_GROUP_RESULT, 200}}},
+        {L"OnSetForbidTalkGroup",
+         [](IImGroup& g) { return g.SetForbidTalkGroup(kGroup, 1); },
+         "setForbidTalkGroup",
+         "groupNumber=77,forbidTalk=1",
+         {}},
+        {L"OnAddBlacklist",
+         [](IImGroup& g) {
+             return g.AddBlacklist(kGroup, {4, 8}, 60);
+         },
+         "addBlacklist",
+         "groupNumber=77,reqUserNumberList=4 8,duration=60",
+         {{0, ev::EVT_ADD_GROUP_BLACKLIST_SUCCESS, 200}}},
+        {L"OnRemoveBlacklist",
+         [](IImGroup& g) { return g.RemoveBlacklist(kGroup, {8}); },
+         "removeBlacklist",
+         "groupNumber=77,reqUserNumberList=8",
+         {{0, ev::EVT_REMOVE_GROUP_BLACKLIST_SUCCESS, 200}}},
+        {L"OnAddWhitelist",
+         [](IImGroup& g) { return g.AddWhitelist(kGroup, {6}); },
+         "addWhitelist",
+         "groupNumber=77,reqUserNumberList=6",
+         {{0, ev::EVT_ADD_GROUP_WHITELIST_SUCCESS, 200}}},
+        {L"OnRemoveWhitelist",
+         [](IImGroup& g) { return g.RemoveWhitelist(kGroup, {}); },
+         "removeWhitelist",
+         "groupNumber=77,reqUserNumberList=",
+         {{0, ev::EVT_REMOVE_GROUP_WHITELIST_SUCCESS, 200}}},
+        {L"OnGetUserTalkStatusGroup",
+         [](IImGroup& g) { return g.GetUserTalkStatusGroup(kGroup, kMember); },
+         "getUserTalkStatusGroup",
+         "groupNumber=77,reqUserNumber=9",
+         {{0, ev::EVT_GET_USER_TALK_STATUS_GROUP_RESULT, 200}}},
+        {L"OnGetGroupConversationPermission",
+         [](IImGroup& g) { return g.GetGroupConversationPermission(kGroup); },
+         "getGroupConversationPermission",
+         "groupNumber=77",
+         {{0, ev::EVT_GET_GROUP_CONVERSATION_PERMISSION_RESULT, 200}}},
+        // Not cached: the successes post the failure events.
+        {L"OnUpdateJoinGroupNotificationStatus",
+         [](IImGroup& g) {
+             return g.UpdateJoinGroupNotificationStatus(kGroup, parlo::types::GroupNotifyState::ENABLED);
+         },
+         "updateJoinGroupNotificationStatus",
+         "groupNumber=77,groupNotifyState=1",
+         {{0, ev::EVT_UPDATE_JOIN_GROUP_NOTIFY_FAILED, 200}}},
+        {L"OnUpdateLeaveGroupNotificationStatus",
+         [](IImGroup& g) {
+             return g.UpdateLeaveGroupNotificationStatus(kGroup, parlo::types::GroupNotifyState::DISABLED);
+         },
+         "updateLeaveGroupNotificationStatus",
+         "groupNumber=77,groupNotifyState=0",
+         {{0, ev::EVT_UPDATE_LEAVE_GROUP_NOTIFY_FAILED, 200}}},
+        {L"OnGetGroupNoticeSets",
+         [](IImGroup& g) { return g.GetGroupNoticeSets(kGroup); },
+         "getGroupNoticeSetsResult",
+         "groupNumber=77",
+         {{0, ev::EVT_GET_GROUP_NOTICE_SETS_FAILED, 200}}},
+    };
+}
+
+// Waits for the handler's completion line of request `id`.
+bool completed(BridgeFixture& bridge, const wchar_t* handler, std::uint32_t id) {
+    return bridge.host().wait_for_line(std::wstring(L"GroupServiceHandler::") + handler +
+                                       L" success. reqid: " + std::to_wstring(id));
+}
+
+TEST(GroupRoundTrip, EveryAsynchronousSlotReachesItsServiceMethodAndPostsItsHandlersEvents) {
+    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    ASSERT_TRUE(signedIn.signedIn);
+    GroupService service(signedIn.bridge);
+    ASSERT_NE(service.facade, nullptr);
+    for (const SlotCase& slot : slotCases()) {
+        SCOPED_TRACE(slot.method);
+        service.bridge.host().clear_events();
+        const std::size_t before = service.calls(slot.method).size();
+        const std::uint32_t id = slot.call(*service.facade);
+        ASSERT_NE(id, 0u);
+        ASSERT_TRUE(completed(service.bridge, slot.handler, id));
+        for (const Posted& expected : slot.events)
+            EXPECT_TRUE(service.bridge.host().wait_for_event(expected.id));
+        const auto calls = service.calls(slot.method);
+        ASSERT_EQ(calls.size(), before + 1);
+        EXPECT_EQ(calls.back(), slot.arguments);
+        EXPECT_EQ(groupEvents(service.bridge), slot.events);
+    }
+}
+
+TEST(GroupRoundTrip, AddGroupSendsTheTrimmedNameAndTheMembersWithoutTheSignedInUser) {
+    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    ASSERT_TRUE(signedIn.signedIn);
+    GroupService service(signedIn.bridge);
+    const auto setUserNumber =
+        service.bridge.statebank_function<void (*)(std::uint32_t)>("fake_statebank_set_user_number");
+    ASSERT_NE(setUserNumber, nullptr);
+    setUserNumber(bridge_test::kUserId);
+    service.bridge.host().clear_events();
+    std::wstring name = L"  Team  ";
+    const Users members{7, bridge_test::kUserId, 9, bridge_test::kUserId};
+    const std::uint32_t id = service.facade->AddGroup(name, 256, 3, true, L"av", members);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(name, L"Team");
+    EXPECT_EQ(members, (Users{7, bridge_test::kUserId, 9, bridge_test::kUserId}));
+    const auto added = service.bridge.host().wait_for_event(ev::EVT_ADD_GROUP_SUCCESS);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->wparam, 200);
+    EXPECT_EQ(service.calls("addGroup"),
+              (std::vector<std::string>{
+                  "groupName=Team,internal=1,enterId=3,openInvitation=1,avatar=av,userNumbers=7 9"}));
+
+    ASSERT_NE(service.facade->GetUserGroups(), 0u);
+    const auto listed = service.bridge.host().wait_for_event(ev::EVT_GET_USER_GROUPS_SUCCESS);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->wparam, 200);
+}
+
+TEST(GroupRoundTrip, RefusedAnswersToApplicationsAndInvitationsCarryTheServicesText) {
+    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    ASSERT_TRUE(signedIn.signedIn);
+    GroupService service(signedIn.bridge);
+    struct Case {
+        std::string method;
+        std::function<std::uint32_t(IImGroup&)> call;
+        int32_t event;
+    };
+    // User 12 and group 77 in every call, each in its operation's own places.
+    const std::vector<Case> cases = {
+        {"acceptUserApplyGroup", [](IImGroup& g) { return g.AcceptUserApplyGroup(12, L"a", kGroup); },
+         ev::EVT_ACCEPT_GROUP_APPLY_RESULT},
+        {"refuseUserApplyGroup",
+         [](IImGroup& g) { return g.RefuseUserApplyGroup(12, L"a", kGroup, false, L"x"); },
+         ev::EVT_REFUSE_GROUP_APPLY_RESULT},
+        {"acceptGroupInviteUser", [](IImGroup& g) { return g.AcceptGroupInviteUser(L"i", kGroup, 12); },
+         ev::EVT_ACCEPT_GROUP_INVITE_RESULT},
+        {"refuseGroupInviteUser",
+         [](IImGroup& g) { return g.RefuseGroupInviteUser(L"i", kGroup, 12, true, L"x"); },
+         ev::EVT_REFUSE_GROUP_INVITE_RESULT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        service.store->refuse(c.method, {1714, "already handled"});
+        ASSERT_NE(c.call(*service.facade), 0u);
+        const auto answered = service.bridge.host().wait_for_event(c.event);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(answered->type, 0);
+        EXPECT_EQ(answered->wparam, 1714);
+        auto* outcome = static_cast<qel::pub::IGroupOpResult*>(answered->obj1.get());
+        ASSERT_NE(outcome, nullptr);
+        EXPECT_EQ(answered->lparam, reinterpret_cast<intptr_t>(outcome));
+        EXPECT_EQ(outcome->userNumber, 12u);
+        EXPECT_EQ(outcome->groupNumber, kGroup);
+        EXPECT_STREQ(outcome->message->c_str(), L"already handled");
+    }
+}
+
+TEST(GroupRoundTrip, HeldRequestsAreJoinedAndLookupsFetchAnUncachedMemberOnce) {
+    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    ASSERT_TRUE(signedIn.signedIn);
+    GroupService service(signedIn.bridge);
+    service.bridge.rpc().set_reply_delay(300ms);
+
+    const std::uint32_t talk = service.facade->GetUserTalkStatusGroup(kGroup, kMember);
+    EXPECT_EQ(service.facade->GetUserTalkStatusGroup(kGroup, kMember), talk);
+
+    qel::glb::itribe_member_info* member = nullptr;
+    EXPECT_FALSE(service.facade->GetGroupMemberCachedOrFetch(kGroup + 4, 12, 0, &member));
+    EXPECT_FALSE(service.facade->GetGroupMemberCachedOrFetch(kGroup + 4, 12, 0, &member));
+    EXPECT_EQ(member, nullptr);
+    qel::kx::istr* name = nullptr;
+    EXPECT_FALSE(service.facade->GetGroupMemberInfoCachedOrFetch(kGroup + 5, 12, 0, &name));
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name->c_str(), L"");
+    name->release();
+
+    EXPECT_TRUE(service.bridge.host().wait_for_line(
+        L"GroupServiceHandler::OnGetUserTalkStatusGroup success. reqid: " + std::to_wstring(talk)));
+    service.bridge.rpc().set_reply_delay(0ms);
+    // Both fetches answer (neither group is stored: the SDK has no members to keep after the
+    // answer) before the process may end.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (service.bridge.host().events(ev::EVT_GET_GROUP_MEMBER_FAILED).size() < 2 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(2ms);
+    EXPECT_EQ(service.bridge.host().events(ev::EVT_GET_GROUP_MEMBER_FAILED).size(), 2u);
+    EXPECT_EQ(service.calls("getUserTalkStatusGroup").size(), 1u);
+    // The two lookups' fetches run side by side.
+    auto fetched = service.calls("getGroupMembers");
+    std::sort(fetched.begin(), fetched.end());
+    EXPECT_EQ(fetched, (std::vector<std::string>{"groupNumber=81", "groupNumber=82"}));
+}
+
+TEST(GroupRoundTrip, AGroupTheServiceDoesNotKnowIsReportedWithItsNumber) {
+    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    ASSERT_TRUE(signedIn.signedIn);
+    GroupService service(signedIn.bridge);
+    service.bridge.host().clear_events();
+    ASSERT_NE(service.facade->GetGroupInfo(999, 1), 0u);
+    const auto failed = service.bridge.host().wait_for_event(ev::EVT_GET_GROUP_INFO_RESULT);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->wparam, 404);
+    EXPECT_EQ(failed->lparam, 999);
+    EXPECT_TRUE(service.bridge.host().events(ev::EVT_GROUP_INFO_CHANGED).empty());
+    EXPECT_TRUE(service.calls("getGroupMembers").empty());
+}
+
+TEST(GroupRoundTrip, BlockReadsHandBackTheSdksRecords) {
+    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    ASSERT_TRUE(signedIn.signedIn);
+    GroupService service(signedIn.bridge);
+    // The Block read answers from the SDK's local data, which the group's fetch fills.
+    ASSERT_NE(service.facade->GetGroupInfo(kGroup, 0), 0u);
+    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::EVT_GROUP_INFO_CHANGED));
+    const auto known = service.facade->GetGroupInfoBlock(kGroup);
+    ASSERT_NE(known, nullptr);
+    ASSERT_NE(known->info, nullptr);
+    EXPECT_EQ(known->info->groupNumber, kGroup);
+    const auto unknown = service.facade->GetGroupInfoBlock(999);
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->info, nullptr);
+    const auto members = service.facade->GetGroupMembersBlock(999, 0);
+    ASSERT_NE(members, nullptr);
+    EXPECT_TRUE(members->members.empty());
+}
+
+}  // namespace
