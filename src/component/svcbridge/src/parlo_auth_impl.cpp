@@ -122,11 +122,11 @@ uint32_t ParloAuthImpl::LoginWithAccountPwd(const wchar_t* account, const wchar_
     const std::optional<ImServer> server = ChooseImServer();
     if (!server) return 0;
     sdk_.initIMService(server->host, static_cast<uint16_t>(server->port));
-    const std::wstring accountText = account ? account : L"";
     BridgeState& state = bridgeState();
-    // Kept for the login result handler; the SDK call orders this write before its read.
+    // Kept for the login result handler; the SDK call orders these writes before its reads.
+    state.loginAccount = account ? account : L"";
     state.loginPassword = password ? password : L"";
-    const uint32_t id = sdk_.loginWithAccountPwd(accountText, state.loginPassword, IMStatus::Online,
+    const uint32_t id = sdk_.loginWithAccountPwd(state.loginAccount, state.loginPassword, IMStatus::Online,
                                                  AuthServiceHandler::OnLoginResult);
     requestMgr().AddRequest(id, MakeParamList(interactive, IMStatus::Online), login_request::name);
     return id;
