@@ -90,6 +90,11 @@ TEST(BridgeShutdownProbe, DestroyingTheModuleEndsTheSleepingRetryThreadBeforeThe
     qel::kx::regist_out out;
     ASSERT_TRUE(module->on_regist(&info, &out));
     ASSERT_EQ(host->log().count(L"refused by the SDK"), 0);
+    // The start-up requests complete first: a failure completed while an entry is kept starts the
+    // retry thread too.
+    for (const wchar_t* handler :
+         {L"ConfigServiceHandler::OnGetConfigsNoLogin", L"ConfigServiceHandler::OnGetLatestVersion"})
+        ASSERT_TRUE(host->wait_for_line(handler)) << handler;
 
     // A kept download fails: the retry thread starts and, 10 s on, issues it again.
     qel::pub::RequestMgr& manager = qel::pub::requestMgr();

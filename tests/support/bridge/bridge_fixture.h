@@ -5,7 +5,8 @@
 // statebank.dll and a Version.ini, data/ with a web_srv.ini naming the process's loopback RPC
 // service), loads both modules from there as the host loads modules, and registers them under a
 // RecordingHost: the bridge then starts the SDK and asks for the pre-login configuration and the
-// latest version. The fixture lives until the process ends.
+// latest version. After the last test the module goes (the SDK shuts down) and the loopback
+// service stops, so nothing of the SDK still runs while the process exits.
 
 #include <filesystem>
 #include <functional>
@@ -71,8 +72,12 @@ public:
     void set_updates(bool forced, bool newer) const;
 
     // Destroys svcbridge.dll's module object as f_release_obj does: the SDK shuts down, so only
-    // the last step of a test process may call it.
+    // the last step of a test process may call it. The fixture does so itself after the last test.
     void destroy_module();
+    // A step of the fixture's end after the last test, once the module has gone (the SDK is down)
+    // and before the loopback service stops: a peer a test started stops here. Steps run in
+    // reverse order.
+    void at_exit(std::function<void()> step);
 
     BridgeFixture(const BridgeFixture&) = delete;
     BridgeFixture& operator=(const BridgeFixture&) = delete;
@@ -82,6 +87,8 @@ private:
     void lay_out_tree();
     void load_modules();
     void regist(qel::kx::idll* module);
+    class ShutDownAfterTests;
+    static void shut_down();
 
     std::shared_ptr<loopback::AccountBook> accounts_ = std::make_shared<loopback::AccountBook>();
     std::shared_ptr<loopback::ServiceStore> store_ = std::make_shared<loopback::ServiceStore>();
@@ -93,6 +100,7 @@ private:
     void* bridge_library_ = nullptr;
     qel::kx::idll* statebank_ = nullptr;
     qel::kx::idll* module_ = nullptr;
+    std::vector<std::function<void()>> exit_steps_;
 };
 
 }  // namespace bridge_test

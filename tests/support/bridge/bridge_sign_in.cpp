@@ -25,13 +25,14 @@ bool AnsweredAfter(RecordingHost& host, std::size_t earlier) {
 }  // namespace
 
 loopback::LongConnectionService& LongConnection(BridgeFixture& bridge) {
-    // Never destroyed, like the fixture: the SDK may still be connected at exit.
+    // Never destroyed, like the fixture: it stops at exit once the SDK is down.
     static loopback::LongConnectionService* const service = [&bridge] {
         auto* started = new loopback::LongConnectionService(
             std::shared_ptr<loopback::AccountBook>(&bridge.accounts(), [](loopback::AccountBook*) {}));
         // Whatever the SDK asks after its login is answered plainly.
         started->set_default_reply_code(200);
         if (!started->start()) ADD_FAILURE() << started->last_error();
+        bridge.at_exit([started] { started->stop(); });
         const std::wstring webSrv = (bridge.tree() / "data/web_srv.ini").wstring();
         winport::write_profile_string(L"client_data_config", L"im_addr", L"127.0.0.1", webSrv);
         winport::write_profile_string(L"client_data_config", L"im_port", std::to_wstring(started->port()),
