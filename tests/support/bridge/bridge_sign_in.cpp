@@ -1,6 +1,5 @@
 #include "bridge_sign_in.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -66,14 +65,6 @@ SignedInBridge& SignedIn(const std::function<void(BridgeFixture&)>& before_regis
         made->loginId = auth->LoginWithAccountPwd(kAccount, kPassword, 1);
         made->signedIn = made->loginId != 0 && AnsweredAfter(bridge.host(), earlier);
         if (!made->signedIn) ADD_FAILURE() << "the fixture's login did not succeed";
-        // A signed-in SDK keeps its threads busy; they must end before the libraries' static
-        // objects go at exit (registered after the login, so this runs before the clean-ups of
-        // what the login started), and so must the long connection's.
-        std::atexit([] {
-            BridgeFixture& fixture = BridgeFixture::instance();
-            fixture.destroy_module();
-            LongConnection(fixture).stop();
-        });
         return made;
     }();
     return *signedIn;
