@@ -139,6 +139,7 @@ protected:
         state.bIsAuthenticating = false;
         state.bIsLogout = false;
         state.loginPassword.clear();
+        state.loginAccount.clear();
         log_interface::instance()->detach();
         seen = nullptr;
     }
@@ -238,6 +239,7 @@ TEST_F(AuthFacade, APasswordLoginIsFiledForTheLoginHandlerAndFramedByTheTracerWi
     EXPECT_EQ(sdk.password, L"secret");
     EXPECT_EQ(sdk.status, IMStatus::Online);
     EXPECT_EQ(qel::pub::bridgeState().loginPassword, L"secret");
+    EXPECT_EQ(qel::pub::bridgeState().loginAccount, L"u");
 
     for (const auto& [id, interactive] : {std::pair{first, 1}, std::pair{second, 0}}) {
         const auto request = qel::pub::requestMgr().GetRequest(id);

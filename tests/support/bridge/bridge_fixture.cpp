@@ -1,9 +1,10 @@
 #include "bridge_fixture.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <peers/loopback/notification_service.h>
+#include <thread>
 #include <unistd.h>
 
 #include "interface/module_exports.h"
@@ -29,23 +30,41 @@ std::string narrow(const std::wstring& text) {
     return std::string(text.begin(), text.end());
 }
 
-fs::path* tree_to_remove = nullptr;
-
-// The tree goes with the process; the modules stay loaded until then.
-void remove_tree() {
-    std::error_code ignored;
-    if (tree_to_remove) fs::remove_all(*tree_to_remove, ignored);
-}
+BridgeFixture* made_fixture = nullptr;
 
 }  // namespace
 
+// The environment's tear-down runs after the last test, also when it is added while tests run.
+class BridgeFixture::ShutDownAfterTests : public ::testing::Environment {
+public:
+    void TearDown() override { shut_down(); }
+};
+
+// After the last test, while every static object still exists, so that no SDK thread works while
+// they are destroyed at exit: the module goes (the SDK shuts down), then the steps of the tests'
+// peers, then the loopback service and the tree. The libraries stay loaded.
+void BridgeFixture::shut_down() {
+    BridgeFixture& fixture = *made_fixture;
+    fixture.destroy_module();
+    for (auto step = fixture.exit_steps_.rbegin(); step != fixture.exit_steps_.rend(); ++step) (*step)();
+    fixture.rpc_.stop();
+    std::error_code ignored;
+    fs::remove_all(fixture.tree_, ignored);
+}
+
+void BridgeFixture::at_exit(std::function<void()> step) {
+    exit_steps_.push_back(std::move(step));
+}
+
 BridgeFixture& BridgeFixture::instance(const std::function<void(BridgeFixture&)>& before_regist) {
-    // Never destroyed: the SDK's threads may still deliver while static objects go at exit.
+    // Never destroyed: it shuts down at exit instead, while every static object it uses exists.
     static BridgeFixture* const fixture = [&] {
         auto* made = new BridgeFixture;
         made->load_modules();
         if (before_regist) before_regist(*made);
         if (made->module_) made->regist(made->module_);
+        made_fixture = made;
+        ::testing::AddGlobalTestEnvironment(new ShutDownAfterTests);
         return made;
     }();
     return *fixture;
@@ -64,8 +83,6 @@ void BridgeFixture::lay_out_tree() {
     fs::remove_all(tree_, ignored);
     for (const char* folder : {"bin", "data", "language", "config", "temp", "userdata"})
         fs::create_directories(tree_ / folder);
-    tree_to_remove = new fs::path(tree_);
-    std::atexit(remove_tree);
 
     fs::copy_file(QEL_DIST_DIR "/bin/svcbridge.dll", tree_ / "bin/svcbridge.dll");
     fs::copy_file(QEL_TEST_BIN_DIR "/fake_statebank.dll", tree_ / "bin/statebank.dll");
@@ -114,8 +131,51 @@ void BridgeFixture::regist(qel::kx::idll* module) {
     module->on_regist(&info, &out);
 }
 
+bool BridgeFixture::wait_for_start_up(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (const wchar_t* handler :
+         {L"ConfigServiceHandler::OnGetConfigsNoLogin", L"ConfigServiceHandler::OnGetLatestVersion"}) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (!host_.wait_for_line(handler, std::max(left, std::chrono::milliseconds(0)))) return false;
+    }
+    return true;
+}
+
+bool BridgeFixture::wait_for_completion(uint32_t reqid, std::chrono::milliseconds limit) {
+    const std::wstring id = std::to_wstring(reqid);
+    const std::wstring success = L" success. reqid: " + id;
+    const std::wstring failure = L" failed!!! reqid: " + id + L",";
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (host_.log().count(success) == 0 && host_.log().count(failure) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
 void* BridgeFixture::statebank_symbol(const char* name) const {
     return statebank_library_ ? winport::find_symbol(statebank_library_, name) : nullptr;
+}
+
+std::vector<std::wstring> BridgeFixture::statebank_journal() const {
+    std::vector<std::wstring> lines;
+    const auto read =
+        statebank_function<void (*)(void (*)(const wchar_t*, void*), void*)>("fake_statebank_journal");
+    if (read)
+        read([](const wchar_t* line,
+                void* context) { static_cast<std::vector<std::wstring>*>(context)->push_back(line); },
+             &lines);
+    return lines;
+}
+
+void BridgeFixture::clear_statebank_journal() const {
+    if (const auto clear = statebank_function<void (*)()>("fake_statebank_clear_journal")) clear();
+}
+
+void BridgeFixture::set_updates(bool forced, bool newer) const {
+    if (const auto set = statebank_function<void (*)(bool, bool)>("fake_statebank_set_updates"))
+        set(forced, newer);
 }
 
 void BridgeFixture::destroy_module() {

@@ -5,7 +5,8 @@
 // statebank.dll and a Version.ini, data/ with a web_srv.ini naming the process's loopback RPC
 // service), loads both modules from there as the host loads modules, and registers them under a
 // RecordingHost: the bridge then starts the SDK and asks for the pre-login configuration and the
-// latest version. The fixture lives until the process ends.
+// latest version. After the last test the module goes (the SDK shuts down) and the loopback
+// service stops, so nothing of the SDK still runs while the process exits.
 
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <peers/loopback/rpc_service.h>
 #include <peers/loopback/service_store.h>
 #include <string>
+#include <vector>
 
 #include "interface/idll.h"
 #include "recording_host.h"
@@ -38,6 +40,14 @@ public:
     loopback::AccountBook& accounts() { return *accounts_; }
     const std::filesystem::path& tree() const { return tree_; }
 
+    // True once both start-up requests (pre-login configuration, latest version) have been
+    // completed by their handlers; false after `limit`. Later equal requests are new requests.
+    bool wait_for_start_up(std::chrono::milliseconds limit = 10s);
+
+    // True once a result handler has completed request `reqid` (its success or failure line);
+    // false after `limit`.
+    bool wait_for_completion(uint32_t reqid, std::chrono::milliseconds limit = 10s);
+
     // svcbridge.dll's module object; null once destroyed.
     qel::kx::idll* module() const { return module_; }
     // The module's facade of interface `name`, null when it has none.
@@ -54,9 +64,20 @@ public:
         return reinterpret_cast<Function>(statebank_symbol(name));
     }
 
+    // The fake global data's journal of service-URL configuration and common-data calls, in
+    // order (fake_journal.h), and its clearing.
+    std::vector<std::wstring> statebank_journal() const;
+    void clear_statebank_journal() const;
+    // What the fake global data's needs_forced_update and has_newer_version answer.
+    void set_updates(bool forced, bool newer) const;
+
     // Destroys svcbridge.dll's module object as f_release_obj does: the SDK shuts down, so only
-    // the last step of a test process may call it.
+    // the last step of a test process may call it. The fixture does so itself after the last test.
     void destroy_module();
+    // A step of the fixture's end after the last test, once the module has gone (the SDK is down)
+    // and before the loopback service stops: a peer a test started stops here. Steps run in
+    // reverse order.
+    void at_exit(std::function<void()> step);
 
     BridgeFixture(const BridgeFixture&) = delete;
     BridgeFixture& operator=(const BridgeFixture&) = delete;
@@ -66,6 +87,8 @@ private:
     void lay_out_tree();
     void load_modules();
     void regist(qel::kx::idll* module);
+    class ShutDownAfterTests;
+    static void shut_down();
 
     std::shared_ptr<loopback::AccountBook> accounts_ = std::make_shared<loopback::AccountBook>();
     std::shared_ptr<loopback::ServiceStore> store_ = std::make_shared<loopback::ServiceStore>();
@@ -77,6 +100,7 @@ private:
     void* bridge_library_ = nullptr;
     qel::kx::idll* statebank_ = nullptr;
     qel::kx::idll* module_ = nullptr;
+    std::vector<std::function<void()>> exit_steps_;
 };
 
 }  // namespace bridge_test

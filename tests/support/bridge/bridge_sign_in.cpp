@@ -1,21 +1,37 @@
 #include "bridge_sign_in.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "interface/event_ids.h"
 #include "interface/pub/iim_auth.h"
 #include "winport/profile.h"
 
 namespace bridge_test {
+namespace {
+
+// True when the login answer after the first `earlier` ones arrives in time and is a success.
+bool AnsweredAfter(RecordingHost& host, std::size_t earlier) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+        const auto answers = host.events(qel::kx::events::WM_GLB_IM2UI_IM_REG_RET);
+        if (answers.size() > earlier) return answers[earlier].wparam == 1;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+}  // namespace
 
 loopback::LongConnectionService& LongConnection(BridgeFixture& bridge) {
-    // Never destroyed, like the fixture: the SDK may still be connected at exit.
+    // Never destroyed, like the fixture: it stops at exit once the SDK is down.
     static loopback::LongConnectionService* const service = [&bridge] {
         auto* started = new loopback::LongConnectionService(
             std::shared_ptr<loopback::AccountBook>(&bridge.accounts(), [](loopback::AccountBook*) {}));
         // Whatever the SDK asks after its login is answered plainly.
         started->set_default_reply_code(200);
         if (!started->start()) ADD_FAILURE() << started->last_error();
+        bridge.at_exit([started] { started->stop(); });
         const std::wstring webSrv = (bridge.tree() / "data/web_srv.ini").wstring();
         winport::write_profile_string(L"client_data_config", L"im_addr", L"127.0.0.1", webSrv);
         winport::write_profile_string(L"client_data_config", L"im_port", std::to_wstring(started->port()),
@@ -44,9 +60,10 @@ SignedInBridge& SignedIn(const std::function<void(BridgeFixture&)>& before_regis
             ADD_FAILURE() << "the bridge has no IImAuth";
             return made;
         }
+        // Earlier tests of the process may have had logins answered already.
+        const std::size_t earlier = bridge.host().events(qel::kx::events::WM_GLB_IM2UI_IM_REG_RET).size();
         made->loginId = auth->LoginWithAccountPwd(kAccount, kPassword, 1);
-        const auto answered = bridge.host().wait_for_event(qel::kx::events::WM_GLB_IM2UI_IM_REG_RET);
-        made->signedIn = made->loginId != 0 && answered && answered->wparam == 1;
+        made->signedIn = made->loginId != 0 && AnsweredAfter(bridge.host(), earlier);
         if (!made->signedIn) ADD_FAILURE() << "the fixture's login did not succeed";
         return made;
     }();

@@ -7,6 +7,7 @@
 #include "svcbridge/im_server.h"
 #include "svcbridge/login_request.h"
 #include "svcbridge/request_mgr.h"
+#include "svcbridge/version_check.h"
 #include "winport/profile.h"
 
 namespace qel::pub {
@@ -86,6 +87,7 @@ std::wstring ParloAuthImpl::GetClientInfo() {
 }
 
 uint32_t ParloAuthImpl::Authentication(int32_t status) {
+    if (ForcedUpdateRefuses(L"ParloAuthImpl::Authentication force update!!")) return 0;
     if (status == kHostOffline) {
         QEL_LOG_ERROR(L"no offline status is allowed during landing!!!!");
         return 0;
@@ -116,14 +118,15 @@ uint32_t ParloAuthImpl::Authentication(int32_t status) {
 uint32_t ParloAuthImpl::LoginWithAccountPwd(const wchar_t* account, const wchar_t* password,
                                             int32_t interactive) {
     QEL_TRACE_SCOPE(L"qel::pub::ParloAuthImpl::LoginWithAccountPwd");
+    if (ForcedUpdateRefuses(L"ParloAuthImpl::LoginWithAccountPwd force update!!")) return 0;
     const std::optional<ImServer> server = ChooseImServer();
     if (!server) return 0;
     sdk_.initIMService(server->host, static_cast<uint16_t>(server->port));
-    const std::wstring accountText = account ? account : L"";
     BridgeState& state = bridgeState();
-    // Kept for the login result handler; the SDK call orders this write before its read.
+    // Kept for the login result handler; the SDK call orders these writes before its reads.
+    state.loginAccount = account ? account : L"";
     state.loginPassword = password ? password : L"";
-    const uint32_t id = sdk_.loginWithAccountPwd(accountText, state.loginPassword, IMStatus::Online,
+    const uint32_t id = sdk_.loginWithAccountPwd(state.loginAccount, state.loginPassword, IMStatus::Online,
                                                  AuthServiceHandler::OnLoginResult);
     requestMgr().AddRequest(id, MakeParamList(interactive, IMStatus::Online), login_request::name);
     return id;

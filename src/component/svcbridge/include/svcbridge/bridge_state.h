@@ -21,6 +21,8 @@ struct BridgeState {
     std::atomic<qel::kx::statebank_wrapper*> globalData{nullptr};
     // Kept for the login result handler; never logged.
     std::wstring loginPassword;
+    // The account of the login under way, kept beside its password for the login result handler.
+    std::wstring loginAccount;
     std::atomic<bool> bIsLogout{false};
     std::atomic<bool> bIsAuthenticating{false};
     std::atomic<bool> bIsLoginConfig{false};
