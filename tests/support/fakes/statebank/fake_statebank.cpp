@@ -4,7 +4,7 @@
 // fake_statebank_clear_journal() empties it; fake_statebank_set_updates(forced, newer) sets what
 // needs_forced_update and has_newer_version answer (both false at start);
 // fake_statebank_set_url(key, value) makes the service URL of `key` answer `value` (null: forget);
-// fake_statebank_set_user_number(n) makes n the signed-in user\'s number.
+// fake_statebank_set_user_number(n) makes n the signed-in user's number.
 #include <atomic>
 #include <cwchar>
 #include <map>
