@@ -88,6 +88,13 @@ enter_rpc::UserEntersResult user_enters_of(const ServiceStore& store, std::int32
     return answer;
 }
 
+void store_user_master(ServiceStore& store, std::int32_t userNumber, std::int32_t masterEnterId) {
+    auto list = store.find<enter_rpc::UserEntersResult>(userEntersKind, key(userNumber));
+    if (!list) list.emplace();
+    list->__set_enterId(masterEnterId);
+    replace(store, userEntersKind, key(userNumber), "", *list);
+}
+
 std::optional<enter_rpc::EnterUserInfo> find_member_card(const ServiceStore& store, std::int32_t enterId,
                                                          std::int32_t userNumber) {
     return store.find<enter_rpc::EnterUserInfo>(cardKind, key(enterId, std::to_string(userNumber)));
@@ -95,6 +102,20 @@ std::optional<enter_rpc::EnterUserInfo> find_member_card(const ServiceStore& sto
 
 std::optional<enter_rpc::EnterInfo> find_enterprise(const ServiceStore& store, std::int32_t enterId) {
     return store.find<enter_rpc::EnterInfo>(enterpriseKind, key(enterId));
+}
+
+std::vector<enter_rpc::EnterInfo> enterprises_of(const ServiceStore& store) {
+    return store.list<enter_rpc::EnterInfo>(enterpriseKind);
+}
+
+enter_rpc::EnterPublicInfo public_card_of(const enter_rpc::EnterInfo& enterprise) {
+    enter_rpc::EnterPublicInfo card;
+    card.enterId = enterprise.enterId;
+    card.enterName = enterprise.enterName;
+    card.__set_website(enterprise.website);
+    card.__set_synopsis(enterprise.synopsis);
+    card.__set_extend(enterprise.extend);
+    return card;
 }
 
 std::int32_t enterprise_version(const ServiceStore& store, std::int32_t enterId) {

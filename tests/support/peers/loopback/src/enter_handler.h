@@ -74,6 +74,21 @@ public:
                            const std::vector<int32_t>& userNumbers) override;
     void getUserEnters(enter_rpc::UserEntersResult& reply) override;
 
+    // Single member cards (enter_member_cards.cpp).
+    void getEnterUserInfo(enter_rpc::EnterUserInfoResult& reply, int32_t enterId,
+                          int32_t reqUserNumber) override;
+    void getEntersUserInfos(enter_rpc::EnterUserInfosResult& reply, const std::vector<int32_t>& enterIds,
+                            int32_t reqUserNumber) override;
+    void getSelfEnterUserInfo(enter_rpc::EnterUserInfoResult& reply, int32_t enterId) override;
+
+    // The caller's enterprises as a whole, versions and search (enter_user_enterprises.cpp).
+    void setMasterEnter(shared_rpc::Result& reply, int32_t enterId) override;
+    void getMutualEnterprise(enter_rpc::EnterMutualInfosResult& reply, int32_t reqUserNumber) override;
+    void getEnterVersion(enter_rpc::EnterVersionResult& reply, int32_t enterId) override;
+    void getEnterVersions(enter_rpc::EnterVersionsResult& reply,
+                          const std::vector<int32_t>& enterIds) override;
+    void searchEnter(enter_rpc::SearchEnterResult& reply, const std::string& searchKey) override;
+
 private:
     std::shared_ptr<ServiceStore> store_;
     std::shared_ptr<EnterServiceSwitches> switches_;

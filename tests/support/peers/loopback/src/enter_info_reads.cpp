@@ -54,14 +54,7 @@ void EnterHandler::getEnterPublicInfo(enter_rpc::EnterPublicInfoResult& reply, i
     if (!admit(*store_, reply, "getEnterPublicInfo", argument("enterId", enterId))) return;
     const auto enterprise = find_enterprise(*store_, enterId);
     std::optional<enter_rpc::EnterPublicInfo> card;
-    if (enterprise) {
-        card.emplace();
-        card->enterId = enterprise->enterId;
-        card->enterName = enterprise->enterName;
-        card->__set_website(enterprise->website);
-        card->__set_synopsis(enterprise->synopsis);
-        card->__set_extend(enterprise->extend);
-    }
+    if (enterprise) card = public_card_of(*enterprise);
     answer_one(reply, card, &enter_rpc::EnterPublicInfoResult::__set_result);
 }
 

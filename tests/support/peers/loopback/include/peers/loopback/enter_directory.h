@@ -33,8 +33,14 @@ void store_user_enters(ServiceStore& store, std::int32_t userNumber,
 // The account's list as `getUserEnters` answers it: the stored enterprises among its ids, the
 // master and the version; nothing stored for the account, an empty list, master 0, version -1.
 enter_rpc::UserEntersResult user_enters_of(const ServiceStore& store, std::int32_t userNumber);
+// Makes `masterEnterId` the account's master enterprise, keeping its list and version.
+void store_user_master(ServiceStore& store, std::int32_t userNumber, std::int32_t masterEnterId);
 
 std::optional<enter_rpc::EnterInfo> find_enterprise(const ServiceStore& store, std::int32_t enterId);
+// Every stored enterprise, in the order stored.
+std::vector<enter_rpc::EnterInfo> enterprises_of(const ServiceStore& store);
+// The enterprise's public card: its name, website, synopsis and extend.
+enter_rpc::EnterPublicInfo public_card_of(const enter_rpc::EnterInfo& enterprise);
 std::int32_t enterprise_version(const ServiceStore& store, std::int32_t enterId);
 std::optional<enter_rpc::DepartmentInfo> find_department(const ServiceStore& store, std::int32_t enterId,
                                                          const std::string& deptId);
