@@ -113,6 +113,12 @@ std::vector<Sent> sentCases() {
              return Enterprise::GetDeptMemberInfos(small, L"A1", {3, 2}, toInbox);
          },
          "getDeptMemberInfos", "enterId=61,deptId=A1,userNumbers=3;2"},
+        {"GetMutualEnterprise", [] { return Enterprise::GetMutualEnterprise(7, toInbox); },
+         "getMutualEnterprise", "reqUserNumber=7,caller=5151"},
+        {"SetMasterEnter", [] { return Enterprise::SetMasterEnter(small, toInbox); }, "setMasterEnter",
+         "enterId=61,caller=5151"},
+        {"GetEnterUserInfo", [] { return Enterprise::GetEnterUserInfo(small, 2, toInbox); },
+         "getEnterUserInfo", "enterId=61,reqUserNumber=2"},
         {"GetEnterUserInfos users in the caller's order",
          [] {
              return Enterprise::GetEnterUserInfos(small, {3, 1}, toInbox);
@@ -207,6 +213,8 @@ std::vector<Pair> pairCases() {
          [] { return Enterprise::AcceptUserJoin(7, L"ap", small, nullptr); }, false, "acceptUserJoin", 1},
         {"CreateEnter another industry", [] { return Enterprise::CreateEnter(L"n", L"s", 1, L"w", toInbox); },
          [] { return Enterprise::CreateEnter(L"n", L"s", 2, L"w", toInbox); }, false, "createEnter", 2},
+        {"GetEnterUserInfo twice", [] { return Enterprise::GetEnterUserInfo(small, 2, toInbox); },
+         [] { return Enterprise::GetEnterUserInfo(small, 2, toInbox); }, true, "getEnterUserInfo", 1},
         {"GetEnterFull and GetDepartmentTree of the root",
          [] { return Enterprise::GetEnterFull(small, L"", 0, toInbox); },
          [] { return Enterprise::GetDepartmentTree(small, L"", toInbox); }, false, nullptr, 2},
@@ -250,15 +258,18 @@ struct BlockCase {
 
 class EnterpriseBlockTest : public EnterpriseFacadeTest, public ::testing::WithParamInterface<BlockCase> {};
 
-// Enterprise 61 and its department A stored (or not) with the case's update time.
+// Enterprise 61, its department A and member 2's card stored (or not) with the case's update time.
 TEST_P(EnterpriseBlockTest, BlocksAnswerTheStoredRowAndRefreshAMissingOrStaleOneOnce) {
     const auto c = GetParam();
     if (c.stored) {
+        const auto updateTime = std::to_string(c.updateTime);
         exec(
             "insert or replace into department_info(enter_id, dept_id, dept_name, parent_id, user_count, "
             "update_time) values (61, 'A', 'old', '0', 0, " +
-            std::to_string(c.updateTime) + ")");
-        exec("update enter_info set update_time = " + std::to_string(c.updateTime) + " where enter_id = 61");
+            updateTime + ")");
+        exec("update enter_info set update_time = " + updateTime + " where enter_id = 61");
+        exec("insert into enter_user_info(enter_id, user_id, real_name, update_time) values (61, 2, 'two', " +
+             updateTime + ")");
     } else {
         exec("delete from enter_info where enter_id = 61");
     }
@@ -267,27 +278,38 @@ TEST_P(EnterpriseBlockTest, BlocksAnswerTheStoredRowAndRefreshAMissingOrStaleOne
 
     const auto enterprise = Enterprise::GetEnterInfoBlock(small);
     const auto department = Enterprise::GetDepartmentInfoBlock(small, L"A");
+    const auto card = Enterprise::GetEnterUserInfoBlock(small, 2);
     ASSERT_TRUE(enterprise);
     ASSERT_TRUE(department);
+    ASSERT_TRUE(card);
     EXPECT_EQ(enterprise->state, c.state);
     EXPECT_EQ(department->state, c.state);
-    EXPECT_EQ(enterprise->info != nullptr, c.stored);
+    EXPECT_EQ(card->state, c.state);
+    ASSERT_EQ(enterprise->info != nullptr, c.stored);
     ASSERT_EQ(department->info != nullptr, c.stored);
+    ASSERT_EQ(card->info != nullptr, c.stored);
     if (c.stored) {
         EXPECT_EQ(enterprise->info->enterName, L"e61");
         EXPECT_EQ(department->info->deptName, L"old");
+        EXPECT_EQ(card->info->realName, L"two");
     }
+    const std::vector<std::string> refreshed = {"getEnterInfo", "getDepartmentInfo", "getEnterUserInfo"};
+    const auto refreshedOnce = [&] {
+        return std::all_of(refreshed.begin(), refreshed.end(),
+                           [&](const std::string& method) { return callsOf(method) == 1; });
+    };
     if (refreshes) {
-        ASSERT_TRUE(
-            eventually([&] { return callsOf("getEnterInfo") == 1 && callsOf("getDepartmentInfo") == 1; }));
+        ASSERT_TRUE(eventually(refreshedOnce));
         // While the refreshes run: no second one, but the application's own read is its own request.
         Enterprise::GetEnterInfoBlock(small);
         Enterprise::GetDepartmentInfoBlock(small, L"A");
+        Enterprise::GetEnterUserInfoBlock(small, 2);
         ASSERT_NE(Enterprise::GetEnterInfo(small, toInbox), 0u);
         ASSERT_TRUE(deliveries.waitFor(1));
     }
     const std::vector<std::string> told =
-        refreshes ? std::vector<std::string>{"OnEnterDeptUpdate 61 [A]", "OnEnterInfoUpdate [61]"}
+        refreshes ? std::vector<std::string>{"OnEnterDeptUpdate 61 [A]", "OnEnterInfoUpdate [61]",
+                                             "OnEnterMemberUpdate 61 [2]"}
                   : std::vector<std::string>{};
     ASSERT_TRUE(eventually([&] { return handlerCalls->calls().size() >= told.size(); }));
     service().set_reply_delay(std::chrono::milliseconds(0));
@@ -296,6 +318,7 @@ TEST_P(EnterpriseBlockTest, BlocksAnswerTheStoredRowAndRefreshAMissingOrStaleOne
     EXPECT_EQ(calls, told);
     EXPECT_EQ(callsOf("getEnterInfo"), refreshes ? 2u : 0u);
     EXPECT_EQ(callsOf("getDepartmentInfo"), refreshes ? 1u : 0u);
+    EXPECT_EQ(callsOf("getEnterUserInfo"), refreshes ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, EnterpriseBlockTest,

@@ -173,12 +173,13 @@ TEST(Exports, TheEnterpriseFacadeExportsItsFunctionsAndAssignments) {
         // enterprises
         "GetUserEnters", "GetEnterInfo", "GetEnterInfoBlock", "GetEnterPublicInfo", "GetEnterFull",
         "CanCreateEnter", "CanJoinEnter", "CreateEnter", "EditEnterInfo", "IsEnterExistsUser",
+        "GetMutualEnterprise", "SetMasterEnter",
         // joining, invitations and leaving
         "ApplyUserJoinEnter", "AcceptUserJoin", "AcceptEnterInvite",
         // departments and members
         "AddDepartment", "EditDepartment", "AddUserToDept", "EditDeptUserInfo", "EditEnterUserInfo",
         "GetDepartmentInfo", "GetDepartmentTree", "GetDeptMembers", "GetDeptMemberInfo", "GetDeptMemberInfos",
-        "GetEnterUserInfos", "GetDepartmentInfoBlock",
+        "GetEnterUserInfos", "GetDepartmentInfoBlock", "GetEnterUserInfo", "GetEnterUserInfoBlock",
         // local department queries
         "GetUserDepartmentsBlock", "GetParentDepartmentsBlock", "GetParentsDepartments",
         "IsDepartmentExistsUser",

@@ -9,7 +9,9 @@
 #include "parlo_clients/enter_info_reads.h"
 #include "parlo_clients/enter_lifecycle.h"
 #include "parlo_clients/enterprise_sync.h"
+#include "parlo_clients/get_mutual_enterprise.h"
 #include "parlo_clients/get_user_enters.h"
+#include "parlo_clients/set_master_enter.h"
 #include "parlo_core/utils.h"
 #include "parlo_managers/enterprise_mgr.h"
 #include "parlo_schema_convert/schema_convertor.h"
@@ -52,6 +54,11 @@ std::uint32_t Enterprise::GetEnterPublicInfo(std::uint32_t enterId,
     return serviceCenterMgr.doService<enter::GetEnterPublicInfo>(callback, enterId);
 }
 
+std::uint32_t Enterprise::GetMutualEnterprise(
+    std::uint32_t reqUserNumber, result::ResultCallback<result::EnterMutualInfosResult> callback) {
+    return serviceCenterMgr.doService<enter::GetMutualEnterprise>(callback, reqUserNumber);
+}
+
 // The full form of the download: its key is one value longer than the department tree's, so the
 // two never join.
 std::uint32_t Enterprise::GetEnterFull(std::uint32_t enterId, const std::wstring& deptId,
@@ -80,6 +87,11 @@ std::uint32_t Enterprise::CreateEnter(const std::wstring& enterName, const std::
 std::uint32_t Enterprise::EditEnterInfo(const types::EnterInfo& enterInfo,
                                         result::ResultCallback<result::BaseResult> callback) {
     return serviceCenterMgr.doService<enter::EditEnterInfo>(callback, common::SchemaConvertor::To(enterInfo));
+}
+
+std::uint32_t Enterprise::SetMasterEnter(std::uint32_t enterId,
+                                         result::ResultCallback<result::BaseResult> callback) {
+    return serviceCenterMgr.doService<enter::SetMasterEnter>(callback, enterId);
 }
 
 bool Enterprise::IsEnterExistsUser(std::uint32_t enterId, std::uint32_t userId) {

@@ -8,6 +8,7 @@
 #include "parlo_clients/enter_changes.h"
 #include "parlo_clients/enter_info_reads.h"
 #include "parlo_clients/enter_member_reads.h"
+#include "parlo_clients/get_enter_user_info.h"
 #include "parlo_clients/get_enter_user_infos.h"
 #include "parlo_core/utils.h"
 #include "parlo_services/enter/download_enter_file_search.h"
@@ -123,6 +124,12 @@ std::uint32_t Enterprise::GetDeptMemberInfos(std::uint32_t enterId, const std::w
                                                                  toInt32Array(userNumbers));
 }
 
+std::uint32_t Enterprise::GetEnterUserInfo(std::uint32_t enterId, std::uint32_t reqUserNumber,
+                                           result::ResultCallback<result::EnterUserInfoResult> callback) {
+    return serviceCenterMgr.doService<enter::GetEnterUserInfo>(callback, enterId, reqUserNumber,
+                                                               isSyncNotify);
+}
+
 std::uint32_t Enterprise::GetEnterUserInfos(std::uint32_t enterId,
                                             const std::list<std::uint32_t>& userNumbers,
                                             result::ResultCallback<result::EnterUserInfosResult> callback) {
@@ -134,6 +141,11 @@ std::shared_ptr<result::DepartmentInfoResultBlock> Enterprise::GetDepartmentInfo
     std::uint32_t enterId, const std::wstring& deptId) {
     return serviceCenterMgr.doServiceBlock<enter::GetDepartmentInfo>(static_cast<std::int32_t>(enterId),
                                                                      Utils::toUTF8(deptId), containChilds);
+}
+
+std::shared_ptr<result::EnterUserInfoResultBlock> Enterprise::GetEnterUserInfoBlock(
+    std::uint32_t enterId, std::uint32_t reqUserNumber) {
+    return serviceCenterMgr.doServiceBlock<enter::GetEnterUserInfo>(enterId, reqUserNumber);
 }
 
 }  // namespace parlo::service
