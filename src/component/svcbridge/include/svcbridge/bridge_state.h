@@ -6,6 +6,7 @@
 
 #include "interface/event_param.h"
 #include "interface/imain.h"
+#include "interface/statebank_wrapper.h"
 
 namespace qel::pub {
 
@@ -13,6 +14,8 @@ namespace qel::pub {
 // module is registered, the password of the login under way and the login flags.
 struct BridgeState {
     std::atomic<qel::kx::imain*> host{nullptr};
+    // The module's table of global-data managers while the module is registered.
+    std::atomic<qel::kx::statebank_wrapper*> statebank{nullptr};
     // Kept for the login result handler; never logged.
     std::wstring loginPassword;
     std::atomic<bool> bIsLogout{false};
