@@ -312,7 +312,8 @@ TEST_F(BizNotices, MalformedMessagesEndWithTheirLineAndStoreNothing) {
 TEST_F(BizNotices, TheWorkerHandlesNoticesInArrivalOrder) {
     for (int i = 0; i < 20; ++i)
         qel::pub::doBizNotice(live(bizItem(L"w-" + std::to_wstring(i), LR"({"bizTypeCode":"T"})"), 0));
-    ASSERT_TRUE(svcbridge_test::eventually([&] { return centre.bizNotices().size() == 20; }));
+    svcbridge_test::drainNoticeWorker();
+    ASSERT_EQ(centre.bizNotices().size(), 20u);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(text(centre.bizNotices()[i]->msgId), L"w-" + std::to_wstring(i));
 }
 
