@@ -66,9 +66,9 @@ class BizNotices : public ::testing::Test {
 protected:
     void SetUp() override {
         *statebank.notice_center.out() = &centre;
-        qel::pub::bridgeState().statebank = &statebank;
+        qel::pub::bridgeState().globalData = &statebank;
     }
-    void TearDown() override { qel::pub::bridgeState().statebank = nullptr; }
+    void TearDown() override { qel::pub::bridgeState().globalData = nullptr; }
 
     svcbridge_test::BridgeLog log;
     svcbridge_test::RecordingNoticeCenter centre;

@@ -76,9 +76,9 @@ protected:
     void SetUp() override {
         *statebank.sync_msg_mgr.out() = &times;
         *statebank.notice_center.out() = &notices;
-        qel::pub::bridgeState().statebank = &statebank;
+        qel::pub::bridgeState().globalData = &statebank;
     }
-    void TearDown() override { qel::pub::bridgeState().statebank = nullptr; }
+    void TearDown() override { qel::pub::bridgeState().globalData = nullptr; }
 
     svcbridge_test::BridgeLog log;
     svcbridge_test::RecordedEvents events;

@@ -5,6 +5,7 @@
 #include "framework/text.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
+#include "interface/statebank_wrapper.h"
 #include "interface/notice_center_interface.h"
 #include "svcbridge/biz_json.h"
 #include "svcbridge/biz_notice_worker.h"
@@ -23,7 +24,7 @@ using parlo::types::MessageItem;
 constexpr std::int64_t kNoticeTimeScale = 1000000;
 
 qel::glb::inotice_center_mgr* noticeCenter() {
-    qel::kx::statebank_wrapper* statebank = bridgeState().statebank;
+    qel::kx::statebank_wrapper* statebank = bridgeState().globalData;
     return statebank ? statebank->notice_center.get() : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "framework/text.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
+#include "interface/statebank_wrapper.h"
 #include "interface/pub/chat_message.h"
 #include "svcbridge/biz_json.h"
 #include "svcbridge/biz_notice.h"
@@ -95,7 +96,7 @@ void ImMsgCache::postMessage(std::unique_lock<std::recursive_mutex>& hold, const
     postWithObjects(kx::events::EVT_RECV_MESSAGE, asParam, 0, object);
     if (recall) postWithObjects(kx::events::EVT_MESSAGE_RECALLED, asParam, 0, object);
     hold.unlock();
-    if (kx::statebank_wrapper* statebank = bridgeState().statebank; statebank && statebank->sync_msg_mgr)
+    if (kx::statebank_wrapper* statebank = bridgeState().globalData; statebank && statebank->sync_msg_mgr)
         statebank->sync_msg_mgr->SetSaveTime(static_cast<GlbSessionType>(m->sessionType), m->sessionId,
                                              static_cast<int64_t>(m->msgTime));
 }

@@ -1,6 +1,7 @@
 #include "svcbridge/notify_handler.h"
 
 #include "interface/log_interface.h"
+#include "interface/statebank_wrapper.h"
 #include "svcbridge/bridge_state.h"
 #include "svcbridge/im_msg_cache.h"
 
@@ -23,7 +24,7 @@ void NotifyHandler::OnReceivedMessages(const std::list<parlo::types::MessageItem
 
 void NotifyHandler::OnNetworkStatusUpdate(parlo::types::NetworkStatus status) {
     if (status != parlo::types::NetworkStatus::Disconnected) return;
-    qel::kx::statebank_wrapper* statebank = bridgeState().statebank;
+    qel::kx::statebank_wrapper* statebank = bridgeState().globalData;
     QEL_LOG_INFO(L"NotifyHandler::OnNetworkStatusUpdate(): disconnect, user[%d]",
                  statebank ? statebank->user_mgr.get_user_number() : 0);
     if (bridgeState().bIsLogout) {

@@ -6,7 +6,10 @@
 
 #include "interface/event_param.h"
 #include "interface/imain.h"
-#include "interface/statebank_wrapper.h"
+
+namespace qel::kx {
+class statebank_wrapper;
+}
 
 namespace qel::pub {
 
@@ -15,7 +18,7 @@ namespace qel::pub {
 struct BridgeState {
     std::atomic<qel::kx::imain*> host{nullptr};
     // The module's table of global-data managers while the module is registered.
-    std::atomic<qel::kx::statebank_wrapper*> statebank{nullptr};
+    std::atomic<qel::kx::statebank_wrapper*> globalData{nullptr};
     // Kept for the login result handler; never logged.
     std::wstring loginPassword;
     std::atomic<bool> bIsLogout{false};
