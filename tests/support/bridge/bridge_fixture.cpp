@@ -1,9 +1,11 @@
 #include "bridge_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <peers/loopback/notification_service.h>
+#include <thread>
 #include <unistd.h>
 
 #include "interface/module_exports.h"
@@ -114,8 +116,51 @@ void BridgeFixture::regist(qel::kx::idll* module) {
     module->on_regist(&info, &out);
 }
 
+bool BridgeFixture::wait_for_start_up(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (const wchar_t* handler :
+         {L"ConfigServiceHandler::OnGetConfigsNoLogin", L"ConfigServiceHandler::OnGetLatestVersion"}) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (!host_.wait_for_line(handler, std::max(left, std::chrono::milliseconds(0)))) return false;
+    }
+    return true;
+}
+
+bool BridgeFixture::wait_for_completion(uint32_t reqid, std::chrono::milliseconds limit) {
+    const std::wstring id = std::to_wstring(reqid);
+    const std::wstring success = L" success. reqid: " + id;
+    const std::wstring failure = L" failed!!! reqid: " + id + L",";
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (host_.log().count(success) == 0 && host_.log().count(failure) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
 void* BridgeFixture::statebank_symbol(const char* name) const {
     return statebank_library_ ? winport::find_symbol(statebank_library_, name) : nullptr;
+}
+
+std::vector<std::wstring> BridgeFixture::statebank_journal() const {
+    std::vector<std::wstring> lines;
+    const auto read =
+        statebank_function<void (*)(void (*)(const wchar_t*, void*), void*)>("fake_statebank_journal");
+    if (read)
+        read([](const wchar_t* line,
+                void* context) { static_cast<std::vector<std::wstring>*>(context)->push_back(line); },
+             &lines);
+    return lines;
+}
+
+void BridgeFixture::clear_statebank_journal() const {
+    if (const auto clear = statebank_function<void (*)()>("fake_statebank_clear_journal")) clear();
+}
+
+void BridgeFixture::set_updates(bool forced, bool newer) const {
+    if (const auto set = statebank_function<void (*)(bool, bool)>("fake_statebank_set_updates"))
+        set(forced, newer);
 }
 
 void BridgeFixture::destroy_module() {

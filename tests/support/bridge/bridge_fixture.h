@@ -14,6 +14,7 @@
 #include <peers/loopback/rpc_service.h>
 #include <peers/loopback/service_store.h>
 #include <string>
+#include <vector>
 
 #include "interface/idll.h"
 #include "recording_host.h"
@@ -38,6 +39,14 @@ public:
     loopback::AccountBook& accounts() { return *accounts_; }
     const std::filesystem::path& tree() const { return tree_; }
 
+    // True once both start-up requests (pre-login configuration, latest version) have been
+    // completed by their handlers; false after `limit`. Later equal requests are new requests.
+    bool wait_for_start_up(std::chrono::milliseconds limit = 10s);
+
+    // True once a result handler has completed request `reqid` (its success or failure line);
+    // false after `limit`.
+    bool wait_for_completion(uint32_t reqid, std::chrono::milliseconds limit = 10s);
+
     // svcbridge.dll's module object; null once destroyed.
     qel::kx::idll* module() const { return module_; }
     // The module's facade of interface `name`, null when it has none.
@@ -53,6 +62,13 @@ public:
     Function statebank_function(const char* name) const {
         return reinterpret_cast<Function>(statebank_symbol(name));
     }
+
+    // The fake global data's journal of service-URL configuration and common-data calls, in
+    // order (fake_journal.h), and its clearing.
+    std::vector<std::wstring> statebank_journal() const;
+    void clear_statebank_journal() const;
+    // What the fake global data's needs_forced_update and has_newer_version answer.
+    void set_updates(bool forced, bool newer) const;
 
     // Destroys svcbridge.dll's module object as f_release_obj does: the SDK shuts down, so only
     // the last step of a test process may call it.
