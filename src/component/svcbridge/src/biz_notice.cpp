@@ -5,8 +5,8 @@
 #include "framework/text.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
-#include "interface/statebank_wrapper.h"
 #include "interface/notice_center_interface.h"
+#include "interface/statebank_wrapper.h"
 #include "svcbridge/biz_json.h"
 #include "svcbridge/biz_notice_worker.h"
 #include "svcbridge/bridge_state.h"
@@ -348,6 +348,12 @@ void OnClientVersionUpdate(const rapidjson::Value& data) {
         L"dll_object::OnClientVersionUpdate() msgSid=%ls, mySid=%ls, myVer=%ls, newVer=%ls, minVer=%ls",
         sid.c_str(), local.sid.c_str(), local.version.c_str(), latest.c_str(), minimum.c_str());
     configFacade().GetLatestVersion();
+    // The kept minimum is what makes the next login refuse an outdated client.
+    if (kx::statebank_wrapper* globalData = bridgeState().globalData;
+        globalData && globalData->common_data_mgr) {
+        globalData->common_data_mgr->set_min_version(minimum.c_str());
+        globalData->common_data_mgr->set_latest_version(latest.c_str());
+    }
     notify_event(0, kx::events::EVT_NEW_VERSION_AVAILABLE, 0, 0, nullptr);
 }
 
