@@ -2,6 +2,7 @@
 // configuration, the latest version kept and announced, and the forced-update refusal.
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bridge_fixture.h"
@@ -43,6 +44,8 @@ protected:
         const uint32_t id = config_->GetLatestVersion();
         EXPECT_NE(id, 0u);
         if (!bridge_.wait_for_completion(id)) return {};
+        // The event follows the handler's completion line.
+        for (int i = 0; i < 1000 && versionEvents().size() == before; ++i) std::this_thread::sleep_for(5ms);
         const auto events = versionEvents();
         if (events.size() == before) return {};
         return events.back();

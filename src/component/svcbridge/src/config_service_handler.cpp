@@ -5,8 +5,8 @@
 
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
+#include "interface/statebank_wrapper.h"
 #include "svcbridge/bridge_state.h"
-#include "svcbridge/dll_object.h"
 #include "svcbridge/handle_request_result.h"
 
 namespace qel::pub {
@@ -19,14 +19,9 @@ constexpr std::int32_t kSuccess = 200;
 // The first update found after start is announced as a first notice; later ones as available.
 std::atomic<bool> firstVersionNotice{true};
 
-qel::kx::statebank_wrapper* managers() {
-    dll_object* module = module_object();
-    return module ? &module->statebank() : nullptr;
-}
-
 qel::glb::iweb_srv_ini_op* serviceUrls() {
-    qel::kx::statebank_wrapper* table = managers();
-    return table ? table->web_srv_ini_op.get() : nullptr;
+    qel::kx::statebank_wrapper* globalData = bridgeState().globalData;
+    return globalData ? globalData->web_srv_ini_op.get() : nullptr;
 }
 
 // Holds the service-URL configuration's own lock, when there is one.
@@ -132,8 +127,8 @@ void ConfigServiceHandler::OnGetLatestVersion(std::uint32_t reqid, std::shared_p
     if (!HandleRequestResult(QEL_WFILE, __LINE__, L"ConfigServiceHandler::OnGetLatestVersion", reqid, result))
         return;
     if (result->resultcode != kSuccess) return;
-    qel::kx::statebank_wrapper* table = managers();
-    qel::glb::icommon_data_mgr* data = table ? table->common_data_mgr.get() : nullptr;
+    qel::kx::statebank_wrapper* globalData = bridgeState().globalData;
+    qel::glb::icommon_data_mgr* data = globalData ? globalData->common_data_mgr.get() : nullptr;
     if (!data) return;
     data->set_latest_version(result->result.latestVersion.c_str());
     data->set_min_version(result->result.minimumVersion.c_str());
