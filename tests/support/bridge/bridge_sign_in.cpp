@@ -2,12 +2,27 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "interface/event_ids.h"
 #include "interface/pub/iim_auth.h"
 #include "winport/profile.h"
 
 namespace bridge_test {
+namespace {
+
+// True when the login answer after the first `earlier` ones arrives in time and is a success.
+bool AnsweredAfter(RecordingHost& host, std::size_t earlier) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+        const auto answers = host.events(qel::kx::events::WM_GLB_IM2UI_IM_REG_RET);
+        if (answers.size() > earlier) return answers[earlier].wparam == 1;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+}  // namespace
 
 loopback::LongConnectionService& LongConnection(BridgeFixture& bridge) {
     // Never destroyed, like the fixture: the SDK may still be connected at exit.
@@ -45,9 +60,10 @@ SignedInBridge& SignedIn(const std::function<void(BridgeFixture&)>& before_regis
             ADD_FAILURE() << "the bridge has no IImAuth";
             return made;
         }
+        // Earlier tests of the process may have had logins answered already.
+        const std::size_t earlier = bridge.host().events(qel::kx::events::WM_GLB_IM2UI_IM_REG_RET).size();
         made->loginId = auth->LoginWithAccountPwd(kAccount, kPassword, 1);
-        const auto answered = bridge.host().wait_for_event(qel::kx::events::WM_GLB_IM2UI_IM_REG_RET);
-        made->signedIn = made->loginId != 0 && answered && answered->wparam == 1;
+        made->signedIn = made->loginId != 0 && AnsweredAfter(bridge.host(), earlier);
         if (!made->signedIn) ADD_FAILURE() << "the fixture's login did not succeed";
         // A signed-in SDK keeps its threads busy; they must end before the libraries' static
         // objects go at exit (registered after the login, so this runs before the clean-ups of

@@ -7,6 +7,7 @@
 #include "svcbridge/im_server.h"
 #include "svcbridge/login_request.h"
 #include "svcbridge/request_mgr.h"
+#include "svcbridge/version_check.h"
 #include "winport/profile.h"
 
 namespace qel::pub {
@@ -86,6 +87,7 @@ std::wstring ParloAuthImpl::GetClientInfo() {
 }
 
 uint32_t ParloAuthImpl::Authentication(int32_t status) {
+    if (ForcedUpdateRefuses(L"ParloAuthImpl::Authentication force update!!")) return 0;
     if (status == kHostOffline) {
         QEL_LOG_ERROR(L"no offline status is allowed during landing!!!!");
         return 0;
@@ -116,6 +118,7 @@ uint32_t ParloAuthImpl::Authentication(int32_t status) {
 uint32_t ParloAuthImpl::LoginWithAccountPwd(const wchar_t* account, const wchar_t* password,
                                             int32_t interactive) {
     QEL_TRACE_SCOPE(L"qel::pub::ParloAuthImpl::LoginWithAccountPwd");
+    if (ForcedUpdateRefuses(L"ParloAuthImpl::LoginWithAccountPwd force update!!")) return 0;
     const std::optional<ImServer> server = ChooseImServer();
     if (!server) return 0;
     sdk_.initIMService(server->host, static_cast<uint16_t>(server->port));
