@@ -13,6 +13,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using bridge_test::BridgeFixture;
 using bridge_test::HostEvent;
 using loopback::LcRecord;
 using parlo::types::DeviceType;
@@ -51,6 +52,15 @@ proto::SendMsgRequest pushedText(const std::string& id, uint32_t from) {
     receiver->set_session_type(1);
     payload->set_msg_type(proto::MSG_TYPE_RICH_TEXT);
     return request;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
 }
 
 const qel::pub::ChatMessageImpl* chat(const HostEvent& event) {
@@ -187,6 +197,41 @@ TEST(BridgeIm, ARecallFilesOnlyItsTagWhichComesBackInTheResult) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->lparam, static_cast<intptr_t>(tag));
     EXPECT_EQ(signedIn.bridge.host().log().count(L"IMServiceHandler::OnRecallMessage reqid"), 0);
+}
+
+TEST(BridgeIm, AVersionNoticeForEveryClientKeepsBothVersionsAsksTheLatestAndAnnouncesIt) {
+    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    ASSERT_TRUE(signedIn.signedIn);
+    BridgeFixture& bridge = signedIn.bridge;
+    bridge.clear_statebank_journal();
+    const auto latestAsked = [&bridge] {
+        size_t count = 0;
+        for (const auto& call : bridge.rpc().calls()) count += call.method == "getLatestVersion";
+        return count;
+    };
+    const size_t asked = latestAsked();
+
+    proto::SendMsgRequest notice = pushedText("biz-1", 30001);
+    auto* payload = notice.mutable_payload();
+    payload->mutable_from()->set_session_type(3);
+    payload->set_msg_type(proto::MSG_TYPE_BIZ);
+    payload->set_content(
+        R"({"msgType":1,"noticeType":0,"eventCode":"version-upgrade","data":{"sid":"DEFAULT",)"
+        R"("deviceType":1,"latestVersion":"9.9.0.0","minimumVersion":"9.2.0.0"}})");
+    signedIn.lc.push(proto::CID_SendMsg, notice, {bridge_test::kUserId, {}});
+
+    ASSERT_TRUE(
+        bridge.host().wait_for_line(L"dll_object::OnClientVersionUpdate() msgSid=DEFAULT, "
+                                    L"mySid=FERLO_TELVORANE, myVer=9.1.0.5, newVer=9.9.0.0, minVer=9.2.0.0"));
+    ASSERT_TRUE(
+        bridge.host().wait_for_event(24299, [](const HostEvent& event) { return event.wparam == 0; }));
+    const auto journal = bridge.statebank_journal();
+    EXPECT_NE(std::find(journal.begin(), journal.end(), L"set_min_version(9.2.0.0)"), journal.end());
+    EXPECT_NE(std::find(journal.begin(), journal.end(), L"set_latest_version(9.9.0.0)"), journal.end());
+    EXPECT_TRUE(eventually([&] { return latestAsked() > asked; }));
+    // A business message goes to the notices, never to the chat plug-ins.
+    EXPECT_TRUE(bridge.host().events(24194).empty() ||
+                chat(bridge.host().events(24194).back())->message->msgId != L"biz-1");
 }
 
 }  // namespace
