@@ -34,6 +34,7 @@ inline constexpr const wchar_t* IImAuth = L"IImAuth";
 inline constexpr const wchar_t* IImAuthority = L"IImAuthority";
 inline constexpr const wchar_t* IImBizNotify = L"IImBizNotify";
 inline constexpr const wchar_t* IConfig = L"IConfig";
+inline constexpr const wchar_t* IImIm = L"IImIm";
 // The module object itself, as every module answers it.
 inline constexpr const wchar_t* idll = L"idll";
 // The HTTP component's two interfaces.

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "interface/im_biz_notify.h"
-#include "interface/im_im.h"
+#include "idle_im.h"
 #include "interface/notice_interface.h"
+#include "interface/pub/iim_biz_notify.h"
+#include "interface/pub/iim_im.h"
 #include "interface/pub_session.h"
 #include "statebank/notice_center_mgr_impl.h"
 #include "statebank_fixture.h"
@@ -51,7 +52,7 @@ private:
 
 // The bridge's message facade: records page requests (answering ids from 100 on) and extended
 // data; `on_update` runs inside UpdateExtendData.
-class recording_im : public qel::pub::IImIm {
+class recording_im : public idle_im {
 public:
     struct page_request {
         uint32_t session_id;
@@ -60,13 +61,9 @@ public:
         uint32_t count;
         bool flags[4];
     };
-    void release() override {}
-    bool query_interface(void**, const wchar_t*) override { return false; }
-    const wchar_t* name() override { return L"IImIm"; }
     uint32_t GetMessageRecord(uint32_t session_id, uint32_t session_type, uint64_t time, uint8_t count,
                               bool flag1, bool flag2, bool flag3, bool flag4) override;
-    bool UpdateExtendData(const wchar_t* msg_id, const char* extend_data) override;
-    bool reserved_msg_stub(const wchar_t*) override { return false; }
+    bool UpdateExtendData(const std::wstring& msg_id, const std::string& extend_data) override;
 
     std::vector<page_request> pages();
     std::vector<std::pair<std::wstring, std::string>> extend_data();

@@ -8,6 +8,7 @@
 #include "parlo/utils.h"
 #include "svcbridge/bridge_state.h"
 #include "svcbridge/handle_request_result.h"
+#include "svcbridge/im_msg_cache.h"
 #include "svcbridge/login_request.h"
 
 namespace qel::pub {
@@ -39,8 +40,11 @@ void AuthServiceHandler::OnLoginResult(std::uint32_t reqid, std::shared_ptr<Logi
         notify_event(0, ev::WM_GLB_IM2UI_IM_REG_RET, -1, 0, nullptr);
         return;
     }
-    if (const auto flag = LoginFlag(*request))
+    if (const auto flag = LoginFlag(*request)) {
         notify_event(0, ev::WM_GLB_IM2UI_IM_REG_RET, 1, *flag, nullptr);
+        // Messages pushed while the login ran were held for the plug-ins until now.
+        imMsgCache()->FlushCache();
+    }
 }
 
 void AuthServiceHandler::OnSendVerificationCodeForLogin(std::uint32_t reqid,

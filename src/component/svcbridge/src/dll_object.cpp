@@ -3,6 +3,7 @@
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "parlo/sdk.h"
+#include "svcbridge/biz_notice_worker.h"
 #include "svcbridge/bridge_state.h"
 #include "svcbridge/facades.h"
 #include "svcbridge/parlo_config_impl.h"
@@ -22,6 +23,7 @@ dll_object::dll_object() : dll_object_base(qel::kx::module_files::svcbridge) {
 
 dll_object::~dll_object() {
     requestMgr().StopRetryThread();
+    bizNoticeWorker().Stop();
     SDKShutdown();
     bridgeState().host = nullptr;
     bridgeState().globalData = nullptr;

@@ -7,6 +7,7 @@
 #include "svcbridge/parlo_biz_notify_impl.h"
 #include "svcbridge/parlo_config_impl.h"
 #include "svcbridge/parlo_group_impl.h"
+#include "svcbridge/parlo_im_impl.h"
 
 namespace qel::pub {
 
@@ -26,6 +27,10 @@ bool FindFacade(void** out, const wchar_t* name) {
     }
     if (std::wcscmp(name, IConfig::interface_name) == 0) {
         *out = static_cast<IConfig*>(&configFacade());
+        return true;
+    }
+    if (std::wcscmp(name, IImIm::interface_name) == 0) {
+        *out = static_cast<IImIm*>(&imFacade());
         return true;
     }
     if (std::wcscmp(name, IImGroup::interface_name) == 0) {
