@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interface/im_group.h"
+#include "interface/pub/iimgroup.h"
 
 // The SDK bridge's group facade with every operation refused: requests return 0, Block reads
 // null, lookups false. Stand-ins derive from it and answer the operations they care about.

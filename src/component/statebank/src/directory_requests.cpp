@@ -1,7 +1,7 @@
 #include "statebank/directory_requests.h"
 
 #include "interface/im_ent.h"
-#include "interface/im_group.h"
+#include "interface/pub/iimgroup.h"
 #include "interface/im_user.h"
 #include "interface/imain.h"
 #include "interface/module_ids.h"
