@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint64_t kFromNewest = ~uint64_t{0};
 constexpr uint8_t kStartPage = 40;
-constexpr int32_t kClearBadge = 3;
 
 }  // namespace
 
@@ -238,7 +237,7 @@ bool notice_center_mgr_impl::SetNoticeRead(const wchar_t* typeCode) {
         return false;
     }
     session->RecentSessionMaintain(static_cast<uint32_t>(type->roleId), static_cast<uint16_t>(type->roleType),
-                                   kClearBadge);
+                                   parlo::types::RecentSessionOption::ClearBadge);
     return true;
 }
 

@@ -6,6 +6,9 @@
 #include "svcbridge/parlo_authority_impl.h"
 #include "svcbridge/parlo_biz_notify_impl.h"
 #include "svcbridge/parlo_config_impl.h"
+#include "svcbridge/parlo_helper_impl.h"
+#include "svcbridge/parlo_session_impl.h"
+#include "svcbridge/parlo_status_impl.h"
 
 namespace qel::pub {
 
@@ -25,6 +28,18 @@ bool FindFacade(void** out, const wchar_t* name) {
     }
     if (std::wcscmp(name, IConfig::interface_name) == 0) {
         *out = static_cast<IConfig*>(&configFacade());
+        return true;
+    }
+    if (std::wcscmp(name, IHelper::interface_name) == 0) {
+        *out = static_cast<IHelper*>(&helperFacade());
+        return true;
+    }
+    if (std::wcscmp(name, IPubSession::interface_name) == 0) {
+        *out = static_cast<IPubSession*>(&sessionFacade());
+        return true;
+    }
+    if (std::wcscmp(name, IPubStatus::interface_name) == 0) {
+        *out = static_cast<IPubStatus*>(&statusFacade());
         return true;
     }
     return false;
