@@ -168,11 +168,31 @@ TEST(Exports, TheGroupFacadeExportsItsFunctionsAndAssignments) {
     EXPECT_EQ(exportedFunctionsOf("Group"), expected);
 }
 
+TEST(Exports, TheEnterpriseFacadeExportsItsFunctionsAndAssignments) {
+    const std::set<std::string> expected = {
+        // enterprises
+        "GetUserEnters", "GetEnterInfo", "GetEnterInfoBlock", "GetEnterPublicInfo", "GetEnterFull",
+        "CanCreateEnter", "CanJoinEnter", "CreateEnter", "EditEnterInfo", "IsEnterExistsUser",
+        "GetMutualEnterprise", "SetMasterEnter",
+        // joining, invitations and leaving
+        "ApplyUserJoinEnter", "AcceptUserJoin", "AcceptEnterInvite",
+        // departments and members
+        "AddDepartment", "EditDepartment", "AddUserToDept", "EditDeptUserInfo", "EditEnterUserInfo",
+        "GetDepartmentInfo", "GetDepartmentTree", "GetDeptMembers", "GetDeptMemberInfo", "GetDeptMemberInfos",
+        "GetEnterUserInfos", "GetDepartmentInfoBlock", "GetEnterUserInfo", "GetEnterUserInfoBlock",
+        // local department queries
+        "GetUserDepartmentsBlock", "GetParentDepartmentsBlock", "GetParentsDepartments",
+        "IsDepartmentExistsUser",
+        // the class as a whole
+        "operator="};
+    EXPECT_EQ(exportedFunctionsOf("Enterprise"), expected);
+}
+
 // The facades built so far; the password helper of the user facade among the hidden rest.
 bool isBuiltFacade(const std::string& name) {
-    for (const char* facade :
-         {"Auth::", "Authority::", "BizNotify::", "Config::", "Friend::", "Group::", "Message::", "MyPage::",
-          "PushNotification::", "SearchEngine::", "ServiceHelper::", "Session::", "Status::", "User::"})
+    for (const char* facade : {"Auth::", "Authority::", "BizNotify::", "Config::", "Enterprise::", "Friend::",
+                               "Group::", "Message::", "MyPage::", "PushNotification::", "SearchEngine::",
+                               "ServiceHelper::", "Session::", "Status::", "User::"})
         if (name.starts_with(facade)) return true;
     return false;
 }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "number_lists.h"
 #include "parlo_clients/get_group_conversation_permission.h"
 #include "parlo_clients/get_group_info.h"
 #include "parlo_clients/get_group_members.h"
@@ -26,16 +27,9 @@ namespace parlo::service {
 
 namespace {
 
+using api::toInt32Array;
 using common::Utils;
 using manager::serviceCenterMgr;
-
-// The group service's user arrays, in the caller's order.
-std::vector<std::int32_t> toArray(const std::list<std::uint32_t>& numbers) {
-    std::vector<std::int32_t> array;
-    array.reserve(numbers.size());
-    for (const auto number : numbers) array.push_back(static_cast<std::int32_t>(number));
-    return array;
-}
 
 }  // namespace
 
@@ -120,7 +114,7 @@ std::uint32_t Group::AddGroup(const std::wstring& groupName, bool internal, std:
                               result::ResultCallback<result::AddGroupResult> callback) {
     return serviceCenterMgr.doService<group::AddGroup>(callback, Utils::toUTF8(groupName), internal, enterId,
                                                        openInvitation, Utils::toUTF8(avatar),
-                                                       toArray(userNumbers));
+                                                       toInt32Array(userNumbers));
 }
 
 std::uint32_t Group::EditGroupName(std::uint32_t groupNumber, const std::wstring& groupName,
@@ -197,28 +191,29 @@ std::uint32_t Group::SetForbidTalkGroup(std::uint32_t groupNumber, std::uint16_t
 std::uint32_t Group::AddBlacklist(std::uint32_t groupNumber,
                                   const std::list<std::uint32_t>& reqUserNumberList, std::uint32_t duration,
                                   result::ResultCallback<result::BaseResult> callback) {
-    return serviceCenterMgr.doService<group::AddBlacklist>(callback, groupNumber, toArray(reqUserNumberList),
-                                                           duration);
+    return serviceCenterMgr.doService<group::AddBlacklist>(callback, groupNumber,
+                                                           toInt32Array(reqUserNumberList), duration);
 }
 
 std::uint32_t Group::RemoveBlacklist(std::uint32_t groupNumber,
                                      const std::list<std::uint32_t>& reqUserNumberList,
                                      result::ResultCallback<result::BaseResult> callback) {
     return serviceCenterMgr.doService<group::RemoveBlacklist>(callback, groupNumber,
-                                                              toArray(reqUserNumberList));
+                                                              toInt32Array(reqUserNumberList));
 }
 
 std::uint32_t Group::AddWhitelist(std::uint32_t groupNumber,
                                   const std::list<std::uint32_t>& reqUserNumberList,
                                   result::ResultCallback<result::BaseResult> callback) {
-    return serviceCenterMgr.doService<group::AddWhitelist>(callback, groupNumber, toArray(reqUserNumberList));
+    return serviceCenterMgr.doService<group::AddWhitelist>(callback, groupNumber,
+                                                           toInt32Array(reqUserNumberList));
 }
 
 std::uint32_t Group::RemoveWhitelist(std::uint32_t groupNumber,
                                      const std::list<std::uint32_t>& reqUserNumberList,
                                      result::ResultCallback<result::BaseResult> callback) {
     return serviceCenterMgr.doService<group::RemoveWhitelist>(callback, groupNumber,
-                                                              toArray(reqUserNumberList));
+                                                              toInt32Array(reqUserNumberList));
 }
 
 std::uint32_t Group::OpenGroupInvitation(std::uint32_t groupNumber,
@@ -296,7 +291,7 @@ std::uint32_t Group::InviteUsersJoinGroup(std::uint32_t groupNumber,
                                           const std::wstring& remark,
                                           result::ResultCallback<result::InviteGroupsResult> callback) {
     return serviceCenterMgr.doService<group::InviteUsersJoinGroup>(
-        callback, groupNumber, toArray(reqUserNumbers), Utils::toUTF8(remark));
+        callback, groupNumber, toInt32Array(reqUserNumbers), Utils::toUTF8(remark));
 }
 
 std::uint32_t Group::AcceptGroupInviteUser(const std::wstring& invitationCode, std::uint32_t groupNumber,

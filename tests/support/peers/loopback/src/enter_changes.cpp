@@ -1,5 +1,7 @@
 // The enterprise service's directory changes: each changes the stored rows as the service would
 // and answers 200 "ok".
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,28 @@
 #include "store_answers.h"
 
 namespace loopback {
+
+namespace {
+
+// An optional field of a record as it travelled: "name=value" when marked as set, else nothing.
+std::string optional(bool isSet, const char* name, const std::string& value) {
+    return isSet ? argument(name, value) : std::string();
+}
+
+template <class Number>
+std::string optional(bool isSet, const char* name, Number value) {
+    return optional(isSet, name, std::to_string(static_cast<std::int64_t>(value)));
+}
+
+// The fields that travelled, joined by ",".
+std::string set_fields(std::initializer_list<std::string> parts) {
+    std::string joined;
+    for (const auto& part : parts)
+        if (!part.empty()) joined += (joined.empty() ? "" : ",") + part;
+    return joined;
+}
+
+}  // namespace
 
 // The new department gets the id "d<n>", n one more than the enterprise's departments.
 void EnterHandler::addDepartment(enter_rpc::AddDepartmentResult& reply, int32_t enterId,
@@ -79,9 +103,24 @@ void EnterHandler::editDeptUserInfo(shared_rpc::Result& reply, int32_t enterId, 
 }
 
 void EnterHandler::editEnterInfo(shared_rpc::Result& reply, const enter_rpc::EnterInfo& enterInfo) {
-    if (!admit(
-            *store_, reply, "editEnterInfo",
-            arguments({argument("enterId", enterInfo.enterId), argument("enterName", enterInfo.enterName)})))
+    const auto& set = enterInfo.__isset;
+    if (!admit(*store_, reply, "editEnterInfo",
+               set_fields({argument("enterId", enterInfo.enterId), optional(set.sid, "sid", enterInfo.sid),
+                           optional(set.enterName, "enterName", enterInfo.enterName),
+                           optional(set.shortName, "shortName", enterInfo.shortName),
+                           optional(set.userNumber, "userNumber", enterInfo.userNumber),
+                           optional(set.telephone, "telephone", enterInfo.telephone),
+                           optional(set.fax, "fax", enterInfo.fax),
+                           optional(set.address, "address", enterInfo.address),
+                           optional(set.postcode, "postcode", enterInfo.postcode),
+                           optional(set.website, "website", enterInfo.website),
+                           optional(set.industryId, "industryId", enterInfo.industryId),
+                           optional(set.synopsis, "synopsis", enterInfo.synopsis),
+                           optional(set.openInvitation, "openInvitation", enterInfo.openInvitation),
+                           optional(set.openInformation, "openInformation", enterInfo.openInformation),
+                           optional(set.state, "state", enterInfo.state),
+                           optional(set.joinTime, "joinTime", enterInfo.joinTime),
+                           optional(set.extend, "extend", enterInfo.extend)})))
         return;
     store_enterprise(*store_, enterInfo, enterprise_version(*store_, enterInfo.enterId));
 }
@@ -90,9 +129,19 @@ void EnterHandler::editEnterInfo(shared_rpc::Result& reply, const enter_rpc::Ent
 // record's user number is recorded, not used.
 void EnterHandler::editEnterUserInfo(shared_rpc::Result& reply, int32_t enterId,
                                      const enter_rpc::EnterUserInfo& enterUserInfo) {
+    const auto& card = enterUserInfo;
+    const auto& set = card.__isset;
     admit(*store_, reply, "editEnterUserInfo",
-          arguments({argument("enterId", enterId), argument("userNumber", enterUserInfo.userNumber),
-                     argument("staffid", enterUserInfo.staffid)}));
+          set_fields({argument("enterId", enterId), argument("card.enterId", card.enterId),
+                      argument("userNumber", card.userNumber),
+                      optional(set.realName, "realName", card.realName),
+                      optional(set.identity, "identity", card.identity),
+                      optional(set.staffid, "staffid", card.staffid),
+                      optional(set.officePhone, "officePhone", card.officePhone),
+                      optional(set.officePhoneExt, "officePhoneExt", card.officePhoneExt),
+                      optional(set.fax, "fax", card.fax), optional(set.email, "email", card.email),
+                      optional(set.mobile, "mobile", card.mobile), optional(set.state, "state", card.state),
+                      optional(set.extend, "extend", card.extend)}));
 }
 
 }  // namespace loopback
