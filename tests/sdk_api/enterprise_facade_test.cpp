@@ -117,6 +117,35 @@ std::vector<Sent> sentCases() {
          "getMutualEnterprise", "reqUserNumber=7,caller=5151"},
         {"SetMasterEnter", [] { return Enterprise::SetMasterEnter(small, toInbox); }, "setMasterEnter",
          "enterId=61,caller=5151"},
+        {"RefuseUserJoin", [] { return Enterprise::RefuseUserJoin(7, L"ap1", small, true, L"no", toInbox); },
+         "refuseUserJoin", "reqUserNumber=7,applyCode=ap1,enterId=61,foreverRefuse=1,refuseContent=no"},
+        {"InviteUserJoinEnter",
+         [] { return Enterprise::InviteUserJoinEnter(L"a@x", L"Ann", small, L"A", L"dev", toInbox); },
+         "inviteUserJoinEnter", "account=a@x,username=Ann,enterId=61,deptId=A,position=dev"},
+        {"InviteUsersJoinEnter a repeated account takes its later name",
+         [] {
+             return Enterprise::InviteUsersJoinEnter({{L"a", L"x"}, {L"b", L"y"}, {L"a", L"z"}}, small, L"A",
+                                                     toInbox);
+         },
+         "inviteUsersJoinEnter", "accounts=a;b,userNames=z;y,enterId=61,deptId=A"},
+        {"InviteUsersJoinEnter nobody",
+         [] { return Enterprise::InviteUsersJoinEnter({}, small, L"A", toInbox); }, "inviteUsersJoinEnter",
+         "accounts=,userNames=,enterId=61,deptId=A"},
+        {"RefuseEnterInvite",
+         [] { return Enterprise::RefuseEnterInvite(small, 7, L"inv", false, L"later", toInbox); },
+         "refuseEnterInvite",
+         "enterId=61,reqUserNumber=7,invitationCode=inv,foreverRefuse=0,refuseContent=later"},
+        {"LeaveEnterFromEnter", [] { return Enterprise::LeaveEnterFromEnter(small, 4, toInbox); },
+         "leaveEnterFromEnter", "enterId=61,reqUserNumber=4"},
+        {"LeaveEnterFromUser", [] { return Enterprise::LeaveEnterFromUser(largeEnter, toInbox); },
+         "leaveEnterFromUser", "enterId=62,caller=5151"},
+        {"RemoveDepartment", [] { return Enterprise::RemoveDepartment(small, L"B", toInbox); },
+         "removeDepartment", "enterId=61,deptId=B"},
+        {"RemoveUserFromDept users in the caller's order",
+         [] {
+             return Enterprise::RemoveUserFromDept(small, L"A1", {3, 2}, toInbox);
+         },
+         "removeUserFromDept", "enterId=61,deptId=A1,userNumbers=3;2"},
         {"GetEnterUserInfo", [] { return Enterprise::GetEnterUserInfo(small, 2, toInbox); },
          "getEnterUserInfo", "enterId=61,reqUserNumber=2"},
         {"GetEnterUserInfos users in the caller's order",
@@ -213,6 +242,42 @@ std::vector<Pair> pairCases() {
          [] { return Enterprise::AcceptUserJoin(7, L"ap", small, nullptr); }, false, "acceptUserJoin", 1},
         {"CreateEnter another industry", [] { return Enterprise::CreateEnter(L"n", L"s", 1, L"w", toInbox); },
          [] { return Enterprise::CreateEnter(L"n", L"s", 2, L"w", toInbox); }, false, "createEnter", 2},
+        {"RefuseUserJoin forever or not",
+         [] { return Enterprise::RefuseUserJoin(7, L"ap", small, false, L"no", toInbox); },
+         [] { return Enterprise::RefuseUserJoin(7, L"ap", small, true, L"no", toInbox); }, false,
+         "refuseUserJoin", 2},
+        {"InviteUsersJoinEnter invitees reordered",
+         [] {
+             return Enterprise::InviteUsersJoinEnter({{L"a", L"x"}, {L"b", L"y"}}, small, L"A", toInbox);
+         },
+         [] {
+             return Enterprise::InviteUsersJoinEnter({{L"b", L"y"}, {L"a", L"x"}}, small, L"A", toInbox);
+         },
+         true, "inviteUsersJoinEnter", 1},
+        {"InviteUsersJoinEnter names swapped",
+         [] {
+             return Enterprise::InviteUsersJoinEnter({{L"a", L"x"}, {L"b", L"y"}}, small, L"A", toInbox);
+         },
+         [] {
+             return Enterprise::InviteUsersJoinEnter({{L"a", L"y"}, {L"b", L"x"}}, small, L"A", toInbox);
+         },
+         false, "inviteUsersJoinEnter", 2},
+        {"RemoveUserFromDept users reordered",
+         [] {
+             return Enterprise::RemoveUserFromDept(small, L"A1", {2, 3}, toInbox);
+         },
+         [] {
+             return Enterprise::RemoveUserFromDept(small, L"A1", {3, 2}, toInbox);
+         },
+         true, "removeUserFromDept", 1},
+        {"AddUserToDept and RemoveUserFromDept alike",
+         [] {
+             return Enterprise::AddUserToDept(small, L"A1", {2, 3}, toInbox);
+         },
+         [] {
+             return Enterprise::RemoveUserFromDept(small, L"A1", {2, 3}, toInbox);
+         },
+         false, nullptr, 2},
         {"GetEnterUserInfo twice", [] { return Enterprise::GetEnterUserInfo(small, 2, toInbox); },
          [] { return Enterprise::GetEnterUserInfo(small, 2, toInbox); }, true, "getEnterUserInfo", 1},
         {"GetEnterFull and GetDepartmentTree of the root",
@@ -304,6 +369,7 @@ TEST_P(EnterpriseBlockTest, BlocksAnswerTheStoredRowAndRefreshAMissingOrStaleOne
         Enterprise::GetEnterInfoBlock(small);
         Enterprise::GetDepartmentInfoBlock(small, L"A");
         Enterprise::GetEnterUserInfoBlock(small, 2);
+        // Had it joined the refresh, which has no callback, it would never answer.
         ASSERT_NE(Enterprise::GetEnterInfo(small, toInbox), 0u);
         ASSERT_TRUE(deliveries.waitFor(1));
     }
@@ -316,7 +382,9 @@ TEST_P(EnterpriseBlockTest, BlocksAnswerTheStoredRowAndRefreshAMissingOrStaleOne
     auto calls = handlerCalls->calls();
     std::sort(calls.begin(), calls.end());
     EXPECT_EQ(calls, told);
-    EXPECT_EQ(callsOf("getEnterInfo"), refreshes ? 2u : 0u);
+    // The application's own read may be answered from the refreshed row instead.
+    EXPECT_EQ(callsOf("getEnterInfo") >= 1, refreshes);
+    EXPECT_LE(callsOf("getEnterInfo"), refreshes ? 2u : 0u);
     EXPECT_EQ(callsOf("getDepartmentInfo"), refreshes ? 1u : 0u);
     EXPECT_EQ(callsOf("getEnterUserInfo"), refreshes ? 1u : 0u);
 }
@@ -346,6 +414,47 @@ TEST_F(EnterpriseFacadeTest, MembershipChecksHoldForTheExactEnterpriseDepartment
         EXPECT_EQ(Enterprise::IsEnterExistsUser(c.enterId, c.userId), c.inEnterprise)
             << c.enterId << " " << c.userId;
     }
+}
+
+// The enterprise's rows of the four directory tables, counted when the callback ran and after.
+class EnterpriseLeaveTest : public EnterpriseFacadeTest {
+protected:
+    static std::vector<std::string> rowsOf61() {
+        std::vector<std::string> counts;
+        for (const char* table : {"enter_info", "department_info", "dept_member_info", "enter_user_info"})
+            counts.push_back(
+                column(std::string("select count(*) from ") + table + " where enter_id = 61").front());
+        return counts;
+    }
+
+    static void observe(std::uint32_t reqid, std::shared_ptr<result::BaseResult> record) {
+        seen = rowsOf61();
+        toInbox(reqid, std::move(record));
+    }
+
+    static std::vector<std::string> seen;
+};
+
+std::vector<std::string> EnterpriseLeaveTest::seen;
+
+TEST_F(EnterpriseLeaveTest, LeavingRemovesTheEnterpriseAfterTheCallbackAndARefusalKeepsIt) {
+    download(smallEnter);
+    deliveries.clear();
+    const auto stored = rowsOf61();
+    ASSERT_EQ(std::count(stored.begin(), stored.end(), "0"), 0);
+
+    store().refuse("leaveEnterFromUser", {403, "no"});
+    ASSERT_NE(Enterprise::LeaveEnterFromUser(small, observe), 0u);
+    ASSERT_TRUE(deliveries.waitFor(1));
+    EXPECT_EQ(deliveries.only<result::BaseResult>()->resultcode, 403);
+    EXPECT_EQ(rowsOf61(), stored);
+
+    store().allow("leaveEnterFromUser");
+    deliveries.clear();
+    ASSERT_NE(Enterprise::LeaveEnterFromUser(small, observe), 0u);
+    ASSERT_TRUE(deliveries.waitFor(1));
+    EXPECT_EQ(seen, stored);
+    EXPECT_TRUE(eventually([] { return rowsOf61() == std::vector<std::string>(4, "0"); }));
 }
 
 }  // namespace

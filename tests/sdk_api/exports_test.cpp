@@ -175,11 +175,14 @@ TEST(Exports, TheEnterpriseFacadeExportsItsFunctionsAndAssignments) {
         "CanCreateEnter", "CanJoinEnter", "CreateEnter", "EditEnterInfo", "IsEnterExistsUser",
         "GetMutualEnterprise", "SetMasterEnter",
         // joining, invitations and leaving
-        "ApplyUserJoinEnter", "AcceptUserJoin", "AcceptEnterInvite",
+        "ApplyUserJoinEnter", "AcceptUserJoin", "RefuseUserJoin", "InviteUserJoinEnter",
+        "InviteUsersJoinEnter", "AcceptEnterInvite", "RefuseEnterInvite", "LeaveEnterFromEnter",
+        "LeaveEnterFromUser",
         // departments and members
-        "AddDepartment", "EditDepartment", "AddUserToDept", "EditDeptUserInfo", "EditEnterUserInfo",
-        "GetDepartmentInfo", "GetDepartmentTree", "GetDeptMembers", "GetDeptMemberInfo", "GetDeptMemberInfos",
-        "GetEnterUserInfos", "GetDepartmentInfoBlock", "GetEnterUserInfo", "GetEnterUserInfoBlock",
+        "AddDepartment", "EditDepartment", "RemoveDepartment", "AddUserToDept", "RemoveUserFromDept",
+        "EditDeptUserInfo", "EditEnterUserInfo", "GetDepartmentInfo", "GetDepartmentTree", "GetDeptMembers",
+        "GetDeptMemberInfo", "GetDeptMemberInfos", "GetEnterUserInfos", "GetDepartmentInfoBlock",
+        "GetEnterUserInfo", "GetEnterUserInfoBlock",
         // local department queries
         "GetUserDepartmentsBlock", "GetParentDepartmentsBlock", "GetParentsDepartments",
         "IsDepartmentExistsUser",

@@ -5,9 +5,14 @@
 
 #include "parlo/service/enterprise.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "parlo_clients/enter_changes.h"
 #include "parlo_clients/enter_info_reads.h"
 #include "parlo_clients/enter_lifecycle.h"
+#include "parlo_clients/enter_membership_commands.h"
 #include "parlo_clients/enterprise_sync.h"
 #include "parlo_clients/get_mutual_enterprise.h"
 #include "parlo_clients/get_user_enters.h"
@@ -27,6 +32,18 @@ using manager::serviceCenterMgr;
 
 // Calls of the facade never tell the enterprise sync handler; the SDK's own refreshes do.
 constexpr bool isSyncNotify = false;
+
+// The invitees as (account, name) pairs, each one text "<account>\0<name>", so that the key
+// holds which name goes with which account. An account given again takes its later name; the
+// pairs follow in account order.
+std::vector<std::string> inviteePairs(const std::list<InviteUsersArgs>& users) {
+    std::map<std::string, std::string> nameOf;
+    for (const auto& user : users) nameOf[Utils::toUTF8(user.account)] = Utils::toUTF8(user.userName);
+    std::vector<std::string> pairs;
+    pairs.reserve(nameOf.size());
+    for (const auto& [account, name] : nameOf) pairs.push_back(account + '\0' + name);
+    return pairs;
+}
 
 }  // namespace
 
@@ -113,11 +130,57 @@ std::uint32_t Enterprise::AcceptUserJoin(std::uint32_t reqUserNumber, const std:
                                                              Utils::toUTF8(applyCode), enterId);
 }
 
+std::uint32_t Enterprise::RefuseUserJoin(std::uint32_t reqUserNumber, const std::wstring& applyCode,
+                                         std::uint32_t enterId, bool foreverRefuse,
+                                         const std::wstring& refuseContent,
+                                         result::ResultCallback<result::BaseResult> callback) {
+    return serviceCenterMgr.doService<enter::RefuseUserJoin>(callback, reqUserNumber,
+                                                             Utils::toUTF8(applyCode), enterId, foreverRefuse,
+                                                             Utils::toUTF8(refuseContent));
+}
+
+std::uint32_t Enterprise::InviteUserJoinEnter(const std::wstring& account, const std::wstring& username,
+                                              std::uint32_t enterId, const std::wstring& deptId,
+                                              const std::wstring& position,
+                                              result::ResultCallback<result::BaseResult> callback) {
+    return serviceCenterMgr.doService<enter::InviteUserJoinEnter>(
+        callback, Utils::toUTF8(account), Utils::toUTF8(username), enterId, Utils::toUTF8(deptId),
+        Utils::toUTF8(position));
+}
+
+// The request splits the pairs into the two aligned lists it sends; an empty list sends two
+// empty lists.
+std::uint32_t Enterprise::InviteUsersJoinEnter(
+    const std::list<InviteUsersArgs>& users, std::uint32_t enterId, const std::wstring& deptId,
+    result::ResultCallback<result::InviteUsersJoinEnterResult> callback) {
+    return serviceCenterMgr.doService<enter::InviteUsersJoinEnter>(callback, inviteePairs(users), enterId,
+                                                                   Utils::toUTF8(deptId));
+}
+
 std::uint32_t Enterprise::AcceptEnterInvite(std::uint32_t enterId, std::uint32_t reqUserNumber,
                                             const std::wstring& invitationCode,
                                             result::ResultCallback<result::BaseResult> callback) {
     return serviceCenterMgr.doService<enter::AcceptEnterInvite>(callback, enterId, reqUserNumber,
                                                                 Utils::toUTF8(invitationCode));
+}
+
+std::uint32_t Enterprise::RefuseEnterInvite(std::uint32_t enterId, std::uint32_t reqUserNumber,
+                                            const std::wstring& invitationCode, bool foreverRefuse,
+                                            const std::wstring& refuseContent,
+                                            result::ResultCallback<result::BaseResult> callback) {
+    return serviceCenterMgr.doService<enter::RefuseEnterInvite>(callback, enterId, reqUserNumber,
+                                                                Utils::toUTF8(invitationCode), foreverRefuse,
+                                                                Utils::toUTF8(refuseContent));
+}
+
+std::uint32_t Enterprise::LeaveEnterFromEnter(std::uint32_t enterId, std::uint32_t reqUserNumber,
+                                              result::ResultCallback<result::BaseResult> callback) {
+    return serviceCenterMgr.doService<enter::LeaveEnterFromEnter>(callback, enterId, reqUserNumber);
+}
+
+std::uint32_t Enterprise::LeaveEnterFromUser(std::uint32_t enterId,
+                                             result::ResultCallback<result::BaseResult> callback) {
+    return serviceCenterMgr.doService<enter::LeaveEnterFromUser>(callback, enterId);
 }
 
 }  // namespace parlo::service

@@ -6,6 +6,7 @@
 #include "number_lists.h"
 #include "parlo/service/enterprise.h"
 #include "parlo_clients/enter_changes.h"
+#include "parlo_clients/enter_department_commands.h"
 #include "parlo_clients/enter_info_reads.h"
 #include "parlo_clients/enter_member_reads.h"
 #include "parlo_clients/get_enter_user_info.h"
@@ -65,11 +66,24 @@ std::uint32_t Enterprise::EditDepartment(std::uint32_t enterId, const std::wstri
         callback, enterId, Utils::toUTF8(deptId), Utils::toUTF8(deptName), sortNo, Utils::toUTF8(synopsis));
 }
 
+std::uint32_t Enterprise::RemoveDepartment(std::uint32_t enterId, const std::wstring& deptId,
+                                           result::ResultCallback<result::BaseResult> callback) {
+    return serviceCenterMgr.doService<enter::RemoveDepartment>(callback, enterId, Utils::toUTF8(deptId));
+}
+
 std::uint32_t Enterprise::AddUserToDept(std::uint32_t enterId, const std::wstring& deptId,
                                         const std::list<std::uint32_t>& userNumbers,
                                         result::ResultCallback<result::BaseResult> callback) {
     return serviceCenterMgr.doService<enter::AddUserToDept>(callback, enterId, Utils::toUTF8(deptId),
                                                             toInt32Array(userNumbers));
+}
+
+std::uint32_t Enterprise::RemoveUserFromDept(std::uint32_t enterId, const std::wstring& deptId,
+                                             const std::list<std::uint32_t>& userNumbers,
+                                             result::ResultCallback<result::BaseResult> callback) {
+    return serviceCenterMgr.doService<enter::RemoveUserFromDept>(
+        callback, enterId, Utils::toUTF8(deptId),
+        std::vector<std::uint32_t>(userNumbers.begin(), userNumbers.end()));
 }
 
 // The user number goes last, as the request takes it.

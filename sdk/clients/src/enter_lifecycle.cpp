@@ -1,11 +1,8 @@
 #include "parlo_clients/enter_lifecycle.h"
 
-#include <functional>
-
+#include "parlo_clients/enter_row_removals.h"
 #include "parlo_core/utils.h"
 #include "parlo_tables/auto_transaction.h"
-#include "parlo_tables/t_department_info.h"
-#include "parlo_tables/t_dept_member_info.h"
 #include "parlo_tables/t_enter_info.h"
 #include "parlo_tables/t_enter_user_info.h"
 
@@ -13,12 +10,8 @@ namespace parlo::service::enter {
 namespace {
 
 using database::AutoTransaction;
-using database::user::TDepartmentInfo;
-using database::user::TDeptMemberInfo;
 using database::user::TEnterInfo;
 using database::user::TEnterUserInfo;
-
-constexpr int removeFailed = 1;
 
 std::string lengthOf(const char* name, const std::string& value) {
     return std::string(" ") + name + ".size()=" + std::to_string(value.size()) + ",";
@@ -88,27 +81,8 @@ void CreateEnter::handleDB() {
 }
 
 void rows::DissolveEnter::handleDB(std::int32_t enterId) {
-    const auto enter = static_cast<std::uint32_t>(enterId);
-    const struct {
-        std::function<int()> remove;
-        const char* failure;
-    } steps[] = {
-        {[&] { return TEnterInfo::getInstance()->remove(enter); }, "TEnterInfo remove fail. enterId="},
-        {[&] { return TEnterUserInfo::getInstance()->remove(enter); },
-         "TEnterUserInfo remove fail. enterId="},
-        {[&] { return TDepartmentInfo::getInstance()->remove(enter); },
-         "TDepartmentInfo remove fail. enterId="},
-        {[&] { return TDeptMemberInfo::getInstance()->remove(enter); },
-         "TDeptMemberInfo remove fail. enterId="}};
-    AutoTransaction transaction(TEnterInfo::getInstance());
-    for (const auto& step : steps) {
-        if (step.remove() == removeFailed) {
-            PARLO_LOG_AS(log::error, "parlo::service::enter::DissolveEnter::handleDB")
-                << step.failure << enterId << ",";
-            transaction.rollback();
-            return;
-        }
-    }
+    removeEnterpriseRows(static_cast<std::uint32_t>(enterId),
+                         "parlo::service::enter::DissolveEnter::handleDB");
 }
 
 }  // namespace parlo::service::enter

@@ -11,6 +11,7 @@
 #include "parlo_clients/get_groups_members.h"
 #include "parlo_clients/get_user_enters.h"
 #include "parlo_clients/get_user_groups.h"
+#include "parlo_clients/sync_enter_version_records.h"
 #include "parlo_clients/sync_group_version_records.h"
 #include "parlo_clients/user_info_reads.h"
 #include "parlo_services/im/get_sync_msg_service.h"

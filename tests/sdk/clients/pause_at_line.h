@@ -15,10 +15,12 @@
 
 namespace clients_test {
 
-// Holds the worker at its first log line under `function` until the test has acted.
+// Holds the worker at its first log line under `function` (holding `text`, when given) until the
+// test has acted.
 class PauseAtLine final : public parlo::log::Appender {
 public:
-    explicit PauseAtLine(std::string function) : function_(std::move(function)) {
+    explicit PauseAtLine(std::string function, std::string text = {})
+        : function_(std::move(function)), text_(std::move(text)) {
         parlo::log::ensureLogger().addAppender(this);
     }
     ~PauseAtLine() override {
@@ -27,7 +29,7 @@ public:
     }
 
     void write(const parlo::log::Record& record) override {
-        if (record.function != function_) return;
+        if (record.function != function_ || record.message.find(text_) == std::string::npos) return;
         std::unique_lock lock(mutex_);
         if (reached_) return;
         reached_ = true;
@@ -48,6 +50,7 @@ public:
 
 private:
     const std::string function_;
+    const std::string text_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool reached_ = false;

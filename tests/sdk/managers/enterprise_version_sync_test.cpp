@@ -10,6 +10,7 @@
 
 #include "enterprise_test_support.h"
 #include "parlo_clients/enterprise_sync.h"
+#include "parlo_clients/sync_enter_version_records.h"
 #include "parlo_managers/biz_message_mgr.h"
 #include "parlo_tables/auto_transaction.h"
 #include "recording_requests.h"

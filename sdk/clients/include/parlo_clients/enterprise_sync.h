@@ -11,28 +11,6 @@ namespace parlo::service::enter {
 
 namespace rpc_enter = ::pro::ferlo::vod::cross::client::enter::service;
 
-// One enterprise's directory changes since its stored version, for the enterprise module's version
-// sync. It never waits for the module's status, since its completion is what reports it.
-class SyncEnterVersionRecords
-    : public BaseServiceThriftEx<rpc_enter::EnterService_syncEnterVersionRecords_pargs,
-                                 rpc_enter::EnterService_syncEnterVersionRecords_presult,
-                                 rpc_enter::EnterVersionRecordsResult> {
-public:
-    SyncEnterVersionRecords();
-    // Made for one enterprise without starting: its completion can then be run on its own.
-    explicit SyncEnterVersionRecords(std::uint32_t enterId);
-
-    std::uint32_t doService(std::uint32_t enterId);
-    void onServiceThread() override;
-    // Applies the answer (200 the change record, 5001 a full pull, 5003 the deletion) and reports
-    // the enterprise module's status: 2 when that succeeded, else 1.
-    void onCompleted(rpc_enter::EnterVersionRecordsResult& completed) override;
-
-private:
-    std::int32_t enterId_ = 0;
-    std::int32_t currentVersion_ = -1;
-};
-
 // One enterprise's information; answered from the stored row once the enterprise module has
 // synced and the row is fresh. Its completion stores it and, when asked, tells the application;
 // the caller gets the reply's data even when storing it failed.

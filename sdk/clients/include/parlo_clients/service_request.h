@@ -147,6 +147,12 @@ protected:
         return this->beginService(true);
     }
 
+    // The arguments stored without starting: a request made only to have its completion run.
+    template <class... Params>
+    requires(sizeof...(Params) == arity) void storeArguments(const Params&... params) {
+        store(std::index_sequence_for<Params...>{}, params...);
+    }
+
     // The synchronous form, for the classes a request runs inside its own call: a request of
     // class `Self` made on this thread, sent and read here, never filed, never called back and
     // never cancelled; its reply, or the failure's code and text with every other field default.

@@ -56,6 +56,19 @@ void store_profile(ServiceStore& store, const enter_rpc::UserPublicInfoSearch& p
     replace(store, profileKind, key(profile.userNumber), "", profile);
 }
 
+void remove_department(ServiceStore& store, std::int32_t enterId, const std::string& deptId) {
+    store.erase(departmentKind, key(enterId, deptId));
+}
+
+void remove_membership(ServiceStore& store, std::int32_t enterId, const std::string& deptId,
+                       std::int32_t userNumber) {
+    store.erase(membershipKind, key(enterId, deptId + "/" + std::to_string(userNumber)));
+}
+
+void remove_member_card(ServiceStore& store, std::int32_t enterId, std::int32_t userNumber) {
+    store.erase(cardKind, key(enterId, std::to_string(userNumber)));
+}
+
 void store_user_enters(ServiceStore& store, std::int32_t userNumber,
                        const std::vector<std::int32_t>& enterIds, std::int32_t masterEnterId,
                        std::int32_t version) {

@@ -54,6 +54,34 @@ public:
     void editEnterUserInfo(shared_rpc::Result& reply, int32_t enterId,
                            const enter_rpc::EnterUserInfo& enterUserInfo) override;
 
+    // Department structure commands (enter_department_commands.cpp).
+    void removeDepartment(shared_rpc::Result& reply, int32_t enterId, const std::string& deptId) override;
+    void removeUserFromDept(shared_rpc::Result& reply, int32_t enterId, const std::string& deptId,
+                            const std::vector<int32_t>& userNumbers) override;
+    void transferDepartment(enter_rpc::TransferDepartmentResult& reply, int32_t enterId,
+                            const std::string& sourceDeptId, const std::string& targetDeptId,
+                            int32_t sortNo) override;
+
+    // Membership commands (enter_membership_commands.cpp).
+    void inviteUserJoinEnter(enter_rpc::InviteUserJoinEnterResult& reply, const std::string& account,
+                             const std::string& username, int32_t enterId, const std::string& deptId,
+                             const std::string& position) override;
+    void inviteUsersJoinEnter(enter_rpc::InviteUsersJoinEnterResult& reply,
+                              const std::vector<std::string>& accounts,
+                              const std::vector<std::string>& userNames, int32_t enterId,
+                              const std::string& deptId) override;
+    void leaveEnterFromEnter(shared_rpc::Result& reply, int32_t enterId, int32_t reqUserNumber) override;
+    void leaveEnterFromUser(shared_rpc::Result& reply, int32_t enterId) override;
+    void refuseEnterInvite(shared_rpc::Result& reply, int32_t enterId, int32_t reqUserNumber,
+                           const std::string& invitationCode, bool foreverRefuse,
+                           const std::string& refuseContent) override;
+    void refuseUserJoin(shared_rpc::Result& reply, int32_t reqUserNumber, const std::string& applyCode,
+                        int32_t enterId, bool foreverRefuse, const std::string& refuseContent) override;
+
+    // The enterprise version sync over each enterprise's change log (enter_version_sync.cpp).
+    void syncEnterVersionRecords(enter_rpc::EnterVersionRecordsResult& reply, int32_t enterId,
+                                 int32_t currentVersion) override;
+
     // Membership and lifecycle.
     void acceptEnterInvite(shared_rpc::Result& reply, int32_t enterId, int32_t reqUserNumber,
                            const std::string& invitationCode) override;

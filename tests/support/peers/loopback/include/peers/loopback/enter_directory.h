@@ -24,6 +24,11 @@ void store_membership(ServiceStore& store, const enter_rpc::DeptMemberInfo& memb
 void store_member_card(ServiceStore& store, const enter_rpc::EnterUserInfo& card);
 // A user's public profile; an enterprise's file carries those of its card holders.
 void store_profile(ServiceStore& store, const enter_rpc::UserPublicInfoSearch& profile);
+// Removals of single rows; a row not stored is no error.
+void remove_department(ServiceStore& store, std::int32_t enterId, const std::string& deptId);
+void remove_membership(ServiceStore& store, std::int32_t enterId, const std::string& deptId,
+                       std::int32_t userNumber);
+void remove_member_card(ServiceStore& store, std::int32_t enterId, std::int32_t userNumber);
 
 // The account's enterprises (ids, in the order `getUserEnters` lists them), its master enterprise
 // and the enterprise module's version its list carries; replaces what the account had.
