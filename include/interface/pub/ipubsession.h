@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <parlo/types/session.h>
 
 #include "interface/interface_base.h"
+
+// The SDK's own enumeration (parlo/types/session.h), declared here without its header.
+namespace parlo::types {
+enum class RecentSessionOption : int32_t;
+}  // namespace parlo::types
 
 namespace qel::pub {
 

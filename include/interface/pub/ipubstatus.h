@@ -2,9 +2,13 @@
 
 #include <cstdint>
 #include <list>
-#include <parlo/types/presence.h>
 
 #include "interface/interface_base.h"
+
+// The SDK's own enumeration (parlo/types/presence.h), declared here without its header.
+namespace parlo::types {
+enum class IMStatus : int32_t;
+}  // namespace parlo::types
 
 namespace qel::pub {
 

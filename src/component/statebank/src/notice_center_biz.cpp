@@ -15,6 +15,8 @@ namespace {
 
 constexpr uint64_t kFromNewest = ~uint64_t{0};
 constexpr uint8_t kStartPage = 40;
+// The bridge's session option that clears a conversation's unread badge.
+constexpr auto kClearBadge = static_cast<parlo::types::RecentSessionOption>(3);
 
 }  // namespace
 
@@ -237,7 +239,7 @@ bool notice_center_mgr_impl::SetNoticeRead(const wchar_t* typeCode) {
         return false;
     }
     session->RecentSessionMaintain(static_cast<uint32_t>(type->roleId), static_cast<uint16_t>(type->roleType),
-                                   parlo::types::RecentSessionOption::ClearBadge);
+                                   kClearBadge);
     return true;
 }
 
