@@ -6,6 +6,7 @@
 #include "svcbridge/parlo_authority_impl.h"
 #include "svcbridge/parlo_biz_notify_impl.h"
 #include "svcbridge/parlo_config_impl.h"
+#include "svcbridge/parlo_ent_impl.h"
 #include "svcbridge/parlo_helper_impl.h"
 #include "svcbridge/parlo_session_impl.h"
 #include "svcbridge/parlo_status_impl.h"
@@ -40,6 +41,10 @@ bool FindFacade(void** out, const wchar_t* name) {
     }
     if (std::wcscmp(name, IPubStatus::interface_name) == 0) {
         *out = static_cast<IPubStatus*>(&statusFacade());
+        return true;
+    }
+    if (std::wcscmp(name, IImEnt::interface_name) == 0) {
+        *out = static_cast<IImEnt*>(&entFacade());
         return true;
     }
     return false;
