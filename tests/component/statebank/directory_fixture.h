@@ -7,17 +7,14 @@
 #include <vector>
 
 #include "interface/directory_interface.h"
-#include "interface/im_ent.h"
 #include "interface/module_ids.h"
+#include "null_ent_facade.h"
 #include "statebank_fixture.h"
 
 // The SDK bridge's enterprise facade as the directory reaches it through the host: it records
 // every request and answers nothing.
-class recording_ent_facade : public qel::pub::IImEnt {
+class recording_ent_facade : public null_ent_facade {
 public:
-    void release() override {}
-    bool query_interface(void**, const wchar_t*) override { return false; }
-    const wchar_t* name() override { return L"IImEnt"; }
     uint32_t GetEnterInfo(uint32_t ent_id) override {
         enterprises.push_back(ent_id);
         return 1;

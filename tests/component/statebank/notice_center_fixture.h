@@ -81,11 +81,13 @@ public:
     void release() override {}
     bool query_interface(void**, const wchar_t*) override { return false; }
     const wchar_t* name() override { return L"IPubSession"; }
-    uint32_t RecentSessionMaintain(uint32_t session_id, uint32_t session_type, int32_t option) override {
+    uint32_t RecentSessionMaintain(uint32_t session_id, uint32_t session_type,
+                                   parlo::types::RecentSessionOption option) override {
         std::lock_guard hold(mutex_);
         maintained.push_back({session_id, session_type, static_cast<uint32_t>(option)});
         return 1;
     }
+    uint32_t SessionClearAllBadge(bool) override { return 0; }
     std::vector<std::vector<uint32_t>> maintained;
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <peers/loopback/enter_service.h>
 #include <peers/loopback/notification_service.h>
 #include <thread>
 #include <unistd.h>
@@ -73,6 +74,7 @@ BridgeFixture& BridgeFixture::instance(const std::function<void(BridgeFixture&)>
 BridgeFixture::BridgeFixture() {
     loopback::install_account_services(rpc_, store_, desk_, accounts_);
     loopback::install_notice_services(rpc_, store_);
+    loopback::install_enter_service(rpc_, store_);
     if (!rpc_.start()) ADD_FAILURE() << rpc_.last_error();
     lay_out_tree();
 }

@@ -15,7 +15,8 @@ namespace {
 
 constexpr uint64_t kFromNewest = ~uint64_t{0};
 constexpr uint8_t kStartPage = 40;
-constexpr int32_t kClearBadge = 3;
+// The bridge's session option that clears a conversation's unread badge.
+constexpr auto kClearBadge = static_cast<parlo::types::RecentSessionOption>(3);
 
 }  // namespace
 

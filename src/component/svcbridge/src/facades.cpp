@@ -6,8 +6,12 @@
 #include "svcbridge/parlo_authority_impl.h"
 #include "svcbridge/parlo_biz_notify_impl.h"
 #include "svcbridge/parlo_config_impl.h"
+#include "svcbridge/parlo_ent_impl.h"
 #include "svcbridge/parlo_group_impl.h"
+#include "svcbridge/parlo_helper_impl.h"
 #include "svcbridge/parlo_im_impl.h"
+#include "svcbridge/parlo_session_impl.h"
+#include "svcbridge/parlo_status_impl.h"
 
 namespace qel::pub {
 
@@ -29,8 +33,24 @@ bool FindFacade(void** out, const wchar_t* name) {
         *out = static_cast<IConfig*>(&configFacade());
         return true;
     }
+    if (std::wcscmp(name, IHelper::interface_name) == 0) {
+        *out = static_cast<IHelper*>(&helperFacade());
+        return true;
+    }
+    if (std::wcscmp(name, IPubSession::interface_name) == 0) {
+        *out = static_cast<IPubSession*>(&sessionFacade());
+        return true;
+    }
+    if (std::wcscmp(name, IPubStatus::interface_name) == 0) {
+        *out = static_cast<IPubStatus*>(&statusFacade());
+        return true;
+    }
     if (std::wcscmp(name, IImIm::interface_name) == 0) {
         *out = static_cast<IImIm*>(&imFacade());
+        return true;
+    }
+    if (std::wcscmp(name, IImEnt::interface_name) == 0) {
+        *out = static_cast<IImEnt*>(&entFacade());
         return true;
     }
     if (std::wcscmp(name, IImGroup::interface_name) == 0) {
