@@ -32,6 +32,9 @@ inline constexpr const wchar_t* istr = L"istr";
 inline constexpr const wchar_t* ipemo_op = L"ipemo_op";
 inline constexpr const wchar_t* IImAuth = L"IImAuth";
 inline constexpr const wchar_t* IConfig = L"IConfig";
+inline constexpr const wchar_t* IImUser = L"IImUser";
+inline constexpr const wchar_t* IImFriend = L"IImFriend";
+inline constexpr const wchar_t* IImSearchEngine = L"IImSearchEngine";
 // The module object itself, as every module answers it.
 inline constexpr const wchar_t* idll = L"idll";
 // The HTTP component's two interfaces.

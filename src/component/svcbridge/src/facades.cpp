@@ -3,6 +3,9 @@
 #include <cwchar>
 
 #include "svcbridge/parlo_config_impl.h"
+#include "svcbridge/parlo_friend_impl.h"
+#include "svcbridge/parlo_search_engine_impl.h"
+#include "svcbridge/parlo_user_impl.h"
 
 namespace qel::pub {
 
@@ -10,6 +13,18 @@ bool FindFacade(void** out, const wchar_t* name) {
     if (!out || !name) return false;
     if (std::wcscmp(name, IConfig::interface_name) == 0) {
         *out = static_cast<IConfig*>(&configFacade());
+        return true;
+    }
+    if (std::wcscmp(name, IImUser::interface_name) == 0) {
+        *out = static_cast<IImUser*>(&userFacade());
+        return true;
+    }
+    if (std::wcscmp(name, IImFriend::interface_name) == 0) {
+        *out = static_cast<IImFriend*>(&friendFacade());
+        return true;
+    }
+    if (std::wcscmp(name, IImSearchEngine::interface_name) == 0) {
+        *out = static_cast<IImSearchEngine*>(&searchEngineFacade());
         return true;
     }
     return false;
