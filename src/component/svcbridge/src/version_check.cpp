@@ -1,0 +1,19 @@
+#include "svcbridge/version_check.h"
+
+#include "interface/event_ids.h"
+#include "interface/log_interface.h"
+#include "svcbridge/dll_object.h"
+
+namespace qel::pub {
+
+bool ForcedUpdateRefuses(const wchar_t* refusal) {
+    dll_object* module = module_object();
+    qel::glb::icommon_data_mgr* data = module ? module->statebank().common_data_mgr.get() : nullptr;
+    if (!data || !data->needs_forced_update()) return false;
+    if (qel::kx::imain* host = module->host())
+        host->dispatch_sys_event(0, qel::kx::events::EVT_NEW_VERSION_AVAILABLE, 0, 0, nullptr);
+    QEL_LOG_ERROR(L"%ls", refusal);
+    return true;
+}
+
+}  // namespace qel::pub
