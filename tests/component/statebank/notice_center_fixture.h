@@ -20,13 +20,25 @@ public:
     bool query_interface(void**, const wchar_t*) override { return false; }
     const wchar_t* name() override { return L"IImBizNotify"; }
     uint32_t GetNotifications() override { return note(L"GetNotifications"); }
-    uint32_t GetEventTemplate(const wchar_t* code) override { return note(L"GetEventTemplate:", code); }
-    uint32_t GetBizTemplate(const wchar_t* code) override { return note(L"GetBizTemplate:", code); }
-    uint32_t GetBizGroup(const wchar_t* code) override { return note(L"GetBizGroup:", code); }
+    uint32_t GetBizGroup(const std::wstring& code) override { return note(L"GetBizGroup:", code.c_str()); }
     uint32_t GetBizGroups() override { return note(L"GetBizGroups"); }
-    uint32_t GetBizType(const wchar_t* code) override { return note(L"GetBizType:", code); }
-    uint32_t GetEventTemplates(const wchar_t* code) override { return note(L"GetEventTemplates:", code); }
-    uint32_t GetBizTemplates(const wchar_t* code) override { return note(L"GetBizTemplates:", code); }
+    uint32_t GetBizType(const std::wstring& code) override { return note(L"GetBizType:", code.c_str()); }
+    uint32_t GetBizTypes() override { return note(L"GetBizTypes"); }
+    uint32_t GetBizTypesByGroup(const std::wstring& code) override {
+        return note(L"GetBizTypesByGroup:", code.c_str());
+    }
+    uint32_t GetEventTemplate(const std::wstring& code) override {
+        return note(L"GetEventTemplate:", code.c_str());
+    }
+    uint32_t GetEventTemplates(const std::wstring& code) override {
+        return note(L"GetEventTemplates:", code.c_str());
+    }
+    uint32_t GetBizTemplate(const std::wstring& code) override {
+        return note(L"GetBizTemplate:", code.c_str());
+    }
+    uint32_t GetBizTemplates(const std::wstring& code) override {
+        return note(L"GetBizTemplates:", code.c_str());
+    }
 
     std::vector<std::wstring> calls();
     void forget();

@@ -24,6 +24,7 @@ dll_object::~dll_object() {
     requestMgr().StopRetryThread();
     SDKShutdown();
     bridgeState().host = nullptr;
+    bridgeState().globalData = nullptr;
     if (g_module == this) g_module = nullptr;
 }
 
@@ -36,6 +37,7 @@ bool dll_object::on_regist(qel::kx::regist_info* info, qel::kx::regist_out*) {
     bridgeState().host = main_;
     log_interface::instance()->bind(main_, name(), L"svcbridge", QEL_WFILE, __LINE__);
     statebank_.init(main_);
+    bridgeState().globalData = &statebank_;
     SDKRuntime::SDKInitialize(main_);
     configFacade().GetConfigsNoLogin();
     configFacade().GetLatestVersion();

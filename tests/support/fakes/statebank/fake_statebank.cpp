@@ -2,9 +2,12 @@
 // false (null: none fails); fake_statebank_getter_calls() counts the getter calls;
 // fake_statebank_journal(sink, context) hands each journal line (fake_journal.h) to the sink and
 // fake_statebank_clear_journal() empties it; fake_statebank_set_updates(forced, newer) sets what
-// needs_forced_update and has_newer_version answer (both false at start).
+// needs_forced_update and has_newer_version answer (both false at start);
+// fake_statebank_set_url(key, value) makes the service URL of `key` answer `value` (null: forget).
 #include <atomic>
 #include <cwchar>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "fake_directory_managers.h"
@@ -61,6 +64,10 @@ private:
 users user_mgr;
 cfg_mgr settings;
 
+std::mutex urls_lock;
+// Service URLs a test set.
+std::map<std::wstring, std::wstring> urls;
+
 // "#TOKEN" in a URL becomes the signed-in user's token. Writes, loads and saves are journalled.
 class web_srv_ini : public single<iweb_srv_ini_op> {
 public:
@@ -93,6 +100,11 @@ public:
     }
     void set_int(const wchar_t*, const wchar_t*, int32_t) override {}
     bool get_url(const wchar_t* key, const wchar_t* fallback, qel::kx::istr* out) override {
+        std::lock_guard hold(urls_lock);
+        if (const auto set = key ? urls.find(key) : urls.end(); set != urls.end()) {
+            out->assign(set->second.c_str());
+            return true;
+        }
         out->assign(key && std::wcscmp(key, L"portal") == 0 ? L"https://portal.example/?t=#TOKEN" : fallback);
         return true;
     }
@@ -427,4 +439,13 @@ QEL_MODULE_EXPORT void fake_statebank_clear_journal() {
 QEL_MODULE_EXPORT void fake_statebank_set_updates(bool forced, bool newer) {
     forced_update = forced;
     newer_version = newer;
+}
+
+QEL_MODULE_EXPORT void fake_statebank_set_url(const wchar_t* key, const wchar_t* value) {
+    if (!key) return;
+    std::lock_guard hold(urls_lock);
+    if (value)
+        urls[key] = value;
+    else
+        urls.erase(key);
 }

@@ -1,0 +1,56 @@
+#include "bridge_sign_in.h"
+
+#include <gtest/gtest.h>
+
+#include "interface/event_ids.h"
+#include "interface/pub/iim_auth.h"
+#include "winport/profile.h"
+
+namespace bridge_test {
+
+loopback::LongConnectionService& LongConnection(BridgeFixture& bridge) {
+    // Never destroyed, like the fixture: the SDK may still be connected at exit.
+    static loopback::LongConnectionService* const service = [&bridge] {
+        auto* started = new loopback::LongConnectionService(
+            std::shared_ptr<loopback::AccountBook>(&bridge.accounts(), [](loopback::AccountBook*) {}));
+        // Whatever the SDK asks after its login is answered plainly.
+        started->set_default_reply_code(200);
+        if (!started->start()) ADD_FAILURE() << started->last_error();
+        const std::wstring webSrv = (bridge.tree() / "data/web_srv.ini").wstring();
+        winport::write_profile_string(L"client_data_config", L"im_addr", L"127.0.0.1", webSrv);
+        winport::write_profile_string(L"client_data_config", L"im_port", std::to_wstring(started->port()),
+                                      webSrv);
+        return started;
+    }();
+    return *service;
+}
+
+SignedInBridge& SignedIn(const std::function<void(BridgeFixture&)>& before_regist) {
+    static SignedInBridge* const signedIn = [&before_regist] {
+        BridgeFixture& bridge = BridgeFixture::instance(before_regist);
+        loopback::LongConnectionService& lc = LongConnection(bridge);
+        loopback::SignInAccount account;
+        account.account = "u";
+        account.password = "secret";
+        account.salt = "salt-of-u";
+        account.challenge = "challenge-of-u";
+        account.session = {kUserId, kToken, kPrivateKey};
+        bridge.desk().add(account);
+        bridge.accounts().add(account.session);
+
+        auto* made = new SignedInBridge{bridge, lc};
+        auto* auth = bridge.facade<qel::pub::IImAuth>(qel::pub::IImAuth::interface_name);
+        if (!auth) {
+            ADD_FAILURE() << "the bridge has no IImAuth";
+            return made;
+        }
+        made->loginId = auth->LoginWithAccountPwd(kAccount, kPassword, 1);
+        const auto answered = bridge.host().wait_for_event(qel::kx::events::WM_GLB_IM2UI_IM_REG_RET);
+        made->signedIn = made->loginId != 0 && answered && answered->wparam == 1;
+        if (!made->signedIn) ADD_FAILURE() << "the fixture's login did not succeed";
+        return made;
+    }();
+    return *signedIn;
+}
+
+}  // namespace bridge_test
