@@ -1,5 +1,6 @@
 #include "bridge_sign_in.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "interface/event_ids.h"
@@ -48,6 +49,14 @@ SignedInBridge& SignedIn(const std::function<void(BridgeFixture&)>& before_regis
         const auto answered = bridge.host().wait_for_event(qel::kx::events::WM_GLB_IM2UI_IM_REG_RET);
         made->signedIn = made->loginId != 0 && answered && answered->wparam == 1;
         if (!made->signedIn) ADD_FAILURE() << "the fixture's login did not succeed";
+        // A signed-in SDK keeps its threads busy; they must end before the libraries' static
+        // objects go at exit (registered after the login, so this runs before the clean-ups of
+        // what the login started), and so must the long connection's.
+        std::atexit([] {
+            BridgeFixture& fixture = BridgeFixture::instance();
+            fixture.destroy_module();
+            LongConnection(fixture).stop();
+        });
         return made;
     }();
     return *signedIn;

@@ -427,6 +427,15 @@ QEL_MODULE_EXPORT int fake_statebank_getter_calls() {
     return getter_calls;
 }
 
+QEL_MODULE_EXPORT void fake_statebank_set_url(const wchar_t* key, const wchar_t* value) {
+    if (!key) return;
+    std::lock_guard hold(urls_lock);
+    if (value)
+        urls[key] = value;
+    else
+        urls.erase(key);
+}
+
 QEL_MODULE_EXPORT void fake_statebank_journal(void (*sink)(const wchar_t* line, void* context),
                                               void* context) {
     for (const auto& line : fake_statebank::journal::instance().lines()) sink(line.c_str(), context);
@@ -439,13 +448,4 @@ QEL_MODULE_EXPORT void fake_statebank_clear_journal() {
 QEL_MODULE_EXPORT void fake_statebank_set_updates(bool forced, bool newer) {
     forced_update = forced;
     newer_version = newer;
-}
-
-QEL_MODULE_EXPORT void fake_statebank_set_url(const wchar_t* key, const wchar_t* value) {
-    if (!key) return;
-    std::lock_guard hold(urls_lock);
-    if (value)
-        urls[key] = value;
-    else
-        urls.erase(key);
 }
