@@ -2,6 +2,7 @@
 // loopback service's user and friend services: what reaches the service, what joins an open
 // request, and the events the answers post. One SDK per process: the closed contacts database is
 // seen before the fixture signs in, everything else after.
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <peers/loopback/friend_service.h>
@@ -85,7 +86,8 @@ TEST(ContactsRoundTrip, ASearchOfAClosedContactsDatabaseIsAnsweredWithAnEmptyLis
     BridgeFixture& bridge = unsignedBridge();
     auto* search = bridge.facade<qel::pub::IImSearchEngine>(L"IImSearchEngine");
     ASSERT_NE(search, nullptr);
-    const uint32_t id = search->SearchFriendInfo(keyword(L"zhang"), parlo::types::SearchFriendOption::NickName);
+    const uint32_t id =
+        search->SearchFriendInfo(keyword(L"zhang"), parlo::types::SearchFriendOption::NickName);
     ASSERT_NE(id, 0u);
     ASSERT_TRUE(bridge.host().wait_for_event(24202, [&](const HostEvent& e) { return e.lparam == id; }));
     ASSERT_TRUE(bridge.wait_for_completion(id));
@@ -119,6 +121,259 @@ TEST(ContactsRoundTrip, EqualSearchesAreTwoRequestsAndAnEmptyKeywordFindsNothing
     const auto none = eventsWithLparam(bridge, 24202, empty);
     EXPECT_TRUE(static_cast<qel::pub::ISearchFriendResult*>(none[0].obj1.get())->result.empty());
     EXPECT_EQ(bridge.host().log().count(L"reqid: " + std::to_wstring(empty) + L", resultcode"), 0);
+}
+
+// ---- users
+
+qel::pub::IImUser& users(BridgeFixture& bridge) {
+    auto* facade = bridge.facade<qel::pub::IImUser>(L"IImUser");
+    EXPECT_NE(facade, nullptr);
+    return *facade;
+}
+
+TEST(ContactsRoundTrip, AnOpenOwnInformationRequestIsJoinedAndPublicInfoOfAnotherUserIsNot) {
+    BridgeFixture& bridge = signedInBridge();
+    loopback::user_rpc::UserInfo own;
+    own.__set_userNumber(bridge_test::kUserId);
+    own.__set_nickName("me");
+    loopback::store_own_user_info(*contacts().store, own);
+    bridge.host().clear_events();
+    const std::size_t asked = callsOf("getUserInfo").size();
+    const std::size_t publicAsked = callsOf("getPublicInfo").size();
+
+    bridge.rpc().set_reply_delay(300ms);
+    const uint32_t first = users(bridge).GetUserInfo();
+    const uint32_t again = users(bridge).GetUserInfo();
+    const uint32_t five = users(bridge).GetPublicInfo(5);
+    const uint32_t six = users(bridge).GetPublicInfo(6);
+    bridge.rpc().set_reply_delay(0ms);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(again, first);
+    EXPECT_NE(five, six);
+    for (uint32_t id : {first, five, six}) EXPECT_TRUE(bridge.wait_for_completion(id)) << id;
+    EXPECT_EQ(callsOf("getUserInfo").size(), asked + 1);
+    auto publicCalls = callsOf("getPublicInfo");
+    ASSERT_EQ(publicCalls.size(), publicAsked + 2);
+    publicCalls.erase(publicCalls.begin(), publicCalls.begin() + static_cast<std::ptrdiff_t>(publicAsked));
+    std::sort(publicCalls.begin(), publicCalls.end());
+    EXPECT_EQ(publicCalls, (std::vector<std::string>{"reqUserNumber=5", "reqUserNumber=6"}));
+
+    ASSERT_TRUE(bridge.host().wait_for_event(24241));
+    EXPECT_EQ(bridge.host().events(24241).size(), 1u);
+    EXPECT_EQ(bridge.host().events(21237).size(), 1u);
+    // Neither public record is stored: two failures, each with its user.
+    ASSERT_TRUE(eventually([&] { return bridge.host().events(24240).size() == 2; }));
+    for (const auto& failed : bridge.host().events(24240)) EXPECT_EQ(failed.wparam, 404);
+}
+
+TEST(ContactsRoundTrip, PublicInfosPostNothingAndTheBlockReadsAnswerFromTheSdkAlone) {
+    BridgeFixture& bridge = signedInBridge();
+    loopback::user_rpc::UserPublicInfo five;
+    five.__set_userNumber(5);
+    five.__set_nickName("five");
+    loopback::store_public_info(*contacts().store, five);
+    bridge.host().clear_events();
+    const uint32_t id = users(bridge).GetPublicInfos({5, 6});
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(bridge.wait_for_completion(id));
+    std::this_thread::sleep_for(50ms);
+    for (const auto& event : bridge.host().events()) {
+        EXPECT_NE(event.id, 21238);
+        EXPECT_NE(event.id, 24240);
+    }
+
+    // The Block reads are the SDK's own answers from its local data, filed nowhere.
+    const auto own = users(bridge).GetUserInfoBlock();
+    ASSERT_NE(own, nullptr);
+    const auto many = users(bridge).GetPublicInfosBlock({5, 8});
+    ASSERT_NE(many, nullptr);
+    ASSERT_EQ(many->infos.size(), 2u);
+    ASSERT_NE(many->infos.front().info, nullptr);
+    EXPECT_EQ(many->infos.front().info->nickName, L"five");
+    const auto one = users(bridge).GetPublicInfoBlock(5);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(one->info, nullptr);
+    EXPECT_EQ(one->info->userNumber, 5u);
+    EXPECT_EQ(bridge.host().log().count(L"Block"), 0);
+}
+
+TEST(ContactsRoundTrip, AnEditSendsTheNickNameAndEveryOtherFieldEmptyForTheSignedInUser) {
+    BridgeFixture& bridge = signedInBridge();
+    qel::pub::IPubUserInfo* made = nullptr;
+    ASSERT_TRUE(users(bridge).CreateUserInfo(&made));
+    auto* info = static_cast<qel::pub::UserInfoImpl*>(made);
+    info->userNumber = 999;
+    info->nickName->assign(L"nick");
+    const std::size_t before = callsOf("editUserInfo").size();
+    bridge.host().clear_events();
+    const uint32_t first = users(bridge).EditUserInfo(made);
+    const uint32_t second = users(bridge).EditUserInfo(made);
+    EXPECT_NE(first, second);
+    for (uint32_t id : {first, second}) EXPECT_TRUE(bridge.wait_for_completion(id)) << id;
+    const auto calls = callsOf("editUserInfo");
+    ASSERT_EQ(calls.size(), before + 2);
+    EXPECT_EQ(calls[before], calls[before + 1]);
+    // The signed-in user, whatever the object's number; sex travels too but the service does not show it.
+    EXPECT_EQ(calls[before], "userNumber=" + std::to_string(bridge_test::kUserId) +
+                                 ",nickName=nick,personalSignature=,homeTelephone=,birthday=,personalIntro=");
+    ASSERT_TRUE(eventually([&] { return bridge.host().events(24249).size() == 2; }));
+    EXPECT_EQ(bridge.host().events(21237).size(), 2u);
+    EXPECT_STREQ(info->nickName->c_str(), L"nick");
+    made->release();
+}
+
+// Every line the SDK has logged so far under the fixture's data root.
+std::vector<std::string> sdkLogLines(const BridgeFixture& bridge) {
+    std::vector<std::string> lines;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(bridge.tree() / "userdata")) {
+        if (entry.path().extension() != ".plog") continue;
+        const auto file = parlo::testing::readPlog(entry.path().string());
+        lines.insert(lines.end(), file.lines.begin(), file.lines.end());
+    }
+    return lines;
+}
+
+std::wstring wide(const std::string& text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+TEST(ContactsRoundTrip, RegistrationAndAPasswordChangeLeaveNoSecretInAnyLog) {
+    BridgeFixture& bridge = signedInBridge();
+    qel::pub::IImUser& user = users(bridge);
+    const wstring account = L"newcomer";
+    const wstring password = L"Pw-of-newcomer-7";
+    bridge.host().clear_events();
+    const uint32_t sent = user.SendVerificationCodeForReg(account);
+    ASSERT_TRUE(bridge.wait_for_completion(sent));
+    const auto codeSent = bridge.host().wait_for_event(24314);
+    ASSERT_TRUE(codeSent);
+    std::optional<loopback::IssuedCode> issued;
+    for (const auto& code : contacts().codes->issued())
+        if (code.to == "reg:newcomer") issued = code;
+    ASSERT_TRUE(issued);
+    EXPECT_EQ(codeSent->lparam, reinterpret_cast<intptr_t>(codeSent->obj1.get()));
+    EXPECT_EQ(static_cast<qel::kx::istr*>(codeSent->obj1.get())->c_str(), wide(issued->identification_code));
+
+    const uint32_t checked = user.CheckVerificationCodeForReg(account, wide(issued->identification_code),
+                                                              wide(issued->verification_code));
+    ASSERT_TRUE(bridge.wait_for_completion(checked));
+    const auto keyGranted = bridge.host().wait_for_event(24316);
+    ASSERT_TRUE(keyGranted);
+    const wstring commitKey = static_cast<qel::kx::istr*>(keyGranted->obj1.get())->c_str();
+    const wstring number = static_cast<qel::kx::istr*>(keyGranted->obj2.get())->c_str();
+    ASSERT_FALSE(commitKey.empty());
+
+    const uint32_t set = user.SetPwdForReg(account, commitKey, std::stoul(number), L"New Comer", password);
+    ASSERT_TRUE(bridge.wait_for_completion(set));
+    const auto registered = bridge.host().wait_for_event(24320);
+    ASSERT_TRUE(registered);
+    EXPECT_EQ(registered->wparam, 200);
+    EXPECT_EQ(registered->lparam, static_cast<intptr_t>(std::stoul(number)));
+
+    const uint32_t changed = user.UpdatePassword(bridge_test::kPassword, password);
+    ASSERT_TRUE(bridge.wait_for_completion(changed));
+    ASSERT_TRUE(bridge.host().wait_for_event(24372));
+
+    const std::string narrowKey(commitKey.begin(), commitKey.end());
+    const std::string narrowPassword(password.begin(), password.end());
+    for (const wstring& secret : {password, commitKey, wide(issued->verification_code)})
+        EXPECT_EQ(bridge.host().log().count(secret), 0) << std::string(secret.begin(), secret.end());
+    for (const auto& line : sdkLogLines(bridge)) {
+        for (const std::string& secret : {narrowPassword, narrowKey, issued->verification_code})
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+}
+
+// ---- friends
+
+qel::pub::IImFriend& friends(BridgeFixture& bridge) {
+    auto* facade = bridge.facade<qel::pub::IImFriend>(L"IImFriend");
+    EXPECT_NE(facade, nullptr);
+    return *facade;
+}
+
+TEST(ContactsRoundTrip, FriendRequestsReachTheServiceAsTheFacadeWasAsked) {
+    BridgeFixture& bridge = signedInBridge();
+    qel::pub::IImFriend& facade = friends(bridge);
+    bridge.host().clear_events();
+    const std::size_t listed = callsOf("getFriends").size();
+    bridge.rpc().set_reply_delay(300ms);
+    const uint32_t first = facade.GetFriends();
+    const uint32_t again = facade.GetFriends();
+    bridge.rpc().set_reply_delay(0ms);
+    EXPECT_EQ(again, first);
+    ASSERT_TRUE(bridge.wait_for_completion(first));
+    EXPECT_EQ(callsOf("getFriends").size(), listed + 1);
+    ASSERT_TRUE(bridge.host().wait_for_event(24185));
+
+    const uint32_t removed = facade.RemoveFriend(41, 256);
+    ASSERT_TRUE(bridge.wait_for_completion(removed));
+    ASSERT_FALSE(callsOf("removeFriend").empty());
+    EXPECT_NE(callsOf("removeFriend").back().find("isUnFriend=1"), std::string::npos)
+        << callsOf("removeFriend").back();
+    ASSERT_TRUE(bridge.host().wait_for_event(21242));
+
+    contacts().store->refuse("refuseUserApplyFriend", {1806, "already handled"});
+    const uint32_t refused = facade.RefuseUserApplyFriend(L"apply-7", 7, 0, L"no");
+    ASSERT_TRUE(bridge.wait_for_completion(refused));
+    contacts().store->allow("refuseUserApplyFriend");
+    const auto answer = bridge.host().wait_for_event(24263);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->wparam, 1806);
+    auto* result = static_cast<qel::pub::FriendOpResultImpl*>(
+        static_cast<qel::pub::IFriendOpResult*>(answer->obj1.get()));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(answer->lparam, reinterpret_cast<intptr_t>(answer->obj1.get()));
+    EXPECT_EQ(result->friendNumber, 7u);
+    EXPECT_STREQ(result->message->c_str(), L"already handled");
+    EXPECT_EQ(result->userNumber, 0u);
+    EXPECT_TRUE(result->nickName.empty());
+
+    std::list<parlo::types::FriendGroup> order(1);
+    order.front().groupId = 3;
+    order.front().groupName = L"team";
+    const std::size_t sorted = callsOf("sortFriendGroup").size();
+    const uint32_t sort1 = facade.SortFriendGroup(order);
+    const uint32_t sort2 = facade.SortFriendGroup(order);
+    EXPECT_NE(sort1, sort2);
+    for (uint32_t id : {sort1, sort2}) EXPECT_TRUE(bridge.wait_for_completion(id)) << id;
+    EXPECT_EQ(callsOf("sortFriendGroup").size(), sorted + 2);
+
+    const std::size_t calls = contacts().store->calls().size();
+    EXPECT_FALSE(facade.IsFriendBlock(123456));
+    EXPECT_EQ(contacts().store->calls().size(), calls);
+}
+
+TEST(ContactsRoundTrip, AFriendSearchCarriesTheFirstUserFoundOrNothing) {
+    BridgeFixture& bridge = signedInBridge();
+    for (int32_t number : {61, 62, 63}) {
+        loopback::user_rpc::UserPublicInfo user;
+        user.__set_userNumber(number);
+        user.__set_nickName("wanted" + std::to_string(number));
+        user.__set_avatar("face" + std::to_string(number));
+        loopback::store_searchable_user(*contacts().store, user);
+    }
+    bridge.host().clear_events();
+    const uint32_t found = friends(bridge).SearchFriend(L"wanted");
+    ASSERT_TRUE(bridge.wait_for_completion(found));
+    auto answer = bridge.host().wait_for_event(24265);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->wparam, 200);
+    auto* first = static_cast<qel::pub::FriendOpResultImpl*>(
+        static_cast<qel::pub::IFriendOpResult*>(answer->obj1.get()));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->userNumber, 61u);
+    EXPECT_EQ(first->nickName, L"wanted61");
+    EXPECT_EQ(first->avatar, L"face61");
+    EXPECT_EQ(first->friendNumber, 0u);
+
+    bridge.host().clear_events();
+    const uint32_t none = friends(bridge).SearchFriend(L"nobody-like-this");
+    ASSERT_TRUE(bridge.wait_for_completion(none));
+    answer = bridge.host().wait_for_event(24265);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->obj1, nullptr);
+    EXPECT_EQ(answer->lparam, 0);
 }
 
 }  // namespace

@@ -70,25 +70,6 @@ TEST(FriendFacade, EveryRequestIsFiledUnderItsNameWithTheArgumentsInOrderAndKind
     }
 }
 
-TEST(FriendFacade, AGroupOrderIsFiledWholeAndNeverJoined) {
-    std::list<parlo::types::FriendGroup> groups(2);
-    groups.front().groupId = 11;
-    groups.back().groupName = L"colleagues";
-    auto& manager = qel::pub::requestMgr();
-    manager.AddRequest(74101, MakeParamList(groups), "parlo::service::Friend::SortFriendGroup");
-    const uint32_t id = friendFacade().SortFriendGroup(groups);
-    EXPECT_NE(id, 74101u);
-    const auto filed = manager.GetRequest(id);
-    ASSERT_NE(filed, nullptr);
-    EXPECT_EQ(filed->name, "parlo::service::Friend::SortFriendGroup");
-    const auto copy = filed->Get<std::list<parlo::types::FriendGroup>>(0);
-    ASSERT_EQ(copy.size(), 2u);
-    EXPECT_EQ(copy.front().groupId, 11u);
-    EXPECT_EQ(copy.back().groupName, L"colleagues");
-    manager.RemoveRequest(id);
-    manager.RemoveRequest(74101);
-}
-
 // ---- result handlers
 
 struct Expected {

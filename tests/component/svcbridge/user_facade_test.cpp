@@ -117,19 +117,6 @@ TEST(UserFacade, EveryRequestIsFiledUnderItsNameWithTheArgumentsInOrderAndKind) 
     }
 }
 
-TEST(UserFacade, PublicInfoOfAnotherUserIsNotJoinedToAnOpenOne) {
-    auto& manager = qel::pub::requestMgr();
-    manager.AddRequest(71101, MakeParamList(5u), "parlo::service::User::GetPublicInfo");
-    const uint32_t other = userFacade().GetPublicInfo(6);
-    EXPECT_NE(other, 71101u);
-    const auto filed = manager.GetRequest(other);
-    ASSERT_NE(filed, nullptr);
-    EXPECT_EQ(filed->name, "parlo::service::User::GetPublicInfo");
-    EXPECT_EQ(filed->Get<uint32_t>(0), 6u);
-    manager.RemoveRequest(other);
-    manager.RemoveRequest(71101);
-}
-
 TEST(UserFacade, ANewInformationObjectIsEmptyAndOwnsItsFiveStrings) {
     qel::pub::IPubUserInfo* made = nullptr;
     ASSERT_TRUE(userFacade().CreateUserInfo(&made));
@@ -154,39 +141,8 @@ TEST(UserFacade, ANewInformationObjectIsEmptyAndOwnsItsFiveStrings) {
     EXPECT_FALSE(userFacade().CreateUserInfo(nullptr));
 }
 
-TEST(UserFacade, EditSendsTheSixFieldsInTheSdkOrderAndIsNeverJoined) {
-    qel::pub::IPubUserInfo* made = nullptr;
-    ASSERT_TRUE(userFacade().CreateUserInfo(&made));
-    auto* info = static_cast<qel::pub::UserInfoImpl*>(made);
-    info->userNumber = 999;
-    info->nickName->assign(L"nick");
-    info->sex = parlo::types::Sex::SEX_FEMALE;
-    info->birthday->assign(L"2000-01-02");
-
-    auto& manager = qel::pub::requestMgr();
-    const char* name = "parlo::service::User::EditUserInfo";
-    const ParamList same = MakeParamList(wstring(L"nick"), wstring(), parlo::types::Sex::SEX_FEMALE,
-                                         wstring(), wstring(L"2000-01-02"), wstring());
-    manager.AddRequest(71201, same, name);
-    const uint32_t id = userFacade().EditUserInfo(made);
-    EXPECT_NE(id, 71201u);
-    const auto filed = manager.GetRequest(id);
-    ASSERT_NE(filed, nullptr);
-    EXPECT_EQ(filed->name, name);
-    ASSERT_EQ(filed->params.size(), 6u);
-    EXPECT_EQ(filed->Get<wstring>(0), L"nick");
-    EXPECT_EQ(filed->Get<wstring>(1), L"");
-    EXPECT_EQ(filed->Get<parlo::types::Sex>(2), parlo::types::Sex::SEX_FEMALE);
-    EXPECT_EQ(filed->Get<wstring>(3), L"");
-    EXPECT_EQ(filed->Get<wstring>(4), L"2000-01-02");
-    EXPECT_EQ(filed->Get<wstring>(5), L"");
-    manager.RemoveRequest(id);
-    manager.RemoveRequest(71201);
-    // The caller's object is untouched and still the caller's.
-    EXPECT_STREQ(info->nickName->c_str(), L"nick");
-    EXPECT_EQ(info->userNumber, 999u);
-    made->release();
-
+// What reaches the service is checked in the fixture's round trips; here only the refusal.
+TEST(UserFacade, AnEditWithoutAnInformationObjectIsRefusedAndLogged) {
     BridgeLog log;
     EXPECT_EQ(userFacade().EditUserInfo(nullptr), 0u);
     EXPECT_EQ(log.count(L"ParloUserImpl::EditUserInfo(): no information object"), 1);
