@@ -166,6 +166,72 @@ TEST(ContactsRoundTrip, AnOpenOwnInformationRequestIsJoinedAndPublicInfoOfAnothe
     for (const auto& failed : bridge.host().events(24240)) EXPECT_EQ(failed.wparam, 404);
 }
 
+// Every asynchronous user operation reaches its service method and posts its answer's event.
+TEST(ContactsRoundTrip, EachUserOperationReachesItsMethodAndPostsItsEvent) {
+    BridgeFixture& bridge = signedInBridge();
+    qel::pub::IImUser& user = users(bridge);
+    loopback::user_rpc::UserInfo own;
+    own.__set_userNumber(bridge_test::kUserId);
+    loopback::store_own_user_info(*contacts().store, own);
+    qel::pub::IPubUserInfo* made = nullptr;
+    ASSERT_TRUE(user.CreateUserInfo(&made));
+    struct Row {
+        const char* method;
+        std::function<uint32_t()> call;
+        int32_t event;  // 0: none
+    };
+    const wstring a = L"table-account";
+    const std::vector<Row> table = {
+        {"sendVerificationCodeForReg", [&] { return user.SendVerificationCodeForReg(a); }, 24314},
+        {"checkVerificationCodeForReg", [&] { return user.CheckVerificationCodeForReg(a, L"x", L"y"); },
+         24317},
+        {"setPwdForReg", [&] { return user.SetPwdForReg(a, L"no-key", 1, L"n", L"p"); }, 24321},
+        {"userRegister", [&] { return user.UserRegister(a, L"no-key", L"n", L"p", L"x", L"y"); }, 24319},
+        // The SDK may answer the own information from its local data once it holds it.
+        {"", [&] { return user.GetUserInfo(); }, 24241},
+        {"getPublicInfo", [&] { return user.GetPublicInfo(4711); }, 24240},
+        {"getPublicInfos", [&] { return user.GetPublicInfos({4711}); }, 0},
+        {"editUserInfo", [&] { return user.EditUserInfo(made); }, 24249},
+        {"updatePassword", [&] { return user.UpdatePassword(L"old", L"new"); }, 24372},
+        {"sendVerificationCodeForResetPwd", [&] { return user.SendVerificationCodeForResetPwd(L"u"); },
+         24322},
+        {"checkVerificationCodeForResetPwd",
+         [&] { return user.CheckVerificationCodeForResetPwd(L"u", L"x", L"y"); }, 24325},
+        {"resetPwd", [&] { return user.ResetPwd(L"u", L"no-key", bridge_test::kUserId, L"p"); }, 24327},
+        {"editAvatar", [&] { return user.EditAvatar(L"face"); }, 21235},
+        {"validatePwdForAccountBinding", [&] { return user.ValidatePwdForAccountBinding(L"secret"); }, 24243},
+        {"sendVerificationCodeForAccountBinding",
+         [&] { return user.SendVerificationCodeForAccountBinding(L"13900000000", L"no-key"); }, 24246},
+        {"accountBinding", [&] { return user.AccountBinding(L"13900000000", L"x", L"y"); }, 24247},
+        {"accountBindingWithDevice",
+         [&] { return user.AccountBindingWithDevice(L"13900000000", L"x", L"y"); }, 24248},
+        {"getUserBindingInfo", [&] { return user.GetUserBindingInfo(4711); }, 24310},
+        {"getUserBindingInfos", [&] { return user.GetUserBindingInfos({4711}); }, 24309},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.method);
+        bridge.host().clear_events();
+        const std::size_t before = callsOf(row.method).size();
+        const uint32_t id = row.call();
+        ASSERT_NE(id, 0u);
+        ASSERT_TRUE(bridge.wait_for_completion(id));
+        if (*row.method) {
+            EXPECT_EQ(callsOf(row.method).size(), before + 1);
+        }
+        if (row.event == 0) {
+            std::this_thread::sleep_for(20ms);
+            EXPECT_TRUE(bridge.host().events().empty());
+            continue;
+        }
+        const auto answer = bridge.host().wait_for_event(row.event, {}, 2s);
+        ASSERT_TRUE(answer);
+        if (answer->obj1) {
+            EXPECT_EQ(answer->lparam, reinterpret_cast<intptr_t>(answer->obj1.get()));
+        }
+    }
+    made->release();
+}
+
 TEST(ContactsRoundTrip, PublicInfosPostNothingAndTheBlockReadsAnswerFromTheSdkAlone) {
     BridgeFixture& bridge = signedInBridge();
     loopback::user_rpc::UserPublicInfo five;
