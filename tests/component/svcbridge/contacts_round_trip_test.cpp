@@ -410,6 +410,51 @@ TEST(ContactsRoundTrip, FriendRequestsReachTheServiceAsTheFacadeWasAsked) {
     EXPECT_EQ(contacts().store->calls().size(), calls);
 }
 
+// Every asynchronous friend operation reaches its service method; those with an answer post it.
+TEST(ContactsRoundTrip, EachFriendOperationReachesItsMethodAndPostsItsEvent) {
+    BridgeFixture& bridge = signedInBridge();
+    qel::pub::IImFriend& facade = friends(bridge);
+    loopback::friend_rpc::FriendInfo five;
+    five.__set_friendNumber(5);
+    loopback::store_friend(*contacts().store, five);
+    struct Row {
+        const char* method;
+        std::function<uint32_t()> call;
+        int32_t event;  // 0: none
+    };
+    const std::vector<Row> table = {
+        {"getFriends", [&] { return facade.GetFriends(); }, 24185},
+        {"getUserFriends", [&] { return facade.GetFriendInfo(5); }, 24365},
+        {"applyForFriend", [&] { return facade.ApplyForFriend(8, L"hello", 1); }, 24260},
+        {"acceptUserApplyFriend", [&] { return facade.AcceptUserApplyFriend(L"code-8", 8, 1); }, 24262},
+        {"refuseUserApplyFriend", [&] { return facade.RefuseUserApplyFriend(L"code-9", 9, 0, L"no"); },
+         24263},
+        {"removeFriend", [&] { return facade.RemoveFriend(8, 0); }, 21242},
+        {"editFriendAlias", [&] { return facade.EditFriendAlias(5, L"alias"); }, 0},
+        {"searchFriend", [&] { return facade.SearchFriend(L"nobody"); }, 24265},
+        {"addFriendGroup", [&] { return facade.AddFriendGroup(L"team"); }, 0},
+        {"editFriendGroup", [&] { return facade.EditFriendGroup(1, L"team2"); }, 0},
+        {"removeFriendGroup", [&] { return facade.RemoveFriendGroup(1); }, 0},
+        {"sortFriendGroup", [&] { return facade.SortFriendGroup({}); }, 0},
+        {"transferFriendToGroup", [&] { return facade.TransferFriendToGroup(1, 5); }, 0},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.method);
+        bridge.host().clear_events();
+        const std::size_t before = callsOf(row.method).size();
+        const uint32_t id = row.call();
+        ASSERT_NE(id, 0u);
+        ASSERT_TRUE(bridge.wait_for_completion(id));
+        EXPECT_EQ(callsOf(row.method).size(), before + 1);
+        if (row.event == 0) {
+            std::this_thread::sleep_for(20ms);
+            EXPECT_TRUE(bridge.host().events().empty());
+            continue;
+        }
+        EXPECT_TRUE(bridge.host().wait_for_event(row.event, {}, 2s));
+    }
+}
+
 TEST(ContactsRoundTrip, AFriendSearchCarriesTheFirstUserFoundOrNothing) {
     BridgeFixture& bridge = signedInBridge();
     for (int32_t number : {61, 62, 63}) {
