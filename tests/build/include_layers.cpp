@@ -16,6 +16,7 @@ constexpr std::string_view framework = "framework";
 constexpr std::string_view host = "host";
 constexpr std::string_view modules = "components and plug-ins";
 constexpr std::string_view bridge = "SDK bridge";
+constexpr std::string_view facade_headers = "bridge facade headers";
 constexpr std::string_view sdk_headers = "SDK public headers";
 constexpr std::string_view sdk_core = "SDK core";
 constexpr std::string_view sdk_base = "SDK base";
@@ -118,10 +119,11 @@ std::vector<std::string> resolve(const fs::path& root, const std::vector<fs::pat
 const std::vector<Layer>& layers() {
     static const std::vector<Layer> table = {
         {platform, {"src/platform/"}, {}},
-        {framework, {"include/interface/", "src/framework/"}, {platform}},
+        {framework, {"include/interface/", "src/framework/"}, {platform, facade_headers}},
         {host, {"src/ferlo_main/"}, {platform, framework}},
-        {modules, {"src/", "src/platform/data/"}, {platform, framework}},
-        {bridge, {"src/component/svcbridge/"}, {platform, framework, modules, sdk_headers}},
+        {modules, {"src/", "src/platform/data/"}, {platform, framework, facade_headers}},
+        {facade_headers, {"include/interface/pub/"}, {platform, framework, sdk_headers}},
+        {bridge, {"src/component/svcbridge/"}, {platform, framework, modules, facade_headers, sdk_headers}},
         {sdk_headers, {"sdk/include/", "sdk/types/"}, {}},
         {sdk_core, {"sdk/core/"}, {platform, sdk_headers}},
         {sdk_base, {"sdk/base/"}, {platform, sdk_headers, sdk_core}},

@@ -10,8 +10,8 @@
 
 #include "fake_host.h"
 #include "interface/im_group.h"
-#include "interface/im_user.h"
 #include "interface/module_ids.h"
+#include "interface/pub/iimuser.h"
 
 // The SDK bridge's group and user facades as statebank reaches them through the host: they
 // record every request and answer nothing.

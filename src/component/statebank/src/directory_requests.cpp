@@ -2,9 +2,9 @@
 
 #include "interface/im_ent.h"
 #include "interface/im_group.h"
-#include "interface/im_user.h"
 #include "interface/imain.h"
 #include "interface/module_ids.h"
+#include "interface/pub/iimuser.h"
 #include "statebank/dll_object.h"
 
 namespace statebank {
