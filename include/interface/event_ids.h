@@ -174,4 +174,36 @@ inline constexpr int32_t EVT_GET_MUTUAL_ENT_RESULT = 24367;
 inline constexpr int32_t EVT_GET_ENT_FULL_FAILED = 24369;
 inline constexpr int32_t EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT = 24374;
 
+// The user, friend and search facades' answers.
+inline constexpr int32_t EVT_FRIEND_REMOVED = 21242;
+inline constexpr int32_t EVT_GET_FRIENDS_SUCCESS = 24185;
+inline constexpr int32_t EVT_GET_FRIENDS_FAILED = 24186;
+inline constexpr int32_t EVT_SEARCH_FRIEND_RESULT = 24202;
+inline constexpr int32_t EVT_SEARCH_ENT_USER_RESULT = 24203;
+inline constexpr int32_t EVT_SEARCH_GROUP_MEMBER_RESULT = 24204;
+inline constexpr int32_t EVT_SEARCH_GROUP_RESULT = 24205;
+inline constexpr int32_t EVT_SEARCH_ENT_RESULT = 24206;
+inline constexpr int32_t EVT_SEARCH_ENT_DEPT_RESULT = 24207;
+inline constexpr int32_t EVT_GET_PUBLIC_INFO_FAILED = 24240;
+inline constexpr int32_t EVT_GET_MY_INFO_FAILED = 24242;
+inline constexpr int32_t EVT_VALIDATE_PWD_FOR_ACCOUNT_BINDING_SUCCESS = 24243;
+inline constexpr int32_t EVT_VALIDATE_PWD_FOR_ACCOUNT_BINDING_FAILED = 24244;
+inline constexpr int32_t EVT_SEND_CODE_FOR_ACCOUNT_BINDING_SUCCESS = 24245;
+inline constexpr int32_t EVT_SEND_CODE_FOR_ACCOUNT_BINDING_FAILED = 24246;
+inline constexpr int32_t EVT_ACCOUNT_BINDING_RESULT = 24247;
+inline constexpr int32_t EVT_ACCOUNT_BINDING_WITH_DEVICE_RESULT = 24248;
+inline constexpr int32_t EVT_APPLY_FOR_FRIEND_SUCCESS = 24260;
+inline constexpr int32_t EVT_APPLY_FOR_FRIEND_FAILED = 24261;
+inline constexpr int32_t EVT_ACCEPT_FRIEND_APPLY_RESULT = 24262;
+inline constexpr int32_t EVT_REFUSE_FRIEND_APPLY_RESULT = 24263;
+inline constexpr int32_t EVT_REMOVE_FRIEND_RESULT = 24264;
+inline constexpr int32_t EVT_FIND_FRIEND_RESULT = 24265;
+inline constexpr int32_t EVT_GET_USER_BINDING_INFO_SUCCESS = 24309;
+inline constexpr int32_t EVT_GET_USER_BINDING_INFO_FAILED = 24310;
+inline constexpr int32_t EVT_USER_REGISTER_SUCCESS = 24318;
+inline constexpr int32_t EVT_USER_REGISTER_FAILED = 24319;
+inline constexpr int32_t EVT_GET_FRIEND_INFO_RESULT = 24365;
+inline constexpr int32_t EVT_UPDATE_PASSWORD_SUCCESS = 24372;
+inline constexpr int32_t EVT_UPDATE_PASSWORD_FAILED = 24373;
+
 }  // namespace qel::kx::events

@@ -35,6 +35,9 @@ inline constexpr const wchar_t* IImAuthority = L"IImAuthority";
 inline constexpr const wchar_t* IImBizNotify = L"IImBizNotify";
 inline constexpr const wchar_t* IConfig = L"IConfig";
 inline constexpr const wchar_t* IImIm = L"IImIm";
+inline constexpr const wchar_t* IImUser = L"IImUser";
+inline constexpr const wchar_t* IImFriend = L"IImFriend";
+inline constexpr const wchar_t* IImSearchEngine = L"IImSearchEngine";
 // The module object itself, as every module answers it.
 inline constexpr const wchar_t* idll = L"idll";
 // The HTTP component's two interfaces.

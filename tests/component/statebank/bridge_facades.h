@@ -1,14 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "fake_host.h"
-#include "interface/im_user.h"
 #include "interface/module_ids.h"
+#include "interface/pub/iimuser.h"
 #include "null_group_facade.h"
 
 // The SDK bridge's group and user facades as statebank reaches them through the host: they
@@ -42,6 +44,57 @@ public:
         users.push_back(user_number);
         return 1;
     }
+
+    // The rest of the facade is not asked by the global data: refused.
+    bool CreateUserInfo(qel::pub::IPubUserInfo**) override { return false; }
+    uint32_t SendVerificationCodeForReg(const std::wstring&) override { return 0; }
+    uint32_t CheckVerificationCodeForReg(const std::wstring&, const std::wstring&,
+                                         const std::wstring&) override {
+        return 0;
+    }
+    uint32_t SetPwdForReg(const std::wstring&, const std::wstring&, uint32_t, const std::wstring&,
+                          const std::wstring&) override {
+        return 0;
+    }
+    uint32_t UserRegister(const std::wstring&, const std::wstring&, const std::wstring&, const std::wstring&,
+                          const std::wstring&, const std::wstring&) override {
+        return 0;
+    }
+    std::shared_ptr<parlo::service::result::UserInfoResultBlock> GetUserInfoBlock() override {
+        return nullptr;
+    }
+    std::shared_ptr<parlo::service::result::PublicInfoResultBlock> GetPublicInfoBlock(uint32_t) override {
+        return nullptr;
+    }
+    uint32_t GetPublicInfos(const std::list<uint32_t>&) override { return 0; }
+    std::shared_ptr<parlo::service::result::PublicInfosResultBlock> GetPublicInfosBlock(
+        const std::list<uint32_t>&) override {
+        return nullptr;
+    }
+    uint32_t EditUserInfo(qel::pub::IPubUserInfo*) override { return 0; }
+    uint32_t UpdatePassword(const std::wstring&, const std::wstring&) override { return 0; }
+    uint32_t SendVerificationCodeForResetPwd(const std::wstring&) override { return 0; }
+    uint32_t CheckVerificationCodeForResetPwd(const std::wstring&, const std::wstring&,
+                                              const std::wstring&) override {
+        return 0;
+    }
+    uint32_t ResetPwd(const std::wstring&, const std::wstring&, uint32_t, const std::wstring&) override {
+        return 0;
+    }
+    uint32_t EditAvatar(const std::wstring&) override { return 0; }
+    uint32_t ValidatePwdForAccountBinding(const std::wstring&) override { return 0; }
+    uint32_t SendVerificationCodeForAccountBinding(const std::wstring&, const std::wstring&) override {
+        return 0;
+    }
+    uint32_t AccountBinding(const std::wstring&, const std::wstring&, const std::wstring&) override {
+        return 0;
+    }
+    uint32_t AccountBindingWithDevice(const std::wstring&, const std::wstring&,
+                                      const std::wstring&) override {
+        return 0;
+    }
+    uint32_t GetUserBindingInfo(uint32_t) override { return 0; }
+    uint32_t GetUserBindingInfos(const std::list<uint32_t>&) override { return 0; }
 
     int own_requests = 0;
     std::vector<uint32_t> users;

@@ -10,7 +10,7 @@
 #include "interface/notice_interface.h"
 #include "interface/pub/iim_biz_notify.h"
 #include "interface/pub/iim_im.h"
-#include "interface/pub_session.h"
+#include "interface/pub/ipubsession.h"
 #include "statebank/notice_center_mgr_impl.h"
 #include "statebank_fixture.h"
 

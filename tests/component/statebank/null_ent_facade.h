@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interface/im_ent.h"
+#include "interface/pub/iiment.h"
 
 // The SDK bridge's enterprise facade answering nothing: every request is refused (0), every
 // read empty. Tests override what they record.

@@ -1,10 +1,10 @@
 #include "statebank/directory_requests.h"
 
-#include "interface/im_ent.h"
+#include "interface/pub/iiment.h"
 #include "interface/pub/iimgroup.h"
-#include "interface/im_user.h"
 #include "interface/imain.h"
 #include "interface/module_ids.h"
+#include "interface/pub/iimuser.h"
 #include "statebank/dll_object.h"
 
 namespace statebank {

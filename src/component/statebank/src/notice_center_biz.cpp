@@ -3,7 +3,7 @@
 #include "interface/container_impl.h"
 #include "interface/event_ids.h"
 #include "interface/pub/iim_im.h"
-#include "interface/pub_session.h"
+#include "interface/pub/ipubsession.h"
 #include "statebank/notice_center_mgr_impl.h"
 #include "statebank/notice_center_support.h"
 

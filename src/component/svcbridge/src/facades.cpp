@@ -7,11 +7,14 @@
 #include "svcbridge/parlo_biz_notify_impl.h"
 #include "svcbridge/parlo_config_impl.h"
 #include "svcbridge/parlo_ent_impl.h"
+#include "svcbridge/parlo_friend_impl.h"
 #include "svcbridge/parlo_group_impl.h"
 #include "svcbridge/parlo_helper_impl.h"
 #include "svcbridge/parlo_im_impl.h"
+#include "svcbridge/parlo_search_engine_impl.h"
 #include "svcbridge/parlo_session_impl.h"
 #include "svcbridge/parlo_status_impl.h"
+#include "svcbridge/parlo_user_impl.h"
 
 namespace qel::pub {
 
@@ -55,6 +58,18 @@ bool FindFacade(void** out, const wchar_t* name) {
     }
     if (std::wcscmp(name, IImGroup::interface_name) == 0) {
         *out = static_cast<IImGroup*>(&groupFacade());
+        return true;
+    }
+    if (std::wcscmp(name, IImUser::interface_name) == 0) {
+        *out = static_cast<IImUser*>(&userFacade());
+        return true;
+    }
+    if (std::wcscmp(name, IImFriend::interface_name) == 0) {
+        *out = static_cast<IImFriend*>(&friendFacade());
+        return true;
+    }
+    if (std::wcscmp(name, IImSearchEngine::interface_name) == 0) {
+        *out = static_cast<IImSearchEngine*>(&searchEngineFacade());
         return true;
     }
     return false;
