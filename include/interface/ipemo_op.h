@@ -466,7 +466,20 @@ public:
     virtual void set_int(const wchar_t* section, const wchar_t* key, int32_t value) = 0;
 };
 
-class icommon_data_mgr : public kx::interface_base {};
+// Shared helpers and small shared state of the global data. Versions are compared as four
+// numbers read with "%hu.%hu.%hu.%hu" (unreadable parts count as 0), the first difference deciding;
+// the local version is "ver" of section "VersionInfo" in the program folder's Version.ini.
+class icommon_data_mgr : public kx::interface_base {
+public:
+    // The minimum version the service accepts (empty at start: no minimum).
+    virtual void set_min_version(const wchar_t* version) = 0;
+    // The latest version the service offers ("0" at start).
+    virtual void set_latest_version(const wchar_t* version) = 0;
+    // Local version below the latest version.
+    virtual bool has_newer_version() = 0;
+    // Local version below the minimum version: the service demands an update.
+    virtual bool needs_forced_update() = 0;
+};
 // The signed-in user's friends: user id to nickname. The full records live in the user list.
 class ibuddy_mgr : public kx::interface_base {
 public:

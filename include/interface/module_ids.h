@@ -31,7 +31,10 @@ inline constexpr const wchar_t* ilog = L"ilog";
 inline constexpr const wchar_t* istr = L"istr";
 inline constexpr const wchar_t* ipemo_op = L"ipemo_op";
 inline constexpr const wchar_t* IImAuth = L"IImAuth";
+inline constexpr const wchar_t* IImAuthority = L"IImAuthority";
+inline constexpr const wchar_t* IImBizNotify = L"IImBizNotify";
 inline constexpr const wchar_t* IConfig = L"IConfig";
+inline constexpr const wchar_t* IImIm = L"IImIm";
 // The module object itself, as every module answers it.
 inline constexpr const wchar_t* idll = L"idll";
 // The HTTP component's two interfaces.

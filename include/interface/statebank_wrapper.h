@@ -32,6 +32,7 @@ public:
     std::wstring get_token() const;
     void set_token(const wchar_t* token);
     void set_account(const wchar_t* account);
+    std::wstring get_private_key() const;
     void set_private_key(const wchar_t* key);
     void clear_state();
 };

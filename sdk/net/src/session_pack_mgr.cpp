@@ -107,8 +107,9 @@ bool SessionPackMgr::putHeadUnlessHeld(const PackPtr& pack, std::uint32_t& heldR
 
 bool SessionPackMgr::findPackByCmd(std::uint32_t cmdid, std::uint32_t& reqid) {
     std::lock_guard lock(mutex_);
+    // A completed pack only waits for the next sweep: its answer is gone, so it is no longer queued.
     for (const auto& [key, pack] : packs_.pairs()) {
-        if (pack->cmdid == cmdid) {
+        if (pack->cmdid == cmdid && !pack->isCompleted()) {
             reqid = key;
             return true;
         }

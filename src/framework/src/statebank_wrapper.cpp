@@ -47,6 +47,10 @@ void user_mgr_holder::set_account(const wchar_t* account) {
     under_lock(ptr_, [account](glb::iuser_mgr& m) { m.account->assign(account); });
 }
 
+std::wstring user_mgr_holder::get_private_key() const {
+    return under_lock(ptr_, [](glb::iuser_mgr& m) { return std::wstring(m.private_key->c_str()); });
+}
+
 void user_mgr_holder::set_private_key(const wchar_t* key) {
     under_lock(ptr_, [key](glb::iuser_mgr& m) { m.private_key->assign(key); });
 }

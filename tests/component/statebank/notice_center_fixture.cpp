@@ -29,7 +29,7 @@ uint32_t recording_im::GetMessageRecord(uint32_t session_id, uint32_t session_ty
     return next_request_++;
 }
 
-bool recording_im::UpdateExtendData(const wchar_t* msg_id, const char* extend_data) {
+bool recording_im::UpdateExtendData(const std::wstring& msg_id, const std::string& extend_data) {
     {
         std::lock_guard hold(mutex_);
         extend_data_.emplace_back(msg_id, extend_data);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "idle_im.h"
 #include "interface/im_biz_notify.h"
 #include "interface/im_im.h"
 #include "interface/notice_interface.h"
@@ -20,13 +21,25 @@ public:
     bool query_interface(void**, const wchar_t*) override { return false; }
     const wchar_t* name() override { return L"IImBizNotify"; }
     uint32_t GetNotifications() override { return note(L"GetNotifications"); }
-    uint32_t GetEventTemplate(const wchar_t* code) override { return note(L"GetEventTemplate:", code); }
-    uint32_t GetBizTemplate(const wchar_t* code) override { return note(L"GetBizTemplate:", code); }
-    uint32_t GetBizGroup(const wchar_t* code) override { return note(L"GetBizGroup:", code); }
+    uint32_t GetBizGroup(const std::wstring& code) override { return note(L"GetBizGroup:", code.c_str()); }
     uint32_t GetBizGroups() override { return note(L"GetBizGroups"); }
-    uint32_t GetBizType(const wchar_t* code) override { return note(L"GetBizType:", code); }
-    uint32_t GetEventTemplates(const wchar_t* code) override { return note(L"GetEventTemplates:", code); }
-    uint32_t GetBizTemplates(const wchar_t* code) override { return note(L"GetBizTemplates:", code); }
+    uint32_t GetBizType(const std::wstring& code) override { return note(L"GetBizType:", code.c_str()); }
+    uint32_t GetBizTypes() override { return note(L"GetBizTypes"); }
+    uint32_t GetBizTypesByGroup(const std::wstring& code) override {
+        return note(L"GetBizTypesByGroup:", code.c_str());
+    }
+    uint32_t GetEventTemplate(const std::wstring& code) override {
+        return note(L"GetEventTemplate:", code.c_str());
+    }
+    uint32_t GetEventTemplates(const std::wstring& code) override {
+        return note(L"GetEventTemplates:", code.c_str());
+    }
+    uint32_t GetBizTemplate(const std::wstring& code) override {
+        return note(L"GetBizTemplate:", code.c_str());
+    }
+    uint32_t GetBizTemplates(const std::wstring& code) override {
+        return note(L"GetBizTemplates:", code.c_str());
+    }
 
     std::vector<std::wstring> calls();
     void forget();
@@ -39,7 +52,7 @@ private:
 
 // The bridge's message facade: records page requests (answering ids from 100 on) and extended
 // data; `on_update` runs inside UpdateExtendData.
-class recording_im : public qel::pub::IImIm {
+class recording_im : public idle_im {
 public:
     struct page_request {
         uint32_t session_id;
@@ -48,13 +61,9 @@ public:
         uint32_t count;
         bool flags[4];
     };
-    void release() override {}
-    bool query_interface(void**, const wchar_t*) override { return false; }
-    const wchar_t* name() override { return L"IImIm"; }
     uint32_t GetMessageRecord(uint32_t session_id, uint32_t session_type, uint64_t time, uint8_t count,
                               bool flag1, bool flag2, bool flag3, bool flag4) override;
-    bool UpdateExtendData(const wchar_t* msg_id, const char* extend_data) override;
-    bool reserved_msg_stub(const wchar_t*) override { return false; }
+    bool UpdateExtendData(const std::wstring& msg_id, const std::string& extend_data) override;
 
     std::vector<page_request> pages();
     std::vector<std::pair<std::wstring, std::string>> extend_data();

@@ -7,10 +7,13 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <parlo/service/result/base_result.h>
 #include <string>
 #include <thread>
+
+#include "svcbridge/biz_notice_worker.h"
 
 namespace svcbridge_test {
 
@@ -24,6 +27,13 @@ inline void ignoreResult(std::uint32_t, std::shared_ptr<parlo::service::result::
 inline std::uint32_t sdkUserCall(std::uint32_t, const std::wstring&, Handler) {
     ++sdkCalls;
     return ++lastId;
+}
+
+// Returns once the module's notice worker has run everything queued before the call.
+inline void drainNoticeWorker() {
+    auto done = std::make_shared<std::promise<void>>();
+    qel::pub::bizNoticeWorker().Post([done] { done->set_value(); });
+    done->get_future().wait();
 }
 
 inline bool eventually(const std::function<bool()>& condition,

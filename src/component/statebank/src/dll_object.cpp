@@ -7,6 +7,7 @@
 #include "statebank/buddies.h"
 #include "statebank/cache_msg.h"
 #include "statebank/cfg_mgr_impl.h"
+#include "statebank/common_data_mgr_impl.h"
 #include "statebank/cfg_read_mgr_impl.h"
 #include "statebank/directory_objects.h"
 #include "statebank/directory_records.h"
@@ -67,7 +68,7 @@ struct manager_table {
     std::unique_ptr<recent_chat_mgr_impl> recent_chat;
     std::unique_ptr<online_notify_mgr_impl> online_notify;
     std::unique_ptr<person_mgr_impl> person;
-    std::unique_ptr<plain<qel::glb::icommon_data_mgr>> common_data;
+    std::unique_ptr<common_data_mgr_impl> common_data;
     std::unique_ptr<cache_msg_mgr_impl> cache_msg;
     std::unique_ptr<ent_url_config_mgr_impl> ent_url_config;
     std::unique_ptr<plain<qel::glb::ibusi_notice_center_mgr>> busi_notice_center;
@@ -185,7 +186,7 @@ void dll_object::make_managers() {
     if (!m.online_notify) m.online_notify = std::make_unique<online_notify_mgr_impl>();
     if (!m.person) m.person = std::make_unique<person_mgr_impl>();
     if (!m.common_data)
-        m.common_data = std::make_unique<plain<qel::glb::icommon_data_mgr>>(L"icommon_data_mgr");
+        m.common_data = std::make_unique<common_data_mgr_impl>(program ? program : L"");
     if (!m.cache_msg) m.cache_msg = std::make_unique<cache_msg_mgr_impl>();
     if (!m.ent_url_config) m.ent_url_config = std::make_unique<ent_url_config_mgr_impl>();
     if (!m.busi_notice_center)

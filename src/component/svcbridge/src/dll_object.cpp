@@ -3,6 +3,7 @@
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "parlo/sdk.h"
+#include "svcbridge/biz_notice_worker.h"
 #include "svcbridge/bridge_state.h"
 #include "svcbridge/facades.h"
 #include "svcbridge/parlo_config_impl.h"
@@ -22,8 +23,10 @@ dll_object::dll_object() : dll_object_base(qel::kx::module_files::svcbridge) {
 
 dll_object::~dll_object() {
     requestMgr().StopRetryThread();
+    bizNoticeWorker().Stop();
     SDKShutdown();
     bridgeState().host = nullptr;
+    bridgeState().globalData = nullptr;
     if (g_module == this) g_module = nullptr;
 }
 
@@ -36,6 +39,7 @@ bool dll_object::on_regist(qel::kx::regist_info* info, qel::kx::regist_out*) {
     bridgeState().host = main_;
     log_interface::instance()->bind(main_, name(), L"svcbridge", QEL_WFILE, __LINE__);
     statebank_.init(main_);
+    bridgeState().globalData = &statebank_;
     SDKRuntime::SDKInitialize(main_);
     configFacade().GetConfigsNoLogin();
     configFacade().GetLatestVersion();

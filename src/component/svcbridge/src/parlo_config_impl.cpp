@@ -3,12 +3,16 @@
 #include "parlo/service/config.h"
 #include "svcbridge/config_service_handler.h"
 #include "svcbridge/request_mgr.h"
+#include "svcbridge/version_check.h"
 
 namespace qel::pub {
 
 using parlo::service::Config;
 
 uint32_t ParloConfigImpl::GetConfigsNoLogin() {
+    // While an update is forced the configuration stays as it is; the version request still goes
+    // out, since it is how the demand is learned.
+    if (ForcedUpdateRefuses(L"ParloConfigImpl::GetConfigsNoLogin force update!!")) return 0;
     return requestMgr().DoRequest(Config::GetConfigsNoLogin, "parlo::service::Config::GetConfigsNoLogin",
                                   ConfigServiceHandler::OnGetConfigsNoLogin);
 }

@@ -1,3 +1,4 @@
+#include "svcbridge/client_version.h"
 #include "svcbridge/sdk_runtime.h"
 #include "winport/profile.h"
 
@@ -16,14 +17,14 @@ std::wstring host_path(qel::kx::imain* host, int32_t index) {
 
 SDKSettings SDKRuntime::ReadSettings(qel::kx::imain* host, std::wstring& version) {
     const std::wstring webSrv = host_path(host, qel::kx::path_data) + L"web_srv.ini";
-    const std::wstring versionIni = host_path(host, qel::kx::path_exe) + L"Version.ini";
     SDKSettings settings;
     settings.server_host = winport::get_profile_string(L"client_data_config", L"lgs_addr",
                                                        kDefaultLoginServer, webSrv, kProfileBuffer);
     settings.server_port = static_cast<uint16_t>(
         winport::get_profile_int(L"client_data_config", L"lgs_port", kDefaultLoginPort, webSrv));
-    settings.sid = winport::get_profile_string(L"VersionInfo", L"sid", L"", versionIni, kProfileBuffer);
-    version = winport::get_profile_string(L"VersionInfo", L"ver", L"", versionIni, kProfileBuffer);
+    ClientVersion client = ReadClientVersion(host);
+    settings.sid = std::move(client.sid);
+    version = std::move(client.version);
     settings.user_data_path = host_path(host, qel::kx::path_data_root);
     settings.log_keep_days = 3;
     return settings;

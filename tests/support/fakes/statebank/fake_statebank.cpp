@@ -1,11 +1,18 @@
 // Exports besides the module pair: fake_statebank_fail_getter(name) makes that getter answer
-// false (null: none fails); fake_statebank_getter_calls() counts the getter calls.
+// false (null: none fails); fake_statebank_getter_calls() counts the getter calls;
+// fake_statebank_journal(sink, context) hands each journal line (fake_journal.h) to the sink and
+// fake_statebank_clear_journal() empties it; fake_statebank_set_updates(forced, newer) sets what
+// needs_forced_update and has_newer_version answer (both false at start);
+// fake_statebank_set_url(key, value) makes the service URL of `key` answer `value` (null: forget).
 #include <atomic>
 #include <cwchar>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "fake_directory_managers.h"
 #include "fake_group_managers.h"
+#include "fake_journal.h"
 #include "fake_notice_center.h"
 #include "interface/dll_object_base.h"
 #include "interface/ipemo_op.h"
@@ -57,12 +64,30 @@ private:
 users user_mgr;
 cfg_mgr settings;
 
-// "#TOKEN" in a URL becomes the signed-in user's token.
+std::mutex urls_lock;
+// Service URLs a test set.
+std::map<std::wstring, std::wstring> urls;
+
+// "#TOKEN" in a URL becomes the signed-in user's token. Writes, loads and saves are journalled.
 class web_srv_ini : public single<iweb_srv_ini_op> {
 public:
+    void lock() override {
+        single::lock();
+        ++lock_depth_;
+    }
+    void unlock() override {
+        --lock_depth_;
+        single::unlock();
+    }
     void clear() override {}
-    bool save() override { return false; }
-    bool load() override { return false; }
+    bool save() override {
+        note(L"save()");
+        return true;
+    }
+    bool load() override {
+        note(L"load()");
+        return true;
+    }
     void set_ent_id(int32_t) override {}
     int32_t get_master_ent_id() override { return 0; }
     void get_sid(qel::kx::istr*) override {}
@@ -70,9 +95,16 @@ public:
     bool get_string(const wchar_t*, const wchar_t*, const wchar_t*, qel::kx::istr*) override { return false; }
     bool get_int(const wchar_t*, const wchar_t*, int32_t, int32_t*) override { return false; }
     bool get_url_int(const wchar_t*, int32_t, int32_t*) override { return false; }
-    void set_string(const wchar_t*, const wchar_t*, const wchar_t*) override {}
+    void set_string(const wchar_t* section, const wchar_t* key, const wchar_t* value) override {
+        note(L"set_string(" + text(section) + L"," + text(key) + L"," + text(value) + L")");
+    }
     void set_int(const wchar_t*, const wchar_t*, int32_t) override {}
     bool get_url(const wchar_t* key, const wchar_t* fallback, qel::kx::istr* out) override {
+        std::lock_guard hold(urls_lock);
+        if (const auto set = key ? urls.find(key) : urls.end(); set != urls.end()) {
+            out->assign(set->second.c_str());
+            return true;
+        }
         out->assign(key && std::wcscmp(key, L"portal") == 0 ? L"https://portal.example/?t=#TOKEN" : fallback);
         return true;
     }
@@ -85,9 +117,37 @@ public:
         *out = expanded;
         return true;
     }
+
+private:
+    static std::wstring text(const wchar_t* value) { return value ? value : L"<null>"; }
+    // The lock is recursive: only the thread holding it changes the depth.
+    void note(std::wstring line) {
+        if (lock_depth_ > 0) line += L" locked";
+        fake_statebank::journal::instance().add(std::move(line));
+    }
+
+    std::atomic<int> lock_depth_{0};
 };
 
 web_srv_ini web_srv;
+
+std::atomic<bool> forced_update{false};
+std::atomic<bool> newer_version{false};
+
+// The versions are journalled; the comparisons answer what the test set.
+class common_data : public single<icommon_data_mgr> {
+public:
+    void set_min_version(const wchar_t* version) override {
+        fake_statebank::journal::instance().add(std::wstring(L"set_min_version(") +
+                                                (version ? version : L"") + L")");
+    }
+    void set_latest_version(const wchar_t* version) override {
+        fake_statebank::journal::instance().add(std::wstring(L"set_latest_version(") +
+                                                (version ? version : L"") + L")");
+    }
+    bool has_newer_version() override { return newer_version; }
+    bool needs_forced_update() override { return forced_update; }
+};
 
 // The bindings only take these two; nothing here answers their operations.
 class recent_chats : public single<irecent_chat_mgr> {
@@ -284,7 +344,7 @@ public:
         return hand_out<irecent_chat_mgr>(L"create_recent_chat_mgr", out, &recent_chat_list);
     }
     FAKE_GETTER(create_person_mgr, iperson_mgr, fake_groups::persons)
-    FAKE_GETTER(create_common_data_mgr, icommon_data_mgr, single<icommon_data_mgr>)
+    FAKE_GETTER(create_common_data_mgr, icommon_data_mgr, common_data)
     bool create_ent_url_cfg_mgr(ient_url_config_mgr** out) override {
         return hand_out<ient_url_config_mgr>(L"create_ent_url_cfg_mgr", out, &enterprise_urls);
     }
@@ -365,4 +425,27 @@ QEL_MODULE_EXPORT void fake_statebank_fail_getter(const wchar_t* getter) {
 
 QEL_MODULE_EXPORT int fake_statebank_getter_calls() {
     return getter_calls;
+}
+
+QEL_MODULE_EXPORT void fake_statebank_journal(void (*sink)(const wchar_t* line, void* context),
+                                              void* context) {
+    for (const auto& line : fake_statebank::journal::instance().lines()) sink(line.c_str(), context);
+}
+
+QEL_MODULE_EXPORT void fake_statebank_clear_journal() {
+    fake_statebank::journal::instance().clear();
+}
+
+QEL_MODULE_EXPORT void fake_statebank_set_updates(bool forced, bool newer) {
+    forced_update = forced;
+    newer_version = newer;
+}
+
+QEL_MODULE_EXPORT void fake_statebank_set_url(const wchar_t* key, const wchar_t* value) {
+    if (!key) return;
+    std::lock_guard hold(urls_lock);
+    if (value)
+        urls[key] = value;
+    else
+        urls.erase(key);
 }

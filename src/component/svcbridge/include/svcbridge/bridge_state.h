@@ -7,12 +7,18 @@
 #include "interface/event_param.h"
 #include "interface/imain.h"
 
+namespace qel::kx {
+class statebank_wrapper;
+}
+
 namespace qel::pub {
 
 // What the facades and the result handlers share with the module object: the host while the
 // module is registered, the password of the login under way and the login flags.
 struct BridgeState {
     std::atomic<qel::kx::imain*> host{nullptr};
+    // The module's table of global-data managers while the module is registered.
+    std::atomic<qel::kx::statebank_wrapper*> globalData{nullptr};
     // Kept for the login result handler; never logged.
     std::wstring loginPassword;
     std::atomic<bool> bIsLogout{false};

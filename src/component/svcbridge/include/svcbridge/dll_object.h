@@ -11,7 +11,8 @@ namespace qel::pub {
 class dll_object : public qel::kx::dll_object_base {
 public:
     dll_object();
-    // Stops the retry thread before the SDK shuts down: a retry must never reach a stopped SDK.
+    // Stops the retry thread and the notice worker before the SDK shuts down: neither a retry nor
+    // a notice may reach a stopped SDK or run after the module is gone.
     ~dll_object() override;
 
     bool query_interface(void** out, const wchar_t* name) override;

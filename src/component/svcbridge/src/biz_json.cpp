@@ -1,0 +1,53 @@
+#include "svcbridge/biz_json.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "framework/text.h"
+
+namespace qel::pub {
+namespace {
+
+const rapidjson::Value* member(const rapidjson::Value& value, const char* name) {
+    if (!value.IsObject() || !name) return nullptr;
+    const auto found = value.FindMember(name);
+    return found == value.MemberEnd() ? nullptr : &found->value;
+}
+
+}  // namespace
+
+bool JsonGetObject(rapidjson::Value& value, const char* name, rapidjson::Value& out) {
+    auto* found = const_cast<rapidjson::Value*>(member(value, name));
+    if (!found || !found->IsObject()) return false;
+    out = *found;  // RapidJSON assignment moves and leaves the source null
+    return true;
+}
+
+std::wstring JsonGetString(const rapidjson::Value& value, const char* name) {
+    const rapidjson::Value* found = member(value, name);
+    if (!found || !found->IsString()) return {};
+    return kx::utility::utf8_to_wide(std::string(found->GetString(), found->GetStringLength()));
+}
+
+int JsonGetInt(const rapidjson::Value& value, const char* name, int fallback) {
+    const rapidjson::Value* found = member(value, name);
+    return found && found->IsInt() ? found->GetInt() : fallback;
+}
+
+int JsonGetIntOrZero(const rapidjson::Value& value, const char* name) {
+    return JsonGetInt(value, name, 0);
+}
+
+std::int64_t JsonGetInt64(const rapidjson::Value& value, const char* name) {
+    const rapidjson::Value* found = member(value, name);
+    return found && found->IsInt64() ? found->GetInt64() : 0;
+}
+
+std::wstring JsonToText(const rapidjson::Value& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return kx::utility::utf8_to_wide(std::string(buffer.GetString(), buffer.GetSize()));
+}
+
+}  // namespace qel::pub

@@ -1,0 +1,71 @@
+// A probe of the module object's shutdown with business notices queued, in a process of its own
+// (the SDK shuts down): the notice running then ends first, the queued ones are dropped, and the
+// SDK shuts down only after the worker has ended.
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <gtest/gtest.h>
+
+#include "plog_reader.h"
+#include "recording_host.h"
+#include "svcbridge/biz_notice_worker.h"
+#include "svcbridge/dll_object.h"
+#include "temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+bool sdkLoggedShutdown(const fs::path& folder) {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+        if (entry.path().extension() != ".plog") continue;
+        for (const auto& line : parlo::testing::readPlog(entry.path().string()).lines)
+            if (line.find("parlo::SDKShutdown") != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST(BridgeNoticeShutdownProbe, UnloadingWithNoticesQueuedReturnsAfterTheWorkerEndedAndDropsTheRest) {
+    // The host, its log and the tree stay for the process: the SDK's threads may still log.
+    auto* tree = new TempFolder;
+    for (const char* folder : {"bin", "data", "userdata"}) fs::create_directories(tree->path() / folder);
+    std::ofstream(tree->path() / "bin/Version.ini") << "[VersionInfo]\nsid=FERLO_TELVORANE\nver=9.1.0.5\n";
+    std::ofstream(tree->path() / "data/web_srv.ini")
+        << "[client_data_config]\nlgs_addr=127.0.0.1\nlgs_port=9\n";
+    const fs::path sdkLogs = tree->path() / "userdata/parlo_logs";
+    auto* host = new bridge_test::RecordingHost;
+    host->set_path(qel::kx::path_exe, tree->wide("bin") + L"/");
+    host->set_path(qel::kx::path_data, tree->wide("data") + L"/");
+    host->set_path(qel::kx::path_data_root, tree->wide("userdata") + L"/");
+    auto module = std::make_unique<qel::pub::dll_object>();
+    qel::kx::regist_info info;
+    info.main = host;
+    qel::kx::regist_out out;
+    ASSERT_TRUE(module->on_regist(&info, &out));
+
+    std::promise<void> started;
+    std::promise<void> release;
+    std::atomic<bool> shutdownBeforeEnd{true};
+    std::atomic<int> queuedRan{0};
+    qel::pub::bizNoticeWorker().Post([&] {
+        started.set_value();
+        release.get_future().wait();
+        shutdownBeforeEnd = sdkLoggedShutdown(sdkLogs);
+    });
+    for (int i = 0; i < 3; ++i) qel::pub::bizNoticeWorker().Post([&] { ++queuedRan; });
+    started.get_future().wait();
+
+    auto unloading = std::async(std::launch::async, [&] { module.reset(); });
+    EXPECT_EQ(unloading.wait_for(100ms), std::future_status::timeout);
+    release.set_value();
+    ASSERT_EQ(unloading.wait_for(10s), std::future_status::ready);
+    EXPECT_FALSE(shutdownBeforeEnd);
+    EXPECT_EQ(queuedRan, 0);
+    EXPECT_TRUE(sdkLoggedShutdown(sdkLogs));
+    EXPECT_EQ(host->log().count(L"BizNoticeWorker::Stop() dropped 3 queued notices"), 1);
+}
+
+}  // namespace

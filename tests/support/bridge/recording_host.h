@@ -1,0 +1,74 @@
+#pragma once
+
+// The host as svcbridge.dll sees it in the bridge fixture: it answers "ilog" with a log that
+// keeps every line, gives the fixture tree's folders as its paths, finds the other modules by id
+// and records every event posted to it.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fake_host.h"
+#include "interface/event_param.h"
+#include "line_log.h"
+
+namespace bridge_test {
+
+using namespace std::chrono_literals;
+
+// One posted event. The payload's references, which the poster handed over, are held by the
+// record and given back when the record is cleared.
+struct HostEvent {
+    int32_t type = 0;
+    int32_t id = 0;
+    intptr_t wparam = 0;
+    intptr_t lparam = 0;
+    std::shared_ptr<qel::kx::interface_base> obj1;
+    std::shared_ptr<qel::kx::interface_base> obj2;
+    std::shared_ptr<void> shared1;
+    std::shared_ptr<void> shared2;
+};
+
+class RecordingHost : public fake_host {
+public:
+    RecordingHost();
+    ~RecordingHost() override;
+    RecordingHost(const RecordingHost&) = delete;
+    RecordingHost& operator=(const RecordingHost&) = delete;
+
+    // A folder for `get_path` (index of qel::kx::path_index), given with its trailing "/".
+    void set_path(int32_t index, std::wstring folder);
+    const wchar_t* get_path(int32_t index) override;
+    bool query_interface(void** out, const wchar_t* name) override;
+
+    // The events in arrival order.
+    std::vector<HostEvent> events() const;
+    std::vector<HostEvent> events(int32_t id) const;
+    // The first event `id` that `match` accepts, waiting up to `limit` for it.
+    std::optional<HostEvent> wait_for_event(int32_t id,
+                                            const std::function<bool(const HostEvent&)>& match = {},
+                                            std::chrono::milliseconds limit = 10s) const;
+    void clear_events();
+
+    line_log& log() { return log_; }
+    // True once a line containing `part` was written; false after `limit`.
+    bool wait_for_line(const std::wstring& part, std::chrono::milliseconds limit = 10s);
+
+private:
+    void record(int32_t type, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param);
+
+    std::map<int32_t, std::wstring> paths_;
+    line_log log_;  // lives as long as the host; never freed through release
+    mutable std::mutex lock_;
+    mutable std::condition_variable arrived_;
+    std::vector<HostEvent> events_;
+};
+
+}  // namespace bridge_test
