@@ -13,7 +13,7 @@ constexpr const wchar_t* kCancelledText = L"操作已取消";
 
 std::shared_ptr<RequestParam> CompleteResultCallback(
     const CallbackSite& site, std::uint32_t reqid,
-    const std::shared_ptr<parlo::service::result::BaseResult>& result) {
+    const std::shared_ptr<parlo::service::result::BaseResult>& result, bool argumentsRequired) {
     auto* log = log_interface::instance();
     if (!result) {
         // Nothing to complete with: the request stays filed, as if the answer had not come.
@@ -23,6 +23,7 @@ std::shared_ptr<RequestParam> CompleteResultCallback(
     }
     auto request = HandleRequestResult(site.file, site.line, site.name, reqid, result);
     if (!request) {
+        if (!argumentsRequired) return nullptr;
         log->write(QEL_BUG | QEL_LM_ERROR, site.file, site.line,
                    L"%ls: ptrParams is nullptr!!! reqid: %u, resultcode: %d, resultmsg: %ls", site.name,
                    reqid, result->resultcode, result->resultmsg.c_str());

@@ -54,11 +54,12 @@ private:
     const RequestParam& request_;
 };
 
-// Closes the request (HandleRequestResult), turns a cancelled request into 60002 "操作已取消",
-// and writes the missing-arguments line when nothing was filed. The arguments, or null.
+// Closes the request (HandleRequestResult) and turns a cancelled request into 60002 "操作已取消".
+// When nothing was filed and `argumentsRequired`, writes the missing-arguments line. The
+// arguments, or null.
 std::shared_ptr<RequestParam> CompleteResultCallback(
     const CallbackSite& site, std::uint32_t reqid,
-    const std::shared_ptr<parlo::service::result::BaseResult>& result);
+    const std::shared_ptr<parlo::service::result::BaseResult>& result, bool argumentsRequired = true);
 
 // The frame of every result handler: completes the request, stops when nothing was filed and
 // otherwise runs `body(const FiledArguments&, Result&)`, which reads the code and message as
@@ -74,6 +75,19 @@ void RunResultCallback(const CallbackSite& site, std::uint32_t reqid, std::share
     } catch (const detail::FiledArgumentUnreadable&) {
         // RequestParam::Get has written its line; the handler posts nothing.
     }
+}
+
+// The frame of a handler that reads no filed argument and answers even a request that was not
+// filed: completes the request, then runs `body(Result&)`.
+template <class Result, class Body>
+void RunUnfiledResultCallback(const CallbackSite& site, std::uint32_t reqid, std::shared_ptr<Result> result,
+                              Body&& body) {
+    if (!result) {
+        CompleteResultCallback(site, reqid, result);
+        return;
+    }
+    CompleteResultCallback(site, reqid, result, false);
+    std::forward<Body>(body)(*result);
 }
 
 }  // namespace qel::pub
