@@ -1,18 +1,23 @@
 #include "svcbridge/im_service_handler.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "interface/event_ids.h"
+#include "interface/ipemo_op.h"
 #include "interface/istr.h"
 #include "interface/log_interface.h"
 #include "interface/notice_center_interface.h"
 #include "interface/pub/message_record_results.h"
 #include "interface/statebank_wrapper.h"
+#include "parlo/utils.h"
 #include "svcbridge/biz_notice.h"
 #include "svcbridge/bridge_state.h"
+#include "svcbridge/parlo_im_impl.h"
 #include "svcbridge/post_objects.h"
 #include "svcbridge/result_callback.h"
+#include "svcbridge/sync_msg_handler.h"
 
 namespace qel::pub {
 namespace {
@@ -70,6 +75,44 @@ bool noticeCentreRequest(std::uint32_t reqid, bool* isEvent) {
     return centre && centre->GetBizMsgTypeValue(reqid, isEvent);
 }
 
+constexpr std::int64_t kSyncWindow = 604800000000;  // 7 days in microseconds
+constexpr std::uint8_t kSyncPageSize = 100;
+
+// The oldest message time a business session's sync still delivers: the later of the session's
+// initial time and 7 days ago.
+std::int64_t syncCutOff(std::uint32_t sessionId, std::uint32_t sessionType) {
+    std::int64_t cutOff = parlo::utils::GetNowTimeMicroseconds() - kSyncWindow;
+    kx::statebank_wrapper* globalData = bridgeState().globalData;
+    if (globalData && globalData->sync_msg_mgr)
+        cutOff = std::max(cutOff, globalData->sync_msg_mgr->GetInitTime(
+                                      sessionId, static_cast<GlbSessionType>(sessionType)));
+    return cutOff;
+}
+
+// One page of a business session's history: each message from the cut-off on joins the
+// session's cache; an older message or an empty page ends the sync, a page taken whole asks for
+// the one before it.
+void takeSyncPage(std::uint32_t sessionId, std::uint32_t sessionType, const MessageItemList& messages) {
+    const std::int64_t cutOff = syncCutOff(sessionId, sessionType);
+    const auto type = static_cast<std::int32_t>(sessionType);
+    std::optional<std::uint64_t> oldest;
+    for (const auto& message : messages) {
+        if (!message) continue;
+        QEL_LOG_DEBUG(L"IMServiceHandler::OnGetMessageRecord sessionId = %d, sessionType = %d, msgid=%ls",
+                      static_cast<std::int32_t>(sessionId), type, message->msgId.c_str());
+        if (static_cast<std::int64_t>(message->msgTime) < cutOff)
+            return syncMsgHandler().Finish(sessionId, type, true);
+        oldest = oldest ? std::min(*oldest, message->msgTime) : message->msgTime;
+        auto object = std::make_shared<ChatMessageImpl>();
+        object->source = kHistoryRecord;
+        object->message = std::make_shared<parlo::types::MessageItem>(*message);
+        object->time = static_cast<std::int64_t>(*oldest);
+        syncMsgHandler().Handle(std::move(object), kSyncHistoryPage);
+    }
+    if (!oldest) return syncMsgHandler().Finish(sessionId, type, true);
+    imFacade().GetMessageRecord(sessionId, sessionType, *oldest, kSyncPageSize, true, false, true, false);
+}
+
 #define SITE(handler) QEL_CALLBACK_SITE(L"IMServiceHandler::" handler)
 
 }  // namespace
@@ -79,12 +122,18 @@ void IMServiceHandler::OnGetMessageRecord(std::uint32_t reqid, std::shared_ptr<M
         SITE("OnGetMessageRecord"), reqid, std::move(result),
         [reqid](const FiledArguments& args, MessageRecordResult& page) {
             const auto sessionId = args.Get<std::uint32_t>(0);
+            const auto sessionType = args.Get<std::uint32_t>(1);
+            const bool syncPage = syncMsgHandler().IsCache(sessionId, static_cast<std::int32_t>(sessionType));
             bool isEvent = false;
             const bool forNotices = noticeCentreRequest(reqid, &isEvent);
             if (page.resultcode != kSuccess) {
                 QEL_LOG_ERROR(L"IMServiceHandler::OnGetMessageRecord failed, session[%d]",
                               static_cast<std::int32_t>(sessionId));
-                if (!forNotices)
+                // A failed page ends the sync, so that the messages cached meanwhile go
+                // out instead of waiting for good.
+                if (syncPage)
+                    syncMsgHandler().Finish(sessionId, static_cast<std::int32_t>(sessionType), false);
+                else if (!forNotices)
                     postObject(
                         ev::EVT_GET_MESSAGE_RECORD_FAILED, reqid,
                         recordInfo(page.resultcode, std::move(page.messages), page.hasMore, page.resultmsg));
@@ -93,6 +142,7 @@ void IMServiceHandler::OnGetMessageRecord(std::uint32_t reqid, std::shared_ptr<M
             QEL_LOG_INFO(L"IMServiceHandler::OnGetMessageRecord: session id[%u], size = %d, hasMore=%d!",
                          sessionId, static_cast<std::int32_t>(page.messages.size()),
                          static_cast<std::int32_t>(page.hasMore));
+            if (syncPage) return takeSyncPage(sessionId, sessionType, page.messages);
             if (forNotices) {
                 doBizNotices(std::make_shared<BizMessageList>(std::move(page.messages)), reqid, isEvent);
                 return;
