@@ -17,6 +17,8 @@ constexpr std::string_view host = "host";
 constexpr std::string_view modules = "components and plug-ins";
 constexpr std::string_view bridge = "SDK bridge";
 constexpr std::string_view sdk_headers = "SDK public headers";
+// The bridge facades' shared headers: their operations carry the SDK's message types.
+constexpr std::string_view facades = "bridge facade interfaces";
 constexpr std::string_view sdk_core = "SDK core";
 constexpr std::string_view sdk_base = "SDK base";
 constexpr std::string_view sdk_convert = "SDK conversions";
@@ -120,8 +122,9 @@ const std::vector<Layer>& layers() {
         {platform, {"src/platform/"}, {}},
         {framework, {"include/interface/", "src/framework/"}, {platform}},
         {host, {"src/ferlo_main/"}, {platform, framework}},
-        {modules, {"src/", "src/platform/data/"}, {platform, framework}},
-        {bridge, {"src/component/svcbridge/"}, {platform, framework, modules, sdk_headers}},
+        {facades, {"include/interface/pub/"}, {platform, framework, sdk_headers}},
+        {modules, {"src/", "src/platform/data/"}, {platform, framework, facades}},
+        {bridge, {"src/component/svcbridge/"}, {platform, framework, modules, facades, sdk_headers}},
         {sdk_headers, {"sdk/include/", "sdk/types/"}, {}},
         {sdk_core, {"sdk/core/"}, {platform, sdk_headers}},
         {sdk_base, {"sdk/base/"}, {platform, sdk_headers, sdk_core}},

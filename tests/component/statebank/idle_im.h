@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interface/im_im.h"
+#include "interface/pub/iim_im.h"
 
 // The bridge's message facade answering as an SDK that refuses everything: empty pointers, 0,
 // false and empty texts. Tests derive from it and record the operations they watch.

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "idle_im.h"
-#include "interface/im_biz_notify.h"
-#include "interface/im_im.h"
 #include "interface/notice_interface.h"
+#include "interface/pub/iim_biz_notify.h"
+#include "interface/pub/iim_im.h"
 #include "interface/pub_session.h"
 #include "statebank/notice_center_mgr_impl.h"
 #include "statebank_fixture.h"

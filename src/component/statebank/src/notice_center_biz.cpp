@@ -2,7 +2,7 @@
 // follows the newest notice, its TypeLatestMsg row and its load at start-up.
 #include "interface/container_impl.h"
 #include "interface/event_ids.h"
-#include "interface/im_im.h"
+#include "interface/pub/iim_im.h"
 #include "interface/pub_session.h"
 #include "statebank/notice_center_mgr_impl.h"
 #include "statebank/notice_center_support.h"

@@ -3,7 +3,7 @@
 #include <type_traits>
 
 #include "interface/container_impl.h"
-#include "interface/im_biz_notify.h"
+#include "interface/pub/iim_biz_notify.h"
 #include "statebank/notice_center_mgr_impl.h"
 #include "statebank/notice_center_support.h"
 

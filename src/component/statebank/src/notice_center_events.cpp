@@ -6,7 +6,7 @@
 
 #include "interface/container_impl.h"
 #include "interface/event_ids.h"
-#include "interface/im_im.h"
+#include "interface/pub/iim_im.h"
 #include "statebank/notice_center_mgr_impl.h"
 #include "statebank/notice_center_support.h"
 

@@ -3,7 +3,7 @@
 #include <cwchar>
 
 #include "interface/container_impl.h"
-#include "interface/im_biz_notify.h"
+#include "interface/pub/iim_biz_notify.h"
 #include "statebank/dll_object.h"
 #include "statebank/module_functions.h"
 #include "statebank/notice_center_support.h"

@@ -2,7 +2,7 @@
 // and posted when its answer is inserted under the request id.
 #include "interface/container_impl.h"
 #include "interface/event_ids.h"
-#include "interface/im_im.h"
+#include "interface/pub/iim_im.h"
 #include "statebank/notice_center_mgr_impl.h"
 #include "statebank/notice_center_support.h"
 

@@ -2,7 +2,7 @@
 // type and template are cached at least as new as its version text names; until then it waits.
 #include <climits>
 
-#include "interface/im_biz_notify.h"
+#include "interface/pub/iim_biz_notify.h"
 #include "statebank/notice_center_mgr_impl.h"
 #include "statebank/notice_center_support.h"
 
