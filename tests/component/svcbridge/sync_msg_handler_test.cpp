@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bridge_log.h"
+#include "bridge_test_sdk.h"
 #include "interface/event_ids.h"
 #include "recorded_events.h"
 #include "svcbridge/im_service_handler.h"
@@ -200,6 +201,8 @@ TEST(SyncPages, PagesOfASessionBeingFetchedPostNothingAndEndItsFetch) {
     EXPECT_EQ(log.count(L"SyncMsgHandler::Handle sessionId=7, sessionType=5, msgId=old"), 0)
         << "a message before the cut-off is not taken";
     handler.Clear();
+    // The released messages went to the notice worker: let it finish before the process ends.
+    svcbridge_test::drainNoticeWorker();
 }
 
 }  // namespace
