@@ -7,6 +7,7 @@
 #include "interface/event_ids.h"
 #include "interface/pub/chat_send_result.h"
 #include "interface/pub/iim_im.h"
+#include "interface/pub/message_record_results.h"
 #include "parlo/utils.h"
 #include "recorded_events.h"
 #include "svcbridge/biz_json.h"
@@ -101,7 +102,7 @@ protected:
     svcbridge_test::RecordedEvents events;
 };
 
-TEST_F(ImHandlers, EachPostsItsSuccessOrFailureEventWithTheCode) {
+TEST_F(ImHandlers, EachPostsItsSuccessOrFailureEventWithTheRequestId) {
     using Call = std::function<void(uint32_t, int32_t)>;
     const struct {
         Call call;
@@ -184,8 +185,7 @@ TEST_F(ImHandlers, EachPostsItsSuccessOrFailureEventWithTheCode) {
             ASSERT_EQ(all.size(), before + (expected ? 1 : 0)) << id;
             if (expected) {
                 EXPECT_EQ(all.back().id, expected);
-                EXPECT_EQ(all.back().wparam, code);
-                EXPECT_EQ(all.back().lparam, 0);
+                EXPECT_EQ(all.back().wparam, static_cast<intptr_t>(id));
             }
         }
     }
@@ -198,8 +198,13 @@ TEST_F(ImHandlers, TheRecallResultCarriesTheCallersTagAndAnUnfiledAnswerPostsNot
                                                   qel::pub::MakeParamList(int64_t{-7}), 1809));
     ASSERT_EQ(events.events().size(), 1u);
     EXPECT_EQ(events.events()[0].id, ev::EVT_RECALL_MESSAGE_RESULT);
-    EXPECT_EQ(events.events()[0].wparam, 1809);
-    EXPECT_EQ(events.events()[0].lparam, -7);
+    EXPECT_EQ(events.events()[0].wparam, 5201);
+    auto* revoke = static_cast<qel::pub::RevokeMessageImpl*>(
+        static_cast<qel::pub::IRevokeMessage*>(events.events()[0].obj2));
+    ASSERT_NE(revoke, nullptr);
+    EXPECT_EQ(events.events()[0].lparam, reinterpret_cast<intptr_t>(events.events()[0].obj2));
+    EXPECT_EQ(revoke->code, 1809);
+    EXPECT_EQ(revoke->param, -7);
 
     auto unfiled = std::make_shared<result::MessageRecordResult>();
     unfiled->resultcode = 200;

@@ -12,6 +12,7 @@
 #include "interface/statebank_wrapper.h"
 #include "recorded_events.h"
 #include "svcbridge/bridge_state.h"
+#include "svcbridge/sync_msg_handler.h"
 
 namespace {
 
@@ -189,6 +190,8 @@ TEST_F(MessageCache, MessagesHeldBeforeAResetNeverPost) {
 }
 
 TEST_F(MessageCache, BusinessMessagesGoToTheNoticeHandlingAndPostNothing) {
+    // Synchronised messages wait in the process's handler until the first session list.
+    qel::pub::syncMsgHandler().Clear();
     cache.FlushCache();
     const struct {
         const wchar_t* id;
@@ -202,11 +205,20 @@ TEST_F(MessageCache, BusinessMessagesGoToTheNoticeHandlingAndPostNothing) {
     };
     for (const auto& c : cases) {
         cache.Handle(bizItem(c.id, c.json));
-        EXPECT_EQ(log.count(std::wstring(L"SyncMsgHandler::Handle msgId=") + c.id), c.synchronised ? 1 : 0)
+        EXPECT_EQ(log.count(std::wstring(L"SyncMsgHandler::Handle sessionId=9001, sessionType=3, msgId=") +
+                            c.id + L", type=0"),
+                  c.synchronised ? 1 : 0)
             << c.id;
     }
     svcbridge_test::drainNoticeWorker();
+    EXPECT_EQ(log.count(L"dll_object::doBizNotice("), 3);
+    qel::pub::syncMsgHandler().SetBizSyncSessionStatus(qel::pub::kSessionListReceived);
+    svcbridge_test::drainNoticeWorker();
     EXPECT_EQ(log.count(L"dll_object::doBizNotice("), 4);
+    ASSERT_EQ(times.saved.size(), 1u) << "the synchronised message's session time";
+    EXPECT_EQ(times.saved[0].session, 9001u);
+    times.saved.clear();
+    qel::pub::syncMsgHandler().Clear();
     EXPECT_EQ(log.count(L"ImMsgCache::handleMsg recv biz msg length="), 4);
 
     cache.Handle(bizItem(L"b-bad", L"{not json"));

@@ -9,6 +9,7 @@
 #include "interface/pub/chat_message.h"
 #include "interface/pub/chat_send_result.h"
 #include "interface/pub/iim_im.h"
+#include "interface/pub/message_record_results.h"
 
 namespace {
 
@@ -195,7 +196,13 @@ TEST(BridgeIm, ARecallFilesOnlyItsTagWhichComesBackInTheResult) {
     ASSERT_TRUE(signedIn.bridge.wait_for_completion(id));
     const auto result = signedIn.bridge.host().wait_for_event(24231);
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->lparam, static_cast<intptr_t>(tag));
+    ASSERT_TRUE(result->obj2);
+    EXPECT_EQ(result->lparam, reinterpret_cast<intptr_t>(result->obj2.get()));
+    auto* revoke =
+        static_cast<qel::pub::RevokeMessageImpl*>(static_cast<qel::pub::IRevokeMessage*>(result->obj2.get()));
+    EXPECT_EQ(revoke->param, tag);
+    EXPECT_EQ(revoke->msgId, message->msgId);
+    EXPECT_EQ(revoke->reqid, id);
     EXPECT_EQ(signedIn.bridge.host().log().count(L"IMServiceHandler::OnRecallMessage reqid"), 0);
 }
 

@@ -7,10 +7,10 @@
 
 namespace qel::pub {
 
-// The result handlers of the message facade's requests. Each completes its request, reads the
-// filed arguments it needs and posts its event(s) with the result code as wparam: the success
-// event for 200, else the failure event. The result objects plug-ins will read come with the
-// message-history work.
+// The result handlers of the message facade's requests (docs/svcbridge.md, "Message records").
+// Each runs in the result-handler frame and posts its success event for 200, else its failure
+// event, with the request id as wparam and the result object (interface/pub/
+// message_record_results.h) or text as lparam and obj2.
 class IMServiceHandler {
 public:
     using MessageRecordResult = parlo::service::result::MessageRecordResult;
@@ -22,6 +22,7 @@ public:
     using UpdateExtendDataResult = parlo::service::result::UpdateExtendDataResult;
     using GetExtendDataResult = parlo::service::result::GetExtendDataResult;
 
+    // A page the business-notice centre asked for goes to the notice worker instead.
     static void OnGetMessageRecord(std::uint32_t reqid, std::shared_ptr<MessageRecordResult> result);
     // Posts only on success.
     static void OnGetMessageImageRecord(std::uint32_t reqid, std::shared_ptr<ImageRecordResult> result);
@@ -34,7 +35,7 @@ public:
     static void OnGetFileRecord(std::uint32_t reqid, std::shared_ptr<OfflineFileRecordResult> result);
     // No plug-in reads this answer: completes the request, posts nothing.
     static void OnGetFileRecordByTotal(std::uint32_t reqid, std::shared_ptr<OfflineFileRecordResult> result);
-    // EVT_RECALL_MESSAGE_RESULT in every case: the code as wparam, the caller's tag as lparam.
+    // EVT_RECALL_MESSAGE_RESULT in every case; the object holds the code and the caller's tag.
     static void OnRecallMessage(std::uint32_t reqid, std::shared_ptr<RecallMessageResult> result);
     static void OnUpdateExtendDataAsync(std::uint32_t reqid, std::shared_ptr<UpdateExtendDataResult> result);
     static void OnGetExtendDataByIdAsync(std::uint32_t reqid, std::shared_ptr<GetExtendDataResult> result);
