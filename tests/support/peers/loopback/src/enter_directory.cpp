@@ -113,6 +113,21 @@ std::optional<enter_rpc::EnterUserInfo> find_member_card(const ServiceStore& sto
     return store.find<enter_rpc::EnterUserInfo>(cardKind, key(enterId, std::to_string(userNumber)));
 }
 
+std::vector<enter_rpc::EnterUserInfoResult> member_card_items(
+    const ServiceStore& store, const std::vector<std::pair<std::int32_t, std::int32_t>>& enterUsers) {
+    std::vector<enter_rpc::EnterUserInfoResult> items;
+    for (const auto& [enterId, userNumber] : enterUsers) {
+        auto card = find_member_card(store, enterId, userNumber);
+        if (!card) continue;
+        enter_rpc::EnterUserInfoResult item;
+        item.resultcode = 200;
+        item.resultmsg = "ok";
+        item.__set_result(std::move(*card));
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
 std::optional<enter_rpc::EnterInfo> find_enterprise(const ServiceStore& store, std::int32_t enterId) {
     return store.find<enter_rpc::EnterInfo>(enterpriseKind, key(enterId));
 }

@@ -25,17 +25,9 @@ void EnterHandler::getEntersUserInfos(enter_rpc::EnterUserInfosResult& reply,
                arguments({argument("enterIds", enterIds), argument("reqUserNumber", reqUserNumber)})))
         return;
     // The user's cards in the enterprises asked, in the order asked; one without a card is left out.
-    std::vector<enter_rpc::EnterUserInfoResult> items;
-    for (const auto enterId : enterIds) {
-        auto card = find_member_card(*store_, enterId, reqUserNumber);
-        if (!card) continue;
-        enter_rpc::EnterUserInfoResult item;
-        item.resultcode = 200;
-        item.resultmsg = "ok";
-        item.__set_result(std::move(*card));
-        items.push_back(std::move(item));
-    }
-    answer_list(reply, items, &enter_rpc::EnterUserInfosResult::__set_result);
+    std::vector<std::pair<std::int32_t, std::int32_t>> asked;
+    for (const auto enterId : enterIds) asked.emplace_back(enterId, reqUserNumber);
+    answer_list(reply, member_card_items(*store_, asked), &enter_rpc::EnterUserInfosResult::__set_result);
 }
 
 void EnterHandler::getSelfEnterUserInfo(enter_rpc::EnterUserInfoResult& reply, int32_t enterId) {

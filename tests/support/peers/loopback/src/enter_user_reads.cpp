@@ -14,17 +14,9 @@ void EnterHandler::getEnterUserInfos(enter_rpc::EnterUserInfosResult& reply, int
                arguments({argument("enterId", enterId), argument("userNumbers", userNumbers)})))
         return;
     // The stored cards of the asked users, in the order asked; an unknown user is left out.
-    std::vector<enter_rpc::EnterUserInfoResult> items;
-    for (const auto userNumber : userNumbers) {
-        auto card = find_member_card(*store_, enterId, userNumber);
-        if (!card) continue;
-        enter_rpc::EnterUserInfoResult item;
-        item.resultcode = 200;
-        item.resultmsg = "ok";
-        item.__set_result(std::move(*card));
-        items.push_back(std::move(item));
-    }
-    answer_list(reply, items, &enter_rpc::EnterUserInfosResult::__set_result);
+    std::vector<std::pair<std::int32_t, std::int32_t>> asked;
+    for (const auto userNumber : userNumbers) asked.emplace_back(enterId, userNumber);
+    answer_list(reply, member_card_items(*store_, asked), &enter_rpc::EnterUserInfosResult::__set_result);
 }
 
 void EnterHandler::getUserEnters(enter_rpc::UserEntersResult& reply) {

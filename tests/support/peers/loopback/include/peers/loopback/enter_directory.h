@@ -4,6 +4,7 @@
 #include <optional>
 #include <rpc/enterprise_types.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "peers/loopback/service_store.h"
@@ -58,6 +59,10 @@ std::vector<enter_rpc::DeptMemberInfo> memberships_of(const ServiceStore& store,
 std::vector<enter_rpc::EnterUserInfo> member_cards_of(const ServiceStore& store, std::int32_t enterId);
 std::optional<enter_rpc::EnterUserInfo> find_member_card(const ServiceStore& store, std::int32_t enterId,
                                                          std::int32_t userNumber);
+// The stored cards of the (enterprise, user) pairs as the items of a card batch, each answered
+// 200, in the order given; a pair without a card is left out.
+std::vector<enter_rpc::EnterUserInfoResult> member_card_items(
+    const ServiceStore& store, const std::vector<std::pair<std::int32_t, std::int32_t>>& enterUsers);
 std::optional<enter_rpc::UserPublicInfoSearch> find_profile(const ServiceStore& store,
                                                             std::int32_t userNumber);
 
