@@ -24,31 +24,7 @@ public:
     bool copy_from(qel::glb::itribe_member_info*) override { return false; }
 };
 
-class cached_group : public qel::glb::itribe_info {
-public:
-    void release() override {}
-    bool query_interface(void**, const wchar_t*) override { return false; }
-    const wchar_t* name() override { return L"itribe_info"; }
-    bool clone(itribe_info**) override { return false; }
-    bool copy_from(itribe_info*) override { return false; }
-    bool get_member_info(uint32_t, qel::glb::itribe_member_info**) override { return false; }
-    bool has_member(uint32_t) override { return false; }
-    bool add_member_info(uint32_t, qel::glb::itribe_member_info*, qel::glb::iuser_info*, bool) override {
-        return false;
-    }
-    bool set_member(uint32_t, qel::glb::itribe_member_info*) override { return false; }
-    bool swap_members(qel::glb::itribe_member_info_list*) override { return false; }
-    bool remove_member(uint32_t) override { return false; }
-    bool clear_members() override { return false; }
-    int32_t get_member_count() override { return 0; }
-    std::wstring GetTribeMemberName(uint32_t, bool) override { return {}; }
-    bool is_in_list_a(uint32_t) override { return false; }
-    bool is_in_list_b(uint32_t) override { return false; }
-    void set_full_flag(uint8_t flag) override { members_complete = flag; }
-    uint8_t get_full_flag() override { return members_complete; }
-    bool get_member_role(uint32_t, int32_t*) override { return false; }
-    qel::glb::itribe_member_info* find_member(uint32_t) override { return nullptr; }
-};
+using cached_group = fake_groups::cached_group;
 
 // Cached groups and (group, user) -> member name; counts the lock it is asked to hold.
 class cached_tribes : public fake_groups::tribes {

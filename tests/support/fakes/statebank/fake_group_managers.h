@@ -3,7 +3,7 @@
 #include "interface/ipemo_op.h"
 
 // The stand-in's group, person and online-notification managers: single objects that hold
-// nothing and answer as for an unknown group or user.
+// nothing and answer as for an unknown group or user; and a group record for caches built on them.
 namespace fake_groups {
 
 template <class Interface>
@@ -12,6 +12,33 @@ public:
     void release() override {}
     bool query_interface(void**, const wchar_t*) override { return false; }
     const wchar_t* name() override { return L"manager"; }
+};
+
+// A cached group whose member list is complete as its flag says; it holds no members.
+class cached_group : public qel::glb::itribe_info {
+public:
+    void release() override {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return L"itribe_info"; }
+    bool clone(itribe_info**) override { return false; }
+    bool copy_from(itribe_info*) override { return false; }
+    bool get_member_info(uint32_t, qel::glb::itribe_member_info**) override { return false; }
+    bool has_member(uint32_t) override { return false; }
+    bool add_member_info(uint32_t, qel::glb::itribe_member_info*, qel::glb::iuser_info*, bool) override {
+        return false;
+    }
+    bool set_member(uint32_t, qel::glb::itribe_member_info*) override { return false; }
+    bool swap_members(qel::glb::itribe_member_info_list*) override { return false; }
+    bool remove_member(uint32_t) override { return false; }
+    bool clear_members() override { return false; }
+    int32_t get_member_count() override { return 0; }
+    std::wstring GetTribeMemberName(uint32_t, bool) override { return {}; }
+    bool is_in_list_a(uint32_t) override { return false; }
+    bool is_in_list_b(uint32_t) override { return false; }
+    void set_full_flag(uint8_t flag) override { members_complete = flag; }
+    uint8_t get_full_flag() override { return members_complete; }
+    bool get_member_role(uint32_t, int32_t*) override { return false; }
+    qel::glb::itribe_member_info* find_member(uint32_t) override { return nullptr; }
 };
 
 class tribes : public stand_in<qel::glb::itribe_mgr> {

@@ -4,11 +4,15 @@
 // fake_statebank_clear_journal() empties it; fake_statebank_set_updates(forced, newer) sets what
 // needs_forced_update and has_newer_version answer (both false at start);
 // fake_statebank_set_url(key, value) makes the service URL of `key` answer `value` (null: forget);
-// fake_statebank_set_user_number(n) makes n the signed-in user's number.
+// fake_statebank_set_user_number(n) makes n the signed-in user's number;
+// fake_statebank_know_user(user, known) puts the user in the user list or takes it out;
+// fake_statebank_cache_group(group, state) caches the group with a complete (1) or incomplete
+// (0) member list, or forgets it (negative).
 #include <atomic>
 #include <cwchar>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "fake_directory_managers.h"
@@ -183,9 +187,17 @@ public:
     int64_t GetMaxTime() override { return 0; }
 };
 
-// The bindings only take the user list and the presence; nothing here answers their operations.
+// The bindings only take the user list and the presence; of their operations only has_user
+// answers, from the users a test made known.
 class user_list : public single<iuser_lst_mgr> {
 public:
+    void know(uint32_t user_id, bool known) {
+        std::lock_guard hold(known_lock_);
+        if (known)
+            known_.insert(user_id);
+        else
+            known_.erase(user_id);
+    }
     void update_user(iuser_info*, bool) override {}
     iuser_info* find_user(uint32_t, bool, bool) override { return nullptr; }
     bool get_user_copy(uint32_t, iuser_info**, bool) override { return false; }
@@ -195,7 +207,10 @@ public:
     void remove_user(uint32_t) override {}
     void clear() override {}
     void set_user_value(uint32_t, const wchar_t*) override {}
-    bool has_user(uint32_t) override { return false; }
+    bool has_user(uint32_t user_id) override {
+        std::lock_guard hold(known_lock_);
+        return known_.count(user_id) != 0;
+    }
     bool has_user_number(const wchar_t*, iuser_info**) override { return false; }
     void drop_arrived_ids(qel::kx::ivec_uint32*) override {}
     bool clean_user_buddy_info(uint32_t) override { return false; }
@@ -207,6 +222,34 @@ public:
     std::wstring get_user_record(uint32_t) override { return {}; }
     void set_user_value2(uint32_t, const wchar_t*) override {}
     void set_user_value3(uint32_t, const wchar_t*) override {}
+
+private:
+    std::mutex known_lock_;
+    std::set<uint32_t> known_;
+};
+
+// The group manager: find_tribe answers the groups a test cached. Changed under the manager's
+// own lock, which callers hold while they use a record found.
+class group_cache : public fake_groups::tribes {
+public:
+    void cache(uint32_t group_id, int state) {
+        lock();
+        if (state < 0) {
+            groups_.erase(group_id);
+        } else {
+            fake_groups::cached_group& group = groups_[group_id];
+            group.tribe_id = group_id;
+            group.set_full_flag(state > 0 ? 1 : 0);
+        }
+        unlock();
+    }
+    itribe_info* find_tribe(uint32_t group_id) override {
+        auto found = groups_.find(group_id);
+        return found == groups_.end() ? nullptr : &found->second;
+    }
+
+private:
+    std::map<uint32_t, fake_groups::cached_group> groups_;
 };
 
 class presence : public single<iuser_status_mgr> {
@@ -291,6 +334,7 @@ public:
 };
 
 user_list user_cache;
+group_cache groups;
 ent_urls enterprise_urls;
 presence presence_list;
 recent_chats recent_chat_list;
@@ -336,7 +380,9 @@ public:
     FAKE_GETTER(create_online_notify_mgr, ionline_notify_mgr, fake_groups::online_notify)
     FAKE_GETTER(create_buddy_mgr, ibuddy_mgr, buddies)
     FAKE_GETTER(create_buddy_group_mgr, ibuddy_group_mgr, buddy_groups)
-    FAKE_GETTER(create_tribe_mgr, itribe_mgr, fake_groups::tribes)
+    bool create_tribe_mgr(itribe_mgr** out) override {
+        return hand_out<itribe_mgr>(L"create_tribe_mgr", out, &groups);
+    }
     bool create_enterprise_mgr(ienterprise_mgr** out) override {
         static fake_directory::directory object;
         return hand_out<ienterprise_mgr>(L"create_enterprise_mgr", out, &object);
@@ -455,4 +501,12 @@ QEL_MODULE_EXPORT void fake_statebank_set_user_number(uint32_t number) {
     user_mgr.lock();
     user_mgr.user->user_id = number;
     user_mgr.unlock();
+}
+
+QEL_MODULE_EXPORT void fake_statebank_know_user(uint32_t user_id, bool known) {
+    user_cache.know(user_id, known);
+}
+
+QEL_MODULE_EXPORT void fake_statebank_cache_group(uint32_t group_id, int state) {
+    groups.cache(group_id, state);
 }
