@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bridge_log.h"
+#include "bridge_test_sdk.h"
 #include "fake_host.h"
 #include "fake_notice_center.h"
 #include "interface/containers.h"
@@ -209,6 +210,8 @@ TEST_F(NotifySessions, ListsEntriesByTheirMessageAndSendsBusinessSessionsToTheir
         {entry(9, 5, 0, bizMessage(L"m9", 9, 5, kSyncBody, 800)), false, L"history 9-5 800"},
         {entry(10, 5, 0, bizMessage(L"m10", 10, 5, L"[1, 2]")), false, nullptr},
         {entry(11, 5, 0, message(L"m11", 11, 5, MessageType::MSG_TYPE_BIZ)), false, nullptr},
+        // Without "msgType" a business message is a notice.
+        {entry(12, 5, 0, bizMessage(L"m12", 12, 5, L"{\"bizTypeCode\":\"T\"}")), false, nullptr},
     };
     std::list<RecentSessionInfo> sessions;
     std::vector<uint32_t> expected;
@@ -230,6 +233,11 @@ TEST_F(NotifySessions, ListsEntriesByTheirMessageAndSendsBusinessSessionsToTheir
                         L"timeStamp=700, msgId=m11!"),
               1);
     EXPECT_EQ(log.count(L"WM_GLB_SVCBRIDGE_SESSION_LIST_UPDATE_SUCCESS count=4"), 1);
+    svcbridge_test::drainNoticeWorker();
+    EXPECT_EQ(
+        log.count(L"dll_object::doBizNotice(std::shared_ptr<ChatMessageImpl> pMsg) msgId=m12, sessionId=12"),
+        1);
+    EXPECT_EQ(log.count(L"dll_object::doBizNotice(std::shared_ptr<ChatMessageImpl> pMsg) msgId="), 1);
 
     // The listed entry is a copy of the SDK's, sharing its last message.
     auto* list =
