@@ -67,6 +67,7 @@ inline constexpr int32_t WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS = 24218;
 inline constexpr int32_t WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_FAILED = 24219;
 inline constexpr int32_t EVT_GET_GROUP_MEMBER_SUCCESS = 24220;
 inline constexpr int32_t EVT_GET_GROUP_MEMBER_FAILED = 24221;
+inline constexpr int32_t EVT_FIX_STICK_RESULT = 24222;
 inline constexpr int32_t EVT_SESSION_CLEAR_ALL_BADGE = 24224;
 inline constexpr int32_t EVT_GET_FILE_RECORD_SUCCESS = 24229;
 inline constexpr int32_t WM_GLB_SVCBRIDGE_GET_OFFILE_FILES_FAILED = 24230;

@@ -52,4 +52,36 @@ TEST(PubLayouts, ALibraryBuiltApartReadsEveryMemberTheBridgeWrote) {
     hits->release();
 }
 
+TEST(PubLayouts, ALibraryBuiltApartReadsTheRecentSessionObjects) {
+    auto* update = new qel::pub::RecentSessionUpdateImpl;
+    update->sessionId = 40;
+    update->sessionType = 5;
+    update->infoKind = 2;
+    update->infoState = 3;
+    update->option = 4;
+    update->typeCode->assign(L"type-a");
+    PubRecentUpdateView view{};
+    pub_read_recent_update(update, &view);
+    EXPECT_EQ(view.sessionId, 40u);
+    EXPECT_EQ(view.sessionType, 5);
+    EXPECT_EQ(view.infoKind, 2);
+    EXPECT_EQ(view.infoState, 3);
+    EXPECT_EQ(view.option, 4);
+    EXPECT_STREQ(view.typeCode, L"type-a");
+    update->release();
+
+    auto* entry = new qel::pub::RecentListImpl;
+    entry->info = std::make_shared<parlo::types::RecentSessionInfo>();
+    entry->info->sessionId = 77;
+    EXPECT_EQ(pub_read_recent_entry(entry), 77u);
+    entry->release();
+
+    auto* pins = new qel::pub::FixStickResult;
+    pins->list = {{3, 1, 10}, {4, 2, 20}};
+    uint32_t first = 0;
+    EXPECT_EQ(pub_read_fix_sticks(pins, &first), 2u);
+    EXPECT_EQ(first, 3u);
+    pins->release();
+}
+
 }  // namespace

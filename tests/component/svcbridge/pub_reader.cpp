@@ -26,3 +26,24 @@ PUB_READER_API std::size_t pub_read_friend_hits(qel::kx::interface_base* result,
     if (!hits.empty()) *first = hits.front().friendNumber;
     return hits.size();
 }
+
+PUB_READER_API void pub_read_recent_update(qel::pub::IRecentSessionUpdate* update,
+                                           PubRecentUpdateView* view) {
+    auto* fields = static_cast<qel::pub::RecentSessionUpdateImpl*>(update);
+    view->sessionId = fields->sessionId;
+    view->sessionType = fields->sessionType;
+    view->infoKind = fields->infoKind;
+    view->infoState = fields->infoState;
+    view->option = fields->option;
+    view->typeCode = fields->typeCode->c_str();
+}
+
+PUB_READER_API std::uint32_t pub_read_recent_entry(qel::pub::IRecentList* entry) {
+    return static_cast<qel::pub::RecentListImpl*>(entry)->info->sessionId;
+}
+
+PUB_READER_API std::size_t pub_read_fix_sticks(qel::pub::IFixStickResult* result, std::uint32_t* first) {
+    auto& pinned = static_cast<qel::pub::FixStickResult*>(result)->list;
+    if (!pinned.empty()) *first = pinned.front().sessionId;
+    return pinned.size();
+}

@@ -8,6 +8,7 @@
 
 #include "interface/pub/friend_op_result.h"
 #include "interface/pub/pub_user_info.h"
+#include "interface/pub/recent_session_results.h"
 #include "interface/pub/search_results.h"
 
 #define PUB_READER_API extern "C" __attribute__((visibility("default")))
@@ -30,7 +31,21 @@ struct PubFriendView {
     const wchar_t* message;
 };
 
+struct PubRecentUpdateView {
+    std::uint32_t sessionId;
+    std::int32_t sessionType;
+    std::int32_t infoKind;
+    std::int32_t infoState;
+    std::int32_t option;
+    const wchar_t* typeCode;
+};
+
 PUB_READER_API void pub_read_user_info(qel::pub::IPubUserInfo* info, PubUserView* view);
 PUB_READER_API void pub_read_friend_result(qel::pub::IFriendOpResult* result, PubFriendView* view);
 // The number of hits; the first friend's number in `first` when there is one.
 PUB_READER_API std::size_t pub_read_friend_hits(qel::kx::interface_base* result, std::uint32_t* first);
+PUB_READER_API void pub_read_recent_update(qel::pub::IRecentSessionUpdate* update, PubRecentUpdateView* view);
+// The listed entry's session id.
+PUB_READER_API std::uint32_t pub_read_recent_entry(qel::pub::IRecentList* entry);
+// The number of pinned sessions; the first one's session id in `first` when there is one.
+PUB_READER_API std::size_t pub_read_fix_sticks(qel::pub::IFixStickResult* result, std::uint32_t* first);

@@ -65,6 +65,10 @@ SignedInBridge& SignedIn(const std::function<void(BridgeFixture&)>& before_regis
         made->loginId = auth->LoginWithAccountPwd(kAccount, kPassword, 1);
         made->signedIn = made->loginId != 0 && AnsweredAfter(bridge.host(), earlier);
         if (!made->signedIn) ADD_FAILURE() << "the fixture's login did not succeed";
+        // The SDK syncs the session list after the login; its events (the list, then the pinned
+        // sessions) belong to the sign-in, not to the first call a test makes.
+        if (made->signedIn && !bridge.host().wait_for_event(qel::kx::events::EVT_FIX_STICK_RESULT))
+            ADD_FAILURE() << "the fixture's session list did not arrive";
         return made;
     }();
     return *signedIn;

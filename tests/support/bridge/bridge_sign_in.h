@@ -4,7 +4,8 @@
 // connection starts and is named by im_addr/im_port of the fixture's web_srv.ini, the account
 // kAccount / kPassword is added to the service, and the login window's call
 // IImAuth::LoginWithAccountPwd(kAccount, kPassword, 1) runs until the host records
-// WM_GLB_IM2UI_IM_REG_RET. Later calls return the same signed-in fixture.
+// WM_GLB_IM2UI_IM_REG_RET and the session list that follows. Later calls return the same
+// signed-in fixture.
 
 #include <cstdint>
 #include <functional>

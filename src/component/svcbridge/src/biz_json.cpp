@@ -16,6 +16,12 @@ const rapidjson::Value* member(const rapidjson::Value& value, const char* name) 
 
 }  // namespace
 
+bool JsonParseObject(const std::wstring& text, rapidjson::Document& document) {
+    const std::string utf8 = kx::utility::wide_to_utf8(text);
+    document.Parse<rapidjson::kParseIterativeFlag>(utf8.c_str(), utf8.size());
+    return !document.HasParseError() && document.IsObject();
+}
+
 bool JsonGetObject(rapidjson::Value& value, const char* name, rapidjson::Value& out) {
     auto* found = const_cast<rapidjson::Value*>(member(value, name));
     if (!found || !found->IsObject()) return false;

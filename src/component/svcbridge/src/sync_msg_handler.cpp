@@ -29,9 +29,7 @@ const parlo::types::MessageBiz* bizContent(const ChatMessageImpl& message) {
 
 // The content as a JSON object (UTF-8, parsed without recursion); false for anything else.
 bool parseObject(const parlo::types::MessageBiz& biz, rapidjson::Document& document) {
-    const std::string text = kx::utility::wide_to_utf8(biz.body);
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    return !document.HasParseError() && document.IsObject();
+    return JsonParseObject(biz.body, document);
 }
 
 glb::isync_msg_mgr* syncTimes() {

@@ -9,6 +9,9 @@
 
 namespace qel::pub {
 
+// Parses wide text as a JSON object (UTF-8, without recursion); false for anything else.
+bool JsonParseObject(const std::wstring& text, rapidjson::Document& document);
+
 // Moves an object member into `out` (the member becomes null) and answers true; false, nothing
 // moved, for a member of another kind.
 bool JsonGetObject(rapidjson::Value& value, const char* name, rapidjson::Value& out);
