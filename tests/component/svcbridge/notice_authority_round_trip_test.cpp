@@ -8,6 +8,7 @@
 #include <peers/loopback/notification_service.h>
 
 #include "bridge_sign_in.h"
+#include "interface/event_ids.h"
 #include "interface/pub/iim_authority.h"
 #include "interface/pub/iim_biz_notify.h"
 
@@ -49,13 +50,19 @@ protected:
         loopback::store_biz_template(bridge_.store(), bizTemplate);
     }
 
-    // Issues the call and waits for its completion; the events it posted.
+    // Issues the call and waits for its completion; the business-notice events it posted (the
+    // signed-in SDK's own pushes, such as the session list, may post others meanwhile).
     std::vector<bridge_test::HostEvent> answerOf(const NoticeCase& c) {
         bridge_.host().clear_events();
         const uint32_t id = c.call(*notify_);
         EXPECT_NE(id, 0u);
         EXPECT_TRUE(bridge_.wait_for_completion(id));
-        return bridge_.host().events();
+        std::vector<bridge_test::HostEvent> events = bridge_.host().events();
+        std::erase_if(events, [](const bridge_test::HostEvent& e) {
+            return e.id < qel::kx::events::EVT_GET_NOTIFICATIONS_SUCCESS ||
+                   e.id > qel::kx::events::EVT_GET_EVENT_TEMPLATE_FAILED;
+        });
+        return events;
     }
 
     bridge_test::SignedInBridge& signedIn_ = bridge_test::SignedIn();
