@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <exception>
 #include <mutex>
 
@@ -15,6 +14,10 @@
 #include "parlo_services/clock_wait.h"
 #include "winport/clock.h"
 
+// The C++ runtime's exit registration, with the handle of the library that registers.
+extern "C" int __cxa_atexit(void (*function)(void*), void* argument, void* dsoHandle);
+extern "C" void* __dso_handle;
+
 namespace parlo::manager {
 
 TaskPoolMgr taskPoolMgr PARLO_STATIC_OBJECT(taskPoolMgr);
@@ -23,7 +26,7 @@ namespace {
 
 std::atomic<std::uint32_t> threadCounter{0};
 
-void stopSdkPoolAtExit() {
+void stopSdkPoolAtExit(void*) {
     taskPoolMgr.shutdown();
 }
 
@@ -32,12 +35,14 @@ void stopSdkPoolAtExit() {
 // are already destroyed. Registered when the pool makes its first thread, the stop runs before
 // the destruction of everything built before the SDK's first task (the callers' objects): it
 // waits for the running tasks while their callbacks' objects still exist, and drops the queued
-// ones.
+// ones. Registered under this library's handle, so an unload runs it too (ThreadSanitizer keeps
+// the handle of __cxa_atexit, not the module of a plain atexit).
 void stopAtExitOnce(const TaskPoolMgr* pool) {
     static std::once_flag registered;
     if (pool != &taskPoolMgr) return;
     std::call_once(registered, [] {
-        if (std::atexit(stopSdkPoolAtExit) != 0) PARLO_LOGE << "the pool's stop at exit is not registered";
+        if (__cxa_atexit(stopSdkPoolAtExit, nullptr, &__dso_handle) != 0)
+            PARLO_LOGE << "the pool's stop at exit is not registered";
     });
 }
 
