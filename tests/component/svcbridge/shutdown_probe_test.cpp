@@ -118,6 +118,8 @@ TEST(BridgeShutdownProbe, DestroyingTheModuleEndsTheSleepingRetryThreadBeforeThe
     EXPECT_FALSE(shutdownLoggedBeforeEnd);
     EXPECT_FALSE(manager.IsRetryRunning());
     EXPECT_TRUE(sdkLoggedShutdown());
+    // The SDK has shut down: the service's connection threads can be joined.
+    rpc->stop();
     winport::set_clock(nullptr);
 }
 
