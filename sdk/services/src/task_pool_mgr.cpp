@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
-#include <mutex>
 
 #include "parlo_base/config_mgr.h"
 #include "parlo_base/static_order.h"
@@ -14,10 +13,6 @@
 #include "parlo_services/clock_wait.h"
 #include "winport/clock.h"
 
-// The C++ runtime's exit registration, with the handle of the library that registers.
-extern "C" int __cxa_atexit(void (*function)(void*), void* argument, void* dsoHandle);
-extern "C" void* __dso_handle;
-
 namespace parlo::manager {
 
 TaskPoolMgr taskPoolMgr PARLO_STATIC_OBJECT(taskPoolMgr);
@@ -25,26 +20,6 @@ TaskPoolMgr taskPoolMgr PARLO_STATIC_OBJECT(taskPoolMgr);
 namespace {
 
 std::atomic<std::uint32_t> threadCounter{0};
-
-void stopSdkPoolAtExit(void*) {
-    taskPoolMgr.shutdown();
-}
-
-// The SDK's pool runs the application's callbacks. At exit the library's own objects go only
-// after the program's, so without this a task still running would call back into objects that
-// are already destroyed. Registered when the pool makes its first thread, the stop runs before
-// the destruction of everything built before the SDK's first task (the callers' objects): it
-// waits for the running tasks while their callbacks' objects still exist, and drops the queued
-// ones. Registered under this library's handle, so an unload runs it too (ThreadSanitizer keeps
-// the handle of __cxa_atexit, not the module of a plain atexit).
-void stopAtExitOnce(const TaskPoolMgr* pool) {
-    static std::once_flag registered;
-    if (pool != &taskPoolMgr) return;
-    std::call_once(registered, [] {
-        if (__cxa_atexit(stopSdkPoolAtExit, nullptr, &__dso_handle) != 0)
-            PARLO_LOGE << "the pool's stop at exit is not registered";
-    });
-}
 
 std::thread startThread(std::function<void()> body) {
     return std::thread(std::move(body));
@@ -102,7 +77,6 @@ void TaskPoolMgr::startWorker(std::uint32_t reqid) {
     PARLO_LOGI << " reqid=" << reqid << ","
                << "create new thread. new threadIndex=" << threadIndex << ", threads: " << workers;
     // The worker counts as busy from its creation; a thread that cannot be made leaves no trace.
-    stopAtExitOnce(this);
     ++busyCount_;
     threads_.emplace_back();
     try {
@@ -205,7 +179,6 @@ std::uint32_t TaskPoolMgr::callbackByIM(std::uint32_t reqid, Task callback) {
         // Under the lock, so two first calls start one thread; a failed start throws with the
         // flag still clear and nothing queued.
         if (!isIMThreadStarted_) {
-            stopAtExitOnce(this);
             imCallbackThread_ = starter_([this] { processIMCallback(); });
             isIMThreadStarted_ = true;
         }
