@@ -5,6 +5,7 @@
 #include "interface/pub/friend_op_result.h"
 #include "svcbridge/bridge_state.h"
 #include "svcbridge/handler_support.h"
+#include "svcbridge/post_objects.h"
 
 namespace qel::pub {
 namespace {
@@ -23,7 +24,8 @@ void answerApply(const wchar_t* handler, std::uint32_t reqid,
     auto* answer = new FriendOpResultImpl;
     answer->friendNumber = request->Get<std::uint32_t>(1);
     answer->message->assign(result->resultmsg.c_str());
-    PostWithObject(ev::type_service, eventId, result->resultcode, reinterpret_cast<intptr_t>(answer), answer);
+    postTypedWithObjects(ev::type_service, eventId, result->resultcode, reinterpret_cast<intptr_t>(answer),
+                         answer);
 }
 
 }  // namespace
@@ -99,8 +101,8 @@ void FriendServiceHandler::OnSearchFriend(std::uint32_t reqid, std::shared_ptr<S
         found->avatar = first.avatar;
         found->extend = first.extend;
     }
-    PostWithObject(ev::type_service, ev::EVT_FIND_FRIEND_RESULT, result->resultcode,
-                   reinterpret_cast<intptr_t>(found), found);
+    postTypedWithObjects(ev::type_service, ev::EVT_FIND_FRIEND_RESULT, result->resultcode,
+                         reinterpret_cast<intptr_t>(found), found);
 }
 
 void FriendServiceHandler::OnEditFriendAlias(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {

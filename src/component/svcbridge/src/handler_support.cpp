@@ -21,15 +21,4 @@ kx::istr* NewText(const std::wstring& text) {
     return new kx::str_impl(text);
 }
 
-void PostWithObject(std::int32_t eventType, std::int32_t eventId, intptr_t wparam, intptr_t lparam,
-                    kx::interface_base* object) {
-    if (!bridgeState().host) {
-        if (object) object->release();
-        return;
-    }
-    kx::event_param param;
-    param.obj1 = object;
-    notify_event(eventType, eventId, wparam, lparam, object ? &param : nullptr);
-}
-
 }  // namespace qel::pub

@@ -4,6 +4,7 @@
 #include "interface/pub/search_results.h"
 #include "svcbridge/handle_request_result.h"
 #include "svcbridge/handler_support.h"
+#include "svcbridge/post_objects.h"
 
 namespace qel::pub {
 namespace {
@@ -17,7 +18,7 @@ void answerSearch(const wchar_t* handler, std::uint32_t reqid, const std::shared
     HandleRequestResult(QEL_WFILE, __LINE__, handler, reqid, result);
     auto* hits = new Object;
     hits->result.swap(result->result);
-    PostWithObject(ev::type_service, eventId, reinterpret_cast<intptr_t>(hits), reqid, hits);
+    postTypedWithObjects(ev::type_service, eventId, reinterpret_cast<intptr_t>(hits), reqid, hits);
 }
 
 }  // namespace

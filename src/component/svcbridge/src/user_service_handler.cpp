@@ -6,6 +6,7 @@
 #include "interface/log_interface.h"
 #include "svcbridge/bridge_state.h"
 #include "svcbridge/handler_support.h"
+#include "svcbridge/post_objects.h"
 
 namespace qel::pub {
 namespace {
@@ -18,7 +19,7 @@ constexpr std::int32_t kSuccess = 200;
 // The event with the code as wparam and `text` as lparam, the text travelling as the payload.
 void postCodeAndText(std::int32_t eventId, std::int32_t code, const std::wstring& text) {
     kx::istr* object = NewText(text);
-    PostWithObject(ev::type_service, eventId, code, reinterpret_cast<intptr_t>(object), object);
+    postTypedWithObjects(ev::type_service, eventId, code, reinterpret_cast<intptr_t>(object), object);
 }
 
 // The failure event of a request whose answer is a code and the service's text.

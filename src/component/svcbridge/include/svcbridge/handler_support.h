@@ -1,7 +1,7 @@
 #pragma once
 
 // What the user, friend and search result handlers share: the completion step that also names
-// an unknown request, and the posting of an event that carries an object.
+// an unknown request, and new text objects for their events.
 
 #include <cstdint>
 #include <memory>
@@ -27,10 +27,5 @@ std::shared_ptr<RequestParam> CompleteRequest(
 
 // A new string object holding `text`, with one reference for the event that carries it.
 kx::istr* NewText(const std::wstring& text);
-
-// Posts the event with `object` (may be null) as the payload's first interface pointer; the
-// object's one reference goes with the event, or is released when no host is registered.
-void PostWithObject(std::int32_t eventType, std::int32_t eventId, intptr_t wparam, intptr_t lparam,
-                    kx::interface_base* object);
 
 }  // namespace qel::pub

@@ -10,5 +10,8 @@ namespace qel::pub {
 // go with the event, or are released when no host is registered to take them.
 void postWithObjects(int32_t event_id, intptr_t wparam, intptr_t lparam, kx::interface_base* obj1,
                      kx::interface_base* obj2 = nullptr);
+// The same with an event type other than 0.
+void postTypedWithObjects(int32_t event_type, int32_t event_id, intptr_t wparam, intptr_t lparam,
+                          kx::interface_base* obj1, kx::interface_base* obj2 = nullptr);
 
 }  // namespace qel::pub
