@@ -175,6 +175,16 @@ inline constexpr int32_t EVT_GET_MUTUAL_ENT_RESULT = 24367;
 inline constexpr int32_t EVT_GET_ENT_FULL_FAILED = 24369;
 inline constexpr int32_t EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT = 24374;
 
+// Changes of the enterprise directory pushed by the service.
+inline constexpr int32_t EVT_ENT_MEMBER_REMOVED = 21147;
+inline constexpr int32_t EVT_ENT_MEMBER_ADDED = 24303;
+inline constexpr int32_t EVT_ENT_DEPT_REMOVED = 24306;
+inline constexpr int32_t EVT_ENT_MEMBER_IDENTITY_UPDATE = 24360;
+inline constexpr int32_t EVT_ENT_DEPT_MEMBER_ADDED = 24361;
+inline constexpr int32_t EVT_ENT_DEPT_MEMBER_REMOVED = 24362;
+inline constexpr int32_t EVT_ENT_DEPT_MEMBER_SORT_UPDATE = 24363;
+inline constexpr int32_t EVT_ENT_DEPT_SORT_UPDATE = 24364;
+
 // The user, friend and search facades' answers.
 inline constexpr int32_t EVT_FRIEND_REMOVED = 21242;
 inline constexpr int32_t EVT_GET_FRIENDS_SUCCESS = 24185;

@@ -113,6 +113,7 @@ public:
                 posted.push_back({type, id, wparam});
                 lparams.push_back(lparam);
                 objects.push_back(param ? param->obj1 : nullptr);
+                if (param && param->obj2) seconds.push_back(param->obj2);
             });
         qel::pub::bridgeState().host = &host;
     }
@@ -120,6 +121,7 @@ public:
         qel::pub::bridgeState().host = nullptr;
         for (auto* object : objects)
             if (object) object->release();
+        for (auto* object : seconds) object->release();
     }
     template <class Result>
     std::shared_ptr<Result> filed(uint32_t id, const char* name, qel::pub::ParamList params, int32_t code,
@@ -136,9 +138,13 @@ public:
     std::vector<Posted> posted;
     std::vector<intptr_t> lparams;
     std::vector<qel::kx::interface_base*> objects;
+    // The failure texts carried as the payload's second object.
+    std::vector<qel::kx::interface_base*> seconds;
 };
 
-// One row per handler: what it is answered with and the events it posts (event type, id, code).
+// One row per handler: what it is answered with and the events it posts (event type, id, wparam)
+// without global data: nothing is cached, the empty records are not stored, and no card or
+// membership of an empty answer is announced.
 TEST_F(EntHandlers, EachHandlerPostsItsEventsByTheCode) {
     using P = qel::pub::ParamList;
     using qel::pub::MakeParamList;
@@ -159,31 +165,28 @@ TEST_F(EntHandlers, EachHandlerPostsItsEventsByTheCode) {
     }
     using R = std::vector<Posted>;
     const Case cases[] = {
-        ROW(GetEnterInfo, EnterInfoResult, MakeParamList(kEnt), (R{{0, 24179, 200}}), R{}),
+        ROW(GetEnterInfo, EnterInfoResult, MakeParamList(kEnt), (R{{0, 24179, 0}}), R{}),
         ROW(GetEnterPublicInfo, EnterPublicInfoResult, MakeParamList(kEnt), R{}, R{}),
-        ROW(GetEnterFull, EnterFullResult, MakeParamList(kEnt, static_cast<const wchar_t*>(L"0"), kOne),
-            (R{{0, 24368, 200}}), (R{{0, 24369, 404}})),
+        ROW(GetEnterFull, EnterFullResult, MakeParamList(kEnt, static_cast<const wchar_t*>(L"0"), kOne), R{},
+            (R{{0, 24369, kEnt}})),
         ROW(InviteUserJoinEnter, BaseResult, MakeParamList(std::wstring(L"a"), std::wstring(L"A"), kEnt), R{},
             R{}),
         ROW(InviteUsersJoinEnter, InviteUsersJoinEnterResult, MakeParamList(kEnt), R{}, R{}),
         ROW(ApplyUserJoinEnter, BaseResult, MakeParamList(kEnt, std::wstring(L"hi")), R{}, R{}),
-        ROW(GetUserEnters, UserEntersResult, MakeParamList(true), (R{{0, 24181, 200}}), (R{{0, 24182, 404}})),
-        ROW(GetMutualEnterprise, EnterMutualInfosResult, MakeParamList(kUser), (R{{0, 24367, 200}}), R{}),
+        ROW(GetUserEnters, UserEntersResult, MakeParamList(true), (R{{0, 24181, 0}}), (R{{0, 24182, 0}})),
+        ROW(GetMutualEnterprise, EnterMutualInfosResult, MakeParamList(kUser), (R{{0, 24367, kUser}}), R{}),
         ROW(GetDepartmentInfo, DepartmentInfoResult, MakeParamList(kEnt, std::wstring(L"d1")),
-            (R{{0, 24356, 200}}), R{}),
-        ROW(EditEnterUserInfo, BaseResult, MakeParamList(kEnt), (R{{0, 24251, 200}}), (R{{0, 24252, 404}})),
-        ROW(GetEnterUserInfo, EnterUserInfoResult, MakeParamList(kEnt, kUser), (R{{0, 24301, 200}}),
-            (R{{0, 24301, 404}})),
-        ROW(GetEnterUserInfos, EnterUserInfosResult, MakeParamList(kEnt, std::list<uint32_t>{7}),
-            (R{{0, 24301, 200}}), (R{{0, 24301, 404}})),
-        ROW(SetMasterEnter, BaseResult, MakeParamList(kEnt), (R{{3, 21232, 200}}), R{}),
+            (R{{0, 24356, kEnt}}), R{}),
+        ROW(EditEnterUserInfo, BaseResult, MakeParamList(kEnt), (R{{0, 24251, kEnt}}), (R{{0, 24252, kEnt}})),
+        ROW(GetEnterUserInfo, EnterUserInfoResult, MakeParamList(kEnt, kUser), R{}, R{}),
+        ROW(GetEnterUserInfos, EnterUserInfosResult, MakeParamList(kEnt, std::list<uint32_t>{7}), R{}, R{}),
+        ROW(SetMasterEnter, BaseResult, MakeParamList(kEnt), (R{{3, 21232, kEnt}}), R{}),
         ROW(CanCreateEnter, BaseResult, P{}, (R{{0, 24294, 200}}), (R{{0, 24294, 404}})),
         ROW(CreateEnter, CreateEnterResult, MakeParamList(std::wstring(L"E"), std::wstring(L"e"), kOne),
-            (R{{0, 24295, 200}}), (R{{0, 24296, 404}})),
-        ROW(GetDeptMembers, DeptMemberInfosResult, MakeParamList(kEnt, std::wstring(L"d1")),
-            (R{{0, 24358, 200}}), R{}),
-        ROW(GetDeptMemberInfo, DeptMemberInfoResult, MakeParamList(kEnt, std::wstring(L"d1"), kUser),
-            (R{{0, 24359, 200}}), R{}),
+            (R{{0, 24295, 0}}), (R{{0, 24296, 404}})),
+        ROW(GetDeptMembers, DeptMemberInfosResult, MakeParamList(kEnt, std::wstring(L"d1")), R{}, R{}),
+        ROW(GetDeptMemberInfo, DeptMemberInfoResult, MakeParamList(kEnt, std::wstring(L"d1"), kUser), R{},
+            R{}),
         ROW(GetDeptMemberInfos, DeptMemberInfosResult, MakeParamList(kEnt, std::wstring(L"d1")), R{}, R{}),
     };
 #undef ROW
@@ -197,12 +200,13 @@ TEST_F(EntHandlers, EachHandlerPostsItsEventsByTheCode) {
     }
 }
 
+// Without global data no enterprise is cached, which fails every tree.
 TEST_F(EntHandlers, TheDepartmentTreeOfTheRootAnswersWithTheEnterpriseTreeEvents) {
     struct Case {
         const wchar_t* dept;
         int32_t code, event;
     };
-    const Case cases[] = {{L"0", 200, 24354}, {L"0", 500, 24355}, {L"d1", 200, 24352}, {L"d1", 500, 24353}};
+    const Case cases[] = {{L"0", 200, 24355}, {L"0", 500, 24355}, {L"d1", 200, 24353}, {L"d1", 500, 24353}};
     uint32_t id = 9900;
     for (const Case& c : cases) {
         posted.clear();
@@ -211,7 +215,8 @@ TEST_F(EntHandlers, TheDepartmentTreeOfTheRootAnswersWithTheEnterpriseTreeEvents
                                      filed<Handler::DepartmentTreeResult>(
                                          id, "parlo::service::Enterprise::GetDepartmentTree",
                                          qel::pub::MakeParamList(uint32_t{5}, std::wstring(c.dept)), c.code));
-        EXPECT_EQ(posted, (std::vector<Posted>{{0, c.event, c.code}})) << c.dept << " " << c.code;
+        EXPECT_EQ(posted, (std::vector<Posted>{{0, c.event, 5}})) << c.dept << " " << c.code;
+        EXPECT_STREQ(static_cast<qel::kx::istr*>(objects.back())->c_str(), c.dept);
     }
 }
 
@@ -263,7 +268,8 @@ TEST_F(EntHandlers, CanCreateAnswersCarryTheServiceMessageAsText) {
     auto* text = reinterpret_cast<qel::kx::istr*>(lparams[0]);
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text->c_str(), L"limit reached");
-    text->release();
+    // The same text is the payload's second object.
+    EXPECT_EQ(seconds, (std::vector<qel::kx::interface_base*>{text}));
 }
 
 TEST_F(EntHandlers, AnswersToUnfiledRequestsPostNothing) {

@@ -1,7 +1,9 @@
 // The enterprise facade of svcbridge.dll in the signed-in bridge fixture, against the loopback
 // enterprise service: what reaches the service, the duplicate checks, and the handlers' events.
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "bridge_sign_in.h"
 #include "interface/pub/enter_op_result.h"
@@ -21,13 +23,19 @@ protected:
     std::vector<loopback::StoredCall> callsOf(const std::string& method) {
         return bridge.store().calls_of(method);
     }
-    // The events posted while `action` ran and its request completed.
-    std::vector<int32_t> eventsOf(const std::function<uint32_t()>& action, uint32_t* id = nullptr) {
+    // The events posted while `action` ran and its request completed. A handler posts after the
+    // request left the table, so the `expected` number of events is waited for.
+    std::vector<int32_t> eventsOf(const std::function<uint32_t()>& action, size_t expected,
+                                  uint32_t* id = nullptr) {
         const size_t before = bridge.host().events().size();
         const uint32_t reqid = action();
         if (id) *id = reqid;
         EXPECT_NE(reqid, 0u);
         EXPECT_TRUE(bridge.wait_for_completion(reqid));
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (bridge.host().events().size() < before + expected &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(2ms);
         std::vector<int32_t> ids;
         const auto events = bridge.host().events();
         for (size_t i = before; i < events.size(); ++i) ids.push_back(events[i].id);
@@ -42,18 +50,21 @@ protected:
 
 // One row per asynchronous operation: the method and arguments the
 // service receives, and the events the handler posts for the loopback's answer (its store holds
-// no enterprise 5, so the reads that need one answer 404).
+// no enterprise 5, so the reads that need one answer 404; the fake global data caches no
+// enterprise, so the trees fail and the option-1 download posts nothing).
 TEST_F(EntRoundTrip, EachOperationReachesItsServiceMethodWithItsArgumentsAndPostsItsEvents) {
     struct Row {
         const char* method;
         std::function<uint32_t(qel::pub::IImEnt&)> call;
         const char* arguments;
         std::vector<int32_t> events;
+        // An event the handler's follow-up request brings, waited for before the next row.
+        int32_t followUp = 0;
     };
     const Row rows[] = {
         {"getEnterInfo", [](auto& e) { return e.GetEnterInfo(5); }, "enterId=5", {}},
         {"getEnterPublicInfo", [](auto& e) { return e.GetEnterPublicInfo(5); }, "enterId=5", {}},
-        {"downloadEnterFileSearch", [](auto& e) { return e.GetEnterFull(5, 1); }, "enterId=5", {24368}},
+        {"downloadEnterFileSearch", [](auto& e) { return e.GetEnterFull(5, 1); }, "enterId=5", {}},
         {"applyUserJoinEnter",
          [](auto& e) { return e.ApplyUserJoinEnter(5, L"let me in"); },
          "enterId=5,applicationContent=let me in",
@@ -74,7 +85,7 @@ TEST_F(EntRoundTrip, EachOperationReachesItsServiceMethodWithItsArgumentsAndPost
         {"downloadEnterFileSearch",
          [](auto& e) { return e.GetDepartmentTree(5, L"0"); },
          "enterId=5",
-         {24354}},
+         {24355}},
         {"getDepartmentInfo",
          [](auto& e) { return e.GetDepartmentInfo(5, L"d1"); },
          "enterId=5,deptId=d1,containChilds=0",
@@ -82,23 +93,21 @@ TEST_F(EntRoundTrip, EachOperationReachesItsServiceMethodWithItsArgumentsAndPost
         {"getEnterUserInfo",
          [](auto& e) { return e.GetEnterUserInfo(5, 7); },
          "enterId=5,reqUserNumber=7",
-         {24301}},
+         {}},
         {"getEnterUserInfos",
          [](auto& e) {
              return e.GetEnterUserInfos(5, {5, 7});
          },
          "enterId=5,userNumbers=5 7",
-         {24301}},
+         {}},
         {"setMasterEnter", [](auto& e) { return e.SetMasterEnter(5); }, "enterId=5,caller=10086", {}},
         {"canCreateEnter", [](auto& e) { return e.CanCreateEnter(); }, "", {24294}},
         {"createEnter",
          [](auto& e) { return e.CreateEnter(L"Acme", L"A", 3, L"https://acme"); },
          "enterName=Acme,shortName=A,industryId=3,website=https://acme",
-         {24295}},
-        {"getDeptMembers",
-         [](auto& e) { return e.GetDeptMembers(5, L"d1"); },
-         "enterId=5,deptId=d1",
-         {24358}},
+         {24295},
+         24179},
+        {"getDeptMembers", [](auto& e) { return e.GetDeptMembers(5, L"d1"); }, "enterId=5,deptId=d1", {}},
         {"getDeptMemberInfo",
          [](auto& e) { return e.GetDeptMemberInfo(5, L"d1", 7); },
          "enterId=5,deptId=d1,reqUserNumber=7",
@@ -112,7 +121,11 @@ TEST_F(EntRoundTrip, EachOperationReachesItsServiceMethodWithItsArgumentsAndPost
     };
     for (const Row& row : rows) {
         const size_t before = callsOf(row.method).size();
-        EXPECT_EQ(eventsOf([&] { return row.call(*ent); }), row.events) << row.method << " " << row.arguments;
+        EXPECT_EQ(eventsOf([&] { return row.call(*ent); }, row.events.size()), row.events)
+            << row.method << " " << row.arguments;
+        if (row.followUp) {
+            EXPECT_TRUE(bridge.host().wait_for_event(row.followUp)) << row.method;
+        }
         const auto calls = callsOf(row.method);
         ASSERT_EQ(calls.size(), before + 1) << row.method << " " << row.arguments;
         EXPECT_EQ(calls.back().arguments, row.arguments) << row.method;
@@ -176,7 +189,7 @@ TEST_F(EntRoundTrip, ACardSendsTheCallsEnterpriseAndItsSixTextsAsTheyWereAtTheCa
 
     // A new card: six empty texts; the card's own enterprise is not what is sent.
     card->enterId = 99;
-    EXPECT_EQ(eventsOf([&] { return ent->EditEnterUserInfo(5, card); }), (std::vector<int32_t>{24251}));
+    EXPECT_EQ(eventsOf([&] { return ent->EditEnterUserInfo(5, card); }, 1), (std::vector<int32_t>{24251}));
     const std::string empty = lastEdit();
     EXPECT_EQ(empty.rfind("enterId=5,card.enterId=5,", 0), 0u) << empty;
     EXPECT_NE(empty.find(",staffid=,officePhone=,officePhoneExt=,fax=,email=,mobile=,"), std::string::npos)
@@ -217,7 +230,7 @@ TEST_F(EntRoundTrip, ARefusedInvitationAnswersWithTheOperationResultOfTheService
     bridge.store().refuse("acceptEnterInvite", {403, "not invited"});
     const size_t before = bridge.host().events(24274).size();
     uint32_t id = 0;
-    eventsOf([&] { return ent->AcceptEnterInvite(8, 10086, L"stale"); }, &id);
+    eventsOf([&] { return ent->AcceptEnterInvite(8, 10086, L"stale"); }, 1, &id);
     bridge.store().allow("acceptEnterInvite");
     const auto answers = bridge.host().events(24274);
     ASSERT_EQ(answers.size(), before + 1);
@@ -235,10 +248,13 @@ TEST_F(EntRoundTrip, ARefusedInvitationAnswersWithTheOperationResultOfTheService
 
 TEST_F(EntRoundTrip, InviteesPairAccountsAndNamesByIndexAndUnequalListsSendNothing) {
     const size_t before = callsOf("inviteUsersJoinEnter").size();
-    EXPECT_TRUE(eventsOf([&] {
-                    return ent->InviteUsersJoinEnter({L"a@x", L"b@x"}, {L"Ann", L"Bob"}, 5, L"d1");
-                }).empty());
-    EXPECT_TRUE(eventsOf([&] { return ent->InviteUsersJoinEnter({}, {}, 5, L"d2"); }).empty());
+    EXPECT_TRUE(eventsOf(
+                    [&] {
+                        return ent->InviteUsersJoinEnter({L"a@x", L"b@x"}, {L"Ann", L"Bob"}, 5, L"d1");
+                    },
+                    0)
+                    .empty());
+    EXPECT_TRUE(eventsOf([&] { return ent->InviteUsersJoinEnter({}, {}, 5, L"d2"); }, 0).empty());
     EXPECT_EQ(ent->InviteUsersJoinEnter({L"a@x", L"b@x"}, {L"Ann"}, 5, L"d3"), 0u);
     EXPECT_EQ(bridge.host().log().count(L"2 accounts but 1 user names, nothing sent"), 1);
 

@@ -1,198 +1,134 @@
+// The enterprise reads: the signed-in user's enterprises, one enterprise, the enterprises shared
+// with another user.
 #include "svcbridge/enterprise_service_handler.h"
 
-#include <string>
+#include <list>
 
 #include "interface/event_ids.h"
-#include "interface/event_param.h"
 #include "interface/log_interface.h"
-#include "interface/pub/enter_op_result.h"
 #include "svcbridge/bridge_state.h"
-#include "svcbridge/ent_params.h"
-#include "svcbridge/handle_request_result.h"
+#include "svcbridge/enterprise_mappings.h"
+#include "svcbridge/enterprise_support.h"
+#include "svcbridge/result_callback.h"
 
 namespace qel::pub {
 namespace {
 
 namespace ev = qel::kx::events;
-using parlo::service::result::BaseResult;
 constexpr std::int32_t kSuccess = 200;
 
-// Completes the request; the filed parameters, null (and nothing to post) when it was not filed.
-std::shared_ptr<RequestParam> Complete(int line, const wchar_t* handler, std::uint32_t reqid,
-                                       const std::shared_ptr<BaseResult>& result) {
-    return HandleRequestResult(QEL_WFILE, line, handler, reqid, result);
-}
-
-// Completes the request and posts `succeeded` or `failed` (0: none) by the code.
-void Answer(int line, const wchar_t* handler, std::uint32_t reqid, const std::shared_ptr<BaseResult>& result,
-            std::int32_t succeeded, std::int32_t failed, std::int32_t eventType = ev::type_service) {
-    if (!Complete(line, handler, reqid, result)) return;
-    const std::int32_t event = result->resultcode == kSuccess ? succeeded : failed;
-    if (event) notify_event(eventType, event, result->resultcode, 0, nullptr);
-}
-
-// The operation result of an invitation or application, handed over with its one reference.
-void PostOpResult(std::int32_t event, std::uint32_t enterId, std::uint32_t userNumber,
-                  const std::shared_ptr<BaseResult>& result) {
-    auto* answer = new EnterOpResultImpl;
-    answer->enterId = enterId;
-    answer->userNumber = userNumber;
-    answer->message->assign(result->resultmsg.c_str());
-    if (!bridgeState().host) {
-        answer->release();
-        return;
+// The earliest join among the cached records: a record replaces the candidate when the
+// candidate's time is 0 or later than its own (ties keep the earlier record).
+struct EarliestJoin {
+    std::uint32_t enterId = 0;
+    std::uint32_t joinTime = 0;
+    void offer(std::uint32_t id, std::uint32_t time) {
+        if (joinTime == 0 || joinTime > time) {
+            enterId = id;
+            joinTime = time;
+        }
     }
-    kx::event_param param;
-    param.obj1 = answer;
-    notify_event(ev::type_service, event, result->resultcode, reinterpret_cast<intptr_t>(answer), &param);
-}
+};
 
-void AnswerInvitation(int line, const wchar_t* handler, std::uint32_t reqid,
-                      const std::shared_ptr<BaseResult>& result, std::int32_t event) {
-    const auto request = Complete(line, handler, reqid, result);
-    if (!request) return;
-    PostOpResult(event, request->Get<std::uint32_t>(ent_params::kInviteEnterId),
-                 request->Get<std::uint32_t>(ent_params::kInviteUserNumber), result);
-}
-
-void AnswerApplication(int line, const wchar_t* handler, std::uint32_t reqid,
-                       const std::shared_ptr<BaseResult>& result, std::int32_t event) {
-    const auto request = Complete(line, handler, reqid, result);
-    if (!request) return;
-    PostOpResult(event, request->Get<std::uint32_t>(ent_params::kJoinEnterId),
-                 request->Get<std::uint32_t>(ent_params::kJoinUserNumber), result);
+// Replaces the cached enterprises with a non-empty list; the ids listed and the master id.
+std::uint32_t CacheUserEnters(const EnterpriseServiceHandler::UserEntersResult& answer,
+                              std::list<std::uint32_t>& listed) {
+    DirectoryLock directory;
+    if (!answer.result.empty() && directory.directory()) directory.directory()->clear();
+    EarliestJoin earliest;
+    for (const parlo::types::EnterInfo& info : answer.result) {
+        listed.push_back(info.enterId);
+        QEL_LOG_INFO(L"EnterpriseServiceHandler::OnGetUserEnters(): ent id[%u], ent name[%ls], joinTime=%d",
+                     info.enterId, info.enterName.c_str(), static_cast<std::int32_t>(info.joinTime));
+        glb::ienterprise_info* enterprise =
+            directory.directory() ? directory.directory()->add_ent(info.enterId, false) : nullptr;
+        if (!enterprise) {
+            QEL_LOG(QEL_BUG | QEL_LM_BUG,
+                    L"EnterpriseServiceHandler::OnGetUserEnters(): cache ent fail, ent[%d]",
+                    static_cast<std::int32_t>(info.enterId));
+            continue;
+        }
+        ApplyEnterInfo(*enterprise, info);
+        earliest.offer(info.enterId, info.joinTime);
+    }
+    const std::uint32_t master = answer.enterId ? answer.enterId : earliest.enterId;
+    if (directory.directory()) directory.directory()->set_master_ent(static_cast<std::int32_t>(master));
+    return master;
 }
 
 }  // namespace
 
-void EnterpriseServiceHandler::OnGetEnterInfo(std::uint32_t reqid, std::shared_ptr<EnterInfoResult> result) {
-    Answer(__LINE__, L"EnterpriseServiceHandler::OnGetEnterInfo", reqid, result,
-           ev::WM_GLB_SVCBRIDGE_GET_ENT_INFO_SUCCESS, 0);
-}
-
-void EnterpriseServiceHandler::OnGetEnterPublicInfo(std::uint32_t reqid,
-                                                    std::shared_ptr<EnterPublicInfoResult> result) {
-    Complete(__LINE__, L"EnterpriseServiceHandler::OnGetEnterPublicInfo", reqid, result);
-}
-
-void EnterpriseServiceHandler::OnGetEnterFull(std::uint32_t reqid, std::shared_ptr<EnterFullResult> result) {
-    Answer(__LINE__, L"EnterpriseServiceHandler::OnGetEnterFull", reqid, result, ev::EVT_GET_ENT_FULL_SUCCESS,
-           ev::EVT_GET_ENT_FULL_FAILED);
-}
-
-void EnterpriseServiceHandler::OnInviteUserJoinEnter(std::uint32_t reqid,
-                                                     std::shared_ptr<BaseResult> result) {
-    Complete(__LINE__, L"EnterpriseServiceHandler::OnInviteUserJoinEnter", reqid, result);
-}
-
-void EnterpriseServiceHandler::OnInviteUsersJoinEnter(std::uint32_t reqid,
-                                                      std::shared_ptr<InviteUsersJoinEnterResult> result) {
-    Complete(__LINE__, L"EnterpriseServiceHandler::OnInviteUsersJoinEnter", reqid, result);
-}
-
-void EnterpriseServiceHandler::OnApplyUserJoinEnter(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    Complete(__LINE__, L"EnterpriseServiceHandler::OnApplyUserJoinEnter", reqid, result);
-}
-
-void EnterpriseServiceHandler::OnAcceptEnterInvite(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    AnswerInvitation(__LINE__, L"EnterpriseServiceHandler::OnAcceptEnterInvite", reqid, result,
-                     ev::EVT_ACCEPT_ENT_INVITE_RESULT);
-}
-
-void EnterpriseServiceHandler::OnRefuseEnterInvite(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    AnswerInvitation(__LINE__, L"EnterpriseServiceHandler::OnRefuseEnterInvite", reqid, result,
-                     ev::EVT_REFUSE_ENT_INVITE_RESULT);
-}
-
-void EnterpriseServiceHandler::OnAcceptUserJoin(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    AnswerApplication(__LINE__, L"EnterpriseServiceHandler::OnAcceptUserJoin", reqid, result,
-                      ev::EVT_ACCEPT_ENT_JOIN_RESULT);
-}
-
-void EnterpriseServiceHandler::OnRefuseUserJoin(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    AnswerApplication(__LINE__, L"EnterpriseServiceHandler::OnRefuseUserJoin", reqid, result,
-                      ev::EVT_REFUSE_ENT_JOIN_RESULT);
-}
-
 void EnterpriseServiceHandler::OnGetUserEnters(std::uint32_t reqid,
                                                std::shared_ptr<UserEntersResult> result) {
-    Answer(__LINE__, L"EnterpriseServiceHandler::OnGetUserEnters", reqid, result,
-           ev::EVT_GET_USER_ENTS_SUCCESS, ev::EVT_GET_USER_ENTS_FAILED);
+    RunResultCallback(
+        QEL_CALLBACK_SITE(L"EnterpriseServiceHandler::OnGetUserEnters"), reqid, result,
+        [&result](const FiledArguments& args, UserEntersResult& answer) {
+            args.Get<bool>(0);
+            if (answer.resultcode != kSuccess) {
+                notify_event(ev::type_service, ev::EVT_GET_USER_ENTS_FAILED, 0, 0, nullptr);
+                return;
+            }
+            QEL_LOG_INFO(L"EnterpriseServiceHandler::OnGetUserEnters(): success, size[%d], default ent[%d]",
+                         static_cast<std::int32_t>(answer.result.size()),
+                         static_cast<std::int32_t>(answer.enterId));
+            std::list<std::uint32_t> listed;
+            const std::uint32_t master = CacheUserEnters(answer, listed);
+            // The cache is complete before anything is asked or announced.
+            if (!listed.empty()) configFetches().GetEnterConfigs(listed);
+            postEnterpriseEvent(ev::type_service, ev::EVT_GET_USER_ENTS_SUCCESS, master, 0, nullptr, result);
+        });
+}
+
+void EnterpriseServiceHandler::OnGetEnterInfo(std::uint32_t reqid, std::shared_ptr<EnterInfoResult> result) {
+    RunResultCallback(
+        QEL_CALLBACK_SITE(L"EnterpriseServiceHandler::OnGetEnterInfo"), reqid, result,
+        [&result](const FiledArguments& args, EnterInfoResult& answer) {
+            const auto asked = args.Get<std::uint32_t>(0);
+            if (answer.resultcode != kSuccess) {
+                QEL_LOG_INFO(L"EnterpriseServiceHandler::OnGetEnterInfo(): fail, ent[%u]", asked);
+                return;
+            }
+            QEL_LOG_INFO(L"EnterpriseServiceHandler::OnGetEnterInfo(): success, ent[%u], jointTime=%d", asked,
+                         static_cast<std::int32_t>(answer.result.joinTime));
+            {
+                DirectoryLock directory;
+                glb::ienterprise_info* enterprise =
+                    directory.directory() ? directory.directory()->add_ent(answer.result.enterId, false)
+                                          : nullptr;
+                if (enterprise)
+                    ApplyEnterInfo(*enterprise, answer.result);
+                else
+                    QEL_LOG_INFO(L"EnterpriseServiceHandler::OnGetEnterInfo(): cache add ent[%d] fail",
+                                 static_cast<std::int32_t>(asked));
+            }
+            postEnterpriseEvent(ev::type_service, ev::WM_GLB_SVCBRIDGE_GET_ENT_INFO_SUCCESS,
+                                answer.result.enterId, 0, nullptr, result);
+        });
 }
 
 void EnterpriseServiceHandler::OnGetMutualEnterprise(std::uint32_t reqid,
                                                      std::shared_ptr<EnterMutualInfosResult> result) {
-    Answer(__LINE__, L"EnterpriseServiceHandler::OnGetMutualEnterprise", reqid, result,
-           ev::EVT_GET_MUTUAL_ENT_RESULT, 0);
+    RunResultCallback(
+        QEL_CALLBACK_SITE(L"EnterpriseServiceHandler::OnGetMutualEnterprise"), reqid, result,
+        [&result](const FiledArguments& args, EnterMutualInfosResult& answer) {
+            const auto user = args.Get<std::uint32_t>(0);
+            if (answer.resultcode != kSuccess) {
+                QEL_LOG_INFO(L"EnterpriseServiceHandler::OnGetMutualEnterprise(): fail, user[%d]",
+                             static_cast<std::int32_t>(user));
+                return;
+            }
+            if (answer.result.empty())
+                QEL_LOG_INFO(
+                    L"EnterpriseServiceHandler::OnGetMutualEnterprise(): result list empty, user[%d]",
+                    static_cast<std::int32_t>(user));
+            postEnterpriseEvent(ev::type_service, ev::EVT_GET_MUTUAL_ENT_RESULT, user, 0, nullptr, result);
+        });
 }
 
-void EnterpriseServiceHandler::OnGetDepartmentTree(std::uint32_t reqid,
-                                                   std::shared_ptr<DepartmentTreeResult> result) {
-    const auto request = Complete(__LINE__, L"EnterpriseServiceHandler::OnGetDepartmentTree", reqid, result);
-    if (!request) return;
-    const bool wholeEnterprise = request->Get<std::wstring>(ent_params::kTreeDeptId) == L"0";
-    const bool succeeded = result->resultcode == kSuccess;
-    const std::int32_t event =
-        wholeEnterprise ? (succeeded ? ev::EVT_GET_ENTER_TREE_SUCCESS : ev::EVT_GET_ENTER_TREE_FAILED)
-                        : (succeeded ? ev::EVT_GET_DEPART_TREE_RESULT : ev::EVT_GET_DEPART_TREE_FAILED);
-    notify_event(ev::type_service, event, result->resultcode, 0, nullptr);
-}
-
-void EnterpriseServiceHandler::OnGetDepartmentInfo(std::uint32_t reqid,
-                                                   std::shared_ptr<DepartmentInfoResult> result) {
-    Answer(__LINE__, L"EnterpriseServiceHandler::OnGetDepartmentInfo", reqid, result,
-           ev::EVT_GET_DEPARTMENT_INFO_RESULT, 0);
-}
-
-void EnterpriseServiceHandler::OnEditEnterUserInfo(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    Answer(__LINE__, L"EnterpriseServiceHandler::OnEditEnterUserInfo", reqid, result,
-           ev::EVT_EDIT_ENT_USER_INFO_SUCCESS, ev::EVT_EDIT_ENT_USER_INFO_FAILED);
-}
-
-void EnterpriseServiceHandler::OnGetEnterUserInfo(std::uint32_t reqid,
-                                                  std::shared_ptr<EnterUserInfoResult> result) {
-    Answer(__LINE__, L"EnterpriseServiceHandler::OnGetEnterUserInfo", reqid, result,
-           ev::EVT_GET_ENT_USER_INFO_RESULT, ev::EVT_GET_ENT_USER_INFO_RESULT);
-}
-
-void EnterpriseServiceHandler::OnGetEnterUserInfos(std::uint32_t reqid,
-                                                   std::shared_ptr<EnterUserInfosResult> result) {
-    Answer(__LINE__, L"EnterpriseServiceHandler::OnGetEnterUserInfos", reqid, result,
-           ev::EVT_GET_ENT_USER_INFO_RESULT, ev::EVT_GET_ENT_USER_INFO_RESULT);
-}
-
-void EnterpriseServiceHandler::OnSetMasterEnter(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    Answer(__LINE__, L"EnterpriseServiceHandler::OnSetMasterEnter", reqid, result, ev::EVT_MASTER_ENT_CHANGED,
-           0, ev::type_data);
-}
-
-void EnterpriseServiceHandler::OnCanCreateEnter(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    if (!Complete(__LINE__, L"EnterpriseServiceHandler::OnCanCreateEnter", reqid, result)) return;
-    if (!bridgeState().host) return;
-    notify_event(ev::type_service, ev::EVT_CAN_CREATE_ENT_RESULT, result->resultcode,
-                 reinterpret_cast<intptr_t>(new kx::str_impl(result->resultmsg)), nullptr);
-}
-
-void EnterpriseServiceHandler::OnCreateEnter(std::uint32_t reqid, std::shared_ptr<CreateEnterResult> result) {
-    Answer(__LINE__, L"EnterpriseServiceHandler::OnCreateEnter", reqid, result, ev::EVT_CREATE_ENT_SUCCESS,
-           ev::EVT_CREATE_ENT_FAILED);
-}
-
-void EnterpriseServiceHandler::OnGetDeptMembers(std::uint32_t reqid,
-                                                std::shared_ptr<DeptMemberInfosResult> result) {
-    Answer(__LINE__, L"EnterpriseServiceHandler::OnGetDeptMembers", reqid, result,
-           ev::EVT_GET_DEPT_MEMBERS_RESULT, 0);
-}
-
-void EnterpriseServiceHandler::OnGetDeptMemberInfo(std::uint32_t reqid,
-                                                   std::shared_ptr<DeptMemberInfoResult> result) {
-    Answer(__LINE__, L"EnterpriseServiceHandler::OnGetDeptMemberInfo", reqid, result,
-           ev::EVT_GET_DEPT_MEMBER_INFO_RESULT, 0);
-}
-
-void EnterpriseServiceHandler::OnGetDeptMemberInfos(std::uint32_t reqid,
-                                                    std::shared_ptr<DeptMemberInfosResult> result) {
-    Complete(__LINE__, L"EnterpriseServiceHandler::OnGetDeptMemberInfos", reqid, result);
+void EnterpriseServiceHandler::OnGetEnterPublicInfo(std::uint32_t reqid,
+                                                    std::shared_ptr<EnterPublicInfoResult> result) {
+    RunResultCallback(QEL_CALLBACK_SITE(L"EnterpriseServiceHandler::OnGetEnterPublicInfo"), reqid, result,
+                      [](const FiledArguments&, EnterPublicInfoResult&) {});
 }
 
 }  // namespace qel::pub
