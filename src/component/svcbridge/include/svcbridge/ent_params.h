@@ -11,7 +11,5 @@ inline constexpr std::size_t kInviteUserNumber = 1;
 // AcceptUserJoin, RefuseUserJoin.
 inline constexpr std::size_t kJoinUserNumber = 0;
 inline constexpr std::size_t kJoinEnterId = 2;
-// GetDepartmentTree.
-inline constexpr std::size_t kTreeDeptId = 1;
 
 }  // namespace qel::pub::ent_params
