@@ -66,6 +66,10 @@ TEST_F(MemberCards, ACardForAnotherEnterpriseOrUserIsNeitherStoredNorPosted) {
 
 TEST_F(MemberCards, SeveralCardsAreAllCachedBeforeOneEventPerCardInListOrder) {
     qel::glb::ienterprise_info* company = enterprise(kEnt);
+    int cachedAtEachEvent = 0;
+    onPost = [&](const Posted&) {
+        cachedAtEachEvent += company->has_employee(1) && company->has_employee(2) && company->has_employee(3);
+    };
     auto result = coded<Handler::EnterUserInfosResult>(200);
     result->result = {card(kEnt, 3, L"Three"), card(kEnt, 1, L"One"), card(kEnt, 2, L"Two")};
     answer(Handler::OnGetEnterUserInfos, "parlo::service::Enterprise::GetEnterUserInfos",
@@ -84,6 +88,8 @@ TEST_F(MemberCards, SeveralCardsAreAllCachedBeforeOneEventPerCardInListOrder) {
         EXPECT_TRUE(company->has_employee(order[i]));
     }
     EXPECT_NE(events[0].record, events[1].record);
+    EXPECT_EQ(cachedAtEachEvent, 3);
+    onPost = nullptr;
 
     // An empty list is only logged.
     clearPosted();

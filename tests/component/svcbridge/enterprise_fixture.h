@@ -4,6 +4,7 @@
 // managers bound to the bridge, the bridge's events recorded with their payloads, and the
 // follow-up requests the handlers make recorded in place of the facades.
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <list>
 #include <memory>
@@ -160,6 +161,7 @@ protected:
                     event.record = param->shared1;
                     event.data = param->data;
                 }
+                if (onPost) onPost(event);
                 posted_.push_back(event);
             });
         qel::pub::bridgeState().host = &bridgeHost_;
@@ -232,6 +234,8 @@ protected:
     int logged(const std::wstring& part) { return host_.log.count(part); }
 
     RecordingEnt fetches;
+    // Runs as each event is posted, before the handler goes on.
+    std::function<void(const Posted&)> onPost;
     std::unique_ptr<NotingAuthority> authority_;
 
 private:
