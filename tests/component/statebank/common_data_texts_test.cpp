@@ -3,10 +3,10 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
-#include <parlo/service/result/account_results.h>
 #include <string>
 
 #include "common_data_fixture.h"
+#include "interface/pub/open_jssdk_result.h"
 #include "winport/clock.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Page-bridge authorities: what a token lets a web page call, and for how long.
 #include <chrono>
 #include <cstdint>
-#include <parlo/service/result/account_results.h>
 
 #include "interface/log_interface.h"
+#include "interface/pub/open_jssdk_result.h"
 #include "statebank/common_data_mgr_impl.h"
 #include "winport/clock.h"
 
