@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb xclip
   libcpp-httplib-dev nginx openssl
+  libkainjow-mustache-dev
 )
 
 missing=()

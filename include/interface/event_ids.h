@@ -20,6 +20,7 @@ inline constexpr int32_t EVT_MY_FACE_CHANGED = 21235;
 inline constexpr int32_t EVT_USER_FACE_CHANGED = 21236;
 inline constexpr int32_t EVT_USER_INFO_CHANGED = 21237;
 inline constexpr int32_t EVT_CONTACT_INFO_CHANGED = 21238;
+inline constexpr int32_t EVT_DOWNLOAD_FACE = 21241;
 inline constexpr int32_t EVT_GROUP_REMOVED = 21243;
 inline constexpr int32_t EVT_GROUP_MEMBER_REMOVED = 21244;
 inline constexpr int32_t EVT_GROUP_MEMBER_ADDED = 21245;

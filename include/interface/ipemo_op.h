@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 
 #include "interface/container_impl.h"
@@ -21,6 +22,10 @@ using GlbSessionType = int32_t;
 }  // namespace qel
 
 class isqlite3_db;
+
+namespace parlo::service::result {
+struct OpenJssdkResult;
+}  // namespace parlo::service::result
 
 // The local data store's objects the facade hands out (include/interface/data_interface.h).
 namespace qel::data {
@@ -468,17 +473,99 @@ public:
 
 // Shared helpers and small shared state of the global data. Versions are compared as four
 // numbers read with "%hu.%hu.%hu.%hu" (unreadable parts count as 0), the first difference deciding;
-// the local version is "ver" of section "VersionInfo" in the program folder's Version.ini.
+// the local version is "ver" of section "VersionInfo" in the program folder's Version.ini. Every
+// `kx::istr**` out receives a new string object (one reference, the caller's).
 class icommon_data_mgr : public kx::interface_base {
 public:
+    using OpenJssdkResult = parlo::service::result::OpenJssdkResult;
+
+    // The local face picture of a user (`kind` is the user's sex) into a buffer of 512
+    // characters: the face file when it is a readable picture, else a default picture; a missing
+    // face file is asked for with EVT_DOWNLOAD_FACE.
+    virtual void get_user_face_file(const wchar_t* id, const wchar_t* url, int32_t kind, wchar_t* out) = 0;
+    virtual void get_user_face_path(const wchar_t* id, const wchar_t* url, int32_t kind, kx::istr** out) = 0;
+    virtual void get_group_face_file(int32_t tribe_id, const wchar_t* url, wchar_t* out) = 0;
+    // "#TOKEN", "#SID", "#UID" and "#CLIENTINFO" replaced where they follow the first character.
+    virtual void replace_url_macros(const wchar_t* url, kx::istr** out) = 0;
+    // "#ID" and "#GID" replaced by `id`; out untouched when either text is missing.
+    virtual void replace_url_ids(const wchar_t* url, const wchar_t* id, kx::istr** out) = 0;
+    virtual void append_token(const wchar_t* url, kx::istr** out) = 0;
+    virtual void append_sid(const wchar_t* url, kx::istr** out) = 0;
+    virtual void format_url(const wchar_t* url, const wchar_t* name, const wchar_t* value,
+                            kx::istr** out) = 0;
+    // Items separated by ","; empty items count except a last one.
+    virtual void split_list(const wchar_t* text, kx::ivec_str** out) = 0;
     // The minimum version the service accepts (empty at start: no minimum).
     virtual void set_min_version(const wchar_t* version) = 0;
     // The latest version the service offers ("0" at start).
     virtual void set_latest_version(const wchar_t* version) = 0;
+    virtual std::wstring get_min_version() = 0;
+    virtual std::wstring get_latest_version() = 0;
     // Local version below the latest version.
     virtual bool has_newer_version() = 0;
     // Local version below the minimum version: the service demands an update.
     virtual bool needs_forced_update() = 0;
+    // True without a target or for a target not below the latest version.
+    virtual bool can_update_new_ver(const wchar_t* target) = 0;
+    virtual std::wstring get_local_version() = 0;
+    // 1 local below the minimum, else 2 local below the latest, else 0.
+    virtual int32_t get_update_state() = 0;
+    virtual void set_update_content(const wchar_t* version, const wchar_t* content) = 0;
+    virtual std::wstring get_update_content(const wchar_t* version) = 0;
+
+    // The UI configuration record's switches and limits.
+    virtual int32_t get_customized_type() = 0;
+    virtual bool show_app() = 0;
+    virtual bool is_tel_meeting_enabled() = 0;
+    virtual bool is_video_meeting_enabled() = 0;
+    virtual bool show_photo() = 0;
+    virtual bool show_todo() = 0;
+    virtual bool show_vote() = 0;
+    virtual bool can_create_tribe() = 0;
+    virtual int32_t get_tribe_member_max() = 0;
+    virtual int32_t get_tribe_member_max_2() = 0;
+    virtual int32_t get_conference_member_max() = 0;
+    virtual bool show_share_space() = 0;
+    virtual bool show_headship() = 0;
+    virtual bool check_send_offline_file() = 0;
+    virtual int32_t get_nic_net_detect_sec() = 0;
+    virtual int32_t get_new_tribe_member_count() = 0;
+    // The first cached group of `kind` whose members are exactly `users` and the signed-in user.
+    virtual bool find_tribe_by_members(int32_t kind, int32_t unused, kx::istr2str_map* users,
+                                       int32_t* tribe_id) = 0;
+    virtual bool check_password_format(const wchar_t* password, kx::istr** message) = 0;
+    virtual bool is_mobile_number(const wchar_t* text, kx::istr** out) = 0;
+    virtual bool is_phone_number(const wchar_t* text, kx::istr** out) = 0;
+    virtual bool is_email(const wchar_t* text, kx::istr** out) = 0;
+    virtual int32_t get_single_sync_max_count() = 0;
+    virtual int32_t get_tribe_sync_max_count() = 0;
+    virtual bool allow_create_ent() = 0;
+    virtual bool allow_join_ent() = 0;
+    virtual int32_t get_add_ent_op_type() = 0;
+    virtual int32_t get_busi_notice_center_top() = 0;
+    virtual bool is_create_ent_page_native() = 0;
+    virtual bool is_join_ent_page_native() = 0;
+    virtual bool is_create_ent_page_native_2() = 0;
+    // "[uid=NNNNNNNN]" markers replaced by names (kind 0 one-to-one, 3 a group of id `session`).
+    virtual bool ConvertLastMsgUid(int32_t kind, const wchar_t* session, const wchar_t* text,
+                                   kx::istr** out) = 0;
+    virtual int32_t get_business_tribe_member_limit() = 0;
+    // Renders the mustache `format` with the JSON `data`; `plain` receives the XML's texts.
+    virtual bool ReplaceEventTemplate(const wchar_t* data, const wchar_t* format, kx::istr** rendered,
+                                      kx::istr** plain) = 0;
+    // Page-bridge authorities by token: 0 valid, 1 unknown token or function, 2 expired.
+    virtual void add_jssdk_token(std::shared_ptr<OpenJssdkResult> result) = 0;
+    virtual void erase_jssdk_token(const wchar_t* token) = 0;
+    virtual int32_t CheckJssdkToken(const wchar_t* token, const wchar_t* function) = 0;
+    // Values callers keep here.
+    virtual void set_narrow_a(const char* text) = 0;
+    virtual void set_int_a(int32_t value) = 0;
+    virtual void set_narrow_b(const char* text) = 0;
+    virtual void set_narrow_c(const char* text) = 0;
+    virtual std::string get_narrow_a() = 0;
+    virtual int32_t get_int_a() = 0;
+    virtual std::string get_narrow_b() = 0;
+    virtual std::string get_narrow_c() = 0;
 };
 // The signed-in user's friends: user id to nickname. The full records live in the user list.
 class ibuddy_mgr : public kx::interface_base {

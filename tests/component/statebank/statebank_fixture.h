@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 #include "fake_host.h"
@@ -17,12 +18,17 @@ public:
     explicit statebank_host(std::wstring folder) : folder_(std::move(folder)) {}
 
     bool query_interface(void** out, const wchar_t* name) override;
-    const wchar_t* get_path(int32_t) override { return folder_.c_str(); }
+    // The folder of `paths` for an index named there, else the one temporary folder.
+    const wchar_t* get_path(int32_t index) override {
+        const auto named = paths.find(index);
+        return named != paths.end() ? named->second.c_str() : folder_.c_str();
+    }
     int32_t get_ui_config_int(const wchar_t* section, const wchar_t* key, int32_t fallback) override;
 
     line_log log;
     qel::kx::idll* data = nullptr;
     qel::kx::idll* recstore = nullptr;
+    std::map<int32_t, std::wstring> paths;
     // ui_config [status] show_all_online.
     bool show_all_online = false;
 

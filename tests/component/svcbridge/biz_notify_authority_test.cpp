@@ -10,7 +10,6 @@
 #include "interface/pub/iim_auth.h"
 #include "interface/pub/iim_authority.h"
 #include "interface/pub/iim_biz_notify.h"
-#include "svcbridge/authority_service_handler.h"
 #include "svcbridge/biz_notify_handler.h"
 #include "svcbridge/bridge_state.h"
 #include "svcbridge/facades.h"
@@ -105,8 +104,6 @@ TEST_F(ResultHandlers, EachBusinessNoticeAnswerPostsItsOperationsSuccessOrFailur
         {"BizNotify::GetEventTemplates", with(H::OnGetEventTemplates), 24284, 24285},
         {"BizNotify::GetBizTemplate", with(H::OnGetBizTemplate), 24290, 24291},
         {"BizNotify::GetBizTemplates", with(H::OnGetBizTemplates), 24282, 24283},
-        {"parlo::service::Authority::GetOpenJssdkAuthorityByToken",
-         with(qel::pub::AuthorityServiceHandler::OnGetOpenJssdkAuthorityByToken), 24374, 24374},
     };
     uint32_t id = 9600;
     for (const HandlerCase& c : cases) {

@@ -1,9 +1,11 @@
 // The configuration facade as plug-ins find it, and its result handlers' events.
 #include <gtest/gtest.h>
+#include <map>
 #include <vector>
 
 #include "bridge_log.h"
 #include "fake_host.h"
+#include "interface/containers.h"
 #include "interface/pub/iconfig.h"
 #include "svcbridge/bridge_state.h"
 #include "svcbridge/config_service_handler.h"
@@ -40,8 +42,16 @@ class ConfigHandlers : public ::testing::Test {
 protected:
     void SetUp() override {
         host.set_event_sink(
-            [this](int32_t, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param*) {
+            [this](int32_t, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param) {
                 posted.push_back({id, wparam, lparam});
+                auto* table = param ? static_cast<qel::kx::iint2str_map*>(param->obj2) : nullptr;
+                if (!table) return;
+                EXPECT_EQ(reinterpret_cast<intptr_t>(table), wparam);
+                std::map<int32_t, std::wstring> read;
+                for (table->move_first(); !table->is_end(); table->move_next())
+                    read[table->key()] = table->value();
+                tables.push_back(read);
+                table->release();
             });
         qel::pub::bridgeState().host = &host;
     }
@@ -60,6 +70,7 @@ protected:
     svcbridge_test::BridgeLog log;
     fake_host host;
     std::vector<Posted> posted;
+    std::vector<std::map<int32_t, std::wstring>> tables;
 };
 
 TEST_F(ConfigHandlers, ConfigurationAnswersPostTheirKindAndWhetherTheLoginAskedForThem) {
@@ -89,25 +100,28 @@ TEST_F(ConfigHandlers, ConfigurationAnswersPostTheirKindAndWhetherTheLoginAskedF
     }
 }
 
-TEST_F(ConfigHandlers, IndustriesPostTheCodeAndEmptyListsAreLogged) {
+TEST_F(ConfigHandlers, IndustriesPostATableAndEmptyListsAreLogged) {
     using Industrys = ConfigServiceHandler::IndustrysResult;
     auto full = answer<Industrys>(9201, "parlo::service::Config::GetIndustrys", 200);
-    full->industrys.emplace_back();
+    full->industrys.push_back({7, L"Mining", L"B", 0});
+    full->industrys.push_back({3, L"Farming", L"A", 0});
     ConfigServiceHandler::OnGetIndustrys(9201, full);
     EXPECT_EQ(log.count(L"Industrys is empty"), 0);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].id, 24297);
+    EXPECT_EQ(posted[0].lparam, 0);
+    EXPECT_EQ(tables, (std::vector<std::map<int32_t, std::wstring>>{{{7, L"Mining"}, {3, L"Farming"}}}));
+
+    // A failure carries no list: logged, nothing posted.
     ConfigServiceHandler::OnGetIndustrys(
         9202, answer<Industrys>(9202, "parlo::service::Config::GetIndustrys", 404));
     EXPECT_EQ(log.count(L"ConfigServiceHandler::OnGetIndustrys(): Industrys is empty"), 1);
-
-    ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted[0].id, 24297);
-    EXPECT_EQ(posted[0].wparam, 200);
-    EXPECT_EQ(posted[1].wparam, 404);
+    EXPECT_EQ(posted.size(), 1u);
 
     ConfigServiceHandler::OnGetEnterConfigs(9203, answer<ConfigServiceHandler::EnterConfigsResult>(
                                                       9203, "parlo::service::Config::GetEnterConfigs", 200));
     EXPECT_EQ(log.count(L"ConfigServiceHandler::OnGetEnterConfigs(): result size 0"), 1);
-    EXPECT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted.size(), 1u);
 }
 
 }  // namespace

@@ -128,7 +128,8 @@ TEST_F(ConfigRoundTrip, TheLatestVersionIsKeptAndTheFirstUpdateFoundIsAFirstNoti
     EXPECT_EQ(announced->id, kFirstVersionNotice);
     EXPECT_EQ(announced->wparam, 1);
     EXPECT_EQ(bridge_.statebank_journal(),
-              (std::vector<std::wstring>{L"set_latest_version(9.3.0.0)", L"set_min_version(9.2.0.0)"}));
+              (std::vector<std::wstring>{L"set_latest_version(9.3.0.0)", L"set_min_version(9.2.0.0)",
+                                         L"set_update_content(9.3.0.0,)"}));
 
     // Later answers, with or without an update, are announced as available.
     for (const bool update : {true, false}) {

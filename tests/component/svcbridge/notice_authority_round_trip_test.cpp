@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <peers/loopback/account_services.h>
 #include <peers/loopback/notification_service.h>
 
@@ -149,6 +150,7 @@ TEST(AuthorityRoundTrip, TwoPageTokensAreTwoRequestsEachAnswered) {
     loopback::store_page_token(bridge.store(), grant);
 
     bridge.host().clear_events();
+    bridge.clear_statebank_journal();
     const std::size_t calls = bridge.store().calls_of("getOpenJssdkAuthorityByToken").size();
     const uint32_t granted = authority->GetOpenJssdkAuthorityByToken(L"page-token-one");
     const uint32_t unknown = authority->GetOpenJssdkAuthorityByToken(L"page-token-two");
@@ -156,11 +158,16 @@ TEST(AuthorityRoundTrip, TwoPageTokensAreTwoRequestsEachAnswered) {
     ASSERT_TRUE(bridge.wait_for_completion(granted));
     ASSERT_TRUE(bridge.wait_for_completion(unknown));
     EXPECT_EQ(bridge.store().calls_of("getOpenJssdkAuthorityByToken").size(), calls + 2);
+    // Each answer names its request and carries its code; the grant is filed under its token and
+    // the refused token erased.
     const auto answers = bridge.host().events(24374);
     ASSERT_EQ(answers.size(), 2u);
-    std::vector<intptr_t> codes{answers[0].wparam, answers[1].wparam};
-    std::sort(codes.begin(), codes.end());
-    EXPECT_EQ(codes, (std::vector<intptr_t>{200, 404}));
+    std::map<intptr_t, intptr_t> codes{{answers[0].wparam, answers[0].lparam},
+                                       {answers[1].wparam, answers[1].lparam}};
+    EXPECT_EQ(codes, (std::map<intptr_t, intptr_t>{{granted, 200}, {unknown, 404}}));
+    const auto journal = bridge.statebank_journal();
+    EXPECT_NE(std::find(journal.begin(), journal.end(), L"add_jssdk_token(page-token-one)"), journal.end());
+    EXPECT_NE(std::find(journal.begin(), journal.end(), L"erase_jssdk_token(page-token-two)"), journal.end());
     EXPECT_EQ(bridge.host().log().count(L"page-token"), 0);
 }
 

@@ -1,9 +1,9 @@
 #include "statebank/common_data_mgr_impl.h"
 
 #include <array>
-#include <cstdint>
 #include <cwchar>
 
+#include "interface/log_interface.h"
 #include "winport/profile.h"
 
 namespace statebank {
@@ -18,10 +18,16 @@ version_parts parts_of(const std::wstring& text) {
     return parts;
 }
 
+std::string narrow_or_empty(const char* text) {
+    return text ? text : "";
+}
+
 }  // namespace
 
-common_data_mgr_impl::common_data_mgr_impl(std::wstring program_folder)
-    : manager(L"icommon_data_mgr"), program_folder_(std::move(program_folder)) {}
+common_data_mgr_impl::common_data_mgr_impl(qel::kx::imain* host, std::wstring program_folder)
+    : manager(L"icommon_data_mgr"), host_(host), program_folder_(std::move(program_folder)) {
+    if (!program_folder_.empty() && program_folder_.back() != L'/') program_folder_ += L'/';
+}
 
 void common_data_mgr_impl::set_min_version(const wchar_t* version) {
     lock();
@@ -35,7 +41,21 @@ void common_data_mgr_impl::set_latest_version(const wchar_t* version) {
     unlock();
 }
 
-std::wstring common_data_mgr_impl::get_local_version() const {
+std::wstring common_data_mgr_impl::get_min_version() {
+    lock();
+    std::wstring kept = min_version_;
+    unlock();
+    return kept;
+}
+
+std::wstring common_data_mgr_impl::get_latest_version() {
+    lock();
+    std::wstring kept = latest_version_;
+    unlock();
+    return kept;
+}
+
+std::wstring common_data_mgr_impl::get_local_version() {
     return winport::get_profile_string(L"VersionInfo", L"ver", L"", program_folder_ + L"Version.ini", 255);
 }
 
@@ -44,17 +64,84 @@ bool common_data_mgr_impl::local_below(const std::wstring& kept) {
 }
 
 bool common_data_mgr_impl::has_newer_version() {
-    lock();
-    const std::wstring latest = latest_version_;
-    unlock();
-    return local_below(latest);
+    return local_below(get_latest_version());
 }
 
 bool common_data_mgr_impl::needs_forced_update() {
+    return local_below(get_min_version());
+}
+
+bool common_data_mgr_impl::can_update_new_ver(const wchar_t* target) {
+    if (!target) {
+        QEL_LOG_INFO(
+            L"qel::glb::common_data_mgr_impl::can_update_new_ver(LPCTSTR targetVersion) targetVersion is "
+            L"null!");
+        return true;
+    }
+    if (parts_of(target) < parts_of(get_latest_version())) {
+        QEL_LOG_INFO(
+            L"qel::glb::common_data_mgr_impl::can_update_new_ver(LPCTSTR targetVersion) targetVersion=%ls!",
+            target);
+        return false;
+    }
+    return true;
+}
+
+// Compared as numbers like the other checks: a text comparison would put "9.0.0.1" after
+// "10.0.0.0" and miss a forced update.
+int32_t common_data_mgr_impl::get_update_state() {
+    const version_parts local = parts_of(get_local_version());
+    if (local < parts_of(get_min_version())) return 1;
+    if (local < parts_of(get_latest_version())) return 2;
+    return 0;
+}
+
+void common_data_mgr_impl::set_update_content(const wchar_t* version, const wchar_t* content) {
+    if (!version || !*version || !content || !*content) return;
     lock();
-    const std::wstring minimum = min_version_;
+    update_content_[version] = content;
     unlock();
-    return local_below(minimum);
+}
+
+std::wstring common_data_mgr_impl::get_update_content(const wchar_t* version) {
+    std::wstring content;
+    lock();
+    if (auto found = update_content_.find(version ? version : L""); found != update_content_.end())
+        content = found->second;
+    unlock();
+    return content;
+}
+
+void common_data_mgr_impl::set_narrow_a(const char* text) {
+    narrow_a_ = narrow_or_empty(text);
+}
+
+void common_data_mgr_impl::set_int_a(int32_t value) {
+    int_a_ = value;
+}
+
+void common_data_mgr_impl::set_narrow_b(const char* text) {
+    narrow_b_ = narrow_or_empty(text);
+}
+
+void common_data_mgr_impl::set_narrow_c(const char* text) {
+    narrow_c_ = narrow_or_empty(text);
+}
+
+std::string common_data_mgr_impl::get_narrow_a() {
+    return narrow_a_;
+}
+
+int32_t common_data_mgr_impl::get_int_a() {
+    return int_a_;
+}
+
+std::string common_data_mgr_impl::get_narrow_b() {
+    return narrow_b_;
+}
+
+std::string common_data_mgr_impl::get_narrow_c() {
+    return narrow_c_;
 }
 
 }  // namespace statebank

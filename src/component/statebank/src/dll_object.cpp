@@ -186,13 +186,21 @@ void dll_object::make_managers() {
     if (!m.online_notify) m.online_notify = std::make_unique<online_notify_mgr_impl>();
     if (!m.person) m.person = std::make_unique<person_mgr_impl>();
     if (!m.common_data)
-        m.common_data = std::make_unique<common_data_mgr_impl>(program ? program : L"");
+        m.common_data = std::make_unique<common_data_mgr_impl>(main_, program ? program : L"");
     if (!m.cache_msg) m.cache_msg = std::make_unique<cache_msg_mgr_impl>();
     if (!m.ent_url_config) m.ent_url_config = std::make_unique<ent_url_config_mgr_impl>();
     if (!m.busi_notice_center)
         m.busi_notice_center =
             std::make_unique<plain<qel::glb::ibusi_notice_center_mgr>>(L"ibusi_notice_center_mgr");
-    if (!m.notice_center) m.notice_center = std::make_unique<notice_center_mgr_impl>();
+    if (!m.notice_center) {
+        m.notice_center = std::make_unique<notice_center_mgr_impl>();
+        // The common data outlives the notice centre: the table destroys it later.
+        m.notice_center->set_template_renderer(
+            [data = m.common_data.get()](const wchar_t* json, const wchar_t* format, std::wstring& rendered,
+                                         std::wstring& plain) {
+                return data->render_event_template(json, format, rendered, plain);
+            });
+    }
     if (!m.sync_msg) m.sync_msg = std::make_unique<sync_msg_mgr_impl>();
     if (!m.pemo_op) m.pemo_op = std::make_unique<pemo_op_impl>();
 }

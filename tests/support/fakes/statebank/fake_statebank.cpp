@@ -22,6 +22,7 @@
 #include "interface/dll_object_base.h"
 #include "interface/ipemo_op.h"
 #include "interface/module_exports.h"
+#include "parlo/service/result/account_results.h"
 
 namespace {
 
@@ -152,7 +153,84 @@ public:
     }
     bool has_newer_version() override { return newer_version; }
     bool needs_forced_update() override { return forced_update; }
+    void set_update_content(const wchar_t* version, const wchar_t* content) override {
+        fake_statebank::journal::instance().add(std::wstring(L"set_update_content(") +
+                                                (version ? version : L"") + L"," + (content ? content : L"") +
+                                                L")");
+    }
+    void add_jssdk_token(std::shared_ptr<OpenJssdkResult> result) override;
+    void erase_jssdk_token(const wchar_t* token) override {
+        fake_statebank::journal::instance().add(std::wstring(L"erase_jssdk_token(") + (token ? token : L"") +
+                                                L")");
+    }
+    // The rest answers neutrally: the bindings only pass these on.
+    void get_user_face_file(const wchar_t*, const wchar_t*, int32_t, wchar_t*) override {}
+    void get_user_face_path(const wchar_t*, const wchar_t*, int32_t, qel::kx::istr**) override {}
+    void get_group_face_file(int32_t, const wchar_t*, wchar_t*) override {}
+    void replace_url_macros(const wchar_t*, qel::kx::istr**) override {}
+    void replace_url_ids(const wchar_t*, const wchar_t*, qel::kx::istr**) override {}
+    void append_token(const wchar_t*, qel::kx::istr**) override {}
+    void append_sid(const wchar_t*, qel::kx::istr**) override {}
+    void format_url(const wchar_t*, const wchar_t*, const wchar_t*, qel::kx::istr**) override {}
+    void split_list(const wchar_t*, qel::kx::ivec_str**) override {}
+    std::wstring get_min_version() override { return {}; }
+    std::wstring get_latest_version() override { return L"0"; }
+    bool can_update_new_ver(const wchar_t*) override { return true; }
+    std::wstring get_local_version() override { return {}; }
+    int32_t get_update_state() override { return 0; }
+    std::wstring get_update_content(const wchar_t*) override { return {}; }
+    int32_t get_customized_type() override { return 0; }
+    bool show_app() override { return true; }
+    bool is_tel_meeting_enabled() override { return false; }
+    bool is_video_meeting_enabled() override { return false; }
+    bool show_photo() override { return true; }
+    bool show_todo() override { return true; }
+    bool show_vote() override { return true; }
+    bool can_create_tribe() override { return false; }
+    int32_t get_tribe_member_max() override { return 0; }
+    int32_t get_tribe_member_max_2() override { return 0; }
+    int32_t get_conference_member_max() override { return 0; }
+    bool show_share_space() override { return true; }
+    bool show_headship() override { return false; }
+    bool check_send_offline_file() override { return false; }
+    int32_t get_nic_net_detect_sec() override { return 5; }
+    int32_t get_new_tribe_member_count() override { return 0; }
+    bool find_tribe_by_members(int32_t, int32_t, qel::kx::istr2str_map*, int32_t*) override { return false; }
+    bool check_password_format(const wchar_t*, qel::kx::istr**) override { return false; }
+    bool is_mobile_number(const wchar_t*, qel::kx::istr**) override { return false; }
+    bool is_phone_number(const wchar_t*, qel::kx::istr**) override { return false; }
+    bool is_email(const wchar_t*, qel::kx::istr**) override { return false; }
+    int32_t get_single_sync_max_count() override { return 0; }
+    int32_t get_tribe_sync_max_count() override { return 0; }
+    bool allow_create_ent() override { return false; }
+    bool allow_join_ent() override { return false; }
+    int32_t get_add_ent_op_type() override { return 0; }
+    int32_t get_busi_notice_center_top() override { return 0; }
+    bool is_create_ent_page_native() override { return false; }
+    bool is_join_ent_page_native() override { return false; }
+    bool is_create_ent_page_native_2() override { return false; }
+    bool ConvertLastMsgUid(int32_t, const wchar_t*, const wchar_t*, qel::kx::istr**) override {
+        return false;
+    }
+    int32_t get_business_tribe_member_limit() override { return 0; }
+    bool ReplaceEventTemplate(const wchar_t*, const wchar_t*, qel::kx::istr**, qel::kx::istr**) override {
+        return false;
+    }
+    int32_t CheckJssdkToken(const wchar_t*, const wchar_t*) override { return 1; }
+    void set_narrow_a(const char*) override {}
+    void set_int_a(int32_t) override {}
+    void set_narrow_b(const char*) override {}
+    void set_narrow_c(const char*) override {}
+    std::string get_narrow_a() override { return {}; }
+    int32_t get_int_a() override { return 0; }
+    std::string get_narrow_b() override { return {}; }
+    std::string get_narrow_c() override { return {}; }
 };
+
+void common_data::add_jssdk_token(std::shared_ptr<OpenJssdkResult> result) {
+    fake_statebank::journal::instance().add(std::wstring(L"add_jssdk_token(") +
+                                            (result ? result->jssdkToken : std::wstring()) + L")");
+}
 
 // The bindings only take these two; nothing here answers their operations.
 class recent_chats : public single<irecent_chat_mgr> {
@@ -456,7 +534,13 @@ class dll_object : public qel::kx::dll_object_base {
 public:
     dll_object() : dll_object_base(L"statebank.dll") {}
     bool query_interface(void** out, const wchar_t* name) override {
-        if (!out || !name || std::wcscmp(name, L"ipemo_op") != 0) return false;
+        if (!out || !name) return false;
+        // Like the real module, the service settings also answer to their own name.
+        if (std::wcscmp(name, L"iweb_srv_ini_op") == 0) {
+            *out = static_cast<iweb_srv_ini_op*>(&web_srv);
+            return true;
+        }
+        if (std::wcscmp(name, L"ipemo_op") != 0) return false;
         *out = static_cast<ipemo_op*>(&root);
         return true;
     }

@@ -23,6 +23,10 @@ public:
     // web_srv.ini; url_config.dat is not read here.
     bool startup_read(qel::kx::imain* main);
 
+    // A caller holding the lock around several calls holds the one every operation takes.
+    void lock() override { settings_lock_.lock(); }
+    void unlock() override { settings_lock_.unlock(); }
+
     void clear() override;
     bool save() override;
     bool load() override;

@@ -12,7 +12,9 @@ class AuthorityServiceHandler {
 public:
     using OpenJssdkResult = parlo::service::result::OpenJssdkResult;
 
-    // Posts EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT with the code as wparam.
+    // Success files the authority in the common data under its token; a failure erases the
+    // token the request carried (filed first). Posts EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT with the
+    // request id as wparam and the code as lparam.
     static void OnGetOpenJssdkAuthorityByToken(std::uint32_t reqid, std::shared_ptr<OpenJssdkResult> result);
 };
 

@@ -18,21 +18,23 @@ public:
     using IndustryDutysResult = parlo::service::result::IndustryDutysResult;
     using VersionResult = parlo::service::result::VersionResult;
 
-    // Store the configuration items in the global data's service-URL configuration and post
-    // 24177: wparam 1 after the pre-login request, 0 after the other; lparam whether the login
-    // asked for it. The pre-login answer clears that flag.
+    // UserServiceHandler::SaveConfig with bBeforeLogin 1 for the pre-login request, 0 for the
+    // other, whatever the code.
     static void OnGetConfigsNoLogin(std::uint32_t reqid, std::shared_ptr<ConfigsResult> result);
     static void OnGetConfigs(std::uint32_t reqid, std::shared_ptr<ConfigsResult> result);
     static void OnGetConfig(std::uint32_t reqid, std::shared_ptr<ConfigResult> result);
-    // Posts EVT_GET_INDUSTRYS_RESULT with the code as wparam.
+    // A non-empty list posts EVT_GET_INDUSTRYS_RESULT with an iint2str_map id -> name as wparam
+    // and obj2; an empty one is logged.
     static void OnGetIndustrys(std::uint32_t reqid, std::shared_ptr<IndustrysResult> result);
-    // Stores the enterprises' items (section = enterprise id) in memory; posts nothing.
+    // Stores the enterprises' items (section = enterprise id) in memory through the settings the
+    // host finds by name; posts nothing.
     static void OnGetEnterConfigs(std::uint32_t reqid, std::shared_ptr<EnterConfigsResult> result);
     static void OnGetIndustryDepts(std::uint32_t reqid, std::shared_ptr<IndustryDeptsResult> result);
     static void OnGetIndustryDutys(std::uint32_t reqid, std::shared_ptr<IndustryDutysResult> result);
-    // Keeps the latest and minimum versions in the global data's common data and announces an
-    // update: EVT_NEW_VERSION_FIRST_NOTICE (wparam 1 forced, 0 optional) for the first update found
-    // after start, else EVT_NEW_VERSION_AVAILABLE (wparam 1).
+    // A version for this channel (Version.ini's sid, or "DEFAULT") and the desktop (device 1):
+    // the latest and minimum versions and the update content go to the common data and an update
+    // is announced: EVT_NEW_VERSION_FIRST_NOTICE (wparam 1 forced, 0 optional) for the first update
+    // found after start, else EVT_NEW_VERSION_AVAILABLE (wparam 1).
     static void OnGetLatestVersion(std::uint32_t reqid, std::shared_ptr<VersionResult> result);
 };
 

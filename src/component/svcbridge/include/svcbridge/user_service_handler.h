@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <parlo/service/result/base_result.h>
+#include <parlo/service/result/config_results.h>
 #include <parlo/service/result/user_results.h>
 
 namespace qel::pub {
@@ -53,6 +54,13 @@ public:
     static void OnAccountBindingWithDevice(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
     static void OnGetUserBindingInfo(std::uint32_t reqid, std::shared_ptr<UserBindingInfoResult> result);
     static void OnGetUserBindingInfos(std::uint32_t reqid, std::shared_ptr<UserBindingInfosResult> result);
+
+    using ConfigsResult = parlo::service::result::ConfigsResult;
+    // Stores the configuration items (section = sid, key = URL type, value = URL) in the global
+    // data's service settings under their lock: a failure (any code but 200) reloads the files
+    // first, a success saves them. Posts 24177 (wparam `bBeforeLogin`, lparam the login's refresh
+    // flag) for both; the pre-login answer clears that flag.
+    static void SaveConfig(const ConfigsResult& result, bool bBeforeLogin);
 };
 
 }  // namespace qel::pub

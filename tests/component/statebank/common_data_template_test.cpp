@@ -1,0 +1,81 @@
+// Business-event templates rendered with JSON data and reduced to plain text.
+#include <gtest/gtest.h>
+#include <string>
+
+#include "common_data_fixture.h"
+
+namespace {
+
+constexpr const wchar_t* kRenderFailed =
+    L"common_data_mgr_impl::ReplaceEventTemplate parse_with_rapidjson failed!";
+
+class CommonDataTemplate : public CommonDataTest {
+protected:
+    void SetUp() override {
+        CommonDataTest::SetUp();
+        qel::glb::iuser_mgr* own = users();
+        own->lock();
+        own->user->user_id = 1001;
+        own->unlock();
+    }
+    // Rendered and plain text, or "<failed>" with the rendered text.
+    std::pair<std::wstring, std::wstring> render(const std::wstring& json, const std::wstring& format) {
+        qel::kx::istr* rendered = nullptr;
+        qel::kx::istr* plain = nullptr;
+        const bool done = data()->ReplaceEventTemplate(json.c_str(), format.c_str(), &rendered, &plain);
+        std::wstring rendered_text = take(rendered);
+        std::wstring plain_text = take(plain);
+        return {rendered_text, done ? plain_text : L"<failed>"};
+    }
+};
+
+TEST_F(CommonDataTemplate, ArraysOfObjectsMarkTheirLastMapAndTextsAreKept) {
+    const std::wstring json =
+        LR"({"who":"Ann","items":[{"n":"a"},{"n":"b"},{"n":"c"}],"tags":["x","y"],"count":3,"ratio":1.5,)"
+        LR"("on":true,"off":false,"none":null,"big":5000000000})";
+    const std::wstring format =
+        L"<m><t>{{who}}:{{#items}}{{n}}{{^islast}},{{/islast}}{{/items}}</t>"
+        L"<t>{{#tags}}{{.}}{{#islast}}!{{/islast}}{{/tags}}</t>"
+        L"<t>{{count}} {{ratio}}{{#on}} on{{/on}}{{#off}} off{{/off}}{{#none}} none{{/none}}{{#big}} big{{/big}}</t></m>";
+    const auto [rendered, plain] = render(json, format);
+    EXPECT_EQ(plain, L"Ann:a,b,cxy3 1.5 on");
+    EXPECT_EQ(rendered, L"<m><t>Ann:a,b,c</t><t>xy</t><t>3 1.5 on</t></m>");
+}
+
+TEST_F(CommonDataTemplate, TheSignedInUserMarkedForReplacementReadsAsYou) {
+    const std::wstring format =
+        L"<m><user userNumber=\"{{me}}\" isreplaceyou=\"1\">{{name}}</user><text>邀请</text>"
+        L"<user userNumber=\"{{me}}\">{{name}}</user><text>、</text>"
+        L"<user userNumber=\"2002\" isreplaceyou=\"1\">Bo</user><empty/></m>";
+    const auto [rendered, plain] = render(LR"({"me":1001,"name":"Ann"})", format);
+    EXPECT_EQ(plain, L"你邀请Ann、Bo");
+}
+
+TEST_F(CommonDataTemplate, DataThatIsNoObjectOrNestsTooDeepFailsWithTheParseLine) {
+    std::wstring deep;
+    for (int i = 0; i < 100; ++i) deep += L"{\"a\":";
+    deep += L"1";
+    for (int i = 0; i < 100; ++i) deep += L"}";
+    // Far deeper than any stack allows a recursive parse: the parse must not overflow.
+    std::wstring deeper(200000, L'[');
+    for (const std::wstring& json : {std::wstring(L"[1,2]"), std::wstring(L"\"text\""),
+                                     std::wstring(L"{broken"), std::wstring(L""), deep, deeper}) {
+        const auto [rendered, plain] = render(json, L"<m>x</m>");
+        EXPECT_EQ(plain, L"<failed>") << json.substr(0, 20);
+        EXPECT_EQ(rendered, L"") << json.substr(0, 20);
+    }
+    EXPECT_EQ(host_.log.count(kRenderFailed), 6);
+}
+
+TEST_F(CommonDataTemplate, RenderedTextThatIsNoXmlIsKeptAndItsLengthLogged) {
+    auto [rendered, plain] = render(LR"({"v":"abc"})", L"<m>{{v}}");
+    EXPECT_EQ(plain, L"<failed>");
+    EXPECT_EQ(rendered, L"<m>abc");
+    EXPECT_EQ(host_.log.count(L"common_data_mgr_impl::ReplaceEventTemplate parse xml data=6 failed!"), 1);
+
+    std::tie(rendered, plain) = render(LR"({"v":"abc"})", L"just text {{v}}");
+    EXPECT_EQ(plain, L"<failed>");
+    EXPECT_EQ(rendered, L"just text abc");
+}
+
+}  // namespace
