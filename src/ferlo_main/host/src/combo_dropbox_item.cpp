@@ -103,6 +103,12 @@ UiLib::RECT combo_dropbox_item::delete_strip(int index) {
                 index * CDpiAware::LogicalToDevice(28)};
 }
 
+bool combo_dropbox_item::hits_delete(UiLib::POINT client, int index) {
+    const UiLib::RECT strip = delete_strip(index);
+    return client.x >= strip.left && client.x < strip.right && client.y >= strip.top &&
+           client.y < strip.bottom;
+}
+
 bool combo_dropbox_item::on_delete(void* param) {
     const auto* event = static_cast<UiLib::TEventUI*>(param);
     if (!event || event->Type != UiLib::UIEVENT_BUTTONDOWN || !GetManager()) return true;

@@ -40,6 +40,9 @@ public:
     // The delete strip of the row with index `index`, in the drop-down's client pixels: the
     // delete button's column, from the top of the list to the row's bottom.
     static UiLib::RECT delete_strip(int index);
+    // Whether a press at `client` (drop-down client pixels) deletes row `index`: inside the strip,
+    // its right and bottom edges excluded.
+    static bool hits_delete(UiLib::POINT client, int index);
     // How many times the item skin was parsed in this process.
     static int skin_parse_count();
 
