@@ -15,8 +15,11 @@ void LoginTree::SetUp() {
         fs::copy_file(fs::path(QEL_DIST_DIR) / "bin" / module, tree.bin() / module);
     tree.write_modules_xml({"bin/data.dll", "bin/recstore.dll", "bin/statebank.dll", "bin/httpwrap.dll"}, {});
     fs::copy_file(fs::path(QEL_DIST_DIR) / "data/service_keys.ini", tree.data() / "service_keys.ini");
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
-    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+    // The install tree's skins, images and language files, as the build lays them out.
+    for (const char* folder : {"data/skins", "data/sys_face", "language"})
+        fs::copy(fs::path(QEL_DIST_DIR) / folder, tree.root() / folder, fs::copy_options::recursive);
+    UiLib::CPaintManagerUI::SetResourcePath(widen((tree.data() / "skins/").string()).c_str());
+    UiLib::CLanguageUI::SetLanguagePath(widen((tree.root() / "language/").string()).c_str(), L"2052");
     manager = ferlo::dll_manager::create_instance(tree.program_folder());
     ASSERT_TRUE(manager->load_log_module());
 }

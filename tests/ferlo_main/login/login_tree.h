@@ -8,8 +8,8 @@
 #include "install_tree.h"
 
 // A host install tree with the real data store and global data (data.dll, recstore.dll,
-// statebank.dll, httpwrap.dll of the build) and the recording log component, the host's skins
-// and language files, and the process's loader over it. The components load when a test (or the
+// statebank.dll, httpwrap.dll of the build) and the recording log component, the skins, images
+// and language files of the build's install tree, and the process's loader over it. The components load when a test (or the
 // login window) calls init_components.
 class LoginTree : public ::testing::Test {
 protected:
