@@ -1,6 +1,8 @@
 // The login window offscreen in a host install tree with the real data store and global data
 // (no bridge: results are posted on the login centre as the bridge posts them).
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -34,6 +36,25 @@ namespace {
 std::string narrow(const std::wstring& text) {
     return qel::kx::utility::wide_to_utf8(text);
 }
+
+// Another copy of the host holding the login-in-progress mutex of an account until it goes.
+class other_copy {
+public:
+    other_copy(const std::string& sid, const std::string& account) {
+        pipe_ = popen((std::string(LOGIN_HOLDER) + " logging '" + sid + "' '" + account + "'").c_str(), "r");
+        int pid = 0;
+        if (pipe_ && std::fscanf(pipe_, "ready %d", &pid) == 1) pid_ = pid;
+    }
+    ~other_copy() {
+        if (pid_ > 0) kill(pid_, SIGTERM);
+        if (pipe_) pclose(pipe_);
+    }
+    bool ready() const { return pid_ > 0; }
+
+private:
+    FILE* pipe_ = nullptr;
+    int pid_ = 0;
+};
 
 class LoginWindow : public LoginTree {
 protected:
@@ -198,6 +219,28 @@ TEST_F(LoginWindow, ErrorEventsShowTheirTextsOnTheErrorPanel) {
     EXPECT_EQ(page(), L"layout_panel_login");
 }
 
+TEST_F(LoginWindow, OfflineTheQrCodePageShowsTheDisconnectionButTheAccountLoginStillStarts) {
+    open();
+    post(EVT_NET_ADAPTER_CHANGED, 0, 0);
+    press(L"btn_QRcode");
+    EXPECT_EQ(page(), L"layout_panel_err");
+    EXPECT_EQ(text(L"label_content"),
+              lang(L"dlg_login", L"err_disconnection") + L"\n" + lang(L"dlg_login", L"err_code") + L"-1");
+    press(L"btn_back");
+    post(ev::WM_GLB_SVCBRIDGE_GET_CONFIG_BEFORE_LOGIN_SUCCESS, 1, 0);
+    type_into(L"edit_account", L"u1");
+    type_into(L"edit_password", L"pw");
+    press(L"btn_login");
+    EXPECT_TRUE(logged(
+        "dlg_login::DoLoginParlo(LPCTSTR lpszAccount, LPCTSTR lpszPassword) query_interface_ex failed"));
+}
+
+TEST_F(LoginWindow, OnlineTheQrCodePageWithoutAnAddressStaysClosedWithoutAMessage) {
+    open();
+    press(L"btn_QRcode");
+    EXPECT_EQ(page(), L"layout_panel_login");
+}
+
 TEST_F(LoginWindow, LoginResultsOfThisWindowShowTheirLineOnTheAccountPage) {
     open();
     const struct {
@@ -266,6 +309,23 @@ TEST_F(LoginWindow, ALoginWaitsForTheConfigurationAndLogsNoSecret) {
     type_into(L"edit_account", L"   ");
     press(L"btn_login");
     EXPECT_EQ(text(L"lab_err_desc"), lang(L"dlg_login", L"msgbox_text_account_empty"));
+}
+
+TEST_F(LoginWindow, AnAccountAnotherCopyIsSigningInStaysOnTheAccountPage) {
+    open();
+    post(ev::WM_GLB_SVCBRIDGE_GET_CONFIG_BEFORE_LOGIN_SUCCESS, 1, 0);
+    const other_copy other(narrow(manager->main().get_sid()), "u1");
+    ASSERT_TRUE(other.ready());
+    type_into(L"edit_account", L"u1");
+    type_into(L"edit_password", L"pw");
+    press(L"btn_login");
+    EXPECT_FALSE(visible(L"layout_panel_loging"));
+    EXPECT_EQ(page(), L"layout_panel_login");
+    EXPECT_EQ(text(L"lab_err_desc"), lang(L"dlg_login", L"err_already_login"));
+    EXPECT_FALSE(logged(
+        "dlg_login::DoLoginParlo(LPCTSTR lpszAccount, LPCTSTR lpszPassword) query_interface_ex failed"))
+        << "nothing was asked of the bridge";
+    EXPECT_TRUE(never_logged("u1")) << "the mutexes log the account's length only";
 }
 
 TEST_F(LoginWindow, DirectoryCheckAsksTheHttpPeerAndNeverLogsTheQuery) {

@@ -104,8 +104,13 @@ TEST_F(SavedLoginsStore, AnAttemptStartsFromTheAccountsRowAndReplacesIt) {
     EXPECT_EQ(again.record()->save_info, 1);
     EXPECT_EQ(std::wstring(again.record()->user_def->c_str()), L"101");
     ASSERT_TRUE(logins.store_success(again, 101, false, 400, nullptr));
+    // The writer thread replaces the row: between its delete and its insert a reader may see none.
+    const auto replaced = [&] {
+        const std::vector<saved_login_row> rows = store().rows();
+        return !rows.empty() && rows.front().account == L"101";
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (store().rows().front().account != L"101" && std::chrono::steady_clock::now() < deadline)
+    while (!replaced() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     const std::vector<saved_login_row> rows = store().rows();
     ASSERT_EQ(rows.size(), 1u) << "the user's row was replaced";

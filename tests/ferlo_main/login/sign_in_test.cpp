@@ -85,6 +85,8 @@ TEST_F(SignInTree, TypedAccountSignsInOnceTheConfigurationArrivesAndOpensTheMain
     const std::wstring crash_file = winport::private_temp_folder() + L"qel_crash_conf.tmp";
     EXPECT_EQ(winport::get_profile_string(L"crash", L"crashlog_upload", L"", crash_file, 1024),
               L"http://crash.example/upload/");
+    EXPECT_EQ(winport::get_profile_string(L"crash", L"crashlog_http", L"", crash_file, 1024),
+              qel::kx::utility::utf8_to_wide(crash_peer.url("/crash.ini")));
     EXPECT_TRUE(uitest::pump_until(
         [&] { return winport::get_profile_string(L"crash", L"dump_type", L"", crash_file, 64) == L"34"; }));
     EXPECT_TRUE(never_logged(kPassword));

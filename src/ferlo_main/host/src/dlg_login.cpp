@@ -366,7 +366,11 @@ void dlg_login::DoLoginParlo(const wchar_t* account, const wchar_t* password) {
             L"dlg_login::DoLoginParlo(LPCTSTR lpszAccount, LPCTSTR lpszPassword) query_interface_ex failed");
         return;
     }
-    mutexes.SetUserLogging(account);
+    // Another copy may have started a login of the account since the probe: this one stops.
+    if (!mutexes.SetUserLogging(account)) {
+        show_already_login();
+        return;
+    }
     reqid_ = auth->LoginWithAccountPwd(account, password, 1);
     login_started_ = true;
 }
