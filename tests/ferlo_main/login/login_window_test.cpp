@@ -455,3 +455,37 @@ TEST(AccountRow, TheDeleteStripReachesFromTheListTopToTheRowsBottom) {
     EXPECT_FALSE(combo_dropbox_item::hits_delete({230, 30}, 0)) << "row 0 ends at 26";
     EXPECT_TRUE(combo_dropbox_item::hits_delete({230, 25}, 0));
 }
+
+TEST_F(LoginWindow, EnterLogsInWithBothFieldsAndAsksForTheMissingOne) {
+    open();
+    type_into(L"edit_account", L"u1");
+    type_into(L"edit_password", L"");
+    uitest::press_key(*window_, Qt::Key_Return);
+    const auto asked = [&](const wchar_t* key) {
+        for (const std::wstring& line : toolkit_lines())
+            if (line.find(lang(L"dlg_login", key)) != std::wstring::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(asked(L"msgbox_text_password_empty"));
+    EXPECT_EQ(window_->GetPaintManager().GetFocus(), control(L"edit_password"));
+    EXPECT_EQ(text(L"edit_password"), L"") << "Enter inserts no line";
+
+    type_into(L"edit_account", L"");
+    uitest::press_key(*window_, Qt::Key_Return);
+    EXPECT_TRUE(asked(L"msgbox_text_account_empty"));
+    EXPECT_EQ(window_->GetPaintManager().GetFocus(), control(L"edit_account"));
+
+    post(ev::WM_GLB_SVCBRIDGE_GET_CONFIG_BEFORE_LOGIN_SUCCESS, 1, 0);
+    type_into(L"edit_account", L"u1");
+    type_into(L"edit_password", L"pw");
+    uitest::press_key(*window_, Qt::Key_Return);
+    EXPECT_TRUE(logged(
+        "dlg_login::DoLoginParlo(LPCTSTR lpszAccount, LPCTSTR lpszPassword) query_interface_ex failed"));
+}
+
+TEST_F(LoginWindow, AnUpdateHandOffEndsTheWindow) {
+    open();
+    post(EVT_PATCH_UPDATE_LAUNCHED, 0, 0);
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle_); }));
+    EXPECT_EQ(manager->main().login_window(), nullptr);
+}
