@@ -121,7 +121,7 @@ const std::vector<Layer>& layers() {
     static const std::vector<Layer> table = {
         {platform, {"src/platform/"}, {}},
         {framework, {"include/interface/", "src/framework/"}, {platform}},
-        {host, {"src/ferlo_main/"}, {platform, framework}},
+        {host, {"src/ferlo_main/"}, {platform, framework, facades}},
         {facades, {"include/interface/pub/"}, {platform, framework, sdk_headers}},
         {modules, {"src/", "src/platform/data/"}, {platform, framework, facades}},
         {bridge, {"src/component/svcbridge/"}, {platform, framework, modules, facades, sdk_headers}},
@@ -160,6 +160,9 @@ struct AllowedInclude {
 constexpr AllowedInclude allowed_includes[] = {
     // Deleting a session's messages records the emptied range through the sync-range manager.
     {"sdk/database/tables/src/t_message.cpp", "parlo_managers/sync_info_mgr.h"},
+    // The login window's directory check and crash configuration fetch use the HTTP client that
+    // the HTTP component hands out at run time (its interface header only).
+    {"src/ferlo_main/host/src/login_workers.cpp", "httpwrap/http_client_interface.h"},
 };
 
 bool allowed_by_name(std::string_view file, std::string_view header) {

@@ -79,14 +79,17 @@ TEST_F(host_windows, LoginWindowLoadsComponentsThenClosesOnRequest) {
     set_host_arguments({});
 }
 
-TEST_F(host_windows, LoginStopsWhenTheAccountIsBusyOrNoServiceAnswers) {
+TEST_F(host_windows, LoginStopsWithoutTheGlobalDataOrAnArgument) {
     auto* window = new dlg_login;
     ASSERT_NE(window->Create(nullptr, L"login", UiLib::WS_VISIBLE, 0), nullptr);
     window->DoLoginParlo(L"alice", L"secret");
-    EXPECT_TRUE(logged("dlg_login::DoLoginParlo(): no login service"));
-    EXPECT_FALSE(process_mutex::instance().IsUserLogging(L"alice")) << "the attempt gave its mutex back";
+    EXPECT_FALSE(process_mutex::instance().IsUserLogging(L"alice"))
+        << "no attempt without the saved-login store";
+    EXPECT_EQ(window->login_request(), 0u);
 
     window->DoLoginParlo(L"alice", nullptr);
-    EXPECT_TRUE(logged("dlg_login::DoLoginParlo(): account or password missing"));
+    EXPECT_TRUE(
+        logged("void dlg_login::DoLoginParlo(LPCTSTR lpszAccount, LPCTSTR lpszPassword) lpszAccount or "
+               "lpszPassword is null!"));
     close_and_wait(window);
 }

@@ -1,5 +1,7 @@
 #include "ferlo_host/process_mutex.h"
 
+#include <cwchar>
+
 #include "ferlo_host/main_object.h"
 #include "framework/md5.h"
 #include "framework/text.h"
@@ -61,11 +63,11 @@ bool process_mutex::probe(const std::wstring& name) const {
 bool process_mutex::IsUserLogging(const wchar_t* account) {
     if (is_empty(account)) return false;
     if (probe(logging_name(account))) {
-        QEL_LOG_INFO(L"process_mutex::IsUserLogging(): already login, user[%ls]", account);
+        QEL_LOG_INFO(L"process_mutex::IsUserLogging(): already login, user[%zu]", std::wcslen(account));
         return true;
     }
     if (probe(login_name(account))) {
-        QEL_LOG_INFO(L"process_mutex::IsUserLogin(): already login, user[%ls]", account);
+        QEL_LOG_INFO(L"process_mutex::IsUserLogin(): already login, user[%zu]", std::wcslen(account));
         return true;
     }
     return false;
@@ -76,10 +78,11 @@ bool process_mutex::SetUserLogging(const wchar_t* account) {
     auto mutex = std::make_unique<winport::NamedMutex>(logging_name(account));
     switch (mutex->result()) {
         case winport::NamedMutex::Result::already_exists:
-            QEL_LOG_INFO(L"process_mutex::SetUserLogging(): ERROR_ALREADY_EXISTS, user[%ls]", account);
+            QEL_LOG_INFO(L"process_mutex::SetUserLogging(): ERROR_ALREADY_EXISTS, user[%zu]",
+                         std::wcslen(account));
             return false;
         case winport::NamedMutex::Result::failed:
-            QEL_LOG_INFO(L"process_mutex::SetUserLogging(): except, user[%ls]", account);
+            QEL_LOG_INFO(L"process_mutex::SetUserLogging(): except, user[%zu]", std::wcslen(account));
             return false;
         case winport::NamedMutex::Result::created:
             break;
@@ -88,7 +91,7 @@ bool process_mutex::SetUserLogging(const wchar_t* account) {
     ReleaseUserLogging();
     m_strLoggingAccount = account;
     logging_mutex_ = std::move(mutex);
-    QEL_LOG_INFO(L"process_mutex::SetUserLogging(): success, user[%ls]", account);
+    QEL_LOG_INFO(L"process_mutex::SetUserLogging(): success, user[%zu]", std::wcslen(account));
     return true;
 }
 
@@ -123,15 +126,15 @@ void process_mutex::CreateProceeMutex(const std::wstring& identifier) {
     auto mutex = std::make_unique<winport::NamedMutex>(name);
     switch (mutex->result()) {
         case winport::NamedMutex::Result::already_exists:
-            QEL_LOG_INFO(L"process_mutex::CreateProceeMutex(): ERROR_ALREADY_EXISTS, user[%ls]",
-                         identifier.c_str());
+            QEL_LOG_INFO(L"process_mutex::CreateProceeMutex(): ERROR_ALREADY_EXISTS, user[%zu]",
+                         identifier.size());
             return;
         case winport::NamedMutex::Result::failed:
-            QEL_LOG_INFO(L"process_mutex::CreateProceeMutex(): except, user[%ls]", identifier.c_str());
+            QEL_LOG_INFO(L"process_mutex::CreateProceeMutex(): except, user[%zu]", identifier.size());
             return;
         case winport::NamedMutex::Result::created:
             mutex_table_.emplace(name, std::move(mutex));
-            QEL_LOG_INFO(L"process_mutex::CreateProceeMutex(): success, user[%ls]", identifier.c_str());
+            QEL_LOG_INFO(L"process_mutex::CreateProceeMutex(): success, user[%zu]", identifier.size());
             return;
     }
 }
@@ -139,7 +142,7 @@ void process_mutex::CreateProceeMutex(const std::wstring& identifier) {
 void process_mutex::ReleaseProcessMutex(const std::wstring& identifier) {
     if (identifier.empty()) return;
     if (mutex_table_.erase(login_name(identifier))) {
-        QEL_LOG_INFO(L"process_mutex::ReleaseProcessMutex(): success, user[%ls]", identifier.c_str());
+        QEL_LOG_INFO(L"process_mutex::ReleaseProcessMutex(): success, user[%zu]", identifier.size());
     }
 }
 

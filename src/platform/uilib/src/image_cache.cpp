@@ -1,5 +1,8 @@
 #include "image_cache.h"
 
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cwctype>
 #include <filesystem>
 #include <list>
 #include <map>
@@ -101,6 +104,58 @@ QImage load_image(const std::wstring& name) {
     c.entries.emplace(path, Entry{image, stamp, c.recency.begin()});
     c.bytes += static_cast<size_t>(image.sizeInBytes());
     c.trim();
+    return image;
+}
+
+namespace {
+
+// "a@2x.png" for "a.png"; empty when the name has no extension in its last part.
+std::wstring twin_of(const std::wstring& path) {
+    const size_t dot = path.rfind(L'.');
+    const size_t slash = path.find_last_of(L"/\\");
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return L"";
+    return path.substr(0, dot) + L"@2x" + path.substr(dot);
+}
+
+}  // namespace
+
+QImage load_image_for_ratio(const std::wstring& name, double ratio, int& scale) {
+    scale = 1;
+    if (ratio >= 1.5) {
+        const std::wstring twin = twin_of(CPaintManagerUI::FindResourceFile(name.c_str()).str());
+        std::error_code ec;
+        if (!twin.empty() && fs::is_regular_file(to_path(twin), ec)) {
+            QImage image = load_image(twin);
+            if (!image.isNull()) {
+                scale = 2;
+                return image;
+            }
+        }
+    }
+    return load_image(name);
+}
+
+bool is_vector_image(const std::wstring& name) {
+    if (name.size() < 4) return false;
+    std::wstring end = name.substr(name.size() - 4);
+    for (wchar_t& c : end) c = static_cast<wchar_t>(std::towlower(c));
+    return end == L".svg";
+}
+
+QImage render_vector_image(const std::wstring& name, QSize size) {
+    const std::wstring path = CPaintManagerUI::FindResourceFile(name.c_str()).str();
+    if (path.empty() || size.isEmpty() || size.width() > 16384 || size.height() > 16384) return QImage();
+    QSvgRenderer renderer(to_qstring(path));
+    if (!renderer.isValid()) {
+        Cache& c = cache();
+        std::lock_guard lock(c.mutex);
+        c.report_once(name, L"image unreadable: ");
+        return QImage();
+    }
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
     return image;
 }
 

@@ -14,6 +14,14 @@ inline constexpr size_t kMaxCachedBytes = 64u << 20;
 
 // Null when the image cannot be had (logged once until it can).
 QImage load_image(const std::wstring& name);
+// The image for a paint device of `ratio` device pixels per logical pixel: from 1.5 on, the
+// file's "@2x" twin ("a@2x.png" beside "a.png") when there is one, with `scale` 2 (its pixels
+// are half a logical pixel); otherwise the image itself with `scale` 1.
+QImage load_image_for_ratio(const std::wstring& name, double ratio, int& scale);
+// True for a file name ending in ".svg" (any case): drawn from its vectors at the device size.
+bool is_vector_image(const std::wstring& name);
+// The SVG file rendered at `size` device pixels; null when it cannot be read.
+QImage render_vector_image(const std::wstring& name, QSize size);
 bool forget_image(const std::wstring& name);
 void forget_all_images();
 

@@ -44,15 +44,17 @@ QImage prepared(QImage image, const ImageDesc& desc) {
 }
 
 // Nine pieces: the corners keep their size, the edges stretch along one axis, the middle both.
-void draw_nine_grid(QPainter& painter, const QRect& target, const QImage& image, const RECT& corner) {
+// `scale` image pixels make one logical pixel (2 for an "@2x" twin): corners are logical.
+void draw_nine_grid(QPainter& painter, const QRect& target, const QImage& image, const RECT& corner,
+                    int scale) {
     const int w = image.width();
     const int h = image.height();
-    const int l = std::clamp(corner.left, 0, w);
-    const int r = std::clamp(corner.right, 0, w - l);
-    const int t = std::clamp(corner.top, 0, h);
-    const int b = std::clamp(corner.bottom, 0, h - t);
-    const int sx[4] = {0, l, w - r, w};
-    const int sy[4] = {0, t, h - b, h};
+    const int l = std::clamp(corner.left * scale, 0, w) / scale;
+    const int r = std::clamp(corner.right * scale, 0, w - l * scale) / scale;
+    const int t = std::clamp(corner.top * scale, 0, h) / scale;
+    const int b = std::clamp(corner.bottom * scale, 0, h - t * scale) / scale;
+    const int sx[4] = {0, l * scale, w - r * scale, w};
+    const int sy[4] = {0, t * scale, h - b * scale, h};
     // A target smaller than the corners shares its length between them.
     const int dl = std::min(l, target.width() * l / std::max(1, l + r));
     const int dr = std::min(r, target.width() - dl);
@@ -76,27 +78,48 @@ void draw_nine_grid(QPainter& painter, const QRect& target, const QImage& image,
 }  // namespace
 
 bool draw_image(QPainter& painter, const RECT& item, const ImageDesc& desc) {
-    QImage picture = load_image(desc.file);
+    const QRect target =
+        to_qrect(desc.has_dest ? RECT{item.left + desc.dest.left, item.top + desc.dest.top,
+                                      item.left + desc.dest.right, item.top + desc.dest.bottom}
+                               : item);
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    int scale = 1;
+    QImage picture;
+    if (is_vector_image(desc.file)) {
+        // Vectors are drawn at the device's own size: crisp at every scale.
+        const QSize device(qRound(target.width() * ratio), qRound(target.height() * ratio));
+        picture = render_vector_image(desc.file, device);
+        if (picture.isNull()) {
+            return false;
+        }
+        picture = prepared(std::move(picture), desc);
+        painter.save();
+        painter.setOpacity(desc.fade / 255.0);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(target, picture);
+        painter.restore();
+        return true;
+    }
+    picture = load_image_for_ratio(desc.file, ratio, scale);
     if (picture.isNull()) {
         return false;
     }
     if (desc.has_source) {
-        const QRect source = to_qrect(desc.source).intersected(picture.rect());
+        const RECT& s = desc.source;
+        const QRect source =
+            QRect(s.left * scale, s.top * scale, (s.right - s.left) * scale, (s.bottom - s.top) * scale)
+                .intersected(picture.rect());
         if (source.isEmpty()) {
             return false;
         }
         picture = picture.copy(source);
     }
     picture = prepared(std::move(picture), desc);
-    const QRect target =
-        to_qrect(desc.has_dest ? RECT{item.left + desc.dest.left, item.top + desc.dest.top,
-                                      item.left + desc.dest.right, item.top + desc.dest.bottom}
-                               : item);
     painter.save();
     painter.setOpacity(desc.fade / 255.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, desc.smooth);
     if (desc.has_corner) {
-        draw_nine_grid(painter, target, picture, desc.corner);
+        draw_nine_grid(painter, target, picture, desc.corner, scale);
     } else {
         painter.drawImage(target, picture);
     }

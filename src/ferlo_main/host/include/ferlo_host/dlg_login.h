@@ -1,15 +1,32 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "ferlo_host/command_line.h"
-#include "uilib/control.h"
+#include "ferlo_host/saved_logins.h"
 #include "uilib/event_center.h"
+#include "uilib/menu.h"
 #include "uilib/window_impl_base.h"
+
+namespace UiLib {
+class CComboUI;
+class CControlUI;
+class COptionUI;
+class CRichEditUI;
+class CTabLayoutUI;
+}  // namespace UiLib
+
+namespace qel::glb {
+class icfg_read_mgr;
+}
 
 namespace ferlo {
 
-// Stand-in of the host's login window: it runs the login stage of the start-up (components,
-// global data, command line, login mutexes) with a plain account form.
-class dlg_login : public UiLib::WindowImplBase {
+// The host's login window: the account page with the saved logins, the logging-in panel, the
+// error panel and the pages of the other ways in. Opening it loads the components; a login goes
+// through the bridge's IImAuth and ends with the main window. One per process; UI thread.
+class dlg_login : public UiLib::WindowImplBase, public UiLib::IMenuEventCallback {
 public:
     static constexpr UiLib::UINT timer_auto_login = 4003;
     static constexpr UiLib::UINT timer_forceout_notice = 4018;
@@ -20,29 +37,102 @@ public:
     // The main window's start-up: loads the plug-ins and registers them.
     static void init_plugins();
 
+    UiLib::LPCTSTR GetWindowClassName() const override { return L"ferlo_login"; }
+    const MessageMap* GetMessageMap() const override;
     void InitWindow() override;
-    void Notify(UiLib::TNotifyUI& msg) override;
-    void OnClick(UiLib::TNotifyUI& msg) override;
-    UiLib::LPCTSTR GetWindowClassName() const override { return L"dlg_login"; }
     void OnFinalMessage(UiLib::HWND hWnd) override;
-    UiLib::LRESULT HandleCustomMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam,
-                                       bool& bHandled) override;
+    void OnClick(UiLib::TNotifyUI& msg) override;
+    void Notify(UiLib::TNotifyUI& msg) override;
+    UiLib::LRESULT MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam,
+                                  bool& bHandled) override;
 
+    void do_login();
     void DoLoginParlo(const wchar_t* account, const wchar_t* password);
+    void GoBackLogin(const wchar_t* account, const wchar_t* password);
+    void show_page(UiLib::CControlUI* container);
+    void show_error(int32_t code, int32_t detail);
+    void show_web_page(int32_t kind);
+    void close_sub_pages();
+    void show_logging();
+    void show_auth_page();
+    void show_already_login();
+
+    // Saved logins.
+    void load_saved_logins();
+    int add_saved_login_item(const saved_login_row& row, int index);
+
     const start_mode& mode() const { return mode_; }
+    uint32_t login_request() const { return reqid_; }
+    bool configuration_ready() const { return config_ready_; }
 
 protected:
-    UiLib::CDuiString GetSkinFile() override { return L"login.xml"; }
+    UiLib::CDuiString GetSkinFile() override { return L"login\\dlg_login.xml"; }
 
 private:
+    void on_login_config(UiLib::EventArgs& args);
+    void on_login_error(UiLib::EventArgs& args);
     void on_im_reg_ret(UiLib::EventArgs& args);
-    void on_nic_status(UiLib::EventArgs& args);
-    void open_main_window();
+    void on_im_nofity_update(UiLib::EventArgs& args);
+    void on_delete_saved_login(UiLib::EventArgs& args);
+    void on_net_changed(UiLib::EventArgs& args);
+    void on_update_launched(UiLib::EventArgs& args);
+    void open_auth_page(UiLib::EventArgs& args);
+
+    void on_return(UiLib::TNotifyUI& msg);
+    void on_window_init(UiLib::TNotifyUI& msg);
+    void on_account_select(UiLib::TNotifyUI& msg);
+    void on_account_changed(UiLib::TNotifyUI& msg);
+
+    void on_cancel();
+    void on_login_success();
+    void on_login_failure(UiLib::EventArgs& args);
+    void show_forceout_notice();
+    void save_login_info();
+    void show_main_wnd();
+    void read_command_line();
+    void find_controls();
+    void register_events();
+    void remove_events();
+
+    saved_logins store() const;
+    void set_account_icon(const std::wstring& face);
+    void set_unknown_account_icon();
+    void hint_empty_field(const wchar_t* tip, const wchar_t* text_key, UiLib::CControlUI* focus);
+    void set_error_line(const std::wstring& text);
+    // The UI configuration of the global data, null before it is bound.
+    qel::glb::icfg_read_mgr* ui_config() const;
+    std::wstring web_url(const wchar_t* key) const;
 
     start_mode mode_;
+    std::wstring password_;
+    saved_logins::attempt attempt_;
+    uint32_t reqid_ = 0;
+    bool login_started_ = false;
+    bool cancelled_ = false;
+    bool config_ready_ = false;
+    bool network_up_ = true;
+    bool auto_login_ = false;
+    int32_t remembered_presence_ = 0;
+    bool animation_loaded_ = false;
+    bool account_set_by_page_ = false;
     bool main_opened_ = false;
-    UiLib::EventHandler reg_ret_handler_;
-    UiLib::EventHandler nic_handler_;
+
+    UiLib::CRichEditUI* edit_account_ = nullptr;
+    UiLib::CRichEditUI* edit_password_ = nullptr;
+    UiLib::CComboUI* combo_account_ = nullptr;
+    UiLib::COptionUI* opt_remember_ = nullptr;
+    UiLib::CControlUI* icon_account_ = nullptr;
+    UiLib::CTabLayoutUI* tab_layout_ = nullptr;
+    UiLib::CControlUI* cef_bk_ = nullptr;
+    UiLib::CControlUI* cef_qrcode_ = nullptr;
+    UiLib::CControlUI* lab_err_desc_ = nullptr;
+
+    struct registration {
+        int32_t id;
+        UiLib::EventHandler handler;
+    };
+    registration events_[9];
+    bool events_registered_ = false;
 };
 
 }  // namespace ferlo

@@ -9,6 +9,13 @@ namespace ferlo {
 
 // wparam 1: the network is available, 0: it is not.
 inline constexpr int32_t EVT_NET_ADAPTER_CHANGED = 21266;
+// The login window's own ids on the login centre. wparam: the row index of the saved login to delete.
+inline constexpr int32_t EVT_DELETE_SAVED_LOGIN = 21233;
+// wparam: a negative error code, lparam: its detail; or wparam 0 with lparam 30602 (load the
+// animation page). The global name of the id is EVT_LOGIN_PRECHECK_FAILED.
+inline constexpr int32_t EVT_LOGIN_ERROR = qel::kx::events::EVT_LOGIN_PRECHECK_FAILED;
+// An update hand-off started: the login window leaves.
+inline constexpr int32_t EVT_PATCH_UPDATE_LAUNCHED = 2030;
 // Message code of imain::post_message records that are broadcasts to the host windows.
 inline constexpr int32_t post_kind_broadcast = 3;
 

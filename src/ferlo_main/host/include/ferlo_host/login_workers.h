@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace qel::curl {
+class http_client_interface;
+}
+
+namespace ferlo {
+
+// Gives a new HTTP client (one reference for the caller), or null when the component is missing.
+using http_client_factory = std::function<qel::curl::http_client_interface*()>;
+
+// A query value as the directory service reads it: the text's ANSI bytes (UTF-8 here), every
+// byte other than ASCII letters, digits, "-", ".", "_" and "~" as "%" and two upper-case hex
+// digits.
+std::string directory_query_value(const std::wstring& value);
+
+// What the directory check of one login attempt works with: its own copies.
+struct directory_check {
+    std::wstring account;
+    std::wstring password;
+    std::wstring check_url;
+    std::wstring qel_pwd;
+};
+
+// The directory check (a worker thread's body): asks `check_url` with the account and password
+// in the query and answers through `post_error` (code, detail) or, on "true" in any case, hands
+// the account and `qel_pwd` to `login`. Logs no part of the query.
+void run_directory_check(
+    const directory_check& check, const http_client_factory& make_client,
+    const std::function<void(int32_t code, int32_t detail)>& post_error,
+    const std::function<void(const std::wstring& account, const std::wstring& password)>& login);
+
+// The crash configuration file the crash handler and the crash uploader read: "qel_crash_conf.tmp"
+// in the user's private temporary folder; empty when that folder cannot be had.
+std::wstring crash_config_file();
+// Writes one key of section "crash" of that file.
+bool write_crash_setting(const wchar_t* key, const std::wstring& value);
+// Writes crashlog_upload and crashlog_http when not empty; a crashlog_http starts the dump-type
+// fetch on a detached thread.
+void write_crash_config(const std::wstring& upload_url, const std::wstring& http_url,
+                        const http_client_factory& make_client);
+// Downloads the crash handler's configuration at `url` and writes its [Config] MINIDUMP_TYPE
+// (default 2) as dump_type; nothing when the download fails.
+void fetch_dump_type(const std::wstring& url, const http_client_factory& make_client);
+
+}  // namespace ferlo

@@ -1,0 +1,47 @@
+// Cancelling a login through the real bridge against the loopback service (a process of its own:
+// the SDK takes its settings once).
+#include "ferlo_host/dlg_login.h"
+#include "ferlo_host/main_object.h"
+#include "framework/text.h"
+#include "sign_in_tree.h"
+#include "uilib/paint_manager.h"
+#include "uilib/rich_edit.h"
+#include "uitest/ui_driver.h"
+
+using namespace ferlo;
+using namespace std::chrono_literals;
+
+TEST_F(SignInTree, CancelledLoginReturnsToTheAccountPageWithoutTextAndDropsTheLongConnection) {
+    auto* window = new dlg_login;
+    const UiLib::HWND handle = window->Create(nullptr, L"login", UiLib::WS_VISIBLE, 0);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return window->configuration_ready(); }, 10000));
+
+    UiLib::CPaintManagerUI& pm = window->GetPaintManager();
+    dynamic_cast<UiLib::CRichEditUI*>(pm.FindControl(L"edit_account"))->SetText(L"u1");
+    dynamic_cast<UiLib::CRichEditUI*>(pm.FindControl(L"edit_password"))
+        ->SetText(qel::kx::utility::utf8_to_wide(kPassword).c_str());
+    pm.FindControl(L"lab_err_desc")->SetText(L"");
+    // The service answers late, so the cancel comes first.
+    rpc.set_reply_delay(300ms);
+    ASSERT_TRUE(uitest::click(*window, pm, L"btn_login"));
+    ASSERT_NE(window->login_request(), 0u);
+    ASSERT_TRUE(uitest::click(*window, pm, L"btn_cancel"));
+    EXPECT_FALSE(pm.FindControl(L"btn_cancel")->IsEnabled());
+    EXPECT_TRUE(logged("click btn_cancel"));
+    EXPECT_TRUE(pm.FindControl(L"layout_panel_loging")->IsVisible()) << "the panel stays until the result";
+
+    ASSERT_TRUE(
+        uitest::pump_until([&] { return !pm.FindControl(L"layout_panel_loging")->IsVisible(); }, 10000));
+    EXPECT_TRUE(UiLib::IsWindow(handle));
+    EXPECT_EQ(manager->main().main_window(), nullptr);
+    EXPECT_EQ(pm.FindControl(L"lab_err_desc")->GetText(), L"");
+    EXPECT_TRUE(uitest::pump_until([&] { return logged("DisconnectLong"); }));
+    rpc.set_reply_delay(0ms);
+    uitest::pump_for(400);
+    EXPECT_EQ(lc.logged_in_links(), 0u) << "no long connection stays signed in";
+    EXPECT_TRUE(never_logged(kPassword));
+
+    window->Close();
+    uitest::pump_until([&] { return !UiLib::IsWindow(handle); });
+}

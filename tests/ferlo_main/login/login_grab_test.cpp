@@ -1,0 +1,126 @@
+// Grabs of the login window at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through
+// QT_SCALE_FACTOR before the application object exists): the size, the drawn images at their own
+// resolution and the Chinese texts with glyphs of their own.
+#include <QDir>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <tuple>
+
+#include "ferlo_host/command_line.h"
+#include "ferlo_host/dlg_login.h"
+#include "ferlo_host/main_object.h"
+#include "ferlo_host/saved_logins.h"
+#include "interface/statebank_wrapper.h"
+#include "login_tree.h"
+#include "uilib/language.h"
+#include "uilib/paint_manager.h"
+#include "uitest/ui_driver.h"
+
+using namespace ferlo;
+
+namespace {
+
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+
+// `text` drawn alone with `font`.
+QImage drawn(const QFont& font, const QString& text) {
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    return image;
+}
+
+// Every character has a glyph of its own in the skin's font, not the missing-glyph box.
+::testing::AssertionResult has_glyphs(const QString& text) {
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(13);
+    QFontMetrics metrics(font);
+    const QImage missing = drawn(font, QString(QChar(0x0378)));
+    for (QChar ch : text) {
+        if (ch.isSpace() || ch.unicode() < 0x80) continue;
+        if (!metrics.inFontUcs4(ch.unicode()) || drawn(font, QString(ch)) == missing)
+            return ::testing::AssertionFailure()
+                   << "no glyph for U+" << std::hex << static_cast<unsigned>(ch.unicode());
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Inked pixels (not the background at the corner) within a control, in device pixels.
+int ink(const QImage& image, const UiLib::RECT& rc, int scale) {
+    const QRgb background = image.pixel(rc.left * scale, rc.top * scale);
+    int count = 0;
+    for (int y = rc.top * scale; y < rc.bottom * scale; ++y)
+        for (int x = rc.left * scale; x < rc.right * scale; ++x) count += image.pixel(x, y) != background;
+    return count;
+}
+
+// Horizontal neighbours at device columns 2k and 2k+1 that differ: none in a picture made by
+// doubling every pixel of a 1x picture.
+int odd_steps(const QImage& image, const UiLib::RECT& rc, int scale) {
+    int count = 0;
+    for (int y = rc.top * scale; y < rc.bottom * scale; ++y)
+        for (int x = rc.left * scale; x + 1 < rc.right * scale; x += 2)
+            count += image.pixel(x, y) != image.pixel(x + 1, y);
+    return count;
+}
+
+class LoginGrab : public LoginTree {};
+
+}  // namespace
+
+TEST_F(LoginGrab, WindowDrawsItsImagesAtTheDeviceResolutionAndItsChineseTexts) {
+    ASSERT_TRUE(scaled);
+    // A saved account without a face of its own shows the default face.
+    load_components();
+    {
+        const saved_logins store(manager->main().get_statebank_wrapper()->root.get(), L"");
+        const saved_logins::attempt made = store.prepare_attempt(L"u1", L"pw", 0, false);
+        ASSERT_TRUE(store.store_success(made, 101, false, 100, nullptr));
+        ASSERT_TRUE(uitest::pump_until([&] { return store.rows().size() == 1; }));
+    }
+    LoginTree::TearDown();
+    manager = dll_manager::create_instance(tree.program_folder());
+    ASSERT_TRUE(manager->load_log_module());
+    set_host_arguments({L"Ferlo:logout?"});
+
+    auto* window = new dlg_login;
+    const UiLib::HWND handle = window->Create(nullptr, L"login", UiLib::WS_VISIBLE, 0);
+    ASSERT_NE(handle, nullptr);
+    uitest::pump_for(50);
+    UiLib::CPaintManagerUI& pm = window->GetPaintManager();
+    const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
+    const QString saved = QDir(QString::fromStdString(tree.root().string())).filePath("login.png");
+    EXPECT_TRUE(grab.save(saved, "PNG"));
+    const int scale = GRAB_SCALE;
+    EXPECT_EQ(grab.width(), 280 * scale);
+    EXPECT_EQ(grab.height(), 380 * scale);
+
+    const UiLib::RECT logo = pm.FindControl(L"lab_logo")->GetPos();
+    const UiLib::RECT face = pm.FindControl(L"icon_account")->GetPos();
+    EXPECT_GT(ink(grab, logo, scale), 200 * scale * scale) << "the logo is drawn";
+    EXPECT_GT(ink(grab, face, scale), 20 * scale * scale) << "the default face is drawn";
+    if (scale == 2) {
+        EXPECT_GT(odd_steps(grab, logo, scale), 20) << "the logo is not a doubled 1x picture";
+        EXPECT_GT(odd_steps(grab, face, scale), 4) << "the face is not a doubled 1x picture";
+    }
+    EXPECT_GT(ink(grab, pm.FindControl(L"btn_login")->GetPos(), scale), 40 * scale * scale);
+    for (const auto& [section, key] : {std::pair{L"dlg_login", L"login"},
+                                       {L"dlg_login", L"remember_password"},
+                                       {L"dlg_login", L"forgot_password"},
+                                       {L"dlg_login", L"register"},
+                                       {L"main_dlg", L"login"},
+                                       {L"dlg_login", L"err_pwd"}}) {
+        const std::wstring text = UiLib::CLanguageUI::GetString(section, key).GetData();
+        ASSERT_FALSE(text.empty()) << qPrintable(QString::fromWCharArray(key));
+        EXPECT_TRUE(has_glyphs(QString::fromStdWString(text)));
+    }
+    window->Close();
+    uitest::pump_until([&] { return !UiLib::IsWindow(handle); });
+    set_host_arguments({});
+}

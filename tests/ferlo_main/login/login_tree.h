@@ -1,0 +1,29 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "ferlo_host/dll_manager.h"
+#include "install_tree.h"
+
+// A host install tree with the real data store and global data (data.dll, recstore.dll,
+// statebank.dll, httpwrap.dll of the build) and the recording log component, the skins, images
+// and language files of the build's install tree, and the process's loader over it. The components load when a test (or the
+// login window) calls init_components.
+class LoginTree : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loads and registers the components and binds the global data, as the login window does.
+    void load_components();
+    // Log lines of the modules and the host so far (the "log: " prefix removed).
+    std::vector<std::string> log_lines() const;
+    bool logged(const std::string& text) const;
+    // True when no log line holds `text`.
+    ::testing::AssertionResult never_logged(const std::string& text) const;
+
+    install_tree tree;
+    ferlo::dll_manager* manager = nullptr;
+};

@@ -1,0 +1,62 @@
+// Renders one of our SVG drawings as the PNG a skin names, at 1x and as its "@2x" twin, so the
+// toolkit draws it crisp at 100 % and at 200 %.
+//
+//   skin_images <drawing.svg> <out.png> <width> <height>
+//
+// writes <out.png> (width x height) and <out@2x.png> (twice each side), creating the folder.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+bool render(QSvgRenderer& drawing, int width, int height, const std::string& path) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawing.render(&painter);
+    painter.end();
+    return image.save(QString::fromStdString(path), "PNG");
+}
+
+std::string twin_of(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    return path.substr(0, dot) + "@2x" + path.substr(dot);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: skin_images <drawing.svg> <out.png> <width> <height>\n");
+        return 2;
+    }
+    const std::string out = argv[2];
+    const int width = std::atoi(argv[3]);
+    const int height = std::atoi(argv[4]);
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || out.size() < 5 ||
+        out.compare(out.size() - 4, 4, ".png") != 0) {
+        std::fprintf(stderr, "skin_images: a .png output and sizes of 1 to 4096 pixels are needed\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    QSvgRenderer drawing(QString::fromLocal8Bit(argv[1]));
+    if (!drawing.isValid()) {
+        std::fprintf(stderr, "skin_images: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(out).parent_path(), ignored);
+    if (!render(drawing, width, height, out) || !render(drawing, width * 2, height * 2, twin_of(out))) {
+        std::fprintf(stderr, "skin_images: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
