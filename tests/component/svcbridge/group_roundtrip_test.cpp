@@ -9,6 +9,8 @@
 #include <memory>
 #include <peers/loopback/group_service.h>
 #include <peers/loopback/group_store.h>
+#include <proto/BaseDefine.pb.h>
+#include <proto/SendMsgRequest.pb.h>
 #include <set>
 #include <string>
 #include <thread>
@@ -561,6 +563,94 @@ TEST(GroupRoundTrip, BlockReadsHandBackTheSdksRecords) {
     const auto members = service.facade->GetGroupMembersBlock(999, 0);
     ASSERT_NE(members, nullptr);
     EXPECT_TRUE(members->members.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A pushed change notice of the group module: a business message from a service sender.
+proto::SendMsgRequest groupNotice(const std::string& id, const std::string& code, const std::string& data) {
+    proto::SendMsgRequest request;
+    auto* payload = request.mutable_payload();
+    payload->set_msg_id(id);
+    payload->mutable_from()->set_id(10000);
+    payload->mutable_from()->set_session_type(4);
+    auto* receiver = payload->add_to();
+    receiver->set_id(bridge_test::kUserId);
+    receiver->set_session_type(1);
+    payload->set_msg_type(proto::MSG_TYPE_BIZ);
+    payload->set_content(R"({"msgType":0,"bizTypeCode":"group","eventCode":")" + code + R"(","data":)" +
+                         data + "}");
+    return request;
+}
+
+TEST(GroupRoundTrip, TheUsersGroupsFillTheCacheAndAFailedListKeepsIt) {
+    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    ASSERT_TRUE(signedIn.signedIn);
+    GroupService service(signedIn.bridge);
+    qel::glb::itribe_mgr* cache = tribes(service.bridge);
+    ASSERT_NE(cache, nullptr);
+    cache->destroy();
+    service.bridge.host().clear_events();
+
+    ASSERT_NE(service.facade->GetUserGroups(), 0u);
+    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::EVT_GET_USER_GROUPS_SUCCESS));
+    EXPECT_EQ(cache->get_tribe_count(), 3);
+    for (std::uint32_t number : {kGroup, kGroup + 1, kGroup + 2}) {
+        qel::kx::istr* name = nullptr;
+        ASSERT_TRUE(cache->get_tribe_name(number, &name)) << number;
+        EXPECT_STREQ(name->c_str(), L"Seventy-seven");
+        name->release();
+    }
+    EXPECT_EQ(cache->get_list_state(), 1);
+
+    service.store->refuse("getUserGroups", {1502, "refused"});
+    ASSERT_NE(service.facade->GetUserGroups(), 0u);
+    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::EVT_GET_USER_GROUPS_FAILED));
+    EXPECT_EQ(cache->get_tribe_count(), 3);
+    EXPECT_EQ(cache->get_list_state(), 2);
+}
+
+TEST(GroupRoundTrip, APushedMemberOfAnotherUserJoinsTheCachedGroupAndTheOwnUserFetchesIt) {
+    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    ASSERT_TRUE(signedIn.signedIn);
+    GroupService service(signedIn.bridge);
+    auto* account = service.bridge.manager<qel::glb::iuser_mgr>(L"iuser_mgr");
+    ASSERT_NE(account, nullptr);
+    account->lock();
+    account->user->user_id = bridge_test::kUserId;
+    account->unlock();
+    qel::glb::itribe_mgr* cache = tribes(service.bridge);
+    cache->remove_tribe(kGroup);
+    ASSERT_NE(service.facade->GetGroupInfo(kGroup, 1), 0u);
+    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS));
+    ASSERT_TRUE(cache->has_tribe_member(kGroup, kMember));
+    service.bridge.host().clear_events();
+
+    signedIn.lc.push(
+        proto::CID_SendMsg,
+        groupNotice(
+            "group-add-1", "group_member_add",
+            R"({"groupNumber":77,"userNumber":12,"nickName":"Twelve","memberIdentity":0,"version":2})"),
+        {bridge_test::kUserId, {}});
+    const auto added = service.bridge.host().wait_for_event(ev::EVT_GROUP_MEMBER_ADDED);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->type, ev::type_data);
+    EXPECT_EQ(added->wparam, kGroup);
+    EXPECT_EQ(added->lparam, 12);
+    EXPECT_TRUE(cache->has_tribe_member(kGroup, 12));
+
+    const std::size_t fetched = service.calls("getGroupInfo").size();
+    service.bridge.host().clear_events();
+    signedIn.lc.push(proto::CID_SendMsg,
+                     groupNotice("group-add-2", "group_member_add",
+                                 R"({"groupNumber":77,"userNumber":)" + std::to_string(bridge_test::kUserId) +
+                                     R"(,"nickName":"Me","memberIdentity":0,"version":3})"),
+                     {bridge_test::kUserId, {}});
+    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::EVT_GROUP_INFO_CHANGED));
+    EXPECT_EQ(service.calls("getGroupInfo").size(), fetched + 1);
+    EXPECT_TRUE(service.bridge.host().events(ev::EVT_GROUP_MEMBER_ADDED).empty());
 }
 
 }  // namespace
