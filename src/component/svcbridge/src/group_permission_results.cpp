@@ -21,11 +21,8 @@ using parlo::service::result::BaseResult;
 using Group = qel::glb::itribe_info;
 using Numbers = std::list<std::uint32_t>;
 
-constexpr std::int32_t kSuccess = 200;
 constexpr const wchar_t* kNotCachedText = L"内部异常，群信息不存在";
 constexpr const wchar_t* kBadListText = L"服务器数据异常";
-
-#define GROUP_SITE(handler) QEL_CALLBACK_SITE(L"GroupServiceHandler::" #handler)
 
 // One of the four list edits: the list it changes, whether it adds, its events and its lines.
 struct ListEdit {
@@ -54,7 +51,7 @@ void AnswerListEdit(const CallbackSite& site, std::uint32_t reqid, std::shared_p
                       [&edit](const FiledArguments& args, BaseResult& answer) {
                           const auto groupNumber = args.Get<std::uint32_t>(0);
                           const auto requested = args.Get<Numbers>(1);
-                          if (answer.resultcode != kSuccess) {
+                          if (answer.resultcode != kGroupSuccess) {
                               QEL_LOG_ERROR(edit.failedLine, groupNumber);
                               postAnswer(edit.onFailure, groupNumber, answer.resultcode);
                               return;
@@ -120,7 +117,7 @@ void AnswerNoticeUpdate(const CallbackSite& site, std::uint32_t reqid, std::shar
         site, reqid, std::move(result), [&update](const FiledArguments& args, BaseResult& answer) {
             const auto groupNumber = args.Get<std::uint32_t>(0);
             const auto state = static_cast<std::int32_t>(args.Get<parlo::types::GroupNotifyState>(1));
-            if (answer.resultcode != kSuccess) {
+            if (answer.resultcode != kGroupSuccess) {
                 QEL_LOG_ERROR(update.failedLine, groupNumber, state);
                 PostNoticeFailure(update.onFailure, groupNumber, answer.resultmsg);
                 return;
@@ -178,14 +175,14 @@ std::optional<std::wstring> ApplyNoticeSets(Group* group, std::uint32_t groupNum
 
 void GroupServiceHandler::OnSetupManager(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
     RunResultCallback(
-        GROUP_SITE(OnSetupManager), reqid, std::move(result),
+        QEL_GROUP_SITE(OnSetupManager), reqid, std::move(result),
         [](const FiledArguments& args, BaseResult& answer) {
             const auto groupNumber = args.Get<std::uint32_t>(0);
             const auto userNumber = args.Get<std::uint32_t>(1);
             QEL_LOG_INFO(
                 L"GroupServiceHandler::OnSetupManager(): code: %d. groupNumber: %u, reqUserNumber: %u",
                 answer.resultcode, groupNumber, userNumber);
-            if (answer.resultcode != kSuccess) {
+            if (answer.resultcode != kGroupSuccess) {
                 postAnswer(ev::EVT_SETUP_GROUP_MANAGER_RESULT, groupNumber, userNumber);
                 return;
             }
@@ -208,11 +205,11 @@ void GroupServiceHandler::OnSetupManager(std::uint32_t reqid, std::shared_ptr<Ba
 
 void GroupServiceHandler::OnSetForbidTalkGroup(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
     RunResultCallback(
-        GROUP_SITE(OnSetForbidTalkGroup), reqid, std::move(result),
+        QEL_GROUP_SITE(OnSetForbidTalkGroup), reqid, std::move(result),
         [](const FiledArguments& args, BaseResult& answer) {
             const auto groupNumber = args.Get<std::uint32_t>(0);
             const auto forbid = static_cast<int>(args.Get<std::uint16_t>(1));
-            if (answer.resultcode != kSuccess) {
+            if (answer.resultcode != kGroupSuccess) {
                 QEL_LOG_ERROR(L"GroupServiceHandler::OnSetForbidTalkGroup: failed, group[%u], forbid[%d]",
                               groupNumber, forbid);
                 return;
@@ -232,7 +229,7 @@ void GroupServiceHandler::OnSetForbidTalkGroup(std::uint32_t reqid, std::shared_
 
 void GroupServiceHandler::OnAddBlacklist(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
     AnswerListEdit(
-        GROUP_SITE(OnAddBlacklist), reqid, std::move(result),
+        QEL_GROUP_SITE(OnAddBlacklist), reqid, std::move(result),
         {&Group::black_list, true, ev::EVT_ADD_GROUP_BLACKLIST_SUCCESS, ev::EVT_ADD_GROUP_BLACKLIST_FAILED,
          L"GroupServiceHandler::OnAddBlacklist: failed, group[%u]",
          L"GroupServiceHandler::OnAddBlacklist: failed, group[%u] is not exsit!!!",
@@ -241,7 +238,7 @@ void GroupServiceHandler::OnAddBlacklist(std::uint32_t reqid, std::shared_ptr<Ba
 
 void GroupServiceHandler::OnRemoveBlacklist(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
     AnswerListEdit(
-        GROUP_SITE(OnRemoveBlacklist), reqid, std::move(result),
+        QEL_GROUP_SITE(OnRemoveBlacklist), reqid, std::move(result),
         {&Group::black_list, false, ev::EVT_REMOVE_GROUP_BLACKLIST_SUCCESS,
          ev::EVT_REMOVE_GROUP_BLACKLIST_FAILED, L"GroupServiceHandler::OnRemoveBlacklist: failed, group[%u]",
          L"GroupServiceHandler::OnRemoveBlacklist: failed, group[%u] is not exsit!!!",
@@ -250,7 +247,7 @@ void GroupServiceHandler::OnRemoveBlacklist(std::uint32_t reqid, std::shared_ptr
 
 void GroupServiceHandler::OnAddWhitelist(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
     AnswerListEdit(
-        GROUP_SITE(OnAddWhitelist), reqid, std::move(result),
+        QEL_GROUP_SITE(OnAddWhitelist), reqid, std::move(result),
         {&Group::white_list, true, ev::EVT_ADD_GROUP_WHITELIST_SUCCESS, ev::EVT_ADD_GROUP_WHITELIST_FAILED,
          L"GroupServiceHandler::OnAddWhitelist: failed, group[%u]",
          L"GroupServiceHandler::OnAddWhitelist: failed, group[%u] is not exsit!!!",
@@ -259,7 +256,7 @@ void GroupServiceHandler::OnAddWhitelist(std::uint32_t reqid, std::shared_ptr<Ba
 
 void GroupServiceHandler::OnRemoveWhitelist(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
     AnswerListEdit(
-        GROUP_SITE(OnRemoveWhitelist), reqid, std::move(result),
+        QEL_GROUP_SITE(OnRemoveWhitelist), reqid, std::move(result),
         {&Group::white_list, false, ev::EVT_REMOVE_GROUP_WHITELIST_SUCCESS,
          ev::EVT_REMOVE_GROUP_WHITELIST_FAILED, L"GroupServiceHandler::OnRemoveWhitelist: failed, group[%u]",
          L"GroupServiceHandler::OnRemoveWhitelist: failed, group[%u] is not exsit!!!",
@@ -269,12 +266,12 @@ void GroupServiceHandler::OnRemoveWhitelist(std::uint32_t reqid, std::shared_ptr
 void GroupServiceHandler::OnGetUserTalkStatusGroup(std::uint32_t reqid,
                                                    std::shared_ptr<GroupTalkStatusResult> result) {
     RunResultCallback(
-        GROUP_SITE(OnGetUserTalkStatusGroup), reqid, std::move(result),
+        QEL_GROUP_SITE(OnGetUserTalkStatusGroup), reqid, std::move(result),
         [](const FiledArguments& args, GroupTalkStatusResult& answer) {
             const auto groupNumber = args.Get<std::uint32_t>(0);
             const auto userNumber = args.Get<std::uint32_t>(1);
             const parlo::types::GroupTalkStatus& status = answer.result;
-            if (answer.resultcode != kSuccess) {
+            if (answer.resultcode != kGroupSuccess) {
                 QEL_LOG_ERROR(L"GroupServiceHandler::OnGetUserTalkStatusGroup: failed, group[%u], user[%u]",
                               groupNumber, userNumber);
                 return;
@@ -321,10 +318,10 @@ void GroupServiceHandler::OnGetUserTalkStatusGroup(std::uint32_t reqid,
 void GroupServiceHandler::OnGetGroupConversationPermission(
     std::uint32_t reqid, std::shared_ptr<GroupConversationPermissionResult> result) {
     RunResultCallback(
-        GROUP_SITE(OnGetGroupConversationPermission), reqid, std::move(result),
+        QEL_GROUP_SITE(OnGetGroupConversationPermission), reqid, std::move(result),
         [](const FiledArguments& args, GroupConversationPermissionResult& answer) {
             const auto groupNumber = args.Get<std::uint32_t>(0);
-            if (answer.resultcode != kSuccess) {
+            if (answer.resultcode != kGroupSuccess) {
                 QEL_LOG_ERROR(L"GroupServiceHandler::OnGetGroupConversationPermission: failed, group[%u]",
                               groupNumber);
                 return;
@@ -362,7 +359,7 @@ void GroupServiceHandler::OnGetGroupConversationPermission(
 void GroupServiceHandler::OnUpdateJoinGroupNotificationStatus(std::uint32_t reqid,
                                                               std::shared_ptr<BaseResult> result) {
     AnswerNoticeUpdate(
-        GROUP_SITE(OnUpdateJoinGroupNotificationStatus), reqid, std::move(result),
+        QEL_GROUP_SITE(OnUpdateJoinGroupNotificationStatus), reqid, std::move(result),
         {&Group::join_notify_state, ev::EVT_UPDATE_JOIN_GROUP_NOTIFY_SUCCESS,
          ev::EVT_UPDATE_JOIN_GROUP_NOTIFY_FAILED,
          L"GroupServiceHandler::OnUpdateJoinGroupNotificationStatus: failed, group[%u], state[%d]",
@@ -373,7 +370,7 @@ void GroupServiceHandler::OnUpdateJoinGroupNotificationStatus(std::uint32_t reqi
 void GroupServiceHandler::OnUpdateLeaveGroupNotificationStatus(std::uint32_t reqid,
                                                                std::shared_ptr<BaseResult> result) {
     AnswerNoticeUpdate(
-        GROUP_SITE(OnUpdateLeaveGroupNotificationStatus), reqid, std::move(result),
+        QEL_GROUP_SITE(OnUpdateLeaveGroupNotificationStatus), reqid, std::move(result),
         {&Group::leave_notify_state, ev::EVT_UPDATE_LEAVE_GROUP_NOTIFY_SUCCESS,
          ev::EVT_UPDATE_LEAVE_GROUP_NOTIFY_FAILED,
          L"GroupServiceHandler::OnUpdateLeaveGroupNotificationStatus: failed, group[%u], state[%d]",
@@ -384,10 +381,10 @@ void GroupServiceHandler::OnUpdateLeaveGroupNotificationStatus(std::uint32_t req
 void GroupServiceHandler::OnGetGroupNoticeSets(std::uint32_t reqid,
                                                std::shared_ptr<GroupNoticeActionSetsResult> result) {
     RunResultCallback(
-        GROUP_SITE(OnGetGroupNoticeSets), reqid, std::move(result),
+        QEL_GROUP_SITE(OnGetGroupNoticeSets), reqid, std::move(result),
         [](const FiledArguments& args, GroupNoticeActionSetsResult& answer) {
             const auto groupNumber = args.Get<std::uint32_t>(0);
-            if (answer.resultcode != kSuccess) {
+            if (answer.resultcode != kGroupSuccess) {
                 QEL_LOG_ERROR(L"GroupServiceHandler::OnGetGroupNoticeSetsResult: failed, group[%u]",
                               groupNumber);
                 PostNoticeFailure(ev::EVT_GET_GROUP_NOTICE_SETS_FAILED, groupNumber, answer.resultmsg);

@@ -17,10 +17,7 @@ namespace {
 namespace ev = qel::kx::events;
 using parlo::service::result::BaseResult;
 
-constexpr std::int32_t kSuccess = 200;
 constexpr std::int32_t kRequestRefused = 2002;
-
-#define GROUP_SITE(handler) QEL_CALLBACK_SITE(L"GroupServiceHandler::" #handler)
 
 std::int32_t typeOf(const parlo::types::GroupInfo& card) {
     return static_cast<std::int32_t>(card.groupType);
@@ -47,7 +44,7 @@ std::wstring RefusedInvitationText(const parlo::service::result::InviteGroupsRes
     int refused = 0;
     std::wstring names;
     for (const auto& outcome : result.result) {
-        if (outcome.resultcode == kSuccess) continue;
+        if (outcome.resultcode == kGroupSuccess) continue;
         ++refused;
         QEL_LOG_ERROR(L"OnInviteUsersJoinGroup: invite failed, member_id: %u", outcome.userNumber);
         if (outcome.userNumber == 0) {
@@ -76,13 +73,13 @@ std::wstring RefusedInvitationText(const parlo::service::result::InviteGroupsRes
 
 void GroupServiceHandler::OnGetGroupInfo(std::uint32_t reqid, std::shared_ptr<GetGroupInfoResult> result) {
     RunResultCallback(
-        GROUP_SITE(OnGetGroupInfo), reqid, result,
+        QEL_GROUP_SITE(OnGetGroupInfo), reqid, result,
         [reqid](const FiledArguments& args, GetGroupInfoResult& answer) {
             const auto groupNumber = args.Get<std::uint32_t>(0);
             const auto fetchMembers = args.Get<std::int32_t>(1);
             QEL_LOG_INFO(L"OnGetGroupInfo reqid = %d, groupNumber = %u, code = %d", reqid, groupNumber,
                          answer.resultcode);
-            if (answer.resultcode != kSuccess) {
+            if (answer.resultcode != kGroupSuccess) {
                 postAnswer(ev::EVT_GET_GROUP_INFO_RESULT, groupNumber, 0);
                 return;
             }
@@ -110,15 +107,15 @@ void GroupServiceHandler::OnGetGroupInfo(std::uint32_t reqid, std::shared_ptr<Ge
 }
 
 void GroupServiceHandler::OnGetGroupInfos(std::uint32_t reqid, std::shared_ptr<GroupInfosResult> result) {
-    RunResultCallback(GROUP_SITE(OnGetGroupInfos), reqid, result,
+    RunResultCallback(QEL_GROUP_SITE(OnGetGroupInfos), reqid, result,
                       [](const FiledArguments&, GroupInfosResult&) {});
 }
 
 void GroupServiceHandler::OnGetUserGroups(std::uint32_t reqid, std::shared_ptr<UserGroupsResult> result) {
     RunResultCallback(
-        GROUP_SITE(OnGetUserGroups), reqid, result, [](const FiledArguments&, UserGroupsResult& answer) {
+        QEL_GROUP_SITE(OnGetUserGroups), reqid, result, [](const FiledArguments&, UserGroupsResult& answer) {
             qel::glb::itribe_mgr* tribes = tribeManager();
-            if (answer.resultcode != kSuccess) {
+            if (answer.resultcode != kGroupSuccess) {
                 if (tribes) tribes->set_list_state(2);
                 postAnswer(ev::EVT_GET_USER_GROUPS_FAILED, 0, 0);
                 return;
@@ -150,11 +147,11 @@ void GroupServiceHandler::OnGetUserGroups(std::uint32_t reqid, std::shared_ptr<U
 
 void GroupServiceHandler::OnGetGroupMember(std::uint32_t reqid, std::shared_ptr<GroupMemberResult> result) {
     RunResultCallback(
-        GROUP_SITE(OnGetGroupMember), reqid, result,
+        QEL_GROUP_SITE(OnGetGroupMember), reqid, result,
         [](const FiledArguments& args, GroupMemberResult& answer) {
             const auto groupNumber = args.Get<std::uint32_t>(0);
             const auto userNumber = args.Get<std::uint32_t>(1);
-            if (answer.resultcode != kSuccess) {
+            if (answer.resultcode != kGroupSuccess) {
                 QEL_LOG_INFO(L"GroupServiceHandler::OnGetGroupMember(): fail, group[%d], user[%d]",
                              groupNumber, userNumber);
                 postAnswer(ev::EVT_GET_GROUP_MEMBER_FAILED, groupNumber, userNumber);
@@ -186,11 +183,11 @@ void GroupServiceHandler::OnGetGroupMember(std::uint32_t reqid, std::shared_ptr<
 
 void GroupServiceHandler::OnGetGroupMembers(std::uint32_t reqid, std::shared_ptr<GroupMembersResult> result) {
     RunResultCallback(
-        GROUP_SITE(OnGetGroupMembers), reqid, result,
+        QEL_GROUP_SITE(OnGetGroupMembers), reqid, result,
         [reqid](const FiledArguments& args, GroupMembersResult& answer) {
             const auto groupNumber = args.Get<std::uint32_t>(0);
             const std::wstring groupText = NumberText(groupNumber);
-            if (answer.resultcode != kSuccess) {
+            if (answer.resultcode != kGroupSuccess) {
                 QEL_LOG_INFO(L"GroupServiceHandler::OnGetGroupMembers(): fail, group[%ls]",
                              groupText.c_str());
                 postAnswer(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_FAILED, groupNumber, 0);
@@ -254,10 +251,10 @@ void GroupServiceHandler::OnGetGroupMembers(std::uint32_t reqid, std::shared_ptr
 
 void GroupServiceHandler::OnAddGroup(std::uint32_t reqid, std::shared_ptr<AddGroupResult> result) {
     RunResultCallback(
-        GROUP_SITE(OnAddGroup), reqid, result, [](const FiledArguments& args, AddGroupResult& answer) {
+        QEL_GROUP_SITE(OnAddGroup), reqid, result, [](const FiledArguments& args, AddGroupResult& answer) {
             const auto groupName = args.Get<std::wstring>(0);
             const auto groupType = args.Get<std::int16_t>(1);
-            if (answer.resultcode != kSuccess) {
+            if (answer.resultcode != kGroupSuccess) {
                 QEL_LOG(
                     QEL_ERROR | QEL_LM_ERROR,
                     L"GroupServiceHandler::OnAddGroup create group failed, code=%d, reason=%ls, groupName[%ls], "
@@ -293,12 +290,12 @@ void GroupServiceHandler::OnAddGroup(std::uint32_t reqid, std::shared_ptr<AddGro
 void GroupServiceHandler::OnInviteUsersJoinGroup(std::uint32_t reqid,
                                                  std::shared_ptr<InviteGroupsResult> result) {
     RunResultCallback(
-        GROUP_SITE(OnInviteUsersJoinGroup), reqid, result,
+        QEL_GROUP_SITE(OnInviteUsersJoinGroup), reqid, result,
         [reqid](const FiledArguments& args, InviteGroupsResult& answer) {
             const auto groupNumber = args.Get<std::uint32_t>(0);
             const auto invited = args.Get<std::list<std::uint32_t>>(1);
             auto* message = new kx::str_impl(L"请求失败，请检查网络并稍后再试");
-            if (answer.resultcode == kSuccess) {
+            if (answer.resultcode == kGroupSuccess) {
                 QEL_LOG_INFO(L"GroupServiceHandler::OnInviteUsersJoinGroup(): success, groupNmuber[%u]",
                              groupNumber);
                 const std::wstring refused = RefusedInvitationText(answer);
@@ -320,10 +317,11 @@ void GroupServiceHandler::OnInviteUsersJoinGroup(std::uint32_t reqid,
 
 void GroupServiceHandler::OnInviteUserJoinGroup(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
     RunResultCallback(
-        GROUP_SITE(OnInviteUserJoinGroup), reqid, result, [](const FiledArguments& args, BaseResult& answer) {
+        QEL_GROUP_SITE(OnInviteUserJoinGroup), reqid, result,
+        [](const FiledArguments& args, BaseResult& answer) {
             const auto groupNumber = args.Get<std::uint32_t>(0);
             const auto userNumber = args.Get<std::uint32_t>(1);
-            if (answer.resultcode != kSuccess) return;
+            if (answer.resultcode != kGroupSuccess) return;
             TribeLock lock;
             qel::glb::itribe_info* group = lock.group(groupNumber);
             if (!group) {
@@ -355,7 +353,7 @@ void GroupServiceHandler::OnInviteUserJoinGroup(std::uint32_t reqid, std::shared
 }
 
 void GroupServiceHandler::OnAcceptGroupInviteUser(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    RunResultCallback(GROUP_SITE(OnAcceptGroupInviteUser), reqid, result,
+    RunResultCallback(QEL_GROUP_SITE(OnAcceptGroupInviteUser), reqid, result,
                       [](const FiledArguments& args, BaseResult& answer) {
                           const auto groupNumber = args.Get<std::uint32_t>(1);
                           const auto userNumber = args.Get<std::uint32_t>(2);
@@ -367,7 +365,7 @@ void GroupServiceHandler::OnAcceptGroupInviteUser(std::uint32_t reqid, std::shar
 }
 
 void GroupServiceHandler::OnAcceptUserApplyGroup(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    RunResultCallback(GROUP_SITE(OnAcceptUserApplyGroup), reqid, result,
+    RunResultCallback(QEL_GROUP_SITE(OnAcceptUserApplyGroup), reqid, result,
                       [](const FiledArguments& args, BaseResult& answer) {
                           const auto userNumber = args.Get<std::uint32_t>(0);
                           const auto groupNumber = args.Get<std::uint32_t>(2);
@@ -379,7 +377,7 @@ void GroupServiceHandler::OnAcceptUserApplyGroup(std::uint32_t reqid, std::share
 }
 
 void GroupServiceHandler::OnRefuseGroupInviteUser(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    RunResultCallback(GROUP_SITE(OnRefuseGroupInviteUser), reqid, result,
+    RunResultCallback(QEL_GROUP_SITE(OnRefuseGroupInviteUser), reqid, result,
                       [](const FiledArguments& args, BaseResult& answer) {
                           const auto groupNumber = args.Get<std::uint32_t>(1);
                           const auto userNumber = args.Get<std::uint32_t>(2);
@@ -391,7 +389,7 @@ void GroupServiceHandler::OnRefuseGroupInviteUser(std::uint32_t reqid, std::shar
 }
 
 void GroupServiceHandler::OnRefuseUserApplyGroup(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    RunResultCallback(GROUP_SITE(OnRefuseUserApplyGroup), reqid, result,
+    RunResultCallback(QEL_GROUP_SITE(OnRefuseUserApplyGroup), reqid, result,
                       [](const FiledArguments& args, BaseResult& answer) {
                           const auto userNumber = args.Get<std::uint32_t>(0);
                           const auto groupNumber = args.Get<std::uint32_t>(2);
@@ -404,7 +402,7 @@ void GroupServiceHandler::OnRefuseUserApplyGroup(std::uint32_t reqid, std::share
 
 void GroupServiceHandler::OnApplyUserJoinGroup(std::uint32_t reqid,
                                                std::shared_ptr<ApplyGroupResult> result) {
-    RunResultCallback(GROUP_SITE(OnApplyUserJoinGroup), reqid, result,
+    RunResultCallback(QEL_GROUP_SITE(OnApplyUserJoinGroup), reqid, result,
                       [](const FiledArguments&, ApplyGroupResult& answer) {
                           postAnswer(ev::EVT_APPLY_JOIN_GROUP_RESULT, answer.resultcode, 0);
                       });
@@ -412,9 +410,9 @@ void GroupServiceHandler::OnApplyUserJoinGroup(std::uint32_t reqid,
 
 void GroupServiceHandler::OnDissolveGroup(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
     RunResultCallback(
-        GROUP_SITE(OnDissolveGroup), reqid, result, [](const FiledArguments& args, BaseResult& answer) {
+        QEL_GROUP_SITE(OnDissolveGroup), reqid, result, [](const FiledArguments& args, BaseResult& answer) {
             const auto groupNumber = args.Get<std::uint32_t>(0);
-            if (answer.resultcode != kSuccess) {
+            if (answer.resultcode != kGroupSuccess) {
                 QEL_LOG_INFO(L"GroupServiceHandler::OnDissolveGroup: failed, group[%u]", groupNumber);
                 return;
             }
@@ -425,12 +423,12 @@ void GroupServiceHandler::OnDissolveGroup(std::uint32_t reqid, std::shared_ptr<B
 }
 
 void GroupServiceHandler::OnQuitGroup(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    RunResultCallback(GROUP_SITE(OnQuitGroup), reqid, result,
+    RunResultCallback(QEL_GROUP_SITE(OnQuitGroup), reqid, result,
                       [](const FiledArguments& args, BaseResult& answer) {
                           const auto groupNumber = args.Get<std::uint32_t>(0);
                           const std::wstring groupText = NumberText(groupNumber);
                           const auto self = static_cast<int>(signedInUserNumber());
-                          if (answer.resultcode != kSuccess) {
+                          if (answer.resultcode != kGroupSuccess) {
                               QEL_LOG_INFO(L"GroupServiceHandler::OnQuitGroup(): fail, user[%d], group[%ls]",
                                            self, groupText.c_str());
                               return;

@@ -17,10 +17,6 @@ namespace ev = qel::kx::events;
 using parlo::service::result::BaseResult;
 using Group = qel::glb::itribe_info;
 
-constexpr std::int32_t kSuccess = 200;
-
-#define GROUP_SITE(handler) QEL_CALLBACK_SITE(L"GroupServiceHandler::" #handler)
-
 // One setting edit: `prepare` reads the request's value and returns the write; on success the
 // write runs on the cached group under the lock, and 21249 (type 3) follows, still under it.
 template <class Prepare>
@@ -29,7 +25,7 @@ void EditCachedGroup(const CallbackSite& site, std::uint32_t reqid, std::shared_
     RunResultCallback(site, reqid, std::move(result), [&](const FiledArguments& args, BaseResult& answer) {
         const auto groupNumber = args.Get<std::uint32_t>(0);
         auto write = prepare(args);
-        if (answer.resultcode != kSuccess) return;
+        if (answer.resultcode != kGroupSuccess) return;
         TribeLock lock;
         Group* group = lock.group(groupNumber);
         if (!group) {
@@ -76,72 +72,72 @@ void ChangeCachedGroup(const CallbackSite& site, std::uint32_t reqid, std::share
 }  // namespace
 
 void GroupServiceHandler::OnEditGroupName(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    EditCachedGroup(GROUP_SITE(OnEditGroupName), reqid, std::move(result),
+    EditCachedGroup(QEL_GROUP_SITE(OnEditGroupName), reqid, std::move(result),
                     L"OnEditGroupName failed. groupNumber: %u is not exsit!!!",
                     TextSetting<&Group::tribe_name>());
 }
 
 void GroupServiceHandler::OnEditGroupSynopsis(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    EditCachedGroup(GROUP_SITE(OnEditGroupSynopsis), reqid, std::move(result),
+    EditCachedGroup(QEL_GROUP_SITE(OnEditGroupSynopsis), reqid, std::move(result),
                     L"OnEditGroupSynopsis failed. groupNumber: %u is not exsit!!!",
                     TextSetting<&Group::tribe_synopsis>());
 }
 
 void GroupServiceHandler::OnEditGroupBulletin(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    EditCachedGroup(GROUP_SITE(OnEditGroupBulletin), reqid, std::move(result),
+    EditCachedGroup(QEL_GROUP_SITE(OnEditGroupBulletin), reqid, std::move(result),
                     L"OnEditGroupBulletin failed. groupNumber: %u is not exsit!!!",
                     TextSetting<&Group::tribe_bulletin>());
 }
 
 void GroupServiceHandler::OnEditGroupAttribute(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    EditCachedGroup(GROUP_SITE(OnEditGroupAttribute), reqid, std::move(result),
+    EditCachedGroup(QEL_GROUP_SITE(OnEditGroupAttribute), reqid, std::move(result),
                     L"OnEditGroupAttribute failed. groupid: %u is not exsit!!!",
                     ValueSetting<parlo::types::GroupAttribute, &Group::tribe_attribute>());
 }
 
 void GroupServiceHandler::OnEditGroupIdentityVerification(std::uint32_t reqid,
                                                           std::shared_ptr<BaseResult> result) {
-    EditCachedGroup(GROUP_SITE(OnEditGroupIdentityVerification), reqid, std::move(result),
+    EditCachedGroup(QEL_GROUP_SITE(OnEditGroupIdentityVerification), reqid, std::move(result),
                     L"OnEditGroupIdentityVerification failed. groupid: %u is not exsit!!!",
                     ValueSetting<parlo::types::GroupIdentityVerification, &Group::identity_verification>());
 }
 
 void GroupServiceHandler::OnOpenGroupInvitation(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    EditCachedGroup(GROUP_SITE(OnOpenGroupInvitation), reqid, std::move(result),
+    EditCachedGroup(QEL_GROUP_SITE(OnOpenGroupInvitation), reqid, std::move(result),
                     L"OnOpenGroupInvitation failed. groupNumber: %u is not exsit!!!",
                     FixedSetting<&Group::open_invitation, 1>());
 }
 
 void GroupServiceHandler::OnCloseGroupInvitation(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    EditCachedGroup(GROUP_SITE(OnCloseGroupInvitation), reqid, std::move(result),
+    EditCachedGroup(QEL_GROUP_SITE(OnCloseGroupInvitation), reqid, std::move(result),
                     L"OnCloseGroupInvitation failed. groupNumber: %u is not exsit!!!",
                     FixedSetting<&Group::open_invitation, 0>());
 }
 
 void GroupServiceHandler::OnCancelReminder(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    EditCachedGroup(GROUP_SITE(OnCancelReminder), reqid, std::move(result),
+    EditCachedGroup(QEL_GROUP_SITE(OnCancelReminder), reqid, std::move(result),
                     L"OnCancelReminder failed. groupid: %u is not exsit!!!",
                     FixedSetting<&Group::tribe_reminder, 1>());
 }
 
 void GroupServiceHandler::OnSetupReminder(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    EditCachedGroup(GROUP_SITE(OnSetupReminder), reqid, std::move(result),
+    EditCachedGroup(QEL_GROUP_SITE(OnSetupReminder), reqid, std::move(result),
                     L"OnSetupReminder failed. groupNumber: %u is not exsit!!!",
                     FixedSetting<&Group::tribe_reminder, 0>());
 }
 
 void GroupServiceHandler::OnSetGroupAlias(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
     // The alias is not kept in the cache: the group's views only refresh.
-    ChangeCachedGroup(GROUP_SITE(OnSetGroupAlias), reqid, std::move(result),
+    ChangeCachedGroup(QEL_GROUP_SITE(OnSetGroupAlias), reqid, std::move(result),
                       L"OnSetGroupAlias failed. groupNumber: %u is not exsit!!!", [](Group&) {});
 }
 
 void GroupServiceHandler::OnUpgradeToInternalGroup(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    RunResultCallback(GROUP_SITE(OnUpgradeToInternalGroup), reqid, std::move(result),
+    RunResultCallback(QEL_GROUP_SITE(OnUpgradeToInternalGroup), reqid, std::move(result),
                       [](const FiledArguments& args, BaseResult& answer) {
                           const auto groupNumber = args.Get<std::uint32_t>(0);
                           const auto enterId = args.Get<std::uint32_t>(1);
-                          if (answer.resultcode != kSuccess) {
+                          if (answer.resultcode != kGroupSuccess) {
                               postAnswer(ev::EVT_UPGRADE_TO_INTERNAL_GROUP_RESULT, groupNumber, enterId);
                               return;
                           }
@@ -160,11 +156,11 @@ void GroupServiceHandler::OnUpgradeToInternalGroup(std::uint32_t reqid, std::sha
 }
 
 void GroupServiceHandler::OnEditGroupAvatar(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    RunResultCallback(GROUP_SITE(OnEditGroupAvatar), reqid, std::move(result),
+    RunResultCallback(QEL_GROUP_SITE(OnEditGroupAvatar), reqid, std::move(result),
                       [](const FiledArguments& args, BaseResult& answer) {
                           const auto groupNumber = args.Get<std::uint32_t>(0);
                           const auto avatar = args.Get<std::wstring>(1);
-                          if (answer.resultcode != kSuccess) {
+                          if (answer.resultcode != kGroupSuccess) {
                               auto* message = new kx::str_impl;
                               message->assign_string(answer.resultmsg);
                               postWithObjects(ev::EVT_EDIT_GROUP_AVATAR_RESULT, groupNumber,
@@ -187,14 +183,14 @@ void GroupServiceHandler::OnEditGroupAvatar(std::uint32_t reqid, std::shared_ptr
 
 void GroupServiceHandler::OnCancelManager(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
     RunResultCallback(
-        GROUP_SITE(OnCancelManager), reqid, std::move(result),
+        QEL_GROUP_SITE(OnCancelManager), reqid, std::move(result),
         [](const FiledArguments& args, BaseResult& answer) {
             const auto groupNumber = args.Get<std::uint32_t>(0);
             const auto userNumber = args.Get<std::uint32_t>(1);
             QEL_LOG_INFO(
                 L"GroupServiceHandler::OnCancelManager(): code: %d. groupNumber: %u, reqUserNumber: %u",
                 answer.resultcode, groupNumber, userNumber);
-            if (answer.resultcode != kSuccess) return;
+            if (answer.resultcode != kGroupSuccess) return;
             TribeLock lock;
             Group* group = lock.group(groupNumber);
             if (!group) {
@@ -213,21 +209,21 @@ void GroupServiceHandler::OnCancelManager(std::uint32_t reqid, std::shared_ptr<B
 }
 
 void GroupServiceHandler::OnForbidTalkGroup(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    RunResultCallback(GROUP_SITE(OnForbidTalkGroup), reqid, std::move(result),
+    RunResultCallback(QEL_GROUP_SITE(OnForbidTalkGroup), reqid, std::move(result),
                       [](const FiledArguments&, BaseResult&) {});
 }
 
 void GroupServiceHandler::OnForbidTalkGroupUser(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    RunResultCallback(GROUP_SITE(OnForbidTalkGroupUser), reqid, std::move(result),
+    RunResultCallback(QEL_GROUP_SITE(OnForbidTalkGroupUser), reqid, std::move(result),
                       [](const FiledArguments&, BaseResult&) {});
 }
 
 void GroupServiceHandler::OnRemoveMemberFromGroup(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    RunResultCallback(GROUP_SITE(OnRemoveMemberFromGroup), reqid, std::move(result),
+    RunResultCallback(QEL_GROUP_SITE(OnRemoveMemberFromGroup), reqid, std::move(result),
                       [](const FiledArguments& args, BaseResult& answer) {
                           const auto groupNumber = args.Get<std::uint32_t>(0);
                           const auto userNumber = args.Get<std::uint32_t>(1);
-                          if (answer.resultcode != kSuccess) return;
+                          if (answer.resultcode != kGroupSuccess) return;
                           TribeLock lock;
                           Group* group = lock.group(groupNumber);
                           if (!group) {
@@ -246,10 +242,10 @@ void GroupServiceHandler::OnRemoveMemberFromGroup(std::uint32_t reqid, std::shar
 }
 
 void GroupServiceHandler::OnSearchGroup(std::uint32_t reqid, std::shared_ptr<SearchGroupResult> result) {
-    RunResultCallback(GROUP_SITE(OnSearchGroup), reqid, std::move(result),
+    RunResultCallback(QEL_GROUP_SITE(OnSearchGroup), reqid, std::move(result),
                       [](const FiledArguments& args, SearchGroupResult& answer) {
                           const auto searchKey = args.Get<std::wstring>(0);
-                          if (answer.resultcode != kSuccess)
+                          if (answer.resultcode != kGroupSuccess)
                               QEL_LOG_INFO(L"GroupServiceHandler::OnSearchGroup(): fail, searchKey[%ls]",
                                            searchKey.c_str());
                           auto* found = new GroupsResultImpl;

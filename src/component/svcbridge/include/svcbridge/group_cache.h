@@ -12,6 +12,12 @@
 
 namespace qel::pub {
 
+// The service's success code (RESULT_SUCCESS); any other code is a failure.
+inline constexpr std::int32_t kGroupSuccess = 200;
+
+// The frame's site of a GroupServiceHandler callback ("GroupServiceHandler::OnAddGroup").
+#define QEL_GROUP_SITE(handler) QEL_CALLBACK_SITE(L"GroupServiceHandler::" #handler)
+
 // Copies a card into a group record (card_loaded set; members and members_complete untouched).
 void FillTribeInfo(const parlo::types::GroupInfo& card, qel::glb::itribe_info& record);
 
