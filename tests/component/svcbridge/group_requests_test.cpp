@@ -180,7 +180,7 @@ TEST_F(GroupRequests, UserGroupsMarkTheListAsFetchingAlsoWhenJoiningAndFailuresM
     answerWith(rows::GetUserGroups::handler, open, 1502);
     EXPECT_EQ(tribes.list_state, 2);
     EXPECT_EQ(events.events(),
-              (std::vector<PostedEvent>{{0, ev::EVT_GET_USER_GROUPS_FAILED, 1502, 0, nullptr}}));
+              (std::vector<PostedEvent>{{0, ev::EVT_GET_USER_GROUPS_FAILED, 0, 0, nullptr}}));
 }
 
 TEST_F(GroupRequests, WithoutATribeManagerTheListAndTheLookupsStartNothing) {
@@ -296,8 +296,12 @@ TEST_F(GroupRequests, CacheDependentSuccessesReportTheUncachedGroupAsFailure) {
                200);
     answerWith(rows::UpgradeToInternalGroup::handler,
                IssueWith<rows::UpgradeToInternalGroup>(std::ref(sdk), 78u, 3u), 200);
-    EXPECT_EQ(events.events(),
-              (std::vector<PostedEvent>{{0, ev::EVT_UPDATE_JOIN_GROUP_NOTIFY_FAILED, 200, 0, nullptr}}));
+    const auto posted = events.events();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].id, ev::EVT_UPDATE_JOIN_GROUP_NOTIFY_FAILED);
+    ASSERT_NE(posted[0].object, nullptr);
+    EXPECT_STREQ(static_cast<qel::kx::istr*>(posted[0].object)->c_str(), L"78");
+    EXPECT_STREQ(reinterpret_cast<qel::kx::istr*>(posted[0].lparam)->c_str(), L"内部异常，群信息不存在");
     EXPECT_EQ(log.count(L"OnUpgradeToInternalGroup failed. groupNumber: 78 is not exsit!!!"), 1);
 }
 
@@ -305,7 +309,9 @@ TEST_F(GroupRequests, AnUnfiledAnswerPostsNothing) {
     EventLog events;
     answerWith(rows::AcceptUserApplyGroup::handler, 0xFFFFFF01u, 200);
     EXPECT_TRUE(events.events().empty());
-    EXPECT_EQ(log.count(L"GroupServiceHandler::OnAcceptUserApplyGroup: request 4294967041 is not filed"), 1);
+    EXPECT_EQ(
+        log.count(L"GroupServiceHandler::OnAcceptUserApplyGroup: ptrParams is nullptr!!! reqid: 4294967041"),
+        1);
 }
 
 TEST(GroupFacade, IImGroupIsOneObjectThatReleaseNeverFrees) {

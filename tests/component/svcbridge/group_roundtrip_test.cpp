@@ -1,5 +1,6 @@
-// The group facade of svcbridge.dll in the bridge fixture, against the loopback group service:
-// what the service receives for each operation and the events the handlers post.
+// The group facade of svcbridge.dll in the bridge fixture with the real global data, against the
+// loopback group service: what the service receives for each operation, the events the handlers
+// post and what they keep in the real tribe manager.
 #include <algorithm>
 #include <cwchar>
 #include <functional>
@@ -8,6 +9,8 @@
 #include <memory>
 #include <peers/loopback/group_service.h>
 #include <peers/loopback/group_store.h>
+#include <proto/BaseDefine.pb.h>
+#include <proto/SendMsgRequest.pb.h>
 #include <set>
 #include <string>
 #include <thread>
@@ -16,6 +19,8 @@
 #include "bridge_fixture.h"
 #include "bridge_sign_in.h"
 #include "interface/event_ids.h"
+#include "interface/ipemo_op.h"
+#include "interface/istr.h"
 #include "interface/pub/igroup_op_result.h"
 #include "interface/pub/iimgroup.h"
 #include "parlo/service/result/block_results.h"
@@ -54,9 +59,11 @@ struct GroupService {
         }
         facade = bridge.facade<IImGroup>(L"IImGroup");
     }
+    // Named: a member without a nickname is fetched again on its own.
     static loopback::group_rpc::GroupMember row(std::uint32_t user) {
         loopback::group_rpc::GroupMember member;
         member.userMember = static_cast<std::int32_t>(user);
+        member.__set_nickName("member " + std::to_string(user));
         return member;
     }
     // The arguments of the service's calls of `method` (group or notice service), in order.
@@ -130,11 +137,26 @@ const std::set<int32_t> kGroupEvents = {ev::EVT_GROUP_AVATAR_CHANGED,
                                         ev::EVT_ADD_GROUP_SUCCESS,
                                         ev::EVT_ADD_GROUP_FAILED};
 
+// The notice-setting events carry the group number as a text object in wparam.
+const std::set<int32_t> kGroupTextEvents = {
+    ev::EVT_UPDATE_JOIN_GROUP_NOTIFY_SUCCESS,  ev::EVT_UPDATE_JOIN_GROUP_NOTIFY_FAILED,
+    ev::EVT_UPDATE_LEAVE_GROUP_NOTIFY_SUCCESS, ev::EVT_UPDATE_LEAVE_GROUP_NOTIFY_FAILED,
+    ev::EVT_GET_GROUP_NOTICE_SETS_SUCCESS,     ev::EVT_GET_GROUP_NOTICE_SETS_FAILED};
+
 std::vector<Posted> groupEvents(BridgeFixture& bridge) {
     std::vector<Posted> found;
-    for (const HostEvent& event : bridge.host().events())
-        if (kGroupEvents.count(event.id)) found.push_back({event.type, event.id, event.wparam});
+    for (const HostEvent& event : bridge.host().events()) {
+        if (!kGroupEvents.count(event.id)) continue;
+        intptr_t wparam = event.wparam;
+        if (kGroupTextEvents.count(event.id) && event.obj1)
+            wparam = std::wcstol(static_cast<qel::kx::istr*>(event.obj1.get())->c_str(), nullptr, 10);
+        found.push_back({event.type, event.id, wparam});
+    }
     return found;
+}
+
+qel::glb::itribe_mgr* tribes(BridgeFixture& bridge) {
+    return bridge.manager<qel::glb::itribe_mgr>(L"itribe_mgr");
 }
 
 struct SlotCase {
@@ -145,10 +167,10 @@ struct SlotCase {
     std::vector<Posted> events;
 };
 
-const Posted kInfoChanged{ev::type_data, ev::EVT_GROUP_INFO_CHANGED, 200};
+const Posted kInfoChanged{ev::type_data, ev::EVT_GROUP_INFO_CHANGED, kGroup};
 
-// One row per asynchronous slot but AddGroup and GetUserGroups (their own tests); the group is
-// not in the fake global data's cache.
+// One row per asynchronous slot but AddGroup and GetUserGroups (their own tests), in order: the
+// first two rows bring the group with its members into the cache, which the rest change.
 std::vector<SlotCase> slotCases() {
     return {
         {L"OnGetGroupInfo",
@@ -156,6 +178,11 @@ std::vector<SlotCase> slotCases() {
          "getGroupInfo",
          "groupNumber=77",
          {kInfoChanged}},
+        {L"OnGetGroupMembers",
+         [](IImGroup& g) { return g.GetGroupMembers(kGroup, 0); },
+         "getGroupMembers",
+         "groupNumber=77",
+         {{0, ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, kGroup}}},
         {L"OnGetGroupInfos",
          [](IImGroup& g) {
              return g.GetGroupInfos({kGroup, 5});
@@ -182,24 +209,24 @@ std::vector<SlotCase> slotCases() {
          [](IImGroup& g) { return g.QuitGroup(kGroup + 1); },
          "quitGroup",
          "groupNumber=78",
-         {{ev::type_data, ev::EVT_GROUP_REMOVED, 200}}},
+         {{ev::type_data, ev::EVT_GROUP_REMOVED, kGroup + 1}}},
         {L"OnDissolveGroup",
          [](IImGroup& g) { return g.DissolveGroup(kGroup + 2); },
          "dissolveGroup",
          "groupNumber=79",
-         {{ev::type_data, ev::EVT_GROUP_REMOVED, 200}}},
+         {{ev::type_data, ev::EVT_GROUP_REMOVED, kGroup + 2}}},
         {L"OnInviteUserJoinGroup",
          [](IImGroup& g) { return g.InviteUserJoinGroup(kGroup, 14, L" hi "); },
          "inviteUserJoinGroup",
          "groupNumber=77,reqUserNumber=14,remark=hi",
-         {{ev::type_data, ev::EVT_GROUP_MEMBER_ADDED, 200}}},
+         {{ev::type_data, ev::EVT_GROUP_MEMBER_ADDED, kGroup}}},
         {L"OnInviteUsersJoinGroup",
          [](IImGroup& g) {
              return g.InviteUsersJoinGroup(kGroup, {16, 15}, L"hi");
          },
          "inviteUsersJoinGroup",
          "groupNumber=77,reqUserNumbers=16 15,remark=hi",
-         {{0, ev::EVT_INVITE_USERS_JOIN_GROUP_RESULT, 200}}},
+         {}},
         {L"OnAcceptGroupInviteUser",
          [](IImGroup& g) { return g.AcceptGroupInviteUser(L" inv ", kGroup, kMember); },
          "acceptGroupInviteUser",
@@ -214,17 +241,17 @@ std::vector<SlotCase> slotCases() {
          [](IImGroup& g) { return g.RemoveMemberFromGroup(kGroup, 14); },
          "removeMemberFromGroup",
          "groupNumber=77,reqUserNumber=14",
-         {{0, ev::EVT_GROUP_MEMBER_REMOVED, 200}}},
+         {{0, ev::EVT_GROUP_MEMBER_REMOVED, kGroup}}},
         {L"OnSetupManager",
          [](IImGroup& g) { return g.SetupManager(kGroup, kMember); },
          "setupManager",
          "groupNumber=77,reqUserNumber=9",
-         {{ev::type_data, ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED, 200}}},
+         {{ev::type_data, ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED, kGroup}}},
         {L"OnCancelManager",
          [](IImGroup& g) { return g.CancelManager(kGroup, kMember); },
          "cancelManager",
          "groupNumber=77,reqUserNumber=9",
-         {{ev::type_data, ev::EVT_GROUP_MANAGER_CANCELED, 200}}},
+         {{ev::type_data, ev::EVT_GROUP_MANAGER_CANCELED, kGroup}}},
         {L"OnOpenGroupInvitation",
          [](IImGroup& g) { return g.OpenGroupInvitation(kGroup); },
          "openGroupInvitation",
@@ -282,13 +309,12 @@ std::vector<SlotCase> slotCases() {
          [](IImGroup& g) { return g.EditGroupAvatar(kGroup, L" face.png "); },
          "editGroupAvatar",
          "groupNumber=77,avatar=face.png",
-         {kInfoChanged, {ev::type_data, ev::EVT_GROUP_AVATAR_CHANGED, 200}}},
-        // Not cached: the success posts nothing.
+         {kInfoChanged}},
         {L"OnUpgradeToInternalGroup",
          [](IImGroup& g) { return g.UpgradeToInternalGroup(kGroup, 3); },
          "upgradeToInternalGroup",
          "groupNumber=77,enterId=3",
-         {}},
+         {kInfoChanged}},
         {L"OnEditGroupAttribute",
          [](IImGroup& g) {
              return g.EditGroupAttribute(kGroup, parlo::types::GroupAttribute::GROUP_ATTRIBUTE_PUBLIC);
@@ -296,11 +322,6 @@ std::vector<SlotCase> slotCases() {
          "editGroupAttribute",
          "groupNumber=77,attribute=2",
          {kInfoChanged}},
-        {L"OnGetGroupMembers",
-         [](IImGroup& g) { return g.GetGroupMembers(kGroup, 0); },
-         "getGroupMembers",
-         "groupNumber=77",
-         {{0, ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, 200}}},
         {L"OnSetGroupAlias",
          [](IImGroup& g) { return g.SetGroupAlias(kGroup, L" a "); },
          "setGroupAlias",
@@ -310,7 +331,7 @@ std::vector<SlotCase> slotCases() {
          [](IImGroup& g) { return g.GetGroupMember(kGroup, kMember); },
          "getGroupMembers",
          "groupNumber=77",
-         {{0, ev::EVT_GET_GROUP_MEMBER_SUCCESS, 200}}},
+         {{0, ev::EVT_GET_GROUP_MEMBER_SUCCESS, kGroup}}},
         {L"OnSearchGroup",
          [](IImGroup& g) { return g.SearchGroup(L" Seventy "); },
          "searchGroup",
@@ -327,52 +348,51 @@ std::vector<SlotCase> slotCases() {
          },
          "addBlacklist",
          "groupNumber=77,reqUserNumberList=4 8,duration=60",
-         {{0, ev::EVT_ADD_GROUP_BLACKLIST_SUCCESS, 200}}},
+         {{0, ev::EVT_ADD_GROUP_BLACKLIST_SUCCESS, kGroup}}},
         {L"OnRemoveBlacklist",
          [](IImGroup& g) { return g.RemoveBlacklist(kGroup, {8}); },
          "removeBlacklist",
          "groupNumber=77,reqUserNumberList=8",
-         {{0, ev::EVT_REMOVE_GROUP_BLACKLIST_SUCCESS, 200}}},
+         {{0, ev::EVT_REMOVE_GROUP_BLACKLIST_SUCCESS, kGroup}}},
         {L"OnAddWhitelist",
          [](IImGroup& g) { return g.AddWhitelist(kGroup, {6}); },
          "addWhitelist",
          "groupNumber=77,reqUserNumberList=6",
-         {{0, ev::EVT_ADD_GROUP_WHITELIST_SUCCESS, 200}}},
+         {{0, ev::EVT_ADD_GROUP_WHITELIST_SUCCESS, kGroup}}},
         {L"OnRemoveWhitelist",
          [](IImGroup& g) { return g.RemoveWhitelist(kGroup, {}); },
          "removeWhitelist",
          "groupNumber=77,reqUserNumberList=",
-         {{0, ev::EVT_REMOVE_GROUP_WHITELIST_SUCCESS, 200}}},
+         {{0, ev::EVT_REMOVE_GROUP_WHITELIST_SUCCESS, kGroup}}},
         {L"OnGetUserTalkStatusGroup",
          [](IImGroup& g) { return g.GetUserTalkStatusGroup(kGroup, kMember); },
          "getUserTalkStatusGroup",
          "groupNumber=77,reqUserNumber=9",
-         {{0, ev::EVT_GET_USER_TALK_STATUS_GROUP_RESULT, 200}}},
+         {{0, ev::EVT_GET_USER_TALK_STATUS_GROUP_RESULT, kGroup}}},
         {L"OnGetGroupConversationPermission",
          [](IImGroup& g) { return g.GetGroupConversationPermission(kGroup); },
          "getGroupConversationPermission",
          "groupNumber=77",
-         {{0, ev::EVT_GET_GROUP_CONVERSATION_PERMISSION_RESULT, 200}}},
-        // Not cached: the successes post the failure events.
+         {{0, ev::EVT_GET_GROUP_CONVERSATION_PERMISSION_RESULT, kGroup}}},
         {L"OnUpdateJoinGroupNotificationStatus",
          [](IImGroup& g) {
              return g.UpdateJoinGroupNotificationStatus(kGroup, parlo::types::GroupNotifyState::ENABLED);
          },
          "updateJoinGroupNotificationStatus",
          "groupNumber=77,groupNotifyState=1",
-         {{0, ev::EVT_UPDATE_JOIN_GROUP_NOTIFY_FAILED, 200}}},
+         {{0, ev::EVT_UPDATE_JOIN_GROUP_NOTIFY_SUCCESS, kGroup}}},
         {L"OnUpdateLeaveGroupNotificationStatus",
          [](IImGroup& g) {
              return g.UpdateLeaveGroupNotificationStatus(kGroup, parlo::types::GroupNotifyState::DISABLED);
          },
          "updateLeaveGroupNotificationStatus",
          "groupNumber=77,groupNotifyState=0",
-         {{0, ev::EVT_UPDATE_LEAVE_GROUP_NOTIFY_FAILED, 200}}},
+         {{0, ev::EVT_UPDATE_LEAVE_GROUP_NOTIFY_SUCCESS, kGroup}}},
         {L"OnGetGroupNoticeSets",
          [](IImGroup& g) { return g.GetGroupNoticeSets(kGroup); },
          "getGroupNoticeSetsResult",
          "groupNumber=77",
-         {{0, ev::EVT_GET_GROUP_NOTICE_SETS_FAILED, 200}}},
+         {{0, ev::EVT_GET_GROUP_NOTICE_SETS_SUCCESS, kGroup}}},
     };
 }
 
@@ -387,6 +407,8 @@ TEST(GroupRoundTrip, EveryAsynchronousSlotReachesItsServiceMethodAndPostsItsHand
     ASSERT_TRUE(signedIn.signedIn);
     GroupService service(signedIn.bridge);
     ASSERT_NE(service.facade, nullptr);
+    ASSERT_TRUE(service.bridge.real_global_data());
+    tribes(service.bridge)->remove_tribe(kGroup);
     for (const SlotCase& slot : slotCases()) {
         SCOPED_TRACE(slot.method);
         service.bridge.host().clear_events();
@@ -407,10 +429,11 @@ TEST(GroupRoundTrip, AddGroupSendsTheTrimmedNameAndTheMembersWithoutTheSignedInU
     bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
     ASSERT_TRUE(signedIn.signedIn);
     GroupService service(signedIn.bridge);
-    const auto setUserNumber =
-        service.bridge.statebank_function<void (*)(std::uint32_t)>("fake_statebank_set_user_number");
-    ASSERT_NE(setUserNumber, nullptr);
-    setUserNumber(bridge_test::kUserId);
+    auto* account = service.bridge.manager<qel::glb::iuser_mgr>(L"iuser_mgr");
+    ASSERT_NE(account, nullptr);
+    account->lock();
+    account->user->user_id = bridge_test::kUserId;
+    account->unlock();
     service.bridge.host().clear_events();
     std::wstring name = L"  Team  ";
     const Users members{7, bridge_test::kUserId, 9, bridge_test::kUserId};
@@ -420,7 +443,10 @@ TEST(GroupRoundTrip, AddGroupSendsTheTrimmedNameAndTheMembersWithoutTheSignedInU
     EXPECT_EQ(members, (Users{7, bridge_test::kUserId, 9, bridge_test::kUserId}));
     const auto added = service.bridge.host().wait_for_event(ev::EVT_ADD_GROUP_SUCCESS);
     ASSERT_TRUE(added);
-    EXPECT_EQ(added->wparam, 200);
+    // The new group is cached with its card and its first members.
+    const auto created = static_cast<std::uint32_t>(added->wparam);
+    ASSERT_NE(tribes(service.bridge)->find_tribe(created), nullptr);
+    EXPECT_TRUE(tribes(service.bridge)->has_tribe_member(created, 7));
     EXPECT_EQ(service.calls("addGroup"),
               (std::vector<std::string>{
                   "groupName=Team,internal=1,enterId=3,openInvitation=1,avatar=av,userNumbers=7 9"}));
@@ -428,7 +454,7 @@ TEST(GroupRoundTrip, AddGroupSendsTheTrimmedNameAndTheMembersWithoutTheSignedInU
     ASSERT_NE(service.facade->GetUserGroups(), 0u);
     const auto listed = service.bridge.host().wait_for_event(ev::EVT_GET_USER_GROUPS_SUCCESS);
     ASSERT_TRUE(listed);
-    EXPECT_EQ(listed->wparam, 200);
+    EXPECT_EQ(listed->wparam, 0);
 }
 
 TEST(GroupRoundTrip, RefusedAnswersToApplicationsAndInvitationsCarryTheServicesText) {
@@ -514,8 +540,8 @@ TEST(GroupRoundTrip, AGroupTheServiceDoesNotKnowIsReportedWithItsNumber) {
     ASSERT_NE(service.facade->GetGroupInfo(999, 1), 0u);
     const auto failed = service.bridge.host().wait_for_event(ev::EVT_GET_GROUP_INFO_RESULT);
     ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->wparam, 404);
-    EXPECT_EQ(failed->lparam, 999);
+    EXPECT_EQ(failed->wparam, 999);
+    EXPECT_EQ(failed->lparam, 0);
     EXPECT_TRUE(service.bridge.host().events(ev::EVT_GROUP_INFO_CHANGED).empty());
     EXPECT_TRUE(service.calls("getGroupMembers").empty());
 }
@@ -537,6 +563,94 @@ TEST(GroupRoundTrip, BlockReadsHandBackTheSdksRecords) {
     const auto members = service.facade->GetGroupMembersBlock(999, 0);
     ASSERT_NE(members, nullptr);
     EXPECT_TRUE(members->members.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A pushed change notice of the group module: a business message from a service sender.
+proto::SendMsgRequest groupNotice(const std::string& id, const std::string& code, const std::string& data) {
+    proto::SendMsgRequest request;
+    auto* payload = request.mutable_payload();
+    payload->set_msg_id(id);
+    payload->mutable_from()->set_id(10000);
+    payload->mutable_from()->set_session_type(4);
+    auto* receiver = payload->add_to();
+    receiver->set_id(bridge_test::kUserId);
+    receiver->set_session_type(1);
+    payload->set_msg_type(proto::MSG_TYPE_BIZ);
+    payload->set_content(R"({"msgType":0,"bizTypeCode":"group","eventCode":")" + code + R"(","data":)" +
+                         data + "}");
+    return request;
+}
+
+TEST(GroupRoundTrip, TheUsersGroupsFillTheCacheAndAFailedListKeepsIt) {
+    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    ASSERT_TRUE(signedIn.signedIn);
+    GroupService service(signedIn.bridge);
+    qel::glb::itribe_mgr* cache = tribes(service.bridge);
+    ASSERT_NE(cache, nullptr);
+    cache->destroy();
+    service.bridge.host().clear_events();
+
+    ASSERT_NE(service.facade->GetUserGroups(), 0u);
+    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::EVT_GET_USER_GROUPS_SUCCESS));
+    EXPECT_EQ(cache->get_tribe_count(), 3);
+    for (std::uint32_t number : {kGroup, kGroup + 1, kGroup + 2}) {
+        qel::kx::istr* name = nullptr;
+        ASSERT_TRUE(cache->get_tribe_name(number, &name)) << number;
+        EXPECT_STREQ(name->c_str(), L"Seventy-seven");
+        name->release();
+    }
+    EXPECT_EQ(cache->get_list_state(), 1);
+
+    service.store->refuse("getUserGroups", {1502, "refused"});
+    ASSERT_NE(service.facade->GetUserGroups(), 0u);
+    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::EVT_GET_USER_GROUPS_FAILED));
+    EXPECT_EQ(cache->get_tribe_count(), 3);
+    EXPECT_EQ(cache->get_list_state(), 2);
+}
+
+TEST(GroupRoundTrip, APushedMemberOfAnotherUserJoinsTheCachedGroupAndTheOwnUserFetchesIt) {
+    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    ASSERT_TRUE(signedIn.signedIn);
+    GroupService service(signedIn.bridge);
+    auto* account = service.bridge.manager<qel::glb::iuser_mgr>(L"iuser_mgr");
+    ASSERT_NE(account, nullptr);
+    account->lock();
+    account->user->user_id = bridge_test::kUserId;
+    account->unlock();
+    qel::glb::itribe_mgr* cache = tribes(service.bridge);
+    cache->remove_tribe(kGroup);
+    ASSERT_NE(service.facade->GetGroupInfo(kGroup, 1), 0u);
+    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS));
+    ASSERT_TRUE(cache->has_tribe_member(kGroup, kMember));
+    service.bridge.host().clear_events();
+
+    signedIn.lc.push(
+        proto::CID_SendMsg,
+        groupNotice(
+            "group-add-1", "group_member_add",
+            R"({"groupNumber":77,"userNumber":12,"nickName":"Twelve","memberIdentity":0,"version":2})"),
+        {bridge_test::kUserId, {}});
+    const auto added = service.bridge.host().wait_for_event(ev::EVT_GROUP_MEMBER_ADDED);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->type, ev::type_data);
+    EXPECT_EQ(added->wparam, kGroup);
+    EXPECT_EQ(added->lparam, 12);
+    EXPECT_TRUE(cache->has_tribe_member(kGroup, 12));
+
+    const std::size_t fetched = service.calls("getGroupInfo").size();
+    service.bridge.host().clear_events();
+    signedIn.lc.push(proto::CID_SendMsg,
+                     groupNotice("group-add-2", "group_member_add",
+                                 R"({"groupNumber":77,"userNumber":)" + std::to_string(bridge_test::kUserId) +
+                                     R"(,"nickName":"Me","memberIdentity":0,"version":3})"),
+                     {bridge_test::kUserId, {}});
+    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::EVT_GROUP_INFO_CHANGED));
+    EXPECT_EQ(service.calls("getGroupInfo").size(), fetched + 1);
+    EXPECT_TRUE(service.bridge.host().events(ev::EVT_GROUP_MEMBER_ADDED).empty());
 }
 
 }  // namespace

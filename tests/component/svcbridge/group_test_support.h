@@ -83,6 +83,7 @@ struct PostedEvent {
     intptr_t wparam;
     intptr_t lparam;
     qel::kx::interface_base* object;
+    qel::kx::interface_base* object2 = nullptr;
     bool operator==(const PostedEvent& other) const {
         return type == other.type && id == other.id && wparam == other.wparam;
     }
@@ -96,14 +97,17 @@ public:
         host_.set_event_sink(
             [this](int32_t type, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param) {
                 std::lock_guard<std::mutex> hold(mutex_);
-                events_.push_back({type, id, wparam, lparam, param ? param->obj1 : nullptr});
+                events_.push_back(
+                    {type, id, wparam, lparam, param ? param->obj1 : nullptr, param ? param->obj2 : nullptr});
             });
         qel::pub::bridgeState().host = &host_;
     }
     ~EventLog() {
         qel::pub::bridgeState().host = nullptr;
-        for (auto& event : events_)
+        for (auto& event : events_) {
             if (event.object) event.object->release();
+            if (event.object2) event.object2->release();
+        }
     }
     std::vector<PostedEvent> events() {
         std::lock_guard<std::mutex> hold(mutex_);

@@ -1,5 +1,5 @@
 // The helper facade's prefetch in the signed-in bridge fixture: what the user and group services
-// receive for a user or group the fake global data knows, caches, or does not.
+// receive for a user or group the real global data knows, caches, or does not.
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include "bridge_sign_in.h"
 #include "interface/event_ids.h"
+#include "interface/ipemo_op.h"
 #include "interface/pub/ihelper.h"
 #include "interface/pub/iimuser.h"
 
@@ -50,6 +51,8 @@ Services& services() {
 loopback::group_rpc::GroupMember member(std::uint32_t user) {
     loopback::group_rpc::GroupMember row;
     row.userMember = static_cast<std::int32_t>(user);
+    // Named: a member without a nickname is fetched again on its own.
+    row.__set_nickName("member " + std::to_string(user));
     return row;
 }
 
@@ -107,7 +110,37 @@ bool eventually(const std::function<bool()>& condition) {
     return true;
 }
 
-// What the fake global data holds of the row's user or group.
+// Puts the user into the user list or takes it out.
+void knowUser(BridgeFixture& bridge, std::uint32_t user, bool known) {
+    auto* users = bridge.manager<qel::glb::iuser_lst_mgr>(L"iuser_lst_mgr");
+    ASSERT_NE(users, nullptr);
+    users->remove_user(user);
+    if (!known) return;
+    auto* root = bridge.manager<qel::glb::ipemo_op>(qel::glb::ipemo_op::interface_name);
+    ASSERT_NE(root, nullptr);
+    qel::glb::iuser_info* record = nullptr;
+    ASSERT_TRUE(root->create_user_info(&record));
+    record->user_id = user;
+    record->nickname->assign(L"Known");
+    users->update_user(record, true);
+    record->release();
+}
+
+// Caches the group with a complete (1) or incomplete (0) member list, or forgets it (negative).
+void cacheGroup(BridgeFixture& bridge, std::uint32_t group, int state) {
+    auto* tribes = bridge.manager<qel::glb::itribe_mgr>(L"itribe_mgr");
+    ASSERT_NE(tribes, nullptr);
+    tribes->remove_tribe(group);
+    if (state < 0) return;
+    auto* record = bridge.manager<qel::glb::itribe_info>(L"itribe_info");
+    ASSERT_NE(record, nullptr);
+    record->tribe_id = group;
+    record->set_full_flag(static_cast<std::uint8_t>(state));
+    EXPECT_TRUE(tribes->update_tribe(record, true));
+    record->release();
+}
+
+// What the global data holds of the row's user or group.
 enum class Known { nothing, user, incompleteGroup, completeGroup };
 
 struct PrefetchCase {
@@ -125,12 +158,7 @@ TEST(PrefetchRoundTrip, OnlyWhatTheGlobalDataLacksIsFetched) {
     auto* users = bridge.bridge.facade<qel::pub::IImUser>(L"IImUser");
     ASSERT_NE(helper, nullptr);
     ASSERT_NE(users, nullptr);
-    const auto knowUser =
-        bridge.bridge.statebank_function<void (*)(std::uint32_t, bool)>("fake_statebank_know_user");
-    const auto cacheGroup =
-        bridge.bridge.statebank_function<void (*)(std::uint32_t, int)>("fake_statebank_cache_group");
-    ASSERT_NE(knowUser, nullptr);
-    ASSERT_NE(cacheGroup, nullptr);
+    ASSERT_TRUE(bridge.bridge.real_global_data());
 
     const std::vector<PrefetchCase> cases = {
         {"a known user", 1, kUser, Known::user, {}},
@@ -153,10 +181,11 @@ TEST(PrefetchRoundTrip, OnlyWhatTheGlobalDataLacksIsFetched) {
     std::uint32_t last = kLastUser;
     for (const PrefetchCase& row : cases) {
         SCOPED_TRACE(row.name);
-        knowUser(kUser, row.known == Known::user);
-        cacheGroup(kGroup, row.known == Known::completeGroup     ? 1
-                           : row.known == Known::incompleteGroup ? 0
-                                                                 : -1);
+        knowUser(bridge.bridge, kUser, row.known == Known::user);
+        cacheGroup(bridge.bridge, kGroup,
+                   row.known == Known::completeGroup     ? 1
+                   : row.known == Known::incompleteGroup ? 0
+                                                         : -1);
         bridge.bridge.host().clear_events();
         const std::vector<std::size_t> before = callCounts();
         helper->PrefetchInfo(row.id, row.kind);
@@ -168,15 +197,16 @@ TEST(PrefetchRoundTrip, OnlyWhatTheGlobalDataLacksIsFetched) {
         EXPECT_TRUE(eventually([&] { return callsSince(before, closingCall).size() >= row.sent.size(); }));
         const std::vector<Call> sent = callsSince(before, closingCall);
         // Group answers are in before the next row: an open request would join that row's.
-        for (const Call& call : sent)
-            if (call.method != "getPublicInfo")
-                EXPECT_TRUE(bridge.bridge.host().wait_for_event(
-                    call.method == "getGroupInfo" ? ev::EVT_GROUP_INFO_CHANGED
-                                                  : ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS));
+        for (const Call& call : sent) {
+            if (call.method == "getPublicInfo") continue;
+            EXPECT_TRUE(bridge.bridge.host().wait_for_event(
+                call.method == "getGroupInfo" ? ev::EVT_GROUP_INFO_CHANGED
+                                              : ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS));
+        }
         EXPECT_EQ(sent, row.sent);
     }
-    knowUser(kUser, false);
-    cacheGroup(kGroup, -1);
+    knowUser(bridge.bridge, kUser, false);
+    cacheGroup(bridge.bridge, kGroup, -1);
 }
 
 }  // namespace

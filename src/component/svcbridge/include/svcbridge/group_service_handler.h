@@ -8,9 +8,10 @@
 
 namespace qel::pub {
 
-// The result handlers of the group facade, one per asynchronous operation. Each completes its
-// request first; an id that was never filed is logged under the handler's name and posts
-// nothing. Codes travel as wparam.
+// The result handlers of the group facade, one per asynchronous operation, on the result-callback
+// frame: each completes its request first (an id that was never filed is logged and posts
+// nothing), then writes what the answer carries, or the value its own request asked for, into the
+// tribe manager under the manager's lock and posts its events (docs/svcbridge.md has the table).
 class GroupServiceHandler {
 public:
     using BaseResult = parlo::service::result::BaseResult;
@@ -29,8 +30,8 @@ public:
 
     // Groups themselves.
     static void OnAddGroup(std::uint32_t reqid, std::shared_ptr<AddGroupResult> result);
-    // Success: 21249 (type 3), then the member list when asked for and not cached complete.
-    // Failure: 24189 with the group number as lparam.
+    // Success: the card is cached, 21249 (type 3), then the member list when asked for and not
+    // cached complete. Failure: 24189 with the requested group number.
     static void OnGetGroupInfo(std::uint32_t reqid, std::shared_ptr<GetGroupInfoResult> result);
     static void OnGetGroupInfos(std::uint32_t reqid, std::shared_ptr<GroupInfosResult> result);
     static void OnQuitGroup(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
@@ -44,16 +45,16 @@ public:
     static void OnEditGroupBulletin(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
     static void OnEditGroupIdentityVerification(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
     static void OnEditGroupAvatar(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
-    // Success posts 21249 only for a cached group.
     static void OnUpgradeToInternalGroup(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
     static void OnEditGroupAttribute(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
-    // A failure marks the group list as failed (state 2).
+    // Success replaces the cached groups with the answer's cards (list state 1); a failure keeps
+    // them (list state 2).
     static void OnGetUserGroups(std::uint32_t reqid, std::shared_ptr<UserGroupsResult> result);
     static void OnSetGroupAlias(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
     static void OnSearchGroup(std::uint32_t reqid, std::shared_ptr<SearchGroupResult> result);
 
-    // Members, invitations and applications. The four answers post an IGroupOpResult as lparam
-    // (and as the payload's first object) on success and on failure alike.
+    // Members, invitations and applications. The accept and refuse answers post an
+    // IGroupOpResult as lparam (and as the payload's first object) on success and on failure alike.
     static void OnApplyUserJoinGroup(std::uint32_t reqid, std::shared_ptr<ApplyGroupResult> result);
     static void OnAcceptUserApplyGroup(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
     static void OnRefuseUserApplyGroup(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
@@ -70,7 +71,6 @@ public:
     // Talk bans, black and white lists, notice settings.
     static void OnForbidTalkGroup(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
     static void OnForbidTalkGroupUser(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
-    // Success stores the switch in the cached group record; posts nothing.
     static void OnSetForbidTalkGroup(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
     static void OnAddBlacklist(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
     static void OnRemoveBlacklist(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
@@ -79,7 +79,8 @@ public:
     static void OnGetUserTalkStatusGroup(std::uint32_t reqid, std::shared_ptr<GroupTalkStatusResult> result);
     static void OnGetGroupConversationPermission(std::uint32_t reqid,
                                                  std::shared_ptr<GroupConversationPermissionResult> result);
-    // Success for an uncached group posts the failure event.
+    // The notice-setting answers carry the group number as a text object in wparam; a failure
+    // (also a success for an uncached group) its message as a second text object in lparam.
     static void OnUpdateJoinGroupNotificationStatus(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
     static void OnUpdateLeaveGroupNotificationStatus(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
     static void OnGetGroupNoticeSets(std::uint32_t reqid,
