@@ -1,6 +1,7 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -475,6 +476,9 @@ public:
 // numbers read with "%hu.%hu.%hu.%hu" (unreadable parts count as 0), the first difference deciding;
 // the local version is "ver" of section "VersionInfo" in the program folder's Version.ini. Every
 // `kx::istr**` out receives a new string object (one reference, the caller's).
+// The characters of the buffers the face-file look-ups fill (terminator included).
+inline constexpr std::size_t kFacePathCapacity = 512;
+
 class icommon_data_mgr : public kx::interface_base {
 public:
     using OpenJssdkResult = parlo::service::result::OpenJssdkResult;

@@ -284,11 +284,20 @@ TEST_F(GroupOperations, MemberRolesRemovalsAndTheAvatar) {
     EXPECT_FALSE(cached(kGroup)->has_member(10));
     answer(&H::OnEditGroupAvatar, MakeParamList(kGroup, std::wstring(L"face.png")), withCode<Base>(200));
     EXPECT_STREQ(cached(kGroup)->tribe_avatar->c_str(), L"face.png");
-    EXPECT_EQ(posted(), (Events{{3, ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED, 77, 9},
-                                {3, ev::EVT_GROUP_MANAGER_CANCELED, 77, 10},
-                                {0, ev::EVT_SETUP_GROUP_MANAGER_RESULT, 77, 9},
-                                {0, ev::EVT_GROUP_MEMBER_REMOVED, 77, 10},
-                                {3, ev::EVT_GROUP_INFO_CHANGED, 77, 0}}));
+    auto all = posted();
+    ASSERT_EQ(all.size(), 6u);
+    all.pop_back();
+    EXPECT_EQ(all, (Events{{3, ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED, 77, 9},
+                           {3, ev::EVT_GROUP_MANAGER_CANCELED, 77, 10},
+                           {0, ev::EVT_SETUP_GROUP_MANAGER_RESULT, 77, 9},
+                           {0, ev::EVT_GROUP_MEMBER_REMOVED, 77, 10},
+                           {3, ev::EVT_GROUP_INFO_CHANGED, 77, 0}}));
+    // A reference without a folder names no local file yet: the default group picture.
+    const PostedEvent avatar = events->events().back();
+    EXPECT_EQ(avatar.type, 3);
+    EXPECT_EQ(avatar.id, ev::EVT_GROUP_AVATAR_CHANGED);
+    EXPECT_EQ(avatar.wparam, 77);
+    EXPECT_TRUE(textOf(avatar.obj2).ends_with(L"icon/session/tribe/100.png")) << textOf(avatar.obj2);
     answer(&H::OnEditGroupAvatar, MakeParamList(kGroup, std::wstring(L"other.png")),
            withCode<Base>(1502, L"too big"));
     EXPECT_STREQ(cached(kGroup)->tribe_avatar->c_str(), L"face.png");

@@ -168,6 +168,7 @@ struct SlotCase {
 };
 
 const Posted kInfoChanged{ev::type_data, ev::EVT_GROUP_INFO_CHANGED, kGroup};
+const Posted kAvatarChanged{ev::type_data, ev::EVT_GROUP_AVATAR_CHANGED, kGroup};
 
 // One row per asynchronous slot but AddGroup and GetUserGroups (their own tests), in order: the
 // first two rows bring the group with its members into the cache, which the rest change.
@@ -309,7 +310,7 @@ std::vector<SlotCase> slotCases() {
          [](IImGroup& g) { return g.EditGroupAvatar(kGroup, L" face.png "); },
          "editGroupAvatar",
          "groupNumber=77,avatar=face.png",
-         {kInfoChanged}},
+         {kInfoChanged, kAvatarChanged}},
         {L"OnUpgradeToInternalGroup",
          [](IImGroup& g) { return g.UpgradeToInternalGroup(kGroup, 3); },
          "upgradeToInternalGroup",

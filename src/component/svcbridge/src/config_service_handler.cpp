@@ -9,6 +9,7 @@
 #include "interface/module_ids.h"
 #include "interface/statebank_wrapper.h"
 #include "svcbridge/bridge_state.h"
+#include "svcbridge/handler_support.h"
 #include "svcbridge/post_objects.h"
 #include "svcbridge/result_callback.h"
 #include "svcbridge/user_service_handler.h"
@@ -27,11 +28,6 @@ constexpr const wchar_t* kAnyChannel = L"DEFAULT";
 // The first update found after start goes out as a first notice, exactly once even when two
 // answers arrive together.
 std::atomic<bool> first_version_notice{true};
-
-qel::glb::icommon_data_mgr* commonData() {
-    qel::kx::statebank_wrapper* globalData = bridgeState().globalData;
-    return globalData ? globalData->common_data_mgr.get() : nullptr;
-}
 
 // "sid" of section "VersionInfo" in the program folder's Version.ini; empty when absent.
 std::wstring localChannel() {

@@ -1,8 +1,12 @@
+#include <cwchar>
+#include <string>
+
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "interface/pub/igroups_result.h"
 #include "svcbridge/group_cache.h"
 #include "svcbridge/group_service_handler.h"
+#include "svcbridge/handler_support.h"
 #include "svcbridge/post_objects.h"
 #include "svcbridge/result_callback.h"
 
@@ -176,8 +180,16 @@ void GroupServiceHandler::OnEditGroupAvatar(std::uint32_t reqid, std::shared_ptr
                           }
                           group->tribe_avatar->assign_string(avatar);
                           postDataChange(ev::EVT_GROUP_INFO_CHANGED, groupNumber, 0);
-                          // The picture file's path (EVT_GROUP_AVATAR_CHANGED) needs the common data's group face
-                          // lookup, which the global data does not offer yet.
+                          // The local picture of the new avatar, or the default one while the common data
+                          // fetches it.
+                          std::wstring path(qel::glb::kFacePathCapacity, L'\0');
+                          if (auto* data = commonData())
+                              data->get_group_face_file(static_cast<std::int32_t>(groupNumber),
+                                                        avatar.c_str(), path.data());
+                          path.resize(std::wcslen(path.c_str()));
+                          auto* file = new kx::str_impl(path);
+                          postTypedWithObjects(ev::type_data, ev::EVT_GROUP_AVATAR_CHANGED, groupNumber,
+                                               reinterpret_cast<std::intptr_t>(file), nullptr, file);
                       });
 }
 

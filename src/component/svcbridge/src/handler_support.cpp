@@ -2,6 +2,7 @@
 
 #include "interface/event_param.h"
 #include "interface/log_interface.h"
+#include "interface/statebank_wrapper.h"
 #include "svcbridge/bridge_state.h"
 #include "svcbridge/handle_request_result.h"
 
@@ -19,6 +20,11 @@ std::shared_ptr<RequestParam> CompleteRequest(
 
 kx::istr* NewText(const std::wstring& text) {
     return new kx::str_impl(text);
+}
+
+qel::glb::icommon_data_mgr* commonData() {
+    qel::kx::statebank_wrapper* globalData = bridgeState().globalData;
+    return globalData ? globalData->common_data_mgr.get() : nullptr;
 }
 
 }  // namespace qel::pub

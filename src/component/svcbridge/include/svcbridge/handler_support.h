@@ -1,7 +1,7 @@
 #pragma once
 
-// What the user, friend and search result handlers share: the completion step that also names
-// an unknown request, and new text objects for their events.
+// What the result handlers share: the completion step that also names an unknown request, new
+// text objects for their events and the common data.
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "interface/interface_base.h"
+#include "interface/ipemo_op.h"
 #include "interface/istr.h"
 #include "interface/log_interface.h"
 #include "svcbridge/request_param.h"
@@ -27,5 +28,8 @@ std::shared_ptr<RequestParam> CompleteRequest(
 
 // A new string object holding `text`, with one reference for the event that carries it.
 kx::istr* NewText(const std::wstring& text);
+
+// The global data's common data; null while no global data is registered.
+qel::glb::icommon_data_mgr* commonData();
 
 }  // namespace qel::pub
