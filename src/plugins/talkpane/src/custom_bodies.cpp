@@ -39,7 +39,7 @@ public:
     }
     std::string finish() {
         writer_.EndObject();
-        return to_narrow(std::wstring(buffer_.GetString(), buffer_.GetSize()));
+        return to_narrow(std::wstring(buffer_.GetString(), buffer_.GetSize() / sizeof(wchar_t)));
     }
 
 private:

@@ -68,7 +68,7 @@ std::wstring json_to_text(const wjson_value& value) {
     rapidjson::GenericStringBuffer<rapidjson::UTF32<wchar_t>> buffer;
     rapidjson::Writer<decltype(buffer), rapidjson::UTF32<wchar_t>, rapidjson::UTF32<wchar_t>> writer(buffer);
     value.Accept(writer);
-    return std::wstring(buffer.GetString(), buffer.GetSize());
+    return std::wstring(buffer.GetString(), buffer.GetSize() / sizeof(wchar_t));
 }
 
 }  // namespace qel::talkpane

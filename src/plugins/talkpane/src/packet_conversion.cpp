@@ -29,6 +29,14 @@ bool read_by_extend_data(const MessageItem& message) {
     return parse_json_object(message.extendData, extend) && json_get_bool(extend, L"IsRead");
 }
 
+// Call records are read only when the extend text holds "IsRead" as the boolean true.
+bool call_read_by_extend_data(const MessageItem& message) {
+    wjson_document extend;
+    if (!parse_json_object(message.extendData, extend)) return false;
+    const auto found = extend.FindMember(L"IsRead");
+    return found != extend.MemberEnd() && found->value.IsTrue();
+}
+
 bool sent_by_me(const MessageItem& message) {
     return std::to_wstring(message.senderId) == get_my_id();
 }
@@ -175,7 +183,7 @@ packet_ptr custom_packet(const MessageItem& message) {
             else
                 packet = std::make_shared<packet_video>();
             read_call_body(body, *packet);
-            if (!sent_by_me(message)) packet->IsRead = read_by_extend_data(message);
+            if (!sent_by_me(message)) packet->IsRead = call_read_by_extend_data(message);
             return packet;
         }
         case custom_meeting: {
