@@ -225,6 +225,19 @@ TEST_F(Unread, ClearingOrdinaryChatsErasesThemSilently) {
     EXPECT_TRUE(summaries_.empty());
 }
 
+TEST_F(Unread, DownloadedImagesReplaceTheHeldPackets) {
+    auto held = make<packet_message>(L"i1");
+    held->SessionId = L"2001";
+    chats().add_unread(L"2001", e_single_chat, 0, held);
+    chats().add_unread(L"2001", e_tribe_chat, 0, held);
+    auto updated = make<packet_message>(L"i1");
+    updated->SessionId = L"2001";
+    ASSERT_TRUE(UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_MESSAGE_IMAGE_DOWNLOADED,
+                                                            e_single_chat, 0, updated, nullptr));
+    EXPECT_EQ(chats().take_unread_packets(L"2001", e_single_chat, false).front(), updated);
+    EXPECT_EQ(chats().take_unread_packets(L"2001", e_tribe_chat, false).front(), held) << "another chat type";
+}
+
 TEST_F(Unread, MentionsAndResets) {
     auto first = make<packet_message>(L"a1");
     auto second = make<packet_message>(L"a2");
