@@ -220,4 +220,25 @@ inline constexpr int32_t EVT_GET_FRIEND_INFO_RESULT = 24365;
 inline constexpr int32_t EVT_UPDATE_PASSWORD_SUCCESS = 24372;
 inline constexpr int32_t EVT_UPDATE_PASSWORD_FAILED = 24373;
 
+// Host events the chat plug-in subscribes besides the ones above.
+inline constexpr int32_t EVT_CAPTURE_SCREEN_BEGIN = 21197;
+inline constexpr int32_t EVT_CAPTURE_SCREEN_END = 21198;
+inline constexpr int32_t EVT_FRIEND_ADDED = 21210;
+inline constexpr int32_t EVT_DOWNLOAD_FACE = 21241;
+inline constexpr int32_t EVT_DATE_CHANGED = 21279;
+inline constexpr int32_t EVT_GROUP_ALL_FORBID_TALK_CHANGED = 24349;
+inline constexpr int32_t EVT_GROUP_MEMBER_FORBID_CHANGED = 24350;
+
 }  // namespace qel::kx::events
+
+// Ids of the UI toolkit's global event centre that the chat plug-in shares with other plug-ins.
+namespace qel::kx::ui_events {
+inline constexpr uint32_t EVT_SESSION_UNREAD_CLEARED = 23829;
+inline constexpr uint32_t EVT_CHAT_TRAY_NOTIFY = 23830;
+inline constexpr uint32_t EVT_CHAT_RECENT_NOTIFY = 23831;
+inline constexpr uint32_t EVT_RECENT_CONTACT_REMOVED = 23832;
+inline constexpr uint32_t EVT_MESSAGE_IMAGE_DOWNLOADED = 23844;
+inline constexpr uint32_t EVT_SHOW_MAIN_WINDOW = 23845;
+inline constexpr uint32_t EVT_URL_FILE_DOWNLOADED = 23847;
+inline constexpr uint32_t EVT_MEETING_PACKET_RECEIVED = 24313;
+}  // namespace qel::kx::ui_events

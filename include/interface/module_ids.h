@@ -12,6 +12,7 @@ inline constexpr const wchar_t* filexfer = L"filexfer.dll";
 inline constexpr const wchar_t* recstore = L"recstore.dll";
 inline constexpr const wchar_t* statebank = L"statebank.dll";
 inline constexpr const wchar_t* svcbridge = L"svcbridge.dll";
+inline constexpr const wchar_t* talkpane = L"talkpane.dll";
 }  // namespace qel::kx::module_files
 
 namespace qel::kx::module_ids {
@@ -23,6 +24,9 @@ inline constexpr const wchar_t* filexfer = L"idll.filexfer.dll";
 inline constexpr const wchar_t* recstore = L"idll.recstore.dll";
 inline constexpr const wchar_t* svcbridge = L"idll.svcbridge.dll";
 inline constexpr const wchar_t* statebank = L"idll.statebank.dll";
+inline constexpr const wchar_t* talkpane = L"idll.talkpane.dll";
+// Modules outside this build that the chat plug-in asks for when they are present.
+inline constexpr const wchar_t* peerfile = L"idll.peerfile.dll";
 }  // namespace qel::kx::module_ids
 
 namespace qel::kx::interface_names {
@@ -53,6 +57,10 @@ inline constexpr const wchar_t* ient_db = L"ient_db";
 inline constexpr const wchar_t* ibiz_db = L"ibiz_db";
 inline constexpr const wchar_t* iui_cfg_db = L"iui_cfg_db";
 inline constexpr const wchar_t* icef_db = L"icef_db";
+// The chat plug-in's two interfaces and the peer-to-peer file module it drives.
+inline constexpr const wchar_t* talkpane_interface = L"talkpane_interface";
+inline constexpr const wchar_t* msg_record_interface = L"msg_record_interface";
+inline constexpr const wchar_t* ipeerfile = L"ipeerfile";
 }  // namespace qel::kx::interface_names
 
 // The names of the local data store's objects (recstore.dll): data-access objects, records and

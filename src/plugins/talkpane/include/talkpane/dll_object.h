@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include "interface/dll_object_base.h"
+#include "interface/statebank_wrapper.h"
+#include "talkpane/event_router.h"
+#include "talkpane/plugin_services.h"
+
+namespace qel::talkpane {
+
+// The chat plug-in's module object: asks the other modules for what the plug-in uses when it is
+// registered, subscribes the host events and routes them (event_router).
+class dll_object : public kx::dll_object_base {
+public:
+    dll_object();
+    ~dll_object() override;
+
+    bool query_interface(void** out, const wchar_t* name) override;
+    int32_t dec_ref() override;
+    bool on_regist(kx::regist_info* info, kx::regist_out* out) override;
+    int32_t on_event(int32_t event_type, int32_t event_id, intptr_t wparam, intptr_t lparam,
+                     kx::event_param* param) override;
+
+    // The targets of the events handled on the system-event thread (tests give their own).
+    void set_route_targets(route_targets targets);
+
+private:
+    void ask_interfaces();
+    void subscribe_events(void* module);
+    template <class T>
+    T* ask(const wchar_t* module_id, const wchar_t* name, const wchar_t* logged_module, int32_t level);
+
+    kx::statebank_wrapper global_data_;
+    // Filled at registration, each null when its module did not answer.
+    plugin_services services_;
+    std::unique_ptr<event_router> router_;
+};
+
+}  // namespace qel::talkpane

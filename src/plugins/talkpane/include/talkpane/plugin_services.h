@@ -1,0 +1,38 @@
+#pragma once
+
+#include "interface/data_interface.h"
+#include "interface/history_tables_interface.h"
+#include "interface/imain.h"
+#include "interface/ipeerfile.h"
+#include "interface/statebank_wrapper.h"
+
+namespace qel::pub {
+class IImIm;
+class IImUser;
+class IImGroup;
+}  // namespace qel::pub
+
+namespace qel::file_trans {
+class ifilexfer;
+}  // namespace qel::file_trans
+
+namespace qel::talkpane {
+
+// What the plug-in reaches of the host and the other modules: filled by the module object at
+// registration (each pointer null when the other module did not answer) and read by every part
+// of the plug-in. Tests fill their own.
+struct plugin_services {
+    kx::imain* host = nullptr;
+    kx::statebank_wrapper* global_data = nullptr;
+    pub::IImIm* im = nullptr;
+    pub::IImUser* user = nullptr;
+    pub::IImGroup* group = nullptr;
+    file_trans::ifilexfer* file_transfer = nullptr;
+    ipeerfile* peer_file = nullptr;
+    data::irecv_file_record_op* recv_file_records = nullptr;
+    data::iat_record_op* mention_records = nullptr;
+};
+
+plugin_services& services();
+
+}  // namespace qel::talkpane

@@ -1,0 +1,119 @@
+#include "talkpane/dll_object.h"
+
+#include <cwchar>
+
+#include "filexfer/ifilexfer.h"
+#include "interface/event_ids.h"
+#include "interface/log_interface.h"
+#include "interface/pub/iim_im.h"
+#include "interface/pub/iimgroup.h"
+#include "interface/pub/iimuser.h"
+#include "talkpane/chat_msg_manager.h"
+
+namespace qel::talkpane {
+
+namespace {
+
+namespace names = kx::interface_names;
+constexpr int32_t missing_module = QEL_ERROR | QEL_LM_ERROR;
+constexpr int32_t refused_argument = QEL_BUG | QEL_LM_ERROR;
+
+template <class T>
+void release_field(T*& field) {
+    if (field) field->release();
+    field = nullptr;
+}
+
+}  // namespace
+
+dll_object::dll_object() : dll_object_base(kx::module_files::talkpane) {}
+
+dll_object::~dll_object() {
+    if (services().host == services_.host && services_.host) services() = {};
+    release_field(services_.mention_records);
+    release_field(services_.recv_file_records);
+    release_field(services_.peer_file);
+    release_field(services_.file_transfer);
+    release_field(services_.group);
+    release_field(services_.user);
+    release_field(services_.im);
+}
+
+int32_t dll_object::dec_ref() {
+    // Only release gives back the module object's references; after each the module logs no more.
+    const int32_t left = dll_object_base::dec_ref();
+    log_interface::instance()->detach();
+    return left;
+}
+
+bool dll_object::query_interface(void**, const wchar_t*) {
+    // The two interfaces offered to other plug-ins are not part of this build yet.
+    return false;
+}
+
+template <class T>
+T* dll_object::ask(const wchar_t* module_id, const wchar_t* name, const wchar_t* logged_module,
+                   int32_t level) {
+    void* found = nullptr;
+    if (services_.host && services_.host->query_interface_ex(&found, module_id, name) && found)
+        return static_cast<T*>(found);
+    QEL_LOG(level, L"query_interface [%ls] from [%ls] failed", name, logged_module);
+    return nullptr;
+}
+
+void dll_object::ask_interfaces() {
+    namespace ids = kx::module_ids;
+    services_.im = ask<pub::IImIm>(ids::svcbridge, names::IImIm, ids::svcbridge, missing_module);
+    services_.user = ask<pub::IImUser>(ids::svcbridge, names::IImUser, ids::svcbridge, refused_argument);
+    services_.group =
+        ask<pub::IImGroup>(ids::svcbridge, pub::IImGroup::interface_name, ids::svcbridge, refused_argument);
+    services_.file_transfer =
+        ask<file_trans::ifilexfer>(ids::filexfer, names::ifilexfer, ids::filexfer, missing_module);
+    // The module id in the refusal line is the one the other plug-ins' logs use.
+    services_.peer_file =
+        ask<ipeerfile>(ids::peerfile, names::ipeerfile, L"idll.ipeerfile.dll", missing_module);
+    services_.recv_file_records = ask<data::irecv_file_record_op>(
+        ids::recstore, kx::recstore_names::irecv_file_record_op, ids::recstore, missing_module);
+    services_.mention_records = ask<data::iat_record_op>(ids::recstore, kx::recstore_names::iat_record_op,
+                                                         ids::recstore, missing_module);
+}
+
+void dll_object::subscribe_events(void* module) {
+    if (!services_.host) return;
+    for (const auto& [type, ids] : {std::pair{kx::events::type_data, &broadcast_event_ids()},
+                                    std::pair{kx::events::type_service, &service_event_ids()}}) {
+        kx::event_subscription record;
+        record.event_type = type;
+        record.module = module;
+        record.ids = ids->data();
+        record.count = static_cast<int32_t>(ids->size());
+        services_.host->register_item(&record, kx::register_event_subscription, 0);
+    }
+}
+
+bool dll_object::on_regist(kx::regist_info* info, kx::regist_out*) {
+    kx::imain* host = info ? info->main : nullptr;
+    if (host) log_interface::instance()->bind(host, name(), L"talkpane", QEL_WFILE, __LINE__);
+    services_.host = host;
+    global_data_.init(host);
+    services_.global_data = &global_data_;
+    get_event_center();
+    ask_interfaces();
+    services() = services_;
+    subscribe_events(info ? info->module : nullptr);
+    chat_msg_manager::instance().init();
+    if (!router_) router_ = std::make_unique<event_router>(route_targets{});
+    return true;
+}
+
+int32_t dll_object::on_event(int32_t, int32_t event_id, intptr_t wparam, intptr_t lparam,
+                             kx::event_param* param) {
+    if (!router_) router_ = std::make_unique<event_router>(route_targets{});
+    return router_->on_event(event_id, wparam, lparam, param);
+}
+
+void dll_object::set_route_targets(route_targets targets) {
+    router_ = std::make_unique<event_router>(std::move(targets));
+}
+
+}  // namespace qel::talkpane

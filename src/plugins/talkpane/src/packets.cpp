@@ -1,0 +1,89 @@
+#include "talkpane/packets.h"
+
+#include "talkpane/util.h"
+
+namespace qel::talkpane {
+
+packet_base::packet_base(int32_t type) : SenderId(get_my_id()), MsgId(new_msg_id()), PacketType(type) {}
+
+packet_base::~packet_base() = default;
+
+void packet_base::renew_msg_id() {
+    MsgId = new_msg_id();
+}
+
+void packet_base::copy_from(const packet_base* other) {
+    if (!other) return;
+    SenderId = other->SenderId;
+    MsgId = other->MsgId;
+    PacketType = other->PacketType;
+    IsRecv = other->IsRecv;
+    IsSync = other->IsSync;
+    IsSendOk = other->IsSendOk;
+    IsSelfSync = other->IsSelfSync;
+    MsgTime = other->MsgTime;
+    SessionId = other->SessionId;
+    SessionType = other->SessionType;
+}
+
+void packet_message::copy_message_from(const packet_base* other) {
+    if (!other) return;
+    copy_from(other);
+    const auto* message = dynamic_cast<const packet_message*>(other);
+    if (!message) return;
+    FontName = message->FontName;
+    FontSize = message->FontSize;
+    FontColor = message->FontColor;
+    Bold = message->Bold;
+    Italic = message->Italic;
+    Underline = message->Underline;
+    AtMe = message->AtMe;
+    Elements = message->Elements;
+}
+
+void packet_sign::copy_sign_from(const packet_base* other) {
+    if (!other) return;
+    if (const auto* sign = dynamic_cast<const packet_sign*>(other)) SignState = sign->SignState;
+    copy_message_from(other);
+}
+
+void packet_base_link::copy_link_from(const packet_base* other) {
+    if (!other) return;
+    copy_from(other);
+    const auto* link = dynamic_cast<const packet_base_link*>(other);
+    if (!link) return;
+    LinkKind = link->LinkKind;
+    Title = link->Title;
+    Text = link->Text;
+    ImageUrl = link->ImageUrl;
+    LinkUrl = link->LinkUrl;
+    From = link->From;
+    LinkExtra = link->LinkExtra;
+}
+
+int32_t online_state_of_op_code(int32_t op_code) {
+    if (op_code >= 0 && op_code <= 5) return 101 + op_code;
+    if (op_code >= 256 && op_code <= 259) return 107 + (op_code - 256);
+    return 0;
+}
+
+int32_t op_code_of_online_state(int32_t state) {
+    if (state >= 101 && state <= 106) return state - 101;
+    if (state >= 107 && state <= 110) return 256 + (state - 107);
+    return -1;
+}
+
+int32_t file_state_of_offline_op(int32_t operation) {
+    switch (operation) {
+        case 1:
+            return 2;
+        case 2:
+            return 3;
+        case 3:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace qel::talkpane

@@ -1,0 +1,166 @@
+#include "talkpane/util.h"
+
+#include <cwchar>
+
+#include "framework/text.h"
+#include "interface/log_interface.h"
+#include "interface/pub/iim_im.h"
+#include "interface/talkpane_interface.h"
+#include "talkpane/plugin_services.h"
+
+namespace qel::talkpane {
+
+std::wstring get_my_id() {
+    const auto* global_data = services().global_data;
+    return std::to_wstring(global_data ? global_data->user_mgr.get_user_number() : 0);
+}
+
+uint64_t get_server_time() {
+    if (!services().im) {
+        QEL_LOG_ERROR(L"g_dll_obj->ptrImSvr is nullptr!!!");
+        return 0;
+    }
+    return static_cast<uint64_t>(services().im->GetNowTimeMicroseconds());
+}
+
+std::wstring new_msg_id() {
+    if (!services().im) return {};
+    kx::istr* id = nullptr;
+    services().im->CreateUUID(&id);
+    if (!id) return {};
+    std::wstring text = id->c_str();
+    id->release();
+    return text;
+}
+
+std::wstring session_type_name(int32_t chat_type) {
+    switch (chat_type) {
+        case e_single_chat:
+            return L"e_single_chat";
+        case e_ent_chat:
+            return L"e_ent_chat";
+        case e_tribe_chat:
+            return L"e_tribe_chat";
+        case e_d2d_chat:
+            return L"e_d2d_chat";
+        case e_sys_msg:
+            return L"e_sys_msg";
+        case e_busi_notice:
+            return L"e_busi_notice";
+        case e_chat_type_end:
+            return L"e_chat_type_end";
+        default:
+            return L"unknown";
+    }
+}
+
+bool is_status_visible(const std::wstring& user_id, int32_t presence) {
+    if (presence == 3) return user_id == get_my_id();
+    return presence != 4;
+}
+
+std::wstring status_icon_path(const std::wstring& user_id, int32_t presence, int32_t client_type,
+                              int32_t size) {
+    if (!is_status_visible(user_id, presence) || (size != 0 && size != 1)) return {};
+    std::wstring name;
+    if (client_type == 1) {
+        if (presence == 1) name = L"busy";
+        if (presence == 2) name = L"leave";
+        if (presence == 3) name = L"hide";
+    } else if (client_type == 2) {
+        name = L"ios";
+    } else if (client_type == 4) {
+        name = L"android";
+    }
+    if (name.empty()) return {};
+    return std::wstring(size == 0 ? L"public/status/9x11/" : L"public/status/11x14/") + name + L".png";
+}
+
+std::string to_narrow(const std::wstring& text) {
+    return kx::utility::wide_to_utf8(text);
+}
+
+std::wstring to_wide(const std::string& text) {
+    return kx::utility::utf8_to_wide(text);
+}
+
+namespace {
+
+int hex_value(wchar_t c) {
+    if (c >= L'0' && c <= L'9') return c - L'0';
+    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+    return -1;
+}
+
+// Appends `text` as a JSON string.
+void append_json_string(std::wstring& out, const wchar_t* text) {
+    out += L'"';
+    for (const wchar_t* c = text ? text : L""; *c; ++c) {
+        switch (*c) {
+            case L'"':
+                out += L"\\\"";
+                break;
+            case L'\\':
+                out += L"\\\\";
+                break;
+            case L'\n':
+                out += L"\\n";
+                break;
+            case L'\r':
+                out += L"\\r";
+                break;
+            case L'\t':
+                out += L"\\t";
+                break;
+            default:
+                if (*c < 0x20) {
+                    wchar_t escaped[8];
+                    swprintf(escaped, 8, L"\\u%04x", static_cast<unsigned>(*c));
+                    out += escaped;
+                } else {
+                    out += *c;
+                }
+        }
+    }
+    out += L'"';
+}
+
+}  // namespace
+
+std::wstring url_decode(const std::wstring& text) {
+    if (text.find(L'%') == std::wstring::npos) return text;
+    std::wstring out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool escape = text[i] == L'%' && i + 2 < text.size();
+        const int high = escape ? hex_value(text[i + 1]) : -1;
+        const int low = high >= 0 ? hex_value(text[i + 2]) : -1;
+        if (low >= 0) {
+            out += static_cast<wchar_t>(high * 16 + low);
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::wstring make_users_json(kx::istr2str_map* users) {
+    std::wstring out = L"[";
+    if (users) {
+        bool first = true;
+        for (users->move_first(); !users->is_end(); users->move_next()) {
+            if (!first) out += L',';
+            first = false;
+            out += L"{\"id\":";
+            append_json_string(out, users->key());
+            out += L",\"name\":";
+            append_json_string(out, users->value());
+            out += L'}';
+        }
+    }
+    return out + L"]";
+}
+
+}  // namespace qel::talkpane

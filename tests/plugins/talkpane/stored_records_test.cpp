@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "interface/data_interface.h"
+#include "plugin_fixture.h"
+#include "talkpane/custom_bodies.h"
+#include "talkpane/plugin_services.h"
+#include "talkpane/session_pack_manager.h"
+
+namespace {
+
+using namespace qel::talkpane;
+using namespace parlo::types;
+
+// File messages whose state the received-file records of the local data store decide.
+class StoredFileStates : public PluginTest {
+protected:
+    void store(const wchar_t* file_id, int32_t status, const wchar_t* name, const wchar_t* file_path,
+               const wchar_t* download_path, int32_t offline) {
+        auto* records = services().recv_file_records;
+        ASSERT_NE(records, nullptr);
+        void* made = nullptr;
+        ASSERT_TRUE(host_.query_interface_ex(&made, qel::kx::module_ids::recstore,
+                                             qel::kx::recstore_names::irecv_file_info));
+        qel::kx::iface_holder<qel::data::irecv_file_info> record(
+            static_cast<qel::data::irecv_file_info*>(made));
+        record->fileid->assign(file_id);
+        record->status = status;
+        record->offline = offline;
+        record->file_name->assign(name);
+        record->file_path->assign(file_path);
+        record->download_path->assign(download_path);
+        record->msgid->assign(file_id);
+        ASSERT_TRUE(records->replace(record.get()));
+    }
+
+    static packet_ptr offline_file(const wchar_t* file_id, int32_t operation) {
+        auto content = std::make_shared<MessageOfflineFile>();
+        content->fileId = file_id;
+        content->fileName = L"sent.txt";
+        content->offlineOp = operation;
+        auto item = std::make_shared<MessageItem>(L"m", 2001, SessionType::User, 2001, 1,
+                                                  MessageType::MSG_TYPE_OFFLINE_FILE);
+        item->content = content;
+        return session_pack_manager::ContentToPacket(item);
+    }
+
+    static packet_ptr online_file(const wchar_t* fid) {
+        auto content = std::make_shared<MessageCustom>();
+        content->customType = custom_online_file;
+        content->data =
+            std::string(R"({"op_code":0,"fid":")") + std::string(fid, fid + wcslen(fid)) + R"("})";
+        auto item = std::make_shared<MessageItem>(L"m", 2001, SessionType::User, 2001, 1,
+                                                  MessageType::MSG_TYPE_CUSTOM);
+        item->content = content;
+        return session_pack_manager::ContentToPacket(item);
+    }
+};
+
+TEST_F(StoredFileStates, TheStoredRecordWinsOverTheOperationValue) {
+    store(L"F1", 2, L"stored.txt", L"", L"/downloads", 1);
+    const packet_ptr stored = offline_file(L"F1", 3);
+    const auto& file = dynamic_cast<const packet_offline_file&>(*stored);
+    EXPECT_EQ(file.FileState, 2);
+    EXPECT_EQ(file.FileName, L"stored.txt");
+    EXPECT_EQ(file.LocalPath, L"/downloads/stored.txt");
+
+    const packet_ptr unknown = offline_file(L"F2", 3);
+    EXPECT_EQ(dynamic_cast<const packet_offline_file&>(*unknown).FileState, 4);
+    EXPECT_TRUE(dynamic_cast<const packet_offline_file&>(*unknown).LocalPath.empty());
+}
+
+TEST_F(StoredFileStates, OnlineOffersTakeAStoredEndState) {
+    store(L"P1", 109, L"n.bin", L"/peer", L"", 0);
+    store(L"P2", 105, L"m.bin", L"/peer", L"", 0);
+    const packet_ptr ended = online_file(L"P1");
+    EXPECT_EQ(dynamic_cast<const packet_online_file&>(*ended).OnlineState, 109);
+    EXPECT_EQ(dynamic_cast<const packet_online_file&>(*ended).DstFileName, L"/peer/n.bin");
+    const packet_ptr open = online_file(L"P2");
+    EXPECT_EQ(dynamic_cast<const packet_online_file&>(*open).OnlineState, 101);
+    EXPECT_TRUE(dynamic_cast<const packet_online_file&>(*open).DstFileName.empty());
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "talkpane/util.h"
+
+#include <gtest/gtest.h>
+
+#include "interface/container_impl.h"
+#include "interface/log_interface.h"
+#include "line_log.h"
+#include "talkpane/json_read.h"
+#include "talkpane_test_support.h"
+
+using namespace qel::talkpane;
+
+namespace {
+
+TEST(SessionTypeName, NamesAndUnknownValues) {
+    const std::pair<int32_t, const wchar_t*> names[] = {
+        {0, L"e_single_chat"}, {2, L"e_ent_chat"},    {3, L"e_tribe_chat"},    {4, L"e_d2d_chat"},
+        {5, L"e_sys_msg"},     {6, L"e_busi_notice"}, {8, L"e_chat_type_end"}, {1, L"unknown"},
+        {7, L"unknown"},       {9, L"unknown"},       {-1, L"unknown"}};
+    for (const auto& [value, name] : names) EXPECT_EQ(session_type_name(value), name) << value;
+}
+
+TEST(StatusIcon, PresenceAndClientRules) {
+    // Without the global data the signed-in user's id reads "0".
+    struct icon_case {
+        const wchar_t* user;
+        int32_t presence;
+        int32_t client;
+        int32_t size;
+        const wchar_t* path;
+    } const cases[] = {
+        {L"0", 3, 1, 0, L"public/status/9x11/hide.png"},
+        {L"5", 3, 1, 0, L""},
+        {L"5", 4, 2, 0, L""},
+        {L"5", 4, 1, 1, L""},
+        {L"5", 2, 2, 0, L"public/status/9x11/ios.png"},
+        {L"5", 2, 1, 1, L"public/status/11x14/leave.png"},
+        {L"5", 1, 1, 0, L"public/status/9x11/busy.png"},
+        {L"5", 0, 4, 1, L"public/status/11x14/android.png"},
+        {L"5", 0, 1, 0, L""},
+        {L"5", 1, 3, 0, L""},
+        {L"5", 1, 1, 2, L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(status_icon_path(c.user, c.presence, c.client, c.size), c.path)
+            << c.user << " " << c.presence << " " << c.client << " " << c.size;
+    EXPECT_TRUE(is_status_visible(L"5", 1));
+    EXPECT_FALSE(is_status_visible(L"5", 4));
+}
+
+TEST(UrlDecode, EscapesAndWhatIsKept) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"plain", L"plain"},     {L"x%41y", L"xAy"}, {L"%e4%", L"\u00e4%"}, {L"%", L"%"},
+        {L"100%", L"100%"},       {L"%zz1", L"%zz1"}, {L"%4", L"%4"},        {L"%4g", L"%4g"},
+        {L"a%20b%2Fc", L"a b/c"}, {L"%%41", L"%A"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(url_decode(in), out) << in;
+}
+
+TEST(UsersJson, CompactArrayInMapOrder) {
+    EXPECT_EQ(make_users_json(nullptr), L"[]");
+    qel::kx::istr2str_map_impl users;
+    EXPECT_EQ(make_users_json(&users), L"[]");
+    users.insert(L"12", L"张三", false);
+    const std::wstring one = make_users_json(&users);
+    EXPECT_EQ(one, LR"([{"id":"12","name":"张三"}])");
+    users.insert(L"7", L"a\"b", false);
+    const std::wstring two = make_users_json(&users);
+    EXPECT_NE(two.find(LR"({"id":"7","name":"a\"b"})"), std::wstring::npos) << two.c_str();
+    EXPECT_EQ(two.find(L' '), std::wstring::npos);
+}
+
+TEST(JsonReading, MembersByTheRules) {
+    wjson_document doc;
+    ASSERT_TRUE(parse_json_object(std::string(R"({"i":7,"s":"42abc","n":"x","b":true,"z":0,"big":5368709120,)"
+                                              R"("d":1.5,"o":{},"neg":-3})"),
+                                  doc));
+    EXPECT_EQ(json_get_int(doc, L"i"), 7);
+    EXPECT_EQ(json_get_int(doc, L"s"), 42);
+    EXPECT_EQ(json_get_int(doc, L"n"), 0);
+    EXPECT_EQ(json_get_int(doc, L"missing"), 0);
+    EXPECT_EQ(json_get_int(doc, L"o"), 0);
+    EXPECT_EQ(json_get_int64(doc, L"big"), 5368709120);
+    EXPECT_EQ(json_get_int64(doc, L"s"), 0);
+    EXPECT_TRUE(json_get_bool(doc, L"b"));
+    EXPECT_TRUE(json_get_bool(doc, L"i"));
+    EXPECT_FALSE(json_get_bool(doc, L"z"));
+    EXPECT_FALSE(json_get_bool(doc, L"s"));
+    EXPECT_EQ(json_get_text(doc, L"neg"), L"-3");
+    EXPECT_EQ(json_get_text(doc, L"big"), L"5368709120");
+    EXPECT_EQ(json_get_text(doc, L"d"), L"1.50000000000000000");
+    EXPECT_EQ(json_get_text(doc, L"o"), L"");
+    EXPECT_EQ(json_get_text(doc, L"missing"), L"");
+    EXPECT_FALSE(parse_json_object(std::string("[1]"), doc));
+    EXPECT_FALSE(parse_json_object(std::string("{"), doc));
+}
+
+TEST(ServerTime, FromTheBridgeOrZeroAndLogged) {
+    auto* log = new line_log;
+    log_interface::instance()->attach(log);
+    {
+        services_scope none{plugin_services{}};
+        EXPECT_EQ(get_server_time(), 0u);
+        EXPECT_EQ(log->count(L"268 g_dll_obj->ptrImSvr is nullptr!!!"), 1);
+        EXPECT_TRUE(new_msg_id().empty());
+    }
+    counting_im im;
+    plugin_services wanted;
+    wanted.im = &im;
+    services_scope with_im{wanted};
+    EXPECT_EQ(get_server_time(), 1700000000000000u);
+    EXPECT_EQ(new_msg_id(), L"uuid-1");
+    log_interface::instance()->detach();
+}
+
+}  // namespace
