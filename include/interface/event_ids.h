@@ -224,10 +224,7 @@ inline constexpr int32_t EVT_UPDATE_PASSWORD_FAILED = 24373;
 inline constexpr int32_t EVT_CAPTURE_SCREEN_BEGIN = 21197;
 inline constexpr int32_t EVT_CAPTURE_SCREEN_END = 21198;
 inline constexpr int32_t EVT_FRIEND_ADDED = 21210;
-inline constexpr int32_t EVT_DOWNLOAD_FACE = 21241;
 inline constexpr int32_t EVT_DATE_CHANGED = 21279;
-inline constexpr int32_t EVT_GROUP_ALL_FORBID_TALK_CHANGED = 24349;
-inline constexpr int32_t EVT_GROUP_MEMBER_FORBID_CHANGED = 24350;
 
 }  // namespace qel::kx::events
 
