@@ -176,6 +176,7 @@ inline constexpr int32_t EVT_GET_ENT_FULL_FAILED = 24369;
 inline constexpr int32_t EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT = 24374;
 
 // The user, friend and search facades' answers.
+inline constexpr int32_t EVT_FRIEND_ADDED = 21210;
 inline constexpr int32_t EVT_FRIEND_REMOVED = 21242;
 inline constexpr int32_t EVT_GET_FRIENDS_SUCCESS = 24185;
 inline constexpr int32_t EVT_GET_FRIENDS_FAILED = 24186;
