@@ -67,11 +67,15 @@ protected:
 
     // Issues the call and waits for its completion; the business-notice events it posted (the
     // signed-in SDK's own pushes, such as the session list, may post others meanwhile).
-    std::vector<bridge_test::HostEvent> answerOf(const NoticeCase& c) {
+    // `expected` (0: none) is awaited: the handler posts after completing the request.
+    std::vector<bridge_test::HostEvent> answerOf(const NoticeCase& c, int32_t expected) {
         bridge_.host().clear_events();
         const uint32_t id = c.call(*notify_);
         EXPECT_NE(id, 0u);
         EXPECT_TRUE(bridge_.wait_for_completion(id));
+        if (expected != 0) {
+            EXPECT_TRUE(bridge_.host().wait_for_event(expected));
+        }
         std::vector<bridge_test::HostEvent> events = bridge_.host().events();
         std::erase_if(events, [](const bridge_test::HostEvent& e) {
             return e.id < qel::kx::events::EVT_GET_NOTIFICATIONS_SUCCESS ||
@@ -106,7 +110,7 @@ TEST_F(NoticeRoundTrip, EachOperationReachesItsMethodAndPostsItsSuccessOrFailure
     for (const NoticeCase& c : cases) {
         SCOPED_TRACE(c.method);
         const std::size_t calls = bridge_.store().calls_of(c.method).size();
-        auto events = answerOf(c);
+        auto events = answerOf(c, c.succeeded);
         const auto made = bridge_.store().calls_of(c.method);
         ASSERT_EQ(made.size(), calls + 1);
         EXPECT_EQ(made.back().arguments.rfind(c.argument, 0), 0u) << made.back().arguments;
@@ -119,7 +123,7 @@ TEST_F(NoticeRoundTrip, EachOperationReachesItsMethodAndPostsItsSuccessOrFailure
         }
 
         bridge_.store().refuse(c.method, {500, "down"});
-        events = answerOf(c);
+        events = answerOf(c, c.failed);
         bridge_.store().allow(c.method);
         if (c.failed == 0) {
             EXPECT_TRUE(events.empty());
