@@ -189,6 +189,7 @@ inline constexpr int32_t EVT_ENT_DEPT_MEMBER_SORT_UPDATE = 24363;
 inline constexpr int32_t EVT_ENT_DEPT_SORT_UPDATE = 24364;
 
 // The user, friend and search facades' answers.
+inline constexpr int32_t EVT_FRIEND_ADDED = 21210;
 inline constexpr int32_t EVT_FRIEND_REMOVED = 21242;
 inline constexpr int32_t EVT_GET_FRIENDS_SUCCESS = 24185;
 inline constexpr int32_t EVT_GET_FRIENDS_FAILED = 24186;

@@ -922,7 +922,37 @@ public:
     // The stored text (valid while the manager lives) or null; keys are case-sensitive.
     virtual const wchar_t* get_url(uint32_t ent_id, const wchar_t* key) = 0;
 };
-class ibusi_notice_center_mgr : public kx::interface_base {};
+// The older business-notice centre: notices, their child items and one icon per message type,
+// stored through recstore's "ibusi_notice_center" with caches of what was saved since start-up
+// and an unread count per type. A time is a signed 64-bit value passed as its low and high
+// halves. Containers handed out belong to the caller with every record in them. A stand-in
+// that keeps nothing answers false, 0 and nothing handed out.
+class ibusi_notice_center_mgr : public kx::interface_base {
+public:
+    virtual bool SaveMsgTypeIcon(data::ibusi_notice_msgtype_info*) { return false; }
+    virtual bool SaveChildNotice(data::ibusi_notice_child_info*) { return false; }
+    virtual bool SaveNotice(data::ibusi_notice_info*) { return false; }
+    virtual bool GetMsgTypeIcon(const wchar_t*, data::ibusi_notice_msgtype_info**) { return false; }
+    virtual bool HasMsgTypeIcon(const wchar_t*) { return false; }
+    virtual bool HasPublishedNotice(const wchar_t*) { return false; }
+    virtual bool GetLatestNotices(kx::ivec_dll**) { return false; }
+    virtual bool FindNotice(const wchar_t*, const wchar_t*, data::ibusi_notice_info**) { return false; }
+    virtual bool GetNotices(const wchar_t*, int32_t, kx::ivec_dll**) { return false; }
+    virtual bool GetNoticesBefore(const wchar_t*, uint32_t, uint32_t, int32_t, kx::ivec_dll**) {
+        return false;
+    }
+    virtual bool GetChildNotices(const wchar_t*, kx::ivec_dll**) { return false; }
+    virtual int32_t GetUnreadCount(const wchar_t*) { return 0; }
+    virtual bool SetRead(const wchar_t*, const wchar_t*, int32_t) { return false; }
+    virtual bool GetNoticePage(const wchar_t*, int32_t, kx::ivec_dll**) { return false; }
+    virtual bool GetNoticePageBefore(const wchar_t*, uint32_t, uint32_t, int32_t, kx::ivec_dll**) {
+        return false;
+    }
+    virtual bool SetTypeRead(const wchar_t*, int32_t) { return false; }
+    virtual bool SetBusiRead(const wchar_t*, const wchar_t*, int32_t) { return false; }
+    virtual int32_t CountUnreadByBusi(const wchar_t*, const wchar_t*) { return 0; }
+    virtual int32_t GetTotalUnread() { return 0; }
+};
 
 // Language strings by id (0 to 16); the texts stay empty until a language file format exists.
 class iglobal_res_string_mgr : public kx::interface_base {

@@ -6,6 +6,7 @@
 
 #include "bridge_log.h"
 #include "fake_host.h"
+#include "interface/istr.h"
 #include "interface/pub/iconfig.h"
 #include "interface/pub/iim_auth.h"
 #include "interface/pub/iim_authority.h"
@@ -57,14 +58,18 @@ TEST(BridgeFacades, EachFacadeIsOneObjectFoundByItsExactNameAndAnsweringIt) {
 struct Posted {
     int32_t id;
     intptr_t wparam;
+    std::wstring codeText;  // the text wparam names, when it is the first object
 };
 
-// One handler of the table: the request it completes and the events of its two outcomes
-// (0: none).
+// One handler of the table: the request it completes, the events of its two outcomes (0: none)
+// and whether they carry the request's code as a text (wparam and first object) rather than
+// nothing.
+enum class Carries { nothing, codeText };
 struct HandlerCase {
     const char* request;
     std::function<void(uint32_t, int32_t)> answer;
     int32_t succeeded, failed;
+    Carries carries;
 };
 
 template <class Result>
@@ -79,9 +84,16 @@ std::function<void(uint32_t, int32_t)> with(void (*handler)(uint32_t, std::share
 class ResultHandlers : public ::testing::Test {
 protected:
     void SetUp() override {
-        host.set_event_sink([this](int32_t, int32_t id, intptr_t wparam, intptr_t, qel::kx::event_param*) {
-            posted.push_back({id, wparam});
-        });
+        host.set_event_sink(
+            [this](int32_t, int32_t id, intptr_t wparam, intptr_t, qel::kx::event_param* param) {
+                std::wstring text;
+                if (param && param->obj1 && wparam == reinterpret_cast<intptr_t>(param->obj1))
+                    text = static_cast<qel::kx::istr*>(param->obj1)->c_str();
+                // The subscriber's share of the payload.
+                if (param && param->obj1) param->obj1->release();
+                if (param && param->obj2) param->obj2->release();
+                posted.push_back({id, wparam, text});
+            });
         qel::pub::bridgeState().host = &host;
     }
     void TearDown() override { qel::pub::bridgeState().host = nullptr; }
@@ -94,16 +106,16 @@ protected:
 TEST_F(ResultHandlers, EachBusinessNoticeAnswerPostsItsOperationsSuccessOrFailureWithTheCode) {
     using H = BizNotifyHandler;
     const HandlerCase cases[] = {
-        {"BizNotify::GetNotifications", with(H::OnGetNotifications), 24276, 24277},
-        {"BizNotify::GetBizGroup", with(H::OnGetBizGroup), 24286, 24287},
-        {"BizNotify::GetBizGroups", with(H::OnGetBizGroups), 24278, 24279},
-        {"BizNotify::GetBizType", with(H::OnGetBizType), 24288, 24289},
-        {"BizNotify::GetBizTypes", with(H::OnGetBizTypes), 24280, 24281},
-        {"BizNotify::GetBizTypesByGroup", with(H::OnGetBizTypesByGroup), 0, 0},
-        {"BizNotify::GetEventTemplate", with(H::OnGetEventTemplate), 24292, 24293},
-        {"BizNotify::GetEventTemplates", with(H::OnGetEventTemplates), 24284, 24285},
-        {"BizNotify::GetBizTemplate", with(H::OnGetBizTemplate), 24290, 24291},
-        {"BizNotify::GetBizTemplates", with(H::OnGetBizTemplates), 24282, 24283},
+        {"BizNotify::GetNotifications", with(H::OnGetNotifications), 24276, 24277, Carries::nothing},
+        {"BizNotify::GetBizGroup", with(H::OnGetBizGroup), 24286, 24287, Carries::codeText},
+        {"BizNotify::GetBizGroups", with(H::OnGetBizGroups), 24278, 24279, Carries::nothing},
+        {"BizNotify::GetBizType", with(H::OnGetBizType), 24288, 24289, Carries::codeText},
+        {"BizNotify::GetBizTypes", with(H::OnGetBizTypes), 24280, 24281, Carries::nothing},
+        {"BizNotify::GetBizTypesByGroup", with(H::OnGetBizTypesByGroup), 0, 0, Carries::nothing},
+        {"BizNotify::GetEventTemplate", with(H::OnGetEventTemplate), 24292, 24293, Carries::codeText},
+        {"BizNotify::GetEventTemplates", with(H::OnGetEventTemplates), 24284, 24285, Carries::codeText},
+        {"BizNotify::GetBizTemplate", with(H::OnGetBizTemplate), 24290, 24291, Carries::codeText},
+        {"BizNotify::GetBizTemplates", with(H::OnGetBizTemplates), 24282, 24283, Carries::codeText},
     };
     uint32_t id = 9600;
     for (const HandlerCase& c : cases) {
@@ -120,7 +132,14 @@ TEST_F(ResultHandlers, EachBusinessNoticeAnswerPostsItsOperationsSuccessOrFailur
             }
             ASSERT_EQ(posted.size(), 1u);
             EXPECT_EQ(posted[0].id, expected);
-            EXPECT_EQ(posted[0].wparam, code);
+            switch (c.carries) {
+                case Carries::nothing:
+                    EXPECT_EQ(posted[0].wparam, 0);
+                    break;
+                case Carries::codeText:
+                    EXPECT_EQ(posted[0].codeText, L"code");
+                    break;
+            }
         }
         // An answer to nothing filed posts nothing.
         posted.clear();

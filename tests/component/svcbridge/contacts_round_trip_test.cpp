@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bridge_sign_in.h"
+#include "interface/ipemo_op.h"
 #include "interface/istr.h"
 #include "interface/pub/iimfriend.h"
 #include "interface/pub/iimsearchengine.h"
@@ -50,7 +51,28 @@ BridgeFixture& signedInBridge() {
     unsignedBridge();
     auto& signedIn = bridge_test::SignedIn();
     EXPECT_TRUE(signedIn.signedIn);
+    // The own answers are kept only for the signed-in user's number, which the login does not
+    // store yet.
+    auto* own = signedIn.bridge.manager<qel::glb::iuser_mgr>(L"iuser_mgr");
+    EXPECT_NE(own, nullptr);
+    if (own) {
+        own->lock();
+        own->user->user_id = bridge_test::kUserId;
+        own->unlock();
+    }
     return signedIn.bridge;
+}
+
+// The signed-in user's information fetched and kept (the own edits need the kept record).
+void keepOwnInformation(BridgeFixture& bridge, qel::pub::IImUser& user) {
+    loopback::user_rpc::UserInfo own;
+    own.__set_userNumber(bridge_test::kUserId);
+    own.__set_nickName("me");
+    loopback::store_own_user_info(*contacts().store, own);
+    bridge.host().clear_events();
+    ASSERT_TRUE(bridge.wait_for_completion(user.GetUserInfo()));
+    ASSERT_TRUE(bridge.host().wait_for_event(24241));
+    bridge.host().clear_events();
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
@@ -161,9 +183,15 @@ TEST(ContactsRoundTrip, AnOpenOwnInformationRequestIsJoinedAndPublicInfoOfAnothe
     ASSERT_TRUE(bridge.host().wait_for_event(24241));
     EXPECT_EQ(bridge.host().events(24241).size(), 1u);
     EXPECT_EQ(bridge.host().events(21237).size(), 1u);
-    // Neither public record is stored: two failures, each with its user.
+    // Neither public record is stored: two failures, each naming its user, with the service's text.
     ASSERT_TRUE(eventually([&] { return bridge.host().events(24240).size() == 2; }));
-    for (const auto& failed : bridge.host().events(24240)) EXPECT_EQ(failed.wparam, 404);
+    std::vector<intptr_t> failedUsers;
+    for (const auto& failed : bridge.host().events(24240)) {
+        failedUsers.push_back(failed.wparam);
+        EXPECT_NE(failed.obj1, nullptr);
+    }
+    std::sort(failedUsers.begin(), failedUsers.end());
+    EXPECT_EQ(failedUsers, (std::vector<intptr_t>{5, 6}));
 }
 
 // Every asynchronous user operation reaches its service method and posts its answer's event.
@@ -206,7 +234,8 @@ TEST(ContactsRoundTrip, EachUserOperationReachesItsMethodAndPostsItsEvent) {
         {"accountBindingWithDevice",
          [&] { return user.AccountBindingWithDevice(L"13900000000", L"x", L"y"); }, 24248},
         {"getUserBindingInfo", [&] { return user.GetUserBindingInfo(4711); }, 24310},
-        {"getUserBindingInfos", [&] { return user.GetUserBindingInfos({4711}); }, 24309},
+        // One event per binding record answered: the service knows none of 4711.
+        {"getUserBindingInfos", [&] { return user.GetUserBindingInfos({4711}); }, 0},
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.method);
@@ -225,8 +254,15 @@ TEST(ContactsRoundTrip, EachUserOperationReachesItsMethodAndPostsItsEvent) {
         }
         const auto answer = bridge.host().wait_for_event(row.event, {}, 2s);
         ASSERT_TRUE(answer);
-        if (answer->obj1) {
-            EXPECT_EQ(answer->lparam, reinterpret_cast<intptr_t>(answer->obj1.get()));
+        // A text the event carries is named by wparam or lparam, except where the number of a
+        // user is named instead (21235, 24240, 24309, 24310).
+        const auto named = [&](const std::shared_ptr<qel::kx::interface_base>& object) {
+            const auto raw = reinterpret_cast<intptr_t>(object.get());
+            return !object || answer->wparam == raw || answer->lparam == raw;
+        };
+        if (row.event != 21235 && row.event != 24240 && row.event != 24309 && row.event != 24310) {
+            EXPECT_TRUE(named(answer->obj1));
+            EXPECT_TRUE(named(answer->obj2));
         }
     }
     made->release();
@@ -268,6 +304,7 @@ TEST(ContactsRoundTrip, AnEditSendsTheNickNameAndEveryOtherFieldEmptyForTheSigne
     qel::pub::IPubUserInfo* made = nullptr;
     ASSERT_TRUE(users(bridge).CreateUserInfo(&made));
     auto* info = static_cast<qel::pub::UserInfoImpl*>(made);
+    keepOwnInformation(bridge, users(bridge));
     info->userNumber = 999;
     info->nickName->assign(L"nick");
     const std::size_t before = callsOf("editUserInfo").size();
@@ -317,7 +354,7 @@ TEST(ContactsRoundTrip, RegistrationAndAPasswordChangeLeaveNoSecretInAnyLog) {
     for (const auto& code : contacts().codes->issued())
         if (code.to == "reg:newcomer") issued = code;
     ASSERT_TRUE(issued);
-    EXPECT_EQ(codeSent->lparam, reinterpret_cast<intptr_t>(codeSent->obj1.get()));
+    EXPECT_EQ(codeSent->wparam, reinterpret_cast<intptr_t>(codeSent->obj1.get()));
     EXPECT_EQ(static_cast<qel::kx::istr*>(codeSent->obj1.get())->c_str(), wide(issued->identification_code));
 
     const uint32_t checked = user.CheckVerificationCodeForReg(account, wide(issued->identification_code),
@@ -325,16 +362,18 @@ TEST(ContactsRoundTrip, RegistrationAndAPasswordChangeLeaveNoSecretInAnyLog) {
     ASSERT_TRUE(bridge.wait_for_completion(checked));
     const auto keyGranted = bridge.host().wait_for_event(24316);
     ASSERT_TRUE(keyGranted);
+    EXPECT_EQ(keyGranted->wparam, reinterpret_cast<intptr_t>(keyGranted->obj1.get()));
     const wstring commitKey = static_cast<qel::kx::istr*>(keyGranted->obj1.get())->c_str();
-    const wstring number = static_cast<qel::kx::istr*>(keyGranted->obj2.get())->c_str();
+    const auto number = static_cast<uint32_t>(keyGranted->lparam);
     ASSERT_FALSE(commitKey.empty());
+    ASSERT_NE(number, 0u);
 
-    const uint32_t set = user.SetPwdForReg(account, commitKey, std::stoul(number), L"New Comer", password);
+    const uint32_t set = user.SetPwdForReg(account, commitKey, number, L"New Comer", password);
     ASSERT_TRUE(bridge.wait_for_completion(set));
     const auto registered = bridge.host().wait_for_event(24320);
     ASSERT_TRUE(registered);
-    EXPECT_EQ(registered->wparam, 200);
-    EXPECT_EQ(registered->lparam, static_cast<intptr_t>(std::stoul(number)));
+    EXPECT_EQ(registered->wparam, static_cast<intptr_t>(number));
+    EXPECT_EQ(registered->lparam, 0);
 
     const uint32_t changed = user.UpdatePassword(bridge_test::kPassword, password);
     ASSERT_TRUE(bridge.wait_for_completion(changed));

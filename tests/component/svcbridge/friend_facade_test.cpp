@@ -70,13 +70,15 @@ TEST(FriendFacade, EveryRequestIsFiledUnderItsNameWithTheArgumentsInOrderAndKind
     }
 }
 
-// ---- result handlers
+// ---- result handlers (without global data; the stores are tested over the real global data
+// in contact_handlers_test.cpp)
 
 struct Expected {
     int32_t type;
     int32_t id;
     intptr_t wparam;
     intptr_t lparam;
+    const wchar_t* text = nullptr;  // the first object's text, when it carries one
 };
 
 template <class R>
@@ -103,15 +105,17 @@ TEST(FriendHandlers, EachAnswerCompletesItsRequestAndPostsItsEvents) {
         {"GetFriends",
          {},
          [](uint32_t id) { H::OnGetFriends(id, result<H::FriendsResult>(200)); },
-         {{0, 24185, 200, 0}}},
+         {{0, 24185, 0, 0}}},
         {"GetFriends",
          {},
          [](uint32_t id) { H::OnGetFriends(id, result<H::FriendsResult>(60101)); },
-         {{0, 24186, 60101, 0}}},
+         {{0, 24186, 0, 0}}},
+        // Without global data no record can be had for the friend: the failure line, no event.
         {"GetFriendInfo",
          friend5,
          [](uint32_t id) { H::OnGetFriendInfo(id, result<H::FriendInfoResult>(200)); },
-         {{3, 21238, 200, 5}, {0, 24365, 200, 5}}},
+         {},
+         L"FriendServiceHandler::OnGetFriendInfo(): failed, friend[5]"},
         {"GetFriendInfo",
          friend5,
          [](uint32_t id) { H::OnGetFriendInfo(id, result<H::FriendInfoResult>(404)); },
@@ -120,25 +124,25 @@ TEST(FriendHandlers, EachAnswerCompletesItsRequestAndPostsItsEvents) {
         {"ApplyForFriend",
          apply5,
          [](uint32_t id) { H::OnApplyForFriend(id, result<H::BaseResult>(200)); },
-         {{0, 24260, 200, 5}}},
+         {{0, 24260, 200, 0}}},
         {"ApplyForFriend",
          apply5,
-         [](uint32_t id) { H::OnApplyForFriend(id, result<H::BaseResult>(1805)); },
-         {{0, 24261, 1805, 5}},
+         [](uint32_t id) { H::OnApplyForFriend(id, result<H::BaseResult>(1805, L"refused")); },
+         {{0, 24261, 1805, 0, L"refused"}},
          L"FriendServiceHandler::OnApplyForFriend(): failed, friend[5]"},
         {"RemoveFriend",
          remove9,
          [](uint32_t id) { H::OnRemoveFriend(id, result<H::BaseResult>(200)); },
-         {{3, 21242, 200, 9}}},
+         {{3, 21242, 9, 0}}},
         {"RemoveFriend",
          remove9,
          [](uint32_t id) { H::OnRemoveFriend(id, result<H::BaseResult>(1809)); },
-         {{3, 21242, 1809, 9}, {0, 24264, 1809, 9}},
+         {{3, 21242, 9, 0}, {0, 24264, 1809, 0}},
          L"FriendServiceHandler::OnRemoveFriend(): failed, friend[9]"},
         {"RemoveFriend",
          remove9,
          [](uint32_t id) { H::OnRemoveFriend(id, result<H::BaseResult>(500)); },
-         {{0, 24264, 500, 9}},
+         {{0, 24264, 500, 0}},
          L"FriendServiceHandler::OnRemoveFriend(): failed, friend[9]"},
         {"EditFriendAlias",
          {},
@@ -181,7 +185,10 @@ TEST(FriendHandlers, EachAnswerCompletesItsRequestAndPostsItsEvents) {
             EXPECT_EQ(events[i].id, row.events[i].id) << i;
             EXPECT_EQ(events[i].wparam, row.events[i].wparam) << i;
             EXPECT_EQ(events[i].lparam, row.events[i].lparam) << i;
-            EXPECT_EQ(events[i].obj1, nullptr) << i;
+            if (row.events[i].text)
+                EXPECT_EQ(textOf(events[i].obj1), row.events[i].text) << i;
+            else
+                EXPECT_EQ(events[i].obj1, nullptr) << i;
         }
         if (row.logged) {
             EXPECT_EQ(log.count(row.logged), 1);

@@ -10,6 +10,7 @@
 
 #include "bridge_sign_in.h"
 #include "interface/event_ids.h"
+#include "interface/istr.h"
 #include "interface/pub/iim_authority.h"
 #include "interface/pub/iim_biz_notify.h"
 
@@ -26,7 +27,21 @@ struct NoticeCase {
     std::function<uint32_t(IImBizNotify&)> call;
     const char* argument;
     int32_t succeeded, failed;
+    // The code the events carry as wparam and first object; none (wparam 0) for the requests
+    // without a code.
+    const wchar_t* code = nullptr;
 };
+
+// What an answer's event carries: the request's code as a text, or nothing.
+void expectCarries(const bridge_test::HostEvent& event, const wchar_t* code) {
+    if (!code) {
+        EXPECT_EQ(event.wparam, 0);
+        return;
+    }
+    ASSERT_NE(event.obj1, nullptr);
+    EXPECT_EQ(event.wparam, reinterpret_cast<intptr_t>(event.obj1.get()));
+    EXPECT_STREQ(static_cast<qel::kx::istr*>(event.obj1.get())->c_str(), code);
+}
 
 class NoticeRoundTrip : public ::testing::Test {
 protected:
@@ -53,11 +68,15 @@ protected:
 
     // Issues the call and waits for its completion; the business-notice events it posted (the
     // signed-in SDK's own pushes, such as the session list, may post others meanwhile).
-    std::vector<bridge_test::HostEvent> answerOf(const NoticeCase& c) {
+    // `expected` (0: none) is awaited: the handler posts after completing the request.
+    std::vector<bridge_test::HostEvent> answerOf(const NoticeCase& c, int32_t expected) {
         bridge_.host().clear_events();
         const uint32_t id = c.call(*notify_);
         EXPECT_NE(id, 0u);
         EXPECT_TRUE(bridge_.wait_for_completion(id));
+        if (expected != 0) {
+            EXPECT_TRUE(bridge_.host().wait_for_event(expected));
+        }
         std::vector<bridge_test::HostEvent> events = bridge_.host().events();
         std::erase_if(events, [](const bridge_test::HostEvent& e) {
             return e.id < qel::kx::events::EVT_GET_NOTIFICATIONS_SUCCESS ||
@@ -75,21 +94,24 @@ TEST_F(NoticeRoundTrip, EachOperationReachesItsMethodAndPostsItsSuccessOrFailure
     using N = IImBizNotify;
     const NoticeCase cases[] = {
         {"getNotifications", [](N& n) { return n.GetNotifications(); }, "", 24276, 24277},
-        {"getBizGroup", [](N& n) { return n.GetBizGroup(L"g1"); }, "groupCode=g1", 24286, 24287},
+        {"getBizGroup", [](N& n) { return n.GetBizGroup(L"g1"); }, "groupCode=g1", 24286, 24287, L"g1"},
         {"getBizGroups", [](N& n) { return n.GetBizGroups(); }, "", 24278, 24279},
-        {"getBizType", [](N& n) { return n.GetBizType(L"t1"); }, "typeCode=t1", 24288, 24289},
+        {"getBizType", [](N& n) { return n.GetBizType(L"t1"); }, "typeCode=t1", 24288, 24289, L"t1"},
         {"getBizTypes", [](N& n) { return n.GetBizTypes(); }, "", 24280, 24281},
         {"getBizTypesByGroup", [](N& n) { return n.GetBizTypesByGroup(L"g1"); }, "groupCode=g1", 0, 0},
-        {"getEventTemplate", [](N& n) { return n.GetEventTemplate(L"e1"); }, "eventCode=e1", 24292, 24293},
-        {"getEventTemplates", [](N& n) { return n.GetEventTemplates(L"t1"); }, "bizTypeCode=t1", 24284,
-         24285},
-        {"getBizTemplate", [](N& n) { return n.GetBizTemplate(L"b1"); }, "templateCode=b1", 24290, 24291},
-        {"getBizTemplates", [](N& n) { return n.GetBizTemplates(L"t1"); }, "bizTypeCode=t1", 24282, 24283},
+        {"getEventTemplate", [](N& n) { return n.GetEventTemplate(L"e1"); }, "eventCode=e1", 24292, 24293,
+         L"e1"},
+        {"getEventTemplates", [](N& n) { return n.GetEventTemplates(L"t1"); }, "bizTypeCode=t1", 24284, 24285,
+         L"t1"},
+        {"getBizTemplate", [](N& n) { return n.GetBizTemplate(L"b1"); }, "templateCode=b1", 24290, 24291,
+         L"b1"},
+        {"getBizTemplates", [](N& n) { return n.GetBizTemplates(L"t1"); }, "bizTypeCode=t1", 24282, 24283,
+         L"t1"},
     };
     for (const NoticeCase& c : cases) {
         SCOPED_TRACE(c.method);
         const std::size_t calls = bridge_.store().calls_of(c.method).size();
-        auto events = answerOf(c);
+        auto events = answerOf(c, c.succeeded);
         const auto made = bridge_.store().calls_of(c.method);
         ASSERT_EQ(made.size(), calls + 1);
         EXPECT_EQ(made.back().arguments.rfind(c.argument, 0), 0u) << made.back().arguments;
@@ -98,18 +120,18 @@ TEST_F(NoticeRoundTrip, EachOperationReachesItsMethodAndPostsItsSuccessOrFailure
         } else {
             ASSERT_EQ(events.size(), 1u);
             EXPECT_EQ(events[0].id, c.succeeded);
-            EXPECT_EQ(events[0].wparam, 200);
+            expectCarries(events[0], c.code);
         }
 
         bridge_.store().refuse(c.method, {500, "down"});
-        events = answerOf(c);
+        events = answerOf(c, c.failed);
         bridge_.store().allow(c.method);
         if (c.failed == 0) {
             EXPECT_TRUE(events.empty());
         } else {
             ASSERT_EQ(events.size(), 1u);
             EXPECT_EQ(events[0].id, c.failed);
-            EXPECT_EQ(events[0].wparam, 500);
+            expectCarries(events[0], c.code);
         }
     }
 }

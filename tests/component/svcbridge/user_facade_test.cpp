@@ -148,25 +148,8 @@ TEST(UserFacade, AnEditWithoutAnInformationObjectIsRefusedAndLogged) {
     EXPECT_EQ(log.count(L"ParloUserImpl::EditUserInfo(): no information object"), 1);
 }
 
-// ---- result handlers
-
-constexpr intptr_t kTextObject = -1;  // lparam is the payload's first object
-
-struct Expected {
-    int32_t type;
-    int32_t id;
-    intptr_t wparam;
-    intptr_t lparam;
-    wstring text1 = L"";
-    wstring text2 = L"";
-};
-
-struct Answer {
-    const char* operation;
-    ParamList params;
-    std::function<void(uint32_t)> handle;
-    std::vector<Expected> events;
-};
+// ---- account result handlers (the information handlers are tested over the real global data
+// in contact_handlers_test.cpp)
 
 template <class R>
 std::shared_ptr<R> result(int32_t code, const wchar_t* message = L"") {
@@ -176,246 +159,199 @@ std::shared_ptr<R> result(int32_t code, const wchar_t* message = L"") {
     return made;
 }
 
-template <class R>
-std::shared_ptr<R> with(std::shared_ptr<R> made, const std::function<void(R&)>& fill) {
-    fill(*made);
-    return made;
-}
-
 using H = UserServiceHandler;
 
-TEST(UserHandlers, EachAnswerCompletesItsRequestAndPostsItsEvents) {
-    const wstring account = L"13800000000";
-    const ParamList one = MakeParamList(account);
-    const std::vector<Answer> table = {
-        {"SendVerificationCodeForReg",
-         one,
-         [](uint32_t id) {
-             H::OnSendVerificationCodeForReg(
-                 id, with<H::VerificationResult>(result<H::VerificationResult>(200),
-                                                 [](auto& r) { r.identificationCode = L"ident"; }));
-         },
-         {{0, 24314, 200, kTextObject, L"ident"}}},
-        {"SendVerificationCodeForReg",
-         one,
-         [](uint32_t id) {
-             H::OnSendVerificationCodeForReg(id, result<H::VerificationResult>(1101, L"busy"));
-         },
-         {{0, 24315, 1101, kTextObject, L"busy"}}},
-        {"CheckVerificationCodeForReg",
-         MakeParamList(account, wstring(L"i"), wstring(L"v")),
-         [](uint32_t id) {
-             H::OnCheckVerificationCodeForReg(
-                 id, with<H::CheckVerificationResult>(result<H::CheckVerificationResult>(200), [](auto& r) {
-                     r.commitKey = L"key";
-                     r.userNumber = 31;
-                 }));
-         },
-         {{0, 24316, 200, kTextObject, L"key", L"31"}}},
-        {"CheckVerificationCodeForReg",
-         MakeParamList(account, wstring(L"i"), wstring(L"v")),
-         [](uint32_t id) {
-             H::OnCheckVerificationCodeForReg(id, result<H::CheckVerificationResult>(1102, L"bad"));
-         },
-         {{0, 24317, 1102, kTextObject, L"bad"}}},
-        {"SetPwdForReg",
-         {},
-         [](uint32_t id) {
-             H::OnSetPwdForReg(
-                 id, with<H::SetPwdResult>(result<H::SetPwdResult>(200), [](auto& r) { r.userNumber = 44; }));
-         },
-         {{0, 24320, 200, 44}}},
-        {"SetPwdForReg",
-         {},
-         [](uint32_t id) { H::OnSetPwdForReg(id, result<H::SetPwdResult>(500, L"no")); },
-         {{0, 24321, 500, kTextObject, L"no"}}},
-        {"UserRegister",
-         {},
-         [](uint32_t id) {
-             H::OnUserRegister(id, with<H::RegisterResult>(result<H::RegisterResult>(200),
-                                                           [](auto& r) { r.userNumber = 45; }));
-         },
-         {{0, 24318, 200, 45}}},
-        {"UserRegister",
-         {},
-         [](uint32_t id) { H::OnUserRegister(id, result<H::RegisterResult>(60100, L"x")); },
-         {{0, 24319, 60100, kTextObject, L"网络异常"}}},
-        {"GetUserInfo",
-         {},
-         [](uint32_t id) { H::OnGetUserInfo(id, result<H::UserInfoResult>(200)); },
-         {{3, 21237, 200, 0}, {0, 24241, 200, 0}}},
-        {"GetUserInfo",
-         {},
-         [](uint32_t id) { H::OnGetUserInfo(id, result<H::UserInfoResult>(404)); },
-         {{0, 24242, 404, 0}}},
-        {"GetPublicInfo",
-         MakeParamList(5u),
-         [](uint32_t id) { H::OnGetPublicInfo(id, result<H::PublicInfoResult>(200)); },
-         {{3, 21238, 200, 5}}},
-        {"GetPublicInfo",
-         MakeParamList(5u),
-         [](uint32_t id) { H::OnGetPublicInfo(id, result<H::PublicInfoResult>(404)); },
-         {{0, 24240, 404, 5}}},
-        {"GetPublicInfos",
-         MakeParamList(Numbers{5, 6}),
-         [](uint32_t id) { H::OnGetPublicInfos(id, result<H::PublicInfosResult>(200)); },
-         {}},
-        {"EditUserInfo",
-         {},
-         [](uint32_t id) { H::OnEditUserInfo(id, result<H::BaseResult>(200)); },
-         {{3, 21237, 200, 0}, {0, 24249, 200, 0}}},
-        {"EditUserInfo",
-         {},
-         [](uint32_t id) { H::OnEditUserInfo(id, result<H::BaseResult>(400)); },
-         {{0, 24250, 400, 0}}},
-        {"UpdatePassword",
-         {},
-         [](uint32_t id) { H::OnUpdatePassword(id, result<H::BaseResult>(200)); },
-         {{0, 24372, 200, 0}}},
-        {"UpdatePassword",
-         {},
-         [](uint32_t id) { H::OnUpdatePassword(id, result<H::BaseResult>(1201, L"wrong")); },
-         {{0, 24373, 1201, kTextObject, L"wrong"}}},
-        {"SendVerificationCodeForResetPwd",
-         one,
-         [](uint32_t id) {
-             H::OnSendVerificationCodeForResetPwd(
-                 id, with<H::VerificationResult>(result<H::VerificationResult>(200),
-                                                 [](auto& r) { r.identificationCode = L"reset"; }));
-         },
-         {{0, 24322, 200, kTextObject, L"reset"}}},
-        {"SendVerificationCodeForResetPwd",
-         one,
-         [](uint32_t id) {
-             H::OnSendVerificationCodeForResetPwd(id, result<H::VerificationResult>(1103, L"m"));
-         },
-         {{0, 24323, 1103, kTextObject, L"m"}}},
-        {"CheckVerificationCodeForResetPwd",
-         {},
-         [](uint32_t id) {
-             H::OnCheckVerificationCodeForResetPwd(
-                 id, with<H::CheckVerificationResult>(result<H::CheckVerificationResult>(200), [](auto& r) {
-                     r.commitKey = L"k2";
-                     r.userNumber = 7;
-                 }));
-         },
-         {{0, 24324, 200, kTextObject, L"k2", L"7"}}},
-        {"CheckVerificationCodeForResetPwd",
-         {},
-         [](uint32_t id) {
-             H::OnCheckVerificationCodeForResetPwd(id, result<H::CheckVerificationResult>(9, L"n"));
-         },
-         {{0, 24325, 9, kTextObject, L"n"}}},
-        {"ResetPwd",
-         {},
-         [](uint32_t id) { H::OnResetPwd(id, result<H::BaseResult>(200)); },
-         {{0, 24326, 200, 0}}},
-        {"ResetPwd",
-         {},
-         [](uint32_t id) { H::OnResetPwd(id, result<H::BaseResult>(8, L"r")); },
-         {{0, 24327, 8, kTextObject, L"r"}}},
-        {"EditAvatar",
-         {},
-         [](uint32_t id) { H::OnEditAvatar(id, result<H::BaseResult>(200)); },
-         {{3, 21235, 200, 0}}},
-        {"EditAvatar", {}, [](uint32_t id) { H::OnEditAvatar(id, result<H::BaseResult>(400)); }, {}},
-        {"ValidatePwdForAccountBinding",
-         {},
-         [](uint32_t id) {
-             H::OnValidatePwdForAccountBinding(
-                 id, with<H::ValidatePwdResult>(result<H::ValidatePwdResult>(200),
-                                                [](auto& r) { r.commitKey = L"ck"; }));
-         },
-         {{0, 24243, 200, kTextObject, L"ck"}}},
-        {"ValidatePwdForAccountBinding",
-         {},
-         [](uint32_t id) {
-             H::OnValidatePwdForAccountBinding(id, result<H::ValidatePwdResult>(1201, L"pw"));
-         },
-         {{0, 24244, 1201, kTextObject, L"pw"}}},
-        {"SendVerificationCodeForAccountBinding",
-         {},
-         [](uint32_t id) {
-             H::OnSendVerificationCodeForAccountBinding(
-                 id, with<H::VerificationResult>(result<H::VerificationResult>(200),
-                                                 [](auto& r) { r.identificationCode = L"bind"; }));
-         },
-         {{0, 24245, 200, kTextObject, L"bind"}}},
-        {"SendVerificationCodeForAccountBinding",
-         {},
-         [](uint32_t id) {
-             H::OnSendVerificationCodeForAccountBinding(id, result<H::VerificationResult>(3, L"t"));
-         },
-         {{0, 24246, 3, kTextObject, L"t"}}},
-        {"AccountBinding",
-         {},
-         [](uint32_t id) { H::OnAccountBinding(id, result<H::BaseResult>(200, L"ok")); },
-         {{0, 24247, 200, kTextObject, L"ok"}}},
-        {"AccountBindingWithDevice",
-         {},
-         [](uint32_t id) { H::OnAccountBindingWithDevice(id, result<H::BaseResult>(4, L"d")); },
-         {{0, 24248, 4, kTextObject, L"d"}}},
-        {"GetUserBindingInfo",
-         MakeParamList(8u),
-         [](uint32_t id) { H::OnGetUserBindingInfo(id, result<H::UserBindingInfoResult>(200)); },
-         {{0, 24309, 200, 8}}},
-        {"GetUserBindingInfo",
-         MakeParamList(8u),
-         [](uint32_t id) { H::OnGetUserBindingInfo(id, result<H::UserBindingInfoResult>(5)); },
-         {{0, 24310, 5, 8}}},
-        {"GetUserBindingInfos",
-         MakeParamList(Numbers{8}),
-         [](uint32_t id) { H::OnGetUserBindingInfos(id, result<H::UserBindingInfosResult>(200)); },
-         {{0, 24309, 200, 0}}},
+// Where an event's text travels: wparam or lparam names it, obj1 or obj2 holds it.
+enum class TextAt { none, wparamObj1, lparamObj1, lparamObj2 };
+
+struct AccountAnswer {
+    const char* operation;
+    ParamList params;
+    std::function<void(uint32_t)> answer;
+    int32_t event;
+    TextAt at;
+    const wchar_t* text;
+    intptr_t other;  // the number beside the text, or wparam/lparam when there is no text
+    intptr_t otherLparam = 0;
+};
+
+// The request's arguments as the facade files them; secrets are marked so the log can be
+// searched for them.
+const wstring kAccount = L"13812345678";
+const wstring kCode = L"CODE-4711";
+const wstring kKey = L"KEY-SECRET";
+const wstring kPassword = L"PW-SECRET";
+
+std::function<void(uint32_t)> verification(void (*handler)(uint32_t, std::shared_ptr<H::VerificationResult>),
+                                           int32_t code, const wchar_t* message = L"") {
+    return [=](uint32_t id) {
+        auto made = result<H::VerificationResult>(code, message);
+        made->identificationCode = kCode;
+        handler(id, made);
+    };
+}
+
+std::function<void(uint32_t)> check(void (*handler)(uint32_t, std::shared_ptr<H::CheckVerificationResult>),
+                                    int32_t code, const wchar_t* message = L"") {
+    return [=](uint32_t id) {
+        auto made = result<H::CheckVerificationResult>(code, message);
+        made->commitKey = kKey;
+        made->userNumber = 31;
+        handler(id, made);
+    };
+}
+
+template <class R>
+std::function<void(uint32_t)> numbered(void (*handler)(uint32_t, std::shared_ptr<R>), int32_t code,
+                                       const wchar_t* message = L"") {
+    return [=](uint32_t id) {
+        auto made = result<R>(code, message);
+        made->userNumber = 44;
+        handler(id, made);
+    };
+}
+
+std::function<void(uint32_t)> plain(void (*handler)(uint32_t, std::shared_ptr<H::BaseResult>), int32_t code,
+                                    const wchar_t* message = L"") {
+    return [=](uint32_t id) { handler(id, result<H::BaseResult>(code, message)); };
+}
+
+std::function<void(uint32_t)> validated(int32_t code, const wchar_t* message = L"") {
+    return [=](uint32_t id) {
+        auto made = result<H::ValidatePwdResult>(code, message);
+        made->commitKey = kKey;
+        H::OnValidatePwdForAccountBinding(id, made);
+    };
+}
+
+TEST(AccountHandlers, EachOfTheTwelveAnswersPostsItsEventWithItsTextInItsSlotAndLogsNoSecret) {
+    const ParamList account = MakeParamList(kAccount);
+    const ParamList checked = MakeParamList(kAccount, kCode, wstring(L"123456"));
+    const ParamList setPwd = MakeParamList(kAccount, kKey, 44u, wstring(L"Alice"), kPassword);
+    const ParamList reg =
+        MakeParamList(kAccount, kKey, wstring(L"Alice"), kPassword, kCode, wstring(L"123456"));
+    const ParamList reset = MakeParamList(kAccount, kKey, 44u, kPassword);
+    const ParamList update = MakeParamList(kPassword, kPassword + L"2");
+    const ParamList validate = MakeParamList(kPassword);
+    const ParamList bindCode = MakeParamList(kAccount, kKey);
+    const ParamList bind = MakeParamList(kAccount, wstring(L"123456"), kCode);
+    const std::vector<AccountAnswer> table = {
+        {"SendVerificationCodeForReg", account, verification(H::OnSendVerificationCodeForReg, 200), 24314,
+         TextAt::wparamObj1, L"CODE-4711", 0},
+        {"SendVerificationCodeForReg", account, verification(H::OnSendVerificationCodeForReg, 1101, L"busy"),
+         24315, TextAt::lparamObj1, L"busy", 1101},
+        {"CheckVerificationCodeForReg", checked, check(H::OnCheckVerificationCodeForReg, 200), 24316,
+         TextAt::wparamObj1, L"KEY-SECRET", 31},
+        {"CheckVerificationCodeForReg", checked, check(H::OnCheckVerificationCodeForReg, 1102, L"bad"), 24317,
+         TextAt::lparamObj1, L"bad", 1102},
+        {"UserRegister", reg, numbered(H::OnUserRegister, 200), 24318, TextAt::none, nullptr, 44},
+        {"UserRegister", reg, numbered(H::OnUserRegister, 60100, L"x"), 24319, TextAt::lparamObj1,
+         L"网络异常", 60100},
+        {"SetPwdForReg", setPwd, numbered(H::OnSetPwdForReg, 200), 24320, TextAt::none, nullptr, 44},
+        {"SetPwdForReg", setPwd, numbered(H::OnSetPwdForReg, 500, L"no"), 24321, TextAt::lparamObj1, L"no",
+         500},
+        {"SendVerificationCodeForResetPwd", account, verification(H::OnSendVerificationCodeForResetPwd, 200),
+         24322, TextAt::wparamObj1, L"CODE-4711", 0},
+        {"SendVerificationCodeForResetPwd", account,
+         verification(H::OnSendVerificationCodeForResetPwd, 1103, L"m"), 24323, TextAt::lparamObj1, L"m",
+         1103},
+        {"CheckVerificationCodeForResetPwd", checked, check(H::OnCheckVerificationCodeForResetPwd, 200),
+         24324, TextAt::wparamObj1, L"KEY-SECRET", 31},
+        {"CheckVerificationCodeForResetPwd", checked, check(H::OnCheckVerificationCodeForResetPwd, 9, L"n"),
+         24325, TextAt::lparamObj1, L"n", 9},
+        {"ResetPwd", reset, plain(H::OnResetPwd, 200), 24326, TextAt::none, nullptr, 0},
+        {"ResetPwd", reset, plain(H::OnResetPwd, 8, L"r"), 24327, TextAt::lparamObj1, L"r", 8},
+        {"UpdatePassword", update, plain(H::OnUpdatePassword, 200), 24372, TextAt::none, nullptr, 0},
+        {"UpdatePassword", update, plain(H::OnUpdatePassword, 1201, L"wrong"), 24373, TextAt::lparamObj1,
+         L"wrong", 1201},
+        {"ValidatePwdForAccountBinding", validate, validated(200), 24243, TextAt::wparamObj1, L"KEY-SECRET",
+         0},
+        // The failed password check and code steps carry the message alone, in wparam.
+        {"ValidatePwdForAccountBinding", validate, validated(1201, L"pw"), 24244, TextAt::wparamObj1, L"pw",
+         0},
+        {"SendVerificationCodeForAccountBinding", bindCode,
+         verification(H::OnSendVerificationCodeForAccountBinding, 200), 24245, TextAt::wparamObj1,
+         L"CODE-4711", 0},
+        {"SendVerificationCodeForAccountBinding", bindCode,
+         verification(H::OnSendVerificationCodeForAccountBinding, 3, L"t"), 24246, TextAt::wparamObj1, L"t",
+         0},
+        // The two binding results: one id for both outcomes, the text as the second object.
+        {"AccountBinding", bind, plain(H::OnAccountBinding, 200, L"ok"), 24247, TextAt::lparamObj2, L"ok",
+         200},
+        {"AccountBinding", bind, plain(H::OnAccountBinding, 1300, L"taken"), 24247, TextAt::lparamObj2,
+         L"taken", 1300},
+        {"AccountBindingWithDevice", bind, plain(H::OnAccountBindingWithDevice, 200, L"ok"), 24248,
+         TextAt::lparamObj2, L"ok", 200},
+        {"AccountBindingWithDevice", bind, plain(H::OnAccountBindingWithDevice, 4, L"d"), 24248,
+         TextAt::lparamObj2, L"d", 4},
     };
     auto& manager = qel::pub::requestMgr();
     uint32_t id = 72000;
-    for (const Answer& row : table) {
-        SCOPED_TRACE(row.operation);
+    BridgeLog log;
+    for (const AccountAnswer& row : table) {
+        SCOPED_TRACE(row.operation + std::string(" ") + std::to_string(row.event));
         EventRecorder recorder;
         manager.AddRequest(++id, row.params, std::string("parlo::service::User::") + row.operation);
-        row.handle(id);
+        row.answer(id);
         EXPECT_EQ(manager.GetRequest(id), nullptr);
         const auto events = recorder.events();
-        ASSERT_EQ(events.size(), row.events.size());
-        for (size_t i = 0; i < events.size(); ++i) {
-            const Expected& want = row.events[i];
-            EXPECT_EQ(events[i].type, want.type) << i;
-            EXPECT_EQ(events[i].id, want.id) << i;
-            EXPECT_EQ(events[i].wparam, want.wparam) << i;
-            if (want.lparam == kTextObject) {
-                ASSERT_NE(events[i].obj1, nullptr) << i;
-                EXPECT_EQ(events[i].lparam, reinterpret_cast<intptr_t>(events[i].obj1)) << i;
-                EXPECT_EQ(textOf(events[i].obj1), want.text1) << i;
-            } else {
-                EXPECT_EQ(events[i].lparam, want.lparam) << i;
-                EXPECT_EQ(events[i].obj1, nullptr) << i;
-            }
-            EXPECT_EQ(textOf(events[i].obj2), want.text2) << i;
+        ASSERT_EQ(events.size(), 1u);
+        const PostedEvent& got = events[0];
+        EXPECT_EQ(got.type, 0);
+        EXPECT_EQ(got.id, row.event);
+        const auto raw = [](qel::kx::interface_base* object) { return reinterpret_cast<intptr_t>(object); };
+        switch (row.at) {
+            case TextAt::none:
+                EXPECT_EQ(got.wparam, row.other);
+                EXPECT_EQ(got.lparam, 0);
+                EXPECT_EQ(got.obj1, nullptr);
+                EXPECT_EQ(got.obj2, nullptr);
+                break;
+            case TextAt::wparamObj1:
+                EXPECT_EQ(got.wparam, raw(got.obj1));
+                EXPECT_EQ(got.lparam, row.other);
+                EXPECT_EQ(textOf(got.obj1), row.text);
+                EXPECT_EQ(got.obj2, nullptr);
+                break;
+            case TextAt::lparamObj1:
+                EXPECT_EQ(got.wparam, row.other);
+                EXPECT_EQ(got.lparam, raw(got.obj1));
+                EXPECT_EQ(textOf(got.obj1), row.text);
+                EXPECT_EQ(got.obj2, nullptr);
+                break;
+            case TextAt::lparamObj2:
+                EXPECT_EQ(got.wparam, row.other);
+                EXPECT_EQ(got.lparam, raw(got.obj2));
+                EXPECT_EQ(textOf(got.obj2), row.text);
+                EXPECT_EQ(got.obj1, nullptr);
+                break;
         }
     }
+    // The registration and reset steps are logged with the account's length, the user name and
+    // the user number; no account, code, commit key or password reaches the log.
+    EXPECT_EQ(log.count(L"UserServiceHandler::OnSendVerificationCodeForReg(): failed, account length[11]"),
+              1);
+    EXPECT_EQ(
+        log.count(L"UserServiceHandler::OnSetPwdForReg(): success, account length[11], userName[Alice], "
+                  L"userNumber[44]"),
+        1);
+    EXPECT_EQ(log.count(L"UserServiceHandler::OnUserRegister(): failed, account length[11], userName[Alice]"),
+              1);
+    EXPECT_EQ(log.count(L"UserServiceHandler::OnResetPwd(): success, account length[11], userNumber[44]"), 1);
+    for (const wstring& secret : {kAccount, kCode, kKey, kPassword})
+        EXPECT_EQ(log.count(secret), 0) << secret;
 }
 
-TEST(UserHandlers, AnAnswerToAnUnfiledRequestPostsNothingAndNamesItsHandler) {
+TEST(AccountHandlers, AnAnswerToAnUnfiledRequestPostsNothingAndNamesItsHandler) {
     BridgeLog log;
     EventRecorder recorder;
-    H::OnGetPublicInfo(72999, result<H::PublicInfoResult>(200));
     H::OnUpdatePassword(72998, result<H::BaseResult>(500));
+    H::OnSendVerificationCodeForReg(72999, result<H::VerificationResult>(200));
     EXPECT_TRUE(recorder.events().empty());
-    EXPECT_EQ(log.count(L"UserServiceHandler::OnGetPublicInfo(): reqid 72999 is not filed, nothing posted"),
-              1);
-    EXPECT_EQ(log.count(L"UserServiceHandler::OnUpdatePassword(): reqid 72998 is not filed, nothing posted"),
-              1);
-}
-
-TEST(UserHandlers, AFailedCodeRequestLogsTheAccountsLengthNotTheAccount) {
-    BridgeLog log;
-    EventRecorder recorder;
-    qel::pub::requestMgr().AddRequest(73001, MakeParamList(wstring(L"someone@example.org")),
-                                      "parlo::service::User::SendVerificationCodeForReg");
-    H::OnSendVerificationCodeForReg(73001, result<H::VerificationResult>(1101, L"busy"));
-    EXPECT_EQ(log.count(L"UserServiceHandler::OnSendVerificationCodeForReg(): failed, account length 19"), 1);
-    EXPECT_EQ(log.count(L"someone@example.org"), 0);
+    EXPECT_EQ(log.count(L"UserServiceHandler::OnUpdatePassword: ptrParams is nullptr!!! reqid: 72998"), 1);
+    EXPECT_EQ(
+        log.count(L"UserServiceHandler::OnSendVerificationCodeForReg: ptrParams is nullptr!!! reqid: 72999"),
+        1);
 }
 
 }  // namespace

@@ -5,10 +5,11 @@
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "statebank/buddies.h"
+#include "statebank/busi_notice_center_mgr_impl.h"
 #include "statebank/cache_msg.h"
 #include "statebank/cfg_mgr_impl.h"
-#include "statebank/common_data_mgr_impl.h"
 #include "statebank/cfg_read_mgr_impl.h"
+#include "statebank/common_data_mgr_impl.h"
 #include "statebank/directory_objects.h"
 #include "statebank/directory_records.h"
 #include "statebank/ent_url_config_mgr_impl.h"
@@ -35,9 +36,6 @@ namespace {
 constexpr const wchar_t* kSource = L"src/component/statebank/dll_object";
 
 dll_object* g_module = nullptr;
-
-template <class Interface>
-using plain = manager<Interface>;
 
 // A manager as a pointer to its interface, as lookups hand it out.
 template <class Interface>
@@ -71,7 +69,7 @@ struct manager_table {
     std::unique_ptr<common_data_mgr_impl> common_data;
     std::unique_ptr<cache_msg_mgr_impl> cache_msg;
     std::unique_ptr<ent_url_config_mgr_impl> ent_url_config;
-    std::unique_ptr<plain<qel::glb::ibusi_notice_center_mgr>> busi_notice_center;
+    std::unique_ptr<busi_notice_center_mgr_impl> busi_notice_center;
     std::unique_ptr<notice_center_mgr_impl> notice_center;
     std::unique_ptr<sync_msg_mgr_impl> sync_msg;
     std::unique_ptr<cfg_read_mgr_impl> cfg_read;
@@ -191,7 +189,7 @@ void dll_object::make_managers() {
     if (!m.ent_url_config) m.ent_url_config = std::make_unique<ent_url_config_mgr_impl>();
     if (!m.busi_notice_center)
         m.busi_notice_center =
-            std::make_unique<plain<qel::glb::ibusi_notice_center_mgr>>(L"ibusi_notice_center_mgr");
+            std::make_unique<busi_notice_center_mgr_impl>();
     if (!m.notice_center) {
         m.notice_center = std::make_unique<notice_center_mgr_impl>();
         // The common data outlives the notice centre: the table destroys it later.

@@ -1,9 +1,9 @@
 #include "svcbridge/search_engine_service_handler.h"
 
 #include "interface/event_ids.h"
+#include "interface/log_interface.h"
 #include "interface/pub/search_results.h"
 #include "svcbridge/handle_request_result.h"
-#include "svcbridge/handler_support.h"
 #include "svcbridge/post_objects.h"
 
 namespace qel::pub {

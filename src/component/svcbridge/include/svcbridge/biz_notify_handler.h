@@ -7,8 +7,10 @@
 
 namespace qel::pub {
 
-// The result handlers of the business-notice facade. Each posts its operation's success or
-// failure event with the code as wparam; GetBizTypesByGroup's only completes the request.
+// The result handlers of the business-notice facade, in the result-handler frame. A successful
+// answer goes into the notification centre (biz_catalogue.h); the event carries the request's
+// code as a new text (wparam and obj1) where the request named one, else nothing.
+// GetBizTypesByGroup's only completes the request.
 class BizNotifyHandler {
 public:
     using BizGroupResult = parlo::service::result::BizGroupResult;

@@ -8,9 +8,10 @@
 
 namespace qel::pub {
 
-// The result handlers of the user facade, one per asynchronous operation. Each completes its
-// request first; a failure event carries the code as wparam and, where it carries a text, a new
-// string object as lparam that travels as the payload's first object.
+// The result handlers of the user facade, one per asynchronous operation, in the result-handler
+// frame. The information answers write the user list and the signed-in user's record; the
+// account answers (user_account_results.cpp) post one event each and store nothing. A text an
+// event carries is a new string object held by the payload.
 class UserServiceHandler {
 public:
     using BaseResult = parlo::service::result::BaseResult;
@@ -25,16 +26,13 @@ public:
     using UserBindingInfoResult = parlo::service::result::UserBindingInfoResult;
     using UserBindingInfosResult = parlo::service::result::UserBindingInfosResult;
 
-    // Success: the identification code as lparam text; failure: the account's length is logged.
     static void OnSendVerificationCodeForReg(std::uint32_t reqid, std::shared_ptr<VerificationResult> result);
-    // Success: the commit key as lparam text, the user number as the payload's second text.
     static void OnCheckVerificationCodeForReg(std::uint32_t reqid,
                                               std::shared_ptr<CheckVerificationResult> result);
-    // Success: the new user number as lparam.
     static void OnSetPwdForReg(std::uint32_t reqid, std::shared_ptr<SetPwdResult> result);
     static void OnUserRegister(std::uint32_t reqid, std::shared_ptr<RegisterResult> result);
     static void OnGetUserInfo(std::uint32_t reqid, std::shared_ptr<UserInfoResult> result);
-    // The user number (filed first) as lparam.
+    // The user number (filed first) names the user; the own number stores nothing.
     static void OnGetPublicInfo(std::uint32_t reqid, std::shared_ptr<PublicInfoResult> result);
     static void OnGetPublicInfos(std::uint32_t reqid, std::shared_ptr<PublicInfosResult> result);
     static void OnEditUserInfo(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
@@ -45,13 +43,14 @@ public:
                                                    std::shared_ptr<CheckVerificationResult> result);
     static void OnResetPwd(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
     static void OnEditAvatar(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
-    // Success: the commit key as lparam text.
     static void OnValidatePwdForAccountBinding(std::uint32_t reqid,
                                                std::shared_ptr<ValidatePwdResult> result);
     static void OnSendVerificationCodeForAccountBinding(std::uint32_t reqid,
                                                         std::shared_ptr<VerificationResult> result);
     static void OnAccountBinding(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
     static void OnAccountBindingWithDevice(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
+    // 24309 / 24310: the number's text (wparam) and the mobile text (lparam) are held by the
+    // payload's shared pointers and go with it; the e-mail or the service's text is obj1.
     static void OnGetUserBindingInfo(std::uint32_t reqid, std::shared_ptr<UserBindingInfoResult> result);
     static void OnGetUserBindingInfos(std::uint32_t reqid, std::shared_ptr<UserBindingInfosResult> result);
 
