@@ -224,7 +224,6 @@ inline constexpr int32_t EVT_UPDATE_PASSWORD_FAILED = 24373;
 // Host events the chat plug-in subscribes besides the ones above.
 inline constexpr int32_t EVT_CAPTURE_SCREEN_BEGIN = 21197;
 inline constexpr int32_t EVT_CAPTURE_SCREEN_END = 21198;
-inline constexpr int32_t EVT_FRIEND_ADDED = 21210;
 inline constexpr int32_t EVT_DATE_CHANGED = 21279;
 
 }  // namespace qel::kx::events

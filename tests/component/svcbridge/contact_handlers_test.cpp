@@ -338,6 +338,34 @@ TEST_F(ContactHandlers, APublicAnswerAndAnOwnEditStoreWhatTheyCarry) {
     EXPECT_GT(cached(kOwnNumber)->info_update_time, 0);
 }
 
+TEST_F(ContactHandlers, AnOwnAvatarEditStoresTheAddressAndPostsTheLocalFaceItNames) {
+    ownInfo(kOwnNumber, parlo::types::AuthorizeFlag::AUTHORIZE_FLAG_NEED);
+    freshEvents();
+    const wstring address = L"http://faces.example/u/new.png";
+    UserServiceHandler::OnEditAvatar(file(MakeParamList(address), "parlo::service::User::EditAvatar"),
+                                     answer<UserServiceHandler::BaseResult>(200));
+    EXPECT_EQ(own().face_url->c_str(), address);
+    EXPECT_EQ(cached(kOwnNumber)->face_url->c_str(), address);
+    const std::vector<PostedEvent> events = recorder_->events();
+    ASSERT_EQ(events.size(), 1u);
+    const PostedEvent& changed = events[0];
+    EXPECT_EQ(changed.id, 21235);
+    EXPECT_EQ(changed.wparam, static_cast<intptr_t>(kOwnNumber));
+    // Not downloaded yet: the default face of the own record's kind, the same object in lparam.
+    ASSERT_NE(changed.obj2, nullptr);
+    EXPECT_EQ(changed.lparam, reinterpret_cast<intptr_t>(changed.obj2));
+    EXPECT_STREQ(static_cast<qel::kx::istr*>(changed.obj2)->c_str(), L"sys_face/1_a.png");
+    EXPECT_STREQ(static_cast<qel::kx::istr*>(changed.obj1)->c_str(), std::to_wstring(kOwnNumber).c_str());
+
+    // A refused edit changes nothing and posts nothing.
+    freshEvents();
+    UserServiceHandler::OnEditAvatar(
+        file(MakeParamList(wstring(L"http://x/y.png")), "parlo::service::User::EditAvatar"),
+        answer<UserServiceHandler::BaseResult>(1500));
+    EXPECT_EQ(own().face_url->c_str(), address);
+    EXPECT_TRUE(recorder_->events().empty());
+}
+
 TEST_F(ContactHandlers, AChangeOfTheOwnAndTwoOtherUsersAsksOnceForTheOwnAndTwicePublicly) {
     int own = 0;
     std::vector<uint32_t> public_;

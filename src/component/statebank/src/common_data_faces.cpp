@@ -15,7 +15,7 @@
 namespace statebank {
 namespace {
 
-constexpr std::size_t kFaceBuffer = 512;
+constexpr std::size_t kFaceBuffer = qel::glb::kFacePathCapacity;
 constexpr const wchar_t* kUserFaceDefault = L"sys_face/1_a.png";
 constexpr const wchar_t* kUserFaceSecond = L"sys_face/2_a.png";
 

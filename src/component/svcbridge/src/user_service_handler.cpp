@@ -223,8 +223,10 @@ void UserServiceHandler::OnEditAvatar(std::uint32_t reqid, std::shared_ptr<BaseR
                           if (answer.resultcode != kSuccess) return;
                           const std::wstring avatar = args.Get<std::wstring>(0);
                           const std::uint32_t own = ownUserNumber();
-                          changeOwnRecord([&avatar](qel::glb::iuser_info& mine, qel::glb::iuser_mgr&) {
+                          std::int32_t sex = 0;
+                          changeOwnRecord([&avatar, &sex](qel::glb::iuser_info& mine, qel::glb::iuser_mgr&) {
                               mine.face_url->assign(avatar.c_str());
+                              sex = mine.sex;
                           });
                           if (qel::glb::iuser_lst_mgr* users = userListManager()) {
                               users->lock();
@@ -233,10 +235,17 @@ void UserServiceHandler::OnEditAvatar(std::uint32_t reqid, std::shared_ptr<BaseR
                                   cached->face_url->assign(avatar.c_str());
                           }
                           const std::wstring numberText = std::to_wstring(own);
-                          QEL_LOG_INFO(L"UserServiceHandler::OnEditAvatar(): user[%ls], url[%ls]",
-                                       numberText.c_str(), avatar.c_str());
-                          postTypedWithObjects(ev::type_data, ev::EVT_MY_FACE_CHANGED, own, 0,
-                                               NewText(numberText));
+                          // The local picture of the new avatar, or the default one while the common
+                          // data fetches it.
+                          kx::istr* face = nullptr;
+                          if (qel::glb::icommon_data_mgr* data = commonData())
+                              data->get_user_face_path(numberText.c_str(), avatar.c_str(), sex, &face);
+                          if (!face) face = NewText(std::wstring());
+                          QEL_LOG_INFO(L"UserServiceHandler::OnEditAvatar(): user[%ls], url[%ls], face[%ls]",
+                                       numberText.c_str(), avatar.c_str(), face->c_str());
+                          postTypedWithObjects(ev::type_data, ev::EVT_MY_FACE_CHANGED, own,
+                                               reinterpret_cast<std::intptr_t>(face), NewText(numberText),
+                                               face);
                       });
 }
 
