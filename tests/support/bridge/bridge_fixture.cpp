@@ -1,15 +1,18 @@
 #include "bridge_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <peers/loopback/enter_service.h>
 #include <peers/loopback/notification_service.h>
+#include <span>
 #include <thread>
 #include <unistd.h>
 
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
+#include "table_rows.h"
 #include "winport/module.h"
 
 namespace bridge_test {
@@ -32,8 +35,29 @@ std::string narrow(const std::wstring& text) {
 }
 
 BridgeFixture* made_fixture = nullptr;
+// Set before the first instance(), read once by the fixture's constructor.
+bool wants_real_global_data = false;
+
+// The global data as the host program registers it: the stores statebank asks for, then statebank.
+struct GlobalDataModule {
+    const wchar_t* file;
+    const wchar_t* id;
+};
+constexpr GlobalDataModule kRealGlobalData[] = {
+    {qel::kx::module_files::data, qel::kx::module_ids::data},
+    {qel::kx::module_files::recstore, qel::kx::module_ids::recstore},
+    {qel::kx::module_files::statebank, qel::kx::module_ids::statebank},
+};
+constexpr GlobalDataModule kFakeGlobalData[] = {
+    {qel::kx::module_files::statebank, qel::kx::module_ids::statebank},
+};
 
 }  // namespace
+
+void BridgeFixture::use_real_global_data() {
+    if (made_fixture) ADD_FAILURE() << "the fixture was made already: use_real_global_data() comes first";
+    wants_real_global_data = true;
+}
 
 // The environment's tear-down runs after the last test, also when it is added while tests run.
 class BridgeFixture::ShutDownAfterTests : public ::testing::Environment {
@@ -47,6 +71,7 @@ public:
 void BridgeFixture::shut_down() {
     BridgeFixture& fixture = *made_fixture;
     fixture.destroy_module();
+    fixture.release_global_data();
     for (auto step = fixture.exit_steps_.rbegin(); step != fixture.exit_steps_.rend(); ++step) (*step)();
     fixture.rpc_.stop();
     std::error_code ignored;
@@ -71,7 +96,7 @@ BridgeFixture& BridgeFixture::instance(const std::function<void(BridgeFixture&)>
     return *fixture;
 }
 
-BridgeFixture::BridgeFixture() {
+BridgeFixture::BridgeFixture() : real_(wants_real_global_data) {
     loopback::install_account_services(rpc_, store_, desk_, accounts_);
     loopback::install_notice_services(rpc_, store_);
     loopback::install_enter_service(rpc_, store_);
@@ -87,7 +112,15 @@ void BridgeFixture::lay_out_tree() {
         fs::create_directories(tree_ / folder);
 
     fs::copy_file(QEL_DIST_DIR "/bin/svcbridge.dll", tree_ / "bin/svcbridge.dll");
-    fs::copy_file(QEL_TEST_BIN_DIR "/fake_statebank.dll", tree_ / "bin/statebank.dll");
+    if (real_) {
+        for (const auto& module : kRealGlobalData)
+            fs::copy_file(fs::path(QEL_DIST_DIR "/bin") / module.file, tree_ / "bin" / module.file);
+        // data.dll keeps the user databases' key in the user's configuration folder: the tree's.
+        fs::create_directories(tree_ / "xdg-config");
+        setenv("XDG_CONFIG_HOME", (tree_ / "xdg-config").c_str(), 1);
+    } else {
+        fs::copy_file(QEL_TEST_BIN_DIR "/fake_statebank.dll", tree_ / "bin/statebank.dll");
+    }
     write_file(tree_ / "bin/Version.ini",
                "[VersionInfo]\nsid=" + narrow(kSid) + "\nver=" + narrow(kClientVersion) + "\n");
     write_file(tree_ / "data/web_srv.ini",
@@ -100,37 +133,73 @@ void BridgeFixture::lay_out_tree() {
     host_.set_path(qel::kx::path_config, folder_text(tree_ / "config"));
     host_.set_path(qel::kx::path_temp, folder_text(tree_ / "temp"));
     host_.set_path(qel::kx::path_data_root, folder_text(tree_ / "userdata"));
+    host_.set_path(qel::kx::path_user, folder_text(tree_ / "userdata/user"));
+    host_.set_path(qel::kx::path_alluser, folder_text(tree_ / "userdata/alluser"));
 }
 
-void BridgeFixture::load_modules() {
-    const auto create = [](void* library) -> qel::kx::idll* {
-        if (!library) return nullptr;
-        auto make = reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library, "f_create_obj"));
-        return make ? make(0) : nullptr;
-    };
+BridgeFixture::Loaded BridgeFixture::load(const wchar_t* file, const wchar_t* id) {
+    Loaded loaded{id};
     std::string error;
-    statebank_library_ = winport::load_module((tree_ / "bin/statebank.dll").wstring(), &error);
-    if (!statebank_library_) ADD_FAILURE() << error;
-    bridge_library_ = winport::load_module((tree_ / "bin/svcbridge.dll").wstring(), &error);
-    if (!bridge_library_) ADD_FAILURE() << error;
-    statebank_ = create(statebank_library_);
-    module_ = create(bridge_library_);
-    if (!statebank_ || !module_) ADD_FAILURE() << "a module object is missing";
-
-    host_.set_finder([this](void** out, const std::wstring& id, const std::wstring& name) {
-        qel::kx::idll* found = id == qel::kx::module_ids::statebank   ? statebank_
-                               : id == qel::kx::module_ids::svcbridge ? module_
-                                                                      : nullptr;
-        return found && found->query_interface(out, name.c_str());
-    });
-    if (statebank_) regist(statebank_);
+    loaded.library = winport::load_module((tree_ / "bin" / file).wstring(), &error);
+    if (!loaded.library) {
+        ADD_FAILURE() << error;
+        return loaded;
+    }
+    auto make =
+        reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(loaded.library, "f_create_obj"));
+    loaded.object = make ? make(0) : nullptr;
+    if (!loaded.object) ADD_FAILURE() << "no module object in " << narrow(file);
+    host_.add_module(id, loaded.object);
+    return loaded;
 }
 
-void BridgeFixture::regist(qel::kx::idll* module) {
+// Each module registers once the ones it asks for are there, as the host program orders them.
+void BridgeFixture::load_modules() {
+    for (const auto& module : real_ ? std::span<const GlobalDataModule>(kRealGlobalData)
+                                    : std::span<const GlobalDataModule>(kFakeGlobalData)) {
+        global_data_.push_back(load(module.file, module.id));
+        const Loaded& loaded = global_data_.back();
+        // The fake's registration is not checked: it stands in for a module that registers.
+        if (loaded.object && !regist(loaded.object) && real_)
+            ADD_FAILURE() << narrow(loaded.id) << " refused to register";
+    }
+    statebank_library_ = global_data_.back().library;
+    statebank_ = global_data_.back().object;
+    const Loaded bridge = load(qel::kx::module_files::svcbridge, qel::kx::module_ids::svcbridge);
+    bridge_library_ = bridge.library;
+    module_ = bridge.object;
+}
+
+// The host program's shutdown order: the global data goes after the bridge, last registered first.
+void BridgeFixture::release_global_data() {
+    if (!real_) return;
+    for (auto module = global_data_.rbegin(); module != global_data_.rend(); ++module) {
+        host_.add_module(module->id, nullptr);
+        if (!module->library) continue;
+        if (auto release = reinterpret_cast<qel::kx::f_release_obj_t>(
+                winport::find_symbol(module->library, "f_release_obj")))
+            release(0, 0);
+    }
+    statebank_ = nullptr;
+}
+
+isqlite3_db* BridgeFixture::user_db() const {
+    qel::kx::idll* data = real_ && !global_data_.empty() ? global_data_.front().object : nullptr;
+    void* found = nullptr;
+    return data && data->query_interface(&found, qel::kx::interface_names::isqlite3_db)
+               ? static_cast<isqlite3_db*>(found)
+               : nullptr;
+}
+
+std::string BridgeFixture::user_rows(const char* sql, int32_t columns) const {
+    return table_rows(user_db(), sql, columns);
+}
+
+bool BridgeFixture::regist(qel::kx::idll* module) {
     qel::kx::regist_info info;
     info.main = &host_;
     qel::kx::regist_out out;
-    module->on_regist(&info, &out);
+    return module->on_regist(&info, &out);
 }
 
 bool BridgeFixture::wait_for_start_up(std::chrono::milliseconds limit) {
@@ -185,6 +254,7 @@ void BridgeFixture::destroy_module() {
     auto destroy =
         reinterpret_cast<qel::kx::f_release_obj_t>(winport::find_symbol(bridge_library_, "f_release_obj"));
     module_ = nullptr;
+    host_.add_module(qel::kx::module_ids::svcbridge, nullptr);
     if (destroy) destroy(0, 0);
 }
 

@@ -7,6 +7,13 @@
 // RecordingHost: the bridge then starts the SDK and asks for the pre-login configuration and the
 // latest version. After the last test the module goes (the SDK shuts down) and the loopback
 // service stops, so nothing of the SDK still runs while the process exits.
+//
+// WITH THE REAL GLOBAL DATA (a test program linking qel_bridge_fixture_real, or calling
+// use_real_global_data() before the first instance()), bin/ holds the install tree's
+// statebank.dll, data.dll and recstore.dll instead of the fake, registered in the host
+// program's order (data, recstore, statebank, then svcbridge); data.dll keeps its databases and
+// its key under the tree. After the last test they are released in reverse order once the bridge
+// has gone.
 
 #include <filesystem>
 #include <functional>
@@ -18,6 +25,7 @@
 #include <vector>
 
 #include "interface/idll.h"
+#include "interface/isqlite3_db.h"
 #include "recording_host.h"
 
 namespace bridge_test {
@@ -32,6 +40,9 @@ public:
     // the loopback service is up and the fake global data is registered, before svcbridge.dll
     // registers: it can fill the store the start-up requests read.
     static BridgeFixture& instance(const std::function<void(BridgeFixture&)>& before_regist = {});
+    // The process's fixture will load the real global data; only before the first instance().
+    static void use_real_global_data();
+    bool real_global_data() const { return real_; }
 
     RecordingHost& host() { return host_; }
     loopback::RpcService& rpc() { return rpc_; }
@@ -56,6 +67,21 @@ public:
         void* found = nullptr;
         return module_ && module_->query_interface(&found, name) ? static_cast<Facade*>(found) : nullptr;
     }
+    // A manager of the real global data by its interface name (statebank's module object asked),
+    // null when it has none or the fixture has the fake. The module keeps the reference.
+    template <class Manager>
+    Manager* manager(const wchar_t* name) const {
+        void* found = nullptr;
+        return real_ && statebank_ && statebank_->query_interface(&found, name) ? static_cast<Manager*>(found)
+                                                                                : nullptr;
+    }
+    // data.dll's handle of the user database (isqlite3_db; create_user_db opens a user's), null
+    // with the fake global data.
+    isqlite3_db* user_db() const;
+    // The first `columns` columns of the rows of `sql` on the user database as "a|b" lines;
+    // "<failed>" when the query fails.
+    std::string user_rows(const char* sql, int32_t columns = 1) const;
+
     // An export of the fake global data (its test controls), null when missing.
     void* statebank_symbol(const char* name) const;
     // An exported function of the fake global data, typed.
@@ -84,9 +110,18 @@ public:
 
 private:
     BridgeFixture();
+    // A module of the tree's bin/ as the fixture loaded it.
+    struct Loaded {
+        std::wstring id;
+        void* library = nullptr;
+        qel::kx::idll* object = nullptr;
+    };
+
     void lay_out_tree();
     void load_modules();
-    void regist(qel::kx::idll* module);
+    Loaded load(const wchar_t* file, const wchar_t* id);
+    bool regist(qel::kx::idll* module);
+    void release_global_data();
     class ShutDownAfterTests;
     static void shut_down();
 
@@ -96,6 +131,9 @@ private:
     loopback::RpcService rpc_{accounts_};
     RecordingHost host_;
     std::filesystem::path tree_;
+    const bool real_;
+    // The global data's modules in registration order: statebank last.
+    std::vector<Loaded> global_data_;
     void* statebank_library_ = nullptr;
     void* bridge_library_ = nullptr;
     qel::kx::idll* statebank_ = nullptr;

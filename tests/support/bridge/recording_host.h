@@ -1,8 +1,9 @@
 #pragma once
 
-// The host as svcbridge.dll sees it in the bridge fixture: it answers "ilog" with a log that
-// keeps every line, gives the fixture tree's folders as its paths, finds the other modules by id
-// and records every event posted to it.
+// The host as the modules see it in the bridge fixture: it answers "ilog" with a log that keeps
+// every line, gives the fixture tree's folders as its paths, finds the modules added to it by id
+// as the host program does, makes the account folders, reads ui_config.ini of its data folder and
+// records every event posted to it.
 
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +18,7 @@
 
 #include "fake_host.h"
 #include "interface/event_param.h"
+#include "interface/idll.h"
 #include "line_log.h"
 
 namespace bridge_test {
@@ -46,7 +48,17 @@ public:
     // A folder for `get_path` (index of qel::kx::path_index), given with its trailing "/".
     void set_path(int32_t index, std::wstring folder);
     const wchar_t* get_path(int32_t index) override;
+    // "ilog", then a module id ("idll.<file>": the module object with one more reference).
     bool query_interface(void** out, const wchar_t* name) override;
+    // The account's folders under the user folder (path_user), as the host program makes them.
+    bool set_account_dir(const wchar_t* account) override;
+    int32_t get_ui_config_int(const wchar_t* section, const wchar_t* key, int32_t fallback) override;
+    std::wstring get_ui_config_string(const wchar_t* section, const wchar_t* key,
+                                      const wchar_t* fallback) override;
+
+    // A module the host finds by its id ("idll.<file>"), through query_interface and
+    // query_interface_ex. The host holds no reference of its own.
+    void add_module(const std::wstring& id, qel::kx::idll* module);
 
     // The events in arrival order.
     std::vector<HostEvent> events() const;
@@ -63,8 +75,11 @@ public:
 
 private:
     void record(int32_t type, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param);
+    qel::kx::idll* find_module(const std::wstring& id) const;
+    std::wstring ui_config_file() const;
 
     std::map<int32_t, std::wstring> paths_;
+    std::map<std::wstring, qel::kx::idll*> modules_;
     line_log log_;  // lives as long as the host; never freed through release
     mutable std::mutex lock_;
     mutable std::condition_variable arrived_;
