@@ -396,6 +396,23 @@ TEST_F(AuthFacade, LogoutMarksTheLogoutFirstAndCollapsesAnEqualOpenRequest) {
     EXPECT_NE(facade.Logout(), first);
 }
 
+TEST_F(AuthFacade, ALogoutAnswerOfAnyCodeStoresTheOfflineTime) {
+    for (const int32_t code : {500, 60100}) {
+        SCOPED_TRACE(code);
+        globalData.settings.last_offline_time = 0;
+        globalData.settings.saved_selector = 0;
+        const uint32_t id = facade.Logout();
+        auto answer = std::make_shared<parlo::service::result::BaseResult>();
+        answer->resultcode = code;
+        AuthServiceHandler::OnLogout(id, answer);
+        EXPECT_GT(globalData.settings.last_offline_time, 0);
+        EXPECT_EQ(globalData.settings.saved_selector, 48u);
+    }
+    EXPECT_EQ(log->count(L"AuthServiceHandler::OnLogout"),
+              2 + log->count(L"AuthServiceHandler::OnLogout failed"));
+    EXPECT_TRUE(events().empty());
+}
+
 TEST_F(AuthFacade, ADeviceBindingLoginIsFiledWithThePresenceAndAnsweredAsADeviceLogin) {
     const uint32_t first = facade.LoginWithDeviceBinding(77, L"ident", L"123456");
     // The presence in the parameters never compares equal, so an equal call is a new login.
@@ -441,8 +458,8 @@ TEST_F(AuthFacade, CodeRequestsCollapseEqualOpenOnesAndTheDeviceCodeAnswerIsPost
     sent->resultcode = 200;
     sent->identificationCode = L"ident-4711";
     auto refused = std::make_shared<Code>();
-    refused->resultcode = 1403;
-    refused->resultmsg = L"too often";
+    refused->resultcode = 60100;
+    refused->resultmsg = L"connection reset";
     AuthServiceHandler::OnSendVerificationCodeForDeviceBinding(device, sent);
     AuthServiceHandler::OnSendVerificationCodeForDeviceBinding(other, refused);
     AuthServiceHandler::OnSendVerificationCodeForLogin(mobile, sent);
@@ -451,8 +468,8 @@ TEST_F(AuthFacade, CodeRequestsCollapseEqualOpenOnesAndTheDeviceCodeAnswerIsPost
     EXPECT_EQ(seenEvents[0].id, 24328);
     EXPECT_EQ(seenEvents[0].text, L"ident-4711");
     EXPECT_EQ(seenEvents[1].id, 24329);
-    EXPECT_EQ(seenEvents[1].wparam, 1403);
-    EXPECT_EQ(seenEvents[1].text, L"too often");
+    EXPECT_EQ(seenEvents[1].wparam, 60100);
+    EXPECT_EQ(seenEvents[1].text, L"网络异常");
     EXPECT_FALSE(anyLineHolds(L"ident-4711"));
     EXPECT_EQ(qel::pub::requestMgr().GetRequest(mobile), nullptr);
 }
