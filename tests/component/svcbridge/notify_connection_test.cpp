@@ -170,6 +170,12 @@ TEST_F(NotifyConnection, AReconnectionLogsInAgainOnlyWhileOfflineWithAPresenceTo
         EXPECT_EQ(authentications, c.authenticated);
     }
     EXPECT_EQ(log().count(L"NotifyHandler::OnNetworkStatusUpdate(): connected, user[1001]"), 5);
+    // The first login's own connection: no session to log in with yet.
+    authentications.clear();
+    users->user->user_id = 0;
+    presences->presence_to_restore = 2;
+    handler.OnNetworkStatusUpdate(NetworkStatus::Connected);
+    EXPECT_TRUE(authentications.empty());
     EXPECT_TRUE(recorded->events().empty());
 }
 

@@ -147,7 +147,11 @@ void NotifyHandler::OnNetworkStatusUpdate(NetworkStatus status) {
 }
 
 void NotifyHandler::onConnected() {
-    QEL_LOG_INFO(L"NotifyHandler::OnNetworkStatusUpdate(): connected, user[%d]", signedInUser());
+    const int32_t user = signedInUser();
+    QEL_LOG_INFO(L"NotifyHandler::OnNetworkStatusUpdate(): connected, user[%d]", user);
+    // No session to log in with again: the connection of the first login itself, whose own
+    // login is under way (a re-login now would send user 0 and overtake it).
+    if (user == 0) return;
     glb::iuser_status_mgr* statuses = presences();
     if (!statuses || statuses->get_my_status() < kOffline) return;
     const int32_t saved = presenceToRestore(*statuses);
