@@ -12,6 +12,7 @@
 #include "line_log.h"
 #include "svcbridge/auth_service_handler.h"
 #include "svcbridge/bridge_state.h"
+#include "svcbridge/login_requests.h"
 #include "svcbridge/parlo_auth_impl.h"
 #include "svcbridge/request_mgr.h"
 #include "temp_folder.h"
@@ -111,7 +112,22 @@ private:
 struct Posted {
     int32_t id;
     intptr_t wparam, lparam;
+    // The text a payload text object carried.
+    std::wstring text;
 };
+
+std::wstring payloadText(qel::kx::event_param* param) {
+    for (qel::kx::interface_base* object : {param ? param->obj1 : nullptr, param ? param->obj2 : nullptr})
+        if (object && std::wstring(object->name()) == L"istr")
+            return static_cast<qel::kx::istr*>(object)->c_str();
+    return {};
+}
+
+void releasePayload(qel::kx::event_param* param) {
+    if (!param) return;
+    if (param->obj1) param->obj1->release();
+    if (param->obj2) param->obj2->release();
+}
 
 class AuthFacade : public ::testing::Test {
 protected:
@@ -121,10 +137,13 @@ protected:
         seen = &sdk;
         log_interface::instance()->attach(log);
         host.set_event_sink(
-            [this](int32_t, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param*) {
+            [this](int32_t, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param) {
                 std::lock_guard hold(postedLock);
-                posted.push_back({id, wparam, lparam});
+                posted.push_back({id, wparam, lparam, payloadText(param)});
+                releasePayload(param);
             });
+        // The follow-up requests of a login are not this facade's.
+        qel::pub::loginRequests() = {};
         auto& state = qel::pub::bridgeState();
         state.host = &host;
         state.globalData = &globalData.table;
@@ -142,6 +161,7 @@ protected:
         state.loginAccount.clear();
         log_interface::instance()->detach();
         seen = nullptr;
+        qel::pub::loginRequests() = qel::pub::FacadeLoginRequests();
     }
 
     void writeWebSrv(const wchar_t* key, const wchar_t* value) {
@@ -155,6 +175,9 @@ protected:
     static std::shared_ptr<AuthServiceHandler::LoginResult> loginAnswer(int32_t code) {
         auto result = std::make_shared<AuthServiceHandler::LoginResult>();
         result->resultcode = code;
+        // The session's credentials, as the service hands them out again at every login.
+        result->token = L"token-text";
+        result->privateKey = L"key-text";
         return result;
     }
     bool anyLineHolds(const std::wstring& text) { return log->count(text) > 0; }
@@ -253,6 +276,9 @@ TEST_F(AuthFacade, APasswordLoginIsFiledForTheLoginHandlerAndFramedByTheTracerWi
     EXPECT_EQ(log->count(L"1041 enter into qel::pub::ParloAuthImpl::LoginWithAccountPwd"), 2);
     EXPECT_EQ(log->count(L"1041 leaving qel::pub::ParloAuthImpl::LoginWithAccountPwd"), 2);
     EXPECT_FALSE(anyLineHolds(L"secret"));
+    // The password served the answer only; the account stays for the global data.
+    EXPECT_EQ(qel::pub::bridgeState().loginPassword, L"");
+    EXPECT_EQ(qel::pub::bridgeState().loginAccount, L"u");
     // Success answers the login window with the filed interactive flag.
     const auto seenEvents = events();
     ASSERT_EQ(seenEvents.size(), 2u);
@@ -370,6 +396,23 @@ TEST_F(AuthFacade, LogoutMarksTheLogoutFirstAndCollapsesAnEqualOpenRequest) {
     EXPECT_NE(facade.Logout(), first);
 }
 
+TEST_F(AuthFacade, ALogoutAnswerOfAnyCodeStoresTheOfflineTime) {
+    for (const int32_t code : {500, 60100}) {
+        SCOPED_TRACE(code);
+        globalData.settings.last_offline_time = 0;
+        globalData.settings.saved_selector = 0;
+        const uint32_t id = facade.Logout();
+        auto answer = std::make_shared<parlo::service::result::BaseResult>();
+        answer->resultcode = code;
+        AuthServiceHandler::OnLogout(id, answer);
+        EXPECT_GT(globalData.settings.last_offline_time, 0);
+        EXPECT_EQ(globalData.settings.saved_selector, 48u);
+    }
+    EXPECT_EQ(log->count(L"AuthServiceHandler::OnLogout"),
+              2 + log->count(L"AuthServiceHandler::OnLogout failed"));
+    EXPECT_TRUE(events().empty());
+}
+
 TEST_F(AuthFacade, ADeviceBindingLoginIsFiledWithThePresenceAndAnsweredAsADeviceLogin) {
     const uint32_t first = facade.LoginWithDeviceBinding(77, L"ident", L"123456");
     // The presence in the parameters never compares equal, so an equal call is a new login.
@@ -413,17 +456,21 @@ TEST_F(AuthFacade, CodeRequestsCollapseEqualOpenOnesAndTheDeviceCodeAnswerIsPost
     using Code = AuthServiceHandler::VerificationCodeResult;
     auto sent = std::make_shared<Code>();
     sent->resultcode = 200;
+    sent->identificationCode = L"ident-4711";
     auto refused = std::make_shared<Code>();
-    refused->resultcode = 1403;
+    refused->resultcode = 60100;
+    refused->resultmsg = L"connection reset";
     AuthServiceHandler::OnSendVerificationCodeForDeviceBinding(device, sent);
     AuthServiceHandler::OnSendVerificationCodeForDeviceBinding(other, refused);
     AuthServiceHandler::OnSendVerificationCodeForLogin(mobile, sent);
     const auto seenEvents = events();
     ASSERT_EQ(seenEvents.size(), 2u);
     EXPECT_EQ(seenEvents[0].id, 24328);
-    EXPECT_EQ(seenEvents[0].wparam, 200);
+    EXPECT_EQ(seenEvents[0].text, L"ident-4711");
     EXPECT_EQ(seenEvents[1].id, 24329);
-    EXPECT_EQ(seenEvents[1].wparam, 1403);
+    EXPECT_EQ(seenEvents[1].wparam, 60100);
+    EXPECT_EQ(seenEvents[1].text, L"网络异常");
+    EXPECT_FALSE(anyLineHolds(L"ident-4711"));
     EXPECT_EQ(qel::pub::requestMgr().GetRequest(mobile), nullptr);
 }
 

@@ -139,13 +139,19 @@ struct Posted {
     bool operator==(const Posted&) const = default;
 };
 
-// A notice centre that only counts SetAllRead; every other operation is never called here.
+// The wparam of an event whose wparam is its first payload object.
+constexpr intptr_t kPayload = -7;
+
+// The session and presence handlers without global data: what they post.
 class SessionStatusHandlers : public ::testing::Test {
 protected:
     void SetUp() override {
         host.set_event_sink(
-            [this](int32_t, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param*) {
-                posted.push_back({id, wparam, lparam});
+            [this](int32_t, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param) {
+                qel::kx::interface_base* object = param ? param->obj1 : nullptr;
+                posted.push_back(
+                    {id, object && wparam == reinterpret_cast<intptr_t>(object) ? kPayload : wparam, lparam});
+                if (object) object->release();
             });
         qel::pub::bridgeState().host = &host;
     }
@@ -171,11 +177,11 @@ TEST_F(SessionStatusHandlers, RecentSessionAnswersPostUpdateAndForAClearedBadgeT
         std::vector<Posted> events;
     };
     const Case cases[] = {
-        {RecentSessionOption::FixStick, 200, {{24223, 200, 0}}},
-        {RecentSessionOption::UndoFixStick, 200, {{24223, 200, 0}}},
-        {RecentSessionOption::ClearBadge, 200, {{24223, 200, 0}, {24225, 61, 2}}},
-        {RecentSessionOption::RemoveContact, 200, {{24223, 200, 0}}},
-        {RecentSessionOption::Unknown, 200, {{24223, 200, 0}}},
+        {RecentSessionOption::FixStick, 200, {{24223, kPayload, 0}}},
+        {RecentSessionOption::UndoFixStick, 200, {{24223, kPayload, 0}}},
+        {RecentSessionOption::ClearBadge, 200, {{24223, kPayload, 0}, {24225, 61, 2}}},
+        {RecentSessionOption::RemoveContact, 200, {{24223, kPayload, 0}}},
+        {RecentSessionOption::Unknown, 200, {{24223, kPayload, 0}}},
         {RecentSessionOption::ClearBadge, 60002, {}},
         {RecentSessionOption::FixStick, 404, {}},
     };
@@ -212,17 +218,18 @@ TEST_F(SessionStatusHandlers, ClearAllBadgesPostsOnlyWhenAskedToNotifyAndTheServ
     }
 }
 
-TEST_F(SessionStatusHandlers, PresenceChangesPostTheUpdateWhateverTheCodeAndOfflineTheDisconnection) {
+// Without the global data no presence is known or stored; the plug-ins still hear of the answer.
+TEST_F(SessionStatusHandlers, PresenceChangesPostTheUpdateWhateverTheCode) {
     struct Case {
         IMStatus status;
         int32_t code;
         std::vector<Posted> events;
     };
     const Case cases[] = {
-        {IMStatus::Online, 200, {{24237, 200, 0}}},
-        {IMStatus::Busy, 500, {{24237, 500, 0}}},
-        {IMStatus::Offline, 200, {{22231, 0, 0}, {24237, 200, 0}}},
-        {IMStatus::Offline, 60100, {{24237, 60100, 0}}},
+        {IMStatus::Online, 200, {{24237, kPayload, 0}}},
+        {IMStatus::Busy, 500, {{24237, kPayload, 0}}},
+        {IMStatus::Offline, 200, {{24237, kPayload, 0}}},
+        {IMStatus::Offline, 60100, {{24237, kPayload, 0}}},
     };
     uint32_t id = 9500;
     for (const Case& c : cases) {

@@ -5,11 +5,12 @@
 namespace svcbridge_test {
 
 RecordedEvents::RecordedEvents(fake_host* host) : host_(host ? host : &own_) {
-    host_->set_event_sink([this](int32_t, int32_t id, intptr_t wparam, intptr_t lparam,
-                                 qel::kx::event_param* param) {
-        std::lock_guard hold(lock_);
-        events_.push_back({id, wparam, lparam, param ? param->obj1 : nullptr, param ? param->obj2 : nullptr});
-    });
+    host_->set_event_sink(
+        [this](int32_t, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param) {
+            std::lock_guard hold(lock_);
+            events_.push_back({id, wparam, lparam, param ? param->obj1 : nullptr,
+                               param ? param->obj2 : nullptr, param ? param->data : nullptr});
+        });
     qel::pub::bridgeState().host = host_;
 }
 

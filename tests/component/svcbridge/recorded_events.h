@@ -17,6 +17,8 @@ struct RecordedEvent {
     intptr_t wparam, lparam;
     qel::kx::interface_base* obj1;
     qel::kx::interface_base* obj2;
+    // The payload's raw value.
+    void* data;
 };
 
 class RecordedEvents {

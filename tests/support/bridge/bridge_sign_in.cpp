@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 #include "interface/event_ids.h"
 #include "interface/pub/iim_auth.h"
@@ -16,6 +17,40 @@ bool AnsweredAfter(RecordingHost& host, std::size_t earlier) {
     for (;;) {
         const auto answers = host.events(qel::kx::events::WM_GLB_IM2UI_IM_REG_RET);
         if (answers.size() > earlier) return answers[earlier].wparam == 1;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+// The answers to the requests the login handler starts: its own information, the configuration,
+// the groups, the friends (the first login of a process finds the friend cache empty) and the
+// right to create an enterprise; each answered by its success or its failure event.
+const std::vector<std::vector<int32_t>> kLoginFollowUps = {
+    {qel::kx::events::WM_GLB_SVCBRIDGE_GET_MY_INFO_SUCCESS, qel::kx::events::EVT_GET_MY_INFO_FAILED},
+    {qel::kx::events::WM_GLB_SVCBRIDGE_GET_CONFIG_BEFORE_LOGIN_SUCCESS},
+    {qel::kx::events::EVT_GET_USER_GROUPS_SUCCESS, qel::kx::events::EVT_GET_USER_GROUPS_FAILED},
+    {qel::kx::events::EVT_GET_FRIENDS_SUCCESS, qel::kx::events::EVT_GET_FRIENDS_FAILED},
+    {qel::kx::events::EVT_CAN_CREATE_ENT_RESULT},
+};
+
+std::vector<std::size_t> FollowUpAnswers(RecordingHost& host) {
+    std::vector<std::size_t> counts;
+    for (const auto& ids : kLoginFollowUps) {
+        std::size_t count = 0;
+        for (const int32_t id : ids) count += host.events(id).size();
+        counts.push_back(count);
+    }
+    return counts;
+}
+
+// True when every follow-up request has been answered since the counts `before` were taken.
+bool FollowUpsAnswered(RecordingHost& host, const std::vector<std::size_t>& before) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+        const auto now = FollowUpAnswers(host);
+        bool all = true;
+        for (std::size_t i = 0; i < now.size(); ++i) all = all && now[i] > before[i];
+        if (all) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(5ms);
     }
@@ -62,6 +97,7 @@ SignedInBridge& SignedIn(const std::function<void(BridgeFixture&)>& before_regis
         }
         // Earlier tests of the process may have had logins answered already.
         const std::size_t earlier = bridge.host().events(qel::kx::events::WM_GLB_IM2UI_IM_REG_RET).size();
+        const std::vector<std::size_t> answersBefore = FollowUpAnswers(bridge.host());
         made->loginId = auth->LoginWithAccountPwd(kAccount, kPassword, 1);
         made->signedIn = made->loginId != 0 && AnsweredAfter(bridge.host(), earlier);
         if (!made->signedIn) ADD_FAILURE() << "the fixture's login did not succeed";
@@ -69,6 +105,9 @@ SignedInBridge& SignedIn(const std::function<void(BridgeFixture&)>& before_regis
         // sessions) belong to the sign-in, not to the first call a test makes.
         if (made->signedIn && !bridge.host().wait_for_event(qel::kx::events::EVT_FIX_STICK_RESULT))
             ADD_FAILURE() << "the fixture's session list did not arrive";
+        // So do the answers to the requests the login started.
+        if (made->signedIn && !FollowUpsAnswered(bridge.host(), answersBefore))
+            ADD_FAILURE() << "the requests the fixture's login started were not all answered";
         return made;
     }();
     return *signedIn;

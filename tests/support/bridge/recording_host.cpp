@@ -118,8 +118,9 @@ std::wstring RecordingHost::get_ui_config_string(const wchar_t* section, const w
 
 void RecordingHost::record(int32_t type, int32_t id, intptr_t wparam, intptr_t lparam,
                            qel::kx::event_param* param) {
-    HostEvent event{type, id, wparam, lparam, nullptr, nullptr, nullptr, nullptr};
+    HostEvent event{type, id, wparam, lparam, nullptr, nullptr, nullptr, nullptr, nullptr};
     if (param) {
+        event.data = param->data;
         event.obj1 = hold(param->obj1);
         event.obj2 = hold(param->obj2);
         event.shared1 = param->shared1;

@@ -36,6 +36,8 @@ struct HostEvent {
     std::shared_ptr<qel::kx::interface_base> obj2;
     std::shared_ptr<void> shared1;
     std::shared_ptr<void> shared2;
+    // The payload's raw value (the presence of a login event).
+    void* data = nullptr;
 };
 
 class RecordingHost : public fake_host {

@@ -1,15 +1,14 @@
 #include "svcbridge/auth_service_handler.h"
 
-#include <optional>
-
 #include "interface/event_ids.h"
+#include "interface/istr.h"
 #include "interface/log_interface.h"
 #include "interface/statebank_wrapper.h"
 #include "parlo/utils.h"
 #include "svcbridge/bridge_state.h"
-#include "svcbridge/handle_request_result.h"
-#include "svcbridge/im_msg_cache.h"
-#include "svcbridge/login_request.h"
+#include "svcbridge/login_result.h"
+#include "svcbridge/post_objects.h"
+#include "svcbridge/result_callback.h"
 
 namespace qel::pub {
 namespace {
@@ -17,61 +16,63 @@ namespace {
 namespace ev = qel::kx::events;
 constexpr std::int32_t kSuccess = 200;
 
-// The interactive flag of a password or token login, 1 for the device-binding login; nothing
-// when the filed value cannot be read (RequestParam::Get has logged why).
-std::optional<intptr_t> LoginFlag(const RequestParam& request) {
-    if (request.name != login_request::name) return 1;
-    try {
-        return request.Get<std::int32_t>(login_request::interactive);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+intptr_t Address(kx::istr* text) {
+    return reinterpret_cast<intptr_t>(text);
 }
 
 }  // namespace
 
 void AuthServiceHandler::OnLoginResult(std::uint32_t reqid, std::shared_ptr<LoginResult> result) {
+    QEL_TRACE_SCOPE(L"AuthServiceHandler::OnLoginResult");
     // First, for every login: a re-login may start again whatever this answer brings.
     bridgeState().bIsAuthenticating = false;
-    const auto request =
-        HandleRequestResult(QEL_WFILE, __LINE__, L"AuthServiceHandler::OnLoginResult", reqid, result);
-    if (!request) return;
-    if (result->resultcode != kSuccess) {
-        notify_event(0, ev::WM_GLB_IM2UI_IM_REG_RET, -1, 0, nullptr);
-        return;
-    }
-    if (const auto flag = LoginFlag(*request)) {
-        notify_event(0, ev::WM_GLB_IM2UI_IM_REG_RET, 1, *flag, nullptr);
-        // Messages pushed while the login ran were held for the plug-ins until now.
-        imMsgCache()->FlushCache();
-    }
+    RunResultCallback(
+        QEL_CALLBACK_SITE(L"AuthServiceHandler::OnLoginResult"), reqid, result,
+        [](const FiledArguments& args, LoginResult& answer) { HandleLoginResult(args, answer); });
+    // The password served this answer only; it never stays in the module longer.
+    ForgetLoginPassword();
 }
 
 void AuthServiceHandler::OnSendVerificationCodeForLogin(std::uint32_t reqid,
                                                         std::shared_ptr<VerificationCodeResult> result) {
-    HandleRequestResult(QEL_WFILE, __LINE__, L"AuthServiceHandler::OnSendVerificationCodeForLogin", reqid,
-                        result);
+    RunResultCallback(QEL_CALLBACK_SITE(L"AuthServiceHandler::OnSendVerificationCodeForLogin"), reqid, result,
+                      [](const FiledArguments&, VerificationCodeResult&) {});
 }
 
 void AuthServiceHandler::OnSendVerificationCodeForDeviceBinding(
     std::uint32_t reqid, std::shared_ptr<VerificationCodeResult> result) {
-    const auto request = HandleRequestResult(
-        QEL_WFILE, __LINE__, L"AuthServiceHandler::OnSendVerificationCodeForDeviceBinding", reqid, result);
-    if (!request) return;
-    const bool sent = result->resultcode == kSuccess;
-    notify_event(
-        0, sent ? ev::EVT_SEND_CODE_FOR_DEVICE_BINDING_SUCCESS : ev::EVT_SEND_CODE_FOR_DEVICE_BINDING_FAILED,
-        result->resultcode, 0, nullptr);
+    RunResultCallback(
+        QEL_CALLBACK_SITE(L"AuthServiceHandler::OnSendVerificationCodeForDeviceBinding"), reqid, result,
+        [](const FiledArguments& args, VerificationCodeResult& answer) {
+            const auto userNumber = args.Get<std::uint32_t>(0);
+            const auto sendType = args.Get<std::uint8_t>(1);
+            if (answer.resultcode == kSuccess) {
+                // The identification code stays out of the log: with the typed code it logs the device in.
+                QEL_LOG_INFO(L"AuthServiceHandler::OnSendVerificationCodeForDeviceBinding success, user[%u]",
+                             userNumber);
+                kx::istr* code = new kx::str_impl(answer.identificationCode);
+                postWithObjects(ev::EVT_SEND_CODE_FOR_DEVICE_BINDING_SUCCESS, Address(code), 0, code);
+                return;
+            }
+            QEL_LOG_INFO(
+                L"AuthServiceHandler::OnSendVerificationCodeForDeviceBinding failed, user[%u], useSendType[%d]",
+                userNumber, static_cast<int>(sendType));
+            kx::istr* text = new kx::str_impl(answer.resultmsg);
+            postWithObjects(ev::EVT_SEND_CODE_FOR_DEVICE_BINDING_FAILED, answer.resultcode, Address(text),
+                            nullptr, text);
+        });
 }
 
 void AuthServiceHandler::OnLogout(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    const auto request =
-        HandleRequestResult(QEL_WFILE, __LINE__, L"AuthServiceHandler::OnLogout", reqid, result);
-    if (!request) return;
-    if (qel::kx::statebank_wrapper* globalData = bridgeState().globalData) {
-        globalData->cfg_mgr.set_saved_time(parlo::utils::GetNowTimeMicroseconds());
-        globalData->cfg_mgr.save_user_settings();
-    }
+    RunResultCallback(QEL_CALLBACK_SITE(L"AuthServiceHandler::OnLogout"), reqid, result,
+                      [](const FiledArguments&, BaseResult&) {
+                          QEL_LOG_INFO(L"AuthServiceHandler::OnLogout");
+                          // Whatever the service answered: the next login's friend-list rule counts from now.
+                          if (kx::statebank_wrapper* globalData = bridgeState().globalData) {
+                              globalData->cfg_mgr.set_saved_time(parlo::utils::GetNowTimeMicroseconds());
+                              globalData->cfg_mgr.save_user_settings();
+                          }
+                      });
 }
 
 }  // namespace qel::pub

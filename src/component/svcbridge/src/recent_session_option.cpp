@@ -80,4 +80,9 @@ void ApplyRecentSessionOption(uint32_t sessionId, uint32_t sessionType, int32_t 
     }
 }
 
+void ApplyClearAllBadges() {
+    notify_event(0, kx::events::EVT_SESSION_CLEAR_ALL_BADGE, 0, 0, nullptr);
+    if (auto* notices = noticeCenter()) notices->SetAllRead();
+}
+
 }  // namespace qel::pub

@@ -14,16 +14,16 @@ public:
     using LoginResult = parlo::service::result::LoginResult;
     using VerificationCodeResult = parlo::service::result::VerificationCodeResult;
 
-    // Every login's answer. Ends the running re-login first, whatever the outcome; posts
-    // WM_GLB_IM2UI_IM_REG_RET with wparam 1 on success (lparam the interactive flag of a password
-    // or token login, 1 for a device-binding login), -1 on failure.
+    // Every login's answer (docs/svcbridge.md, "Login result"). Ends the running re-login first,
+    // whatever the outcome, and forgets the login password once the answer is handled.
     static void OnLoginResult(std::uint32_t reqid, std::shared_ptr<LoginResult> result);
     static void OnSendVerificationCodeForLogin(std::uint32_t reqid,
                                                std::shared_ptr<VerificationCodeResult> result);
-    // Posts EVT_SEND_CODE_FOR_DEVICE_BINDING_SUCCESS / _FAILED with the code as wparam.
+    // EVT_SEND_CODE_FOR_DEVICE_BINDING_SUCCESS with the identification code as a text, or _FAILED
+    // with the code and the service's text; the identification code is never logged.
     static void OnSendVerificationCodeForDeviceBinding(std::uint32_t reqid,
                                                        std::shared_ptr<VerificationCodeResult> result);
-    // Records the logout time in the global data's configuration; posts nothing.
+    // Stores the logout time as the user's last offline time, whatever the code; posts nothing.
     static void OnLogout(std::uint32_t reqid, std::shared_ptr<BaseResult> result);
 };
 

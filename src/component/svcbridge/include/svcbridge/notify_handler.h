@@ -9,6 +9,9 @@
 namespace qel::kx {
 class interface_base;
 }
+namespace qel::glb {
+class iuser_status_mgr;
+}
 
 namespace qel::pub {
 
@@ -48,6 +51,12 @@ private:
     bool admitEntry(const parlo::types::RecentSessionInfo& entry);
     void handOnBizEntry(const parlo::types::RecentSessionInfo& entry);
     void postFixSticks(const std::list<parlo::types::FixStickInfo>& fixSticks);
+    // One pushed presence into the global data's presence table.
+    void storePresence(glb::iuser_status_mgr* cached, const parlo::types::UserStatus& status);
+    // The long connection came back: a user who shows offline but was present logs in again.
+    void onConnected();
+    // The long connection was lost without a logout: messages are held, everyone goes offline.
+    void onDisconnected();
 
     SessionListRequests requests_;
     SyncMsgHandler& sync_;

@@ -15,4 +15,7 @@ RecentSessionUpdateImpl* NewRecentSessionUpdate(uint32_t sessionId, uint32_t ses
 // its notices read and posts EVT_RECENT_SESSION_REMOVED, 4 deletes its notices; others nothing.
 void ApplyRecentSessionOption(uint32_t sessionId, uint32_t sessionType, int32_t option);
 
+// Every unread badge was cleared: posts EVT_SESSION_CLEAR_ALL_BADGE, then marks every notice read.
+void ApplyClearAllBadges();
+
 }  // namespace qel::pub
