@@ -20,6 +20,7 @@ void BindGlobalData(statebank::dll_object& bank, qel::kx::statebank_wrapper& tab
     bind(bank, table.buddy_group_mgr, L"ibuddy_group_mgr");
     bind(bank, table.notice_center, L"inotice_center_mgr");
     bind(bank, table.busi_notice_center, L"ibusi_notice_center_mgr");
+    bind(bank, table.common_data_mgr, L"icommon_data_mgr");
 }
 
 }  // namespace svcbridge_test

@@ -14,7 +14,7 @@
 
 namespace svcbridge_test {
 
-// Binds every manager the contact and notice handlers use to `table`.
+// Binds every manager the contact and notice handlers use to `table`, the common data too.
 void BindGlobalData(statebank::dll_object& bank, qel::kx::statebank_wrapper& table);
 
 template <class Base>

@@ -138,7 +138,8 @@ std::vector<RowCase> rowCases() {
         plain<rows::EditGroupIdentityVerification>(
             MakeParamList(kGroup, Verification::GROUP_IDENTITY_VERIFICATION_NEED), false, {infoChanged}, {},
             kGroup, Verification::GROUP_IDENTITY_VERIFICATION_NEED),
-        plain<rows::EditGroupAvatar>(MakeParamList(kGroup, text), true, {infoChanged},
+        plain<rows::EditGroupAvatar>(MakeParamList(kGroup, text), true,
+                                     {infoChanged, {ev::type_data, ev::EVT_GROUP_AVATAR_CHANGED}},
                                      {{0, ev::EVT_EDIT_GROUP_AVATAR_RESULT}}, kGroup, text),
         plain<rows::UpgradeToInternalGroup>(MakeParamList(kGroup, u32{3}), true, {infoChanged},
                                             {{0, ev::EVT_UPGRADE_TO_INTERNAL_GROUP_RESULT}}, kGroup, u32{3}),

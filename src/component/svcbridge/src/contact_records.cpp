@@ -12,31 +12,6 @@ kx::statebank_wrapper* globals() {
 
 }  // namespace
 
-qel::glb::iuser_lst_mgr* userListManager() {
-    kx::statebank_wrapper* table = globals();
-    return table ? table->user_lst_mgr.get() : nullptr;
-}
-
-qel::glb::iuser_mgr* userManager() {
-    kx::statebank_wrapper* table = globals();
-    return table ? table->user_mgr.get() : nullptr;
-}
-
-qel::glb::ibuddy_mgr* friendManager() {
-    kx::statebank_wrapper* table = globals();
-    return table ? table->buddy_mgr.get() : nullptr;
-}
-
-qel::glb::ibuddy_group_mgr* friendGroupManager() {
-    kx::statebank_wrapper* table = globals();
-    return table ? table->buddy_group_mgr.get() : nullptr;
-}
-
-std::uint32_t ownUserNumber() {
-    kx::statebank_wrapper* table = globals();
-    return table ? static_cast<std::uint32_t>(table->user_mgr.get_user_number()) : 0;
-}
-
 void removeFriendLocally(std::uint32_t friendNumber) {
     if (qel::glb::ibuddy_mgr* friends = friendManager()) friends->RemoveFriend(friendNumber);
     if (qel::glb::iuser_lst_mgr* users = userListManager()) users->clean_user_buddy_info(friendNumber);

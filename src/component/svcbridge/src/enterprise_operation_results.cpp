@@ -161,7 +161,7 @@ void EnterpriseServiceHandler::OnEditEnterUserInfo(std::uint32_t reqid, std::sha
                               PostWithMessage(ev::EVT_EDIT_ENT_USER_INFO_FAILED, enterId, answer.resultmsg);
                               return;
                           }
-                          enterpriseFetches().GetEnterUserInfo(enterId, signedInUserId());
+                          enterpriseFetches().GetEnterUserInfo(enterId, signedInUserNumber());
                           notify_event(ev::type_service, ev::EVT_EDIT_ENT_USER_INFO_SUCCESS, enterId, 0,
                                        nullptr);
                       });

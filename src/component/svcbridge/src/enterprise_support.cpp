@@ -16,21 +16,6 @@ std::atomic<IConfig*> routedConfig{nullptr};
 
 }  // namespace
 
-glb::ienterprise_mgr* enterpriseDirectory() {
-    kx::statebank_wrapper* globalData = bridgeState().globalData;
-    return globalData ? globalData->enterprise_mgr.get() : nullptr;
-}
-
-glb::iuser_auth_mgr* userAuthority() {
-    kx::statebank_wrapper* globalData = bridgeState().globalData;
-    return globalData ? globalData->user_auth_mgr.get() : nullptr;
-}
-
-std::uint32_t signedInUserId() {
-    kx::statebank_wrapper* globalData = bridgeState().globalData;
-    return globalData ? static_cast<std::uint32_t>(globalData->user_mgr.get_user_number()) : 0;
-}
-
 DirectoryLock::DirectoryLock() : directory_(enterpriseDirectory()) {
     if (directory_) directory_->lock();
 }

@@ -90,7 +90,7 @@ void EnterpriseSyncHandle::OnEnterMemberAdd(uint32_t enterId, const std::list<ui
         QEL_LOG_INFO(L"EnterpriseSyncHandle::OnEnterMemberAdd(): ent[%d], user list empty", Signed(enterId));
         return;
     }
-    const uint32_t self = signedInUserId();
+    const uint32_t self = signedInUserNumber();
     for (const uint32_t user : userIds) {
         QEL_LOG_INFO(L"EnterpriseSyncHandle::OnEnterMemberAdd(): ent[%d], user[%d]", Signed(enterId),
                      Signed(user));
@@ -114,7 +114,7 @@ void EnterpriseSyncHandle::OnEnterMemberRemove(uint32_t enterId, const std::list
     {
         DirectoryLock directory;
         // Read under the directory's lock: the user manager's lock nests inside it.
-        self = signedInUserId();
+        self = signedInUserNumber();
         if (glb::ienterprise_info* enterprise = directory.enterprise(enterId)) {
             for (const uint32_t user : userIds) {
                 if (user == self) {

@@ -121,16 +121,6 @@ qel::glb::itribe_info* CachedCopyOrNewGroup(std::uint32_t groupNumber) {
     return NewGroupRecord();
 }
 
-qel::glb::iuser_lst_mgr* userListManager() {
-    const auto* data = globals();
-    return data ? data->user_lst_mgr.get() : nullptr;
-}
-
-qel::glb::iperson_mgr* personManager() {
-    const auto* data = globals();
-    return data ? data->person_mgr.get() : nullptr;
-}
-
 IImGroup& groupFollowUps() {
     IImGroup* standIn = followUpStandIn;
     return standIn ? *standIn : static_cast<IImGroup&>(groupFacade());

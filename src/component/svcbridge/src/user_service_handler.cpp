@@ -111,7 +111,7 @@ void UserServiceHandler::OnGetUserInfo(std::uint32_t reqid, std::shared_ptr<User
     RunResultCallback(
         QEL_CALLBACK_SITE(L"UserServiceHandler::OnGetUserInfo"), reqid, std::move(result),
         [](const FiledArguments&, UserInfoResult& answer) {
-            const std::uint32_t own = ownUserNumber();
+            const std::uint32_t own = signedInUserNumber();
             if (answer.resultcode != kSuccess) {
                 QEL_LOG_INFO(L"UserServiceHandler::OnGetUserInfo(): failed, user_id = %d",
                              static_cast<int>(own));
@@ -164,7 +164,7 @@ void UserServiceHandler::OnGetPublicInfo(std::uint32_t reqid, std::shared_ptr<Pu
                               static_cast<int>(userNumber), info.nickName.c_str(),
                               lengthOf(info.personalSignature), info.avatar.c_str());
                           // The own record is refreshed by the own information alone.
-                          if (userNumber == ownUserNumber()) return;
+                          if (userNumber == signedInUserNumber()) return;
                           auto copy = userRecordFor(userNumber);
                           if (!copy) return;
                           copy->user_id = userNumber;
@@ -191,7 +191,7 @@ void UserServiceHandler::OnEditUserInfo(std::uint32_t reqid, std::shared_ptr<Bas
                           if (answer.resultcode != kSuccess)
                               return postFailureText(ev::type_service, ev::EVT_EDIT_USER_INFO_FAILED, 0,
                                                      answer.resultmsg, true);
-                          const std::uint32_t own = ownUserNumber();
+                          const std::uint32_t own = signedInUserNumber();
                           auto copy = userRecordFor(own, false);
                           if (!copy) return;
                           copy->info_update_time = parlo::utils::GetNowTimeMicroseconds();
@@ -222,7 +222,7 @@ void UserServiceHandler::OnEditAvatar(std::uint32_t reqid, std::shared_ptr<BaseR
                       [](const FiledArguments& args, BaseResult& answer) {
                           if (answer.resultcode != kSuccess) return;
                           const std::wstring avatar = args.Get<std::wstring>(0);
-                          const std::uint32_t own = ownUserNumber();
+                          const std::uint32_t own = signedInUserNumber();
                           std::int32_t sex = 0;
                           changeOwnRecord([&avatar, &sex](qel::glb::iuser_info& mine, qel::glb::iuser_mgr&) {
                               mine.face_url->assign(avatar.c_str());

@@ -19,7 +19,7 @@ void UserSyncHandler::OnUserInfoChange(const std::list<uint32_t>& userIds) {
     }
     for (const uint32_t userNumber : userIds) {
         QEL_LOG_INFO(L"UserSyncHandler::OnUserInfoChange(): user[%d]", static_cast<int>(userNumber));
-        if (userNumber == ownUserNumber())
+        if (userNumber == signedInUserNumber())
             requests_.ownInfo();
         else
             requests_.publicInfo(userNumber);

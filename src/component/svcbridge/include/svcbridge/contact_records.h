@@ -7,17 +7,9 @@
 
 #include "interface/interface_base.h"
 #include "interface/ipemo_op.h"
+#include "svcbridge/global_managers.h"
 
 namespace qel::pub {
-
-// The managers, through the module's table while it is registered; null otherwise.
-qel::glb::iuser_lst_mgr* userListManager();
-qel::glb::iuser_mgr* userManager();
-qel::glb::ibuddy_mgr* friendManager();
-qel::glb::ibuddy_group_mgr* friendGroupManager();
-
-// The signed-in user's number, read under the user manager's lock; 0 without one.
-std::uint32_t ownUserNumber();
 
 // A copy of the cached record of `userNumber` or, when none is cached and `makeWhenMissing`, a
 // new empty record; the caller's one reference. Empty when neither can be had.

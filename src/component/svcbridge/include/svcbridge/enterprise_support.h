@@ -9,15 +9,9 @@
 #include "interface/directory_interface.h"
 #include "interface/pub/iconfig.h"
 #include "interface/pub/iiment.h"
+#include "svcbridge/global_managers.h"
 
 namespace qel::pub {
-
-// The directory manager of the registered global data, null without one.
-glb::ienterprise_mgr* enterpriseDirectory();
-// The authority manager of the registered global data, null without one.
-glb::iuser_auth_mgr* userAuthority();
-// The signed-in user's id, read under the user manager's lock (0 without one).
-std::uint32_t signedInUserId();
 
 // Holds the directory manager's own lock for a scope; without a manager it holds nothing.
 class DirectoryLock {

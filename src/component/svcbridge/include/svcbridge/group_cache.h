@@ -40,10 +40,6 @@ qel::glb::itribe_info* NewGroupRecord();
 qel::glb::itribe_member_info* NewMemberRecord();
 qel::glb::iuser_info* NewUserRecord();
 
-// The user list and the person records of the global data; null while not registered.
-qel::glb::iuser_lst_mgr* userListManager();
-qel::glb::iperson_mgr* personManager();
-
 // The requests the handlers start for what they cannot apply themselves: the group facade,
 // unless a test put a stand-in (null restores the facade).
 IImGroup& groupFollowUps();

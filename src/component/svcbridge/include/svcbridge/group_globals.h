@@ -3,14 +3,9 @@
 #include <cstdint>
 
 #include "interface/ipemo_op.h"
+#include "svcbridge/global_managers.h"
 
 namespace qel::pub {
-
-// The global data the group facade and its handlers use, reached through the module's table of
-// managers. Registration may have got neither manager: then the tribe manager is null and the
-// signed-in user number 0.
-qel::glb::itribe_mgr* tribeManager();
-std::uint32_t signedInUserNumber();
 
 // Runs `use` on the cached record of `groupNumber` under the tribe manager's lock; false, and
 // `use` not run, when the group is not cached or there is no tribe manager.
