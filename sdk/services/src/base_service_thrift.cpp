@@ -128,6 +128,8 @@ std::uint32_t BaseServiceThrift::beginService(bool waitForSync) {
 
 void BaseServiceThrift::runOnWorker(bool waitForSync) {
     if (!isModuleEnabled()) {
+        // Settled before it is told: an identical call from now on finds the module as it is then.
+        manager::serviceCenterMgr.close(getReqid());
         PARLO_LOG_AS(log::error, "parlo::service::BaseServiceThrift::beginService")
             << serviceName << " is disabled!!!!";
         onError(RESULT_MODULE_DISABLED, disabledText);

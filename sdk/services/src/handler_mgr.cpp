@@ -84,7 +84,10 @@ struct Delivery {
     bool isCancelled = false;
 };
 
+// Closes the request first: a call made from here on starts its own request, since this result
+// may be delivered before that call could take its id.
 Delivery lookUp(std::uint32_t reqid) {
+    serviceCenterMgr.close(reqid);
     Delivery delivery;
     delivery.callback = serviceCenterMgr.getCallback(reqid, delivery.isInner);
     delivery.isCancelled = serviceCenterMgr.isCancelled(reqid);

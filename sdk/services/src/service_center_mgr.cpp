@@ -69,6 +69,7 @@ void ServiceCenterMgr::insertTask(std::uint32_t reqid, std::shared_ptr<service::
     info.isInner = !callback;
     info.callback = std::move(callback);
     info.isCancelled = false;
+    info.isClosed = false;
     filed.notify_all();
 }
 
@@ -83,6 +84,15 @@ void ServiceCenterMgr::withdraw(std::uint32_t reqid) {
     requestFilterMgr.removeRequest(reqid);
     std::lock_guard lock(mutex);
     mapTasks.erase(reqid);
+}
+
+void ServiceCenterMgr::close(std::uint32_t reqid) {
+    // The flag, under the lock that a joining call's check takes, closes the window in which a
+    // call that found the filter record before its removal would still join.
+    requestFilterMgr.removeRequest(reqid);
+    std::lock_guard lock(mutex);
+    const auto found = mapTasks.find(reqid);
+    if (found != mapTasks.end()) found->second.isClosed = true;
 }
 
 void ServiceCenterMgr::setCallback(std::uint32_t reqid, ResultCallback callback) {
@@ -123,7 +133,9 @@ bool ServiceCenterMgr::isNoCallback(std::uint32_t reqid) {
 }
 
 bool ServiceCenterMgr::canJoin(std::uint32_t reqid, bool withoutCallback) {
-    return findTask(reqid, [&](const TaskInfo* info) { return info && info->isInner == withoutCallback; });
+    return findTask(reqid, [&](const TaskInfo* info) {
+        return info && !info->isClosed && info->isInner == withoutCallback;
+    });
 }
 
 bool ServiceCenterMgr::isCancelled(std::uint32_t reqid) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <mutex>
+#include <openssl/crypto.h>
 
 #include "parlo_base/config_mgr.h"
 #include "parlo_base/static_order.h"
@@ -13,6 +15,10 @@
 #include "parlo_services/clock_wait.h"
 #include "winport/clock.h"
 
+// The C++ runtime's exit registration, with the handle of the library that registers.
+extern "C" int __cxa_atexit(void (*function)(void*), void* argument, void* dsoHandle);
+extern "C" void* __dso_handle;
+
 namespace parlo::manager {
 
 TaskPoolMgr taskPoolMgr PARLO_STATIC_OBJECT(taskPoolMgr);
@@ -20,6 +26,32 @@ TaskPoolMgr taskPoolMgr PARLO_STATIC_OBJECT(taskPoolMgr);
 namespace {
 
 std::atomic<std::uint32_t> threadCounter{0};
+
+void stopSdkPoolAtExit(void*) {
+    taskPoolMgr.shutdown();
+}
+
+// The SDK's pool runs the application's callbacks. At exit the library's own objects go only
+// after the program's, so without this a task still running would call back into objects that
+// are already destroyed. Registered when the pool makes its first thread, the stop runs before
+// the destruction of everything built before the SDK's first task (the callers' objects): it
+// waits for the running tasks while their callbacks' objects still exist, and drops the queued
+// ones. Registered under this library's handle, so an unload runs it too (ThreadSanitizer keeps
+// the handle of __cxa_atexit, not the module of a plain atexit).
+// OpenSSL registers its own clean-up at exit when it is first initialised, which may be later, in
+// a task: exit runs the later registration first, so OpenSSL would be cleaned up under the
+// running tasks. Initialised before the stop is registered, it is cleaned up after the stop (with
+// no option asked for, the initialisation would return at once without registering anything).
+void stopAtExitOnce(const TaskPoolMgr* pool) {
+    static std::once_flag registered;
+    if (pool != &taskPoolMgr) return;
+    std::call_once(registered, [] {
+        if (OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr) != 1)
+            PARLO_LOGE << "OpenSSL did not initialise";
+        if (__cxa_atexit(stopSdkPoolAtExit, nullptr, &__dso_handle) != 0)
+            PARLO_LOGE << "the pool's stop at exit is not registered";
+    });
+}
 
 std::thread startThread(std::function<void()> body) {
     return std::thread(std::move(body));
@@ -58,6 +90,7 @@ bool TaskPoolMgr::refuses() const {
 std::uint32_t TaskPoolMgr::startTask(std::uint32_t reqid, Task task) {
     PARLO_LOGD << " reqid=" << reqid << ",";
     if (refuses()) return 0;
+    joinLeftWorkers();
     startWorker(reqid);
     {
         std::lock_guard lock(taskMutex_);
@@ -77,6 +110,7 @@ void TaskPoolMgr::startWorker(std::uint32_t reqid) {
     PARLO_LOGI << " reqid=" << reqid << ","
                << "create new thread. new threadIndex=" << threadIndex << ", threads: " << workers;
     // The worker counts as busy from its creation; a thread that cannot be made leaves no trace.
+    stopAtExitOnce(this);
     ++busyCount_;
     threads_.emplace_back();
     try {
@@ -140,10 +174,11 @@ bool TaskPoolMgr::leaveWhenIdle(std::uint32_t threadIndex, bool isNew) {
     const auto self = std::find_if(threads_.begin(), threads_.end(), [](const std::thread& thread) {
         return thread.get_id() == std::this_thread::get_id();
     });
+    // Kept joinable: whoever joins it knows that the thread has ended, its exit steps (such as
+    // OpenSSL's per-thread clean-up) included.
     if (self != threads_.end()) {
-        self->detach();
-        PARLO_LOGI << "threadIndex: " << threadIndex << " is detached...";
-        threads_.erase(self);
+        left_.splice(left_.end(), threads_, self);
+        PARLO_LOGI << "threadIndex: " << threadIndex << " has left...";
     }
     if (isNew) --busyCount_;
     PARLO_LOGI << "thread is released..."
@@ -179,6 +214,7 @@ std::uint32_t TaskPoolMgr::callbackByIM(std::uint32_t reqid, Task callback) {
         // Under the lock, so two first calls start one thread; a failed start throws with the
         // flag still clear and nothing queued.
         if (!isIMThreadStarted_) {
+            stopAtExitOnce(this);
             imCallbackThread_ = starter_([this] { processIMCallback(); });
             isIMThreadStarted_ = true;
         }
@@ -242,8 +278,21 @@ void TaskPoolMgr::join() {
             imThread.join();
         }
     }
-    std::unique_lock lock(threadMutex_);
-    while (!threads_.empty()) threadCondition_.wait_for(lock, std::chrono::milliseconds(50));
+    {
+        std::unique_lock lock(threadMutex_);
+        while (!threads_.empty()) threadCondition_.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    joinLeftWorkers();
+}
+
+void TaskPoolMgr::joinLeftWorkers() {
+    std::list<std::thread> left;
+    {
+        std::lock_guard lock(threadMutex_);
+        left.swap(left_);
+    }
+    // They are past their last step of the pool: each join waits only for a thread's own exit.
+    for (std::thread& thread : left) thread.join();
 }
 
 std::size_t TaskPoolMgr::threadCount() const {

@@ -235,14 +235,9 @@ TEST_F(FriendReadsTest, ARefusedFriendRecordDeliversTheCodeAndStoresNothing) {
 TEST_F(FriendReadsTest, AnInnerRequestRefusedBeforeItsExchangeDoesNotHoldTheNextIdenticalOne) {
     loopback::store_friend(store(), wireFriend(9, "nine"));
     setHandlers(false);
-    const auto refused =
-        serviceCenterMgr.doServiceNoCB<friends::GetUserFriends>(std::set<std::uint32_t>{9}, false);
-    ASSERT_NE(refused, 0u);
-    // The refusal is logged just before the request leaves the table.
-    ASSERT_TRUE(eventually([&] {
-        return !linesWith("ZedorAveruvFriendService is disabled!!!!").empty() &&
-               !serviceCenterMgr.exists(refused);
-    }));
+    ASSERT_NE(serviceCenterMgr.doServiceNoCB<friends::GetUserFriends>(std::set<std::uint32_t>{9}, false), 0u);
+    // Still filed once its refusal is logged, the refused request is no longer joined.
+    ASSERT_TRUE(eventually([&] { return !linesWith("ZedorAveruvFriendService is disabled!!!!").empty(); }));
     setHandlers(true);
     ASSERT_NE(serviceCenterMgr.doServiceNoCB<friends::GetUserFriends>(std::set<std::uint32_t>{9}, false), 0u);
     EXPECT_TRUE(eventually([] { return localFriends() == std::vector<std::string>{"9:nine:1"}; }));

@@ -78,6 +78,47 @@ TEST(ServiceCenterMgr, AnIdenticalCallJoinsTheRunningRequestAndGetsNoCallback) {
     EXPECT_EQ(first.list().front().reqid, reqid);
 }
 
+// Once a request's result is handed over, an identical call would wait for a delivery that has
+// gone: it starts a request of its own, with or without a callback.
+TEST(ServiceCenterMgr, AnIdenticalCallAfterTheResultWasHandedOverStartsItsOwnRequest) {
+    for (const bool withCallback : {true, false}) {
+        SCOPED_TRACE(withCallback ? "with a callback" : "without a callback");
+        gate().reset();
+        handedOver() = 0;
+        Deliveries first, second;
+        const auto start = [withCallback](Deliveries& deliveries) {
+            return withCallback
+                       ? serviceCenterMgr.doService<DeliveredThenHeldRequest>(deliveries.callback(), 4)
+                       : serviceCenterMgr.doServiceNoCB<DeliveredThenHeldRequest>(4);
+        };
+        std::uint32_t reqid = 0;
+        std::uint32_t again = 0;
+        {
+            // However the checks end, the held bodies finish.
+            const struct OpenGateAtEnd {
+                ~OpenGateAtEnd() { gate().open(); }
+            } opening;
+            reqid = start(first);
+            ASSERT_TRUE(eventually([] { return handedOver() == 1; }));
+            ASSERT_TRUE(serviceCenterMgr.exists(reqid)) << "the first request still works";
+
+            again = start(second);
+            EXPECT_NE(again, 0u);
+            EXPECT_NE(again, reqid);
+            EXPECT_TRUE(eventually([] { return handedOver() == 2; }, 2s)) << "the second call did no work";
+            if (withCallback) {
+                ASSERT_TRUE(second.waitFor(1, 2s));
+                EXPECT_EQ(second.list().front().reqid, again);
+            }
+        }
+        ASSERT_TRUE(
+            eventually([&] { return !serviceCenterMgr.exists(reqid) && !serviceCenterMgr.exists(again); }));
+        drainIMCallbacks();
+        EXPECT_EQ(first.count(), withCallback ? 1u : 0u);
+        EXPECT_EQ(second.count(), withCallback ? 1u : 0u);
+    }
+}
+
 TEST(ServiceCenterMgr, ACancelledRequestGetsTheCancellation) {
     gate().reset();
     Deliveries deliveries;

@@ -157,6 +157,29 @@ TEST(TaskPoolMgr, ShutdownWaitsForTheRunningTaskThenRefusesWork) {
     pool.shutdown();  // a second one returns at once
 }
 
+// What a worker does at its very end (thread-local clean-up, such as OpenSSL's per-thread state)
+// is over once the shutdown returns: a program's exit steps after it never run beside it.
+TEST(TaskPoolMgr, ShutdownReturnsOnceTheWorkersOwnEndHasRun) {
+    static std::atomic<int> ended{0};
+    struct ThreadEnd {
+        ~ThreadEnd() {
+            std::this_thread::sleep_for(30ms);
+            ++ended;
+        }
+    };
+    ended = 0;
+    TaskPoolMgr pool;
+    std::promise<void> ran;
+    pool.postTask([&ran] {
+        thread_local ThreadEnd end;
+        (void)end;
+        ran.set_value();
+    });
+    ASSERT_EQ(ran.get_future().wait_for(10s), std::future_status::ready);
+    pool.shutdown();
+    EXPECT_EQ(ended, 1);
+}
+
 // The SDK's shut-down flag holds for the rest of the process, so this runs in a child process.
 TEST(TaskPoolMgrDeathTest, AfterTheSdkShutdownNothingRuns) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

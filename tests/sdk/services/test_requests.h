@@ -2,6 +2,7 @@
 
 // Local requests for the tests, built on the request bases as the SDK's own local requests are.
 
+#include <atomic>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -86,6 +87,26 @@ public:
         runOnPool(getReqid(), [reqid = getReqid(), opened = gate().opened()] {
             opened.wait();
             parlo::manager::handlerMgr.callbackByIM(reqid, valueResult(1));
+        });
+        return getReqid();
+    }
+};
+
+// How many DeliveredThenHeldRequest bodies have handed their result over.
+inline std::atomic<int>& handedOver() {
+    static std::atomic<int> count{0};
+    return count;
+}
+
+// Hands its value over for delivery at once, then stays filed, its work unfinished, until the gate
+// of the running test opens.
+class DeliveredThenHeldRequest : public parlo::service::BaseServiceLocal {
+public:
+    std::uint32_t doService(int value) {
+        runOnPool(getReqid(), [reqid = getReqid(), value, opened = gate().opened()] {
+            parlo::manager::handlerMgr.callbackByIM(reqid, valueResult(value));
+            ++handedOver();
+            opened.wait();
         });
         return getReqid();
     }

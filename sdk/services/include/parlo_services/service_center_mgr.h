@@ -27,8 +27,9 @@ namespace parlo::manager {
 
 // The request centre: every asynchronous SDK call becomes a request object filed here under its
 // id with the caller's callback, until its delivery or, at the latest, the end of its work on the
-// worker removes it. An identical call made while
-// one runs joins it (the de-duplication filter).
+// worker removes it. An identical call made while one runs joins it (the de-duplication filter),
+// but only until the request's outcome is settled (`close`): a call made after that starts its
+// own request, since the one it would join has nothing more to give.
 class ServiceCenterMgr {
 public:
     using ResultCallback = service::ResultCallback;
@@ -38,6 +39,7 @@ public:
         ResultCallback callback;
         bool isInner = false;  // filed without a callback
         bool isCancelled = false;
+        bool isClosed = false;  // its outcome is settled: nothing joins it any more
     };
 
     // The centre answers the long connection's questions about filed requests while it exists.
@@ -59,6 +61,9 @@ public:
     // when it is already gone (its delivery withdrew it, or it was never filed).
     void withdraw(std::uint32_t reqid);
     void setCallback(std::uint32_t reqid, ResultCallback callback);
+    // The request's outcome is settled (its result is taken for delivery, or it was refused): it
+    // stays filed until its work ends, but leaves the filter, and no identical call joins it.
+    void close(std::uint32_t reqid);
 
     // These wait up to 100 ms for a request that is being filed.
     ResultCallback getCallback(std::uint32_t reqid, bool& isInner);
@@ -97,8 +102,8 @@ private:
     template <class T, class... Args>
     std::uint32_t start(ResultCallback callback, const Args&... arguments);
 
-    // Whether a new call may join the running request `reqid`: it is still filed, and both were
-    // made with a callback or both without.
+    // Whether a new call may join the running request `reqid`: it is still filed and not closed,
+    // and both were made with a callback or both without.
     bool canJoin(std::uint32_t reqid, bool withoutCallback);
     // Waits up to 100 ms for `reqid` to be filed; then `read` with its entry or null, under the lock.
     template <class Read>

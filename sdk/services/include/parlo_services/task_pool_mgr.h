@@ -42,7 +42,8 @@ public:
     std::uint32_t postTask(Task task);
     std::uint32_t callbackByIM(Task callback);
 
-    // Stops accepting work and returns once every thread has ended; queued work never runs.
+    // Stops accepting work and returns once every thread has ended and been joined, so nothing a
+    // thread does at its end (thread-local clean-up) still runs; queued work never runs.
     // Not to be called from one of the pool's own threads.
     void shutdown();
     void join();
@@ -60,13 +61,17 @@ private:
     bool refuses() const;
     void startWorker(std::uint32_t reqid);
     void processPool(std::uint32_t threadIndex);
-    // Under threadMutex_: takes this worker out of `threads_` when it may leave.
+    // Under threadMutex_: moves this worker from `threads_` to `left_` when it may leave.
     bool leaveWhenIdle(std::uint32_t threadIndex, bool isNew);
     void runTask(const TaskParam& param, std::uint32_t threadIndex);
     void processIMCallback();
+    // Joins the workers that have left; a new task does it, so ended threads do not pile up.
+    void joinLeftWorkers();
 
     ThreadStarter starter_;
     std::list<std::thread> threads_;
+    // Workers that have left their loop, still to be joined.
+    std::list<std::thread> left_;
     std::thread imCallbackThread_;
     std::list<std::shared_ptr<TaskParam>> tasks_;
     std::list<std::shared_ptr<TaskParam>> imCallbacks_;

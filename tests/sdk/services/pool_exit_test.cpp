@@ -1,0 +1,69 @@
+// A program that ends (std::exit) without shutting the SDK down while a task of the SDK's pool is
+// still running: the pool stops before OpenSSL's own clean-up at exit, which the SDK's work relies
+// on, also when OpenSSL was first used only after the pool's first task.
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <thread>
+#include <unistd.h>
+
+#include "parlo_services/task_pool_mgr.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using parlo::manager::taskPoolMgr;
+
+// What the child process reports through its exit code.
+enum ChildExit { clean = 0, cleanedUnderTheTask = 3, noTask = 4, digestFailed = 5 };
+
+std::atomic<bool> firstTaskRan{false};
+std::atomic<bool> taskRunning{false};
+std::atomic<bool> exiting{false};
+std::atomic<bool> opensslCleanedUp{false};
+
+// Polls (1 ms steps) until `done` or `limit`; true when done.
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    for (auto waited = 0ms; waited < limit; waited += 1ms) {
+        if (done()) return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return done();
+}
+
+bool digestWorks() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    return EVP_Digest("abc", 3, digest, &size, EVP_sha256(), nullptr) == 1 && size == 32;
+}
+
+void exitWhileATaskUsesOpenSsl() {
+    // The pool's first thread: the pool's stop at exit is registered now.
+    taskPoolMgr.postTask([] { firstTaskRan = true; });
+    if (!waitFor([] { return firstTaskRan.load(); }, 5s)) _exit(noTask);
+    // OpenSSL is used for the first time only now, as by a request after the SDK's first task.
+    if (!digestWorks()) _exit(digestFailed);
+    OPENSSL_atexit([] { opensslCleanedUp = true; });
+    // Registered last, this step runs first at exit and lets the task go on while the exit does.
+    std::atexit([] { exiting = true; });
+    taskPoolMgr.postTask([] {
+        taskRunning = true;
+        waitFor([] { return exiting.load(); }, 5s);
+        // A clean-up of OpenSSL before the pool's stop would come while this task still works.
+        if (waitFor([] { return opensslCleanedUp.load(); }, 300ms)) _exit(cleanedUnderTheTask);
+        if (!digestWorks()) _exit(digestFailed);
+    });
+    if (!waitFor([] { return taskRunning.load(); }, 5s)) _exit(noTask);
+    std::exit(clean);
+}
+
+TEST(TaskPoolMgrExitDeathTest, APoolTaskRunningAtExitEndsBeforeOpenSslCleansUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exitWhileATaskUsesOpenSsl(), testing::ExitedWithCode(clean), "");
+}
+
+}  // namespace
