@@ -48,7 +48,11 @@ public:
         host_->set_event_sink(
             [this](int32_t type, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param) {
                 std::lock_guard<std::mutex> hold(lock_);
-                PostedEvent event{type, id, wparam, lparam};
+                PostedEvent event;
+                event.type = type;
+                event.id = id;
+                event.wparam = wparam;
+                event.lparam = lparam;
                 if (param) {
                     event.obj1 = param->obj1;
                     event.obj2 = param->obj2;
