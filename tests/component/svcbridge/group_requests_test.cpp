@@ -243,23 +243,26 @@ TEST_F(GroupRequests, AnswersToApplicationsAndInvitationsCarryAResultObjectAlsoO
         std::function<std::uint32_t()> issue;
         void (*handler)(std::uint32_t, std::shared_ptr<BaseResult>);
         int32_t event;
+        const wchar_t* name;
     };
     // User 9, group 77 in every call.
     const std::vector<Case> cases = {
         {[&] { return IssueWith<rows::AcceptUserApplyGroup>(std::ref(sdk), 9u, std::wstring(L"c"), 77u); },
-         rows::AcceptUserApplyGroup::handler, ev::EVT_ACCEPT_GROUP_APPLY_RESULT},
+         rows::AcceptUserApplyGroup::handler, ev::EVT_ACCEPT_GROUP_APPLY_RESULT, L"OnAcceptUserApplyGroup"},
         {[&] {
              return IssueWith<rows::RefuseUserApplyGroup>(std::ref(sdk), 9u, std::wstring(L"c"), 77u, false,
                                                           std::wstring(L"x"));
          },
-         rows::RefuseUserApplyGroup::handler, ev::EVT_REFUSE_GROUP_APPLY_RESULT},
+         rows::RefuseUserApplyGroup::handler, ev::EVT_REFUSE_GROUP_APPLY_RESULT, L"OnRefuseUserApplyGroup"},
         {[&] { return IssueWith<rows::AcceptGroupInviteUser>(std::ref(sdk), std::wstring(L"i"), 77u, 9u); },
-         rows::AcceptGroupInviteUser::handler, ev::EVT_ACCEPT_GROUP_INVITE_RESULT},
+         rows::AcceptGroupInviteUser::handler, ev::EVT_ACCEPT_GROUP_INVITE_RESULT,
+         L"OnAcceptGroupInviteUser"},
         {[&] {
              return IssueWith<rows::RefuseGroupInviteUser>(std::ref(sdk), std::wstring(L"i"), 77u, 9u, true,
                                                            std::wstring(L"x"));
          },
-         rows::RefuseGroupInviteUser::handler, ev::EVT_REFUSE_GROUP_INVITE_RESULT},
+         rows::RefuseGroupInviteUser::handler, ev::EVT_REFUSE_GROUP_INVITE_RESULT,
+         L"OnRefuseGroupInviteUser"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
@@ -275,6 +278,8 @@ TEST_F(GroupRequests, AnswersToApplicationsAndInvitationsCarryAResultObjectAlsoO
         EXPECT_EQ(outcome->userNumber, 9u);
         EXPECT_EQ(outcome->groupNumber, 77u);
         EXPECT_STREQ(outcome->message->c_str(), L"已拒绝");
+        EXPECT_EQ(log.count(std::wstring(c.name) + L" resultcode = 1714, userNumber = 9, groupNumber = 77"),
+                  1);
     }
 }
 
