@@ -9,9 +9,9 @@
 
 #include "bridge_log.h"
 #include "bridge_test_sdk.h"
+#include "event_recorder.h"
 #include "interface/event_ids.h"
 #include "interface/statebank_wrapper.h"
-#include "recorded_events.h"
 #include "recording_notice_center.h"
 #include "svcbridge/biz_notice_worker.h"
 #include "svcbridge/bridge_state.h"
@@ -222,7 +222,7 @@ TEST_F(BizNotices, AnEventPageReadsEachStatusFromTheExtendDataAndGoesOutWithItsR
 }
 
 TEST_F(BizNotices, ABusinessTypeMovesToAnotherGroupWithItsEvent) {
-    svcbridge_test::RecordedEvents events;
+    svcbridge_test::EventRecorder events;
     qel::pub::RunBizNotice(live(bizItem(L"g",
                                         LR"({"noticeType":0,"eventCode":"change_biz_type_group",
         "data":{"bizTypeCode":"T1","bizGroupCode":"G2"}})"),
@@ -249,7 +249,7 @@ TEST_F(BizNotices, ABusinessTypeMovesToAnotherGroupWithItsEvent) {
 
 TEST_F(BizNotices, AVersionNoticeThatIsNotForThisClientOnlyWritesItsLine) {
     VersionHost host("FERLO_TELVORANE");
-    svcbridge_test::RecordedEvents events(&host);
+    svcbridge_test::EventRecorder events(&host);
     const struct {
         const wchar_t* data;
         const wchar_t* line;

@@ -67,9 +67,9 @@ TEST_F(MemberCards, ACardForAnotherEnterpriseOrUserIsNeitherStoredNorPosted) {
 TEST_F(MemberCards, SeveralCardsAreAllCachedBeforeOneEventPerCardInListOrder) {
     qel::glb::ienterprise_info* company = enterprise(kEnt);
     int cachedAtEachEvent = 0;
-    onPost = [&](const Posted&) {
+    onPost([&](const PostedEvent&) {
         cachedAtEachEvent += company->has_employee(1) && company->has_employee(2) && company->has_employee(3);
-    };
+    });
     auto result = coded<Handler::EnterUserInfosResult>(200);
     result->result = {card(kEnt, 3, L"Three"), card(kEnt, 1, L"One"), card(kEnt, 2, L"Two")};
     answer(Handler::OnGetEnterUserInfos, "parlo::service::Enterprise::GetEnterUserInfos",
@@ -89,7 +89,7 @@ TEST_F(MemberCards, SeveralCardsAreAllCachedBeforeOneEventPerCardInListOrder) {
     }
     EXPECT_NE(events[0].record, events[1].record);
     EXPECT_EQ(cachedAtEachEvent, 3);
-    onPost = nullptr;
+    onPost(nullptr);
 
     // An empty list is only logged.
     clearPosted();
@@ -126,7 +126,7 @@ TEST_F(MemberCards, ADepartmentIsFiledUnderTheRequestedIdBelowTheParentItsRecord
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].id, ev::EVT_GET_DEPARTMENT_INFO_RESULT);
     EXPECT_EQ(events[1].wparam, static_cast<intptr_t>(kEnt));
-    EXPECT_EQ(events[1].text1(), L"7");
+    EXPECT_EQ(textOf(events[1].obj1), L"7");
     EXPECT_NE(events[1].record, nullptr);
 }
 
@@ -148,7 +148,7 @@ TEST_F(MemberCards, MembershipsNeedTheirDepartmentAndAValidRecord) {
     answer(Handler::OnGetDeptMembers, "parlo::service::Enterprise::GetDeptMembers",
            MakeParamList(kEnt, std::wstring(L"0")), coded<Handler::DeptMemberInfosResult>(200));
     ASSERT_EQ(posted().size(), 1u);
-    EXPECT_EQ(posted()[0].text1(), L"0");
+    EXPECT_EQ(textOf(posted()[0].obj1), L"0");
 
     // One membership: filed under the requested user; a record without a user is dropped.
     clearPosted();

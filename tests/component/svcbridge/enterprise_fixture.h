@@ -9,13 +9,13 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "event_recorder.h"
 #include "fake_host.h"
 #include "interface/directory_interface.h"
-#include "interface/event_param.h"
-#include "interface/istr.h"
 #include "interface/pub/iconfig.h"
 #include "interface/statebank_wrapper.h"
 #include "null_ent_facade.h"
@@ -26,23 +26,8 @@
 
 namespace enterprise_test {
 
-// One posted event; the recorder keeps the payload's references until the test ends.
-struct Posted {
-    int32_t type = 0;
-    int32_t id = 0;
-    intptr_t wparam = 0;
-    intptr_t lparam = 0;
-    qel::kx::interface_base* obj1 = nullptr;
-    qel::kx::interface_base* obj2 = nullptr;
-    std::shared_ptr<void> record;
-    void* data = nullptr;
-
-    std::wstring text1() const { return obj1 ? static_cast<qel::kx::istr*>(obj1)->c_str() : L"<none>"; }
-    template <class T>
-    const T* recordAs() const {
-        return static_cast<const T*>(record.get());
-    }
-};
+using svcbridge_test::PostedEvent;
+using svcbridge_test::textOf;
 
 // The follow-up requests, each written as "Name(arguments)".
 class RecordingEnt : public null_ent_facade {
@@ -147,32 +132,14 @@ protected:
         authority_ = std::make_unique<NotingAuthority>(manager<qel::glb::iuser_auth_mgr>(L"iuser_auth_mgr"));
         *globals_.user_auth_mgr.out() = authority_.get();
         globals_.user_mgr.set_user_number(static_cast<int32_t>(kSelf));
-        bridgeHost_.set_event_sink(
-            [this](int32_t type, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param) {
-                std::lock_guard<std::mutex> hold(postedLock_);
-                Posted event;
-                event.type = type;
-                event.id = id;
-                event.wparam = wparam;
-                event.lparam = lparam;
-                if (param) {
-                    event.obj1 = param->obj1;
-                    event.obj2 = param->obj2;
-                    event.record = param->shared1;
-                    event.data = param->data;
-                }
-                if (onPost) onPost(event);
-                posted_.push_back(event);
-            });
-        qel::pub::bridgeState().host = &bridgeHost_;
+        recorder_.emplace();
         qel::pub::bridgeState().globalData = &globals_;
         qel::pub::routeEnterpriseFetches(&fetches, &config_);
     }
     void TearDown() override {
         qel::pub::routeEnterpriseFetches(nullptr, nullptr);
         qel::pub::bridgeState().globalData = nullptr;
-        qel::pub::bridgeState().host = nullptr;
-        clearPosted();
+        recorder_.reset();
         StatebankTest::TearDown();
     }
 
@@ -216,34 +183,22 @@ protected:
         return result;
     }
 
-    std::vector<Posted> posted() {
-        std::lock_guard<std::mutex> hold(postedLock_);
-        return posted_;
-    }
-    void clearPosted() {
-        std::lock_guard<std::mutex> hold(postedLock_);
-        for (const Posted& event : posted_) {
-            if (event.obj1) event.obj1->release();
-            if (event.obj2) event.obj2->release();
-        }
-        posted_.clear();
-    }
+    std::vector<PostedEvent> posted() { return recorder_->events(); }
+    void clearPosted() { recorder_->clear(); }
+    // Runs as each event is posted, before the handler goes on.
+    void onPost(std::function<void(const PostedEvent&)> hook) { recorder_->onPost = std::move(hook); }
 
     // statebank's registration binds the process's one log to the host, so the bridge's lines
     // land there too.
     int logged(const std::wstring& part) { return host_.log.count(part); }
 
     RecordingEnt fetches;
-    // Runs as each event is posted, before the handler goes on.
-    std::function<void(const Posted&)> onPost;
     std::unique_ptr<NotingAuthority> authority_;
 
 private:
     qel::kx::statebank_wrapper globals_;
     RecordingConfig config_{fetches};
-    fake_host bridgeHost_;
-    std::mutex postedLock_;
-    std::vector<Posted> posted_;
+    std::optional<svcbridge_test::EventRecorder> recorder_;
     uint32_t nextReqid_ = 70000;
 };
 

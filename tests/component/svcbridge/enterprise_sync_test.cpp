@@ -33,7 +33,7 @@ class EnterpriseChanges : public EnterpriseHandlers {
 protected:
     std::vector<Seen> seen() {
         std::vector<Seen> events;
-        for (const Posted& event : posted())
+        for (const PostedEvent& event : posted())
             events.push_back({event.type, event.id, event.wparam, event.lparam});
         return events;
     }
@@ -113,7 +113,7 @@ TEST_F(EnterpriseChanges, SortNumbersGoToTheOperationsDepartmentsAndAreAnnounced
     EXPECT_EQ(company->get_employee(40, false)->GetSortNo(L"5"), 8);
     EXPECT_EQ(posted().size(), 1u);
     EXPECT_EQ(posted()[0].id, ev::EVT_ENT_DEPT_MEMBER_SORT_UPDATE);
-    EXPECT_EQ(posted()[0].text1(), L"5");
+    EXPECT_EQ(textOf(posted()[0].obj1), L"5");
 
     clearPosted();
     DepartmentInfo six;
@@ -127,7 +127,7 @@ TEST_F(EnterpriseChanges, SortNumbersGoToTheOperationsDepartmentsAndAreAnnounced
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].id, ev::EVT_ENT_DEPT_SORT_UPDATE);
     EXPECT_EQ(events[1].wparam, 8);
-    EXPECT_EQ(events[1].text1(), L"0");
+    EXPECT_EQ(textOf(events[1].obj1), L"0");
 }
 
 TEST_F(EnterpriseChanges, RemovalsIdentityAndTheMasterEnterpriseChangeTheCache) {
@@ -151,7 +151,7 @@ TEST_F(EnterpriseChanges, RemovalsIdentityAndTheMasterEnterpriseChangeTheCache) 
                                          {3, ev::EVT_ENT_REMOVED, 4, 0},
                                          {3, ev::EVT_ENT_REMOVED, 6, 0}}));
     EXPECT_EQ(reinterpret_cast<intptr_t>(events[0].data), 3);
-    EXPECT_EQ(events[1].text1(), L"5");
+    EXPECT_EQ(textOf(events[1].obj1), L"5");
 }
 
 TEST_F(EnterpriseChanges, AnEmptyListOnlyWritesItsLine) {

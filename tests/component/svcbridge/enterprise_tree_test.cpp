@@ -240,7 +240,7 @@ TEST_F(DepartmentTree, TheRootIsCreatedWithTheEnterpriseNameAndOneLevelIsAddedBe
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].id, qel::kx::events::EVT_GET_ENTER_TREE_SUCCESS);
     EXPECT_EQ(events[0].wparam, static_cast<intptr_t>(kEnt));
-    EXPECT_EQ(events[0].text1(), L"0");
+    EXPECT_EQ(textOf(events[0].obj1), L"0");
     EXPECT_EQ(events[0].record.get(), result.get());
 }
 
@@ -271,7 +271,7 @@ TEST_F(DepartmentTree, OtherDepartmentsAreNeverCreatedButTheirCountsAreStored) {
         const auto events = posted();
         ASSERT_EQ(events.size(), 1u) << c.dept << " " << c.code;
         EXPECT_EQ(events[0].id, c.event) << c.dept << " " << c.code;
-        EXPECT_EQ(events[0].text1(), c.dept);
+        EXPECT_EQ(textOf(events[0].obj1), c.dept);
         EXPECT_EQ(events[0].record != nullptr, c.code == 200 && c.ent == kEnt) << c.dept;
     }
     EXPECT_EQ(company->get_dep_info(L"12", false), nullptr);

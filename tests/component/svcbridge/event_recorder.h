@@ -1,9 +1,12 @@
 #pragma once
 
-// The host as the bridge's result handlers post to it: every event with its payload objects,
-// whose references the recorder holds until it goes.
+// The host as the bridge's result handlers post to it: a fake host registered as the bridge's
+// host for the recorder's lifetime that keeps every posted event with its payload, holding the
+// payload objects' references until the events are cleared or the recorder goes.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,6 +25,15 @@ struct PostedEvent {
     intptr_t lparam = 0;
     qel::kx::interface_base* obj1 = nullptr;
     qel::kx::interface_base* obj2 = nullptr;
+    // The payload's raw value.
+    void* data = nullptr;
+    // The payload's first shared record.
+    std::shared_ptr<void> record;
+
+    template <class T>
+    const T* recordAs() const {
+        return static_cast<const T*>(record.get());
+    }
 };
 
 // The text of a payload string object.
@@ -31,21 +43,30 @@ inline std::wstring textOf(qel::kx::interface_base* object) {
 
 class EventRecorder {
 public:
-    EventRecorder() {
-        host_.set_event_sink(
+    // Registers the host with the bridge; `host` lets a test hook the host's other answers.
+    explicit EventRecorder(fake_host* host = nullptr) : host_(host ? host : &own_) {
+        host_->set_event_sink(
             [this](int32_t type, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param) {
                 std::lock_guard<std::mutex> hold(lock_);
-                events_.push_back(
-                    {type, id, wparam, lparam, param ? param->obj1 : nullptr, param ? param->obj2 : nullptr});
+                PostedEvent event;
+                event.type = type;
+                event.id = id;
+                event.wparam = wparam;
+                event.lparam = lparam;
+                if (param) {
+                    event.obj1 = param->obj1;
+                    event.obj2 = param->obj2;
+                    event.data = param->data;
+                    event.record = param->shared1;
+                }
+                if (onPost) onPost(event);
+                events_.push_back(std::move(event));
             });
-        qel::pub::bridgeState().host = &host_;
+        qel::pub::bridgeState().host = host_;
     }
     ~EventRecorder() {
         qel::pub::bridgeState().host = nullptr;
-        for (const PostedEvent& event : events_) {
-            if (event.obj1) event.obj1->release();
-            if (event.obj2) event.obj2->release();
-        }
+        clear();
     }
     EventRecorder(const EventRecorder&) = delete;
     EventRecorder& operator=(const EventRecorder&) = delete;
@@ -54,14 +75,33 @@ public:
         std::lock_guard<std::mutex> hold(lock_);
         return events_;
     }
+    std::vector<PostedEvent> withId(int32_t id) {
+        std::vector<PostedEvent> found;
+        for (const PostedEvent& event : events())
+            if (event.id == id) found.push_back(event);
+        return found;
+    }
     std::vector<int32_t> ids() {
         std::vector<int32_t> found;
         for (const PostedEvent& event : events()) found.push_back(event.id);
         return found;
     }
+    // Forgets the events so far, releasing their payload objects.
+    void clear() {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (const PostedEvent& event : events_) {
+            if (event.obj1) event.obj1->release();
+            if (event.obj2) event.obj2->release();
+        }
+        events_.clear();
+    }
+
+    // Runs as each event is posted, before the handler goes on.
+    std::function<void(const PostedEvent&)> onPost;
 
 private:
-    fake_host host_;
+    fake_host own_;
+    fake_host* host_;
     std::mutex lock_;
     std::vector<PostedEvent> events_;
 };

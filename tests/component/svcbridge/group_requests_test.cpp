@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bridge_log.h"
@@ -29,6 +30,11 @@ using qel::pub::requestMgr;
 using requests::IssueWith;
 using Users = std::list<std::uint32_t>;
 using parlo::service::result::BaseResult;
+
+// What these tests compare of a posted event: its type, id and wparam.
+std::tuple<int32_t, int32_t, intptr_t> heading(const PostedEvent& event) {
+    return {event.type, event.id, event.wparam};
+}
 
 class GroupRequests : public ::testing::Test {
 protected:
@@ -176,11 +182,12 @@ TEST_F(GroupRequests, UserGroupsMarkTheListAsFetchingAlsoWhenJoiningAndFailuresM
     EXPECT_EQ(tribes.list_state, 0);
     EXPECT_TRUE(requestMgr().GetRequest(open)->params.empty());
 
-    EventLog events;
+    EventRecorder events;
     answerWith(rows::GetUserGroups::handler, open, 1502);
     EXPECT_EQ(tribes.list_state, 2);
-    EXPECT_EQ(events.events(),
-              (std::vector<PostedEvent>{{0, ev::EVT_GET_USER_GROUPS_FAILED, 0, 0, nullptr}}));
+    const auto posted = events.events();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(heading(posted[0]), std::make_tuple(0, ev::EVT_GET_USER_GROUPS_FAILED, intptr_t{0}));
 }
 
 TEST_F(GroupRequests, WithoutATribeManagerTheListAndTheLookupsStartNothing) {
@@ -236,44 +243,49 @@ TEST_F(GroupRequests, AnswersToApplicationsAndInvitationsCarryAResultObjectAlsoO
         std::function<std::uint32_t()> issue;
         void (*handler)(std::uint32_t, std::shared_ptr<BaseResult>);
         int32_t event;
+        const wchar_t* name;
     };
     // User 9, group 77 in every call.
     const std::vector<Case> cases = {
         {[&] { return IssueWith<rows::AcceptUserApplyGroup>(std::ref(sdk), 9u, std::wstring(L"c"), 77u); },
-         rows::AcceptUserApplyGroup::handler, ev::EVT_ACCEPT_GROUP_APPLY_RESULT},
+         rows::AcceptUserApplyGroup::handler, ev::EVT_ACCEPT_GROUP_APPLY_RESULT, L"OnAcceptUserApplyGroup"},
         {[&] {
              return IssueWith<rows::RefuseUserApplyGroup>(std::ref(sdk), 9u, std::wstring(L"c"), 77u, false,
                                                           std::wstring(L"x"));
          },
-         rows::RefuseUserApplyGroup::handler, ev::EVT_REFUSE_GROUP_APPLY_RESULT},
+         rows::RefuseUserApplyGroup::handler, ev::EVT_REFUSE_GROUP_APPLY_RESULT, L"OnRefuseUserApplyGroup"},
         {[&] { return IssueWith<rows::AcceptGroupInviteUser>(std::ref(sdk), std::wstring(L"i"), 77u, 9u); },
-         rows::AcceptGroupInviteUser::handler, ev::EVT_ACCEPT_GROUP_INVITE_RESULT},
+         rows::AcceptGroupInviteUser::handler, ev::EVT_ACCEPT_GROUP_INVITE_RESULT,
+         L"OnAcceptGroupInviteUser"},
         {[&] {
              return IssueWith<rows::RefuseGroupInviteUser>(std::ref(sdk), std::wstring(L"i"), 77u, 9u, true,
                                                            std::wstring(L"x"));
          },
-         rows::RefuseGroupInviteUser::handler, ev::EVT_REFUSE_GROUP_INVITE_RESULT},
+         rows::RefuseGroupInviteUser::handler, ev::EVT_REFUSE_GROUP_INVITE_RESULT,
+         L"OnRefuseGroupInviteUser"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
-        EventLog events;
+        EventRecorder events;
         answerWith(c.handler, c.issue(), 1714, L"已拒绝");
         const auto posted = events.events();
         ASSERT_EQ(posted.size(), 1u);
-        EXPECT_EQ(posted[0], (PostedEvent{0, c.event, 1714, 0, nullptr}));
-        auto* outcome = static_cast<qel::pub::IGroupOpResult*>(posted[0].object);
+        EXPECT_EQ(heading(posted[0]), std::make_tuple(0, c.event, intptr_t{1714}));
+        auto* outcome = static_cast<qel::pub::IGroupOpResult*>(posted[0].obj1);
         ASSERT_NE(outcome, nullptr);
         EXPECT_EQ(posted[0].lparam, reinterpret_cast<intptr_t>(outcome));
         EXPECT_STREQ(outcome->name(), L"IGroupOpResult");
         EXPECT_EQ(outcome->userNumber, 9u);
         EXPECT_EQ(outcome->groupNumber, 77u);
         EXPECT_STREQ(outcome->message->c_str(), L"已拒绝");
+        EXPECT_EQ(log.count(std::wstring(c.name) + L" resultcode = 1714, userNumber = 9, groupNumber = 77"),
+                  1);
     }
 }
 
 TEST_F(GroupRequests, TalkSwitchIsStoredInTheCachedGroupAndPostsNothing) {
     cached_group& group = tribes.cache_group(77);
-    EventLog events;
+    EventRecorder events;
     answerWith(rows::SetForbidTalkGroup::handler,
                IssueWith<rows::SetForbidTalkGroup>(std::ref(sdk), 77u, std::uint16_t{1}), 200);
     EXPECT_EQ(group.all_forbid_talk, 1);
@@ -289,7 +301,7 @@ TEST_F(GroupRequests, TalkSwitchIsStoredInTheCachedGroupAndPostsNothing) {
 }
 
 TEST_F(GroupRequests, CacheDependentSuccessesReportTheUncachedGroupAsFailure) {
-    EventLog events;
+    EventRecorder events;
     answerWith(rows::UpdateJoinGroupNotificationStatus::handler,
                IssueWith<rows::UpdateJoinGroupNotificationStatus>(std::ref(sdk), 78u,
                                                                   parlo::types::GroupNotifyState::ENABLED),
@@ -299,14 +311,14 @@ TEST_F(GroupRequests, CacheDependentSuccessesReportTheUncachedGroupAsFailure) {
     const auto posted = events.events();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].id, ev::EVT_UPDATE_JOIN_GROUP_NOTIFY_FAILED);
-    ASSERT_NE(posted[0].object, nullptr);
-    EXPECT_STREQ(static_cast<qel::kx::istr*>(posted[0].object)->c_str(), L"78");
+    ASSERT_NE(posted[0].obj1, nullptr);
+    EXPECT_STREQ(static_cast<qel::kx::istr*>(posted[0].obj1)->c_str(), L"78");
     EXPECT_STREQ(reinterpret_cast<qel::kx::istr*>(posted[0].lparam)->c_str(), L"内部异常，群信息不存在");
     EXPECT_EQ(log.count(L"OnUpgradeToInternalGroup failed. groupNumber: 78 is not exsit!!!"), 1);
 }
 
 TEST_F(GroupRequests, AnUnfiledAnswerPostsNothing) {
-    EventLog events;
+    EventRecorder events;
     answerWith(rows::AcceptUserApplyGroup::handler, 0xFFFFFF01u, 200);
     EXPECT_TRUE(events.events().empty());
     EXPECT_EQ(

@@ -213,7 +213,7 @@ TEST_F(GroupTable, EveryAsynchronousOperationFilesSendsJoinsAndAnswersAsItsRowSa
     const std::vector<RowCase> cases = rowCases();
     for (const RowCase& row : cases) {
         SCOPED_TRACE(row.requestName);
-        EventLog events;
+        EventRecorder events;
         SdkRecorder sdk;
         const std::uint32_t id = row.issue(sdk);
         ASSERT_EQ(sdk.sent.size(), 1u);

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the group facade tests share: an SDK stand-in that records what each call receives, a
+// What the group facade tests share: an SDK stand-in that records what each call receives, the
 // recorder of posted events, and typed comparison of filed arguments.
 
 #include <any>
@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "bridge_test_sdk.h"
-#include "fake_host.h"
-#include "interface/event_param.h"
+#include "event_recorder.h"
 #include "parlo/types/contact_enums.h"
 #include "svcbridge/bridge_state.h"
 #include "svcbridge/param_value.h"
@@ -76,48 +75,5 @@ inline bool sameValues(const qel::pub::ParamList& left, const qel::pub::ParamLis
         if (!sameValue(left[i], right[i])) return false;
     return true;
 }
-
-struct PostedEvent {
-    int32_t type;
-    int32_t id;
-    intptr_t wparam;
-    intptr_t lparam;
-    qel::kx::interface_base* object;
-    qel::kx::interface_base* object2 = nullptr;
-    bool operator==(const PostedEvent& other) const {
-        return type == other.type && id == other.id && wparam == other.wparam;
-    }
-};
-
-// Registers itself as the bridge's host for its lifetime; keeps the payload objects (one
-// reference each) until it goes.
-class EventLog {
-public:
-    EventLog() {
-        host_.set_event_sink(
-            [this](int32_t type, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param) {
-                std::lock_guard<std::mutex> hold(mutex_);
-                events_.push_back(
-                    {type, id, wparam, lparam, param ? param->obj1 : nullptr, param ? param->obj2 : nullptr});
-            });
-        qel::pub::bridgeState().host = &host_;
-    }
-    ~EventLog() {
-        qel::pub::bridgeState().host = nullptr;
-        for (auto& event : events_) {
-            if (event.object) event.object->release();
-            if (event.object2) event.object2->release();
-        }
-    }
-    std::vector<PostedEvent> events() {
-        std::lock_guard<std::mutex> hold(mutex_);
-        return events_;
-    }
-
-private:
-    fake_host host_;
-    std::mutex mutex_;
-    std::vector<PostedEvent> events_;
-};
 
 }  // namespace svcbridge_test

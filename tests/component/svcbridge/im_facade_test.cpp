@@ -4,12 +4,12 @@
 #include <rapidjson/document.h>
 
 #include "bridge_log.h"
+#include "event_recorder.h"
 #include "interface/event_ids.h"
 #include "interface/pub/chat_send_result.h"
 #include "interface/pub/iim_im.h"
 #include "interface/pub/message_record_results.h"
 #include "parlo/utils.h"
-#include "recorded_events.h"
 #include "svcbridge/biz_json.h"
 #include "svcbridge/facades.h"
 #include "svcbridge/im_service_handler.h"
@@ -57,7 +57,7 @@ TEST(ImFacade, IsOneObjectThatReleaseNeverFreesAndAnswersItsLocalOperations) {
 }
 
 TEST(SendResults, EachOutcomeIsPostedAsItsObjectWithTheSendsRequestId) {
-    svcbridge_test::RecordedEvents events;
+    svcbridge_test::EventRecorder events;
     qel::pub::SendMessageHandler handler;
     handler.OnSendSuccess(41, L"msg-1", 1700000000123456ULL);
     handler.OnSendError(42, L"msg-2", 60100, L"网络异常");
@@ -99,7 +99,7 @@ protected:
     qel::pub::ParamList session() { return qel::pub::MakeParamList(7u, 1u, uint64_t{0}, uint8_t{20}, true); }
 
     svcbridge_test::BridgeLog log;
-    svcbridge_test::RecordedEvents events;
+    svcbridge_test::EventRecorder events;
 };
 
 TEST_F(ImHandlers, EachPostsItsSuccessOrFailureEventWithTheRequestId) {

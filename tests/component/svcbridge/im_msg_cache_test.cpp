@@ -6,11 +6,11 @@
 
 #include "bridge_log.h"
 #include "bridge_test_sdk.h"
+#include "event_recorder.h"
 #include "fake_notice_center.h"
 #include "interface/event_ids.h"
 #include "interface/pub/chat_message.h"
 #include "interface/statebank_wrapper.h"
-#include "recorded_events.h"
 #include "svcbridge/bridge_state.h"
 #include "svcbridge/sync_msg_handler.h"
 
@@ -62,11 +62,11 @@ std::shared_ptr<MessageItem> bizItem(const std::wstring& id, const std::wstring&
     return made;
 }
 
-const ChatMessageImpl* chat(const svcbridge_test::RecordedEvent& event) {
+const ChatMessageImpl* chat(const svcbridge_test::PostedEvent& event) {
     return static_cast<const ChatMessageImpl*>(static_cast<qel::pub::IChatMessage*>(event.obj1));
 }
 
-std::vector<std::wstring> postedIds(svcbridge_test::RecordedEvents& events) {
+std::vector<std::wstring> postedIds(svcbridge_test::EventRecorder& events) {
     std::vector<std::wstring> ids;
     for (const auto& event : events.withId(ev::EVT_RECV_MESSAGE)) ids.push_back(chat(event)->message->msgId);
     return ids;
@@ -82,7 +82,7 @@ protected:
     void TearDown() override { qel::pub::bridgeState().globalData = nullptr; }
 
     svcbridge_test::BridgeLog log;
-    svcbridge_test::RecordedEvents events;
+    svcbridge_test::EventRecorder events;
     RecordingSyncTimes times;
     fake_notices::notice_center notices;
     qel::kx::statebank_wrapper statebank;

@@ -29,7 +29,7 @@ void InProcessGlobalDataTest::SetUp() {
     presences = table.user_status_mgr.get();
     settings = table.cfg_mgr.get();
     ASSERT_TRUE(table.cfg_mgr.load_user_settings(L"1001"));
-    recorded = new RecordedEvents(&host_);
+    recorded = new EventRecorder(&host_);
     auto& state = qel::pub::bridgeState();
     state.globalData = &table;
     qel::pub::LoginRequests& login = qel::pub::loginRequests();

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bridge_log.h"
+#include "event_recorder.h"
 #include "interface/isqlite3_db.h"
 #include "interface/statebank_wrapper.h"
-#include "recorded_events.h"
 #include "statebank/pemo_op_impl.h"
 #include "statebank_fixture.h"
 
@@ -89,7 +89,7 @@ protected:
     // The bridge's log, attached after statebank's registration (which attaches the host's).
     BridgeLog& log() { return *log_; }
     std::optional<BridgeLog> log_;
-    RecordedEvents* recorded = nullptr;
+    EventRecorder* recorded = nullptr;
 };
 
 }  // namespace svcbridge_test

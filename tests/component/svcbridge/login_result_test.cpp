@@ -27,7 +27,7 @@ using parlo::service::result::LoginResult;
 using parlo::types::IMStatus;
 using qel::pub::AuthServiceHandler;
 using qel::pub::LoginResultImpl;
-using svcbridge_test::RecordedEvent;
+using svcbridge_test::PostedEvent;
 using svcbridge_test::StandInDb;
 
 constexpr int64_t kSevenDays = 604800000000LL;
@@ -71,10 +71,10 @@ protected:
             "parlo::service::IAuth::LoginWithDeviceBinding");
         AuthServiceHandler::OnLoginResult(id, std::move(result));
     }
-    std::vector<RecordedEvent> events() { return recorded->events(); }
+    std::vector<PostedEvent> events() { return recorded->events(); }
     void clearRecords() {
         delete recorded;
-        recorded = new svcbridge_test::RecordedEvents(&host_);
+        recorded = new svcbridge_test::EventRecorder(&host_);
         requests.clear();
     }
     void addFriend(uint32_t id) {

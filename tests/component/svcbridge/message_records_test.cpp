@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "bridge_log.h"
+#include "event_recorder.h"
 #include "fake_host.h"
 #include "interface/event_ids.h"
 #include "interface/istr.h"
 #include "interface/pub/message_record_results.h"
-#include "recorded_events.h"
 #include "svcbridge/bridge_state.h"
 #include "svcbridge/im_service_handler.h"
 #include "svcbridge/request_mgr.h"
@@ -35,13 +35,13 @@ std::vector<std::wstring> idsOf(const qel::pub::MessageItemList& messages) {
 }
 
 template <class Impl, class Interface>
-Impl* objectOf(const svcbridge_test::RecordedEvent& event) {
+Impl* objectOf(const svcbridge_test::PostedEvent& event) {
     EXPECT_EQ(event.lparam, reinterpret_cast<intptr_t>(event.obj2));
     EXPECT_EQ(event.obj1, nullptr);
     return event.obj2 ? static_cast<Impl*>(static_cast<Interface*>(event.obj2)) : nullptr;
 }
 
-std::wstring textOf(const svcbridge_test::RecordedEvent& event) {
+std::wstring textOf(const svcbridge_test::PostedEvent& event) {
     EXPECT_EQ(event.lparam, reinterpret_cast<intptr_t>(event.obj2));
     return event.obj2 ? static_cast<qel::kx::istr*>(event.obj2)->c_str() : L"<none>";
 }
@@ -78,7 +78,7 @@ TEST_F(MessageRecords, HistoryPagesAndSearchesPostTheirMessagesWithTheRequestId)
         {200, true, ev::EVT_SEARCH_MESSAGE_SUCCESS, 0, L""},
     };
     for (const auto& c : cases) {
-        svcbridge_test::RecordedEvents recorded;
+        svcbridge_test::EventRecorder recorded;
         auto page = answer<result::MessageRecordResult>(session(), c.code, L"ok");
         page->messages = {item(L"b", 20), item(L"a", 10)};
         page->hasMore = true;
@@ -99,7 +99,7 @@ TEST_F(MessageRecords, HistoryPagesAndSearchesPostTheirMessagesWithTheRequestId)
         EXPECT_EQ(info->msg, c.objectMsg);
     }
     // An empty ordinary page still answers.
-    svcbridge_test::RecordedEvents recorded;
+    svcbridge_test::EventRecorder recorded;
     IMServiceHandler::OnGetMessageRecord(id, answer<result::MessageRecordResult>(session(), 200));
     ASSERT_EQ(recorded.events().size(), 1u);
     EXPECT_EQ(recorded.events()[0].id, ev::EVT_GET_MESSAGE_RECORD_SUCCESS);
@@ -144,7 +144,7 @@ TEST_F(MessageRecords, RoamingAnswersComeOldestFirstAndFailuresAlwaysCarryAText)
             std::wstring message, shown;
         } outcomes[] = {{200, L"", L""}, {1500, L"", L"服务器处理异常"}, {1500, L"拒绝", L"拒绝"}};
         for (const auto& o : outcomes) {
-            svcbridge_test::RecordedEvents recorded;
+            svcbridge_test::EventRecorder recorded;
             c.call(o.code, o.message, nullptr);
             const auto all = recorded.events();
             ASSERT_EQ(all.size(), 1u) << c.what;
@@ -166,7 +166,7 @@ TEST_F(MessageRecords, RoamingAnswersComeOldestFirstAndFailuresAlwaysCarryAText)
 
 TEST_F(MessageRecords, ImagesTotalsFilesRecallsAndExtendDataBecomeTheirObjects) {
     {
-        svcbridge_test::RecordedEvents recorded;
+        svcbridge_test::EventRecorder recorded;
         auto images = answer<result::ImageRecordResult>(session(false), 200);
         images->records.resize(2);
         images->records.back().imageUrl = L"http://127.0.0.1/p.png";
@@ -188,7 +188,7 @@ TEST_F(MessageRecords, ImagesTotalsFilesRecallsAndExtendDataBecomeTheirObjects) 
     }
     {
         // Counts per session answer even a request the bridge never filed.
-        svcbridge_test::RecordedEvents recorded;
+        svcbridge_test::EventRecorder recorded;
         auto totals = std::make_shared<result::SearchMessageByTotalResult>();
         totals->resultcode = 200;
         totals->result.resize(3);
@@ -212,7 +212,7 @@ TEST_F(MessageRecords, ImagesTotalsFilesRecallsAndExtendDataBecomeTheirObjects) 
         EXPECT_EQ(log.count(L"IMServiceHandler::OnSearchMessageByTotal failed,code=1500,reqid=8702!"), 1);
     }
     {
-        svcbridge_test::RecordedEvents recorded;
+        svcbridge_test::EventRecorder recorded;
         auto files = answer<result::OfflineFileRecordResult>({}, 200);
         files->hasMore = true;
         files->records.resize(1);
@@ -229,7 +229,7 @@ TEST_F(MessageRecords, ImagesTotalsFilesRecallsAndExtendDataBecomeTheirObjects) 
             1);
     }
     for (const int32_t code : {200, 60100}) {
-        svcbridge_test::RecordedEvents recorded;
+        svcbridge_test::EventRecorder recorded;
         auto recall =
             answer<result::RecallMessageResult>(qel::pub::MakeParamList(int64_t{1} << 40), code, L"x");
         recall->msgId = L"m-9";
@@ -246,7 +246,7 @@ TEST_F(MessageRecords, ImagesTotalsFilesRecallsAndExtendDataBecomeTheirObjects) 
         EXPECT_EQ(revoke->msg, code == 200 ? L"x" : L"网络异常");
     }
     {
-        svcbridge_test::RecordedEvents recorded;
+        svcbridge_test::EventRecorder recorded;
         auto updated = answer<result::UpdateExtendDataResult>({}, 200);
         updated->msgId = L"m-1";
         IMServiceHandler::OnUpdateExtendDataAsync(id, updated);

@@ -214,7 +214,7 @@ TEST_F(NotifyConnection, AKickOutEndsTheSessionAndTellsWhoOrWhenOrWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         delete recorded;
-        recorded = new svcbridge_test::RecordedEvents(&host_);
+        recorded = new svcbridge_test::EventRecorder(&host_);
         qel::pub::bridgeState().bIsLogout = false;
         table.cfg_mgr.set_saved_time(0);
         saveLogin();

@@ -54,7 +54,7 @@ protected:
     }
     void renew() {
         delete recorded;
-        recorded = new svcbridge_test::RecordedEvents(&host_);
+        recorded = new svcbridge_test::EventRecorder(&host_);
     }
 
     uint32_t nextId = 8000;

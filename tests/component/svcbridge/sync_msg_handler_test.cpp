@@ -9,8 +9,8 @@
 
 #include "bridge_log.h"
 #include "bridge_test_sdk.h"
+#include "event_recorder.h"
 #include "interface/event_ids.h"
-#include "recorded_events.h"
 #include "svcbridge/im_service_handler.h"
 #include "svcbridge/request_mgr.h"
 
@@ -168,7 +168,7 @@ TEST_F(SyncStates, SessionsFromTwoToThe31AndLongTypesKeepTheirOwnKeys) {
 // fetched posts nothing; an empty, old or failed page ends the fetch and releases the cache.
 TEST(SyncPages, PagesOfASessionBeingFetchedPostNothingAndEndItsFetch) {
     svcbridge_test::BridgeLog log;
-    svcbridge_test::RecordedEvents events;
+    svcbridge_test::EventRecorder events;
     auto& handler = qel::pub::syncMsgHandler();
     const struct {
         const char* what;

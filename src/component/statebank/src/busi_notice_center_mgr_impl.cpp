@@ -152,35 +152,38 @@ void busi_notice_center_mgr_impl::for_each_cached(const wchar_t* msg_type, Mark 
     for (ibusi_notice_info* notice : found->second) mark(*notice);
 }
 
-bool busi_notice_center_mgr_impl::SaveMsgTypeIcon(ibusi_notice_msgtype_info* icon) {
+template <class Write>
+bool busi_notice_center_mgr_impl::save(Write write) {
     lock();
     qel::kx::interface_lock guard(this);
     if (!dao_) return false;
-    dao_->replace_busi_notice_msgtype_icon(icon);
-    if (icon && !icons_.count(text(icon->msg_type)))
-        if (ibusi_notice_msgtype_info* copy = copy_of(icon)) icons_.emplace(text(icon->msg_type), copy);
+    write(*dao_);
     return true;
+}
+
+bool busi_notice_center_mgr_impl::SaveMsgTypeIcon(ibusi_notice_msgtype_info* icon) {
+    return save([&](qel::data::ibusi_notice_center& store) {
+        store.replace_busi_notice_msgtype_icon(icon);
+        if (icon && !icons_.count(text(icon->msg_type)))
+            if (ibusi_notice_msgtype_info* copy = copy_of(icon)) icons_.emplace(text(icon->msg_type), copy);
+    });
 }
 
 bool busi_notice_center_mgr_impl::SaveChildNotice(ibusi_notice_child_info* child) {
-    lock();
-    qel::kx::interface_lock guard(this);
-    if (!dao_) return false;
-    dao_->replace_busi_notice_center_child(child);
-    if (ibusi_notice_child_info* copy = copy_of(child)) children_.push_back(copy);
-    return true;
+    return save([&](qel::data::ibusi_notice_center& store) {
+        store.replace_busi_notice_center_child(child);
+        if (ibusi_notice_child_info* copy = copy_of(child)) children_.push_back(copy);
+    });
 }
 
 bool busi_notice_center_mgr_impl::SaveNotice(ibusi_notice_info* notice) {
-    lock();
-    qel::kx::interface_lock guard(this);
-    if (!dao_) return false;
-    dao_->replace(notice);
-    if (ibusi_notice_info* copy = copy_of(notice)) {
-        notices_[text(notice->msg_type)].push_front(copy);
-        ++unread_[text(notice->msg_type)];
-    }
-    return true;
+    return save([&](qel::data::ibusi_notice_center& store) {
+        store.replace(notice);
+        if (ibusi_notice_info* copy = copy_of(notice)) {
+            notices_[text(notice->msg_type)].push_front(copy);
+            ++unread_[text(notice->msg_type)];
+        }
+    });
 }
 
 bool busi_notice_center_mgr_impl::GetMsgTypeIcon(const wchar_t* msg_type, ibusi_notice_msgtype_info** out) {

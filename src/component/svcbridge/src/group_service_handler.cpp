@@ -1,5 +1,7 @@
 #include "svcbridge/group_service_handler.h"
 
+#include <cwchar>
+
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "interface/pub/igroup_op_result.h"
@@ -31,6 +33,26 @@ void postOpResult(std::int32_t event, const BaseResult& result, std::uint32_t us
     outcome->groupNumber = group;
     outcome->message->assign(result.resultmsg.c_str());
     postWithObjects(event, result.resultcode, reinterpret_cast<std::intptr_t>(outcome), outcome);
+}
+
+// The answer to accepting or refusing an application or an invitation, whatever its code: a
+// debug line under the handler's own name, then the IGroupOpResult. The request filed the user
+// and the group at `userAt` and `groupAt`; they are read in filing order, so an unreadable
+// request is reported at its first bad argument.
+void AnswerMembershipDecision(const CallbackSite& site, std::uint32_t reqid,
+                              std::shared_ptr<BaseResult> result, std::size_t userAt, std::size_t groupAt,
+                              std::int32_t event) {
+    RunResultCallback(site, reqid, std::move(result), [&](const FiledArguments& args, BaseResult& answer) {
+        const bool userFirst = userAt < groupAt;
+        const auto first = args.Get<std::uint32_t>(userFirst ? userAt : groupAt);
+        const auto second = args.Get<std::uint32_t>(userFirst ? groupAt : userAt);
+        const std::uint32_t userNumber = userFirst ? first : second;
+        const std::uint32_t groupNumber = userFirst ? second : first;
+        const wchar_t* handler = std::wcsstr(site.name, L"::") + 2;
+        QEL_LOG_DEBUG(L"%ls resultcode = %d, userNumber = %d, groupNumber = %d", handler, answer.resultcode,
+                      userNumber, groupNumber);
+        postOpResult(event, answer, userNumber, groupNumber);
+    });
 }
 
 // Drops a group the user no longer belongs to.
@@ -353,51 +375,23 @@ void GroupServiceHandler::OnInviteUserJoinGroup(std::uint32_t reqid, std::shared
 }
 
 void GroupServiceHandler::OnAcceptGroupInviteUser(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    RunResultCallback(QEL_GROUP_SITE(OnAcceptGroupInviteUser), reqid, result,
-                      [](const FiledArguments& args, BaseResult& answer) {
-                          const auto groupNumber = args.Get<std::uint32_t>(1);
-                          const auto userNumber = args.Get<std::uint32_t>(2);
-                          QEL_LOG_DEBUG(
-                              L"OnAcceptGroupInviteUser resultcode = %d, userNumber = %d, groupNumber = %d",
-                              answer.resultcode, userNumber, groupNumber);
-                          postOpResult(ev::EVT_ACCEPT_GROUP_INVITE_RESULT, answer, userNumber, groupNumber);
-                      });
+    AnswerMembershipDecision(QEL_GROUP_SITE(OnAcceptGroupInviteUser), reqid, std::move(result), 2, 1,
+                             ev::EVT_ACCEPT_GROUP_INVITE_RESULT);
 }
 
 void GroupServiceHandler::OnAcceptUserApplyGroup(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    RunResultCallback(QEL_GROUP_SITE(OnAcceptUserApplyGroup), reqid, result,
-                      [](const FiledArguments& args, BaseResult& answer) {
-                          const auto userNumber = args.Get<std::uint32_t>(0);
-                          const auto groupNumber = args.Get<std::uint32_t>(2);
-                          QEL_LOG_DEBUG(
-                              L"OnAcceptUserApplyGroup resultcode = %d, userNumber = %d, groupNumber = %d",
-                              answer.resultcode, userNumber, groupNumber);
-                          postOpResult(ev::EVT_ACCEPT_GROUP_APPLY_RESULT, answer, userNumber, groupNumber);
-                      });
+    AnswerMembershipDecision(QEL_GROUP_SITE(OnAcceptUserApplyGroup), reqid, std::move(result), 0, 2,
+                             ev::EVT_ACCEPT_GROUP_APPLY_RESULT);
 }
 
 void GroupServiceHandler::OnRefuseGroupInviteUser(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    RunResultCallback(QEL_GROUP_SITE(OnRefuseGroupInviteUser), reqid, result,
-                      [](const FiledArguments& args, BaseResult& answer) {
-                          const auto groupNumber = args.Get<std::uint32_t>(1);
-                          const auto userNumber = args.Get<std::uint32_t>(2);
-                          QEL_LOG_DEBUG(
-                              L"OnRefuseGroupInviteUser resultcode = %d, userNumber = %d, groupNumber = %d",
-                              answer.resultcode, userNumber, groupNumber);
-                          postOpResult(ev::EVT_REFUSE_GROUP_INVITE_RESULT, answer, userNumber, groupNumber);
-                      });
+    AnswerMembershipDecision(QEL_GROUP_SITE(OnRefuseGroupInviteUser), reqid, std::move(result), 2, 1,
+                             ev::EVT_REFUSE_GROUP_INVITE_RESULT);
 }
 
 void GroupServiceHandler::OnRefuseUserApplyGroup(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {
-    RunResultCallback(QEL_GROUP_SITE(OnRefuseUserApplyGroup), reqid, result,
-                      [](const FiledArguments& args, BaseResult& answer) {
-                          const auto userNumber = args.Get<std::uint32_t>(0);
-                          const auto groupNumber = args.Get<std::uint32_t>(2);
-                          QEL_LOG_DEBUG(
-                              L"OnRefuseUserApplyGroup resultcode = %d, userNumber = %d, groupNumber = %d",
-                              answer.resultcode, userNumber, groupNumber);
-                          postOpResult(ev::EVT_REFUSE_GROUP_APPLY_RESULT, answer, userNumber, groupNumber);
-                      });
+    AnswerMembershipDecision(QEL_GROUP_SITE(OnRefuseUserApplyGroup), reqid, std::move(result), 0, 2,
+                             ev::EVT_REFUSE_GROUP_APPLY_RESULT);
 }
 
 void GroupServiceHandler::OnApplyUserJoinGroup(std::uint32_t reqid,

@@ -48,6 +48,9 @@ private:
     // Runs `mark` on every cached notice of the type.
     template <class Mark>
     void for_each_cached(const wchar_t* msg_type, Mark mark);
+    // A save: under the lock, `write` stores the record and caches a copy; false without a store.
+    template <class Write>
+    bool save(Write write);
 
     qel::data::ibusi_notice_center* dao_ = nullptr;
     std::map<std::wstring, int32_t> unread_;
