@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "filexfer/ifilexfer.h"
+#include "global_reads.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "interface/pub/iim_im.h"
@@ -100,6 +101,8 @@ bool dll_object::on_regist(kx::regist_info* info, kx::regist_out*) {
     get_event_center();
     ask_interfaces();
     services() = services_;
+    services_.department_icon = reads::data_folder_file(L"icon/session/depart/40.png");
+    services().department_icon = services_.department_icon;
     subscribe_events(info ? info->module : nullptr);
     chat_msg_manager::instance().init();
     if (!router_) router_ = std::make_unique<event_router>(route_targets{});
