@@ -27,6 +27,9 @@ inline constexpr const wchar_t* statebank = L"idll.statebank.dll";
 inline constexpr const wchar_t* talkpane = L"idll.talkpane.dll";
 // Modules outside this build that the chat plug-in asks for when they are present.
 inline constexpr const wchar_t* peerfile = L"idll.peerfile.dll";
+// The embedded-browser windows and the common dialogs (screen capture among them).
+inline constexpr const wchar_t* browser = L"idll.browser.dll";
+inline constexpr const wchar_t* popkit = L"idll.popkit.dll";
 }  // namespace qel::kx::module_ids
 
 namespace qel::kx::interface_names {
@@ -61,6 +64,9 @@ inline constexpr const wchar_t* icef_db = L"icef_db";
 inline constexpr const wchar_t* talkpane_interface = L"talkpane_interface";
 inline constexpr const wchar_t* msg_record_interface = L"msg_record_interface";
 inline constexpr const wchar_t* ipeerfile = L"ipeerfile";
+// What the browser module and the common dialogs offer the chat windows.
+inline constexpr const wchar_t* browser_interface = L"browser_interface";
+inline constexpr const wchar_t* capture_screen_interface = L"capture_screen_interface";
 }  // namespace qel::kx::interface_names
 
 // The names of the local data store's objects (recstore.dll): data-access objects, records and

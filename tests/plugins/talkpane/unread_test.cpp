@@ -210,6 +210,26 @@ TEST_F(Unread, ClearingKeepsPendingOnlineFilesAndAnnouncesThem) {
     EXPECT_EQ(host_.log.count(L"[文件]o1"), 0);
 }
 
+TEST_F(Unread, ClearingARefusedFileKeepsThePendingOneOfTheSameChat) {
+    chats().set_sleeper([](std::chrono::milliseconds) {});
+    chats().set_notice_renderer([](const packet_ptr&) { return notice_text{L"[文件]", false, false}; });
+    auto pending = online_file(L"o1", L"f1", 102);
+    chats().add_unread(L"2001", e_single_chat, 0, pending);
+    chats().add_unread(L"2001", e_single_chat, 0, online_file(L"o2", L"f2", 103));
+    ASSERT_EQ(chats().get_unread_count(L"2001", e_single_chat), 1) << "the refused file never counted";
+
+    chats().ClearUnreadCount(L"2001", e_single_chat);
+    ASSERT_TRUE(uitest::pump_until([&] {
+        std::lock_guard guard(lock_);
+        return !summaries_.empty();
+    }));
+    EXPECT_EQ(chats().get_unread_count(L"2001", e_single_chat), 1);
+    const auto kept = chats().take_unread_packets(L"2001", e_single_chat, false);
+    EXPECT_EQ(kept, std::list<packet_ptr>{pending}) << "the pending file outlives the clearing";
+    std::lock_guard guard(lock_);
+    EXPECT_EQ(summaries_.front().unread_count, 1);
+}
+
 TEST_F(Unread, ClearingOrdinaryChatsErasesThemSilently) {
     chats().set_sleeper([](std::chrono::milliseconds) {});
     chats().set_notice_renderer([](const packet_ptr&) { return notice_text{L"text", false, false}; });

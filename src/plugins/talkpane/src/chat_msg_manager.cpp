@@ -27,10 +27,17 @@ const packet_online_file* as_online_file(const packet_ptr& packet) {
                : nullptr;
 }
 
-// A peer-to-peer file that the peer has not refused yet (state other than 103).
-bool is_pending_online_file(const packet_ptr& packet) {
+constexpr int32_t online_file_refused = 103;
+
+// A peer-to-peer file that the peer has refused (it never counts as unread).
+bool is_refused_online_file(const packet_ptr& packet) {
     const auto* file = as_online_file(packet);
-    return file && file->OnlineState != 103;
+    return file && file->OnlineState == online_file_refused;
+}
+
+// A peer-to-peer file that the peer has not refused yet.
+bool is_pending_online_file(const packet_ptr& packet) {
+    return as_online_file(packet) && !is_refused_online_file(packet);
 }
 
 // Whether the global data's template of a business event is marked silent (reminder "no").
@@ -155,7 +162,7 @@ void chat_msg_manager::add_unread(const std::wstring& session_id, int32_t chat_t
     std::lock_guard guard(lock_);
     const auto* file = as_online_file(packet);
     // A refused peer-to-peer file replaces the offer of the same file and counts for nothing.
-    const bool refused_file = file && file->OnlineState == 103;
+    const bool refused_file = is_refused_online_file(packet);
     const bool counts = !refused_file && counts_as_unread(packet, already_read);
     entry* found = find(session_id, chat_type);
     if (!found) {
@@ -222,11 +229,14 @@ void chat_msg_manager::ClearUnreadCount(const std::wstring& session_id, int32_t 
                 pending.push_back(*it++);
                 continue;
             }
+            // A refused file never added to the count, so dropping it takes nothing off.
+            if (!is_refused_online_file(*it) && found->unread_count > 0) --found->unread_count;
             it = found->packets.erase(it);
-            if (found->unread_count > 0) --found->unread_count;
         }
         if (found->packets.empty()) found->unread_count = 0;
-        if (found->unread_count < 1) entries_.remove_if([&](const entry& item) { return &item == found; });
+        // An entry still holding a pending file stays, whatever its count, or the file is lost.
+        if (found->unread_count < 1 && pending.empty())
+            entries_.remove_if([&](const entry& item) { return &item == found; });
     }
     if (pending.empty()) return;
     QEL_LOG_INFO(L"chat_msg_manager::ClearUnreadCount: online file count[%d], sessiong[%ls]",

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "filexfer/ifilexfer.h"
+#include "global_reads.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "interface/pub/iim_im.h"
@@ -52,13 +53,25 @@ bool dll_object::query_interface(void**, const wchar_t*) {
 }
 
 template <class T>
-T* dll_object::ask(const wchar_t* module_id, const wchar_t* name, const wchar_t* logged_module,
-                   int32_t level) {
+T* dll_object::ask(const wchar_t* module_id, const wchar_t* name, const wchar_t* logged_module, int32_t level,
+                   const wchar_t* logged_name) {
     void* found = nullptr;
     if (services_.host && services_.host->query_interface_ex(&found, module_id, name) && found)
         return static_cast<T*>(found);
-    QEL_LOG(level, L"query_interface [%ls] from [%ls] failed", name, logged_module);
+    QEL_LOG(level, L"query_interface [%ls] from [%ls] failed", logged_name ? logged_name : name,
+            logged_module);
     return nullptr;
+}
+
+browser::browser_interface* dll_object::get_browser_interface() {
+    return ask<browser::browser_interface>(kx::module_ids::browser, names::browser_interface,
+                                           kx::module_ids::browser, missing_module, L"INTERFACE_BROWSER");
+}
+
+popkit::capture_screen_interface* dll_object::get_capture_screen_interface() {
+    return ask<popkit::capture_screen_interface>(kx::module_ids::popkit, names::capture_screen_interface,
+                                                 kx::module_ids::popkit, missing_module,
+                                                 L"INTERFACE_CAPTURE_SCREEN");
 }
 
 void dll_object::ask_interfaces() {
@@ -100,6 +113,8 @@ bool dll_object::on_regist(kx::regist_info* info, kx::regist_out*) {
     get_event_center();
     ask_interfaces();
     services() = services_;
+    services_.department_icon = reads::data_folder_file(L"icon/session/depart/40.png");
+    services().department_icon = services_.department_icon;
     subscribe_events(info ? info->module : nullptr);
     chat_msg_manager::instance().init();
     if (!router_) router_ = std::make_unique<event_router>(route_targets{});

@@ -7,6 +7,14 @@
 #include "talkpane/event_router.h"
 #include "talkpane/plugin_services.h"
 
+namespace qel::browser {
+class browser_interface;
+}  // namespace qel::browser
+
+namespace qel::popkit {
+class capture_screen_interface;
+}  // namespace qel::popkit
+
 namespace qel::talkpane {
 
 // The chat plug-in's module object: asks the other modules for what the plug-in uses when it is
@@ -22,6 +30,11 @@ public:
     int32_t on_event(int32_t event_type, int32_t event_id, intptr_t wparam, intptr_t lparam,
                      kx::event_param* param) override;
 
+    // Asked of their modules on every call: one reference for the caller, null (and logged)
+    // when the module does not answer.
+    browser::browser_interface* get_browser_interface();
+    popkit::capture_screen_interface* get_capture_screen_interface();
+
     // The targets of the events handled on the system-event thread (tests give their own).
     void set_route_targets(route_targets targets);
 
@@ -29,7 +42,8 @@ private:
     void ask_interfaces();
     void subscribe_events(void* module);
     template <class T>
-    T* ask(const wchar_t* module_id, const wchar_t* name, const wchar_t* logged_module, int32_t level);
+    T* ask(const wchar_t* module_id, const wchar_t* name, const wchar_t* logged_module, int32_t level,
+           const wchar_t* logged_name = nullptr);
 
     kx::statebank_wrapper global_data_;
     // Filled at registration, each null when its module did not answer.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "interface/data_interface.h"
 #include "interface/history_tables_interface.h"
 #include "interface/imain.h"
@@ -31,6 +33,8 @@ struct plugin_services {
     ipeerfile* peer_file = nullptr;
     data::irecv_file_record_op* recv_file_records = nullptr;
     data::iat_record_op* mention_records = nullptr;
+    // The department picture below the data folder, built once at registration.
+    std::wstring department_icon;
 };
 
 plugin_services& services();
