@@ -79,7 +79,9 @@ TEST_F(SignInTree, TypedAccountSignsInOnceTheConfigurationArrivesAndOpensTheMain
     // The user number the global data holds for the signed-in user (the bridge's login handler
     // stores it there).
     const int32_t user = manager->main().get_statebank_wrapper()->user_mgr.get_user_number();
-    EXPECT_EQ(rows.rfind(std::to_string(user) + "|u1|1|", 0), 0u) << rows;
+    EXPECT_EQ(user, static_cast<int32_t>(login_services::kUserId))
+        << "the service's user id in the global data";
+    EXPECT_EQ(rows.rfind(std::to_string(login_services::kUserId) + "|u1|1|", 0), 0u) << rows;
     EXPECT_EQ(rows.find(kPassword), std::string::npos) << rows;
 
     const std::wstring crash_file = winport::private_temp_folder() + L"qel_crash_conf.tmp";
