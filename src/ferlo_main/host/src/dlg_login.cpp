@@ -5,8 +5,10 @@
 #include <thread>
 
 #include "ferlo_core/event_centers.h"
+#include "ferlo_host/bridge_facade.h"
 #include "ferlo_host/combo_dropbox_item.h"
 #include "ferlo_host/dlg_ferlo_main.h"
+#include "ferlo_host/dlg_login_auth.h"
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/ferlo_main.h"
 #include "ferlo_host/host_events.h"
@@ -56,15 +58,6 @@ bool autoclose_requested() {
 
 main_object& host() {
     return dll_manager::instance()->main();
-}
-
-// A facade of the bridge, released after its use.
-template <class Facade>
-qel::kx::iface_holder<Facade> bridge_facade(const wchar_t* name) {
-    void* found = nullptr;
-    if (!host().query_interface_ex(&found, qel::kx::module_ids::svcbridge, name) || !found)
-        return qel::kx::iface_holder<Facade>();
-    return qel::kx::iface_holder<Facade>(static_cast<Facade*>(found));
 }
 
 qel::curl::http_client_interface* new_http_client() {
@@ -432,7 +425,16 @@ void dlg_login::show_web_page(int32_t kind) {
 }
 
 void dlg_login::close_sub_pages() {
+    remove_auth_page();
     show_page(m_PaintManager.FindControl(L"layout_panel_login"));
+}
+
+void dlg_login::remove_auth_page() {
+    if (!auth_page_) return;
+    auth_page_->stop_countdown();
+    // The page may be running one of its own handlers now; deleting it detaches its controls.
+    std::shared_ptr<dlg_login_auth> page(auth_page_.release());
+    UiLib::Dispatcher::Post([page]() mutable { page.reset(); });
 }
 
 void dlg_login::show_logging() {
@@ -645,6 +647,7 @@ void dlg_login::on_im_reg_ret(UiLib::EventArgs& args) {
 }
 
 void dlg_login::on_login_success() {
+    remove_auth_page();
     process_mutex::instance().CreateLoginMutexes();
     if (UiLib::CControlUI* cancel = m_PaintManager.FindControl(L"btn_cancel")) cancel->SetEnabled(false);
     write_crash_config(web_url(L"pc_crash_log_url"), web_url(L"pc_crash_http_log"), new_http_client);
@@ -684,10 +687,24 @@ void dlg_login::on_update_launched(UiLib::EventArgs&) {
     Exit(0);
 }
 
-void dlg_login::open_auth_page(UiLib::EventArgs&) {
+void dlg_login::open_auth_page(UiLib::EventArgs& args) {
     process_mutex::instance().ReleaseUserLogging();
     if (UiLib::CControlUI* logging = m_PaintManager.FindControl(L"layout_panel_loging"))
         logging->SetVisible(false);
+    remove_auth_page();
+    const auto* result = reinterpret_cast<const qel::pub::ILoginResult*>(args.wParam);
+    if (!result) return;
+    const auto text = [](qel::kx::istr* value) {
+        return std::wstring(value && value->c_str() ? value->c_str() : L"");
+    };
+    auth_page_ = std::make_unique<dlg_login_auth>(this, result->uid, text(result->bindMobile),
+                                                  text(result->bindEmail));
+    if (!pages_.AddVirtualWindow(L"layout_panel_auth", auth_page_.get(), -1)) {
+        QEL_LOG_INFO(L"dlg_login::open_auth_page() page not built");
+        auth_page_.reset();
+        return;
+    }
+    show_page(m_PaintManager.FindControl(L"layout_panel_auth"));
 }
 
 void dlg_login::OnFinalMessage(UiLib::HWND) {
