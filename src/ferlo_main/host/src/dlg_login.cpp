@@ -692,6 +692,8 @@ void dlg_login::open_auth_page(UiLib::EventArgs& args) {
     if (UiLib::CControlUI* logging = m_PaintManager.FindControl(L"layout_panel_loging"))
         logging->SetVisible(false);
     remove_auth_page();
+    // Not inside a handler of the old page: its controls may go at once, making room for the new.
+    pages_.RemoveVirtualWindow(UiLib::CDuiString(L"layout_panel_auth"));
     const auto* result = reinterpret_cast<const qel::pub::ILoginResult*>(args.wParam);
     if (!result) return;
     const auto text = [](qel::kx::istr* value) {

@@ -4,6 +4,7 @@
 #include "ferlo_host/bridge_facade.h"
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/login_page_tools.h"
+#include "ferlo_host/login_texts.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "interface/pub/iim_auth.h"
@@ -158,8 +159,7 @@ UiLib::CControlUI* dlg_login_auth::channel_button() const {
 
 void dlg_login_auth::set_timer_text() {
     if (btn_get_code_)
-        btn_get_code_->SetText(
-            fill_text(text_of(L"get_code_timer"), std::to_wstring(countdown_ - 1)).c_str());
+        btn_get_code_->SetText(fill_number(text_of(L"get_code_timer"), countdown_ - 1).c_str());
 }
 
 void dlg_login_auth::on_code_sent(UiLib::EventArgs& args) {

@@ -1,7 +1,5 @@
 #include "ferlo_host/login_page_tools.h"
 
-#include <cwchar>
-
 #include "uilib/notify.h"
 #include "uilib/virtual_window.h"
 #include "uilib/window_impl_base.h"
@@ -20,17 +18,6 @@ void show_page_toast(UiLib::IVirtualWindow* page, const std::wstring& text) {
     if (!window) return;
     window->ShowToastText(text.c_str(), 2000, 16, 0xFFFFFFFF, 5, UiLib::POINT{181, 10},
                           UiLib::RECT{7, 7, 7, 7});
-}
-
-std::wstring fill_text(const std::wstring& pattern, const std::wstring& value) {
-    std::wstring text = pattern;
-    for (const wchar_t* mark : {L"%ls", L"%s", L"%d"}) {
-        const size_t at = text.find(mark);
-        if (at == std::wstring::npos) continue;
-        text.replace(at, std::wcslen(mark), value);
-        return text;
-    }
-    return text;
 }
 
 }  // namespace ferlo

@@ -15,8 +15,4 @@ bool filter_code_char(void* event);
 // A toast of two seconds in the window that shows the page.
 void show_page_toast(UiLib::IVirtualWindow* page, const std::wstring& text);
 
-// A language text with the first "%s", "%ls" or "%d" replaced by `value`; the language text is
-// never used as a format.
-std::wstring fill_text(const std::wstring& pattern, const std::wstring& value);
-
 }  // namespace ferlo
