@@ -14,12 +14,15 @@
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/dlg_login_auth.h"
 #include "ferlo_host/host_events.h"
+#include "ferlo_host/login_page_functions.h"
 #include "ferlo_host/main_object.h"
 #include "framework/text.h"
 #include "interface/event_ids.h"
+#include "interface/module_ids.h"
 #include "interface/pub/login_result.h"
 #include "interface/statebank_wrapper.h"
 #include "login_tree.h"
+#include "page_functions_test.h"
 #include "peers/loopback/http_peer.h"
 #include "uilib/combo.h"
 #include "uilib/container.h"
@@ -606,4 +609,80 @@ TEST_F(LoginWindow, VerificationPageKeepsRefusalsAndEndsOnTimeouts) {
     post(ev::EVT_LOGIN_NEED_AUTH, reinterpret_cast<intptr_t>(result.get()), 0);
     press(L"btn_mobile_auth");
     EXPECT_EQ(page(), L"layout_panel_auth");
+}
+
+TEST_F(LoginWindow, QrPageFunctionsServeOnlyTheTopFrameOfTheConfiguredPage) {
+    open();
+    void* found = nullptr;
+    ASSERT_TRUE(
+        manager->main().query_interface_ex(&found, qel::kx::module_ids::statebank, L"iweb_srv_ini_op"));
+    auto* web = static_cast<qel::glb::iweb_srv_ini_op*>(found);
+    web->set_string(L"DEFAULT", L"pc_scan_qrcode_url", L"http://127.0.0.1:8080/qr/index.html");
+    web->release();
+    UiLib::CCefBrowserUI qrcode;
+    register_page_functions(*window_, qrcode);
+    using page_test::arguments;
+    using page_test::call;
+    const std::wstring origin = L"http://127.0.0.1:8080";
+
+    // Without the bridge the identity functions answer the error, even to the page.
+    for (const wchar_t* name : {L"getClientInfo", L"getAccount"}) {
+        const UiLib::CefScriptRetValue result = call(qrcode, name, arguments(origin, true));
+        EXPECT_EQ(result.type, 3);
+        EXPECT_EQ(result.strValue, L"{\"code\":202,\"descript\":\"程序内部异常\"}");
+    }
+    EXPECT_TRUE(logged("query_interface_ex IImAuth in idll.svcbridge.dll failed"));
+    const UiLib::CefScriptRetValue weixin =
+        call(qrcode, L"doWeixinLogin", arguments(origin, true, {L"key-1"}));
+    EXPECT_EQ(weixin.type, 1);
+    EXPECT_TRUE(weixin.bValue);
+    EXPECT_TRUE(never_logged("key-1"));
+    const UiLib::CefScriptRetValue url =
+        call(qrcode, L"read_config_data", arguments(origin, true, {L"pc_scan_qrcode_url"}));
+    EXPECT_EQ(url.type, 3);
+    EXPECT_EQ(url.strValue, L"http://127.0.0.1:8080/qr/index.html");
+    const UiLib::CefScriptRetValue unknown =
+        call(qrcode, L"read_config_data", arguments(origin, true, {L"no_such_key"}));
+    EXPECT_EQ(unknown.type, 3);
+    EXPECT_EQ(unknown.strValue, L"");
+
+    // The login form: only two texts from the page's top frame fill it.
+    type_into(L"edit_account", L"u0");
+    type_into(L"edit_password", L"p0");
+    dynamic_cast<UiLib::COptionUI*>(control(L"opt_remember"))->Selected(true);
+    auto with_number = arguments(origin, true, {L"u9"});
+    with_number->SetInt(1, 5);
+    const struct {
+        const char* what;
+        UiLib::CefListValueRef list;
+    } ignored[] = {{"one text", arguments(origin, true, {L"u9"})},
+                   {"three texts", arguments(origin, true, {L"u9", L"p9", L"x"})},
+                   {"a number", with_number},
+                   {"an iframe", arguments(origin, false, {L"u9", L"p9"})},
+                   {"another origin", arguments(L"http://127.0.0.1:9090", true, {L"u9", L"p9"})}};
+    for (const auto& c : ignored) {
+        window_->show_page(control(L"layout_panel_err"));
+        const UiLib::CefScriptRetValue result = call(qrcode, L"goback_login", c.list);
+        EXPECT_EQ(result.type, 0) << c.what;
+        EXPECT_EQ(text(L"edit_account"), L"u0") << c.what;
+        EXPECT_EQ(page(), L"layout_panel_err") << c.what;
+    }
+    // An empty password returns to the account page and leaves the fields.
+    window_->show_page(control(L"layout_panel_QRcode"));
+    call(qrcode, L"goback_login", arguments(origin, true, {L"u9", L""}));
+    EXPECT_EQ(page(), L"layout_panel_login");
+    EXPECT_EQ(text(L"edit_account"), L"u0");
+    EXPECT_TRUE(dynamic_cast<UiLib::COptionUI*>(control(L"opt_remember"))->IsSelected());
+
+    window_->show_page(control(L"layout_panel_QRcode"));
+    const UiLib::CefScriptRetValue back =
+        call(qrcode, L"goback_login", arguments(origin, true, {L"u9", L"p9"}));
+    EXPECT_EQ(back.type, 0);
+    EXPECT_EQ(page(), L"layout_panel_login");
+    EXPECT_EQ(text(L"edit_account"), L"u9");
+    EXPECT_EQ(text(L"edit_password"), L"p9");
+    EXPECT_FALSE(dynamic_cast<UiLib::COptionUI*>(control(L"opt_remember"))->IsSelected());
+    EXPECT_FALSE(visible(L"layout_panel_loging")) << "nothing is sent";
+    EXPECT_EQ(window_->login_request(), 0u);
+    EXPECT_TRUE(never_logged("p9"));
 }

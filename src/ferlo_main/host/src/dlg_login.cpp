@@ -12,6 +12,7 @@
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/ferlo_main.h"
 #include "ferlo_host/host_events.h"
+#include "ferlo_host/login_page_functions.h"
 #include "ferlo_host/login_texts.h"
 #include "ferlo_host/login_workers.h"
 #include "ferlo_host/main_object.h"
@@ -23,6 +24,7 @@
 #include "interface/pub/iim_auth.h"
 #include "interface/pub/login_result.h"
 #include "interface/statebank_wrapper.h"
+#include "qel_browser/cef_browser_ui.h"
 #include "uilib/button.h"
 #include "uilib/combo.h"
 #include "uilib/dispatcher.h"
@@ -154,6 +156,8 @@ void dlg_login::find_controls() {
     tab_layout_ = dynamic_cast<UiLib::CTabLayoutUI*>(pm.FindControl(L"tab_layout"));
     cef_bk_ = pm.FindControl(L"cef_bk");
     cef_qrcode_ = pm.FindControl(L"cef_QRcode");
+    if (auto* qrcode = dynamic_cast<UiLib::CCefBrowserUI*>(cef_qrcode_))
+        register_page_functions(*this, *qrcode);
     lab_err_desc_ = pm.FindControl(L"lab_err_desc");
     if (UiLib::CControlUI* logo = pm.FindControl(L"lab_logo"))
         logo->SetBkImage(host().get_skin_logo_path(L"67.png").c_str());
@@ -448,6 +452,18 @@ void dlg_login::show_auth_page() {
     if (UiLib::CControlUI* logging = m_PaintManager.FindControl(L"layout_panel_loging"))
         logging->SetVisible(false);
     show_page(m_PaintManager.FindControl(L"layout_panel_auth"));
+}
+
+void dlg_login::fill_from_page(const std::wstring& account, const std::wstring& password,
+                               UiLib::CCefBrowserUI* page) {
+    if (!account.empty() && !password.empty()) {
+        account_set_by_page_ = true;
+        if (edit_account_) edit_account_->SetText(account.c_str());
+        if (edit_password_) edit_password_->SetText(password.c_str());
+        if (opt_remember_) opt_remember_->Selected(false);
+    }
+    if (page) page->LoadUrl(L"about:blank");
+    show_page(m_PaintManager.FindControl(L"layout_panel_login"));
 }
 
 void dlg_login::show_already_login() {

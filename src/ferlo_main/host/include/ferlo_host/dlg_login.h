@@ -17,6 +17,7 @@ class CControlUI;
 class COptionUI;
 class CRichEditUI;
 class CTabLayoutUI;
+class CCefBrowserUI;
 }  // namespace UiLib
 
 namespace qel::glb {
@@ -60,6 +61,10 @@ public:
     void show_logging();
     void show_auth_page();
     void show_already_login();
+    // The QR-code page handed an account back: both texts fill the account page (remember option
+    // off) when neither is empty; the page is blanked and the account page shown in any case.
+    void fill_from_page(const std::wstring& account, const std::wstring& password,
+                        UiLib::CCefBrowserUI* page);
 
     // Saved logins.
     void load_saved_logins();
