@@ -15,6 +15,8 @@ constexpr std::string_view platform = "platform";
 constexpr std::string_view framework = "framework";
 constexpr std::string_view host = "host";
 constexpr std::string_view modules = "components and plug-ins";
+// The web-page control: the host's login window holds one, as the plug-ins do.
+constexpr std::string_view browser_control = "browser control";
 constexpr std::string_view bridge = "SDK bridge";
 constexpr std::string_view sdk_headers = "SDK public headers";
 // The bridge facades' shared headers: their operations carry the SDK's message types.
@@ -121,10 +123,13 @@ const std::vector<Layer>& layers() {
     static const std::vector<Layer> table = {
         {platform, {"src/platform/"}, {}},
         {framework, {"include/interface/", "src/framework/"}, {platform}},
-        {host, {"src/ferlo_main/"}, {platform, framework, facades}},
+        {host, {"src/ferlo_main/"}, {platform, framework, facades, browser_control}},
         {facades, {"include/interface/pub/"}, {platform, framework, sdk_headers}},
-        {modules, {"src/", "src/platform/data/"}, {platform, framework, facades}},
-        {bridge, {"src/component/svcbridge/"}, {platform, framework, modules, facades, sdk_headers}},
+        {modules, {"src/", "src/platform/data/"}, {platform, framework, facades, browser_control}},
+        {browser_control, {"src/browser_control/"}, {platform, framework, facades}},
+        {bridge,
+         {"src/component/svcbridge/"},
+         {platform, framework, modules, facades, sdk_headers, browser_control}},
         {sdk_headers, {"sdk/include/", "sdk/types/"}, {}},
         {sdk_core, {"sdk/core/"}, {platform, sdk_headers}},
         {sdk_base, {"sdk/base/"}, {platform, sdk_headers, sdk_core}},

@@ -9,10 +9,14 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "ferlo_core/event_centers.h"
 #include "ferlo_host/command_line.h"
 #include "ferlo_host/dlg_login.h"
+#include "ferlo_host/dlg_login_auth.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/saved_logins.h"
+#include "interface/event_ids.h"
+#include "interface/pub/login_result.h"
 #include "interface/statebank_wrapper.h"
 #include "login_tree.h"
 #include "uilib/language.h"
@@ -117,6 +121,62 @@ TEST_F(LoginGrab, WindowDrawsItsImagesAtTheDeviceResolutionAndItsChineseTexts) {
                                        {L"main_dlg", L"login"},
                                        {L"dlg_login", L"err_pwd"}}) {
         const std::wstring text = UiLib::CLanguageUI::GetString(section, key).GetData();
+        ASSERT_FALSE(text.empty()) << qPrintable(QString::fromWCharArray(key));
+        EXPECT_TRUE(has_glyphs(QString::fromStdWString(text)));
+    }
+    window->Close();
+    uitest::pump_until([&] { return !UiLib::IsWindow(handle); });
+    set_host_arguments({});
+}
+
+TEST_F(LoginGrab, VerificationPageDrawsItsErrorLookIconsAndChineseTexts) {
+    ASSERT_TRUE(scaled);
+    set_host_arguments({L"Ferlo:logout?"});
+    auto* window = new dlg_login;
+    const UiLib::HWND handle = window->Create(nullptr, L"login", UiLib::WS_VISIBLE, 0);
+    ASSERT_NE(handle, nullptr);
+    uitest::pump_for(50);
+    qel::pub::LoginResultImpl result;
+    result.code = 2528;
+    result.loginFlag = 1;
+    result.uid = 101;
+    result.bindType = 1;
+    result.bindMobileText.assign(L"13812345678");
+    result.bindEmailText.assign(L"a@example.com");
+    get_login_event_center().SendEvent(qel::kx::events::EVT_LOGIN_NEED_AUTH,
+                                       reinterpret_cast<UiLib::WPARAM>(&result));
+    ASSERT_NE(window->auth_page(), nullptr);
+    qel::kx::str_impl identification(L"id-1");
+    get_login_event_center().SendEvent(qel::kx::events::EVT_SEND_CODE_FOR_DEVICE_BINDING_SUCCESS,
+                                       reinterpret_cast<UiLib::WPARAM>(&identification));
+    UiLib::CPaintManagerUI& pm = window->GetPaintManager();
+    UiLib::CControlUI* root = window->auth_page()->GetRoot();
+    // An empty code left behind: the error frame, the error icon and the hint.
+    pm.SetFocus(root->FindControl(L"edit_code"));
+    pm.SetFocus(nullptr);
+    uitest::pump_for(50);
+    const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(
+        grab.save(QDir(QString::fromStdString(tree.root().string())).filePath("login_auth.png"), "PNG"));
+    const int scale = GRAB_SCALE;
+
+    const UiLib::RECT icon = root->FindControl(L"lbl_code_icon")->GetPos();
+    EXPECT_GT(ink(grab, icon, scale), 20 * scale * scale) << "the error icon is drawn";
+    if (scale == 2) {
+        EXPECT_GT(odd_steps(grab, icon, scale), 4) << "the icon is not a doubled 1x picture";
+    }
+    // The error frame is red along the field's left edge.
+    const UiLib::RECT edit = root->FindControl(L"edit_code")->GetPos();
+    const QColor edge = grab.pixelColor(edit.left * scale, (edit.top + edit.bottom) / 2 * scale);
+    EXPECT_GT(edge.red(), 150) << edge.name().toStdString();
+    EXPECT_LT(edge.green(), 120) << edge.name().toStdString();
+    EXPECT_GT(ink(grab, root->FindControl(L"lbl_code_err")->GetPos(), scale), 20 * scale * scale);
+    EXPECT_GT(ink(grab, root->FindControl(L"btn_get_code")->GetPos(), scale), 40 * scale * scale);
+    for (const wchar_t* key :
+         {L"tips_login_auth", L"bind_mobile", L"bind_email", L"auth_by_mobile", L"auth_by_email",
+          L"tips_send_mobile_code", L"tips_send_email_code", L"get_code", L"get_code_timer", L"reget_code",
+          L"register_code_invalid", L"msgbox_err_device_auth_timeout", L"msgbox_login_again"}) {
+        const std::wstring text = UiLib::CLanguageUI::GetString(L"dlg_login", key).GetData();
         ASSERT_FALSE(text.empty()) << qPrintable(QString::fromWCharArray(key));
         EXPECT_TRUE(has_glyphs(QString::fromStdWString(text)));
     }

@@ -25,6 +25,8 @@ bool login_services::start() {
     account.password = kPassword;
     account.salt = "salt-of-u1";
     account.challenge = "challenge-of-u1";
+    account.verify_device = !verify_with_mobile.empty();
+    account.mobile = verify_with_mobile;
     account.session = {kUserId, "token-of-u1-10087-abcdef", "privatekey-u1-10087-ab"};
     desk->add(account);
     accounts->add(account.session);

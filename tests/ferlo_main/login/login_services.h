@@ -6,6 +6,7 @@
 #include <peers/loopback/lc_service.h>
 #include <peers/loopback/rpc_service.h>
 #include <peers/loopback/service_store.h>
+#include <string>
 
 // The loopback service of a test process that knows one account (kAccount / kPassword): its RPC
 // side and its long connection, and the web_srv.ini lines that name them.
@@ -13,6 +14,10 @@ struct login_services {
     static constexpr const char* kAccount = "u1";
     static constexpr const char* kPassword = "secret-of-u1";
     static constexpr std::uint32_t kUserId = 10087;
+
+    // Set before start: the account's password login asks for device verification with this
+    // bound mobile number.
+    std::string verify_with_mobile;
 
     // Starts both sides; false (with a test failure) when one cannot listen.
     bool start();

@@ -73,3 +73,18 @@ TEST(LoginTexts, ForcedLogoutNoticeNamesTheDeviceOrAsksForVerification) {
     };
     EXPECT_EQ(forceout_notice_text(0, 0, odd), L"%d %n on x%s");
 }
+
+TEST(LoginTexts, PageTextsTakeTheirValueAtTheFirstMarkOnly) {
+    const struct {
+        std::wstring pattern;
+        std::wstring text;
+        std::wstring number;
+    } cases[] = {{L"bound %s here", L"bound 138 here", L"bound %s here"},
+                 {L"bound %ls, %s", L"bound 138, %s", L"bound %ls, %s"},
+                 {L"%d s and %d", L"%d s and %d", L"59 s and %d"},
+                 {L"no mark", L"no mark", L"no mark"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(fill_text(c.pattern, L"138"), c.text);
+        EXPECT_EQ(fill_number(c.pattern, 59), c.number);
+    }
+}

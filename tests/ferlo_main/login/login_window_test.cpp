@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -11,15 +12,20 @@
 #include "ferlo_host/combo_dropbox_item.h"
 #include "ferlo_host/command_line.h"
 #include "ferlo_host/dlg_login.h"
+#include "ferlo_host/dlg_login_auth.h"
 #include "ferlo_host/host_events.h"
+#include "ferlo_host/login_page_functions.h"
 #include "ferlo_host/main_object.h"
 #include "framework/text.h"
 #include "interface/event_ids.h"
+#include "interface/module_ids.h"
 #include "interface/pub/login_result.h"
 #include "interface/statebank_wrapper.h"
 #include "login_tree.h"
+#include "page_functions_test.h"
 #include "peers/loopback/http_peer.h"
 #include "uilib/combo.h"
+#include "uilib/container.h"
 #include "uilib/language.h"
 #include "uilib/log.h"
 #include "uilib/message_box.h"
@@ -488,4 +494,195 @@ TEST_F(LoginWindow, AnUpdateHandOffEndsTheWindow) {
     post(EVT_PATCH_UPDATE_LAUNCHED, 0, 0);
     EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle_); }));
     EXPECT_EQ(manager->main().login_window(), nullptr);
+}
+
+namespace {
+
+// A login result as the bridge posts it with "verify this device".
+std::unique_ptr<qel::pub::LoginResultImpl> verification_result(const wchar_t* mobile, const wchar_t* email,
+                                                               int32_t code = 2528,
+                                                               const wchar_t* msg = L"") {
+    auto result = std::make_unique<qel::pub::LoginResultImpl>();
+    result->code = code;
+    result->msgText.assign(msg);
+    result->loginFlag = 1;
+    result->uid = 10087;
+    result->bindType = 1;
+    result->bindMobileText.assign(mobile);
+    result->bindEmailText.assign(email);
+    return result;
+}
+
+}  // namespace
+
+TEST_F(LoginWindow, VerificationPageShowsOnlyTheBoundChannels) {
+    open();
+    struct channels {
+        const wchar_t* mobile;
+        const wchar_t* email;
+    };
+    for (const channels row : {channels{L"13812345678", L""}, channels{L"", L"a@example.com"},
+                               channels{L"13812345678", L"a@example.com"}, channels{L"", L""}}) {
+        const auto result = verification_result(row.mobile, row.email);
+        post(ev::EVT_LOGIN_NEED_AUTH, reinterpret_cast<intptr_t>(result.get()), 0);
+        ASSERT_NE(window_->auth_page(), nullptr);
+        EXPECT_EQ(page(), L"layout_panel_auth");
+        UiLib::CControlUI* root = window_->auth_page()->GetRoot();
+        const auto shown = [&](const wchar_t* name) { return root->FindControl(name)->IsVisible(); };
+        EXPECT_EQ(shown(L"lbl_bind_mobile"), *row.mobile != 0) << narrow(row.mobile);
+        EXPECT_EQ(shown(L"btn_mobile_auth"), *row.mobile != 0) << narrow(row.mobile);
+        EXPECT_EQ(shown(L"lbl_bind_email"), *row.email != 0) << narrow(row.email);
+        EXPECT_EQ(shown(L"btn_email_auth"), *row.email != 0) << narrow(row.email);
+        if (*row.email) {
+            EXPECT_NE(root->FindControl(L"lbl_bind_email")->GetText().str().find(row.email),
+                      std::wstring::npos);
+        }
+        uitest::pump_for(10);
+        auto* container = dynamic_cast<UiLib::CContainerUI*>(control(L"layout_panel_auth"));
+        EXPECT_EQ(container->GetCount(), 1) << "a new result replaces the page";
+    }
+    EXPECT_TRUE(never_logged("13812345678"));
+    EXPECT_TRUE(never_logged("a@example.com"));
+}
+
+TEST_F(LoginWindow, VerificationPageKeepsRefusalsAndEndsOnTimeouts) {
+    open();
+    const auto asked = [&](const wchar_t* key) {
+        for (const std::wstring& line : toolkit_lines())
+            if (line.find(lang(L"dlg_login", key)) != std::wstring::npos) return true;
+        return false;
+    };
+    const auto auth_root = [&] { return window_->auth_page() ? window_->auth_page()->GetRoot() : nullptr; };
+    const auto page_gone = [&] {
+        auto* container = dynamic_cast<UiLib::CContainerUI*>(control(L"layout_panel_auth"));
+        return uitest::pump_until([&] { return container->GetCount() == 0; }, 1000) && !window_->auth_page();
+    };
+    const auto result = verification_result(L"13812345678", L"");
+    qel::kx::str_impl refusal(L"too often");
+
+    // A refused code request keeps the page and lets the user ask again.
+    post(ev::EVT_LOGIN_NEED_AUTH, reinterpret_cast<intptr_t>(result.get()), 0);
+    ASSERT_NE(auth_root(), nullptr);
+    post(ev::EVT_SEND_CODE_FOR_DEVICE_BINDING_FAILED, 2511, reinterpret_cast<intptr_t>(&refusal));
+    EXPECT_EQ(page(), L"layout_panel_auth");
+    EXPECT_TRUE(auth_root()->FindControl(L"btn_get_code")->IsEnabled());
+    EXPECT_TRUE(auth_root()->FindControl(L"btn_mobile_auth")->IsEnabled());
+
+    // A refused code login returns to the code page with the OK button enabled.
+    const auto wrong = verification_result(L"13812345678", L"", 401, L"wrong code");
+    control(L"layout_panel_loging")->SetVisible(true);
+    post(ev::EVT_LOGIN_AUTH_RESULT, reinterpret_cast<intptr_t>(wrong.get()), 0);
+    EXPECT_EQ(page(), L"layout_panel_auth");
+    EXPECT_FALSE(visible(L"layout_panel_loging"));
+    EXPECT_TRUE(auth_root()->FindControl(L"btn_ok")->IsEnabled());
+
+    // Leaving the code field empty shows the hint; coming back hides it.
+    UiLib::CControlUI* code = auth_root()->FindControl(L"edit_code");
+    UiLib::CControlUI* hint = auth_root()->FindControl(L"lbl_code_err");
+    window_->GetPaintManager().SetFocus(code);
+    window_->GetPaintManager().SetFocus(nullptr);
+    EXPECT_TRUE(hint->IsVisible());
+    EXPECT_EQ(hint->GetText(), lang(L"dlg_login", L"register_code_invalid"));
+    EXPECT_TRUE(auth_root()->FindControl(L"lbl_code_icon")->IsVisible());
+    window_->GetPaintManager().SetFocus(code);
+    EXPECT_FALSE(hint->IsVisible());
+    EXPECT_FALSE(auth_root()->FindControl(L"lbl_code_icon")->IsVisible());
+
+    // The verification ran out (code request) or the network failed: a message box, the account page.
+    post(ev::EVT_SEND_CODE_FOR_DEVICE_BINDING_FAILED, 60100, reinterpret_cast<intptr_t>(&refusal));
+    EXPECT_TRUE(asked(L"msgbox_err_device_auth_timeout"));
+    EXPECT_EQ(page(), L"layout_panel_login");
+    EXPECT_TRUE(page_gone());
+
+    // The same for the code login (2534), and the back button.
+    post(ev::EVT_LOGIN_NEED_AUTH, reinterpret_cast<intptr_t>(result.get()), 0);
+    const auto expired = verification_result(L"13812345678", L"", 2534, L"expired");
+    post(ev::EVT_LOGIN_AUTH_RESULT, reinterpret_cast<intptr_t>(expired.get()), 0);
+    EXPECT_EQ(page(), L"layout_panel_login");
+    EXPECT_TRUE(page_gone());
+    post(ev::EVT_LOGIN_NEED_AUTH, reinterpret_cast<intptr_t>(result.get()), 0);
+    ASSERT_EQ(page(), L"layout_panel_auth");
+    press(L"btn_back_login");
+    EXPECT_EQ(page(), L"layout_panel_login");
+    EXPECT_TRUE(page_gone());
+    // Without the bridge the channel button asks nothing, and the page stays usable.
+    post(ev::EVT_LOGIN_NEED_AUTH, reinterpret_cast<intptr_t>(result.get()), 0);
+    press(L"btn_mobile_auth");
+    EXPECT_EQ(page(), L"layout_panel_auth");
+}
+
+TEST_F(LoginWindow, QrPageFunctionsServeOnlyTheTopFrameOfTheConfiguredPage) {
+    open();
+    void* found = nullptr;
+    ASSERT_TRUE(
+        manager->main().query_interface_ex(&found, qel::kx::module_ids::statebank, L"iweb_srv_ini_op"));
+    auto* web = static_cast<qel::glb::iweb_srv_ini_op*>(found);
+    web->set_string(L"DEFAULT", L"pc_scan_qrcode_url", L"http://127.0.0.1:8080/qr/index.html");
+    web->release();
+    UiLib::CCefBrowserUI qrcode;
+    register_page_functions(*window_, qrcode);
+    using page_test::arguments;
+    using page_test::call;
+    const std::wstring origin = L"http://127.0.0.1:8080";
+
+    // Without the bridge the identity functions answer the error, even to the page.
+    for (const wchar_t* name : {L"getClientInfo", L"getAccount"}) {
+        const UiLib::CefScriptRetValue result = call(qrcode, name, arguments(origin, true));
+        EXPECT_EQ(result.type, 3);
+        EXPECT_EQ(result.strValue, L"{\"code\":202,\"descript\":\"程序内部异常\"}");
+    }
+    EXPECT_TRUE(logged("query_interface_ex IImAuth in idll.svcbridge.dll failed"));
+    const UiLib::CefScriptRetValue weixin =
+        call(qrcode, L"doWeixinLogin", arguments(origin, true, {L"key-1"}));
+    EXPECT_EQ(weixin.type, 1);
+    EXPECT_TRUE(weixin.bValue);
+    EXPECT_TRUE(never_logged("key-1"));
+    const UiLib::CefScriptRetValue url =
+        call(qrcode, L"read_config_data", arguments(origin, true, {L"pc_scan_qrcode_url"}));
+    EXPECT_EQ(url.type, 3);
+    EXPECT_EQ(url.strValue, L"http://127.0.0.1:8080/qr/index.html");
+    const UiLib::CefScriptRetValue unknown =
+        call(qrcode, L"read_config_data", arguments(origin, true, {L"no_such_key"}));
+    EXPECT_EQ(unknown.type, 3);
+    EXPECT_EQ(unknown.strValue, L"");
+
+    // The login form: only two texts from the page's top frame fill it.
+    type_into(L"edit_account", L"u0");
+    type_into(L"edit_password", L"p0");
+    dynamic_cast<UiLib::COptionUI*>(control(L"opt_remember"))->Selected(true);
+    auto with_number = arguments(origin, true, {L"u9"});
+    with_number->SetInt(1, 5);
+    const struct {
+        const char* what;
+        UiLib::CefListValueRef list;
+    } ignored[] = {{"one text", arguments(origin, true, {L"u9"})},
+                   {"three texts", arguments(origin, true, {L"u9", L"p9", L"x"})},
+                   {"a number", with_number},
+                   {"an iframe", arguments(origin, false, {L"u9", L"p9"})},
+                   {"another origin", arguments(L"http://127.0.0.1:9090", true, {L"u9", L"p9"})}};
+    for (const auto& c : ignored) {
+        window_->show_page(control(L"layout_panel_err"));
+        const UiLib::CefScriptRetValue result = call(qrcode, L"goback_login", c.list);
+        EXPECT_EQ(result.type, 0) << c.what;
+        EXPECT_EQ(text(L"edit_account"), L"u0") << c.what;
+        EXPECT_EQ(page(), L"layout_panel_err") << c.what;
+    }
+    // An empty password returns to the account page and leaves the fields.
+    window_->show_page(control(L"layout_panel_QRcode"));
+    call(qrcode, L"goback_login", arguments(origin, true, {L"u9", L""}));
+    EXPECT_EQ(page(), L"layout_panel_login");
+    EXPECT_EQ(text(L"edit_account"), L"u0");
+    EXPECT_TRUE(dynamic_cast<UiLib::COptionUI*>(control(L"opt_remember"))->IsSelected());
+
+    window_->show_page(control(L"layout_panel_QRcode"));
+    const UiLib::CefScriptRetValue back =
+        call(qrcode, L"goback_login", arguments(origin, true, {L"u9", L"p9"}));
+    EXPECT_EQ(back.type, 0);
+    EXPECT_EQ(page(), L"layout_panel_login");
+    EXPECT_EQ(text(L"edit_account"), L"u9");
+    EXPECT_EQ(text(L"edit_password"), L"p9");
+    EXPECT_FALSE(dynamic_cast<UiLib::COptionUI*>(control(L"opt_remember"))->IsSelected());
+    EXPECT_FALSE(visible(L"layout_panel_loging")) << "nothing is sent";
+    EXPECT_EQ(window_->login_request(), 0u);
+    EXPECT_TRUE(never_logged("p9"));
 }

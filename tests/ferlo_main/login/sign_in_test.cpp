@@ -5,12 +5,15 @@
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dlg_login.h"
+#include "ferlo_host/login_page_functions.h"
 #include "ferlo_host/main_object.h"
 #include "framework/text.h"
 #include "interface/event_ids.h"
 #include "interface/ipemo_op.h"
 #include "interface/module_ids.h"
+#include "interface/pub/iim_auth.h"
 #include "interface/statebank_wrapper.h"
+#include "page_functions_test.h"
 #include "sign_in_tree.h"
 #include "table_rows.h"
 #include "uilib/button.h"
@@ -44,6 +47,11 @@ TEST_F(SignInTree, TypedAccountSignsInOnceTheConfigurationArrivesAndOpensTheMain
     web->set_string(L"DEFAULT", L"pc_crash_http_log",
                     qel::kx::utility::utf8_to_wide(crash_peer.url("/crash.ini")).c_str());
     web->release();
+
+    web->set_string(L"DEFAULT", L"pc_scan_qrcode_url", L"http://127.0.0.1:8080/qr/");
+    // The QR-code page's functions, asked once the user signed in.
+    UiLib::CCefBrowserUI qrcode;
+    register_page_functions(*window, qrcode);
 
     UiLib::CPaintManagerUI& pm = window->GetPaintManager();
     auto* account = dynamic_cast<UiLib::CRichEditUI*>(pm.FindControl(L"edit_account"));
@@ -79,7 +87,9 @@ TEST_F(SignInTree, TypedAccountSignsInOnceTheConfigurationArrivesAndOpensTheMain
     // The user number the global data holds for the signed-in user (the bridge's login handler
     // stores it there).
     const int32_t user = manager->main().get_statebank_wrapper()->user_mgr.get_user_number();
-    EXPECT_EQ(rows.rfind(std::to_string(user) + "|u1|1|", 0), 0u) << rows;
+    EXPECT_EQ(user, static_cast<int32_t>(login_services::kUserId))
+        << "the service's user id in the global data";
+    EXPECT_EQ(rows.rfind(std::to_string(login_services::kUserId) + "|u1|1|", 0), 0u) << rows;
     EXPECT_EQ(rows.find(kPassword), std::string::npos) << rows;
 
     const std::wstring crash_file = winport::private_temp_folder() + L"qel_crash_conf.tmp";
@@ -90,6 +100,20 @@ TEST_F(SignInTree, TypedAccountSignsInOnceTheConfigurationArrivesAndOpensTheMain
     EXPECT_TRUE(uitest::pump_until(
         [&] { return winport::get_profile_string(L"crash", L"dump_type", L"", crash_file, 64) == L"34"; }));
     EXPECT_TRUE(never_logged(kPassword));
+
+    found = nullptr;
+    ASSERT_TRUE(manager->main().query_interface_ex(&found, qel::kx::module_ids::svcbridge, L"IImAuth"));
+    auto* auth = static_cast<qel::pub::IImAuth*>(found);
+    const std::wstring hash_key = auth->GetHashKey();
+    auth->release();
+    EXPECT_EQ(
+        page_test::call(qrcode, L"getAccount", page_test::arguments(L"http://127.0.0.1:8080", true)).strValue,
+        L"{\"code\":200,\"responseData\":{\"userId\":\"10087\",\"hashKey\":\"" + hash_key +
+            L"\",\"token\":\"token-of-u1-10087-abcdef\"}}");
+    EXPECT_EQ(page_test::call(qrcode, L"getAccount", page_test::arguments(L"http://127.0.0.1:8080", false))
+                  .strValue,
+              L"{\"code\":202,\"descript\":\"程序内部异常\"}")
+        << "an iframe of the page gets no token";
 
     auto* main = dynamic_cast<UiLib::CWindowWnd*>(main_window);
     if (main) {

@@ -333,11 +333,12 @@ void ForgetLoginPassword() {
 }
 
 void HandleLoginResult(const FiledArguments& args, LoginResult& result) {
+    // The bound mobile number and e-mail address are personal data: only their lengths are logged.
     QEL_LOG_DEBUG(
-        L"AuthServiceHandler::OnLoginResult code = %d, uid = %d, isNewClient = %d, bindType=%d, bindMobile=%ls, "
-        L"bindEmail=%ls",
+        L"AuthServiceHandler::OnLoginResult code = %d, uid = %d, isNewClient = %d, bindType=%d, bindMobile=%zu, "
+        L"bindEmail=%zu",
         result.resultcode, static_cast<int>(result.userNumber), result.isNewClient ? 1 : 0,
-        static_cast<int>(result.bindType), result.bindMobile.c_str(), result.bindEmail.c_str());
+        static_cast<int>(result.bindType), result.bindMobile.size(), result.bindEmail.size());
     if (args.requestName() == kAccountRequest)
         HandleAccountLogin(args, result);
     else if (args.requestName() == kDeviceBindingRequest)

@@ -5,11 +5,14 @@
 #include <thread>
 
 #include "ferlo_core/event_centers.h"
+#include "ferlo_host/bridge_facade.h"
 #include "ferlo_host/combo_dropbox_item.h"
 #include "ferlo_host/dlg_ferlo_main.h"
+#include "ferlo_host/dlg_login_auth.h"
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/ferlo_main.h"
 #include "ferlo_host/host_events.h"
+#include "ferlo_host/login_page_functions.h"
 #include "ferlo_host/login_texts.h"
 #include "ferlo_host/login_workers.h"
 #include "ferlo_host/main_object.h"
@@ -21,6 +24,7 @@
 #include "interface/pub/iim_auth.h"
 #include "interface/pub/login_result.h"
 #include "interface/statebank_wrapper.h"
+#include "qel_browser/cef_browser_ui.h"
 #include "uilib/button.h"
 #include "uilib/combo.h"
 #include "uilib/dispatcher.h"
@@ -56,15 +60,6 @@ bool autoclose_requested() {
 
 main_object& host() {
     return dll_manager::instance()->main();
-}
-
-// A facade of the bridge, released after its use.
-template <class Facade>
-qel::kx::iface_holder<Facade> bridge_facade(const wchar_t* name) {
-    void* found = nullptr;
-    if (!host().query_interface_ex(&found, qel::kx::module_ids::svcbridge, name) || !found)
-        return qel::kx::iface_holder<Facade>();
-    return qel::kx::iface_holder<Facade>(static_cast<Facade*>(found));
 }
 
 qel::curl::http_client_interface* new_http_client() {
@@ -161,6 +156,8 @@ void dlg_login::find_controls() {
     tab_layout_ = dynamic_cast<UiLib::CTabLayoutUI*>(pm.FindControl(L"tab_layout"));
     cef_bk_ = pm.FindControl(L"cef_bk");
     cef_qrcode_ = pm.FindControl(L"cef_QRcode");
+    if (auto* qrcode = dynamic_cast<UiLib::CCefBrowserUI*>(cef_qrcode_))
+        register_page_functions(*this, *qrcode);
     lab_err_desc_ = pm.FindControl(L"lab_err_desc");
     if (UiLib::CControlUI* logo = pm.FindControl(L"lab_logo"))
         logo->SetBkImage(host().get_skin_logo_path(L"67.png").c_str());
@@ -432,7 +429,16 @@ void dlg_login::show_web_page(int32_t kind) {
 }
 
 void dlg_login::close_sub_pages() {
+    remove_auth_page();
     show_page(m_PaintManager.FindControl(L"layout_panel_login"));
+}
+
+void dlg_login::remove_auth_page() {
+    if (!auth_page_) return;
+    auth_page_->stop_countdown();
+    // The page may be running one of its own handlers now; deleting it detaches its controls.
+    std::shared_ptr<dlg_login_auth> page(auth_page_.release());
+    UiLib::Dispatcher::Post([page]() mutable { page.reset(); });
 }
 
 void dlg_login::show_logging() {
@@ -446,6 +452,18 @@ void dlg_login::show_auth_page() {
     if (UiLib::CControlUI* logging = m_PaintManager.FindControl(L"layout_panel_loging"))
         logging->SetVisible(false);
     show_page(m_PaintManager.FindControl(L"layout_panel_auth"));
+}
+
+void dlg_login::fill_from_page(const std::wstring& account, const std::wstring& password,
+                               UiLib::CCefBrowserUI* page) {
+    if (!account.empty() && !password.empty()) {
+        account_set_by_page_ = true;
+        if (edit_account_) edit_account_->SetText(account.c_str());
+        if (edit_password_) edit_password_->SetText(password.c_str());
+        if (opt_remember_) opt_remember_->Selected(false);
+    }
+    if (page) page->LoadUrl(L"about:blank");
+    show_page(m_PaintManager.FindControl(L"layout_panel_login"));
 }
 
 void dlg_login::show_already_login() {
@@ -645,6 +663,7 @@ void dlg_login::on_im_reg_ret(UiLib::EventArgs& args) {
 }
 
 void dlg_login::on_login_success() {
+    remove_auth_page();
     process_mutex::instance().CreateLoginMutexes();
     if (UiLib::CControlUI* cancel = m_PaintManager.FindControl(L"btn_cancel")) cancel->SetEnabled(false);
     write_crash_config(web_url(L"pc_crash_log_url"), web_url(L"pc_crash_http_log"), new_http_client);
@@ -684,10 +703,26 @@ void dlg_login::on_update_launched(UiLib::EventArgs&) {
     Exit(0);
 }
 
-void dlg_login::open_auth_page(UiLib::EventArgs&) {
+void dlg_login::open_auth_page(UiLib::EventArgs& args) {
     process_mutex::instance().ReleaseUserLogging();
     if (UiLib::CControlUI* logging = m_PaintManager.FindControl(L"layout_panel_loging"))
         logging->SetVisible(false);
+    remove_auth_page();
+    // Not inside a handler of the old page: its controls may go at once, making room for the new.
+    pages_.RemoveVirtualWindow(UiLib::CDuiString(L"layout_panel_auth"));
+    const auto* result = reinterpret_cast<const qel::pub::ILoginResult*>(args.wParam);
+    if (!result) return;
+    const auto text = [](qel::kx::istr* value) {
+        return std::wstring(value && value->c_str() ? value->c_str() : L"");
+    };
+    auth_page_ = std::make_unique<dlg_login_auth>(this, result->uid, text(result->bindMobile),
+                                                  text(result->bindEmail));
+    if (!pages_.AddVirtualWindow(L"layout_panel_auth", auth_page_.get(), -1)) {
+        QEL_LOG_INFO(L"dlg_login::open_auth_page() page not built");
+        auth_page_.reset();
+        return;
+    }
+    show_page(m_PaintManager.FindControl(L"layout_panel_auth"));
 }
 
 void dlg_login::OnFinalMessage(UiLib::HWND) {

@@ -66,13 +66,24 @@ std::wstring forceout_notice_text(int32_t code, int32_t device, const text_looku
     const std::wstring pattern = lookup(L"main", L"force_out_from_mobile");
     const std::wstring name = lookup(L"main", device_key);
     // The language text holds one "%s" (or "%ls") where the device's name goes.
+    return fill_text(pattern, name);
+}
+
+std::wstring fill_text(const std::wstring& pattern, const std::wstring& value) {
     std::wstring text = pattern;
     for (const wchar_t* mark : {L"%ls", L"%s"}) {
         const size_t at = text.find(mark);
         if (at == std::wstring::npos) continue;
-        text.replace(at, std::wcslen(mark), name);
+        text.replace(at, std::wcslen(mark), value);
         return text;
     }
+    return text;
+}
+
+std::wstring fill_number(const std::wstring& pattern, int number) {
+    std::wstring text = pattern;
+    const size_t at = text.find(L"%d");
+    if (at != std::wstring::npos) text.replace(at, 2, std::to_wstring(number));
     return text;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "ferlo_host/command_line.h"
 #include "ferlo_host/saved_logins.h"
 #include "uilib/event_center.h"
 #include "uilib/menu.h"
+#include "uilib/virtual_window.h"
 #include "uilib/window_impl_base.h"
 
 namespace UiLib {
@@ -15,6 +17,7 @@ class CControlUI;
 class COptionUI;
 class CRichEditUI;
 class CTabLayoutUI;
+class CCefBrowserUI;
 }  // namespace UiLib
 
 namespace qel::glb {
@@ -22,6 +25,8 @@ class icfg_read_mgr;
 }
 
 namespace ferlo {
+
+class dlg_login_auth;
 
 // The host's login window: the account page with the saved logins, the logging-in panel, the
 // error panel and the pages of the other ways in. Opening it loads the components; a login goes
@@ -56,6 +61,10 @@ public:
     void show_logging();
     void show_auth_page();
     void show_already_login();
+    // The QR-code page handed an account back: both texts fill the account page (remember option
+    // off) when neither is empty; the page is blanked and the account page shown in any case.
+    void fill_from_page(const std::wstring& account, const std::wstring& password,
+                        UiLib::CCefBrowserUI* page);
 
     // Saved logins.
     void load_saved_logins();
@@ -64,6 +73,8 @@ public:
     const start_mode& mode() const { return mode_; }
     uint32_t login_request() const { return reqid_; }
     bool configuration_ready() const { return config_ready_; }
+    // The device verification page while it is shown, else null.
+    dlg_login_auth* auth_page() const { return auth_page_.get(); }
 
 protected:
     UiLib::CDuiString GetSkinFile() override { return L"login\\dlg_login.xml"; }
@@ -93,6 +104,8 @@ private:
     void find_controls();
     void register_events();
     void remove_events();
+    // Takes the verification page away; it is deleted once the running handler returned.
+    void remove_auth_page();
 
     saved_logins store() const;
     void set_account_icon(const std::wstring& face);
@@ -133,6 +146,10 @@ private:
     };
     registration events_[9];
     bool events_registered_ = false;
+
+    UiLib::VirtualWindowBase pages_{&m_PaintManager, this};
+    // After pages_: a page still shown at the end goes before its host.
+    std::unique_ptr<dlg_login_auth> auth_page_;
 };
 
 }  // namespace ferlo

@@ -25,6 +25,7 @@ constexpr const char* industryDutyKind = "industry_duty";
 constexpr const char* versionKind = "version";
 
 constexpr std::int32_t kOriginallyUserCode = 2516;
+constexpr std::int32_t kDeviceVerificationCode = 2528;
 
 std::string md5_upper_hex(const std::string& text) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
@@ -95,6 +96,7 @@ public:
         const std::string expected =
             md5_upper_hex(md5_upper_hex(md5_upper_hex(found->password + found->salt)) + found->challenge);
         if (password != expected) return refuse_with(reply, 401, "wrong password");
+        if (found->verify_device) return ask_device_verification(reply, *found);
         grant(reply, *found);
     }
 
@@ -246,6 +248,16 @@ private:
         reply.__set_privateKey(account.session.private_key);
         reply.__set_isSetupDevicePwd(account.setup_device_pwd);
         if (!account.mobile.empty()) reply.__set_bindMobile(account.mobile);
+    }
+
+    // 2528 with the binding: the client verifies the device and logs in with device binding.
+    static void ask_device_verification(auth_rpc::LoginResult& reply, const SignInAccount& account) {
+        reply.resultcode = kDeviceVerificationCode;
+        reply.resultmsg = "verify this device";
+        reply.__set_userNumber(static_cast<std::int32_t>(account.session.user_id));
+        reply.__set_bindType(1);
+        if (!account.mobile.empty()) reply.__set_bindMobile(account.mobile);
+        if (!account.email.empty()) reply.__set_bindEmail(account.email);
     }
 
     std::shared_ptr<ServiceStore> store_;

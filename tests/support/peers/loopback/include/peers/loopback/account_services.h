@@ -39,6 +39,10 @@ struct SignInAccount {
     bool setup_device_pwd = false;
     // Answers the digest login with 2516 and accepts only the fallback.
     bool originally_user = false;
+    // Answers a right account password with 2528 (this device must be verified first) and the
+    // binding: the user number, `mobile` and `email`; the device-binding login grants the session.
+    bool verify_device = false;
+    std::string email;  // the bound e-mail address of the 2528 answer
 };
 
 // A verification code the service issued: to "mobile:<number>" or "user:<number>".

@@ -1,0 +1,23 @@
+#include "ferlo_host/login_page_tools.h"
+
+#include "uilib/notify.h"
+#include "uilib/virtual_window.h"
+#include "uilib/window_impl_base.h"
+
+namespace ferlo {
+
+bool filter_code_char(void* event) {
+    const auto* ev = static_cast<const UiLib::TEventUI*>(event);
+    if (!ev || ev->Type != UiLib::UIEVENT_CHAR) return true;
+    const wchar_t c = ev->chKey;
+    return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
+
+void show_page_toast(UiLib::IVirtualWindow* page, const std::wstring& text) {
+    UiLib::WindowImplBase* window = page ? page->GetWindowBase() : nullptr;
+    if (!window) return;
+    window->ShowToastText(text.c_str(), 2000, 16, 0xFFFFFFFF, 5, UiLib::POINT{181, 10},
+                          UiLib::RECT{7, 7, 7, 7});
+}
+
+}  // namespace ferlo
