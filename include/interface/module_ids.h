@@ -23,6 +23,7 @@ inline constexpr const wchar_t* httpwrap = L"idll.httpwrap.dll";
 inline constexpr const wchar_t* filexfer = L"idll.filexfer.dll";
 inline constexpr const wchar_t* recstore = L"idll.recstore.dll";
 inline constexpr const wchar_t* svcbridge = L"idll.svcbridge.dll";
+inline constexpr const wchar_t* popkit = L"idll.popkit.dll";
 inline constexpr const wchar_t* statebank = L"idll.statebank.dll";
 inline constexpr const wchar_t* talkpane = L"idll.talkpane.dll";
 // Modules outside this build that the chat plug-in asks for when they are present.
@@ -61,6 +62,7 @@ inline constexpr const wchar_t* icef_db = L"icef_db";
 inline constexpr const wchar_t* talkpane_interface = L"talkpane_interface";
 inline constexpr const wchar_t* msg_record_interface = L"msg_record_interface";
 inline constexpr const wchar_t* ipeerfile = L"ipeerfile";
+inline constexpr const wchar_t* panel_search_result_main = L"panel_search_result_main";
 }  // namespace qel::kx::interface_names
 
 // The names of the local data store's objects (recstore.dll): data-access objects, records and
