@@ -252,3 +252,20 @@ TEST_F(main_window, ChangeOfUserRestartsWithTheLogoutFormAndTheClientLeavesOnce)
     EXPECT_TRUE(UiLib::IsWindow(handle));
     EXPECT_EQ(tree.record_starting("log: dlg_ferlo_main::exit_app() query_interface_ex failed").size(), 1u);
 }
+
+TEST_F(main_window, PresenceChoicesAndTheIdleTimerReachThePresenceRules) {
+    int asked = 0;
+    window->set_idle_time_source([&] {
+        ++asked;
+        return uint64_t{0};
+    });
+    ASSERT_TRUE(uitest::fire_timer(*window, dlg_ferlo_main::idle_timer_id));
+    EXPECT_EQ(asked, 1) << "each tick asks for the idle time";
+
+    // Without the global data the user counts as offline; without the bridge nothing changes.
+    window->OnMenuItemClick(L"menu_status_busy");
+    EXPECT_TRUE(logged("dlg_ferlo_main::change_status(int status) query IImAuth failed"));
+    EXPECT_FALSE(window->presence().offline_by_user);
+    window->OnMenuItemClick(L"menu_status_offline");
+    EXPECT_TRUE(logged("dlg_ferlo_main::OnMenuStatusOffline status == qel::estatus::e_status_offline."));
+}

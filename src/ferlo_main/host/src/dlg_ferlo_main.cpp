@@ -62,6 +62,7 @@ void dlg_ferlo_main::InitWindow() {
     if (auto* search = control(L"main_search"))
         search->OnEvent += [this](void* event) { return on_search_key(event); };
     register_events();
+    register_presence_events();
     dlg_login::init_plugins();
 
     // The search page comes after the plug-ins' pages, so their page indexes stay as registered.
@@ -112,6 +113,8 @@ void dlg_ferlo_main::on_window_init(UiLib::TNotifyUI&) {
     event_thread_started_ = true;
     host().event_bus().start();
     QEL_LOG_INFO(L"dlg_ferlo_main: system-event thread started");
+    UiLib::SetTimer(GetHWND(), idle_timer_id, 1000);
+    if (presence_host_) on_change_status(presence_host_->presence());
     if (auto* column = dynamic_cast<UiLib::CContainerUI*>(control(L"main_tab"));
         column && column->GetCount() > 0)
         if (auto* first = dynamic_cast<UiLib::COptionUI*>(column->GetItemAt(0))) first->Selected(true);
@@ -161,7 +164,17 @@ void dlg_ferlo_main::OnMenuClose(UiLib::CMenuWnd*) {
 void dlg_ferlo_main::OnMenuItemClick(UiLib::LPCTSTR name) {
     if (!name) return;
     const std::wstring item = name;
-    if (item == L"menu_show_window")
+    if (item == L"menu_status_online")
+        presence_->choose_online();
+    else if (item == L"menu_status_busy")
+        presence_->choose(presence_busy);
+    else if (item == L"menu_status_leave")
+        presence_->choose(presence_away);
+    else if (item == L"menu_status_hide")
+        presence_->choose(presence_invisible);
+    else if (item == L"menu_status_offline")
+        presence_->choose_offline();
+    else if (item == L"menu_show_window")
         show_to_front();
     else if (item == L"menu_modify_user")
         change_user();
@@ -174,6 +187,7 @@ UiLib::LRESULT dlg_ferlo_main::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wPa
         ShowWindow(false, true);
         return 0;
     }
+    note_input(uMsg);
     const UiLib::LRESULT result = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
     if (uMsg == WM_NCLBUTTONDOWN) {
         if (auto* head = control(L"head_user")) head->SetFocus();
@@ -189,6 +203,13 @@ UiLib::LRESULT dlg_ferlo_main::MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wP
         ShowWindow(false, true);
         bHandled = true;
         return 0;
+    }
+    if (uMsg == UiLib::WM_TIMER && wParam == idle_timer_id && presence_) {
+        const auto since_input = std::chrono::steady_clock::now() - last_input_;
+        presence_->on_idle_tick(
+            idle_time_ ? idle_time_()
+                       : static_cast<uint64_t>(
+                             std::chrono::duration_cast<std::chrono::milliseconds>(since_input).count()));
     }
     return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
 }

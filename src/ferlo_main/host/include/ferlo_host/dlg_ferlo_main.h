@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ferlo_host/host_window.h"
+#include "ferlo_host/presence_rules.h"
 #include "uilib/control.h"
 #include "uilib/event_center.h"
 #include "uilib/menu.h"
@@ -62,6 +65,14 @@ public:
     // Logs out and ends the message loop; a second call only traces.
     void exit_app();
 
+    // Redraws the head picture's badge for a presence value (4: the picture in grey).
+    void on_change_status(int32_t value);
+    presence_rules& presence() { return *presence_; }
+    // Milliseconds since the user's last input, asked on every tick of the idle timer. The
+    // default counts from the last input this window saw; tests set their own.
+    void set_idle_time_source(std::function<uint64_t()> source) { idle_time_ = std::move(source); }
+    static constexpr int idle_timer_id = 4004;
+
     // Tabs by their order number (the tag of their button).
     const std::map<int, main_tab_entry>& tab_entries() const { return tabs_; }
     const std::wstring& last_tab() const { return last_tab_; }
@@ -92,6 +103,12 @@ private:
     void open_menu(const wchar_t* skin, UiLib::POINT at);
     UiLib::CControlUI* control(const wchar_t* name) const;
 
+    void register_presence_events();
+    void on_login_result(UiLib::EventArgs& args);
+    void on_presence_update(UiLib::EventArgs& args);
+    void note_input(UiLib::UINT uMsg);
+    uint32_t user_id() const;
+
     struct registration {
         UiLib::EventCenter* centre;
         UiLib::UINT id;
@@ -105,6 +122,10 @@ private:
     bool menu_open_ = false;
     bool event_thread_started_ = false;
     qel::popkit::ipanel_search_result_interface* search_panel_ = nullptr;
+    std::unique_ptr<presence_host> presence_host_;
+    std::unique_ptr<presence_rules> presence_;
+    std::function<uint64_t()> idle_time_;
+    std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace ferlo
