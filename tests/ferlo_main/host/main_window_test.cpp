@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/dll_manager.h"
@@ -10,6 +11,8 @@
 #include "ferlo_host/process_mutex.h"
 #include "ferlo_host/program_restart.h"
 #include "install_tree.h"
+#include "interface/istr.h"
+#include "interface/pub/login_result.h"
 #include "uilib/button.h"
 #include "uilib/message_box.h"
 #include "uilib/paint_manager.h"
@@ -268,4 +271,60 @@ TEST_F(main_window, PresenceChoicesAndTheIdleTimerReachThePresenceRules) {
     EXPECT_FALSE(window->presence().offline_by_user);
     window->OnMenuItemClick(L"menu_status_offline");
     EXPECT_TRUE(logged("dlg_ferlo_main::OnMenuStatusOffline status == qel::estatus::e_status_offline."));
+}
+
+TEST_F(main_window, ForcedWaysOutRestartWithTheirFormOrNoneAndEnd) {
+    qel::kx::str_impl time_text(L"09:30");
+    qel::pub::LoginResultImpl token_gone;
+    token_gone.code = 2514;
+    token_gone.msgText.assign(L"token expired");
+    qel::pub::LoginResultImpl watched_failure;
+    watched_failure.code = 2514;
+    watched_failure.flag = 1;
+    struct row {
+        const char* what;
+        UiLib::UINT id;
+        UiLib::WPARAM wparam;
+        UiLib::LPARAM lparam;
+        bool ends;
+        std::vector<std::vector<std::wstring>> started;
+    };
+    const row rows[] = {
+        {"kick-out with relaunch", 22234, 1, 13, true, {{L"Ferlo:forceout?code=13&device=1"}}},
+        {"kick-out from a computer", 22234, reinterpret_cast<UiLib::WPARAM>(&time_text), 15, true, {}},
+        {"invalid token",
+         22230,
+         static_cast<UiLib::WPARAM>(-1),
+         reinterpret_cast<UiLib::LPARAM>(&token_gone),
+         true,
+         {{}}},
+        {"failure someone watches",
+         22230,
+         static_cast<UiLib::WPARAM>(-1),
+         reinterpret_cast<UiLib::LPARAM>(&watched_failure),
+         false,
+         {}},
+    };
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
+    for (const row& each : rows) {
+        SCOPED_TRACE(each.what);
+        if (!UiLib::IsWindow(handle)) {
+            window = new dlg_ferlo_main;
+            ASSERT_NE(window->Create(nullptr, L"main", UiLib::WS_VISIBLE, 0), nullptr);
+            handle = window->GetHWND();
+        }
+        std::vector<std::vector<std::wstring>> started;
+        set_program_launcher([&](const std::wstring&, const std::vector<std::wstring>& arguments) {
+            started.push_back(arguments);
+            return true;
+        });
+        get_main_event_center().SendEvent(each.id, each.wparam, each.lparam);
+        if (each.ends)
+            EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
+        else
+            EXPECT_TRUE(UiLib::IsWindow(handle));
+        set_program_launcher(nullptr);
+        EXPECT_EQ(started, each.started);
+    }
+    UiLib::MessageBoxW::SetUnattendedAnswer(-1);
 }

@@ -114,6 +114,7 @@ void dlg_ferlo_main::register_presence_events() {
     UiLib::EventCenter& main = get_main_event_center();
     listen(main, qel::kx::events::WM_GLB_IM2UI_IM_REG_RET,
            [this](UiLib::EventArgs& args) { on_login_result(args); });
+    listen(main, qel::kx::events::EVT_KICKOUT, [this](UiLib::EventArgs& args) { on_force_out(args); });
     listen(main, EVT_NET_ADAPTER_CHANGED,
            [this](UiLib::EventArgs& args) { presence_->on_network(args.wParam != 0); });
     listen(main, qel::kx::events::EVT_USER_STATUS_UPDATE,
@@ -122,6 +123,10 @@ void dlg_ferlo_main::register_presence_events() {
 
 void dlg_ferlo_main::on_login_result(UiLib::EventArgs& args) {
     const auto result = static_cast<intptr_t>(args.wParam);
+    if (result == -1) {
+        on_login_failed(args);
+        return;
+    }
     if (result != 1 && result != 3) return;
     QEL_LOG_DEBUG(L"im reg ret ok, ret[%d], lparam[%d]", static_cast<int>(result),
                   static_cast<int>(args.lParam));

@@ -104,6 +104,12 @@ private:
     UiLib::CControlUI* control(const wchar_t* name) const;
 
     void register_presence_events();
+    // The forced ways out (kick-out, invalid login token): hidden, marked forced out, the network
+    // watcher stopped.
+    void leave_by_force();
+    void do_force_out();
+    void on_force_out(UiLib::EventArgs& args);
+    void on_login_failed(UiLib::EventArgs& args);
     void on_login_result(UiLib::EventArgs& args);
     void on_presence_update(UiLib::EventArgs& args);
     void note_input(UiLib::UINT uMsg);
