@@ -25,6 +25,7 @@ public:
     void draw(int32_t value) override { acts.push_back("draw " + std::to_string(value)); }
     void announce_disconnect() override { acts.push_back("disconnect"); }
     void lock_client() override { acts.push_back("lock"); }
+    void ask_update_again() override { acts.push_back("update question"); }
 
     bool all_online = false;
     bool bridge = true;
@@ -100,7 +101,8 @@ TEST_F(presence, OnlineIsRefusedAfterAForcedLogoutAndOfflineByUserIsRemembered) 
     host.stored = presence_away;
     rules.force_out = true;
     rules.choose_online();
-    EXPECT_TRUE(host.acts.empty());
+    EXPECT_EQ(host.acts, (acts{"update question"}));
+    host.acts.clear();
     rules.force_out = false;
     rules.choose_offline();
     EXPECT_TRUE(rules.offline_by_user);

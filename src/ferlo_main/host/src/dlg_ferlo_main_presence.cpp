@@ -86,6 +86,9 @@ public:
         if (auto helper = bridge<qel::pub::IHelper>()) helper->DisconnectLong();
     }
     void lock_client() override { host().dispatch_sys_event(3, EVT_CLIENT_LOCK, 0, 0, nullptr); }
+    void ask_update_again() override {
+        host().dispatch_sys_event(0, qel::kx::events::EVT_NEW_VERSION_AVAILABLE, 0, 0, nullptr);
+    }
 
 private:
     dlg_ferlo_main& window_;

@@ -31,6 +31,7 @@ void presence_rules::change_status(int32_t value) {
 void presence_rules::choose_online() {
     if (force_out) {
         QEL_LOG_ERROR(L"dlg_ferlo_main::OnMenuStatusOnline force_out_ is true.");
+        host_.ask_update_again();
         return;
     }
     offline_by_user = false;

@@ -36,6 +36,8 @@ public:
     virtual void announce_disconnect() = 0;
     // The idle lock: the settings' lock flag set and 21140 posted.
     virtual void lock_client() = 0;
+    // Online was chosen after a forced logout: 24299 raises the mandatory-update question again.
+    virtual void ask_update_again() = 0;
 };
 
 // The idle rule's copies of the per-user settings.
