@@ -23,13 +23,13 @@ inline constexpr const wchar_t* httpwrap = L"idll.httpwrap.dll";
 inline constexpr const wchar_t* filexfer = L"idll.filexfer.dll";
 inline constexpr const wchar_t* recstore = L"idll.recstore.dll";
 inline constexpr const wchar_t* svcbridge = L"idll.svcbridge.dll";
+inline constexpr const wchar_t* popkit = L"idll.popkit.dll";
 inline constexpr const wchar_t* statebank = L"idll.statebank.dll";
 inline constexpr const wchar_t* talkpane = L"idll.talkpane.dll";
 // Modules outside this build that the chat plug-in asks for when they are present.
 inline constexpr const wchar_t* peerfile = L"idll.peerfile.dll";
-// The embedded-browser windows and the common dialogs (screen capture among them).
+// The embedded-browser windows; the common dialogs (screen capture among them) are popkit's.
 inline constexpr const wchar_t* browser = L"idll.browser.dll";
-inline constexpr const wchar_t* popkit = L"idll.popkit.dll";
 }  // namespace qel::kx::module_ids
 
 namespace qel::kx::interface_names {
@@ -67,6 +67,7 @@ inline constexpr const wchar_t* ipeerfile = L"ipeerfile";
 // What the browser module and the common dialogs offer the chat windows.
 inline constexpr const wchar_t* browser_interface = L"browser_interface";
 inline constexpr const wchar_t* capture_screen_interface = L"capture_screen_interface";
+inline constexpr const wchar_t* panel_search_result_main = L"panel_search_result_main";
 }  // namespace qel::kx::interface_names
 
 // The names of the local data store's objects (recstore.dll): data-access objects, records and

@@ -6,6 +6,7 @@
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dll_manager.h"
+#include "ferlo_host/global_data_view.h"
 #include "ferlo_host/host_events.h"
 #include "framework/text.h"
 #include "install_tree.h"
@@ -208,5 +209,8 @@ TEST(MainObject, TheGlobalDataBindingIsSeenOnlyComplete) {
     main.create_statebank_wrapper();
     watcher.join();
     EXPECT_FALSE(incomplete);
+    // What the network watcher reads of the binding: the fake's offline presence and its interval.
+    EXPECT_EQ(my_presence(main), std::optional<int32_t>(4));
+    EXPECT_EQ(net_detect_seconds(main), 5);
     manager.destroy_component_objs();
 }

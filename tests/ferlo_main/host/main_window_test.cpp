@@ -1,15 +1,22 @@
+#include <QWidget>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/ferlo_main.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/process_mutex.h"
+#include "ferlo_host/program_restart.h"
 #include "install_tree.h"
+#include "interface/istr.h"
+#include "interface/pub/login_result.h"
+#include "uilib/button.h"
 #include "uilib/message_box.h"
 #include "uilib/paint_manager.h"
+#include "uilib/tab_layout.h"
 #include "uitest/ui_driver.h"
 
 using namespace ferlo;
@@ -53,9 +60,9 @@ TEST_F(host_windows, MainWindowRegistersPluginsStartsEventsAndUnregistersLastFir
     auto* window = new dlg_ferlo_main;
     ASSERT_NE(window->Create(nullptr, L"main", UiLib::WS_VISIBLE, 0), nullptr);
     EXPECT_EQ(manager->main().main_window(), window);
-    ASSERT_EQ(window->tabs().size(), 2u);
-    EXPECT_EQ(window->tabs()[0].module_id, L"idll.plugin_a.dll");
-    EXPECT_EQ(window->tabs()[1].name, L"tab_plugin_b.dll");
+    ASSERT_EQ(window->tab_entries().size(), 2u);
+    EXPECT_EQ(window->tab_entries().at(1).module_id, L"idll.plugin_a.dll");
+    EXPECT_EQ(window->tab_entries().at(2).name, L"tab_plugin_b.dll");
     ASSERT_TRUE(uitest::pump_until([&] { return logged("dlg_ferlo_main: system-event thread started"); }));
     close_and_wait(window);
     EXPECT_TRUE(in_order(tree.record(), {"plugin_a.dll regist main=1 window=1 paint=1",
@@ -92,4 +99,232 @@ TEST_F(host_windows, LoginStopsWithoutTheGlobalDataOrAnArgument) {
         logged("void dlg_login::DoLoginParlo(LPCTSTR lpszAccount, LPCTSTR lpszPassword) lpszAccount or "
                "lpszPassword is null!"));
     close_and_wait(window);
+}
+
+namespace {
+
+// The main window made the way the login window makes it, over the fixture's two plug-ins (each
+// registers a button with a page in "tab_layout").
+class main_window : public host_windows {
+protected:
+    void SetUp() override {
+        host_windows::SetUp();
+        window = new dlg_ferlo_main;
+        ASSERT_NE(window->Create(nullptr, L"main", UiLib::WS_VISIBLE, 0), nullptr);
+        handle = window->GetHWND();
+        ASSERT_TRUE(
+            uitest::pump_until([&] { return logged("dlg_ferlo_main: system-event thread started"); }));
+    }
+    void TearDown() override {
+        if (UiLib::IsWindow(handle)) close_and_wait(window);
+        host_windows::TearDown();
+    }
+    UiLib::CPaintManagerUI& manager_of_window() { return *window->paint_manager(); }
+    int selected_page(const wchar_t* layout) {
+        return static_cast<UiLib::CTabLayoutUI*>(manager_of_window().FindControl(layout))->GetCurSel();
+    }
+    bool visible(const wchar_t* name) { return manager_of_window().FindControl(name)->IsVisible(); }
+    bool button_selected(const wchar_t* name) {
+        return static_cast<UiLib::COptionUI*>(manager_of_window().FindControl(name))->IsSelected();
+    }
+    bool shown() { return window->GetWidget()->isVisible(); }
+
+    dlg_ferlo_main* window = nullptr;
+    UiLib::HWND handle = nullptr;
+};
+
+main_tab_info tab(int32_t show_kind, int32_t page_kind, const wchar_t* name, const wchar_t* module) {
+    main_tab_info made;
+    made.show_kind = show_kind;
+    made.page_kind = page_kind;
+    made.caption = name;
+    made.name = name;
+    made.module_id = module;
+    return made;
+}
+
+}  // namespace
+
+TEST_F(main_window, TabsGetButtonsInOrderAndSelectTheirPagesWhenClicked) {
+    window->add_main_tab(tab(1, 7, L"tab_outer", L"idll.plugin_b.dll"));
+    window->add_main_tab(tab(1, 6, L"tab_no_page", L"idll.plugin_a.dll"));
+    window->add_main_tab(tab(1, 9, L"tab_unknown_kind", L"idll.plugin_a.dll"));
+    const std::map<int, main_tab_entry>& tabs = window->tab_entries();
+    ASSERT_EQ(tabs.size(), 4u) << "an unknown page kind drops the whole record";
+    struct expected {
+        int order;
+        const wchar_t* name;
+        int page_kind;
+        int page_index;
+    };
+    for (const expected& each :
+         {expected{1, L"tab_plugin_a.dll", 5, 0}, expected{2, L"tab_plugin_b.dll", 5, 1},
+          expected{3, L"tab_outer", 7, 1}, expected{4, L"tab_no_page", 6, -1}}) {
+        SCOPED_TRACE(testing::Message() << each.order);
+        EXPECT_EQ(tabs.at(each.order).name, each.name);
+        EXPECT_EQ(tabs.at(each.order).page_kind, each.page_kind);
+        EXPECT_EQ(tabs.at(each.order).page_index, each.page_index);
+        EXPECT_EQ(manager_of_window().FindControl(each.name)->GetTag(),
+                  static_cast<UiLib::UINT_PTR>(each.order));
+    }
+    EXPECT_EQ(manager_of_window().FindControl(L"tab_unknown_kind"), nullptr);
+
+    ASSERT_TRUE(uitest::click(*window, manager_of_window(), L"tab_outer"));
+    ASSERT_TRUE(uitest::pump_until([&] { return window->last_tab() == L"tab_outer"; }));
+    EXPECT_EQ(selected_page(L"all_layout"), 1);
+    EXPECT_EQ(tree.record_starting("plugin_b.dll post 0 code 21250").size(), 1u);
+
+    ASSERT_TRUE(uitest::click(*window, manager_of_window(), L"tab_no_page"));
+    ASSERT_TRUE(uitest::pump_until([&] { return window->last_tab() == L"tab_no_page"; }));
+    EXPECT_TRUE(button_selected(L"tab_no_page"));
+    EXPECT_FALSE(button_selected(L"tab_outer"));
+    EXPECT_EQ(selected_page(L"all_layout"), 1) << "a tab without a page selects only its button";
+
+    ASSERT_TRUE(uitest::click(*window, manager_of_window(), L"tab_plugin_b.dll"));
+    ASSERT_TRUE(uitest::pump_until([&] { return window->last_tab() == L"tab_plugin_b.dll"; }));
+    EXPECT_EQ(selected_page(L"all_layout"), 0);
+    EXPECT_EQ(selected_page(L"tab_layout"), 1);
+
+    window->add_main_tab(tab(2, 6, L"tab_hidden", L"idll.plugin_a.dll"));
+    EXPECT_EQ(manager_of_window().FindControl(L"main_tab")->GetFixedHeight(), 66 * 4 + 50);
+}
+
+TEST_F(main_window, SearchBoxSelectsTheSearchPageAndEmptyingItReturnsToTheLastTab) {
+    window->select_tab(L"tab_plugin_b.dll");
+    const int tab_page = selected_page(L"tab_layout");
+    ASSERT_TRUE(uitest::click(*window, manager_of_window(), L"main_search"));
+    uitest::type_text(*window, L"张");
+    ASSERT_TRUE(uitest::pump_until([&] { return visible(L"main_search_close"); }));
+    EXPECT_FALSE(visible(L"main_search_icon"));
+    EXPECT_NE(selected_page(L"tab_layout"), tab_page);
+    EXPECT_EQ(manager_of_window().FindControl(L"tab_layout")->GetName(), L"tab_layout");
+    EXPECT_EQ(static_cast<UiLib::CTabLayoutUI*>(manager_of_window().FindControl(L"tab_layout"))
+                  ->GetItemAt(selected_page(L"tab_layout"))
+                  ->GetName(),
+              L"search");
+
+    uitest::type_text(*window, L"\b");
+    ASSERT_TRUE(uitest::pump_until([&] { return visible(L"main_search_icon"); }));
+    EXPECT_FALSE(visible(L"main_search_close"));
+    EXPECT_EQ(selected_page(L"tab_layout"), tab_page);
+
+    uitest::type_text(*window, L"  ");
+    ASSERT_TRUE(uitest::pump_until([&] { return visible(L"main_search_close"); }));
+    EXPECT_EQ(selected_page(L"tab_layout"), tab_page) << "blanks search nothing";
+
+    ASSERT_TRUE(uitest::click(*window, manager_of_window(), L"main_search_close"));
+    ASSERT_TRUE(uitest::pump_until([&] { return visible(L"main_search_icon"); }));
+    EXPECT_TRUE(manager_of_window().FindControl(L"main_search")->GetText().IsEmpty());
+    EXPECT_EQ(window->last_tab(), L"tab_plugin_b.dll");
+}
+
+TEST_F(main_window, CloseButtonsAltF4AndCloseMessageOnlyHideTheWindow) {
+    const std::function<void()> hides[] = {
+        [&] { uitest::click(*window, manager_of_window(), L"btnSysClose"); },
+        [&] { UiLib::SendMessage(handle, dlg_ferlo_main::WM_SYSKEYDOWN, dlg_ferlo_main::VK_F4, 0); },
+        [&] { UiLib::SendMessage(handle, UiLib::WM_CLOSE, 0, 0); },
+    };
+    for (const auto& hide : hides) {
+        window->ShowWindow(true, true);
+        ASSERT_TRUE(uitest::pump_until([&] { return shown(); }));
+        hide();
+        ASSERT_TRUE(uitest::pump_until([&] { return !shown(); }));
+        EXPECT_TRUE(UiLib::IsWindow(handle));
+    }
+}
+
+TEST_F(main_window, ChangeOfUserRestartsWithTheLogoutFormAndTheClientLeavesOnce) {
+    std::vector<std::vector<std::wstring>> started;
+    set_program_launcher([&](const std::wstring&, const std::vector<std::wstring>& arguments) {
+        started.push_back(arguments);
+        return true;
+    });
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
+    window->OnMenuItemClick(L"menu_modify_user");
+    ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
+    set_program_launcher(nullptr);
+    UiLib::MessageBoxW::SetUnattendedAnswer(-1);
+    EXPECT_EQ(started, (std::vector<std::vector<std::wstring>>{{L"Ferlo:logout?"}}));
+
+    // The system menu's close of a second window (an update hand-off during the exit, say) ends nothing more.
+    window = new dlg_ferlo_main;
+    ASSERT_NE(window->Create(nullptr, L"main", UiLib::WS_VISIBLE, 0), nullptr);
+    handle = window->GetHWND();
+    UiLib::SendMessage(handle, UiLib::WM_SYSCOMMAND, UiLib::SC_CLOSE, 0);
+    uitest::pump_for(50);
+    EXPECT_TRUE(UiLib::IsWindow(handle));
+    EXPECT_EQ(tree.record_starting("log: dlg_ferlo_main::exit_app() query_interface_ex failed").size(), 1u);
+}
+
+TEST_F(main_window, PresenceChoicesAndTheIdleTimerReachThePresenceRules) {
+    int asked = 0;
+    window->set_idle_time_source([&] {
+        ++asked;
+        return uint64_t{0};
+    });
+    ASSERT_TRUE(uitest::fire_timer(*window, dlg_ferlo_main::idle_timer_id));
+    EXPECT_EQ(asked, 1) << "each tick asks for the idle time";
+
+    // Without the global data the user counts as offline; without the bridge nothing changes.
+    window->OnMenuItemClick(L"menu_status_busy");
+    EXPECT_TRUE(logged("dlg_ferlo_main::change_status(int status) query IImAuth failed"));
+    EXPECT_FALSE(window->presence().offline_by_user);
+    window->OnMenuItemClick(L"menu_status_offline");
+    EXPECT_TRUE(logged("dlg_ferlo_main::OnMenuStatusOffline status == qel::estatus::e_status_offline."));
+}
+
+TEST_F(main_window, ForcedWaysOutRestartWithTheirFormOrNoneAndEnd) {
+    qel::kx::str_impl time_text(L"09:30");
+    qel::pub::LoginResultImpl token_gone;
+    token_gone.code = 2514;
+    token_gone.msgText.assign(L"token expired");
+    qel::pub::LoginResultImpl watched_failure;
+    watched_failure.code = 2514;
+    watched_failure.flag = 1;
+    struct row {
+        const char* what;
+        UiLib::UINT id;
+        UiLib::WPARAM wparam;
+        UiLib::LPARAM lparam;
+        bool ends;
+        std::vector<std::vector<std::wstring>> started;
+    };
+    const row rows[] = {
+        {"kick-out with relaunch", 22234, 1, 13, true, {{L"Ferlo:forceout?code=13&device=1"}}},
+        {"kick-out from a computer", 22234, reinterpret_cast<UiLib::WPARAM>(&time_text), 15, true, {}},
+        {"invalid token",
+         22230,
+         static_cast<UiLib::WPARAM>(-1),
+         reinterpret_cast<UiLib::LPARAM>(&token_gone),
+         true,
+         {{}}},
+        {"failure someone watches",
+         22230,
+         static_cast<UiLib::WPARAM>(-1),
+         reinterpret_cast<UiLib::LPARAM>(&watched_failure),
+         false,
+         {}},
+    };
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
+    for (const row& each : rows) {
+        SCOPED_TRACE(each.what);
+        if (!UiLib::IsWindow(handle)) {
+            window = new dlg_ferlo_main;
+            ASSERT_NE(window->Create(nullptr, L"main", UiLib::WS_VISIBLE, 0), nullptr);
+            handle = window->GetHWND();
+        }
+        std::vector<std::vector<std::wstring>> started;
+        set_program_launcher([&](const std::wstring&, const std::vector<std::wstring>& arguments) {
+            started.push_back(arguments);
+            return true;
+        });
+        get_main_event_center().SendEvent(each.id, each.wparam, each.lparam);
+        if (each.ends)
+            EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
+        else
+            EXPECT_TRUE(UiLib::IsWindow(handle));
+        set_program_launcher(nullptr);
+        EXPECT_EQ(started, each.started);
+    }
+    UiLib::MessageBoxW::SetUnattendedAnswer(-1);
 }

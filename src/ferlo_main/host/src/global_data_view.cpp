@@ -11,14 +11,18 @@ bool global_data_bound(const main_object& main) {
     return wrapper && wrapper->user_mgr;
 }
 
-// The global data offers no presence or detection-interval reading yet: the watcher then tells
-// only the login window, every 5 seconds.
-std::optional<int32_t> my_presence(const main_object&) {
-    return std::nullopt;
+std::optional<int32_t> my_presence(const main_object& main) {
+    const qel::kx::statebank_wrapper* wrapper = main.get_statebank_wrapper();
+    if (!wrapper || !wrapper->user_status_mgr) return std::nullopt;
+    return wrapper->user_status_mgr->get_my_status();
 }
 
-int32_t net_detect_seconds(const main_object&) {
-    return 5;
+int32_t net_detect_seconds(const main_object& main) {
+    constexpr int32_t shortest = 5;
+    const qel::kx::statebank_wrapper* wrapper = main.get_statebank_wrapper();
+    if (!wrapper || !wrapper->common_data_mgr) return shortest;
+    const int32_t configured = wrapper->common_data_mgr->get_nic_net_detect_sec();
+    return configured > shortest ? configured : shortest;
 }
 
 signed_in_user read_signed_in_user(const main_object& main) {

@@ -103,7 +103,7 @@ bool main_object::register_item(void* item, int32_t kind, intptr_t) {
 
 bool main_object::register_tab(const qel::kx::main_tab_info& tab) {
     auto text = [](const wchar_t* value) { return std::wstring(value ? value : L""); };
-    main_tab_copy copy{tab.show_kind,
+    main_tab_info copy{tab.show_kind,
                        tab.page_kind,
                        text(tab.caption),
                        text(tab.normal_image),

@@ -102,8 +102,10 @@ public:
         note("message " + std::to_string(a));
         return static_cast<int32_t>(a) + 1;
     }
-    int32_t on_post(void*, intptr_t a) override {
-        note("post " + std::to_string(a));
+    int32_t on_post(void* record, intptr_t a) override {
+        // A record starts with its message code.
+        note("post " + std::to_string(a) +
+             (record ? " code " + std::to_string(*static_cast<const int32_t*>(record)) : std::string()));
         return 7;
     }
 };

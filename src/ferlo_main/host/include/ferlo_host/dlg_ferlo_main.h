@@ -1,46 +1,137 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "ferlo_host/host_window.h"
+#include "ferlo_host/presence_rules.h"
 #include "uilib/control.h"
 #include "uilib/event_center.h"
+#include "uilib/menu.h"
+#include "uilib/virtual_window.h"
 #include "uilib/window_impl_base.h"
+
+namespace qel::popkit {
+class ipanel_search_result_interface;
+}
 
 namespace ferlo {
 
-// Stand-in of the host's main window: it runs the main stage of the start-up (plug-ins, the
-// system-event thread), keeps the plug-ins' tabs, and logs out by starting the program again.
-class dlg_ferlo_main : public UiLib::WindowImplBase, public host_main_window {
+// One registered tab: where its page lies and which module hears that it was shown.
+struct main_tab_entry {
+    int32_t page_kind = 0;
+    std::wstring name;
+    std::wstring module_id;
+    // Index of the page in its container; -1 when the tab has no page.
+    int page_index = -1;
+};
+
+// The host's main window after sign-in: a frame of fixed parts around the plug-ins' pages, with a
+// column of tab buttons and the search box. It lives until the client leaves or restarts itself;
+// its close buttons only hide it.
+class dlg_ferlo_main : public UiLib::WindowImplBase,
+                       public UiLib::VirtualWindowBase,
+                       public UiLib::IMenuEventCallback,
+                       public host_main_window {
 public:
     dlg_ferlo_main();
     // Tells every plug-in, last loaded first, before the window's own members go.
     ~dlg_ferlo_main() override;
 
+    UiLib::LPCTSTR GetWindowClassName() const override { return L"ferlo_main"; }
     void InitWindow() override;
-    void Notify(UiLib::TNotifyUI& msg) override;
-    void OnClick(UiLib::TNotifyUI& msg) override;
-    UiLib::LPCTSTR GetWindowClassName() const override { return L"dlg_ferlo_main"; }
     void OnFinalMessage(UiLib::HWND hWnd) override;
+    void OnClick(UiLib::TNotifyUI& msg) override;
+    const MessageMap* GetMessageMap() const override;
+    UiLib::LRESULT HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam) override;
+    UiLib::LRESULT MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam,
+                                  bool& bHandled) override;
+
+    void OnMenuCreate(UiLib::CMenuWnd* menu) override;
+    void OnMenuClose(UiLib::CMenuWnd* menu) override;
+    void OnMenuItemClick(UiLib::LPCTSTR name) override;
 
     // host_main_window
-    void add_main_tab(const main_tab_copy& tab) override;
+    void add_main_tab(const main_tab_info& tab) override;
     UiLib::CPaintManagerUI* paint_manager() override { return &m_PaintManager; }
     void* window_object() override { return static_cast<UiLib::CWindowWnd*>(this); }
 
-    const std::vector<main_tab_copy>& tabs() const { return tabs_; }
-    // Starts the program again with `argument` (a relaunch form) and ends this one.
-    void relaunch(const std::wstring& argument);
+    // Selects the tab `name`; "search" selects the search page, an empty name the last tab.
+    void select_tab(const std::wstring& name);
+    // Logs out and ends the message loop; a second call only traces.
+    void exit_app();
+
+    // Redraws the head picture's badge for a presence value (4: the picture in grey).
+    void on_change_status(int32_t value);
+    presence_rules& presence() { return *presence_; }
+    // Milliseconds since the user's last input, asked on every tick of the idle timer. The
+    // default counts from the last input this window saw; tests set their own.
+    void set_idle_time_source(std::function<uint64_t()> source) { idle_time_ = std::move(source); }
+    static constexpr int idle_timer_id = 4004;
+
+    // Tabs by their order number (the tag of their button).
+    const std::map<int, main_tab_entry>& tab_entries() const { return tabs_; }
+    const std::wstring& last_tab() const { return last_tab_; }
+    bool menu_open() const { return menu_open_; }
+
+    // Window message ids this window handles beyond the toolkit's.
+    static constexpr UiLib::UINT WM_SYSKEYDOWN = 0x0104;
+    static constexpr UiLib::WPARAM VK_F4 = 0x73;
+    static constexpr UiLib::UINT WM_NCLBUTTONDOWN = 0x00A1;
 
 protected:
-    UiLib::CDuiString GetSkinFile() override { return L"main.xml"; }
+    UiLib::CDuiString GetSkinFile() override { return L"ferlo_main.xml"; }
 
 private:
-    void on_nic_status(UiLib::EventArgs& args);
+    void on_window_init(UiLib::TNotifyUI& msg);
+    void on_tab_select_changed(UiLib::TNotifyUI& msg);
+    void on_search_text_changed(UiLib::TNotifyUI& msg);
+    void on_item_dbclick(UiLib::TNotifyUI&) {}
+    bool on_search_key(void* event);
+    // The search box closed: back to the last tab, the icon instead of the close button.
+    void close_search();
+    void clear_search_box();
+    void register_events();
+    void remove_events();
+    void listen(UiLib::EventCenter& centre, UiLib::UINT id, std::function<void(UiLib::EventArgs&)> handler);
+    void show_to_front();
+    void change_user();
+    void open_menu(const wchar_t* skin, UiLib::POINT at);
+    UiLib::CControlUI* control(const wchar_t* name) const;
 
+    void register_presence_events();
+    // The forced ways out (kick-out, invalid login token): hidden, marked forced out, the network
+    // watcher stopped.
+    void leave_by_force();
+    void do_force_out();
+    void on_force_out(UiLib::EventArgs& args);
+    void on_login_failed(UiLib::EventArgs& args);
+    void on_login_result(UiLib::EventArgs& args);
+    void on_presence_update(UiLib::EventArgs& args);
+    void note_input(UiLib::UINT uMsg);
+    uint32_t user_id() const;
+
+    struct registration {
+        UiLib::EventCenter* centre;
+        UiLib::UINT id;
+        std::unique_ptr<UiLib::EventHandler> handler;
+    };
+
+    std::vector<registration> events_;
+    std::map<int, main_tab_entry> tabs_;
+    std::wstring last_tab_;
+    int search_page_ = -1;
+    bool menu_open_ = false;
     bool event_thread_started_ = false;
-    std::vector<main_tab_copy> tabs_;
-    UiLib::EventHandler nic_handler_;
+    qel::popkit::ipanel_search_result_interface* search_panel_ = nullptr;
+    std::unique_ptr<presence_host> presence_host_;
+    std::unique_ptr<presence_rules> presence_;
+    std::function<uint64_t()> idle_time_;
+    std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace ferlo

@@ -10,16 +10,18 @@ class CPaintManagerUI;
 namespace ferlo {
 
 // The main object's copy of a plug-in's tab description: it owns its texts.
-struct main_tab_copy {
-    int32_t style = 0;
-    int32_t container = 0;
+struct main_tab_info {
+    // 1: a button in the tab column; 2: no button, the column's height follows the buttons.
+    int32_t show_kind = 0;
+    // 5: a page in the inner page container; 7: in the outer one; 6: no page; others: ignored.
+    int32_t page_kind = 0;
     std::wstring caption;
     std::wstring normal_image;
-    std::wstring hot_image;
+    std::wstring selected_image;
     std::wstring name;
     std::wstring layout_file;
     std::wstring module_id;
-    void* panel_window = nullptr;
+    void* window = nullptr;
 };
 
 // What the host core needs of its main window: plug-ins get its paint manager and window
@@ -27,7 +29,7 @@ struct main_tab_copy {
 class host_main_window {
 public:
     virtual ~host_main_window() = default;
-    virtual void add_main_tab(const main_tab_copy& tab) = 0;
+    virtual void add_main_tab(const main_tab_info& tab) = 0;
     virtual UiLib::CPaintManagerUI* paint_manager() = 0;
     virtual void* window_object() = 0;
 };
