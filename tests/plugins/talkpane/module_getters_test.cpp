@@ -1,17 +1,20 @@
 #include <cwchar>
 #include <gtest/gtest.h>
 
-#include "interface/dll_object_base.h"
+#include "interface/idll.h"
 #include "interface/module_ids.h"
 #include "plugin_fixture.h"
 
 namespace {
 
-// A module that answers one interface name with a marker object.
-class answering_module : public qel::kx::dll_object_base {
+// A module that answers one interface name with a marker object. Not a module base: that one
+// detaches the log on destruction, and in this program the log is the plug-in's own.
+class answering_module : public qel::kx::idll {
 public:
-    answering_module(const wchar_t* file, const wchar_t* answered)
-        : dll_object_base(file), answered_(answered) {}
+    answering_module(const wchar_t* file, const wchar_t* answered) : file_(file), answered_(answered) {}
+
+    const wchar_t* name() override { return file_; }
+    const wchar_t* file_name() override { return file_; }
 
     bool query_interface(void** out, const wchar_t* name) override {
         if (!out || std::wcscmp(name, answered_) != 0) return false;
@@ -22,6 +25,7 @@ public:
     int marker = 0;
 
 private:
+    const wchar_t* file_;
     const wchar_t* answered_;
 };
 
