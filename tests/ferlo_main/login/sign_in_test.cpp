@@ -1,6 +1,7 @@
 // A login through the real bridge against the loopback service, from the typed account to the
 // main window. One sign-in per process (the SDK takes its settings once).
 #include <peers/loopback/http_peer.h>
+#include <regex>
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_ferlo_main.h"
@@ -11,7 +12,6 @@
 #include "interface/event_ids.h"
 #include "interface/ipemo_op.h"
 #include "interface/module_ids.h"
-#include "interface/pub/iim_auth.h"
 #include "interface/statebank_wrapper.h"
 #include "page_functions_test.h"
 #include "sign_in_tree.h"
@@ -101,15 +101,14 @@ TEST_F(SignInTree, TypedAccountSignsInOnceTheConfigurationArrivesAndOpensTheMain
         [&] { return winport::get_profile_string(L"crash", L"dump_type", L"", crash_file, 64) == L"34"; }));
     EXPECT_TRUE(never_logged(kPassword));
 
-    found = nullptr;
-    ASSERT_TRUE(manager->main().query_interface_ex(&found, qel::kx::module_ids::svcbridge, L"IImAuth"));
-    auto* auth = static_cast<qel::pub::IImAuth*>(found);
-    const std::wstring hash_key = auth->GetHashKey();
-    auth->release();
-    EXPECT_EQ(
-        page_test::call(qrcode, L"getAccount", page_test::arguments(L"http://127.0.0.1:8080", true)).strValue,
-        L"{\"code\":200,\"responseData\":{\"userId\":\"10087\",\"hashKey\":\"" + hash_key +
-            L"\",\"token\":\"token-of-u1-10087-abcdef\"}}");
+    // The hash key mixes in the current millisecond, so only its form is fixed.
+    const std::wstring account_answer =
+        page_test::call(qrcode, L"getAccount", page_test::arguments(L"http://127.0.0.1:8080", true)).strValue;
+    EXPECT_TRUE(
+        std::regex_match(account_answer, std::wregex(LR"(\{"code":200,"responseData":\{"userId":"10087",)"
+                                                     LR"("hashKey":"[0-9A-F]{32}",)"
+                                                     LR"("token":"token-of-u1-10087-abcdef"\}\})")))
+        << qel::kx::utility::wide_to_utf8(account_answer);
     EXPECT_EQ(page_test::call(qrcode, L"getAccount", page_test::arguments(L"http://127.0.0.1:8080", false))
                   .strValue,
               L"{\"code\":202,\"descript\":\"程序内部异常\"}")
