@@ -21,6 +21,9 @@ if(QEL_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# Every test program links much of the tree with its debug information; compressed at link time
+# the build folder stays a third of its size, and the compiler's cached objects are untouched.
+add_link_options(LINKER:--compress-debug-sections=zlib)
 
 # QEL_SANITIZE: empty (none), "address" (AddressSanitizer with UndefinedBehaviorSanitizer; ON means
 # the same) or "thread" (ThreadSanitizer). The two cannot share a build folder.
