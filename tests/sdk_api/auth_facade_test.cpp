@@ -110,7 +110,7 @@ TEST_F(AuthFacadeTest, SignOutAnswersAndClosesBothDatabasesAndKickOutNamesTheDev
 }
 
 TEST_F(AuthFacadeTest, AStoredTokenSignInWhileALoginWaitsReturnsTheWaitingLoginsId) {
-    service_->set_reply_delay(proto::CID_Login, std::chrono::milliseconds(400));
+    service_->set_reply_delay(proto::CID_Login, loopback::kHeldReplies);
     const auto waiting = startLogin();
     std::uint32_t packId = 0;
     ASSERT_TRUE(parlo::manager::sessionPackMgr.findPackByCmd(proto::CID_Login, packId));
@@ -119,6 +119,7 @@ TEST_F(AuthFacadeTest, AStoredTokenSignInWhileALoginWaitsReturnsTheWaitingLogins
         Auth::Authentication(im_test::kUser, Utils::toUnicode(im_test::kToken), Utils::toUnicode(kPrivateKey),
                              IMStatus::Online, record<result::LoginResult>);
     EXPECT_EQ(reqid, packId);
+    service_->set_reply_delay(proto::CID_Login, std::chrono::milliseconds(0));
     ASSERT_TRUE(deliveries_.waitFor(waiting.callerId));
     EXPECT_EQ(Inbox::instance().count(reqid), 0u);
     EXPECT_EQ(loginUsers().size(), 1u);

@@ -298,17 +298,17 @@ class EnterpriseJoinTest : public EnterpriseFacadeTest, public ::testing::WithPa
 TEST_P(EnterpriseJoinTest, EqualKeysJoinARunningRequestAndOtherKeysStartAnother) {
     const auto& c = GetParam();
     const auto from = mark();
-    service().set_reply_delay(std::chrono::milliseconds(300));
+    service().set_reply_delay(loopback::kHeldReplies);
     const auto first = c.first();
     const auto second = c.second();
     ASSERT_NE(first, 0u);
     ASSERT_NE(second, 0u);
     EXPECT_EQ(first == second, c.joins);
+    service().set_reply_delay(std::chrono::milliseconds(0));
     EXPECT_TRUE(deliveries.waitFor(c.answers));
     if (c.method) {
         EXPECT_TRUE(eventually([&] { return sentSince(from, c.method).size() == (c.joins ? 1u : 2u); }));
     }
-    service().set_reply_delay(std::chrono::milliseconds(0));
     EXPECT_EQ(deliveries.list().size(), c.answers);
 }
 
@@ -339,7 +339,7 @@ TEST_P(EnterpriseBlockTest, BlocksAnswerTheStoredRowAndRefreshAMissingOrStaleOne
         exec("delete from enter_info where enter_id = 61");
     }
     const bool refreshes = c.state != 1;
-    service().set_reply_delay(std::chrono::milliseconds(300));
+    service().set_reply_delay(loopback::kHeldReplies);
 
     const auto enterprise = Enterprise::GetEnterInfoBlock(small);
     const auto department = Enterprise::GetDepartmentInfoBlock(small, L"A");
@@ -371,6 +371,9 @@ TEST_P(EnterpriseBlockTest, BlocksAnswerTheStoredRowAndRefreshAMissingOrStaleOne
         Enterprise::GetEnterUserInfoBlock(small, 2);
         // Had it joined the refresh, which has no callback, it would never answer.
         ASSERT_NE(Enterprise::GetEnterInfo(small, toInbox), 0u);
+    }
+    service().set_reply_delay(std::chrono::milliseconds(0));
+    if (refreshes) {
         ASSERT_TRUE(deliveries.waitFor(1));
     }
     const std::vector<std::string> told =
@@ -378,7 +381,6 @@ TEST_P(EnterpriseBlockTest, BlocksAnswerTheStoredRowAndRefreshAMissingOrStaleOne
                                              "OnEnterMemberUpdate 61 [2]"}
                   : std::vector<std::string>{};
     ASSERT_TRUE(eventually([&] { return handlerCalls->calls().size() >= told.size(); }));
-    service().set_reply_delay(std::chrono::milliseconds(0));
     auto calls = handlerCalls->calls();
     std::sort(calls.begin(), calls.end());
     EXPECT_EQ(calls, told);

@@ -53,7 +53,7 @@ protected:
 TEST_F(EnterpriseLocalQueriesTest, AUsersDepartmentsComeWithOneRefreshOfTheNeverRefreshedOnes) {
     // User 3 is a member of A1 and A2; A2 was never refreshed.
     exec("update department_info set update_time = 0 where enter_id = 61 and dept_id = 'A2'");
-    service().set_reply_delay(std::chrono::milliseconds(300));
+    service().set_reply_delay(loopback::kHeldReplies);
     const auto block = Enterprise::GetUserDepartmentsBlock(small, 3);
     ASSERT_TRUE(block);
     EXPECT_EQ(block->state, 1u);
@@ -64,8 +64,8 @@ TEST_F(EnterpriseLocalQueriesTest, AUsersDepartmentsComeWithOneRefreshOfTheNever
     ASSERT_TRUE(eventually([&] { return callsOf("getDepartmentInfos") == 1; }));
     // Again while that refresh runs: the same answer, no second refresh.
     EXPECT_EQ(Enterprise::GetUserDepartmentsBlock(small, 3)->departments.size(), 2u);
-    ASSERT_TRUE(eventually([&] { return !handlerCalls->calls().empty(); }));
     service().set_reply_delay(std::chrono::milliseconds(0));
+    ASSERT_TRUE(eventually([&] { return !handlerCalls->calls().empty(); }));
     EXPECT_EQ(callsOf("getDepartmentInfos"), 1u);
     EXPECT_EQ(store().calls_of("getDepartmentInfos").front().arguments, "enterId=61,deptIds=A2");
 

@@ -234,15 +234,15 @@ TEST_F(FacadeLookupsTest, AnEqualCallJoinsTheRunningOneAndADifferentOneStartsIts
         SCOPED_TRACE(c.name);
         store().clear();
         Inbox::instance().clear();
-        rpc().set_reply_delay(std::chrono::milliseconds(300));
+        rpc().set_reply_delay(loopback::kHeldReplies);
         const std::uint32_t first = c.first();
         const std::uint32_t second = c.second();
         ASSERT_NE(first, 0u);
         ASSERT_NE(second, 0u);
         EXPECT_EQ(first == second, c.joins);
+        rpc().set_reply_delay(std::chrono::milliseconds(0));
         ASSERT_TRUE(Inbox::instance().waitFor(first));
         ASSERT_TRUE(Inbox::instance().waitFor(second));
-        rpc().set_reply_delay(std::chrono::milliseconds(0));
         EXPECT_EQ(Inbox::instance().count(first), 1u);
         EXPECT_EQ(store().calls().size(), c.joins ? 1u : 2u);
     }

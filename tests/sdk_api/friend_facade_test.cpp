@@ -59,16 +59,16 @@ TEST_F(FriendFacadeTest, TheBlockReadAnswersTheStoreAndRefreshesOnceWhatIsStaleO
          {Case{"a friend row never read from the service", 8, 2, true}, Case{"no friend row", 9, 3, false}}) {
         SCOPED_TRACE(c.name);
         handlerCalls_->clear();
-        rpc().set_reply_delay(std::chrono::milliseconds(300));
+        rpc().set_reply_delay(loopback::kHeldReplies);
         const auto block = Friend::GetFriendInfoBlock(c.friendId);
         ASSERT_TRUE(block);
         EXPECT_EQ(block->state, c.state);
         EXPECT_EQ(block->info != nullptr, c.hasRecord);
         // A repeat while the refresh runs starts none of its own.
         EXPECT_EQ(Friend::GetFriendInfoBlock(c.friendId)->state, c.state);
+        rpc().set_reply_delay(std::chrono::milliseconds(0));
         const std::vector<std::string> told = {"OnFriendUpdate [" + std::to_string(c.friendId) + "]"};
         ASSERT_TRUE(im_test::eventually([&] { return handlerCalls_->calls() == told; }));
-        rpc().set_reply_delay(std::chrono::milliseconds(0));
         ++sent;
         ASSERT_EQ(refreshesSent(), sent);
         EXPECT_EQ(store().calls_of("getUserFriends").back().arguments,

@@ -263,13 +263,13 @@ TEST_F(GroupFacadeTest, EqualKeysJoinARunningRequestAndOtherKeysStartAnother) {
     };
     for (const auto& c : cases) {
         forgetCalls();
-        service().set_reply_delay(std::chrono::milliseconds(300));
+        service().set_reply_delay(loopback::kHeldReplies);
         const auto first = c.first();
         const auto second = c.second();
         ASSERT_NE(first, 0u) << c.name;
         EXPECT_EQ(first == second, c.joins) << c.name;
-        EXPECT_TRUE(deliveries.waitFor(c.joins ? 1 : 2)) << c.name;
         service().set_reply_delay(std::chrono::milliseconds(0));
+        EXPECT_TRUE(deliveries.waitFor(c.joins ? 1 : 2)) << c.name;
         EXPECT_EQ(store().calls().size(), c.joins ? 1u : 2u) << c.name;
         EXPECT_EQ(deliveries.list().size(), c.joins ? 1u : 2u) << c.name;
     }
@@ -277,13 +277,13 @@ TEST_F(GroupFacadeTest, EqualKeysJoinARunningRequestAndOtherKeysStartAnother) {
 
 // An empty list would share the key of the user's group list: refused before anything starts.
 TEST_F(GroupFacadeTest, GroupInfosOfAnEmptyListAreRefused) {
-    service().set_reply_delay(std::chrono::milliseconds(300));
+    service().set_reply_delay(loopback::kHeldReplies);
     const auto running = Group::GetUserGroups(toInbox);
     ASSERT_NE(running, 0u);
     EXPECT_EQ(Group::GetGroupInfos({}, toInbox), 0u);
     EXPECT_EQ(linesWith("groupNumbers is empty!!!", "parlo::service::Group::GetGroupInfos").size(), 1u);
-    ASSERT_TRUE(deliveries.waitFor(1));
     service().set_reply_delay(std::chrono::milliseconds(0));
+    ASSERT_TRUE(deliveries.waitFor(1));
     const auto delivered = deliveries.list();
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered.front().reqid, running);
@@ -292,14 +292,14 @@ TEST_F(GroupFacadeTest, GroupInfosOfAnEmptyListAreRefused) {
 TEST_F(GroupFacadeTest, GroupInfoBlockAnswersStoredCardsAndRefreshesMissingOrStaleOnes) {
     constexpr auto remote = static_cast<std::uint32_t>(GroupCommandsTest::remoteOnly);
     // No row: 3 and one background read while it runs, then the sync handler hears of it.
-    service().set_reply_delay(std::chrono::milliseconds(300));
+    service().set_reply_delay(loopback::kHeldReplies);
     auto block = Group::GetGroupInfoBlock(remote);
     EXPECT_EQ(block->state, 3u);
     EXPECT_FALSE(block->info);
     ASSERT_TRUE(eventually([] { return sent("getGroupInfo") == 1; }));
     EXPECT_EQ(Group::GetGroupInfoBlock(remote)->state, 3u);
-    ASSERT_TRUE(eventually([&] { return !handlerCalls->calls().empty(); }));
     service().set_reply_delay(std::chrono::milliseconds(0));
+    ASSERT_TRUE(eventually([&] { return !handlerCalls->calls().empty(); }));
     EXPECT_EQ(sent("getGroupInfo"), 1u);
     EXPECT_EQ(handlerCalls->calls(), (std::vector<std::string>{"OnGroupInfoUpdate [301]"}));
 

@@ -102,8 +102,9 @@ int SyncVersionMgr::joinModuleSyncCompleted(unsigned moduleType) {
     if (!state) return succeeded;
     std::unique_lock lock(state->mutex);
     if (state->status != pending) return state->status;
-    waitUpTo(state->changed, lock, engineTimings().moduleSyncWait, [&] { return state->status == pending; });
-    if (state->status == pending) PARLO_LOGE << timeoutText(moduleType);
+    waitUpTo(state->changed, lock, engineTimings().moduleSyncWait,
+             [&] { return state->status == pending && !waitsStopped_; });
+    if (state->status == pending && !waitsStopped_) PARLO_LOGE << timeoutText(moduleType);
     return state->status;
 }
 
@@ -139,6 +140,15 @@ void SyncVersionMgr::reinitModuleSyncStatus() {
     PARLO_FUNCTION_TRACER();
     setAllModuleSyncStatus(pending);
     bizMessageMgr.clearCache();
+}
+
+void SyncVersionMgr::stopWaits() {
+    waitsStopped_ = true;
+    for (ModuleState& state : modules_) {
+        // Taking the lock orders the flag before a waiter's next test of it.
+        { std::lock_guard lock(state.mutex); }
+        state.changed.notify_all();
+    }
 }
 
 void SyncVersionMgr::countModuleCompletions(unsigned moduleType) {

@@ -112,6 +112,7 @@ void SDKShutdown() {
     parlo::log::FunctionTracer tracer(shutdownName, __LINE__);
     try {
         parlo::manager::syncVersionMgr.reinitModuleSyncStatus();
+        parlo::manager::syncVersionMgr.stopWaits();
         configMgr.shutdown();
         parlo::network::netHandler.stopProcess();
         parlo::manager::taskPoolMgr.shutdown();

@@ -223,7 +223,7 @@ TEST_F(BridgeReLogin, OfflineIsRefusedAndASecondReLoginWaitsForTheFirstsResult) 
     EXPECT_EQ(auth_->Authentication(4), 0u);
     EXPECT_EQ(bridge_.host().log().count(L"268 no offline status is allowed during landing!!!!"), 1);
 
-    signedIn_.lc.set_reply_delay(proto::CID_Login, 300ms);
+    signedIn_.lc.set_reply_delay(proto::CID_Login, loopback::kHeldReplies);
     dropConnection();
     const std::size_t sent = logins().size();
     const std::size_t answered = bridge_.host().events(22230).size();
@@ -232,8 +232,8 @@ TEST_F(BridgeReLogin, OfflineIsRefusedAndASecondReLoginWaitsForTheFirstsResult) 
     EXPECT_EQ(bridge_.host().log().count(
                   L"1040 ParloAuthImpl::Authentication(): now is doing authentication, no again"),
               1);
-    const auto answer = nextAnswer(answered);
     signedIn_.lc.set_reply_delay(proto::CID_Login, 0ms);
+    const auto answer = nextAnswer(answered);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->wparam, 1);
     EXPECT_EQ(logins().size(), sent + 1);

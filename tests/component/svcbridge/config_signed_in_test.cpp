@@ -31,7 +31,7 @@ TEST(ConfigSignedIn, AnEqualOpenListJoinsTheBridgesRequestAndAReorderedListGoesT
     // whose own rule (element order does not count) joins it to the running request.
     const std::wstring joined =
         L"268 parlo::service::Config::GetEnterConfigs already exists in the request list.";
-    bridge.rpc().set_reply_delay(300ms);
+    bridge.rpc().set_reply_delay(loopback::kHeldReplies);
     const uint32_t first = config->GetEnterConfigs({1, 2});
     const uint32_t again = config->GetEnterConfigs({1, 2});
     const int joinedBefore = bridge.host().log().count(joined);

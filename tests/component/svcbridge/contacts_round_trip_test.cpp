@@ -163,7 +163,7 @@ TEST(ContactsRoundTrip, AnOpenOwnInformationRequestIsJoinedAndPublicInfoOfAnothe
     const std::size_t asked = callsOf("getUserInfo").size();
     const std::size_t publicAsked = callsOf("getPublicInfo").size();
 
-    bridge.rpc().set_reply_delay(300ms);
+    bridge.rpc().set_reply_delay(loopback::kHeldReplies);
     const uint32_t first = users(bridge).GetUserInfo();
     const uint32_t again = users(bridge).GetUserInfo();
     const uint32_t five = users(bridge).GetPublicInfo(5);
@@ -402,7 +402,7 @@ TEST(ContactsRoundTrip, FriendRequestsReachTheServiceAsTheFacadeWasAsked) {
     qel::pub::IImFriend& facade = friends(bridge);
     bridge.host().clear_events();
     const std::size_t listed = callsOf("getFriends").size();
-    bridge.rpc().set_reply_delay(300ms);
+    bridge.rpc().set_reply_delay(loopback::kHeldReplies);
     const uint32_t first = facade.GetFriends();
     const uint32_t again = facade.GetFriends();
     bridge.rpc().set_reply_delay(0ms);

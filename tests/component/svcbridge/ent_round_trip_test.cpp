@@ -167,7 +167,7 @@ TEST_F(EntRoundTrip, TheDuplicateCheckFoldsEqualOpenRequestsOnly) {
          [](auto& e) { return e.CanCreateEnter(); }, true},
     };
     for (const Row& row : rows) {
-        bridge.rpc().set_reply_delay(300ms);
+        bridge.rpc().set_reply_delay(loopback::kHeldReplies);
         const int linesBefore = duplicateLines();
         const uint32_t first = row.first(*ent);
         const uint32_t second = row.second(*ent);
@@ -176,9 +176,9 @@ TEST_F(EntRoundTrip, TheDuplicateCheckFoldsEqualOpenRequestsOnly) {
         if (row.folded) {
             EXPECT_EQ(second, first) << row.what;
         }
+        bridge.rpc().set_reply_delay(0ms);
         EXPECT_TRUE(bridge.wait_for_completion(first)) << row.what;
         EXPECT_TRUE(bridge.wait_for_completion(second)) << row.what;
-        bridge.rpc().set_reply_delay(0ms);
     }
 }
 
@@ -201,7 +201,7 @@ TEST_F(EntRoundTrip, ACardSendsTheCallsEnterpriseAndItsSixTextsAsTheyWereAtTheCa
     card->fax->assign(L"011");
     card->email->assign(L"a@acme");
     card->mobile->assign(L"139");
-    bridge.rpc().set_reply_delay(300ms);
+    bridge.rpc().set_reply_delay(loopback::kHeldReplies);
     const int linesBefore = duplicateLines();
     const size_t editsBefore = callsOf("editEnterUserInfo").size();
     const uint32_t first = ent->EditEnterUserInfo(5, card);
@@ -213,9 +213,9 @@ TEST_F(EntRoundTrip, ACardSendsTheCallsEnterpriseAndItsSixTextsAsTheyWereAtTheCa
     EXPECT_EQ(equal, first);
     EXPECT_NE(changed, first);
     EXPECT_EQ(duplicateLines() - linesBefore, 1);
+    bridge.rpc().set_reply_delay(0ms);
     ASSERT_TRUE(bridge.wait_for_completion(first));
     ASSERT_TRUE(bridge.wait_for_completion(changed));
-    bridge.rpc().set_reply_delay(0ms);
     const auto edits = callsOf("editEnterUserInfo");
     ASSERT_EQ(edits.size(), editsBefore + 2);
     std::vector<std::string> sent = {edits[editsBefore].arguments, edits[editsBefore + 1].arguments};

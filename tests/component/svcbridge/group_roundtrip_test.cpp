@@ -501,7 +501,7 @@ TEST(GroupRoundTrip, HeldRequestsAreJoinedAndLookupsFetchAnUncachedMemberOnce) {
     bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
     ASSERT_TRUE(signedIn.signedIn);
     GroupService service(signedIn.bridge);
-    service.bridge.rpc().set_reply_delay(300ms);
+    service.bridge.rpc().set_reply_delay(loopback::kHeldReplies);
 
     const std::uint32_t talk = service.facade->GetUserTalkStatusGroup(kGroup, kMember);
     EXPECT_EQ(service.facade->GetUserTalkStatusGroup(kGroup, kMember), talk);
@@ -516,9 +516,9 @@ TEST(GroupRoundTrip, HeldRequestsAreJoinedAndLookupsFetchAnUncachedMemberOnce) {
     EXPECT_STREQ(name->c_str(), L"");
     name->release();
 
+    service.bridge.rpc().set_reply_delay(0ms);
     EXPECT_TRUE(service.bridge.host().wait_for_line(
         L"GroupServiceHandler::OnGetUserTalkStatusGroup success. reqid: " + std::to_wstring(talk)));
-    service.bridge.rpc().set_reply_delay(0ms);
     // Both fetches answer (neither group is stored: the SDK has no members to keep after the
     // answer) before the process may end.
     const auto deadline = std::chrono::steady_clock::now() + 10s;

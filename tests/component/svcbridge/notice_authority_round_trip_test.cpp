@@ -137,7 +137,7 @@ TEST_F(NoticeRoundTrip, EachOperationReachesItsMethodAndPostsItsSuccessOrFailure
 }
 
 TEST_F(NoticeRoundTrip, AnEqualRequestWhileTheFirstIsHeldIsThatRequest) {
-    bridge_.rpc().set_reply_delay(300ms);
+    bridge_.rpc().set_reply_delay(loopback::kHeldReplies);
     const std::size_t calls = bridge_.store().calls_of("getEventTemplates").size();
     const uint32_t first = notify_->GetEventTemplates(L"t1");
     const uint32_t second = notify_->GetEventTemplates(L"t1");
@@ -149,9 +149,9 @@ TEST_F(NoticeRoundTrip, AnEqualRequestWhileTheFirstIsHeldIsThatRequest) {
                   L"BizNotify::GetEventTemplates already exists in the request list. reqid: " +
                   std::to_wstring(first)),
               1);
+    bridge_.rpc().set_reply_delay(0ms);
     ASSERT_TRUE(bridge_.wait_for_completion(first));
     ASSERT_TRUE(bridge_.wait_for_completion(other));
-    bridge_.rpc().set_reply_delay(0ms);
     EXPECT_EQ(bridge_.store().calls_of("getEventTemplates").size(), calls + 2);
     // Once answered, the same call is a new request.
     const uint32_t again = notify_->GetEventTemplates(L"t1");

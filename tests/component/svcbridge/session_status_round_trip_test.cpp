@@ -47,18 +47,18 @@ protected:
 };
 
 TEST_F(SessionStatusRoundTrip, ClearingAllBadgesTwiceIsOneRequestAndNotifiesOnlyWhenAsked) {
-    lc.set_reply_delay(proto::CID_ContactMaintain, 300ms);
+    lc.set_reply_delay(proto::CID_ContactMaintain, loopback::kHeldReplies);
     const size_t before = receivedOf(proto::CID_ContactMaintain);
     const uint32_t first = session->SessionClearAllBadge(true);
     const uint32_t second = session->SessionClearAllBadge(true);
     ASSERT_NE(first, 0u);
     // The SDK folds the second into the pending one; the bridge filed both under that id.
     EXPECT_EQ(second, first);
+    lc.set_reply_delay(proto::CID_ContactMaintain, 0ms);
     ASSERT_TRUE(bridge.wait_for_completion(first));
     EXPECT_EQ(receivedOf(proto::CID_ContactMaintain), before + 1);
     EXPECT_EQ(bridge.host().events(24224).size(), 1u);
 
-    lc.set_reply_delay(proto::CID_ContactMaintain, 0ms);
     const uint32_t silent = session->SessionClearAllBadge(false);
     ASSERT_NE(silent, 0u);
     ASSERT_TRUE(bridge.wait_for_completion(silent));
@@ -66,12 +66,13 @@ TEST_F(SessionStatusRoundTrip, ClearingAllBadgesTwiceIsOneRequestAndNotifiesOnly
 }
 
 TEST_F(SessionStatusRoundTrip, TheSameUsersInAnotherOrderAreTwoBridgeRequestsButOneAtTheService) {
-    lc.set_reply_delay(proto::CID_GetUserStatus, 300ms);
+    lc.set_reply_delay(proto::CID_GetUserStatus, loopback::kHeldReplies);
     const size_t before = receivedOf(proto::CID_GetUserStatus);
     const uint32_t first = status->GetUsersStatus({1, 2});
     const uint32_t second = status->GetUsersStatus({2, 1});
     ASSERT_NE(first, 0u);
     EXPECT_EQ(second, first);
+    lc.set_reply_delay(proto::CID_GetUserStatus, 0ms);
     ASSERT_TRUE(bridge.wait_for_completion(first));
     ASSERT_EQ(receivedOf(proto::CID_GetUserStatus), before + 1);
     proto::GetStatusRequest sent;
@@ -85,14 +86,16 @@ TEST_F(SessionStatusRoundTrip, TheSameUsersInAnotherOrderAreTwoBridgeRequestsBut
 }
 
 TEST_F(SessionStatusRoundTrip, CancellingRequestZeroLeavesAPendingRequestItsAnswerAndItsIdCancelsIt) {
-    lc.set_reply_delay(proto::CID_GetUserStatus, 300ms);
+    lc.set_reply_delay(proto::CID_GetUserStatus, loopback::kHeldReplies);
     const uint32_t kept = status->GetUserStatus(31);
     ASSERT_NE(kept, 0u);
     helper->CancelService(0);
+    lc.set_reply_delay(proto::CID_GetUserStatus, 0ms);
     EXPECT_TRUE(
         completedWith(kept, L"StatusHandler::OnGetUserStatus success. reqid: " + std::to_wstring(kept)));
     EXPECT_EQ(bridge.host().log().count(L"CancelService reqid=0 ignored"), 1);
 
+    lc.set_reply_delay(proto::CID_GetUserStatus, loopback::kHeldReplies);
     const uint32_t cancelled = status->GetUserStatus(32);
     ASSERT_NE(cancelled, 0u);
     helper->CancelService(cancelled);

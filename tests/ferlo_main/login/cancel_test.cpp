@@ -23,13 +23,14 @@ TEST_F(SignInTree, CancelledLoginReturnsToTheAccountPageWithoutTextAndDropsTheLo
         ->SetText(qel::kx::utility::utf8_to_wide(kPassword).c_str());
     pm.FindControl(L"lab_err_desc")->SetText(L"");
     // The service answers late, so the cancel comes first.
-    rpc.set_reply_delay(300ms);
+    rpc.set_reply_delay(loopback::kHeldReplies);
     ASSERT_TRUE(uitest::click(*window, pm, L"btn_login"));
     ASSERT_NE(window->login_request(), 0u);
     ASSERT_TRUE(uitest::click(*window, pm, L"btn_cancel"));
     EXPECT_FALSE(pm.FindControl(L"btn_cancel")->IsEnabled());
     EXPECT_TRUE(logged("click btn_cancel"));
     EXPECT_TRUE(pm.FindControl(L"layout_panel_loging")->IsVisible()) << "the panel stays until the result";
+    rpc.set_reply_delay(0ms);
 
     ASSERT_TRUE(
         uitest::pump_until([&] { return !pm.FindControl(L"layout_panel_loging")->IsVisible(); }, 10000));
@@ -37,7 +38,6 @@ TEST_F(SignInTree, CancelledLoginReturnsToTheAccountPageWithoutTextAndDropsTheLo
     EXPECT_EQ(manager->main().main_window(), nullptr);
     EXPECT_EQ(pm.FindControl(L"lab_err_desc")->GetText(), L"");
     EXPECT_TRUE(uitest::pump_until([&] { return logged("DisconnectLong"); }));
-    rpc.set_reply_delay(0ms);
     uitest::pump_for(400);
     EXPECT_EQ(lc.logged_in_links(), 0u) << "no long connection stays signed in";
     EXPECT_TRUE(never_logged(kPassword));

@@ -35,7 +35,7 @@ TEST_F(SignInTree, TypedAccountSignsInOnceTheConfigurationArrivesAndOpensTheMain
     crash_peer.script("/crash.ini", crash_conf);
 
     // The configuration the bridge fetches at its start waits until the login was pressed.
-    rpc.set_reply_delay(300ms);
+    rpc.set_reply_delay(loopback::kHeldReplies);
     auto* window = new dlg_login;
     const UiLib::HWND handle = window->Create(nullptr, L"login", UiLib::WS_VISIBLE, 0);
     ASSERT_NE(handle, nullptr);

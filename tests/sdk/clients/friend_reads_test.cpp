@@ -267,7 +267,7 @@ TEST_F(FriendReadsTest, TheBlockReadAnswersFromTheStoreAtOnceAndRefreshesWhatIsI
         exec("update friend_info set update_time = 0 where user_id = 8");
         loopback::store_friend(store(), wireFriend(static_cast<std::int32_t>(c.friendNumber), "fresh"));
         // Nothing answers before the Block read has returned.
-        service().set_reply_delay(std::chrono::milliseconds(100));
+        service().set_reply_delay(loopback::kHeldReplies);
 
         const auto block = serviceCenterMgr.doServiceBlock<friends::GetUserFriends>(
             static_cast<std::int32_t>(c.friendNumber));

@@ -1,5 +1,6 @@
 #include "parlo_managers/sync_version_mgr.h"
 
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <set>
@@ -69,6 +70,20 @@ TEST_F(SyncVersionMgrTest, JoinGivesUpAfterTheWaitWithTheModulesLine) {
     EXPECT_EQ(mgr_.joinModuleSyncCompleted(2), 1);
     EXPECT_EQ(mgr_.joinModuleSyncCompleted(0), 2);
     EXPECT_EQ(mgr_.joinModuleSyncCompleted(5), 2);
+}
+
+// Shutdown must not wait out the sync limit for a worker that waits for a module.
+TEST_F(SyncVersionMgrTest, StoppedWaitsReleaseTheWaitingWorkerAndLaterJoinsWaitForNothing) {
+    shortenWait(std::chrono::minutes(5));
+    mgr_.reinitModuleSyncStatus();
+    std::atomic<int> joined{-1};
+    std::thread worker([&] { joined = mgr_.joinModuleSyncCompleted(kModules[0]); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    mgr_.stopWaits();
+    worker.join();
+    EXPECT_EQ(joined, 0);
+    EXPECT_EQ(mgr_.joinModuleSyncCompleted(kModules[1]), 0);
+    EXPECT_FALSE(logged("sync wait_for timeout!!!"));
 }
 
 // Before a login the local data counts as complete, but only with the contacts database open.

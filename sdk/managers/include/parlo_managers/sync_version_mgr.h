@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -47,6 +48,9 @@ public:
     void setAllModuleSyncStatus(int status);
     // Every module back to pending and the held notices forgotten: a login starts afresh.
     void reinitModuleSyncStatus();
+    // At shutdown: workers waiting for a module's sync go on at once, and none waits from then on,
+    // so the task pool's join never waits out the sync limit.
+    void stopWaits();
 
     // Several requests of one module settle its status together. `countModuleCompletions` comes
     // before the module's requests start: from then on their completions' setModuleSyncStatus
@@ -96,6 +100,7 @@ private:
     static int settledCount(ModuleState& state);
 
     std::array<ModuleState, 4> modules_;
+    std::atomic<bool> waitsStopped_{false};
 };
 
 extern SyncVersionMgr syncVersionMgr;

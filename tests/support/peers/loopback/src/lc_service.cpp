@@ -502,11 +502,26 @@ bool LongConnectionService::resume_accepting() {
 }
 
 void LongConnectionService::set_reply_delay(std::uint16_t command, Milliseconds delay) {
-    std::lock_guard lock(mutex_);
-    if (delay.count() > 0)
-        reply_delays_[command] = delay;
-    else
+    {
+        std::lock_guard lock(mutex_);
+        if (delay.count() > 0) {
+            reply_delays_[command] = delay;
+            return;
+        }
         reply_delays_.erase(command);
+    }
+    // A test holds replies with a long delay and lets them go here, so nothing depends on how
+    // fast a loaded machine makes the calls in between.
+    for (const auto& link : links_for(0, false)) {
+        {
+            std::lock_guard lock(link->mutex);
+            const auto now = Clock::now();
+            for (auto& chunk : link->queue)
+                for (const auto& record : chunk.records)
+                    if (record.response && record.command == command && chunk.due > now) chunk.due = now;
+        }
+        link->wake.notify_all();
+    }
 }
 
 void LongConnectionService::split_next_packet(std::size_t first_bytes, Milliseconds pause) {

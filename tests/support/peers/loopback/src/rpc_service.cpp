@@ -107,8 +107,13 @@ void RpcService::set_fault(RpcFault fault) {
 }
 
 void RpcService::set_reply_delay(std::chrono::milliseconds delay) {
-    std::lock_guard lock(mutex_);
-    delay_ = delay;
+    {
+        std::lock_guard lock(mutex_);
+        delay_ = delay;
+        if (delay.count() > 0) return;
+        ++releases_;
+    }
+    stopping_changed_.notify_all();
 }
 
 void RpcService::set_observer(std::function<void(const RpcCall&)> observer) {
@@ -193,12 +198,14 @@ std::optional<RpcService::Answer> RpcService::answer(const std::string& packet) 
     call.encrypted = call_packet->header.encrypted;
     RpcFault fault;
     std::chrono::milliseconds delay;
+    std::uint64_t releases = 0;
     std::function<void(const RpcCall&)> observer;
     {
         std::lock_guard lock(mutex_);
         calls_.push_back(call);
         fault = fault_;
         delay = delay_;
+        releases = releases_;
         observer = observer_;
     }
     calls_changed_.notify_all();
@@ -208,7 +215,7 @@ std::optional<RpcService::Answer> RpcService::answer(const std::string& packet) 
     const std::string reply = fault.kind == RpcFault::Kind::exception ? exception_message(call, fault.text)
                                                                       : run_call(call_packet->message);
     current_caller.reset();
-    if (delay.count() > 0 && !wait_or_stop(delay)) return std::nullopt;
+    if (delay.count() > 0 && !wait_or_stop(delay, releases)) return std::nullopt;
 
     RpcHeader header;
     if (call.encrypted && fault.kind != RpcFault::Kind::plain_reply) header = call_packet->header;
@@ -244,9 +251,10 @@ std::string RpcService::run_call(const std::string& message) {
     return output->getBufferAsString();
 }
 
-bool RpcService::wait_or_stop(std::chrono::milliseconds delay) {
+bool RpcService::wait_or_stop(std::chrono::milliseconds delay, std::uint64_t releases) {
     std::unique_lock lock(mutex_);
-    return !stopping_changed_.wait_for(lock, delay, [this] { return stopping_; });
+    stopping_changed_.wait_for(lock, delay, [&] { return stopping_ || releases_ != releases; });
+    return !stopping_;
 }
 
 }  // namespace loopback

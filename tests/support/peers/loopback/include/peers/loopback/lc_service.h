@@ -16,6 +16,7 @@
 
 #include "peers/loopback/accounts.h"
 #include "peers/loopback/lc_packet.h"
+#include "peers/loopback/reply_hold.h"
 #include "peers/loopback/tcp.h"
 
 // The long-connection side of the loopback service: logins of the accounts in the book, replies
@@ -107,7 +108,8 @@ public:
     void drop_links();
     void stop_accepting();
     bool resume_accepting();  // on the same port
-    // Replies to `command` leave `delay` late (later packets may overtake them); zero clears.
+    // Replies to `command` leave `delay` late (later packets may overtake them); zero clears and
+    // lets the replies still waiting leave at once.
     void set_reply_delay(std::uint16_t command, Milliseconds delay);
     // The next packet written leaves as its first `first_bytes`, then the rest after `pause`.
     void split_next_packet(std::size_t first_bytes, Milliseconds pause);

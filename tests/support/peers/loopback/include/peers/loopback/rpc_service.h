@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "peers/loopback/accounts.h"
+#include "peers/loopback/reply_hold.h"
 #include "peers/loopback/rpc_services.h"
 #include "peers/loopback/tcp.h"
 
@@ -84,7 +85,8 @@ public:
     }
 
     void set_fault(RpcFault fault);
-    // Replies leave `delay` late (zero: at once).
+    // Replies leave `delay` late; zero: at once, and the replies still waiting leave now (a test
+    // holds answers with a long delay and lets them go, whatever the machine's load).
     void set_reply_delay(std::chrono::milliseconds delay);
     // Called on a connection's thread for every call (the program's log).
     void set_observer(std::function<void(const RpcCall&)> observer);
@@ -113,7 +115,8 @@ private:
     void install_null() {
         install<Interface>(std::make_shared<typename RpcServiceOf<Interface>::Null>());
     }
-    bool wait_or_stop(std::chrono::milliseconds delay);
+    // Waits out `delay` unless the service stops or lets waiting replies go after `releases`.
+    bool wait_or_stop(std::chrono::milliseconds delay, std::uint64_t releases);
     void reap_finished();
 
     const std::shared_ptr<AccountBook> accounts_;
@@ -128,6 +131,7 @@ private:
     bool stopping_ = false;
     RpcFault fault_;
     std::chrono::milliseconds delay_{};
+    std::uint64_t releases_ = 0;  // bumped when a zero delay lets the waiting replies go
     std::function<void(const RpcCall&)> observer_;
     std::list<std::unique_ptr<Connection>> connections_;
     std::vector<RpcCall> calls_;
