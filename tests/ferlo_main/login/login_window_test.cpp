@@ -24,6 +24,7 @@
 #include "login_tree.h"
 #include "page_functions_test.h"
 #include "peers/loopback/http_peer.h"
+#include "qelcef/engine.h"
 #include "uilib/combo.h"
 #include "uilib/container.h"
 #include "uilib/language.h"
@@ -244,6 +245,31 @@ TEST_F(LoginWindow, OfflineTheQrCodePageShowsTheDisconnectionButTheAccountLoginS
 TEST_F(LoginWindow, OnlineTheQrCodePageWithoutAnAddressStaysClosedWithoutAMessage) {
     open();
     press(L"btn_QRcode");
+    EXPECT_EQ(page(), L"layout_panel_login");
+}
+
+TEST_F(LoginWindow, WithoutTheBrowserEngineTheWebViewsStayEmptyAndStartNoEngine) {
+    open();
+    for (const wchar_t* name : {L"cef_bk", L"cef_QRcode"}) {
+        ASSERT_NE(control(name), nullptr) << narrow(name);
+        EXPECT_EQ(dynamic_cast<UiLib::CCefBrowserUI*>(control(name)), nullptr) << narrow(name);
+    }
+    EXPECT_FALSE(qelcef::started()) << "the window started the browser engine itself";
+    void* found = nullptr;
+    ASSERT_TRUE(
+        manager->main().query_interface_ex(&found, qel::kx::module_ids::statebank, L"iweb_srv_ini_op"));
+    auto* web = static_cast<qel::glb::iweb_srv_ini_op*>(found);
+    web->set_string(L"DEFAULT", L"pc_scan_qrcode_url", L"http://127.0.0.1:8080/qr/index.html");
+    web->release();
+    press(L"btn_QRcode");
+    EXPECT_EQ(page(), L"layout_panel_QRcode");
+    // The QR-code page's own back button (the error panel has one of the same name).
+    auto* qr_page = dynamic_cast<UiLib::CContainerUI*>(control(L"layout_panel_QRcode"));
+    ASSERT_NE(qr_page, nullptr);
+    window_->GetPaintManager().UpdateLayout();
+    const UiLib::RECT& back = qr_page->FindControl(L"btn_back")->GetPos();
+    ASSERT_TRUE(
+        uitest::click_at(*window_, UiLib::POINT{(back.left + back.right) / 2, (back.top + back.bottom) / 2}));
     EXPECT_EQ(page(), L"layout_panel_login");
 }
 

@@ -14,6 +14,7 @@
 #include "ferlo_host/host_events.h"
 #include "ferlo_host/login_page_functions.h"
 #include "ferlo_host/login_texts.h"
+#include "ferlo_host/login_web_views.h"
 #include "ferlo_host/login_workers.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/process_mutex.h"
@@ -415,17 +416,24 @@ void dlg_login::show_web_page(int32_t kind) {
         show_error(-604, -1);
         return;
     }
-    // The page controls are browser views; this build shows no web content in the login window.
     if (kind == 1) {
         const std::wstring url = web_url(L"pc_scan_qrcode_url");
         if (url.empty() || !cef_qrcode_) return;
+        load_login_web_view(cef_qrcode_, url);
         show_page(m_PaintManager.FindControl(L"layout_panel_QRcode"));
         cef_qrcode_->SetFocus();
         return;
     }
     if (animation_loaded_) return;
     const std::wstring url = web_url(L"pc_login_animation_url");
-    if (!url.empty() && cef_bk_) animation_loaded_ = true;
+    if (url.empty() || !cef_bk_) return;
+    load_login_web_view(cef_bk_, url);
+    animation_loaded_ = true;
+}
+
+UiLib::CControlUI* dlg_login::CreateControl(UiLib::LPCTSTR pstrClass) {
+    if (pstrClass && std::wstring(pstrClass) == L"CefBrowser") return make_login_web_view();
+    return WindowImplBase::CreateControl(pstrClass);
 }
 
 void dlg_login::close_sub_pages() {

@@ -50,6 +50,7 @@ public:
     void Notify(UiLib::TNotifyUI& msg) override;
     UiLib::LRESULT MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam,
                                   bool& bHandled) override;
+    UiLib::CControlUI* CreateControl(UiLib::LPCTSTR pstrClass) override;
 
     void do_login();
     void DoLoginParlo(const wchar_t* account, const wchar_t* password);
