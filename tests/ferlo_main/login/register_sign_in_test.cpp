@@ -2,19 +2,14 @@
 // number, the checked code, the password step answered once with the service's time-out (back to
 // the code step with a new code while the countdown goes on), then the new password, with which
 // the login window signs in. A process of its own (one sign-in per process).
-#include <mutex>
-
-#include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/dlg_register_base.h"
 #include "ferlo_host/login_texts.h"
 #include "ferlo_host/main_object.h"
 #include "framework/text.h"
 #include "interface/event_ids.h"
-#include "sign_in_tree.h"
+#include "register_flow.h"
 #include "uilib/language.h"
-#include "uilib/log.h"
-#include "uilib/message_box.h"
 #include "uilib/paint_manager.h"
 #include "uilib/rich_edit.h"
 #include "uilib/tab_layout.h"
@@ -26,7 +21,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const char* kMobile = "13812345678";
-constexpr const char* kNewPassword = "abcdef12";
 constexpr const char* kName = "newbie";
 
 std::wstring lang(const wchar_t* key) {
@@ -37,53 +31,15 @@ std::wstring wide(const std::string& text) {
     return qel::kx::utility::utf8_to_wide(text);
 }
 
-class RegisterSignInTree : public SignInTree {
+class RegisterSignInTree : public RegisterFlowTree {
 protected:
     void SetUp() override {
-        SignInTree::SetUp();
+        RegisterFlowTree::SetUp();
         // The account the registration makes, known to the sign-in with the password it sets.
-        loopback::SignInAccount made;
-        made.account = kMobile;
-        made.password = kNewPassword;
-        made.salt = "salt-of-new";
-        made.challenge = "challenge-of-new";
-        made.session = {loopback::RegistrationDesk::first_user_number, "token-of-new-70001-abcdef",
-                        "privatekey-new-70001-ab"};
-        services.desk->add(made);
-        services.accounts->add(made.session);
-        UiLib::MessageBoxW::SetUnattendedAnswer(-1);
-        // Runs in the same delivery as the page's handler: once counted, the page has the code.
-        get_login_event_center().RegisterEvent(qel::kx::events::EVT_SEND_CODE_FOR_REG_SUCCESS, &count_codes);
-        UiLib::SetLogSink([this](const std::wstring& line) {
-            std::lock_guard<std::mutex> lock(toolkit_mutex);
-            toolkit_lines.push_back(line);
-        });
+        add_account(kMobile, loopback::RegistrationDesk::first_user_number + 1);
+        count_codes(qel::kx::events::EVT_SEND_CODE_FOR_REG_SUCCESS);
     }
-    void TearDown() override {
-        get_login_event_center().RemoveEvent(qel::kx::events::EVT_SEND_CODE_FOR_REG_SUCCESS, &count_codes);
-        UiLib::SetLogSink({});
-        SignInTree::TearDown();
-    }
-
-    bool toolkit_logged(const std::wstring& text) {
-        std::lock_guard<std::mutex> lock(toolkit_mutex);
-        for (const std::wstring& line : toolkit_lines)
-            if (line.find(text) != std::wstring::npos) return true;
-        return false;
-    }
-
-    // The latest code the service issued for the registration of `kMobile`.
-    std::wstring issued_code() const {
-        std::wstring code;
-        for (const loopback::IssuedCode& issued : services.desk->issued())
-            if (issued.to == std::string("reg:") + kMobile) code = wide(issued.verification_code);
-        return code;
-    }
-
-    int codes_sent = 0;
-    UiLib::EventHandler count_codes = [this](UiLib::EventArgs&) { ++codes_sent; };
-    std::mutex toolkit_mutex;
-    std::vector<std::wstring> toolkit_lines;
+    std::wstring issued_code() const { return RegisterFlowTree::issued_code(std::string("reg:") + kMobile); }
 };
 
 }  // namespace
