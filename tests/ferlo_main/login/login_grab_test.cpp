@@ -13,6 +13,7 @@
 #include "ferlo_host/command_line.h"
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/dlg_login_auth.h"
+#include "ferlo_host/dlg_register_base.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/saved_logins.h"
 #include "interface/event_ids.h"
@@ -21,6 +22,7 @@
 #include "login_tree.h"
 #include "uilib/language.h"
 #include "uilib/paint_manager.h"
+#include "uilib/rich_edit.h"
 #include "uitest/ui_driver.h"
 
 using namespace ferlo;
@@ -176,6 +178,104 @@ TEST_F(LoginGrab, VerificationPageDrawsItsErrorLookIconsAndChineseTexts) {
          {L"tips_login_auth", L"bind_mobile", L"bind_email", L"auth_by_mobile", L"auth_by_email",
           L"tips_send_mobile_code", L"tips_send_email_code", L"get_code", L"get_code_timer", L"reget_code",
           L"register_code_invalid", L"msgbox_err_device_auth_timeout", L"msgbox_login_again"}) {
+        const std::wstring text = UiLib::CLanguageUI::GetString(L"dlg_login", key).GetData();
+        ASSERT_FALSE(text.empty()) << qPrintable(QString::fromWCharArray(key));
+        EXPECT_TRUE(has_glyphs(QString::fromStdWString(text)));
+    }
+    window->Close();
+    uitest::pump_until([&] { return !UiLib::IsWindow(handle); });
+    set_host_arguments({});
+}
+
+TEST_F(LoginGrab, RegistrationAndResetPagesDrawTheirErrorLooksHintsAndChineseTexts) {
+    ASSERT_TRUE(scaled);
+    set_host_arguments({L"Ferlo:logout?"});
+    auto* window = new dlg_login;
+    const UiLib::HWND handle = window->Create(nullptr, L"login", UiLib::WS_VISIBLE, 0);
+    ASSERT_NE(handle, nullptr);
+    uitest::pump_for(50);
+    UiLib::CPaintManagerUI& pm = window->GetPaintManager();
+    const int scale = GRAB_SCALE;
+    const QDir folder(QString::fromStdString(tree.root().string()));
+    // The field's left edge in the error frame's red.
+    const auto red_edge = [&](const QImage& grab, UiLib::CControlUI* field) {
+        const UiLib::RECT rc = field->GetPos();
+        const QColor edge = grab.pixelColor(rc.left * scale, (rc.top + rc.bottom) / 2 * scale);
+        return edge.red() > 150 && edge.green() < 120;
+    };
+    const auto icon_drawn = [&](const QImage& grab, UiLib::CControlUI* icon) {
+        const UiLib::RECT rc = icon->GetPos();
+        EXPECT_GT(ink(grab, rc, scale), 20 * scale * scale) << "the icon is drawn";
+        if (scale == 2) {
+            EXPECT_GT(odd_steps(grab, rc, scale), 4) << "the icon is not a doubled 1x picture";
+        }
+    };
+    // The hint's 14-pixel image beside its text.
+    const auto hint_image = [&](const QImage& grab, UiLib::CControlUI* hint) {
+        const UiLib::RECT rc = hint->GetPos();
+        return grab.copy(rc.left * scale, rc.top * scale, 14 * scale, 14 * scale);
+    };
+
+    // Registration, code step: an invalid account and an empty code left behind.
+    window->show_page(pm.FindControl(L"layout_panel_register"));
+    ASSERT_NE(window->register_page(), nullptr);
+    UiLib::CControlUI* root = window->register_page()->GetRoot();
+    dynamic_cast<UiLib::CRichEditUI*>(root->FindControl(L"edit_mobile"))->SetText(L"12345");
+    pm.SetFocus(root->FindControl(L"edit_mobile"));
+    pm.SetFocus(root->FindControl(L"edit_code"));
+    pm.SetFocus(nullptr);
+    uitest::pump_for(50);
+    QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(grab.save(folder.filePath("register_code.png"), "PNG"));
+    for (const wchar_t* field : {L"edit_mobile", L"edit_code"})
+        EXPECT_TRUE(red_edge(grab, root->FindControl(field))) << qPrintable(QString::fromWCharArray(field));
+    icon_drawn(grab, root->FindControl(L"lbl_mobile_icon"));
+    icon_drawn(grab, root->FindControl(L"lbl_code_icon"));
+    for (const wchar_t* name : {L"lbl_mobile_err", L"lbl_code_err", L"btn_get_code", L"btn_next"})
+        EXPECT_GT(ink(grab, root->FindControl(name)->GetPos(), scale), 20 * scale * scale)
+            << qPrintable(QString::fromWCharArray(name));
+
+    // Password step: an empty name and a password failing the length rule only.
+    qel::kx::str_impl commit(L"commit-1");
+    get_login_event_center().SendEvent(qel::kx::events::EVT_CHECK_CODE_FOR_REG_SUCCESS,
+                                       reinterpret_cast<UiLib::WPARAM>(&commit), 70001);
+    dynamic_cast<UiLib::CRichEditUI*>(root->FindControl(L"edit_pwd"))->SetText(L"12345");
+    pm.SetFocus(root->FindControl(L"edit_name"));
+    pm.SetFocus(root->FindControl(L"edit_pwd"));
+    pm.SetFocus(nullptr);
+    uitest::pump_for(50);
+    grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(grab.save(folder.filePath("register_password.png"), "PNG"));
+    EXPECT_TRUE(red_edge(grab, root->FindControl(L"edit_name")));
+    icon_drawn(grab, root->FindControl(L"lbl_name_icon"));
+    UiLib::CControlUI* length = root->FindControl(L"lbl_pwd_err_length");
+    UiLib::CControlUI* space = root->FindControl(L"lbl_pwd_err_space");
+    icon_drawn(grab, length);
+    icon_drawn(grab, space);
+    EXPECT_NE(hint_image(grab, length), hint_image(grab, space)) << "the failed hint has its own image";
+    EXPECT_EQ(hint_image(grab, space), hint_image(grab, root->FindControl(L"lbl_pwd_err_character")));
+    for (const wchar_t* name : {L"lbl_mobile", L"lbl_name_err", L"btn_set", L"btn_show_pwd"})
+        EXPECT_GT(ink(grab, root->FindControl(name)->GetPos(), scale), 10 * scale * scale)
+            << qPrintable(QString::fromWCharArray(name));
+
+    // The reset page: its own placeholder, the same code step.
+    window->show_page(pm.FindControl(L"layout_panel_pwd"));
+    ASSERT_NE(window->register_page(), nullptr);
+    root = window->register_page()->GetRoot();
+    pm.SetFocus(root->FindControl(L"edit_mobile"));
+    pm.SetFocus(nullptr);
+    uitest::pump_for(50);
+    grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(grab.save(folder.filePath("reset_code.png"), "PNG"));
+    EXPECT_TRUE(red_edge(grab, root->FindControl(L"edit_mobile")));
+    icon_drawn(grab, root->FindControl(L"lbl_mobile_icon"));
+    EXPECT_GT(ink(grab, root->FindControl(L"btn_back_login")->GetPos(), scale), 10 * scale * scale);
+
+    for (const wchar_t* key :
+         {L"register_pwd_tipvalue", L"set_pwd_tipvalue", L"register_mobile_or_email_empty",
+          L"register_mobile_or_email_err", L"register_code_empty", L"register_name_invalid", L"mobile_format",
+          L"msgbox_err_biz_timeout", L"msgbox_err_requst_timeout", L"next_step", L"show_pwd", L"hide_pwd",
+          L"pwd_rule_length", L"pwd_rule_space", L"pwd_rule_character", L"set_pwd_ok"}) {
         const std::wstring text = UiLib::CLanguageUI::GetString(L"dlg_login", key).GetData();
         ASSERT_FALSE(text.empty()) << qPrintable(QString::fromWCharArray(key));
         EXPECT_TRUE(has_glyphs(QString::fromStdWString(text)));

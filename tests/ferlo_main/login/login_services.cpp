@@ -11,6 +11,7 @@ bool login_services::start() {
     loopback::install_account_services(rpc, store, desk, accounts);
     loopback::install_notice_services(rpc, store);
     loopback::install_enter_service(rpc, store);
+    loopback::install_user_account_service(rpc, store, desk, registration);
     if (!rpc.start()) {
         ADD_FAILURE() << rpc.last_error();
         return false;

@@ -9,6 +9,7 @@
 #include "ferlo_host/combo_dropbox_item.h"
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dlg_login_auth.h"
+#include "ferlo_host/dlg_register_base.h"
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/ferlo_main.h"
 #include "ferlo_host/host_events.h"
@@ -392,10 +393,12 @@ void dlg_login::GoBackLogin(const wchar_t* account, const wchar_t* password) {
     password_ = password;
     show_logging();
     DoLoginParlo(account, password);
+    remove_register_page();
 }
 
 void dlg_login::show_page(UiLib::CControlUI* container) {
     if (tab_layout_ && container) tab_layout_->SelectItem(container);
+    open_register_page(container);
 }
 
 void dlg_login::show_error(int32_t code, int32_t detail) {
@@ -438,6 +441,7 @@ UiLib::CControlUI* dlg_login::CreateControl(UiLib::LPCTSTR pstrClass) {
 
 void dlg_login::close_sub_pages() {
     remove_auth_page();
+    remove_register_page();
     show_page(m_PaintManager.FindControl(L"layout_panel_login"));
 }
 
@@ -482,6 +486,7 @@ void dlg_login::show_already_login() {
 }
 
 void dlg_login::on_return(UiLib::TNotifyUI&) {
+    if (forward_return_to_register_page()) return;
     UiLib::CControlUI* login_page = m_PaintManager.FindControl(L"layout_panel_login");
     if (!tab_layout_ || !login_page || tab_layout_->GetCurSel() != tab_layout_->GetItemIndex(login_page))
         return;

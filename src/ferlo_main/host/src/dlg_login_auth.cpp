@@ -20,30 +20,11 @@ namespace {
 
 namespace ev = qel::kx::events;
 
-constexpr const wchar_t* lang = L"dlg_login";
-constexpr const wchar_t* ok_icon = L"file='homeview\\icon\\ok.png'";
-constexpr const wchar_t* err_icon = L"file='homeview\\icon\\err.png'";
-constexpr const wchar_t* edit_normal = L"file='public\\edit\\edit_normal.png' corner='2,2,2,2'";
-constexpr const wchar_t* edit_error = L"file='public\\edit\\edit_error.png' corner='2,2,2,2'";
 // The service's codes that end the verification: it ran out (code request, login) or the
 // network failed.
 constexpr int32_t code_request_expired = 2535;
 constexpr int32_t login_expired = 2534;
 constexpr int32_t network_failure = 60100;
-
-std::wstring text_of(const wchar_t* key) {
-    return UiLib::CLanguageUI::GetString(lang, key).GetData();
-}
-
-std::wstring istr_text(qel::kx::istr* text) {
-    return text && text->c_str() ? text->c_str() : L"";
-}
-
-std::wstring trimmed(const std::wstring& text) {
-    const size_t first = text.find_first_not_of(L" \t\r\n\x3000");
-    if (first == std::wstring::npos) return L"";
-    return text.substr(first, text.find_last_not_of(L" \t\r\n\x3000") - first + 1);
-}
 
 void set_visible(UiLib::CControlUI* control, bool visible) {
     if (control) control->SetVisible(visible);
@@ -100,14 +81,15 @@ void dlg_login_auth::init() {
     btn_get_code_ = find(L"btn_get_code");
     lbl_tips_send_code_ = find(L"lbl_tips_send_code");
     btn_ok_ = find(L"btn_ok");
-    if (UiLib::CControlUI* tips = find(L"edit_tips_auth")) tips->SetText(text_of(L"tips_login_auth").c_str());
+    if (UiLib::CControlUI* tips = find(L"edit_tips_auth"))
+        tips->SetText(login_text(L"tips_login_auth").c_str());
 
     const auto show_channel = [](UiLib::CControlUI* line, UiLib::CControlUI* button,
                                  const std::wstring& value, const wchar_t* key) {
         set_visible(line, false);
         set_visible(button, false);
         if (value.empty()) return;
-        if (line) line->SetText(fill_text(text_of(key), value).c_str());
+        if (line) line->SetText(fill_text(login_text(key), value).c_str());
         set_visible(line, true);
         set_visible(button, true);
     };
@@ -138,7 +120,7 @@ void dlg_login_auth::on_click(UiLib::TNotifyUI& msg) {
         request_code();
     } else if (name == L"btn_ok") {
         if (!auth_ || !edit_code_) return;
-        const std::wstring code = trimmed(edit_code_->GetText().GetData());
+        const std::wstring code = trim_blanks(edit_code_->GetText().GetData());
         if (code.empty()) return;
         owner_->show_logging();
         auth_->LoginWithDeviceBinding(user_, identification_, code);
@@ -159,7 +141,7 @@ UiLib::CControlUI* dlg_login_auth::channel_button() const {
 
 void dlg_login_auth::set_timer_text() {
     if (btn_get_code_)
-        btn_get_code_->SetText(fill_number(text_of(L"get_code_timer"), countdown_ - 1).c_str());
+        btn_get_code_->SetText(fill_number(login_text(L"get_code_timer"), countdown_ - 1).c_str());
 }
 
 void dlg_login_auth::on_code_sent(UiLib::EventArgs& args) {
@@ -168,8 +150,8 @@ void dlg_login_auth::on_code_sent(UiLib::EventArgs& args) {
         identification_ = istr_text(reinterpret_cast<qel::kx::istr*>(args.wParam));
         if (tab_layout_) tab_layout_->SelectItem(1);
         if (lbl_tips_send_code_) {
-            const std::wstring tip = channel_ == 0 ? fill_text(text_of(L"tips_send_mobile_code"), mobile_)
-                                                   : fill_text(text_of(L"tips_send_email_code"), email_);
+            const std::wstring tip = channel_ == 0 ? fill_text(login_text(L"tips_send_mobile_code"), mobile_)
+                                                   : fill_text(login_text(L"tips_send_email_code"), email_);
             lbl_tips_send_code_->SetText(tip.c_str());
         }
         set_timer_text();
@@ -184,8 +166,8 @@ void dlg_login_auth::on_code_sent(UiLib::EventArgs& args) {
         return;
     }
     UiLib::MessageBoxW::Show(GetWindowBase() ? GetWindowBase()->GetHWND() : nullptr,
-                             text_of(L"msgbox_err_device_auth_timeout").c_str(),
-                             text_of(L"msgbox_title_account").c_str(), UiLib::MessageBoxW::MBB_OK,
+                             login_text(L"msgbox_err_device_auth_timeout").c_str(),
+                             login_text(L"msgbox_title_account").c_str(), UiLib::MessageBoxW::MBB_OK,
                              UiLib::MessageBoxW::MBI_NONE);
     owner_->close_sub_pages();
 }
@@ -196,7 +178,7 @@ void dlg_login_auth::on_timer(UiLib::TNotifyUI& msg) {
     set_timer_text();
     if (countdown_ > 0) return;
     stop_countdown();
-    btn_get_code_->SetText(text_of(L"reget_code").c_str());
+    btn_get_code_->SetText(login_text(L"reget_code").c_str());
     btn_get_code_->SetEnabled(true);
     countdown_ = countdown_seconds;
 }
@@ -211,9 +193,10 @@ void dlg_login_auth::on_auth_result(UiLib::EventArgs& args) {
         return;
     }
     UiLib::MessageBoxW::Show(GetWindowBase() ? GetWindowBase()->GetHWND() : nullptr,
-                             text_of(L"msgbox_err_device_auth_timeout").c_str(),
-                             text_of(L"msgbox_title_account").c_str(), UiLib::MessageBoxW::MBB_OK,
-                             UiLib::MessageBoxW::MBI_WARNING, 0, 0, text_of(L"msgbox_login_again").c_str());
+                             login_text(L"msgbox_err_device_auth_timeout").c_str(),
+                             login_text(L"msgbox_title_account").c_str(), UiLib::MessageBoxW::MBB_OK,
+                             UiLib::MessageBoxW::MBI_WARNING, 0, 0,
+                             login_text(L"msgbox_login_again").c_str());
     owner_->close_sub_pages();
 }
 
@@ -221,19 +204,19 @@ void dlg_login_auth::on_code_killfocus(UiLib::TNotifyUI& msg) {
     if (msg.pSender != edit_code_) return;
     const bool filled = !edit_code_->GetText().IsEmpty();
     if (!filled && lbl_code_err_) {
-        lbl_code_err_->SetText(text_of(L"register_code_invalid").c_str());
+        lbl_code_err_->SetText(login_text(L"register_code_invalid").c_str());
         lbl_code_err_->SetVisible(true);
     }
-    if (!filled) edit_code_->SetBkImage(edit_error);
+    if (!filled) edit_code_->SetBkImage(field_error_look);
     if (lbl_code_icon_) {
-        lbl_code_icon_->SetBkImage(filled ? ok_icon : err_icon);
+        lbl_code_icon_->SetBkImage(filled ? field_ok_icon : field_err_icon);
         lbl_code_icon_->SetVisible(true);
     }
 }
 
 void dlg_login_auth::on_code_setfocus(UiLib::TNotifyUI& msg) {
     if (msg.pSender != edit_code_) return;
-    edit_code_->SetBkImage(edit_normal);
+    edit_code_->SetBkImage(field_normal_look);
     set_visible(lbl_code_icon_, false);
     set_visible(lbl_code_err_, false);
 }

@@ -27,6 +27,7 @@ class icfg_read_mgr;
 namespace ferlo {
 
 class dlg_login_auth;
+class dlg_register_base;
 
 // The host's login window: the account page with the saved logins, the logging-in panel, the
 // error panel and the pages of the other ways in. Opening it loads the components; a login goes
@@ -76,6 +77,8 @@ public:
     bool configuration_ready() const { return config_ready_; }
     // The device verification page while it is shown, else null.
     dlg_login_auth* auth_page() const { return auth_page_.get(); }
+    // The registration or password-reset page while it is shown, else null.
+    dlg_register_base* register_page() const { return register_page_.get(); }
 
 protected:
     UiLib::CDuiString GetSkinFile() override { return L"login\\dlg_login.xml"; }
@@ -107,6 +110,12 @@ private:
     void remove_events();
     // Takes the verification page away; it is deleted once the running handler returned.
     void remove_auth_page();
+    // Registration and password reset (dlg_login_register.cpp): a new page for the container
+    // when it is one of theirs; the page's removal, deferred like the verification page's; Enter
+    // handed to the page while it is shown (true then).
+    void open_register_page(UiLib::CControlUI* container);
+    void remove_register_page();
+    bool forward_return_to_register_page();
 
     saved_logins store() const;
     void set_account_icon(const std::wstring& face);
@@ -151,6 +160,7 @@ private:
     UiLib::VirtualWindowBase pages_{&m_PaintManager, this};
     // After pages_: a page still shown at the end goes before its host.
     std::unique_ptr<dlg_login_auth> auth_page_;
+    std::unique_ptr<dlg_register_base> register_page_;
 };
 
 }  // namespace ferlo
