@@ -29,4 +29,16 @@ TEST(ServiceHosts, OnlyHttpUrlsOfAListedHostAreTheServices) {
     qelcef::set_service_hosts(saved);
 }
 
+TEST(ServiceHosts, AConfiguredPageAddressPutsItsHostOnTheListOnce) {
+    const std::vector<std::wstring> saved = qelcef::service_hosts();
+    qelcef::set_service_hosts({L"127.0.0.1"});
+    EXPECT_TRUE(qelcef::add_service_host_of(L"https://Pages.Example.com:8443/qr/?t=1"));
+    EXPECT_TRUE(qelcef::add_service_host_of(L"http://pages.example.com/other"));
+    EXPECT_FALSE(qelcef::add_service_host_of(L"file:///pages.example.net/"));
+    EXPECT_FALSE(qelcef::add_service_host_of(L""));
+    EXPECT_EQ(qelcef::service_hosts(), (std::vector<std::wstring>{L"127.0.0.1", L"pages.example.com"}));
+    EXPECT_TRUE(qelcef::is_service_url(L"http://pages.example.com:80/x"));
+    qelcef::set_service_hosts(saved);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "qel_browser/cef_browser_ui.h"
 #include "qelcef/engine.h"
+#include "qelcef/service_hosts.h"
 
 namespace ferlo {
 
@@ -12,7 +13,10 @@ UiLib::CControlUI* make_login_web_view() {
 
 bool load_login_web_view(UiLib::CControlUI* view, const std::wstring& url) {
     auto* browser = dynamic_cast<UiLib::CCefBrowserUI*>(view);
-    return browser && browser->LoadUrl(url.c_str());
+    if (!browser) return false;
+    // The address comes from the service's web configuration: its pages get the page functions.
+    qelcef::add_service_host_of(url);
+    return browser->LoadUrl(url.c_str());
 }
 
 }  // namespace ferlo

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <algorithm>
 #include <mutex>
 
 namespace qelcef {
@@ -13,6 +14,15 @@ std::vector<std::wstring> g_hosts;
 
 QString normalised(const std::wstring& host) {
     return QString::fromStdWString(host).trimmed().toLower();
+}
+
+// The lower-case host of an http(s) URL; empty for any other.
+std::wstring http_host(const std::wstring& url) {
+    const QUrl parsed(QString::fromStdWString(url));
+    if (!parsed.isValid() ||
+        (parsed.scheme() != QLatin1String("http") && parsed.scheme() != QLatin1String("https")))
+        return {};
+    return parsed.host().toLower().toStdWString();
 }
 
 }  // namespace
@@ -31,12 +41,16 @@ std::vector<std::wstring> service_hosts() {
     return g_hosts;
 }
 
+bool add_service_host_of(const std::wstring& url) {
+    const std::wstring host = http_host(url);
+    if (host.empty()) return false;
+    std::lock_guard lock(g_mutex);
+    if (std::find(g_hosts.begin(), g_hosts.end(), host) == g_hosts.end()) g_hosts.push_back(host);
+    return true;
+}
+
 bool is_service_url(const std::wstring& url) {
-    const QUrl parsed(QString::fromStdWString(url));
-    if (!parsed.isValid() ||
-        (parsed.scheme() != QLatin1String("http") && parsed.scheme() != QLatin1String("https")))
-        return false;
-    const std::wstring host = parsed.host().toLower().toStdWString();
+    const std::wstring host = http_host(url);
     if (host.empty()) return false;
     std::lock_guard lock(g_mutex);
     for (const std::wstring& known : g_hosts) {
