@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "ferlo_host/main_hotkeys.h"
+#include "ferlo_host/other_instances.h"
 #include "ferlo_host/process_work_runner.h"
 #include "ferlo_host/window_iterator.h"
 #include "temp_folder.h"
@@ -18,6 +22,7 @@
 #include "uilib/process_windows.h"
 #include "uilib/window.h"
 #include "uitest/ui_driver.h"
+#include "winport/process.h"
 
 using namespace ferlo;
 
@@ -26,15 +31,18 @@ namespace {
 // A bare window that records the process-work records it receives.
 class record_window : public UiLib::CWindowWnd {
 public:
-    UiLib::LPCTSTR GetWindowClassName() const override { return L"record_window"; }
+    UiLib::LPCTSTR GetWindowClassName() const override { return class_name.c_str(); }
     std::vector<process_work_data> received;
     std::vector<UiLib::WPARAM> senders;
     std::function<void(UiLib::WPARAM)> on_timer;
+    std::function<void(UiLib::LPARAM)> on_copy_data;
+    std::wstring class_name = L"record_window";
 
 protected:
     UiLib::LRESULT HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam) override {
         if (uMsg == UiLib::WM_TIMER && on_timer) on_timer(wParam);
         if (uMsg != UiLib::WM_COPYDATA) return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+        if (on_copy_data) on_copy_data(lParam);
         if (auto record = read_process_work(reinterpret_cast<const UiLib::COPYDATASTRUCT*>(lParam))) {
             received.push_back(*record);
             senders.push_back(wParam);
@@ -326,4 +334,70 @@ TEST_F(ProcessWorkRunner, HotkeyStatesAreStoredAndBroadcastPerCommand) {
         EXPECT_EQ(stored, states) << item;
     }
     window.Close();
+}
+
+namespace {
+
+pid_t start_peer(const std::filesystem::path& program, const std::string& mode, const std::wstring& name) {
+    const auto started =
+        winport::start_process(program.wstring(), {widen(mode), name}, winport::ProcessWindow::hidden);
+    EXPECT_TRUE(started.ok()) << started.error;
+    return started.pid;
+}
+
+// The peer's exit status once it ended while the UI loop ran, -1 when it did not end in time.
+int exit_status_while_pumping(pid_t pid, int timeout_ms = 30000) {
+    int status = 0;
+    pid_t ended = 0;
+    uitest::pump_until([&] { return ended == pid || (ended = ::waitpid(pid, &status, WNOHANG)) == pid; },
+                       timeout_ms);
+    return ended == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// Two copies of one program and one of another: the notice reaches the first two only.
+TEST_F(ProcessWorkRunner, OtherCopiesOfTheSameProgramGetCommand11WhenOneLeaves) {
+    TempFolder runtime("XDG_RUNTIME_DIR");
+    TempFolder programs;
+    const auto same = programs.path() / "same";
+    const auto other = programs.path() / "other";
+    std::filesystem::create_directories(same);
+    std::filesystem::create_directories(other);
+    std::filesystem::copy_file(WINDOW_PEER, same / "Mirvo");
+    std::filesystem::copy_file(WINDOW_PEER, other / "Mirvo");
+    const pid_t first = start_peer(same / "Mirvo", "listen", L"ferlo_main");
+    const pid_t second = start_peer(same / "Mirvo", "listen", L"ferlo_main");
+    const pid_t foreign = start_peer(other / "Mirvo", "listen", L"ferlo_main");
+    ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"ferlo_main").size() == 3; }, 30000));
+
+    record_window self;
+    self.class_name = L"ferlo_main";
+    ASSERT_NE(self.Create(nullptr, L"self", 0, 0), nullptr);
+    ASSERT_TRUE(UiLib::PublishWindow(self.GetHWND()));
+    notify_other_instances(self.GetHWND(), (same / "Mirvo").wstring());
+    EXPECT_EQ(exit_status_while_pumping(first), 11);
+    EXPECT_EQ(exit_status_while_pumping(second), 11);
+    EXPECT_EQ(::waitpid(foreign, nullptr, WNOHANG), 0) << "another program's copy was told";
+    ::kill(foreign, SIGKILL);
+    ::waitpid(foreign, nullptr, 0);
+    // Its own window is never told.
+    EXPECT_TRUE(self.received.empty());
+    self.Close();
+}
+
+// Another process asks the account with command 6 and receives the answer while it waits.
+TEST_F(ProcessWorkRunner, AnotherProcessAsksTheAccountAndReceivesTheAnswer) {
+    TempFolder runtime("XDG_RUNTIME_DIR");
+    record_window main_window;
+    main_window.class_name = L"ferlo_main";
+    ASSERT_NE(main_window.Create(nullptr, L"main", 0, 0), nullptr);
+    ASSERT_TRUE(UiLib::PublishWindow(main_window.GetHWND()));
+    recorder seen;
+    process_work_runner runner(main_window.GetHWND(), seen.actions());
+    main_window.on_copy_data = [&](UiLib::LPARAM lParam) { runner.on_copy_data(lParam); };
+
+    const pid_t asker = start_peer(WINDOW_PEER, "ask", L"ferlo_main");
+    EXPECT_EQ(exit_status_while_pumping(asker), 0) << "3: no answer";
+    main_window.Close();
 }

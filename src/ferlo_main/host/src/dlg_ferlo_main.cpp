@@ -67,6 +67,7 @@ void dlg_ferlo_main::InitWindow() {
     dlg_login::init_plugins();
     start_commands();
     start_hotkeys();
+    start_badges();
 
     // The search page comes after the plug-ins' pages, so their page indexes stay as registered.
     auto* pages = dynamic_cast<UiLib::CContainerUI*>(control(L"tab_layout"));
@@ -167,6 +168,7 @@ void dlg_ferlo_main::OnMenuClose(UiLib::CMenuWnd*) {
 void dlg_ferlo_main::OnMenuItemClick(UiLib::LPCTSTR name) {
     if (!name) return;
     const std::wstring item = name;
+    if (toggle_setting(item)) return;
     if (item == L"menu_status_online")
         presence_->choose_online();
     else if (item == L"menu_status_busy")
@@ -211,6 +213,7 @@ UiLib::LRESULT dlg_ferlo_main::MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wP
     }
     if (uMsg == UiLib::WM_TIMER && wParam == process_work_runner::deferred_timer_id && commands_)
         commands_->run_deferred();
+    if (uMsg == UiLib::WM_TIMER && wParam == badge_timer_id && badges_) on_badge_timer();
     if (uMsg == UiLib::WM_TIMER && wParam == idle_timer_id && presence_) {
         const auto since_input = std::chrono::steady_clock::now() - last_input_;
         presence_->on_idle_tick(

@@ -52,9 +52,6 @@ main_seams& seams() {
 
 void dlg_ferlo_main::start_hotkeys() {
     hotkeys_ = std::make_unique<main_hotkeys>(GetHWND(), hotkey_table());
-    listen(get_main_event_center(), qel::kx::events::EVT_CONFIG_CHANGED,
-           [this](UiLib::EventArgs& args) { hotkeys_->register_hotkeys(static_cast<int32_t>(args.wParam)); });
-    hotkeys_->register_hotkeys(0);
 }
 
 void dlg_ferlo_main::on_hotkey(UiLib::WPARAM id) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ferlo_host/host_window.h"
+#include "ferlo_host/main_badges.h"
 #include "ferlo_host/main_hotkeys.h"
 #include "ferlo_host/presence_rules.h"
 #include "ferlo_host/process_work_runner.h"
@@ -74,6 +75,8 @@ public:
     // default counts from the last input this window saw; tests set their own.
     void set_idle_time_source(std::function<uint64_t()> source) { idle_time_ = std::move(source); }
     static constexpr int idle_timer_id = 4004;
+    static constexpr int badge_timer_id = 4002;
+    main_badges* badges() { return badges_.get(); }
 
     // The command records (null before InitWindow).
     process_work_runner* commands() { return commands_.get(); }
@@ -129,6 +132,12 @@ private:
     void start_commands();
     void start_hotkeys();
     void on_hotkey(UiLib::WPARAM id);
+    void start_badges();
+    void on_badge_timer();
+    // Settings item `item` changed (0: the window's start): hot keys and the tray's reminder.
+    void on_config_changed(int32_t item);
+    // The menus' message-sound and alarm switches; false for other items.
+    bool toggle_setting(const std::wstring& item);
 
     struct registration {
         UiLib::EventCenter* centre;
@@ -149,6 +158,7 @@ private:
     std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
     std::unique_ptr<process_work_runner> commands_;
     std::unique_ptr<main_hotkeys> hotkeys_;
+    std::unique_ptr<main_badges> badges_;
     static inline std::function<void(process_work_actions&)> command_actions_hook_;
 };
 
