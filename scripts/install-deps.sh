@@ -11,7 +11,7 @@ packages=(
   libcurl4-openssl-dev libmstch-dev qt6-base-dev qt6-svg-dev libgl-dev fonts-wqy-microhei adwaita-icon-theme
   qt6-webengine-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb xclip
+  sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb xclip xdotool libxcb1-dev
   libcpp-httplib-dev nginx openssl
   libkainjow-mustache-dev
 )

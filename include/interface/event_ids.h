@@ -11,6 +11,7 @@ inline constexpr int32_t type_sound_device = 1;
 inline constexpr int32_t type_data = 3;
 
 inline constexpr int32_t EVT_CONFIG_CHANGED = 21135;
+inline constexpr int32_t EVT_HOTKEY_CHANGED = 21136;
 inline constexpr int32_t EVT_ENT_REMOVED = 21146;
 inline constexpr int32_t EVT_ENT_LIST_EMPTY = 21180;
 inline constexpr int32_t EVT_SHOW_UPDATE = 21196;

@@ -8,14 +8,18 @@
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/ferlo_main.h"
 #include "ferlo_host/main_object.h"
+#include "ferlo_host/main_seams.h"
 #include "ferlo_host/process_mutex.h"
+#include "ferlo_host/process_work.h"
 #include "ferlo_host/program_restart.h"
 #include "install_tree.h"
+#include "interface/event_ids.h"
 #include "interface/istr.h"
 #include "interface/pub/login_result.h"
 #include "uilib/button.h"
 #include "uilib/message_box.h"
 #include "uilib/paint_manager.h"
+#include "uilib/process_windows.h"
 #include "uilib/tab_layout.h"
 #include "uitest/ui_driver.h"
 
@@ -327,4 +331,78 @@ TEST_F(main_window, ForcedWaysOutRestartWithTheirFormOrNoneAndEnd) {
         EXPECT_EQ(started, each.started);
     }
     UiLib::MessageBoxW::SetUnattendedAnswer(-1);
+}
+
+namespace {
+
+UiLib::LRESULT send_record(UiLib::HWND window, int32_t command, const std::wstring& text) {
+    process_work_data record = make_process_work(command, 0, text);
+    UiLib::COPYDATASTRUCT data{0, sizeof record, &record};
+    return UiLib::SendMessage(window, UiLib::WM_COPYDATA, 0, reinterpret_cast<UiLib::LPARAM>(&data));
+}
+
+}  // namespace
+
+TEST_F(host_windows, CommandLineWaitsForTheLoginResultAndRecordsOfOtherProcessesRunAtOnce) {
+    std::vector<std::wstring> calls;
+    dlg_ferlo_main::set_command_actions_hook([&](process_work_actions& actions) {
+        actions.open_chat = [&](const std::wstring& id) { calls.push_back(L"chat " + id); };
+        actions.cache_user = [&](uint32_t id, const std::wstring& name) {
+            calls.push_back(L"cache " + std::to_wstring(id) + L" " + name);
+        };
+    });
+    set_host_arguments({L"Ferlo:chat?user_id=1001&inner_id=5&user_name=Ann"});
+    auto* window = new dlg_ferlo_main;
+    ASSERT_NE(window->Create(nullptr, L"main", UiLib::WS_VISIBLE, 0), nullptr);
+    set_host_arguments({});
+    dlg_ferlo_main::set_command_actions_hook(nullptr);
+    EXPECT_NE(UiLib::GetPublishedHandle(window->GetHWND()), window->GetHWND())
+        << "addressable by other processes";
+    EXPECT_TRUE(calls.empty());
+
+    get_main_event_center().SendEvent(qel::kx::events::WM_GLB_IM2UI_IM_REG_RET, 1, 1);
+    EXPECT_EQ(calls, (std::vector<std::wstring>{L"cache 1001 ann", L"chat 1001"}));
+
+    calls.clear();
+    send_record(window->GetHWND(), command_chat, L"chat?user_id=7&inner_id=1&user_name=Bo");
+    EXPECT_EQ(calls, (std::vector<std::wstring>{L"cache 7 Bo", L"chat 7"}));
+    close_and_wait(window);
+}
+
+TEST_F(host_windows, HotKey3002OpensThePendingTrayEntryOrTogglesTheWindow) {
+    auto* window = new dlg_ferlo_main;
+    const UiLib::HWND handle = window->Create(nullptr, L"main", UiLib::WS_VISIBLE, 0);
+    ASSERT_NE(handle, nullptr);
+    int pending = 0;
+    int opened = 0;
+    seams().pending_count = [&] { return pending; };
+    seams().open_first = [&] { ++opened; };
+    ASSERT_TRUE(UiLib::IsWindowVisible(handle));
+    UiLib::SendMessage(handle, UiLib::WM_HOTKEY, 3002, 0);
+    EXPECT_FALSE(UiLib::IsWindowVisible(handle));
+    UiLib::SendMessage(handle, UiLib::WM_HOTKEY, 3002, 0);
+    EXPECT_TRUE(UiLib::IsWindowVisible(handle));
+    pending = 2;
+    UiLib::SendMessage(handle, UiLib::WM_HOTKEY, 3002, 0);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(UiLib::IsWindowVisible(handle));
+    window->ShowWindow(false, false);
+    UiLib::SendMessage(handle, UiLib::WM_HOTKEY, 3001, 0);
+    EXPECT_TRUE(UiLib::IsWindowVisible(handle));
+    seams() = {};
+    close_and_wait(window);
+}
+
+TEST_F(host_windows, LoginWindowEndsOnTheCloseRecordOfExactSizeOnly) {
+    auto* window = new dlg_login;
+    const UiLib::HWND handle = window->Create(nullptr, L"login", UiLib::WS_VISIBLE, 0);
+    ASSERT_NE(handle, nullptr);
+    process_work_data record = make_process_work(command_leave, 0, L"");
+    UiLib::COPYDATASTRUCT shorter{0, 4, &record};
+    UiLib::SendMessage(handle, UiLib::WM_COPYDATA, 0, reinterpret_cast<UiLib::LPARAM>(&shorter));
+    send_record(handle, command_chat, L"");
+    uitest::pump_for(20);
+    EXPECT_TRUE(UiLib::IsWindow(handle));
+    send_record(handle, command_leave, L"");
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
 }

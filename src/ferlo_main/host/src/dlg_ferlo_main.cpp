@@ -16,6 +16,7 @@
 #include "uilib/language.h"
 #include "uilib/message_box.h"
 #include "uilib/paint_manager.h"
+#include "uilib/process_windows.h"
 
 namespace ferlo {
 
@@ -64,6 +65,9 @@ void dlg_ferlo_main::InitWindow() {
     register_events();
     register_presence_events();
     dlg_login::init_plugins();
+    start_commands();
+    start_hotkeys();
+    start_badges();
 
     // The search page comes after the plug-ins' pages, so their page indexes stay as registered.
     auto* pages = dynamic_cast<UiLib::CContainerUI*>(control(L"tab_layout"));
@@ -164,6 +168,7 @@ void dlg_ferlo_main::OnMenuClose(UiLib::CMenuWnd*) {
 void dlg_ferlo_main::OnMenuItemClick(UiLib::LPCTSTR name) {
     if (!name) return;
     const std::wstring item = name;
+    if (toggle_setting(item)) return;
     if (item == L"menu_status_online")
         presence_->choose_online();
     else if (item == L"menu_status_busy")
@@ -188,6 +193,8 @@ UiLib::LRESULT dlg_ferlo_main::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wPa
         return 0;
     }
     note_input(uMsg);
+    if (uMsg == UiLib::WM_COPYDATA && commands_) commands_->on_copy_data(lParam);
+    if (uMsg == UiLib::WM_HOTKEY) on_hotkey(wParam);
     const UiLib::LRESULT result = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
     if (uMsg == WM_NCLBUTTONDOWN) {
         if (auto* head = control(L"head_user")) head->SetFocus();
@@ -204,6 +211,9 @@ UiLib::LRESULT dlg_ferlo_main::MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wP
         bHandled = true;
         return 0;
     }
+    if (uMsg == UiLib::WM_TIMER && wParam == process_work_runner::deferred_timer_id && commands_)
+        commands_->run_deferred();
+    if (uMsg == UiLib::WM_TIMER && wParam == badge_timer_id && badges_) on_badge_timer();
     if (uMsg == UiLib::WM_TIMER && wParam == idle_timer_id && presence_) {
         const auto since_input = std::chrono::steady_clock::now() - last_input_;
         presence_->on_idle_tick(
@@ -227,6 +237,7 @@ void dlg_ferlo_main::exit_app() {
     } else {
         QEL_LOG_ERROR(L"dlg_ferlo_main::exit_app() query_interface_ex failed");
     }
+    notify_other_instances();
     Exit(1);
 }
 

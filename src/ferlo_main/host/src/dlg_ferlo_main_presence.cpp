@@ -133,6 +133,7 @@ void dlg_ferlo_main::on_login_result(UiLib::EventArgs& args) {
     if (result != 1 && result != 3) return;
     QEL_LOG_DEBUG(L"im reg ret ok, ret[%d], lparam[%d]", static_cast<int>(result),
                   static_cast<int>(args.lParam));
+    if (commands_) commands_->run_pending();
     if (args.lParam == 1) return;
     const auto* payload = static_cast<const qel::kx::event_param*>(args.spParam1.get());
     if (!payload) return;

@@ -1,5 +1,7 @@
 #include "ferlo_host/dlg_login.h"
 
+#include "uilib/process_windows.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -137,6 +139,7 @@ void dlg_login::remove_events() {
 
 void dlg_login::InitWindow() {
     QEL_TRACE_SCOPE(L"dlg_login::InitWindow");
+    UiLib::PublishWindow(GetHWND());
     host().set_login_window(this);
     // Before the components load: results they post while they register are not lost.
     register_events();

@@ -10,9 +10,11 @@
 #include <map>
 
 #include "log_line.h"
+#include "process_windows_internal.h"
 #include "timer_scale.h"
 #include "ui_thread.h"
 #include "uilib/dispatcher.h"
+#include "uilib/process_windows.h"
 #include "window_access.h"
 #include "window_registry.h"
 #include "window_widget.h"
@@ -84,6 +86,7 @@ struct CWindowWnd::Impl {
         while (!timers.empty()) {
             kill_timer(timers.begin()->first);
         }
+        detail::withdraw_window(hwnd);
         detail::unregister_window(hwnd);
         hwnd = nullptr;
         if (widget) {
@@ -296,6 +299,9 @@ void WindowAccess::destroy_all() {
 }
 
 LRESULT SendMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_COPYDATA && hWnd != Dispatcher::s_hWnd && !detail::find_window(hWnd)) {
+        return detail::send_remote_copydata(hWnd, wParam, lParam);
+    }
     LRESULT result = 0;
     detail::run_on_ui([&] { result = WindowAccess::deliver(hWnd, uMsg, wParam, lParam); });
     return result;
@@ -310,6 +316,11 @@ bool PostMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 bool IsWindow(HWND hWnd) {
     return detail::find_window(hWnd) != nullptr;
+}
+
+bool IsWindowVisible(HWND hWnd) {
+    CWindowWnd* window = detail::on_ui_thread() ? detail::find_window(hWnd) : nullptr;
+    return window && window->GetWidget() && window->GetWidget()->isVisible();
 }
 
 bool SetTimer(HWND hWnd, UINT_PTR id, UINT elapseMs) {
@@ -354,7 +365,11 @@ std::vector<HWND> FindWindows(LPCTSTR className) {
     if (!className || !*className) {
         return {};
     }
-    return detail::windows_of_class(className);
+    std::vector<HWND> result = detail::windows_of_class(className);
+    for (HWND remote : detail::remote_windows_of_class(className)) {
+        result.push_back(remote);
+    }
+    return result;
 }
 
 void PostQuitMessage(int exitCode) {

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "ferlo_host/host_window.h"
+#include "ferlo_host/main_badges.h"
+#include "ferlo_host/main_hotkeys.h"
 #include "ferlo_host/presence_rules.h"
+#include "ferlo_host/process_work_runner.h"
 #include "uilib/control.h"
 #include "uilib/event_center.h"
 #include "uilib/menu.h"
@@ -72,6 +75,18 @@ public:
     // default counts from the last input this window saw; tests set their own.
     void set_idle_time_source(std::function<uint64_t()> source) { idle_time_ = std::move(source); }
     static constexpr int idle_timer_id = 4004;
+    static constexpr int badge_timer_id = 4002;
+    main_badges* badges() { return badges_.get(); }
+
+    // The command records (null before InitWindow).
+    process_work_runner* commands() { return commands_.get(); }
+    // Completes the commands' actions of every main window made afterwards (the parts of the
+    // client whose interfaces the window does not reach itself, and tests).
+    static void set_command_actions_hook(std::function<void(process_work_actions&)> hook) {
+        command_actions_hook_ = std::move(hook);
+    }
+    // Hands the global hot keys to the other running copies of the program (command 11).
+    void notify_other_instances();
 
     // Tabs by their order number (the tag of their button).
     const std::map<int, main_tab_entry>& tab_entries() const { return tabs_; }
@@ -114,6 +129,15 @@ private:
     void on_presence_update(UiLib::EventArgs& args);
     void note_input(UiLib::UINT uMsg);
     uint32_t user_id() const;
+    void start_commands();
+    void start_hotkeys();
+    void on_hotkey(UiLib::WPARAM id);
+    void start_badges();
+    void on_badge_timer();
+    // Settings item `item` changed (0: the window's start): hot keys and the tray's reminder.
+    void on_config_changed(int32_t item);
+    // The menus' message-sound and alarm switches; false for other items.
+    bool toggle_setting(const std::wstring& item);
 
     struct registration {
         UiLib::EventCenter* centre;
@@ -132,6 +156,10 @@ private:
     std::unique_ptr<presence_rules> presence_;
     std::function<uint64_t()> idle_time_;
     std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
+    std::unique_ptr<process_work_runner> commands_;
+    std::unique_ptr<main_hotkeys> hotkeys_;
+    std::unique_ptr<main_badges> badges_;
+    static inline std::function<void(process_work_actions&)> command_actions_hook_;
 };
 
 }  // namespace ferlo

@@ -46,6 +46,8 @@ public:
     UiLib::LPCTSTR GetWindowClassName() const override { return L"ferlo_login"; }
     const MessageMap* GetMessageMap() const override;
     void InitWindow() override;
+    // A process-work record with command 10 (the updater's close command) ends the window.
+    UiLib::LRESULT HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam) override;
     void OnFinalMessage(UiLib::HWND hWnd) override;
     void OnClick(UiLib::TNotifyUI& msg) override;
     void Notify(UiLib::TNotifyUI& msg) override;

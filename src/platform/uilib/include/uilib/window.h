@@ -89,7 +89,8 @@ UILIB_API bool FireTimer(HWND hWnd, UINT_PTR id);
 UILIB_API bool SetTimerScale(double factor);
 UILIB_API double GetTimerScale();
 
-// Live windows by class name (and title, when given), oldest first.
+// Live windows by class name (and title, when given), oldest first; then, without a title, the
+// addressable windows of the user's other processes (uilib/process_windows.h).
 UILIB_API HWND FindWindow(LPCTSTR className, LPCTSTR title = nullptr);
 UILIB_API std::vector<HWND> FindWindows(LPCTSTR className);
 

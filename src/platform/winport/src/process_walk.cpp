@@ -1,0 +1,54 @@
+#include "winport/process_walk.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "winport/utf8.h"
+
+namespace winport {
+namespace {
+
+bool is_process_id(const std::string& name) {
+    return !name.empty() && name.size() <= 9 &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string resolved(const std::string& path) {
+    std::error_code error;
+    const auto canonical = std::filesystem::canonical(path, error);
+    return error ? path : canonical.string();
+}
+
+}  // namespace
+
+std::vector<ProcessImage> list_process_images() {
+    std::vector<ProcessImage> result;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (!is_process_id(name)) continue;
+        std::error_code link_error;
+        const auto target = std::filesystem::read_symlink(entry.path() / "exe", link_error);
+        struct stat info {};
+        if (link_error || target.empty() || ::stat(entry.path().c_str(), &info) != 0) continue;
+        result.push_back(
+            {static_cast<pid_t>(std::atoi(name.c_str())), info.st_uid, detail::from_utf8(target.string())});
+    }
+    std::sort(result.begin(), result.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });
+    return result;
+}
+
+std::vector<ProcessImage> processes_running(const std::wstring& program_path) {
+    const std::wstring wanted = detail::from_utf8(resolved(detail::to_utf8(program_path)));
+    std::vector<ProcessImage> result;
+    const pid_t self = ::getpid();
+    for (auto& image : list_process_images()) {
+        if (image.pid != self && image.program_path == wanted) result.push_back(std::move(image));
+    }
+    return result;
+}
+
+}  // namespace winport
