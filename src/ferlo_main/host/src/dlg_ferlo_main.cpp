@@ -63,6 +63,7 @@ void dlg_ferlo_main::InitWindow() {
         search->OnEvent += [this](void* event) { return on_search_key(event); };
     register_events();
     register_presence_events();
+    start_update_paths();
     dlg_login::init_plugins();
 
     // The search page comes after the plug-ins' pages, so their page indexes stay as registered.
@@ -204,6 +205,7 @@ UiLib::LRESULT dlg_ferlo_main::MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wP
         bHandled = true;
         return 0;
     }
+    if (uMsg == UiLib::WM_TIMER && wParam == update_timer_id) on_update_timer();
     if (uMsg == UiLib::WM_TIMER && wParam == idle_timer_id && presence_) {
         const auto since_input = std::chrono::steady_clock::now() - last_input_;
         presence_->on_idle_tick(
