@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <ctime>
 
-#include "framework/path.h"
 #include "framework/text.h"
 #include "winport/clock.h"
 
@@ -74,8 +73,6 @@ bool simple_file_log::write(const wchar_t* format, ...) {
 
 bool simple_file_log::open_for_today(const std::wstring& file_name) {
     if (file_) std::fclose(file_);
-    // The log folder may not exist yet (nothing else wrote there): the first line makes it.
-    create_dir_tree(folder_.c_str());
     file_ = std::fopen(wide_to_utf8(file_name).c_str(), "ab+");
     current_file_ = file_ ? file_name : std::wstring();
     return file_ != nullptr;

@@ -10,6 +10,7 @@
 #include "ferlo_host/update_files.h"
 #include "framework/simple_file_log.h"
 #include "framework/text.h"
+#include "framework/version.h"
 #include "temp_folder.h"
 #include "update_log_reader.h"
 
@@ -215,7 +216,8 @@ TEST(UpdateFiles, PathIdsMutexNamesAndVersions) {
         {L"9.0.9", L"9.0.10", true}, {L"9.0.10", L"9.0.9", false}, {L"9.0.5", L"9.0.5", false},
         {L"9.0", L"9.0.0.1", true},  {L"", L"0.0.0.1", true},      {L"10.0.0.0", L"9.9.9.9", false}};
     for (const auto& [lower, higher, below] : versions)
-        EXPECT_EQ(version_below(lower, higher), below) << qel::kx::utility::wide_to_utf8(lower);
+        EXPECT_EQ(qel::kx::utility::version_below(lower, higher), below)
+            << qel::kx::utility::wide_to_utf8(lower);
 }
 
 TEST(UpdateFiles, PlanIsCompactJsonInUtf16WithAByteOrderMark) {

@@ -222,6 +222,8 @@ bool main_object::init_paths() {
          {qel::kx::path_config, qel::kx::path_temp, qel::kx::path_user, qel::kx::path_alluser}) {
         qel::kx::utility::create_dir_tree(path(index).c_str());
     }
+    // The update log's folder: its writer opens files there but makes no folder.
+    qel::kx::utility::create_dir_tree((data_root + L"log/").c_str());
     const std::string from = qel::kx::utility::wide_to_utf8(path(qel::kx::path_data) + L"tolv_update.ini");
     const std::string to = qel::kx::utility::wide_to_utf8(path(qel::kx::path_config) + L"tolv_update.ini");
     std::error_code ignored;

@@ -4,6 +4,7 @@
 #include <rapidjson/encodings.h>
 
 #include "framework/text.h"
+#include "framework/version.h"
 
 namespace ferlo {
 namespace {
@@ -146,7 +147,7 @@ bool choose_update_files(const std::string& bytes, const std::wstring& local_ver
         const std::wstring version = text_of(entry, "version");
         update_log(L"%ls this_version = %ls, cur_version = %ls!", parse_prefix, version.c_str(),
                    local_version.c_str());
-        if (!version_below(local_version, version)) continue;
+        if (!qel::kx::utility::version_below(local_version, version)) continue;
         if (is_int(entry, "update_self") && out.update_self == 0)
             out.update_self = member(entry, "update_self")->GetInt();
         if (is_int(entry, "update_special") && special_wanted == 0)

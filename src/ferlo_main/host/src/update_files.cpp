@@ -1,6 +1,5 @@
 #include "ferlo_host/update_files.h"
 
-#include <array>
 #include <cstdarg>
 #include <cwchar>
 #include <filesystem>
@@ -19,14 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using qel::kx::utility::wide_to_utf16;
 using qel::kx::utility::wide_to_utf8;
-
-using version_parts = std::array<unsigned short, 4>;
-
-version_parts parts_of(const std::wstring& text) {
-    version_parts parts{};
-    std::swscanf(text.c_str(), L"%hu.%hu.%hu.%hu", &parts[0], &parts[1], &parts[2], &parts[3]);
-    return parts;
-}
 
 fs::path native(const std::wstring& path) {
     return fs::path(wide_to_utf8(path));
@@ -83,10 +74,6 @@ std::wstring update_mutex_name(const std::wstring& install_root) {
     CMD5 digest;
     digest.md5_buffer(bytes.data(), bytes.size(), hex);
     return std::wstring(hex, hex + 32);
-}
-
-bool version_below(const std::wstring& lower, const std::wstring& higher) {
-    return parts_of(lower) < parts_of(higher);
 }
 
 void update_log(const wchar_t* format, ...) {

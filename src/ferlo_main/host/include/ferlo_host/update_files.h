@@ -28,10 +28,6 @@ std::wstring install_id(const std::wstring& install_root);
 // lower-cased), 32 lower-case hex digits.
 std::wstring update_mutex_name(const std::wstring& install_root);
 
-// Versions "a.b.c.d" compared part by part as numbers (parts that cannot be read count as 0),
-// the rule of the global data's version checks.
-bool version_below(const std::wstring& lower, const std::wstring& higher);
-
 // ASCII letters A-Z lowered, nothing else.
 std::wstring ascii_lower(std::wstring text);
 
