@@ -87,6 +87,10 @@ TEST_F(UpdateRun, AskedRunStartsTheUpdaterWithThePlanAndTheClientLeaves) {
               (std::vector<std::string>{"updater: cwd " + root.substr(0, root.size() - 1),
                                         "updater: arg " + tree.bin().string() + "/", "updater: arg Mirvo"}));
     EXPECT_TRUE(fs::exists(wide_to_utf8(update_root() + L"mirvo_update")));
+    EXPECT_TRUE(update_logged(L"dlg_download_patch::start_update() CopyFile succ, src_file=" +
+                              utf8_to_wide(tree.bin().string()) + L"/mirvo_update, dst_file=" +
+                              update_root() + L"mirvo_update"));
+    EXPECT_FALSE(update_logged(L"src_res_file")) << "no skin library to copy";
 }
 
 TEST_F(UpdateRun, TheBarRisesOverTheFilesBySizeAndEndsAtAHundred) {

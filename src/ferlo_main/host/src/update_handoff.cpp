@@ -86,15 +86,17 @@ bool target_still_wanted(main_object& main, const std::wstring& target) {
     return !common || common->can_update_new_ver(target.c_str());
 }
 
-void copy_beside(const std::wstring& from, const std::wstring& to, const wchar_t* names) {
+// Copies `from` over `to`; `source` and `target` name them in the log line ("src_file", "dst_file").
+void copy_beside(const std::wstring& from, const std::wstring& to, const wchar_t* source,
+                 const wchar_t* target) {
     std::error_code error;
     fs::copy_file(wide_to_utf8(from), wide_to_utf8(to), fs::copy_options::overwrite_existing, error);
     if (error) {
-        update_log(L"dlg_download_patch::start_update() CopyFile failed, %ls=%ls, %ls, err=%d", names,
-                   from.c_str(), to.c_str(), error.value());
+        update_log(L"dlg_download_patch::start_update() CopyFile failed, %ls=%ls, %ls=%ls, err=%d", source,
+                   from.c_str(), target, to.c_str(), error.value());
     } else {
-        update_log(L"dlg_download_patch::start_update() CopyFile succ, %ls=%ls, %ls", names, from.c_str(),
-                   to.c_str());
+        update_log(L"dlg_download_patch::start_update() CopyFile succ, %ls=%ls, %ls=%ls", source,
+                   from.c_str(), target, to.c_str());
     }
 }
 
@@ -232,11 +234,11 @@ bool dlg_download_patch::start_update() {
     const std::wstring update_root = std::wstring(main->get_path(qel::kx::path_data_root)) + L"update/";
     const std::wstring program_folder = main->get_path(qel::kx::path_exe);
     const std::wstring updater = update_root + updater_name;
-    copy_beside(program_folder + updater_name, updater, L"src_file, dst_file");
+    copy_beside(program_folder + updater_name, updater, L"src_file", L"dst_file");
     std::error_code error;
     if (fs::exists(wide_to_utf8(program_folder + L"SkinUpdateRes.dll"), error))
         copy_beside(program_folder + L"SkinUpdateRes.dll", update_root + L"SkinUpdateRes.dll",
-                    L"src_res_file, dst_res_file");
+                    L"src_res_file", L"dst_res_file");
     const std::wstring product = language(L"common", L"product_name");
     update_log(L"dlg_download_patch::start_update() path=%ls, param=%ls %ls", updater.c_str(),
                program_folder.c_str(), product.c_str());
