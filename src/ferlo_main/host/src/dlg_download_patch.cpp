@@ -10,7 +10,6 @@
 #include "ferlo_host/update_schedule.h"
 #include "ferlo_host/web_srv_ini_op_helper.h"
 #include "framework/text.h"
-#include "httpwrap/http_client_interface.h"
 #include "interface/statebank_wrapper.h"
 #include "uilib/control.h"
 #include "uilib/language.h"
@@ -75,10 +74,7 @@ dlg_download_patch::dlg_download_patch()
 
 dlg_download_patch::~dlg_download_patch() {
     is_cancel_ = true;
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        if (transfer_) transfer_->pause();
-    }
+    pause_transfer();
     end_run();
 }
 

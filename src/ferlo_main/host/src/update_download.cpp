@@ -85,6 +85,11 @@ bool dlg_download_patch::download_file(const std::wstring& url, const std::wstri
     return result == 0;
 }
 
+void dlg_download_patch::pause_transfer() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (transfer_) transfer_->pause();
+}
+
 int dlg_download_patch::download_progress_cb(void* data, double total, double now, double, double) {
     auto* window = static_cast<dlg_download_patch*>(data);
     if (!window || window->is_cancel_ || !UiLib::IsWindow(window->run_window_.load())) return 1;

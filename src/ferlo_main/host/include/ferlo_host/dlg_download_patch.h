@@ -119,6 +119,8 @@ private:
     bool init_local();
     void download_config();
     bool download_file(const std::wstring& url, const std::wstring& file_path, bool with_progress);
+    // Ends the transfer in progress, if any (code 42).
+    void pause_transfer();
     static int download_progress_cb(void* window, double total, double now, double, double);
     bool download_patch();
     bool check_patch();
