@@ -168,6 +168,8 @@ constexpr AllowedInclude allowed_includes[] = {
     // The login window's directory check and crash configuration fetch use the HTTP client that
     // the HTTP component hands out at run time (its interface header only).
     {"src/ferlo_main/host/src/login_workers.cpp", "httpwrap/http_client_interface.h"},
+    // The update window's downloads use the same client the same way.
+    {"src/ferlo_main/host/src/update_download.cpp", "httpwrap/http_client_interface.h"},
 };
 
 bool allowed_by_name(std::string_view file, std::string_view header) {

@@ -3,20 +3,15 @@
 #include <array>
 #include <cwchar>
 
+#include "framework/version.h"
 #include "interface/log_interface.h"
 #include "winport/profile.h"
 
 namespace statebank {
 namespace {
 
-using version_parts = std::array<unsigned short, 4>;
-
-// The four numbers of a version text; parts that cannot be read count as 0.
-version_parts parts_of(const std::wstring& text) {
-    version_parts parts{};
-    std::swscanf(text.c_str(), L"%hu.%hu.%hu.%hu", &parts[0], &parts[1], &parts[2], &parts[3]);
-    return parts;
-}
+using qel::kx::utility::parse_version;
+using qel::kx::utility::version_parts;
 
 std::string narrow_or_empty(const char* text) {
     return text ? text : "";
@@ -60,7 +55,7 @@ std::wstring common_data_mgr_impl::get_local_version() {
 }
 
 bool common_data_mgr_impl::local_below(const std::wstring& kept) {
-    return parts_of(get_local_version()) < parts_of(kept);
+    return parse_version(get_local_version()) < parse_version(kept);
 }
 
 bool common_data_mgr_impl::has_newer_version() {
@@ -78,7 +73,7 @@ bool common_data_mgr_impl::can_update_new_ver(const wchar_t* target) {
             L"null!");
         return true;
     }
-    if (parts_of(target) < parts_of(get_latest_version())) {
+    if (parse_version(target) < parse_version(get_latest_version())) {
         QEL_LOG_INFO(
             L"qel::glb::common_data_mgr_impl::can_update_new_ver(LPCTSTR targetVersion) targetVersion=%ls!",
             target);
@@ -90,9 +85,9 @@ bool common_data_mgr_impl::can_update_new_ver(const wchar_t* target) {
 // Compared as numbers like the other checks: a text comparison would put "9.0.0.1" after
 // "10.0.0.0" and miss a forced update.
 int32_t common_data_mgr_impl::get_update_state() {
-    const version_parts local = parts_of(get_local_version());
-    if (local < parts_of(get_min_version())) return 1;
-    if (local < parts_of(get_latest_version())) return 2;
+    const version_parts local = parse_version(get_local_version());
+    if (local < parse_version(get_min_version())) return 1;
+    if (local < parse_version(get_latest_version())) return 2;
     return 0;
 }
 

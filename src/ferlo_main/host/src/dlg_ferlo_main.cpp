@@ -64,6 +64,7 @@ void dlg_ferlo_main::InitWindow() {
         search->OnEvent += [this](void* event) { return on_search_key(event); };
     register_events();
     register_presence_events();
+    start_update_paths();
     dlg_login::init_plugins();
     start_commands();
     start_hotkeys();
@@ -214,6 +215,7 @@ UiLib::LRESULT dlg_ferlo_main::MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wP
     if (uMsg == UiLib::WM_TIMER && wParam == process_work_runner::deferred_timer_id && commands_)
         commands_->run_deferred();
     if (uMsg == UiLib::WM_TIMER && wParam == badge_timer_id && badges_) on_badge_timer();
+    if (uMsg == UiLib::WM_TIMER && wParam == update_timer_id) on_update_timer();
     if (uMsg == UiLib::WM_TIMER && wParam == idle_timer_id && presence_) {
         const auto since_input = std::chrono::steady_clock::now() - last_input_;
         presence_->on_idle_tick(

@@ -18,6 +18,7 @@
 #include "ferlo_host/login_page_functions.h"
 #include "ferlo_host/login_texts.h"
 #include "ferlo_host/login_web_views.h"
+#include "ferlo_host/login_update_notice.h"
 #include "ferlo_host/login_workers.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/process_mutex.h"
@@ -709,6 +710,7 @@ void dlg_login::show_main_wnd() {
 
 void dlg_login::on_im_nofity_update(UiLib::EventArgs& args) {
     QEL_LOG_DEBUG(L"dlg_login::on_im_nofity_update(): update[%d]", static_cast<int32_t>(args.wParam));
+    on_login_update_notice(*this);
 }
 
 void dlg_login::on_net_changed(UiLib::EventArgs& args) {

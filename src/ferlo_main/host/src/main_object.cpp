@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ferlo_core/event_centers.h"
+#include "ferlo_host/dlg_download_patch.h"
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/folder_table.h"
 #include "ferlo_host/host_events.h"
@@ -221,6 +222,8 @@ bool main_object::init_paths() {
          {qel::kx::path_config, qel::kx::path_temp, qel::kx::path_user, qel::kx::path_alluser}) {
         qel::kx::utility::create_dir_tree(path(index).c_str());
     }
+    // The update log's folder: its writer opens files there but makes no folder.
+    qel::kx::utility::create_dir_tree((data_root + L"log/").c_str());
     const std::string from = qel::kx::utility::wide_to_utf8(path(qel::kx::path_data) + L"tolv_update.ini");
     const std::string to = qel::kx::utility::wide_to_utf8(path(qel::kx::path_config) + L"tolv_update.ini");
     std::error_code ignored;
@@ -245,9 +248,8 @@ std::wstring main_object::get_ui_config_string(const wchar_t* section, const wch
                                        paths_[qel::kx::path_data] + L"ui_config.ini", profile_buffer);
 }
 
-// No update window exists in this build, so only a running updater counts.
 bool main_object::is_updating() {
-    return updater_running(get_path(qel::kx::path_data_root));
+    return dlg_download_patch::instance().is_updating(false);
 }
 
 void main_object::create_statebank_wrapper() {

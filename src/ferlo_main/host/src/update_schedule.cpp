@@ -6,9 +6,12 @@
 #include <ctime>
 #include <cwchar>
 #include <filesystem>
+#include <unistd.h>
 
+#include "ferlo_host/dlg_download_patch.h"
 #include "ferlo_host/global_data_view.h"
 #include "ferlo_host/main_object.h"
+#include "ferlo_host/update_files.h"
 #include "framework/text.h"
 #include "interface/log_interface.h"
 #include "uilib/window.h"
@@ -36,10 +39,11 @@ void update_scheduler::schedule_update_check(UiLib::HWND window, bool first) {
 
 update_scheduler& host_update_scheduler() {
     static update_scheduler scheduler(update_scheduler::hooks{
-        [] { return false; }, [](bool, bool) { return false; },
-        [](UiLib::HWND, int32_t) {
-            QEL_LOG_INFO(L"schedule_update_check(): no update window in this build");
+        [] { return dlg_download_patch::instance().is_window_open(); },
+        [](bool ask, bool start) {
+            return dlg_download_patch::instance().check_update_and_start(ask, start);
         },
+        [](UiLib::HWND, int32_t type) { dlg_download_patch::instance().OpenByModal(type); },
         [](UiLib::HWND window, UiLib::UINT id, UiLib::UINT delay_ms) {
             UiLib::SetTimer(window, id, delay_ms);
         },
@@ -62,29 +66,17 @@ update_scheduler& host_update_scheduler() {
     return scheduler;
 }
 
-namespace {
-
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// True while a process runs the program at `path` (compared in lower case).
-bool program_running(const std::string& path) {
+std::vector<std::wstring> other_process_paths() {
+    std::vector<std::wstring> paths;
+    const std::string self = std::to_string(getpid());
     std::error_code error;
-    const std::string wanted = lower(path);
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        if (entry.path().filename() == self) continue;
         std::error_code unreadable;
         const std::filesystem::path exe = std::filesystem::read_symlink(entry.path() / "exe", unreadable);
-        if (!unreadable && lower(exe.string()) == wanted) return true;
+        if (!unreadable) paths.push_back(qel::kx::utility::utf8_to_wide(exe.string()));
     }
-    return false;
-}
-
-}  // namespace
-
-bool updater_running(const std::wstring& data_root) {
-    return program_running(qel::kx::utility::wide_to_utf8(data_root + L"update/mirvo_update"));
+    return paths;
 }
 
 }  // namespace ferlo

@@ -38,7 +38,7 @@ struct SpawnSetup {
 }  // namespace
 
 SpawnResult start_process(const std::wstring& program, const std::vector<std::wstring>& arguments,
-                          ProcessWindow window) {
+                          ProcessWindow window, const std::wstring& working_folder) {
     SpawnResult result;
     if (program.empty()) {
         result.error = ENOENT;
@@ -52,6 +52,9 @@ SpawnResult start_process(const std::wstring& program, const std::vector<std::ws
 
     SpawnSetup setup;
     if (window == ProcessWindow::hidden) result.error = setup.detach();
+    const std::string folder = detail::to_utf8(working_folder);
+    if (result.error == 0 && !folder.empty())
+        result.error = posix_spawn_file_actions_addchdir_np(&setup.actions, folder.c_str());
     pid_t pid = -1;
     if (result.error == 0) {
         result.error = posix_spawn(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);

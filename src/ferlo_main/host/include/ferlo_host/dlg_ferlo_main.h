@@ -87,6 +87,8 @@ public:
     }
     // Hands the global hot keys to the other running copies of the program (command 11).
     void notify_other_instances();
+    // Armed by the host's update scheduler: a hidden update run when it fires.
+    static constexpr int update_timer_id = 4009;
 
     // Tabs by their order number (the tag of their button).
     const std::map<int, main_tab_entry>& tab_entries() const { return tabs_; }
@@ -119,6 +121,12 @@ private:
     UiLib::CControlUI* control(const wchar_t* name) const;
 
     void register_presence_events();
+    // The update paths (dlg_ferlo_main_update.cpp): 24299 (a newer or mandatory version), 21196
+    // (the user asks for the update) and the first update check.
+    void start_update_paths();
+    void on_new_version(UiLib::EventArgs& args);
+    void on_show_update(UiLib::EventArgs& args);
+    void on_update_timer();
     // The forced ways out (kick-out, invalid login token): hidden, marked forced out, the network
     // watcher stopped.
     void leave_by_force();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "uilib/types.h"
 
@@ -40,11 +41,11 @@ private:
     int32_t max_minutes_ = default_max_minutes;
 };
 
-// The host's scheduler (no update window in this build yet: nothing is ever prepared).
+// The host's scheduler, wired to the update window.
 update_scheduler& host_update_scheduler();
 
-// True while a process runs the updater of the data root `data_root` (ending with "/").
-bool updater_running(const std::wstring& data_root);
+// The executable paths of the other processes of this user that can be read.
+std::vector<std::wstring> other_process_paths();
 
 // What the main window calls when it opens and from its timers: the host scheduler's check.
 inline void schedule_update_check(UiLib::HWND window, bool first) {

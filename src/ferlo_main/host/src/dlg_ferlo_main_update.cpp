@@ -1,0 +1,78 @@
+#include "ferlo_core/event_centers.h"
+#include "ferlo_host/dlg_download_patch.h"
+#include "ferlo_host/dlg_ferlo_main.h"
+#include "ferlo_host/dll_manager.h"
+#include "ferlo_host/login_texts.h"
+#include "ferlo_host/main_object.h"
+#include "ferlo_host/presence_rules.h"
+#include "ferlo_host/update_schedule.h"
+#include "interface/event_ids.h"
+#include "interface/log_interface.h"
+#include "interface/statebank_wrapper.h"
+#include "uilib/language.h"
+#include "uilib/message_box.h"
+
+namespace ferlo {
+namespace {
+
+qel::glb::icommon_data_mgr* common_data() {
+    qel::kx::statebank_wrapper* data = dll_manager::instance()->main().get_statebank_wrapper();
+    return data ? data->common_data_mgr.get() : nullptr;
+}
+
+std::wstring language(const wchar_t* section, const wchar_t* key) {
+    return UiLib::CLanguageUI::GetString(section, key).GetData();
+}
+
+}  // namespace
+
+void dlg_ferlo_main::start_update_paths() {
+    UiLib::EventCenter& main = get_main_event_center();
+    listen(main, qel::kx::events::EVT_NEW_VERSION_AVAILABLE,
+           [this](UiLib::EventArgs& a) { on_new_version(a); });
+    listen(main, qel::kx::events::EVT_SHOW_UPDATE, [this](UiLib::EventArgs& a) { on_show_update(a); });
+    if (qel::glb::icommon_data_mgr* common = common_data(); common && common->has_newer_version())
+        schedule_update_check(GetHWND(), true);
+}
+
+void dlg_ferlo_main::on_new_version(UiLib::EventArgs&) {
+    qel::glb::icommon_data_mgr* common = common_data();
+    if (!common) return;
+    if (!common->needs_forced_update()) {
+        if (common->has_newer_version()) schedule_update_check(GetHWND(), true);
+        return;
+    }
+    // The service no longer accepts this version: offline until the user updates.
+    if (presence_) {
+        presence_->force_out = true;
+        presence_->change_status(presence_offline);
+        presence_->offline_by_user = true;
+    }
+    const std::wstring caption =
+        fill_text(language(L"download_update", L"update_note_caption"), language(L"common", L"product_name"));
+    const std::wstring text =
+        fill_text(language(L"download_update", L"update_force_note_text"), common->get_latest_version());
+    if (UiLib::MessageBoxW::Show(GetHWND(), text.c_str(), caption.c_str(), UiLib::MessageBoxW::MBB_OKCANCEL,
+                                 UiLib::MessageBoxW::MBI_WARNING, 0, 8) == UiLib::MessageBoxW::MBR_FIRST) {
+        show_update_dialog(GetHWND(), 1);
+        return;
+    }
+    UiLib::MessageBoxW::Show(GetHWND(), language(L"download_update", L"update_cancel").c_str(),
+                             caption.c_str(), UiLib::MessageBoxW::MBB_OK, UiLib::MessageBoxW::MBI_WARNING, 0,
+                             8, language(L"download_update", L"update_iknow").c_str());
+}
+
+void dlg_ferlo_main::on_show_update(UiLib::EventArgs&) {
+    dlg_download_patch& update = dlg_download_patch::instance();
+    if (update.is_updating(true))
+        update.show_update();
+    else
+        show_update_dialog(GetHWND(), 2);
+}
+
+void dlg_ferlo_main::on_update_timer() {
+    UiLib::KillTimer(GetHWND(), update_timer_id);
+    show_update_dialog(GetHWND(), 0);
+}
+
+}  // namespace ferlo
