@@ -9,6 +9,7 @@
 #include "ferlo_host/main_object.h"
 #include "framework/text.h"
 #include "interface/statebank_wrapper.h"
+#include "uilib/process_windows.h"
 #include "uilib/window.h"
 #include "uitest/ui_driver.h"
 #include "update_tree.h"
@@ -223,7 +224,7 @@ TEST_F(UpdateRun, AHiddenRunCountsOnlyWhenAskedAndComesToTheFrontWhenShown) {
     EXPECT_TRUE(window.is_updating(true));
     EXPECT_FALSE(manager->main().is_updating());
     // Another client instance asks to show the update (its channel delivers this message).
-    UiLib::SendMessage(window.GetHWND(), wm_copydata, 2, 0);
+    UiLib::SendMessage(window.GetHWND(), UiLib::WM_COPYDATA, 2, 0);
     gate.release();
     ASSERT_TRUE(uitest::pump_until([&] { return launched == 1; }, 120000));
     EXPECT_EQ(window.type(), 2);

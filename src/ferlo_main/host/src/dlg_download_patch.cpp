@@ -16,6 +16,7 @@
 #include "uilib/message_box.h"
 #include "uilib/notify.h"
 #include "uilib/paint_manager.h"
+#include "uilib/process_windows.h"
 #include "uilib/slider.h"
 #include "winport/named_mutex.h"
 #include "winport/profile.h"
@@ -178,7 +179,6 @@ bool dlg_download_patch::init_local() {
     qel::kx::statebank_wrapper* data = main->get_statebank_wrapper();
     local_version_ = data && data->common_data_mgr.get() ? data->common_data_mgr.get()->get_local_version()
                                                          : std::wstring();
-    install_root_ = ascii_lower(main->get_path(qel::kx::path_root));
     data_folder_ = main->get_path(qel::kx::path_data);
     data_root_ = main->get_path(qel::kx::path_data_root);
     update_root_ = data_root_ + L"update/";
@@ -260,7 +260,7 @@ void dlg_download_patch::download_config() {
 UiLib::LRESULT dlg_download_patch::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam,
                                                  UiLib::LPARAM lParam) {
     const UiLib::LRESULT result = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
-    if (uMsg == wm_copydata) {
+    if (uMsg == UiLib::WM_COPYDATA) {
         update_log(L"dlg_download_patch::on_copy_data");
         type_ = static_cast<int32_t>(wParam);
         modal_ = wParam == 1 || wParam == 2;

@@ -2,6 +2,7 @@
 // the notice to the other copies of the client when this one leaves.
 #include "ferlo_host/command_line.h"
 #include "ferlo_host/dlg_ferlo_main.h"
+#include "ferlo_host/dlg_download_patch.h"
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/global_data_view.h"
 #include "ferlo_host/main_object.h"
@@ -76,6 +77,7 @@ void dlg_ferlo_main::start_commands() {
     };
     actions.web_url = [](const wchar_t* key) { return web_config_value(host(), key); };
     actions.leave = [this] { exit_app(); };
+    actions.show_update = [] { dlg_download_patch::instance().bring_to_front(); };
     actions.account_text = account_text;
     actions.register_hotkeys = [this] {
         if (hotkeys_) hotkeys_->register_hotkeys(0);

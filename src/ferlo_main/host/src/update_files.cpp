@@ -65,7 +65,7 @@ std::wstring ascii_lower(std::wstring text) {
 }
 
 std::wstring install_id(const std::wstring& install_root) {
-    return encode_path_id(wide_to_utf8(ascii_lower(install_root)));
+    return encode_path_id(wide_to_utf8(install_root));
 }
 
 std::wstring update_mutex_name(const std::wstring& install_root) {

@@ -8,6 +8,7 @@
 #include "ferlo_host/host_events.h"
 #include "ferlo_host/login_texts.h"
 #include "ferlo_host/main_object.h"
+#include "ferlo_host/other_instances.h"
 #include "ferlo_host/update_schedule.h"
 #include "framework/text.h"
 #include "interface/log_interface.h"
@@ -100,27 +101,18 @@ void copy_beside(const std::wstring& from, const std::wstring& to, const wchar_t
     }
 }
 
-// The executable paths of the other processes, lower-cased.
-std::vector<std::wstring> other_programs_lower() {
-    std::vector<std::wstring> paths;
-    if (dlg_download_patch::hooks().other_process_paths)
-        for (const std::wstring& path : dlg_download_patch::hooks().other_process_paths())
-            paths.push_back(ascii_lower(path));
-    return paths;
-}
-
-bool any_runs(const std::vector<std::wstring>& running, const std::wstring& program) {
-    const std::wstring wanted = ascii_lower(program);
-    for (const std::wstring& path : running)
-        if (path == wanted) return true;
-    return false;
+bool runs_elsewhere(const std::wstring& program) {
+    return dlg_download_patch::hooks().runs_in_other_process &&
+           dlg_download_patch::hooks().runs_in_other_process(program);
 }
 
 }  // namespace
 
 update_hooks& dlg_download_patch::hooks() {
-    static update_hooks wiring{[] { return other_process_paths(); },
-                               {},
+    static update_hooks wiring{runs_in_other_instance,
+                               [](const std::vector<std::wstring>& programs) {
+                                   show_update_in_other_instances(instance().GetHWND(), programs);
+                               },
                                [](const std::wstring& target) {
                                    return winport::start_process(L"/usr/bin/xdg-open", {target}).ok();
                                },
@@ -270,9 +262,9 @@ bool dlg_download_patch::is_updating(bool check_hidden) {
     }
     const std::wstring updater =
         std::wstring(main->get_path(qel::kx::path_data_root)) + L"update/" + updater_name;
-    if (any_runs(other_programs_lower(), updater)) {
-        update_log(L"dlg_download_patch::is_updating() path=%ls, update_exe_path=%ls!",
-                   ascii_lower(updater).c_str(), ascii_lower(updater).c_str());
+    if (runs_elsewhere(updater)) {
+        update_log(L"dlg_download_patch::is_updating() path=%ls, update_exe_path=%ls!", updater.c_str(),
+                   updater.c_str());
         return true;
     }
     update_log(L"dlg_download_patch::is_updating() leave");
@@ -295,7 +287,7 @@ void dlg_download_patch::show_update() {
 bool dlg_download_patch::is_other_client_running() {
     main_object* main = main_object::instance();
     return main &&
-           any_runs(other_programs_lower(), std::wstring(main->get_path(qel::kx::path_exe)) + client_name);
+           runs_elsewhere(std::wstring(main->get_path(qel::kx::path_exe)) + client_name);
 }
 
 }  // namespace ferlo

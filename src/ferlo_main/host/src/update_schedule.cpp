@@ -66,17 +66,4 @@ update_scheduler& host_update_scheduler() {
     return scheduler;
 }
 
-std::vector<std::wstring> other_process_paths() {
-    std::vector<std::wstring> paths;
-    const std::string self = std::to_string(getpid());
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        if (entry.path().filename() == self) continue;
-        std::error_code unreadable;
-        const std::filesystem::path exe = std::filesystem::read_symlink(entry.path() / "exe", unreadable);
-        if (!unreadable) paths.push_back(qel::kx::utility::utf8_to_wide(exe.string()));
-    }
-    return paths;
-}
-
 }  // namespace ferlo

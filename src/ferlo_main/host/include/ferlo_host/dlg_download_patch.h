@@ -34,17 +34,14 @@ namespace ferlo {
 inline constexpr UiLib::UINT EVT_PATCH_DOWNLOAD_PROGRESS = 2025;
 inline constexpr UiLib::UINT EVT_PATCH_DOWNLOAD_DONE = 2028;
 inline constexpr UiLib::UINT EVT_PATCH_DOWNLOAD_FAILED = 2029;
-// The message another client instance sends to bring an update to the front (wParam: the type).
-inline constexpr UiLib::UINT wm_copydata = 0x004A;
 
 // What the update window reaches outside this process through, replaceable by tests. The process
 // walk and the cross-process channel come from the platform layer.
 struct update_hooks {
-    // The executable paths of the other processes of this user.
-    std::function<std::vector<std::wstring>()> other_process_paths;
+    // Whether another process of this user runs the program file.
+    std::function<bool(const std::wstring& program)> runs_in_other_process;
     // Asks the update windows (class "download_patch") and updater windows ("mirvo_update") of the
     // other processes running one of `programs` to come to the front (command 9, wParam 2).
-    // Unset: nothing is sent.
     std::function<void(const std::vector<std::wstring>& programs)> show_in_other_processes;
     // Opens a file or a page with the desktop's handler; true once the handler started.
     std::function<bool(const std::wstring& target)> open_with_desktop;
@@ -172,7 +169,6 @@ private:
     bool modal_ = false;
     bool visible_ = false;  // shown in front (not a hidden run)
     bool allow_http_ = false;
-    std::wstring install_root_;
     std::wstring data_folder_;
     std::wstring data_root_;
     std::wstring update_root_;

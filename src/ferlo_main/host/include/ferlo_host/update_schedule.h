@@ -44,9 +44,6 @@ private:
 // The host's scheduler, wired to the update window.
 update_scheduler& host_update_scheduler();
 
-// The executable paths of the other processes of this user that can be read.
-std::vector<std::wstring> other_process_paths();
-
 // What the main window calls when it opens and from its timers: the host scheduler's check.
 inline void schedule_update_check(UiLib::HWND window, bool first) {
     host_update_scheduler().schedule_update_check(window, first);
