@@ -12,6 +12,7 @@
 #include "plugin_fixture.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/plugin_services.h"
+#include "talkpane_packets.h"
 
 namespace {
 
@@ -44,15 +45,7 @@ protected:
     }
 
     void add_event_template(const wchar_t* code, int32_t reminder) {
-        auto* center = services().global_data->notice_center.get();
-        qel::data::IEventTemplateInfo* templ = nullptr;
-        ASSERT_TRUE(center->CreateEventTemplate(&templ));
-        templ->eventCode->assign(code);
-        templ->bizTypeCode->assign(L"T");
-        templ->contentFormat->assign(code);
-        templ->reminder = reminder;
-        EXPECT_TRUE(center->InsertEventTemplate(templ));
-        templ->release();
+        talkpane_test::add_event_template(code, code, reminder);
     }
 
     std::mutex lock_;

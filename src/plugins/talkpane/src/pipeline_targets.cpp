@@ -1,0 +1,29 @@
+#include "talkpane/pipeline_targets.h"
+
+#include "talkpane/chat_msg_manager.h"
+#include "talkpane/notices.h"
+#include "talkpane/receive_pipeline.h"
+#include "talkpane/tips_cache.h"
+
+namespace qel::talkpane {
+
+route_targets pipeline_targets() {
+    namespace spm = session_pack_manager;
+    route_targets targets;
+    targets.message_received = [](intptr_t wparam) {
+        spm::on_recv_message(reinterpret_cast<pub::IChatMessage*>(wparam));
+    };
+    targets.session_list_updated = [](int32_t event_id, intptr_t wparam) {
+        spm::on_recent_list_update(event_id, wparam);
+    };
+    targets.event_template_loaded = [](const std::wstring& code) { spm::getTipsMsgList(code.c_str()); };
+    return targets;
+}
+
+notice_text render_notice(const packet_ptr& packet) {
+    notice_text notice;
+    session_pack_manager::parse_notify_msg(packet, notice.text, notice.mentions_me, notice.has_placeholders);
+    return notice;
+}
+
+}  // namespace qel::talkpane
