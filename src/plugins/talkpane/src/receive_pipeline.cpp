@@ -14,6 +14,7 @@
 #include "interface/pub/recent_session_results.h"
 #include "interface/talkpane_interface.h"
 #include "talkpane/chat_msg_manager.h"
+#include "talkpane/data_manager.h"
 #include "talkpane/event_router.h"
 #include "talkpane/local_events.h"
 #include "talkpane/notices.h"
@@ -53,6 +54,10 @@ bool after_notice(const RecvMsgInfo& info) {
         case packet_type_audio_offline:
             if (auto* voice = dynamic_cast<packet_audio_offline*>(packet.get()))
                 voice->ReadState = packet->IsSelfSync ? 1 : 3;
+            break;
+        case packet_type_offline_file:
+        case packet_type_group_send_file:
+            data_manager::insert_file(packet);
             break;
         case packet_type_meeting:
             if (info.is_send) return false;
