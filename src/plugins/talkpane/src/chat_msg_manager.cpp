@@ -14,6 +14,7 @@
 #include "talkpane/event_router.h"
 #include "talkpane/local_events.h"
 #include "talkpane/plugin_services.h"
+#include "talkpane/tracked_threads.h"
 #include "talkpane/util.h"
 
 namespace qel::talkpane {
@@ -275,7 +276,8 @@ void chat_msg_manager::ClearUnreadCount(const std::wstring& session_id, int32_t 
         summary.unread_count = count;
         summary.session_id = session_id;
         summary.chat_type = chat_type;
-        std::thread(raise_cleared, cleared_notice{std::move(summary), wait}).detach();
+        worker_threads().start(
+            [notice = cleared_notice{std::move(summary), wait}] { raise_cleared(notice); });
     }
 }
 

@@ -11,6 +11,7 @@
 #include "interface/pub/iimuser.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/pipeline_targets.h"
+#include "talkpane/tracked_threads.h"
 
 namespace qel::talkpane {
 
@@ -127,6 +128,10 @@ int32_t dll_object::on_event(int32_t, int32_t event_id, intptr_t wparam, intptr_
                              kx::event_param* param) {
     if (!router_) router_ = std::make_unique<event_router>(pipeline_targets());
     return router_->on_event(event_id, wparam, lparam, param);
+}
+
+void dll_object::on_unregist() {
+    worker_threads().join_all();
 }
 
 void dll_object::set_route_targets(route_targets targets) {

@@ -3,6 +3,7 @@
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/notices.h"
 #include "talkpane/receive_pipeline.h"
+#include "talkpane/send_pipeline.h"
 #include "talkpane/tips_cache.h"
 
 namespace qel::talkpane {
@@ -15,6 +16,15 @@ route_targets pipeline_targets() {
     };
     targets.session_list_updated = [](int32_t event_id, intptr_t wparam) {
         spm::on_recent_list_update(event_id, wparam);
+    };
+    targets.send_succeeded = [](intptr_t wparam) {
+        spm::on_send_msg_success(reinterpret_cast<pub::IChatSendSuccess*>(wparam));
+    };
+    targets.send_failed = [](intptr_t wparam) {
+        spm::on_send_msg_failed(reinterpret_cast<pub::IChatSendFailed*>(wparam));
+    };
+    targets.recall_result = [](intptr_t lparam) {
+        spm::OnRevokeMsgResult(reinterpret_cast<pub::IRevokeMessage*>(lparam));
     };
     targets.event_template_loaded = [](const std::wstring& code) { spm::getTipsMsgList(code.c_str()); };
     return targets;
