@@ -10,6 +10,7 @@
 #include "interface/data_interface.h"
 #include "interface/event_ids.h"
 #include "interface/pub/chat_message.h"
+#include "interface/pub/message_record_results.h"
 #include "interface/pub/recent_session_results.h"
 #include "interface/talkpane_interface.h"
 #include "plugin_fixture.h"
@@ -18,6 +19,7 @@
 #include "talkpane/event_router.h"
 #include "talkpane/local_events.h"
 #include "talkpane/receive_pipeline.h"
+#include "talkpane/send_pipeline.h"
 #include "talkpane/session_pack_manager.h"
 #include "talkpane/tips_cache.h"
 #include "talkpane_packets.h"
@@ -47,8 +49,10 @@ public:
         requests.push_back({session_id, session_type, timestamp, count});
         return static_cast<uint32_t>(requests.size());
     }
+    uint32_t RecallMessage(const std::wstring&, int64_t) override { return ++recalls; }
     std::mutex lock;
     std::vector<request> requests;
+    std::atomic<uint32_t> recalls{0};
 };
 
 // A message record with the SDK content of `packet` (rich text, custom or voice).
@@ -323,6 +327,35 @@ TEST_F(Receive, ASessionListSetsEveryChatPreloadsTheNewestAndAnnouncesThemAll) {
     EXPECT_FALSE(summaries[0].shown);
     ASSERT_EQ(counts.size(), 26u);
     EXPECT_EQ(counts[24], 25);
+}
+
+TEST_F(Receive, RecallResultsLeaveTheTableAndASuccessUpdatesTheChat) {
+    namespace spm = session_pack_manager;
+    auto result = [&](uint32_t request, int32_t code) {
+        auto* revoke = new qel::pub::RevokeMessageImpl;
+        revoke->reqid = request;
+        revoke->code = code;
+        revoke->param = 77;
+        qel::kx::event_param param;
+        param.obj2 = revoke;
+        bus_->dispatch_sys_event(0, ev::EVT_RECALL_MESSAGE_RESULT, 0,
+                                 reinterpret_cast<intptr_t>(static_cast<qel::pub::IRevokeMessage*>(revoke)), &param);
+        settle();
+    };
+    spm::revoke_message(L"own-1", qel::e_single_chat, L"7", 5);
+    spm::revoke_message(L"own-2", qel::e_single_chat, L"7", 6);
+    ASSERT_EQ(spm::pending_recalls(), 2u);
+    result(99, 200);
+    EXPECT_EQ(host_.log.count(L"session_pack_manager::OnRevokeMsgResult revokeRecord is null!"), 1);
+    result(1, 60100);
+    EXPECT_EQ(spm::pending_recalls(), 1u) << "a failed recall leaves the table";
+    EXPECT_TRUE(global_.seen().empty());
+    result(2, 200);
+    EXPECT_EQ(spm::pending_recalls(), 0u);
+    const auto notices = global_.payloads<tray_notice>(ui::EVT_CHAT_RECENT_NOTIFY);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].recall_value, 77);
+    EXPECT_EQ(notices[0].session_id, L"7");
 }
 
 }  // namespace
