@@ -339,7 +339,8 @@ TEST_F(Receive, RecallResultsLeaveTheTableAndASuccessUpdatesTheChat) {
         qel::kx::event_param param;
         param.obj2 = revoke;
         bus_->dispatch_sys_event(0, ev::EVT_RECALL_MESSAGE_RESULT, 0,
-                                 reinterpret_cast<intptr_t>(static_cast<qel::pub::IRevokeMessage*>(revoke)), &param);
+                                 reinterpret_cast<intptr_t>(static_cast<qel::pub::IRevokeMessage*>(revoke)),
+                                 &param);
         settle();
     };
     spm::revoke_message(L"own-1", qel::e_single_chat, L"7", 5);

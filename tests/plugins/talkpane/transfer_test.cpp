@@ -2,6 +2,7 @@
 // service's HTTP side and file server.
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <peers/loopback/file_server.h>
@@ -11,9 +12,11 @@
 
 #include "event_watch.h"
 #include "filexfer/ifilexfer.h"
+#include "interface/container_impl.h"
 #include "interface/event_ids.h"
 #include "plugin_fixture.h"
 #include "talkpane/event_router.h"
+#include "talkpane/face_downloader.h"
 #include "talkpane/file_upload_utils.h"
 #include "talkpane/local_events.h"
 #include "talkpane/media_folders.h"
@@ -228,6 +231,99 @@ TEST_F(Transfers, BadNamesAndKindsFetchNothingAndABrokenCachedPictureIsFetchedAg
               std::filesystem::perms::owner_all);
     std::filesystem::remove(temp);
     services().im = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Avatar requests as the global data raises them, and the avatar events the host receives.
+class Avatars : public Transfers {
+protected:
+    void SetUp() override {
+        Transfers::SetUp();
+        FaceDownloader::instance().stop();
+        host_.set_event_sink(
+            [this](int32_t type, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param) {
+                auto* path = reinterpret_cast<qel::kx::istr*>(lparam);
+                {
+                    std::lock_guard guard(lock_);
+                    announced_.push_back(std::to_wstring(type) + L" " + std::to_wstring(id) + L" " +
+                                         std::to_wstring(wparam) + L" " + (path ? path->c_str() : L""));
+                }
+                if (param && param->obj1) param->obj1->release();
+            });
+    }
+    void TearDown() override {
+        FaceDownloader::instance().stop();
+        host_.set_event_sink({});
+        Transfers::TearDown();
+    }
+    void request(intptr_t flag, const std::wstring& id, const std::string& path) {
+        qel::kx::ivec_str_impl texts;
+        texts.push_back(id.c_str());
+        texts.push_back(url(path).c_str());
+        texts.push_back((folder_.wide("") + id + L".png").c_str());
+        FaceDownloader::instance().add_request(flag, &texts);
+    }
+    std::vector<std::wstring> announced() {
+        std::lock_guard guard(lock_);
+        return announced_;
+    }
+    std::wstring line(int32_t id, const std::wstring& who) {
+        return L"3 " + std::to_wstring(id) + L" " + who + L" " + folder_.wide("") + who + L".png";
+    }
+
+    std::mutex lock_;
+    std::vector<std::wstring> announced_;
+};
+
+TEST_F(Avatars, EachPictureIsFetchedOnceAtATimeAndAnnouncedToItsOwner) {
+    peers::loopback::scripted_answer picture;
+    picture.body = png_bytes();
+    peer_.script("/face/a.png", picture);
+    peers::loopback::scripted_answer junk;
+    junk.body = "<html>not found</html>";
+    peer_.script("/face/junk", junk);
+    std::ofstream(folder_.path() / "44.png", std::ios::binary) << png_bytes();
+
+    request(0, L"1001", "/face/a.png");
+    request(0, L"1001", "/face/a.png");
+    request(0, L"42", "/face/a.png");
+    request(1, L"300", "/face/a.png");
+    request(0, L"44", "/face/none");
+    request(0, L"45", "/face/junk");
+    FaceDownloader::instance().start();
+    ASSERT_TRUE(uitest::pump_until([&] { return announced().size() == 4 && peer_.requests().size() == 4; }));
+    FaceDownloader::instance().stop();
+
+    auto seen = announced();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::wstring>{line(21200, L"300"), line(21235, L"1001"), line(21236, L"42"),
+                                               line(21236, L"44")}));
+    EXPECT_EQ(peer_.requests().size(), 4u) << "the repeat was dropped, the picture on disk not fetched";
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "45.png")) << "no picture, no file";
+    EXPECT_EQ(read_all(folder_.path() / "42.png"), png_bytes());
+
+    // A handled request left the queue: a changed avatar is fetched again.
+    std::filesystem::remove(folder_.path() / "42.png");
+    FaceDownloader::instance().start();
+    request(0, L"42", "/face/a.png");
+    ASSERT_TRUE(uitest::pump_until([&] { return announced().size() == 5; }));
+    EXPECT_EQ(peer_.requests().size(), 5u);
+}
+
+TEST_F(Avatars, StoppingDuringAHeldDownloadReturns) {
+    peers::loopback::scripted_answer held;
+    held.body = png_bytes();
+    held.held = true;
+    peer_.script("/face/held.png", held);
+    FaceDownloader::instance().start();
+    request(0, L"50", "/face/held.png");
+    ASSERT_TRUE(peer_.wait_for_requests(1, std::chrono::seconds(5)));
+    FaceDownloader::instance().stop();
+    EXPECT_TRUE(announced().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "50.png"));
 }
 
 }  // namespace

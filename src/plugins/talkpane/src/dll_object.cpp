@@ -10,6 +10,7 @@
 #include "interface/pub/iimgroup.h"
 #include "interface/pub/iimuser.h"
 #include "talkpane/chat_msg_manager.h"
+#include "talkpane/face_downloader.h"
 #include "talkpane/pipeline_targets.h"
 #include "talkpane/tracked_threads.h"
 
@@ -118,6 +119,7 @@ bool dll_object::on_regist(kx::regist_info* info, kx::regist_out*) {
     services_.department_icon = reads::data_folder_file(L"icon/session/depart/40.png");
     services().department_icon = services_.department_icon;
     subscribe_events(info ? info->module : nullptr);
+    FaceDownloader::instance().start();
     chat_msg_manager::instance().set_notice_renderer(render_notice);
     chat_msg_manager::instance().init();
     if (!router_) router_ = std::make_unique<event_router>(pipeline_targets());

@@ -1,6 +1,7 @@
 #include "talkpane/pipeline_targets.h"
 
 #include "talkpane/chat_msg_manager.h"
+#include "talkpane/face_downloader.h"
 #include "talkpane/notices.h"
 #include "talkpane/receive_pipeline.h"
 #include "talkpane/send_pipeline.h"
@@ -11,6 +12,9 @@ namespace qel::talkpane {
 route_targets pipeline_targets() {
     namespace spm = session_pack_manager;
     route_targets targets;
+    targets.download_face = [](intptr_t wparam, intptr_t lparam) {
+        FaceDownloader::instance().add_request(wparam, reinterpret_cast<kx::ivec_str*>(lparam));
+    };
     targets.message_received = [](intptr_t wparam) {
         spm::on_recv_message(reinterpret_cast<pub::IChatMessage*>(wparam));
     };
