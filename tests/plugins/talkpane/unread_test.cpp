@@ -223,6 +223,17 @@ TEST_F(Unread, ClearingARefusedFileKeepsThePendingOneOfTheSameChat) {
     EXPECT_EQ(summaries_.front().unread_count, 1);
 }
 
+TEST_F(Unread, UnregisteringOnTheUiThreadWaitsForAClearingsAnnouncement) {
+    chats().set_sleeper([](std::chrono::milliseconds) {});
+    chats().set_notice_renderer([](const packet_ptr&) { return notice_text{L"[文件]", false, false}; });
+    chats().add_unread(L"2001", e_single_chat, 0, online_file(L"o1", L"f1", 102));
+    chats().ClearUnreadCount(L"2001", e_single_chat);
+    // The worker's event needs this (the UI) thread, which waits for the worker without pumping.
+    plugin_->on_unregist();
+    std::lock_guard guard(lock_);
+    EXPECT_EQ(summaries_.size(), 1u);
+}
+
 TEST_F(Unread, ClearingOrdinaryChatsErasesThemSilently) {
     chats().set_sleeper([](std::chrono::milliseconds) {});
     chats().set_notice_renderer([](const packet_ptr&) { return notice_text{L"text", false, false}; });

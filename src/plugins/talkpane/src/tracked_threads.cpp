@@ -1,5 +1,8 @@
 #include "talkpane/tracked_threads.h"
 
+#include <chrono>
+#include <uilib/dispatcher.h>
+
 namespace qel::talkpane {
 
 void tracked_threads::start(std::function<void()> work) {
@@ -29,8 +32,15 @@ void tracked_threads::join_all() {
         std::lock_guard guard(lock_);
         running.swap(workers_);
     }
-    for (auto& item : running)
+    // A worker may be handing an event to the UI thread: when that is the caller, it serves them
+    // while it waits.
+    for (auto& item : running) {
+        UiLib::Dispatcher::ServeUntil([&item] {
+            if (!item.done->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return item.done->load();
+        });
         if (item.thread.joinable()) item.thread.join();
+    }
 }
 
 tracked_threads& worker_threads() {

@@ -16,7 +16,7 @@ public:
     ~tracked_threads() { join_all(); }
 
     void start(std::function<void()> work);
-    // Waits for every thread started so far.
+    // Waits for every thread started so far (serving the UI thread's queue when called on it).
     void join_all();
 
 private:
