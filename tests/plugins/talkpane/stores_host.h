@@ -46,10 +46,10 @@ public:
     module_set& operator=(const module_set&) = delete;
 
     bool loaded() const { return loaded_; }
-
-private:
+    // Loads and registers one more module of the install tree (released with the others).
     bool load(const char* file, const wchar_t* module_id);
 
+private:
     stores_host& host_;
     std::vector<std::pair<void*, std::wstring>> libraries_;
     bool loaded_ = false;

@@ -12,6 +12,7 @@
 #include "plugin_fixture.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/plugin_services.h"
+#include "talkpane_packets.h"
 
 namespace {
 
@@ -44,15 +45,7 @@ protected:
     }
 
     void add_event_template(const wchar_t* code, int32_t reminder) {
-        auto* center = services().global_data->notice_center.get();
-        qel::data::IEventTemplateInfo* templ = nullptr;
-        ASSERT_TRUE(center->CreateEventTemplate(&templ));
-        templ->eventCode->assign(code);
-        templ->bizTypeCode->assign(L"T");
-        templ->contentFormat->assign(code);
-        templ->reminder = reminder;
-        EXPECT_TRUE(center->InsertEventTemplate(templ));
-        templ->release();
+        talkpane_test::add_event_template(code, code, reminder);
     }
 
     std::mutex lock_;
@@ -228,6 +221,17 @@ TEST_F(Unread, ClearingARefusedFileKeepsThePendingOneOfTheSameChat) {
     EXPECT_EQ(kept, std::list<packet_ptr>{pending}) << "the pending file outlives the clearing";
     std::lock_guard guard(lock_);
     EXPECT_EQ(summaries_.front().unread_count, 1);
+}
+
+TEST_F(Unread, UnregisteringOnTheUiThreadWaitsForAClearingsAnnouncement) {
+    chats().set_sleeper([](std::chrono::milliseconds) {});
+    chats().set_notice_renderer([](const packet_ptr&) { return notice_text{L"[文件]", false, false}; });
+    chats().add_unread(L"2001", e_single_chat, 0, online_file(L"o1", L"f1", 102));
+    chats().ClearUnreadCount(L"2001", e_single_chat);
+    // The worker's event needs this (the UI) thread, which waits for the worker without pumping.
+    plugin_->on_unregist();
+    std::lock_guard guard(lock_);
+    EXPECT_EQ(summaries_.size(), 1u);
 }
 
 TEST_F(Unread, ClearingOrdinaryChatsErasesThemSilently) {

@@ -10,7 +10,11 @@
 #include "interface/log_interface.h"
 #include "interface/notice_center_interface.h"
 #include "interface/talkpane_interface.h"
+#include "talkpane/chat_window.h"
+#include "talkpane/event_router.h"
+#include "talkpane/local_events.h"
 #include "talkpane/plugin_services.h"
+#include "talkpane/tracked_threads.h"
 #include "talkpane/util.h"
 
 namespace qel::talkpane {
@@ -272,7 +276,8 @@ void chat_msg_manager::ClearUnreadCount(const std::wstring& session_id, int32_t 
         summary.unread_count = count;
         summary.session_id = session_id;
         summary.chat_type = chat_type;
-        std::thread(raise_cleared, cleared_notice{std::move(summary), wait}).detach();
+        worker_threads().start(
+            [notice = cleared_notice{std::move(summary), wait}] { raise_cleared(notice); });
     }
 }
 
@@ -293,6 +298,41 @@ std::shared_ptr<at_msg> chat_msg_manager::get_at_msg(const std::wstring& session
 void chat_msg_manager::clear_at_msgs() {
     std::lock_guard guard(lock_);
     at_msgs_.clear();
+}
+
+void chat_msg_manager::NotifySessionList() {
+    std::vector<session_summary> summaries;
+    {
+        std::lock_guard guard(lock_);
+        for (const auto& item : entries_) {
+            if (!item.last_content) continue;
+            const LastContent& last = *item.last_content;
+            session_summary summary;
+            summary.shown = chat_window::instance().has_conversation(item.chat_type, item.session_id);
+            summary.sender_id = last.sender_id;
+            summary.needs_parse = last.needs_parse;
+            summary.kind = last.kind;
+            summary.time = last.time;
+            summary.from_self = last.from_self;
+            summary.text = last.text;
+            summary.unread_count = item.unread_count;
+            summary.session_id = item.session_id;
+            summary.chat_type = item.chat_type;
+            summaries.push_back(std::move(summary));
+        }
+    }
+    for (auto& summary : summaries) {
+        const bool shown = summary.shown;
+        const int32_t chat_type = summary.chat_type;
+        const std::wstring session_id = summary.session_id;
+        auto count = std::make_shared<int32_t>(summary.unread_count);
+        UiLib::EventCenter::GetInstance().SendEvent(kx::ui_events::EVT_SESSION_UNREAD_CLEARED, 0, 0,
+                                                    std::make_shared<session_summary>(std::move(summary)));
+        if (shown)
+            get_event_center().SendEvent(events::EVT_CHAT_UNREAD_CHANGED,
+                                         static_cast<UiLib::WPARAM>(chat_type),
+                                         reinterpret_cast<UiLib::LPARAM>(session_id.c_str()), count);
+    }
 }
 
 void chat_msg_manager::set_notice_renderer(notice_renderer renderer) {

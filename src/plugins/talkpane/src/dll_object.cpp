@@ -10,6 +10,9 @@
 #include "interface/pub/iimgroup.h"
 #include "interface/pub/iimuser.h"
 #include "talkpane/chat_msg_manager.h"
+#include "talkpane/face_downloader.h"
+#include "talkpane/pipeline_targets.h"
+#include "talkpane/tracked_threads.h"
 
 namespace qel::talkpane {
 
@@ -116,15 +119,21 @@ bool dll_object::on_regist(kx::regist_info* info, kx::regist_out*) {
     services_.department_icon = reads::data_folder_file(L"icon/session/depart/40.png");
     services().department_icon = services_.department_icon;
     subscribe_events(info ? info->module : nullptr);
+    FaceDownloader::instance().start();
+    chat_msg_manager::instance().set_notice_renderer(render_notice);
     chat_msg_manager::instance().init();
-    if (!router_) router_ = std::make_unique<event_router>(route_targets{});
+    if (!router_) router_ = std::make_unique<event_router>(pipeline_targets());
     return true;
 }
 
 int32_t dll_object::on_event(int32_t, int32_t event_id, intptr_t wparam, intptr_t lparam,
                              kx::event_param* param) {
-    if (!router_) router_ = std::make_unique<event_router>(route_targets{});
+    if (!router_) router_ = std::make_unique<event_router>(pipeline_targets());
     return router_->on_event(event_id, wparam, lparam, param);
+}
+
+void dll_object::on_unregist() {
+    worker_threads().join_all();
 }
 
 void dll_object::set_route_targets(route_targets targets) {

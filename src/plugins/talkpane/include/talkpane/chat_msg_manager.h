@@ -74,6 +74,11 @@ public:
     std::shared_ptr<at_msg> get_at_msg(const std::wstring& session_id, int32_t chat_type);
     void clear_at_msgs();
 
+    // Announces every chat that has a last content (23829 on the global centre; local 2 when its
+    // conversation is open). The summaries are taken under the lock and raised after it, so a UI
+    // handler may read the manager.
+    void NotifySessionList();
+
     // The notice renderer of the packets that a clearing keeps (none: no text, nothing raised).
     void set_notice_renderer(notice_renderer renderer);
     // How a clearing's worker waits before it raises its event (tests make it return at once).

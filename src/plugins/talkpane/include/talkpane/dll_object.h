@@ -29,6 +29,8 @@ public:
     bool on_regist(kx::regist_info* info, kx::regist_out* out) override;
     int32_t on_event(int32_t event_type, int32_t event_id, intptr_t wparam, intptr_t lparam,
                      kx::event_param* param) override;
+    // Waits for the plug-in's send, download and notice threads, so none outlives the library.
+    void on_unregist() override;
 
     // Asked of their modules on every call: one reference for the caller, null (and logged)
     // when the module does not answer.

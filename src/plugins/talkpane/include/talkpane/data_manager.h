@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "interface/log_interface.h"
+#include "talkpane/packets.h"
+
+// The packets the conversation view showed, by message id; the small JSON texts messages carry;
+// file messages written into the received-file records.
+namespace qel::talkpane::data_manager {
+
+// Sets the entry of the packet's message id (a second packet of an id replaces the first).
+void insert_packet(const packet_ptr& packet);
+// The cached packet of the id; empty when there is none.
+packet_ptr find_packet(const std::wstring& msg_id);
+
+// The cached packet of the id when it is of class T; false (and logged) otherwise.
+template <class T>
+bool QueryCache(const std::wstring& msg_id, std::shared_ptr<T>& out) {
+    out = std::dynamic_pointer_cast<T>(find_packet(msg_id));
+    if (out) return true;
+    QEL_LOG_ERROR(
+        L"data_manager::QueryCache(const CString& strMsgId, shared_ptr<T>& ptrOutPacket) failed, msgid=%ls",
+        msg_id.c_str());
+    return false;
+}
+
+// Sets the boolean member `key` of a UTF-8 JSON object text to `value` and hands back its old
+// value (false when it was missing or the text was no object, which becomes {key: value}).
+void json_set_bool(std::string& text, const wchar_t* key, bool& value);
+// The same for the integer member "Status".
+void json_swap_status(std::string& text, int32_t& value);
+
+// Writes an online (8) or offline file packet (9, 10) as a received-file record.
+bool insert_file(const packet_ptr& packet);
+
+// Empties the packet cache (a new account's run).
+void clear_packets();
+
+}  // namespace qel::talkpane::data_manager

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "interface/containers.h"
+#include "talkpane/tracked_threads.h"
+
+namespace qel::curl {
+class http_client_interface;
+}  // namespace qel::curl
+
+namespace qel::talkpane {
+
+// Answers the global data's requests for missing avatar pictures: one worker takes them in order,
+// announces pictures already on disk, fetches the others on download threads and announces the
+// good ones. A request leaves the queue once handled, so a later change of the avatar is fetched;
+// a repeat is dropped only while its request waits or runs. An empty queue sleeps.
+class FaceDownloader {
+public:
+    struct DownloadParam {
+        int32_t kind = 0;  // 1 user, 0 group
+        std::wstring id;
+        std::wstring url;
+        std::wstring local_path;
+        std::atomic<int32_t> state{0};  // 0 waiting, 1 taken, 2 download finished
+    };
+
+    static FaceDownloader& instance();
+    ~FaceDownloader();
+
+    void start();
+    // Ends the worker and every running fetch, and waits for their threads.
+    void stop();
+    // flag 0 user, 1 group; the container holds id, URL and local path.
+    void add_request(intptr_t flag, kx::ivec_str* container);
+
+private:
+    FaceDownloader() = default;
+    void worker();
+    void process_request(const std::shared_ptr<DownloadParam>& request);
+    void StartDownload(const std::shared_ptr<DownloadParam>& request);
+    void finish(const std::shared_ptr<DownloadParam>& request);
+    // Fetches into the temporary file unless the downloader is stopping; stop() ends it.
+    bool fetch(curl::http_client_interface& client, const DownloadParam& request,
+               const std::wstring& partial);
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::list<std::shared_ptr<DownloadParam>> queue_;
+    std::thread worker_;
+    bool running_ = false;
+    bool stopping_ = false;
+    std::set<curl::http_client_interface*> fetching_;
+    std::condition_variable fetch_ended_;
+    tracked_threads downloads_;
+};
+
+}  // namespace qel::talkpane

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The plug-in's local folders: received files and the account's downloaded media. Folders end
+// in "/".
+namespace qel::talkpane {
+
+class config_manager {
+public:
+    static config_manager& instance();
+
+    // The per-user receive folder, read on every call and made when missing.
+    std::wstring get_recv_folder();
+    // The account's media folders (host paths 9, 11, 10).
+    std::wstring get_image_folder();
+    std::wstring get_video_folder();
+    std::wstring get_audio_folder();
+};
+
+// The media folder of a kind: 0 image, 1 video, 2 audio; empty for any other kind.
+std::wstring media_folder(int32_t kind);
+
+// A name that stays inside the folder it is joined to: not empty, not "." or "..", without "/"
+// or "\".
+bool is_plain_file_name(const std::wstring& name);
+
+// The local copy of a media text: an existing file named by the text itself, else the plain name
+// (the text, or the part of an "http" URL after its last "/") inside the kind's media folder when
+// that file exists; else empty. A name that is not plain is refused with a log line.
+std::wstring resolve_media_path(const std::wstring& text, int32_t kind);
+
+}  // namespace qel::talkpane

@@ -1,0 +1,200 @@
+#include "talkpane/face_downloader.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "httpwrap/http_client_interface.h"
+#include "interface/event_ids.h"
+#include "interface/istr.h"
+#include "interface/log_interface.h"
+#include "interface/module_ids.h"
+#include "talkpane/picture_check.h"
+#include "talkpane/plugin_services.h"
+#include "talkpane/util.h"
+
+namespace qel::talkpane {
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int32_t user_kind = 1;
+
+bool file_exists(const std::wstring& path) {
+    std::error_code ec;
+    return fs::exists(fs::path(path), ec);
+}
+
+void remove_file(const std::wstring& path) {
+    std::error_code ec;
+    fs::remove(fs::path(path), ec);
+}
+
+void announce(const FaceDownloader::DownloadParam& request) {
+    auto* host = services().host;
+    if (!host) return;
+    int32_t event = kx::events::EVT_GROUP_AVATAR_CHANGED;
+    if (request.kind == user_kind)
+        event =
+            request.id == get_my_id() ? kx::events::EVT_MY_FACE_CHANGED : kx::events::EVT_USER_FACE_CHANGED;
+    auto* path = new kx::str_impl(request.local_path.c_str());
+    kx::event_param param;
+    param.obj1 = path;
+    host->dispatch_sys_event(kx::events::type_data, event, std::wcstol(request.id.c_str(), nullptr, 10),
+                             reinterpret_cast<intptr_t>(static_cast<kx::istr*>(path)), &param);
+}
+
+}  // namespace
+
+FaceDownloader& FaceDownloader::instance() {
+    static FaceDownloader downloader;
+    return downloader;
+}
+
+FaceDownloader::~FaceDownloader() {
+    stop();
+}
+
+void FaceDownloader::start() {
+    std::lock_guard guard(lock_);
+    if (running_) return;
+    running_ = true;
+    stopping_ = false;
+    worker_ = std::thread([this] { worker(); });
+}
+
+void FaceDownloader::stop() {
+    {
+        std::unique_lock guard(lock_);
+        running_ = false;
+        stopping_ = true;
+        // A fetch that has not begun its transfer yet misses a pause: ask again until each ended.
+        while (!fetching_.empty()) {
+            for (auto* client : fetching_) client->pause();
+            fetch_ended_.wait_for(guard, std::chrono::milliseconds(10));
+        }
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    downloads_.join_all();
+    std::lock_guard guard(lock_);
+    queue_.clear();
+}
+
+void FaceDownloader::add_request(intptr_t flag, kx::ivec_str* container) {
+    if (!container || container->size() < 3) return;
+    const auto& texts = *container->data();
+    auto request = std::make_shared<DownloadParam>();
+    request->kind = flag == 0 ? user_kind : 0;
+    request->id = texts[0];
+    request->url = texts[1];
+    request->local_path = texts[2];
+    {
+        std::lock_guard guard(lock_);
+        for (const auto& queued : queue_)
+            if (queued->id == request->id && queued->kind == request->kind) return;
+        queue_.push_back(std::move(request));
+    }
+    wake_.notify_all();
+}
+
+void FaceDownloader::worker() {
+    std::unique_lock guard(lock_);
+    while (true) {
+        wake_.wait(guard, [this] {
+            if (!running_) return true;
+            for (const auto& queued : queue_)
+                if (queued->state == 0) return true;
+            return false;
+        });
+        if (!running_) return;
+        for (const auto& queued : queue_) {
+            if (queued->state != 0) continue;
+            process_request(queued);
+            break;
+        }
+    }
+}
+
+void FaceDownloader::process_request(const std::shared_ptr<DownloadParam>& request) {
+    request->state = 1;
+    if (!file_exists(request->local_path)) {
+        downloads_.start([this, request] { StartDownload(request); });
+        return;
+    }
+    if (is_picture_file(request->local_path)) {
+        announce(*request);
+    } else if (request->kind == user_kind) {
+        QEL_LOG_ERROR(L"FaceDownloader::StartDownload: Single face exist, but unvalid, imgPath = %ls",
+                      request->local_path.c_str());
+    } else {
+        QEL_LOG_ERROR(L"FaceDownloader::StartDownload: tribe face exist, but unvalid, imgPath = %ls",
+                      request->local_path.c_str());
+    }
+    queue_.remove(request);
+}
+
+void FaceDownloader::finish(const std::shared_ptr<DownloadParam>& request) {
+    request->state = 2;
+    std::lock_guard guard(lock_);
+    queue_.remove(request);
+}
+
+bool FaceDownloader::fetch(curl::http_client_interface& client, const DownloadParam& request,
+                           const std::wstring& partial) {
+    {
+        std::lock_guard guard(lock_);
+        if (stopping_) return false;
+        fetching_.insert(&client);
+    }
+    const bool fetched = client.save_to_file(request.url.c_str(), partial.c_str());
+    {
+        std::lock_guard guard(lock_);
+        fetching_.erase(&client);
+    }
+    fetch_ended_.notify_all();
+    return fetched;
+}
+
+void FaceDownloader::StartDownload(const std::shared_ptr<DownloadParam>& request) {
+    void* found = nullptr;
+    auto* host = services().host;
+    if (!host ||
+        !host->query_interface_ex(&found, kx::module_ids::httpwrap,
+                                  kx::interface_names::http_client_interface) ||
+        !found) {
+        QEL_LOG_ERROR(L"query_interface [INTERFACE_HTTP_CLIENT] from [idll.httpwrap.dll] failed");
+        finish(request);
+        return;
+    }
+    kx::iface_holder<curl::http_client_interface> client(static_cast<curl::http_client_interface*>(found));
+    const bool user = request->kind == user_kind;
+    const std::wstring partial = request->local_path + L".tmp";
+    const bool fetched = fetch(*client.get(), *request, partial);
+    if (!fetched) {
+        QEL_LOG_ERROR(
+            L"FaceDownloader::StartDownload(shared_ptr<DownloadParam> ptrParam): failed, %ls, id[%ls], "
+            L"url=%ls, filename=%ls",
+            user ? L"single" : L"tribe", request->id.c_str(), request->url.c_str(), partial.c_str());
+        remove_file(partial);
+        finish(request);
+        return;
+    }
+    std::error_code ec;
+    fs::rename(fs::path(partial), fs::path(request->local_path), ec);
+    if (ec) {
+        remove_file(partial);
+        finish(request);
+        return;
+    }
+    if (is_picture_file(request->local_path)) {
+        announce(*request);
+    } else {
+        QEL_LOG_ERROR(user ? L"FaceDownloader::StartDownload Single img unvalid, imgPath = %ls"
+                           : L"FaceDownloader::StartDownload tribe img unvalid, imgPath = %ls",
+                      request->local_path.c_str());
+        remove_file(request->local_path);
+    }
+    finish(request);
+}
+
+}  // namespace qel::talkpane

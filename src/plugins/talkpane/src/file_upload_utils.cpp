@@ -1,0 +1,338 @@
+#include "talkpane/file_upload_utils.h"
+
+#include <condition_variable>
+#include <cwctype>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <uilib/event_center.h>
+#include <unistd.h>
+
+#include "filexfer/ifilexfer.h"
+#include "httpwrap/http_client_interface.h"
+#include "interface/event_ids.h"
+#include "interface/log_interface.h"
+#include "interface/module_ids.h"
+#include "interface/pub/iim_im.h"
+#include "talkpane/event_router.h"
+#include "talkpane/local_events.h"
+#include "talkpane/media_folders.h"
+#include "talkpane/picture_check.h"
+#include "talkpane/plugin_services.h"
+#include "talkpane/util.h"
+
+namespace qel::talkpane::file_upload_utils {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A service address, kept once it is known (an empty answer is asked again next time).
+class service_address {
+public:
+    explicit service_address(const wchar_t* key) : key_(key) {}
+    std::wstring get() {
+        std::lock_guard guard(lock_);
+        if (address_.empty()) {
+            auto* data = services().global_data;
+            if (data) address_ = data->web_srv_ini_op.get_ent_url_config(key_, L"");
+        }
+        return address_;
+    }
+
+private:
+    const wchar_t* key_;
+    std::mutex lock_;
+    std::wstring address_;
+};
+
+service_address& picture_address() {
+    static service_address address(L"pc_upload_pic_etc_url");
+    return address;
+}
+
+service_address& offline_address() {
+    static service_address address(L"upload_offline_files_url");
+    return address;
+}
+
+bool exists(const std::wstring& path) {
+    std::error_code ec;
+    return fs::exists(fs::path(path), ec);
+}
+
+file_trans::isession* new_session() {
+    auto* transfer = services().file_transfer;
+    file_trans::isession* session = nullptr;
+    if (!transfer || !transfer->create_session(&session)) return nullptr;
+    return session;
+}
+
+// The HTTP client of one request, released with the holder; empty when the module is missing.
+kx::iface_holder<curl::http_client_interface> http_client() {
+    void* found = nullptr;
+    auto* host = services().host;
+    if (!host || !host->query_interface_ex(&found, kx::module_ids::httpwrap,
+                                           kx::interface_names::http_client_interface))
+        found = nullptr;
+    return kx::iface_holder<curl::http_client_interface>(static_cast<curl::http_client_interface*>(found));
+}
+
+// Fetches the URL into `path` through a temporary file renamed on success.
+bool fetch_to(curl::http_client_interface& client, const std::wstring& url, const std::wstring& path) {
+    const std::wstring partial = path + L".tmp";
+    if (!client.save_to_file(url.c_str(), partial.c_str())) return false;
+    std::error_code ec;
+    fs::rename(fs::path(partial), fs::path(path), ec);
+    return !ec;
+}
+
+void send_progress(uint32_t id, file_trans::isession* session) {
+    get_event_center().SendEvent(id, static_cast<UiLib::WPARAM>(session->get_speed()),
+                                 static_cast<UiLib::LPARAM>(session->get_transferred()),
+                                 reinterpret_cast<void*>(static_cast<uintptr_t>(session->get_id())));
+}
+
+void send_download_finished(int32_t result, uint64_t serial, bool posted) {
+    const auto wparam = static_cast<UiLib::WPARAM>(static_cast<intptr_t>(result));
+    const auto lparam = static_cast<UiLib::LPARAM>(serial);
+    if (posted) {
+        get_event_center().PostEvent(events::EVT_FILE_DOWNLOAD_FINISHED, wparam, lparam);
+    } else {
+        get_event_center().SendEvent(events::EVT_FILE_DOWNLOAD_FINISHED, wparam, lparam);
+    }
+}
+
+std::wstring trimmed(const std::wstring& text) {
+    const auto first = text.find_first_not_of(L" \t\r\n");
+    if (first == std::wstring::npos) return {};
+    return text.substr(first, text.find_last_not_of(L" \t\r\n") - first + 1);
+}
+
+}  // namespace
+
+upload_result read_upload_reply(const std::wstring& reply) {
+    upload_result read;
+    const auto first = reply.find(L'|');
+    if (first == std::wstring::npos) return read;
+    read.number = std::wcstoll(reply.substr(0, 10).c_str(), nullptr, 10);
+    const auto second = reply.find(L'|', first + 1);
+    if (second == std::wstring::npos) {
+        read.result = file_trans::result_failure;
+        return read;
+    }
+    read.reference = reply.substr(first + 1, second - first - 1);
+    constexpr size_t md5_length = 32;
+    read.md5 = reply.size() > md5_length ? reply.substr(reply.size() - md5_length) : reply;
+    return read;
+}
+
+namespace {
+
+// The URLs download_url_file is fetching; a second caller of one waits for the first.
+struct downloads_in_progress {
+    std::mutex lock;
+    std::condition_variable done;
+    std::set<std::wstring> urls;
+};
+
+downloads_in_progress& downloads() {
+    static downloads_in_progress list;
+    return list;
+}
+
+class download_claim {
+public:
+    explicit download_claim(const std::wstring& url) : url_(url) {
+        std::unique_lock guard(downloads().lock);
+        downloads().done.wait(guard, [&] { return downloads().urls.count(url_) == 0; });
+        downloads().urls.insert(url_);
+    }
+    ~download_claim() {
+        {
+            std::lock_guard guard(downloads().lock);
+            downloads().urls.erase(url_);
+        }
+        downloads().done.notify_all();
+    }
+    download_claim(const download_claim&) = delete;
+    download_claim& operator=(const download_claim&) = delete;
+
+private:
+    std::wstring url_;
+};
+
+void send_url_file_downloaded(const std::wstring& text, const std::wstring& path, int32_t flag,
+                              bool fetched) {
+    auto record = std::make_shared<url_file_downloaded>(url_file_downloaded{text, path});
+    const auto lparam = static_cast<UiLib::LPARAM>((static_cast<intptr_t>(flag) << 16) | (fetched ? 1 : 0));
+    UiLib::EventCenter::GetInstance().SendEvent(kx::ui_events::EVT_URL_FILE_DOWNLOADED,
+                                                url_file_downloaded_tag, lparam, record);
+}
+
+// The user's own temporary folder, made with no access for others.
+std::wstring private_temp_folder() {
+    std::error_code ec;
+    const fs::path folder = fs::temp_directory_path(ec) / ("Mirvo-" + std::to_string(getuid()));
+    fs::create_directories(folder, ec);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    return folder.wstring() + L"/";
+}
+
+}  // namespace
+
+bool upload_image(const std::wstring& path, std::wstring& local_copy, std::wstring& url) {
+    local_copy.clear();
+    url.clear();
+    const std::wstring address = picture_address().get();
+    if (address.empty()) QEL_LOG_ERROR(L"file_upload_utils::upload_image url[pc_upload_pic_etc_url] empty");
+    file_trans::isession* made = new_session();
+    if (!made) {
+        QEL_LOG_ERROR(L"file_upload_utils::upload_image create_session failed...");
+        return false;
+    }
+    kx::iface_holder<file_trans::isession> session(made);
+    session->set_type(file_trans::type_upload_checked);
+    session->set_url(address.c_str());
+    session->set_local_path(path.c_str());
+    if (services().file_transfer->transfer(session.get()) != file_trans::result_success) {
+        QEL_LOG_ERROR(L"file_upload_utils::upload_image syn_process failed... file=%ls", path.c_str());
+        return false;
+    }
+    url = session->get_server_file() ? session->get_server_file() : L"";
+    const std::wstring name = url.substr(url.rfind(L'/') + 1);
+    if (!is_plain_file_name(name)) {
+        QEL_LOG_ERROR(
+            L"file_upload_utils::upload_image no copy: the URL's name is not a plain name, length=%d",
+            static_cast<int32_t>(name.size()));
+        return true;
+    }
+    local_copy = config_manager::instance().get_image_folder() + name;
+    std::error_code ec;
+    fs::copy_file(fs::path(path), fs::path(local_copy), fs::copy_options::skip_existing, ec);
+    return true;
+}
+
+file_trans::isession* upload_offline_asyn(const std::wstring& path) {
+    file_trans::isession* session = new_session();
+    const std::wstring address = offline_address().get();
+    QEL_LOG_INFO(L"file_upload_utils::upload_offline_asyn url=%ls, file=%ls", address.c_str(), path.c_str());
+    if (!session) return nullptr;
+    session->set_type(file_trans::type_upload_checked);
+    session->set_url(address.c_str());
+    session->set_local_path(path.c_str());
+    session->set_callback(upload_offline_callback);
+    services().file_transfer->transfer_async(session);
+    return session;
+}
+
+int32_t upload_offline_callback(int32_t event, file_trans::isession* session) {
+    if (!session) return 0;
+    if (event == file_trans::event_progress) {
+        send_progress(events::EVT_FILE_UPLOAD_PROGRESS, session);
+        return 0;
+    }
+    if (event != file_trans::event_finished || session->get_result() == file_trans::result_cancelled)
+        return 0;
+    auto read = std::make_shared<upload_result>(
+        read_upload_reply(trimmed(session->get_server_file() ? session->get_server_file() : L"")));
+    read->serial = session->get_id();
+    if (read->result == 0) read->result = session->get_result();
+    get_event_center().SendEvent(events::EVT_FILE_UPLOAD_FINISHED, 0, 0, read);
+    return 0;
+}
+
+file_trans::isession* download_offline_asyn(const std::wstring& url, const std::wstring& path,
+                                            uint64_t size) {
+    file_trans::isession* session = new_session();
+    if (!session) {
+        QEL_LOG_ERROR(L"create_session failed. ptrSession is nullptr");
+        return nullptr;
+    }
+    session->set_type(file_trans::type_download_checked);
+    session->set_url(url.c_str());
+    session->set_local_path(path.c_str());
+    session->set_file_size(size);
+    session->set_callback(download_offline_callback);
+    if (!services().file_transfer->transfer_async(session)) {
+        QEL_LOG_ERROR(L"asy_realtime_process failed.");
+        send_download_finished(file_trans::result_failure, session->get_id(), true);
+    }
+    return session;
+}
+
+int32_t download_offline_callback(int32_t event, file_trans::isession* session) {
+    if (!session) return 0;
+    if (event == file_trans::event_progress) {
+        send_progress(events::EVT_FILE_DOWNLOAD_PROGRESS, session);
+    } else if (event == file_trans::event_finished) {
+        send_download_finished(session->get_result(), session->get_id(), false);
+    }
+    return 0;
+}
+
+bool cancel_file_session(file_trans::isession* session) {
+    if (!session) return true;
+    auto* transfer = services().file_transfer;
+    if (!transfer) return false;
+    transfer->cancel(session);
+    session->release();
+    return true;
+}
+
+std::wstring url_file_name(const std::wstring& url) {
+    const std::wstring address = url.substr(0, url.find(L'?'));
+    std::wstring name = address.substr(address.rfind(L'/') + 1);
+    std::erase_if(
+        name, [](wchar_t c) { return std::wstring_view(L"\\/:*?\"<>|").find(c) != std::wstring_view::npos; });
+    return name;
+}
+
+bool download_url_file(const std::wstring& url, std::wstring& path, int32_t kind, const std::wstring& text,
+                       int32_t flag) {
+    const std::wstring folder = media_folder(kind);
+    if (folder.empty()) return false;
+    const std::wstring name = url_file_name(url);
+    if (!is_plain_file_name(name)) {
+        QEL_LOG_ERROR(
+            L"file_upload_utils::download_url_file refused a name that is not a plain name, length=%d",
+            static_cast<int32_t>(name.size()));
+        return false;
+    }
+    download_claim claim(url);
+    path = folder + name;
+    if (exists(path)) {
+        if (kind != 0 || is_picture_file(path)) {
+            send_url_file_downloaded(text, path, flag, true);
+            return true;
+        }
+        std::error_code ec;
+        fs::remove(fs::path(path), ec);
+    }
+    auto client = http_client();
+    if (!client) return false;
+    const bool fetched = fetch_to(*client.get(), url, path);
+    send_url_file_downloaded(text, path, flag, fetched);
+    return fetched;
+}
+
+bool download_to_temp(const std::wstring& url, std::wstring& path) {
+    kx::istr* id = nullptr;
+    if (services().im) services().im->CreateUUID(&id);
+    kx::iface_holder<kx::istr> held(id);
+    const std::wstring last = url.substr(url.rfind(L'/') + 1);
+    const auto dot = last.find(L'.');
+    std::wstring name = (held && held->c_str() ? held->c_str() : L"") +
+                        (dot == std::wstring::npos ? std::wstring(L".tmp") : last.substr(dot));
+    name = name.substr(0, name.find(L'?'));
+    if (!is_plain_file_name(name) || name.front() == L'.') {
+        QEL_LOG_ERROR(L"file_upload_utils::download_to_temp no fresh name for the download");
+        return false;
+    }
+    path = private_temp_folder() + name;
+    auto client = http_client();
+    return client && client->save_to_file(url.c_str(), path.c_str());
+}
+
+}  // namespace qel::talkpane::file_upload_utils

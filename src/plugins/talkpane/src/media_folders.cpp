@@ -1,0 +1,110 @@
+#include "talkpane/media_folders.h"
+
+#include <cwctype>
+#include <filesystem>
+#include <system_error>
+
+#include "global_reads.h"
+#include "interface/log_interface.h"
+#include "talkpane/plugin_services.h"
+
+namespace qel::talkpane {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Separators as "/" and a trailing "/" on a non-empty folder.
+std::wstring as_folder(std::wstring path) {
+    for (auto& c : path)
+        if (c == L'\\') c = L'/';
+    if (!path.empty() && path.back() != L'/') path += L'/';
+    return path;
+}
+
+std::wstring host_folder(kx::path_index index) {
+    auto* host = services().host;
+    const wchar_t* path = host ? host->get_path(index) : nullptr;
+    return as_folder(path ? path : L"");
+}
+
+bool file_exists(const std::wstring& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(fs::path(path), ec);
+}
+
+bool starts_with_http(const std::wstring& text) {
+    static const std::wstring scheme = L"http";
+    if (text.size() < scheme.size()) return false;
+    for (size_t i = 0; i < scheme.size(); ++i)
+        if (static_cast<wchar_t>(std::towlower(text[i])) != scheme[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+config_manager& config_manager::instance() {
+    static config_manager manager;
+    return manager;
+}
+
+std::wstring config_manager::get_recv_folder() {
+    auto* data = reads::global_data();
+    if (!data || !data->cfg_mgr) return {};
+    const std::wstring folder = as_folder(reads::under_lock(
+        data->cfg_mgr.get(), [](glb::icfg_mgr& settings) { return reads::text_of(settings.file_trans_path); },
+        std::wstring()));
+    std::error_code ec;
+    if (!folder.empty()) fs::create_directories(fs::path(folder), ec);
+    return folder;
+}
+
+// Read from the host's path table on every call: it is the one record of the account's folders.
+std::wstring config_manager::get_image_folder() {
+    return host_folder(kx::path_account_image);
+}
+
+std::wstring config_manager::get_video_folder() {
+    return host_folder(kx::path_account_video);
+}
+
+std::wstring config_manager::get_audio_folder() {
+    return host_folder(kx::path_account_audio);
+}
+
+std::wstring media_folder(int32_t kind) {
+    switch (kind) {
+        case 0:
+            return config_manager::instance().get_image_folder();
+        case 1:
+            return config_manager::instance().get_video_folder();
+        case 2:
+            return config_manager::instance().get_audio_folder();
+        default:
+            return {};
+    }
+}
+
+bool is_plain_file_name(const std::wstring& name) {
+    return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"/\\") == std::wstring::npos;
+}
+
+std::wstring resolve_media_path(const std::wstring& text, int32_t kind) {
+    const std::wstring folder = media_folder(kind);
+    if (folder.empty()) return {};
+    std::wstring name = text;
+    if (starts_with_http(text)) {
+        name = text.substr(text.rfind(L'/') + 1);
+    } else if (file_exists(text)) {
+        return text;
+    }
+    if (!is_plain_file_name(name)) {
+        QEL_LOG_ERROR(L"resolve_media_path refused a name that leaves the media folder, length=%d",
+                      static_cast<int32_t>(name.size()));
+        return {};
+    }
+    const std::wstring path = folder + name;
+    return file_exists(path) ? path : std::wstring();
+}
+
+}  // namespace qel::talkpane

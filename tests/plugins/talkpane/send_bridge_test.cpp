@@ -1,0 +1,266 @@
+// The send side through the real bridge and SDK against the loopback service, with the real
+// global data and the real transfer modules: the plug-in's module object registered with the
+// bridge fixture's host, its result events routed from what the host recorded.
+#include <QBuffer>
+#include <QImage>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <peers/loopback/file_server.h>
+#include <peers/loopback/http_peer.h>
+#include <peers/loopback/im_replies.h>
+#include <proto/BaseDefine.pb.h>
+#include <proto/SendMsgRequest.pb.h>
+#include <uilib/dispatcher.h>
+#include <uilib/language.h>
+#include <uitest/ui_driver.h>
+
+#include "bridge_sign_in.h"
+#include "event_watch.h"
+#include "interface/data_interface.h"
+#include "interface/event_ids.h"
+#include "interface/module_exports.h"
+#include "interface/pub/chat_send_result.h"
+#include "talkpane/dll_object.h"
+#include "talkpane/event_router.h"
+#include "talkpane/local_events.h"
+#include "talkpane/plugin_services.h"
+#include "talkpane/send_pipeline.h"
+#include "talkpane_packets.h"
+#include "temp_folder.h"
+#include "winport/module.h"
+
+namespace {
+
+using namespace qel::talkpane;
+using namespace talkpane_test;
+using loopback::LcRecord;
+namespace spm = qel::talkpane::session_pack_manager;
+namespace ev = qel::kx::events;
+using plugin_module = qel::kx::single_module_object<dll_object>;
+
+std::string png_bytes() {
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// The chat packets the service received from the client.
+size_t sent_chats(loopback::LongConnectionService& lc) {
+    size_t count = 0;
+    for (const auto& record : lc.records())
+        count += record.direction == LcRecord::Direction::received && !record.response &&
+                 record.command == proto::CID_SendMsg;
+    return count;
+}
+
+// The plug-in registered with the signed-in bridge's host, with httpwrap.dll and filexfer.dll
+// loaded beside the bridge, and a file server for pictures.
+class SendThroughBridge : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        UiLib::Dispatcher::GetMainThreadId();
+        auto& signed_in = bridge_test::SignedIn();
+        ASSERT_TRUE(signed_in.signedIn);
+        auto& host = signed_in.bridge.host();
+        for (auto [file, id] : {std::pair{"httpwrap.dll", qel::kx::module_ids::httpwrap},
+                                std::pair{"filexfer.dll", qel::kx::module_ids::filexfer}})
+            load(host, file, id);
+        plugin_ = dynamic_cast<dll_object*>(plugin_module::create());
+        qel::kx::regist_info info;
+        info.main = &host;
+        info.module = plugin_;
+        qel::kx::regist_out out;
+        ASSERT_TRUE(plugin_->on_regist(&info, &out));
+        ASSERT_NE(services().im, nullptr);
+        ASSERT_NE(services().file_transfer, nullptr);
+        ASSERT_NE(services().recv_file_records, nullptr);
+        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+        signed_in.bridge.at_exit([] {
+            plugin_->on_unregist();
+            plugin_module::destroy();
+        });
+    }
+
+    static void load(bridge_test::RecordingHost& host, const char* file, const wchar_t* id) {
+        std::string error;
+        void* library = winport::load_module(widen(std::string(QEL_DIST_DIR "/bin/") + file), &error);
+        ASSERT_NE(library, nullptr) << error;
+        auto create =
+            reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library, "f_create_obj"));
+        qel::kx::idll* module = create ? create(0) : nullptr;
+        ASSERT_NE(module, nullptr);
+        qel::kx::regist_info info;
+        info.main = &host;
+        qel::kx::regist_out out;
+        ASSERT_TRUE(module->on_regist(&info, &out));
+        host.add_module(id, module);
+    }
+
+    bridge_test::SignedInBridge& bridge() { return bridge_test::SignedIn(); }
+
+    // Routes the result event of `id` for the request the bridge filed for `msg_id`.
+    void route_result(int32_t id, const std::wstring& msg_id) {
+        const auto event = bridge().bridge.host().wait_for_event(id, [&](const bridge_test::HostEvent& seen) {
+            if (id == ev::EVT_SEND_MESSAGE_SUCCESS)
+                return msg_id == static_cast<qel::pub::ChatSendSuccessImpl*>(
+                                     static_cast<qel::pub::IChatSendSuccess*>(seen.obj1.get()))
+                                     ->msgId->c_str();
+            return msg_id == static_cast<qel::pub::ChatSendFailedImpl*>(
+                                 static_cast<qel::pub::IChatSendFailed*>(seen.obj1.get()))
+                                 ->msgId->c_str();
+        });
+        ASSERT_TRUE(event);
+        plugin_->on_event(ev::type_service, id, event->wparam, event->lparam, nullptr);
+    }
+
+    packet_ptr send(const packet_ptr& packet) {
+        const auto record = spm::create_message_item(packet);
+        EXPECT_NE(record, nullptr);
+        if (record) spm::send_message_async(0, packet, record);
+        return packet;
+    }
+
+    static inline dll_object* plugin_ = nullptr;
+    event_watch local_{
+        get_event_center(),
+        {events::EVT_CHAT_PACKET_INSERT, events::EVT_CHAT_SEND_SUCCEEDED, events::EVT_SHARE_LINK_RESULT,
+         events::EVT_CHAT_SEND_FAILED, events::EVT_CHAT_SEND_FAILED_30409, events::EVT_CHAT_PICTURES_UPLOADED,
+         events::EVT_CHAT_PICTURE_UPLOAD_FAILED}};
+};
+
+TEST_F(SendThroughBridge, ATextReachesTheServiceAndItsSuccessMarksThePacket) {
+    auto& lc = bridge().lc;
+    lc.on_request(proto::CID_SendMsg, loopback::replies_in_turn({loopback::base_response_message(200)}));
+    const size_t before = sent_chats(lc);
+    auto text = rich_text(L"1001", {text_item(L"hello")});
+    text->SessionId = L"20001";
+    const auto packet = send(text);
+    ASSERT_TRUE(uitest::pump_until([&] { return sent_chats(lc) == before + 1; }, 10000));
+    route_result(ev::EVT_SEND_MESSAGE_SUCCESS, packet->MsgId);
+    ASSERT_TRUE(uitest::pump_until([&] { return local_.count(events::EVT_CHAT_SEND_SUCCEEDED) == 1; }));
+    EXPECT_TRUE(packet->IsSendOk);
+    const auto reply = lc.wait_for(
+        [](const LcRecord& record) {
+            return record.direction == LcRecord::Direction::sent && record.command == proto::CID_SendMsg;
+        },
+        std::chrono::seconds(1));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(static_cast<uint64_t>(packet->MsgTime), reply->timestamp);
+    const auto seen = local_.seen();
+    EXPECT_EQ(seen.front().id, events::EVT_CHAT_PACKET_INSERT);
+    EXPECT_EQ(*std::static_pointer_cast<std::wstring>(seen.front().spParam1), packet->MsgId);
+    EXPECT_EQ(spm::pending_sends(), 0u);
+}
+
+TEST_F(SendThroughBridge, ASharedLinkHearsItsResultFirstAndAMutedRefusalDropsTheFileRecord) {
+    auto& lc = bridge().lc;
+    lc.on_request(proto::CID_SendMsg,
+                  loopback::replies_in_turn({loopback::base_response_message(200),
+                                             loopback::base_response_message(30409, "muted")}));
+    auto share = [&] {
+        auto link = from<packet_link_share>(L"1001");
+        link->SessionId = L"20002";
+        link->Title = L"t";
+        link->LinkUrl = L"http://example.invalid/a";
+        return send(link);
+    };
+    const auto accepted = share();
+    route_result(ev::EVT_SEND_MESSAGE_SUCCESS, accepted->MsgId);
+    ASSERT_TRUE(uitest::pump_until([&] { return local_.count(events::EVT_CHAT_SEND_SUCCEEDED) == 1; }));
+
+    const auto refused = share();
+    void* made = nullptr;
+    ASSERT_TRUE(bridge().bridge.host().query_interface_ex(&made, qel::kx::module_ids::recstore,
+                                                          qel::kx::recstore_names::irecv_file_info));
+    qel::kx::iface_holder<qel::data::irecv_file_info> file(static_cast<qel::data::irecv_file_info*>(made));
+    file->fileid->assign(L"F-muted");
+    file->msgid->assign(refused->MsgId.c_str());
+    file->sender_id->assign(L"20002");
+    file->file_name->assign(L"a.txt");
+    file->trans_flag = 1;
+    ASSERT_TRUE(services().recv_file_records->replace(file.get()));
+    route_result(ev::EVT_SEND_MESSAGE_FAILED, refused->MsgId);
+    ASSERT_TRUE(uitest::pump_until([&] { return local_.count(events::EVT_CHAT_SEND_FAILED_30409) == 1; }));
+
+    std::vector<std::pair<uint32_t, intptr_t>> order;
+    for (const auto& seen : local_.seen())
+        if (seen.id != events::EVT_CHAT_PACKET_INSERT) order.push_back({seen.id, seen.lParam});
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[0], (std::pair<uint32_t, intptr_t>{events::EVT_SHARE_LINK_RESULT, 1}));
+    EXPECT_EQ(order[1].first, events::EVT_CHAT_SEND_SUCCEEDED);
+    EXPECT_EQ(order[2], (std::pair<uint32_t, intptr_t>{events::EVT_SHARE_LINK_RESULT, 0}));
+    EXPECT_EQ(order[3].first, events::EVT_CHAT_SEND_FAILED_30409);
+    EXPECT_EQ(local_.count(events::EVT_CHAT_SEND_FAILED), 0);
+    EXPECT_FALSE(refused->IsSendOk);
+    int32_t count = -1;
+    ASSERT_TRUE(services().recv_file_records->count_by_peer(L"20002", 0, &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(spm::pending_sends(), 0u) << "a failed send leaves the table";
+}
+
+TEST_F(SendThroughBridge, PicturesAreUploadedOncePerPathAndAFailedOneIsStillSent) {
+    auto& lc = bridge().lc;
+    lc.on_request(proto::CID_SendMsg, loopback::replies_in_turn({loopback::base_response_message(200)}));
+    peers::loopback::http_peer peer;
+    ASSERT_NE(peer.start(), 0);
+    peers::loopback::file_server server(peer);
+    auto* data = services().global_data;
+    data->web_srv_ini_op->set_string(L"DEFAULT", L"pc_upload_pic_etc_url",
+                                     widen(server.upload_url()).c_str());
+    const auto folder = bridge().bridge.tree() / "pictures";
+    std::filesystem::create_directories(folder);
+    const auto picture = (folder / "one.png").wstring();
+    std::ofstream(folder / "one.png", std::ios::binary) << png_bytes();
+
+    auto message =
+        rich_text(L"1001", {image_item(picture), image_item(picture), image_item(L"HTTP://x/y.png")});
+    message->SessionId = L"20003";
+    const size_t before = sent_chats(lc);
+    const auto record = spm::create_message_item(message);
+    ASSERT_NE(record, nullptr);
+    spm::send_message_async(0, message, record);
+    ASSERT_TRUE(
+        uitest::pump_until([&] { return local_.count(events::EVT_CHAT_PICTURES_UPLOADED) == 1; }, 10000));
+    ASSERT_TRUE(uitest::pump_until([&] { return sent_chats(lc) == before + 1; }, 10000));
+    size_t checks = 0;
+    for (const auto& request : peer.requests()) checks += request.header("data-offset").empty();
+    EXPECT_EQ(checks, 1u) << "one upload of the path";
+    auto* rich = dynamic_cast<parlo::types::MessageRichText*>(record->content.get());
+    ASSERT_NE(rich, nullptr);
+    std::vector<std::wstring> urls;
+    for (const auto& item : rich->items) urls.push_back(item.image->url);
+    ASSERT_EQ(urls.size(), 3u);
+    EXPECT_NE(urls[0], picture);
+    EXPECT_EQ(urls[1], urls[0]);
+    EXPECT_EQ(urls[2], L"HTTP://x/y.png");
+
+    peers::loopback::file_server_faults refused;
+    refused.chunk_ret_code.assign(1, '1');
+    server.set_faults(refused);
+    std::ofstream(folder / "two.png", std::ios::binary) << png_bytes() << "2";
+    const auto second = (folder / "two.png").wstring();
+    auto failing = rich_text(L"1001", {image_item(second)});
+    failing->SessionId = L"20003";
+    const auto failing_record = spm::create_message_item(failing);
+    ASSERT_NE(failing_record, nullptr);
+    spm::send_message_async(0, failing, failing_record);
+    ASSERT_TRUE(
+        uitest::pump_until([&] { return local_.count(events::EVT_CHAT_PICTURE_UPLOAD_FAILED) == 1; }, 10000));
+    ASSERT_TRUE(uitest::pump_until([&] { return sent_chats(lc) == before + 2; }, 10000));
+    for (const auto& seen : local_.seen()) {
+        if (seen.id != events::EVT_CHAT_PICTURE_UPLOAD_FAILED) continue;
+        EXPECT_EQ(*std::static_pointer_cast<std::wstring>(seen.spParam1), failing->MsgId);
+        EXPECT_EQ(*std::static_pointer_cast<std::list<std::wstring>>(seen.spParam2),
+                  std::list<std::wstring>{second});
+    }
+    auto* failed_rich = dynamic_cast<parlo::types::MessageRichText*>(failing_record->content.get());
+    ASSERT_NE(failed_rich, nullptr);
+    EXPECT_EQ(failed_rich->items.front().image->extData, R"({"Status":2})");
+    EXPECT_EQ(failed_rich->items.front().image->url, second);
+}
+
+}  // namespace

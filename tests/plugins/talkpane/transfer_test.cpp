@@ -1,0 +1,329 @@
+// Uploads and downloads through the real httpwrap.dll and filexfer.dll against the loopback
+// service's HTTP side and file server.
+#include <QBuffer>
+#include <QImage>
+#include <algorithm>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <peers/loopback/file_server.h>
+#include <peers/loopback/http_peer.h>
+#include <thread>
+#include <uitest/ui_driver.h>
+
+#include "event_watch.h"
+#include "filexfer/ifilexfer.h"
+#include "interface/container_impl.h"
+#include "interface/event_ids.h"
+#include "plugin_fixture.h"
+#include "talkpane/event_router.h"
+#include "talkpane/face_downloader.h"
+#include "talkpane/file_upload_utils.h"
+#include "talkpane/local_events.h"
+#include "talkpane/media_folders.h"
+#include "talkpane_test_support.h"
+
+namespace {
+
+using namespace qel::talkpane;
+namespace fu = qel::talkpane::file_upload_utils;
+namespace ui = qel::kx::ui_events;
+
+std::string png_bytes() {
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+std::string read_all(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class Transfers : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        ASSERT_TRUE(stores_->load("httpwrap.dll", qel::kx::module_ids::httpwrap));
+        ASSERT_TRUE(stores_->load("filexfer.dll", qel::kx::module_ids::filexfer));
+        void* found = nullptr;
+        ASSERT_TRUE(host_.query_interface_ex(&found, qel::kx::module_ids::filexfer,
+                                             qel::kx::interface_names::ifilexfer));
+        services().file_transfer = static_cast<qel::file_trans::ifilexfer*>(found);
+        ASSERT_NE(peer_.start(), 0);
+    }
+    void TearDown() override {
+        services().file_transfer = nullptr;
+        server_.reset();
+        peer_.stop();
+        PluginTest::TearDown();
+    }
+    std::wstring url(const std::string& path) { return widen(peer_.url(path)); }
+
+    peers::loopback::http_peer peer_;
+    std::unique_ptr<peers::loopback::file_server> server_ =
+        std::make_unique<peers::loopback::file_server>(peer_);
+};
+
+TEST(UploadReply, EveryCutIsBoundedByTheReply) {
+    const std::wstring md5 = L"0123456789abcdef0123456789abcdef";
+    const struct {
+        std::wstring reply;
+        int64_t number;
+        std::wstring reference;
+        std::wstring md5;
+        int32_t result;
+    } cases[] = {
+        {L"1234567890|abc|" + md5, 1234567890, L"abc", md5, 0},
+        {L"12|r|x", 12, L"r", L"12|r|x", 0},
+        {L"1234567890|abc", 1234567890, L"", L"", -1},
+        {L"|", 0, L"", L"", -1},
+        {L"no bar", 0, L"", L"", 0},
+        {L"", 0, L"", L"", 0},
+        {L"x|y|", 0, L"y", L"x|y|", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.reply.begin(), c.reply.end()));
+        const auto read = fu::read_upload_reply(c.reply);
+        EXPECT_EQ(read.number, c.number);
+        EXPECT_EQ(read.reference, c.reference);
+        EXPECT_EQ(read.md5, c.md5);
+        EXPECT_EQ(read.result, c.result);
+    }
+}
+
+TEST(UrlFileNames, AreTheLastPartWithoutQueryOrReservedCharacters) {
+    const struct {
+        const wchar_t* url;
+        const wchar_t* name;
+        bool plain;
+    } cases[] = {
+        {L"http://h/p/b.png?x=1", L"b.png", true},
+        {L"http://h/na:me*.jpg", L"name.jpg", true},
+        {L"http://h/a/", L"", false},
+        {L"http://h/a/.", L".", false},
+        {L"http://h/a/..", L"..", false},
+        {L"http://h/a/..?x=/b", L"..", false},
+        {L"http://h/a\\..", L"a..", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.url, c.url + wcslen(c.url)));
+        EXPECT_EQ(fu::url_file_name(c.url), c.name);
+        EXPECT_EQ(is_plain_file_name(fu::url_file_name(c.url)), c.plain);
+    }
+}
+
+TEST_F(Transfers, APictureIsUploadedAndCopiedUnderItsServiceName) {
+    services().global_data->web_srv_ini_op->set_string(L"DEFAULT", L"pc_upload_pic_etc_url",
+                                                       widen(server_->upload_url()).c_str());
+    std::filesystem::create_directories(folder_.path() / "pick");
+    const auto picture = folder_.path() / "pick" / "mine.png";
+    std::ofstream(picture, std::ios::binary) << png_bytes();
+    std::wstring copy;
+    std::wstring address;
+    ASSERT_TRUE(fu::upload_image(picture.wstring(), copy, address));
+    EXPECT_FALSE(address.empty());
+    EXPECT_EQ(copy, folder_.wide("") + address.substr(address.rfind(L'/') + 1));
+    EXPECT_EQ(read_all(copy), png_bytes());
+
+    peers::loopback::file_server_faults refused;
+    refused.chunk_ret_code = "1";
+    server_->set_faults(refused);
+    std::ofstream(folder_.path() / "pick" / "other.png", std::ios::binary) << png_bytes() << "x";
+    EXPECT_FALSE(fu::upload_image((folder_.path() / "pick" / "other.png").wstring(), copy, address));
+    EXPECT_EQ(host_.log.count(L"file_upload_utils::upload_image syn_process failed"), 1);
+}
+
+TEST_F(Transfers, OfflineTransfersReportTheirEndWithTheSessionSerial) {
+    services().global_data->web_srv_ini_op->set_string(L"DEFAULT", L"upload_offline_files_url",
+                                                       widen(server_->upload_url()).c_str());
+    event_watch local(get_event_center(),
+                      {events::EVT_FILE_UPLOAD_FINISHED, events::EVT_FILE_DOWNLOAD_FINISHED});
+    const auto file = folder_.path() / "plan.txt";
+    std::ofstream(file) << "offline bytes";
+    qel::file_trans::isession* upload = fu::upload_offline_asyn(file.wstring());
+    ASSERT_NE(upload, nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return local.count(events::EVT_FILE_UPLOAD_FINISHED) == 1; }));
+    const auto ended = local.payloads<fu::upload_result>(events::EVT_FILE_UPLOAD_FINISHED)[0];
+    EXPECT_EQ(ended.serial, upload->get_id());
+    EXPECT_EQ(ended.result, upload->get_result());
+    upload->release();
+
+    const std::string md5 = server_->store().put("stored.bin", "stored bytes");
+    const auto target = folder_.path() / "got.bin";
+    qel::file_trans::isession* download =
+        fu::download_offline_asyn(widen(server_->stored_url(md5)), target.wstring(), 12);
+    ASSERT_NE(download, nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return local.count(events::EVT_FILE_DOWNLOAD_FINISHED) == 1; }));
+    const auto seen = local.seen();
+    EXPECT_EQ(static_cast<uint64_t>(seen.back().lParam), download->get_id());
+    EXPECT_EQ(static_cast<intptr_t>(seen.back().wParam), 0);
+    EXPECT_EQ(read_all(target), "stored bytes");
+    EXPECT_TRUE(fu::cancel_file_session(download));
+    EXPECT_TRUE(fu::cancel_file_session(nullptr));
+}
+
+TEST_F(Transfers, AUrlIsFetchedOnceWhileTwoCallersWantIt) {
+    peers::loopback::scripted_answer held;
+    held.body = png_bytes();
+    held.held = true;
+    peer_.script("/img/b.png", held);
+    event_watch global(UiLib::EventCenter::GetInstance(), {ui::EVT_URL_FILE_DOWNLOADED});
+    std::atomic<int> answered{0};
+    std::atomic<int> fetched{0};
+    auto fetch = [&](const wchar_t* text) {
+        std::wstring path;
+        fetched += fu::download_url_file(url("/img/b.png?x=1"), path, 0, text, 2) ? 1 : 0;
+        ++answered;
+    };
+    std::thread first(fetch, L"first");
+    ASSERT_TRUE(peer_.wait_for_requests(1, std::chrono::seconds(5)));
+    std::thread second(fetch, L"second");
+    peer_.release_held();
+    ASSERT_TRUE(uitest::pump_until([&] { return answered == 2; }));
+    first.join();
+    second.join();
+    EXPECT_EQ(fetched, 2);
+    EXPECT_EQ(peer_.requests().size(), 1u);
+    const auto seen = global.seen();
+    ASSERT_EQ(seen.size(), 2u);
+    for (const auto& event : seen) {
+        EXPECT_EQ(event.wParam, fu::url_file_downloaded_tag);
+        EXPECT_EQ(event.lParam, (2 << 16) | 1);
+        EXPECT_EQ(std::static_pointer_cast<fu::url_file_downloaded>(event.spParam1)->path,
+                  folder_.wide("b.png"));
+    }
+    EXPECT_EQ(read_all(folder_.path() / "b.png"), png_bytes());
+}
+
+TEST_F(Transfers, BadNamesAndKindsFetchNothingAndABrokenCachedPictureIsFetchedAgain) {
+    peers::loopback::scripted_answer picture;
+    picture.body = png_bytes();
+    peer_.script("/img/c.png", picture);
+    event_watch global(UiLib::EventCenter::GetInstance(), {ui::EVT_URL_FILE_DOWNLOADED});
+    std::wstring path;
+    for (const char* bad : {"/img/", "/img/.", "/img/..", "/img/..?x=1"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(fu::download_url_file(url(bad), path, 0, L"t", 0));
+    }
+    EXPECT_FALSE(fu::download_url_file(url("/img/c.png"), path, 3, L"t", 0));
+    EXPECT_TRUE(peer_.requests().empty());
+    EXPECT_EQ(global.count(ui::EVT_URL_FILE_DOWNLOADED), 0);
+
+    std::ofstream(folder_.path() / "c.png") << "not a picture";
+    EXPECT_TRUE(fu::download_url_file(url("/img/c.png"), path, 0, L"t", 0));
+    EXPECT_EQ(peer_.requests().size(), 1u);
+    EXPECT_EQ(read_all(folder_.path() / "c.png"), png_bytes());
+    EXPECT_TRUE(fu::download_url_file(url("/img/c.png"), path, 0, L"t", 0));
+    EXPECT_EQ(peer_.requests().size(), 1u) << "a good cached picture is not fetched again";
+
+    counting_im im;
+    services().im = &im;
+    std::wstring temp;
+    EXPECT_TRUE(fu::download_to_temp(url("/img/c.png?v=2"), temp));
+    EXPECT_EQ(temp.substr(temp.size() - 4), L".png");
+    EXPECT_EQ(read_all(temp), png_bytes());
+    const auto folder = std::filesystem::path(temp).parent_path();
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    std::filesystem::remove(temp);
+    services().im = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Avatar requests as the global data raises them, and the avatar events the host receives.
+class Avatars : public Transfers {
+protected:
+    void SetUp() override {
+        Transfers::SetUp();
+        FaceDownloader::instance().stop();
+        host_.set_event_sink(
+            [this](int32_t type, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param) {
+                auto* path = reinterpret_cast<qel::kx::istr*>(lparam);
+                {
+                    std::lock_guard guard(lock_);
+                    announced_.push_back(std::to_wstring(type) + L" " + std::to_wstring(id) + L" " +
+                                         std::to_wstring(wparam) + L" " + (path ? path->c_str() : L""));
+                }
+                if (param && param->obj1) param->obj1->release();
+            });
+    }
+    void TearDown() override {
+        FaceDownloader::instance().stop();
+        host_.set_event_sink({});
+        Transfers::TearDown();
+    }
+    void request(intptr_t flag, const std::wstring& id, const std::string& path) {
+        qel::kx::ivec_str_impl texts;
+        texts.push_back(id.c_str());
+        texts.push_back(url(path).c_str());
+        texts.push_back((folder_.wide("") + id + L".png").c_str());
+        FaceDownloader::instance().add_request(flag, &texts);
+    }
+    std::vector<std::wstring> announced() {
+        std::lock_guard guard(lock_);
+        return announced_;
+    }
+    std::wstring line(int32_t id, const std::wstring& who) {
+        return L"3 " + std::to_wstring(id) + L" " + who + L" " + folder_.wide("") + who + L".png";
+    }
+
+    std::mutex lock_;
+    std::vector<std::wstring> announced_;
+};
+
+TEST_F(Avatars, EachPictureIsFetchedOnceAtATimeAndAnnouncedToItsOwner) {
+    peers::loopback::scripted_answer picture;
+    picture.body = png_bytes();
+    peer_.script("/face/a.png", picture);
+    peers::loopback::scripted_answer junk;
+    junk.body = "<html>not found</html>";
+    peer_.script("/face/junk", junk);
+    std::ofstream(folder_.path() / "44.png", std::ios::binary) << png_bytes();
+
+    request(0, L"1001", "/face/a.png");
+    request(0, L"1001", "/face/a.png");
+    request(0, L"42", "/face/a.png");
+    request(1, L"300", "/face/a.png");
+    request(0, L"44", "/face/none");
+    request(0, L"45", "/face/junk");
+    FaceDownloader::instance().start();
+    ASSERT_TRUE(uitest::pump_until([&] { return announced().size() == 4 && peer_.requests().size() == 4; }));
+    FaceDownloader::instance().stop();
+
+    auto seen = announced();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::wstring>{line(21200, L"300"), line(21235, L"1001"), line(21236, L"42"),
+                                               line(21236, L"44")}));
+    EXPECT_EQ(peer_.requests().size(), 4u) << "the repeat was dropped, the picture on disk not fetched";
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "45.png")) << "no picture, no file";
+    EXPECT_EQ(read_all(folder_.path() / "42.png"), png_bytes());
+
+    // A handled request left the queue: a changed avatar is fetched again.
+    std::filesystem::remove(folder_.path() / "42.png");
+    FaceDownloader::instance().start();
+    request(0, L"42", "/face/a.png");
+    ASSERT_TRUE(uitest::pump_until([&] { return announced().size() == 5; }));
+    EXPECT_EQ(peer_.requests().size(), 5u);
+}
+
+TEST_F(Avatars, StoppingDuringAHeldDownloadReturns) {
+    peers::loopback::scripted_answer held;
+    held.body = png_bytes();
+    held.held = true;
+    peer_.script("/face/held.png", held);
+    FaceDownloader::instance().start();
+    request(0, L"50", "/face/held.png");
+    ASSERT_TRUE(peer_.wait_for_requests(1, std::chrono::seconds(5)));
+    FaceDownloader::instance().stop();
+    EXPECT_TRUE(announced().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "50.png"));
+}
+
+}  // namespace
