@@ -148,5 +148,6 @@ TEST_F(NicknameWindow, ServiceRefusalShowsItsTextAndSuccessOpensTheHeadEditorOve
     EXPECT_TRUE(UiLib::IsWindow(prompt_handle)) << "never closed inside the event's delivery";
     ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(prompt_handle); }));
     EXPECT_EQ(tree.record_starting("popkit.dll"),
-              (std::vector<std::string>{"popkit.dll edit_head_image ferlo_main"}));
+              (std::vector<std::string>{"popkit.dll edit_head_image ferlo_main"}))
+        << "the editor opens over the main window once the nickname window is hidden";
 }

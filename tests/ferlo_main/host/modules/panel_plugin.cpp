@@ -2,6 +2,7 @@
 // common dialogs) that records what the
 // main window asks of it. One library per file name (TEST_MODULE_FILE); each answers all the
 // panel interfaces, so the tests see which module the host asked.
+#include <QWidget>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
@@ -79,7 +80,12 @@ public:
 class popkit_part : public panel_part<qel::popkit::ipopkit_interface> {
 public:
     void edit_head_image(UiLib::CWindowWnd* parent) override {
-        note("edit_head_image " + narrow(parent ? parent->GetWindowClassName() : L""));
+        // The nickname window that leads here must be hidden by now.
+        const UiLib::HWND nickname = UiLib::FindWindow(L"dlg_modify_nickname");
+        UiLib::CWindowWnd* window = nickname ? UiLib::CWindowWnd::FromHandle(nickname) : nullptr;
+        const bool shown = window && window->GetWidget() && window->GetWidget()->isVisible();
+        note("edit_head_image " + narrow(parent ? parent->GetWindowClassName() : L"") +
+             (shown ? " over a shown nickname window" : ""));
     }
 };
 
