@@ -273,3 +273,31 @@ TEST(LinkQuery, ValuesOfTheQueryByTheFirstOccurrenceOfTheName) {
         EXPECT_EQ(link_query_value(each.url, each.name), each.value) << each.name;
     }
 }
+
+TEST_F(Notices, SpeakerButtonsMuteTheSoundCardAndTheInvitersNewFaceShows) {
+    notify({.type = L"video", .link = kInvitation});
+    ASSERT_NE(dlg_dock::current(), nullptr);
+    slide_dock();
+    dlg_dock& dock = *dlg_dock::current();
+    UiLib::CPaintManagerUI& pm = dock.GetPaintManager();
+    EXPECT_EQ(pm.FindControl(L"lbl_userid")->GetText(), L"1002");
+    EXPECT_EQ(pm.FindControl(L"lbl_title")->GetText(), L"邀请您加入视频会议");
+    ASSERT_TRUE(uitest::click(dock, pm, L"btn_speaker"));
+    EXPECT_FALSE(pm.FindControl(L"btn_speaker")->IsVisible());
+    EXPECT_TRUE(pm.FindControl(L"btn_speaker_mute")->IsVisible());
+    ASSERT_TRUE(uitest::click(dock, pm, L"btn_speaker_mute"));
+    EXPECT_TRUE(pm.FindControl(L"btn_speaker")->IsVisible());
+    EXPECT_EQ(
+        tree.record_starting("qel_sound_card.dll"),
+        (std::vector<std::string>{"qel_sound_card.dll set_mute_b 1", "qel_sound_card.dll set_mute_b 0"}));
+
+    qel::kx::str_impl face;
+    face.assign(L"/faces/1002.png");
+    get_main_event_center().SendEvent(events::EVT_USER_FACE_CHANGED, 1003,
+                                      reinterpret_cast<UiLib::LPARAM>(&face));
+    EXPECT_EQ(pm.FindControl(L"lbl_face")->GetBkImage().str().find(L"1002.png"), std::wstring::npos)
+        << "another user's face changes nothing";
+    get_main_event_center().SendEvent(events::EVT_USER_FACE_CHANGED, 1002,
+                                      reinterpret_cast<UiLib::LPARAM>(&face));
+    EXPECT_EQ(pm.FindControl(L"lbl_face")->GetBkImage().str(), L"file='/faces/1002.png' zoomalg='bilinear'");
+}
