@@ -14,6 +14,7 @@ packages=(
   sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb xclip xdotool libxcb1-dev
   libcpp-httplib-dev nginx openssl
   libkainjow-mustache-dev
+  libasound2-dev
 )
 
 missing=()

@@ -30,6 +30,12 @@ inline constexpr const wchar_t* talkpane = L"idll.talkpane.dll";
 inline constexpr const wchar_t* peerfile = L"idll.peerfile.dll";
 // The embedded-browser windows; the common dialogs (screen capture among them) are popkit's.
 inline constexpr const wchar_t* browser = L"idll.browser.dll";
+// Panel plug-ins the main window asks for when they are present.
+inline constexpr const wchar_t* discovery = L"idll.discovery.dll";
+inline constexpr const wchar_t* peoplepane = L"idll.peoplepane.dll";
+inline constexpr const wchar_t* homeview = L"idll.homeview.dll";
+inline constexpr const wchar_t* message = L"idll.message.dll";
+inline constexpr const wchar_t* sound_card = L"idll.qel_sound_card.dll";
 }  // namespace qel::kx::module_ids
 
 namespace qel::kx::interface_names {
@@ -68,6 +74,14 @@ inline constexpr const wchar_t* ipeerfile = L"ipeerfile";
 inline constexpr const wchar_t* browser_interface = L"browser_interface";
 inline constexpr const wchar_t* capture_screen_interface = L"capture_screen_interface";
 inline constexpr const wchar_t* panel_search_result_main = L"panel_search_result_main";
+// What the panel plug-ins offer the main window (interface/host_plugin_interfaces.h).
+inline constexpr const wchar_t* idiscovery_interface = L"idiscovery_interface";
+inline constexpr const wchar_t* ipeoplepane = L"ipeoplepane";
+inline constexpr const wchar_t* simple_browser_interface = L"simple_browser_interface";
+inline constexpr const wchar_t* ihomeview_interface = L"ihomeview_interface";
+inline constexpr const wchar_t* ipopkit_interface = L"ipopkit_interface";
+inline constexpr const wchar_t* imessage_interface = L"imessage_interface";
+inline constexpr const wchar_t* isound_card_svc = L"isound_card_svc";
 }  // namespace qel::kx::interface_names
 
 // The names of the local data store's objects (recstore.dll): data-access objects, records and

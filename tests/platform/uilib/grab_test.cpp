@@ -84,3 +84,36 @@ TEST_F(GrabTest, GrabbedWindowShowsItsTextChineseIncludedOnItsBackground) {
     EXPECT_GT(ink(image, window.find<CLabelUI>(L"en")->GetPos()), 100);
     EXPECT_EQ(ink(image, window.find<CLabelUI>(L"empty")->GetPos()), 0);
 }
+
+TEST_F(GrabTest, EndEllipsisCutsALongLineWithDotsInsideItsPadding) {
+    const std::wstring long_text(40, L'W');
+    SkinWindow window(
+        L"<Window size=\"400,80\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"16\"/>"
+        L"<VerticalLayout bkcolor=\"#FF3366CC\">"
+        L"<Label name=\"cut\" text=\"" +
+        long_text +
+        L"\" width=\"250\" height=\"40\" "
+        L"textpadding=\"10,0,10,0\" endellipsis=\"true\" textcolor=\"#FFFFFFFF\"/>"
+        L"<Label name=\"clipped\" text=\"" +
+        long_text +
+        L"\" width=\"250\" height=\"40\" "
+        L"textpadding=\"10,0,10,0\" textcolor=\"#FFFFFFFF\"/></VerticalLayout></Window>");
+    window.open();
+    window.ShowWindow();
+    const QImage image = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
+    for (const wchar_t* name : {L"cut", L"clipped"}) {
+        SCOPED_TRACE(testing::Message() << name);
+        const RECT pos = window.find<CLabelUI>(name)->GetPos();
+        EXPECT_EQ(ink(image, RECT{pos.right - 10, pos.top, 400, pos.bottom}), 0)
+            << "nothing past the padding";
+    }
+    const RECT cut = window.find<CLabelUI>(L"cut")->GetPos();
+    const RECT clipped = window.find<CLabelUI>(L"clipped")->GetPos();
+    // The last glyph cell: three small dots instead of the part of a W that fits.
+    const int dots = ink(image, RECT{cut.right - 22, cut.top, cut.right - 10, cut.bottom});
+    const int w_part = ink(image, RECT{clipped.right - 22, clipped.top, clipped.right - 10, clipped.bottom});
+    EXPECT_GT(dots, 0);
+    EXPECT_LT(dots * 2, w_part);
+    window.find<CLabelUI>(L"cut")->SetAttribute(L"endellipsis", L"false");
+    EXPECT_EQ(window.find<CLabelUI>(L"cut")->GetTextStyle() & DT_END_ELLIPSIS, 0u);
+}

@@ -118,6 +118,18 @@ TEST_F(MenuTest, ACheckItemReportsItsChangeAndASubmenuOpensOnHover) {
     EXPECT_TRUE(no_menu_left()) << "a choice in a submenu closes the whole menu";
 }
 
+TEST_F(MenuTest, AMenuStaysInsideTheWorkAreaTestsSet) {
+    SetScreenGeometry(RECT{0, 0, 1920, 1080}, RECT{0, 0, 800, 600});
+    auto* menu = new CMenuWnd;
+    ASSERT_TRUE(menu->PopupMenu(kMenuSkin, POINT{790, 590}, 1));
+    const QRect placed = menu->GetWidget()->geometry();
+    ClearScreenGeometry();
+    EXPECT_TRUE(QRect(0, 0, 800, 600).contains(placed));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu->GetWidget(), &escape);
+    EXPECT_TRUE(no_menu_left());
+}
+
 TEST_F(MenuTest, AMenuStaysInsideTheWorkAreaAndEscapeOrAnOutsideClickCloseIt) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     struct Case {

@@ -48,7 +48,8 @@ const UiLib::CNotifyPump::MessageMap* dlg_ferlo_main::GetMessageMap() const {
                                  On(L"selectchanged", nullptr, &dlg_ferlo_main::on_tab_select_changed),
                                  On(L"itemdbclick", nullptr, &dlg_ferlo_main::on_item_dbclick),
                                  On(L"windowinit", nullptr, &dlg_ferlo_main::on_window_init),
-                                 On(L"textchanged", nullptr, &dlg_ferlo_main::on_search_text_changed)}};
+                                 On(L"textchanged", nullptr, &dlg_ferlo_main::on_search_text_changed),
+                                 On(L"itemselect", nullptr, &dlg_ferlo_main::on_ent_combo_select)}};
     return &map;
 }
 
@@ -65,6 +66,9 @@ void dlg_ferlo_main::InitWindow() {
     register_events();
     register_presence_events();
     start_update_paths();
+    register_ent_events();
+    register_first_login_event();
+    register_notice_events();
     dlg_login::init_plugins();
     start_commands();
     start_hotkeys();
@@ -119,6 +123,7 @@ void dlg_ferlo_main::on_window_init(UiLib::TNotifyUI&) {
     host().event_bus().start();
     QEL_LOG_INFO(L"dlg_ferlo_main: system-event thread started");
     UiLib::SetTimer(GetHWND(), idle_timer_id, 1000);
+    fill_ent_combo();
     if (presence_host_) on_change_status(presence_host_->presence());
     if (auto* column = dynamic_cast<UiLib::CContainerUI*>(control(L"main_tab"));
         column && column->GetCount() > 0)
@@ -144,6 +149,7 @@ void dlg_ferlo_main::OnClick(UiLib::TNotifyUI& msg) {
         clear_search_box();
         close_search();
         if (search_panel_) search_panel_->reset();
+    } else if (on_ent_click(name.GetData())) {
     } else if (msg.pSender == control(L"main_add")) {
         UiLib::POINT at{};
         UiLib::GetCursorPos(&at);
@@ -170,6 +176,7 @@ void dlg_ferlo_main::OnMenuItemClick(UiLib::LPCTSTR name) {
     if (!name) return;
     const std::wstring item = name;
     if (toggle_setting(item)) return;
+    if (on_ent_menu_item(item)) return;
     if (item == L"menu_status_online")
         presence_->choose_online();
     else if (item == L"menu_status_busy")
@@ -214,8 +221,12 @@ UiLib::LRESULT dlg_ferlo_main::MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wP
     }
     if (uMsg == UiLib::WM_TIMER && wParam == process_work_runner::deferred_timer_id && commands_)
         commands_->run_deferred();
-    if (uMsg == UiLib::WM_TIMER && wParam == badge_timer_id && badges_) on_badge_timer();
+    if (uMsg == UiLib::WM_TIMER && wParam == start_timer_id) on_start_timer();
     if (uMsg == UiLib::WM_TIMER && wParam == update_timer_id) on_update_timer();
+    if (uMsg == UiLib::WM_TIMER && wParam == biz_popup_timer_id) {
+        UiLib::KillTimer(GetHWND(), biz_popup_timer_id);
+        show_pending_notice();
+    }
     if (uMsg == UiLib::WM_TIMER && wParam == idle_timer_id && presence_) {
         const auto since_input = std::chrono::steady_clock::now() - last_input_;
         presence_->on_idle_tick(

@@ -51,13 +51,15 @@ void dlg_ferlo_main::start_badges() {
            [this](UiLib::EventArgs& args) { badges_->on_ent_list_empty(args.wParam); });
     listen(get_main_event_center(), qel::kx::events::EVT_CONFIG_CHANGED,
            [this](UiLib::EventArgs& args) { on_config_changed(static_cast<int32_t>(args.wParam)); });
-    UiLib::SetTimer(GetHWND(), badge_timer_id, 1);
+    UiLib::SetTimer(GetHWND(), start_timer_id, 1);
     on_config_changed(0);
 }
 
-void dlg_ferlo_main::on_badge_timer() {
-    UiLib::KillTimer(GetHWND(), badge_timer_id);
-    badges_->create_badge();
+// Once after the window's start: the unread badge, then the first-login nickname check.
+void dlg_ferlo_main::on_start_timer() {
+    UiLib::KillTimer(GetHWND(), start_timer_id);
+    if (badges_) badges_->create_badge();
+    check_first_login();
 }
 
 void dlg_ferlo_main::on_config_changed(int32_t item) {

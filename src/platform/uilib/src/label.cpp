@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 #include <sstream>
 
 #include "attributes.h"
@@ -81,6 +82,9 @@ void CLabelUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
         SetTextPadding(detail::parse_rect(value));
     } else if (detail::same(name, L"showhtml")) {
         SetShowHtml(detail::parse_bool(value));
+    } else if (detail::same(name, L"endellipsis")) {
+        SetTextStyle(detail::parse_bool(value) ? m_uTextStyle | DT_END_ELLIPSIS
+                                               : m_uTextStyle & ~DT_END_ELLIPSIS);
     } else {
         CControlUI::SetAttribute(name, value);
     }
@@ -210,7 +214,10 @@ void CLabelUI::DrawLabelText(QPainter& painter, const CDuiString& text, DWORD co
             m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
     painter.setFont(detail::to_qfont(m_pManager->GetFontInfo(m_iFont)));
     painter.setPen(detail::to_qcolor(IsEnabled() ? color : 0xFFA0A0A0));
-    painter.drawText(detail::to_qrect(rc), qt_flags(m_uTextStyle), detail::to_qstring(text.str()));
+    QString shown = detail::to_qstring(text.str());
+    if ((m_uTextStyle & DT_END_ELLIPSIS) && !(m_uTextStyle & DT_WORDBREAK))
+        shown = painter.fontMetrics().elidedText(shown, Qt::ElideRight, std::max(0, rc.right - rc.left));
+    painter.drawText(detail::to_qrect(rc), qt_flags(m_uTextStyle), shown);
 }
 
 CTextUI::CTextUI() {

@@ -9,6 +9,9 @@
 namespace UiLib::detail {
 
 RECT work_area_at(POINT pt) {
+    if (const std::optional<RECT> area = work_area_override()) {
+        return *area;
+    }
     QScreen* screen = QGuiApplication::screenAt(QPoint(pt.x, pt.y));
     if (!screen) {
         screen = QGuiApplication::primaryScreen();

@@ -161,10 +161,19 @@ void CWindowWnd::ShowWindow(bool bShow, bool bTakeFocus) {
     if (!impl_->widget) {
         return;
     }
-    impl_->widget->setVisible(bShow);
+    // Shown without taking the focus, a window is raised but not activated (pop-ups over other
+    // programs' windows, like the tray's list and notices, must not steal the keyboard).
+    // (The window manager honours it; Qt's offscreen platform activates every window it shows.)
+    QWidget* widget = impl_->widget;
+    if (bShow && !widget->isVisible()) {
+        widget->setAttribute(Qt::WA_ShowWithoutActivating, !bTakeFocus);
+    }
+    widget->setVisible(bShow);
+    if (bShow) {
+        widget->raise();
+    }
     if (bShow && bTakeFocus) {
-        impl_->widget->raise();
-        impl_->widget->activateWindow();
+        widget->activateWindow();
     }
 }
 

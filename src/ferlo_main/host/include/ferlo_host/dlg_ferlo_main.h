@@ -12,6 +12,7 @@
 #include "ferlo_host/main_hotkeys.h"
 #include "ferlo_host/presence_rules.h"
 #include "ferlo_host/process_work_runner.h"
+#include "interface/interface_base.h"
 #include "uilib/control.h"
 #include "uilib/event_center.h"
 #include "uilib/menu.h"
@@ -21,8 +22,16 @@
 namespace qel::popkit {
 class ipanel_search_result_interface;
 }
+namespace UiLib {
+class CComboUI;
+}
+namespace qel::data {
+class IBizNoticeInfo;
+}
 
 namespace ferlo {
+
+class ComboEntItem;
 
 // One registered tab: where its page lies and which module hears that it was shown.
 struct main_tab_entry {
@@ -75,7 +84,8 @@ public:
     // default counts from the last input this window saw; tests set their own.
     void set_idle_time_source(std::function<uint64_t()> source) { idle_time_ = std::move(source); }
     static constexpr int idle_timer_id = 4004;
-    static constexpr int badge_timer_id = 4002;
+    // Once, 1 ms after the window's start: the unread badge, then the first-login check.
+    static constexpr int start_timer_id = 4002;
     main_badges* badges() { return badges_.get(); }
 
     // The command records (null before InitWindow).
@@ -99,6 +109,27 @@ public:
     static constexpr UiLib::UINT WM_SYSKEYDOWN = 0x0104;
     static constexpr UiLib::WPARAM VK_F4 = 0x73;
     static constexpr UiLib::UINT WM_NCLBUTTONDOWN = 0x00A1;
+
+    // Enterprise selector ("cmb_ent"), "computer" button and the web pages (dlg_ferlo_main_ents.cpp).
+    void AddComboEnt(int ent_id);
+    // 2 when the signed-in user created the enterprise, else the identity of their member record;
+    // -1 when not a member or the enterprise is unknown.
+    int ManageEnt(int ent_id);
+    void OnEventUpdateComboEnt(UiLib::EventArgs& args);
+    void OnMenuCreateEnt();
+    void OnMenuJoinEnt();
+    void fill_ent_combo();
+    void remove_combo_ent(int ent_id);
+    int count_managed_ents();
+    void load_workdesk(int ent_id);
+
+    // Business notices (dlg_ferlo_main_notices.cpp): 24256 with the notice as wparam.
+    static constexpr int biz_popup_timer_id = 4014;
+    void on_biz_notify(qel::data::IBizNoticeInfo* notice);
+
+    // First-login nickname prompt (first_login_check.cpp).
+    void check_first_login();
+    void register_first_login_event();
 
 protected:
     UiLib::CDuiString GetSkinFile() override { return L"ferlo_main.xml"; }
@@ -141,11 +172,39 @@ private:
     void start_hotkeys();
     void on_hotkey(UiLib::WPARAM id);
     void start_badges();
-    void on_badge_timer();
+    void on_start_timer();
     // Settings item `item` changed (0: the window's start): hot keys and the tray's reminder.
     void on_config_changed(int32_t item);
     // The menus' message-sound and alarm switches; false for other items.
     bool toggle_setting(const std::wstring& item);
+
+    // Hooks of the business notices.
+    void register_notice_events();
+    void open_video_invitation(qel::data::IBizNoticeInfo& notice);
+    void show_pending_notice();
+    struct notice_release {
+        void operator()(qel::data::IBizNoticeInfo* notice) const;
+    };
+    // The newest notice to pop up once timer 4014 fires.
+    std::unique_ptr<qel::data::IBizNoticeInfo, notice_release> pending_notice_;
+
+    // Hooks of the enterprise selector.
+    void register_ent_events();
+    void on_ent_combo_select(UiLib::TNotifyUI& msg);
+    // True when `name` was one of the selector's buttons or menu items.
+    bool on_ent_click(const std::wstring& name);
+    bool on_ent_menu_item(const std::wstring& item);
+    template <class Interface>
+    qel::kx::iface_holder<Interface> plugin(const wchar_t* module) const;
+    UiLib::CComboUI* ent_combo() const;
+    // Rebuilds the rows from the global data; false (title page 0, work desk 0) without enterprises.
+    bool rebuild_ent_rows();
+    void show_ent_title_with_discovery();
+    void show_computer();
+    void select_title_page(int page);
+    void rename_combo_ent(int ent_id, const std::wstring& name);
+    void show_selected_name(ComboEntItem& row);
+    void open_browser_page(const wchar_t* key, int ent_id);
 
     struct registration {
         UiLib::EventCenter* centre;
@@ -169,5 +228,9 @@ private:
     std::unique_ptr<main_badges> badges_;
     static inline std::function<void(process_work_actions&)> command_actions_hook_;
 };
+
+// The value of `name` in the query of `url`: after the first "?", the text after the first "="
+// that follows the name's first occurrence, up to the next "&"; empty when the name is missing.
+std::wstring link_query_value(const std::wstring& url, const std::wstring& name);
 
 }  // namespace ferlo

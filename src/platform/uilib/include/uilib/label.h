@@ -15,6 +15,8 @@ inline constexpr UINT DT_VCENTER = 0x0004;
 inline constexpr UINT DT_BOTTOM = 0x0008;
 inline constexpr UINT DT_WORDBREAK = 0x0010;
 inline constexpr UINT DT_SINGLELINE = 0x0020;
+// A single line too long for the rectangle ends in "…" (attribute "endellipsis").
+inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
 
 // One line of text in the control's rectangle (less the text padding), left and vertically
 // centred unless told otherwise.

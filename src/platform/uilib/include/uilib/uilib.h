@@ -22,6 +22,7 @@
 #include "uilib/notify_pump.h"
 #include "uilib/paint_manager.h"
 #include "uilib/picture.h"
+#include "uilib/screen.h"
 #include "uilib/scroll_bar.h"
 #include "uilib/slider.h"
 #include "uilib/spin.h"

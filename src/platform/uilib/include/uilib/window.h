@@ -32,6 +32,7 @@ public:
     // UI thread only. Sends WM_CREATE; a result of -1 destroys the window again and returns null.
     HWND Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD dwExStyle, int x = CW_USEDEFAULT,
                 int y = CW_USEDEFAULT, int cx = CW_USEDEFAULT, int cy = CW_USEDEFAULT);
+    // bTakeFocus false: shown on top without being activated (the active window stays active).
     void ShowWindow(bool bShow = true, bool bTakeFocus = true);
     // Shows the window modal to the application and returns its close code once it is destroyed.
     UINT ShowModal();

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+
+#include "interface/interface_base.h"
+#include "interface/module_ids.h"
+#include "uilib/types.h"
+
+namespace UiLib {
+class CWindowWnd;
+}
+
+// The operations the host's main window asks of the panel plug-ins (discovery, contacts, browser,
+// home view, message centre, common dialogs). Each plug-in answers its interface by name; the host asks when it
+// needs one and releases it after the call. Only the operations the host calls are declared.
+
+namespace qel::discovery {
+class idiscovery_interface : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = kx::interface_names::idiscovery_interface;
+    // Shows the work desk of an enterprise in the discovery page; 0 shows the one without.
+    virtual void load_workdesk(int32_t ent_id) = 0;
+};
+}  // namespace qel::discovery
+
+namespace qel::peoplepane {
+class ipeoplepane : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = kx::interface_names::ipeoplepane;
+    // Lets the user choose one of the enterprises they manage, in a window over `parent`; 0 when
+    // the choice was cancelled.
+    virtual int32_t select_enterprise(UiLib::HWND parent) = 0;
+};
+}  // namespace qel::peoplepane
+
+namespace qel::browser {
+class browser_interface : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = kx::interface_names::browser_interface;
+    // Opens `url` in the tabbed browser window; `open_mode` 3 opens a new tab, `index` -1 appends.
+    virtual void open_url(const wchar_t* url, int32_t open_mode, int32_t index, int64_t value, int32_t flag_a,
+                          int32_t flag_b) = 0;
+    virtual void open_url_ex(const wchar_t* url, int32_t open_mode, int32_t ent_id, int32_t value,
+                             int32_t flag_a, int32_t flag_b) = 0;
+};
+
+// A single-page browser window of a fixed size owned by another window.
+class simple_browser_interface : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = kx::interface_names::simple_browser_interface;
+    virtual void open_by_key(UiLib::CWindowWnd* owner, const wchar_t* url, int32_t width, int32_t height) = 0;
+};
+}  // namespace qel::browser
+
+namespace qel::homeview {
+class ihomeview_interface : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = kx::interface_names::ihomeview_interface;
+    virtual void show_web_page(const wchar_t* url) = 0;
+    // The built-in page that creates an enterprise.
+    virtual void show_create_ent() = 0;
+};
+}  // namespace qel::homeview
+
+namespace qel::message {
+class imessage_interface : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = kx::interface_names::imessage_interface;
+    // Opens the business notices of type `biz_type_code` in the message centre.
+    virtual void ShowNotice(const wchar_t* biz_type_code) = 0;
+};
+}  // namespace qel::message
+
+namespace qel::popkit {
+class ipopkit_interface : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = kx::interface_names::ipopkit_interface;
+    // The head-image editor, modal over `parent`.
+    virtual void edit_head_image(UiLib::CWindowWnd* parent) = 0;
+};
+}  // namespace qel::popkit
+
+namespace qel::sound {
+class isound_card_svc : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = kx::interface_names::isound_card_svc;
+    // Mutes (1) or unmutes (0) the devices of kind B (the speakers).
+    virtual void set_mute_b(int32_t mute) = 0;
+};
+}  // namespace qel::sound

@@ -1,0 +1,153 @@
+// A panel plug-in (discovery, contacts, browser, home view, message centre, chat, sound card,
+// common dialogs) that records what the
+// main window asks of it. One library per file name (TEST_MODULE_FILE); each answers all the
+// panel interfaces, so the tests see which module the host asked.
+#include <QWidget>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+
+#include "framework/text.h"
+#include "interface/dll_object_base.h"
+#include "interface/host_plugin_interfaces.h"
+#include "interface/imain.h"
+#include "interface/module_exports.h"
+#include "interface/talkpane_interface.h"
+#include "record.h"
+#include "uilib/window.h"
+
+namespace {
+
+std::string narrow(const wchar_t* text) {
+    return qel::kx::utility::wide_to_utf8(text ? text : L"");
+}
+
+void note(const std::string& what) {
+    record_line(narrow(TEST_MODULE_FILE) + " " + what);
+}
+
+// Each interface is an object of its own that the module keeps (one reference) and hands out
+// with another reference.
+template <class Interface>
+class panel_part : public Interface {
+public:
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return Interface::interface_name; }
+};
+
+class discovery_part : public panel_part<qel::discovery::idiscovery_interface> {
+public:
+    void load_workdesk(int32_t ent_id) override { note("load_workdesk " + std::to_string(ent_id)); }
+};
+
+class people_part : public panel_part<qel::peoplepane::ipeoplepane> {
+public:
+    int32_t select_enterprise(UiLib::HWND parent) override {
+        const char* chosen = std::getenv("HOST_TEST_CHOSEN_ENT");
+        note(std::string("select_enterprise parent=") + (parent ? "1" : "0"));
+        return chosen ? std::atoi(chosen) : 0;
+    }
+};
+
+class browser_part : public panel_part<qel::browser::browser_interface> {
+public:
+    void open_url(const wchar_t* url, int32_t mode, int32_t index, int64_t value, int32_t a,
+                  int32_t b) override {
+        note("open_url " + narrow(url) + " " + std::to_string(mode) + " " + std::to_string(index) + " " +
+             std::to_string(value) + " " + std::to_string(a) + " " + std::to_string(b));
+    }
+    void open_url_ex(const wchar_t* url, int32_t mode, int32_t ent_id, int32_t value, int32_t a,
+                     int32_t b) override {
+        note("open_url_ex " + narrow(url) + " " + std::to_string(mode) + " " + std::to_string(ent_id) + " " +
+             std::to_string(value) + " " + std::to_string(a) + " " + std::to_string(b));
+    }
+};
+
+class simple_browser_part : public panel_part<qel::browser::simple_browser_interface> {
+public:
+    void open_by_key(UiLib::CWindowWnd* owner, const wchar_t* url, int32_t width, int32_t height) override {
+        note("open_by_key " + narrow(owner ? owner->GetWindowClassName() : L"") + " " + narrow(url) + " " +
+             std::to_string(width) + " " + std::to_string(height));
+    }
+};
+
+class home_part : public panel_part<qel::homeview::ihomeview_interface> {
+public:
+    void show_web_page(const wchar_t* url) override { note("show_web_page " + narrow(url)); }
+    void show_create_ent() override { note("show_create_ent"); }
+};
+
+class popkit_part : public panel_part<qel::popkit::ipopkit_interface> {
+public:
+    void edit_head_image(UiLib::CWindowWnd* parent) override {
+        // The nickname window that leads here must be hidden by now.
+        const UiLib::HWND nickname = UiLib::FindWindow(L"dlg_modify_nickname");
+        UiLib::CWindowWnd* window = nickname ? UiLib::CWindowWnd::FromHandle(nickname) : nullptr;
+        const bool shown = window && window->GetWidget() && window->GetWidget()->isVisible();
+        note("edit_head_image " + narrow(parent ? parent->GetWindowClassName() : L"") +
+             (shown ? " over a shown nickname window" : ""));
+    }
+};
+
+class message_part : public panel_part<qel::message::imessage_interface> {
+public:
+    void ShowNotice(const wchar_t* code) override { note("ShowNotice " + narrow(code)); }
+};
+
+class chat_part : public panel_part<qel::talkpane::talkpane_interface> {
+public:
+    using echat_type = qel::echat_type;
+    bool OpenChat(echat_type, const wchar_t*, int32_t, const wchar_t*) override { return false; }
+    void CloseChat(echat_type, const wchar_t*) override {}
+    bool OpenTribeChat(echat_type, const wchar_t*, const wchar_t*) override { return false; }
+    bool OpenChatBySearch(echat_type, const wchar_t*, const wchar_t*) override { return false; }
+    bool SendAudioCallRecord(echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
+        return false;
+    }
+    bool SendVideoCallRecord(echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
+        return false;
+    }
+    void ResetUnreadCount(echat_type, const wchar_t*) override {}
+    void SendmeetroomCommand(const wchar_t*, uint32_t, uint32_t, int32_t, const wchar_t*, int32_t) override {}
+    void ShareLink(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
+    bool DownloadUrlFile(const wchar_t*, std::wstring&, const wchar_t*, int32_t) override { return false; }
+    void SendwebmeetUserDefineMsg(int32_t video_id, int32_t op_code) override {
+        note("SendwebmeetUserDefineMsg " + std::to_string(video_id) + " " + std::to_string(op_code));
+    }
+    void GetNotifyMsgText(std::shared_ptr<parlo::types::MessageItem>, std::wstring&) override {}
+};
+
+class sound_part : public panel_part<qel::sound::isound_card_svc> {
+public:
+    void set_mute_b(int32_t mute) override { note("set_mute_b " + std::to_string(mute)); }
+};
+
+class panel_plugin : public qel::kx::dll_object_base {
+public:
+    panel_plugin() : dll_object_base(TEST_MODULE_FILE) {}
+    ~panel_plugin() override {
+        for (qel::kx::interface_base* part : parts_) part->release();
+    }
+
+    bool query_interface(void** out, const wchar_t* name) override {
+        if (!out || !name) return false;
+        for (qel::kx::interface_base* part : parts_) {
+            if (std::wcscmp(part->name(), name) != 0) continue;
+            part->add_ref();
+            *out = part;
+            return true;
+        }
+        return false;
+    }
+    bool on_regist(qel::kx::regist_info*, qel::kx::regist_out*) override { return true; }
+    void on_unregist() override {}
+
+private:
+    qel::kx::interface_base* parts_[9] = {new discovery_part,      new people_part, new browser_part,
+                                          new simple_browser_part, new home_part,   new popkit_part,
+                                          new message_part,        new chat_part,   new sound_part};
+};
+
+}  // namespace
+
+QEL_EXPORT_MODULE(panel_plugin)

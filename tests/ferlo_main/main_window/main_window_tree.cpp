@@ -1,0 +1,42 @@
+#include "main_window_tree.h"
+
+#include "ferlo_host/main_object.h"
+#include "interface/ipemo_op.h"
+#include "interface/module_ids.h"
+#include "uilib/paint_manager.h"
+#include "uitest/ui_driver.h"
+
+void MainWindowTree::SetUp() {
+    LoginTree::SetUp();
+    std::vector<std::string> plugins;
+    for (const char* panel : {"discovery", "peoplepane", "browser", "homeview", "popkit", "message",
+                              "talkpane", "qel_sound_card"}) {
+        tree.add_module(std::string("panel_") + panel, std::string(panel) + ".dll");
+        plugins.push_back(std::string("bin/") + panel + ".dll");
+    }
+    tree.write_modules_xml({"bin/data.dll", "bin/recstore.dll", "bin/statebank.dll", "bin/httpwrap.dll"},
+                           plugins);
+    load_components();
+    data().user_mgr.set_user_number(static_cast<int32_t>(kMe));
+    window = new ferlo::dlg_ferlo_main;
+    handle = window->Create(nullptr, L"main", UiLib::WS_VISIBLE, 0);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return logged("dlg_ferlo_main: system-event thread started"); }));
+}
+
+void MainWindowTree::TearDown() {
+    if (UiLib::IsWindow(handle)) {
+        window->Close();
+        EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
+    }
+    LoginTree::TearDown();
+}
+
+void MainWindowTree::set_web_url(const wchar_t* key, const wchar_t* value) {
+    void* found = nullptr;
+    ASSERT_TRUE(
+        manager->main().query_interface_ex(&found, qel::kx::module_ids::statebank, L"iweb_srv_ini_op"));
+    auto* web = static_cast<qel::glb::iweb_srv_ini_op*>(found);
+    web->set_string(L"DEFAULT", key, value);
+    web->release();
+}
