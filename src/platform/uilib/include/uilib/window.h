@@ -100,6 +100,8 @@ UILIB_API bool ClientToScreen(HWND hWnd, POINT* pt);
 UILIB_API bool ScreenToClient(HWND hWnd, POINT* pt);
 // The mouse pointer's screen position.
 UILIB_API bool GetCursorPos(POINT* pt);
+// Moves the mouse pointer (tests place it where a tray or a pop-up looks for it).
+UILIB_API bool SetCursorPos(int x, int y);
 
 // Ends the UI loop with `exitCode` once the current message has been handled.
 UILIB_API void PostQuitMessage(int exitCode);
