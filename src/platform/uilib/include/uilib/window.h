@@ -43,6 +43,8 @@ public:
     // Centres on the parent window, or on the screen without one.
     void CenterWindow();
     void ResizeClient(int cx, int cy);
+    // Moves the window's top-left corner to the screen point (x, y).
+    void MoveWindow(int x, int y);
 
     LRESULT SendMessage(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
     bool PostMessage(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
