@@ -108,6 +108,12 @@ struct session_summary {
     int32_t chat_type = 0;
 };
 
+// Payload of EVT_RECENT_CONTACT_REMOVED: a session taken out of the recent list.
+struct recent_contact_removed {
+    std::wstring session_id;
+    int32_t chat_type = 0;
+};
+
 // Payload of EVT_MEETING_PACKET_RECEIVED: a meeting signal from another user.
 struct meeting_notice {
     int32_t DeptId = 0;

@@ -3,7 +3,8 @@
 //
 //   skin_images <drawing.svg> <out.png> <width> <height>
 //
-// writes <out.png> (width x height) and <out@2x.png> (twice each side), creating the folder.
+// writes <out.png> (width x height) and <out@2x.png> (twice each side), creating the folder; an
+// <out.ico> (a tray icon) is written once, with Qt's ICO writer.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -15,14 +16,15 @@
 
 namespace {
 
-bool render(QSvgRenderer& drawing, int width, int height, const std::string& path) {
+bool render(QSvgRenderer& drawing, int width, int height, const std::string& path,
+            const char* format = "PNG") {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     drawing.render(&painter);
     painter.end();
-    return image.save(QString::fromStdString(path), "PNG");
+    return image.save(QString::fromStdString(path), format);
 }
 
 std::string twin_of(const std::string& path) {
@@ -40,9 +42,10 @@ int main(int argc, char** argv) {
     const std::string out = argv[2];
     const int width = std::atoi(argv[3]);
     const int height = std::atoi(argv[4]);
+    const bool icon = out.size() >= 5 && out.compare(out.size() - 4, 4, ".ico") == 0;
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || out.size() < 5 ||
-        out.compare(out.size() - 4, 4, ".png") != 0) {
-        std::fprintf(stderr, "skin_images: a .png output and sizes of 1 to 4096 pixels are needed\n");
+        (!icon && out.compare(out.size() - 4, 4, ".png") != 0)) {
+        std::fprintf(stderr, "skin_images: a .png or .ico output and sizes of 1 to 4096 pixels are needed\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -54,7 +57,10 @@ int main(int argc, char** argv) {
     }
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(out).parent_path(), ignored);
-    if (!render(drawing, width, height, out) || !render(drawing, width * 2, height * 2, twin_of(out))) {
+    const bool written =
+        icon ? render(drawing, width, height, out, "ICO")
+             : render(drawing, width, height, out) && render(drawing, width * 2, height * 2, twin_of(out));
+    if (!written) {
         std::fprintf(stderr, "skin_images: cannot write %s\n", out.c_str());
         return 1;
     }

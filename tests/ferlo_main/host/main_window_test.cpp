@@ -21,6 +21,7 @@
 #include "uilib/paint_manager.h"
 #include "uilib/process_windows.h"
 #include "uilib/tab_layout.h"
+#include "uilib/tray_icon.h"
 #include "uitest/ui_driver.h"
 
 using namespace ferlo;
@@ -405,4 +406,33 @@ TEST_F(host_windows, LoginWindowEndsOnTheCloseRecordOfExactSizeOnly) {
     EXPECT_TRUE(UiLib::IsWindow(handle));
     send_record(handle, command_leave, L"");
     EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
+
+TEST_F(host_windows, TrayClicksShowTheWindowOnceAndTheTrayRestartAddsTheIconAgain) {
+    UiLib::RecordingTray recording;
+    auto* window = new dlg_ferlo_main;
+    ASSERT_NE(window->Create(nullptr, L"main", 0, 0), nullptr);
+    ASSERT_EQ(recording.icons().size(), 1u);
+    EXPECT_EQ(recording.icons()[0].callback, 21127u);
+    QWidget* widget = window->GetWidget();
+
+    // A single click acts once its 300 ms passed (scaled here), not before.
+    uitest::TimerScale fast(0.01);
+    ASSERT_TRUE(recording.mouse(*window, 0, UiLib::WM_LBUTTONUP));
+    EXPECT_FALSE(widget->isVisible());
+    EXPECT_TRUE(uitest::pump_until([&] { return widget->isVisible(); }, 3000));
+
+    // A double click (Qt: a click, then a double click) shows it at once and the click then
+    // does nothing more.
+    window->ShowWindow(false);
+    ASSERT_TRUE(recording.mouse(*window, 0, UiLib::WM_LBUTTONUP));
+    ASSERT_TRUE(recording.mouse(*window, 0, UiLib::WM_LBUTTONDBLCLK));
+    EXPECT_TRUE(widget->isVisible());
+    window->ShowWindow(false);
+    uitest::pump_for(50);
+    EXPECT_FALSE(widget->isVisible()) << "the first click did not act as well";
+
+    recording.restart();
+    EXPECT_EQ(recording.icons().size(), 1u) << "added again";
+    close_and_wait(window);
+    EXPECT_TRUE(recording.icons().empty());
 }

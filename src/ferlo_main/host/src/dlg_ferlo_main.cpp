@@ -69,6 +69,7 @@ void dlg_ferlo_main::InitWindow() {
     register_ent_events();
     register_first_login_event();
     register_notice_events();
+    tray_start();
     dlg_login::init_plugins();
     start_commands();
     start_hotkeys();
@@ -214,6 +215,7 @@ UiLib::LRESULT dlg_ferlo_main::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wPa
 
 UiLib::LRESULT dlg_ferlo_main::MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam,
                                               bool& bHandled) {
+    if (tray_message(uMsg, wParam, lParam)) return 0;
     if (uMsg == WM_SYSKEYDOWN && wParam == VK_F4) {
         ShowWindow(false, true);
         bHandled = true;
@@ -240,6 +242,7 @@ UiLib::LRESULT dlg_ferlo_main::MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wP
 void dlg_ferlo_main::exit_app() {
     QEL_LOG_DEBUG(L"dlg_ferlo_main::exit_app");
     if (exit_app_ran.exchange(true)) return;
+    tray_stop();
     void* found = nullptr;
     if (host().query_interface_ex(&found, qel::kx::module_ids::svcbridge,
                                   qel::kx::interface_names::IImAuth) &&
@@ -266,6 +269,7 @@ void dlg_ferlo_main::change_user() {
 }
 
 void dlg_ferlo_main::OnFinalMessage(UiLib::HWND) {
+    tray_stop();
     remove_events();
     delete this;
 }

@@ -160,6 +160,7 @@ void dlg_ferlo_main::on_presence_update(UiLib::EventArgs& args) {
 }
 
 void dlg_ferlo_main::on_change_status(int32_t value) {
+    tray_on_presence(value);
     UiLib::CControlUI* head = control(L"head_user");
     if (!head) return;
     QEL_LOG_INFO(L"dlg_ferlo_main::on_change_status: status[%d]", value);

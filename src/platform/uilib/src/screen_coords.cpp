@@ -39,4 +39,9 @@ bool GetCursorPos(POINT* pt) {
     return true;
 }
 
+bool SetCursorPos(int x, int y) {
+    QCursor::setPos(x, y);
+    return true;
+}
+
 }  // namespace UiLib

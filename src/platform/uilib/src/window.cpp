@@ -214,6 +214,12 @@ void CWindowWnd::CenterWindow() {
     widget->move(area.center() - QPoint(widget->width() / 2, widget->height() / 2));
 }
 
+void CWindowWnd::MoveWindow(int x, int y) {
+    if (impl_->widget) {
+        impl_->widget->move(x, y);
+    }
+}
+
 void CWindowWnd::ResizeClient(int cx, int cy) {
     if (impl_->widget) {
         impl_->widget->resize(cx, cy);

@@ -158,6 +158,15 @@ private:
     void on_new_version(UiLib::EventArgs& args);
     void on_show_update(UiLib::EventArgs& args);
     void on_update_timer();
+
+    // The tray icon (dlg_ferlo_main_tray.cpp): added at creation, its messages and timers, and
+    // taken away when the window goes.
+    void tray_start();
+    bool tray_message(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam);
+    void tray_stop();
+    void tray_on_presence(int32_t value);
+    void tray_menu();
+    int tray_clicks_ = 0;
     // The forced ways out (kick-out, invalid login token): hidden, marked forced out, the network
     // watcher stopped.
     void leave_by_force();

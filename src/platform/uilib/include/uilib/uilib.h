@@ -23,6 +23,7 @@
 #include "uilib/paint_manager.h"
 #include "uilib/picture.h"
 #include "uilib/screen.h"
+#include "uilib/tray_icon.h"
 #include "uilib/scroll_bar.h"
 #include "uilib/slider.h"
 #include "uilib/spin.h"

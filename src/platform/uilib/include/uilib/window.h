@@ -43,6 +43,8 @@ public:
     // Centres on the parent window, or on the screen without one.
     void CenterWindow();
     void ResizeClient(int cx, int cy);
+    // Moves the window's top-left corner to the screen point (x, y).
+    void MoveWindow(int x, int y);
 
     LRESULT SendMessage(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
     bool PostMessage(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -101,6 +103,8 @@ UILIB_API bool ClientToScreen(HWND hWnd, POINT* pt);
 UILIB_API bool ScreenToClient(HWND hWnd, POINT* pt);
 // The mouse pointer's screen position.
 UILIB_API bool GetCursorPos(POINT* pt);
+// Moves the mouse pointer (tests place it where a tray or a pop-up looks for it).
+UILIB_API bool SetCursorPos(int x, int y);
 
 // Ends the UI loop with `exitCode` once the current message has been handled.
 UILIB_API void PostQuitMessage(int exitCode);

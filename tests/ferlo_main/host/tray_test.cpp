@@ -1,0 +1,349 @@
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "ferlo_host/dlg_tray_msg_list.h"
+#include "ferlo_host/tray_list_item.h"
+#include "ferlo_host/tray_services.h"
+#include "ferlo_host/tray_tool.h"
+#include "interface/event_ids.h"
+#include "interface/talkpane_interface.h"
+#include "uilib/language.h"
+#include "uilib/list.h"
+#include "uilib/paint_manager.h"
+#include "uilib/screen.h"
+#include "uilib/tray_icon.h"
+#include "uilib/window_impl_base.h"
+#include "uitest/ui_driver.h"
+#include "winport/sound.h"
+
+using namespace ferlo;
+
+namespace {
+
+const std::wstring dist_data =
+    std::wstring(QEL_DIST_DIR, QEL_DIST_DIR + sizeof(QEL_DIST_DIR) - 1) + L"/data/";
+
+// The global data and plug-ins as the tray sees them, with what it asked of them.
+struct fake_services : tray_services {
+    bool is_bound = true;
+    uint32_t me = 10001;
+    std::wstring my_name = L"李雷";
+    int32_t my_presence = 0;
+    int32_t open_chat_setting = 0, sound_off = 0, alarm_closed = 0;
+    std::map<uint32_t, tray_group> tribes;
+    bool talkpane = true, pub_session = true;
+    std::vector<std::wstring> calls;
+
+    bool bound() override { return is_bound; }
+    uint32_t user_id() override { return me; }
+    std::wstring user_name() override { return my_name; }
+    std::optional<int32_t> presence() override { return my_presence; }
+    int32_t open_chat_dlg() override { return open_chat_setting; }
+    int32_t close_msg_sound() override { return sound_off; }
+    int32_t close_msg_alarm() override { return alarm_closed; }
+    void save_close_msg_alarm(int32_t value) override { alarm_closed = value; }
+    int32_t remind_interval_minutes() override { return 5; }
+    std::optional<tray_person> find_person(const std::wstring& id) override {
+        return tray_person{L"person " + id, dist_data + L"sys_face/1_a.png"};
+    }
+    std::optional<tray_group> find_tribe(uint32_t id) override {
+        auto found = tribes.find(id);
+        return found == tribes.end() ? std::nullopt : std::optional(found->second);
+    }
+    std::wstring member_name(uint32_t, const std::wstring&) override { return L"张三"; }
+    std::optional<tray_type_show> type_show(const std::wstring&) override { return std::nullopt; }
+    std::vector<tray_type_show> all_type_shows() override { return {}; }
+    int32_t unread_count_by_type(const std::wstring&) override { return 0; }
+    void set_notice_read(const std::wstring& code) override { calls.push_back(L"read " + code); }
+    std::wstring data_folder() override { return dist_data; }
+    bool open_chat(int32_t type, const std::wstring& id) override {
+        calls.push_back(L"open " + std::to_wstring(type) + L" " + id);
+        return talkpane;
+    }
+    bool reset_unread_count(int32_t type, const std::wstring& id) override {
+        calls.push_back(L"reset " + std::to_wstring(type) + L" " + id);
+        return talkpane;
+    }
+    bool has_talkpane() override { return talkpane; }
+    std::optional<bool> is_notice_selected(const std::wstring&) override { return false; }
+    bool show_notice(const std::wstring&) override { return true; }
+    bool has_pub_session() override { return pub_session; }
+    void clear_session_badge(uint32_t id, uint32_t type) override {
+        calls.push_back(L"badge " + std::to_wstring(id) + L" " + std::to_wstring(type));
+    }
+    void dispatch_pop_all() override {}
+    void dispatch_notice_read(const std::wstring&) override {}
+};
+
+UiLib::CControlUI* find_in(UiLib::CControlUI* root, const wchar_t* name) {
+    if (!root) return nullptr;
+    if (root->GetName() == name) return root;
+    if (auto* container = dynamic_cast<UiLib::CContainerUI*>(root)) {
+        for (int i = 0; i < container->GetCount(); ++i)
+            if (auto* found = find_in(container->GetItemAt(i), name)) return found;
+    }
+    return nullptr;
+}
+
+class owner_window : public UiLib::WindowImplBase {
+public:
+    UiLib::LPCTSTR GetWindowClassName() const override { return L"tray_owner"; }
+
+protected:
+    UiLib::CDuiString GetSkinFile() override { return L"<Window size=\"10,10\"><Control/></Window>"; }
+};
+
+class tray : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UiLib::CPaintManagerUI::SetInstance(nullptr);
+        UiLib::CPaintManagerUI::SetResourcePath((dist_data + L"skins/").c_str());
+        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+        set_tray_services(services);
+        winport::set_sound_sink(sound);
+        owner.Create(nullptr, L"owner", 0, 0);
+        ASSERT_TRUE(tool().add_icon(owner));
+    }
+    void TearDown() override {
+        tool().delete_icon();
+        owner.Close();
+        uitest::pump_for(10);
+        winport::set_sound_sink(nullptr);
+        set_tray_services(nullptr);
+        UiLib::ClearScreenGeometry();
+    }
+    static tray_tool& tool() { return tray_tool::instance(); }
+    dlg_tray_msg_list& list() { return *tool().list(); }
+    UiLib::RecordingTray::Icon icon() const {
+        auto icons = recording.icons();
+        return icons.empty() ? UiLib::RecordingTray::Icon{} : icons.front();
+    }
+    static std::wstring file_name(const std::wstring& path) { return path.substr(path.rfind(L'/') + 1); }
+    void chat(int32_t type, const std::wstring& id, int64_t time, int32_t count = 1, bool at_me = false,
+              int64_t recall = 0) {
+        qel::talkpane::tray_notice notice;
+        notice.chat_type = type;
+        notice.session_id = id;
+        notice.sender_id = L"20002";
+        notice.text = L"你好";
+        notice.unread_count = count;
+        notice.time = time;
+        notice.mentions_me = at_me;
+        notice.recall_value = recall;
+        UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_CHAT_TRAY_NOTIFY, 0, 0, &notice);
+    }
+
+    UiLib::RecordingTray recording;
+    std::shared_ptr<fake_services> services = std::make_shared<fake_services>();
+    std::shared_ptr<winport::RecordingSoundSink> sound = std::make_shared<winport::RecordingSoundSink>();
+    owner_window owner;
+};
+
+TEST_F(tray, PresenceShowsItsIconAndTheTipNamesTheUserAndTheAlarm) {
+    struct Case {
+        int32_t presence;
+        const wchar_t* file;
+    };
+    for (const Case& c : {Case{0, L"online.ico"}, Case{1, L"busy.ico"}, Case{2, L"leave.ico"},
+                          Case{3, L"hide.ico"}, Case{4, L"offline.ico"}}) {
+        services->my_presence = c.presence;
+        tool().sync_status_icon();
+        EXPECT_EQ(file_name(icon().icon_file), c.file) << c.presence;
+        if (c.presence == 4)
+            EXPECT_EQ(icon().tip, L"Mirvo：未登录\n消息提醒：已开启");
+        else
+            EXPECT_EQ(icon().tip, L"Mirvo：李雷(10001)\n消息提醒：已开启") << c.presence;
+    }
+    services->my_presence = 7;
+    services->alarm_closed = 1;
+    tool().sync_status_icon();
+    EXPECT_EQ(file_name(icon().icon_file), L"offline.ico") << "7 leaves the icon";
+    services->my_presence = 0;
+    tool().sync_status_icon();
+    EXPECT_EQ(icon().tip, L"Mirvo：李雷(10001)\n消息提醒：已关闭");
+}
+
+TEST_F(tray, AWaitingChatBlinksTheSenderAndTheAlarmOffShowsTheMessageIcon) {
+    services->my_presence = 0;
+    tool().sync_status_icon();
+    chat(qel::e_single_chat, L"20002", 100);
+    ASSERT_EQ(list().visible_count(), 1);
+    tool().on_blink_timer();
+    EXPECT_EQ(file_name(icon().icon_file), L"1_a.png");
+    EXPECT_EQ(icon().tip, L"");
+    tool().on_blink_timer();
+    EXPECT_EQ(icon().icon_file, L"");
+    EXPECT_EQ(icon().tip, L"");
+
+    tool().set_alarm_closed(true);
+    tool().on_blink_timer();
+    EXPECT_EQ(file_name(icon().icon_file), L"msg.ico");
+    tool().set_status_icon(2);
+    EXPECT_EQ(file_name(icon().icon_file), L"msg.ico") << "presence waits for the next tick";
+    tool().set_status_icon(1);
+    tool().on_blink_timer();
+    EXPECT_EQ(file_name(icon().icon_file), L"offline.ico") << "offline stays";
+
+    // The tray comes back: the icon is added again and the entries stay.
+    recording.restart();
+    EXPECT_TRUE(recording.icons().empty());
+    ASSERT_TRUE(tool().add_icon(owner));
+    EXPECT_EQ(list().visible_count(), 1);
+
+    tool().set_alarm_closed(false);
+    tool().open_first();
+    EXPECT_EQ(services->calls.back(), L"open 0 20002");
+    services->my_presence = 0;
+    tool().on_blink_timer();
+    EXPECT_EQ(file_name(icon().icon_file), L"offline.ico");
+    EXPECT_EQ(icon().tip, L"Mirvo：李雷(10001)\n消息提醒：已开启") << "presence and tip back";
+}
+
+TEST_F(tray, PushesFollowTheirRules) {
+    services->tribes = {{501, {L"一群", L"", 1}},
+                        {502, {L"二群", L"", -1}},
+                        {503, {L"三群", L"", 0}},
+                        {504, {L"四群", L"", 2}}};
+    struct Case {
+        const char* what;
+        int32_t type;
+        const wchar_t* id;
+        bool at_me;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"own id", qel::e_single_chat, L"10001", false, false},
+        {"device chat", qel::e_d2d_chat, L"30003", false, false},
+        {"buddy", qel::e_single_chat, L"20002", false, true},
+        {"reminder 1", qel::e_tribe_chat, L"501", false, true},
+        {"reminder -1", qel::e_tribe_chat, L"502", false, true},
+        {"reminder 0", qel::e_tribe_chat, L"503", false, false},
+        {"reminder 0 at me", qel::e_tribe_chat, L"503", true, true},
+        {"reminder 2", qel::e_tribe_chat, L"504", true, false},
+    };
+    int64_t time = 10;
+    for (const Case& c : cases) {
+        chat(c.type, c.id, ++time, 1, c.at_me);
+        bool found = false;
+        for (const auto& e : list().entries()) found = found || (e->type == c.type && e->id == c.id);
+        EXPECT_EQ(found, c.listed) << c.what;
+    }
+    EXPECT_NE(std::find(services->calls.begin(), services->calls.end(), L"open 4 30003"),
+              services->calls.end())
+        << "the device chat opens at once";
+    const auto& front = list().entries().front();
+    EXPECT_EQ(front->id, L"503");
+    EXPECT_EQ(front->muted, 1);
+    // A later message of the muted tribe without a mention still updates it: it has an entry.
+    chat(qel::e_tribe_chat, L"503", 100, 3);
+    EXPECT_EQ(list().entries().front()->unread_count, 3);
+    // Older: only the count; a recall older than the entry: nothing.
+    chat(qel::e_tribe_chat, L"503", 50, 7);
+    EXPECT_EQ(list().entries().front()->unread_count, 7);
+    EXPECT_EQ(list().entries().front()->time, 100);
+    chat(qel::e_tribe_chat, L"503", 200, 9, false, 60);
+    EXPECT_EQ(list().entries().front()->unread_count, 7);
+    // With the open-chat setting nothing new is listed.
+    services->open_chat_setting = 1;
+    chat(qel::e_single_chat, L"20009", 300);
+    EXPECT_EQ(list().entries().front()->id, L"503");
+    // One play per accepted push.
+    EXPECT_EQ(sound->play_count("sound/newmsg.wav"), 5);
+    EXPECT_EQ(sound->requests().front().flags,
+              winport::SND_FILENAME | winport::SND_NOSTOP | winport::SND_ASYNC);
+}
+
+TEST_F(tray, SoundIsOffWithTheSettingAndTheReminderReplaysIt) {
+    services->sound_off = 1;
+    chat(qel::e_single_chat, L"20002", 1);
+    EXPECT_EQ(sound->play_count(), 0);
+    uitest::TimerScale fast(0.001);
+    list().set_remind(true);
+    EXPECT_TRUE(uitest::pump_until([&] { return sound->play_count() >= 1; }, 3000)) << "5 minutes scaled";
+    list().set_remind(false);
+}
+
+TEST_F(tray, TheListIsPlacedBesideTheTaskbarOnEachSide) {
+    struct Case {
+        const char* side;
+        UiLib::RECT taskbar;
+        UiLib::POINT at;
+    };
+    const int w = 260, h = 200;
+    const Case cases[] = {
+        {"bottom", {0, 1040, 1920, 1080}, {500 - 130, 1080 - 40 - h}},
+        {"top", {0, 0, 1920, 30}, {370, 30}},
+        {"left", {0, 0, 64, 1080}, {66, 1080 - h - 2}},
+        {"right", {1860, 0, 1920, 1080}, {1920 - 60 - w - 2, 1080 - h - 2}},
+    };
+    for (const Case& c : cases) {
+        const UiLib::POINT at = tray_list_place(c.taskbar, 1920, 1080, 500, w, h);
+        EXPECT_EQ(at.x, c.at.x) << c.side;
+        EXPECT_EQ(at.y, c.at.y) << c.side;
+    }
+    EXPECT_EQ(tray_list_place({0, 1040, 1920, 1080}, 1920, 1080, 1900, w, h).x, 1920 - w) << "kept on screen";
+}
+
+TEST_F(tray, ElevenEntriesGiveTenRowsOfHeight) {
+    for (int i = 0; i < 11; ++i) chat(qel::e_single_chat, std::to_wstring(20010 + i), 100 + i);
+    list().refresh_and_place();
+    ASSERT_EQ(list().rows()->GetCount(), 11);
+    const int base = 32 + 32 + 1;
+    EXPECT_EQ(list().cal_dlg_height(11), 10 * 48 + base + 1);
+    EXPECT_EQ(list().cal_dlg_height(0), base);
+}
+
+TEST_F(tray, IgnoreAllClearsBadgesOnlyWithTheSessionService) {
+    services->tribes = {{501, {L"一群", L"", 1}}};
+    chat(qel::e_single_chat, L"20002", 1);
+    chat(qel::e_tribe_chat, L"501", 2);
+    services->pub_session = false;
+    list().pop_all_msg(false);
+    EXPECT_EQ(list().entries().size(), 2u) << "every entry stays";
+    services->pub_session = true;
+    services->calls.clear();
+    list().pop_all_msg(false);
+    EXPECT_TRUE(list().entries().empty());
+    EXPECT_EQ(services->calls, (std::vector<std::wstring>{L"reset 3 501", L"badge 501 2", L"reset 0 20002",
+                                                          L"badge 20002 1"}));
+}
+
+TEST_F(tray, ATrayClickWithAnEntryShowsTheListWhichHidesAfterTheCursorLeft) {
+    UiLib::SetScreenGeometry({0, 0, 1920, 1080}, {0, 0, 1920, 1040});
+    chat(qel::e_single_chat, L"20002", 1);
+    UiLib::SetCursorPos(500, 1060);
+    tool().on_mouse_move();
+    EXPECT_TRUE(list().GetWidget()->isVisible());
+    EXPECT_EQ(list().GetWidget()->geometry().bottom() + 1, 1040);
+    UiLib::SetCursorPos(100, 100);
+    tool().on_blink_timer();
+    tool().on_leave_timer();
+    EXPECT_FALSE(list().GetWidget()->isVisible());
+}
+
+TEST_F(tray, RowsShowBadgesMentionsAndShortenedLines) {
+    EXPECT_EQ(tray_list_item_chat::shorten(std::wstring(65, L'字')), std::wstring(64, L'字') + L"...");
+    EXPECT_EQ(tray_list_item_chat::shorten(std::wstring(64, L'字')), std::wstring(64, L'字'));
+    services->tribes = {{501, {L"一群", L"", 0}}};
+    struct Case {
+        int32_t count;
+        const wchar_t* text;
+        int width;
+    };
+    for (const Case& c :
+         {Case{5, L"5", 16}, Case{42, L"42", 24}, Case{99, L"99", 24}, Case{100, L"99+", 32}}) {
+        chat(qel::e_tribe_chat, L"501", 10 + c.count, c.count, true);
+        list().refresh_and_place();
+        auto* row = dynamic_cast<tray_list_item_chat*>(list().rows()->GetItemAt(0));
+        ASSERT_NE(row, nullptr);
+        auto* badge = find_in(row, L"tray_msg_count");
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->GetText(), c.text);
+        EXPECT_EQ(badge->GetFixedWidth(), c.width) << c.count;
+        auto* last = find_in(row, L"tray_last");
+        EXPECT_EQ(last->GetText(), L"张三：你好");
+        EXPECT_TRUE(find_in(row, L"lab_at_me")->IsVisible());
+    }
+}
+
+}  // namespace
