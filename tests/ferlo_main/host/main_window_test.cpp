@@ -1,4 +1,5 @@
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -8,8 +9,10 @@
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/ferlo_main.h"
 #include "ferlo_host/main_object.h"
+#include "ferlo_host/net_adapter_detect_svc.h"
 #include "ferlo_host/process_mutex.h"
 #include "ferlo_host/program_restart.h"
+#include "ferlo_host/sip_line.h"
 #include "install_tree.h"
 #include "interface/istr.h"
 #include "interface/pub/login_result.h"
@@ -29,7 +32,10 @@ class host_windows : public ::testing::Test {
 protected:
     void SetUp() override {
         tree.add_standard_modules();
-        tree.write_modules_xml({"bin/test_component.dll"}, {"bin/plugin_a.dll", "bin/plugin_b.dll"});
+        tree.add_module("callpad", "callpad.dll");
+        tree.add_module("popkit", "popkit.dll");
+        tree.write_modules_xml({"bin/test_component.dll"},
+                               {"bin/plugin_a.dll", "bin/plugin_b.dll", "bin/callpad.dll", "bin/popkit.dll"});
         UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
         manager = dll_manager::create_instance(tree.program_folder());
         ASSERT_TRUE(manager->load_log_module());
@@ -203,6 +209,8 @@ TEST_F(main_window, SearchBoxSelectsTheSearchPageAndEmptyingItReturnsToTheLastTa
                   ->GetName(),
               L"search");
 
+    EXPECT_TRUE(in_order(tree.record(), {"popkit.dll create_panel search", "popkit.dll Search 张"}));
+
     uitest::type_text(*window, L"\b");
     ASSERT_TRUE(uitest::pump_until([&] { return visible(L"main_search_icon"); }));
     EXPECT_FALSE(visible(L"main_search_close"));
@@ -211,6 +219,7 @@ TEST_F(main_window, SearchBoxSelectsTheSearchPageAndEmptyingItReturnsToTheLastTa
     uitest::type_text(*window, L"  ");
     ASSERT_TRUE(uitest::pump_until([&] { return visible(L"main_search_close"); }));
     EXPECT_EQ(selected_page(L"tab_layout"), tab_page) << "blanks search nothing";
+    EXPECT_EQ(tree.record_starting("popkit.dll Search").size(), 1u);
 
     ASSERT_TRUE(uitest::click(*window, manager_of_window(), L"main_search_close"));
     ASSERT_TRUE(uitest::pump_until([&] { return visible(L"main_search_icon"); }));
@@ -318,13 +327,76 @@ TEST_F(main_window, ForcedWaysOutRestartWithTheirFormOrNoneAndEnd) {
             started.push_back(arguments);
             return true;
         });
+        net_adapter_detect_svc::instance().start(1);
+        const size_t lines_down = tree.record_starting("callpad.dll un_register").size();
+        // The lock event goes through the host's bus to the modules that subscribe to it.
+        const auto locks = [&] {
+            return tree.record_starting("log: __dispatch_sys_event: event_type = 3, ev = 21140").size();
+        };
+        const size_t locks_before = locks();
         get_main_event_center().SendEvent(each.id, each.wparam, each.lparam);
-        if (each.ends)
+        if (each.ends) {
             EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
-        else
+            // Forced out: the SIP line down, the client locked, the watcher stopped.
+            EXPECT_EQ(tree.record_starting("callpad.dll un_register").size(), lines_down + 1);
+            EXPECT_TRUE(uitest::pump_until([&] { return locks() == locks_before + 1; }));
+            EXPECT_TRUE(net_adapter_detect_svc::instance().stopping());
+        } else {
             EXPECT_TRUE(UiLib::IsWindow(handle));
+            EXPECT_FALSE(net_adapter_detect_svc::instance().stopping());
+            EXPECT_EQ(locks(), locks_before);
+        }
         set_program_launcher(nullptr);
         EXPECT_EQ(started, each.started);
     }
+    net_adapter_detect_svc::instance().stop();
     UiLib::MessageBoxW::SetUnattendedAnswer(-1);
+}
+
+TEST_F(main_window, ConnectionEventsShowTheUserOfflineAndMoveTheSipLine) {
+    const auto head_background = [&] {
+        return std::wstring(manager_of_window().FindControl(L"head_user")->GetBkImage());
+    };
+    const struct {
+        const char* what;
+        UiLib::UINT id;
+        UiLib::WPARAM wparam;
+        UiLib::LPARAM lparam;
+        bool grey;
+        std::vector<std::string> line;
+    } rows[] = {
+        {"connection lost", 22231, 0, 0, true, {"callpad.dll un_register"}},
+        {"session ended", 22235, 0, 0, true, {"callpad.dll un_register"}},
+        {"new server settings", 24177, 1, 1, false, {"callpad.dll un_register", "callpad.dll register_user"}},
+        {"settings without change", 24177, 1, 0, false, {}},
+        {"settings failed", 24178, 1, 1, false, {}},
+    };
+    for (const auto& each : rows) {
+        SCOPED_TRACE(each.what);
+        window->set_head_image(L"/faces/me.png");
+        window->on_change_status(presence_online);
+        ASSERT_EQ(head_background().find(L"gray"), std::wstring::npos);
+        const std::vector<std::string> before = tree.record_starting("callpad.dll");
+        get_main_event_center().SendEvent(each.id, each.wparam, each.lparam);
+        EXPECT_EQ(head_background().find(L"gray='true'") != std::wstring::npos, each.grey)
+            << head_background();
+        // The loader ends the line's worker before the plug-ins go: every queued call has run.
+        sip_line::drain();
+        std::vector<std::string> after = tree.record_starting("callpad.dll");
+        after.erase(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(before.size()));
+        EXPECT_EQ(after, each.line);
+    }
+}
+
+TEST_F(host_windows, QueuedSipLineCallsEndBeforeThePluginsAreReleased) {
+    ASSERT_TRUE(manager->init_component());
+    ASSERT_TRUE(manager->init_plugins());
+    for (int round = 0; round < 20; ++round) sip_line::register_again_later();
+    manager->destroy_plugin_objs();
+    const std::vector<std::string> record = tree.record();
+    const int destroyed = index_of(record, "callpad.dll destroyed");
+    ASSERT_GE(destroyed, 0);
+    EXPECT_EQ(std::count(record.begin(), record.end(), std::string("callpad.dll register_user")), 20);
+    for (size_t line = static_cast<size_t>(destroyed) + 1; line < record.size(); ++line)
+        EXPECT_EQ(record[line].rfind("callpad.dll", 0), std::string::npos) << record[line];
 }

@@ -63,6 +63,8 @@ void dlg_ferlo_main::InitWindow() {
         search->OnEvent += [this](void* event) { return on_search_key(event); };
     register_events();
     register_presence_events();
+    register_account_events();
+    refresh_head_picture();
     dlg_login::init_plugins();
 
     // The search page comes after the plug-ins' pages, so their page indexes stay as registered.
@@ -114,6 +116,7 @@ void dlg_ferlo_main::on_window_init(UiLib::TNotifyUI&) {
     host().event_bus().start();
     QEL_LOG_INFO(L"dlg_ferlo_main: system-event thread started");
     UiLib::SetTimer(GetHWND(), idle_timer_id, 1000);
+    show_user_name();
     if (presence_host_) on_change_status(presence_host_->presence());
     if (auto* column = dynamic_cast<UiLib::CContainerUI*>(control(L"main_tab"));
         column && column->GetCount() > 0)

@@ -54,6 +54,8 @@ public:
     void OnMenuCreate(UiLib::CMenuWnd* menu) override;
     void OnMenuClose(UiLib::CMenuWnd* menu) override;
     void OnMenuItemClick(UiLib::LPCTSTR name) override;
+    // Checks the user's presence and hides the enterprise items the configuration leaves out.
+    void OnMenuItemInit(UiLib::CMenuElementUI* element) override;
 
     // host_main_window
     void add_main_tab(const main_tab_info& tab) override;
@@ -67,6 +69,8 @@ public:
 
     // Redraws the head picture's badge for a presence value (4: the picture in grey).
     void on_change_status(int32_t value);
+    // The head picture from a face file; the badge of the user's presence over it.
+    void set_head_image(const std::wstring& path);
     presence_rules& presence() { return *presence_; }
     // Milliseconds since the user's last input, asked on every tick of the idle timer. The
     // default counts from the last input this window saw; tests set their own.
@@ -113,6 +117,11 @@ private:
     void on_login_result(UiLib::EventArgs& args);
     void on_presence_update(UiLib::EventArgs& args);
     void note_input(UiLib::UINT uMsg);
+
+    void register_account_events();
+    void show_user_name();
+    // The face file of the user's record as head picture, also for the saved login.
+    void refresh_head_picture();
     uint32_t user_id() const;
 
     struct registration {
