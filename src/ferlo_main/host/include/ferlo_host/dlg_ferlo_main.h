@@ -69,6 +69,8 @@ public:
 
     // Redraws the head picture's badge for a presence value (4: the picture in grey).
     void on_change_status(int32_t value);
+    // The presence badge drawn over the head picture (empty while offline).
+    const std::wstring& head_badge() const { return head_badge_; }
     // The head picture from a face file; the badge of the user's presence over it.
     void set_head_image(const std::wstring& path);
     presence_rules& presence() { return *presence_; }
@@ -140,6 +142,7 @@ private:
     std::unique_ptr<presence_host> presence_host_;
     std::unique_ptr<presence_rules> presence_;
     std::function<uint64_t()> idle_time_;
+    std::wstring head_badge_;
     std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
 };
 
