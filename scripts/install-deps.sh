@@ -14,6 +14,7 @@ packages=(
   sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb xclip
   libcpp-httplib-dev nginx openssl
   libkainjow-mustache-dev
+  libx11-dev libxss-dev
 )
 
 missing=()

@@ -1,3 +1,6 @@
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +11,7 @@
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/ferlo_main.h"
+#include "ferlo_host/idle_time.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/net_adapter_detect_svc.h"
 #include "ferlo_host/process_mutex.h"
@@ -21,6 +25,7 @@
 #include "uilib/paint_manager.h"
 #include "uilib/tab_layout.h"
 #include "uitest/ui_driver.h"
+#include "winport/clock.h"
 
 using namespace ferlo;
 
@@ -399,4 +404,25 @@ TEST_F(host_windows, QueuedSipLineCallsEndBeforeThePluginsAreReleased) {
     EXPECT_EQ(std::count(record.begin(), record.end(), std::string("callpad.dll register_user")), 20);
     for (size_t line = static_cast<size_t>(destroyed) + 1; line < record.size(); ++line)
         EXPECT_EQ(record[line].rfind("callpad.dll", 0), std::string::npos) << record[line];
+}
+
+TEST(IdleTime, WithoutTheXServerItCountsFromTheToolkitsLastInput) {
+    if (x_server_idle_milliseconds()) GTEST_SKIP() << "the toolkit runs on an X server, which answers itself";
+    winport::ManualClock clock;
+    winport::ScopedClock installed(clock);
+    watch_toolkit_input();
+    QObject target;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &key);
+    EXPECT_EQ(user_idle_milliseconds(), 0u);
+    clock.advance(std::chrono::minutes(5) + std::chrono::seconds(1));
+    EXPECT_EQ(user_idle_milliseconds(), 301000u);
+    QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &move);
+    EXPECT_EQ(user_idle_milliseconds(), 0u);
+    QEvent other(QEvent::Timer);
+    clock.advance(std::chrono::seconds(2));
+    QCoreApplication::sendEvent(&target, &other);
+    EXPECT_EQ(user_idle_milliseconds(), 2000u) << "only keys and the mouse count as input";
 }

@@ -161,13 +161,38 @@ TEST_F(MainSession, PresenceReachesTheServiceTheNetworkWatcherDropsAndRestoresIt
     EXPECT_EQ(logins(), logins_offline);
     watcher.stop();
 
-    // Back online, then kicked out from a computer: the window goes, the line goes down, the
+    // Back online, idle, then kicked out from a computer: the window goes, the line goes down, the
     // client locks and restarts with the reason.
     const auto onlines = [&] { return count_logged("dlg_ferlo_main::on_im_reg_ret status=0!"); };
     const size_t onlines_before = onlines();
+    // Heard after the window's own handler, registered before this one.
+    int updates = 0;
+    UiLib::EventHandler hear_update([&](UiLib::EventArgs&) { ++updates; });
+    get_main_event_center().RegisterEvent(qel::kx::events::EVT_USER_STATUS_UPDATE, &hear_update);
     window->OnMenuItemClick(L"menu_status_online");
     ASSERT_TRUE(uitest::pump_until([&] { return onlines() == onlines_before + 1; }, 20000));
     EXPECT_EQ(presence(), presence_online);
+    // The login's own presence update is through: a late "online" would end the idle rule's turn.
+    ASSERT_TRUE(uitest::pump_until([&] { return updates > 0; }));
+    get_main_event_center().RemoveEvent(qel::kx::events::EVT_USER_STATUS_UPDATE, &hear_update);
+
+    // Idle for 5 minutes and a second while online: away at the service; input brings the user
+    // back online on the next tick of the idle timer.
+    idle_settings& idle = window->presence().settings;
+    idle.state_time = 5;
+    idle.state_unctrl_cancle_leave = 1;
+    idle.state_delay = 1;
+    idle.state_display_busy = presence_away;
+    std::atomic<uint64_t> idle_ms{5 * 60000 + 1000};
+    window->set_idle_time_source([&] { return idle_ms.load(); });
+    ASSERT_TRUE(uitest::fire_timer(*window, dlg_ferlo_main::idle_timer_id));
+    ASSERT_TRUE(uitest::pump_until([&] { return presence() == presence_away; }, 20000));
+    EXPECT_TRUE(uitest::pump_until([&] { return last_status_asked() == 3; })) << "away at the service";
+    idle_ms = 0;
+    ASSERT_TRUE(uitest::fire_timer(*window, dlg_ferlo_main::idle_timer_id));
+    ASSERT_TRUE(uitest::pump_until([&] { return presence() == presence_online; }, 20000));
+    EXPECT_TRUE(uitest::pump_until([&] { return last_status_asked() == 1; })) << "online at the service";
+
     proto::KickoutNotify kick;
     kick.set_code(13);
     kick.set_device_type(1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <proto/BaseDefine.pb.h>
+#include <proto/ChangeStatusRequest.pb.h>
 
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/main_object.h"
@@ -67,4 +68,14 @@ std::optional<proto::LoginRequest> MainSession::last_login() const {
 size_t MainSession::count_logged(const std::string& line) const {
     const std::vector<std::string> lines = log_lines();
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+int MainSession::last_status_asked() const {
+    int asked = -1;
+    for (const loopback::LcRecord& record : lc.records()) {
+        proto::ChangeStatusRequest request;
+        if (loopback::received(proto::CID_ChangeStatus)(record) && record.read(request))
+            asked = static_cast<int>(request.status());
+    }
+    return asked;
 }

@@ -23,4 +23,6 @@ protected:
     size_t logins() const;
     std::optional<proto::LoginRequest> last_login() const;
     size_t count_logged(const std::string& line) const;
+    // The presence the last ChangeStatus request asked the service for; -1 when none came.
+    int last_status_asked() const;
 };

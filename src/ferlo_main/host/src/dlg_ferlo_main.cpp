@@ -7,6 +7,7 @@
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/host_events.h"
+#include "ferlo_host/idle_time.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/program_restart.h"
 #include "interface/log_interface.h"
@@ -115,6 +116,7 @@ void dlg_ferlo_main::on_window_init(UiLib::TNotifyUI&) {
     event_thread_started_ = true;
     host().event_bus().start();
     QEL_LOG_INFO(L"dlg_ferlo_main: system-event thread started");
+    watch_toolkit_input();
     UiLib::SetTimer(GetHWND(), idle_timer_id, 1000);
     show_user_name();
     if (presence_host_) on_change_status(presence_host_->presence());
@@ -190,7 +192,6 @@ UiLib::LRESULT dlg_ferlo_main::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wPa
         ShowWindow(false, true);
         return 0;
     }
-    note_input(uMsg);
     const UiLib::LRESULT result = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
     if (uMsg == WM_NCLBUTTONDOWN) {
         if (auto* head = control(L"head_user")) head->SetFocus();
@@ -208,11 +209,7 @@ UiLib::LRESULT dlg_ferlo_main::MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wP
         return 0;
     }
     if (uMsg == UiLib::WM_TIMER && wParam == idle_timer_id && presence_) {
-        const auto since_input = std::chrono::steady_clock::now() - last_input_;
-        presence_->on_idle_tick(
-            idle_time_ ? idle_time_()
-                       : static_cast<uint64_t>(
-                             std::chrono::duration_cast<std::chrono::milliseconds>(since_input).count()));
+        presence_->on_idle_tick(idle_time_ ? idle_time_() : user_idle_milliseconds());
     }
     return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
 }

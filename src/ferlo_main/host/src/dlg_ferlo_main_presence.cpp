@@ -179,10 +179,4 @@ void dlg_ferlo_main::on_change_status(int32_t value) {
     head->SetAttribute(L"pushedimage", head_badge_.c_str());
 }
 
-void dlg_ferlo_main::note_input(UiLib::UINT uMsg) {
-    if ((uMsg >= UiLib::WM_KEYDOWN && uMsg <= UiLib::WM_CHAR) ||
-        (uMsg >= UiLib::WM_MOUSEMOVE && uMsg <= UiLib::WM_MOUSEWHEEL))
-        last_input_ = std::chrono::steady_clock::now();
-}
-
 }  // namespace ferlo

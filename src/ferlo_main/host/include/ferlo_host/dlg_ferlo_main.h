@@ -75,7 +75,7 @@ public:
     void set_head_image(const std::wstring& path);
     presence_rules& presence() { return *presence_; }
     // Milliseconds since the user's last input, asked on every tick of the idle timer. The
-    // default counts from the last input this window saw; tests set their own.
+    // default is user_idle_milliseconds(); tests set their own.
     void set_idle_time_source(std::function<uint64_t()> source) { idle_time_ = std::move(source); }
     static constexpr int idle_timer_id = 4004;
 
@@ -118,7 +118,6 @@ private:
     void on_login_failed(UiLib::EventArgs& args);
     void on_login_result(UiLib::EventArgs& args);
     void on_presence_update(UiLib::EventArgs& args);
-    void note_input(UiLib::UINT uMsg);
 
     void register_account_events();
     void show_user_name();
@@ -143,7 +142,6 @@ private:
     std::unique_ptr<presence_rules> presence_;
     std::function<uint64_t()> idle_time_;
     std::wstring head_badge_;
-    std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace ferlo
