@@ -59,7 +59,8 @@ UiLib::CControlUI* dlg_ferlo_main::control(const wchar_t* name) const {
 void dlg_ferlo_main::InitWindow() {
     QEL_LOG_DEBUG(L"dlg_ferlo_main::InitWindow");
     host().set_main_window(this);
-    if (auto* logo = control(L"lab_logo")) logo->SetBkImage(L"logo/gray_28.png");
+    if (auto* logo = control(L"lab_logo"))
+        logo->SetBkImage(host().get_skin_logo_path(L"gray_28.png").c_str());
     if (auto* search = control(L"main_search"))
         search->OnEvent += [this](void* event) { return on_search_key(event); };
     register_events();

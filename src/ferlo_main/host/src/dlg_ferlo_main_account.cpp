@@ -122,8 +122,12 @@ void dlg_ferlo_main::refresh_head_picture() {
     qel::kx::istr* made = nullptr;
     data->common_data_mgr->get_user_face_path(id.c_str(), user.face_url.c_str(), user.face_kind, &made);
     if (!made) return;
-    const std::wstring path = text_of(made);
+    std::wstring path = text_of(made);
     made->release();
+    // The default faces are named from the data folder.
+    if (!path.empty() && path.front() != L'/')
+        if (const wchar_t* folder = dll_manager::current()->main().get_path(qel::kx::path_data))
+            path = folder + path;
     set_head_image(path);
     // The saved login shows the same picture at the next start.
     qel::data::ilogin_info_op* logins = nullptr;
