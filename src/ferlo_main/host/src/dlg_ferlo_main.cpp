@@ -228,6 +228,7 @@ void dlg_ferlo_main::exit_app() {
     } else {
         QEL_LOG_ERROR(L"dlg_ferlo_main::exit_app() query_interface_ex failed");
     }
+    UiLib::KillTimer(GetHWND(), idle_timer_id);
     Exit(1);
 }
 
