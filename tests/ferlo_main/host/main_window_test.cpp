@@ -1,10 +1,12 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_ferlo_main.h"
@@ -408,6 +410,10 @@ TEST_F(host_windows, QueuedSipLineCallsEndBeforeThePluginsAreReleased) {
 
 TEST(IdleTime, WithoutTheXServerItCountsFromTheToolkitsLastInput) {
     if (x_server_idle_milliseconds()) GTEST_SKIP() << "the toolkit runs on an X server, which answers itself";
+    // The toolkit's application, when no earlier test of this process made one.
+    int argc = 0;
+    std::unique_ptr<QGuiApplication> application;
+    if (!QCoreApplication::instance()) application = std::make_unique<QGuiApplication>(argc, nullptr);
     winport::ManualClock clock;
     winport::ScopedClock installed(clock);
     watch_toolkit_input();
