@@ -15,6 +15,7 @@ packages=(
   libcpp-httplib-dev nginx openssl
   libkainjow-mustache-dev
   libasound2-dev
+  libx11-dev libxss-dev
 )
 
 missing=()

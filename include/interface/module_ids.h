@@ -24,6 +24,8 @@ inline constexpr const wchar_t* filexfer = L"idll.filexfer.dll";
 inline constexpr const wchar_t* recstore = L"idll.recstore.dll";
 inline constexpr const wchar_t* svcbridge = L"idll.svcbridge.dll";
 inline constexpr const wchar_t* popkit = L"idll.popkit.dll";
+// The phone and video call plug-in.
+inline constexpr const wchar_t* callpad = L"idll.callpad.dll";
 inline constexpr const wchar_t* statebank = L"idll.statebank.dll";
 inline constexpr const wchar_t* talkpane = L"idll.talkpane.dll";
 // Modules outside this build that the chat plug-in asks for when they are present.

@@ -1,17 +1,26 @@
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/ferlo_main.h"
+#include "ferlo_host/idle_time.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/main_seams.h"
+#include "ferlo_host/net_adapter_detect_svc.h"
 #include "ferlo_host/process_mutex.h"
 #include "ferlo_host/process_work.h"
 #include "ferlo_host/program_restart.h"
+#include "ferlo_host/sip_line.h"
 #include "install_tree.h"
 #include "interface/event_ids.h"
 #include "interface/istr.h"
@@ -23,6 +32,7 @@
 #include "uilib/tab_layout.h"
 #include "uilib/tray_icon.h"
 #include "uitest/ui_driver.h"
+#include "winport/clock.h"
 
 using namespace ferlo;
 
@@ -34,7 +44,10 @@ class host_windows : public ::testing::Test {
 protected:
     void SetUp() override {
         tree.add_standard_modules();
-        tree.write_modules_xml({"bin/test_component.dll"}, {"bin/plugin_a.dll", "bin/plugin_b.dll"});
+        tree.add_module("callpad", "callpad.dll");
+        tree.add_module("panel_popkit", "popkit.dll");
+        tree.write_modules_xml({"bin/test_component.dll"},
+                               {"bin/plugin_a.dll", "bin/plugin_b.dll", "bin/callpad.dll", "bin/popkit.dll"});
         UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
         manager = dll_manager::create_instance(tree.program_folder());
         ASSERT_TRUE(manager->load_log_module());
@@ -208,6 +221,8 @@ TEST_F(main_window, SearchBoxSelectsTheSearchPageAndEmptyingItReturnsToTheLastTa
                   ->GetName(),
               L"search");
 
+    EXPECT_TRUE(in_order(tree.record(), {"popkit.dll create_panel search", "popkit.dll Search 张"}));
+
     uitest::type_text(*window, L"\b");
     ASSERT_TRUE(uitest::pump_until([&] { return visible(L"main_search_icon"); }));
     EXPECT_FALSE(visible(L"main_search_close"));
@@ -216,6 +231,7 @@ TEST_F(main_window, SearchBoxSelectsTheSearchPageAndEmptyingItReturnsToTheLastTa
     uitest::type_text(*window, L"  ");
     ASSERT_TRUE(uitest::pump_until([&] { return visible(L"main_search_close"); }));
     EXPECT_EQ(selected_page(L"tab_layout"), tab_page) << "blanks search nothing";
+    EXPECT_EQ(tree.record_starting("popkit.dll Search").size(), 1u);
 
     ASSERT_TRUE(uitest::click(*window, manager_of_window(), L"main_search_close"));
     ASSERT_TRUE(uitest::pump_until([&] { return visible(L"main_search_icon"); }));
@@ -323,14 +339,29 @@ TEST_F(main_window, ForcedWaysOutRestartWithTheirFormOrNoneAndEnd) {
             started.push_back(arguments);
             return true;
         });
+        net_adapter_detect_svc::instance().start(1);
+        const size_t lines_down = tree.record_starting("callpad.dll un_register").size();
+        // The lock event goes through the host's bus to the modules that subscribe to it.
+        const auto locks = [&] {
+            return tree.record_starting("log: __dispatch_sys_event: event_type = 3, ev = 21140").size();
+        };
+        const size_t locks_before = locks();
         get_main_event_center().SendEvent(each.id, each.wparam, each.lparam);
-        if (each.ends)
+        if (each.ends) {
             EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
-        else
+            // Forced out: the SIP line down, the client locked, the watcher stopped.
+            EXPECT_EQ(tree.record_starting("callpad.dll un_register").size(), lines_down + 1);
+            EXPECT_TRUE(uitest::pump_until([&] { return locks() == locks_before + 1; }));
+            EXPECT_TRUE(net_adapter_detect_svc::instance().stopping());
+        } else {
             EXPECT_TRUE(UiLib::IsWindow(handle));
+            EXPECT_FALSE(net_adapter_detect_svc::instance().stopping());
+            EXPECT_EQ(locks(), locks_before);
+        }
         set_program_launcher(nullptr);
         EXPECT_EQ(started, each.started);
     }
+    net_adapter_detect_svc::instance().stop();
     UiLib::MessageBoxW::SetUnattendedAnswer(-1);
 }
 
@@ -435,4 +466,75 @@ TEST_F(host_windows, TrayClicksShowTheWindowOnceAndTheTrayRestartAddsTheIconAgai
     EXPECT_EQ(recording.icons().size(), 1u) << "added again";
     close_and_wait(window);
     EXPECT_TRUE(recording.icons().empty());
+TEST_F(main_window, ConnectionEventsShowTheUserOfflineAndMoveTheSipLine) {
+    const auto head_background = [&] {
+        return std::wstring(manager_of_window().FindControl(L"head_user")->GetBkImage());
+    };
+    const struct {
+        const char* what;
+        UiLib::UINT id;
+        UiLib::WPARAM wparam;
+        UiLib::LPARAM lparam;
+        bool grey;
+        std::vector<std::string> line;
+    } rows[] = {
+        {"connection lost", 22231, 0, 0, true, {"callpad.dll un_register"}},
+        {"session ended", 22235, 0, 0, true, {"callpad.dll un_register"}},
+        {"new server settings", 24177, 1, 1, false, {"callpad.dll un_register", "callpad.dll register_user"}},
+        {"settings without change", 24177, 1, 0, false, {}},
+        {"settings failed", 24178, 1, 1, false, {}},
+    };
+    for (const auto& each : rows) {
+        SCOPED_TRACE(each.what);
+        window->set_head_image(L"/faces/me.png");
+        window->on_change_status(presence_online);
+        ASSERT_EQ(head_background().find(L"gray"), std::wstring::npos);
+        const std::vector<std::string> before = tree.record_starting("callpad.dll");
+        get_main_event_center().SendEvent(each.id, each.wparam, each.lparam);
+        EXPECT_EQ(head_background().find(L"gray='true'") != std::wstring::npos, each.grey)
+            << head_background();
+        // The loader ends the line's worker before the plug-ins go: every queued call has run.
+        sip_line::drain();
+        std::vector<std::string> after = tree.record_starting("callpad.dll");
+        after.erase(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(before.size()));
+        EXPECT_EQ(after, each.line);
+    }
+}
+
+TEST_F(host_windows, QueuedSipLineCallsEndBeforeThePluginsAreReleased) {
+    ASSERT_TRUE(manager->init_component());
+    ASSERT_TRUE(manager->init_plugins());
+    for (int round = 0; round < 20; ++round) sip_line::register_again_later();
+    manager->destroy_plugin_objs();
+    const std::vector<std::string> record = tree.record();
+    const int destroyed = index_of(record, "callpad.dll destroyed");
+    ASSERT_GE(destroyed, 0);
+    EXPECT_EQ(std::count(record.begin(), record.end(), std::string("callpad.dll register_user")), 20);
+    for (size_t line = static_cast<size_t>(destroyed) + 1; line < record.size(); ++line)
+        EXPECT_EQ(record[line].rfind("callpad.dll", 0), std::string::npos) << record[line];
+}
+
+TEST(IdleTime, WithoutTheXServerItCountsFromTheToolkitsLastInput) {
+    if (x_server_idle_milliseconds()) GTEST_SKIP() << "the toolkit runs on an X server, which answers itself";
+    // The toolkit's application, when no earlier test of this process made one.
+    int argc = 0;
+    std::unique_ptr<QGuiApplication> application;
+    if (!QCoreApplication::instance()) application = std::make_unique<QGuiApplication>(argc, nullptr);
+    winport::ManualClock clock;
+    winport::ScopedClock installed(clock);
+    watch_toolkit_input();
+    QObject target;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &key);
+    EXPECT_EQ(user_idle_milliseconds(), 0u);
+    clock.advance(std::chrono::minutes(5) + std::chrono::seconds(1));
+    EXPECT_EQ(user_idle_milliseconds(), 301000u);
+    QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &move);
+    EXPECT_EQ(user_idle_milliseconds(), 0u);
+    QEvent other(QEvent::Timer);
+    clock.advance(std::chrono::seconds(2));
+    QCoreApplication::sendEvent(&target, &other);
+    EXPECT_EQ(user_idle_milliseconds(), 2000u) << "only keys and the mouse count as input";
 }

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
@@ -93,4 +94,71 @@ TEST(NetWatcher, PollsOnlyOnceBoundAndStopsAtOnce) {
     sleeper.stop();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
     EXPECT_EQ(idle.probes.load(), 1);
+}
+
+namespace {
+
+// Time that moves only when the test says so; the watcher's waits end when it has moved far
+// enough or when the watcher is stopped.
+class manual_time {
+public:
+    void pause(std::chrono::milliseconds interval, winport::Event& stop) {
+        std::unique_lock guard(lock_);
+        asked_.push_back(interval);
+        const std::chrono::milliseconds until = now_ + interval;
+        changed_.notify_all();
+        while (now_ < until) {
+            guard.unlock();
+            if (stop.wait_for(std::chrono::milliseconds(1))) return;
+            guard.lock();
+        }
+    }
+    void advance(std::chrono::milliseconds by) {
+        std::lock_guard guard(lock_);
+        now_ += by;
+    }
+    // Waits until the watcher is in its `count`th pause.
+    void wait_for_pauses(size_t count) {
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [&] { return asked_.size() >= count; });
+    }
+    std::vector<std::chrono::milliseconds> asked() {
+        std::lock_guard guard(lock_);
+        return asked_;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::chrono::milliseconds now_{0};
+    std::vector<std::chrono::milliseconds> asked_;
+};
+
+}  // namespace
+
+TEST(NetWatcher, PollsOncePerConfiguredIntervalOfItsClock) {
+    using std::chrono::seconds;
+    fake_world world;
+    manual_time time;
+    net_adapter_detect_svc::hooks wiring = world.hooks(seconds(30));
+    wiring.pause = [&](std::chrono::milliseconds interval, winport::Event& stop) {
+        time.pause(interval, stop);
+    };
+    net_adapter_detect_svc watcher(std::move(wiring));
+    watcher.start(1);
+    time.wait_for_pauses(1);
+    EXPECT_EQ(world.probes.load(), 1) << "the first poll comes at once";
+
+    time.advance(seconds(29));
+    time.advance(std::chrono::milliseconds(999));
+    time.wait_for_pauses(1);
+    EXPECT_EQ(world.probes.load(), 1) << "not before the interval has passed";
+    time.advance(std::chrono::milliseconds(1));
+    time.wait_for_pauses(2);
+    EXPECT_EQ(world.probes.load(), 2);
+    time.advance(seconds(30));
+    time.wait_for_pauses(3);
+    EXPECT_EQ(world.probes.load(), 3);
+    watcher.stop();
+    EXPECT_EQ(time.asked(), (std::vector<std::chrono::milliseconds>{seconds(30), seconds(30), seconds(30)}));
 }

@@ -7,6 +7,7 @@
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/host_events.h"
+#include "ferlo_host/idle_time.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/program_restart.h"
 #include "interface/log_interface.h"
@@ -60,7 +61,8 @@ UiLib::CControlUI* dlg_ferlo_main::control(const wchar_t* name) const {
 void dlg_ferlo_main::InitWindow() {
     QEL_LOG_DEBUG(L"dlg_ferlo_main::InitWindow");
     host().set_main_window(this);
-    if (auto* logo = control(L"lab_logo")) logo->SetBkImage(L"logo/gray_28.png");
+    if (auto* logo = control(L"lab_logo"))
+        logo->SetBkImage(host().get_skin_logo_path(L"gray_28.png").c_str());
     if (auto* search = control(L"main_search"))
         search->OnEvent += [this](void* event) { return on_search_key(event); };
     register_events();
@@ -70,6 +72,8 @@ void dlg_ferlo_main::InitWindow() {
     register_first_login_event();
     register_notice_events();
     tray_start();
+    register_account_events();
+    refresh_head_picture();
     dlg_login::init_plugins();
     start_commands();
     start_hotkeys();
@@ -123,8 +127,10 @@ void dlg_ferlo_main::on_window_init(UiLib::TNotifyUI&) {
     event_thread_started_ = true;
     host().event_bus().start();
     QEL_LOG_INFO(L"dlg_ferlo_main: system-event thread started");
+    watch_toolkit_input();
     UiLib::SetTimer(GetHWND(), idle_timer_id, 1000);
     fill_ent_combo();
+    show_user_name();
     if (presence_host_) on_change_status(presence_host_->presence());
     if (auto* column = dynamic_cast<UiLib::CContainerUI*>(control(L"main_tab"));
         column && column->GetCount() > 0)
@@ -230,11 +236,7 @@ UiLib::LRESULT dlg_ferlo_main::MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wP
         show_pending_notice();
     }
     if (uMsg == UiLib::WM_TIMER && wParam == idle_timer_id && presence_) {
-        const auto since_input = std::chrono::steady_clock::now() - last_input_;
-        presence_->on_idle_tick(
-            idle_time_ ? idle_time_()
-                       : static_cast<uint64_t>(
-                             std::chrono::duration_cast<std::chrono::milliseconds>(since_input).count()));
+        presence_->on_idle_tick(idle_time_ ? idle_time_() : user_idle_milliseconds());
     }
     return WindowImplBase::MessageHandler(uMsg, wParam, lParam, bHandled);
 }
@@ -254,6 +256,7 @@ void dlg_ferlo_main::exit_app() {
         QEL_LOG_ERROR(L"dlg_ferlo_main::exit_app() query_interface_ex failed");
     }
     notify_other_instances();
+    UiLib::KillTimer(GetHWND(), idle_timer_id);
     Exit(1);
 }
 

@@ -7,6 +7,7 @@
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/net_adapter_detect_svc.h"
 #include "ferlo_host/program_restart.h"
+#include "ferlo_host/sip_line.h"
 #include "interface/istr.h"
 #include "interface/log_interface.h"
 #include "interface/pub/login_result.h"
@@ -39,6 +40,7 @@ void show_note(const std::wstring& text) {
 void dlg_ferlo_main::do_force_out() {
     QEL_LOG_DEBUG(L"dlg_ferlo_main::do_force_out");
     if (presence_) presence_->force_out = true;
+    sip_line::un_register_now();
     dll_manager::instance()->main().dispatch_sys_event(3, EVT_CLIENT_LOCK, 0, 0, nullptr);
 }
 

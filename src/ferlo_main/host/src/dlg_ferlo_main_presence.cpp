@@ -165,21 +165,20 @@ void dlg_ferlo_main::on_change_status(int32_t value) {
     if (!head) return;
     QEL_LOG_INFO(L"dlg_ferlo_main::on_change_status: status[%d]", value);
     const std::wstring face = head->GetUserData().str();
+    // The badge is the head button's own image, drawn over its background (the picture).
     if (value >= presence_online && value < presence_offline) {
         head->SetBkImage((L"file='" + face + L"' zoomalg='bilinear'").c_str());
-        head->SetAttribute(L"foreimage", badge_of(value));
+        head_badge_ = badge_of(value);
     } else if (value == presence_offline) {
         head->SetBkImage((L"file='" + face + L"' zoomalg='bilinear' gray='true'").c_str());
-        head->SetAttribute(L"foreimage", L"");
+        head_badge_.clear();
     } else {
         head->SetBkImage(L"");
+        return;
     }
-}
-
-void dlg_ferlo_main::note_input(UiLib::UINT uMsg) {
-    if ((uMsg >= UiLib::WM_KEYDOWN && uMsg <= UiLib::WM_CHAR) ||
-        (uMsg >= UiLib::WM_MOUSEMOVE && uMsg <= UiLib::WM_MOUSEWHEEL))
-        last_input_ = std::chrono::steady_clock::now();
+    head->SetAttribute(L"normalimage", head_badge_.c_str());
+    head->SetAttribute(L"hotimage", head_badge_.c_str());
+    head->SetAttribute(L"pushedimage", head_badge_.c_str());
 }
 
 }  // namespace ferlo

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ferlo_host/main_object.h"
+#include "ferlo_host/sip_line.h"
 #include "framework/mutex.h"
 #include "framework/text.h"
 #include "interface/log_interface.h"
@@ -281,6 +282,9 @@ void dll_manager::for_each_module(const std::function<void(qel::kx::idll&)>& vis
 }
 
 void dll_manager::destroy_plugin_objs() {
+    // The SIP line's queued calls reach the call plug-in: they end first (outside the lock, which
+    // their interface look-ups take).
+    sip_line::drain();
     std::lock_guard guard(plugin_lock_);
     destroy_objects(plugins_);
 }

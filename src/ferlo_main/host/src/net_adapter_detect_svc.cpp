@@ -52,7 +52,11 @@ void net_adapter_detect_svc::run(qel::kx::utility::thread_start_info*) {
     while (!stopping()) {
         const bool bound = hooks_.bound();
         if (bound) detect_net_adapter_connect();
-        stop_event_.wait_for(bound ? hooks_.interval() : hooks_.unbound_interval);
+        const std::chrono::milliseconds interval = bound ? hooks_.interval() : hooks_.unbound_interval;
+        if (hooks_.pause)
+            hooks_.pause(interval, stop_event_);
+        else
+            stop_event_.wait_for(interval);
     }
 }
 

@@ -1,5 +1,5 @@
 // A panel plug-in (discovery, contacts, browser, home view, message centre, chat, sound card,
-// common dialogs) that records what the
+// common dialogs with the search page) that records what the
 // main window asks of it. One library per file name (TEST_MODULE_FILE); each answers all the
 // panel interfaces, so the tests see which module the host asked.
 #include <QWidget>
@@ -12,6 +12,7 @@
 #include "interface/host_plugin_interfaces.h"
 #include "interface/imain.h"
 #include "interface/module_exports.h"
+#include "interface/search_panel_interface.h"
 #include "interface/talkpane_interface.h"
 #include "record.h"
 #include "uilib/window.h"
@@ -89,6 +90,18 @@ public:
     }
 };
 
+class search_part : public panel_part<qel::popkit::ipanel_search_result_interface> {
+public:
+    const wchar_t* name() override { return L"panel_search_result_main"; }
+    bool create_panel(const wchar_t* container, UiLib::VirtualWindowBase*) override {
+        note("create_panel " + narrow(container));
+        return true;
+    }
+    void Search(const wchar_t* text) override { note("Search " + narrow(text)); }
+    void reset() override { note("reset"); }
+    void on_key(uint32_t key) override { note("on_key " + std::to_string(key)); }
+};
+
 class message_part : public panel_part<qel::message::imessage_interface> {
 public:
     void ShowNotice(const wchar_t* code) override { note("ShowNotice " + narrow(code)); }
@@ -143,9 +156,10 @@ public:
     void on_unregist() override {}
 
 private:
-    qel::kx::interface_base* parts_[9] = {new discovery_part,      new people_part, new browser_part,
-                                          new simple_browser_part, new home_part,   new popkit_part,
-                                          new message_part,        new chat_part,   new sound_part};
+    qel::kx::interface_base* parts_[10] = {new discovery_part,      new people_part, new browser_part,
+                                           new simple_browser_part, new home_part,   new popkit_part,
+                                           new search_part,         new message_part, new chat_part,
+                                           new sound_part};
 };
 
 }  // namespace

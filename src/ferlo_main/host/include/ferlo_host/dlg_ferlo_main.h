@@ -66,6 +66,8 @@ public:
     void OnMenuCreate(UiLib::CMenuWnd* menu) override;
     void OnMenuClose(UiLib::CMenuWnd* menu) override;
     void OnMenuItemClick(UiLib::LPCTSTR name) override;
+    // Checks the user's presence and hides the enterprise items the configuration leaves out.
+    void OnMenuItemInit(UiLib::CMenuElementUI* element) override;
 
     // host_main_window
     void add_main_tab(const main_tab_info& tab) override;
@@ -79,9 +81,13 @@ public:
 
     // Redraws the head picture's badge for a presence value (4: the picture in grey).
     void on_change_status(int32_t value);
+    // The presence badge drawn over the head picture (empty while offline).
+    const std::wstring& head_badge() const { return head_badge_; }
+    // The head picture from a face file; the badge of the user's presence over it.
+    void set_head_image(const std::wstring& path);
     presence_rules& presence() { return *presence_; }
     // Milliseconds since the user's last input, asked on every tick of the idle timer. The
-    // default counts from the last input this window saw; tests set their own.
+    // default is user_idle_milliseconds(); tests set their own.
     void set_idle_time_source(std::function<uint64_t()> source) { idle_time_ = std::move(source); }
     static constexpr int idle_timer_id = 4004;
     // Once, 1 ms after the window's start: the unread badge, then the first-login check.
@@ -175,7 +181,11 @@ private:
     void on_login_failed(UiLib::EventArgs& args);
     void on_login_result(UiLib::EventArgs& args);
     void on_presence_update(UiLib::EventArgs& args);
-    void note_input(UiLib::UINT uMsg);
+
+    void register_account_events();
+    void show_user_name();
+    // The face file of the user's record as head picture, also for the saved login.
+    void refresh_head_picture();
     uint32_t user_id() const;
     void start_commands();
     void start_hotkeys();
@@ -236,6 +246,7 @@ private:
     std::unique_ptr<main_hotkeys> hotkeys_;
     std::unique_ptr<main_badges> badges_;
     static inline std::function<void(process_work_actions&)> command_actions_hook_;
+    std::wstring head_badge_;
 };
 
 // The value of `name` in the query of `url`: after the first "?", the text after the first "="

@@ -29,6 +29,9 @@ public:
         std::function<void(bool main_center, int32_t wparam)> post;
         // The interval before the global data is bound.
         std::chrono::milliseconds unbound_interval{std::chrono::seconds(5)};
+        // Waits for one interval or until `stop` is set, whichever comes first. Empty: the real
+        // wait on the stop event; tests put a clock of their own here.
+        std::function<void(std::chrono::milliseconds interval, winport::Event& stop)> pause;
     };
 
     static hooks default_hooks();
