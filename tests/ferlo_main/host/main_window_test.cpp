@@ -398,6 +398,10 @@ TEST_F(host_windows, CommandLineWaitsForTheLoginResultAndRecordsOfOtherProcesses
     calls.clear();
     send_record(window->GetHWND(), command_chat, L"chat?user_id=7&inner_id=1&user_name=Bo");
     EXPECT_EQ(calls, (std::vector<std::wstring>{L"cache 7 Bo", L"chat 7"}));
+    // Calls reach the call plug-in.
+    send_record(window->GetHWND(), command_call, L"call?phone_num=123");
+    send_record(window->GetHWND(), command_videocall, L"videocall?ferlo_id=77");
+    EXPECT_TRUE(in_order(tree.record(), {"callpad.dll voice_call 123", "callpad.dll video_call 77"}));
     close_and_wait(window);
 }
 
@@ -437,6 +441,7 @@ TEST_F(host_windows, LoginWindowEndsOnTheCloseRecordOfExactSizeOnly) {
     EXPECT_TRUE(UiLib::IsWindow(handle));
     send_record(handle, command_leave, L"");
     EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
+}
 
 TEST_F(host_windows, TrayClicksShowTheWindowOnceAndTheTrayRestartAddsTheIconAgain) {
     UiLib::RecordingTray recording;
@@ -466,6 +471,7 @@ TEST_F(host_windows, TrayClicksShowTheWindowOnceAndTheTrayRestartAddsTheIconAgai
     EXPECT_EQ(recording.icons().size(), 1u) << "added again";
     close_and_wait(window);
     EXPECT_TRUE(recording.icons().empty());
+}
 TEST_F(main_window, ConnectionEventsShowTheUserOfflineAndMoveTheSipLine) {
     const auto head_background = [&] {
         return std::wstring(manager_of_window().FindControl(L"head_user")->GetBkImage());

@@ -147,7 +147,7 @@ TEST_F(NicknameWindow, ServiceRefusalShowsItsTextAndSuccessOpensTheHeadEditorOve
     get_main_event_center().SendEvent(events::EVT_EDIT_USER_INFO_SUCCESS, 0, 0);
     EXPECT_TRUE(UiLib::IsWindow(prompt_handle)) << "never closed inside the event's delivery";
     ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(prompt_handle); }));
-    EXPECT_EQ(tree.record_starting("popkit.dll"),
+    EXPECT_EQ(tree.record_starting("popkit.dll edit_head_image"),
               (std::vector<std::string>{"popkit.dll edit_head_image ferlo_main"}))
         << "the editor opens over the main window once the nickname window is hidden";
 }

@@ -207,7 +207,6 @@ UiLib::LRESULT dlg_ferlo_main::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wPa
         ShowWindow(false, true);
         return 0;
     }
-    note_input(uMsg);
     if (uMsg == UiLib::WM_COPYDATA && commands_) commands_->on_copy_data(lParam);
     if (uMsg == UiLib::WM_HOTKEY) on_hotkey(wParam);
     const UiLib::LRESULT result = WindowImplBase::HandleMessage(uMsg, wParam, lParam);

@@ -1,12 +1,13 @@
 // The main window's command records: the command line, WM_COPYDATA from other processes, and
 // the notice to the other copies of the client when this one leaves.
 #include "ferlo_host/command_line.h"
-#include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dlg_download_patch.h"
+#include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/global_data_view.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/other_instances.h"
+#include "ferlo_host/sip_line.h"
 #include "interface/module_ids.h"
 #include "interface/statebank_wrapper.h"
 #include "interface/talkpane_interface.h"
@@ -78,6 +79,14 @@ void dlg_ferlo_main::start_commands() {
     actions.web_url = [](const wchar_t* key) { return web_config_value(host(), key); };
     actions.leave = [this] { exit_app(); };
     actions.show_update = [] { dlg_download_patch::instance().bring_to_front(); };
+    actions.voice_call = [](const std::wstring& number) {
+        sip_line::with_call_plugin(
+            [&](qel::callpad::icallpad& callpad) { callpad.voice_call(number.c_str()); });
+    };
+    actions.video_call = [](const std::wstring& ferlo_id) {
+        sip_line::with_call_plugin(
+            [&](qel::callpad::icallpad& callpad) { callpad.video_call(ferlo_id.c_str()); });
+    };
     actions.account_text = account_text;
     actions.register_hotkeys = [this] {
         if (hotkeys_) hotkeys_->register_hotkeys(0);

@@ -1,7 +1,5 @@
 // The main window's enterprise selector ("cmb_ent" in the title bar, shown with the discovery
 // tab), the "computer" button and the web pages opened from the title bar and the menus.
-#include <parlo/service/result/enterprise_results.h>
-
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/combo_ent_item.h"
 #include "ferlo_host/dlg_ferlo_main.h"
@@ -14,6 +12,7 @@
 #include "interface/event_param.h"
 #include "interface/host_plugin_interfaces.h"
 #include "interface/log_interface.h"
+#include "interface/pub/enter_info_result.h"
 #include "interface/statebank_wrapper.h"
 #include "uilib/button.h"
 #include "uilib/combo.h"

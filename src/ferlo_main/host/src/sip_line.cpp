@@ -14,11 +14,7 @@
 
 namespace ferlo::sip_line {
 
-namespace {
-
-using line_call = void (qel::callpad::icallpad::*)();
-
-void call_plugin(line_call call) {
+void with_call_plugin(const std::function<void(qel::callpad::icallpad&)>& use) {
     dll_manager* manager = dll_manager::current();
     void* found = nullptr;
     if (!manager ||
@@ -27,7 +23,15 @@ void call_plugin(line_call call) {
         !found)
         return;
     qel::kx::iface_holder<qel::callpad::icallpad> callpad(static_cast<qel::callpad::icallpad*>(found));
-    (callpad.get()->*call)();
+    use(*callpad.get());
+}
+
+namespace {
+
+using line_call = void (qel::callpad::icallpad::*)();
+
+void call_plugin(line_call call) {
+    with_call_plugin([call](qel::callpad::icallpad& callpad) { (callpad.*call)(); });
 }
 
 // One thread that runs the queued calls in order; drain ends it once the queue is empty.

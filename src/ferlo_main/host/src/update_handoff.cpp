@@ -286,8 +286,7 @@ void dlg_download_patch::show_update() {
 
 bool dlg_download_patch::is_other_client_running() {
     main_object* main = main_object::instance();
-    return main &&
-           runs_elsewhere(std::wstring(main->get_path(qel::kx::path_exe)) + client_name);
+    return main && runs_elsewhere(std::wstring(main->get_path(qel::kx::path_exe)) + client_name);
 }
 
 }  // namespace ferlo

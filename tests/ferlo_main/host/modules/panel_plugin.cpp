@@ -90,8 +90,9 @@ public:
     }
 };
 
-class search_part : public panel_part<qel::popkit::ipanel_search_result_interface> {
+class search_part : public qel::popkit::ipanel_search_result_interface {
 public:
+    bool query_interface(void**, const wchar_t*) override { return false; }
     const wchar_t* name() override { return L"panel_search_result_main"; }
     bool create_panel(const wchar_t* container, UiLib::VirtualWindowBase*) override {
         note("create_panel " + narrow(container));
@@ -156,10 +157,9 @@ public:
     void on_unregist() override {}
 
 private:
-    qel::kx::interface_base* parts_[10] = {new discovery_part,      new people_part, new browser_part,
-                                           new simple_browser_part, new home_part,   new popkit_part,
-                                           new search_part,         new message_part, new chat_part,
-                                           new sound_part};
+    qel::kx::interface_base* parts_[10] = {
+        new discovery_part, new people_part, new browser_part, new simple_browser_part, new home_part,
+        new popkit_part,    new search_part, new message_part, new chat_part,           new sound_part};
 };
 
 }  // namespace

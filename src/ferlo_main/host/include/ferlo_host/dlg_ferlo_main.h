@@ -241,7 +241,6 @@ private:
     std::unique_ptr<presence_host> presence_host_;
     std::unique_ptr<presence_rules> presence_;
     std::function<uint64_t()> idle_time_;
-    std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
     std::unique_ptr<process_work_runner> commands_;
     std::unique_ptr<main_hotkeys> hotkeys_;
     std::unique_ptr<main_badges> badges_;

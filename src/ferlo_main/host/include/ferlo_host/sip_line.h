@@ -1,6 +1,14 @@
 #pragma once
 
+#include <functional>
+
+#include "interface/callpad_interface.h"
+
 namespace ferlo::sip_line {
+
+// Runs `use` with the call plug-in's interface, found afresh; nothing when the plug-in is not
+// loaded.
+void with_call_plugin(const std::function<void(qel::callpad::icallpad&)>& use);
 
 // The call plug-in's SIP line, taken down and up as the connection comes and goes. The later
 // calls run on one host worker thread, in order; each finds the plug-in's interface afresh and
