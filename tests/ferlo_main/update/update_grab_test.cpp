@@ -2,13 +2,11 @@
 // 1 or 2, set through QT_SCALE_FACTOR before the application object exists): the size, the logo
 // at its own resolution, the bar's share and the Chinese texts with glyphs of their own.
 #include <QDir>
-#include <QFont>
-#include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
 #include <cstdlib>
 
 #include "ferlo_host/main_object.h"
+#include "grab_checks.h"
 #include "uilib/language.h"
 #include "uilib/paint_manager.h"
 #include "uitest/ui_driver.h"
@@ -20,48 +18,9 @@ namespace {
 
 const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
 
-QImage drawn(const QFont& font, const QString& text) {
-    QImage image(48, 48, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(image.rect(), Qt::AlignCenter, text);
-    return image;
-}
-
-// Every character has a glyph of its own in the skin's font, not the missing-glyph box.
-::testing::AssertionResult has_glyphs(const QString& text) {
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPixelSize(13);
-    QFontMetrics metrics(font);
-    const QImage missing = drawn(font, QString(QChar(0x0378)));
-    for (QChar ch : text) {
-        if (ch.isSpace() || ch.unicode() < 0x80) continue;
-        if (!metrics.inFontUcs4(ch.unicode()) || drawn(font, QString(ch)) == missing)
-            return ::testing::AssertionFailure()
-                   << "no glyph for U+" << std::hex << static_cast<unsigned>(ch.unicode());
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// Pixels within a control that differ from its top-left corner, in device pixels.
-int ink(const QImage& image, const UiLib::RECT& rc, int scale) {
-    const QRgb background = image.pixel(rc.left * scale, rc.top * scale);
-    int count = 0;
-    for (int y = rc.top * scale; y < rc.bottom * scale; ++y)
-        for (int x = rc.left * scale; x < rc.right * scale; ++x) count += image.pixel(x, y) != background;
-    return count;
-}
-
-// Horizontal neighbours at device columns 2k and 2k+1 that differ: none in a doubled 1x picture.
-int odd_steps(const QImage& image, const UiLib::RECT& rc, int scale) {
-    int count = 0;
-    for (int y = rc.top * scale; y < rc.bottom * scale; ++y)
-        for (int x = rc.left * scale; x + 1 < rc.right * scale; x += 2)
-            count += image.pixel(x, y) != image.pixel(x + 1, y);
-    return count;
-}
+using grab_checks::has_glyphs;
+using grab_checks::ink;
+using grab_checks::odd_steps;
 
 class UpdateGrab : public UpdateTree {};
 

@@ -1,0 +1,53 @@
+#include "grab_checks.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace grab_checks {
+namespace {
+
+// `text` drawn alone with `font`.
+QImage drawn(const QFont& font, const QString& text) {
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    return image;
+}
+
+}  // namespace
+
+::testing::AssertionResult has_glyphs(const QString& text) {
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(13);
+    QFontMetrics metrics(font);
+    const QImage missing = drawn(font, QString(QChar(0x0378)));
+    for (QChar ch : text) {
+        if (ch.isSpace() || ch.unicode() < 0x80) continue;
+        if (!metrics.inFontUcs4(ch.unicode()) || drawn(font, QString(ch)) == missing)
+            return ::testing::AssertionFailure()
+                   << "no glyph for U+" << std::hex << static_cast<unsigned>(ch.unicode());
+    }
+    return ::testing::AssertionSuccess();
+}
+
+int ink(const QImage& image, const UiLib::RECT& rc, int scale) {
+    const QRgb background = image.pixel(rc.left * scale, rc.top * scale);
+    int count = 0;
+    for (int y = rc.top * scale; y < rc.bottom * scale; ++y)
+        for (int x = rc.left * scale; x < rc.right * scale; ++x) count += image.pixel(x, y) != background;
+    return count;
+}
+
+int odd_steps(const QImage& image, const UiLib::RECT& rc, int scale) {
+    int count = 0;
+    for (int y = rc.top * scale; y < rc.bottom * scale; ++y)
+        for (int x = rc.left * scale; x + 1 < rc.right * scale; x += 2)
+            count += image.pixel(x, y) != image.pixel(x + 1, y);
+    return count;
+}
+
+}  // namespace grab_checks

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include "uilib/types.h"
+
+// Checks on grabs of the host's windows: texts the skin's CJK font can draw, and pixels of a
+// control's rectangle (given in logical units; `scale` device pixels per unit).
+namespace grab_checks {
+
+// Every character has a glyph of its own in the skin's font, not the missing-glyph box.
+::testing::AssertionResult has_glyphs(const QString& text);
+
+// Inked pixels (not the background at the corner) within a control, in device pixels.
+int ink(const QImage& image, const UiLib::RECT& rc, int scale);
+
+// Horizontal neighbours at device columns 2k and 2k+1 that differ: none in a picture made by
+// doubling every pixel of a 1x picture.
+int odd_steps(const QImage& image, const UiLib::RECT& rc, int scale);
+
+}  // namespace grab_checks
