@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "interface/interface_base.h"
@@ -24,6 +25,15 @@ public:
     // contains the search text terminates; an empty search text changes nothing.
     virtual void replace_all(const wchar_t* search, const wchar_t* replacement) = 0;
 };
+
+// The text of a string object; empty for none.
+inline std::wstring istr_text(istr* text) {
+    return text && text->c_str() ? std::wstring(text->c_str()) : std::wstring();
+}
+// The same for a string object an event carries in one of its words.
+inline std::wstring istr_text(std::intptr_t word) {
+    return istr_text(reinterpret_cast<istr*>(word));
+}
 
 class str_impl : public istr {
 public:

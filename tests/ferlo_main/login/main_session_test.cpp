@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <proto/BaseDefine.pb.h>
 #include <proto/ChangeStatusRequest.pb.h>
@@ -87,6 +88,15 @@ TEST_F(MainSession, PresenceReachesTheServiceTheNetworkWatcherDropsAndRestoresIt
     EXPECT_NE(window->head_badge().find(L"busy.png"), std::wstring::npos);
     window->OnMenuItemClick(L"menu_status_busy");
     EXPECT_TRUE(logged("dlg_ferlo_main::change_status failed. old_status == status"));
+
+    // The hourly timer: the bridge's clock becomes the user's last time online.
+    qel::kx::statebank_wrapper* data = manager->main().get_statebank_wrapper();
+    data->cfg_mgr.set_saved_time(1);
+    UiLib::SendMessage(handle, UiLib::WM_TIMER, dlg_ferlo_main::offline_time_timer_id, 0);
+    const int64_t now_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+    EXPECT_LT(std::llabs(data->cfg_mgr.get_saved_time() - now_us), 60'000'000);
 
     // The watcher over the real global data, with a network switch and a clock of the test's.
     {

@@ -29,14 +29,6 @@ constexpr UiLib::DWORD popup_ex_style = 0x08000088;
 
 dlg_busi_notice* current_popup = nullptr;
 
-main_object& host() {
-    return dll_manager::instance()->main();
-}
-
-std::wstring text_of(qel::kx::istr* text) {
-    return text && text->c_str() ? std::wstring(text->c_str()) : std::wstring();
-}
-
 // The business type's name from the notification centre; the code itself for an unknown type.
 std::wstring type_caption(const std::wstring& code) {
     qel::kx::statebank_wrapper* data = host().get_statebank_wrapper();
@@ -45,7 +37,7 @@ std::wstring type_caption(const std::wstring& code) {
     qel::data::IBizTypeInfo* type = nullptr;
     std::wstring caption = code;
     if (centre->ReadType(code.c_str(), &type) && type) {
-        const std::wstring name = text_of(type->typeName);
+        const std::wstring name = qel::kx::istr_text(type->typeName);
         if (!name.empty()) caption = name;
         type->release();
     }
@@ -131,25 +123,25 @@ void dlg_busi_notice::show_notice() {
 
 void dlg_busi_notice::fill() {
     if (!notice_) return;
-    const std::wstring code = text_of(notice_->bizTypeCode);
+    const std::wstring code = qel::kx::istr_text(notice_->bizTypeCode);
     if (auto* caption = part(L"lab_caption")) caption->SetText(type_caption(code).c_str());
-    const std::wstring subject = text_of(notice_->subject);
+    const std::wstring subject = qel::kx::istr_text(notice_->subject);
     if (auto* title = part(L"lab_title")) {
         title->SetText(subject.c_str());
         title->SetToolTip(subject.c_str());
     }
     const std::wstring time = format_relative_time(notice_->sendTime / 1000000, std::time(nullptr));
-    const std::wstring company = text_of(notice_->enterName);
+    const std::wstring company = qel::kx::istr_text(notice_->enterName);
     if (auto* label = part(L"lab_company")) {
         label->SetText(company.c_str());
         label->SetVisible(!company.empty());
     }
     if (auto* label = part(L"lab_time")) label->SetText((company.empty() ? time : L" - " + time).c_str());
     if (auto* content = part(L"lab_content")) {
-        if (text_of(notice_->templateCode) == L"multi_graph_general")
+        if (qel::kx::istr_text(notice_->templateCode) == L"multi_graph_general")
             content->SetText(UiLib::CLanguageUI::GetString(L"main", L"multi_busi_notice").GetData());
         else
-            content->SetText(text_of(notice_->summary).c_str());
+            content->SetText(qel::kx::istr_text(notice_->summary).c_str());
     }
     UiLib::KillTimer(GetHWND(), close_timer_id);
     UiLib::SetTimer(GetHWND(), close_timer_id, close_after_ms);
@@ -229,14 +221,14 @@ void dlg_busi_notice::look_over() {
         static_cast<UiLib::CWindowWnd*>(main_window->window_object())->ShowWindow(true, true);
     static const wchar_t message_tab[] = L"message";
     UiLib::EventCenter::GetInstance().SendEvent(EVT_SELECT_MAIN_TAB, 0, 0, const_cast<wchar_t*>(message_tab));
-    message->ShowNotice(notice_ ? text_of(notice_->bizTypeCode).c_str() : L"");
+    message->ShowNotice(notice_ ? qel::kx::istr_text(notice_->bizTypeCode).c_str() : L"");
     message->release();
 }
 
 void dlg_busi_notice::on_type_read(UiLib::EventArgs& args) {
     auto* code = reinterpret_cast<qel::kx::istr*>(args.wParam);
     if (!code || !code->c_str() || !notice_) return;
-    if (text_of(notice_->bizTypeCode) == code->c_str()) close_notice();
+    if (qel::kx::istr_text(notice_->bizTypeCode) == code->c_str()) close_notice();
 }
 
 void dlg_busi_notice::close_notice() {

@@ -31,10 +31,6 @@ constexpr UiLib::WPARAM key_enter = 0x0D;
 
 dlg_dock* current_dock = nullptr;
 
-main_object& host() {
-    return dll_manager::instance()->main();
-}
-
 template <class Interface>
 qel::kx::iface_holder<Interface> plugin(const wchar_t* module) {
     void* found = nullptr;

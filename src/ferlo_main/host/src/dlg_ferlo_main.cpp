@@ -26,10 +26,6 @@ namespace {
 // The client leaves once per process, whatever asked first (menu, system close, update hand-off).
 std::atomic<bool> exit_app_ran{false};
 
-main_object& host() {
-    return dll_manager::instance()->main();
-}
-
 }  // namespace
 
 dlg_ferlo_main::dlg_ferlo_main() : VirtualWindowBase(&m_PaintManager, this) {}
@@ -78,6 +74,7 @@ void dlg_ferlo_main::InitWindow() {
     start_commands();
     start_hotkeys();
     start_badges();
+    UiLib::SetTimer(GetHWND(), offline_time_timer_id, 3600000);
 
     // The search page comes after the plug-ins' pages, so their page indexes stay as registered.
     auto* pages = dynamic_cast<UiLib::CContainerUI*>(control(L"tab_layout"));
@@ -229,6 +226,7 @@ UiLib::LRESULT dlg_ferlo_main::MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wP
     if (uMsg == UiLib::WM_TIMER && wParam == process_work_runner::deferred_timer_id && commands_)
         commands_->run_deferred();
     if (uMsg == UiLib::WM_TIMER && wParam == start_timer_id) on_start_timer();
+    if (uMsg == UiLib::WM_TIMER && wParam == offline_time_timer_id) save_offline_time();
     if (uMsg == UiLib::WM_TIMER && wParam == update_timer_id) on_update_timer();
     if (uMsg == UiLib::WM_TIMER && wParam == biz_popup_timer_id) {
         UiLib::KillTimer(GetHWND(), biz_popup_timer_id);
@@ -255,7 +253,8 @@ void dlg_ferlo_main::exit_app() {
         QEL_LOG_ERROR(L"dlg_ferlo_main::exit_app() query_interface_ex failed");
     }
     notify_other_instances();
-    UiLib::KillTimer(GetHWND(), idle_timer_id);
+    for (const int timer : {biz_popup_timer_id, idle_timer_id, offline_time_timer_id})
+        UiLib::KillTimer(GetHWND(), timer);
     Exit(1);
 }
 

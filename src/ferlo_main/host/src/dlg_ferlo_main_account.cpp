@@ -13,6 +13,7 @@
 #include "interface/event_ids.h"
 #include "interface/istr.h"
 #include "interface/log_interface.h"
+#include "interface/pub/iim_im.h"
 #include "interface/statebank_wrapper.h"
 #include "uilib/menu.h"
 
@@ -23,10 +24,6 @@ namespace {
 qel::kx::statebank_wrapper* global_data() {
     dll_manager* manager = dll_manager::current();
     return manager ? manager->main().get_statebank_wrapper() : nullptr;
-}
-
-const wchar_t* text_of(qel::kx::istr* text) {
-    return text && text->c_str() ? text->c_str() : L"";
 }
 
 // What the window shows of the signed-in user's record.
@@ -43,8 +40,8 @@ shown_user read_shown_user(qel::kx::statebank_wrapper& data) {
     manager->lock();
     qel::kx::interface_lock guard(manager);
     if (manager->user) {
-        user.name = text_of(manager->user->nickname);
-        user.face_url = text_of(manager->user->face_url);
+        user.name = qel::kx::istr_text(manager->user->nickname);
+        user.face_url = qel::kx::istr_text(manager->user->face_url);
         user.face_kind = manager->user->sex;
     }
     return user;
@@ -122,7 +119,7 @@ void dlg_ferlo_main::refresh_head_picture() {
     qel::kx::istr* made = nullptr;
     data->common_data_mgr->get_user_face_path(id.c_str(), user.face_url.c_str(), user.face_kind, &made);
     if (!made) return;
-    std::wstring path = text_of(made);
+    std::wstring path = qel::kx::istr_text(made);
     made->release();
     // The default faces are named from the data folder.
     if (!path.empty() && path.front() != L'/')
@@ -155,6 +152,20 @@ void dlg_ferlo_main::OnMenuItemInit(UiLib::CMenuElementUI* element) {
         element->SetChecked(true);
     }
     if (hidden_enterprise_item(item, global_data())) element->SetVisible(false);
+}
+
+// Hourly: the bridge's clock as the user's last time online, saved as settings item 48, so the
+// next sign-in knows how old the cached friend list is.
+void dlg_ferlo_main::save_offline_time() {
+    qel::kx::statebank_wrapper* data = global_data();
+    void* found = nullptr;
+    if (!data ||
+        !host().query_interface_ex(&found, qel::kx::module_ids::svcbridge, qel::kx::interface_names::IImIm) ||
+        !found)
+        return;
+    qel::kx::iface_holder<qel::pub::IImIm> im(static_cast<qel::pub::IImIm*>(found));
+    data->cfg_mgr.set_saved_time(im.get()->GetNowTimeMicroseconds());
+    data->cfg_mgr.save_user_settings();
 }
 
 }  // namespace ferlo

@@ -17,10 +17,6 @@
 namespace ferlo {
 namespace {
 
-main_object& host() {
-    return dll_manager::instance()->main();
-}
-
 qel::talkpane::talkpane_interface* talkpane() {
     void* found = nullptr;
     if (!host().query_interface_ex(&found, qel::kx::module_ids::talkpane,

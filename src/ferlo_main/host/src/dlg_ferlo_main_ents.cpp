@@ -25,10 +25,6 @@ namespace {
 
 namespace events = qel::kx::events;
 
-main_object& host() {
-    return dll_manager::instance()->main();
-}
-
 qel::glb::ienterprise_mgr* enterprises() {
     qel::kx::statebank_wrapper* data = host().get_statebank_wrapper();
     return data ? data->enterprise_mgr.get() : nullptr;
@@ -42,10 +38,6 @@ std::vector<uint32_t> ent_ids(qel::glb::ienterprise_mgr& manager) {
     for (ids->move_first(); !ids->is_end(); ids->move_next()) copied.push_back(ids->get());
     ids->release();
     return copied;
-}
-
-std::wstring text_of(qel::kx::istr* text) {
-    return text && text->c_str() ? std::wstring(text->c_str()) : std::wstring();
 }
 
 std::wstring web_url(const wchar_t* key) {
@@ -154,7 +146,7 @@ void dlg_ferlo_main::AddComboEnt(int ent_id) {
             position = i + 1;
         }
     }
-    combo->AddAt(new ComboEntItem(ent_id, text_of(added->get_full_name())), position);
+    combo->AddAt(new ComboEntItem(ent_id, qel::kx::istr_text(added->get_full_name())), position);
 }
 
 bool dlg_ferlo_main::rebuild_ent_rows() {

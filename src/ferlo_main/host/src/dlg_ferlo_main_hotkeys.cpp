@@ -14,10 +14,6 @@
 namespace ferlo {
 namespace {
 
-main_object& host() {
-    return dll_manager::instance()->main();
-}
-
 // The user's hot-key table from the data store; every call under the table's own lock.
 main_hotkeys::table hotkey_table() {
     main_hotkeys::table keys;

@@ -18,10 +18,6 @@ namespace ferlo {
 
 namespace {
 
-std::wstring text_of(qel::kx::istr* text) {
-    return text && text->c_str() ? std::wstring(text->c_str()) : std::wstring();
-}
-
 bool pops_up_notices() {
     qel::kx::statebank_wrapper* data = dll_manager::instance()->main().get_statebank_wrapper();
     qel::glb::icfg_mgr* settings = data ? data->cfg_mgr.get() : nullptr;
@@ -60,7 +56,7 @@ void dlg_ferlo_main::on_biz_notify(qel::data::IBizNoticeInfo* notice) {
         QEL_LOG(QEL_BUG | QEL_LM_INFO, L"dlg_ferlo_main::on_biz_notify: wParam null");
         return;
     }
-    if (text_of(notice->bizTypeCode) == L"video") open_video_invitation(*notice);
+    if (qel::kx::istr_text(notice->bizTypeCode) == L"video") open_video_invitation(*notice);
     if (notice->isRead != 0 || !pops_up_notices()) return;
     qel::data::IBizNoticeInfo* copy = nullptr;
     if (!notice->clone(&copy) || !copy) return;
@@ -70,8 +66,8 @@ void dlg_ferlo_main::on_biz_notify(qel::data::IBizNoticeInfo* notice) {
 }
 
 void dlg_ferlo_main::open_video_invitation(qel::data::IBizNoticeInfo& notice) {
-    const std::wstring id = text_of(notice.msgId);
-    const std::wstring link = text_of(notice.linkUrl);
+    const std::wstring id = qel::kx::istr_text(notice.msgId);
+    const std::wstring link = qel::kx::istr_text(notice.linkUrl);
     // The message kind the bridge keeps in recvMode: 0 while the meeting is online.
     if (notice.recvMode != 0) {
         QEL_LOG(QEL_BUG | QEL_LM_INFO,

@@ -21,10 +21,6 @@ namespace {
 
 constexpr int32_t EVT_CLIENT_LOCK = 21140;
 
-main_object& host() {
-    return dll_manager::instance()->main();
-}
-
 template <class Facade>
 qel::kx::iface_holder<Facade> bridge() {
     void* found = nullptr;

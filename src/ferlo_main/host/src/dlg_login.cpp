@@ -1,7 +1,5 @@
 #include "ferlo_host/dlg_login.h"
 
-#include "uilib/process_windows.h"
-
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -17,8 +15,8 @@
 #include "ferlo_host/host_events.h"
 #include "ferlo_host/login_page_functions.h"
 #include "ferlo_host/login_texts.h"
-#include "ferlo_host/login_web_views.h"
 #include "ferlo_host/login_update_notice.h"
+#include "ferlo_host/login_web_views.h"
 #include "ferlo_host/login_workers.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/process_mutex.h"
@@ -36,6 +34,7 @@
 #include "uilib/label.h"
 #include "uilib/language.h"
 #include "uilib/message_box.h"
+#include "uilib/process_windows.h"
 #include "uilib/rich_edit.h"
 #include "uilib/tab_layout.h"
 
@@ -61,10 +60,6 @@ const text_lookup& language() {
 bool autoclose_requested() {
     const char* value = std::getenv(autoclose_variable);
     return value && *value && std::string(value) != "0";
-}
-
-main_object& host() {
-    return dll_manager::instance()->main();
 }
 
 qel::curl::http_client_interface* new_http_client() {

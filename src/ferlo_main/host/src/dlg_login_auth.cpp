@@ -147,7 +147,7 @@ void dlg_login_auth::set_timer_text() {
 void dlg_login_auth::on_code_sent(UiLib::EventArgs& args) {
     set_enabled(channel_button(), true);
     if (args.id == static_cast<UiLib::UINT>(ev::EVT_SEND_CODE_FOR_DEVICE_BINDING_SUCCESS)) {
-        identification_ = istr_text(reinterpret_cast<qel::kx::istr*>(args.wParam));
+        identification_ = qel::kx::istr_text(reinterpret_cast<qel::kx::istr*>(args.wParam));
         if (tab_layout_) tab_layout_->SelectItem(1);
         if (lbl_tips_send_code_) {
             const std::wstring tip = channel_ == 0 ? fill_text(login_text(L"tips_send_mobile_code"), mobile_)
@@ -161,7 +161,7 @@ void dlg_login_auth::on_code_sent(UiLib::EventArgs& args) {
     }
     const auto code = static_cast<int32_t>(static_cast<intptr_t>(args.wParam));
     if (code != code_request_expired && code != network_failure) {
-        show_page_toast(this, istr_text(reinterpret_cast<qel::kx::istr*>(args.lParam)));
+        show_page_toast(this, qel::kx::istr_text(reinterpret_cast<qel::kx::istr*>(args.lParam)));
         set_enabled(btn_get_code_, true);
         return;
     }
@@ -189,7 +189,7 @@ void dlg_login_auth::on_auth_result(UiLib::EventArgs& args) {
     owner_->show_auth_page();
     const int32_t code = result ? result->code : 0;
     if (code != login_expired && code != network_failure) {
-        show_page_toast(this, result ? istr_text(result->msg) : L"");
+        show_page_toast(this, result ? qel::kx::istr_text(result->msg) : L"");
         return;
     }
     UiLib::MessageBoxW::Show(GetWindowBase() ? GetWindowBase()->GetHWND() : nullptr,

@@ -330,14 +330,14 @@ void dlg_register_base::set_timer_text() {
 
 void dlg_register_base::on_code_sent(UiLib::EventArgs& args) {
     if (args.id == static_cast<UiLib::UINT>(events_.code_sent)) {
-        identification_ = istr_text(reinterpret_cast<qel::kx::istr*>(args.wParam));
+        identification_ = qel::kx::istr_text(reinterpret_cast<qel::kx::istr*>(args.wParam));
         // The countdown goes on from where it stands: a new code does not give more time.
         set_timer_text();
         if (GetPaintManager() && btn_get_code_)
             GetPaintManager()->SetTimer(btn_get_code_, timer_countdown, 1000);
         return;
     }
-    show_page_toast(this, istr_text(reinterpret_cast<qel::kx::istr*>(args.lParam)));
+    show_page_toast(this, qel::kx::istr_text(reinterpret_cast<qel::kx::istr*>(args.lParam)));
     set_enabled(btn_get_code_, true);
 }
 
@@ -355,10 +355,10 @@ void dlg_register_base::check_code() {
 
 void dlg_register_base::on_code_checked(UiLib::EventArgs& args) {
     if (args.id != static_cast<UiLib::UINT>(events_.code_checked)) {
-        show_page_toast(this, istr_text(reinterpret_cast<qel::kx::istr*>(args.lParam)));
+        show_page_toast(this, qel::kx::istr_text(reinterpret_cast<qel::kx::istr*>(args.lParam)));
         return;
     }
-    commit_key_ = istr_text(reinterpret_cast<qel::kx::istr*>(args.wParam));
+    commit_key_ = qel::kx::istr_text(reinterpret_cast<qel::kx::istr*>(args.wParam));
     user_number_ = static_cast<uint32_t>(args.lParam);
     if (tab_layout_) tab_layout_->SelectItem(1);
     if (mode_ == password_reset) focus(edit_pwd_);
@@ -393,7 +393,7 @@ void dlg_register_base::on_password_set(UiLib::EventArgs& args) {
     }
     const auto code = static_cast<int32_t>(static_cast<intptr_t>(args.wParam));
     if (code != business_timeout && code != network_failure) {
-        show_page_toast(this, istr_text(reinterpret_cast<qel::kx::istr*>(args.lParam)));
+        show_page_toast(this, qel::kx::istr_text(reinterpret_cast<qel::kx::istr*>(args.lParam)));
         return;
     }
     UiLib::WindowImplBase* window = GetWindowBase();

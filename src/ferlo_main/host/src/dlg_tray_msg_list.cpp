@@ -30,11 +30,6 @@ tray_services& services() {
     return current_tray_services();
 }
 
-std::wstring istr_text(intptr_t value) {
-    auto* text = reinterpret_cast<qel::kx::istr*>(value);
-    return text && text->c_str() ? std::wstring(text->c_str()) : std::wstring();
-}
-
 int64_t as_number(const std::wstring& text) {
     try {
         return std::stoll(text);
@@ -136,14 +131,14 @@ void dlg_tray_msg_list::register_events() {
             remove_entry(record->chat_type, record->session_id);
     });
     listen(main, ev::WM_GLB_EVENT_LAST_CONTENT,
-           [this](UiLib::EventArgs& args) { on_notice_event(istr_text(args.wParam), false); });
+           [this](UiLib::EventArgs& args) { on_notice_event(qel::kx::istr_text(args.wParam), false); });
     listen(main, ev::WM_GLB_BIZ_LAST_CONTENT,
-           [this](UiLib::EventArgs& args) { on_notice_event(istr_text(args.wParam), true); });
+           [this](UiLib::EventArgs& args) { on_notice_event(qel::kx::istr_text(args.wParam), true); });
     listen(main, ev::EVT_GROUP_REMOVED, [this](UiLib::EventArgs& args) {
         remove_entry(qel::e_tribe_chat, std::to_wstring(static_cast<uint32_t>(args.wParam)));
     });
     listen(main, ev::EVT_NOTICE_TYPE_READ, [this](UiLib::EventArgs& args) {
-        const std::wstring code = istr_text(args.wParam);
+        const std::wstring code = qel::kx::istr_text(args.wParam);
         if (code.empty()) return;
         remove_entry(qel::e_busi_notice, code);
         remove_entry(qel::e_sys_msg, code);
@@ -158,7 +153,7 @@ void dlg_tray_msg_list::register_events() {
         }
     });
     listen(main, ev::EVT_USER_FACE_CHANGED, [this](UiLib::EventArgs& args) {
-        const std::wstring path = istr_text(args.lParam);
+        const std::wstring path = qel::kx::istr_text(args.lParam);
         if (path.empty()) return;
         for (auto& entry : entries_) {
             if (entry->type == qel::e_single_chat &&
@@ -169,8 +164,8 @@ void dlg_tray_msg_list::register_events() {
         }
     });
     listen(main, ev::EVT_NOTICE_TYPE_ICON_READY, [this](UiLib::EventArgs& args) {
-        const std::wstring code = istr_text(args.wParam);
-        const std::wstring file = istr_text(args.lParam);
+        const std::wstring code = qel::kx::istr_text(args.wParam);
+        const std::wstring file = qel::kx::istr_text(args.lParam);
         if (code.empty() || file.empty()) return;
         set_entry_icons(qel::e_sys_msg, code, file);
         set_entry_icons(qel::e_busi_notice, code, file);
@@ -187,7 +182,7 @@ void dlg_tray_msg_list::register_events() {
         }
     });
     listen(main, ev::EVT_GROUP_AVATAR_CHANGED, [this](UiLib::EventArgs& args) {
-        const std::wstring path = istr_text(args.lParam);
+        const std::wstring path = qel::kx::istr_text(args.lParam);
         if (!path.empty())
             set_entry_icons(qel::e_tribe_chat, std::to_wstring(static_cast<uint32_t>(args.wParam)), path);
     });

@@ -30,10 +30,6 @@ std::wstring login_text(const wchar_t* key) {
     return UiLib::CLanguageUI::GetString(L"dlg_login", key).GetData();
 }
 
-std::wstring istr_text(qel::kx::istr* text) {
-    return text && text->c_str() ? text->c_str() : L"";
-}
-
 std::wstring trim_blanks(const std::wstring& text) {
     const wchar_t* blanks = L" \t\r\n\x3000";
     const size_t first = text.find_first_not_of(blanks);

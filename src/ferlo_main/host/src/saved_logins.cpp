@@ -19,10 +19,6 @@ bool file_exists(const std::wstring& path) {
     return std::filesystem::is_regular_file(qel::kx::utility::wide_to_utf8(path), ignored);
 }
 
-std::wstring text_of(qel::kx::istr* text) {
-    return text && text->c_str() ? text->c_str() : L"";
-}
-
 }  // namespace
 
 saved_logins::saved_logins(qel::glb::ipemo_op* root, std::wstring default_face)
@@ -41,11 +37,11 @@ std::wstring saved_logins::face_of(const std::wstring& stored) const {
 
 saved_login_row saved_logins::row_of(qel::data::ilogin_info* record) const {
     saved_login_row row;
-    row.account = text_of(record->user_def);
-    row.user_id = text_of(record->user_id);
+    row.account = qel::kx::istr_text(record->user_def);
+    row.user_id = qel::kx::istr_text(record->user_id);
     row.save_password = record->save_password != 0;
-    if (row.save_password) row.password = text_of(record->password);
-    row.face = face_of(text_of(record->face_image));
+    if (row.save_password) row.password = qel::kx::istr_text(record->password);
+    row.face = face_of(qel::kx::istr_text(record->face_image));
     row.login_status = record->login_status;
     row.auto_login = record->auto_login;
     return row;
@@ -109,7 +105,7 @@ bool saved_logins::store_success(const attempt& made, int32_t user_number, bool 
     record->user_id->assign(std::to_wstring(user_number).c_str());
     record->save_password = remember ? 1 : 0;
     // The attempt keeps its password for the login itself; only a remembered one is stored.
-    const std::wstring password = text_of(record->password);
+    const std::wstring password = qel::kx::istr_text(record->password);
     if (!remember) record->password->assign(L"");
     const bool saved = op->save(record);
     if (!remember) record->password->assign(password.c_str());

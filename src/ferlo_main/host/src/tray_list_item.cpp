@@ -51,11 +51,6 @@ int64_t as_number(const std::wstring& text) {
     }
 }
 
-std::wstring istr_text(intptr_t value) {
-    auto* text = reinterpret_cast<qel::kx::istr*>(value);
-    return text && text->c_str() ? std::wstring(text->c_str()) : std::wstring();
-}
-
 }  // namespace
 
 bool tray_list_item::build(const wchar_t* skin, tray_row_skin& shared) {
@@ -90,7 +85,7 @@ tray_list_item_chat::tray_list_item_chat(std::shared_ptr<tray_msg_info> entry)
         if (args.id != static_cast<UiLib::UINT>(ev::EVT_USER_FACE_CHANGED) ||
             !is_entry(args.wParam, qel::e_single_chat))
             return;
-        const std::wstring path = istr_text(args.lParam);
+        const std::wstring path = qel::kx::istr_text(args.lParam);
         if (path.empty()) {
             QEL_LOG_ERROR(L"tray_list_item_chat::OnEventUserFaceChange(): lParam null!");
             return;
@@ -110,7 +105,7 @@ tray_list_item_chat::tray_list_item_chat(std::shared_ptr<tray_msg_info> entry)
         if (args.id != static_cast<UiLib::UINT>(ev::EVT_GROUP_AVATAR_CHANGED) ||
             !is_entry(args.wParam, qel::e_tribe_chat))
             return;
-        const std::wstring path = istr_text(args.lParam);
+        const std::wstring path = qel::kx::istr_text(args.lParam);
         if (path.empty()) {
             QEL_LOG_ERROR(L"tray_list_item_chat::OnEventTribeFaceChange(): lParam null!");
             return;

@@ -92,6 +92,8 @@ public:
     static constexpr int idle_timer_id = 4004;
     // Once, 1 ms after the window's start: the unread badge, then the first-login check.
     static constexpr int start_timer_id = 4002;
+    // Hourly from the window's start: the user's last time online is saved.
+    static constexpr int offline_time_timer_id = 4019;
     main_badges* badges() { return badges_.get(); }
 
     // The command records (null before InitWindow).
@@ -183,6 +185,7 @@ private:
     void on_presence_update(UiLib::EventArgs& args);
 
     void register_account_events();
+    void save_offline_time();
     void show_user_name();
     // The face file of the user's record as head picture, also for the saved login.
     void refresh_head_picture();

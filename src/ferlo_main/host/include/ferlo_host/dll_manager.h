@@ -80,4 +80,9 @@ private:
     std::unique_ptr<main_object> main_;
 };
 
+// The process's main object, through the loader (which must exist).
+inline main_object& host() {
+    return dll_manager::instance()->main();
+}
+
 }  // namespace ferlo

@@ -27,8 +27,6 @@ void show_page_toast(UiLib::IVirtualWindow* page, const std::wstring& text);
 
 // A text of the login window's language section "dlg_login".
 std::wstring login_text(const wchar_t* key);
-// The text of an event's string object; empty for none.
-std::wstring istr_text(qel::kx::istr* text);
 // `text` without blanks (space, tab, line ends, ideographic space) at either end.
 std::wstring trim_blanks(const std::wstring& text);
 
