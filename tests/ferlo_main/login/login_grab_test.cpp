@@ -33,7 +33,23 @@ using grab_checks::has_glyphs;
 using grab_checks::ink;
 using grab_checks::odd_steps;
 
-class LoginGrab : public LoginTree {};
+class LoginGrab : public LoginTree {
+protected:
+    // A login window that never signs in by itself, drawn once; null when it could not be made.
+    dlg_login* open_window() {
+        set_host_arguments({L"Ferlo:logout?"});
+        auto* window = new dlg_login;
+        if (!window->Create(nullptr, L"login", UiLib::WS_VISIBLE, 0)) return nullptr;
+        uitest::pump_for(50);
+        return window;
+    }
+    void close_window(dlg_login* window) {
+        const UiLib::HWND handle = window->GetHWND();
+        window->Close();
+        uitest::pump_until([&] { return !UiLib::IsWindow(handle); });
+        set_host_arguments({});
+    }
+};
 
 }  // namespace
 
@@ -50,12 +66,8 @@ TEST_F(LoginGrab, WindowDrawsItsImagesAtTheDeviceResolutionAndItsChineseTexts) {
     LoginTree::TearDown();
     manager = dll_manager::create_instance(tree.program_folder());
     ASSERT_TRUE(manager->load_log_module());
-    set_host_arguments({L"Ferlo:logout?"});
-
-    auto* window = new dlg_login;
-    const UiLib::HWND handle = window->Create(nullptr, L"login", UiLib::WS_VISIBLE, 0);
-    ASSERT_NE(handle, nullptr);
-    uitest::pump_for(50);
+    dlg_login* window = open_window();
+    ASSERT_NE(window, nullptr);
     UiLib::CPaintManagerUI& pm = window->GetPaintManager();
     const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
     const QString saved = QDir(QString::fromStdString(tree.root().string())).filePath("login.png");
@@ -83,18 +95,13 @@ TEST_F(LoginGrab, WindowDrawsItsImagesAtTheDeviceResolutionAndItsChineseTexts) {
         ASSERT_FALSE(text.empty()) << qPrintable(QString::fromWCharArray(key));
         EXPECT_TRUE(has_glyphs(QString::fromStdWString(text)));
     }
-    window->Close();
-    uitest::pump_until([&] { return !UiLib::IsWindow(handle); });
-    set_host_arguments({});
+    close_window(window);
 }
 
 TEST_F(LoginGrab, VerificationPageDrawsItsErrorLookIconsAndChineseTexts) {
     ASSERT_TRUE(scaled);
-    set_host_arguments({L"Ferlo:logout?"});
-    auto* window = new dlg_login;
-    const UiLib::HWND handle = window->Create(nullptr, L"login", UiLib::WS_VISIBLE, 0);
-    ASSERT_NE(handle, nullptr);
-    uitest::pump_for(50);
+    dlg_login* window = open_window();
+    ASSERT_NE(window, nullptr);
     qel::pub::LoginResultImpl result;
     result.code = 2528;
     result.loginFlag = 1;
@@ -139,18 +146,13 @@ TEST_F(LoginGrab, VerificationPageDrawsItsErrorLookIconsAndChineseTexts) {
         ASSERT_FALSE(text.empty()) << qPrintable(QString::fromWCharArray(key));
         EXPECT_TRUE(has_glyphs(QString::fromStdWString(text)));
     }
-    window->Close();
-    uitest::pump_until([&] { return !UiLib::IsWindow(handle); });
-    set_host_arguments({});
+    close_window(window);
 }
 
 TEST_F(LoginGrab, RegistrationAndResetPagesDrawTheirErrorLooksHintsAndChineseTexts) {
     ASSERT_TRUE(scaled);
-    set_host_arguments({L"Ferlo:logout?"});
-    auto* window = new dlg_login;
-    const UiLib::HWND handle = window->Create(nullptr, L"login", UiLib::WS_VISIBLE, 0);
-    ASSERT_NE(handle, nullptr);
-    uitest::pump_for(50);
+    dlg_login* window = open_window();
+    ASSERT_NE(window, nullptr);
     UiLib::CPaintManagerUI& pm = window->GetPaintManager();
     const int scale = GRAB_SCALE;
     const QDir folder(QString::fromStdString(tree.root().string()));
@@ -237,7 +239,5 @@ TEST_F(LoginGrab, RegistrationAndResetPagesDrawTheirErrorLooksHintsAndChineseTex
         ASSERT_FALSE(text.empty()) << qPrintable(QString::fromWCharArray(key));
         EXPECT_TRUE(has_glyphs(QString::fromStdWString(text)));
     }
-    window->Close();
-    uitest::pump_until([&] { return !UiLib::IsWindow(handle); });
-    set_host_arguments({});
+    close_window(window);
 }
