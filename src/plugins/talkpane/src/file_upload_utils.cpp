@@ -217,7 +217,9 @@ bool upload_image(const std::wstring& path, std::wstring& local_copy, std::wstri
 file_trans::isession* upload_offline_asyn(const std::wstring& path) {
     file_trans::isession* session = new_session();
     const std::wstring address = offline_address().get();
-    QEL_LOG_INFO(L"file_upload_utils::upload_offline_asyn url=%ls, file=%ls", address.c_str(), path.c_str());
+    // The configured address may carry the user's token: only its length is logged.
+    QEL_LOG_INFO(L"file_upload_utils::upload_offline_asyn url length=%zu, file=%ls", address.size(),
+                 path.c_str());
     if (!session) return nullptr;
     session->set_type(file_trans::type_upload_checked);
     session->set_url(address.c_str());
