@@ -3,6 +3,7 @@
 // back reversed with tag 7 to the sender and answers that reply's answer plus 1; tag 10, it
 // leaves and answers 10.
 #include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <string>
 #include <uilib/process_windows.h>
@@ -34,7 +35,9 @@ protected:
                        1;
             }
             case 10:
-                UiLib::PostQuitMessage(0);
+                // The answer leaves on the channel's thread once this returns: leave a little
+                // later, so a loaded machine does not end the process before it is written.
+                QTimer::singleShot(500, [] { UiLib::PostQuitMessage(0); });
                 return 10;
             default:
                 return 0;

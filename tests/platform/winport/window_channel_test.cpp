@@ -139,7 +139,9 @@ TEST(WindowChannel, PeerOfAnotherUserIsDropped) {
         }
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(4);
-        if (::write(fd, header, sizeof header) != static_cast<ssize_t>(sizeof header)) ::_exit(0);
+        // The receiver may already have dropped the link: no SIGPIPE for the child.
+        if (::send(fd, header, sizeof header, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof header))
+            ::_exit(0);
         unsigned char answer[8];
         ::_exit(::read(fd, answer, sizeof answer) == 8 ? 1 : 0);
     }
