@@ -36,18 +36,6 @@ std::wstring column(isqlite3_table* table, const char* name) {
 
 }  // namespace
 
-std::string resume_trailer_key(const std::wstring& file_name, bool is_folder, int64_t size, int64_t time) {
-    return "QEL_P2P_FT_RD[" + to_narrow(file_name) + "|" + (is_folder ? "1" : "0") + "|" +
-           std::to_string(size) + "|" + std::to_string(time) + "]";
-}
-
-std::string make_resume_trailer(const std::string& key, int64_t received) {
-    std::string trailer = key + std::to_string(received);
-    if (trailer.size() > kResumeTrailerSize) return {};
-    trailer.resize(kResumeTrailerSize, '\0');
-    return trailer;
-}
-
 bool read_resume_trailer(const std::wstring& path, const std::string& key, int64_t& received) {
     if (key.empty() || key.size() > kResumeTrailerSize) return false;
     std::ifstream file(fs::path(to_narrow(path)), std::ios::binary | std::ios::ate);

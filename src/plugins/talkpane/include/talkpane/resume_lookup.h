@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "talkpane/resume_trailer.h"
+
 namespace qel::data {
 class irecv_file_record_op;
 }
@@ -11,15 +13,6 @@ class irecv_file_record_op;
 // the last 360 bytes of a partial file (a key naming the offer, then the bytes received so far
 // in decimal); a new offer of the same file finds that file through the received-file records.
 namespace qel::talkpane {
-
-inline constexpr std::size_t kResumeTrailerSize = 360;
-
-// "QEL_P2P_FT_RD[name|flag|size|time]" with the name in UTF-8.
-std::string resume_trailer_key(const std::wstring& file_name, bool is_folder, int64_t size, int64_t time);
-
-// The trailer of a partial file: the key, the received count, zeros up to 360 bytes. Empty when
-// the key and count do not fit.
-std::string make_resume_trailer(const std::string& key, int64_t received);
 
 // The received count of the file's trailer when it carries the key; false when the file cannot
 // be read, is shorter than 360 bytes or carries another key. A count that is no number is 0.
