@@ -13,6 +13,7 @@
 #include "talkpane/event_router.h"
 #include "talkpane/file_helpers.h"
 #include "talkpane/file_send_checks.h"
+#include "talkpane/file_sender.h"
 #include "talkpane/file_upload_utils.h"
 #include "talkpane/local_events.h"
 #include "talkpane/media_folders.h"
@@ -169,16 +170,11 @@ bool listitem_file_transfer::SendFile(const std::wstring& path) {
     }
     if (chat_type != e_single_chat && chat_type != e_d2d_chat) return true;
 
-    const std::wstring peer = owner_.session_id();
-    auto* global = services().global_data;
-    const bool reachable = is_user_status_visible(peer);
-    const bool device_ready = global && global->user_status_mgr &&
-                              global->user_status_mgr->get_status_device(
-                                  static_cast<uint32_t>(std::wcstoul(peer.c_str(), nullptr, 10))) == 1;
     // Without the peer-to-peer module a direct transfer is impossible: as for an unreachable peer.
-    const bool module = services().peer_file != nullptr;
-    if (owner_.file_confirmed() || chat_type == e_d2d_chat || !reachable || !device_ready || !module) {
-        if (!owner_.file_confirmed() && (!reachable || !module))
+    const bool reachable = file_sending::peer_reachable(owner_.session_id());
+    if (owner_.file_confirmed() || chat_type == e_d2d_chat || !reachable) {
+        const bool away = !is_user_status_visible(owner_.session_id()) || !services().peer_file;
+        if (!owner_.file_confirmed() && away)
             owner_.show_status_tip(text(L"frame_chat", L"not_online_change_offline"), 15);
         OnlineChangeOffline(false);
         return true;
