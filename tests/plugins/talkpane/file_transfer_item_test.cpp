@@ -62,7 +62,7 @@ protected:
                                              qel::kx::interface_names::ifilexfer));
         services().file_transfer = static_cast<qel::file_trans::ifilexfer*>(found);
         services().im = &im_;
-        ASSERT_NE(peer_.start(), 0);
+        ASSERT_NE(start_upload_peer(peer_), 0);
         services().global_data->web_srv_ini_op->set_string(L"DEFAULT", L"upload_offline_files_url",
                                                            widen(server_->upload_url()).c_str());
         fs::create_directories(folder_.path() / "recv");

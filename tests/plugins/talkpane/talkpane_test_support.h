@@ -20,6 +20,16 @@ public:
     std::atomic<int> issued{0};
 };
 
+// The plug-in keeps its upload addresses once it has read them, so every test of one process
+// that uploads starts its loopback HTTP side on the port the first of them got.
+template <class Peer>
+uint16_t start_upload_peer(Peer& peer) {
+    static uint16_t port = 0;
+    const uint16_t got = peer.start(port);
+    if (port == 0) port = got;
+    return got;
+}
+
 // Puts the plug-in's services of a test in place and restores the previous ones afterwards.
 class services_scope {
 public:

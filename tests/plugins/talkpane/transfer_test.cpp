@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(host_.query_interface_ex(&found, qel::kx::module_ids::filexfer,
                                              qel::kx::interface_names::ifilexfer));
         services().file_transfer = static_cast<qel::file_trans::ifilexfer*>(found);
-        ASSERT_NE(peer_.start(), 0);
+        ASSERT_NE(start_upload_peer(peer_), 0);
     }
     void TearDown() override {
         services().file_transfer = nullptr;

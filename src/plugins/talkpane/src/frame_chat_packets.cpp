@@ -8,6 +8,8 @@
 #include "talkpane/frame_chat.h"
 #include "talkpane/local_events.h"
 #include "talkpane/notices.h"
+#include "talkpane/panel_expand_file_transfer.h"
+#include "talkpane/panel_expand_main.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/session_lookups.h"
@@ -164,7 +166,7 @@ bool frame_chat::OnOnlineFile(const std::shared_ptr<packet_online_file>& packet)
             return send(window_events::EVT_WND_ONLINE_FILE_RECV_CANCELLED);
         default:
             // Offers and the transfer states go to the expand panel's list (file transfer).
-            return false;
+            return OnFileOffer(packet);
     }
 }
 
@@ -178,7 +180,7 @@ bool frame_chat::OnOfflineFile(const std::shared_ptr<packet_base_offline>& packe
         return InsertTipsMessage(format_texts(format, {packet->FileName, size_text(packet->FileSize)}), 1,
                                  packet);
     }
-    return false;
+    return OnFileOffer(packet);
 }
 
 bool frame_chat::OnGroupFile(const std::shared_ptr<packet_base_offline>& packet) {
@@ -196,7 +198,7 @@ bool frame_chat::OnGroupFile(const std::shared_ptr<packet_base_offline>& packet)
         return InsertTipsMessage(
             format_texts(format, {sender, packet->FileName, size_text(packet->FileSize)}), 1, packet);
     }
-    return false;
+    return OnFileOffer(packet);
 }
 
 bool frame_chat::IsExistFileId(UiLib::LPCTSTR file_id) {
@@ -205,7 +207,9 @@ bool frame_chat::IsExistFileId(UiLib::LPCTSTR file_id) {
         return false;
     }
     // The transfer list is the expand panel's.
-    return false;
+    auto list =
+        expand_panel_ ? expand_panel_->GetTab(panel_expand_main::EXPAND_TAB_FILE_TRANSFER, false) : nullptr;
+    return list && list->IsExistFileId(file_id);
 }
 
 void frame_chat::OnTimer(UiLib::TNotifyUI& msg) {

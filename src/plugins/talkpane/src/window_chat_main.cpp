@@ -21,6 +21,9 @@
 #include "talkpane/frame_chat.h"
 #include "talkpane/local_events.h"
 #include "talkpane/packets.h"
+#include "talkpane/panel_expand_file_transfer.h"
+#include "talkpane/panel_expand_main.h"
+#include "talkpane/picture_check.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/session_records.h"
 #include "talkpane/util.h"
@@ -277,10 +280,13 @@ std::shared_ptr<frame_chat> window_chat_main::OpenChat(int32_t chat_type, const 
 }
 
 bool window_chat_main::open_with_transfer(int32_t chat_type, const std::wstring& session_id,
-                                          const std::shared_ptr<packet_base>& packet, int32_t, int32_t) {
+                                          const std::shared_ptr<packet_base>& packet, int32_t flag, int32_t mode) {
     if (!packet) return false;
-    // The expand panel that takes the packet belongs to the file transfer's own work.
-    return OpenChat(chat_type, session_id, 0, L"", L"") != nullptr;
+    std::shared_ptr<frame_chat> frame = OpenChat(chat_type, session_id, 0, L"", L"");
+    if (!frame) return false;
+    auto area = frame->EnsureExpandPanel();
+    auto list = area ? area->GetTab(panel_expand_main::EXPAND_TAB_FILE_TRANSFER, true) : nullptr;
+    return list && list->AddRecvItem({mode, static_cast<uint8_t>(flag), -1, L"", packet});
 }
 
 bool window_chat_main::forward_session_update(int32_t chat_type, const std::wstring& session_id,
@@ -655,8 +661,16 @@ void window_chat_main::select_entry_at(int x, int y) {
 void window_chat_main::drop_files(const std::list<std::wstring>& paths) {
     std::shared_ptr<frame_chat> frame = current_frame();
     if (!frame) return;
-    for (const auto& path : paths)
-        if (frame->GetInputEdit()) frame->GetInputEdit()->InsertImage(path, 0);
+    // Pictures go into the input box; every other path is sent as a file, in drop order.
+    std::list<std::wstring> files;
+    for (const auto& path : paths) {
+        if (is_picture_file(path)) {
+            if (frame->GetInputEdit()) frame->GetInputEdit()->InsertImage(path, 0);
+        } else {
+            files.push_back(path);
+        }
+    }
+    if (!files.empty()) frame->SendFiles(files);
 }
 
 void window_chat_main::OnCapture(UiLib::EventArgs& args) {

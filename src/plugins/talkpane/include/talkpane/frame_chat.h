@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -133,6 +134,20 @@ public:
     void UpdateUserName(const std::wstring& user_id, const std::wstring& name);
     // The load step: the view is refilled with the conversation's waiting packets.
     void load_cached_messages(bool remove_entry);
+
+    // File transfer (frame_chat_files.cpp): files and folders sent from the conversation, the
+    // expand area that lists the transfers, and offered files handed to it.
+    void SendFiles(const std::list<std::wstring>& paths);
+    bool SendFile(const std::wstring& path);
+    bool IsFileConfirmed() const { return file_confirmed_; }
+    void SetFileConfirmed(bool confirmed) { file_confirmed_ = confirmed; }
+    // The expand area, made and attached on first use; null when it cannot be attached.
+    std::shared_ptr<panel_expand_main> EnsureExpandPanel();
+    // An offered file (online offer, an online state for the list, a received offline file)
+    // goes to the transfer list; false when the packet is none of these.
+    bool OnFileOffer(const std::shared_ptr<packet_base>& packet);
+    // Asks before open transfers of this frame are cancelled; false when the user keeps them.
+    bool ConfirmTransfersClosed();
 
     // Controls of the layout (null before DoInitVirtualWnd).
     UiLib::RichUI::CBubbleChatCtl* GetBubbleView() const { return bubble_; }
