@@ -1,10 +1,13 @@
 // The conversation frame's part of file transfer: sending files and folders, the expand area
 // with the transfer list, and offered files handed to that list.
+#include <QFileDialog>
+#include <QStringList>
 #include <uilib/message_box.h>
 #include <uilib/window.h>
 
 #include "interface/statebank_wrapper.h"
 #include "talkpane/chat_controls.h"
+#include "talkpane/drop_target.h"
 #include "talkpane/file_sender.h"
 #include "talkpane/frame_chat.h"
 #include "talkpane/local_events.h"
@@ -79,6 +82,16 @@ void frame_chat::SendFiles(const std::list<std::wstring>& paths) {
 bool frame_chat::SendFile(const std::wstring& path) {
     frame_send_target target(*this);
     return file_sending::SendFile(path, target);
+}
+
+void frame_chat::ChooseFilesToSend() {
+    // Drops wait while the dialog is open.
+    set_file_dialog_open(true);
+    const QStringList chosen = QFileDialog::getOpenFileNames(nullptr);
+    set_file_dialog_open(false);
+    std::list<std::wstring> paths;
+    for (const QString& path : chosen) paths.push_back(path.toStdWString());
+    SendFiles(paths);
 }
 
 std::shared_ptr<panel_expand_main> frame_chat::EnsureExpandPanel() {

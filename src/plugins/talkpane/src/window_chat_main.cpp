@@ -20,6 +20,7 @@
 #include "talkpane/event_router.h"
 #include "talkpane/frame_chat.h"
 #include "talkpane/local_events.h"
+#include "talkpane/drop_target.h"
 #include "talkpane/packets.h"
 #include "talkpane/panel_expand_file_transfer.h"
 #include "talkpane/panel_expand_main.h"
@@ -106,6 +107,7 @@ void window_chat_main::InitWindow() {
     layout_users_ = dynamic_cast<UiLib::CContainerUI*>(m_PaintManager.FindControl(L"HLayoutUsers"));
     list_users_ = dynamic_cast<UiLib::CListUI*>(m_PaintManager.FindControl(L"listMergerUsers"));
     window_platform::watch_activation(*this);
+    install_drop_target(GetWidget());
     if (list_users_) {
         list_users_->OnEvent += [this](void* param) {
             auto* event = static_cast<UiLib::TEventUI*>(param);

@@ -139,6 +139,8 @@ public:
     // expand area that lists the transfers, and offered files handed to it.
     void SendFiles(const std::list<std::wstring>& paths);
     bool SendFile(const std::wstring& path);
+    // The file button: the open dialog (several files), then SendFiles with the choice.
+    void ChooseFilesToSend();
     bool IsFileConfirmed() const { return file_confirmed_; }
     void SetFileConfirmed(bool confirmed) { file_confirmed_ = confirmed; }
     // The expand area, made and attached on first use; null when it cannot be attached.
