@@ -5,12 +5,14 @@
 #include <QThread>
 #include <QTimer>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 #include "log_line.h"
 
@@ -80,7 +82,7 @@ public:
     }
     ~Invoker() override {
         notifier_.setEnabled(false);
-        std::deque<std::unique_ptr<Call>> dropped;
+        std::deque<std::pair<uint64_t, std::unique_ptr<Call>>> dropped;
         {
             std::lock_guard lock(mutex_);
             dropped.swap(calls_);
@@ -93,7 +95,7 @@ public:
     void push(std::unique_ptr<Call> call) {
         {
             std::lock_guard lock(mutex_);
-            calls_.push_back(std::move(call));
+            calls_.push_back({++pushed_, std::move(call)});
         }
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
@@ -101,15 +103,23 @@ public:
 
 private:
     // UI thread; one call at a time, so work that runs a nested loop lets later work run in it.
+    // Only the calls queued before it began: those queued meanwhile wait for the loop's next
+    // turn (their push woke the descriptor again), so a loop that a call ended (a modal window
+    // closed) returns before they run.
     void drain() {
         uint64_t count = 0;
         [[maybe_unused]] const ssize_t got = ::read(wake_fd_, &count, sizeof count);
+        uint64_t last = 0;
+        {
+            std::lock_guard lock(mutex_);
+            last = pushed_;
+        }
         for (;;) {
             std::unique_ptr<Call> call;
             {
                 std::lock_guard lock(mutex_);
-                if (calls_.empty()) return;
-                call = std::move(calls_.front());
+                if (calls_.empty() || calls_.front().first > last) break;
+                call = std::move(calls_.front().second);
                 calls_.pop_front();
             }
             call->run();
@@ -119,7 +129,9 @@ private:
     int wake_fd_;
     QSocketNotifier notifier_;
     std::mutex mutex_;
-    std::deque<std::unique_ptr<Call>> calls_;
+    // Calls in the order they came, each with its number.
+    std::deque<std::pair<uint64_t, std::unique_ptr<Call>>> calls_;
+    uint64_t pushed_ = 0;
 };
 
 std::mutex g_mutex;
