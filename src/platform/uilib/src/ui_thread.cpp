@@ -1,24 +1,37 @@
 #include "ui_thread.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
+#include <QEvent>
 #include <QThread>
 #include <QTimer>
 #include <condition_variable>
-#include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
-#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <utility>
 
 #include "log_line.h"
 
 namespace UiLib::detail {
 
 namespace {
+
+// Qt hands a posted event to the UI thread under a lock of its own that ThreadSanitizer cannot see
+// (Qt is not built with it); these two calls show it the hand-off, so it does not report the event's
+// fields, written by the sender and read on the UI thread, as a race. They cost nothing otherwise.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_release(void* address);
+extern "C" void __tsan_acquire(void* address);
+void hand_over(QEvent* event) {
+    __tsan_release(event);
+}
+void take_over(QEvent* event) {
+    __tsan_acquire(event);
+}
+#else
+void hand_over(QEvent*) {}
+void take_over(QEvent*) {}
+#endif
 
 // Lets a waiting sender know that its work ran or was dropped.
 class Completion {
@@ -42,14 +55,17 @@ private:
     bool ran_ = false;
 };
 
-// Queued work; dropped unrun, it releases a waiter with a failure.
-class Call {
+// Queued work. Qt deletes undelivered events with their receiver, which releases a waiter with
+// a failure.
+class CallEvent : public QEvent {
 public:
-    Call(std::function<void()> work, std::shared_ptr<Completion> completion)
-        : work_(std::move(work)), completion_(std::move(completion)) {}
-    ~Call() { release(false); }
-    Call(const Call&) = delete;
-    Call& operator=(const Call&) = delete;
+    static QEvent::Type kind() {
+        static const int type = QEvent::registerEventType();
+        return static_cast<QEvent::Type>(type);
+    }
+    CallEvent(std::function<void()> work, std::shared_ptr<Completion> completion)
+        : QEvent(kind()), work_(std::move(work)), completion_(std::move(completion)) {}
+    ~CallEvent() override { release(false); }
     void run() {
         work_();
         release(true);
@@ -70,68 +86,16 @@ private:
     std::shared_ptr<Completion> completion_;
 };
 
-// The UI thread's queue of work from any thread. It is ours, under a mutex ThreadSanitizer sees,
-// and other threads only write to an eventfd to wake the UI thread: posting Qt events from
-// another thread would have them write into Qt's own posted-event list, whose lock (a futex in
-// the uninstrumented library) ThreadSanitizer cannot see.
 class Invoker : public QObject {
-public:
-    Invoker()
-        : wake_fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), notifier_(wake_fd_, QSocketNotifier::Read) {
-        QObject::connect(&notifier_, &QSocketNotifier::activated, this, [this] { drain(); });
-    }
-    ~Invoker() override {
-        notifier_.setEnabled(false);
-        std::deque<std::pair<uint64_t, std::unique_ptr<Call>>> dropped;
-        {
-            std::lock_guard lock(mutex_);
-            dropped.swap(calls_);
+protected:
+    bool event(QEvent* e) override {
+        take_over(e);
+        if (e->type() == CallEvent::kind()) {
+            static_cast<CallEvent*>(e)->run();
+            return true;
         }
-        dropped.clear();
-        ::close(wake_fd_);
+        return QObject::event(e);
     }
-
-    // Any thread.
-    void push(std::unique_ptr<Call> call) {
-        {
-            std::lock_guard lock(mutex_);
-            calls_.push_back({++pushed_, std::move(call)});
-        }
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
-    }
-
-private:
-    // UI thread; one call at a time, so work that runs a nested loop lets later work run in it.
-    // Only the calls queued before it began: those queued meanwhile wait for the loop's next
-    // turn (their push woke the descriptor again), so a loop that a call ended (a modal window
-    // closed) returns before they run.
-    void drain() {
-        uint64_t count = 0;
-        [[maybe_unused]] const ssize_t got = ::read(wake_fd_, &count, sizeof count);
-        uint64_t last = 0;
-        {
-            std::lock_guard lock(mutex_);
-            last = pushed_;
-        }
-        for (;;) {
-            std::unique_ptr<Call> call;
-            {
-                std::lock_guard lock(mutex_);
-                if (calls_.empty() || calls_.front().first > last) break;
-                call = std::move(calls_.front().second);
-                calls_.pop_front();
-            }
-            call->run();
-        }
-    }
-
-    int wake_fd_;
-    QSocketNotifier notifier_;
-    std::mutex mutex_;
-    // Calls in the order they came, each with its number.
-    std::deque<std::pair<uint64_t, std::unique_ptr<Call>>> calls_;
-    uint64_t pushed_ = 0;
 };
 
 std::mutex g_mutex;
@@ -148,7 +112,9 @@ bool post_event(std::function<void()> work, std::shared_ptr<Completion> completi
     if (!g_invoker) {
         return false;
     }
-    g_invoker->push(std::make_unique<Call>(std::move(work), std::move(completion)));
+    auto* event = new CallEvent(std::move(work), std::move(completion));
+    hand_over(event);
+    QCoreApplication::postEvent(g_invoker, event);
     return true;
 }
 
