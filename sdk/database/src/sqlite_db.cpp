@@ -1,8 +1,6 @@
 #include "sqlite_db.h"
 
-#include <algorithm>
 #include <utility>
-#include <vector>
 
 #include "parlo_core/log.h"
 #include "parlo_database/sql_exception.h"
@@ -10,13 +8,19 @@
 namespace parlo::sqlite {
 namespace {
 
-// The databases this thread is inside a call on (a hook may call into the same one again).
-thread_local std::vector<const SQLiteDB*> tCallsInProgress;
+// The innermost call this thread is inside (a hook may call into the same database again); each
+// call's scope links to the one around it. A plain pointer, so nothing is left for the thread's
+// end to destroy: a thread-local object with a destructor would have the main thread's exit call
+// into this library after the host has unloaded it.
+thread_local const SQLiteDB::Use* tInnermostCall = nullptr;
 
 }  // namespace
 
 bool SQLiteDB::usedByThisThread() const {
-    return std::find(tCallsInProgress.begin(), tCallsInProgress.end(), this) != tCallsInProgress.end();
+    for (const Use* call = tInnermostCall; call; call = call->outer_) {
+        if (&call->database_ == this) return true;
+    }
+    return false;
 }
 
 bool SQLiteDB::closedByThisThread() const {
@@ -36,13 +40,13 @@ SQLiteDB::Use::Use(SQLiteDB& database, const char* function) : database_(databas
         throw SqlException(kNoHandleCode, kNoHandleMessage);
     }
     ++database.users_;
-    tCallsInProgress.push_back(&database);
+    outer_ = tInnermostCall;
+    tInnermostCall = this;
 }
 
 SQLiteDB::Use::~Use() {
     std::lock_guard lock(database_.mutex_);
-    tCallsInProgress.erase(std::find(tCallsInProgress.rbegin(), tCallsInProgress.rend(), &database_).base() -
-                           1);
+    tInnermostCall = outer_;
     if (--database_.users_ == 0) database_.changed_.notify_all();
 }
 

@@ -34,8 +34,11 @@ public:
         sqlite3* handle() const { return handle_; }
 
     private:
+        friend class SQLiteDB;
         SQLiteDB& database_;
         sqlite3* handle_;
+        // The call this thread was inside when this one began (uses nest in scopes).
+        const Use* outer_ = nullptr;
     };
 
     // Closes the handle once no other thread is in a call on it; SQLite's result, with its

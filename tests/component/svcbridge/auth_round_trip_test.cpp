@@ -220,8 +220,14 @@ TEST_F(BridgeReLogin, TheStoredSessionLogsInAgainWithTheHostPresenceMapped) {
 }
 
 TEST_F(BridgeReLogin, OfflineIsRefusedAndASecondReLoginWaitsForTheFirstsResult) {
+    // The process's log holds the lines of earlier tests too: only new lines count.
+    const std::wstring offline = L"268 no offline status is allowed during landing!!!!";
+    const std::wstring running =
+        L"1040 ParloAuthImpl::Authentication(): now is doing authentication, no again";
+    const int offlineBefore = bridge_.host().log().count(offline);
+    const int runningBefore = bridge_.host().log().count(running);
     EXPECT_EQ(auth_->Authentication(4), 0u);
-    EXPECT_EQ(bridge_.host().log().count(L"268 no offline status is allowed during landing!!!!"), 1);
+    EXPECT_EQ(bridge_.host().log().count(offline), offlineBefore + 1);
 
     signedIn_.lc.set_reply_delay(proto::CID_Login, loopback::kHeldReplies);
     dropConnection();
@@ -229,9 +235,7 @@ TEST_F(BridgeReLogin, OfflineIsRefusedAndASecondReLoginWaitsForTheFirstsResult) 
     const std::size_t answered = bridge_.host().events(22230).size();
     EXPECT_NE(auth_->Authentication(0), 0u);
     EXPECT_EQ(auth_->Authentication(0), 0u);
-    EXPECT_EQ(bridge_.host().log().count(
-                  L"1040 ParloAuthImpl::Authentication(): now is doing authentication, no again"),
-              1);
+    EXPECT_EQ(bridge_.host().log().count(running), runningBefore + 1);
     signedIn_.lc.set_reply_delay(proto::CID_Login, 0ms);
     const auto answer = nextAnswer(answered);
     ASSERT_TRUE(answer);

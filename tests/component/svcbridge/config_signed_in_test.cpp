@@ -24,6 +24,24 @@ TEST(ConfigSignedIn, AnEqualOpenListJoinsTheBridgesRequestAndAReorderedListGoesT
     item.__set_url("https://one.example/");
     loopback::store_enter_config(bridge.store(), item);
     const std::size_t asked = bridge.store().calls_of("getEnterConfigs").size();
+    // A reconnection of an earlier test in this process may still be fetching the service
+    // configuration, whose answer locks and saves the settings: such a request is joined here, and
+    // every answer handled meanwhile has stored and posted 24177 before the journal is cleared.
+    const auto answered = [&] {
+        return bridge.host().log().count(L"OnGetConfigsNoLogin success. reqid") +
+               bridge.host().log().count(L"OnGetConfigs success. reqid");
+    };
+    const std::size_t posted = bridge.host().events(24177).size();
+    const int before = answered();
+    for (const auto fetch : {&qel::pub::IConfig::GetConfigsNoLogin, &qel::pub::IConfig::GetConfigs}) {
+        const uint32_t id = (config->*fetch)();
+        ASSERT_NE(id, 0u);
+        ASSERT_TRUE(bridge.wait_for_completion(id));
+    }
+    const std::size_t stores = posted + static_cast<std::size_t>(answered() - before);
+    for (int i = 0; i < 2000 && bridge.host().events(24177).size() < stores; ++i)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_GE(bridge.host().events(24177).size(), stores);
     bridge.clear_statebank_journal();
 
     // The service holds its answer while the three calls are made. The bridge joins the equal

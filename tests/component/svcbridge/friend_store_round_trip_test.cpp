@@ -9,12 +9,16 @@
 #include <peers/loopback/user_profiles.h>
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 
 #include "bridge_sign_in.h"
 #include "interface/ipemo_op.h"
 #include "interface/pub/iimfriend.h"
 #include "interface/pub/iimuser.h"
+
+extern char** environ;
 
 namespace {
 
@@ -150,11 +154,37 @@ TEST_F(FriendStore, AFriendRemovalPushedByTheServiceDropsTheFriendAndItsPrivateD
         EXPECT_EQ(cached(31, field), L"");
 }
 
-// The SDK keeps the own information once fetched, so each flag is one process (ctest runs every
-// case in a process of its own).
-class OwnInformation : public FriendStore, public ::testing::WithParamInterface<std::pair<int, int32_t>> {};
+// The SDK keeps the own information once fetched for the rest of its session, and the fixture
+// signs in once per process: each flag needs a process of its own. ctest runs every case in one;
+// when the whole program runs in one process, a case after the first that fetched runs this
+// program again for itself alone.
+class OwnInformation : public FriendStore, public ::testing::WithParamInterface<std::pair<int, int32_t>> {
+protected:
+    static bool& fetchedInThisProcess() {
+        static bool fetched = false;
+        return fetched;
+    }
+    // The exit status of this program run for the current case only, -1 when it did not end.
+    static int runAlone() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string filter =
+            std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+        char program[] = "/proc/self/exe";
+        char* argv[] = {program, const_cast<char*>(filter.c_str()), nullptr};
+        pid_t child = -1;
+        if (posix_spawn(&child, program, nullptr, nullptr, argv, environ) != 0) return -1;
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+};
 
 TEST_P(OwnInformation, FillsTheOwnRecordWithTheAuthorisationMappedAndPostsChangedThenSuccess) {
+    if (fetchedInThisProcess()) {
+        EXPECT_EQ(runAlone(), 0) << "the case in a process of its own";
+        return;
+    }
+    fetchedInThisProcess() = true;
     const auto [flag, auth] = GetParam();
     loopback::user_rpc::UserInfo own;
     own.__set_userNumber(bridge_test::kUserId);

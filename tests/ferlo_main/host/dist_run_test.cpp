@@ -1,12 +1,18 @@
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utime.h>
 
+#include "ferlo_host/process_work.h"
 #include "install_tree.h"
+#include "winport/window_channel.h"
 
 namespace fs = std::filesystem;
 
@@ -17,19 +23,39 @@ struct run_result {
     std::string output;
 };
 
-// Runs `program` with the test's environment less any display, plus `settings`; standard output
-// and error together.
-run_result run_host(const fs::path& program, const std::string& settings) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + settings + " '" +
-                                program.string() + "' 2>&1";
+// A program started with its standard output and error together coming through `pipe`.
+struct started_host {
+    FILE* pipe = nullptr;
+    pid_t pid = 0;
+};
+
+// Starts `program` with the test's environment less any display, plus `settings`.
+started_host start_host(const fs::path& program, const std::string& settings) {
+    const std::string command = "echo $$; exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                settings + " '" + program.string() + "' 2>&1";
+    started_host started;
+    started.pipe = popen(command.c_str(), "r");
+    char line[32] = {};
+    if (started.pipe && fgets(line, sizeof line, started.pipe))
+        started.pid = static_cast<pid_t>(std::atoi(line));
+    return started;
+}
+
+// Reads what a started program writes until it ended.
+run_result finish_host(const started_host& started) {
     run_result result;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = started.pipe;
     if (!pipe) return result;
     char buffer[4096];
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
     const int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// Runs `program` as `start_host` starts it, to its end.
+run_result run_host(const fs::path& program, const std::string& settings) {
+    return finish_host(start_host(program, settings));
 }
 
 // True when every text occurs in `output`, each after the one before.
@@ -168,4 +194,38 @@ TEST(DistRun, TheGlobalDataBindsItsManagersAndGoesBeforeTheStoresItUses) {
                      "statebank.dll] obj ok", "recstore.dll] obj ok", "data.dll] obj ok"}))
         << run.output;
     EXPECT_EQ(run.output.find("failed!"), std::string::npos) << run.output;
+}
+
+// Another process sends the login window the close record: the window leaves, and the sender
+// still reads the answer, which the channel wrote before the process ended.
+TEST(DistRun, TheLoginWindowLeavesOnTheCloseRecordAfterItsAnswerWasWritten) {
+    install_tree home;
+    TempFolder runtime("XDG_RUNTIME_DIR");
+    const started_host host = start_host(dist_program, "QT_QPA_PLATFORM=offscreen");
+    ASSERT_GT(host.pid, 0);
+    std::optional<winport::ChannelEndpoint> login;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!login && std::chrono::steady_clock::now() < limit) {
+        for (const auto& endpoint : winport::list_channel_endpoints())
+            if (endpoint.class_name == L"ferlo_login" && endpoint.pid == host.pid) login = endpoint;
+        if (!login) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::optional<int64_t> answer;
+    if (login) {
+        const ferlo::process_work_data record = ferlo::make_process_work(ferlo::command_leave, 0, L"");
+        winport::ChannelMessage message;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+        message.bytes.assign(bytes, bytes + sizeof record);
+        answer = winport::send_channel_message(login->handle, message);
+    } else {
+        ::kill(host.pid, SIGKILL);
+    }
+    const run_result run = finish_host(host);
+    ASSERT_TRUE(login) << "no login window was published\n" << run.output;
+    EXPECT_TRUE(answer) << "the sender read no answer";
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(
+        occurs_in_order(run.output, {"ferlo_main: login window open", "ferlo_main: message loop ended (0)",
+                                     "ferlo_main: unloading the modules"}))
+        << run.output;
 }

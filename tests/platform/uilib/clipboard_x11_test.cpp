@@ -4,8 +4,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
-#include <QProcess>
 #include <uilib/clipboard.h>
+#include <uitest/child_program.h>
 #include <uitest/ui_driver.h>
 
 #include "rich_edit_support.h"
@@ -15,26 +15,15 @@ using namespace UiLib;
 namespace {
 
 // Runs xclip with `args` while the UI loop serves the selection; its standard output.
-QByteArray xclip(const QStringList& args, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(QStringLiteral("xclip"), args);
-    EXPECT_TRUE(process.waitForStarted(5000)) << "xclip is installed by scripts/install-deps.sh";
-    if (!input.isEmpty()) {
-        process.write(input);
-        process.closeWriteChannel();
-    }
-    EXPECT_TRUE(uitest::pump_until([&] { return process.state() == QProcess::NotRunning; }, 10000));
-    QByteArray out = process.readAllStandardOutput();
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished(2000);
-    }
-    return out;
+QByteArray xclip(const std::vector<std::string>& args, const std::string& input = {}) {
+    uitest::ChildProgram process("xclip", args, input);
+    EXPECT_TRUE(process.started()) << "xclip is installed by scripts/install-deps.sh";
+    EXPECT_TRUE(process.wait());
+    return QByteArray::fromStdString(process.output());
 }
 
 QByteArray read_as(const char* type) {
-    return xclip({QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                  QStringLiteral("-t"), QLatin1String(type)});
+    return xclip({"-o", "-selection", "clipboard", "-t", type});
 }
 
 class ClipboardX11Test : public UiTest {
@@ -78,13 +67,9 @@ TEST_F(ClipboardX11Test, ACopiedPictureIsAPngElsewhere) {
 
 TEST_F(ClipboardX11Test, AnotherProgramsHtmlComesInABlockWithTrueOffsets) {
     // xclip serves the selection until it answers one request.
-    QProcess owner;
-    owner.start(QStringLiteral("xclip"),
-                {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                 QStringLiteral("-t"), QStringLiteral("text/html"), QStringLiteral("-quiet")});
-    ASSERT_TRUE(owner.waitForStarted(5000));
-    owner.write("<p>from <b>xclip</b></p>");
-    owner.closeWriteChannel();
+    uitest::ChildProgram owner("xclip", {"-i", "-selection", "clipboard", "-t", "text/html", "-quiet"},
+                               "<p>from <b>xclip</b></p>");
+    ASSERT_TRUE(owner.started());
     ASSERT_TRUE(uitest::pump_until(
         [] {
             return QGuiApplication::clipboard()->mimeData() &&
@@ -100,5 +85,4 @@ TEST_F(ClipboardX11Test, AnotherProgramsHtmlComesInABlockWithTrueOffsets) {
     ASSERT_TRUE(block);
     EXPECT_EQ(HtmlFormatFragment(*block), "<DIV><p>from <b>xclip</b></p></DIV>");
     owner.kill();
-    owner.waitForFinished(2000);
 }

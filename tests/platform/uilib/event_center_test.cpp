@@ -151,6 +151,23 @@ TEST_F(DispatcherTest, InvokeWaitsAndPostQueuesOnTheUiThread) {
     EXPECT_TRUE(ranAtOnce);
 }
 
+// Work that runs a nested loop (a modal window) still lets later work, from the UI thread and
+// from a worker waiting for it, run inside that loop.
+TEST_F(DispatcherTest, WorkRunningANestedLoopLetsLaterWorkRunInIt) {
+    std::atomic<bool> workerRan{false};
+    bool uiRan = false;
+    bool nestedDone = false;
+    Dispatcher::Post([&] {
+        Dispatcher::Post([&] { uiRan = true; });
+        std::thread worker([&] { workerRan = Dispatcher::Invoke([] {}); });
+        nestedDone = uitest::pump_until([&] { return uiRan && workerRan; });
+        worker.join();
+    });
+    EXPECT_TRUE(uitest::pump_until([&] { return nestedDone; }));
+    EXPECT_TRUE(uiRan);
+    EXPECT_TRUE(workerRan);
+}
+
 TEST_F(DispatcherTest, InvokeMessageRunsTheRecordFunction) {
     static int total = 0;
     total = 0;

@@ -1,8 +1,8 @@
 // Global hot keys as key grabs on a real X server (xvfb-run), typed with xdotool.
-#include <QProcess>
 #include <string>
 #include <uilib/global_hotkey.h>
 #include <uilib/process_windows.h>
+#include <uitest/child_program.h>
 #include <uitest/ui_driver.h>
 #include <vector>
 #include <xcb/xcb.h>
@@ -16,11 +16,12 @@ namespace {
 const wchar_t* kPlain = L"<Window size=\"100,50\"><VerticalLayout/></Window>";
 constexpr UINT VK_K = 'K';
 
-void xdotool(const QStringList& keys) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
-    ASSERT_TRUE(process.waitForStarted(5000)) << "xdotool is installed by scripts/install-deps.sh";
-    ASSERT_TRUE(uitest::pump_until([&] { return process.state() == QProcess::NotRunning; }, 10000));
+void xdotool(const std::vector<std::string>& keys) {
+    std::vector<std::string> arguments{"key"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    uitest::ChildProgram process("xdotool", arguments);
+    ASSERT_TRUE(process.started()) << "xdotool is installed by scripts/install-deps.sh";
+    ASSERT_TRUE(process.wait());
 }
 
 struct HotKeyWindow : SkinWindow {
@@ -48,7 +49,7 @@ TEST_F(GlobalHotKeyX11Test, GrabbedKeyReachesTheWindowWhateverTheLockKeys) {
     EXPECT_FALSE(RegisterHotKey(hwnd, 3003, MOD_CONTROL, 0));
     ASSERT_TRUE(RegisterHotKey(hwnd, 3002, MOD_SHIFT, 0x71));  // F2
 
-    const std::vector<std::pair<QStringList, WPARAM>> cases = {
+    const std::vector<std::pair<std::vector<std::string>, WPARAM>> cases = {
         {{"ctrl+alt+k"}, 3001},
         {{"Caps_Lock", "ctrl+alt+k", "Caps_Lock"}, 3001},
         {{"Num_Lock", "ctrl+alt+k", "Num_Lock"}, 3001},
@@ -57,7 +58,8 @@ TEST_F(GlobalHotKeyX11Test, GrabbedKeyReachesTheWindowWhateverTheLockKeys) {
     for (const auto& [keys, id] : cases) {
         window.hits.clear();
         xdotool(keys);
-        ASSERT_TRUE(uitest::pump_until([&] { return !window.hits.empty(); })) << keys.join(' ').toStdString();
+        ASSERT_TRUE(uitest::pump_until([&] { return !window.hits.empty(); }))
+            << ::testing::PrintToString(keys);
         EXPECT_EQ(window.hits.front().first, id);
     }
     EXPECT_EQ(window.hits.front().second, MAKELPARAM(MOD_SHIFT, 0x71));

@@ -1,8 +1,10 @@
 #include "winport/window_channel.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <set>
@@ -84,6 +86,31 @@ TEST(WindowChannel, MessageRunsTheReceiverAndReturnsItsAnswerUntilTheEndpointClo
     winport::close_channel_endpoint(handle);
     EXPECT_FALSE(endpoint_of(handle).has_value());
     EXPECT_FALSE(winport::send_channel_message(handle, {}).has_value());
+}
+
+// A process about to end waits while a message is being answered, and no longer once the answer
+// was written.
+TEST(WindowChannel, TheWaitForAnswersLastsUntilTheAnswerInProgressWasWritten) {
+    TempFolder runtime("XDG_RUNTIME_DIR");
+    const uint32_t handle = new_handle();
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    ASSERT_TRUE(winport::open_channel_endpoint(L"ferlo_login", handle, [&](const winport::ChannelMessage&) {
+        entered.set_value();
+        released.wait();
+        return int64_t{10};
+    }));
+    EXPECT_TRUE(winport::wait_for_channel_answers(std::chrono::milliseconds(0))) << "nothing accepted yet";
+
+    auto answer =
+        std::async(std::launch::async, [handle] { return winport::send_channel_message(handle, {}); });
+    entered.get_future().wait();
+    EXPECT_FALSE(winport::wait_for_channel_answers(std::chrono::milliseconds(0)));
+    release.set_value();
+    EXPECT_TRUE(winport::wait_for_channel_answers(std::chrono::seconds(10)));
+    EXPECT_EQ(answer.get(), std::optional<int64_t>(10));
+    winport::close_channel_endpoint(handle);
 }
 
 TEST(WindowChannel, EndpointsOfEndedProcessesAreNotListedAndTheirFilesGo) {

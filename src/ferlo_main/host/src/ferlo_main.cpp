@@ -1,5 +1,6 @@
 #include "ferlo_host/ferlo_main.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "qelcef/engine.h"
 #include "uilib/language.h"
 #include "uilib/paint_manager.h"
+#include "uilib/process_windows.h"
 #include "winport/CFileVersionInfo.h"
 #include "winport/known_folders.h"
 #include "winport/module.h"
@@ -25,6 +27,9 @@
 
 namespace ferlo {
 namespace {
+
+// How long the end of the process waits for the answers to other processes' messages.
+constexpr std::chrono::seconds kAnswerWait{2};
 
 bool exists(const std::wstring& path) {
     std::error_code ignored;
@@ -192,6 +197,9 @@ int run(std::vector<std::wstring> arguments) {
     const int loop_result = UiLib::CPaintManagerUI::MessageLoop();
     QEL_LOG_INFO(L"ferlo_main: message loop ended (%d)", loop_result);
     shut_down(crash_handler);
+    // A window that left on another process's message (command 10) has its answer written
+    // before the process ends, else the sender reads nothing.
+    UiLib::FinishIncomingMessages(kAnswerWait);
     return 0;
 }
 

@@ -42,6 +42,7 @@ public:
         job->message = message;
         {
             std::lock_guard lock(mutex_);
+            if (closed_) return 0;
             jobs_.push_back(job);
         }
         const uint64_t one = 1;
@@ -78,10 +79,27 @@ public:
         }
     }
 
+    // Answers 0 to every message still waiting and to those that come later: the UI loop that
+    // would run them has ended.
+    void close() {
+        std::deque<std::shared_ptr<Incoming>> left;
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+            left.swap(jobs_);
+        }
+        for (const auto& job : left) {
+            std::lock_guard lock(job->mutex);
+            job->done = true;
+            job->done_signal.notify_all();
+        }
+    }
+
 private:
     int wake_fd_;
     std::mutex mutex_;
     std::deque<std::shared_ptr<Incoming>> jobs_;
+    bool closed_ = false;
 };
 
 IncomingQueue& incoming() {
@@ -157,6 +175,11 @@ bool PublishWindow(HWND hWnd) {
         [alias](const winport::ChannelMessage& message) { return incoming().deliver(alias, message); });
     if (!opened) detail::remove_alias(alias);
     return opened;
+}
+
+bool FinishIncomingMessages(std::chrono::milliseconds limit) {
+    incoming().close();
+    return winport::wait_for_channel_answers(limit);
 }
 
 HWND GetPublishedHandle(HWND hWnd) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -207,6 +208,34 @@ struct Endpoint {
     }
 };
 
+// The messages accepted and not yet answered, over all endpoints of the process.
+class Answers {
+public:
+    void begin() {
+        std::lock_guard lock(mutex_);
+        ++open_;
+    }
+    void end() {
+        std::lock_guard lock(mutex_);
+        --open_;
+        if (open_ == 0) done_.notify_all();
+    }
+    bool wait(std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        return done_.wait_for(lock, limit, [this] { return open_ == 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    int open_ = 0;
+};
+
+Answers& answers() {
+    static auto* open = new Answers;  // the detached endpoint threads may outlive static destruction
+    return *open;
+}
+
 void run_endpoint(std::shared_ptr<Endpoint> endpoint) {
     for (;;) {
         pollfd fds[2] = {{endpoint->listen_fd, POLLIN, 0}, {endpoint->stop_fd, POLLIN, 0}};
@@ -216,8 +245,12 @@ void run_endpoint(std::shared_ptr<Endpoint> endpoint) {
         }
         if (fds[1].revents) return;
         if (fds[0].revents & POLLIN) {
-            Fd peer(::accept4(endpoint->listen_fd, nullptr, nullptr, SOCK_CLOEXEC));
-            if (peer.get() >= 0) serve_peer(peer.get(), endpoint->receiver);
+            answers().begin();
+            {
+                Fd peer(::accept4(endpoint->listen_fd, nullptr, nullptr, SOCK_CLOEXEC));
+                if (peer.get() >= 0) serve_peer(peer.get(), endpoint->receiver);
+            }
+            answers().end();
         }
     }
 }
@@ -290,6 +323,10 @@ void close_channel_endpoint(uint32_t handle) {
     ::unlink(endpoint->path.c_str());
     const uint64_t one = 1;
     [[maybe_unused]] ssize_t written = ::write(endpoint->stop_fd, &one, sizeof one);
+}
+
+bool wait_for_channel_answers(std::chrono::milliseconds limit) {
+    return answers().wait(limit);
 }
 
 std::vector<ChannelEndpoint> list_channel_endpoints() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ UILIB_API int GetClassName(HWND hWnd, TCHAR* buffer, int size);
 // The process of the window into `processId` (when not null); 0 when the handle names no window,
 // else a non-zero thread number.
 UILIB_API DWORD GetWindowThreadProcessId(HWND hWnd, DWORD* processId);
+// For a process about to end, once its UI loop has ended: messages from other processes that no
+// longer reach a window are answered 0, and it waits until every answer was written to its sender,
+// at most `limit` (a window that leaves on a message still answers it). True when none is left.
+UILIB_API bool FinishIncomingMessages(std::chrono::milliseconds limit);
 // Whether a window of this process is shown (UI thread); false for other processes' windows.
 UILIB_API bool IsWindowVisible(HWND hWnd);
 

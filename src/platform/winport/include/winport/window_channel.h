@@ -50,6 +50,11 @@ using ChannelReceiver = std::function<int64_t(const ChannelMessage&)>;
 bool open_channel_endpoint(const std::wstring& class_name, uint32_t handle, ChannelReceiver receiver);
 void close_channel_endpoint(uint32_t handle);
 
+// Waits until every message this process's endpoints accepted has had its answer written (or
+// was dropped), at most `limit`: a process that leaves on a message still answers it. True when
+// none is left.
+bool wait_for_channel_answers(std::chrono::milliseconds limit);
+
 // The endpoints of processes that are still running, oldest handle first; files left by
 // processes that ended are removed.
 std::vector<ChannelEndpoint> list_channel_endpoints();
