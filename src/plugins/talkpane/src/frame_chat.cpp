@@ -264,7 +264,8 @@ void frame_chat::SetHeadImage(const std::wstring& path) {
     const bool offline = chat_type_ == e_single_chat && !is_user_status_visible(GetSessionId());
     if (btn_head_) {
         btn_head_->SetBkImage(
-            (L"file='" + path + L"' zoomalg='bilinear'" + (offline ? L" gray='true'" : L"")).c_str());
+            (L"file='" + picture_file(path) + L"' zoomalg='bilinear'" + (offline ? L" gray='true'" : L""))
+                .c_str());
         btn_head_->SetForeImage(GetStatusIconImage());
     }
     window_chat_main* window = GetChatWindow();

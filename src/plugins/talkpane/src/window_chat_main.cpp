@@ -23,6 +23,7 @@
 #include "talkpane/local_events.h"
 #include "talkpane/packets.h"
 #include "talkpane/plugin_services.h"
+#include "talkpane/session_lookups.h"
 #include "talkpane/session_records.h"
 #include "talkpane/util.h"
 #include "talkpane/window_platform.h"
@@ -316,7 +317,7 @@ void window_chat_main::OnItemSelect(UiLib::TNotifyUI&) {
 }
 
 void window_chat_main::set_window_icon(const std::wstring& path) {
-    if (GetHWND()) window_platform::set_icon(*this, path);
+    if (GetHWND()) window_platform::set_icon(*this, picture_file(path));
 }
 
 void window_chat_main::update_layout() {
