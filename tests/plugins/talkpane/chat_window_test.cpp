@@ -205,6 +205,33 @@ TEST_F(ChatWindow, APushedMessageReachesTheOpenViewAlertsAndBadgesItsEntry) {
     EXPECT_EQ(bridge().bridge.host().log().count(L"not open window chat. session: 8, type: "), 1);
 }
 
+TEST_F(ChatWindow, AShakeOfTheCurrentConversationMovesTheWindowAndBringsItBack) {
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    UiLib::MoveWindow(window().GetHWND(), 100, 100, 0, 0);
+    UiLib::RECT origin{};
+    UiLib::GetWindowRect(window().GetHWND(), &origin);
+    auto shake = std::make_shared<packet_window_shake>();
+    shake->SessionId = kPeer;
+    shake->SenderId = kPeer;
+    shake->IsRecv = true;
+    get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, qel::e_single_chat, 0, packet_ptr(shake));
+    int moves = 0;
+    while (uitest::fire_timer(window(), 8358) && moves < 100) {
+        ++moves;
+        if (moves == 1) {
+            UiLib::RECT first{};
+            UiLib::GetWindowRect(window().GetHWND(), &first);
+            EXPECT_EQ(first.left, origin.left - 3);
+            EXPECT_EQ(first.top, origin.top);
+        }
+    }
+    EXPECT_EQ(moves, 41) << "five rounds of eight moves, then the timer is killed";
+    UiLib::RECT last{};
+    UiLib::GetWindowRect(window().GetHWND(), &last);
+    EXPECT_EQ(last.left, origin.left);
+    EXPECT_EQ(last.top, origin.top);
+}
+
 TEST_F(ChatWindow, AMentionRaisesACutTipWhoseClickAsksTheServiceForTheMessage) {
     ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, kTribe, 0, L""));
     auto mention = rich_text(L"7", {text_item(std::wstring(70, L'字'))});

@@ -21,7 +21,6 @@
 #include "interface/pub/iimgroup.h"
 #include "interface/pub/ipubsession.h"
 #include "interface/talkpane_interface.h"
-#include "parlo/types/session.h"
 #include "talkpane/chat_controls.h"
 #include "talkpane/dll_object.h"
 #include "talkpane/event_router.h"
@@ -48,6 +47,9 @@ T* find(UiLib::CPaintManagerUI* manager, UiLib::CControlUI* root, const wchar_t*
 std::wstring frame_text(const wchar_t* key) {
     return UiLib::CLanguageUI::GetString(L"frame_chat", key).GetData();
 }
+
+// The recent-session operation that clears a session's badge.
+const auto clear_badge_option = static_cast<parlo::types::RecentSessionOption>(3);
 
 uint32_t number(const std::wstring& text) {
     try {
@@ -321,8 +323,7 @@ void frame_chat::DoClearBadge(bool force) {
         QEL_LOG_ERROR(L"qel::talkpane::frame_chat::DoClearBadge query_interface_ex IPubSession failed!");
         return;
     }
-    sessions->RecentSessionMaintain(number(GetSessionId()), session_type,
-                                    parlo::types::RecentSessionOption::ClearBadge);
+    sessions->RecentSessionMaintain(number(GetSessionId()), session_type, clear_badge_option);
     sessions->release();
 }
 

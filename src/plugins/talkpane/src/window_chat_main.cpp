@@ -1,7 +1,6 @@
 #include "talkpane/window_chat_main.h"
 
 #include <algorithm>
-#include <thread>
 #include <uilib/button.h>
 #include <uilib/container.h>
 #include <uilib/dispatcher.h>
@@ -37,6 +36,8 @@ window_chat_main* the_window = nullptr;
 constexpr UiLib::UINT_PTR timer_clear_badge = 8355;
 constexpr UiLib::UINT_PTR timer_clear_badge_once = 8356;
 constexpr UiLib::UINT_PTR timer_drag_select = 8357;
+// Chosen clear of the window's other timers.
+constexpr UiLib::UINT_PTR timer_shake = 8358;
 constexpr UiLib::DWORD style_overlapped_visible = 0x10CF0000;
 constexpr int32_t packet_command_online_cancel = 103;
 
@@ -164,6 +165,7 @@ void window_chat_main::OnFinalMessage(UiLib::HWND hwnd) {
     UiLib::KillTimer(hwnd, timer_clear_badge);
     UiLib::KillTimer(hwnd, timer_clear_badge_once);
     UiLib::KillTimer(hwnd, timer_drag_select);
+    UiLib::KillTimer(hwnd, timer_shake);
     RemoveEvents();
     WindowImplBase::OnFinalMessage(hwnd);
     delete this;
@@ -437,22 +439,22 @@ void window_chat_main::OnEventRecvMsg(UiLib::EventArgs& args) {
 }
 
 void window_chat_main::shake() {
-    // The window system moves windows on the UI thread: each step is a toolkit timer tick.
-    const UiLib::HWND hwnd = GetHWND();
-    UiLib::RECT rc{};
-    if (!UiLib::GetWindowRect(hwnd, &rc)) return;
+    // The window system moves windows on the UI thread: each step is a tick of a toolkit timer.
+    if (!UiLib::GetWindowRect(GetHWND(), &shake_origin_)) return;
+    shake_step_ = 0;
+    UiLib::SetTimer(GetHWND(), timer_shake, 20);
+}
+
+void window_chat_main::shake_step() {
     static const int offsets[8][2] = {{-3, 0}, {-3, -3}, {0, -3}, {0, 0}, {3, 0}, {3, 3}, {0, 3}, {0, 0}};
-    auto step = std::make_shared<int>(0);
-    auto move = std::make_shared<std::function<void()>>();
-    *move = [hwnd, rc, step, move] {
-        if (!UiLib::IsWindow(hwnd) || *step >= 5 * 8) return;
-        const int* offset = offsets[*step % 8];
-        UiLib::MoveWindow(hwnd, rc.left + offset[0], rc.top + offset[1], rc.right - rc.left,
-                          rc.bottom - rc.top);
-        ++*step;
-        UiLib::Dispatcher::Post(*move);
-    };
-    UiLib::Dispatcher::Post(*move);
+    constexpr int rounds = 5;
+    if (shake_step_ >= rounds * 8) {
+        UiLib::KillTimer(GetHWND(), timer_shake);
+        return;
+    }
+    const int* offset = offsets[shake_step_ % 8];
+    UiLib::MoveWindow(GetHWND(), shake_origin_.left + offset[0], shake_origin_.top + offset[1], 0, 0);
+    ++shake_step_;
 }
 
 int window_chat_main::count_transfers(frame_chat* frame) {
@@ -638,6 +640,8 @@ UiLib::LRESULT window_chat_main::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM w
                 if (auto frame = current_frame()) frame->DoClearBadge(false);
                 if (wParam == timer_clear_badge_once) UiLib::KillTimer(hwnd, timer_clear_badge_once);
             }
+        } else if (wParam == timer_shake) {
+            shake_step();
         } else if (wParam == timer_drag_select) {
             UiLib::KillTimer(hwnd, timer_drag_select);
             select_entry_at(drag_x_, drag_y_);
