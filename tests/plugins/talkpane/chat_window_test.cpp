@@ -342,15 +342,12 @@ TEST_F(ChatWindow, ASuccessfulRecallReplacesTheBubbleOnTheUiThreadAndTellsTheMes
     services().im = nullptr;
     session_pack_manager::revoke_message(L"own-1", qel::e_single_chat, kPeer, 5);
     services().im = im;
-    std::thread::id seen_on;
     auto* recall = new qel::pub::RevokeMessageImpl;
     recall->reqid = 0;
     recall->code = 200;
     recall->param = 9;
-    std::thread worker([&] {
-        session_pack_manager::OnRevokeMsgResult(recall);
-        seen_on = std::this_thread::get_id();
-    });
+    // The result comes on a thread of its own; the view is changed on the UI thread.
+    std::thread worker([&] { session_pack_manager::OnRevokeMsgResult(recall); });
     ASSERT_TRUE(uitest::pump_until([&] { return !calls_named(peer_view, L"OnRevokeMessage").empty(); }));
     worker.join();
     recall->release();
