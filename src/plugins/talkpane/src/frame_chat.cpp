@@ -21,7 +21,6 @@
 #include "interface/pub/iimgroup.h"
 #include "interface/pub/ipubsession.h"
 #include "interface/talkpane_interface.h"
-#include "parlo/types/session.h"
 #include "talkpane/chat_controls.h"
 #include "talkpane/dll_object.h"
 #include "talkpane/event_router.h"
@@ -48,6 +47,9 @@ T* find(UiLib::CPaintManagerUI* manager, UiLib::CControlUI* root, const wchar_t*
 std::wstring frame_text(const wchar_t* key) {
     return UiLib::CLanguageUI::GetString(L"frame_chat", key).GetData();
 }
+
+// The recent-session operation that clears a session's badge.
+const auto clear_badge_option = static_cast<parlo::types::RecentSessionOption>(3);
 
 uint32_t number(const std::wstring& text) {
     try {
@@ -202,7 +204,8 @@ void frame_chat::ShowRightPanel(bool show) {
 }
 
 void frame_chat::ShowExpandPanel(bool show) {
-    UiLib::CControlUI* expand = find<UiLib::CControlUI>(IVirtualWindow::GetPaintManager(), GetRoot(), L"layout_expand_panel");
+    UiLib::CControlUI* expand =
+        find<UiLib::CControlUI>(IVirtualWindow::GetPaintManager(), GetRoot(), L"layout_expand_panel");
     if (layout_right_panel_) layout_right_panel_->SetVisible(!show && side_panel_);
     if (right_line_) right_line_->SetVisible(show || (right_panel_shown_ && side_panel_));
     if (expand) expand->SetVisible(show);
@@ -263,7 +266,8 @@ void frame_chat::SetHeadImage(const std::wstring& path) {
     const bool offline = chat_type_ == e_single_chat && !is_user_status_visible(GetSessionId());
     if (btn_head_) {
         btn_head_->SetBkImage(
-            (L"file='" + path + L"' zoomalg='bilinear'" + (offline ? L" gray='true'" : L"")).c_str());
+            (L"file='" + picture_file(path) + L"' zoomalg='bilinear'" + (offline ? L" gray='true'" : L""))
+                .c_str());
         btn_head_->SetForeImage(GetStatusIconImage());
     }
     window_chat_main* window = GetChatWindow();
@@ -319,8 +323,7 @@ void frame_chat::DoClearBadge(bool force) {
         QEL_LOG_ERROR(L"qel::talkpane::frame_chat::DoClearBadge query_interface_ex IPubSession failed!");
         return;
     }
-    sessions->RecentSessionMaintain(number(GetSessionId()), session_type,
-                                    parlo::types::RecentSessionOption::ClearBadge);
+    sessions->RecentSessionMaintain(number(GetSessionId()), session_type, clear_badge_option);
     sessions->release();
 }
 

@@ -168,7 +168,7 @@ void listitem_user_merger::SetHeadImage(const std::wstring& path) {
     const bool single = frame_->GetChatType() == e_single_chat;
     const bool gray = single && !is_user_status_visible(session);
     btn_head_->SetBkImage(
-        (L"file='" + path + L"' zoomalg='bilinear'" + (gray ? L" gray='true'" : L"")).c_str());
+        (L"file='" + picture_file(path) + L"' zoomalg='bilinear'" + (gray ? L" gray='true'" : L"")).c_str());
     std::wstring overlay;
     if (single && session != get_my_id()) {
         const std::wstring icon = get_status_icon(session, 0);

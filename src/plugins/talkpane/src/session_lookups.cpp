@@ -36,6 +36,11 @@ std::wstring reads::data_folder_file(const std::wstring& relative) {
     return path + relative;
 }
 
+std::wstring picture_file(const std::wstring& path) {
+    if (path.empty() || path.front() == L'/') return path;
+    return reads::data_folder_file(path);
+}
+
 bool is_self_online() {
     auto* data = global_data();
     uint32_t me = 0;

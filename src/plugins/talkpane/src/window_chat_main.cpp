@@ -1,8 +1,8 @@
 #include "talkpane/window_chat_main.h"
 
 #include <algorithm>
-#include <thread>
 #include <uilib/button.h>
+#include <uilib/container.h>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/message_box.h>
@@ -12,8 +12,8 @@
 #include "interface/event_ids.h"
 #include "interface/info_card_interface.h"
 #include "interface/log_interface.h"
-#include "interface/talkpane_interface.h"
 #include "interface/module_ids.h"
+#include "interface/talkpane_interface.h"
 #include "talkpane/chat_controls.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/chat_window.h"
@@ -26,6 +26,7 @@
 #include "talkpane/panel_expand_main.h"
 #include "talkpane/picture_check.h"
 #include "talkpane/plugin_services.h"
+#include "talkpane/session_lookups.h"
 #include "talkpane/session_records.h"
 #include "talkpane/util.h"
 #include "talkpane/window_platform.h"
@@ -39,6 +40,8 @@ window_chat_main* the_window = nullptr;
 constexpr UiLib::UINT_PTR timer_clear_badge = 8355;
 constexpr UiLib::UINT_PTR timer_clear_badge_once = 8356;
 constexpr UiLib::UINT_PTR timer_drag_select = 8357;
+// Chosen clear of the window's other timers.
+constexpr UiLib::UINT_PTR timer_shake = 8358;
 constexpr UiLib::DWORD style_overlapped_visible = 0x10CF0000;
 constexpr int32_t packet_command_online_cancel = 103;
 
@@ -167,6 +170,7 @@ void window_chat_main::OnFinalMessage(UiLib::HWND hwnd) {
     UiLib::KillTimer(hwnd, timer_clear_badge);
     UiLib::KillTimer(hwnd, timer_clear_badge_once);
     UiLib::KillTimer(hwnd, timer_drag_select);
+    UiLib::KillTimer(hwnd, timer_shake);
     RemoveEvents();
     WindowImplBase::OnFinalMessage(hwnd);
     delete this;
@@ -257,8 +261,18 @@ std::shared_ptr<frame_chat> window_chat_main::OpenChat(int32_t chat_type, const 
         frames_.push_back(frame);
         chat_window::instance().remember(chat_type, session_id);
         auto* entry = new listitem_user_merger(frame);
+        // Each frame is built into a page of its own in "tab_chat_window", named after the frame.
         const std::wstring page_name = L"frame_" + std::to_wstring(reinterpret_cast<uintptr_t>(frame.get()));
-        UiLib::CControlUI* page = AddVirtualWindow(page_name.c_str(), frame.get());
+        UiLib::CContainerUI* page = nullptr;
+        if (tab_chat_window_) {
+            page = new UiLib::CVerticalLayoutUI;
+            page->SetName(page_name.c_str());
+            tab_chat_window_->Add(page);
+            if (!AddVirtualWindow(page_name.c_str(), frame.get())) {
+                tab_chat_window_->Remove(page);
+                page = nullptr;
+            }
+        }
         if (!page || !list_users_) {
             delete entry;
         } else {
@@ -313,7 +327,7 @@ void window_chat_main::OnItemSelect(UiLib::TNotifyUI&) {
 }
 
 void window_chat_main::set_window_icon(const std::wstring& path) {
-    if (GetHWND()) window_platform::set_icon(*this, path);
+    if (GetHWND()) window_platform::set_icon(*this, picture_file(path));
 }
 
 void window_chat_main::update_layout() {
@@ -377,7 +391,11 @@ void window_chat_main::move_to_top(frame_chat* frame) {
         pending_top_moves_.push_back(frame);
         return;
     }
-    if (listitem_user_merger* entry = entry_of(frame)) list_users_->SetItemIndex(entry, 0);
+    // A stable sort that puts the entry first keeps the list's indexes and selection right.
+    if (listitem_user_merger* entry = entry_of(frame))
+        list_users_->SortItems([entry](UiLib::CControlUI* a, UiLib::CControlUI* b) {
+            return a == entry ? (b == entry ? 0 : -1) : (b == entry ? 1 : 0);
+        });
 }
 
 void window_chat_main::OnMouseMove() {
@@ -429,22 +447,22 @@ void window_chat_main::OnEventRecvMsg(UiLib::EventArgs& args) {
 }
 
 void window_chat_main::shake() {
-    // The window system moves windows on the UI thread: each step is a toolkit timer tick.
-    const UiLib::HWND hwnd = GetHWND();
-    UiLib::RECT rc{};
-    if (!UiLib::GetWindowRect(hwnd, &rc)) return;
+    // The window system moves windows on the UI thread: each step is a tick of a toolkit timer.
+    if (!UiLib::GetWindowRect(GetHWND(), &shake_origin_)) return;
+    shake_step_ = 0;
+    UiLib::SetTimer(GetHWND(), timer_shake, 20);
+}
+
+void window_chat_main::shake_step() {
     static const int offsets[8][2] = {{-3, 0}, {-3, -3}, {0, -3}, {0, 0}, {3, 0}, {3, 3}, {0, 3}, {0, 0}};
-    auto step = std::make_shared<int>(0);
-    auto move = std::make_shared<std::function<void()>>();
-    *move = [hwnd, rc, step, move] {
-        if (!UiLib::IsWindow(hwnd) || *step >= 5 * 8) return;
-        const int* offset = offsets[*step % 8];
-        UiLib::MoveWindow(hwnd, rc.left + offset[0], rc.top + offset[1], rc.right - rc.left,
-                          rc.bottom - rc.top);
-        ++*step;
-        UiLib::Dispatcher::Post(*move);
-    };
-    UiLib::Dispatcher::Post(*move);
+    constexpr int rounds = 5;
+    if (shake_step_ >= rounds * 8) {
+        UiLib::KillTimer(GetHWND(), timer_shake);
+        return;
+    }
+    const int* offset = offsets[shake_step_ % 8];
+    UiLib::MoveWindow(GetHWND(), shake_origin_.left + offset[0], shake_origin_.top + offset[1], 0, 0);
+    ++shake_step_;
 }
 
 int window_chat_main::count_transfers(frame_chat* frame) {
@@ -490,12 +508,15 @@ bool window_chat_main::remove_frame(frame_chat* frame) {
     frames_.erase(found);
     pending_top_moves_.remove(frame);
     chat_window::instance().forget(frame->GetChatType(), frame->GetSessionId());
-    if (listitem_user_merger* entry = entry_of(frame)) {
+    listitem_user_merger* entry = entry_of(frame);
+    UiLib::CControlUI* page = entry ? entry->page() : nullptr;
+    if (entry) {
         const bool was_selected = entry->IsSelected();
         list_users_->Remove(entry);
         if (was_selected && list_users_->GetCount() > 0) list_users_->SelectItem(0);
     }
     RemoveVirtualWindow(frame);
+    if (page && tab_chat_window_) tab_chat_window_->Remove(page);
     keep.reset();
     update_layout();
     if (frames_.empty()) Close(8);
@@ -600,15 +621,16 @@ void window_chat_main::post_to_window(std::function<void(window_chat_main&)> wor
 }
 
 UiLib::LRESULT window_chat_main::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam) {
+    // The window's own handling comes first: the base may destroy the window (and this object).
     bool handled = false;
     if (uMsg == UiLib::WM_SYSCOMMAND) {
         const UiLib::LRESULT result = OnSysCommand(uMsg, wParam, lParam, handled);
         if (handled) return result;
     }
-    if (uMsg == UiLib::WM_DESTROY) SendEvent(window_events::EVT_WND_CANCEL_FILE_TRANSFERS, 0, 0, static_cast<void*>(nullptr));
-    if (uMsg == UiLib::WM_MOUSEMOVE || uMsg == UiLib::WM_MOUSELEAVE) OnMouseMove();
-    const UiLib::LRESULT result = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
     const UiLib::HWND hwnd = GetHWND();
+    if (uMsg == UiLib::WM_DESTROY)
+        SendEvent(window_events::EVT_WND_CANCEL_FILE_TRANSFERS, 0, 0, static_cast<void*>(nullptr));
+    if (uMsg == UiLib::WM_MOUSEMOVE || uMsg == UiLib::WM_MOUSELEAVE) OnMouseMove();
     if (uMsg == window_platform::WM_ACTIVATE && hwnd) {
         if (wParam != window_platform::WA_INACTIVE) {
             UiLib::SetTimer(hwnd, timer_clear_badge, 3000);
@@ -626,6 +648,8 @@ UiLib::LRESULT window_chat_main::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM w
                 if (auto frame = current_frame()) frame->DoClearBadge(false);
                 if (wParam == timer_clear_badge_once) UiLib::KillTimer(hwnd, timer_clear_badge_once);
             }
+        } else if (wParam == timer_shake) {
+            shake_step();
         } else if (wParam == timer_drag_select) {
             UiLib::KillTimer(hwnd, timer_drag_select);
             select_entry_at(drag_x_, drag_y_);
@@ -634,7 +658,7 @@ UiLib::LRESULT window_chat_main::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM w
     } else if (uMsg == UiLib::WM_KEYDOWN && wParam == UiLib::VK_ESCAPE && hwnd) {
         post_to_window([](window_chat_main& window) { window.close_frame(window.current_frame().get()); });
     }
-    return result;
+    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 UiLib::LRESULT window_chat_main::MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam,

@@ -14,6 +14,9 @@ bool is_user_status_visible(const std::wstring& user_id);
 std::wstring get_status_icon(const std::wstring& user_id, int32_t size);
 // The data folder's icon of one of the user's devices.
 std::wstring get_device_icon(int32_t number);
+// A picture path as the windows draw it: a relative one (the default faces "sys_face/...") lies in
+// the data folder.
+std::wstring picture_file(const std::wstring& path);
 // The display name of a session (a user's nickname, a tribe's name, the own-device text), else
 // the id itself.
 std::wstring get_session_name(int32_t chat_type, const std::wstring& session_id);

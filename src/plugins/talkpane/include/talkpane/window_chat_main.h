@@ -81,8 +81,12 @@ public:
     bool SendEvent(UiLib::UINT id, UiLib::WPARAM wParam, UiLib::LPARAM lParam, void* payload) {
         return window_events_.SendEvent(id, wParam, lParam, payload);
     }
-    void RegisterEvent(UiLib::UINT id, UiLib::EventHandler* handler) { window_events_.RegisterEvent(id, handler); }
-    void RemoveEvent(UiLib::UINT id, UiLib::EventHandler* handler) { window_events_.RemoveEvent(id, handler); }
+    void RegisterEvent(UiLib::UINT id, UiLib::EventHandler* handler) {
+        window_events_.RegisterEvent(id, handler);
+    }
+    void RemoveEvent(UiLib::UINT id, UiLib::EventHandler* handler) {
+        window_events_.RemoveEvent(id, handler);
+    }
 
     // Flashes the taskbar entry until the window is activated.
     void flash_taskbar();
@@ -117,7 +121,9 @@ protected:
     bool work_close_queue();
     bool confirm_transfer_close(frame_chat* frame);
     int count_transfers(frame_chat* frame);
+    // Five rounds of eight small moves, one every 20 ms (timer 8358).
     void shake();
+    void shake_step();
     void select_entry_at(int x, int y);
     // Pictures go into the current input box; the other files are the file transfer's.
     void drop_files(const std::list<std::wstring>& paths);
@@ -140,6 +146,8 @@ private:
     UiLib::CContainerUI* layout_users_ = nullptr;
     UiLib::CListUI* list_users_ = nullptr;
     int base_min_width_ = -1;
+    UiLib::RECT shake_origin_{};
+    int shake_step_ = 0;
     void* window_icon_ = nullptr;
 
     UiLib::EventHandler on_recv_msg_;

@@ -1,0 +1,86 @@
+// Grabs of the chat window at the scale this binary runs at (GRAB_SCALE: 1 or 2, through
+// QT_SCALE_FACTOR before the application object exists): a one-to-one chat with user 7
+// "张晓明", who is busy: the name, the head image with its presence overlay, the watermark tiles
+// behind the messages and the input box with typed text.
+#include <QDir>
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <uilib/paint_manager.h>
+#include <uilib/window_geometry.h>
+#include <uitest/ui_driver.h>
+
+#include "chat_window_fixture.h"
+#include "grab_checks.h"
+#include "talkpane/chat_controls.h"
+#include "talkpane/plugin_services.h"
+
+namespace {
+
+using namespace qel::talkpane;
+
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+
+template <class Pick>
+int pixels(const QImage& image, const UiLib::RECT& rc, int scale, Pick pick) {
+    int count = 0;
+    for (int y = rc.top * scale; y < rc.bottom * scale; ++y)
+        for (int x = rc.left * scale; x < rc.right * scale; ++x) count += pick(QColor(image.pixel(x, y)));
+    return count;
+}
+
+class ChatWindowGrab : public ChatWindowTest {};
+
+TEST_F(ChatWindowGrab, ShowsTheChineseNameThePresenceOverlayTheWatermarkAndTheInputBox) {
+    ASSERT_TRUE(scaled);
+    // The default faces of the install tree, in the fixture's data folder.
+    const std::filesystem::path faces =
+        std::filesystem::path(services().host->get_path(qel::kx::path_data)) / "sys_face";
+    std::filesystem::create_directories(faces);
+    std::filesystem::copy(
+        QEL_DIST_DIR "/data/sys_face", faces,
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    auto& statuses = *services().global_data->user_status_mgr.get();
+    statuses.set_status(7, 1);  // busy
+    statuses.set_status_client(7, 1);
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, L"7", 0, L""));
+    // The same logical size at both scales (the offscreen screen is 800 device pixels wide).
+    UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
+    auto conversation = frame(0, L"7");
+    ASSERT_NE(conversation, nullptr);
+    conversation->SetInputText(L"你好，明天见");
+    uitest::pump_for(50);
+    UiLib::CPaintManagerUI& pm = window().WindowImplBase::GetPaintManager();
+    const QImage grab = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
+    const int scale = GRAB_SCALE;
+    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
+        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/chat_%1x.png").arg(scale), "PNG");
+    ASSERT_EQ(grab.width() % scale, 0);
+
+    const UiLib::RECT name = pm.FindControl(L"btnCaption")->GetPos();
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("张晓明")));
+    EXPECT_GT(grab_checks::ink(grab, name, scale), 60 * scale * scale) << "the name is written";
+
+    const UiLib::RECT head = conversation->GetHeadButton()->GetPos();
+    const UiLib::RECT overlay{head.left + 28, head.top + 25, head.left + 39, head.top + 39};
+    EXPECT_GT(pixels(grab, overlay, scale, [](const QColor& c) { return c.red() > 200 && c.green() < 120; }),
+              15 * scale * scale)
+        << "the busy overlay (red) lies on the head image's corner";
+    EXPECT_GT(pixels(grab, head, scale, [](const QColor& c) { return c.blue() > 200 && c.red() < 80; }),
+              300 * scale * scale)
+        << "the default face (blue) is the head image";
+    EXPECT_NE(conversation->GetHeadButton()->GetForeImage().find(L"public/status/9x11/busy.png"),
+              std::wstring::npos);
+
+    const UiLib::RECT area = pm.FindControl(L"cntCefMsgOut")->GetPos();
+    EXPECT_GT(pixels(grab, area, scale,
+                     [](const QColor& c) { return c.red() < 250 && c.red() > 200 && c.red() == c.blue(); }),
+              200 * scale * scale)
+        << "the watermark tiles are drawn in light grey";
+
+    const UiLib::RECT input = pm.FindControl(L"richEditInput")->GetPos();
+    EXPECT_GT(grab_checks::ink(grab, input, scale), 50 * scale * scale) << "the typed text is drawn";
+    if (scale == 2) EXPECT_GT(grab_checks::odd_steps(grab, name, scale), 10) << "the name is drawn at 200 %";
+}
+
+}  // namespace
