@@ -51,6 +51,10 @@ struct fake_services : tray_services {
         return found == tribes.end() ? std::nullopt : std::optional(found->second);
     }
     std::wstring member_name(uint32_t, const std::wstring&) override { return L"张三"; }
+    std::optional<std::wstring> convert_uid_tokens(int32_t, const std::wstring&,
+                                                   const std::wstring&) override {
+        return std::nullopt;
+    }
     std::optional<tray_type_show> type_show(const std::wstring&) override { return std::nullopt; }
     std::vector<tray_type_show> all_type_shows() override { return {}; }
     int32_t unread_count_by_type(const std::wstring&) override { return 0; }

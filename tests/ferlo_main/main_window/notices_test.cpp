@@ -139,6 +139,24 @@ TEST_F(Notices, BurstPopsUpOnlyTheNewestNoticeWhichSlidesUpAndClosesAfterTenSeco
     EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(shown); }));
 }
 
+TEST_F(Notices, TheCaptionIsTheNameOfAKnownTypeAndTheCodeOfAnUnknownOne) {
+    qel::data::IBizTypeInfo* type = nullptr;
+    ASSERT_TRUE(centre->CreateBizType(&type));
+    type->typeCode->assign(L"oa_approve");
+    type->typeName->assign(L"审批");
+    EXPECT_TRUE(centre->InsertType(type)) << "the type reaches the business database";
+    type->release();
+    struct which {
+        const wchar_t* code;
+        const wchar_t* caption;
+    };
+    for (const which& each : {which{L"oa_approve", L"审批"}, which{L"hr_leave", L"hr_leave"}}) {
+        notify({.type = each.code});
+        ASSERT_TRUE(uitest::fire_timer(*window, dlg_ferlo_main::biz_popup_timer_id));
+        EXPECT_EQ(popup_text(L"lab_caption"), each.caption);
+    }
+}
+
 TEST_F(Notices, RefillsReplaceTheContentInTheSamePopUp) {
     notify({.enterprise = L"", .template_code = L"multi_graph_general"});
     ASSERT_TRUE(uitest::fire_timer(*window, dlg_ferlo_main::biz_popup_timer_id));

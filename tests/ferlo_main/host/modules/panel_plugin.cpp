@@ -106,6 +106,13 @@ public:
 class message_part : public panel_part<qel::message::imessage_interface> {
 public:
     void ShowNotice(const wchar_t* code) override { note("ShowNotice " + narrow(code)); }
+    // The item the user looks at is the one HOST_TEST_SELECTED_ITEM names.
+    bool IsSelectItem(const wchar_t* item) override {
+        const char* selected = std::getenv("HOST_TEST_SELECTED_ITEM");
+        note("IsSelectItem " + narrow(item));
+        return selected && narrow(item) == selected;
+    }
+    void RefreshCurrent() override { note("RefreshCurrent"); }
 };
 
 class chat_part : public panel_part<qel::talkpane::talkpane_interface> {

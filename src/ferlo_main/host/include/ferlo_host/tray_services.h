@@ -52,6 +52,9 @@ public:
     virtual std::optional<tray_group> find_tribe(uint32_t tribe_id) = 0;
     // The sender's name in the group (falling back to the user's name, then the id).
     virtual std::wstring member_name(uint32_t tribe_id, const std::wstring& sender_id) = 0;
+    // The line with its "[uid=" tokens replaced by names; nothing when that failed.
+    virtual std::optional<std::wstring> convert_uid_tokens(int32_t chat_type, const std::wstring& session_id,
+                                                           const std::wstring& line) = 0;
     virtual std::optional<tray_type_show> type_show(const std::wstring& code) = 0;
     virtual std::vector<tray_type_show> all_type_shows() = 0;
     virtual int32_t unread_count_by_type(const std::wstring& code) = 0;
