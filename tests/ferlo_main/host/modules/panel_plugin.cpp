@@ -128,7 +128,9 @@ public:
     bool SendVideoCallRecord(echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
         return false;
     }
-    void ResetUnreadCount(echat_type, const wchar_t*) override {}
+    void ResetUnreadCount(echat_type type, const wchar_t* id) override {
+        note("ResetUnreadCount " + std::to_string(static_cast<int>(type)) + " " + narrow(id));
+    }
     void SendmeetroomCommand(const wchar_t*, uint32_t, uint32_t, int32_t, const wchar_t*, int32_t) override {}
     void ShareLink(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
     bool DownloadUrlFile(const wchar_t*, std::wstring&, const wchar_t*, int32_t) override { return false; }
