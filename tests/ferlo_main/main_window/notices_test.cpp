@@ -1,6 +1,7 @@
 // Business notices in the main window over the real global data: the pop-up of the newest notice
 // of a burst and the video-meeting invitation dock, with the recording sound sink, the screen
 // geometry set by the test and the window timers driven one tick at a time.
+#include <QImage>
 #include <QWidget>
 #include <ctime>
 
@@ -318,4 +319,14 @@ TEST_F(Notices, SpeakerButtonsMuteTheSoundCardAndTheInvitersNewFaceShows) {
     get_main_event_center().SendEvent(events::EVT_USER_FACE_CHANGED, 1002,
                                       reinterpret_cast<UiLib::LPARAM>(&face));
     EXPECT_EQ(pm.FindControl(L"lbl_face")->GetBkImage().str(), L"file='/faces/1002.png' zoomalg='bilinear'");
+}
+
+TEST_F(Notices, TheDefaultFaceOfTheDockIsOurPictureAtBothScales) {
+    const std::wstring folder = UiLib::CPaintManagerUI::GetResourcePath().str() + L"callpad/ico/";
+    for (auto [file, side] : {std::pair{L"face_100x100.png", 100}, std::pair{L"face_100x100@2x.png", 200}}) {
+        const QImage face(QString::fromStdWString(folder + file));
+        EXPECT_EQ(face.size(), QSize(side, side)) << side;
+        EXPECT_EQ(qAlpha(face.pixel(0, 0)), 0) << "a round tile";
+        EXPECT_EQ(face.pixel(side / 2, side * 3 / 8), qRgb(0xFF, 0xFF, 0xFF)) << "the person's head";
+    }
 }
