@@ -13,6 +13,7 @@
 #include "interface/notice_center_interface.h"
 #include "interface/notice_interface.h"
 #include "main_window_tree.h"
+#include "notice_push.h"
 #include "uilib/paint_manager.h"
 #include "uilib/screen.h"
 #include "uilib/window_geometry.h"
@@ -26,17 +27,6 @@ namespace {
 
 constexpr const wchar_t* kInvitation =
     L"http://meet.example/room?isPopup=true&fromUser=1002&videoType=0&videoId=77&enterId=5";
-
-struct notice_fields {
-    const wchar_t* type = L"oa_approve";
-    const wchar_t* subject = L"subject";
-    const wchar_t* summary = L"summary";
-    const wchar_t* enterprise = L"Acme";
-    const wchar_t* template_code = L"text_general";
-    const wchar_t* link = L"";
-    int32_t kind = 0;
-    int32_t read = 0;
-};
 
 class Notices : public MainWindowTree {
 protected:
@@ -63,29 +53,7 @@ protected:
         UiLib::CWindowWnd::FromHandle(each)->Close(0);
         EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(each); }));
     }
-    // Sends event 24256 with a notice sent today at 10:30.
-    void notify(const notice_fields& fields) {
-        qel::data::IBizNoticeInfo* notice = nullptr;
-        ASSERT_TRUE(centre->CreateBizNotice(&notice));
-        notice->msgId->assign(L"m1");
-        notice->bizTypeCode->assign(fields.type);
-        notice->subject->assign(fields.subject);
-        notice->summary->assign(fields.summary);
-        notice->enterName->assign(fields.enterprise);
-        notice->templateCode->assign(fields.template_code);
-        notice->linkUrl->assign(fields.link);
-        notice->recvMode = fields.kind;
-        notice->isRead = fields.read;
-        std::time_t now = std::time(nullptr);
-        std::tm at{};
-        localtime_r(&now, &at);
-        at.tm_hour = 10;
-        at.tm_min = 30;
-        at.tm_sec = 0;
-        notice->sendTime = static_cast<int64_t>(std::mktime(&at)) * 1000000;
-        get_main_event_center().SendEvent(events::EVT_BIZ_NOTICE, reinterpret_cast<UiLib::WPARAM>(notice), 0);
-        notice->release();
-    }
+    void notify(const notice_fields& fields) { send_biz_notice(*centre, fields); }
     dlg_busi_notice& popup() { return *dlg_busi_notice::current(); }
     std::wstring popup_text(const wchar_t* name) {
         return popup().GetPaintManager().FindControl(name)->GetText().str();

@@ -10,6 +10,7 @@
 #include "interface/event_ids.h"
 #include "interface/talkpane_interface.h"
 #include "main_sign_in_tree.h"
+#include "notice_push.h"
 #include "uilib/event_center.h"
 #include "uitest/ui_driver.h"
 
@@ -22,16 +23,6 @@ protected:
     void SetUp() override {
         MainSignInTree::SetUp();
         use_panels({"talkpane"});
-    }
-    static void chat(int32_t type, const wchar_t* id, int64_t time) {
-        qel::talkpane::tray_notice notice;
-        notice.chat_type = type;
-        notice.session_id = id;
-        notice.sender_id = L"20002";
-        notice.text = L"你好";
-        notice.unread_count = 1;
-        notice.time = time;
-        UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_CHAT_TRAY_NOTIFY, 0, 0, &notice);
     }
     // The session commands the service received so far, as "id type option".
     std::vector<std::string> session_commands() const {
@@ -57,8 +48,8 @@ TEST_F(TraySignIn, IgnoreAllClearsTheBadgeOfEachPendingChatAtTheService) {
     ASSERT_NE(main_window, nullptr);
     dlg_tray_msg_list* list = tray_tool::instance().list();
     ASSERT_NE(list, nullptr);
-    chat(qel::e_single_chat, L"20002", 1);
-    chat(qel::e_tribe_chat, L"501", 2);
+    send_tray_chat({.type = qel::e_single_chat, .session_id = L"20002", .time = 1});
+    send_tray_chat({.type = qel::e_tribe_chat, .session_id = L"501", .time = 2});
     ASSERT_EQ(list->entries().size(), 2u);
 
     list->refresh_and_place();

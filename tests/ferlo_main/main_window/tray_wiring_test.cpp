@@ -1,6 +1,8 @@
 // The tray list of the main window over the real global data and the recording chat and message
 // plug-ins: names, faces and user-id tokens of the rows, the reminder interval of the UI
 // configuration and the message centre's selection.
+#include <filesystem>
+
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_tray_msg_list.h"
 #include "ferlo_host/tray_list_item.h"
@@ -11,6 +13,7 @@
 #include "interface/ipemo_op.h"
 #include "interface/talkpane_interface.h"
 #include "main_window_tree.h"
+#include "notice_push.h"
 #include "uilib/list.h"
 #include "uitest/ui_driver.h"
 
@@ -25,33 +28,12 @@ protected:
     void SetUp() override {
         MainWindowTree::SetUp();
         ASSERT_NE(list(), nullptr);
-        qel::glb::ipemo_op* root = data().root.get();
-        qel::glb::itribe_info* group = nullptr;
-        ASSERT_TRUE(root->create_tribe_info(&group));
-        group->tribe_id = kGroup;
-        group->tribe_name->assign(L"一群");
-        group->tribe_reminder = 1;
-        for (auto [id, alias] : {std::pair{20002u, L"张三"}, std::pair{20004u, L"李四"}}) {
-            qel::glb::itribe_member_info* member = nullptr;
-            ASSERT_TRUE(root->create_tribe_member_info(&member));
-            member->user_id = id;
-            member->member_alias->assign(alias);
-            group->set_member(id, member);
-        }
-        ASSERT_TRUE(data().tribe_mgr->add_tribe(group, true));
+        add_group(data(), kGroup, L"一群", 1, {{20002, L"张三"}, {20004, L"李四"}});
     }
     static dlg_tray_msg_list* list() { return tray_tool::instance().list(); }
     static void chat(int32_t type, const std::wstring& id, const std::wstring& text, bool tokens,
                      int64_t time) {
-        qel::talkpane::tray_notice notice;
-        notice.chat_type = type;
-        notice.session_id = id;
-        notice.sender_id = L"20002";
-        notice.text = text;
-        notice.needs_parse = tokens;
-        notice.unread_count = 1;
-        notice.time = time;
-        UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_CHAT_TRAY_NOTIFY, 0, 0, &notice);
+        send_tray_chat({.type = type, .session_id = id, .text = text, .time = time, .tokens = tokens});
     }
     static tray_list_item_chat& row(int index) {
         list()->refresh_and_place();
@@ -93,6 +75,9 @@ TEST_F(TrayWiring, EntriesTakeTheGlobalDatasFacesAndItsDefaultsWithoutOne) {
             << qel::kx::utility::wide_to_utf8(entry->large_icon);
         EXPECT_EQ(entry->small_icon, entry->large_icon);
     }
+    const std::wstring face = list()->entries().back()->large_icon;
+    EXPECT_TRUE(std::filesystem::exists(qel::kx::utility::wide_to_utf8(face)))
+        << "the default face is a file";
 }
 
 TEST_F(TrayWiring, TheReminderIntervalIsTheUiConfigurationsWithFiveMinutesWhenItGivesNone) {

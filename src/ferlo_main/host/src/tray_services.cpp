@@ -110,6 +110,9 @@ public:
                 found.face_file = qel::kx::istr_text(face);
                 face->release();
             }
+            // The default faces are named from the data folder.
+            if (!found.face_file.empty() && found.face_file.front() != L'/')
+                found.face_file = data_folder() + found.face_file;
         }
         return found;
     }
