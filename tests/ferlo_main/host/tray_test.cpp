@@ -80,6 +80,7 @@ struct fake_services : tray_services {
         return talkpane;
     }
     bool has_talkpane() override { return talkpane; }
+    bool has_message_centre() override { return true; }
     std::optional<bool> is_notice_selected(const std::wstring& code) override {
         return code == selected_type;
     }

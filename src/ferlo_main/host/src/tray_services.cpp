@@ -204,32 +204,29 @@ public:
             chat->ResetUnreadCount(static_cast<qel::echat_type>(type), id.c_str());
         });
     }
+    bool has_message_centre() override {
+        return with_message([](auto*) {});
+    }
     std::optional<bool> is_notice_selected(const std::wstring& code) override {
-        auto* message = query<qel::message::imessage_interface>(qel::kx::module_ids::message,
-                                                                qel::kx::interface_names::imessage_interface);
-        if (!message) return std::nullopt;
-        const bool selected = message->IsSelectItem(code.c_str());
-        message->release();
+        std::optional<bool> selected;
+        with_message([&](qel::message::imessage_interface* message) {
+            selected = message->IsSelectItem(code.c_str());
+        });
         return selected;
     }
     bool show_notice(const std::wstring& code) override {
-        auto* message = query<qel::message::imessage_interface>(qel::kx::module_ids::message,
-                                                                qel::kx::interface_names::imessage_interface);
-        if (!message) return false;
-        message->ShowNotice(code.c_str());
-        message->release();
-        return true;
+        return with_message(
+            [&](qel::message::imessage_interface* message) { message->ShowNotice(code.c_str()); });
     }
     bool has_pub_session() override {
-        auto* session = query<qel::pub::IPubSession>(qel::kx::module_ids::svcbridge, L"IPubSession");
-        if (session) session->release();
-        return session != nullptr;
+        return with_plugin<qel::pub::IPubSession>(qel::kx::module_ids::svcbridge, L"IPubSession",
+                                                  [](auto*) {});
     }
     void clear_session_badge(uint32_t id, uint32_t type) override {
-        if (auto* session = query<qel::pub::IPubSession>(qel::kx::module_ids::svcbridge, L"IPubSession")) {
-            session->RecentSessionMaintain(id, type, static_cast<parlo::types::RecentSessionOption>(3));
-            session->release();
-        }
+        with_plugin<qel::pub::IPubSession>(
+            qel::kx::module_ids::svcbridge, L"IPubSession", [&](auto* session) {
+                session->RecentSessionMaintain(id, type, static_cast<parlo::types::RecentSessionOption>(3));
+            });
     }
     void dispatch_pop_all() override {
         if (main_object* main = host()) main->dispatch_sys_event(3, 23835, 0, 0, nullptr);
@@ -262,14 +259,25 @@ private:
         use(*centre);
         centre->release();
     }
-    template <class F>
-    bool with_talkpane(F&& use) {
-        auto* chat = query<qel::talkpane::talkpane_interface>(qel::kx::module_ids::talkpane,
-                                                              qel::kx::interface_names::talkpane_interface);
-        if (!chat) return false;
-        use(chat);
-        chat->release();
+    // Finds the plug-in's interface, hands it to `use` and releases it; false when not found.
+    template <class T, class F>
+    static bool with_plugin(const wchar_t* module, const wchar_t* name, F&& use) {
+        auto* found = query<T>(module, name);
+        if (!found) return false;
+        use(found);
+        found->release();
         return true;
+    }
+    template <class F>
+    static bool with_message(F&& use) {
+        return with_plugin<qel::message::imessage_interface>(
+            qel::kx::module_ids::message, qel::kx::interface_names::imessage_interface, std::forward<F>(use));
+    }
+    template <class F>
+    static bool with_talkpane(F&& use) {
+        return with_plugin<qel::talkpane::talkpane_interface>(qel::kx::module_ids::talkpane,
+                                                              qel::kx::interface_names::talkpane_interface,
+                                                              std::forward<F>(use));
     }
 };
 

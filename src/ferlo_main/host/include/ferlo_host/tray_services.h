@@ -66,7 +66,8 @@ public:
     virtual bool open_chat(int32_t chat_type, const std::wstring& session_id) = 0;
     virtual bool reset_unread_count(int32_t chat_type, const std::wstring& session_id) = 0;
     virtual bool has_talkpane() = 0;
-    // The message centre: nothing when it cannot be found.
+    // The message centre: false, or nothing, when it cannot be found.
+    virtual bool has_message_centre() = 0;
     virtual std::optional<bool> is_notice_selected(const std::wstring& code) = 0;
     virtual bool show_notice(const std::wstring& code) = 0;
     // The bridge's session service (`IPubSession`): false when it cannot be found.
