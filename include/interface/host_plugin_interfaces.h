@@ -68,6 +68,10 @@ public:
     static constexpr const wchar_t* interface_name = kx::interface_names::imessage_interface;
     // Opens the business notices of type `biz_type_code` in the message centre.
     virtual void ShowNotice(const wchar_t* biz_type_code) = 0;
+    // The message tab is visible with that session or notice group selected.
+    virtual bool IsSelectItem(const wchar_t* item_id) = 0;
+    // Refreshes the list the message centre shows.
+    virtual void RefreshCurrent() = 0;
 };
 }  // namespace qel::message
 

@@ -16,6 +16,7 @@
 #include "ferlo_host/other_instances.h"
 #include "ferlo_host/process_work_runner.h"
 #include "ferlo_host/window_iterator.h"
+#include "peer_process.h"
 #include "temp_folder.h"
 #include "uilib/dispatcher.h"
 #include "uilib/paint_manager.h"
@@ -335,26 +336,6 @@ TEST_F(ProcessWorkRunner, HotkeyStatesAreStoredAndBroadcastPerCommand) {
     }
     window.Close();
 }
-
-namespace {
-
-pid_t start_peer(const std::filesystem::path& program, const std::string& mode, const std::wstring& name) {
-    const auto started =
-        winport::start_process(program.wstring(), {widen(mode), name}, winport::ProcessWindow::hidden);
-    EXPECT_TRUE(started.ok()) << started.error;
-    return started.pid;
-}
-
-// The peer's exit status once it ended while the UI loop ran, -1 when it did not end in time.
-int exit_status_while_pumping(pid_t pid, int timeout_ms = 30000) {
-    int status = 0;
-    pid_t ended = 0;
-    uitest::pump_until([&] { return ended == pid || (ended = ::waitpid(pid, &status, WNOHANG)) == pid; },
-                       timeout_ms);
-    return ended == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
 
 // Two copies of one program and one of another: the notice reaches the first two only.
 TEST_F(ProcessWorkRunner, OtherCopiesOfTheSameProgramGetCommand11WhenOneLeaves) {

@@ -1,11 +1,13 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_tray_msg_list.h"
 #include "ferlo_host/tray_list_item.h"
 #include "ferlo_host/tray_services.h"
 #include "ferlo_host/tray_tool.h"
 #include "interface/event_ids.h"
+#include "interface/istr.h"
 #include "interface/talkpane_interface.h"
 #include "uilib/language.h"
 #include "uilib/list.h"
@@ -31,6 +33,9 @@ struct fake_services : tray_services {
     int32_t my_presence = 0;
     int32_t open_chat_setting = 0, sound_off = 0, alarm_closed = 0;
     std::map<uint32_t, tray_group> tribes;
+    // The notice centre's type shows and the type the message centre shows now.
+    std::map<std::wstring, tray_type_show> shows;
+    std::wstring selected_type;
     bool talkpane = true, pub_session = true;
     std::vector<std::wstring> calls;
 
@@ -51,9 +56,19 @@ struct fake_services : tray_services {
         return found == tribes.end() ? std::nullopt : std::optional(found->second);
     }
     std::wstring member_name(uint32_t, const std::wstring&) override { return L"张三"; }
-    std::optional<tray_type_show> type_show(const std::wstring&) override { return std::nullopt; }
+    std::optional<std::wstring> convert_uid_tokens(int32_t, const std::wstring&,
+                                                   const std::wstring&) override {
+        return std::nullopt;
+    }
+    std::optional<tray_type_show> type_show(const std::wstring& code) override {
+        auto found = shows.find(code);
+        return found == shows.end() ? std::nullopt : std::optional(found->second);
+    }
     std::vector<tray_type_show> all_type_shows() override { return {}; }
-    int32_t unread_count_by_type(const std::wstring&) override { return 0; }
+    int32_t unread_count_by_type(const std::wstring& code) override {
+        auto found = shows.find(code);
+        return found == shows.end() ? 0 : found->second.count;
+    }
     void set_notice_read(const std::wstring& code) override { calls.push_back(L"read " + code); }
     std::wstring data_folder() override { return dist_data; }
     bool open_chat(int32_t type, const std::wstring& id) override {
@@ -65,7 +80,10 @@ struct fake_services : tray_services {
         return talkpane;
     }
     bool has_talkpane() override { return talkpane; }
-    std::optional<bool> is_notice_selected(const std::wstring&) override { return false; }
+    bool has_message_centre() override { return true; }
+    std::optional<bool> is_notice_selected(const std::wstring& code) override {
+        return code == selected_type;
+    }
     bool show_notice(const std::wstring&) override { return true; }
     bool has_pub_session() override { return pub_session; }
     void clear_session_badge(uint32_t id, uint32_t type) override {
@@ -347,3 +365,43 @@ TEST_F(tray, RowsShowBadgesMentionsAndShortenedLines) {
 }
 
 }  // namespace
+
+TEST_F(tray, NoticeEventsListTheirTypesAndACountOfZeroRemovesTheEntry) {
+    services->shows = {{L"friend", {L"friend", L"好友通知", L"加好友", 2, 10, false}},
+                       {L"approve_evt", {L"approve_evt", L"审批事件", L"x", 1, 11, false}},
+                       {L"oa_approve", {L"oa_approve", L"审批", L"请假申请", 120, 12, true}}};
+    const auto notify = [](UiLib::UINT event, const wchar_t* code) {
+        qel::kx::str_impl text;
+        text.assign(code);
+        get_main_event_center().SendEvent(event, reinterpret_cast<UiLib::WPARAM>(&text), 0);
+    };
+    const auto listed = [&](int32_t type, const std::wstring& id) {
+        const auto& all = list().entries();
+        return std::any_of(all.begin(), all.end(),
+                           [&](const auto& e) { return e->type == type && e->id == id; });
+    };
+    using qel::kx::events::WM_GLB_BIZ_LAST_CONTENT;
+    using qel::kx::events::WM_GLB_EVENT_LAST_CONTENT;
+    notify(WM_GLB_EVENT_LAST_CONTENT, L"friend");
+    notify(WM_GLB_EVENT_LAST_CONTENT, L"approve_evt");
+    notify(WM_GLB_BIZ_LAST_CONTENT, L"oa_approve");
+    EXPECT_TRUE(listed(qel::e_sys_msg, L"friend"));
+    EXPECT_FALSE(listed(qel::e_sys_msg, L"approve_evt")) << "a system type other than friend, group, enter";
+    ASSERT_TRUE(listed(qel::e_busi_notice, L"oa_approve"));
+    list().refresh_and_place();
+    auto* business = list().rows()->GetItemAt(0);
+    EXPECT_EQ(find_in(business, L"tray_msg_count")->GetText(), L"99+");
+    EXPECT_EQ(find_in(business, L"tray_name")->GetText(), L"审批");
+
+    services->selected_type = L"oa_approve";
+    services->shows[L"oa_approve"].count = 0;
+    notify(WM_GLB_BIZ_LAST_CONTENT, L"oa_approve");
+    EXPECT_TRUE(listed(qel::e_busi_notice, L"oa_approve")) << "the user looks at that type: nothing changes";
+    services->selected_type.clear();
+    for (auto [event, type, code] : {std::tuple{WM_GLB_BIZ_LAST_CONTENT, qel::e_busi_notice, L"oa_approve"},
+                                     std::tuple{WM_GLB_EVENT_LAST_CONTENT, qel::e_sys_msg, L"friend"}}) {
+        services->shows[code].count = 0;
+        notify(event, code);
+        EXPECT_FALSE(listed(type, code)) << "a count of 0 removes the entry";
+    }
+}

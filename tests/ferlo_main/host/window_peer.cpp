@@ -4,15 +4,20 @@
 //     "<command> <text>".
 //   host_window_peer ask <class>: sends {6, its window, -1, ""} to the first window of that class
 //     and prints the text of the answer it receives (exit status 0), or exits with 3.
+//   host_window_peer show_update <program>: asks the update window of every process running that
+//     program to come to the front, as a client that finds an update running elsewhere does
+//     (exit status 0 once asked, 3 when no process runs that program).
 #include <QCoreApplication>
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include "ferlo_host/other_instances.h"
 #include "ferlo_host/process_work.h"
 #include "framework/text.h"
 #include "uilib/process_windows.h"
 #include "uilib/window.h"
+#include "winport/process_walk.h"
 
 namespace {
 
@@ -46,6 +51,11 @@ int main(int argc, char** argv) {
     const std::wstring name = qel::kx::utility::utf8_to_wide(argv[2]);
     peer_window window(mode == "listen" ? name : L"peer_asker");
     if (!window.Create(nullptr, L"peer", 0, 0) || !UiLib::PublishWindow(window.GetHWND())) return 1;
+    if (mode == "show_update") {
+        if (winport::processes_running(name).empty()) return 3;
+        ferlo::show_update_in_other_instances(window.GetHWND(), {name});
+        return 0;
+    }
     if (mode == "listen") {
         std::printf("ready\n");
         std::fflush(stdout);

@@ -9,14 +9,11 @@
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_ferlo_main.h"
-#include "ferlo_host/dlg_login.h"
 #include "ferlo_host/dlg_modify_nickname.h"
 #include "ferlo_host/main_object.h"
-#include "framework/text.h"
 #include "interface/event_ids.h"
 #include "interface/statebank_wrapper.h"
-#include "sign_in_tree.h"
-#include "temp_folder.h"
+#include "main_sign_in_tree.h"
 #include "uilib/button.h"
 #include "uilib/dispatcher.h"
 #include "uilib/paint_manager.h"
@@ -27,16 +24,13 @@ using namespace ferlo;
 
 namespace {
 
-class NicknameSignIn : public SignInTree {
+class NicknameSignIn : public MainSignInTree {
 protected:
     void SetUp() override {
-        SignInTree::SetUp();
+        MainSignInTree::SetUp();
         loopback::install_user_account_service(rpc, services.store, services.desk,
                                                std::make_shared<loopback::RegistrationDesk>());
-        tree.add_module("panel_popkit", "popkit.dll");
-        tree.write_modules_xml({"bin/data.dll", "bin/recstore.dll", "bin/statebank.dll", "bin/httpwrap.dll",
-                                "bin/svcbridge.dll"},
-                               {"bin/popkit.dll"});
+        use_panels({"popkit"});
     }
 };
 
@@ -53,17 +47,7 @@ void drive(std::shared_ptr<std::function<bool()>> step, int rounds = 2000) {
 }  // namespace
 
 TEST_F(NicknameSignIn, TheTypedNameReachesTheServiceAndItsRefusalShowsInTheWindow) {
-    TempFolder runtime("XDG_RUNTIME_DIR");
-    auto* login = new dlg_login;
-    const UiLib::HWND login_handle = login->Create(nullptr, L"login", UiLib::WS_VISIBLE, 0);
-    ASSERT_NE(login_handle, nullptr);
-    UiLib::CPaintManagerUI& pm = login->GetPaintManager();
-    dynamic_cast<UiLib::CRichEditUI*>(pm.FindControl(L"edit_account"))->SetText(L"u1");
-    dynamic_cast<UiLib::CRichEditUI*>(pm.FindControl(L"edit_password"))
-        ->SetText(qel::kx::utility::utf8_to_wide(kPassword).c_str());
-    ASSERT_TRUE(uitest::click(*login, pm, L"btn_login"));
-    ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(login_handle); }, 20000));
-    host_main_window* main_window = manager->main().main_window();
+    host_main_window* main_window = sign_in();
     ASSERT_NE(main_window, nullptr);
 
     services.store->refuse("editUserInfo", loopback::Refusal{2001, "昵称不可用"});
@@ -101,9 +85,5 @@ TEST_F(NicknameSignIn, TheTypedNameReachesTheServiceAndItsRefusalShowsInTheWindo
     EXPECT_NE(edits[0].arguments.find("nickName=新名字"), std::string::npos) << edits[0].arguments;
     EXPECT_NE(edits[0].arguments.find("userNumber=10087"), std::string::npos) << edits[0].arguments;
 
-    auto* main =
-        dynamic_cast<UiLib::CWindowWnd*>(static_cast<UiLib::CWindowWnd*>(main_window->window_object()));
-    const UiLib::HWND main_handle = main->GetHWND();
-    main->Close();
-    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(main_handle); }));
+    close_main(main_window);
 }

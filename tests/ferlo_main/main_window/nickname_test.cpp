@@ -1,5 +1,7 @@
 // The nickname window and the main window's first-login prompt, over the real global data and
 // the recording common-dialogs plug-in.
+#include <QImage>
+#include <QPainter>
 #include <filesystem>
 
 #include "ferlo_core/event_centers.h"
@@ -9,6 +11,7 @@
 #include "interface/istr.h"
 #include "main_window_tree.h"
 #include "uilib/dispatcher.h"
+#include "uilib/gif.h"
 #include "uilib/paint_manager.h"
 #include "uilib/rich_edit.h"
 #include "uitest/ui_driver.h"
@@ -150,4 +153,33 @@ TEST_F(NicknameWindow, ServiceRefusalShowsItsTextAndSuccessOpensTheHeadEditorOve
     EXPECT_EQ(tree.record_starting("popkit.dll edit_head_image"),
               (std::vector<std::string>{"popkit.dll edit_head_image ferlo_main"}))
         << "the editor opens over the main window once the nickname window is hidden";
+}
+
+TEST_F(NicknameWindow, TheBusyAnimationIsARingOfDotsWhoseBrightestDotTurns) {
+    auto* busy = dynamic_cast<UiLib::CGifAnimUI*>(&part(L"gif_loading"));
+    ASSERT_NE(busy, nullptr);
+    const UiLib::CGifFrames& frames = busy->GetFrames();
+    ASSERT_EQ(frames.GetFrameCount(), 8);
+    EXPECT_EQ(frames.GetImageSize().cx, 48);
+    EXPECT_EQ(frames.GetFrameDelay(0), 100u);
+    // Frame 0 lights the top dot, the next frame the one to its right; drawn over white.
+    UiLib::CGifFrames player;
+    ASSERT_TRUE(player.Load((UiLib::CPaintManagerUI::GetResourcePath().str() + L"main/loading.gif").c_str()));
+    std::vector<QImage> drawn;
+    for (int frame = 0; frame < 2; ++frame) {
+        QImage image(48, 48, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        player.Draw(painter, UiLib::RECT{0, 0, 48, 48});
+        painter.end();
+        drawn.push_back(image);
+        player.NextFrame();
+    }
+    const QPoint top(24, 7);
+    const QPoint right_of_top(36, 12);
+    EXPECT_LT(qRed(drawn[0].pixel(top)), 0x50) << "the top dot is the strong blue";
+    EXPECT_GT(qBlue(drawn[0].pixel(top)), 0xD0);
+    EXPECT_LT(qRed(drawn[1].pixel(right_of_top)), 0x50);
+    EXPECT_GT(qRed(drawn[1].pixel(top)), qRed(drawn[0].pixel(top))) << "and fades a step later";
+    EXPECT_EQ(qRed(drawn[0].pixel(0, 0)), 0xFF) << "the corners stay clear";
 }

@@ -1,6 +1,7 @@
 // Business notices in the main window over the real global data: the pop-up of the newest notice
 // of a burst and the video-meeting invitation dock, with the recording sound sink, the screen
 // geometry set by the test and the window timers driven one tick at a time.
+#include <QImage>
 #include <QWidget>
 #include <ctime>
 
@@ -12,6 +13,7 @@
 #include "interface/notice_center_interface.h"
 #include "interface/notice_interface.h"
 #include "main_window_tree.h"
+#include "notice_push.h"
 #include "uilib/paint_manager.h"
 #include "uilib/screen.h"
 #include "uilib/window_geometry.h"
@@ -25,17 +27,6 @@ namespace {
 
 constexpr const wchar_t* kInvitation =
     L"http://meet.example/room?isPopup=true&fromUser=1002&videoType=0&videoId=77&enterId=5";
-
-struct notice_fields {
-    const wchar_t* type = L"oa_approve";
-    const wchar_t* subject = L"subject";
-    const wchar_t* summary = L"summary";
-    const wchar_t* enterprise = L"Acme";
-    const wchar_t* template_code = L"text_general";
-    const wchar_t* link = L"";
-    int32_t kind = 0;
-    int32_t read = 0;
-};
 
 class Notices : public MainWindowTree {
 protected:
@@ -62,29 +53,7 @@ protected:
         UiLib::CWindowWnd::FromHandle(each)->Close(0);
         EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(each); }));
     }
-    // Sends event 24256 with a notice sent today at 10:30.
-    void notify(const notice_fields& fields) {
-        qel::data::IBizNoticeInfo* notice = nullptr;
-        ASSERT_TRUE(centre->CreateBizNotice(&notice));
-        notice->msgId->assign(L"m1");
-        notice->bizTypeCode->assign(fields.type);
-        notice->subject->assign(fields.subject);
-        notice->summary->assign(fields.summary);
-        notice->enterName->assign(fields.enterprise);
-        notice->templateCode->assign(fields.template_code);
-        notice->linkUrl->assign(fields.link);
-        notice->recvMode = fields.kind;
-        notice->isRead = fields.read;
-        std::time_t now = std::time(nullptr);
-        std::tm at{};
-        localtime_r(&now, &at);
-        at.tm_hour = 10;
-        at.tm_min = 30;
-        at.tm_sec = 0;
-        notice->sendTime = static_cast<int64_t>(std::mktime(&at)) * 1000000;
-        get_main_event_center().SendEvent(events::EVT_BIZ_NOTICE, reinterpret_cast<UiLib::WPARAM>(notice), 0);
-        notice->release();
-    }
+    void notify(const notice_fields& fields) { send_biz_notice(*centre, fields); }
     dlg_busi_notice& popup() { return *dlg_busi_notice::current(); }
     std::wstring popup_text(const wchar_t* name) {
         return popup().GetPaintManager().FindControl(name)->GetText().str();
@@ -137,6 +106,24 @@ TEST_F(Notices, BurstPopsUpOnlyTheNewestNoticeWhichSlidesUpAndClosesAfterTenSeco
     ASSERT_TRUE(uitest::fire_timer(popup(), dlg_busi_notice::close_timer_id));
     EXPECT_EQ(dlg_busi_notice::current(), nullptr);
     EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(shown); }));
+}
+
+TEST_F(Notices, TheCaptionIsTheNameOfAKnownTypeAndTheCodeOfAnUnknownOne) {
+    qel::data::IBizTypeInfo* type = nullptr;
+    ASSERT_TRUE(centre->CreateBizType(&type));
+    type->typeCode->assign(L"oa_approve");
+    type->typeName->assign(L"审批");
+    EXPECT_TRUE(centre->InsertType(type)) << "the type reaches the business database";
+    type->release();
+    struct which {
+        const wchar_t* code;
+        const wchar_t* caption;
+    };
+    for (const which& each : {which{L"oa_approve", L"审批"}, which{L"hr_leave", L"hr_leave"}}) {
+        notify({.type = each.code});
+        ASSERT_TRUE(uitest::fire_timer(*window, dlg_ferlo_main::biz_popup_timer_id));
+        EXPECT_EQ(popup_text(L"lab_caption"), each.caption);
+    }
 }
 
 TEST_F(Notices, RefillsReplaceTheContentInTheSamePopUp) {
@@ -300,4 +287,14 @@ TEST_F(Notices, SpeakerButtonsMuteTheSoundCardAndTheInvitersNewFaceShows) {
     get_main_event_center().SendEvent(events::EVT_USER_FACE_CHANGED, 1002,
                                       reinterpret_cast<UiLib::LPARAM>(&face));
     EXPECT_EQ(pm.FindControl(L"lbl_face")->GetBkImage().str(), L"file='/faces/1002.png' zoomalg='bilinear'");
+}
+
+TEST_F(Notices, TheDefaultFaceOfTheDockIsOurPictureAtBothScales) {
+    const std::wstring folder = UiLib::CPaintManagerUI::GetResourcePath().str() + L"callpad/ico/";
+    for (auto [file, side] : {std::pair{L"face_100x100.png", 100}, std::pair{L"face_100x100@2x.png", 200}}) {
+        const QImage face(QString::fromStdWString(folder + file));
+        EXPECT_EQ(face.size(), QSize(side, side)) << side;
+        EXPECT_EQ(qAlpha(face.pixel(0, 0)), 0) << "a round tile";
+        EXPECT_EQ(face.pixel(side / 2, side * 3 / 8), qRgb(0xFF, 0xFF, 0xFF)) << "the person's head";
+    }
 }

@@ -1,6 +1,7 @@
 // Update runs of the update window against nginx over TLS, with the stub updater.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -9,6 +10,9 @@
 #include "ferlo_host/main_object.h"
 #include "framework/text.h"
 #include "interface/statebank_wrapper.h"
+#include "peer_process.h"
+#include "temp_folder.h"
+#include "uilib/dispatcher.h"
 #include "uilib/process_windows.h"
 #include "uilib/window.h"
 #include "uitest/ui_driver.h"
@@ -231,7 +235,46 @@ TEST_F(UpdateRun, AHiddenRunCountsOnlyWhenAskedAndComesToTheFrontWhenShown) {
     EXPECT_TRUE(window.modal());
     EXPECT_EQ(boxes.size(), 1u) << "the visible run asked before starting";
     EXPECT_TRUE(uitest::pump_until([&] { return updater_record().size() == 3; }, 60000));
+    // The run gives the update up when its window closed, a tick after the start.
+    ASSERT_TRUE(uitest::pump_until([&] { return !window.is_window_open(); }, 60000));
     EXPECT_FALSE(window.is_updating(true));
+}
+
+// The same request from another process: it finds this process by its program and reaches the
+// update window through the window channel.
+TEST_F(UpdateRun, AnotherProcessAskingForTheUpdateTurnsTheHiddenRunIntoAVisibleOne) {
+    TempFolder runtime("XDG_RUNTIME_DIR");
+    install(base_url());
+    serve_patches({{"9.0.6", std::string(64 * 1024, 'y')}});
+    progress_gate gate;
+    dlg_download_patch::hooks().progress_seen = [&](const std::wstring&, int32_t) { gate.arrive(); };
+    dlg_download_patch& window = dlg_download_patch::instance();
+    window.OpenByModal(0);
+    ASSERT_TRUE(gate.wait_arrived());
+    ASSERT_EQ(window.type(), 0) << "a hidden run";
+    // The download goes on once the request turned the run into a visible one: inside its modal
+    // loop, which only ends with the run.
+    auto release_when_shown = std::make_shared<std::function<void()>>();
+    const auto again = [weak = std::weak_ptr(release_when_shown)] {
+        UiLib::Dispatcher::Post([weak] {
+            if (auto check = weak.lock()) (*check)();
+        });
+    };
+    *release_when_shown = [&, again] {
+        if (window.type() == 2 && window.modal())
+            gate.release();
+        else
+            again();
+    };
+    again();
+    const pid_t other =
+        start_peer(WINDOW_PEER, "show_update", std::filesystem::read_symlink("/proc/self/exe").wstring());
+    EXPECT_EQ(exit_status_while_pumping(other, 120000), 0) << "3: this process was not found";
+    const bool shown = window.type() == 2 && window.modal();
+    gate.release();
+    ASSERT_TRUE(shown) << "the request did not reach the update window";
+    ASSERT_TRUE(uitest::pump_until([&] { return launched == 1; }, 120000));
+    EXPECT_EQ(boxes.size(), 1u) << "the visible run asked before starting";
 }
 
 class PreparedPlan : public UpdateRun {

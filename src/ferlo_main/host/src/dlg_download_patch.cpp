@@ -130,6 +130,8 @@ void dlg_download_patch::set_percent(int32_t value) {
 }
 
 void dlg_download_patch::InitWindow() {
+    // Another client that finds this run asks it through the window channel to come to the front.
+    UiLib::PublishWindow(GetHWND());
     UiLib::CPaintManagerUI& pm = m_PaintManager;
     lab_logo_ = pm.FindControl(L"lab_logo");
     lab_caption_ = pm.FindControl(L"labCaption");

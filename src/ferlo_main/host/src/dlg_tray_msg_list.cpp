@@ -542,7 +542,7 @@ void dlg_tray_msg_list::remove_entry(int32_t type, const std::wstring& id) {
 void dlg_tray_msg_list::open_entry(const tray_msg_info& entry) {
     tray_services& s = services();
     if (entry.type == qel::e_sys_msg || entry.type == qel::e_busi_notice) {
-        if (!s.is_notice_selected(entry.id)) return;
+        if (!s.has_message_centre()) return;
         UiLib::EventCenter::GetInstance().PostEvent(ui::EVT_SHOW_MAIN_WINDOW);
         static const wchar_t message_tab[] = L"message";
         UiLib::EventCenter::GetInstance().SendEvent(EVT_SELECT_MAIN_TAB, 0, 0,

@@ -177,6 +177,10 @@ void tray_list_item_chat::set_last_text(const std::wstring& text) {
                                                    entry_->sender_id) +
                L"\uFF1A" + text;
     }
+    if (entry_->has_uid_tokens) {
+        if (auto converted = current_tray_services().convert_uid_tokens(entry_->type, entry_->id, line))
+            line = *converted;
+    }
     line = shorten(line);
     if (last_) {
         last_->SetText(line.c_str());

@@ -106,6 +106,13 @@ public:
 class message_part : public panel_part<qel::message::imessage_interface> {
 public:
     void ShowNotice(const wchar_t* code) override { note("ShowNotice " + narrow(code)); }
+    // The item the user looks at is the one HOST_TEST_SELECTED_ITEM names.
+    bool IsSelectItem(const wchar_t* item) override {
+        const char* selected = std::getenv("HOST_TEST_SELECTED_ITEM");
+        note("IsSelectItem " + narrow(item));
+        return selected && narrow(item) == selected;
+    }
+    void RefreshCurrent() override { note("RefreshCurrent"); }
 };
 
 class chat_part : public panel_part<qel::talkpane::talkpane_interface> {
@@ -121,7 +128,9 @@ public:
     bool SendVideoCallRecord(echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
         return false;
     }
-    void ResetUnreadCount(echat_type, const wchar_t*) override {}
+    void ResetUnreadCount(echat_type type, const wchar_t* id) override {
+        note("ResetUnreadCount " + std::to_string(static_cast<int>(type)) + " " + narrow(id));
+    }
     void SendmeetroomCommand(const wchar_t*, uint32_t, uint32_t, int32_t, const wchar_t*, int32_t) override {}
     void ShareLink(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
     bool DownloadUrlFile(const wchar_t*, std::wstring&, const wchar_t*, int32_t) override { return false; }

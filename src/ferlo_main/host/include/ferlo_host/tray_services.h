@@ -52,6 +52,9 @@ public:
     virtual std::optional<tray_group> find_tribe(uint32_t tribe_id) = 0;
     // The sender's name in the group (falling back to the user's name, then the id).
     virtual std::wstring member_name(uint32_t tribe_id, const std::wstring& sender_id) = 0;
+    // The line with its "[uid=" tokens replaced by names; nothing when that failed.
+    virtual std::optional<std::wstring> convert_uid_tokens(int32_t chat_type, const std::wstring& session_id,
+                                                           const std::wstring& line) = 0;
     virtual std::optional<tray_type_show> type_show(const std::wstring& code) = 0;
     virtual std::vector<tray_type_show> all_type_shows() = 0;
     virtual int32_t unread_count_by_type(const std::wstring& code) = 0;
@@ -63,7 +66,8 @@ public:
     virtual bool open_chat(int32_t chat_type, const std::wstring& session_id) = 0;
     virtual bool reset_unread_count(int32_t chat_type, const std::wstring& session_id) = 0;
     virtual bool has_talkpane() = 0;
-    // The message centre: nothing when it cannot be found.
+    // The message centre: false, or nothing, when it cannot be found.
+    virtual bool has_message_centre() = 0;
     virtual std::optional<bool> is_notice_selected(const std::wstring& code) = 0;
     virtual bool show_notice(const std::wstring& code) = 0;
     // The bridge's session service (`IPubSession`): false when it cannot be found.

@@ -1,0 +1,129 @@
+// Grabs of the business-notice pop-up and the tray list at the scale this binary runs at
+// (GRAB_SCALE: 1 or 2, set through QT_SCALE_FACTOR before the application object exists): their
+// sizes, the Chinese texts with glyphs of their own, the badges and the mention label.
+#include <QDir>
+#include <QImage>
+#include <cstdlib>
+
+#include "ferlo_host/dlg_busi_notice.h"
+#include "ferlo_host/dlg_ferlo_main.h"
+#include "ferlo_host/dlg_tray_msg_list.h"
+#include "ferlo_host/tray_list_item.h"
+#include "ferlo_host/tray_tool.h"
+#include "grab_checks.h"
+#include "interface/talkpane_interface.h"
+#include "main_window_tree.h"
+#include "notice_push.h"
+#include "uilib/list.h"
+#include "uilib/paint_manager.h"
+#include "uilib/screen.h"
+#include "uitest/ui_driver.h"
+
+using namespace ferlo;
+
+namespace {
+
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+constexpr int kScale = GRAB_SCALE;
+
+using grab_checks::has_glyphs;
+using grab_checks::ink;
+
+class PopupGrab : public MainWindowTree {
+protected:
+    void SetUp() override {
+        MainWindowTree::SetUp();
+        UiLib::SetScreenGeometry(UiLib::RECT{0, 0, 1920, 1080}, UiLib::RECT{0, 0, 1920, 1040});
+    }
+    void TearDown() override {
+        UiLib::ClearScreenGeometry();
+        MainWindowTree::TearDown();
+    }
+    QImage grab_of(UiLib::CWindowWnd& shown, const char* name) {
+        uitest::pump_for(50);
+        const QImage image = uitest::grab(shown).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_TRUE(image.save(QDir(QString::fromStdString(tree.root().string())).filePath(name), "PNG"));
+        return image;
+    }
+    // The control's text has glyphs and ink in the grab.
+    void expect_drawn(const QImage& image, UiLib::CControlUI* control, int least_ink) {
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(has_glyphs(QString::fromStdWString(control->GetText().str())))
+            << control->GetName().str();
+        EXPECT_GT(ink(image, control->GetPos(), kScale), least_ink * kScale * kScale)
+            << qPrintable(QString::fromStdWString(control->GetName().str()));
+    }
+};
+
+}  // namespace
+
+TEST_F(PopupGrab, TheBusinessNoticePopUpDrawsItsCaptionSubjectEnterpriseTimeAndSummary) {
+    ASSERT_TRUE(scaled);
+    qel::glb::icfg_mgr* settings = data().cfg_mgr.get();
+    settings->lock();
+    settings->pop_busi_notice = 1;
+    settings->unlock();
+    qel::glb::inotice_center_mgr* centre = nullptr;
+    ASSERT_TRUE(data().root->create_notice_center(&centre));
+    send_biz_notice(*centre, {.type = L"请假",
+                              .subject = L"请假审批",
+                              .summary = L"张三提交了请假申请",
+                              .enterprise = L"米沃科技"});
+    centre->release();
+    ASSERT_TRUE(uitest::fire_timer(*window, dlg_ferlo_main::biz_popup_timer_id));
+    dlg_busi_notice& popup = *dlg_busi_notice::current();
+    ASSERT_TRUE(uitest::fire_timer(popup, dlg_busi_notice::slide_start_timer_id));
+    for (int ticks = 0; uitest::fire_timer(popup, dlg_busi_notice::slide_step_timer_id); ++ticks)
+        ASSERT_LT(ticks, 100);
+
+    const QImage image = grab_of(popup, "busi_notice.png");
+    EXPECT_EQ(image.width(), 304 * kScale);
+    EXPECT_EQ(image.height(), 171 * kScale);
+    UiLib::CPaintManagerUI& pm = popup.GetPaintManager();
+    for (const wchar_t* name : {L"lab_caption", L"lab_title", L"lab_company", L"lab_content"})
+        expect_drawn(image, pm.FindControl(name), 20);
+    EXPECT_GT(ink(image, pm.FindControl(L"lab_time")->GetPos(), kScale), 10 * kScale * kScale);
+    popup.Close(0);
+}
+
+TEST_F(PopupGrab, TheTrayListDrawsABuddyAMentioningGroupWithItsBlueBadgeAndABusinessRowOfManyNotices) {
+    ASSERT_TRUE(scaled);
+    add_group(data(), 501, L"项目群", 0, {{20002, L"张三"}});
+    send_tray_chat({.type = qel::e_single_chat, .session_id = L"20003", .text = L"在吗", .time = 1});
+    send_tray_chat({.type = qel::e_tribe_chat, .session_id = L"501", .time = 2, .at_me = true});
+    dlg_tray_msg_list& list = *tray_tool::instance().list();
+    list.push_busi_notice(tray_type_show{L"oa_approve", L"审批", L"请假申请", 120, 3, true});
+    list.refresh_and_place();
+    list.show_list(true);
+    ASSERT_EQ(list.rows()->GetCount(), 3);
+
+    const QImage image = grab_of(list, "tray_list.png");
+    EXPECT_EQ(image.width(), dlg_tray_msg_list::list_width * kScale);
+    EXPECT_EQ(image.height(), list.cal_dlg_height(3) * kScale);
+    auto* business = list.rows()->GetItemAt(0);
+    auto* group = list.rows()->GetItemAt(1);
+    auto* buddy = list.rows()->GetItemAt(2);
+    EXPECT_EQ(business->FindControl(L"tray_msg_count")->GetText(), L"99+");
+    EXPECT_GT(ink(image, business->FindControl(L"tray_msg_count")->GetPos(), kScale), 20 * kScale * kScale);
+    expect_drawn(image, business->FindControl(L"tray_name"), 10);
+    EXPECT_EQ(group->FindControl(L"tray_last")->GetText(), L"张三：你好");
+    expect_drawn(image, group->FindControl(L"tray_last"), 20);
+    expect_drawn(image, group->FindControl(L"lab_at_me"), 10);
+    expect_drawn(image, buddy->FindControl(L"tray_last"), 10);
+    EXPECT_GT(ink(image, buddy->FindControl(L"tray_icon")->GetPos(), kScale), 300 * kScale * kScale)
+        << "the default face";
+    // The wide badge is one red pill: its middle is filled above the text too.
+    const UiLib::RECT wide = business->FindControl(L"tray_msg_count")->GetPos();
+    const QColor middle = image.pixelColor((wide.left + wide.right) / 2 * kScale, (wide.top + 1) * kScale);
+    EXPECT_GT(middle.red(), 200);
+    EXPECT_LT(middle.green(), 120);
+
+    // A muted group's badge is blue, a buddy's red.
+    const auto badge_colour = [&](UiLib::CControlUI* row) {
+        const UiLib::RECT rc = row->FindControl(L"tray_msg_count")->GetPos();
+        return image.pixelColor((rc.left + 2) * kScale, (rc.top + rc.bottom) / 2 * kScale);
+    };
+    EXPECT_GT(badge_colour(group).blue(), badge_colour(group).red());
+    EXPECT_GT(badge_colour(buddy).red(), badge_colour(buddy).blue());
+    list.show_list(false);
+}
