@@ -140,7 +140,10 @@ public:
 class chat_part : public panel_part<qel::talkpane::talkpane_interface> {
 public:
     using echat_type = qel::echat_type;
-    bool OpenChat(echat_type, const wchar_t*, int32_t, const wchar_t*) override { return false; }
+    bool OpenChat(echat_type type, const wchar_t* id, int32_t, const wchar_t*) override {
+        note("OpenChat " + std::to_string(static_cast<int>(type)) + " " + narrow(id));
+        return true;
+    }
     void CloseChat(echat_type, const wchar_t*) override {}
     bool OpenTribeChat(echat_type, const wchar_t*, const wchar_t*) override { return false; }
     bool OpenChatBySearch(echat_type, const wchar_t*, const wchar_t*) override { return false; }
