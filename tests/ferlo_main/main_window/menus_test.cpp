@@ -6,6 +6,7 @@
 #include "ferlo_host/process_work.h"
 #include "ferlo_host/tray_tool.h"
 #include "interface/event_ids.h"
+#include "interface/istr.h"
 #include "main_window_tree.h"
 #include "uilib/button.h"
 #include "uilib/menu.h"
@@ -135,7 +136,18 @@ TEST_F(MainMenus, SoundAndAlarmSwitchesFlipTheirSettingsAndCheckMarks) {
     EXPECT_FALSE(other.IsCheckItem()) << "no switch, no mark";
 }
 
-TEST_F(MainMenus, BuddySearchAndMeetingCommandsReachTheirPlugins) {
+TEST_F(MainMenus, CommandsReachTheirPluginsAndTheUserCache) {
+    // A chat with a user the cache does not know: stored with the command's name, then opened.
+    run_command(command_chat, L"chat?user_id=1001&inner_id=5&user_name=ann");
+    EXPECT_EQ(recorded("talkpane.dll OpenChat 0 1001"), 1u);
+    qel::glb::iuser_info* cached = nullptr;
+    ASSERT_TRUE(data().user_lst_mgr->get_user_copy(1001, &cached, false));
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(qel::kx::istr_text(cached->nickname), L"ann");
+    cached->release();
+    run_command(command_chat, L"chat?user_id=1002");
+    EXPECT_EQ(recorded("talkpane.dll OpenChat"), 1u) << "no inner id, no chat";
+
     run_command(command_add_buddy, L"add_buddy?user_id=1001");
     EXPECT_EQ(recorded("peoplepane.dll show_search_buddy 1001"), 1u);
     run_command(command_open_video_meeting, L"openwin4video?entId=12");

@@ -7,6 +7,7 @@
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dll_manager.h"
+#include "ferlo_host/global_data_view.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/process_mutex.h"
 #include "ferlo_host/sip_line.h"
@@ -134,12 +135,8 @@ void dlg_ferlo_main::refresh_head_picture() {
     qel::kx::istr* made = nullptr;
     data->common_data_mgr->get_user_face_path(id.c_str(), user.face_url.c_str(), user.face_kind, &made);
     if (!made) return;
-    std::wstring path = qel::kx::istr_text(made);
+    const std::wstring path = absolute_face_path(host(), qel::kx::istr_text(made));
     made->release();
-    // The default faces are named from the data folder.
-    if (!path.empty() && path.front() != L'/')
-        if (const wchar_t* folder = dll_manager::current()->main().get_path(qel::kx::path_data))
-            path = folder + path;
     set_head_image(path);
     // The saved login shows the same picture at the next start.
     qel::data::ilogin_info_op* logins = nullptr;

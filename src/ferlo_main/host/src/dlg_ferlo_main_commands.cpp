@@ -56,7 +56,9 @@ std::wstring account_text() {
     wchar_t face[qel::glb::kFacePathCapacity] = {};
     if (data->common_data_mgr)
         data->common_data_mgr->get_user_face_file(id.c_str(), user.face_url->c_str(), user.sex, face);
-    return L"user_id=" + id + L"&user_name=" + user.nickname->c_str() + L"&face_img=" + face;
+    // The asking process has another working folder: a default face is named in full.
+    return L"user_id=" + id + L"&user_name=" + user.nickname->c_str() + L"&face_img=" +
+           absolute_face_path(host(), face);
 }
 
 }  // namespace
