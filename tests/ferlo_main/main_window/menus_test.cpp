@@ -1,6 +1,8 @@
 // The main window's menu items, command records, settings items and "new" tips over the real
 // global data, with panel plug-ins (contacts, common dialogs, browser, settings) that record what
 // the window asks of them.
+#include <algorithm>
+
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/process_mutex.h"
 #include "ferlo_host/process_work.h"
@@ -10,6 +12,7 @@
 #include "main_window_tree.h"
 #include "uilib/button.h"
 #include "uilib/menu.h"
+#include "uilib/process_windows.h"
 #include "uitest/ui_driver.h"
 #include "winport/named_mutex.h"
 
@@ -214,4 +217,20 @@ TEST_F(MainMenus, AChangedAccountTakesItsLoggedInMutex) {
     EXPECT_FALSE(winport::NamedMutex::is_held(mutexes.login_name(L"alice")))
         << "the old account's is given up";
     mutexes.ReleaseAllProcessMutex();
+}
+
+TEST_F(MainMenus, StartMinimisedKeepsTheNextMainWindowHidden) {
+    window->Close();
+    ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
+    set_setting(&qel::glb::icfg_mgr::login_auto_minsize, 1);
+    window = new dlg_ferlo_main;
+    handle = window->Create(nullptr, L"main", UiLib::WS_VISIBLE, 0);
+    ASSERT_NE(handle, nullptr);
+    const auto starts = [&] {
+        const std::vector<std::string> lines = log_lines();
+        return std::count(lines.begin(), lines.end(), "dlg_ferlo_main: system-event thread started");
+    };
+    ASSERT_TRUE(uitest::pump_until([&] { return starts() == 2; }));
+    EXPECT_EQ(window->login_auto_minsize(), 1);
+    EXPECT_FALSE(UiLib::IsWindowVisible(handle)) << "the client starts in the tray";
 }
