@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "interface/containers.h"
 #include "interface/interface_base.h"
 #include "interface/module_ids.h"
 #include "uilib/types.h"
@@ -11,7 +12,7 @@ class CWindowWnd;
 }
 
 // The operations the host's main window asks of the panel plug-ins (discovery, contacts, browser,
-// home view, message centre, common dialogs). Each plug-in answers its interface by name; the host asks when it
+// home view, message centre, common dialogs, settings). Each plug-in answers its interface by name; the host asks when it
 // needs one and releases it after the call. Only the operations the host calls are declared.
 
 namespace qel::discovery {
@@ -30,6 +31,13 @@ public:
     // Lets the user choose one of the enterprises they manage, in a window over `parent`; 0 when
     // the choice was cancelled.
     virtual int32_t select_enterprise(UiLib::HWND parent) = 0;
+    // The search window in buddy mode, in front (mode 0).
+    virtual void set_search_mode(int32_t mode) = 0;
+    // The search window in buddy mode for the user id text.
+    virtual void show_search_buddy(const wchar_t* user_id) = 0;
+    // The member picker over `parent`, then the new tribe and its chat; `members` may preset the
+    // picked members (null: none); `inner` 1 makes an enterprise tribe, 0 a common one.
+    virtual void create_tribe(UiLib::HWND parent, const kx::ivec_uint32* members, int32_t inner) = 0;
 };
 }  // namespace qel::peoplepane
 
@@ -82,7 +90,36 @@ public:
     // The head-image editor, modal over `parent`.
     virtual void edit_head_image(UiLib::CWindowWnd* parent) = 0;
 };
+
+// The information cards.
+class dlg_info_card_interface : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = kx::interface_names::dlg_info_card_interface;
+    // The card of the user with the id text; `flags` 0 is the plain card.
+    virtual void show_user_card(const wchar_t* user_id, int32_t flags) = 0;
+    // The head-image editor over `parent`, without blocking.
+    virtual void show_head_edit(UiLib::CWindowWnd* parent) = 0;
+};
+
+class capture_screen_interface : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = kx::interface_names::capture_screen_interface;
+    // Starts a screen capture; `hide_chats` 1 hides the chat windows while it runs.
+    virtual void start_capture(int32_t hide_chats) = 0;
+};
 }  // namespace qel::popkit
+
+namespace qel::setting {
+// The settings window.
+class setting_interface : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = kx::interface_names::setting_interface;
+    // Creates the window on first use and shows the page `page` over `parent`.
+    virtual void show_setting(UiLib::HWND parent, int32_t page) = 0;
+    // Sets or clears the open window's new-version tip by the global data's version check.
+    virtual void refresh_update_tip() = 0;
+};
+}  // namespace qel::setting
 
 namespace qel::sound {
 class isound_card_svc : public kx::interface_base {

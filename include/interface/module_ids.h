@@ -38,6 +38,7 @@ inline constexpr const wchar_t* peoplepane = L"idll.peoplepane.dll";
 inline constexpr const wchar_t* homeview = L"idll.homeview.dll";
 inline constexpr const wchar_t* message = L"idll.message.dll";
 inline constexpr const wchar_t* sound_card = L"idll.qel_sound_card.dll";
+inline constexpr const wchar_t* setting = L"idll.setting.dll";
 }  // namespace qel::kx::module_ids
 
 namespace qel::kx::interface_names {
@@ -84,6 +85,8 @@ inline constexpr const wchar_t* ihomeview_interface = L"ihomeview_interface";
 inline constexpr const wchar_t* ipopkit_interface = L"ipopkit_interface";
 inline constexpr const wchar_t* imessage_interface = L"imessage_interface";
 inline constexpr const wchar_t* isound_card_svc = L"isound_card_svc";
+inline constexpr const wchar_t* dlg_info_card_interface = L"dlg_info_card_interface";
+inline constexpr const wchar_t* setting_interface = L"setting_interface";
 }  // namespace qel::kx::interface_names
 
 // The names of the local data store's objects (recstore.dll): data-access objects, records and

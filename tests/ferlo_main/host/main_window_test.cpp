@@ -425,7 +425,7 @@ TEST_F(host_windows, HotKey3002OpensThePendingTrayEntryOrTogglesTheWindow) {
     window->ShowWindow(false, false);
     UiLib::SendMessage(handle, UiLib::WM_HOTKEY, 3001, 0);
     EXPECT_TRUE(UiLib::IsWindowVisible(handle));
-    seams() = {};
+    seams() = default_seams();
     close_and_wait(window);
 }
 

@@ -6,10 +6,13 @@
 #include <QImage>
 #include <cstdlib>
 
+#include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/main_object.h"
+#include "interface/event_ids.h"
 #include "interface/statebank_wrapper.h"
 #include "login_tree.h"
+#include "uilib/event_center.h"
 #include "uilib/paint_manager.h"
 #include "uitest/ui_driver.h"
 
@@ -32,7 +35,46 @@ bool green(const QColor& c) {
     return c.green() > 140 && c.red() < 90 && c.blue() < 130;
 }
 
-class MainGrab : public LoginTree {};
+bool red(const QColor& c) {
+    return c.red() > 200 && c.green() < 120 && c.blue() < 120;
+}
+
+class MainGrab : public LoginTree {
+protected:
+    // The main window over the global data of user 10087, online, once it started.
+    dlg_ferlo_main* open_main() {
+        load_components();
+        qel::kx::statebank_wrapper* data = manager->main().get_statebank_wrapper();
+        if (!data || !data->user_mgr || !data->user_status_mgr) return nullptr;
+        {
+            qel::glb::iuser_mgr* users = data->user_mgr.get();
+            users->lock();
+            qel::kx::interface_lock guard(users);
+            if (!users->user) return nullptr;
+            users->user->user_id = 10087;
+            users->user->nickname->assign(L"张晓明");
+        }
+        data->user_status_mgr->set_my_status(presence_online);
+        auto* window = new dlg_ferlo_main;
+        if (!window->Create(nullptr, L"main", UiLib::WS_VISIBLE, 0)) return nullptr;
+        if (!uitest::pump_until([&] { return logged("dlg_ferlo_main: system-event thread started"); }))
+            return nullptr;
+        return window;
+    }
+    QImage grab(dlg_ferlo_main& window, const char* name) {
+        uitest::pump_for(20);
+        const QImage image = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
+        if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
+            image.save(QString::fromLocal8Bit(keep) + QStringLiteral("/%1_%2x.png").arg(name).arg(GRAB_SCALE),
+                       "PNG");
+        return image;
+    }
+    void close(dlg_ferlo_main* window) {
+        const UiLib::HWND closing = window->GetHWND();
+        window->Close();
+        ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(closing); }));
+    }
+};
 
 }  // namespace
 
@@ -85,4 +127,59 @@ TEST_F(MainGrab, ShowsTheUsersChineseNameAndTheOnlineBadgeAtTheDeviceResolution)
     const UiLib::HWND closing = handle;
     window->Close();
     ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(closing); }));
+}
+
+TEST_F(MainGrab, TheUnreadBadgeAndTheNewTipsDrawOverTheirButtons) {
+    ASSERT_TRUE(scaled);
+    dlg_ferlo_main* window = open_main();
+    ASSERT_NE(window, nullptr);
+    const int scale = GRAB_SCALE;
+    for (const wchar_t* name : {L"orgpane", L"message"}) {
+        main_tab_info tab;
+        tab.show_kind = 1;
+        tab.page_kind = 6;
+        tab.caption = name;
+        tab.name = name;
+        tab.module_id = L"idll.plugin_a.dll";
+        window->add_main_tab(tab);
+    }
+    window->badges()->create_badge();
+    UiLib::CPaintManagerUI& pm = *window->paint_manager();
+    UiLib::CControlUI* badge = window->badges()->badge();
+    ASSERT_NE(badge, nullptr);
+
+    // One digit, then "99+": a red pill with white text, twice as wide.
+    int one_digit = 0;
+    for (const int64_t total : {int64_t{7}, int64_t{1000}}) {
+        get_main_event_center().SendEvent(qel::kx::events::EVT_NOTICE_UNREAD_TOTAL,
+                                          static_cast<UiLib::WPARAM>(total), 0);
+        const QImage image = grab(*window, total == 7 ? "badge_7" : "badge_99plus");
+        const UiLib::RECT at = badge->GetPos();
+        EXPECT_EQ(at.right - at.left, total == 7 ? 16 : 32) << total;
+        const int reds = pixels(image, at, scale, red);
+        const int whites = pixels(image, at, scale, [](const QColor& c) { return c.lightness() > 220; });
+        EXPECT_GT(reds, (total == 7 ? 120 : 240) * scale * scale) << total;
+        EXPECT_GT(whites, 6 * scale * scale) << "the count is written in white: " << total;
+        if (total == 7)
+            one_digit = reds;
+        else
+            EXPECT_GT(reds, one_digit * 3 / 2) << "the wider pill";
+    }
+    get_main_event_center().SendEvent(qel::kx::events::EVT_NOTICE_UNREAD_TOTAL, 0, 0);
+    EXPECT_EQ(pixels(grab(*window, "badge_0"), badge->GetPos(), scale, red), 0) << "no unread, no badge";
+
+    // The "new" dot on the enterprise tab and the "new" label on the settings button.
+    const UiLib::RECT tab = pm.FindControl(L"orgpane")->GetPos();
+    const UiLib::RECT dot{tab.left + 37, tab.top + 10, tab.left + 44, tab.top + 17};
+    EXPECT_EQ(pixels(grab(*window, "no_tips"), dot, scale, red), 0);
+    UiLib::EventCenter::GetInstance().SendEvent(qel::kx::events::EVT_ENT_LIST_EMPTY, 0, 0);
+    EXPECT_GT(pixels(grab(*window, "ent_tip"), dot, scale, red), 25 * scale * scale);
+
+    const UiLib::RECT setting = pm.FindControl(L"main_setting")->GetPos();
+    const UiLib::RECT label{setting.left + 10, setting.top, setting.right, setting.top + 16};
+    EXPECT_EQ(pixels(grab(*window, "no_setting_tip"), label, scale, red), 0);
+    manager->main().get_statebank_wrapper()->common_data_mgr->set_latest_version(L"999.0.0.0");
+    window->update_setting_tip();
+    EXPECT_GT(pixels(grab(*window, "setting_tip"), label, scale, red), 80 * scale * scale);
+    close(window);
 }

@@ -10,7 +10,7 @@ void MainWindowTree::SetUp() {
     LoginTree::SetUp();
     std::vector<std::string> plugins;
     for (const char* panel : {"discovery", "peoplepane", "browser", "homeview", "popkit", "message",
-                              "talkpane", "qel_sound_card"}) {
+                              "talkpane", "qel_sound_card", "setting"}) {
         tree.add_module(std::string("panel_") + panel, std::string(panel) + ".dll");
         plugins.push_back(std::string("bin/") + panel + ".dll");
     }

@@ -7,7 +7,7 @@
 #include "interface/statebank_wrapper.h"
 #include "login_tree.h"
 
-// The login tree with the panel plug-ins (discovery, peoplepane, browser, homeview, popkit) that
+// The login tree with the panel plug-ins (discovery, peoplepane, browser, homeview, popkit, settings, ...) that
 // record their calls, the components loaded and the global data bound, a signed-in user number,
 // and the main window open over it.
 class MainWindowTree : public LoginTree {

@@ -202,3 +202,41 @@ TEST_F(ImageTest, TheCacheKeepsTheMostRecentlyUsedImagesWithinItsBound) {
     EXPECT_TRUE(CPaintManagerUI::RemoveImage(name(count - 1).c_str()));
     CPaintManagerUI::RemoveAllImages();
 }
+
+TEST_F(ImageTest, AButtonsForegroundImageDrawsOverWhicheverStateImageShows) {
+    ImageFolder folder;
+    // The tip: the block's red quarter in the control's top-left 10 x 10 corner.
+    const std::wstring tip = L"file='block.png' source='0,0,10,10' dest='0,0,10,10'";
+    struct Case {
+        const char* what;
+        const wchar_t* element;
+        const wchar_t* state;  // attributes giving the state whose image shows
+    };
+    const Case cases[] = {
+        {"button", L"Button", L"normalimage=\"file='frame.png'\""},
+        {"selected option", L"Option", L"selected=\"true\" selectedimage=\"file='frame.png'\""},
+        {"ticked check box", L"CheckBox", L"selected=\"true\" selectedimage=\"file='frame.png'\""},
+        {"partial check box", L"CheckBox", L"partial=\"true\" partialimage=\"file='frame.png'\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkinWindow window(L"<Window size=\"100,100\"><Container bkcolor=\"#FFFFFFFF\"><" +
+                          std::wstring(c.element) + L" name=\"b\" width=\"40\" height=\"40\" " + c.state +
+                          L" foreimage=\"" + tip + L"\"/></Container></Window>");
+        window.open();
+        window.ShowWindow();
+        auto* button = window.find<CButtonUI>(L"b");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetForeImage().str(), tip);
+        QImage image = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(image.pixel(5, 5), kRed) << "the tip over the state image";
+        EXPECT_EQ(image.pixel(20, 20), kYellow) << "the state image elsewhere";
+        EXPECT_EQ(image.pixel(37, 37), kBlack);
+
+        button->SetForeImage(L"");
+        image = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(image.pixel(5, 5), kBlack) << "without the tip the state image shows there";
+        button->SetForeImage(tip.c_str());
+        EXPECT_EQ(uitest::grab(window).convertToFormat(QImage::Format_ARGB32).pixel(5, 5), kRed);
+    }
+}

@@ -126,12 +126,15 @@ void dlg_ferlo_main::on_window_init(UiLib::TNotifyUI&) {
     QEL_LOG_INFO(L"dlg_ferlo_main: system-event thread started");
     watch_toolkit_input();
     UiLib::SetTimer(GetHWND(), idle_timer_id, 1000);
+    // The client starts in the tray.
+    if (login_auto_minsize_ == 1) ShowWindow(false, false);
     fill_ent_combo();
     show_user_name();
     if (presence_host_) on_change_status(presence_host_->presence());
     if (auto* column = dynamic_cast<UiLib::CContainerUI*>(control(L"main_tab"));
         column && column->GetCount() > 0)
         if (auto* first = dynamic_cast<UiLib::COptionUI*>(column->GetItemAt(0))) first->Selected(true);
+    update_setting_tip();
 }
 
 void dlg_ferlo_main::show_to_front() {
@@ -174,29 +177,6 @@ void dlg_ferlo_main::OnMenuCreate(UiLib::CMenuWnd*) {
 
 void dlg_ferlo_main::OnMenuClose(UiLib::CMenuWnd*) {
     menu_open_ = false;
-}
-
-void dlg_ferlo_main::OnMenuItemClick(UiLib::LPCTSTR name) {
-    if (!name) return;
-    const std::wstring item = name;
-    if (toggle_setting(item)) return;
-    if (on_ent_menu_item(item)) return;
-    if (item == L"menu_status_online")
-        presence_->choose_online();
-    else if (item == L"menu_status_busy")
-        presence_->choose(presence_busy);
-    else if (item == L"menu_status_leave")
-        presence_->choose(presence_away);
-    else if (item == L"menu_status_hide")
-        presence_->choose(presence_invisible);
-    else if (item == L"menu_status_offline")
-        presence_->choose_offline();
-    else if (item == L"menu_show_window")
-        show_to_front();
-    else if (item == L"menu_modify_user")
-        change_user();
-    else if (item == L"menu_exit_soft")
-        exit_app();
 }
 
 UiLib::LRESULT dlg_ferlo_main::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam) {

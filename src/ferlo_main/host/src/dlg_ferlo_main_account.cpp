@@ -1,12 +1,15 @@
 // The main window's account parts: the user's name and head picture, the connection events that
 // show the user offline and take the call plug-in's SIP line down or up, and the items of the
 // menus this window opens.
+#include <optional>
 #include <string>
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dll_manager.h"
+#include "ferlo_host/global_data_view.h"
 #include "ferlo_host/main_object.h"
+#include "ferlo_host/process_mutex.h"
 #include "ferlo_host/sip_line.h"
 #include "interface/data_interface.h"
 #include "interface/directory_interface.h"
@@ -68,6 +71,17 @@ bool hidden_enterprise_item(const std::wstring& item, qel::kx::statebank_wrapper
     }
 }
 
+// The switch items are checked while their setting is 1; other items are no switch.
+std::optional<bool> switch_checked(const std::wstring& item, qel::kx::statebank_wrapper* data) {
+    const bool sound = item == L"menu_close_msg_sound";
+    if (!sound && item != L"menu_close_msg_alarm") return std::nullopt;
+    qel::glb::icfg_mgr* settings = data && data->root ? data->cfg_mgr.get() : nullptr;
+    if (!settings) return false;
+    settings->lock();
+    qel::kx::interface_lock guard(settings);
+    return (sound ? settings->close_msg_sound : settings->close_msg_alarm) == 1;
+}
+
 const wchar_t* presence_item(int32_t presence) {
     static constexpr const wchar_t* items[] = {L"menu_status_online", L"menu_status_busy",
                                                L"menu_status_leave", L"menu_status_hide",
@@ -92,6 +106,8 @@ void dlg_ferlo_main::register_account_events() {
                if (args.wParam == 1 && args.lParam != 0) sip_line::register_again_later();
            });
     listen(main, qel::kx::events::EVT_USER_INFO_CHANGED, [this](UiLib::EventArgs&) {
+        // A changed account text names other logged-in mutexes.
+        process_mutex::instance().SetUserLogin();
         show_user_name();
         refresh_head_picture();
     });
@@ -119,12 +135,8 @@ void dlg_ferlo_main::refresh_head_picture() {
     qel::kx::istr* made = nullptr;
     data->common_data_mgr->get_user_face_path(id.c_str(), user.face_url.c_str(), user.face_kind, &made);
     if (!made) return;
-    std::wstring path = qel::kx::istr_text(made);
+    const std::wstring path = absolute_face_path(host(), qel::kx::istr_text(made));
     made->release();
-    // The default faces are named from the data folder.
-    if (!path.empty() && path.front() != L'/')
-        if (const wchar_t* folder = dll_manager::current()->main().get_path(qel::kx::path_data))
-            path = folder + path;
     set_head_image(path);
     // The saved login shows the same picture at the next start.
     qel::data::ilogin_info_op* logins = nullptr;
@@ -150,6 +162,10 @@ void dlg_ferlo_main::OnMenuItemInit(UiLib::CMenuElementUI* element) {
     if (item == presence_item(presence)) {
         element->SetCheckItem(true);
         element->SetChecked(true);
+    }
+    if (const std::optional<bool> checked = switch_checked(item, global_data())) {
+        element->SetCheckItem(true);
+        element->SetChecked(*checked);
     }
     if (hidden_enterprise_item(item, global_data())) element->SetVisible(false);
 }

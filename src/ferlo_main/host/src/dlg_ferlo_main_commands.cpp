@@ -4,10 +4,12 @@
 #include "ferlo_host/dlg_download_patch.h"
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dll_manager.h"
+#include "ferlo_host/find_plugin.h"
 #include "ferlo_host/global_data_view.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/other_instances.h"
 #include "ferlo_host/sip_line.h"
+#include "interface/host_plugin_interfaces.h"
 #include "interface/module_ids.h"
 #include "interface/statebank_wrapper.h"
 #include "interface/talkpane_interface.h"
@@ -54,7 +56,9 @@ std::wstring account_text() {
     wchar_t face[qel::glb::kFacePathCapacity] = {};
     if (data->common_data_mgr)
         data->common_data_mgr->get_user_face_file(id.c_str(), user.face_url->c_str(), user.sex, face);
-    return L"user_id=" + id + L"&user_name=" + user.nickname->c_str() + L"&face_img=" + face;
+    // The asking process has another working folder: a default face is named in full.
+    return L"user_id=" + id + L"&user_name=" + user.nickname->c_str() + L"&face_img=" +
+           absolute_face_path(host(), face);
 }
 
 }  // namespace
@@ -82,6 +86,14 @@ void dlg_ferlo_main::start_commands() {
     actions.video_call = [](const std::wstring& ferlo_id) {
         sip_line::with_call_plugin(
             [&](qel::callpad::icallpad& callpad) { callpad.video_call(ferlo_id.c_str()); });
+    };
+    actions.show_search_buddy = [](const std::wstring& user_id) {
+        if (auto people = find_plugin<qel::peoplepane::ipeoplepane>(qel::kx::module_ids::peoplepane))
+            people->show_search_buddy(user_id.c_str());
+    };
+    actions.open_url = [](const std::wstring& url, int64_t enterprise_id) {
+        if (auto browser = find_plugin<qel::browser::browser_interface>(qel::kx::module_ids::browser))
+            browser->open_url(url.c_str(), 2, 4, enterprise_id, 0, 0);
     };
     actions.account_text = account_text;
     actions.register_hotkeys = [this] {

@@ -4,6 +4,7 @@
 #include "ferlo_host/combo_ent_item.h"
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dll_manager.h"
+#include "ferlo_host/find_plugin.h"
 #include "ferlo_host/global_data_view.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/web_srv_ini_op_helper.h"
@@ -47,14 +48,6 @@ std::wstring web_url(const wchar_t* key) {
 }
 
 }  // namespace
-
-template <class Interface>
-qel::kx::iface_holder<Interface> dlg_ferlo_main::plugin(const wchar_t* module) const {
-    void* found = nullptr;
-    if (!host().query_interface_ex(&found, module, Interface::interface_name) || !found)
-        return qel::kx::iface_holder<Interface>();
-    return qel::kx::iface_holder<Interface>(static_cast<Interface*>(found));
-}
 
 UiLib::CComboUI* dlg_ferlo_main::ent_combo() const {
     return dynamic_cast<UiLib::CComboUI*>(control(L"cmb_ent"));
@@ -279,13 +272,13 @@ void dlg_ferlo_main::on_ent_combo_select(UiLib::TNotifyUI& msg) {
 }
 
 void dlg_ferlo_main::load_workdesk(int ent_id) {
-    if (auto desk = plugin<qel::discovery::idiscovery_interface>(qel::kx::module_ids::discovery))
+    if (auto desk = find_plugin<qel::discovery::idiscovery_interface>(qel::kx::module_ids::discovery))
         desk->load_workdesk(ent_id);
 }
 
 bool dlg_ferlo_main::on_ent_click(const std::wstring& name) {
     if (name == L"computer") {
-        auto people = plugin<qel::peoplepane::ipeoplepane>(qel::kx::module_ids::peoplepane);
+        auto people = find_plugin<qel::peoplepane::ipeoplepane>(qel::kx::module_ids::peoplepane);
         if (!people) return true;
         const int chosen = people->select_enterprise(GetHWND());
         if (chosen == 0) {
@@ -305,7 +298,7 @@ bool dlg_ferlo_main::on_ent_click(const std::wstring& name) {
 void dlg_ferlo_main::open_browser_page(const wchar_t* key, int ent_id) {
     const std::wstring url = web_url(key);
     if (url.empty()) return;
-    auto browser = plugin<qel::browser::browser_interface>(qel::kx::module_ids::browser);
+    auto browser = find_plugin<qel::browser::browser_interface>(qel::kx::module_ids::browser);
     if (!browser) return;
     if (ent_id == -1)
         browser->open_url_ex(url.c_str(), 0, -1, -1, 0, 0);
@@ -320,7 +313,7 @@ bool dlg_ferlo_main::on_ent_menu_item(const std::wstring& item) {
         OnMenuJoinEnt();
     } else if (item == L"menu_head_modify_pwd") {
         const std::wstring url = web_url(L"pc_modify_pwd_url");
-        auto browser = plugin<qel::browser::simple_browser_interface>(qel::kx::module_ids::browser);
+        auto browser = find_plugin<qel::browser::simple_browser_interface>(qel::kx::module_ids::browser);
         if (!url.empty() && browser) browser->open_by_key(this, url.c_str(), 443, 362);
     } else {
         return false;
@@ -329,7 +322,7 @@ bool dlg_ferlo_main::on_ent_menu_item(const std::wstring& item) {
 }
 
 void dlg_ferlo_main::OnMenuCreateEnt() {
-    auto home = plugin<qel::homeview::ihomeview_interface>(qel::kx::module_ids::homeview);
+    auto home = find_plugin<qel::homeview::ihomeview_interface>(qel::kx::module_ids::homeview);
     if (!home) return;
     qel::kx::statebank_wrapper* data = host().get_statebank_wrapper();
     if (data && data->common_data_mgr && data->common_data_mgr->is_create_ent_page_native()) {
@@ -346,7 +339,7 @@ void dlg_ferlo_main::OnMenuCreateEnt() {
 }
 
 void dlg_ferlo_main::OnMenuJoinEnt() {
-    auto home = plugin<qel::homeview::ihomeview_interface>(qel::kx::module_ids::homeview);
+    auto home = find_plugin<qel::homeview::ihomeview_interface>(qel::kx::module_ids::homeview);
     if (!home) return;
     const std::wstring url = web_url(L"pc_join_organization_url");
     if (url.empty()) {

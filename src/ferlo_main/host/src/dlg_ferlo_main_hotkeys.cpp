@@ -3,10 +3,13 @@
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dll_manager.h"
+#include "ferlo_host/find_plugin.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/main_seams.h"
+#include "ferlo_host/tray_tool.h"
 #include "interface/data_interface.h"
 #include "interface/event_ids.h"
+#include "interface/host_plugin_interfaces.h"
 #include "interface/module_ids.h"
 #include "uilib/process_windows.h"
 #include "uilib/window.h"
@@ -41,8 +44,21 @@ main_hotkeys::table hotkey_table() {
 
 }  // namespace
 
+main_seams default_seams() {
+    main_seams calls;
+    calls.pending_count = [] { return tray_tool::instance().pending_count(); };
+    calls.open_first = [] { tray_tool::instance().open_first(); };
+    calls.set_remind = [](bool on) { tray_tool::instance().set_remind(on); };
+    calls.set_alarm_closed = [](bool closed) { tray_tool::instance().set_alarm_closed(closed); };
+    calls.start_capture = [] {
+        if (auto capture = find_plugin<qel::popkit::capture_screen_interface>(qel::kx::module_ids::popkit))
+            capture->start_capture(1);
+    };
+    return calls;
+}
+
 main_seams& seams() {
-    static main_seams calls;
+    static main_seams calls = default_seams();
     return calls;
 }
 

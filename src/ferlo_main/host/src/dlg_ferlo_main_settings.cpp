@@ -23,11 +23,11 @@ qel::glb::icfg_mgr* settings() {
     return data && data->root && data->cfg_mgr ? data->cfg_mgr.get() : nullptr;
 }
 
-// 0 becomes 1 and anything else 0, under the settings lock; the new value.
+// 1 becomes 0 and anything else 1, under the settings lock; the new value.
 int32_t flip(qel::glb::icfg_mgr& manager, int32_t qel::glb::icfg_mgr::*value) {
     manager.lock();
     qel::kx::interface_lock guard(&manager);
-    manager.*value = manager.*value == 0 ? 1 : 0;
+    manager.*value = manager.*value == 1 ? 0 : 1;
     return manager.*value;
 }
 
@@ -62,9 +62,25 @@ void dlg_ferlo_main::on_start_timer() {
     check_first_login();
 }
 
+void dlg_ferlo_main::read_window_settings(int32_t item) {
+    qel::glb::icfg_mgr* manager = settings();
+    if (!manager) return;
+    manager->lock();
+    qel::kx::interface_lock guard(manager);
+    if (item == 0) login_auto_minsize_ = manager->login_auto_minsize;
+    if (!presence_) return;
+    idle_settings& idle = presence_->settings;
+    idle.state_time = manager->state_time;
+    idle.state_unctrl_cancle_leave = manager->state_unctrl_cancle_leave;
+    idle.state_delay = manager->state_delay;
+    idle.lock_by_unctrl = manager->lock_by_unctrl;
+    idle.state_display_busy = manager->state_display_busy;
+}
+
 void dlg_ferlo_main::on_config_changed(int32_t item) {
     qel::glb::icfg_mgr* manager = settings();
     if (!manager) return;
+    if (item == 0 || item == 5) read_window_settings(item);
     if (item == 0 || (item >= 15 && item <= 20)) hotkeys_->register_hotkeys(item);
     if (item == 0 || item == static_cast<int32_t>(item_close_msg_sound) ||
         item == static_cast<int32_t>(item_unread_msg_remind))

@@ -2,11 +2,13 @@
 #include "ferlo_host/dlg_download_patch.h"
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dll_manager.h"
+#include "ferlo_host/find_plugin.h"
 #include "ferlo_host/login_texts.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/presence_rules.h"
 #include "ferlo_host/update_schedule.h"
 #include "interface/event_ids.h"
+#include "interface/host_plugin_interfaces.h"
 #include "interface/log_interface.h"
 #include "interface/statebank_wrapper.h"
 #include "uilib/language.h"
@@ -35,7 +37,23 @@ void dlg_ferlo_main::start_update_paths() {
         schedule_update_check(GetHWND(), true);
 }
 
+void dlg_ferlo_main::update_setting_tip() {
+    if (!setting_button_found_) {
+        setting_button_ = control(L"main_setting");
+        setting_button_found_ = true;
+    }
+    if (setting_button_) {
+        qel::glb::icommon_data_mgr* common = common_data();
+        const bool newer = common && common->has_newer_version();
+        setting_button_->SetAttribute(L"foreimage",
+                                      newer ? L"file='public/icon_tip/new_txt.png' dest='10,0,38,16'" : L"");
+    }
+    if (auto settings = find_plugin<qel::setting::setting_interface>(qel::kx::module_ids::setting))
+        settings->refresh_update_tip();
+}
+
 void dlg_ferlo_main::on_new_version(UiLib::EventArgs&) {
+    update_setting_tip();
     qel::glb::icommon_data_mgr* common = common_data();
     if (!common) return;
     if (!common->needs_forced_update()) {

@@ -37,6 +37,12 @@ signed_in_user read_signed_in_user(const main_object& main) {
     return user;
 }
 
+std::wstring absolute_face_path(main_object& main, std::wstring path) {
+    if (path.empty() || path.front() == L'/') return path;
+    const wchar_t* folder = main.get_path(qel::kx::path_data);
+    return folder ? folder + path : path;
+}
+
 std::wstring web_config_value(const main_object& main, const wchar_t* key) {
     const qel::kx::statebank_wrapper* wrapper = main.get_statebank_wrapper();
     if (!wrapper || !wrapper->web_srv_ini_op) return L"";

@@ -42,6 +42,8 @@ void main_badges::create_badge() {
     auto* column = dynamic_cast<UiLib::CContainerUI*>(paint_.FindControl(L"main_tab"));
     UiLib::CControlUI* button = tab_button(L"message");
     if (!column || !button) return;
+    // Tabs added since the last paint have no place yet; the badge is placed from the button's.
+    paint_.UpdateLayout();
     const UiLib::RECT at = button->GetPos();
     const UiLib::RECT area = column->GetPos();
     button_at_ = {at.left - area.left, at.top - area.top};

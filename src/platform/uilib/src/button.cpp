@@ -73,6 +73,8 @@ void CButtonUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
         m_sPushedImage = value;
     } else if (detail::same(name, L"disabledimage")) {
         m_sDisabledImage = value;
+    } else if (detail::same(name, L"foreimage")) {
+        m_sForeImage = value;
     } else {
         CLabelUI::SetAttribute(name, value);
         return;
@@ -92,7 +94,19 @@ bool CButtonUI::DrawStateImage(QPainter& painter, const StateImages& images) {
     return !images.normal.IsEmpty() && DrawImage(painter, images.normal);
 }
 
+void CButtonUI::SetForeImage(LPCTSTR image) {
+    m_sForeImage = image ? image : L"";
+    Invalidate();
+}
+
 void CButtonUI::PaintStatusImage(QPainter& painter) {
+    PaintStateImage(painter);
+    if (!m_sForeImage.IsEmpty()) {
+        DrawImage(painter, m_sForeImage);
+    }
+}
+
+void CButtonUI::PaintStateImage(QPainter& painter) {
     DrawStateImage(painter, {m_sNormalImage, m_sHotImage, m_sPushedImage, m_sDisabledImage});
 }
 
@@ -177,11 +191,11 @@ void COptionUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
     }
 }
 
-void COptionUI::PaintStatusImage(QPainter& painter) {
+void COptionUI::PaintStateImage(QPainter& painter) {
     if (m_bSelected && !m_sSelectedImage.IsEmpty() && DrawImage(painter, m_sSelectedImage)) {
         return;
     }
-    CButtonUI::PaintStatusImage(painter);
+    CButtonUI::PaintStateImage(painter);
 }
 
 LPCTSTR CCheckBoxUI::GetClass() const {
@@ -247,7 +261,7 @@ void CCheckBoxUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
     COptionUI::SetAttribute(name, value);
 }
 
-void CCheckBoxUI::PaintStatusImage(QPainter& painter) {
+void CCheckBoxUI::PaintStateImage(QPainter& painter) {
     if (m_bPartial && DrawStateImage(painter, {m_sPartialImage, m_sPartialHotImage, m_sPartialPushedImage,
                                                m_sPartialDisabledImage})) {
         return;
@@ -256,7 +270,7 @@ void CCheckBoxUI::PaintStatusImage(QPainter& painter) {
                                                 m_sSelectedDisabledImage})) {
         return;
     }
-    CButtonUI::PaintStatusImage(painter);
+    CButtonUI::PaintStateImage(painter);
 }
 
 }  // namespace UiLib

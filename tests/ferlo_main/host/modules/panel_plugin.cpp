@@ -1,5 +1,5 @@
 // A panel plug-in (discovery, contacts, browser, home view, message centre, chat, sound card,
-// common dialogs with the search page) that records what the
+// settings, common dialogs with the search page, cards and capture) that records what the
 // main window asks of it. One library per file name (TEST_MODULE_FILE); each answers all the
 // panel interfaces, so the tests see which module the host asked.
 #include <QWidget>
@@ -48,6 +48,12 @@ public:
         note(std::string("select_enterprise parent=") + (parent ? "1" : "0"));
         return chosen ? std::atoi(chosen) : 0;
     }
+    void set_search_mode(int32_t mode) override { note("set_search_mode " + std::to_string(mode)); }
+    void show_search_buddy(const wchar_t* user_id) override { note("show_search_buddy " + narrow(user_id)); }
+    void create_tribe(UiLib::HWND parent, const qel::kx::ivec_uint32* members, int32_t inner) override {
+        note(std::string("create_tribe parent=") + (parent ? "1" : "0") +
+             " members=" + (members ? "1" : "0") + " inner=" + std::to_string(inner));
+    }
 };
 
 class browser_part : public panel_part<qel::browser::browser_interface> {
@@ -90,6 +96,29 @@ public:
     }
 };
 
+class info_card_part : public panel_part<qel::popkit::dlg_info_card_interface> {
+public:
+    void show_user_card(const wchar_t* user_id, int32_t flags) override {
+        note("show_user_card " + narrow(user_id) + " " + std::to_string(flags));
+    }
+    void show_head_edit(UiLib::CWindowWnd* parent) override {
+        note("show_head_edit " + narrow(parent ? parent->GetWindowClassName() : L""));
+    }
+};
+
+class capture_part : public panel_part<qel::popkit::capture_screen_interface> {
+public:
+    void start_capture(int32_t hide_chats) override { note("start_capture " + std::to_string(hide_chats)); }
+};
+
+class setting_part : public panel_part<qel::setting::setting_interface> {
+public:
+    void show_setting(UiLib::HWND parent, int32_t page) override {
+        note(std::string("show_setting parent=") + (parent ? "1" : "0") + " " + std::to_string(page));
+    }
+    void refresh_update_tip() override { note("refresh_update_tip"); }
+};
+
 class search_part : public qel::popkit::ipanel_search_result_interface {
 public:
     bool query_interface(void**, const wchar_t*) override { return false; }
@@ -118,7 +147,10 @@ public:
 class chat_part : public panel_part<qel::talkpane::talkpane_interface> {
 public:
     using echat_type = qel::echat_type;
-    bool OpenChat(echat_type, const wchar_t*, int32_t, const wchar_t*) override { return false; }
+    bool OpenChat(echat_type type, const wchar_t* id, int32_t, const wchar_t*) override {
+        note("OpenChat " + std::to_string(static_cast<int>(type)) + " " + narrow(id));
+        return true;
+    }
     void CloseChat(echat_type, const wchar_t*) override {}
     bool OpenTribeChat(echat_type, const wchar_t*, const wchar_t*) override { return false; }
     bool OpenChatBySearch(echat_type, const wchar_t*, const wchar_t*) override { return false; }
@@ -166,9 +198,10 @@ public:
     void on_unregist() override {}
 
 private:
-    qel::kx::interface_base* parts_[10] = {
-        new discovery_part, new people_part, new browser_part, new simple_browser_part, new home_part,
-        new popkit_part,    new search_part, new message_part, new chat_part,           new sound_part};
+    qel::kx::interface_base* parts_[13] = {
+        new discovery_part, new people_part,    new browser_part, new simple_browser_part, new home_part,
+        new popkit_part,    new info_card_part, new capture_part, new search_part,         new message_part,
+        new chat_part,      new sound_part,     new setting_part};
 };
 
 }  // namespace

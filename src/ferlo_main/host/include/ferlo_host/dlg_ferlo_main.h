@@ -66,7 +66,8 @@ public:
     void OnMenuCreate(UiLib::CMenuWnd* menu) override;
     void OnMenuClose(UiLib::CMenuWnd* menu) override;
     void OnMenuItemClick(UiLib::LPCTSTR name) override;
-    // Checks the user's presence and hides the enterprise items the configuration leaves out.
+    // Checks the user's presence and the sound and alarm switches that are on; hides the enterprise
+    // items the configuration leaves out.
     void OnMenuItemInit(UiLib::CMenuElementUI* element) override;
 
     // host_main_window
@@ -95,6 +96,11 @@ public:
     // Hourly from the window's start: the user's last time online is saved.
     static constexpr int offline_time_timer_id = 4019;
     main_badges* badges() { return badges_.get(); }
+    // The settings button's new-version tip, and the open settings window's (at the window's
+    // start and on 24299).
+    void update_setting_tip();
+    // The window's copy of login_auto_minsize (settings item 0): 1 starts the client hidden.
+    int32_t login_auto_minsize() const { return login_auto_minsize_; }
 
     // The command records (null before InitWindow).
     process_work_runner* commands() { return commands_.get(); }
@@ -195,8 +201,11 @@ private:
     void on_hotkey(UiLib::WPARAM id);
     void start_badges();
     void on_start_timer();
-    // Settings item `item` changed (0: the window's start): hot keys and the tray's reminder.
+    // Settings item `item` changed (0: the window's start): the window's copies of the settings,
+    // hot keys and the tray's reminder.
     void on_config_changed(int32_t item);
+    // Item 0: start minimised and the idle rule's settings; item 5: the idle rule's only.
+    void read_window_settings(int32_t item);
     // The menus' message-sound and alarm switches; false for other items.
     bool toggle_setting(const std::wstring& item);
 
@@ -216,8 +225,6 @@ private:
     // True when `name` was one of the selector's buttons or menu items.
     bool on_ent_click(const std::wstring& name);
     bool on_ent_menu_item(const std::wstring& item);
-    template <class Interface>
-    qel::kx::iface_holder<Interface> plugin(const wchar_t* module) const;
     UiLib::CComboUI* ent_combo() const;
     // Rebuilds the rows from the global data; false (title page 0, work desk 0) without enterprises.
     bool rebuild_ent_rows();
@@ -249,6 +256,10 @@ private:
     std::unique_ptr<main_badges> badges_;
     static inline std::function<void(process_work_actions&)> command_actions_hook_;
     std::wstring head_badge_;
+    int32_t login_auto_minsize_ = 0;
+    // The settings button, looked up once.
+    UiLib::CControlUI* setting_button_ = nullptr;
+    bool setting_button_found_ = false;
 };
 
 // The value of `name` in the query of `url`: after the first "?", the text after the first "="

@@ -25,6 +25,9 @@ std::optional<int32_t> my_presence(const main_object& main);
 // The network watcher's interval: "nic_net_detect_sec" of the global data, never below 5.
 int32_t net_detect_seconds(const main_object& main);
 signed_in_user read_signed_in_user(const main_object& main);
+// A face file as the global data names it, made absolute: the default faces ("sys_face/...") are
+// named from the data folder.
+std::wstring absolute_face_path(main_object& main, std::wstring path);
 // The global data's value of a web-configuration key, empty when unknown.
 std::wstring web_config_value(const main_object& main, const wchar_t* key);
 

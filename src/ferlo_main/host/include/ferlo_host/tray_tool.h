@@ -29,6 +29,7 @@ public:
     int pending_count() const;
     void set_remind(bool on);
     void set_alarm_closed(bool closed) { alarm_closed_ = closed; }
+    bool alarm_closed() const { return alarm_closed_; }
 
     // The icon key of a presence value (0 online, 1 busy, 2 away, 3 invisible, 4 offline); -1
     // for any other value.

@@ -5,11 +5,16 @@
 namespace UiLib {
 
 // A label that reacts to the mouse: hot while hovered, pushed while pressed, and sends "click"
-// when released over itself. State images: normalimage, hotimage, pushedimage, disabledimage.
+// when released over itself. State images: normalimage, hotimage, pushedimage, disabledimage;
+// foreimage is drawn over whichever state image shows (a tip or mark on the button).
 class UILIB_API CButtonUI : public CLabelUI {
 public:
     CButtonUI();
     LPCTSTR GetClass() const override;
+
+    const CDuiString& GetForeImage() const { return m_sForeImage; }
+    // An empty description takes the foreground image away.
+    void SetForeImage(LPCTSTR image);
 
     bool IsHot() const { return m_bHot; }
     bool IsPushed() const { return m_bPushed; }
@@ -20,7 +25,10 @@ public:
     void SetAttribute(LPCTSTR name, LPCTSTR value) override;
 
 protected:
+    // The state image, then the foreground image over it.
     void PaintStatusImage(QPainter& painter) override;
+    // The image of the current state; the subclasses with more states choose among theirs.
+    virtual void PaintStateImage(QPainter& painter);
     // One set of state images (normal, hot, pushed, disabled): draws the one of the current
     // state, else the set's normal one; false when neither could be drawn.
     struct StateImages {
@@ -37,6 +45,7 @@ protected:
     CDuiString m_sHotImage;
     CDuiString m_sPushedImage;
     CDuiString m_sDisabledImage;
+    CDuiString m_sForeImage;
 };
 
 // A button with a selected state: a click toggles it, or selects it within its group (and
@@ -56,7 +65,7 @@ public:
     void SetAttribute(LPCTSTR name, LPCTSTR value) override;
 
 protected:
-    void PaintStatusImage(QPainter& painter) override;
+    void PaintStateImage(QPainter& painter) override;
     // Unselects the other options of this one's group (manager and group set).
     void ClearOthersOfGroup();
 
@@ -83,7 +92,7 @@ public:
     void SetAttribute(LPCTSTR name, LPCTSTR value) override;
 
 protected:
-    void PaintStatusImage(QPainter& painter) override;
+    void PaintStateImage(QPainter& painter) override;
 
 private:
     bool m_bPartial = false;
