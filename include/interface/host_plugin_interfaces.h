@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
+#include "interface/containers.h"
 #include "interface/interface_base.h"
 #include "interface/module_ids.h"
 #include "uilib/types.h"
 
 namespace UiLib {
 class CWindowWnd;
+class CCefBrowserUI;
 }
 
 // The operations the host's main window asks of the panel plug-ins (discovery, contacts, browser,
@@ -30,6 +32,17 @@ public:
     // Lets the user choose one of the enterprises they manage, in a window over `parent`; 0 when
     // the choice was cancelled.
     virtual int32_t select_enterprise(UiLib::HWND parent) = 0;
+
+    // What the chat windows ask. A module that does not offer them answers as if nothing was
+    // done, which is also what the callers do when the module is missing.
+    // Picks members (preset: user id text -> name) and creates a new tribe, then opens its chat.
+    virtual void create_tribe(UiLib::HWND /*parent*/, kx::istr2str_map* /*preset*/, int32_t /*flag*/) {}
+    // Invites the listed user ids (members already in are skipped) into the group: the request
+    // id of the invitation, answered by EVT_INVITE_USERS_JOIN_GROUP_RESULT; 0 when the group is
+    // unknown, nobody is left to invite or the group facade is missing.
+    virtual uint32_t add_tribe_members(const wchar_t* /*group_id*/, kx::ivec_str* /*user_ids*/) { return 0; }
+    // Opens the friend search window in front for that user.
+    virtual void show_search_buddy(const wchar_t* /*user_id*/) {}
 };
 }  // namespace qel::peoplepane
 
@@ -42,6 +55,15 @@ public:
                           int32_t flag_b) = 0;
     virtual void open_url_ex(const wchar_t* url, int32_t open_mode, int32_t ent_id, int32_t value,
                              int32_t flag_a, int32_t flag_b) = 0;
+    // Opens `url` in the tabbed browser window on the UI thread as a page of `kind` (1 task,
+    // 2 work approval, 3 audio conference, 4 video conference) for enterprise `ent_id`; `out`
+    // receives the control showing the page (may be null). False when nothing opened; a module
+    // that does not offer it opens nothing.
+    virtual bool open_url(const wchar_t* /*url*/, int32_t /*mode*/, int32_t /*kind*/, int32_t /*ent_id*/,
+                          int32_t /*flag_a*/, UiLib::CCefBrowserUI** out, int32_t /*flag_b*/) {
+        if (out) *out = nullptr;
+        return false;
+    }
 };
 
 // A single-page browser window of a fixed size owned by another window.
