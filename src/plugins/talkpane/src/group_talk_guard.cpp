@@ -6,6 +6,7 @@
 #include <uilib/language.h>
 
 #include "global_reads.h"
+#include "group_records.h"
 #include "interface/event_ids.h"
 #include "interface/pub/iimgroup.h"
 #include "interface/statebank_wrapper.h"
@@ -30,22 +31,8 @@ namespace {
 
 constexpr int kRegistrations = 7;
 
-uint32_t number_of(const std::wstring& text) {
-    uint32_t number = 0;
-    return reads::number_of(text, number) ? number : 0;
-}
-
-uint32_t my_number() {
-    return number_of(get_my_id());
-}
-
-std::optional<int> my_role_in(uint32_t group) {
-    auto* data = services().global_data;
-    int32_t role = -1;
-    if (!data || !data->tribe_mgr || !data->tribe_mgr->get_member_role(group, my_number(), &role))
-        return std::nullopt;
-    return role;
-}
+using groups::my_number;
+using groups::number_of;
 
 // The user's own member record's two talk values, read under the tribe manager's lock.
 std::pair<int32_t, int32_t> my_talk_values(uint32_t group) {
@@ -113,7 +100,7 @@ void group_talk_guard::refresh_talk_state() {
     if (muted) {
         const auto [forbid_talk, forbid_type] = my_talk_values(group_number_);
         tip = UiLib::CLanguageUI::GetString(
-            L"frame_chat", talk_forbid_tip_key(my_role_in(group_number_), forbid_talk, forbid_type));
+            L"frame_chat", talk_forbid_tip_key(groups::my_role(group_number_), forbid_talk, forbid_type));
     }
     controls_.set_forbid_tip(muted, tip);
 }
@@ -132,7 +119,7 @@ void group_talk_guard::on_all_forbid_changed(UiLib::EventArgs& args) {
 
 void group_talk_guard::on_member_forbid_changed(UiLib::EventArgs& args) {
     if (!is_this_group(args.wParam)) return;
-    const auto role = my_role_in(group_number_);
+    const auto role = groups::my_role(group_number_);
     if (role && (*role == 1 || *role == 2))
         with_group_facade(
             [&](pub::IImGroup& facade) { facade.GetGroupConversationPermission(group_number_); });
