@@ -24,7 +24,9 @@ public:
     void set_send_enabled(bool value) override { send_enabled = value; }
     void set_toolbar_enabled(bool value) override { toolbar_enabled = value; }
     void remove_message(const std::wstring& msg_id) override { removed.push_back(msg_id); }
-    void show_tip(const std::wstring& text, int kind) override { tips.push_back(text + L"|" + std::to_wstring(kind)); }
+    void show_tip(const std::wstring& text, int kind) override {
+        tips.push_back(text + L"|" + std::to_wstring(kind));
+    }
 
     bool input_shown = true;
     bool tip_shown = false;
@@ -103,14 +105,16 @@ TEST_F(GroupMuting, ARefusedSendRemovesItsBubbleAndAsksAgain) {
         auto packet = std::make_shared<packet_base>(1);
         packet->SessionId = session;
         packet->MsgId = msg_id;
-        get_event_center().SendEvent(events::EVT_CHAT_SEND_FAILED_30409, static_cast<UiLib::WPARAM>(chat_type), 0,
+        get_event_center().SendEvent(events::EVT_CHAT_SEND_FAILED_30409,
+                                     static_cast<UiLib::WPARAM>(chat_type), 0,
                                      std::static_pointer_cast<void>(packet), nullptr);
     };
     refused(3, L"301", L"other-group");
     refused(0, L"300", L"single-chat");
     refused(3, L"300", L"m-1");
     EXPECT_EQ(controls_.removed, std::vector<std::wstring>{L"m-1"});
-    EXPECT_EQ(controls_.tips, std::vector<std::wstring>{lang(L"frame_chat", L"send_msg_fail_forbid") + L"|3"});
+    EXPECT_EQ(controls_.tips,
+              std::vector<std::wstring>{lang(L"frame_chat", L"send_msg_fail_forbid") + L"|3"});
     EXPECT_EQ(group_.calls, lines{"GetUserTalkStatusGroup 300 1001"});
 }
 

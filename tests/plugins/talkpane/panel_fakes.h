@@ -152,6 +152,11 @@ public:
     }
 };
 
+class capture : public recorder<qel::popkit::capture_screen_interface> {
+public:
+    void start_capture(int32_t hide) override { calls.push_back("start_capture " + std::to_string(hide)); }
+};
+
 // The tabbed browser: records the pages opened and hands out `control` as the page's control.
 class browser : public recorder<qel::browser::browser_interface> {
 public:

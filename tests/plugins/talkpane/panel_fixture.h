@@ -38,7 +38,8 @@ protected:
         UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
         qel::talkpane::services().group = &group_;
         popkit_.answers = {{qel::popkit::ichoose_user_panel::interface_name, &picker_},
-                           {qel::popkit::dlg_info_card_interface::interface_name, &cards_}};
+                           {qel::popkit::dlg_info_card_interface::interface_name, &cards_},
+                           {qel::popkit::capture_screen_interface::interface_name, &capture_}};
         people_module_.answers = {{qel::peoplepane::ipeoplepane::interface_name, &people_}};
         browser_module_.answers = {{qel::browser::browser_interface::interface_name, &browser_}};
         host_.modules[qel::kx::module_ids::popkit] = &popkit_;
@@ -121,6 +122,7 @@ protected:
     panel_fakes::group_facade group_;
     panel_fakes::picker picker_;
     panel_fakes::cards cards_;
+    panel_fakes::capture capture_;
     panel_fakes::people people_;
     panel_fakes::browser browser_;
     panel_fakes::answering_module popkit_;

@@ -51,6 +51,10 @@ public:
     }
     bool host_in_chat_window() const override { return in_chat_window; }
     void host_shake_window() override { ++shakes; }
+    void host_open_mention_picker(UiLib::POINT) override { ++mention_pickers; }
+    void host_option_changed(UiLib::TNotifyUI& msg) override {
+        options.push_back(msg.pSender->GetName().GetData());
+    }
     void host_show_packet(const std::shared_ptr<qel::talkpane::packet_base>& packet) override {
         shown_packets.push_back(packet);
     }
@@ -63,6 +67,8 @@ public:
     std::vector<std::wstring> mentions;
     bool in_chat_window = true;
     int shakes = 0;
+    int mention_pickers = 0;
+    std::vector<std::wstring> options;
     std::vector<std::shared_ptr<qel::talkpane::packet_base>> shown_packets;
 
 private:

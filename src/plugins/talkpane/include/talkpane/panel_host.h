@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "uilib/notify.h"
 #include "uilib/types.h"
 
 namespace qel::talkpane {
@@ -35,6 +36,10 @@ public:
     // Whether the frame sits in the chat main window, and the window's shake.
     virtual bool host_in_chat_window() const = 0;
     virtual void host_shake_window() = 0;
+    // The mention picker of the input box, opened at a screen point.
+    virtual void host_open_mention_picker(UiLib::POINT at) = 0;
+    // A toolbar option's "selectchanged" (the emoticon option opens the emoticon window).
+    virtual void host_option_changed(UiLib::TNotifyUI& msg) = 0;
     // Shows an outgoing packet in the conversation view.
     virtual void host_show_packet(const std::shared_ptr<packet_base>& packet) = 0;
 };
