@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "interface/containers.h"
+#include "interface/info_card_interface.h"
 #include "interface/interface_base.h"
 #include "uilib/types.h"
 
@@ -10,19 +11,9 @@ namespace UiLib {
 class IVirtualWindow;
 }
 
-// What the common dialogs ("idll.popkit.dll") offer the chat windows. Each is asked by its
-// name when needed and released after the call.
+// What the common dialogs ("idll.popkit.dll") offer the chat windows (the information cards are
+// in info_card_interface.h). Each is asked by its name when needed and released after the call.
 namespace qel::popkit {
-
-// Information cards of users and groups ("dlg_info_card_interface").
-class dlg_info_card_interface : public kx::interface_base {
-public:
-    static constexpr const wchar_t* interface_name = L"dlg_info_card_interface";
-    // Opens or brings to front the card of that user; page 0.
-    virtual bool show_user_card(const wchar_t* user_id, int32_t page) = 0;
-    // The group's card: page 0 information, 1 members, 2 more.
-    virtual bool show_group_card(const wchar_t* group_id, int32_t page) = 0;
-};
 
 // Screen capture ("capture_screen_interface"): popkit posts EVT_CAPTURE_SCREEN_BEGIN at the
 // start and EVT_CAPTURE_SCREEN_END with the result.
