@@ -208,7 +208,7 @@ void panel_base_toolbar_top::OnEventUnreadChanged(UiLib::EventArgs& args) {
     const auto* session = reinterpret_cast<const wchar_t*>(args.lParam);
     if (static_cast<int32_t>(args.wParam) != chat_type_ || !session || session_id_ != session) return;
     if (opt_chat_ && opt_chat_->IsSelected()) return;
-    const auto* increment = static_cast<const int*>(args.lpParam);
+    const auto* increment = static_cast<const int32_t*>(args.spParam1.get());
     if (!increment) return;
     unread_total_ += *increment == -1 ? 1 : *increment;
     UpdateUnreadBadge();

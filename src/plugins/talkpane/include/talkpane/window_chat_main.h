@@ -118,6 +118,8 @@ protected:
     bool confirm_transfer_close(frame_chat* frame);
     int count_transfers(frame_chat* frame);
     void shake();
+    // A frame's sent window shake shakes the window too.
+    friend class frame_chat;
     void select_entry_at(int x, int y);
     // Pictures go into the current input box; the other files are the file transfer's.
     void drop_files(const std::list<std::wstring>& paths);
