@@ -200,8 +200,8 @@ TEST_F(ToolbarTop, UnreadBadgeCountsWhileAnotherTabIsOpen) {
     const std::wstring session = L"300";
     const auto unread = [&](int increment, int32_t chat_type = 3, const std::wstring& id = L"300") {
         get_event_center().SendEvent(events::EVT_CHAT_UNREAD_CHANGED, static_cast<UiLib::WPARAM>(chat_type),
-                                     reinterpret_cast<UiLib::LPARAM>(id.c_str()), std::make_shared<int32_t>(increment),
-                                     nullptr);
+                                     reinterpret_cast<UiLib::LPARAM>(id.c_str()),
+                                     std::make_shared<int32_t>(increment), nullptr);
     };
     unread(1);
     EXPECT_FALSE(badge->IsVisible()) << "the chat tab is open";

@@ -73,10 +73,18 @@ void frame_chat::select_web_tab(int index) {
         std::shared_ptr<panel_cef_base> made;
         const std::wstring session = GetSessionId();
         switch (which) {
-            case 0: made = std::make_shared<panel_shared_space>(session); break;
-            case 1: made = std::make_shared<panel_photo>(session); break;
-            case 2: made = std::make_shared<panel_todo>(session); break;
-            default: made = std::make_shared<panel_vote>(session); break;
+            case 0:
+                made = std::make_shared<panel_shared_space>(session);
+                break;
+            case 1:
+                made = std::make_shared<panel_photo>(session);
+                break;
+            case 2:
+                made = std::make_shared<panel_todo>(session);
+                break;
+            default:
+                made = std::make_shared<panel_vote>(session);
+                break;
         }
         if (!attach_panel(containers[which], made.get())) return;
         slot = made;
@@ -84,24 +92,34 @@ void frame_chat::select_web_tab(int index) {
     tab_content_->SelectItem(index);
 }
 
-int32_t frame_chat::host_chat_type() const { return chat_type_; }
-std::wstring frame_chat::host_session_id() const { return GetSessionId(); }
+int32_t frame_chat::host_chat_type() const {
+    return chat_type_;
+}
+std::wstring frame_chat::host_session_id() const {
+    return GetSessionId();
+}
 
 UiLib::HWND frame_chat::host_window() const {
     window_chat_main* window = GetChatWindow();
     return window ? window->GetHWND() : nullptr;
 }
 
-void frame_chat::host_select_tab(int index) { SelectContentTab(index); }
+void frame_chat::host_select_tab(int index) {
+    SelectContentTab(index);
+}
 
 // The chat main window keeps no page presets for the web tabs yet: the configured pages load.
-std::wstring frame_chat::host_preset_url(int) const { return {}; }
+std::wstring frame_chat::host_preset_url(int) const {
+    return {};
+}
 
 void frame_chat::host_show_tip(const std::wstring& text, int seconds) {
     if (CChatMessageTipUI* tip = GetStatusTip()) tip->ShowText(text, seconds);
 }
 
-void frame_chat::host_refresh_session() { RefreshSessionRecord(); }
+void frame_chat::host_refresh_session() {
+    RefreshSessionRecord();
+}
 
 void frame_chat::host_open_chat(const std::wstring& user_id) {
     if (window_chat_main* window = GetChatWindow()) window->OpenChat(kChatSingle, user_id, 0, L"", L"");
@@ -111,15 +129,21 @@ void frame_chat::host_open_chat(const std::wstring& user_id) {
 void frame_chat::host_insert_mention(const std::wstring&, const std::wstring&) {}
 void frame_chat::host_open_mention_picker(UiLib::POINT) {}
 
-bool frame_chat::host_in_chat_window() const { return GetChatWindow() != nullptr; }
+bool frame_chat::host_in_chat_window() const {
+    return GetChatWindow() != nullptr;
+}
 
 void frame_chat::host_shake_window() {
     if (window_chat_main* window = GetChatWindow()) window->shake();
 }
 
-void frame_chat::host_option_changed(UiLib::TNotifyUI& msg) { OnSelectChanged(msg); }
+void frame_chat::host_option_changed(UiLib::TNotifyUI& msg) {
+    OnSelectChanged(msg);
+}
 
-void frame_chat::host_show_packet(const std::shared_ptr<packet_base>& packet) { OnPacket(false, packet); }
+void frame_chat::host_show_packet(const std::shared_ptr<packet_base>& packet) {
+    OnPacket(false, packet);
+}
 
 void frame_chat::set_input_shown(bool shown) {
     if (!input_) return;
@@ -138,14 +162,17 @@ void frame_chat::set_send_enabled(bool enabled) {
 }
 
 void frame_chat::set_toolbar_enabled(bool enabled) {
-    if (auto* toolbar = dynamic_cast<panel_tribe_toolbar_mid*>(mid_toolbar_.get())) toolbar->SetInputEnabled(enabled);
+    if (auto* toolbar = dynamic_cast<panel_tribe_toolbar_mid*>(mid_toolbar_.get()))
+        toolbar->SetInputEnabled(enabled);
 }
 
 void frame_chat::remove_message(const std::wstring& msg_id) {
     if (bubble_) bubble_->RemoveMessage(msg_id);
 }
 
-void frame_chat::show_tip(const std::wstring& text, int kind) { InsertTips(text, kind); }
+void frame_chat::show_tip(const std::wstring& text, int kind) {
+    InsertTips(text, kind);
+}
 
 void frame_chat::request_talk_status() {
     if (talk_guard_) talk_guard_->request_talk_status();

@@ -7,14 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "talkpane/group_talk_guard.h"
+#include "talkpane/panel_host.h"
 #include "uilib/dialog_builder.h"
 #include "uilib/event_center.h"
 #include "uilib/menu.h"
 #include "uilib/notify.h"
 #include "uilib/virtual_window.h"
-
-#include "talkpane/group_talk_guard.h"
-#include "talkpane/panel_host.h"
 
 namespace UiLib {
 class CButtonUI;
