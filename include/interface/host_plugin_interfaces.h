@@ -9,6 +9,7 @@
 
 namespace UiLib {
 class CWindowWnd;
+class CCefBrowserUI;
 }
 
 // The operations the host's main window asks of the panel plug-ins (discovery, contacts, browser,
@@ -33,11 +34,16 @@ public:
     virtual int32_t select_enterprise(UiLib::HWND parent) = 0;
     // The search window in buddy mode, in front (mode 0).
     virtual void set_search_mode(int32_t mode) = 0;
-    // The search window in buddy mode for the user id text.
+    // The friend search window in front for the user id text.
     virtual void show_search_buddy(const wchar_t* user_id) = 0;
-    // The member picker over `parent`, then the new tribe and its chat; `members` may preset the
-    // picked members (null: none); `inner` 1 makes an enterprise tribe, 0 a common one.
-    virtual void create_tribe(UiLib::HWND parent, const kx::ivec_uint32* members, int32_t inner) = 0;
+    // The member picker over `parent` (`preset`: user id text -> name, or null), then the new
+    // tribe and its chat; `enterprise` 1 makes an enterprise tribe, 0 a common one. The result
+    // carries no information.
+    virtual int32_t create_tribe(UiLib::HWND parent, kx::istr2str_map* preset, int32_t enterprise) = 0;
+    // Invites the listed user ids (members already in are skipped) into the group: the request
+    // id of the invitation, answered by EVT_INVITE_USERS_JOIN_GROUP_RESULT; 0 when the group is
+    // unknown, nobody is left to invite or the group facade is missing.
+    virtual uint32_t add_tribe_members(const wchar_t* group_id, kx::ivec_str* user_ids) = 0;
 };
 }  // namespace qel::peoplepane
 
@@ -50,6 +56,15 @@ public:
                           int32_t flag_b) = 0;
     virtual void open_url_ex(const wchar_t* url, int32_t open_mode, int32_t ent_id, int32_t value,
                              int32_t flag_a, int32_t flag_b) = 0;
+    // Opens `url` in the tabbed browser window on the UI thread as a page of `kind` (1 task,
+    // 2 work approval, 3 audio conference, 4 video conference) for enterprise `ent_id`; `out`
+    // receives the control showing the page (may be null). False when nothing opened; a module
+    // that does not offer it opens nothing.
+    virtual bool open_url(const wchar_t* /*url*/, int32_t /*mode*/, int32_t /*kind*/, int32_t /*ent_id*/,
+                          int32_t /*flag_a*/, UiLib::CCefBrowserUI** out, int32_t /*flag_b*/) {
+        if (out) *out = nullptr;
+        return false;
+    }
 };
 
 // A single-page browser window of a fixed size owned by another window.

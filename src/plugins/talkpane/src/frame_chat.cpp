@@ -189,6 +189,7 @@ void frame_chat::DoInitVirtualWnd() {
 void frame_chat::CreatePanels() {
     // The toolbars, side panels, expand panel and history panel are made by their own parts into
     // the containers named in the header; until then the side panel's place is hidden.
+    attach_panels();
     if (!side_panel_ && layout_right_panel_) {
         layout_right_panel_->SetVisible(false);
         if (right_line_) right_line_->SetVisible(false);
@@ -234,6 +235,7 @@ void frame_chat::ShowExpandPanel(bool show) {
 void frame_chat::SelectContentTab(int index) {
     if (index < 0 || index > 6 || !tab_content_) return;
     if (index <= 2) tab_content_->SelectItem(index);
+    if (index >= 3) select_web_tab(index);
 }
 
 void frame_chat::UpdateHeader() {

@@ -50,9 +50,14 @@ public:
     }
     void set_search_mode(int32_t mode) override { note("set_search_mode " + std::to_string(mode)); }
     void show_search_buddy(const wchar_t* user_id) override { note("show_search_buddy " + narrow(user_id)); }
-    void create_tribe(UiLib::HWND parent, const qel::kx::ivec_uint32* members, int32_t inner) override {
+    int32_t create_tribe(UiLib::HWND parent, qel::kx::istr2str_map* preset, int32_t inner) override {
         note(std::string("create_tribe parent=") + (parent ? "1" : "0") +
-             " members=" + (members ? "1" : "0") + " inner=" + std::to_string(inner));
+             " members=" + (preset ? "1" : "0") + " inner=" + std::to_string(inner));
+        return 0;
+    }
+    uint32_t add_tribe_members(const wchar_t* group_id, qel::kx::ivec_str*) override {
+        note("add_tribe_members " + narrow(group_id));
+        return 0;
     }
 };
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "talkpane/group_talk_guard.h"
+#include "talkpane/panel_host.h"
 #include "uilib/dialog_builder.h"
 #include "uilib/event_center.h"
 #include "uilib/menu.h"
@@ -62,7 +64,9 @@ class frame_chat : public UiLib::IVirtualWindow,
                    public UiLib::IMessageFilterUI,
                    public UiLib::IDialogBuilderCallback,
                    public UiLib::VirtualWindowBase,
-                   public UiLib::IMenuEventCallback {
+                   public UiLib::IMenuEventCallback,
+                   public panel_host,
+                   public talk_controls {
 public:
     // Makes the chat main window object when there is none (not its toolkit window).
     frame_chat(UiLib::CPaintManagerUI* manager, int32_t chat_type);
@@ -279,6 +283,41 @@ private:
     bool side_toggle_shown_by_mouse_ = false;
     bool side_toggle_hidden_by_mouse_ = false;
     bool file_confirmed_ = false;
+
+public:
+    // What the panels ask of the frame (frame_chat_panels.cpp).
+    int32_t host_chat_type() const override;
+    std::wstring host_session_id() const override;
+    UiLib::HWND host_window() const override;
+    void host_select_tab(int index) override;
+    std::wstring host_preset_url(int tab) const override;
+    void host_show_tip(const std::wstring& text, int seconds) override;
+    void host_refresh_session() override;
+    void host_open_chat(const std::wstring& user_id) override;
+    void host_insert_mention(const std::wstring& user_id, const std::wstring& name) override;
+    bool host_in_chat_window() const override;
+    void host_shake_window() override;
+    void host_open_mention_picker(UiLib::POINT at) override;
+    void host_option_changed(UiLib::TNotifyUI& msg) override;
+    void host_show_packet(const std::shared_ptr<packet_base>& packet) override;
+    // A group frame's input follows the user's right to talk (frame_chat_panels.cpp).
+    void set_input_shown(bool shown) override;
+    void set_forbid_tip(bool shown, const std::wstring& text) override;
+    void set_send_enabled(bool enabled) override;
+    void set_toolbar_enabled(bool enabled) override;
+    void remove_message(const std::wstring& msg_id) override;
+    void show_tip(const std::wstring& text, int kind) override;
+    void request_talk_status();
+    void refresh_talk_state();
+
+private:
+    // The toolbars and the side panel by chat type, and a group's talk guard.
+    void attach_panels();
+    // Tabs 3 to 6 of a group: the web panel, made on first use, reloaded afterwards.
+    void select_web_tab(int index);
+    // Attaches a panel to a container of this frame under a name no other frame uses.
+    bool attach_panel(const wchar_t* container, UiLib::IVirtualWindow* page);
+    std::unique_ptr<group_talk_guard> talk_guard_;
 };
 
 }  // namespace qel::talkpane

@@ -124,6 +124,8 @@ protected:
     // Five rounds of eight small moves, one every 20 ms (timer 8358).
     void shake();
     void shake_step();
+    // A frame's sent window shake shakes the window too.
+    friend class frame_chat;
     void select_entry_at(int x, int y);
     // Pictures go into the current input box; the other files are the file transfer's.
     void drop_files(const std::list<std::wstring>& paths);

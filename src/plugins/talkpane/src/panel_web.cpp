@@ -1,0 +1,55 @@
+#include "talkpane/panel_web.h"
+
+#include <qel_browser/cef_browser_ui.h>
+#include <uilib/container.h>
+
+#include "interface/statebank_wrapper.h"
+#include "talkpane/panel_host.h"
+#include "talkpane/plugin_services.h"
+
+namespace qel::talkpane {
+
+namespace {
+
+panel_cef_base::control_factory& factory() {
+    static panel_cef_base::control_factory current = [] { return new UiLib::CCefBrowserUI; };
+    return current;
+}
+
+// The frame's content tab of a web tab.
+int tab_index(web_tab tab) {
+    return 3 + static_cast<int>(tab);
+}
+
+}  // namespace
+
+panel_cef_base::control_factory panel_cef_base::set_control_factory(control_factory replacement) {
+    control_factory previous = std::move(factory());
+    factory() = std::move(replacement);
+    return previous;
+}
+
+std::wstring panel_cef_base::page_url() const {
+    panel_host* host = get_host();
+    const std::wstring preset = host ? host->host_preset_url(tab_index(tab_)) : std::wstring();
+    auto* data = services().global_data;
+    const std::wstring configured =
+        data ? data->web_srv_ini_op.get_ent_url_config(web_tab_url_key(tab_), L"") : std::wstring();
+    return web_tab_url(tab_, preset, configured, group_id_, data ? data->common_data_mgr.get() : nullptr);
+}
+
+void panel_cef_base::OnInit() {
+    auto* layout = find<UiLib::CContainerUI>(L"layout_cef");
+    const control_factory& make = factory();
+    if (!layout || !make) return;
+    control_ = make();
+    if (!control_) return;
+    control_->SetHomePage(page_url().c_str());
+    layout->Add(control_);
+}
+
+void panel_cef_base::Reload() {
+    if (control_) control_->LoadUrl(page_url().c_str());
+}
+
+}  // namespace qel::talkpane
