@@ -171,7 +171,8 @@ void send_url_file_downloaded(const std::wstring& text, const std::wstring& path
                                                 url_file_downloaded_tag, lparam, record);
 }
 
-// The user's own temporary folder, made with no access for others.
+}  // namespace
+
 std::wstring private_temp_folder() {
     std::error_code ec;
     const fs::path folder = fs::temp_directory_path(ec) / ("Mirvo-" + std::to_string(getuid()));
@@ -179,8 +180,6 @@ std::wstring private_temp_folder() {
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
     return folder.wstring() + L"/";
 }
-
-}  // namespace
 
 bool upload_image(const std::wstring& path, std::wstring& local_copy, std::wstring& url) {
     local_copy.clear();
