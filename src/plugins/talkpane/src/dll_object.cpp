@@ -1,6 +1,7 @@
 #include "talkpane/dll_object.h"
 
 #include <cwchar>
+#include <string>
 
 #include "filexfer/ifilexfer.h"
 #include "global_reads.h"
@@ -12,6 +13,7 @@
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/face_downloader.h"
 #include "talkpane/pipeline_targets.h"
+#include "talkpane/talkpane_interface_impl.h"
 #include "talkpane/tracked_threads.h"
 
 namespace qel::talkpane {
@@ -50,9 +52,13 @@ int32_t dll_object::dec_ref() {
     return left;
 }
 
-bool dll_object::query_interface(void**, const wchar_t*) {
-    // The two interfaces offered to other plug-ins are not part of this build yet.
-    return false;
+bool dll_object::query_interface(void** out, const wchar_t* name) {
+    if (!out || !name) return false;
+    // The history panel's interface ("msg_record_interface") comes with the history panel.
+    if (std::wstring(name) != talkpane_interface::interface_name) return false;
+    if (!interface_) interface_ = std::make_unique<talkpane_interface_impl>();
+    *out = static_cast<talkpane_interface*>(interface_.get());
+    return true;
 }
 
 template <class T>
@@ -123,6 +129,7 @@ bool dll_object::on_regist(kx::regist_info* info, kx::regist_out*) {
     chat_msg_manager::instance().set_notice_renderer(render_notice);
     chat_msg_manager::instance().init();
     if (!router_) router_ = std::make_unique<event_router>(pipeline_targets());
+    if (!interface_) interface_ = std::make_unique<talkpane_interface_impl>();
     return true;
 }
 
@@ -134,6 +141,7 @@ int32_t dll_object::on_event(int32_t, int32_t event_id, intptr_t wparam, intptr_
 
 void dll_object::on_unregist() {
     worker_threads().join_all();
+    interface_.reset();
 }
 
 void dll_object::set_route_targets(route_targets targets) {
