@@ -8,6 +8,9 @@
 #include <uilib/screen.h>
 #include <utility>
 
+#include "talkpane/event_router.h"
+#include "talkpane/local_events.h"
+
 namespace qel::talkpane {
 
 namespace {
@@ -40,6 +43,8 @@ at_user_ctrl* at_user_ctrl::show(UiLib::HWND owner, const std::vector<mention_ca
 }
 
 void at_user_ctrl::InitWindow() {
+    on_close_ = [this](UiLib::EventArgs&) { dismiss(); };
+    get_event_center().RegisterEvent(events::EVT_AT_USER_LIST_CLOSE, &on_close_);
     list_ = dynamic_cast<UiLib::CVerticalLayoutUI*>(m_PaintManager.FindControl(L"layout_list"));
     if (!list_) return;
     for (const mention_candidate& candidate : candidates_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <uilib/event_center.h>
 #include <uilib/window_impl_base.h>
 #include <vector>
 
@@ -62,6 +63,8 @@ private:
     std::vector<UiLib::CButtonUI*> rows_;
     int selected_ = -1;
     int height_ = 0;
+    // The plug-in's EVT_AT_USER_LIST_CLOSE (the input box's text or caret changed).
+    UiLib::EventHandler on_close_;
 };
 
 }  // namespace qel::talkpane
