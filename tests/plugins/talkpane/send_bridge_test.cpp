@@ -20,7 +20,12 @@
 #include "interface/event_ids.h"
 #include "interface/module_exports.h"
 #include "interface/pub/chat_send_result.h"
+#include "interface/talkpane_interface.h"
+#include "talkpane/chat_controls.h"
 #include "talkpane/dll_object.h"
+#include "talkpane/frame_chat.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/window_chat_main.h"
 #include "talkpane/event_router.h"
 #include "talkpane/local_events.h"
 #include "talkpane/plugin_services.h"
@@ -262,5 +267,145 @@ TEST_F(SendThroughBridge, PicturesAreUploadedOncePerPathAndAFailedOneIsStillSent
     EXPECT_EQ(failed_rich->items.front().image->extData, R"({"Status":2})");
     EXPECT_EQ(failed_rich->items.front().image->url, second);
 }
+
+// Sending from a conversation frame of the chat window: the composer's checks, then the same
+// road to the service.
+namespace composer_frames {
+
+using namespace qel::talkpane;
+
+class FrameSend : public SendThroughBridge {
+protected:
+    void SetUp() override {
+        UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
+        ASSERT_NE(peer_.start(), 0);
+        services().global_data->web_srv_ini_op->set_string(L"DEFAULT", L"pc_upload_pic_etc_url",
+                                                           widen(server_.upload_url()).c_str());
+        folder_ = bridge().bridge.tree() / "composer";
+        std::filesystem::create_directories(folder_);
+        bridge().lc.on_request(proto::CID_SendMsg,
+                               loopback::replies_in_turn({loopback::base_response_message(200)}));
+    }
+    void TearDown() override {
+        if (auto* window = window_chat_main::existing()) window->close_all();
+        uitest::pump_until([] { return !window_chat_main::existing() || window_chat_main::existing()->frames().empty(); });
+    }
+
+    std::shared_ptr<frame_chat> open(const std::wstring& session) {
+        auto frame = window_chat_main::instance().OpenChat(qel::e_single_chat, session, 0, L"", L"");
+        EXPECT_NE(frame, nullptr);
+        if (frame) {
+            EXPECT_TRUE(uitest::pump_until([&] { return frame->GetInputEdit() != nullptr; }));
+        }
+        return frame;
+    }
+    // A picture file of its own (each a separate upload).
+    std::wstring picture(int n) {
+        const auto path = folder_ / ("p" + std::to_string(n) + ".png");
+        std::ofstream(path, std::ios::binary) << png_bytes() << std::string(static_cast<size_t>(n), 'x');
+        return path.wstring();
+    }
+    size_t uploads() {
+        size_t checks = 0;
+        for (const auto& request : peer_.requests()) checks += request.header("data-offset").empty();
+        return checks;
+    }
+    static int tips_of(frame_chat& frame, const std::wstring& key) {
+        const std::wstring text = UiLib::CLanguageUI::GetString(L"frame_chat", key.c_str()).str();
+        int count = 0;
+        for (const auto& call : frame.GetBubbleView()->calls())
+            count += call.find(L"InsertTipsMessage") == 0 && call.find(text) != std::wstring::npos &&
+                     call.find(L"3") != std::wstring::npos;
+        return count;
+    }
+
+    peers::loopback::http_peer peer_;
+    peers::loopback::file_server server_{peer_};
+    std::filesystem::path folder_;
+};
+
+TEST_F(FrameSend, FivePicturesAndFourThousandCharactersGoAsOneMessage) {
+    auto frame = open(L"20101");
+    ASSERT_NE(frame, nullptr);
+    CChatEditUI* input = frame->GetInputEdit();
+    input->ReplaceSel(std::u16string(3995, u'a'));
+    for (int i = 1; i <= 5; ++i) ASSERT_NE(input->InsertImage(picture(i), -1), 0);
+    const size_t before = sent_chats(bridge().lc);
+    const size_t uploads_before = uploads();
+    ASSERT_TRUE(frame->DoSendMessage());
+    EXPECT_EQ(input->GetTextLength(), 0) << "the box is emptied";
+    ASSERT_TRUE(uitest::pump_until([&] { return sent_chats(bridge().lc) == before + 1; }, 10000));
+    EXPECT_EQ(uploads() - uploads_before, 5u);
+}
+
+TEST_F(FrameSend, TooManyPicturesOrCharactersGiveTipLinesAndNothingIsSent) {
+    auto frame = open(L"20102");
+    ASSERT_NE(frame, nullptr);
+    CChatEditUI* input = frame->GetInputEdit();
+    for (int i = 1; i <= 6; ++i) ASSERT_NE(input->InsertImage(picture(10 + i), -1), 0);
+    EXPECT_FALSE(frame->DoSendMessage());
+    EXPECT_EQ(tips_of(*frame, L"pic_too_many"), 1);
+    EXPECT_EQ(input->GetTextLength(), 6) << "the box keeps its content";
+
+    input->SetText(std::wstring(4001, L'b').c_str());
+    EXPECT_FALSE(frame->DoSendMessage());
+    EXPECT_EQ(tips_of(*frame, L"max_message_len"), 1);
+    EXPECT_EQ(spm::pending_sends(), 0u);
+    EXPECT_EQ(frame->GetBubbleView()->calls().end() -
+                  std::find_if(frame->GetBubbleView()->calls().begin(), frame->GetBubbleView()->calls().end(),
+                               [](const std::wstring& call) { return call.find(L"InsertMessage") == 0; }),
+              0)
+        << "no message shown";
+}
+
+TEST_F(FrameSend, APictureStillDownloadingHoldsTheSendBack) {
+    auto frame = open(L"20103");
+    ASSERT_NE(frame, nullptr);
+    CChatEditUI* input = frame->GetInputEdit();
+    input->ReplaceSel(u"see ");
+    ASSERT_NE(input->InsertImage(picture(30), -2), 0);
+    EXPECT_FALSE(frame->DoSendMessage());
+    EXPECT_EQ(input->GetTextLength(), 5) << "the input is kept";
+    ASSERT_NE(frame->GetStatusTip(), nullptr);
+    EXPECT_EQ(frame->GetStatusTip()->text(),
+              UiLib::CLanguageUI::GetString(L"frame_chat", L"composer_picture_pending").str());
+    EXPECT_EQ(spm::pending_sends(), 0u);
+}
+
+TEST_F(FrameSend, SendKeysAndTheMenuChoiceReachEveryFrame) {
+    auto first = open(L"20104");
+    auto second = open(L"20105");
+    ASSERT_TRUE(first && second);
+    auto& window = window_chat_main::instance();
+    const auto press_enter = [&](frame_chat& frame, Qt::KeyboardModifiers modifiers) {
+        frame.GetInputEdit()->SetFocus();
+        uitest::press_key(window, Qt::Key_Return, modifiers);
+    };
+    second->OnMenuItemClick(L"menu_send_msg_send_enter");
+    EXPECT_EQ(frame_chat::GetSendKey(), 0);
+    CChatEditUI* input = second->GetInputEdit();
+    const size_t before = sent_chats(bridge().lc);
+
+    input->ReplaceSel(u"one");
+    press_enter(*second, Qt::ShiftModifier);
+    EXPECT_EQ(input->GetTextRange(0, input->GetTextLength()), u"one\r") << "Shift+Enter inserts a line break";
+    press_enter(*second, Qt::ControlModifier);
+    EXPECT_EQ(input->GetTextLength(), 5) << "with key 0 Ctrl+Enter breaks the line";
+    press_enter(*second, Qt::NoModifier);
+    EXPECT_EQ(input->GetTextLength(), 0) << "Enter sent it";
+    ASSERT_TRUE(uitest::pump_until([&] { return sent_chats(bridge().lc) == before + 1; }, 10000));
+
+    first->OnMenuItemClick(L"menu_send_msg_send_ctrl_enter");
+    EXPECT_EQ(frame_chat::GetSendKey(), 1) << "saved in the settings";
+    input->ReplaceSel(u"two");
+    press_enter(*second, Qt::NoModifier);
+    EXPECT_EQ(input->GetTextLength(), 4) << "the other frame took the key too: Enter breaks the line";
+    press_enter(*second, Qt::ControlModifier);
+    EXPECT_EQ(input->GetTextLength(), 0);
+    ASSERT_TRUE(uitest::pump_until([&] { return sent_chats(bridge().lc) == before + 2; }, 10000));
+    first->OnMenuItemClick(L"menu_send_msg_send_enter");
+}
+
+}  // namespace composer_frames
 
 }  // namespace
