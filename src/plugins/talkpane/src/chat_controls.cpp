@@ -77,7 +77,7 @@ std::wstring format_one(const std::wstring& format, const std::wstring& argument
 }  // namespace
 
 std::wstring make_watermark_text(const std::wstring& name, const std::wstring& user_id,
-                            const std::function<bool(const std::wstring&)>& fits) {
+                                 const std::function<bool(const std::wstring&)>& fits) {
     const std::wstring digits = user_id.size() > 4 ? user_id.substr(user_id.size() - 4) : user_id;
     std::wstring text = name + digits;
     while (!fits(text) && text.size() > digits.size()) {

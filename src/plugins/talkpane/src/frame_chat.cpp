@@ -203,7 +203,8 @@ void frame_chat::ShowRightPanel(bool show) {
 }
 
 void frame_chat::ShowExpandPanel(bool show) {
-    UiLib::CControlUI* expand = find<UiLib::CControlUI>(IVirtualWindow::GetPaintManager(), GetRoot(), L"layout_expand_panel");
+    UiLib::CControlUI* expand =
+        find<UiLib::CControlUI>(IVirtualWindow::GetPaintManager(), GetRoot(), L"layout_expand_panel");
     if (layout_right_panel_) layout_right_panel_->SetVisible(!show && side_panel_);
     if (right_line_) right_line_->SetVisible(show || (right_panel_shown_ && side_panel_));
     if (expand) expand->SetVisible(show);

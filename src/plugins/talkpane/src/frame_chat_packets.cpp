@@ -52,11 +52,12 @@ bool window_active() {
     return window && window->is_foreground();
 }
 
-}  // namespace
-
+// A mention's text: at most 64 characters, then "...".
 std::wstring cut_mention_text(const std::wstring& text) {
     return text.size() > mention_limit ? text.substr(0, mention_limit) + L"..." : text;
 }
+
+}  // namespace
 
 void frame_chat::ShowMentionTip(const std::wstring& text, const std::wstring& msg_id, int64_t msg_time,
                                 const std::wstring& sender_id) {
@@ -217,7 +218,8 @@ void frame_chat::OnTimer(UiLib::TNotifyUI& msg) {
             bubble_->IsItemVisible(item))
             tip->Close();
     } else if (msg.pSender == lbl_empty_tips_ && msg.wParam == 10000) {
-        if (IVirtualWindow::GetPaintManager()) IVirtualWindow::GetPaintManager()->KillTimer(lbl_empty_tips_, 10000);
+        if (IVirtualWindow::GetPaintManager())
+            IVirtualWindow::GetPaintManager()->KillTimer(lbl_empty_tips_, 10000);
         lbl_empty_tips_->SetVisible(false);
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 #include <uilib/button.h>
+#include <uilib/container.h>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/message_box.h>
@@ -12,8 +13,8 @@
 #include "interface/event_ids.h"
 #include "interface/info_card_interface.h"
 #include "interface/log_interface.h"
-#include "interface/talkpane_interface.h"
 #include "interface/module_ids.h"
+#include "interface/talkpane_interface.h"
 #include "talkpane/chat_controls.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/chat_window.h"
@@ -252,8 +253,18 @@ std::shared_ptr<frame_chat> window_chat_main::OpenChat(int32_t chat_type, const 
         frames_.push_back(frame);
         chat_window::instance().remember(chat_type, session_id);
         auto* entry = new listitem_user_merger(frame);
+        // Each frame is built into a page of its own in "tab_chat_window", named after the frame.
         const std::wstring page_name = L"frame_" + std::to_wstring(reinterpret_cast<uintptr_t>(frame.get()));
-        UiLib::CControlUI* page = AddVirtualWindow(page_name.c_str(), frame.get());
+        UiLib::CContainerUI* page = nullptr;
+        if (tab_chat_window_) {
+            page = new UiLib::CVerticalLayoutUI;
+            page->SetName(page_name.c_str());
+            tab_chat_window_->Add(page);
+            if (!AddVirtualWindow(page_name.c_str(), frame.get())) {
+                tab_chat_window_->Remove(page);
+                page = nullptr;
+            }
+        }
         if (!page || !list_users_) {
             delete entry;
         } else {
@@ -369,7 +380,11 @@ void window_chat_main::move_to_top(frame_chat* frame) {
         pending_top_moves_.push_back(frame);
         return;
     }
-    if (listitem_user_merger* entry = entry_of(frame)) list_users_->SetItemIndex(entry, 0);
+    // A stable sort that puts the entry first keeps the list's indexes and selection right.
+    if (listitem_user_merger* entry = entry_of(frame))
+        list_users_->SortItems([entry](UiLib::CControlUI* a, UiLib::CControlUI* b) {
+            return a == entry ? (b == entry ? 0 : -1) : (b == entry ? 1 : 0);
+        });
 }
 
 void window_chat_main::OnMouseMove() {
@@ -482,12 +497,15 @@ bool window_chat_main::remove_frame(frame_chat* frame) {
     frames_.erase(found);
     pending_top_moves_.remove(frame);
     chat_window::instance().forget(frame->GetChatType(), frame->GetSessionId());
-    if (listitem_user_merger* entry = entry_of(frame)) {
+    listitem_user_merger* entry = entry_of(frame);
+    UiLib::CControlUI* page = entry ? entry->page() : nullptr;
+    if (entry) {
         const bool was_selected = entry->IsSelected();
         list_users_->Remove(entry);
         if (was_selected && list_users_->GetCount() > 0) list_users_->SelectItem(0);
     }
     RemoveVirtualWindow(frame);
+    if (page && tab_chat_window_) tab_chat_window_->Remove(page);
     keep.reset();
     update_layout();
     if (frames_.empty()) Close(8);
@@ -592,15 +610,16 @@ void window_chat_main::post_to_window(std::function<void(window_chat_main&)> wor
 }
 
 UiLib::LRESULT window_chat_main::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam) {
+    // The window's own handling comes first: the base may destroy the window (and this object).
     bool handled = false;
     if (uMsg == UiLib::WM_SYSCOMMAND) {
         const UiLib::LRESULT result = OnSysCommand(uMsg, wParam, lParam, handled);
         if (handled) return result;
     }
-    if (uMsg == UiLib::WM_DESTROY) SendEvent(window_events::EVT_WND_CANCEL_FILE_TRANSFERS, 0, 0, static_cast<void*>(nullptr));
-    if (uMsg == UiLib::WM_MOUSEMOVE || uMsg == UiLib::WM_MOUSELEAVE) OnMouseMove();
-    const UiLib::LRESULT result = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
     const UiLib::HWND hwnd = GetHWND();
+    if (uMsg == UiLib::WM_DESTROY)
+        SendEvent(window_events::EVT_WND_CANCEL_FILE_TRANSFERS, 0, 0, static_cast<void*>(nullptr));
+    if (uMsg == UiLib::WM_MOUSEMOVE || uMsg == UiLib::WM_MOUSELEAVE) OnMouseMove();
     if (uMsg == window_platform::WM_ACTIVATE && hwnd) {
         if (wParam != window_platform::WA_INACTIVE) {
             UiLib::SetTimer(hwnd, timer_clear_badge, 3000);
@@ -626,7 +645,7 @@ UiLib::LRESULT window_chat_main::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM w
     } else if (uMsg == UiLib::WM_KEYDOWN && wParam == UiLib::VK_ESCAPE && hwnd) {
         post_to_window([](window_chat_main& window) { window.close_frame(window.current_frame().get()); });
     }
-    return result;
+    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
 }
 
 UiLib::LRESULT window_chat_main::MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam,
