@@ -12,6 +12,8 @@
 #include <proto/SendMsgRequest.pb.h>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
+#include <uilib/message_box.h>
+#include <uilib/paint_manager.h>
 #include <uitest/ui_driver.h>
 
 #include "bridge_sign_in.h"
@@ -23,13 +25,14 @@
 #include "interface/talkpane_interface.h"
 #include "talkpane/chat_controls.h"
 #include "talkpane/dll_object.h"
-#include "talkpane/frame_chat.h"
-#include "talkpane/richtext/bubble_chat_ctl.h"
-#include "talkpane/window_chat_main.h"
 #include "talkpane/event_router.h"
+#include "talkpane/file_upload_utils.h"
+#include "talkpane/frame_chat.h"
 #include "talkpane/local_events.h"
 #include "talkpane/plugin_services.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/send_pipeline.h"
+#include "talkpane/window_chat_main.h"
 #include "talkpane_packets.h"
 #include "temp_folder.h"
 #include "winport/module.h"
@@ -67,6 +70,7 @@ size_t sent_chats(loopback::LongConnectionService& lc) {
 class SendThroughBridge : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        if (plugin_) return;  // registered by an earlier suite of this process
         UiLib::Dispatcher::GetMainThreadId();
         auto& signed_in = bridge_test::SignedIn();
         ASSERT_TRUE(signed_in.signedIn);
@@ -278,17 +282,26 @@ class FrameSend : public SendThroughBridge {
 protected:
     void SetUp() override {
         UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
+        UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
+        UiLib::MessageCheckBox::SetUnattendedAnswer(UiLib::MessageCheckBox::MCR_FIRST);
         ASSERT_NE(peer_.start(), 0);
         services().global_data->web_srv_ini_op->set_string(L"DEFAULT", L"pc_upload_pic_etc_url",
                                                            widen(server_.upload_url()).c_str());
+        qel::talkpane::file_upload_utils::forget_service_addresses();
         folder_ = bridge().bridge.tree() / "composer";
         std::filesystem::create_directories(folder_);
         bridge().lc.on_request(proto::CID_SendMsg,
                                loopback::replies_in_turn({loopback::base_response_message(200)}));
     }
     void TearDown() override {
-        if (auto* window = window_chat_main::existing()) window->close_all();
-        uitest::pump_until([] { return !window_chat_main::existing() || window_chat_main::existing()->frames().empty(); });
+        if (window_chat_main* window = window_chat_main::existing()) {
+            if (window->GetHWND()) {
+                window->Close(0);
+                uitest::pump_until([] { return window_chat_main::existing() == nullptr; });
+            } else {
+                delete window;
+            }
+        }
     }
 
     std::shared_ptr<frame_chat> open(const std::wstring& session) {
@@ -342,6 +355,7 @@ TEST_F(FrameSend, TooManyPicturesOrCharactersGiveTipLinesAndNothingIsSent) {
     auto frame = open(L"20102");
     ASSERT_NE(frame, nullptr);
     CChatEditUI* input = frame->GetInputEdit();
+    const size_t pending = spm::pending_sends();
     for (int i = 1; i <= 6; ++i) ASSERT_NE(input->InsertImage(picture(10 + i), -1), 0);
     EXPECT_FALSE(frame->DoSendMessage());
     EXPECT_EQ(tips_of(*frame, L"pic_too_many"), 1);
@@ -350,7 +364,7 @@ TEST_F(FrameSend, TooManyPicturesOrCharactersGiveTipLinesAndNothingIsSent) {
     input->SetText(std::wstring(4001, L'b').c_str());
     EXPECT_FALSE(frame->DoSendMessage());
     EXPECT_EQ(tips_of(*frame, L"max_message_len"), 1);
-    EXPECT_EQ(spm::pending_sends(), 0u);
+    EXPECT_EQ(spm::pending_sends(), pending);
     EXPECT_EQ(frame->GetBubbleView()->calls().end() -
                   std::find_if(frame->GetBubbleView()->calls().begin(), frame->GetBubbleView()->calls().end(),
                                [](const std::wstring& call) { return call.find(L"InsertMessage") == 0; }),
@@ -363,13 +377,14 @@ TEST_F(FrameSend, APictureStillDownloadingHoldsTheSendBack) {
     ASSERT_NE(frame, nullptr);
     CChatEditUI* input = frame->GetInputEdit();
     input->ReplaceSel(u"see ");
+    const size_t pending = spm::pending_sends();
     ASSERT_NE(input->InsertImage(picture(30), -2), 0);
     EXPECT_FALSE(frame->DoSendMessage());
     EXPECT_EQ(input->GetTextLength(), 5) << "the input is kept";
     ASSERT_NE(frame->GetStatusTip(), nullptr);
     EXPECT_EQ(frame->GetStatusTip()->text(),
               UiLib::CLanguageUI::GetString(L"frame_chat", L"composer_picture_pending").str());
-    EXPECT_EQ(spm::pending_sends(), 0u);
+    EXPECT_EQ(spm::pending_sends(), pending);
 }
 
 TEST_F(FrameSend, SendKeysAndTheMenuChoiceReachEveryFrame) {

@@ -40,6 +40,10 @@ public:
         }
         return address_;
     }
+    void forget() {
+        std::lock_guard guard(lock_);
+        address_.clear();
+    }
 
 private:
     const wchar_t* key_;
@@ -172,6 +176,11 @@ void send_url_file_downloaded(const std::wstring& text, const std::wstring& path
 }
 
 }  // namespace
+
+void forget_service_addresses() {
+    picture_address().forget();
+    offline_address().forget();
+}
 
 std::wstring private_temp_folder() {
     std::error_code ec;
