@@ -10,10 +10,12 @@
 #include <peers/loopback/im_replies.h>
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
+#include <uilib/button.h>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
+#include <uilib/window.h>
 #include <uitest/ui_driver.h>
 
 #include "bridge_sign_in.h"
@@ -24,6 +26,7 @@
 #include "interface/pub/chat_send_result.h"
 #include "interface/talkpane_interface.h"
 #include "talkpane/chat_controls.h"
+#include "talkpane/composer_send.h"
 #include "talkpane/dll_object.h"
 #include "talkpane/event_router.h"
 #include "talkpane/file_upload_utils.h"
@@ -419,6 +422,38 @@ TEST_F(FrameSend, SendKeysAndTheMenuChoiceReachEveryFrame) {
     EXPECT_EQ(input->GetTextLength(), 0);
     ASSERT_TRUE(uitest::pump_until([&] { return sent_chats(bridge().lc) == before + 2; }, 10000));
     first->OnMenuItemClick(L"menu_send_msg_send_enter");
+}
+
+TEST_F(FrameSend, TheEmoticonButtonIsUnselectedWhenThePickerLosesTheFocusOrChangesComeTooFast) {
+    uint64_t now = 1000000;
+    face_option_debounce::process().set_clock([&] { return now; });
+    auto frame = open(L"20106");
+    ASSERT_NE(frame, nullptr);
+    auto& window = window_chat_main::instance();
+    auto* option = dynamic_cast<UiLib::COptionUI*>(
+        window.UiLib::WindowImplBase::GetPaintManager().FindControl(L"optFace"));
+    ASSERT_NE(option, nullptr);
+    option->Selected(true);
+    UiLib::HWND picker = UiLib::FindWindow(L"dlg_face");
+    ASSERT_NE(picker, nullptr) << "the picker opened";
+    EXPECT_EQ(UiLib::FindWindows(L"dlg_face").size(), 1u);
+    const auto dismiss = [] {
+        // Escape closes the popup as a click elsewhere does: without a choice.
+        uitest::press_key(*UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_face")), Qt::Key_Escape);
+        return uitest::pump_until([&] { return UiLib::FindWindow(L"dlg_face") == nullptr; });
+    };
+    ASSERT_TRUE(dismiss());
+    EXPECT_FALSE(option->IsSelected()) << "closing without a choice unselects the button";
+
+    now += 1000;
+    option->Selected(true);
+    ASSERT_NE(UiLib::FindWindow(L"dlg_face"), nullptr);
+    ASSERT_TRUE(dismiss());
+    now += 50;
+    option->Selected(true);
+    EXPECT_FALSE(option->IsSelected()) << "a change within 100 ms of the last one is undone";
+    EXPECT_EQ(UiLib::FindWindow(L"dlg_face"), nullptr);
+    face_option_debounce::process().set_clock([] { return uint64_t{0}; });
 }
 
 }  // namespace composer_frames

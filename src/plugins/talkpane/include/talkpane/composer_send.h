@@ -35,6 +35,8 @@ public:
     bool allow();
 
     static face_option_debounce& process();
+    // Tests: another clock (the process's instance reads the steady clock).
+    void set_clock(std::function<uint64_t()> clock) { clock_ = std::move(clock); }
 
 private:
     std::function<uint64_t()> clock_;
