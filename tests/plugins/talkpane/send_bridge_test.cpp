@@ -22,9 +22,12 @@
 #include "event_watch.h"
 #include "interface/data_interface.h"
 #include "interface/event_ids.h"
+#include "interface/history_tables_interface.h"
+#include "interface/ipemo_op.h"
 #include "interface/module_exports.h"
 #include "interface/pub/chat_send_result.h"
 #include "interface/talkpane_interface.h"
+#include "talkpane/at_user_ctrl.h"
 #include "talkpane/chat_controls.h"
 #include "talkpane/composer_send.h"
 #include "talkpane/dll_object.h"
@@ -454,6 +457,83 @@ TEST_F(FrameSend, TheEmoticonButtonIsUnselectedWhenThePickerLosesTheFocusOrChang
     EXPECT_FALSE(option->IsSelected()) << "a change within 100 ms of the last one is undone";
     EXPECT_EQ(UiLib::FindWindow(L"dlg_face"), nullptr);
     face_option_debounce::process().set_clock([] { return uint64_t{0}; });
+}
+
+// Typing "@" in a group of 20 lists the 3 past mentions (stored rows), 2 members and all members;
+// a filter matches names by pinyin, a Chinese filter only by the text.
+TEST_F(FrameSend, MentionPickerListsPastMentionsThenMembers) {
+    constexpr uint32_t kGroup = 30201;
+    void* made = nullptr;
+    auto* host = services().host;
+    ASSERT_TRUE(host->query_interface_ex(&made, qel::kx::module_ids::statebank, L"itribe_info"));
+    auto* tribe = static_cast<qel::glb::itribe_info*>(made);
+    tribe->tribe_id = kGroup;
+    tribe->tribe_name->assign(L"twenty");
+    tribe->tribe_type = 0;
+    const wchar_t* names[] = {L"张伟", L"赵华", L"李娜", L"王芳", L"周杰"};
+    for (uint32_t i = 1; i <= 20; ++i) {
+        made = nullptr;
+        ASSERT_TRUE(host->query_interface_ex(&made, qel::kx::module_ids::statebank, L"itribe_member_info"));
+        auto* member = static_cast<qel::glb::itribe_member_info*>(made);
+        member->user_id = 40000 + i;
+        member->nick_name->assign(i <= 5 ? names[i - 1] : (L"member" + std::to_wstring(i)).c_str());
+        ASSERT_TRUE(tribe->set_member(40000 + i, member));
+    }
+    ASSERT_TRUE(services().global_data->tribe_mgr->add_tribe(tribe, true));
+    auto* records = services().mention_records;
+    ASSERT_NE(records, nullptr);
+    ASSERT_TRUE(records->update_by_id(L"30201", L"40009", 100));
+    ASSERT_TRUE(records->update_by_id(L"30201", L"40003", 300));
+    ASSERT_TRUE(records->update_by_id(L"30201", L"40015", 200));
+
+    auto frame = window_chat_main::instance().OpenChat(qel::e_tribe_chat, L"30201", 0, L"", L"");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return frame->GetInputEdit() != nullptr; }));
+    CChatEditUI* input = frame->GetInputEdit();
+    input->SetFocus();
+    const auto picker = [] {
+        return dynamic_cast<at_user_ctrl*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"at_user_ctrl")));
+    };
+    const auto listed = [&] {
+        std::vector<std::wstring> ids;
+        if (at_user_ctrl* open = picker())
+            for (const auto& candidate : open->candidates()) ids.push_back(candidate.id);
+        return ids;
+    };
+    // Types `text` into an emptied box once the last picker has gone.
+    const auto type = [&](const std::u16string& text) {
+        if (at_user_ctrl* open = picker()) open->dismiss();
+        uitest::pump_until([&] { return picker() == nullptr; });
+        input->SetText(L"");
+        input->ReplaceSel(text);
+    };
+    type(u"@");
+    ASSERT_NE(picker(), nullptr);
+    std::vector<std::wstring> expected{L"40003", L"40015", L"40009"};
+    std::vector<std::wstring> members;
+    qel::kx::ivec_uint32* ids = nullptr;
+    ASSERT_TRUE(services().global_data->tribe_mgr->get_tribe_member_ids(kGroup, &ids));
+    for (ids->move_first(); !ids->is_end() && expected.size() < 5; ids->move_next()) {
+        const std::wstring id = std::to_wstring(ids->get());
+        if (std::find(expected.begin(), expected.end(), id) == expected.end()) expected.push_back(id);
+    }
+    ids->release();
+    expected.push_back(L"-1");
+    EXPECT_EQ(listed(), expected);
+    EXPECT_EQ(picker()->candidates().back().name,
+              UiLib::CLanguageUI::GetString(L"frame_chat", L"total_member").str());
+
+    type(u"@zh");
+    std::vector<std::wstring> by_pinyin = listed();
+    std::sort(by_pinyin.begin(), by_pinyin.end());
+    EXPECT_EQ(by_pinyin, (std::vector<std::wstring>{L"-1", L"40001", L"40002", L"40005"}));
+
+    type(u"@张");
+    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"40001", L"-1"}));
+    type(u"@赵z");
+    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"-1"})) << "a Chinese filter never matches by pinyin";
+    picker()->dismiss();
+    uitest::pump_until([&] { return picker() == nullptr; });
 }
 
 }  // namespace composer_frames

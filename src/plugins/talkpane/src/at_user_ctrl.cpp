@@ -149,6 +149,10 @@ void at_user_ctrl::dismiss() {
     Close(UiLib::IDCANCEL);
 }
 
+at_user_ctrl::~at_user_ctrl() {
+    get_event_center().RemoveEvent(events::EVT_AT_USER_LIST_CLOSE, &on_close_);
+}
+
 void at_user_ctrl::OnFinalMessage(UiLib::HWND) {
     delete this;
 }

@@ -35,6 +35,7 @@ public:
     static at_user_ctrl* show(UiLib::HWND owner, const std::vector<mention_candidate>& candidates,
                               IAtUserCallback* callback, int x, int y);
 
+    ~at_user_ctrl() override;
     UiLib::LPCTSTR GetWindowClassName() const override { return L"at_user_ctrl"; }
     void InitWindow() override;
     void Notify(UiLib::TNotifyUI& msg) override;
