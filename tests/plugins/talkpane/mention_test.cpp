@@ -163,7 +163,9 @@ TEST_F(MentionPicker, EscapeClosesWithoutAPick) {
     EXPECT_TRUE(picks.picks.empty());
 }
 
-TEST(MentionObject, SelfMentionIsGreyOnLightGreenWithABorder) {
+class MentionObject : public UiTest {};
+
+TEST_F(MentionObject, SelfMentionIsGreyOnLightGreenWithABorder) {
     const struct {
         bool self;
         QRgb inside;
