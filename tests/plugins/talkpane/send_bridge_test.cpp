@@ -10,21 +10,35 @@
 #include <peers/loopback/im_replies.h>
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
+#include <uilib/button.h>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
+#include <uilib/message_box.h>
+#include <uilib/paint_manager.h>
+#include <uilib/window.h>
 #include <uitest/ui_driver.h>
 
 #include "bridge_sign_in.h"
 #include "event_watch.h"
 #include "interface/data_interface.h"
 #include "interface/event_ids.h"
+#include "interface/history_tables_interface.h"
+#include "interface/ipemo_op.h"
 #include "interface/module_exports.h"
 #include "interface/pub/chat_send_result.h"
+#include "interface/talkpane_interface.h"
+#include "talkpane/at_user_ctrl.h"
+#include "talkpane/chat_controls.h"
+#include "talkpane/composer_send.h"
 #include "talkpane/dll_object.h"
 #include "talkpane/event_router.h"
+#include "talkpane/file_upload_utils.h"
+#include "talkpane/frame_chat.h"
 #include "talkpane/local_events.h"
 #include "talkpane/plugin_services.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/send_pipeline.h"
+#include "talkpane/window_chat_main.h"
 #include "talkpane_packets.h"
 #include "temp_folder.h"
 #include "winport/module.h"
@@ -62,6 +76,7 @@ size_t sent_chats(loopback::LongConnectionService& lc) {
 class SendThroughBridge : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        if (plugin_) return;  // registered by an earlier suite of this process
         UiLib::Dispatcher::GetMainThreadId();
         auto& signed_in = bridge_test::SignedIn();
         ASSERT_TRUE(signed_in.signedIn);
@@ -262,5 +277,265 @@ TEST_F(SendThroughBridge, PicturesAreUploadedOncePerPathAndAFailedOneIsStillSent
     EXPECT_EQ(failed_rich->items.front().image->extData, R"({"Status":2})");
     EXPECT_EQ(failed_rich->items.front().image->url, second);
 }
+
+// Sending from a conversation frame of the chat window: the composer's checks, then the same
+// road to the service.
+namespace composer_frames {
+
+using namespace qel::talkpane;
+
+class FrameSend : public SendThroughBridge {
+protected:
+    void SetUp() override {
+        UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
+        UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
+        UiLib::MessageCheckBox::SetUnattendedAnswer(UiLib::MessageCheckBox::MCR_FIRST);
+        ASSERT_NE(peer_.start(), 0);
+        services().global_data->web_srv_ini_op->set_string(L"DEFAULT", L"pc_upload_pic_etc_url",
+                                                           widen(server_.upload_url()).c_str());
+        qel::talkpane::file_upload_utils::forget_service_addresses();
+        folder_ = bridge().bridge.tree() / "composer";
+        std::filesystem::create_directories(folder_);
+        bridge().lc.on_request(proto::CID_SendMsg,
+                               loopback::replies_in_turn({loopback::base_response_message(200)}));
+    }
+    void TearDown() override {
+        if (window_chat_main* window = window_chat_main::existing()) {
+            if (window->GetHWND()) {
+                window->Close(0);
+                uitest::pump_until([] { return window_chat_main::existing() == nullptr; });
+            } else {
+                delete window;
+            }
+        }
+    }
+
+    std::shared_ptr<frame_chat> open(const std::wstring& session) {
+        auto frame = window_chat_main::instance().OpenChat(qel::e_single_chat, session, 0, L"", L"");
+        EXPECT_NE(frame, nullptr);
+        if (frame) {
+            EXPECT_TRUE(uitest::pump_until([&] { return frame->GetInputEdit() != nullptr; }));
+        }
+        return frame;
+    }
+    // A picture file of its own (each a separate upload).
+    std::wstring picture(int n) {
+        const auto path = folder_ / ("p" + std::to_string(n) + ".png");
+        std::ofstream(path, std::ios::binary) << png_bytes() << std::string(static_cast<size_t>(n), 'x');
+        return path.wstring();
+    }
+    size_t uploads() {
+        size_t checks = 0;
+        for (const auto& request : peer_.requests()) checks += request.header("data-offset").empty();
+        return checks;
+    }
+    static int tips_of(frame_chat& frame, const std::wstring& key) {
+        const std::wstring text = UiLib::CLanguageUI::GetString(L"frame_chat", key.c_str()).str();
+        int count = 0;
+        for (const auto& call : frame.GetBubbleView()->calls())
+            count += call.find(L"InsertTipsMessage") == 0 && call.find(text) != std::wstring::npos &&
+                     call.find(L"3") != std::wstring::npos;
+        return count;
+    }
+
+    peers::loopback::http_peer peer_;
+    peers::loopback::file_server server_{peer_};
+    std::filesystem::path folder_;
+};
+
+TEST_F(FrameSend, FivePicturesAndFourThousandCharactersGoAsOneMessage) {
+    auto frame = open(L"20101");
+    ASSERT_NE(frame, nullptr);
+    CChatEditUI* input = frame->GetInputEdit();
+    input->ReplaceSel(std::u16string(3995, u'a'));
+    for (int i = 1; i <= 5; ++i) ASSERT_NE(input->InsertImage(picture(i), -1), 0);
+    const size_t before = sent_chats(bridge().lc);
+    const size_t uploads_before = uploads();
+    ASSERT_TRUE(frame->DoSendMessage());
+    EXPECT_EQ(input->GetTextLength(), 0) << "the box is emptied";
+    ASSERT_TRUE(uitest::pump_until([&] { return sent_chats(bridge().lc) == before + 1; }, 10000));
+    EXPECT_EQ(uploads() - uploads_before, 5u);
+}
+
+TEST_F(FrameSend, TooManyPicturesOrCharactersGiveTipLinesAndNothingIsSent) {
+    auto frame = open(L"20102");
+    ASSERT_NE(frame, nullptr);
+    CChatEditUI* input = frame->GetInputEdit();
+    const size_t pending = spm::pending_sends();
+    for (int i = 1; i <= 6; ++i) ASSERT_NE(input->InsertImage(picture(10 + i), -1), 0);
+    EXPECT_FALSE(frame->DoSendMessage());
+    EXPECT_EQ(tips_of(*frame, L"pic_too_many"), 1);
+    EXPECT_EQ(input->GetTextLength(), 6) << "the box keeps its content";
+
+    input->SetText(std::wstring(4001, L'b').c_str());
+    EXPECT_FALSE(frame->DoSendMessage());
+    EXPECT_EQ(tips_of(*frame, L"max_message_len"), 1);
+    EXPECT_EQ(spm::pending_sends(), pending);
+    EXPECT_EQ(frame->GetBubbleView()->calls().end() -
+                  std::find_if(frame->GetBubbleView()->calls().begin(), frame->GetBubbleView()->calls().end(),
+                               [](const std::wstring& call) { return call.find(L"InsertMessage") == 0; }),
+              0)
+        << "no message shown";
+}
+
+TEST_F(FrameSend, APictureStillDownloadingHoldsTheSendBack) {
+    auto frame = open(L"20103");
+    ASSERT_NE(frame, nullptr);
+    CChatEditUI* input = frame->GetInputEdit();
+    input->ReplaceSel(u"see ");
+    const size_t pending = spm::pending_sends();
+    ASSERT_NE(input->InsertImage(picture(30), -2), 0);
+    EXPECT_FALSE(frame->DoSendMessage());
+    EXPECT_EQ(input->GetTextLength(), 5) << "the input is kept";
+    ASSERT_NE(frame->GetStatusTip(), nullptr);
+    EXPECT_EQ(frame->GetStatusTip()->text(),
+              UiLib::CLanguageUI::GetString(L"frame_chat", L"composer_picture_pending").str());
+    EXPECT_EQ(spm::pending_sends(), pending);
+}
+
+TEST_F(FrameSend, SendKeysAndTheMenuChoiceReachEveryFrame) {
+    auto first = open(L"20104");
+    auto second = open(L"20105");
+    ASSERT_TRUE(first && second);
+    auto& window = window_chat_main::instance();
+    const auto press_enter = [&](frame_chat& frame, Qt::KeyboardModifiers modifiers) {
+        frame.GetInputEdit()->SetFocus();
+        uitest::press_key(window, Qt::Key_Return, modifiers);
+    };
+    second->OnMenuItemClick(L"menu_send_msg_send_enter");
+    EXPECT_EQ(frame_chat::GetSendKey(), 0);
+    CChatEditUI* input = second->GetInputEdit();
+    const size_t before = sent_chats(bridge().lc);
+
+    input->ReplaceSel(u"one");
+    press_enter(*second, Qt::ShiftModifier);
+    EXPECT_EQ(input->GetTextRange(0, input->GetTextLength()), u"one\r") << "Shift+Enter inserts a line break";
+    press_enter(*second, Qt::ControlModifier);
+    EXPECT_EQ(input->GetTextLength(), 5) << "with key 0 Ctrl+Enter breaks the line";
+    press_enter(*second, Qt::NoModifier);
+    EXPECT_EQ(input->GetTextLength(), 0) << "Enter sent it";
+    ASSERT_TRUE(uitest::pump_until([&] { return sent_chats(bridge().lc) == before + 1; }, 10000));
+
+    first->OnMenuItemClick(L"menu_send_msg_send_ctrl_enter");
+    EXPECT_EQ(frame_chat::GetSendKey(), 1) << "saved in the settings";
+    input->ReplaceSel(u"two");
+    press_enter(*second, Qt::NoModifier);
+    EXPECT_EQ(input->GetTextLength(), 4) << "the other frame took the key too: Enter breaks the line";
+    press_enter(*second, Qt::ControlModifier);
+    EXPECT_EQ(input->GetTextLength(), 0);
+    ASSERT_TRUE(uitest::pump_until([&] { return sent_chats(bridge().lc) == before + 2; }, 10000));
+    first->OnMenuItemClick(L"menu_send_msg_send_enter");
+}
+
+TEST_F(FrameSend, TheEmoticonButtonIsUnselectedWhenThePickerLosesTheFocusOrChangesComeTooFast) {
+    uint64_t now = 1000000;
+    face_option_debounce::process().set_clock([&] { return now; });
+    auto frame = open(L"20106");
+    ASSERT_NE(frame, nullptr);
+    auto& window = window_chat_main::instance();
+    auto* option = dynamic_cast<UiLib::COptionUI*>(
+        window.UiLib::WindowImplBase::GetPaintManager().FindControl(L"optFace"));
+    ASSERT_NE(option, nullptr);
+    option->Selected(true);
+    UiLib::HWND picker = UiLib::FindWindow(L"dlg_face");
+    ASSERT_NE(picker, nullptr) << "the picker opened";
+    EXPECT_EQ(UiLib::FindWindows(L"dlg_face").size(), 1u);
+    const auto dismiss = [] {
+        // Escape closes the popup as a click elsewhere does: without a choice.
+        uitest::press_key(*UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_face")), Qt::Key_Escape);
+        return uitest::pump_until([&] { return UiLib::FindWindow(L"dlg_face") == nullptr; });
+    };
+    ASSERT_TRUE(dismiss());
+    EXPECT_FALSE(option->IsSelected()) << "closing without a choice unselects the button";
+
+    now += 1000;
+    option->Selected(true);
+    ASSERT_NE(UiLib::FindWindow(L"dlg_face"), nullptr);
+    ASSERT_TRUE(dismiss());
+    now += 50;
+    option->Selected(true);
+    EXPECT_FALSE(option->IsSelected()) << "a change within 100 ms of the last one is undone";
+    EXPECT_EQ(UiLib::FindWindow(L"dlg_face"), nullptr);
+    face_option_debounce::process().set_clock([] { return uint64_t{0}; });
+}
+
+// Typing "@" in a group of 20 lists the 3 past mentions (stored rows), 2 members and all members;
+// a filter matches names by pinyin, a Chinese filter only by the text.
+TEST_F(FrameSend, MentionPickerListsPastMentionsThenMembers) {
+    constexpr uint32_t kGroup = 30201;
+    void* made = nullptr;
+    auto* host = services().host;
+    ASSERT_TRUE(host->query_interface_ex(&made, qel::kx::module_ids::statebank, L"itribe_info"));
+    auto* tribe = static_cast<qel::glb::itribe_info*>(made);
+    tribe->tribe_id = kGroup;
+    tribe->tribe_name->assign(L"twenty");
+    tribe->tribe_type = 0;
+    const wchar_t* names[] = {L"张伟", L"赵华", L"李娜", L"王芳", L"周杰"};
+    for (uint32_t i = 1; i <= 20; ++i) {
+        made = nullptr;
+        ASSERT_TRUE(host->query_interface_ex(&made, qel::kx::module_ids::statebank, L"itribe_member_info"));
+        auto* member = static_cast<qel::glb::itribe_member_info*>(made);
+        member->user_id = 40000 + i;
+        member->nick_name->assign(i <= 5 ? names[i - 1] : (L"member" + std::to_wstring(i)).c_str());
+        ASSERT_TRUE(tribe->set_member(40000 + i, member));
+    }
+    ASSERT_TRUE(services().global_data->tribe_mgr->add_tribe(tribe, true));
+    auto* records = services().mention_records;
+    ASSERT_NE(records, nullptr);
+    ASSERT_TRUE(records->update_by_id(L"30201", L"40009", 100));
+    ASSERT_TRUE(records->update_by_id(L"30201", L"40003", 300));
+    ASSERT_TRUE(records->update_by_id(L"30201", L"40015", 200));
+
+    auto frame = window_chat_main::instance().OpenChat(qel::e_tribe_chat, L"30201", 0, L"", L"");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return frame->GetInputEdit() != nullptr; }));
+    CChatEditUI* input = frame->GetInputEdit();
+    input->SetFocus();
+    const auto picker = [] {
+        return dynamic_cast<at_user_ctrl*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"at_user_ctrl")));
+    };
+    const auto listed = [&] {
+        std::vector<std::wstring> ids;
+        if (at_user_ctrl* open = picker())
+            for (const auto& candidate : open->candidates()) ids.push_back(candidate.id);
+        return ids;
+    };
+    // Types `text` into an emptied box once the last picker has gone.
+    const auto type = [&](const std::u16string& text) {
+        if (at_user_ctrl* open = picker()) open->dismiss();
+        uitest::pump_until([&] { return picker() == nullptr; });
+        input->SetText(L"");
+        input->ReplaceSel(text);
+    };
+    type(u"@");
+    ASSERT_NE(picker(), nullptr);
+    std::vector<std::wstring> expected{L"40003", L"40015", L"40009"};
+    std::vector<std::wstring> members;
+    qel::kx::ivec_uint32* ids = nullptr;
+    ASSERT_TRUE(services().global_data->tribe_mgr->get_tribe_member_ids(kGroup, &ids));
+    for (ids->move_first(); !ids->is_end() && expected.size() < 5; ids->move_next()) {
+        const std::wstring id = std::to_wstring(ids->get());
+        if (std::find(expected.begin(), expected.end(), id) == expected.end()) expected.push_back(id);
+    }
+    ids->release();
+    expected.push_back(L"-1");
+    EXPECT_EQ(listed(), expected);
+    EXPECT_EQ(picker()->candidates().back().name,
+              UiLib::CLanguageUI::GetString(L"frame_chat", L"total_member").str());
+
+    type(u"@zh");
+    std::vector<std::wstring> by_pinyin = listed();
+    std::sort(by_pinyin.begin(), by_pinyin.end());
+    EXPECT_EQ(by_pinyin, (std::vector<std::wstring>{L"-1", L"40001", L"40002", L"40005"}));
+
+    type(u"@张");
+    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"40001", L"-1"}));
+    type(u"@赵z");
+    EXPECT_EQ(listed(), (std::vector<std::wstring>{L"-1"})) << "a Chinese filter never matches by pinyin";
+    picker()->dismiss();
+    uitest::pump_until([&] { return picker() == nullptr; });
+}
+
+}  // namespace composer_frames
 
 }  // namespace

@@ -40,6 +40,10 @@ public:
         }
         return address_;
     }
+    void forget() {
+        std::lock_guard guard(lock_);
+        address_.clear();
+    }
 
 private:
     const wchar_t* key_;
@@ -171,7 +175,13 @@ void send_url_file_downloaded(const std::wstring& text, const std::wstring& path
                                                 url_file_downloaded_tag, lparam, record);
 }
 
-// The user's own temporary folder, made with no access for others.
+}  // namespace
+
+void forget_service_addresses() {
+    picture_address().forget();
+    offline_address().forget();
+}
+
 std::wstring private_temp_folder() {
     std::error_code ec;
     const fs::path folder = fs::temp_directory_path(ec) / ("Mirvo-" + std::to_string(getuid()));
@@ -179,8 +189,6 @@ std::wstring private_temp_folder() {
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
     return folder.wstring() + L"/";
 }
-
-}  // namespace
 
 bool upload_image(const std::wstring& path, std::wstring& local_copy, std::wstring& url) {
     local_copy.clear();

@@ -156,6 +156,7 @@ void frame_chat::DoInitVirtualWnd() {
         services().host->query_interface_ex(&search, kx::module_ids::statebank, L"ilocal_search"))
         local_search_ = static_cast<glb::ilocal_search*>(search);
     FindControls();
+    AttachComposer();
     if (chat_type_ == e_tribe_chat && btn_send_)
         btn_send_->SetEnabled(!is_member_talk_forbidden(GetSessionId(), get_my_id()));
     glb::itribe_info* tribe = tribe_of(session_info_);
@@ -379,7 +380,9 @@ void frame_chat::OnClick(UiLib::TNotifyUI& msg) {
                 if (auto held = frame.lock()) whole ? held->close_window() : held->close_conversation();
             });
     } else if (name == L"btnSend") {
-        // Sending is the composer's.
+        DoSendMessage();
+    } else if (name == L"btnSendMenu") {
+        ShowSendMenu();
     } else if (name == L"btnSysHome") {
         UiLib::EventCenter::GetInstance().PostEvent(kx::ui_events::EVT_SHOW_MAIN_WINDOW, 0, 0, nullptr);
     } else if (sender == btn_caption_ || sender == btn_head_) {
@@ -442,9 +445,12 @@ void frame_chat::ShowInfoCard() {
 
 void frame_chat::OnTabSelect(UiLib::TNotifyUI&) {}
 
-void frame_chat::OnSelectChanged(UiLib::TNotifyUI&) {}
+void frame_chat::OnSelectChanged(UiLib::TNotifyUI& msg) {
+    OnComposerSelectChanged(msg);
+}
 
 void frame_chat::OnTextChanged(UiLib::TNotifyUI& msg) {
+    if (msg.pSender == input_) OnComposerTextChanged();
     if (msg.pSender == edit_caption_ && btn_clear_edit_)
         btn_clear_edit_->SetVisible(edit_caption_->GetTextLength() > 0);
 }

@@ -56,6 +56,13 @@ bool download_url_file(const std::wstring& url, std::wstring& path, int32_t kind
 // The file name download_url_file stores a URL under (may be not plain: then nothing is stored).
 std::wstring url_file_name(const std::wstring& url);
 
+// The upload addresses are read from the settings once and kept; this reads them again at the
+// next upload (tests that change them).
+void forget_service_addresses();
+
+// The user's own temporary folder ("<temp>/Mirvo-<uid>/", made with no access for others).
+std::wstring private_temp_folder();
+
 // Fetches a URL into the user's own temporary folder under a fresh name.
 bool download_to_temp(const std::wstring& url, std::wstring& path);
 

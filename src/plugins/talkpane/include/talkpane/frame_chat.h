@@ -51,6 +51,10 @@ class panel_msg_record;
 class window_chat_main;
 class CChatEditUI;
 class CChatMessageTipUI;
+class CRichEditOleCallback;
+class IAtUserCallback;
+struct composer_registrations;
+struct mention_sources;
 class CHeadButtonUI;
 
 // One open conversation: a page of the chat main window (its layout "talkpane/frame_chat.xml")
@@ -154,6 +158,22 @@ public:
     bool OnFileOffer(const std::shared_ptr<packet_base>& packet);
     // Asks before open transfers of this frame are cancelled; false when the user keeps them.
     bool ConfirmTransfersClosed();
+    // Composing and sending (frame_chat_send.cpp): the input box's clipboard callback, the send
+    // key (0 Enter sends, 1 Ctrl+Enter sends) and its menu, the send checks, the emoticon button
+    // and mentions typed with "@".
+    void AttachComposer();
+    bool DoSendMessage();
+    void SetSendKey(bool enter_sends);
+    static int32_t GetSendKey();
+    bool OnInputKeyDown(void* param);
+    void ShowSendMenu();
+    void OnMenuItemInit(UiLib::CMenuElementUI* element) override;
+    void OnMenuItemClick(UiLib::LPCTSTR name) override;
+    void OnMenuItemCheckedChange(UiLib::LPCTSTR name, bool checked) override;
+    void OnComposerSelectChanged(UiLib::TNotifyUI& msg);
+    void OnComposerTextChanged();
+    void InsertAtUser(const std::wstring& user_id, const std::wstring& name);
+    bool GetMemberName(const std::wstring& user_id, std::pair<std::wstring, std::wstring>& out);
 
     // Controls of the layout (null before DoInitVirtualWnd).
     UiLib::RichUI::CBubbleChatCtl* GetBubbleView() const { return bubble_; }
@@ -279,6 +299,15 @@ private:
     UiLib::EventHandler on_ent_info_;
     UiLib::EventHandler on_unread_reset_;
     UiLib::EventHandler on_user_groups_;
+
+    // The composer's parts (frame_chat_send.cpp).
+    void ApplySendKey(int32_t send_key);
+    void PlaceEmptyTip();
+    mention_sources GetMentionSources();
+    void insert_mention_object(const std::wstring& user_id, const std::wstring& name);
+    std::shared_ptr<CRichEditOleCallback> composer_callback_;
+    std::shared_ptr<IAtUserCallback> mention_sink_;
+    std::shared_ptr<composer_registrations> composer_registrations_;
 
     bool side_toggle_shown_by_mouse_ = false;
     bool side_toggle_hidden_by_mouse_ = false;

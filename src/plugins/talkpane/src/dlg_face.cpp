@@ -1,0 +1,86 @@
+#include "talkpane/dlg_face.h"
+
+#include <algorithm>
+#include <uilib/gif.h>
+#include <uilib/screen.h>
+
+#include "talkpane/face_ctrl.h"
+#include "talkpane/face_manager.h"
+
+namespace qel::talkpane {
+
+UiLib::POINT place_face_picker(const UiLib::RECT& button, UiLib::SIZE window, const UiLib::RECT& work_area) {
+    constexpr int kInset = 5;
+    const int centre = (button.left + button.right) / 2;
+    const int x = std::max<int>(work_area.left + kInset,
+                                std::min<int>(centre - window.cx / 2, work_area.right - kInset - window.cx));
+    int y = button.top - window.cy;
+    if (y < work_area.top + kInset) {
+        y = button.bottom;
+        if (y + window.cy >= work_area.bottom - kInset) y = button.top - window.cy;
+    }
+    return UiLib::POINT{x, y};
+}
+
+dlg_face::dlg_face(UiLib::CControlUI* button, UiLib::CRichEditUI* edit, face_callback callback)
+    : button_(button), edit_(edit), callback_(std::move(callback)) {}
+
+dlg_face* dlg_face::show(UiLib::CControlUI* button, UiLib::CRichEditUI* edit, face_callback callback) {
+    auto* picker = new dlg_face(button, edit, std::move(callback));
+    const UiLib::HWND owner =
+        button && button->GetManager() ? button->GetManager()->GetPaintWindow() : nullptr;
+    if (!picker->Create(owner, L"dlg_face", 0xC0000000, 0x80)) {
+        delete picker;
+        return nullptr;
+    }
+    // After creation: a window owned by another is centred on it while it is being created.
+    picker->place();
+    picker->ShowWindow(true, true);
+    return picker;
+}
+
+UiLib::CControlUI* dlg_face::CreateControl(UiLib::LPCTSTR pstrClass) {
+    if (pstrClass && std::wstring(pstrClass) == L"FaceCtrl") return new UiLib::CFaceCtrlUI;
+    return nullptr;
+}
+
+void dlg_face::InitWindow() {
+    grid_ = dynamic_cast<UiLib::CFaceCtrlUI*>(m_PaintManager.FindControl(L"face"));
+    if (grid_) {
+        for (const face_entry& entry : face_manager::instance().entries()) grid_->Add(entry.id);
+        grid_->Invalidate();
+    }
+}
+
+void dlg_face::place() {
+    if (!button_ || !button_->GetManager()) return;
+    const UiLib::RECT& pos = button_->GetPos();
+    UiLib::POINT top_left{pos.left, pos.top};
+    UiLib::POINT bottom_right{pos.right, pos.bottom};
+    UiLib::ClientToScreen(button_->GetManager()->GetPaintWindow(), &top_left);
+    UiLib::ClientToScreen(button_->GetManager()->GetPaintWindow(), &bottom_right);
+    UiLib::RECT work{};
+    UiLib::GetWorkArea(&work);
+    const UiLib::POINT at =
+        place_face_picker(UiLib::RECT{top_left.x, top_left.y, bottom_right.x, bottom_right.y},
+                          m_PaintManager.GetInitSize(), work);
+    MoveWindow(at.x, at.y);
+}
+
+void dlg_face::Notify(UiLib::TNotifyUI& msg) {
+    if (grid_ && msg.pSender == grid_->GetPreview() && msg.sType.str() == L"click" &&
+        grid_->GetHoverId() >= 0) {
+        chosen_ = true;
+        if (callback_) callback_(FaceEvent::chosen, edit_, grid_->GetHoverId(), grid_->GetHoverPath());
+        Close(UiLib::IDOK);
+        return;
+    }
+    PopupWindowBase::Notify(msg);
+}
+
+void dlg_face::OnFinalMessage(UiLib::HWND) {
+    if (!chosen_ && callback_) callback_(FaceEvent::closed, edit_, -2, std::wstring());
+    delete this;
+}
+
+}  // namespace qel::talkpane

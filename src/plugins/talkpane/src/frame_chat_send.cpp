@@ -1,0 +1,399 @@
+// The conversation frame's composer: sending, the send key and its menu, the emoticon button,
+// mentions typed with "@", and the input box's clipboard callback.
+#include <QString>
+#include <uilib/button.h>
+#include <uilib/event_center.h>
+#include <uilib/label.h>
+#include <uilib/language.h>
+#include <uilib/menu.h>
+#include <uilib/rich_edit.h>
+
+#include "interface/history_tables_interface.h"
+#include "interface/ipemo_op.h"
+#include "interface/local_search_interface.h"
+#include "interface/log_interface.h"
+#include "interface/statebank_wrapper.h"
+#include "interface/talkpane_interface.h"
+#include "talkpane/at_user_ctrl.h"
+#include "talkpane/chat_controls.h"
+#include "talkpane/composer_elements.h"
+#include "talkpane/composer_send.h"
+#include "talkpane/dlg_face.h"
+#include "talkpane/event_router.h"
+#include "talkpane/face_manager.h"
+#include "talkpane/frame_chat.h"
+#include "talkpane/local_events.h"
+#include "talkpane/mention_candidates.h"
+#include "talkpane/mention_object.h"
+#include "talkpane/packets.h"
+#include "talkpane/plugin_services.h"
+#include "talkpane/richedit_callback.h"
+#include "talkpane/send_pipeline.h"
+#include "talkpane/session_lookups.h"
+#include "talkpane/session_records.h"
+#include "talkpane/util.h"
+#include "talkpane/window_chat_main.h"
+
+namespace qel::talkpane {
+
+namespace {
+
+constexpr UiLib::UINT kEmptyTipTimer = 10000;
+constexpr UiLib::UINT kEmptyTipMs = 2000;
+constexpr const wchar_t* kSendMenu = L"talkpane/menu_send_msg.xml";
+constexpr const wchar_t* kMenuEnter = L"menu_send_msg_send_enter";
+constexpr const wchar_t* kMenuCtrlEnter = L"menu_send_msg_send_ctrl_enter";
+
+std::wstring text_of(const wchar_t* key) {
+    return UiLib::CLanguageUI::GetString(L"frame_chat", key).str();
+}
+
+glb::icfg_mgr* settings() {
+    auto* data = services().global_data;
+    return data && data->cfg_mgr ? data->cfg_mgr.get() : nullptr;
+}
+
+glb::itribe_mgr* tribes() {
+    auto* data = services().global_data;
+    return data && data->tribe_mgr ? data->tribe_mgr.get() : nullptr;
+}
+
+uint32_t id_number(const std::wstring& text) {
+    return static_cast<uint32_t>(std::wcstoul(text.c_str(), nullptr, 10));
+}
+
+// The member's name in the group: the alias, else the nickname; false when the group does not
+// know the member.
+bool tribe_member_name(const std::wstring& tribe_id, const std::wstring& user_id, std::wstring& name) {
+    glb::itribe_mgr* manager = tribes();
+    glb::itribe_member_info* member = nullptr;
+    if (!manager || !manager->get_tribe_member_info(id_number(tribe_id), id_number(user_id), &member) ||
+        !member)
+        return false;
+    const auto text = [](kx::istr* s) { return s && s->c_str() ? std::wstring(s->c_str()) : std::wstring(); };
+    name = text(member->member_alias);
+    if (name.empty()) name = text(member->nick_name);
+    member->release();
+    return true;
+}
+
+std::u16string utf16(const std::wstring& text) {
+    return QString::fromStdWString(text).toStdU16String();
+}
+
+}  // namespace
+
+// The frame as the mention picker's callback.
+class frame_mention_sink : public IAtUserCallback {
+public:
+    explicit frame_mention_sink(frame_chat* frame) : frame_(frame) {}
+    void InsertAtUser(const std::wstring& user_id, const std::wstring& name) override {
+        frame_->InsertAtUser(user_id, name);
+    }
+
+private:
+    frame_chat* frame_;
+};
+
+// Registrations of the composer on the chat window's events, undone with the frame.
+struct composer_registrations {
+    UiLib::EventCenter* window_events = nullptr;
+    UiLib::EventHandler send_key_changed;
+    ~composer_registrations() {
+        if (window_events)
+            window_events->RemoveEvent(window_events::EVT_WND_SEND_KEY_CHANGED, &send_key_changed);
+    }
+};
+
+int32_t frame_chat::GetSendKey() {
+    glb::icfg_mgr* manager = settings();
+    if (!manager) return 0;
+    manager->lock();
+    kx::interface_lock guard(manager);
+    return manager->send_msg_accelerator;
+}
+
+void frame_chat::AttachComposer() {
+    if (!input_) return;
+    CRichEditOleCallback::hooks hooks;
+    hooks.insert_image = [this](const std::wstring& path, int id) {
+        return input_->InsertImage(path, id) != 0;
+    };
+    hooks.insert_mention = [this](const std::wstring& user_id, const std::wstring& name) {
+        insert_mention_object(user_id, name);
+    };
+    hooks.face_text = [](int id) { return face_manager::display_text(id); };
+    composer_callback_ = std::make_shared<CRichEditOleCallback>(input_, std::move(hooks));
+    input_->SetOleCallback(composer_callback_.get());
+    input_->SetRichEditCallback(composer_callback_.get());
+    mention_sink_ = std::make_shared<frame_mention_sink>(this);
+    input_->OnEvent += [this](void* param) { return OnInputKeyDown(param); };
+    ApplySendKey(GetSendKey());
+    if (window_chat_main* window = GetChatWindow()) {
+        auto registrations = std::make_shared<composer_registrations>();
+        registrations->window_events = &window->window_event_center();
+        registrations->send_key_changed = [this](UiLib::EventArgs& args) {
+            ApplySendKey(args.wParam == 0 ? 0 : 1);
+        };
+        registrations->window_events->RegisterEvent(window_events::EVT_WND_SEND_KEY_CHANGED,
+                                                    &registrations->send_key_changed);
+        composer_registrations_ = registrations;
+    }
+}
+
+void frame_chat::ApplySendKey(int32_t send_key) {
+    if (!input_) return;
+    // Enter sends: Enter inserts no line break, Ctrl+Enter does; and the other way round.
+    input_->SetWantReturn(send_key != 0);
+    input_->SetWantCtrlReturn(send_key == 0);
+}
+
+void frame_chat::SetSendKey(bool enter_sends) {
+    const int32_t key = enter_sends ? 0 : 1;
+    ApplySendKey(key);
+    glb::icfg_mgr* manager = settings();
+    if (!manager) return;
+    bool changed = false;
+    {
+        manager->lock();
+        kx::interface_lock guard(manager);
+        changed = manager->send_msg_accelerator != key;
+        manager->send_msg_accelerator = key;
+    }
+    if (changed) manager->save_all();
+}
+
+bool frame_chat::OnInputKeyDown(void* param) {
+    auto* event = static_cast<UiLib::TEventUI*>(param);
+    if (event->Type != UiLib::UIEVENT_KEYDOWN || event->chKey != UiLib::VK_RETURN) return true;
+    const bool shift = (event->wKeyState & UiLib::MK_SHIFT) != 0;
+    const bool ctrl = (event->wKeyState & UiLib::MK_CONTROL) != 0;
+    switch (enter_key_action(shift, ctrl, GetSendKey())) {
+        case enter_action::line_feed:
+            input_->ReplaceSel(u"\n", true);
+            return false;
+        case enter_action::send:
+            DoSendMessage();
+            return false;
+        case enter_action::pass:
+            return true;
+    }
+    return true;
+}
+
+void frame_chat::ShowSendMenu() {
+    if (!btn_send_menu_) return;
+    UiLib::RECT pos = btn_send_menu_->GetPos();
+    UiLib::POINT at{pos.left, pos.bottom};
+    UiLib::ClientToScreen(IVirtualWindow::GetPaintManager()->GetPaintWindow(), &at);
+    auto* menu = new UiLib::CMenuWnd(this);
+    menu->PopupMenu(kSendMenu, at, 1, this, IVirtualWindow::GetPaintManager()->GetPaintWindow());
+}
+
+void frame_chat::OnMenuItemInit(UiLib::CMenuElementUI* element) {
+    const std::wstring name = element->GetName().str();
+    if (name != kMenuEnter && name != kMenuCtrlEnter) return;
+    const int32_t key = GetSendKey();
+    element->SetChecked(name == kMenuEnter ? key == 0 : key == 1);
+    if (window_chat_main* window = GetChatWindow()) {
+        const auto remembered = window->menu_check_states.find(name);
+        if (remembered != window->menu_check_states.end()) element->SetChecked(remembered->second);
+    }
+}
+
+void frame_chat::OnMenuItemClick(UiLib::LPCTSTR name) {
+    const std::wstring item = name ? name : L"";
+    if (item != kMenuEnter && item != kMenuCtrlEnter) return;
+    const bool enter = item == kMenuEnter;
+    SetSendKey(enter);
+    if (window_chat_main* window = GetChatWindow())
+        window->SendEvent(window_events::EVT_WND_SEND_KEY_CHANGED, enter ? 0 : 1, 0, nullptr);
+}
+
+void frame_chat::OnMenuItemCheckedChange(UiLib::LPCTSTR name, bool checked) {
+    if (window_chat_main* window = GetChatWindow()) window->menu_check_states[name ? name : L""] = checked;
+}
+
+void frame_chat::PlaceEmptyTip() {
+    if (!lbl_empty_tips_ || !btn_send_menu_) return;
+    const UiLib::SIZE size = lbl_empty_tips_->EstimateSize(UiLib::SIZE{0, 0});
+    const UiLib::RECT menu = btn_send_menu_->GetPos();
+    const int right = menu.right + 3;
+    lbl_empty_tips_->SetFloat(true);
+    lbl_empty_tips_->SetPos(UiLib::RECT{right - size.cx, menu.top - size.cy, right, menu.top});
+}
+
+bool frame_chat::DoSendMessage() {
+    if (!input_) return false;
+    if (chat_type_ == qel::e_tribe_chat && is_member_talk_forbidden(GetSessionId(), get_my_id()))
+        return false;
+    const send_verdict verdict = check_before_send(input_);
+    if (verdict == send_verdict::blank) {
+        if (lbl_empty_tips_) {
+            PlaceEmptyTip();
+            lbl_empty_tips_->SetVisible(true);
+            IVirtualWindow::GetPaintManager()->SetTimer(lbl_empty_tips_, kEmptyTipTimer, kEmptyTipMs);
+        }
+        input_->SetText(L"");
+        FocusInput();
+        return false;
+    }
+    if (!is_self_online()) {
+        if (CChatMessageTipUI* tip = GetStatusTip()) tip->ShowText(text_of(L"me_offline_not_send_msg"), 10);
+        return false;
+    }
+    switch (verdict) {
+        case send_verdict::too_many_pictures:
+            InsertTips(text_of(L"pic_too_many"), 3);
+            return false;
+        case send_verdict::too_long:
+            InsertTips(text_of(L"max_message_len"), 3);
+            return false;
+        case send_verdict::picture_pending:
+            // The placeholder is not the picture: the message waits until the download replaced it.
+            if (CChatMessageTipUI* tip = GetStatusTip())
+                tip->ShowText(text_of(L"composer_picture_pending"), 10);
+            return false;
+        default:
+            break;
+    }
+    auto packet = std::make_shared<packet_message>(packet_type_message);
+    const long length = input_->GetTextLength();
+    build_message_elements(input_, input_->GetIRichEditOle(), input_->GetTextRange(0, length), length,
+                           packet);
+    packet->IsRecv = false;
+    packet->SessionId = GetSessionId();
+    packet->SessionType = chat_type_ == qel::e_tribe_chat ? 2 : 1;
+    const auto record = session_pack_manager::create_message_item(packet);
+    if (!record) {
+        QEL_LOG_ERROR(L"frame_chat::DoSendMessage() messageItem is null!");
+        return false;
+    }
+    packet->MsgId = record->msgId;
+    insertMessage(true, true, packet);
+    input_->SetText(L"");
+    FocusInput();
+    if (window_chat_main* window = GetChatWindow()) window->move_to_top(this);
+    session_pack_manager::send_message_async(chat_type_, packet, record);
+    return true;
+}
+
+void frame_chat::OnComposerSelectChanged(UiLib::TNotifyUI& msg) {
+    auto* option = dynamic_cast<UiLib::COptionUI*>(msg.pSender);
+    if (!option || option->GetName().str() != L"optFace") return;
+    if (!face_option_debounce::process().allow()) {
+        option->Selected(false);
+        return;
+    }
+    if (!option->IsSelected()) return;
+    dlg_face::show(option, input_,
+                   [option](FaceEvent event, UiLib::CRichEditUI* target, int id, const std::wstring& path) {
+                       if (event == FaceEvent::closed) {
+                           option->Selected(false);
+                       } else if (event == FaceEvent::chosen && target) {
+                           if (auto* chat_edit = dynamic_cast<CChatEditUI*>(target))
+                               chat_edit->InsertImage(path, id);
+                           else
+                               target->InsertImage(path, id);
+                           target->SetFocus();
+                       }
+                   });
+}
+
+mention_sources frame_chat::GetMentionSources() {
+    mention_sources sources;
+    const std::wstring tribe_id = GetSessionId();
+    glb::itribe_mgr* manager = tribes();
+    kx::ivec_uint32* ids = nullptr;
+    if (manager && manager->get_tribe_member_ids(id_number(tribe_id), &ids) && ids) {
+        for (ids->move_first(); !ids->is_end(); ids->move_next()) {
+            const std::wstring id = std::to_wstring(ids->get());
+            std::wstring name;
+            tribe_member_name(tribe_id, id, name);
+            sources.members.push_back({id, name, get_person_name(id)});
+        }
+        ids->release();
+    }
+    if (data::iat_record_op* records = services().mention_records) {
+        kx::ivec_str* recent = nullptr;
+        if (records->get_by_clan_id_order_timestamp(tribe_id.c_str(), &recent) && recent) {
+            for (recent->move_first(); !recent->is_end(); recent->move_next())
+                sources.recent.push_back(recent->get() ? recent->get() : L"");
+            recent->release();
+        }
+    }
+    if (local_search_) {
+        sources.pinyin = [search = local_search_](const std::wstring& text, std::wstring& full,
+                                                  std::wstring& initials) {
+            wchar_t full_buffer[200] = {};
+            wchar_t initials_buffer[200] = {};
+            search->to_pinyin(text.substr(0, 63).c_str(), full_buffer, initials_buffer);
+            full = full_buffer;
+            initials = initials_buffer;
+            return !full.empty() || !initials.empty();
+        };
+    }
+    return sources;
+}
+
+void frame_chat::OnComposerTextChanged() {
+    if (!input_scan_ || chat_type_ != qel::e_tribe_chat || !input_) return;
+    get_event_center().SendEvent(events::EVT_AT_USER_LIST_CLOSE, 0, 0, nullptr);
+    long start = 0, end = 0;
+    input_->GetSel(start, end);
+    if (start <= 0) return;
+    const std::u16string text = input_->GetTextRange(0, start);
+    const size_t at = text.rfind(u'@');
+    if (at == std::u16string::npos) return;
+    const std::wstring filter = QString::fromStdU16String(text.substr(at + 1)).toStdWString();
+    UiLib::RECT caret{};
+    if (!input_->GetCaretScreenRect(caret)) return;
+    const auto candidates = mention_candidates(GetMentionSources(), filter);
+    at_user_ctrl::show(IVirtualWindow::GetPaintManager()->GetPaintWindow(), candidates, mention_sink_.get(),
+                       caret.left, caret.bottom);
+}
+
+bool frame_chat::GetMemberName(const std::wstring& user_id, std::pair<std::wstring, std::wstring>& out) {
+    if (user_id.empty() || chat_type_ != qel::e_tribe_chat) return false;
+    out.first = user_id;
+    if (user_id == L"-1") {
+        out.second = text_of(L"total_member");
+        return true;
+    }
+    return tribe_member_name(GetSessionId(), user_id, out.second);
+}
+
+void frame_chat::insert_mention_object(const std::wstring& user_id, const std::wstring& name) {
+    std::pair<std::wstring, std::wstring> member;
+    if (!GetMemberName(user_id, member)) {
+        input_->ReplaceSel(utf16(L"@" + name + L" "));
+        return;
+    }
+    input_->InsertObject(std::make_shared<COleObjectAt>(input_, user_id, member.second,
+                                                        mention_style::for_member(user_id == get_my_id())));
+}
+
+void frame_chat::InsertAtUser(const std::wstring& user_id, const std::wstring& name) {
+    if (!input_) return;
+    if (chat_type_ == qel::e_tribe_chat && is_member_talk_forbidden(GetSessionId(), get_my_id())) return;
+    long start = 0, end = 0;
+    input_->GetSel(start, end);
+    const std::u16string before = input_->GetTextRange(0, start);
+    const size_t at = before.rfind(u'@');
+    input_scan_ = false;
+    if (at != std::u16string::npos) {
+        const std::wstring typed = QString::fromStdU16String(before.substr(at + 1)).toStdWString();
+        if (user_id == L"-1" || mention_text_matches(name, typed, GetMentionSources())) {
+            input_->SetSel(static_cast<long>(at), start);
+            input_->ReplaceSel(u"");
+        }
+    }
+    insert_mention_object(user_id, name);
+    input_scan_ = true;
+    if (user_id != L"-1" && services().mention_records)
+        services().mention_records->update_by_id(GetSessionId().c_str(), user_id.c_str(),
+                                                 static_cast<int64_t>(get_server_time()));
+    FocusInput();
+}
+
+}  // namespace qel::talkpane
