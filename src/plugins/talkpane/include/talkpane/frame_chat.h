@@ -1,0 +1,260 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "uilib/dialog_builder.h"
+#include "uilib/event_center.h"
+#include "uilib/menu.h"
+#include "uilib/notify.h"
+#include "uilib/virtual_window.h"
+
+namespace UiLib {
+class CButtonUI;
+class CContainerUI;
+class CControlUI;
+class CLabelUI;
+class CRichEditUI;
+class CTabLayoutUI;
+namespace RichUI {
+class CBubbleChatCtl;
+}  // namespace RichUI
+}  // namespace UiLib
+
+namespace qel::kx {
+class interface_base;
+}  // namespace qel::kx
+
+namespace qel::glb {
+class ilocal_search;
+}  // namespace qel::glb
+
+namespace qel::popkit {
+class panel_file_record_interface;
+}  // namespace qel::popkit
+
+namespace qel::talkpane {
+
+class packet_base;
+class packet_online_file;
+class packet_base_offline;
+class panel_base;
+class panel_expand_main;
+class panel_msg_record;
+class window_chat_main;
+class CChatEditUI;
+class CChatMessageTipUI;
+
+// One open conversation: a page of the chat main window (its layout "talkpane/frame_chat.xml")
+// with header, conversation view, input box, tip bars, toolbars and panels. UI thread only.
+//
+// Containers of the layout that other parts fill: "layout_top_toolbar", "layout_mid_toolbar",
+// "layout_expand_panel", "layout_right_panel" (side panel, index 0), "tab_content_msg_history",
+// "tab_content_file_history", "tab_content_shared_space", "tab_content_photo",
+// "tab_content_todo", "tab_content_vote"; the input box is "richEditInput" inside "layout_input".
+class frame_chat : public UiLib::IVirtualWindow,
+                   public UiLib::IMessageFilterUI,
+                   public UiLib::IDialogBuilderCallback,
+                   public UiLib::VirtualWindowBase,
+                   public UiLib::IMenuEventCallback {
+public:
+    // Makes the chat main window object when there is none (not its toolkit window).
+    frame_chat(UiLib::CPaintManagerUI* manager, int32_t chat_type);
+    ~frame_chat() override;
+    frame_chat(const frame_chat&) = delete;
+    frame_chat& operator=(const frame_chat&) = delete;
+
+    // IVirtualWindow
+    const MessageMap* GetMessageMap() const override;
+    UiLib::CDuiString GetSkinFile() override;
+    void DoInitVirtualWnd() override;
+    // IMessageFilterUI: the chat window's input while the frame is attached.
+    UiLib::LRESULT MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam,
+                                  bool& bHandled) override;
+    // IDialogBuilderCallback: "ChatEdit", "BubbleChat", "ChatBackground".
+    UiLib::CControlUI* CreateControl(UiLib::LPCTSTR pstrClass) override;
+
+    // Session.
+    int32_t GetChatType() const { return chat_type_; }
+    std::wstring GetSessionId() const;
+    kx::interface_base* GetSessionInfo() const { return session_info_; }
+    void SetSessionInfo(kx::interface_base* info);
+    window_chat_main* GetChatWindow() const;
+
+    // Header.
+    void UpdateHeader();
+    void SetHeadImage(const std::wstring& path);
+    std::wstring GetStatusIconImage() const;
+    void SetGroupTypeText(const std::wstring& text);
+
+    // Panels and tabs.
+    void CreatePanels();
+    void ShowRightPanel(bool show);
+    void ShowExpandPanel(bool show);
+    void SelectContentTab(int index);
+    bool IsRightPanelShown() const { return right_panel_shown_; }
+    const std::shared_ptr<panel_base>& GetTopToolbar() const { return top_toolbar_; }
+    const std::shared_ptr<panel_base>& GetMidToolbar() const { return mid_toolbar_; }
+    const std::shared_ptr<panel_base>& GetSidePanel() const { return side_panel_; }
+    const std::shared_ptr<panel_expand_main>& GetExpandPanel() const { return expand_panel_; }
+    const std::shared_ptr<panel_msg_record>& GetHistoryPanel() const { return history_panel_; }
+
+    // Badge on the service.
+    void SetBadgePending() { badge_pending_ = true; }
+    bool IsBadgePending() const { return badge_pending_; }
+    void DoClearBadge(bool force);
+
+    // Input box.
+    void FocusInput();
+    // No text and no object in the input box.
+    bool is_input_blank() const;
+    void SetInputText(const std::wstring& text);
+
+    // Closing.
+    void close_conversation();
+    void close_window();
+
+    // Showing packets.
+    bool OnPacket(bool history, const std::shared_ptr<packet_base>& packet);
+    bool insertMessage(bool own, bool second, const std::shared_ptr<packet_base>& packet);
+    bool InsertTipsMessage(const std::wstring& text, int kind, const std::shared_ptr<packet_base>& packet);
+    bool InsertTips(const std::wstring& text, int kind);
+    CChatMessageTipUI* GetStatusTip();
+    CChatMessageTipUI* AddNoticeTip();
+    bool OnOnlineFile(const std::shared_ptr<packet_online_file>& packet);
+    bool OnOfflineFile(const std::shared_ptr<packet_base_offline>& packet);
+    bool OnGroupFile(const std::shared_ptr<packet_base_offline>& packet);
+    bool IsExistFileId(UiLib::LPCTSTR file_id);
+    void UpdateUserName(const std::wstring& user_id, const std::wstring& name);
+    // The load step: the view is refilled with the conversation's waiting packets.
+    void load_cached_messages(bool remove_entry);
+
+    // Controls of the layout (null before DoInitVirtualWnd).
+    UiLib::RichUI::CBubbleChatCtl* GetBubbleView() const { return bubble_; }
+    CChatEditUI* GetInputEdit() const { return input_; }
+    UiLib::CButtonUI* GetHeadButton() const { return btn_head_; }
+
+protected:
+    // Notify map handlers.
+    void OnClick(UiLib::TNotifyUI& msg);
+    void OnTabSelect(UiLib::TNotifyUI& msg);
+    void OnSelectChanged(UiLib::TNotifyUI& msg);
+    void OnTextChanged(UiLib::TNotifyUI& msg);
+    void OnVisible(UiLib::TNotifyUI& msg);
+    void OnTimer(UiLib::TNotifyUI& msg);
+    void OnKillFocus(UiLib::TNotifyUI& msg);
+    void OnWindowInit(UiLib::TNotifyUI& msg);
+    void OnScroll(UiLib::TNotifyUI& msg);
+
+    // Control event handlers.
+    bool OnContentSize(void* param);
+    bool OnMessageAreaSize(void* param);
+    bool OnCaptionHover(void* param);
+    void UpdateSideToggle();
+    void CommitCaptionEdit(bool force);
+    void ShowInfoCard();
+    void ShowMentionedMessage(CChatMessageTipUI* tip);
+    // Raises a notice tip for a mention (text cut to 64 characters).
+    void ShowMentionTip(const std::wstring& text, const std::wstring& msg_id, int64_t msg_time,
+                        const std::wstring& sender_id);
+
+    // Event-centre registrations.
+    void RegisterEvents();
+    void RemoveEvents();
+    void OnEventSendFailed(UiLib::EventArgs& args);
+    void OnEventNameRefresh(UiLib::EventArgs& args);
+    void OnEventInputPicture(UiLib::EventArgs& args);
+    void OnEventGroupRefresh(UiLib::EventArgs& args);
+    void OnEventRemoved(UiLib::EventArgs& args);
+    void OnEventShowPacket(UiLib::EventArgs& args);
+    void OnEventShareLink(UiLib::EventArgs& args);
+    void OnEventViewTip(UiLib::EventArgs& args);
+    void OnEventMsgInit(UiLib::EventArgs& args);
+    void OnEventSessionUpdate(UiLib::EventArgs& args);
+    void OnEventGetEntInfo(UiLib::EventArgs& args);
+    void OnEventUnreadReset(UiLib::EventArgs& args);
+
+private:
+    void FindControls();
+    void RefreshSessionRecord();
+
+    // Named controls, in layout order.
+    UiLib::CButtonUI* btn_head_ = nullptr;
+    UiLib::CButtonUI* btn_caption_ = nullptr;
+    UiLib::CRichEditUI* edit_caption_ = nullptr;
+    UiLib::CRichEditUI* edit_sign_ = nullptr;
+    UiLib::CButtonUI* btn_sys_max_ = nullptr;
+    UiLib::CButtonUI* btn_sys_restore_ = nullptr;
+    UiLib::CTabLayoutUI* tab_content_ = nullptr;
+    UiLib::CControlUI* right_line_ = nullptr;
+    UiLib::CContainerUI* layout_right_panel_ = nullptr;
+    UiLib::CTabLayoutUI* tab_right_button_ = nullptr;
+    UiLib::CButtonUI* btn_right_hide_ = nullptr;
+    UiLib::CButtonUI* btn_right_show_ = nullptr;
+    UiLib::CContainerUI* message_area_ = nullptr;
+    UiLib::RichUI::CBubbleChatCtl* bubble_ = nullptr;
+    UiLib::CContainerUI* layout_input_ = nullptr;
+    CChatEditUI* input_ = nullptr;
+    CChatMessageTipUI* status_tip_ = nullptr;
+    UiLib::CLabelUI* lbl_empty_tips_ = nullptr;
+    UiLib::CButtonUI* btn_send_menu_ = nullptr;
+    UiLib::CButtonUI* btn_edit_ = nullptr;
+    UiLib::CButtonUI* btn_clear_edit_ = nullptr;
+    UiLib::CButtonUI* btn_send_ = nullptr;
+    UiLib::CRichEditUI* edit_tips_ = nullptr;
+
+    bool badge_pending_ = false;
+    bool input_scan_ = true;
+    bool right_panel_shown_ = true;
+    int32_t chat_type_;
+    kx::interface_base* session_info_ = nullptr;
+
+    std::shared_ptr<panel_base> top_toolbar_;
+    std::shared_ptr<panel_base> mid_toolbar_;
+    std::shared_ptr<panel_base> side_panel_;
+    std::shared_ptr<panel_expand_main> expand_panel_;
+    std::shared_ptr<panel_base> shared_space_panel_;
+    popkit::panel_file_record_interface* file_record_panel_ = nullptr;
+    glb::ilocal_search* local_search_ = nullptr;
+    std::shared_ptr<panel_msg_record> history_panel_;
+    void* edit_callback_ = nullptr;
+    std::shared_ptr<panel_base> photo_panel_;
+    std::shared_ptr<panel_base> todo_panel_;
+    std::shared_ptr<panel_base> vote_panel_;
+
+    // The event-centre handlers, one per registration.
+    UiLib::EventHandler on_ent_user_info_;
+    UiLib::EventHandler on_contact_changed_;
+    UiLib::EventHandler on_send_failed_;
+    UiLib::EventHandler on_input_picture_;
+    UiLib::EventHandler on_group_info_changed_;
+    UiLib::EventHandler on_send_key_changed_;
+    UiLib::EventHandler on_friend_removed_;
+    UiLib::EventHandler on_group_removed_;
+    UiLib::EventHandler on_menu_mention_;
+    UiLib::EventHandler on_view_mention_;
+    UiLib::EventHandler on_show_packet_;
+    UiLib::EventHandler on_quote_message_;
+    UiLib::EventHandler on_share_link_;
+    UiLib::EventHandler on_view_tip_;
+    UiLib::EventHandler on_view_load_;
+    UiLib::EventHandler on_all_forbid_;
+    UiLib::EventHandler on_member_forbid_;
+    UiLib::EventHandler on_member_mute_;
+    UiLib::EventHandler on_member_unmute_;
+    UiLib::EventHandler on_talk_status_;
+    UiLib::EventHandler on_send_failed_30409_;
+    UiLib::EventHandler on_group_members_;
+    UiLib::EventHandler on_session_update_;
+    UiLib::EventHandler on_ent_info_;
+    UiLib::EventHandler on_unread_reset_;
+    UiLib::EventHandler on_user_groups_;
+
+    bool side_toggle_shown_by_mouse_ = false;
+    bool side_toggle_hidden_by_mouse_ = false;
+    bool file_confirmed_ = false;
+};
+
+}  // namespace qel::talkpane
