@@ -11,6 +11,7 @@
 #include "interface/pub/iimuser.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/face_downloader.h"
+#include "talkpane/msg_record_interface_impl.h"
 #include "talkpane/pipeline_targets.h"
 #include "talkpane/tracked_threads.h"
 
@@ -50,8 +51,13 @@ int32_t dll_object::dec_ref() {
     return left;
 }
 
-bool dll_object::query_interface(void**, const wchar_t*) {
-    // The two interfaces offered to other plug-ins are not part of this build yet.
+bool dll_object::query_interface(void** out, const wchar_t* name) {
+    if (!out || !name) return false;
+    if (std::wcscmp(name, names::msg_record_interface) == 0) {
+        // A new object per query, each with its own panel.
+        *out = static_cast<msg_record_interface*>(new msg_record_interface_impl);
+        return true;
+    }
     return false;
 }
 
