@@ -6,10 +6,14 @@
 #include <proto/GetRoamingMsgRequest.pb.h>
 #include <proto/GetSyncMsgRequest.pb.h>
 #include <proto/MsgPayload.pb.h>
+#include <proto/SearchMsgReq.pb.h>
+#include <proto/SearchMsgRes.pb.h>
 #include <sstream>
 #include <uilib/button.h>
+#include <uilib/combo.h>
 #include <uilib/edit.h>
 #include <uilib/tab_layout.h>
+#include <uilib/window.h>
 
 #include "idle_im.h"
 #include "interface/ipemo_op.h"
@@ -22,6 +26,7 @@
 #include "talkpane/panel_msg_record.h"
 #include "talkpane/panel_msg_record_local.h"
 #include "talkpane/panel_msg_record_remote.h"
+#include "talkpane/util.h"
 
 namespace {
 
@@ -233,6 +238,34 @@ protected:
         window_.VirtualWindowBase::GetPaintManager()->SendNotify(button, L"click");
     }
 
+    void search_for(qel::talkpane::panel_msg_record_base& tab, const wchar_t* key) {
+        auto* edit = dynamic_cast<UiLib::CEditUI*>(tab.control(L"edit_search"));
+        ASSERT_NE(edit, nullptr);
+        edit->SetText(key);
+        click(tab, L"btn_search");
+    }
+    qel::talkpane::panel_msg_record_remote& remote() { return *panel_->remote_tab(); }
+    bool remote_answered(size_t results) {
+        auto& host = bridge().bridge.host();
+        return route_until([&] {
+            size_t seen = 0;
+            for (int32_t id : {ev::EVT_GET_ROAMING_MESSAGE_SUCCESS, ev::EVT_GET_ROAMING_MESSAGE_FAILED,
+                               ev::EVT_SEARCH_ROAMING_MESSAGE_SUCCESS, ev::EVT_SEARCH_ROAMING_MESSAGE_FAILED,
+                               ev::EVT_GET_ROAMING_CONTEXT_SUCCESS, ev::EVT_GET_ROAMING_CONTEXT_FAILED})
+                seen += host.events(id).size();
+            return seen >= results;
+        });
+    }
+    // Toast windows over the test's window.
+    size_t toasts() {
+        size_t count = 0;
+        for (auto handle : UiLib::FindWindows(L"ToastWnd")) {
+            auto* toast = UiLib::CWindowWnd::FromHandle(handle);
+            count += toast && toast->GetOwner() == window_.GetHWND();
+        }
+        return count;
+    }
+
     host_window window_;
     std::shared_ptr<panel_msg_record> panel_;
     std::unique_ptr<recording_im> im_;
@@ -318,6 +351,220 @@ TEST_F(HistoryPanel, AFailedReadGivesThePagingButtonsBack) {
     EXPECT_EQ(local().request_id(), 0u);
     EXPECT_EQ(paging(local()), all_enabled);
     EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, 26, 45)) << "the view stays as it was";
+}
+
+TEST_F(HistoryPanel, ALocalSearchWithoutHitsShowsTheEmptyResultAndAHitShowsInItsContext) {
+    constexpr uint32_t peer = 20025;
+    bridge().lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(peer, 45)));
+    open(peer);
+    ASSERT_TRUE(answered());
+
+    search_for(local(), L"  不存在的词  ");
+    EXPECT_EQ(im_->calls.back(), L"SearchMessage(20025, 1, 不存在的词, max, 0, 20, false)");
+    EXPECT_EQ(dynamic_cast<UiLib::CEditUI*>(local().control(L"edit_search"))->GetText().GetData(),
+              std::wstring(L"不存在的词"))
+        << "the word alone stays in the box";
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(local().mode(), 2);
+    ASSERT_NE(local().view_of(2), nullptr);
+    EXPECT_TRUE(local().view_of(2)->showing_empty_result());
+    EXPECT_EQ(paging(local()), all_disabled);
+    EXPECT_TRUE(local().control(L"btn_reback")->IsVisible());
+    EXPECT_FALSE(local().control(L"btn_refresh")->IsVisible());
+
+    click(local(), L"btn_reback");
+    EXPECT_EQ(local().mode(), 1);
+    EXPECT_EQ(im_->calls.back(), L"GetMessageRecord(20025, 1, max, 20, true, false, false, false)");
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, 26, 45));
+
+    search_for(local(), L"消息");
+    ASSERT_TRUE(answered());
+    auto* hits = local().view_of(2);
+    ASSERT_FALSE(hits->message_ids().empty()) << "the stored messages are searched";
+    const std::wstring hit = hits->message_ids().front();
+    uint64_t hit_time = 0;
+    ASSERT_TRUE(hits->FindMessageTime(hit, hit_time));
+    // The search view's context control of that hit.
+    auto* context = hits->FindControl(hit.c_str());
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->GetUserData(), L"check_aroundmsg");
+    window_.VirtualWindowBase::GetPaintManager()->SendNotify(context, L"click");
+    EXPECT_EQ(im_->calls.back(), L"GetMessageRecord(20025, 1, " + std::to_wstring(hit_time) +
+                                     L", 20, false, true, false, false)");
+    EXPECT_EQ(local().mode(), 3);
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(local().current_view()->message_ids().front(), hit) << "the page starts at the hit";
+    EXPECT_EQ(local().current_view()->highlighted(), hit);
+    EXPECT_EQ(paging(local()), all_enabled);
+}
+
+// A server holding the conversation's messages: roaming pages by time and direction, and searches
+// answered with the messages inside the asked span, newest first.
+loopback::LcHandler roaming_server(std::vector<proto::MessageListItem> history) {
+    return [history](const loopback::LcRequest& request) -> std::optional<std::string> {
+        proto::GetRoamingMsgRequest asked;
+        asked.ParseFromString(request.message);
+        std::vector<proto::MessageListItem> page;
+        if (asked.direction() == proto::RoamingDirection_Older) {
+            for (auto it = history.rbegin(); it != history.rend() && page.size() < asked.count(); ++it)
+                if (it->msg_time() < asked.timestamp()) page.push_back(*it);
+        } else {
+            for (auto it = history.begin(); it != history.end() && page.size() < asked.count(); ++it)
+                if (it->msg_time() > asked.timestamp()) page.push_back(*it);
+        }
+        return loopback::roaming_reply(200, page, page.size() == asked.count());
+    };
+}
+
+loopback::LcHandler search_server(std::vector<proto::MessageListItem> history) {
+    return [history](const loopback::LcRequest& request) -> std::optional<std::string> {
+        proto::SearchMsgRequest asked;
+        asked.ParseFromString(request.message);
+        proto::SearchMsgResponse found;
+        found.mutable_base_response()->set_code(200);
+        const uint64_t low = std::min(asked.begin_time(), asked.end_time());
+        const uint64_t high = std::max(asked.begin_time(), asked.end_time());
+        for (auto it = history.rbegin();
+             it != history.rend() && found.msgs_size() < static_cast<int>(asked.count()); ++it)
+            if (it->msg_time() >= low && it->msg_time() <= high) *found.add_msgs() = *it;
+        found.set_has_more(found.msgs_size() == static_cast<int>(asked.count()));
+        return found.SerializeAsString();
+    };
+}
+
+TEST_F(HistoryPanel, TheServerTabReadsPagesSearchesByPeriodAndToastsAFailedRead) {
+    constexpr uint32_t peer = 20026;
+    auto& lc = bridge().lc;
+    const auto history = conversation(peer, 45);
+    lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(history));
+    lc.on_request(proto::CID_GetRoamingMsg, roaming_server(history));
+    lc.on_request(proto::CID_SearchMsg, search_server(history));
+    open(peer);
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(panel_->remote_tab(), nullptr) << "made on its first showing";
+    click(local(), L"btn_remote");
+    ASSERT_NE(panel_->remote_tab(), nullptr);
+    EXPECT_TRUE(im_->calls.back().starts_with(L"GetRoamingMessage(20026, 1, ")) << im_->calls.back();
+    EXPECT_TRUE(im_->calls.back().ends_with(L", true, 20, false)")) << im_->calls.back();
+    ASSERT_TRUE(remote_answered(1));
+    EXPECT_EQ(remote().current_view()->message_ids(), ids_of(peer, 26, 45));
+    const auto sides = remote().current_view()->own_sides();
+    EXPECT_TRUE(sides[0]) << "h-26 is the signed-in user's";
+    EXPECT_FALSE(sides[1]) << "h-27 is the peer's";
+    EXPECT_TRUE(remote().control(L"btn_refresh")->IsVisible());
+    EXPECT_TRUE(remote().control(L"opt_search")->IsVisible());
+
+    auto* dates = dynamic_cast<UiLib::CComboUI*>(remote().control(L"combo_date"));
+    ASSERT_NE(dates, nullptr);
+    EXPECT_EQ(dates->GetCurSel(), 3) << "total is the first choice";
+    dates->SelectItem(0);
+    const uint64_t before = qel::talkpane::get_server_time();
+    search_for(remote(), L"消息");
+    const uint64_t after = qel::talkpane::get_server_time();
+    const std::wstring prefix = L"SearchRoamingMessage(20026, 1, 消息, max, ";
+    ASSERT_TRUE(im_->calls.back().starts_with(prefix)) << im_->calls.back();
+    const uint64_t start = std::stoull(im_->calls.back().substr(prefix.size()));
+    constexpr uint64_t week = 7ULL * 86'400'000'000ULL;
+    EXPECT_GE(start, before - week);
+    EXPECT_LE(start, after - week);
+    EXPECT_TRUE(im_->calls.back().ends_with(L", 20, false)"));
+    EXPECT_EQ(remote().mode(), 2);
+    EXPECT_EQ(remote().view_of(2)->search_key(), L"消息");
+
+    // Later pages of the same search ignore the period.
+    const struct {
+        const wchar_t* button;
+        std::wstring expected;
+    } pages[] = {
+        {L"btn_page_first", L"SearchRoamingMessage(20026, 1, 消息, 0, max, 20, true)"},
+        {L"btn_page_last", L"SearchRoamingMessage(20026, 1, 消息, max, 0, 20, true)"},
+    };
+    for (const auto& page : pages) {
+        click(remote(), page.button);
+        EXPECT_EQ(im_->calls.back(), page.expected);
+    }
+    ASSERT_TRUE(route_until([&] {
+        return bridge().bridge.host().events(ev::EVT_SEARCH_ROAMING_MESSAGE_SUCCESS).size() >= 1 &&
+               remote().oldest_time() != 0;
+    }));
+    const uint64_t oldest = remote().oldest_time();
+    const uint64_t newest = remote().newest_time();
+    click(remote(), L"btn_page_up");
+    EXPECT_EQ(im_->calls.back(),
+              L"SearchRoamingMessage(20026, 1, 消息, " + std::to_wstring(oldest - 1) + L", 0, 20, true)");
+    click(remote(), L"btn_page_next");
+    EXPECT_EQ(im_->calls.back(),
+              L"SearchRoamingMessage(20026, 1, 消息, " + std::to_wstring(newest + 1) + L", max, 20, true)");
+
+    // A failed history read: the toast once, the buttons back.
+    search_for(remote(), L"");
+    EXPECT_EQ(remote().mode(), 1);
+    lc.on_request(proto::CID_GetRoamingMsg,
+                  loopback::replies_in_turn({loopback::base_response_message(500, "busy")}));
+    auto& host = bridge().bridge.host();
+    const size_t failures = host.events(ev::EVT_GET_ROAMING_MESSAGE_FAILED).size();
+    click(remote(), L"btn_refresh");
+    ASSERT_TRUE(
+        route_until([&] { return host.events(ev::EVT_GET_ROAMING_MESSAGE_FAILED).size() > failures; }));
+    route_new();
+    EXPECT_EQ(toasts(), 1u);
+    EXPECT_EQ(paging(remote()), all_enabled);
+}
+
+TEST_F(HistoryPanel, TheServerSearchCanBeSwitchedOff) {
+    constexpr uint32_t peer = 20027;
+    auto& lc = bridge().lc;
+    lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(peer, 3)));
+    lc.on_request(proto::CID_GetRoamingMsg, roaming_server(conversation(peer, 3)));
+    auto& config = *services().global_data->cfg_read_mgr.get();
+    config.enable_search_roaming = 0;
+    open(peer);
+    panel_->show_tab(false);
+    config.enable_search_roaming = 1;
+    EXPECT_FALSE(remote().control(L"btn_refresh")->IsVisible());
+    EXPECT_FALSE(remote().control(L"opt_search")->IsVisible());
+    EXPECT_TRUE(local().control(L"opt_search")->IsVisible()) << "the local tab keeps its search";
+}
+
+TEST_F(HistoryPanel, TheInterfaceGivesEachCallerItsOwnPanelInItsOwnWindow) {
+    constexpr uint32_t peer = 20028;
+    bridge().lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(peer, 5)));
+    void* first = nullptr;
+    void* second = nullptr;
+    ASSERT_TRUE(plugin_->query_interface(&first, qel::kx::interface_names::msg_record_interface));
+    ASSERT_TRUE(plugin_->query_interface(&second, qel::kx::interface_names::msg_record_interface));
+    ASSERT_NE(first, second);
+    std::unique_ptr<qel::talkpane::msg_record_interface_impl> one(
+        static_cast<qel::talkpane::msg_record_interface_impl*>(
+            static_cast<qel::talkpane::msg_record_interface*>(first)));
+    std::unique_ptr<qel::talkpane::msg_record_interface_impl> other(
+        static_cast<qel::talkpane::msg_record_interface_impl*>(
+            static_cast<qel::talkpane::msg_record_interface*>(second)));
+
+    EXPECT_FALSE(one->create_record_panel(L"", &window_, 0, L"20028"));
+    EXPECT_FALSE(one->create_record_panel(L"history_host", nullptr, 0, L"20028"));
+    EXPECT_FALSE(one->load_session(0, L"20028")) << "no panel yet";
+    EXPECT_EQ(window_.GetVirtualWindow(L"history_host"), nullptr);
+    ASSERT_TRUE(one->create_record_panel(L"history_host", &window_, 0, L"20028"));
+    ASSERT_NE(one->panel(), nullptr);
+    EXPECT_EQ(other->panel(), nullptr) << "each object has its own panel";
+    EXPECT_EQ(window_.GetVirtualWindow(L"history_host"), one->panel().get());
+    ASSERT_TRUE(route_until([&] { return one->panel()->local_tab()->request_id() == 0; }));
+    EXPECT_EQ(one->panel()->local_tab()->current_view()->message_ids(), ids_of(peer, 1, 5));
+
+    constexpr uint32_t next = 20029;
+    bridge().lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(next, 4)));
+    ASSERT_TRUE(one->load_session(0, L"20029"));
+    EXPECT_EQ(one->panel()->session_id(), L"20029");
+    EXPECT_TRUE(im_->calls.back().starts_with(L"GetMessageRecord(20029, 1, max, 20, true"));
+    ASSERT_TRUE(route_until([&] { return one->panel()->local_tab()->request_id() == 0; }));
+    EXPECT_EQ(one->panel()->local_tab()->current_view()->message_ids(), ids_of(next, 1, 4));
+
+    EXPECT_TRUE(one->destroy_record_panel(&window_));
+    EXPECT_EQ(one->panel(), nullptr);
+    EXPECT_EQ(window_.GetVirtualWindow(L"history_host"), nullptr);
+    EXPECT_EQ(window_.GetVirtualWindow(L"panel_local"), nullptr) << "the local tab went with it";
 }
 
 }  // namespace

@@ -59,11 +59,10 @@ void panel_msg_record::DoInitVirtualWnd() {
 }
 
 bool panel_msg_record::load_session(int32_t chat_type, const std::wstring& session_id) {
+    // A user the global data does not know yet still gets a record named by the id.
     kx::interface_base* info = nullptr;
-    if (!get_session_info(chat_type, session_id, &info) || !info) {
-        if (info) info->release();
-        return false;
-    }
+    get_session_info(chat_type, session_id, &info);
+    if (!info) return false;
     if (info_) info_->release();
     info_ = info;
     chat_type_ = chat_type;
