@@ -20,6 +20,7 @@ constexpr UiLib::DWORD highlight_colour = 0xFFFFF3C4;
 
 history_view::history_view(int kind, bool server) : kind_(kind), server_(server) {
     SetBkColor(0xFFFFFFFF);
+    SetAttribute(L"inset", L"8,4,8,4");
 }
 
 void history_view::InitSession(int32_t chat_type, const std::wstring& session_id, kx::interface_base*) {
