@@ -113,7 +113,9 @@ TEST_F(HistoryGrab, TheServerTabDrawsItsDateChoiceSearchRowMessagesAndPagingBar)
         SCOPED_TRACE(name);
         const auto box = remote.control(name)->GetPos();
         EXPECT_GT(ink(image, box, GRAB_SCALE), 10);
-        if (GRAB_SCALE == 2) EXPECT_GT(odd_steps(image, box, GRAB_SCALE), 0) << "the icon's own 2x picture";
+        if (GRAB_SCALE == 2) {
+            EXPECT_GT(odd_steps(image, box, GRAB_SCALE), 0) << "the icon's own 2x picture";
+        }
     }
     EXPECT_GT(ink(image, remote.current_view()->GetPos(), GRAB_SCALE), 200) << "the messages are drawn";
     EXPECT_TRUE(panel->destroy_record_panel(&window));

@@ -1,6 +1,7 @@
 #include "talkpane/dll_object.h"
 
 #include <cwchar>
+#include <string>
 
 #include "filexfer/ifilexfer.h"
 #include "global_reads.h"
@@ -13,6 +14,7 @@
 #include "talkpane/face_downloader.h"
 #include "talkpane/msg_record_interface_impl.h"
 #include "talkpane/pipeline_targets.h"
+#include "talkpane/talkpane_interface_impl.h"
 #include "talkpane/tracked_threads.h"
 
 namespace qel::talkpane {
@@ -58,7 +60,10 @@ bool dll_object::query_interface(void** out, const wchar_t* name) {
         *out = static_cast<msg_record_interface*>(new msg_record_interface_impl);
         return true;
     }
-    return false;
+    if (std::wstring(name) != talkpane_interface::interface_name) return false;
+    if (!interface_) interface_ = std::make_unique<talkpane_interface_impl>();
+    *out = static_cast<talkpane_interface*>(interface_.get());
+    return true;
 }
 
 template <class T>
@@ -129,6 +134,7 @@ bool dll_object::on_regist(kx::regist_info* info, kx::regist_out*) {
     chat_msg_manager::instance().set_notice_renderer(render_notice);
     chat_msg_manager::instance().init();
     if (!router_) router_ = std::make_unique<event_router>(pipeline_targets());
+    if (!interface_) interface_ = std::make_unique<talkpane_interface_impl>();
     return true;
 }
 
@@ -140,6 +146,7 @@ int32_t dll_object::on_event(int32_t, int32_t event_id, intptr_t wparam, intptr_
 
 void dll_object::on_unregist() {
     worker_threads().join_all();
+    interface_.reset();
 }
 
 void dll_object::set_route_targets(route_targets targets) {

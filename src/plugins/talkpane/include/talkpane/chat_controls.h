@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "uilib/button.h"
 #include "uilib/container.h"
 #include "uilib/event_center.h"
 #include "uilib/list.h"
 #include "uilib/rich_edit.h"
 
 namespace UiLib {
-class CButtonUI;
 class CLabelUI;
 }  // namespace UiLib
 
@@ -45,7 +45,7 @@ private:
 
 // The tile text: `name` followed by the last four characters of `user_id`, the name shortened
 // from its end while `fits` refuses the text.
-std::wstring watermark_text(const std::wstring& name, const std::wstring& user_id,
+std::wstring make_watermark_text(const std::wstring& name, const std::wstring& user_id,
                             const std::function<bool(const std::wstring&)>& fits);
 
 // The input box: a rich edit whose web pictures are downloaded before they replace a loading
@@ -69,6 +69,8 @@ public:
     UiLib::LPCTSTR GetClass() const override;
     void DoInit() override;
     void DoEvent(UiLib::TEventUI& event) override;
+    // Its width follows the message area's.
+    void SetPos(UiLib::RECT rc) override;
 
     void ShowText(const std::wstring& text, int seconds);
     void ShowFormatted(const std::wstring& format, const std::wstring& argument);
@@ -87,8 +89,6 @@ public:
     virtual int MeasureText(const std::wstring& text);
 
 private:
-    bool OnParentSize(void* param);
-
     UiLib::CLabelUI* icon_ = nullptr;
     UiLib::CLabelUI* label_ = nullptr;
     UiLib::CButtonUI* close_ = nullptr;
@@ -106,6 +106,21 @@ private:
 // left to take.
 std::wstring shorten_tip_argument(const std::wstring& format, const std::wstring& argument,
                                   const std::function<bool(const std::wstring&)>& fits);
+
+// A head image with a foreground picture over it (the presence overlay), attribute "foreimage".
+class CHeadButtonUI : public UiLib::CButtonUI {
+public:
+    UiLib::LPCTSTR GetClass() const override;
+    void SetAttribute(UiLib::LPCTSTR name, UiLib::LPCTSTR value) override;
+    void SetForeImage(const std::wstring& image);
+    const std::wstring& GetForeImage() const { return fore_image_; }
+
+protected:
+    void PaintStatusImage(QPainter& painter) override;
+
+private:
+    std::wstring fore_image_;
+};
 
 // The merged list of the chat main window.
 class CListChatUI : public UiLib::CListUI {};

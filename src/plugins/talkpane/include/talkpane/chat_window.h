@@ -5,8 +5,8 @@
 
 namespace qel::talkpane {
 
-// The chat main window as the pipelines ask it. It has no window yet: no conversation is ever
-// open and it is never in front, so every notice goes to the tray list and the unread counts.
+// The chat main window as the pipelines ask it, from any thread: which conversations are open
+// (kept by the window as it opens and removes them) and whether one is watched.
 class chat_window {
 public:
     static chat_window& instance();
@@ -14,7 +14,13 @@ public:
     // The conversation of the chat is open (it has a frame).
     bool has_conversation(int32_t chat_type, const std::wstring& session_id) const;
     // The conversation of the chat is the window's current one and the window is in front.
+    // UI thread.
     bool is_watched_in_front(int32_t chat_type, const std::wstring& session_id) const;
+
+    // Kept by the window.
+    void remember(int32_t chat_type, const std::wstring& session_id);
+    void forget(int32_t chat_type, const std::wstring& session_id);
+    void forget_all();
 };
 
 }  // namespace qel::talkpane

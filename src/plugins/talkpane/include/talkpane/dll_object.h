@@ -17,6 +17,8 @@ class capture_screen_interface;
 
 namespace qel::talkpane {
 
+class talkpane_interface_impl;
+
 // The chat plug-in's module object: asks the other modules for what the plug-in uses when it is
 // registered, subscribes the host events and routes them (event_router).
 class dll_object : public kx::dll_object_base {
@@ -51,6 +53,9 @@ private:
     // Filled at registration, each null when its module did not answer.
     plugin_services services_;
     std::unique_ptr<event_router> router_;
+    // The "talkpane_interface" object: made at registration (or at the first query), gone at
+    // unregistration.
+    std::unique_ptr<talkpane_interface_impl> interface_;
 };
 
 }  // namespace qel::talkpane

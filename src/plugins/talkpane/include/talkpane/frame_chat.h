@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "uilib/dialog_builder.h"
 #include "uilib/event_center.h"
@@ -46,6 +48,7 @@ class panel_msg_record;
 class window_chat_main;
 class CChatEditUI;
 class CChatMessageTipUI;
+class CHeadButtonUI;
 
 // One open conversation: a page of the chat main window (its layout "talkpane/frame_chat.xml")
 // with header, conversation view, input box, tip bars, toolbars and panels. UI thread only.
@@ -134,7 +137,7 @@ public:
     // Controls of the layout (null before DoInitVirtualWnd).
     UiLib::RichUI::CBubbleChatCtl* GetBubbleView() const { return bubble_; }
     CChatEditUI* GetInputEdit() const { return input_; }
-    UiLib::CButtonUI* GetHeadButton() const { return btn_head_; }
+    CHeadButtonUI* GetHeadButton() const { return btn_head_; }
 
 protected:
     // Notify map handlers.
@@ -163,6 +166,8 @@ protected:
     // Event-centre registrations.
     void RegisterEvents();
     void RemoveEvents();
+    // The plug-in centre's registrations: event id and handler member, in registration order.
+    static const std::vector<std::pair<UiLib::UINT, UiLib::EventHandler frame_chat::*>>& registrations();
     void OnEventSendFailed(UiLib::EventArgs& args);
     void OnEventNameRefresh(UiLib::EventArgs& args);
     void OnEventInputPicture(UiLib::EventArgs& args);
@@ -178,10 +183,12 @@ protected:
 
 private:
     void FindControls();
+    // The window's shared pointer of this frame (empty once removed).
+    std::weak_ptr<frame_chat> weak_from_window();
     void RefreshSessionRecord();
 
     // Named controls, in layout order.
-    UiLib::CButtonUI* btn_head_ = nullptr;
+    CHeadButtonUI* btn_head_ = nullptr;
     UiLib::CButtonUI* btn_caption_ = nullptr;
     UiLib::CRichEditUI* edit_caption_ = nullptr;
     UiLib::CRichEditUI* edit_sign_ = nullptr;

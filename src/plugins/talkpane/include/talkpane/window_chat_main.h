@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@ class frame_chat;
 class packet_base;
 class listitem_user_merger;
 class CListChatUI;
+class CHeadButtonUI;
 
 // The one top-level chat window (layout "talkpane/window_chat_main.xml"): every open conversation
 // is a frame_chat page of "tab_chat_window"; while more than one is open the column
@@ -73,8 +75,22 @@ public:
     // Check states of menu items the frames' menus remember.
     std::map<std::wstring, bool> menu_check_states;
 
+    // The window's own event registry (window events between the window, its frames and the
+    // file-transfer items).
+    UiLib::EventCenter& window_event_center() { return window_events_; }
+    bool SendEvent(UiLib::UINT id, UiLib::WPARAM wParam, UiLib::LPARAM lParam, void* payload) {
+        return window_events_.SendEvent(id, wParam, lParam, payload);
+    }
+    void RegisterEvent(UiLib::UINT id, UiLib::EventHandler* handler) { window_events_.RegisterEvent(id, handler); }
+    void RemoveEvent(UiLib::UINT id, UiLib::EventHandler* handler) { window_events_.RemoveEvent(id, handler); }
+
     // Flashes the taskbar entry until the window is activated.
     void flash_taskbar();
+    // The click handling of the window's own buttons (the frames pass minimise, maximise and
+    // restore on).
+    void OnClick(UiLib::TNotifyUI& msg) override;
+    // Runs `work` after the current message, while this window still lives.
+    void post_to_window(std::function<void(window_chat_main&)> work);
 
 protected:
     window_chat_main();
@@ -84,7 +100,6 @@ protected:
     UiLib::LRESULT HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam) override;
     void OnFinalMessage(UiLib::HWND hwnd) override;
     void InitWindow() override;
-    void OnClick(UiLib::TNotifyUI& msg) override;
     UiLib::CDuiString GetSkinFile() override;
     UiLib::LRESULT MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam,
                                   bool& bHandled) override;
@@ -93,15 +108,18 @@ protected:
     UiLib::LRESULT OnSysCommand(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam, bool& bHandled);
     void OnMouseMove();
     void OnIgnore(UiLib::TNotifyUI& msg);
-    bool OnItemSelect(void* param);
+    void OnItemSelect(UiLib::TNotifyUI& msg);
     void OnCloseCommand();
     void OnEventRecvMsg(UiLib::EventArgs& args);
     void OnCapture(UiLib::EventArgs& args);
     void build_close_queue(frame_chat* current);
+    // Steps 1 and 2 of a close-all: false when the user kept a conversation.
+    bool work_close_queue();
     bool confirm_transfer_close(frame_chat* frame);
     int count_transfers(frame_chat* frame);
     void shake();
     void select_entry_at(int x, int y);
+    // Pictures go into the current input box; the other files are the file transfer's.
     void drop_files(const std::list<std::wstring>& paths);
 
 private:
@@ -109,6 +127,7 @@ private:
     void RemoveEvents();
     void select_frame(const frame_chat* frame);
 
+    UiLib::EventCenter window_events_;
     std::list<std::shared_ptr<frame_chat>> frames_;
     std::list<frame_chat*> pending_top_moves_;
     bool merged_list_shown_ = false;
@@ -159,7 +178,7 @@ private:
     std::shared_ptr<frame_chat> frame_;
     int32_t unread_ = 0;
     UiLib::CControlUI* root_ = nullptr;
-    UiLib::CButtonUI* btn_head_ = nullptr;
+    CHeadButtonUI* btn_head_ = nullptr;
     UiLib::CLabelUI* lab_name_ = nullptr;
     UiLib::CLabelUI* lab_new_msg_ = nullptr;
     UiLib::CButtonUI* btn_close_ = nullptr;

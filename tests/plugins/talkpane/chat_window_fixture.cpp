@@ -1,0 +1,113 @@
+#include "chat_window_fixture.h"
+
+#include <QApplication>
+#include <peers/loopback/im_replies.h>
+#include <proto/BaseDefine.pb.h>
+#include <uilib/dispatcher.h>
+#include <uilib/language.h>
+#include <uilib/message_box.h>
+#include <uilib/paint_manager.h>
+#include <uitest/ui_driver.h>
+
+#include "interface/event_ids.h"
+#include "interface/module_exports.h"
+#include "talkpane/chat_msg_manager.h"
+#include "talkpane/plugin_services.h"
+#include "talkpane/window_platform.h"
+
+using namespace qel::talkpane;
+using plugin_module = qel::kx::single_module_object<dll_object>;
+
+void ChatWindowTest::SetUpTestSuite() {
+    UiLib::Dispatcher::GetMainThreadId();
+    auto& signed_in = bridge_test::SignedIn();
+    ASSERT_TRUE(signed_in.signedIn);
+    // Badge clearing is answered: the bridge folds a request into an equal unanswered one.
+    signed_in.lc.on_request(proto::CID_ContactMaintain,
+                            loopback::replies_in_turn({loopback::base_response_message(200)}));
+    plugin_ = dynamic_cast<dll_object*>(plugin_module::create());
+    qel::kx::regist_info info;
+    info.main = &signed_in.bridge.host();
+    info.module = plugin_;
+    qel::kx::regist_out out;
+    ASSERT_TRUE(plugin_->on_regist(&info, &out));
+    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    add_user(7, L"张晓明");
+    add_tribe(30001, L"项目组");
+    add_tribe(7, L"七号群");
+    signed_in.bridge.at_exit([] {
+        plugin_->on_unregist();
+        plugin_module::destroy();
+    });
+}
+
+void ChatWindowTest::add_user(uint32_t id, const wchar_t* name) {
+    auto& data = *services().global_data;
+    qel::glb::iuser_info* user = nullptr;
+    ASSERT_TRUE(data.root->create_user_info(&user) && user);
+    user->user_id = id;
+    user->nickname->assign(name);
+    data.user_lst_mgr->update_user(user, true);
+    user->release();
+}
+
+void ChatWindowTest::add_tribe(uint32_t id, const wchar_t* name) {
+    void* made = nullptr;
+    ASSERT_TRUE(services().host->query_interface_ex(&made, qel::kx::module_ids::statebank, L"itribe_info"));
+    auto* tribe = static_cast<qel::glb::itribe_info*>(made);
+    tribe->tribe_id = id;
+    tribe->tribe_name->assign(name);
+    tribe->tribe_type = 0;
+    ASSERT_TRUE(services().global_data->tribe_mgr->add_tribe(tribe, true));
+}
+
+void ChatWindowTest::SetUp() {
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
+    UiLib::MessageCheckBox::SetUnattendedAnswer(UiLib::MessageCheckBox::MCR_FIRST);
+    chat_msg_manager::instance().reset();
+    void* found = nullptr;
+    ASSERT_TRUE(plugin_->query_interface(&found, L"talkpane_interface"));
+    chat_ = static_cast<talkpane_interface*>(found);
+}
+
+void ChatWindowTest::TearDown() {
+    if (window_chat_main* window = window_chat_main::existing()) {
+        if (window->GetHWND()) {
+            window->Close(0);
+            uitest::pump_until([] { return window_chat_main::existing() == nullptr; });
+        } else {
+            delete window;
+        }
+    }
+    chat_msg_manager::instance().reset();
+}
+
+std::shared_ptr<frame_chat> ChatWindowTest::frame(int32_t type, const wchar_t* id) {
+    return window_chat_main::existing() ? window().find_frame(type, id) : nullptr;
+}
+
+std::vector<std::wstring> ChatWindowTest::calls_named(const UiLib::RichUI::CBubbleChatCtl& view,
+                                                      const std::wstring& name) {
+    std::vector<std::wstring> found;
+    for (const auto& call : view.calls())
+        if (call.rfind(name + L"(", 0) == 0) found.push_back(call);
+    return found;
+}
+
+void ChatWindowTest::deactivate() {
+    other_ = std::make_unique<QWidget>();
+    other_->show();
+    other_->activateWindow();
+    QApplication::setActiveWindow(other_.get());
+    ASSERT_TRUE(uitest::pump_until([] { return !window().is_foreground(); }));
+    uitest::pump_for(20);
+}
+
+void ChatWindowTest::activate() {
+    other_.reset();
+    window_platform::bring_to_front(window());
+    QApplication::setActiveWindow(window().GetWidget());
+    ASSERT_TRUE(uitest::pump_until([] { return window().is_foreground(); }));
+    uitest::pump_for(20);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <uilib/event_center.h>
+#include <vector>
+
+#include "bridge_sign_in.h"
+#include "event_watch.h"
+#include "interface/event_ids.h"
+#include "interface/talkpane_interface.h"
+#include "talkpane/dll_object.h"
+#include "talkpane/frame_chat.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/window_chat_main.h"
+
+// The plug-in's module object registered with the signed-in bridge fixture's host (user 10086,
+// the real global data and bridge against the loopback service, which answers badge clearing),
+// the skins of the install tree and the texts of the source tree, user 7 "张晓明" and the
+// tribes 7 and 30001 in the global data. Each test ends with the chat window gone.
+class ChatWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    static void add_user(uint32_t id, const wchar_t* name);
+    static void add_tribe(uint32_t id, const wchar_t* name);
+    static qel::talkpane::window_chat_main& window() { return qel::talkpane::window_chat_main::instance(); }
+    static std::shared_ptr<qel::talkpane::frame_chat> frame(int32_t type, const wchar_t* id);
+    static UiLib::RichUI::CBubbleChatCtl& view(int32_t type, const wchar_t* id) {
+        return *frame(type, id)->GetBubbleView();
+    }
+    // The calls of one name the view recorded, in order.
+    static std::vector<std::wstring> calls_named(const UiLib::RichUI::CBubbleChatCtl& view,
+                                                 const std::wstring& name);
+    // Another window takes the activation from the chat window, and gives it back.
+    void deactivate();
+    void activate();
+    bridge_test::SignedInBridge& bridge() { return bridge_test::SignedIn(); }
+
+    static inline qel::talkpane::dll_object* plugin_ = nullptr;
+    qel::talkpane::talkpane_interface* chat_ = nullptr;
+    std::unique_ptr<QWidget> other_;
+    event_watch global_{
+        UiLib::EventCenter::GetInstance(),
+        {qel::kx::ui_events::EVT_RECENT_CONTACT_REMOVED, qel::kx::ui_events::EVT_CHAT_RECENT_NOTIFY,
+         qel::kx::ui_events::EVT_CHAT_TRAY_NOTIFY}};
+};

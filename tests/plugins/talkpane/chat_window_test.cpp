@@ -1,0 +1,350 @@
+// The chat window, its conversations and the talkpane_interface object through the real bridge
+// and global data against the loopback service, offscreen: the plug-in's module object is
+// registered with the signed-in bridge fixture's host (user 10086).
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <peers/loopback/im_replies.h>
+#include <proto/BaseDefine.pb.h>
+#include <proto/ContactMaintain.pb.h>
+#include <thread>
+#include <uilib/dispatcher.h>
+#include <uilib/label.h>
+#include <uilib/language.h>
+#include <uilib/message_box.h>
+#include <uilib/paint_manager.h>
+#include <uilib/window_geometry.h>
+#include <uitest/ui_driver.h>
+
+#include "chat_window_fixture.h"
+#include "event_watch.h"
+#include "interface/event_ids.h"
+#include "interface/module_exports.h"
+#include "interface/pub/message_record_results.h"
+#include "interface/talkpane_interface.h"
+#include "talkpane/chat_controls.h"
+#include "talkpane/chat_msg_manager.h"
+#include "talkpane/dll_object.h"
+#include "talkpane/event_router.h"
+#include "talkpane/frame_chat.h"
+#include "talkpane/local_events.h"
+#include "talkpane/plugin_services.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/send_pipeline.h"
+#include "talkpane/talkpane_interface_impl.h"
+#include "talkpane/window_chat_main.h"
+#include "talkpane/window_platform.h"
+#include "talkpane_packets.h"
+
+namespace {
+
+using namespace qel::talkpane;
+using namespace talkpane_test;
+using loopback::LcRecord;
+namespace ui = qel::kx::ui_events;
+namespace ev = qel::kx::events;
+using plugin_module = qel::kx::single_module_object<dll_object>;
+
+constexpr const wchar_t* kPeer = L"7";
+constexpr const wchar_t* kTribe = L"30001";
+
+// The badge-clearing requests (ContactMaintain) of a session that the service received.
+std::vector<proto::ContactMaintain> badge_requests(loopback::LongConnectionService& lc, uint32_t session) {
+    std::vector<proto::ContactMaintain> found;
+    for (const auto& record : lc.records()) {
+        proto::ContactMaintain request;
+        if (record.direction == LcRecord::Direction::received && !record.response &&
+            record.command == proto::CID_ContactMaintain && record.read(request) &&
+            request.session_id() == session)
+            found.push_back(request);
+    }
+    return found;
+}
+
+class ChatWindow : public ChatWindowTest {};
+
+TEST_F(ChatWindow, OpenChatAnnouncesTheContactAndOpensOneConversationButNoneWithOneself) {
+    EXPECT_TRUE(chat_->OpenChat(qel::e_single_chat, L"10086", 0, L""));
+    EXPECT_EQ(window_chat_main::existing(), nullptr) << "the own id opens no window";
+
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    const auto removed = global_.payloads<std::pair<std::wstring, int32_t>>(ui::EVT_RECENT_CONTACT_REMOVED);
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0], std::make_pair(std::wstring(kPeer), 0));
+    ASSERT_TRUE(UiLib::IsWindow(window().GetHWND()));
+    ASSERT_NE(frame(0, kPeer), nullptr);
+    EXPECT_EQ(view(0, kPeer).calls().front(), L"InitSession(0, 7)");
+    EXPECT_EQ(window_platform::title(window()), L"张晓明");
+
+    EXPECT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L"草稿"));
+    EXPECT_EQ(window().frames().size(), 1u) << "an open conversation is selected, not made again";
+    EXPECT_EQ(std::wstring(frame(0, kPeer)->GetInputEdit()->GetText()), L"草稿");
+    EXPECT_TRUE(chat_->OpenChat(qel::e_tribe_chat, kPeer, 0, L""))
+        << "a tribe numbered like a user is another chat";
+    EXPECT_EQ(window().frames().size(), 2u);
+}
+
+TEST_F(ChatWindow, ASecondConversationShowsTheMergedListWidensTheWindowAndHidesTheHeads) {
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    auto* column = window().WindowImplBase::GetPaintManager().FindControl(L"HLayoutUsers");
+    ASSERT_NE(column, nullptr);
+    EXPECT_FALSE(column->IsVisible());
+    const auto single = frame(0, kPeer);
+    EXPECT_TRUE(single->GetHeadButton()->IsVisible());
+    const struct {
+        int left;
+        int expected_left;
+    } cases[] = {{250, 50}, {100, 20}};
+    for (const auto& c : cases) {
+        // Narrow enough that the widened window fits the offscreen screen.
+        UiLib::MoveWindow(window().GetHWND(), c.left, 100, 500, 500);
+        UiLib::RECT before{};
+        UiLib::GetWindowRect(window().GetHWND(), &before);
+        ASSERT_EQ(before.right - before.left, 500);
+        ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, kTribe, 0, L""));
+        UiLib::RECT after{};
+        UiLib::GetWindowRect(window().GetHWND(), &after);
+        EXPECT_TRUE(column->IsVisible());
+        EXPECT_EQ(after.left, c.expected_left) << "x below 0 becomes 20";
+        EXPECT_EQ(after.right - after.left, before.right - before.left + 200);
+        EXPECT_FALSE(single->GetHeadButton()->IsVisible());
+        EXPECT_FALSE(frame(3, kTribe)->GetHeadButton()->IsVisible());
+
+        chat_->CloseChat(qel::e_tribe_chat, kTribe);
+        UiLib::RECT closed{};
+        UiLib::GetWindowRect(window().GetHWND(), &closed);
+        EXPECT_FALSE(column->IsVisible());
+        EXPECT_EQ(closed.right - closed.left, before.right - before.left);
+        EXPECT_TRUE(single->GetHeadButton()->IsVisible());
+    }
+}
+
+TEST_F(ChatWindow, EscAndAltF4CloseTheCurrentConversationAndTypedTextAsksFirst) {
+    for (auto [key, modifiers] :
+         {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_F4, Qt::AltModifier}}) {
+        ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+        ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, kTribe, 0, L""));
+        ASSERT_EQ(window().current_frame(), frame(3, kTribe));
+        frame(3, kTribe)->SetInputText(L"还没发");
+        UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_SECOND);
+        uitest::press_key(window(), key, modifiers);
+        uitest::pump_for(30);
+        EXPECT_NE(frame(3, kTribe), nullptr) << "answer 6 keeps the conversation with typed text";
+        UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
+        uitest::press_key(window(), key, modifiers);
+        ASSERT_TRUE(uitest::pump_until([] { return frame(3, kTribe) == nullptr; }));
+        EXPECT_NE(frame(0, kPeer), nullptr) << "only the current conversation closes";
+        uitest::press_key(window(), key, modifiers);
+        ASSERT_TRUE(uitest::pump_until([] { return window_chat_main::existing() == nullptr; }))
+            << "closing the last conversation closes the window";
+    }
+}
+
+TEST_F(ChatWindow, TheSystemCloseWithTwoConversationsAsksTheTwoWayQuestion) {
+    const struct {
+        int answer;
+        size_t left;
+    } cases[] = {{UiLib::MessageCheckBox::MCR_SECOND, 1},
+                 {UiLib::MessageCheckBox::MCR_NONE, 2},
+                 {UiLib::MessageCheckBox::MCR_FIRST, 0}};
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    for (const auto& c : cases) {
+        ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, kTribe, 0, L""));
+        UiLib::MessageCheckBox::SetUnattendedAnswer(c.answer);
+        window().SendMessage(UiLib::WM_SYSCOMMAND, UiLib::SC_CLOSE);
+        uitest::pump_for(50);
+        if (c.left == 0) {
+            EXPECT_TRUE(uitest::pump_until([] { return window_chat_main::existing() == nullptr; }));
+        } else {
+            ASSERT_NE(window_chat_main::existing(), nullptr);
+            EXPECT_EQ(window().frames().size(), c.left) << c.answer;
+        }
+    }
+}
+
+TEST_F(ChatWindow, APushedMessageReachesTheOpenViewAlertsAndBadgesItsEntry) {
+    ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, kTribe, 0, L""));
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    deactivate();
+    UiLib::SetCursorPos(5000, 5000);  // the pointer is not on the merged list
+    const int alerts = window_platform::alerts_raised();
+    auto message = rich_text(L"7", {text_item(L"你好")});
+    message->SessionId = kTribe;
+    message->IsRecv = true;
+    message->MsgId = L"pushed-1";
+    chat_msg_manager::instance().add_unread(kTribe, qel::e_tribe_chat, 0, message);
+    get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, qel::e_tribe_chat, 0, message);
+    EXPECT_EQ(calls_named(view(3, kTribe), L"InsertMessage"),
+              std::vector<std::wstring>{L"InsertMessage(pushed-1, 0, 1, 0, 0, 1)"});
+    EXPECT_EQ(window_platform::alerts_raised(), alerts + 1);
+    listitem_user_merger* entry = window().entry_of(frame(3, kTribe).get());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->badge()->IsVisible());
+    EXPECT_EQ(std::wstring(entry->badge()->GetText()), L"1");
+    EXPECT_EQ(window().merged_list()->GetItemIndex(entry), 0) << "the entry moves to the top";
+
+    const struct {
+        int32_t unread;
+        const wchar_t* text;
+        int width;
+    } badges[] = {{5, L"5", 16}, {99, L"99", 24}, {100, L"99+", 32}};
+    for (const auto& b : badges) {
+        auto count = std::make_shared<int32_t>(b.unread);
+        get_event_center().SendEvent(events::EVT_CHAT_UNREAD_CHANGED, qel::e_tribe_chat,
+                                     reinterpret_cast<UiLib::LPARAM>(kTribe), count);
+        EXPECT_EQ(std::wstring(entry->badge()->GetText()), b.text);
+        EXPECT_EQ(entry->badge()->GetFixedWidth(), b.width);
+    }
+
+    auto closed = rich_text(L"8", {text_item(L"别处")});
+    closed->SessionId = L"8";
+    closed->IsRecv = true;
+    const auto views_before = view(0, kPeer).calls().size();
+    get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, qel::e_single_chat, 0, closed);
+    EXPECT_EQ(view(0, kPeer).calls().size(), views_before);
+    EXPECT_EQ(bridge().bridge.host().log().count(L"not open window chat. session: 8, type: "), 1);
+}
+
+TEST_F(ChatWindow, AMentionRaisesACutTipWhoseClickAsksTheServiceForTheMessage) {
+    ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, kTribe, 0, L""));
+    auto mention = rich_text(L"7", {text_item(std::wstring(70, L'字'))});
+    mention->SessionId = kTribe;
+    mention->IsRecv = true;
+    mention->MsgId = L"mention-1";
+    mention->MsgTime = 1700000000000000;
+    mention->AtMe = true;
+    auto& tribe_view = view(3, kTribe);
+    get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, qel::e_tribe_chat, 0, packet_ptr(mention));
+    auto* area = dynamic_cast<UiLib::CContainerUI*>(
+        window().WindowImplBase::GetPaintManager().FindControl(L"cntCefMsgOut"));
+    ASSERT_NE(area, nullptr);
+    CChatMessageTipUI* tip = nullptr;
+    for (auto* child : area->GetChildren())
+        if (auto* found = dynamic_cast<CChatMessageTipUI*>(child)) tip = found;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(), std::wstring(64, L'字') + L"...");
+    EXPECT_EQ(tip->msg_id(), L"mention-1");
+    EXPECT_TRUE(tip->IsVisible());
+
+    tribe_view.Reset();  // the view no longer holds the message
+    window().WindowImplBase::GetPaintManager().SendNotify(tip, L"click");
+    uitest::pump_for(20);
+    EXPECT_EQ(calls_named(tribe_view, L"LocateMessage"),
+              std::vector<std::wstring>{L"LocateMessage(mention-1)"});
+    EXPECT_TRUE(tribe_view.loading);
+    EXPECT_FALSE(tribe_view.load_forward);
+    EXPECT_EQ(tribe_view.locate_msg_id, L"mention-1");
+    EXPECT_NE(tribe_view.request_id, 0) << "GetMessageRecord went to the bridge";
+}
+
+TEST_F(ChatWindow, ActivationTimersClearTheBadgeOnceOnTheService) {
+    auto& lc = bridge().lc;
+    // The bridge folds a request into an equal one still unanswered: let every one be answered.
+    auto settled = [&] {
+        return static_cast<size_t>(bridge().bridge.host().log().count(
+                   L"SessionHandler::OnRecentSessionMaintain: session id[7], option[3]")) ==
+               badge_requests(lc, 7).size();
+    };
+    ASSERT_TRUE(uitest::pump_until(settled));
+    const size_t opened_before = badge_requests(lc, 7).size();
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    ASSERT_TRUE(uitest::pump_until([&] { return badge_requests(lc, 7).size() > opened_before; }))
+        << "opening clears the badge";
+    ASSERT_TRUE(uitest::pump_until(settled));
+    deactivate();
+    auto message = rich_text(L"7", {text_item(L"在吗")});
+    message->SessionId = kPeer;
+    message->IsRecv = true;
+    get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, qel::e_single_chat, 0, packet_ptr(message));
+    EXPECT_TRUE(frame(0, kPeer)->IsBadgePending());
+    const size_t before = badge_requests(lc, 7).size();
+    activate();
+    EXPECT_TRUE(uitest::fire_timer(window(), 8355));
+    EXPECT_TRUE(uitest::fire_timer(window(), 8356));
+    ASSERT_TRUE(uitest::pump_until([&] { return badge_requests(lc, 7).size() > before; }));
+    uitest::pump_for(100);
+    const auto requests = badge_requests(lc, 7);
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(requests.back().session_id(), 7u);
+    EXPECT_EQ(requests.back().session_type(), 1u);
+    EXPECT_EQ(static_cast<int>(requests.back().option()), 3);
+    EXPECT_FALSE(uitest::fire_timer(window(), 8356)) << "the one-shot timer is killed";
+}
+
+TEST_F(ChatWindow, ASendFailureMarksAFileItemAndAddsATipLineForText) {
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    auto& peer_view = view(0, kPeer);
+    auto file = std::make_shared<packet_offline_file>();
+    file->SessionId = kPeer;
+    file->SenderId = L"10086";
+    file->MsgId = L"file-1";
+    file->FileName = L"报告.pdf";
+    auto text = rich_text(L"10086", {text_item(L"hi")});
+    text->SessionId = kPeer;
+    text->MsgId = L"text-1";
+    for (const packet_ptr& packet : {packet_ptr(file), packet_ptr(text)}) {
+        ASSERT_TRUE(peer_view.InsertMessage(packet, true, true, 0, true, 1));
+        get_event_center().SendEvent(events::EVT_CHAT_SEND_FAILED, qel::e_single_chat,
+                                     reinterpret_cast<UiLib::LPARAM>(L"发送失败"), packet);
+        EXPECT_FALSE(packet->IsSendOk);
+    }
+    auto* file_item = peer_view.FindMessageItem(L"file-1");
+    ASSERT_NE(file_item, nullptr);
+    EXPECT_TRUE(file_item->failed());
+    EXPECT_EQ(file_item->file_icon(), L"file='talkpane/bubble_chat/icon_error_14.png'");
+    EXPECT_EQ(file_item->status_text(),
+              std::wstring(UiLib::CLanguageUI::GetString(L"frame_chat", L"chat_file_content_fail")));
+    auto* text_item_shown = peer_view.FindMessageItem(L"text-1");
+    ASSERT_NE(text_item_shown, nullptr);
+    EXPECT_TRUE(text_item_shown->failed());
+    EXPECT_EQ(text_item_shown->status_icon(), L"res='talkpane/bubble_chat/icon_warning_14.png'");
+    EXPECT_EQ(calls_named(peer_view, L"InsertTipsMessage"),
+              std::vector<std::wstring>{L"InsertTipsMessage(发送失败, 3, 0, 1)"})
+        << "only the text message gets a tip line";
+}
+
+TEST_F(ChatWindow, ASuccessfulRecallReplacesTheBubbleOnTheUiThreadAndTellsTheMessageCentre) {
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    auto& peer_view = view(0, kPeer);
+    auto own = rich_text(L"10086", {text_item(L"说错了")});
+    own->SessionId = kPeer;
+    own->MsgId = L"own-1";
+    ASSERT_TRUE(peer_view.InsertMessage(own, true, true, 0, true, 1));
+    // Filed without a bridge call, so its request id is 0: the result below names it.
+    qel::pub::IImIm* im = services().im;
+    services().im = nullptr;
+    session_pack_manager::revoke_message(L"own-1", qel::e_single_chat, kPeer, 5);
+    services().im = im;
+    std::thread::id seen_on;
+    auto* recall = new qel::pub::RevokeMessageImpl;
+    recall->reqid = 0;
+    recall->code = 200;
+    recall->param = 9;
+    std::thread worker([&] {
+        session_pack_manager::OnRevokeMsgResult(recall);
+        seen_on = std::this_thread::get_id();
+    });
+    ASSERT_TRUE(uitest::pump_until([&] { return !calls_named(peer_view, L"OnRevokeMessage").empty(); }));
+    worker.join();
+    recall->release();
+    EXPECT_EQ(calls_named(peer_view, L"OnRevokeMessage"),
+              std::vector<std::wstring>{L"OnRevokeMessage(own-1, 7)"});
+    EXPECT_EQ(peer_view.FindMessageItem(L"own-1"), nullptr) << "the bubble became the recall notice";
+    EXPECT_EQ(global_.payloads<tray_notice>(ui::EVT_CHAT_RECENT_NOTIFY).size(), 1u);
+}
+
+TEST_F(ChatWindow, AVoiceCallRecordCountsAsUnreadOnlyWhenMissed) {
+    const struct {
+        int32_t result;
+        int32_t unread;
+    } cases[] = {{1, 1}, {0, 0}, {2, 0}};
+    for (const auto& c : cases) {
+        chat_msg_manager::instance().reset();
+        EXPECT_TRUE(chat_->SendAudioCallRecord(qel::e_single_chat, kPeer, kPeer, c.result, 30));
+        EXPECT_EQ(chat_msg_manager::instance().get_unread_count(kPeer, qel::e_single_chat), c.unread)
+            << c.result;
+    }
+    EXPECT_FALSE(call_record_counts(false, 1)) << "the user's own call never counts by itself";
+}
+
+}  // namespace
