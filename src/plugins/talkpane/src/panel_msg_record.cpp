@@ -18,9 +18,9 @@ panel_msg_record::~panel_msg_record() {
 }
 
 void panel_msg_record::release_tabs() {
-    // A tab leaves its host's pages when it goes (IVirtualWindow).
+    // A tab leaves its host's pages when it goes (IVirtualWindow); their controls may have gone
+    // with the window already, so only destroy_record_panel clears the view first.
     remote_.reset();
-    if (local_) local_->clear_view();
     local_.reset();
 }
 
@@ -74,6 +74,7 @@ bool panel_msg_record::load_session(int32_t chat_type, const std::wstring& sessi
 
 bool panel_msg_record::destroy_record_panel(UiLib::VirtualWindowBase* host) {
     if (!host) return false;
+    if (local_) local_->clear_view();
     release_tabs();
     return host->RemoveVirtualWindow(this);
 }
