@@ -1,5 +1,7 @@
 #include "talkpane/history_view.h"
 
+#include <algorithm>
+
 #include "parlo/types/message.h"
 #include "talkpane/notices.h"
 #include "talkpane/session_lookups.h"
@@ -126,10 +128,12 @@ bool history_view::FindMessageTime(const std::wstring& msg_id, uint64_t& time) c
 }
 
 void history_view::UpdateMemberName(const std::wstring& user_id, const std::wstring& name) {
-    bool known = false;
-    for (auto& [user, given] : names_)
-        if (user == user_id) given = name, known = true;
-    if (!known) names_.emplace_back(user_id, name);
+    auto known =
+        std::find_if(names_.begin(), names_.end(), [&](const auto& entry) { return entry.first == user_id; });
+    if (known == names_.end())
+        names_.emplace_back(user_id, name);
+    else
+        known->second = name;
     for (size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i].sender_id == user_id) rows_[i].text->SetText(row_text(rows_[i], packets_[i]).c_str());
 }
