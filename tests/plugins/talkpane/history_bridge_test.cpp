@@ -503,10 +503,14 @@ TEST_F(HistoryPanel, TheServerTabReadsPagesSearchesByPeriodAndToastsAFailedRead)
     lc.on_request(proto::CID_GetRoamingMsg,
                   loopback::replies_in_turn({loopback::base_response_message(500, "busy")}));
     auto& host = bridge().bridge.host();
-    const size_t failures = host.events(ev::EVT_GET_ROAMING_MESSAGE_FAILED).size();
     click(remote(), L"btn_refresh");
-    ASSERT_TRUE(
-        route_until([&] { return host.events(ev::EVT_GET_ROAMING_MESSAGE_FAILED).size() > failures; }));
+    const auto asked = static_cast<intptr_t>(remote().request_id());
+    // Only the failure of the refresh's own request counts (an earlier read may fail too).
+    ASSERT_TRUE(route_until([&] {
+        for (const auto& event : host.events(ev::EVT_GET_ROAMING_MESSAGE_FAILED))
+            if (event.wparam == asked) return true;
+        return false;
+    }));
     route_new();
     EXPECT_EQ(toasts(), 1u);
     EXPECT_EQ(paging(remote()), all_enabled);

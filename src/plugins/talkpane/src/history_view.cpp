@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "parlo/types/message.h"
+#include "interface/pub/message_record_results.h"
 #include "talkpane/notices.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/session_pack_manager.h"

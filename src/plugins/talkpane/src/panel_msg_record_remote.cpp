@@ -5,7 +5,6 @@
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "interface/pub/message_record_results.h"
-#include "parlo/types/message.h"
 #include "talkpane/event_router.h"
 #include "talkpane/history_view.h"
 #include "talkpane/local_events.h"
