@@ -16,7 +16,7 @@ struct MessageItem;
 
 namespace UiLib {
 class CControlUI;
-class CWindowWnd;
+class VirtualWindowBase;
 }  // namespace UiLib
 
 namespace qel {
@@ -65,18 +65,19 @@ public:
 };
 
 // Embeds the chat plug-in's message-history panel in a window of another plug-in. A new object
-// per query.
+// per query. The host is the caller's window or page that hosts virtual windows: the panel is
+// made from its paint manager and window and added as one of its virtual windows.
 class msg_record_interface : public kx::interface_base {
 public:
     static constexpr const wchar_t* interface_name = kx::interface_names::msg_record_interface;
 
-    virtual bool create_record_panel(const wchar_t* container_name, UiLib::CWindowWnd* host_window,
+    virtual bool create_record_panel(const wchar_t* container_name, UiLib::VirtualWindowBase* host_window,
                                      int32_t session_type, const wchar_t* session_id) = 0;
-    virtual bool create_record_panel_in(UiLib::CControlUI* container, UiLib::CWindowWnd* host_window,
+    virtual bool create_record_panel_in(UiLib::CControlUI* container, UiLib::VirtualWindowBase* host_window,
                                         int32_t session_type, const wchar_t* session_id) = 0;
     virtual bool load_session(int32_t session_type, const wchar_t* session_id) = 0;
     virtual bool reload_session(int32_t session_type, const wchar_t* session_id) = 0;
-    virtual bool destroy_record_panel(UiLib::CWindowWnd* host_window) = 0;
+    virtual bool destroy_record_panel(UiLib::VirtualWindowBase* host_window) = 0;
 };
 
 // Payload of EVT_CHAT_TRAY_NOTIFY and EVT_CHAT_RECENT_NOTIFY: one chat's newest notice.

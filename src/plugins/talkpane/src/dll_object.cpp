@@ -12,6 +12,7 @@
 #include "interface/pub/iimuser.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/face_downloader.h"
+#include "talkpane/msg_record_interface_impl.h"
 #include "talkpane/pipeline_targets.h"
 #include "talkpane/talkpane_interface_impl.h"
 #include "talkpane/tracked_threads.h"
@@ -54,7 +55,11 @@ int32_t dll_object::dec_ref() {
 
 bool dll_object::query_interface(void** out, const wchar_t* name) {
     if (!out || !name) return false;
-    // The history panel's interface ("msg_record_interface") comes with the history panel.
+    if (std::wcscmp(name, names::msg_record_interface) == 0) {
+        // A new object per query, each with its own panel.
+        *out = static_cast<msg_record_interface*>(new msg_record_interface_impl);
+        return true;
+    }
     if (std::wstring(name) != talkpane_interface::interface_name) return false;
     if (!interface_) interface_ = std::make_unique<talkpane_interface_impl>();
     *out = static_cast<talkpane_interface*>(interface_.get());

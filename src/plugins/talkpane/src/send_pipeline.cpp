@@ -119,7 +119,10 @@ void send_message_thread(const std::shared_ptr<MessageItem>& record, const packe
             }
         }
     }
-    do_send(record, packet);
+    // A refused link share still reports, so its share can finish.
+    if (!do_send(record, packet) && packet->PacketType == packet_type_link)
+        get_event_center().SendEvent(events::EVT_SHARE_LINK_RESULT,
+                                     static_cast<UiLib::WPARAM>(result_chat_type(*packet)), 0, packet);
     if (const auto* file = dynamic_cast<const packet_online_file*>(packet.get());
         file && packet->PacketType == packet_type_online_file &&
         (file->OnlineState == 107 || file->OnlineState == 109))

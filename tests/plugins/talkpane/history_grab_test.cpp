@@ -1,0 +1,147 @@
+// Grabs of the message history panel and the forwarded-message window at the scale this binary
+// runs at (GRAB_SCALE: 1 or 2, set through QT_SCALE_FACTOR before the application object exists),
+// over the real bridge and SDK against the loopback service.
+#include <QImage>
+#include <cstdlib>
+#include <peers/loopback/im_history_replies.h>
+#include <proto/MsgPayload.pb.h>
+#include <uilib/button.h>
+#include <uilib/combo.h>
+
+#include "grab_checks.h"
+#include "parlo/types/message.h"
+#include "parlo_message_convert/message_utils.h"
+#include "send_bridge_fixture.h"
+#include "talkpane/history_view.h"
+#include "talkpane/panel_msg_record.h"
+#include "talkpane/panel_msg_record_remote.h"
+#include "talkpane/window_forward_detail.h"
+
+namespace {
+
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+
+using namespace talkpane_bridge;
+using grab_checks::has_glyphs;
+using grab_checks::ink;
+using grab_checks::odd_steps;
+
+proto::MessageListItem text_at(uint32_t peer, int n) {
+    proto::MsgPayload payload;
+    payload.set_msg_id("g" + std::to_string(n));
+    payload.mutable_from()->set_id(n % 2 ? peer : bridge_test::kUserId);
+    payload.mutable_from()->set_session_type(1);
+    auto* to = payload.add_to();
+    to->set_id(n % 2 ? bridge_test::kUserId : peer);
+    to->set_session_type(1);
+    payload.set_msg_type(proto::MSG_TYPE_RICH_TEXT);
+    auto rich = std::make_shared<parlo::types::MessageRichText>();
+    rich->items.emplace_back(L"第 " + std::to_wstring(n) + L" 条消息");
+    std::string body;
+    parlo::common::MessageUtils::MessageSerializeToProtobufBuffer(body, rich);
+    payload.set_content(body);
+    return loopback::message_list_item(static_cast<uint64_t>(n) * 1'000'000, payload);
+}
+
+constexpr const wchar_t* host_skin =
+    L"<Window size=\"380,380\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"13\" default=\"true\"/>"
+    L"<VerticalLayout name=\"history_host\" bkcolor=\"#FFFFFFFF\"/></Window>";
+
+class host_window : public UiLib::WindowImplBase, public UiLib::VirtualWindowBase {
+public:
+    host_window() : VirtualWindowBase(&m_PaintManager, this) {}
+    UiLib::LPCTSTR GetWindowClassName() const override { return L"history_grab_window"; }
+    void OnFinalMessage(UiLib::HWND) override {}
+
+protected:
+    UiLib::CDuiString GetSkinFile() override { return host_skin; }
+};
+
+class HistoryGrab : public SendThroughBridge {
+protected:
+    void SetUp() override { UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/"); }
+
+    // Routes every history result the host recorded so far, each once.
+    void route_new() {
+        auto& host = bridge().bridge.host();
+        for (int32_t id : {ev::EVT_GET_MESSAGE_RECORD_SUCCESS, ev::EVT_GET_ROAMING_MESSAGE_SUCCESS}) {
+            const auto events = host.events(id);
+            for (size_t& routed = routed_[id]; routed < events.size(); ++routed)
+                plugin_->on_event(ev::type_service, id, events[routed].wparam, events[routed].lparam,
+                                  nullptr);
+        }
+    }
+    std::map<int32_t, size_t> routed_;
+};
+
+TEST_F(HistoryGrab, TheServerTabDrawsItsDateChoiceSearchRowMessagesAndPagingBar) {
+    ASSERT_TRUE(scaled);
+    constexpr uint32_t peer = 20031;
+    std::vector<proto::MessageListItem> newest;
+    for (int n = 6; n <= 25; ++n) newest.push_back(text_at(peer, n));
+    auto& lc = bridge().lc;
+    lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(newest));
+    lc.on_request(proto::CID_GetRoamingMsg,
+                  loopback::replies_in_turn({loopback::roaming_reply(200, newest, true)}));
+    host_window window;
+    ASSERT_NE(window.Create(nullptr, L"history", UiLib::WS_VISIBLE | UiLib::WS_POPUP, 0, 0, 0, 380, 380),
+              nullptr);
+    auto panel = std::make_shared<qel::talkpane::panel_msg_record>(
+        window.VirtualWindowBase::GetPaintManager(), &window);
+    ASSERT_TRUE(panel->create_record_panel(L"history_host", &window, 0, std::to_wstring(peer)));
+    panel->show_tab(false);
+    auto& remote = *panel->remote_tab();
+    auto* option = dynamic_cast<UiLib::COptionUI*>(remote.control(L"opt_search"));
+    ASSERT_NE(option, nullptr);
+    option->Selected(true);
+    ASSERT_TRUE(uitest::pump_until(
+        [&] {
+            route_new();
+            return remote.current_view()->GetCount() == 20;
+        },
+        10000));
+
+    const QImage image = uitest::grab(window);
+    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/history_panel_%1x.png").arg(GRAB_SCALE)));
+    EXPECT_EQ(image.width(), 380 * GRAB_SCALE);
+    EXPECT_EQ(image.height(), 380 * GRAB_SCALE);
+    auto* dates = dynamic_cast<UiLib::CComboUI*>(remote.control(L"combo_date"));
+    ASSERT_NE(dates, nullptr);
+    EXPECT_GT(ink(image, dates->GetPos(), GRAB_SCALE), 20) << "the chosen period is drawn";
+    EXPECT_TRUE(has_glyphs(QString::fromStdWString(dates->GetText().GetData())));
+    for (const auto* name : {L"btn_page_first", L"btn_page_up", L"btn_page_next", L"btn_page_last"}) {
+        SCOPED_TRACE(name);
+        const auto box = remote.control(name)->GetPos();
+        EXPECT_GT(ink(image, box, GRAB_SCALE), 10);
+        if (GRAB_SCALE == 2) {
+            EXPECT_GT(odd_steps(image, box, GRAB_SCALE), 0) << "the icon's own 2x picture";
+        }
+    }
+    EXPECT_GT(ink(image, remote.current_view()->GetPos(), GRAB_SCALE), 200) << "the messages are drawn";
+    EXPECT_TRUE(panel->destroy_record_panel(&window));
+    window.Close();
+}
+
+TEST_F(HistoryGrab, TheForwardWindowDrawsItsTitleAndMessages) {
+    ASSERT_TRUE(scaled);
+    std::vector<packet_ptr> messages;
+    for (const auto& [sender, text] : {std::pair{L"1001", L"早上好"}, std::pair{L"1002", L"收到"}}) {
+        auto packet = rich_text(sender, {text_item(text)});
+        packet->MsgId = std::wstring(L"grab-") + text;
+        messages.push_back(packet);
+    }
+    auto* window = qel::talkpane::window_forward_detail::open(L"grab-bundle", messages, L"1001", L"1002",
+                                                              L"2026/12/01", L"2026/12/02", 0);
+    ASSERT_NE(window, nullptr);
+    const QImage image = uitest::grab(*window);
+    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/forward_detail_%1x.png").arg(GRAB_SCALE)));
+    auto* title = window->GetPaintManager().FindControl(L"labTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(has_glyphs(QString::fromStdWString(title->GetText().GetData())));
+    EXPECT_GT(ink(image, title->GetPos(), GRAB_SCALE), 100);
+    window->Close();
+    ASSERT_TRUE(uitest::pump_until(
+        [] { return qel::talkpane::window_forward_detail::find(L"grab-bundle") == nullptr; }));
+}
+
+}  // namespace
