@@ -5,6 +5,7 @@
 #include "interface/containers.h"
 #include "interface/interface_base.h"
 #include "interface/module_ids.h"
+#include "interface/popkit_interface.h"
 #include "uilib/types.h"
 
 namespace UiLib {
@@ -104,23 +105,6 @@ public:
     static constexpr const wchar_t* interface_name = kx::interface_names::ipopkit_interface;
     // The head-image editor, modal over `parent`.
     virtual void edit_head_image(UiLib::CWindowWnd* parent) = 0;
-};
-
-// The information cards.
-class dlg_info_card_interface : public kx::interface_base {
-public:
-    static constexpr const wchar_t* interface_name = kx::interface_names::dlg_info_card_interface;
-    // The card of the user with the id text; `flags` 0 is the plain card.
-    virtual void show_user_card(const wchar_t* user_id, int32_t flags) = 0;
-    // The head-image editor over `parent`, without blocking.
-    virtual void show_head_edit(UiLib::CWindowWnd* parent) = 0;
-};
-
-class capture_screen_interface : public kx::interface_base {
-public:
-    static constexpr const wchar_t* interface_name = kx::interface_names::capture_screen_interface;
-    // Starts a screen capture; `hide_chats` 1 hides the chat windows while it runs.
-    virtual void start_capture(int32_t hide_chats) = 0;
 };
 }  // namespace qel::popkit
 

@@ -120,7 +120,9 @@ private:
 class people : public recorder<qel::peoplepane::ipeoplepane> {
 public:
     int32_t select_enterprise(UiLib::HWND) override { return 0; }
-    void set_search_mode(int32_t mode) override { calls.push_back("set_search_mode " + std::to_string(mode)); }
+    void set_search_mode(int32_t mode) override {
+        calls.push_back("set_search_mode " + std::to_string(mode));
+    }
     int32_t create_tribe(UiLib::HWND, qel::kx::istr2str_map* preset, int32_t flag) override {
         std::string line = "create_tribe";
         if (preset)
@@ -152,6 +154,7 @@ public:
         calls.push_back("show_group_card " + narrow(group) + " " + std::to_string(page));
         return true;
     }
+    void show_head_edit(UiLib::CWindowWnd*) override { calls.push_back("show_head_edit"); }
 };
 
 class capture : public recorder<qel::popkit::capture_screen_interface> {

@@ -51,8 +51,8 @@ public:
     void set_search_mode(int32_t mode) override { note("set_search_mode " + std::to_string(mode)); }
     void show_search_buddy(const wchar_t* user_id) override { note("show_search_buddy " + narrow(user_id)); }
     int32_t create_tribe(UiLib::HWND parent, qel::kx::istr2str_map* preset, int32_t inner) override {
-        note(std::string("create_tribe parent=") + (parent ? "1" : "0") +
-             " members=" + (preset ? "1" : "0") + " inner=" + std::to_string(inner));
+        note(std::string("create_tribe parent=") + (parent ? "1" : "0") + " members=" + (preset ? "1" : "0") +
+             " inner=" + std::to_string(inner));
         return 0;
     }
     uint32_t add_tribe_members(const wchar_t* group_id, qel::kx::ivec_str*) override {
@@ -103,8 +103,13 @@ public:
 
 class info_card_part : public panel_part<qel::popkit::dlg_info_card_interface> {
 public:
-    void show_user_card(const wchar_t* user_id, int32_t flags) override {
+    bool show_user_card(const wchar_t* user_id, int32_t flags) override {
         note("show_user_card " + narrow(user_id) + " " + std::to_string(flags));
+        return true;
+    }
+    bool show_group_card(const wchar_t* group_id, int32_t page) override {
+        note("show_group_card " + narrow(group_id) + " " + std::to_string(page));
+        return true;
     }
     void show_head_edit(UiLib::CWindowWnd* parent) override {
         note("show_head_edit " + narrow(parent ? parent->GetWindowClassName() : L""));
