@@ -53,6 +53,16 @@ public:
     std::vector<std::wstring> trace;
 };
 
+// A page that also sees the window's input messages, counting them.
+class FilterPage : public Page, public IMessageFilterUI {
+public:
+    LRESULT MessageHandler(UINT, WPARAM, LPARAM, bool&) override {
+        ++*seen;
+        return 0;
+    }
+    std::shared_ptr<int> seen = std::make_shared<int>(0);
+};
+
 class HostWindow : public MapWindow, public VirtualWindowBase {
 public:
     HostWindow() : MapWindow(kHostSkin), VirtualWindowBase(&m_PaintManager, this) {}
@@ -124,4 +134,18 @@ TEST_F(NotifyMapTest, PagesAreInsertedAtTheirIndexAndLeaveWhenDestroyed) {
     EXPECT_EQ(slot->GetCount(), 2);
     EXPECT_EQ(window.GetVirtualWindow(CDuiString(L"slot")), nullptr);
     EXPECT_EQ(window.GetVirtualWnd(CDuiString(L"slot")), nullptr);
+}
+
+TEST_F(NotifyMapTest, APageDestroyedWhileAttachedNoLongerFiltersTheWindowsMessages) {
+    HostWindow window;
+    window.open();
+    auto page = std::make_unique<FilterPage>();
+    const std::shared_ptr<int> seen = page->seen;
+    ASSERT_NE(window.AddVirtualWindow(CDuiString(L"slot"), page.get()), nullptr);
+    uitest::press_key(window, Qt::Key_A);
+    EXPECT_GT(*seen, 0);
+    const int before = *seen;
+    page.reset();  // its destructor detaches it, when it is no longer a filter by its type
+    uitest::press_key(window, Qt::Key_A);
+    EXPECT_EQ(*seen, before);
 }

@@ -49,8 +49,9 @@ CControlUI* VirtualWindowBase::AddVirtualWindow(const CDuiString& name, IVirtual
     page->m_rootLife = root->GetLifeToken();
     page->m_sVirtualName = name;
     m_pWindow->AddVirtualWnd(name, page);
-    if (auto* filter = dynamic_cast<IMessageFilterUI*>(page)) {
-        m_pManager->AddMessageFilter(filter);
+    page->m_pFilter = dynamic_cast<IMessageFilterUI*>(page);
+    if (page->m_pFilter) {
+        m_pManager->AddMessageFilter(page->m_pFilter);
     }
     m_pages.emplace(name, page);
     page->DoInitVirtualWnd();
@@ -65,8 +66,9 @@ bool VirtualWindowBase::RemoveVirtualWindow(const CDuiString& name) {
     IVirtualWindow* page = it->second;
     m_pages.erase(it);
     m_pWindow->RemoveVirtualWnd(name);
-    if (auto* filter = dynamic_cast<IMessageFilterUI*>(page)) {
-        m_pManager->RemoveMessageFilter(filter);
+    if (page->m_pFilter) {
+        m_pManager->RemoveMessageFilter(page->m_pFilter);
+        page->m_pFilter = nullptr;
     }
     // The controls may have gone with a container removed before.
     if (!page->m_rootLife.expired()) {

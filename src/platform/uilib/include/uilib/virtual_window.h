@@ -11,6 +11,7 @@ namespace UiLib {
 
 class CControlUI;
 class CPaintManagerUI;
+class IMessageFilterUI;
 class VirtualWindowBase;
 class WindowImplBase;
 
@@ -43,6 +44,8 @@ private:
     CControlUI* m_pRoot = nullptr;
     std::weak_ptr<void> m_rootLife;
     CDuiString m_sVirtualName;
+    // Kept from the attach: a page detached by its own destructor can no longer be cast to it.
+    IMessageFilterUI* m_pFilter = nullptr;
 };
 
 // Attaches pages to the containers of a window; windows and pages that host pages derive from
