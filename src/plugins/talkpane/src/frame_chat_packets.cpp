@@ -127,7 +127,8 @@ bool frame_chat::insertMessage(bool own, bool second, const std::shared_ptr<pack
 bool frame_chat::InsertTipsMessage(const std::wstring& text, int kind,
                                    const std::shared_ptr<packet_base>& packet) {
     if (!packet) return false;
-    QEL_LOG_DEBUG(L"frame_chat::InsertTipsMessage strContent=%ls, type=%d", text.c_str(), kind);
+    // Tips may carry file and peer names: the log gives the text's length only.
+    QEL_LOG_DEBUG(L"frame_chat::InsertTipsMessage strContent=%zu, type=%d", text.size(), kind);
     return bubble_ && bubble_->InsertTipsMessage(packet, text, kind, 0, 1);
 }
 
