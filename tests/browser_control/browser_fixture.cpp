@@ -4,18 +4,11 @@
 #include <cstdlib>
 #include <uitest/ui_driver.h>
 
+#include "engine_environment.h"
 #include "qelcef/engine.h"
 #include "qelcef/service_hosts.h"
 
 namespace {
-
-// Before main: the page-call scheme must be known before the application object exists, and
-// the engine's sandbox cannot run as root (these tests may).
-const bool prepared = [] {
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    UiLib::CCefBrowserUI::CefPrepare();
-    return true;
-}();
 
 // The page peer of the binary; it stops only once the engine, which may still ask for pages, has.
 // Its listener threads then end before the process takes down the statics they use.
@@ -24,14 +17,7 @@ std::unique_ptr<page_server>& page_peer() {
     return instance;
 }
 
-class EngineEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override {
-        UiLib::CCefBrowserUI::CefShutdown();
-        page_peer().reset();
-    }
-};
-const auto* environment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+const bool prepared = engine_test::prepare_engine([] { page_peer().reset(); });
 
 }  // namespace
 

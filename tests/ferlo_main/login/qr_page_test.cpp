@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_environment.h"
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/host_events.h"
@@ -35,14 +36,6 @@ using qel::kx::utility::wide_to_utf8;
 
 namespace {
 
-// Before main: the page-call scheme must be known before the application object exists, and the
-// engine's sandbox cannot run as root (these tests may).
-const bool prepared = [] {
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    UiLib::CCefBrowserUI::CefPrepare();
-    return true;
-}();
-
 // The QR-code page's own server and a second one: the same service host, another origin. They stop
 // only once the engine, which may still ask for pages, has.
 std::unique_ptr<page_server>& own_pages() {
@@ -54,15 +47,10 @@ std::unique_ptr<page_server>& other_pages() {
     return instance;
 }
 
-class EngineEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override {
-        UiLib::CCefBrowserUI::CefShutdown();
-        own_pages().reset();
-        other_pages().reset();
-    }
-};
-const auto* environment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+const bool prepared = engine_test::prepare_engine([] {
+    own_pages().reset();
+    other_pages().reset();
+});
 
 class TitleRecorder : public UiLib::CCefEventHandler {
 public:
