@@ -1,8 +1,10 @@
 #include "chat_window_fixture.h"
 
 #include <QApplication>
+#include <atomic>
 #include <peers/loopback/im_replies.h>
 #include <proto/BaseDefine.pb.h>
+#include <thread>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/message_box.h>
@@ -11,6 +13,8 @@
 
 #include "interface/event_ids.h"
 #include "interface/module_exports.h"
+#include "interface/pub/chat_message.h"
+#include "talkpane/chat_controls.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/window_platform.h"
@@ -93,6 +97,35 @@ std::vector<std::wstring> ChatWindowTest::calls_named(const UiLib::RichUI::CBubb
     for (const auto& call : view.calls())
         if (call.rfind(name + L"(", 0) == 0) found.push_back(call);
     return found;
+}
+
+qel::talkpane::CChatMessageTipUI* ChatWindowTest::mention_tip() {
+    auto* area = dynamic_cast<UiLib::CContainerUI*>(
+        window().WindowImplBase::GetPaintManager().FindControl(L"cntCefMsgOut"));
+    qel::talkpane::CChatMessageTipUI* tip = nullptr;
+    if (!area) return tip;
+    for (auto* child : area->GetChildren())
+        if (auto* found = dynamic_cast<qel::talkpane::CChatMessageTipUI*>(child)) tip = found;
+    return tip;
+}
+
+void ChatWindowTest::deliver_received(const std::wstring& msg_id) {
+    const auto posted = bridge().bridge.host().wait_for_event(
+        qel::kx::events::EVT_RECV_MESSAGE, [&](const bridge_test::HostEvent& event) {
+            return static_cast<const qel::pub::ChatMessageImpl*>(
+                       static_cast<qel::pub::IChatMessage*>(event.obj1.get()))
+                       ->message->msgId == msg_id;
+        });
+    ASSERT_TRUE(posted) << "the bridge posted no message " << std::string(msg_id.begin(), msg_id.end());
+    std::atomic<bool> delivered{false};
+    std::thread events([&] {
+        plugin_->on_event(qel::kx::events::type_service, posted->id, posted->wparam, posted->lparam, nullptr);
+        delivered = true;
+    });
+    // The thread's UI work waits for this thread: keep serving it until it is done.
+    EXPECT_TRUE(uitest::pump_until([&] { return delivered.load(); }, 30000));
+    while (!delivered) uitest::pump_for(10);
+    events.join();
 }
 
 void ChatWindowTest::deactivate() {

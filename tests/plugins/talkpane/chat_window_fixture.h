@@ -11,6 +11,7 @@
 #include "event_watch.h"
 #include "interface/event_ids.h"
 #include "interface/talkpane_interface.h"
+#include "talkpane/chat_controls.h"
 #include "talkpane/dll_object.h"
 #include "talkpane/frame_chat.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
@@ -36,6 +37,11 @@ protected:
     // The calls of one name the view recorded, in order.
     static std::vector<std::wstring> calls_named(const UiLib::RichUI::CBubbleChatCtl& view,
                                                  const std::wstring& name);
+    // The notice tip of the chat window's message area, if one is there.
+    static qel::talkpane::CChatMessageTipUI* mention_tip();
+    // Hands the message `msg_id` that the bridge posted to the host (EVT_RECV_MESSAGE) to the
+    // plug-in from a thread of its own, as the host's event thread does, while this thread pumps.
+    void deliver_received(const std::wstring& msg_id);
     // Another window takes the activation from the chat window, and gives it back.
     void deactivate();
     void activate();

@@ -3,10 +3,13 @@
 // registered with the signed-in bridge fixture's host (user 10086).
 #include <QApplication>
 #include <QWidget>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <peers/loopback/chat_pushes.h>
 #include <peers/loopback/im_replies.h>
 #include <proto/BaseDefine.pb.h>
 #include <proto/ContactMaintain.pb.h>
+#include <proto/GetSyncMsgRequest.pb.h>
 #include <thread>
 #include <uilib/dispatcher.h>
 #include <uilib/label.h>
@@ -47,6 +50,8 @@ using plugin_module = qel::kx::single_module_object<dll_object>;
 
 constexpr const wchar_t* kPeer = L"7";
 constexpr const wchar_t* kTribe = L"30001";
+// The server's time (microseconds) of the messages the service pushes.
+constexpr uint64_t kPushTime = 1700000000000000;
 
 // The badge-clearing requests (ContactMaintain) of a session that the service received.
 std::vector<proto::ContactMaintain> badge_requests(loopback::LongConnectionService& lc, uint32_t session) {
@@ -168,14 +173,14 @@ TEST_F(ChatWindow, APushedMessageReachesTheOpenViewAlertsAndBadgesItsEntry) {
     deactivate();
     UiLib::SetCursorPos(5000, 5000);  // the pointer is not on the merged list
     const int alerts = window_platform::alerts_raised();
-    auto message = rich_text(L"7", {text_item(L"你好")});
-    message->SessionId = kTribe;
-    message->IsRecv = true;
-    message->MsgId = L"pushed-1";
-    chat_msg_manager::instance().add_unread(kTribe, qel::e_tribe_chat, 0, message);
-    get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, qel::e_tribe_chat, 0, message);
+    bridge().lc.push(proto::CID_SendMsg,
+                     loopback::rich_text_push("pushed-1", 7, 30001, loopback::kGroupSession,
+                                              {loopback::rich_text_piece("你好")}),
+                     {bridge_test::kUserId, kPushTime});
+    deliver_received(L"pushed-1");
     EXPECT_EQ(calls_named(view(3, kTribe), L"InsertMessage"),
               std::vector<std::wstring>{L"InsertMessage(pushed-1, 0, 1, 0, 0, 1)"});
+    EXPECT_EQ(calls_named(view(0, kPeer), L"InsertMessage"), std::vector<std::wstring>{});
     EXPECT_EQ(window_platform::alerts_raised(), alerts + 1);
     listitem_user_merger* entry = window().entry_of(frame(3, kTribe).get());
     ASSERT_NE(entry, nullptr);
@@ -196,12 +201,14 @@ TEST_F(ChatWindow, APushedMessageReachesTheOpenViewAlertsAndBadgesItsEntry) {
         EXPECT_EQ(entry->badge()->GetFixedWidth(), b.width);
     }
 
-    auto closed = rich_text(L"8", {text_item(L"别处")});
-    closed->SessionId = L"8";
-    closed->IsRecv = true;
     const auto views_before = view(0, kPeer).calls().size();
-    get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, qel::e_single_chat, 0, closed);
+    bridge().lc.push(proto::CID_SendMsg,
+                     loopback::rich_text_push("pushed-2", 8, bridge_test::kUserId, loopback::kUserSession,
+                                              {loopback::rich_text_piece("别处")}),
+                     {bridge_test::kUserId, kPushTime + 1});
+    deliver_received(L"pushed-2");
     EXPECT_EQ(view(0, kPeer).calls().size(), views_before);
+    EXPECT_EQ(calls_named(view(3, kTribe), L"InsertMessage").size(), 1u);
     EXPECT_EQ(bridge().bridge.host().log().count(L"not open window chat. session: 8, type: "), 1);
 }
 
@@ -232,27 +239,35 @@ TEST_F(ChatWindow, AShakeOfTheCurrentConversationMovesTheWindowAndBringsItBack) 
     EXPECT_EQ(last.top, origin.top);
 }
 
-TEST_F(ChatWindow, AMentionRaisesACutTipWhoseClickAsksTheServiceForTheMessage) {
+TEST_F(ChatWindow, APushedMentionRaisesACutTipWhoseClickReadsTheRecordsFromTheMessageOn) {
     ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, kTribe, 0, L""));
-    auto mention = rich_text(L"7", {text_item(std::wstring(70, L'字'))});
-    mention->SessionId = kTribe;
-    mention->IsRecv = true;
-    mention->MsgId = L"mention-1";
-    mention->MsgTime = 1700000000000000;
-    mention->AtMe = true;
-    auto& tribe_view = view(3, kTribe);
-    get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, qel::e_tribe_chat, 0, packet_ptr(mention));
-    auto* area = dynamic_cast<UiLib::CContainerUI*>(
-        window().WindowImplBase::GetPaintManager().FindControl(L"cntCefMsgOut"));
-    ASSERT_NE(area, nullptr);
-    CChatMessageTipUI* tip = nullptr;
-    for (auto* child : area->GetChildren())
-        if (auto* found = dynamic_cast<CChatMessageTipUI*>(child)) tip = found;
+    std::string long_text;
+    for (int i = 0; i < 70; ++i) long_text += "字";
+    const struct {
+        const char* id;
+        uint64_t time;
+        bool mention;
+    } pushes[] = {{"before-1", kPushTime + 50, false},
+                  {"mention-1", kPushTime + 100, true},
+                  {"after-1", kPushTime + 200, false}};
+    for (const auto& push : pushes) {
+        auto message = push.mention
+                           ? loopback::rich_text_push(push.id, 7, 30001, loopback::kGroupSession,
+                                                      {loopback::rich_text_piece(long_text),
+                                                       loopback::mention_piece(bridge_test::kUserId, "u")})
+                           : loopback::rich_text_push(push.id, 7, 30001, loopback::kGroupSession,
+                                                      {loopback::rich_text_piece("旁边")});
+        bridge().lc.push(proto::CID_SendMsg, message, {bridge_test::kUserId, push.time});
+        deliver_received(std::wstring(push.id, push.id + std::strlen(push.id)));
+    }
+    CChatMessageTipUI* tip = mention_tip();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->text(), std::wstring(64, L'字') + L"...");
     EXPECT_EQ(tip->msg_id(), L"mention-1");
+    EXPECT_EQ(tip->msg_time(), static_cast<int64_t>(kPushTime + 100));
     EXPECT_TRUE(tip->IsVisible());
 
+    auto& tribe_view = view(3, kTribe);
     tribe_view.Reset();  // the view no longer holds the message
     window().WindowImplBase::GetPaintManager().SendNotify(tip, L"click");
     uitest::pump_for(20);
@@ -261,7 +276,55 @@ TEST_F(ChatWindow, AMentionRaisesACutTipWhoseClickAsksTheServiceForTheMessage) {
     EXPECT_TRUE(tribe_view.loading);
     EXPECT_FALSE(tribe_view.load_forward);
     EXPECT_EQ(tribe_view.locate_msg_id, L"mention-1");
-    EXPECT_NE(tribe_view.request_id, 0) << "GetMessageRecord went to the bridge";
+    ASSERT_NE(tribe_view.request_id, 0) << "GetMessageRecord went to the bridge";
+    // This computer holds the messages: the page is read here, from the mention on towards newer
+    // ones, the mention included.
+    const auto page = bridge().bridge.host().wait_for_event(
+        ev::EVT_GET_MESSAGE_RECORD_SUCCESS,
+        [&](const bridge_test::HostEvent& event) { return event.wparam == tribe_view.request_id; });
+    ASSERT_TRUE(page && page->obj2);
+    std::vector<std::wstring> ids;
+    for (const auto& message : static_cast<qel::pub::GetMsgRecordInfoImpl*>(
+                                   static_cast<qel::pub::IGetMsgRecordInfo*>(page->obj2.get()))
+                                   ->messages)
+        ids.push_back(message->msgId);
+    EXPECT_EQ(ids, (std::vector<std::wstring>{L"mention-1", L"after-1"}));
+}
+
+TEST_F(ChatWindow, AMentionThisComputerDoesNotHoldIsAskedOfTheServiceFromItsTime) {
+    // Group 7 has no messages on this computer.
+    ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, L"7", 0, L""));
+    auto mention = rich_text(L"7", {text_item(L"看这里")});
+    mention->SessionId = L"7";
+    mention->IsRecv = true;
+    mention->MsgId = L"mention-unheld";
+    mention->MsgTime = static_cast<int64_t>(kPushTime + 1000);
+    mention->AtMe = true;
+    get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, qel::e_tribe_chat, 0, packet_ptr(mention));
+    CChatMessageTipUI* tip = mention_tip();
+    ASSERT_NE(tip, nullptr);
+    view(3, L"7").Reset();
+    const size_t records_before = bridge().lc.records().size();
+    window().WindowImplBase::GetPaintManager().SendNotify(tip, L"click");
+    // The records from the message's time on, towards newer ones, 20 of them.
+    proto::GetSyncMsgRequest request;
+    ASSERT_TRUE(uitest::pump_until(
+        [&] {
+            const auto records = bridge().lc.records();
+            for (size_t i = records_before; i < records.size(); ++i)
+                if (records[i].direction == LcRecord::Direction::received && !records[i].response &&
+                    records[i].command == proto::CID_GetSyncMsg && records[i].read(request) &&
+                    request.session_id() == 7)
+                    return true;
+            return false;
+        },
+        10000));
+    EXPECT_EQ(request.session_type(), loopback::kGroupSession);
+    EXPECT_EQ(request.begin_time(), kPushTime + 1000);
+    EXPECT_GE(request.end_time(), kPushTime + 1000);
+    EXPECT_EQ(request.max_count(), 20u);
+    EXPECT_FALSE(request.include_begin());
+    EXPECT_TRUE(request.include_end());
 }
 
 TEST_F(ChatWindow, ActivationTimersClearTheBadgeOnceOnTheService) {

@@ -198,9 +198,9 @@ void do_recv_message(const std::shared_ptr<RecvMsgInfo>& info) {
                  info->session_id.c_str(), packet->SenderId.c_str(),
                  session_type_name(info->chat_type).c_str(), packet->MsgId.c_str());
     if (!after_notice(*info)) return;
-    // Handlers read only the shared packet the record holds first.
+    // Handlers read the packet as the event's shared payload.
     get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, static_cast<UiLib::WPARAM>(info->chat_type),
-                                 0, &info->packet);
+                                 0, info->packet);
 }
 
 void ensure_session_info(const packet_ptr& packet) {
