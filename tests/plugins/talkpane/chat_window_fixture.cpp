@@ -109,14 +109,9 @@ qel::talkpane::CChatMessageTipUI* ChatWindowTest::mention_tip() {
     return tip;
 }
 
-void ChatWindowTest::deliver_received(const std::wstring& msg_id) {
-    const auto posted = bridge().bridge.host().wait_for_event(
-        qel::kx::events::EVT_RECV_MESSAGE, [&](const bridge_test::HostEvent& event) {
-            return static_cast<const qel::pub::ChatMessageImpl*>(
-                       static_cast<qel::pub::IChatMessage*>(event.obj1.get()))
-                       ->message->msgId == msg_id;
-        });
-    ASSERT_TRUE(posted) << "the bridge posted no message " << std::string(msg_id.begin(), msg_id.end());
+void ChatWindowTest::deliver(int32_t id, const std::function<bool(const bridge_test::HostEvent&)>& match) {
+    const auto posted = bridge().bridge.host().wait_for_event(id, match);
+    ASSERT_TRUE(posted) << "the bridge posted no such event " << id;
     std::atomic<bool> delivered{false};
     std::thread events([&] {
         plugin_->on_event(qel::kx::events::type_service, posted->id, posted->wparam, posted->lparam, nullptr);
@@ -126,6 +121,30 @@ void ChatWindowTest::deliver_received(const std::wstring& msg_id) {
     EXPECT_TRUE(uitest::pump_until([&] { return delivered.load(); }, 30000));
     while (!delivered) uitest::pump_for(10);
     events.join();
+}
+
+void ChatWindowTest::deliver_received(const std::wstring& msg_id) {
+    deliver(qel::kx::events::EVT_RECV_MESSAGE, [&](const bridge_test::HostEvent& event) {
+        return static_cast<const qel::pub::ChatMessageImpl*>(
+                   static_cast<qel::pub::IChatMessage*>(event.obj1.get()))
+                   ->message->msgId == msg_id;
+    });
+}
+
+std::optional<loopback::LcRecord> ChatWindowTest::received_after(
+    size_t from, uint16_t command, const std::function<bool(const loopback::LcRecord&)>& match) {
+    std::optional<loopback::LcRecord> found;
+    uitest::pump_until(
+        [&] {
+            const auto records = bridge().lc.records();
+            for (size_t i = from; i < records.size() && !found; ++i)
+                if (records[i].direction == loopback::LcRecord::Direction::received && !records[i].response &&
+                    records[i].command == command && (!match || match(records[i])))
+                    found = records[i];
+            return found.has_value();
+        },
+        10000);
+    return found;
 }
 
 void ChatWindowTest::deactivate() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <uilib/event_center.h>
 #include <vector>
@@ -39,9 +41,15 @@ protected:
                                                  const std::wstring& name);
     // The notice tip of the chat window's message area, if one is there.
     static qel::talkpane::CChatMessageTipUI* mention_tip();
-    // Hands the message `msg_id` that the bridge posted to the host (EVT_RECV_MESSAGE) to the
+    // Hands the first event `id` the bridge posted to the host that `match` accepts to the
     // plug-in from a thread of its own, as the host's event thread does, while this thread pumps.
+    void deliver(int32_t id, const std::function<bool(const bridge_test::HostEvent&)>& match);
+    // The message `msg_id` the bridge posted as received (EVT_RECV_MESSAGE), handed over so.
     void deliver_received(const std::wstring& msg_id);
+    // The first request `command` the service received after its first `from` records that
+    // `match` accepts, pumping while waiting for it.
+    std::optional<loopback::LcRecord> received_after(
+        size_t from, uint16_t command, const std::function<bool(const loopback::LcRecord&)>& match = {});
     // Another window takes the activation from the chat window, and gives it back.
     void deactivate();
     void activate();

@@ -80,7 +80,9 @@ TEST_F(ChatWindowGrab, ShowsTheChineseNameThePresenceOverlayTheWatermarkAndTheIn
 
     const UiLib::RECT input = pm.FindControl(L"richEditInput")->GetPos();
     EXPECT_GT(grab_checks::ink(grab, input, scale), 50 * scale * scale) << "the typed text is drawn";
-    if (scale == 2) EXPECT_GT(grab_checks::odd_steps(grab, name, scale), 10) << "the name is drawn at 200 %";
+    if (scale == 2) {
+        EXPECT_GT(grab_checks::odd_steps(grab, name, scale), 10) << "the name is drawn at 200 %";
+    }
 }
 
 }  // namespace

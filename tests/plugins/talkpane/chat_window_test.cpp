@@ -10,6 +10,7 @@
 #include <proto/BaseDefine.pb.h>
 #include <proto/ContactMaintain.pb.h>
 #include <proto/GetSyncMsgRequest.pb.h>
+#include <proto/SendMsgRequest.pb.h>
 #include <thread>
 #include <uilib/dispatcher.h>
 #include <uilib/label.h>
@@ -23,6 +24,8 @@
 #include "event_watch.h"
 #include "interface/event_ids.h"
 #include "interface/module_exports.h"
+#include "interface/pub/chat_send_result.h"
+#include "interface/pub/iim_im.h"
 #include "interface/pub/message_record_results.h"
 #include "interface/talkpane_interface.h"
 #include "talkpane/chat_controls.h"
@@ -307,18 +310,12 @@ TEST_F(ChatWindow, AMentionThisComputerDoesNotHoldIsAskedOfTheServiceFromItsTime
     const size_t records_before = bridge().lc.records().size();
     window().WindowImplBase::GetPaintManager().SendNotify(tip, L"click");
     // The records from the message's time on, towards newer ones, 20 of them.
+    const auto asked = received_after(records_before, proto::CID_GetSyncMsg, [](const LcRecord& record) {
+        proto::GetSyncMsgRequest request;
+        return record.read(request) && request.session_id() == 7;
+    });
     proto::GetSyncMsgRequest request;
-    ASSERT_TRUE(uitest::pump_until(
-        [&] {
-            const auto records = bridge().lc.records();
-            for (size_t i = records_before; i < records.size(); ++i)
-                if (records[i].direction == LcRecord::Direction::received && !records[i].response &&
-                    records[i].command == proto::CID_GetSyncMsg && records[i].read(request) &&
-                    request.session_id() == 7)
-                    return true;
-            return false;
-        },
-        10000));
+    ASSERT_TRUE(asked && asked->read(request));
     EXPECT_EQ(request.session_type(), loopback::kGroupSession);
     EXPECT_EQ(request.begin_time(), kPushTime + 1000);
     EXPECT_GE(request.end_time(), kPushTime + 1000);
@@ -342,10 +339,11 @@ TEST_F(ChatWindow, ActivationTimersClearTheBadgeOnceOnTheService) {
         << "opening clears the badge";
     ASSERT_TRUE(uitest::pump_until(settled));
     deactivate();
-    auto message = rich_text(L"7", {text_item(L"在吗")});
-    message->SessionId = kPeer;
-    message->IsRecv = true;
-    get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, qel::e_single_chat, 0, packet_ptr(message));
+    lc.push(proto::CID_SendMsg,
+            loopback::rich_text_push("activation-1", 7, bridge_test::kUserId, loopback::kUserSession,
+                                     {loopback::rich_text_piece("在吗")}),
+            {bridge_test::kUserId, kPushTime + 2000});
+    deliver_received(L"activation-1");
     EXPECT_TRUE(frame(0, kPeer)->IsBadgePending());
     const size_t before = badge_requests(lc, 7).size();
     activate();
@@ -364,33 +362,47 @@ TEST_F(ChatWindow, ActivationTimersClearTheBadgeOnceOnTheService) {
 TEST_F(ChatWindow, ASendFailureMarksAFileItemAndAddsATipLineForText) {
     ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
     auto& peer_view = view(0, kPeer);
+    // A file message's failure as the file sending reports it.
     auto file = std::make_shared<packet_offline_file>();
     file->SessionId = kPeer;
     file->SenderId = L"10086";
     file->MsgId = L"file-1";
     file->FileName = L"报告.pdf";
-    auto text = rich_text(L"10086", {text_item(L"hi")});
-    text->SessionId = kPeer;
-    text->MsgId = L"text-1";
-    for (const packet_ptr& packet : {packet_ptr(file), packet_ptr(text)}) {
-        ASSERT_TRUE(peer_view.InsertMessage(packet, true, true, 0, true, 1));
-        get_event_center().SendEvent(events::EVT_CHAT_SEND_FAILED, qel::e_single_chat,
-                                     reinterpret_cast<UiLib::LPARAM>(L"发送失败"), packet);
-        EXPECT_FALSE(packet->IsSendOk);
-    }
+    ASSERT_TRUE(peer_view.InsertMessage(file, true, true, 0, true, 1));
+    get_event_center().SendEvent(events::EVT_CHAT_SEND_FAILED, qel::e_single_chat,
+                                 reinterpret_cast<UiLib::LPARAM>(L"发送失败"), packet_ptr(file));
+    EXPECT_FALSE(file->IsSendOk);
     auto* file_item = peer_view.FindMessageItem(L"file-1");
     ASSERT_NE(file_item, nullptr);
     EXPECT_TRUE(file_item->failed());
     EXPECT_EQ(file_item->file_icon(), L"file='talkpane/bubble_chat/icon_error_14.png'");
     EXPECT_EQ(file_item->status_text(),
               std::wstring(UiLib::CLanguageUI::GetString(L"frame_chat", L"chat_file_content_fail")));
-    auto* text_item_shown = peer_view.FindMessageItem(L"text-1");
-    ASSERT_NE(text_item_shown, nullptr);
+    EXPECT_EQ(calls_named(peer_view, L"InsertTipsMessage"), std::vector<std::wstring>{})
+        << "a file message gets no tip line";
+
+    // A text message the service refuses.
+    bridge().lc.on_request(proto::CID_SendMsg,
+                           loopback::replies_in_turn({loopback::base_response_message(1404, "发送失败")}));
+    const size_t records_before = bridge().lc.records().size();
+    frame(0, kPeer)->SetInputText(L"hi");
+    ASSERT_TRUE(frame(0, kPeer)->DoSendMessage());
+    const auto sent = received_after(records_before, proto::CID_SendMsg);
+    proto::SendMsgRequest request;
+    ASSERT_TRUE(sent && sent->read(request));
+    const std::wstring msg_id(request.payload().msg_id().begin(), request.payload().msg_id().end());
+    deliver(ev::EVT_SEND_MESSAGE_FAILED, [&](const bridge_test::HostEvent& event) {
+        return msg_id == static_cast<qel::pub::ChatSendFailedImpl*>(
+                             static_cast<qel::pub::IChatSendFailed*>(event.obj1.get()))
+                             ->msgId->c_str();
+    });
+    auto* text_item_shown = peer_view.FindMessageItem(msg_id);
+    ASSERT_NE(text_item_shown, nullptr) << "the send step showed the message";
+    EXPECT_FALSE(text_item_shown->packet()->IsSendOk);
     EXPECT_TRUE(text_item_shown->failed());
     EXPECT_EQ(text_item_shown->status_icon(), L"res='talkpane/bubble_chat/icon_warning_14.png'");
     EXPECT_EQ(calls_named(peer_view, L"InsertTipsMessage"),
-              std::vector<std::wstring>{L"InsertTipsMessage(发送失败, 3, 0, 1)"})
-        << "only the text message gets a tip line";
+              std::vector<std::wstring>{L"InsertTipsMessage(发送失败, 3, 0, 1)"});
 }
 
 TEST_F(ChatWindow, ASuccessfulRecallReplacesTheBubbleOnTheUiThreadAndTellsTheMessageCentre) {
@@ -398,25 +410,22 @@ TEST_F(ChatWindow, ASuccessfulRecallReplacesTheBubbleOnTheUiThreadAndTellsTheMes
     auto& peer_view = view(0, kPeer);
     auto own = rich_text(L"10086", {text_item(L"说错了")});
     own->SessionId = kPeer;
-    own->MsgId = L"own-1";
+    const auto record = session_pack_manager::create_message_item(own);
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(services().im->InsertMessage(record)) << "this computer holds the sent message";
     ASSERT_TRUE(peer_view.InsertMessage(own, true, true, 0, true, 1));
-    // Filed without a bridge call, so its request id is 0: the result below names it.
-    qel::pub::IImIm* im = services().im;
-    services().im = nullptr;
-    session_pack_manager::revoke_message(L"own-1", qel::e_single_chat, kPeer, 5);
-    services().im = im;
-    auto* recall = new qel::pub::RevokeMessageImpl;
-    recall->reqid = 0;
-    recall->code = 200;
-    recall->param = 9;
-    // The result comes on a thread of its own; the view is changed on the UI thread.
-    std::thread worker([&] { session_pack_manager::OnRevokeMsgResult(recall); });
-    ASSERT_TRUE(uitest::pump_until([&] { return !calls_named(peer_view, L"OnRevokeMessage").empty(); }));
-    worker.join();
-    recall->release();
+    bridge().lc.on_request(proto::CID_SendMsg,
+                           loopback::replies_in_turn({loopback::base_response_message(200)}));
+    session_pack_manager::revoke_message(own->MsgId, qel::e_single_chat, kPeer, 9);
+    // The result comes on the host's event thread; the view is changed on the UI thread.
+    deliver(ev::EVT_RECALL_MESSAGE_RESULT, [&](const bridge_test::HostEvent& event) {
+        return event.obj2 && static_cast<qel::pub::RevokeMessageImpl*>(
+                                 static_cast<qel::pub::IRevokeMessage*>(event.obj2.get()))
+                                     ->msgId == own->MsgId;
+    });
     EXPECT_EQ(calls_named(peer_view, L"OnRevokeMessage"),
-              std::vector<std::wstring>{L"OnRevokeMessage(own-1, 7)"});
-    EXPECT_EQ(peer_view.FindMessageItem(L"own-1"), nullptr) << "the bubble became the recall notice";
+              std::vector<std::wstring>{L"OnRevokeMessage(" + own->MsgId + L", 7)"});
+    EXPECT_EQ(peer_view.FindMessageItem(own->MsgId), nullptr) << "the bubble became the recall notice";
     EXPECT_EQ(global_.payloads<tray_notice>(ui::EVT_CHAT_RECENT_NOTIFY).size(), 1u);
 }
 
