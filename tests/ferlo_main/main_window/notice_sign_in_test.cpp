@@ -1,6 +1,6 @@
 // Business notices the loopback service pushes after a real sign-in: through the bridge and the
 // notice centre (which knows the type, its group and its templates from the service) into the
-// main window's pop-up and the tray list. One sign-in per process.
+// main window's pop-up, the tray list and the video-meeting dock. One sign-in per process.
 #include <QImage>
 #include <ctime>
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ferlo_host/dlg_busi_notice.h"
+#include "ferlo_host/dlg_dock.h"
 #include "ferlo_host/dlg_tray_msg_list.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/tray_list_item.h"
@@ -46,16 +47,22 @@ protected:
         group.groupName = "办公";
         group.version = 1;
         loopback::store_biz_group(*services.store, group);
+        store_type(kType, "审批", kIconUrl);
+        store_type("video", "视频会议", "");
+    }
+    // A type of the "oa" group with its one template "<type>_general", all at version 1.
+    void store_type(const std::string& code, const std::string& name, const std::string& icon_url) {
+        namespace rpc = loopback::notification_rpc;
         rpc::BizType type;
-        type.typeCode = kType;
+        type.typeCode = code;
         type.bizGroupCode = "oa";
-        type.typeName = "审批";
-        type.typeImgUrl = kIconUrl;
+        type.typeName = name;
+        type.typeImgUrl = icon_url;
         type.version = 1;
         loopback::store_biz_type(*services.store, type);
         rpc::BizTemplate bizTemplate;
-        bizTemplate.templateCode = "oa_general";
-        bizTemplate.bizTypeCode = kType;
+        bizTemplate.templateCode = code + "_general";
+        bizTemplate.bizTypeCode = code;
         bizTemplate.version = 1;
         loopback::store_biz_template(*services.store, bizTemplate);
     }
@@ -74,16 +81,23 @@ protected:
         at.tm_sec = second;
         return static_cast<int64_t>(std::mktime(&at));
     }
-    // A business notice of the type, as the service sends it to the signed-in user.
-    void push_notice(const std::string& id, const std::string& subject, int second) {
-        const std::string json = R"({"msgType":1,"noticeType":1,"bizTypeCode":")" + std::string(kType) +
-                                 R"(","templateCode":"oa_general","version":"1-1-1","subject":")" + subject +
-                                 R"(","summary":"summary )" + subject +
-                                 R"(","enterName":"Acme","sendTime":)" +
-                                 std::to_string(today_at_half_past_ten(second)) + "}";
+    struct pushed {
+        std::string id;
+        std::string type = kType;
+        std::string subject;
+        int second = 0;
+        std::string link = {};
+    };
+    // A business notice, as the service sends it to the signed-in user.
+    void push_notice(const pushed& notice) {
+        const std::string json =
+            R"({"msgType":1,"noticeType":1,"bizTypeCode":")" + notice.type + R"(","templateCode":")" +
+            notice.type + R"(_general","version":"1-1-1","subject":")" + notice.subject +
+            R"(","summary":"summary )" + notice.subject + R"(","enterName":"Acme","linkUrl":")" +
+            notice.link + R"(","sendTime":)" + std::to_string(today_at_half_past_ten(notice.second)) + "}";
         proto::SendMsgRequest message;
         *message.mutable_payload() =
-            loopback::business_payload(kNoticeSession, login_services::kUserId, id, json);
+            loopback::business_payload(kNoticeSession, login_services::kUserId, notice.id, json);
         lc.push(proto::CID_SendMsg, message, {login_services::kUserId, {}});
     }
     void pops_up_notices() {
@@ -118,9 +132,9 @@ TEST_F(NoticeSignIn, PushedNoticesPopUpTheNewestAndListTheirTypeWithItsIconInThe
     icon.fill(Qt::darkGreen);
     ASSERT_TRUE(icon.save(QString::fromStdString(kept.string()), "PNG"));
 
-    push_notice("n-1", "first", 0);
-    push_notice("n-2", "second", 1);
-    push_notice("n-3", "third", 2);
+    push_notice({.id = "n-1", .subject = "first", .second = 0});
+    push_notice({.id = "n-2", .subject = "second", .second = 1});
+    push_notice({.id = "n-3", .subject = "third", .second = 2});
 
     // However the three arrive against the pop-up's 200 ms wait, one pop-up ends with the third.
     ASSERT_TRUE(uitest::pump_until(
@@ -151,6 +165,30 @@ TEST_F(NoticeSignIn, PushedNoticesPopUpTheNewestAndListTheirTypeWithItsIconInThe
     EXPECT_EQ(row->FindControl(L"tray_name")->GetText().str(), L"审批");
     // Each newer notice of the type was an accepted push with its sound.
     EXPECT_EQ(sound->play_count("newmsg.wav"), 3);
+
+    close_main(main_window);
+}
+
+TEST_F(NoticeSignIn, APushedVideoInvitationRingsInTheDockAndDecliningAnswersTheMeeting) {
+    host_main_window* main_window = sign_in();
+    ASSERT_NE(main_window, nullptr);
+    push_notice(
+        {.id = "v-1",
+         .type = "video",
+         .subject = "会议",
+         .link = "http://meet.example/room?isPopup=true&fromUser=1002&videoType=0&videoId=77&enterId=5"});
+
+    ASSERT_TRUE(uitest::pump_until([] { return dlg_dock::current() != nullptr; }, 20000));
+    dlg_dock& dock = *dlg_dock::current();
+    EXPECT_EQ(dock.GetPaintManager().FindControl(L"lbl_userid")->GetText().str(), L"1002");
+    ASSERT_EQ(sound->play_count("sound/callin.wav"), 1);
+    EXPECT_NE(sound->requests().back().flags & winport::SND_LOOP, 0u) << "it rings until answered";
+
+    ASSERT_TRUE(uitest::click(dock, dock.GetPaintManager(), L"btn_reject_webmeet"));
+    ASSERT_TRUE(uitest::pump_until([] { return dlg_dock::current() == nullptr; }));
+    EXPECT_EQ(tree.record_starting("talkpane.dll SendwebmeetUserDefineMsg"),
+              (std::vector<std::string>{"talkpane.dll SendwebmeetUserDefineMsg 77 0"}));
+    EXPECT_GE(sound->stop_count(), 1);
 
     close_main(main_window);
 }

@@ -14,6 +14,7 @@
 #include "interface/notice_interface.h"
 #include "main_window_tree.h"
 #include "notice_push.h"
+#include "uilib/event_center.h"
 #include "uilib/paint_manager.h"
 #include "uilib/screen.h"
 #include "uilib/window_geometry.h"
@@ -173,8 +174,17 @@ TEST_F(Notices, LookOverOpensTheTypeInTheMessageCentreAndSettingsLeaveThePopUp) 
     ASSERT_TRUE(uitest::click(popup(), popup().GetPaintManager(), L"btn_set"));
     EXPECT_NE(dlg_busi_notice::current(), nullptr);
     const UiLib::HWND shown = popup().GetHWND();
+    // The main window's "message" tab is chosen before the message centre shows the type.
+    std::vector<std::wstring> tabs;
+    UiLib::EventHandler select_tab = [&](UiLib::EventArgs& args) {
+        const bool shown_yet = !tree.record_starting("message.dll ShowNotice").empty();
+        tabs.push_back(static_cast<const wchar_t*>(args.lpParam) + std::wstring(shown_yet ? L" late" : L""));
+    };
+    UiLib::EventCenter::GetInstance().RegisterEvent(EVT_SELECT_MAIN_TAB, &select_tab);
     ASSERT_TRUE(uitest::click(popup(), popup().GetPaintManager(), L"btn_look_over"));
+    UiLib::EventCenter::GetInstance().RemoveEvent(EVT_SELECT_MAIN_TAB, &select_tab);
     ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(shown); }));
+    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"message"}));
     EXPECT_EQ(tree.record_starting("message.dll"),
               (std::vector<std::string>{"message.dll ShowNotice oa_approve"}));
 }
