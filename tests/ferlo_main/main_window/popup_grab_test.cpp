@@ -112,6 +112,8 @@ TEST_F(PopupGrab, TheTrayListDrawsABuddyAMentioningGroupWithItsBlueBadgeAndABusi
     expect_drawn(image, buddy->FindControl(L"tray_last"), 10);
     EXPECT_GT(ink(image, buddy->FindControl(L"tray_icon")->GetPos(), kScale), 300 * kScale * kScale)
         << "the default face";
+    EXPECT_GT(ink(image, business->FindControl(L"tray_icon")->GetPos(), kScale), 300 * kScale * kScale)
+        << "the default picture of a notice type";
     // The wide badge is one red pill: its middle is filled above the text too.
     const UiLib::RECT wide = business->FindControl(L"tray_msg_count")->GetPos();
     const QColor middle = image.pixelColor((wide.left + wide.right) / 2 * kScale, (wide.top + 1) * kScale);
