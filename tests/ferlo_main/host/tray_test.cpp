@@ -151,16 +151,16 @@ protected:
     static std::wstring file_name(const std::wstring& path) { return path.substr(path.rfind(L'/') + 1); }
     void chat(int32_t type, const std::wstring& id, int64_t time, int32_t count = 1, bool at_me = false,
               int64_t recall = 0) {
-        qel::talkpane::tray_notice notice;
-        notice.chat_type = type;
-        notice.session_id = id;
-        notice.sender_id = L"20002";
-        notice.text = L"你好";
-        notice.unread_count = count;
-        notice.time = time;
-        notice.mentions_me = at_me;
-        notice.recall_value = recall;
-        UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_CHAT_TRAY_NOTIFY, 0, 0, &notice);
+        auto notice = std::make_shared<qel::talkpane::tray_notice>();
+        notice->chat_type = type;
+        notice->session_id = id;
+        notice->sender_id = L"20002";
+        notice->text = L"你好";
+        notice->unread_count = count;
+        notice->time = time;
+        notice->mentions_me = at_me;
+        notice->recall_value = recall;
+        UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_CHAT_TRAY_NOTIFY, 0, 0, notice);
     }
 
     UiLib::RecordingTray recording;
@@ -477,4 +477,30 @@ TEST_F(tray, NoticeRowsTakeTheTypesNameAndIconElseTheDefaultPictures) {
     EXPECT_FALSE((*group)->visible);
     for (const std::wstring& picture : {(*group)->small_icon, (*group)->large_icon})
         EXPECT_TRUE(std::filesystem::exists(picture)) << std::filesystem::path(picture).string();
+}
+
+TEST_F(tray, AChatsSummaryListsItOnlyWhileItsWindowIsClosedAndMessagesWait) {
+    struct Case {
+        bool shown;
+        int32_t count;
+        bool listed;
+    };
+    for (const Case& c : {Case{true, 2, false}, Case{false, 0, false}, Case{false, 2, true}}) {
+        auto summary = std::make_shared<qel::talkpane::session_summary>();
+        summary->shown = c.shown;
+        summary->chat_type = qel::e_single_chat;
+        summary->session_id = L"30003";
+        summary->sender_id = L"30003";
+        summary->text = L"在吗";
+        summary->unread_count = c.count;
+        summary->time = 50;
+        summary->kind = 1;
+        UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_SESSION_UNREAD_CLEARED, 0, 0,
+                                                    summary);
+        ASSERT_EQ(list().entries().size(), c.listed ? 1u : 0u) << c.shown << " " << c.count;
+    }
+    const tray_msg_info& entry = *list().entries().front();
+    EXPECT_EQ(entry.content, L"在吗");
+    EXPECT_EQ(entry.unread_count, 2);
+    EXPECT_TRUE(entry.at_me) << "the summary's kind byte is the at-me flag";
 }

@@ -33,6 +33,13 @@ tray_services& services() {
     return current_tray_services();
 }
 
+// The chat plug-in's record of an event on the toolkit's global centre: it travels as the
+// event's shared pointer, which keeps it alive while the handler reads it.
+template <class Record>
+const Record* chat_record(const UiLib::EventArgs& args) {
+    return static_cast<const Record*>(args.spParam1.get());
+}
+
 // The file name under which the account keeps a notice type's icon: the lower-case hex MD5 of
 // its address (as UTF-8), ".png".
 std::wstring type_icon_name(const std::wstring& address) {
@@ -122,7 +129,7 @@ void dlg_tray_msg_list::register_events() {
     UiLib::EventCenter& global = UiLib::EventCenter::GetInstance();
     UiLib::EventCenter& main = get_main_event_center();
     listen(global, ui::EVT_SESSION_UNREAD_CLEARED, [this](UiLib::EventArgs& args) {
-        const auto* record = static_cast<const qel::talkpane::session_summary*>(args.lpParam);
+        const auto* record = chat_record<qel::talkpane::session_summary>(args);
         if (!record) return;
         if (record->shown) {
             QEL_LOG_INFO(
@@ -139,7 +146,7 @@ void dlg_tray_msg_list::register_events() {
         }
     });
     listen(global, ui::EVT_CHAT_TRAY_NOTIFY, [this](UiLib::EventArgs& args) {
-        const auto* record = static_cast<const qel::talkpane::tray_notice*>(args.lpParam);
+        const auto* record = chat_record<qel::talkpane::tray_notice>(args);
         if (!record || record->unread_count <= 0) return;
         push_im_msg(record->chat_type, record->session_id, record->text, record->unread_count,
                     record->from_self, record->time, record->mentions_me, record->needs_parse,
