@@ -71,9 +71,14 @@ protected:
         UiLib::GetWindowRect(window.GetHWND(), &rc);
         return rc;
     }
-    void slide_dock() {
-        int ticks = 0;
-        while (uitest::fire_timer(*dlg_dock::current(), dlg_dock::slide_timer_id)) ASSERT_LT(++ticks, 200);
+    // The dock's slide, one tick at a time, until it stands; the left edge after each tick.
+    std::vector<int> slide_dock() {
+        std::vector<int> lefts;
+        while (uitest::fire_timer(*dlg_dock::current(), dlg_dock::slide_timer_id)) {
+            lefts.push_back(frame(*dlg_dock::current()).left);
+            if (lefts.size() > 200) break;
+        }
+        return lefts;
     }
 
     std::shared_ptr<winport::RecordingSoundSink> sound;
@@ -195,8 +200,19 @@ TEST_F(Notices, VideoInvitationRingsSlidesInAndDeclinesAfterSixtySeconds) {
     EXPECT_EQ(sound->play_count("sound/callin.wav"), 1);
     ASSERT_FALSE(sound->requests().empty());
     EXPECT_NE(sound->requests().back().flags & winport::SND_LOOP, 0u);
-    slide_dock();
-    EXPECT_EQ(frame(*dlg_dock::current()).left, 1920 - 16 - 340);
+    const std::vector<int> lefts = slide_dock();
+    ASSERT_GE(lefts.size(), 3u);
+    ASSERT_LE(lefts.size(), 200u);
+    // From the screen's right edge, 20 px a tick; the last step stops at the final place.
+    const int final_left = 1920 - 16 - 340;
+    for (size_t i = 1; i < lefts.size(); ++i) {
+        if (lefts[i] > final_left)
+            EXPECT_EQ(lefts[i - 1] - lefts[i], 20) << "tick " << i;
+        else
+            EXPECT_EQ(lefts[i], final_left) << "tick " << i;
+    }
+    EXPECT_GT(lefts.front(), 1920 - 340) << "it starts at the right edge";
+    EXPECT_EQ(frame(*dlg_dock::current()).left, final_left);
     EXPECT_EQ(frame(*dlg_dock::current()).top, 240);
 
     notify({.type = L"video", .link = kInvitation});
