@@ -1,6 +1,7 @@
-// Grabs of the business-notice pop-up and the tray list at the scale this binary runs at
-// (GRAB_SCALE: 1 or 2, set through QT_SCALE_FACTOR before the application object exists): their
-// sizes, the Chinese texts with glyphs of their own, the badges and the mention label.
+// Grabs of the business-notice pop-up, the tray list and an enterprise row at the scale this
+// binary runs at (GRAB_SCALE: 1 or 2, set through QT_SCALE_FACTOR before the application object
+// exists): their sizes, the Chinese texts with glyphs of their own, the badges, the mention label
+// and the ellipsis of a long name.
 #include <QDir>
 #include <QImage>
 #include <cstdlib>
