@@ -468,6 +468,28 @@ TEST_F(tray, NoticeRowsTakeTheTypesNameAndIconElseTheDefaultPictures) {
         EXPECT_EQ((*entry)->large_icon, c.own_icon ? kept.wstring() : third_app_34);
     }
 
+    // An icon fetched later replaces both pictures of the rows of its type only; an event without
+    // a code or a file changes nothing.
+    const auto icon_ready = [](const wchar_t* code, const wchar_t* file) {
+        qel::kx::str_impl code_text, file_text;
+        code_text.assign(code);
+        file_text.assign(file);
+        get_main_event_center().SendEvent(qel::kx::events::EVT_NOTICE_TYPE_ICON_READY,
+                                          reinterpret_cast<UiLib::WPARAM>(&code_text),
+                                          reinterpret_cast<UiLib::LPARAM>(&file_text));
+    };
+    const auto icons_of = [&](const wchar_t* code) {
+        for (const auto& e : list().entries())
+            if (e->id == code) return e->small_icon + L"|" + e->large_icon;
+        return std::wstring(L"<none>");
+    };
+    icon_ready(L"t_no_file", L"");
+    icon_ready(L"", L"/icons/fetched.png");
+    EXPECT_EQ(icons_of(L"t_no_file"), third_app_16 + L"|" + third_app_34);
+    icon_ready(L"t_no_file", L"/icons/fetched.png");
+    EXPECT_EQ(icons_of(L"t_no_file"), L"/icons/fetched.png|/icons/fetched.png");
+    EXPECT_EQ(icons_of(L"t_broken"), third_app_16 + L"|" + third_app_34);
+
     // A group not known yet: hidden, with the default group pictures of the install tree.
     chat(qel::e_tribe_chat, L"777", ++time);
     const auto& entries = list().entries();
