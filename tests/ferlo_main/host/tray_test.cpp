@@ -1,4 +1,7 @@
+#include <QImage>
 #include <QWidget>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "ferlo_core/event_centers.h"
@@ -9,6 +12,7 @@
 #include "interface/event_ids.h"
 #include "interface/istr.h"
 #include "interface/talkpane_interface.h"
+#include "temp_folder.h"
 #include "uilib/language.h"
 #include "uilib/list.h"
 #include "uilib/paint_manager.h"
@@ -35,6 +39,9 @@ struct fake_services : tray_services {
     std::map<uint32_t, tray_group> tribes;
     // The notice centre's type shows and the type the message centre shows now.
     std::map<std::wstring, tray_type_show> shows;
+    // The notice centre's type records and the account's folder of their icons.
+    std::map<std::wstring, tray_notice_type> types;
+    std::wstring image_folder;
     std::wstring selected_type;
     bool talkpane = true, pub_session = true;
     std::vector<std::wstring> calls;
@@ -65,12 +72,17 @@ struct fake_services : tray_services {
         return found == shows.end() ? std::nullopt : std::optional(found->second);
     }
     std::vector<tray_type_show> all_type_shows() override { return {}; }
+    std::optional<tray_notice_type> notice_type(const std::wstring& code) override {
+        auto found = types.find(code);
+        return found == types.end() ? std::nullopt : std::optional(found->second);
+    }
     int32_t unread_count_by_type(const std::wstring& code) override {
         auto found = shows.find(code);
         return found == shows.end() ? 0 : found->second.count;
     }
     void set_notice_read(const std::wstring& code) override { calls.push_back(L"read " + code); }
     std::wstring data_folder() override { return dist_data; }
+    std::wstring busi_image_folder() override { return image_folder; }
     bool open_chat(int32_t type, const std::wstring& id) override {
         calls.push_back(L"open " + std::to_wstring(type) + L" " + id);
         return talkpane;
@@ -139,16 +151,16 @@ protected:
     static std::wstring file_name(const std::wstring& path) { return path.substr(path.rfind(L'/') + 1); }
     void chat(int32_t type, const std::wstring& id, int64_t time, int32_t count = 1, bool at_me = false,
               int64_t recall = 0) {
-        qel::talkpane::tray_notice notice;
-        notice.chat_type = type;
-        notice.session_id = id;
-        notice.sender_id = L"20002";
-        notice.text = L"你好";
-        notice.unread_count = count;
-        notice.time = time;
-        notice.mentions_me = at_me;
-        notice.recall_value = recall;
-        UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_CHAT_TRAY_NOTIFY, 0, 0, &notice);
+        auto notice = std::make_shared<qel::talkpane::tray_notice>();
+        notice->chat_type = type;
+        notice->session_id = id;
+        notice->sender_id = L"20002";
+        notice->text = L"你好";
+        notice->unread_count = count;
+        notice->time = time;
+        notice->mentions_me = at_me;
+        notice->recall_value = recall;
+        UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_CHAT_TRAY_NOTIFY, 0, 0, notice);
     }
 
     UiLib::RecordingTray recording;
@@ -369,7 +381,8 @@ TEST_F(tray, RowsShowBadgesMentionsAndShortenedLines) {
 TEST_F(tray, NoticeEventsListTheirTypesAndACountOfZeroRemovesTheEntry) {
     services->shows = {{L"friend", {L"friend", L"好友通知", L"加好友", 2, 10, false}},
                        {L"approve_evt", {L"approve_evt", L"审批事件", L"x", 1, 11, false}},
-                       {L"oa_approve", {L"oa_approve", L"审批", L"请假申请", 120, 12, true}}};
+                       {L"oa_approve", {L"oa_approve", L"oa_approve", L"请假申请", 120, 12, true}}};
+    services->types = {{L"oa_approve", {L"审批", L""}}};
     const auto notify = [](UiLib::UINT event, const wchar_t* code) {
         qel::kx::str_impl text;
         text.assign(code);
@@ -404,4 +417,112 @@ TEST_F(tray, NoticeEventsListTheirTypesAndACountOfZeroRemovesTheEntry) {
         notify(event, code);
         EXPECT_FALSE(listed(type, code)) << "a count of 0 removes the entry";
     }
+}
+
+TEST_F(tray, NoticeRowsTakeTheTypesNameAndIconElseTheDefaultPictures) {
+    // The account keeps a type's icon under the MD5 of its address.
+    TempFolder images;
+    services->image_folder = images.path().wstring() + L"/";
+    const std::filesystem::path kept = images.path() / "a0b884f7b3b475856b14687ff5ae9353.png";
+    const std::wstring third_app_16 = dist_data + L"icon/busi_notice/third_app_16.png";
+    const std::wstring third_app_34 = dist_data + L"icon/busi_notice/third_app_34.png";
+    struct Case {
+        const wchar_t* code;
+        std::optional<tray_notice_type> type;
+        // What the kept file holds: nothing (no file), a picture, or bytes that are none.
+        enum { none, picture, broken } file;
+        const wchar_t* name;
+        bool own_icon;
+    };
+    const std::wstring address = L"http://img.example/oa_approve.png";
+    const Case cases[] = {
+        {L"t_icon", tray_notice_type{L"审批", address}, Case::picture, L"审批", true},
+        {L"t_no_file", tray_notice_type{L"请假", address}, Case::none, L"请假", false},
+        {L"t_broken", tray_notice_type{L"报销", address}, Case::broken, L"报销", false},
+        {L"t_no_icon", tray_notice_type{L"公告", L""}, Case::picture, L"公告", false},
+        {L"t_unknown", std::nullopt, Case::picture, L"shown name", false},
+    };
+    for (const std::wstring& picture : {third_app_16, third_app_34})
+        ASSERT_TRUE(std::filesystem::exists(picture)) << "the default pictures are in the install tree";
+    int64_t time = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::filesystem::path(c.code).string());
+        std::filesystem::remove(kept);
+        if (c.file == Case::picture) {
+            QImage icon(34, 34, QImage::Format_ARGB32);
+            icon.fill(Qt::red);
+            ASSERT_TRUE(icon.save(QString::fromStdString(kept.string()), "PNG"));
+        } else if (c.file == Case::broken) {
+            std::ofstream(kept) << "not a picture";
+        }
+        services->types.clear();
+        if (c.type) services->types[c.code] = *c.type;
+        services->shows[c.code] = {c.code, L"shown name", L"内容", 1, ++time, true};
+        list().push_busi_notice(c.code, L"shown name", L"内容", time);
+        const auto& entries = list().entries();
+        const auto entry =
+            std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e->id == c.code; });
+        ASSERT_NE(entry, entries.end());
+        EXPECT_EQ((*entry)->name, c.name);
+        EXPECT_EQ((*entry)->small_icon, c.own_icon ? kept.wstring() : third_app_16);
+        EXPECT_EQ((*entry)->large_icon, c.own_icon ? kept.wstring() : third_app_34);
+    }
+
+    // An icon fetched later replaces both pictures of the rows of its type only; an event without
+    // a code or a file changes nothing.
+    const auto icon_ready = [](const wchar_t* code, const wchar_t* file) {
+        qel::kx::str_impl code_text, file_text;
+        code_text.assign(code);
+        file_text.assign(file);
+        get_main_event_center().SendEvent(qel::kx::events::EVT_NOTICE_TYPE_ICON_READY,
+                                          reinterpret_cast<UiLib::WPARAM>(&code_text),
+                                          reinterpret_cast<UiLib::LPARAM>(&file_text));
+    };
+    const auto icons_of = [&](const wchar_t* code) {
+        for (const auto& e : list().entries())
+            if (e->id == code) return e->small_icon + L"|" + e->large_icon;
+        return std::wstring(L"<none>");
+    };
+    icon_ready(L"t_no_file", L"");
+    icon_ready(L"", L"/icons/fetched.png");
+    EXPECT_EQ(icons_of(L"t_no_file"), third_app_16 + L"|" + third_app_34);
+    icon_ready(L"t_no_file", L"/icons/fetched.png");
+    EXPECT_EQ(icons_of(L"t_no_file"), L"/icons/fetched.png|/icons/fetched.png");
+    EXPECT_EQ(icons_of(L"t_broken"), third_app_16 + L"|" + third_app_34);
+
+    // A group not known yet: hidden, with the default group pictures of the install tree.
+    chat(qel::e_tribe_chat, L"777", ++time);
+    const auto& entries = list().entries();
+    const auto group =
+        std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e->id == L"777"; });
+    ASSERT_NE(group, entries.end());
+    EXPECT_FALSE((*group)->visible);
+    for (const std::wstring& picture : {(*group)->small_icon, (*group)->large_icon})
+        EXPECT_TRUE(std::filesystem::exists(picture)) << std::filesystem::path(picture).string();
+}
+
+TEST_F(tray, AChatsSummaryListsItOnlyWhileItsWindowIsClosedAndMessagesWait) {
+    struct Case {
+        bool shown;
+        int32_t count;
+        bool listed;
+    };
+    for (const Case& c : {Case{true, 2, false}, Case{false, 0, false}, Case{false, 2, true}}) {
+        auto summary = std::make_shared<qel::talkpane::session_summary>();
+        summary->shown = c.shown;
+        summary->chat_type = qel::e_single_chat;
+        summary->session_id = L"30003";
+        summary->sender_id = L"30003";
+        summary->text = L"在吗";
+        summary->unread_count = c.count;
+        summary->time = 50;
+        summary->kind = 1;
+        UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_SESSION_UNREAD_CLEARED, 0, 0,
+                                                    summary);
+        ASSERT_EQ(list().entries().size(), c.listed ? 1u : 0u) << c.shown << " " << c.count;
+    }
+    const tray_msg_info& entry = *list().entries().front();
+    EXPECT_EQ(entry.content, L"在吗");
+    EXPECT_EQ(entry.unread_count, 2);
+    EXPECT_TRUE(entry.at_me) << "the summary's kind byte is the at-me flag";
 }

@@ -16,7 +16,7 @@ void LoginTree::SetUp() {
     tree.write_modules_xml({"bin/data.dll", "bin/recstore.dll", "bin/statebank.dll", "bin/httpwrap.dll"}, {});
     fs::copy_file(fs::path(QEL_DIST_DIR) / "data/service_keys.ini", tree.data() / "service_keys.ini");
     // The install tree's skins, images and language files, as the build lays them out.
-    for (const char* folder : {"data/skins", "data/sys_face", "language"})
+    for (const char* folder : {"data/skins", "data/sys_face", "data/icon", "language"})
         fs::copy(fs::path(QEL_DIST_DIR) / folder, tree.root() / folder, fs::copy_options::recursive);
     UiLib::CPaintManagerUI::SetResourcePath(widen((tree.data() / "skins/").string()).c_str());
     UiLib::CLanguageUI::SetLanguagePath(widen((tree.root() / "language/").string()).c_str(), L"2052");

@@ -110,14 +110,14 @@ TEST_F(MainHotKeysX11, TheUsersKeysRegisterAndShowToggleOrOpenThePendingEntry) {
     EXPECT_TRUE(uitest::pump_until([&] { return shown(); })) << "and shows it again";
 
     // A chat waiting in the tray: 3002 opens it instead.
-    qel::talkpane::tray_notice notice;
-    notice.chat_type = qel::e_single_chat;
-    notice.session_id = L"20002";
-    notice.sender_id = L"20002";
-    notice.text = L"hello";
-    notice.unread_count = 1;
-    notice.time = 100;
-    UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_CHAT_TRAY_NOTIFY, 0, 0, &notice);
+    auto notice = std::make_shared<qel::talkpane::tray_notice>();
+    notice->chat_type = qel::e_single_chat;
+    notice->session_id = L"20002";
+    notice->sender_id = L"20002";
+    notice->text = L"hello";
+    notice->unread_count = 1;
+    notice->time = 100;
+    UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_CHAT_TRAY_NOTIFY, 0, 0, notice);
     ASSERT_EQ(tray_tool::instance().pending_count(), 1);
     xdotool({"ctrl+alt+l"});
     EXPECT_TRUE(uitest::pump_until([&] { return tray_tool::instance().pending_count() == 0; }));

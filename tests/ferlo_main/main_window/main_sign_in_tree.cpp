@@ -1,5 +1,7 @@
 #include "main_sign_in_tree.h"
 
+#include <filesystem>
+
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/main_object.h"
 #include "framework/text.h"
@@ -7,11 +9,17 @@
 #include "uilib/rich_edit.h"
 #include "uitest/ui_driver.h"
 
-void MainSignInTree::use_panels(const std::vector<std::string>& panels) {
+void MainSignInTree::use_panels(const std::vector<std::string>& panels,
+                                const std::vector<std::string>& built) {
     std::vector<std::string> plugins;
     for (const std::string& panel : panels) {
         tree.add_module("panel_" + panel, panel + ".dll");
         plugins.push_back("bin/" + panel + ".dll");
+    }
+    for (const std::string& plugin : built) {
+        std::filesystem::copy_file(std::filesystem::path(QEL_DIST_DIR) / "bin" / (plugin + ".dll"),
+                                   tree.bin() / (plugin + ".dll"));
+        plugins.push_back("bin/" + plugin + ".dll");
     }
     tree.write_modules_xml(
         {"bin/data.dll", "bin/recstore.dll", "bin/statebank.dll", "bin/httpwrap.dll", "bin/svcbridge.dll"},

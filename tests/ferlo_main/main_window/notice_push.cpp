@@ -35,16 +35,16 @@ void send_biz_notice(qel::glb::inotice_center_mgr& centre, const notice_fields& 
 }
 
 void send_tray_chat(const tray_chat& chat) {
-    qel::talkpane::tray_notice notice;
-    notice.chat_type = chat.type;
-    notice.session_id = chat.session_id;
-    notice.sender_id = L"20002";
-    notice.text = chat.text;
-    notice.needs_parse = chat.tokens;
-    notice.mentions_me = chat.at_me;
-    notice.unread_count = 1;
-    notice.time = chat.time;
-    UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_CHAT_TRAY_NOTIFY, 0, 0, &notice);
+    auto notice = std::make_shared<qel::talkpane::tray_notice>();
+    notice->chat_type = chat.type;
+    notice->session_id = chat.session_id;
+    notice->sender_id = L"20002";
+    notice->text = chat.text;
+    notice->needs_parse = chat.tokens;
+    notice->mentions_me = chat.at_me;
+    notice->unread_count = 1;
+    notice->time = chat.time;
+    UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_CHAT_TRAY_NOTIFY, 0, 0, notice);
 }
 
 void add_group(qel::kx::statebank_wrapper& data, uint32_t id, const wchar_t* name, int32_t reminder,

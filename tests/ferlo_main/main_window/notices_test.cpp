@@ -14,6 +14,7 @@
 #include "interface/notice_interface.h"
 #include "main_window_tree.h"
 #include "notice_push.h"
+#include "uilib/event_center.h"
 #include "uilib/paint_manager.h"
 #include "uilib/screen.h"
 #include "uilib/window_geometry.h"
@@ -70,9 +71,14 @@ protected:
         UiLib::GetWindowRect(window.GetHWND(), &rc);
         return rc;
     }
-    void slide_dock() {
-        int ticks = 0;
-        while (uitest::fire_timer(*dlg_dock::current(), dlg_dock::slide_timer_id)) ASSERT_LT(++ticks, 200);
+    // The dock's slide, one tick at a time, until it stands; the left edge after each tick.
+    std::vector<int> slide_dock() {
+        std::vector<int> lefts;
+        while (uitest::fire_timer(*dlg_dock::current(), dlg_dock::slide_timer_id)) {
+            lefts.push_back(frame(*dlg_dock::current()).left);
+            if (lefts.size() > 200) break;
+        }
+        return lefts;
     }
 
     std::shared_ptr<winport::RecordingSoundSink> sound;
@@ -173,8 +179,17 @@ TEST_F(Notices, LookOverOpensTheTypeInTheMessageCentreAndSettingsLeaveThePopUp) 
     ASSERT_TRUE(uitest::click(popup(), popup().GetPaintManager(), L"btn_set"));
     EXPECT_NE(dlg_busi_notice::current(), nullptr);
     const UiLib::HWND shown = popup().GetHWND();
+    // The main window's "message" tab is chosen before the message centre shows the type.
+    std::vector<std::wstring> tabs;
+    UiLib::EventHandler select_tab = [&](UiLib::EventArgs& args) {
+        const bool shown_yet = !tree.record_starting("message.dll ShowNotice").empty();
+        tabs.push_back(static_cast<const wchar_t*>(args.lpParam) + std::wstring(shown_yet ? L" late" : L""));
+    };
+    UiLib::EventCenter::GetInstance().RegisterEvent(EVT_SELECT_MAIN_TAB, &select_tab);
     ASSERT_TRUE(uitest::click(popup(), popup().GetPaintManager(), L"btn_look_over"));
+    UiLib::EventCenter::GetInstance().RemoveEvent(EVT_SELECT_MAIN_TAB, &select_tab);
     ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(shown); }));
+    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"message"}));
     EXPECT_EQ(tree.record_starting("message.dll"),
               (std::vector<std::string>{"message.dll ShowNotice oa_approve"}));
 }
@@ -185,8 +200,19 @@ TEST_F(Notices, VideoInvitationRingsSlidesInAndDeclinesAfterSixtySeconds) {
     EXPECT_EQ(sound->play_count("sound/callin.wav"), 1);
     ASSERT_FALSE(sound->requests().empty());
     EXPECT_NE(sound->requests().back().flags & winport::SND_LOOP, 0u);
-    slide_dock();
-    EXPECT_EQ(frame(*dlg_dock::current()).left, 1920 - 16 - 340);
+    const std::vector<int> lefts = slide_dock();
+    ASSERT_GE(lefts.size(), 3u);
+    ASSERT_LE(lefts.size(), 200u);
+    // From the screen's right edge, 20 px a tick; the last step stops at the final place.
+    const int final_left = 1920 - 16 - 340;
+    for (size_t i = 1; i < lefts.size(); ++i) {
+        if (lefts[i] > final_left)
+            EXPECT_EQ(lefts[i - 1] - lefts[i], 20) << "tick " << i;
+        else
+            EXPECT_EQ(lefts[i], final_left) << "tick " << i;
+    }
+    EXPECT_GT(lefts.front(), 1920 - 340) << "it starts at the right edge";
+    EXPECT_EQ(frame(*dlg_dock::current()).left, final_left);
     EXPECT_EQ(frame(*dlg_dock::current()).top, 240);
 
     notify({.type = L"video", .link = kInvitation});

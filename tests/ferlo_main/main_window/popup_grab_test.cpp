@@ -1,10 +1,12 @@
-// Grabs of the business-notice pop-up and the tray list at the scale this binary runs at
-// (GRAB_SCALE: 1 or 2, set through QT_SCALE_FACTOR before the application object exists): their
-// sizes, the Chinese texts with glyphs of their own, the badges and the mention label.
+// Grabs of the business-notice pop-up, the tray list and an enterprise row at the scale this
+// binary runs at (GRAB_SCALE: 1 or 2, set through QT_SCALE_FACTOR before the application object
+// exists): their sizes, the Chinese texts with glyphs of their own, the badges, the mention label
+// and the ellipsis of a long name.
 #include <QDir>
 #include <QImage>
 #include <cstdlib>
 
+#include "ferlo_host/combo_ent_item.h"
 #include "ferlo_host/dlg_busi_notice.h"
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dlg_tray_msg_list.h"
@@ -17,6 +19,7 @@
 #include "uilib/list.h"
 #include "uilib/paint_manager.h"
 #include "uilib/screen.h"
+#include "uilib/window_impl_base.h"
 #include "uitest/ui_driver.h"
 
 using namespace ferlo;
@@ -55,7 +58,54 @@ protected:
     }
 };
 
+// A white window with the main window's fonts holding one row of its enterprise drop-down.
+class ent_row_window : public UiLib::WindowImplBase {
+public:
+    UiLib::LPCTSTR GetWindowClassName() const override { return L"ent_row_window"; }
+
+protected:
+    UiLib::CDuiString GetSkinFile() override {
+        return L"<Window size=\"300,40\">"
+               L"<Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"14\" default=\"true\"/>"
+               L"<Font id=\"1\" name=\"WenQuanYi Micro Hei\" size=\"16\" bold=\"true\"/>"
+               L"<VerticalLayout name=\"rows\" bkcolor=\"#FFFFFFFF\"/></Window>";
+    }
+};
+
 }  // namespace
+
+TEST_F(PopupGrab, ALongEnterpriseNameEndsInAnEllipsisWithinItsRowAndIsWholeInTheTooltip) {
+    ASSERT_TRUE(scaled);
+    ent_row_window window;
+    ASSERT_NE(window.Create(nullptr, L"ent_row", UiLib::WS_VISIBLE, 0), nullptr);
+    auto* rows = dynamic_cast<UiLib::CContainerUI*>(window.GetPaintManager().FindControl(L"rows"));
+    ASSERT_NE(rows, nullptr);
+    const std::wstring long_name(40, L'企');
+    auto* row = new ComboEntItem(5, L"");
+    rows->Add(row);
+    row->SetEntName(long_name);
+    window.ShowWindow(true, false);
+    uitest::pump_for(50);
+    const QImage image = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(
+        image.save(QDir(QString::fromStdString(tree.root().string())).filePath("ent_row.png"), "PNG"));
+    ASSERT_NE(row->name_label(), nullptr);
+    EXPECT_EQ(row->name_label()->GetToolTip(), long_name);
+
+    // Ink ends inside the label's text area (250 px less its padding of 10) ...
+    EXPECT_EQ(ink(image, UiLib::RECT{240, 0, 300, 40}, kScale), 0);
+    // ... and its last cell is the ellipsis: a few dots, far less ink than a whole glyph.
+    int right = 0;
+    for (int x = 0; x < 240; ++x)
+        if (ink(image, UiLib::RECT{x, 0, x + 1, 40}, kScale) > 0) right = x + 1;
+    ASSERT_GT(right, 200) << "the name fills the row";
+    const int first_glyph = ink(image, UiLib::RECT{10, 0, 24, 40}, kScale);
+    const int last_cell = ink(image, UiLib::RECT{right - 14, 0, right, 40}, kScale);
+    EXPECT_GT(first_glyph, 0);
+    EXPECT_LT(last_cell * 2, first_glyph) << "dots, not a cut glyph";
+    window.Close();
+    uitest::pump_for(20);
+}
 
 TEST_F(PopupGrab, TheBusinessNoticePopUpDrawsItsCaptionSubjectEnterpriseTimeAndSummary) {
     ASSERT_TRUE(scaled);
@@ -112,6 +162,8 @@ TEST_F(PopupGrab, TheTrayListDrawsABuddyAMentioningGroupWithItsBlueBadgeAndABusi
     expect_drawn(image, buddy->FindControl(L"tray_last"), 10);
     EXPECT_GT(ink(image, buddy->FindControl(L"tray_icon")->GetPos(), kScale), 300 * kScale * kScale)
         << "the default face";
+    EXPECT_GT(ink(image, business->FindControl(L"tray_icon")->GetPos(), kScale), 300 * kScale * kScale)
+        << "the default picture of a notice type";
     // The wide badge is one red pill: its middle is filled above the text too.
     const UiLib::RECT wide = business->FindControl(L"tray_msg_count")->GetPos();
     const QColor middle = image.pixelColor((wide.left + wide.right) / 2 * kScale, (wide.top + 1) * kScale);

@@ -39,8 +39,9 @@ std::wstring type_caption(const std::wstring& code) {
     if (centre->ReadType(code.c_str(), &type) && type) {
         const std::wstring name = qel::kx::istr_text(type->typeName);
         if (!name.empty()) caption = name;
-        type->release();
     }
+    // An unknown type still hands out an empty record.
+    if (type) type->release();
     centre->release();
     return caption;
 }

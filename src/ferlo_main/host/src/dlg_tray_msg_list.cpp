@@ -1,5 +1,6 @@
 #include "ferlo_host/dlg_tray_msg_list.h"
 
+#include <QImageReader>
 #include <algorithm>
 
 #include "ferlo_core/event_centers.h"
@@ -7,6 +8,8 @@
 #include "ferlo_host/tray_list_item.h"
 #include "ferlo_host/tray_services.h"
 #include "ferlo_host/tray_tool.h"
+#include "framework/md5.h"
+#include "framework/text.h"
 #include "interface/event_ids.h"
 #include "interface/istr.h"
 #include "interface/log_interface.h"
@@ -28,6 +31,29 @@ constexpr int max_rows = 10;
 
 tray_services& services() {
     return current_tray_services();
+}
+
+// The chat plug-in's record of an event on the toolkit's global centre: it travels as the
+// event's shared pointer, which keeps it alive while the handler reads it.
+template <class Record>
+const Record* chat_record(const UiLib::EventArgs& args) {
+    return static_cast<const Record*>(args.spParam1.get());
+}
+
+// The file name under which the account keeps a notice type's icon: the lower-case hex MD5 of
+// its address (as UTF-8), ".png".
+std::wstring type_icon_name(const std::wstring& address) {
+    const std::string bytes = qel::kx::utility::wide_to_utf8(address);
+    char hex[33] = {};
+    CMD5 digest;
+    if (!digest.md5_buffer(bytes.data(), bytes.size(), hex)) return {};
+    return qel::kx::utility::utf8_to_wide(hex) + L".png";
+}
+
+// A picture file the rows can draw: it exists and its reader reports a width and a height.
+bool usable_picture(const std::wstring& path) {
+    const QSize size = QImageReader(QString::fromStdWString(path)).size();
+    return size.width() > 0 && size.height() > 0;
 }
 
 int64_t as_number(const std::wstring& text) {
@@ -103,7 +129,7 @@ void dlg_tray_msg_list::register_events() {
     UiLib::EventCenter& global = UiLib::EventCenter::GetInstance();
     UiLib::EventCenter& main = get_main_event_center();
     listen(global, ui::EVT_SESSION_UNREAD_CLEARED, [this](UiLib::EventArgs& args) {
-        const auto* record = static_cast<const qel::talkpane::session_summary*>(args.lpParam);
+        const auto* record = chat_record<qel::talkpane::session_summary>(args);
         if (!record) return;
         if (record->shown) {
             QEL_LOG_INFO(
@@ -120,7 +146,7 @@ void dlg_tray_msg_list::register_events() {
         }
     });
     listen(global, ui::EVT_CHAT_TRAY_NOTIFY, [this](UiLib::EventArgs& args) {
-        const auto* record = static_cast<const qel::talkpane::tray_notice*>(args.lpParam);
+        const auto* record = chat_record<qel::talkpane::tray_notice>(args);
         if (!record || record->unread_count <= 0) return;
         push_im_msg(record->chat_type, record->session_id, record->text, record->unread_count,
                     record->from_self, record->time, record->mentions_me, record->needs_parse,
@@ -457,7 +483,13 @@ void dlg_tray_msg_list::fill_display(tray_msg_info& entry) {
     } else if (entry.type == qel::e_sys_msg || entry.type == qel::e_busi_notice) {
         entry.small_icon = data + L"icon/busi_notice/third_app_16.png";
         entry.large_icon = data + L"icon/busi_notice/third_app_34.png";
-        if (auto show = s.type_show(entry.id); show && !show->name.empty()) entry.name = show->name;
+        if (auto type = s.notice_type(entry.id)) {
+            if (!type->name.empty()) entry.name = type->name;
+            if (!type->icon_url.empty()) {
+                const std::wstring file = s.busi_image_folder() + type_icon_name(type->icon_url);
+                if (usable_picture(file)) entry.small_icon = entry.large_icon = file;
+            }
+        }
     }
 }
 

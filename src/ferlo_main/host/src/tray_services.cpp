@@ -177,6 +177,17 @@ public:
         });
         return shows;
     }
+    std::optional<tray_notice_type> notice_type(const std::wstring& code) override {
+        std::optional<tray_notice_type> found;
+        with_notice_centre([&](qel::glb::inotice_center_mgr& centre) {
+            qel::data::IBizTypeInfo* type = nullptr;
+            if (centre.ReadType(code.c_str(), &type) && type)
+                found = tray_notice_type{qel::kx::istr_text(type->typeName),
+                                         qel::kx::istr_text(type->typeImgUrl)};
+            if (type) type->release();
+        });
+        return found;
+    }
     int32_t unread_count_by_type(const std::wstring& code) override {
         int32_t count = 0;
         with_notice_centre(
@@ -189,6 +200,11 @@ public:
     std::wstring data_folder() override {
         main_object* main = host();
         const wchar_t* path = main ? main->get_path(2) : nullptr;
+        return path ? path : L"";
+    }
+    std::wstring busi_image_folder() override {
+        main_object* main = host();
+        const wchar_t* path = main ? main->get_path(qel::kx::path_account_busi_image) : nullptr;
         return path ? path : L"";
     }
     bool has_talkpane() override {

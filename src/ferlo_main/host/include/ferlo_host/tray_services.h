@@ -31,6 +31,12 @@ struct tray_type_show {
     bool business = false;
 };
 
+// A notice type of the notice centre: its name and the address of its icon (empty: none).
+struct tray_notice_type {
+    std::wstring name;
+    std::wstring icon_url;
+};
+
 class tray_services {
 public:
     virtual ~tray_services() = default;
@@ -57,10 +63,15 @@ public:
                                                            const std::wstring& line) = 0;
     virtual std::optional<tray_type_show> type_show(const std::wstring& code) = 0;
     virtual std::vector<tray_type_show> all_type_shows() = 0;
+    // The notice centre's type record; nothing for an unknown type.
+    virtual std::optional<tray_notice_type> notice_type(const std::wstring& code) = 0;
     virtual int32_t unread_count_by_type(const std::wstring& code) = 0;
     virtual void set_notice_read(const std::wstring& code) = 0;
     // The data folder (ends with "/").
     virtual std::wstring data_folder() = 0;
+    // The account's folder of business images, where the notice types' icons are kept (ends
+    // with "/").
+    virtual std::wstring busi_image_folder() = 0;
 
     // The chat plug-in; false when it cannot be found.
     virtual bool open_chat(int32_t chat_type, const std::wstring& session_id) = 0;
