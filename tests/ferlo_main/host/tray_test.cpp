@@ -526,3 +526,15 @@ TEST_F(tray, AChatsSummaryListsItOnlyWhileItsWindowIsClosedAndMessagesWait) {
     EXPECT_EQ(entry.unread_count, 2);
     EXPECT_TRUE(entry.at_me) << "the summary's kind byte is the at-me flag";
 }
+
+TEST_F(tray, AConversationOpenedInTheChatWindowLeavesTheList) {
+    chat(qel::e_single_chat, L"30003", 50);
+    chat(qel::e_tribe_chat, L"30003", 60);
+    ASSERT_EQ(list().entries().size(), 2u);
+    UiLib::EventCenter::GetInstance().SendEvent(
+        qel::kx::ui_events::EVT_RECENT_CONTACT_REMOVED, 0, 0,
+        std::make_shared<qel::talkpane::recent_contact_removed>(
+            qel::talkpane::recent_contact_removed{L"30003", qel::e_tribe_chat}));
+    ASSERT_EQ(list().entries().size(), 1u) << "only the entry of that type and id goes";
+    EXPECT_EQ(list().entries().front()->type, qel::e_single_chat);
+}

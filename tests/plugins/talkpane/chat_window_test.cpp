@@ -76,9 +76,11 @@ TEST_F(ChatWindow, OpenChatAnnouncesTheContactAndOpensOneConversationButNoneWith
     EXPECT_EQ(window_chat_main::existing(), nullptr) << "the own id opens no window";
 
     ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
-    const auto removed = global_.payloads<std::pair<std::wstring, int32_t>>(ui::EVT_RECENT_CONTACT_REMOVED);
+    const auto removed =
+        global_.payloads<qel::talkpane::recent_contact_removed>(ui::EVT_RECENT_CONTACT_REMOVED);
     ASSERT_EQ(removed.size(), 1u);
-    EXPECT_EQ(removed[0], std::make_pair(std::wstring(kPeer), 0));
+    EXPECT_EQ(removed[0].session_id, kPeer);
+    EXPECT_EQ(removed[0].chat_type, qel::e_single_chat);
     ASSERT_TRUE(UiLib::IsWindow(window().GetHWND()));
     ASSERT_NE(frame(0, kPeer), nullptr);
     EXPECT_EQ(view(0, kPeer).calls().front(), L"InitSession(0, 7)");

@@ -153,7 +153,7 @@ void dlg_tray_msg_list::register_events() {
                     record->sender_id, record->recall_value);
     });
     listen(global, ui::EVT_RECENT_CONTACT_REMOVED, [this](UiLib::EventArgs& args) {
-        if (const auto* record = static_cast<const qel::talkpane::recent_contact_removed*>(args.lpParam))
+        if (const auto* record = chat_record<qel::talkpane::recent_contact_removed>(args))
             remove_entry(record->chat_type, record->session_id);
     });
     listen(main, ev::WM_GLB_EVENT_LAST_CONTENT,

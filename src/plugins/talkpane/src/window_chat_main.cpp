@@ -17,10 +17,10 @@
 #include "talkpane/chat_controls.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/chat_window.h"
+#include "talkpane/drop_target.h"
 #include "talkpane/event_router.h"
 #include "talkpane/frame_chat.h"
 #include "talkpane/local_events.h"
-#include "talkpane/drop_target.h"
 #include "talkpane/packets.h"
 #include "talkpane/panel_expand_file_transfer.h"
 #include "talkpane/panel_expand_main.h"
@@ -233,7 +233,7 @@ std::shared_ptr<frame_chat> window_chat_main::OpenChat(int32_t chat_type, const 
     }
     UiLib::EventCenter::GetInstance().SendEvent(
         kx::ui_events::EVT_RECENT_CONTACT_REMOVED, 0, 0,
-        std::make_shared<std::pair<std::wstring, int32_t>>(session_id, chat_type));
+        std::make_shared<recent_contact_removed>(recent_contact_removed{session_id, chat_type}));
 
     std::shared_ptr<frame_chat> frame = find_frame(chat_type, session_id);
     kx::interface_base* info = nullptr;
@@ -296,7 +296,8 @@ std::shared_ptr<frame_chat> window_chat_main::OpenChat(int32_t chat_type, const 
 }
 
 bool window_chat_main::open_with_transfer(int32_t chat_type, const std::wstring& session_id,
-                                          const std::shared_ptr<packet_base>& packet, int32_t flag, int32_t mode) {
+                                          const std::shared_ptr<packet_base>& packet, int32_t flag,
+                                          int32_t mode) {
     if (!packet) return false;
     std::shared_ptr<frame_chat> frame = OpenChat(chat_type, session_id, 0, L"", L"");
     if (!frame) return false;
