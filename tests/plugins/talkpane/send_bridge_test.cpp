@@ -2,6 +2,7 @@
 // global data and the real transfer modules: the plug-in's module object registered with the
 // bridge fixture's host, its result events routed from what the host recorded.
 #include <uilib/button.h>
+#include <uilib/clipboard.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
 #include <uilib/window.h>
@@ -633,6 +634,23 @@ TEST_F(FrameSend, APressElsewhereInTheChatWindowClosesTheEmoticonPicker) {
     EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"dlg_face") == nullptr; }));
     EXPECT_FALSE(option->IsSelected());
     face_option_debounce::process().set_clock([] { return uint64_t{0}; });
+}
+
+// A file list pasted into the input box is handled as files dropped on the chat window: a picture
+// goes into the box.
+TEST_F(FrameSend, APastedFileListIsDroppedOnTheChatWindow) {
+    auto frame = open(L"20123");
+    ASSERT_NE(frame, nullptr);
+    CChatEditUI* input = frame->GetInputEdit();
+    const std::wstring photo = picture(41);
+    ASSERT_TRUE(UiLib::OpenClipboard());
+    UiLib::EmptyClipboard();
+    UiLib::SetClipboardFiles({photo});
+    UiLib::CloseClipboard();
+    input->Paste();
+    const std::vector<std::wstring> content = box_content(input);
+    ASSERT_EQ(content.size(), 1u);
+    EXPECT_NE(content.front().find(L" " + photo), std::wstring::npos) << "the picture, not its path as text";
 }
 
 }  // namespace composer_frames
