@@ -1,12 +1,15 @@
 // Draws our busy animation as a GIF: a ring of eight dots whose brightest dot turns one step per
-// frame. Qt reads GIF files but cannot write them, so the frames are encoded here (GIF89a, one
-// 16-colour palette of the dot colour over white, index 0 transparent, LZW as the format gives
-// it).
+// frame; or, with "picture", one still frame of a grey picture sign (the stand-in of a picture
+// that cannot be shown). Qt reads GIF files but cannot write them, so the frames are encoded here
+// (GIF89a, one 16-colour palette of the drawing's colour over white, index 0 transparent, LZW as
+// the format gives it).
 //
-//   loading_gif <out.gif> <size>
+//   loading_gif <out.gif> <size> [picture]
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,7 @@ constexpr int kFrames = 8;
 constexpr int kDelayHundredths = 10;
 constexpr int kLevels = 16;  // palette indices: 0 transparent, 1..15 the dot at rising strength
 constexpr QRgb kDot = qRgb(0x2F, 0x80, 0xED);
+constexpr QRgb kPictureSign = qRgb(0xA0, 0xA6, 0xAE);
 
 QImage draw_frame(int size, int frame) {
     QImage image(size, size, QImage::Format_ARGB32);
@@ -38,6 +42,31 @@ QImage draw_frame(int size, int frame) {
         painter.drawEllipse(QPointF(centre + radius * std::sin(angle), centre - radius * std::cos(angle)),
                             dot, dot);
     }
+    return image;
+}
+
+// A framed landscape: a sun over two hills, in one colour.
+QImage draw_picture(int size) {
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double pen = std::max(1.0, size / 16.0);
+    const QRectF frame(size * 0.12, size * 0.2, size * 0.76, size * 0.6);
+    painter.setPen(QPen(QColor(0, 0, 0), pen));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(frame, pen, pen);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0));
+    painter.drawEllipse(QPointF(frame.left() + frame.width() * 0.72, frame.top() + frame.height() * 0.3),
+                        size * 0.07, size * 0.07);
+    QPolygonF hills;
+    hills << QPointF(frame.left() + pen, frame.bottom() - pen)
+          << QPointF(frame.left() + frame.width() * 0.35, frame.top() + frame.height() * 0.4)
+          << QPointF(frame.left() + frame.width() * 0.55, frame.top() + frame.height() * 0.65)
+          << QPointF(frame.left() + frame.width() * 0.7, frame.top() + frame.height() * 0.52)
+          << QPointF(frame.right() - pen, frame.bottom() - pen);
+    painter.drawPolygon(hills);
     return image;
 }
 
@@ -124,7 +153,7 @@ void put16(std::string& out, int value) {
     out.push_back(static_cast<char>((value >> 8) & 0xFF));
 }
 
-std::string gif(int size) {
+std::string gif(int size, const std::vector<QImage>& frames, QRgb colour) {
     std::string out = "GIF89a";
     put16(out, size);
     put16(out, size);
@@ -133,13 +162,13 @@ std::string gif(int size) {
     out += '\0';
     for (int level = 0; level < kLevels; ++level) {
         const double strength = level / double(kLevels - 1);
-        for (int channel : {qRed(kDot), qGreen(kDot), qBlue(kDot)})
+        for (int channel : {qRed(colour), qGreen(colour), qBlue(colour)})
             out += static_cast<char>(std::lround(255 - (255 - channel) * strength));
     }
     out += "\x21\xFF\x0BNETSCAPE2.0\x03\x01";  // loop for ever
     put16(out, 0);
     out += '\0';
-    for (int frame = 0; frame < kFrames; ++frame) {
+    for (const QImage& frame : frames) {
         out += "\x21\xF9\x04\x09";  // restore to background, transparent index
         put16(out, kDelayHundredths);
         out += '\0';  // transparent index 0
@@ -150,7 +179,7 @@ std::string gif(int size) {
         put16(out, size);
         put16(out, size);
         out += '\0';
-        out += lzw(indices_of(draw_frame(size, frame)));
+        out += lzw(indices_of(frame));
     }
     out += ';';
     return out;
@@ -159,8 +188,9 @@ std::string gif(int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: loading_gif <out.gif> <size>\n");
+    const bool picture = argc == 4 && std::string(argv[3]) == "picture";
+    if (argc != 3 && !picture) {
+        std::fprintf(stderr, "usage: loading_gif <out.gif> <size> [picture]\n");
         return 2;
     }
     const int size = std::atoi(argv[2]);
@@ -174,7 +204,13 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     std::filesystem::create_directories(out.parent_path(), ignored);
     std::ofstream file(out, std::ios::binary);
-    const std::string bytes = gif(size);
+    std::vector<QImage> frames;
+    if (picture) {
+        frames.push_back(draw_picture(size));
+    } else {
+        for (int frame = 0; frame < kFrames; ++frame) frames.push_back(draw_frame(size, frame));
+    }
+    const std::string bytes = gif(size, frames, picture ? kPictureSign : kDot);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!file) {
         std::fprintf(stderr, "loading_gif: cannot write %s\n", argv[1]);

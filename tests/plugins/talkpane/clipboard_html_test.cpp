@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <uilib/clipboard.h>
 
+#include "box_content.h"
 #include "composer_support.h"
 #include "talkpane/mention_object.h"
 #include "talkpane/richedit_callback.h"
@@ -15,6 +16,7 @@ namespace {
 
 using namespace qel::talkpane;
 using composer_test::ComposerWindow;
+using composer_test::box_content;
 
 std::string block_with(const std::string& fragment) {
     return UiLib::MakeHtmlFormatBlock(fragment);
@@ -130,28 +132,7 @@ protected:
     void TearDown() override { unsetenv("TMPDIR"); }
 
     // The box's content, object by object.
-    std::vector<std::wstring> content() {
-        std::vector<std::wstring> out;
-        const long length = box.edit->GetTextLength();
-        const std::u16string text = box.edit->GetTextRange(0, length);
-        std::wstring run;
-        for (long cp = 0; cp < length; ++cp) {
-            UiLib::REOBJECT object;
-            if (!box.edit->GetObject(cp, object)) {
-                run += static_cast<wchar_t>(text[cp]);
-                continue;
-            }
-            if (!run.empty()) out.push_back(std::exchange(run, L""));
-            if (auto* image = dynamic_cast<UiLib::CImageOleObject*>(object.poleobj.get())) {
-                out.push_back(L"image " + std::to_wstring(image->GetImageId()) + L" " +
-                              image->GetImagePath());
-            } else if (auto* at = dynamic_cast<COleObjectAt*>(object.poleobj.get())) {
-                out.push_back(L"@" + at->user_id() + L" " + at->nickname());
-            }
-        }
-        if (!run.empty()) out.push_back(run);
-        return out;
-    }
+    std::vector<std::wstring> content() { return box_content(box.edit); }
     void copy_all() {
         box.edit->SetSelAll();
         box.edit->Copy();

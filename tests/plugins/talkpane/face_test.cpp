@@ -120,6 +120,28 @@ TEST(FacePicker, PlacedOverTheButtonInsideTheWorkArea) {
     }
 }
 
+TEST(FacePicker, UsesTheWorkAreaOfTheMonitorUnderTheCursor) {
+    const UiLib::RECT primary{0, 0, 1920, 1040};
+    const std::vector<monitor_area> secondary{{{1920, 0, 3200, 1024}, {1920, 30, 3200, 1024}},
+                                              {{-1280, 0, 0, 1024}, {-1280, 0, 0, 990}}};
+    const struct {
+        const char* name;
+        UiLib::POINT cursor;
+        UiLib::RECT expected;
+    } cases[] = {
+        {"on the primary", {500, 500}, primary},
+        {"on the right one", {1920, 10}, {1920, 30, 3200, 1024}},
+        {"on the left one", {-1, 1023}, {-1280, 0, 0, 990}},
+        {"off every monitor: the primary", {5000, 5000}, primary},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UiLib::RECT got = work_area_under(c.cursor, secondary, primary);
+        EXPECT_EQ(std::tie(got.left, got.top, got.right, got.bottom),
+                  std::tie(c.expected.left, c.expected.top, c.expected.right, c.expected.bottom));
+    }
+}
+
 class FacePickerWindow : public UiTest {};
 
 TEST_F(FacePickerWindow, OpensBelowAButtonNearTheTopAndInsideTheRightEdge) {

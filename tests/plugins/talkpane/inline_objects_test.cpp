@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <uilib/button.h>
+#include <uilib/gif.h>
 #include <uilib/language.h>
 
 #include "skin_window.h"
@@ -174,6 +175,38 @@ TEST_F(InlineObjectsInUi, PictureDrawsItsFileAndTheSelection) {
         picture.draw(painter, RECT{5, 5, 27, 17}, nullptr, nullptr);
     }
     EXPECT_NE(canvas.pixel(15, 11), qRgb(255, 0, 0)) << "the selection overlay";
+}
+
+// The pictures the objects name come with the install: the grey tile and the turning ring behind a
+// loading picture, the picture sign in place of a picture without a file; and the input box's
+// stand-in for a picture still downloading.
+TEST_F(InlineObjectsInUi, LoadingAndMissingPicturesDrawTheInstalledPictures) {
+    const CDuiString resources = CPaintManagerUI::GetResourcePath();
+    CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    CImageOLEImpl loading;
+    loading.set_natural_size(SIZE{48, 48});
+    loading.set_load_state(picture_loading);
+    QImage canvas(48, 48, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        loading.draw(painter, RECT{0, 0, 48, 48}, nullptr, nullptr);
+    }
+    EXPECT_EQ(canvas.pixel(4, 24), qRgb(0xEE, 0xF0, 0xF3)) << "the tile";
+    int ring = 0;
+    for (int y = 12; y < 36; ++y)
+        for (int x = 12; x < 36; ++x) ring += qBlue(canvas.pixel(x, y)) - qRed(canvas.pixel(x, y)) > 60;
+    EXPECT_GT(ring, 20) << "the blue ring over it";
+
+    CImageOLEImpl missing;
+    missing.set_text(L"");
+    EXPECT_EQ(missing.size().cx, 64) << "the picture sign's size";
+    EXPECT_EQ(missing.size().cy, 64);
+
+    CGifFrames placeholder;
+    ASSERT_TRUE(placeholder.Load(L"talkpane/control/loading.gif")) << "the input box's stand-in";
+    EXPECT_EQ(placeholder.GetFrameCount(), 8);
+    CPaintManagerUI::SetResourcePath(resources.str().c_str());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "interface/pub/chat_send_result.h"
 #include "talkpane/dll_object.h"
 #include "talkpane/event_router.h"
+#include "talkpane/face_manager.h"
 #include "talkpane/local_events.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/send_pipeline.h"
@@ -72,6 +73,8 @@ protected:
         ASSERT_NE(services().file_transfer, nullptr);
         ASSERT_NE(services().recv_file_records, nullptr);
         UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+        // The installed emoticon catalogue (the test program does not sit in the install).
+        face_manager::set_folder(QEL_DIST_DIR L"/data/face/");
         signed_in.bridge.at_exit([] {
             plugin_->on_unregist();
             plugin_module::destroy();

@@ -2,10 +2,13 @@
 // global data and the real transfer modules: the plug-in's module object registered with the
 // bridge fixture's host, its result events routed from what the host recorded.
 #include <uilib/button.h>
+#include <uilib/clipboard.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
 #include <uilib/window.h>
 
+#include "box_content.h"
+#include "interface/directory_interface.h"
 #include "interface/history_tables_interface.h"
 #include "interface/ipemo_op.h"
 #include "interface/talkpane_interface.h"
@@ -13,8 +16,12 @@
 #include "talkpane/at_user_ctrl.h"
 #include "talkpane/chat_controls.h"
 #include "talkpane/composer_send.h"
+#include "talkpane/data_manager.h"
+#include "talkpane/face_manager.h"
 #include "talkpane/file_upload_utils.h"
 #include "talkpane/frame_chat.h"
+#include "talkpane/panel_toolbar_mid.h"
+#include "talkpane/panel_tribe_right.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/window_chat_main.h"
 
@@ -168,6 +175,7 @@ TEST_F(SendThroughBridge, PicturesAreUploadedOncePerPathAndAFailedOneIsStillSent
 namespace composer_frames {
 
 using namespace qel::talkpane;
+using composer_test::box_content;
 
 class FrameSend : public SendThroughBridge {
 protected:
@@ -195,8 +203,8 @@ protected:
         }
     }
 
-    std::shared_ptr<frame_chat> open(const std::wstring& session) {
-        auto frame = window_chat_main::instance().OpenChat(qel::e_single_chat, session, 0, L"", L"");
+    std::shared_ptr<frame_chat> open(const std::wstring& session, int32_t chat_type = qel::e_single_chat) {
+        auto frame = window_chat_main::instance().OpenChat(chat_type, session, 0, L"", L"");
         EXPECT_NE(frame, nullptr);
         if (frame) {
             EXPECT_TRUE(uitest::pump_until([&] { return frame->GetInputEdit() != nullptr; }));
@@ -221,6 +229,42 @@ protected:
             count += call.find(L"InsertTipsMessage") == 0 && call.find(text) != std::wstring::npos &&
                      call.find(L"3") != std::wstring::npos;
         return count;
+    }
+
+    // A group of members 40001 to 40020; the first five have Chinese names.
+    static void add_group_of_twenty(uint32_t group) {
+        void* made = nullptr;
+        auto* host = services().host;
+        ASSERT_TRUE(host->query_interface_ex(&made, qel::kx::module_ids::statebank, L"itribe_info"));
+        auto* tribe = static_cast<qel::glb::itribe_info*>(made);
+        tribe->tribe_id = group;
+        tribe->tribe_name->assign(L"twenty");
+        tribe->tribe_type = 0;
+        const wchar_t* names[] = {L"张伟", L"赵华", L"李娜", L"王芳", L"周杰"};
+        for (uint32_t i = 1; i <= 20; ++i) {
+            made = nullptr;
+            ASSERT_TRUE(
+                host->query_interface_ex(&made, qel::kx::module_ids::statebank, L"itribe_member_info"));
+            auto* member = static_cast<qel::glb::itribe_member_info*>(made);
+            member->user_id = 40000 + i;
+            member->nick_name->assign(i <= 5 ? names[i - 1] : (L"member" + std::to_wstring(i)).c_str());
+            ASSERT_TRUE(tribe->set_member(40000 + i, member));
+        }
+        tribe->set_full_flag(1);
+        ASSERT_TRUE(services().global_data->tribe_mgr->add_tribe(tribe, true));
+    }
+    static at_user_ctrl* picker() {
+        return dynamic_cast<at_user_ctrl*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"at_user_ctrl")));
+    }
+    static std::vector<std::wstring> listed() {
+        std::vector<std::wstring> ids;
+        if (at_user_ctrl* open = picker())
+            for (const auto& candidate : open->candidates()) ids.push_back(candidate.id);
+        return ids;
+    }
+    static void close_picker() {
+        if (at_user_ctrl* open = picker()) open->dismiss();
+        uitest::pump_until([] { return picker() == nullptr; });
     }
 
     peers::loopback::http_peer peer_;
@@ -348,47 +392,20 @@ TEST_F(FrameSend, TheEmoticonButtonIsUnselectedWhenThePickerLosesTheFocusOrChang
 // a filter matches names by pinyin, a Chinese filter only by the text.
 TEST_F(FrameSend, MentionPickerListsPastMentionsThenMembers) {
     constexpr uint32_t kGroup = 30201;
-    void* made = nullptr;
-    auto* host = services().host;
-    ASSERT_TRUE(host->query_interface_ex(&made, qel::kx::module_ids::statebank, L"itribe_info"));
-    auto* tribe = static_cast<qel::glb::itribe_info*>(made);
-    tribe->tribe_id = kGroup;
-    tribe->tribe_name->assign(L"twenty");
-    tribe->tribe_type = 0;
-    const wchar_t* names[] = {L"张伟", L"赵华", L"李娜", L"王芳", L"周杰"};
-    for (uint32_t i = 1; i <= 20; ++i) {
-        made = nullptr;
-        ASSERT_TRUE(host->query_interface_ex(&made, qel::kx::module_ids::statebank, L"itribe_member_info"));
-        auto* member = static_cast<qel::glb::itribe_member_info*>(made);
-        member->user_id = 40000 + i;
-        member->nick_name->assign(i <= 5 ? names[i - 1] : (L"member" + std::to_wstring(i)).c_str());
-        ASSERT_TRUE(tribe->set_member(40000 + i, member));
-    }
-    ASSERT_TRUE(services().global_data->tribe_mgr->add_tribe(tribe, true));
+    add_group_of_twenty(kGroup);
     auto* records = services().mention_records;
     ASSERT_NE(records, nullptr);
     ASSERT_TRUE(records->update_by_id(L"30201", L"40009", 100));
     ASSERT_TRUE(records->update_by_id(L"30201", L"40003", 300));
     ASSERT_TRUE(records->update_by_id(L"30201", L"40015", 200));
 
-    auto frame = window_chat_main::instance().OpenChat(qel::e_tribe_chat, L"30201", 0, L"", L"");
+    auto frame = open(L"30201", qel::e_tribe_chat);
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(uitest::pump_until([&] { return frame->GetInputEdit() != nullptr; }));
     CChatEditUI* input = frame->GetInputEdit();
     input->SetFocus();
-    const auto picker = [] {
-        return dynamic_cast<at_user_ctrl*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"at_user_ctrl")));
-    };
-    const auto listed = [&] {
-        std::vector<std::wstring> ids;
-        if (at_user_ctrl* open = picker())
-            for (const auto& candidate : open->candidates()) ids.push_back(candidate.id);
-        return ids;
-    };
     // Types `text` into an emptied box once the last picker has gone.
     const auto type = [&](const std::u16string& text) {
-        if (at_user_ctrl* open = picker()) open->dismiss();
-        uitest::pump_until([&] { return picker() == nullptr; });
+        close_picker();
         input->SetText(L"");
         input->ReplaceSel(text);
     };
@@ -417,8 +434,223 @@ TEST_F(FrameSend, MentionPickerListsPastMentionsThenMembers) {
     EXPECT_EQ(listed(), (std::vector<std::wstring>{L"40001", L"-1"}));
     type(u"@赵z");
     EXPECT_EQ(listed(), (std::vector<std::wstring>{L"-1"})) << "a Chinese filter never matches by pinyin";
-    picker()->dismiss();
-    uitest::pump_until([&] { return picker() == nullptr; });
+    close_picker();
+}
+
+// The member menu of the side panel, the "@" button and the view's menu all end in the composer's
+// mention insertion.
+TEST_F(FrameSend, MembersAreMentionedFromTheMemberMenuTheAtButtonAndTheView) {
+    add_group_of_twenty(30202);
+    auto frame = open(L"30202", qel::e_tribe_chat);
+    ASSERT_NE(frame, nullptr);
+    CChatEditUI* input = frame->GetInputEdit();
+    auto* members = dynamic_cast<panel_tribe_right*>(frame->GetSidePanel().get());
+    ASSERT_NE(members, nullptr);
+    const auto select_member = [&](uint32_t id) {
+        for (int i = 0; i < members->list()->GetCount(); ++i) {
+            auto* row = dynamic_cast<listitem_user_group*>(members->list()->GetItemAt(i));
+            if (row && row->member_id() == id) return members->list()->SelectItem(i);
+        }
+        return false;
+    };
+    ASSERT_TRUE(uitest::pump_until([&] { return select_member(40004); }));
+    members->OnMenuItemClick(L"menu_member_at_");
+    EXPECT_EQ(box_content(input), (std::vector<std::wstring>{L"@40004 王芳"}));
+
+    input->SetText(L"");
+    auto& window = window_chat_main::instance();
+    ASSERT_TRUE(uitest::click(window, window.UiLib::WindowImplBase::GetPaintManager(), L"btnAt"));
+    ASSERT_TRUE(uitest::pump_until([] { return picker() != nullptr; }));
+    const std::vector<std::wstring> offered = listed();
+    ASSERT_EQ(offered.size(), 6u) << "five members and all members, no filter";
+    EXPECT_EQ(offered.back(), L"-1");
+    picker()->select(1);
+    uitest::press_key(*picker(), Qt::Key_Return);
+    ASSERT_TRUE(uitest::pump_until([] { return picker() == nullptr; }));
+    std::pair<std::wstring, std::wstring> second;
+    ASSERT_TRUE(frame->GetMemberName(offered[1], second));
+    EXPECT_EQ(box_content(input), (std::vector<std::wstring>{L"@" + offered[1] + L" " + second.second}));
+
+    input->SetText(L"");
+    const auto view_mention = [](const wchar_t* session) {
+        get_event_center().SendEvent(events::EVT_VIEW_MENU_MENTION, qel::e_tribe_chat,
+                                     reinterpret_cast<UiLib::LPARAM>(session),
+                                     std::make_shared<std::pair<std::wstring, std::wstring>>(L"40007", L"x"));
+    };
+    view_mention(L"39999");
+    EXPECT_EQ(input->GetTextLength(), 0) << "another group's mention";
+    view_mention(L"30202");
+    EXPECT_EQ(box_content(input), (std::vector<std::wstring>{L"@40007 member7"}));
+}
+
+// A typed filter also finds a member by the user cache's second name and by an enterprise name.
+TEST_F(FrameSend, TypedFiltersMatchTheUserCacheAndTheEnterpriseNames) {
+    add_group_of_twenty(30203);
+    auto& data = *services().global_data;
+    qel::glb::iuser_info* user = nullptr;
+    ASSERT_TRUE(data.root->create_user_info(&user) && user);
+    user->user_id = 40006;
+    user->nickname->assign(L"Q");
+    user->byname->assign(L"xiaoqiang");
+    data.user_lst_mgr->update_user(user, true);
+    user->release();
+    qel::glb::ienterprise_info* enterprise = data.enterprise_mgr->add_ent(77, true);
+    ASSERT_NE(enterprise, nullptr);
+    qel::glb::idepart_info* department = enterprise->add_dep(L"d77", nullptr, nullptr);
+    ASSERT_NE(department, nullptr);
+    qel::glb::iemployee_info* employee = enterprise->add_emp(40008, department, 0, 0, L"", nullptr);
+    ASSERT_NE(employee, nullptr);
+    employee->set_real_name(L"研发老周");
+
+    auto frame = open(L"30203", qel::e_tribe_chat);
+    ASSERT_NE(frame, nullptr);
+    CChatEditUI* input = frame->GetInputEdit();
+    input->SetFocus();
+    const struct {
+        std::u16string typed;
+        std::vector<std::wstring> listed;
+    } cases[] = {
+        {u"@xiaoq", {L"40006", L"-1"}},
+        {u"@研发老", {L"40008", L"-1"}},
+        {u"@member8", {L"40008", L"-1"}},
+    };
+    for (const auto& c : cases) {
+        close_picker();
+        input->SetText(L"");
+        input->ReplaceSel(c.typed);
+        EXPECT_EQ(listed(), c.listed) << QString::fromStdU16String(c.typed).toStdString();
+    }
+    close_picker();
+}
+
+// A quote request of the window writes the sender, the message's pieces and a dashed rule.
+TEST_F(FrameSend, AQuotedMessageIsWrittenWithItsSenderItsPiecesAndARule) {
+    ASSERT_FALSE(face_manager::instance().entries().empty());
+    const face_entry& face = face_manager::instance().entries().front();
+    auto& data = *services().global_data;
+    qel::glb::iuser_info* user = nullptr;
+    ASSERT_TRUE(data.root->create_user_info(&user) && user);
+    user->user_id = 20120;
+    user->nickname->assign(L"引用者");
+    data.user_lst_mgr->update_user(user, true);
+    user->release();
+    auto frame = open(L"20120");
+    ASSERT_NE(frame, nullptr);
+    CChatEditUI* input = frame->GetInputEdit();
+
+    auto packet = std::make_shared<packet_message>();
+    packet->MsgId = L"quoted-1";
+    packet->SenderId = L"20120";
+    packet->SessionId = L"20120";
+    const std::wstring local = picture(40);
+    packet->Elements.emplace_back(L"hi ");
+    parlo::types::RichTextElement emoticon;
+    emoticon.type = parlo::types::RichTextElementType::Face;
+    emoticon.face = std::make_shared<parlo::types::FaceMessage>(parlo::types::FaceMessage{face.id, L"", {}});
+    packet->Elements.push_back(emoticon);
+    packet->Elements.emplace_back(local, 4, 3);
+    parlo::types::RichTextElement mention;
+    mention.type = parlo::types::RichTextElementType::At;
+    mention.at = std::make_shared<parlo::types::AtMessage>(parlo::types::AtMessage{40001, L"张伟", {}});
+    packet->Elements.push_back(mention);
+    data_manager::insert_packet(packet);
+
+    auto& window = window_chat_main::instance();
+    const auto quote = [&](const wchar_t* msg_id, const wchar_t* session) {
+        window.SendEvent(window_events::EVT_WND_QUOTE_MESSAGE, reinterpret_cast<UiLib::WPARAM>(msg_id),
+                         reinterpret_cast<UiLib::LPARAM>(session), nullptr);
+    };
+    quote(L"quoted-1", L"20999");
+    quote(L"not-cached", L"20120");
+    EXPECT_EQ(input->GetTextLength(), 0) << "another conversation's or an unknown message";
+
+    input->ReplaceSel(u"before ");
+    quote(L"quoted-1", L"20120");
+    std::wstring rule;
+    for (int i = 0; i < 32; ++i) rule += L"- ";
+    EXPECT_EQ(box_content(input),
+              (std::vector<std::wstring>{L"before [引用者：hi ",
+                                         L"image " + std::to_wstring(face.id) + L" " + face.path,
+                                         L"image -1 " + local, L"@张伟 ]\r" + rule + L"\r"}))
+        << "appended; outside a group a mention is its text";
+}
+
+// A one-to-one message sent with the receipt option asks for a receipt and clears the option; a
+// view moved to older messages is refilled first.
+TEST_F(FrameSend, AReceiptMessageClearsTheOptionAndTheViewReturnsToTheLatest) {
+    auto frame = open(L"20121");
+    ASSERT_NE(frame, nullptr);
+    auto* toolbar = dynamic_cast<panel_single_toolbar_mid*>(frame->GetMidToolbar().get());
+    ASSERT_NE(toolbar, nullptr);
+    UiLib::COptionUI* receipt = toolbar->receipt_option();
+    ASSERT_NE(receipt, nullptr);
+    CChatEditUI* input = frame->GetInputEdit();
+    const auto last_chat = [&] {
+        std::string message;
+        for (const auto& record : bridge().lc.records())
+            if (record.direction == LcRecord::Direction::received && !record.response &&
+                record.command == proto::CID_SendMsg)
+                message = record.message;
+        return message;
+    };
+    const size_t before = sent_chats(bridge().lc);
+    receipt->Selected(true);
+    frame->GetBubbleView()->live = false;
+    input->ReplaceSel(u"please confirm");
+    ASSERT_TRUE(frame->DoSendMessage());
+    EXPECT_FALSE(receipt->IsSelected());
+    const auto& calls = frame->GetBubbleView()->calls();
+    const auto reset = std::find(calls.rbegin(), calls.rend(), L"Reset()");
+    const auto shown = std::find_if(calls.rbegin(), calls.rend(), [](const std::wstring& call) {
+        return call.find(L"InsertMessage(") == 0;
+    });
+    ASSERT_NE(reset, calls.rend());
+    EXPECT_LT(shown - calls.rbegin(), reset - calls.rbegin())
+        << "the view was reset before the message was shown";
+    EXPECT_TRUE(frame->GetBubbleView()->live);
+    ASSERT_TRUE(uitest::pump_until([&] { return sent_chats(bridge().lc) == before + 1; }, 10000));
+    EXPECT_NE(last_chat().find("signstat"), std::string::npos);
+
+    input->ReplaceSel(u"plain");
+    ASSERT_TRUE(frame->DoSendMessage());
+    ASSERT_TRUE(uitest::pump_until([&] { return sent_chats(bridge().lc) == before + 2; }, 10000));
+    EXPECT_EQ(last_chat().find("signstat"), std::string::npos);
+}
+
+// A press elsewhere in the chat window takes the focus from the picker: it closes unchosen.
+TEST_F(FrameSend, APressElsewhereInTheChatWindowClosesTheEmoticonPicker) {
+    uint64_t now = 5000000;
+    face_option_debounce::process().set_clock([&] { return now; });
+    auto frame = open(L"20122");
+    ASSERT_NE(frame, nullptr);
+    auto& window = window_chat_main::instance();
+    auto* option = dynamic_cast<UiLib::COptionUI*>(
+        window.UiLib::WindowImplBase::GetPaintManager().FindControl(L"optFace"));
+    ASSERT_NE(option, nullptr);
+    option->Selected(true);
+    ASSERT_NE(UiLib::FindWindow(L"dlg_face"), nullptr);
+    const UiLib::RECT box = frame->GetInputEdit()->GetPos();
+    ASSERT_TRUE(uitest::system_click_at(window, {(box.left + box.right) / 2, (box.top + box.bottom) / 2}));
+    EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"dlg_face") == nullptr; }));
+    EXPECT_FALSE(option->IsSelected());
+    face_option_debounce::process().set_clock([] { return uint64_t{0}; });
+}
+
+// A file list pasted into the input box is handled as files dropped on the chat window: a picture
+// goes into the box.
+TEST_F(FrameSend, APastedFileListIsDroppedOnTheChatWindow) {
+    auto frame = open(L"20123");
+    ASSERT_NE(frame, nullptr);
+    CChatEditUI* input = frame->GetInputEdit();
+    const std::wstring photo = picture(41);
+    ASSERT_TRUE(UiLib::OpenClipboard());
+    UiLib::EmptyClipboard();
+    UiLib::SetClipboardFiles({photo});
+    UiLib::CloseClipboard();
+    input->Paste();
+    const std::vector<std::wstring> content = box_content(input);
+    ASSERT_EQ(content.size(), 1u);
+    EXPECT_NE(content.front().find(L" " + photo), std::wstring::npos) << "the picture, not its path as text";
 }
 
 }  // namespace composer_frames

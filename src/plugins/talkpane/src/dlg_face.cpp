@@ -1,5 +1,7 @@
 #include "talkpane/dlg_face.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
 #include <uilib/gif.h>
 #include <uilib/screen.h>
@@ -21,6 +23,34 @@ UiLib::POINT place_face_picker(const UiLib::RECT& button, UiLib::SIZE window, co
     }
     return UiLib::POINT{x, y};
 }
+
+UiLib::RECT work_area_under(UiLib::POINT cursor, const std::vector<monitor_area>& secondary,
+                            const UiLib::RECT& primary_work_area) {
+    for (const monitor_area& monitor : secondary) {
+        const UiLib::RECT& r = monitor.screen;
+        if (cursor.x >= r.left && cursor.x < r.right && cursor.y >= r.top && cursor.y < r.bottom)
+            return monitor.work_area;
+    }
+    return primary_work_area;
+}
+
+namespace {
+
+// The monitors besides the primary one; the primary's work area comes from the toolkit, which
+// tests may set.
+std::vector<monitor_area> secondary_monitors() {
+    std::vector<monitor_area> monitors;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const auto rect = [](const QRect& r) {
+        return UiLib::RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    };
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            monitors.push_back({rect(screen->geometry()), rect(screen->availableGeometry())});
+    return monitors;
+}
+
+}  // namespace
 
 dlg_face::dlg_face(UiLib::CControlUI* button, UiLib::CRichEditUI* edit, face_callback callback)
     : button_(button), edit_(edit), callback_(std::move(callback)) {}
@@ -59,8 +89,11 @@ void dlg_face::place() {
     UiLib::POINT bottom_right{pos.right, pos.bottom};
     UiLib::ClientToScreen(button_->GetManager()->GetPaintWindow(), &top_left);
     UiLib::ClientToScreen(button_->GetManager()->GetPaintWindow(), &bottom_right);
-    UiLib::RECT work{};
-    UiLib::GetWorkArea(&work);
+    UiLib::RECT primary{};
+    UiLib::GetWorkArea(&primary);
+    UiLib::POINT cursor{};
+    UiLib::GetCursorPos(&cursor);
+    const UiLib::RECT work = work_area_under(cursor, secondary_monitors(), primary);
     const UiLib::POINT at =
         place_face_picker(UiLib::RECT{top_left.x, top_left.y, bottom_right.x, bottom_right.y},
                           m_PaintManager.GetInitSize(), work);

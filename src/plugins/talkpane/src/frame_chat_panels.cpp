@@ -125,10 +125,6 @@ void frame_chat::host_open_chat(const std::wstring& user_id) {
     if (window_chat_main* window = GetChatWindow()) window->OpenChat(kChatSingle, user_id, 0, L"", L"");
 }
 
-// Mentions belong to the composer; until it offers them the menu item inserts nothing.
-void frame_chat::host_insert_mention(const std::wstring&, const std::wstring&) {}
-void frame_chat::host_open_mention_picker(UiLib::POINT) {}
-
 bool frame_chat::host_in_chat_window() const {
     return GetChatWindow() != nullptr;
 }

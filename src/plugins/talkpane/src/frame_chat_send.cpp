@@ -1,6 +1,8 @@
 // The conversation frame's composer: sending, the send key and its menu, the emoticon button,
 // mentions typed with "@", and the input box's clipboard callback.
+#include <QFileDialog>
 #include <QString>
+#include <optional>
 #include <uilib/button.h>
 #include <uilib/event_center.h>
 #include <uilib/label.h>
@@ -8,6 +10,7 @@
 #include <uilib/menu.h>
 #include <uilib/rich_edit.h>
 
+#include "interface/directory_interface.h"
 #include "interface/history_tables_interface.h"
 #include "interface/ipemo_op.h"
 #include "interface/local_search_interface.h"
@@ -26,8 +29,10 @@
 #include "talkpane/mention_candidates.h"
 #include "talkpane/mention_object.h"
 #include "talkpane/packets.h"
+#include "talkpane/panel_toolbar_mid.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richedit_callback.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/send_pipeline.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/session_records.h"
@@ -81,6 +86,42 @@ std::u16string utf16(const std::wstring& text) {
     return QString::fromStdWString(text).toStdU16String();
 }
 
+// The save dialog of the picture menu's "save as": overwrite prompt, the picture's own name and
+// extension proposed; none when the user cancels.
+std::optional<std::wstring> ask_picture_save_path(const save_as_offer& offer, QWidget* owner) {
+    const QString filter = QString::fromStdWString(offer.filter);
+    QFileDialog dialog(owner, QString(), QString::fromStdWString(offer.name), filter + " (" + filter + ")");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString::fromStdWString(offer.extension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdWString();
+}
+
+// The user cache's two names and the enterprises' names of a user, for matching a typed filter.
+std::vector<std::wstring> other_names_of(const std::wstring& user_id) {
+    std::vector<std::wstring> names;
+    auto* data = services().global_data;
+    const uint32_t number = id_number(user_id);
+    if (!data || number == 0) return names;
+    const auto text = [](kx::istr* s) { return s && s->c_str() ? std::wstring(s->c_str()) : std::wstring(); };
+    glb::iuser_info* user = nullptr;
+    if (data->user_lst_mgr && data->user_lst_mgr->get_user_copy(number, &user, true) && user) {
+        names.push_back(text(user->nickname));
+        names.push_back(text(user->byname));
+        user->release();
+    } else {
+        names.resize(2);
+    }
+    kx::ivec_str* enterprise_names = nullptr;
+    if (data->enterprise_mgr) data->enterprise_mgr->get_member_names(number, &enterprise_names);
+    if (enterprise_names) {
+        for (enterprise_names->move_first(); !enterprise_names->is_end(); enterprise_names->move_next())
+            if (enterprise_names->get()) names.emplace_back(enterprise_names->get());
+        enterprise_names->release();
+    }
+    return names;
+}
+
 }  // namespace
 
 // The frame as the mention picker's callback.
@@ -95,13 +136,18 @@ private:
     frame_chat* frame_;
 };
 
-// Registrations of the composer on the chat window's events, undone with the frame.
+// Registrations of the composer on the chat window's events and the plug-in's, undone with the
+// frame.
 struct composer_registrations {
     UiLib::EventCenter* window_events = nullptr;
     UiLib::EventHandler send_key_changed;
+    UiLib::EventHandler quote_message;
+    UiLib::EventHandler view_mention;
     ~composer_registrations() {
-        if (window_events)
-            window_events->RemoveEvent(window_events::EVT_WND_SEND_KEY_CHANGED, &send_key_changed);
+        get_event_center().RemoveEvent(events::EVT_VIEW_MENU_MENTION, &view_mention);
+        if (!window_events) return;
+        window_events->RemoveEvent(window_events::EVT_WND_SEND_KEY_CHANGED, &send_key_changed);
+        window_events->RemoveEvent(window_events::EVT_WND_QUOTE_MESSAGE, &quote_message);
     }
 };
 
@@ -123,22 +169,34 @@ void frame_chat::AttachComposer() {
         insert_mention_object(user_id, name);
     };
     hooks.face_text = [](int id) { return face_manager::display_text(id); };
+    hooks.drop_files = [this](const std::vector<std::wstring>& files) {
+        if (window_chat_main* window = GetChatWindow()) window->drop_files({files.begin(), files.end()});
+    };
+    hooks.choose_save_path = [this](const save_as_offer& offer) {
+        window_chat_main* window = GetChatWindow();
+        return ask_picture_save_path(offer, window ? window->GetWidget() : nullptr);
+    };
     composer_callback_ = std::make_shared<CRichEditOleCallback>(input_, std::move(hooks));
     input_->SetOleCallback(composer_callback_.get());
     input_->SetRichEditCallback(composer_callback_.get());
     mention_sink_ = std::make_shared<frame_mention_sink>(this);
     input_->OnEvent += [this](void* param) { return OnInputKeyDown(param); };
     ApplySendKey(GetSendKey());
+    auto registrations = std::make_shared<composer_registrations>();
+    registrations->view_mention = [this](UiLib::EventArgs& args) { OnViewMenuMention(args); };
+    get_event_center().RegisterEvent(events::EVT_VIEW_MENU_MENTION, &registrations->view_mention);
     if (window_chat_main* window = GetChatWindow()) {
-        auto registrations = std::make_shared<composer_registrations>();
         registrations->window_events = &window->window_event_center();
         registrations->send_key_changed = [this](UiLib::EventArgs& args) {
             ApplySendKey(args.wParam == 0 ? 0 : 1);
         };
+        registrations->quote_message = [this](UiLib::EventArgs& args) { OnQuoteRequest(args); };
         registrations->window_events->RegisterEvent(window_events::EVT_WND_SEND_KEY_CHANGED,
                                                     &registrations->send_key_changed);
-        composer_registrations_ = registrations;
+        registrations->window_events->RegisterEvent(window_events::EVT_WND_QUOTE_MESSAGE,
+                                                    &registrations->quote_message);
     }
+    composer_registrations_ = registrations;
 }
 
 void frame_chat::ApplySendKey(int32_t send_key) {
@@ -242,6 +300,8 @@ bool frame_chat::DoSendMessage() {
         if (CChatMessageTipUI* tip = GetStatusTip()) tip->ShowText(text_of(L"me_offline_not_send_msg"), 10);
         return false;
     }
+    // A mention tip moved the view to older messages: the new one is shown among the latest.
+    if (bubble_ && !bubble_->live) load_cached_messages(false);
     switch (verdict) {
         case send_verdict::too_many_pictures:
             InsertTips(text_of(L"pic_too_many"), 3);
@@ -257,7 +317,13 @@ bool frame_chat::DoSendMessage() {
         default:
             break;
     }
-    auto packet = std::make_shared<packet_message>(packet_type_message);
+    UiLib::COptionUI* receipt = receipt_option();
+    const bool asks_receipt = receipt && receipt->IsSelected();
+    std::shared_ptr<packet_message> packet;
+    if (asks_receipt)
+        packet = std::make_shared<packet_sign>();
+    else
+        packet = std::make_shared<packet_message>(packet_type_message);
     const long length = input_->GetTextLength();
     build_message_elements(input_, input_->GetIRichEditOle(), input_->GetTextRange(0, length), length,
                            packet);
@@ -275,7 +341,13 @@ bool frame_chat::DoSendMessage() {
     FocusInput();
     if (window_chat_main* window = GetChatWindow()) window->move_to_top(this);
     session_pack_manager::send_message_async(chat_type_, packet, record);
+    if (asks_receipt) receipt->Selected(false);
     return true;
+}
+
+UiLib::COptionUI* frame_chat::receipt_option() const {
+    auto* toolbar = dynamic_cast<panel_single_toolbar_mid*>(mid_toolbar_.get());
+    return chat_type_ == qel::e_single_chat && toolbar ? toolbar->receipt_option() : nullptr;
 }
 
 void frame_chat::OnComposerSelectChanged(UiLib::TNotifyUI& msg) {
@@ -322,6 +394,7 @@ mention_sources frame_chat::GetMentionSources() {
             recent->release();
         }
     }
+    sources.other_names = other_names_of;
     if (local_search_) {
         sources.pinyin = [search = local_search_](const std::wstring& text, std::wstring& full,
                                                   std::wstring& initials) {
@@ -351,6 +424,29 @@ void frame_chat::OnComposerTextChanged() {
     const auto candidates = mention_candidates(GetMentionSources(), filter);
     at_user_ctrl::show(IVirtualWindow::GetPaintManager()->GetPaintWindow(), candidates, mention_sink_.get(),
                        caret.left, caret.bottom);
+}
+
+void frame_chat::OpenMentionPicker(UiLib::POINT at) {
+    if (chat_type_ != qel::e_tribe_chat || !input_) return;
+    get_event_center().SendEvent(events::EVT_AT_USER_LIST_CLOSE, 0, 0, nullptr);
+    at_user_ctrl::show(IVirtualWindow::GetPaintManager()->GetPaintWindow(),
+                       mention_candidates(GetMentionSources(), L""), mention_sink_.get(), at.x, at.y);
+}
+
+void frame_chat::host_open_mention_picker(UiLib::POINT at) {
+    OpenMentionPicker(at);
+}
+
+void frame_chat::host_insert_mention(const std::wstring& user_id, const std::wstring& name) {
+    InsertAtUser(user_id, name);
+}
+
+void frame_chat::OnViewMenuMention(UiLib::EventArgs& args) {
+    const auto* session = reinterpret_cast<const wchar_t*>(args.lParam);
+    const auto* member = static_cast<const std::pair<std::wstring, std::wstring>*>(args.spParam1.get());
+    if (static_cast<int32_t>(args.wParam) != chat_type_ || !session || !member || GetSessionId() != session)
+        return;
+    InsertAtUser(member->first, member->second);
 }
 
 bool frame_chat::GetMemberName(const std::wstring& user_id, std::pair<std::wstring, std::wstring>& out) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <uilib/window_impl_base.h>
+#include <vector>
 
 namespace UiLib {
 class CControlUI;
@@ -20,6 +21,17 @@ using face_callback =
 // Where the picker goes (screen pixels): centred over the button, above it, kept 5 pixels inside
 // the work area; below the button when there is no room above.
 UiLib::POINT place_face_picker(const UiLib::RECT& button, UiLib::SIZE window, const UiLib::RECT& work_area);
+
+// A monitor: its whole rectangle and its work area (screen pixels).
+struct monitor_area {
+    UiLib::RECT screen;
+    UiLib::RECT work_area;
+};
+
+// The work area of the monitor under the cursor: the first of `secondary` whose rectangle holds
+// it, else the primary monitor's work area.
+UiLib::RECT work_area_under(UiLib::POINT cursor, const std::vector<monitor_area>& secondary,
+                            const UiLib::RECT& primary_work_area);
 
 // The emoticon picker ("talkpane/dlg_face.xml") over a toolbar button: a click on an emoticon
 // reports it and closes the picker; closing it any other way reports FaceEvent::closed. It

@@ -21,6 +21,7 @@ class CButtonUI;
 class CContainerUI;
 class CControlUI;
 class CLabelUI;
+class COptionUI;
 class CRichEditUI;
 class CTabLayoutUI;
 namespace RichUI {
@@ -43,6 +44,7 @@ class panel_file_record_interface;
 namespace qel::talkpane {
 
 class packet_base;
+class packet_message;
 class packet_online_file;
 class packet_base_offline;
 class panel_base;
@@ -174,6 +176,10 @@ public:
     void OnComposerTextChanged();
     void InsertAtUser(const std::wstring& user_id, const std::wstring& name);
     bool GetMemberName(const std::wstring& user_id, std::pair<std::wstring, std::wstring>& out);
+    // Writes "[sender：", the message's elements, "]" and a dashed line into the input box.
+    void QuoteMessage(const std::shared_ptr<packet_message>& packet);
+    // The mention picker with an empty filter at a screen point (the "@" button).
+    void OpenMentionPicker(UiLib::POINT at);
 
     // Controls of the layout (null before DoInitVirtualWnd).
     UiLib::RichUI::CBubbleChatCtl* GetBubbleView() const { return bubble_; }
@@ -305,6 +311,10 @@ private:
     void PlaceEmptyTip();
     mention_sources GetMentionSources();
     void insert_mention_object(const std::wstring& user_id, const std::wstring& name);
+    void OnQuoteRequest(UiLib::EventArgs& args);
+    void OnViewMenuMention(UiLib::EventArgs& args);
+    // The one-to-one mid toolbar's receipt option; null in other chats.
+    UiLib::COptionUI* receipt_option() const;
     std::shared_ptr<CRichEditOleCallback> composer_callback_;
     std::shared_ptr<IAtUserCallback> mention_sink_;
     std::shared_ptr<composer_registrations> composer_registrations_;

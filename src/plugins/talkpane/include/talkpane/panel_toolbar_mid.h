@@ -55,6 +55,8 @@ public:
     // How long a sent shake locks the next one (10 s).
     void set_shake_lock_ms(UiLib::UINT ms) { shake_lock_ms_ = ms; }
     bool shake_locked() const { return shake_lock_ != 0; }
+    // The receipt option ("optSign"): the frame reads and clears it when it sends.
+    UiLib::COptionUI* receipt_option() const { return opt_sign_; }
 
 private:
     void OnClick(UiLib::TNotifyUI& msg);
