@@ -21,12 +21,14 @@
 #include "parlo/types/message.h"
 #include "parlo_message_convert/message_utils.h"
 #include "send_bridge_fixture.h"
+#include "talkpane/frame_chat.h"
 #include "talkpane/history_view.h"
 #include "talkpane/msg_record_interface_impl.h"
 #include "talkpane/panel_msg_record.h"
 #include "talkpane/panel_msg_record_local.h"
 #include "talkpane/panel_msg_record_remote.h"
 #include "talkpane/util.h"
+#include "talkpane/window_chat_main.h"
 
 namespace {
 
@@ -235,7 +237,7 @@ protected:
     void click(qel::talkpane::panel_msg_record_base& tab, const wchar_t* name) {
         auto* button = tab.control(name);
         ASSERT_NE(button, nullptr) << name;
-        window_.VirtualWindowBase::GetPaintManager()->SendNotify(button, L"click");
+        button->GetManager()->SendNotify(button, L"click");
     }
 
     void search_for(qel::talkpane::panel_msg_record_base& tab, const wchar_t* key) {
@@ -302,6 +304,19 @@ TEST_F(HistoryPanel, OpeningShowsTheNewestPageAndPagingFollowsTheAnswers) {
     ASSERT_TRUE(answered());
     EXPECT_EQ(view->message_ids(), ids_of(peer, 1, 20));
     EXPECT_EQ(paging(local()), (std::vector<bool>{false, false, true, true}));
+
+    click(local(), L"btn_page_next");
+    EXPECT_EQ(im_->calls.back(), L"GetMessageRecord(20021, 1, 20000000, 20, false, false, false, false)")
+        << "the anchor is the newest shown";
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(view->message_ids(), ids_of(peer, 21, 40));
+    EXPECT_EQ(paging(local()), all_enabled);
+
+    click(local(), L"btn_page_last");
+    EXPECT_EQ(im_->calls.back(), L"GetMessageRecord(20021, 1, max, 20, true, false, false, false)");
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(view->message_ids(), ids_of(peer, 26, 45));
+    EXPECT_EQ(paging(local()), (std::vector<bool>{true, true, false, false}));
 }
 
 TEST_F(HistoryPanel, AFirstPageOfNineteenDisablesEveryPagingButton) {
@@ -569,6 +584,85 @@ TEST_F(HistoryPanel, TheInterfaceGivesEachCallerItsOwnPanelInItsOwnWindow) {
     EXPECT_EQ(one->panel(), nullptr);
     EXPECT_EQ(window_.GetVirtualWindow(L"history_host"), nullptr);
     EXPECT_EQ(window_.GetVirtualWindow(L"panel_local"), nullptr) << "the local tab went with it";
+}
+
+// The history panel in the history tab of a conversation frame of the chat window.
+class HistoryInFrame : public HistoryPanel {
+protected:
+    void TearDown() override {
+        if (auto* window = qel::talkpane::window_chat_main::existing()) {
+            if (window->GetHWND()) {
+                window->Close(0);
+                uitest::pump_until([] { return qel::talkpane::window_chat_main::existing() == nullptr; });
+            } else {
+                delete window;
+            }
+        }
+        HistoryPanel::TearDown();
+    }
+
+    std::shared_ptr<qel::talkpane::frame_chat> open_frame(uint32_t peer) {
+        auto frame = qel::talkpane::window_chat_main::instance().OpenChat(qel::e_single_chat,
+                                                                          std::to_wstring(peer), 0, L"", L"");
+        EXPECT_NE(frame, nullptr);
+        if (frame) panel_ = frame->GetHistoryPanel();
+        return frame;
+    }
+};
+
+TEST_F(HistoryInFrame, TheHistoryTabReadsTheNewestPageWhenFirstOpened) {
+    constexpr uint32_t peer = 20041;
+    bridge().lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(peer, 45)));
+    auto frame = open_frame(peer);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(panel_, nullptr);
+    ASSERT_NE(panel_->local_tab(), nullptr) << "placed into the tab when the frame is made";
+    auto* place = panel_->GetRoot()->GetParent();
+    ASSERT_NE(place, nullptr);
+    EXPECT_TRUE(std::wstring(place->GetName().GetData()).starts_with(L"tab_content_msg_history"));
+    EXPECT_EQ(panel_->session_id(), L"20041");
+    EXPECT_TRUE(im_->calls.empty()) << "nothing is read while the tab is closed";
+
+    frame->SelectContentTab(1);
+    ASSERT_EQ(im_->calls.size(), 1u);
+    EXPECT_EQ(im_->calls[0], L"GetMessageRecord(20041, 1, max, 20, true, false, false, false)");
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, 26, 45));
+    EXPECT_EQ(paging(local()), (std::vector<bool>{true, true, false, false}));
+
+    frame->SelectContentTab(0);
+    frame->SelectContentTab(1);
+    EXPECT_EQ(im_->calls.size(), 1u) << "the tab keeps its page";
+    click(local(), L"btn_page_up");
+    EXPECT_EQ(im_->calls.back(), L"GetMessageRecord(20041, 1, 26000000, 20, true, false, false, false)");
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, 6, 25));
+}
+
+TEST_F(HistoryInFrame, EachFrameOfTheWindowHasAHistoryPanelOfItsOwn) {
+    auto& lc = bridge().lc;
+    std::vector<std::shared_ptr<qel::talkpane::frame_chat>> frames;
+    for (auto [peer, count] : {std::pair{20042u, 7}, std::pair{20043u, 4}}) {
+        SCOPED_TRACE(peer);
+        lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(peer, count)));
+        auto frame = open_frame(peer);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(panel_->local_tab(), nullptr) << "its pages' names are its own";
+        frame->SelectContentTab(1);
+        ASSERT_FALSE(im_->calls.empty());
+        EXPECT_EQ(im_->calls.back(),
+                  L"GetMessageRecord(" + std::to_wstring(peer) + L", 1, max, 20, true, false, false, false)");
+        ASSERT_TRUE(answered());
+        EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, 1, count));
+        click(local(), L"btn_remote");
+        ASSERT_NE(panel_->remote_tab(), nullptr);
+        EXPECT_TRUE(im_->calls.back().starts_with(L"GetRoamingMessage(" + std::to_wstring(peer)))
+            << im_->calls.back();
+        frames.push_back(frame);
+    }
+    ASSERT_NE(frames[0]->GetHistoryPanel(), frames[1]->GetHistoryPanel());
+    EXPECT_EQ(frames[0]->GetHistoryPanel()->local_tab()->current_view()->message_ids(), ids_of(20042, 1, 7))
+        << "the first frame's panel kept its page";
 }
 
 }  // namespace
