@@ -319,6 +319,52 @@ TEST_F(HistoryPanel, OpeningShowsTheNewestPageAndPagingFollowsTheAnswers) {
     EXPECT_EQ(paging(local()), (std::vector<bool>{true, true, false, false}));
 }
 
+// Walks through the 45 stored messages by the paging buttons: each click asks from the shown
+// page's edge and shows the page the service holds there.
+TEST_F(HistoryPanel, EveryPagingWalkShowsThePagesTheServiceHolds) {
+    struct step {
+        const wchar_t* button;
+        const wchar_t* asked;  // time and direction of the read
+        int first, last;       // the messages shown
+        std::vector<bool> enabled;
+    };
+    const struct {
+        const char* walk;
+        std::vector<step> steps;
+    } walks[] = {
+        {"older, then newer again",
+         {{L"btn_page_up", L"26000000, 20, true", 6, 25, all_enabled},
+          {L"btn_page_next", L"25000000, 20, false", 26, 45, all_enabled}}},
+        {"to the oldest by the previous button",
+         {{L"btn_page_up", L"26000000, 20, true", 6, 25, all_enabled},
+          {L"btn_page_up", L"6000000, 20, true", 1, 5, {false, false, true, true}}}},
+        {"from the first page to the end",
+         {{L"btn_page_first", L"0, 20, false", 1, 20, {false, false, true, true}},
+          {L"btn_page_next", L"20000000, 20, false", 21, 40, all_enabled},
+          {L"btn_page_next", L"40000000, 20, false", 41, 45, {true, true, false, false}},
+          {L"btn_page_last", L"max, 20, true", 26, 45, {true, true, false, false}}}},
+    };
+    uint32_t peer = 20050;
+    for (const auto& walk : walks) {
+        SCOPED_TRACE(walk.walk);
+        ++peer;
+        bridge().lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(peer, 45)));
+        open(peer);
+        ASSERT_TRUE(answered());
+        ASSERT_EQ(local().current_view()->message_ids(), ids_of(peer, 26, 45));
+        for (const auto& next : walk.steps) {
+            SCOPED_TRACE(next.button);
+            click(local(), next.button);
+            EXPECT_EQ(im_->calls.back(), L"GetMessageRecord(" + std::to_wstring(peer) + L", 1, " +
+                                             next.asked + L", false, false, false)");
+            ASSERT_TRUE(answered());
+            EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, next.first, next.last));
+            EXPECT_EQ(paging(local()), next.enabled);
+        }
+        ASSERT_TRUE(panel_->destroy_record_panel(&window_));
+    }
+}
+
 TEST_F(HistoryPanel, AFirstPageOfNineteenDisablesEveryPagingButton) {
     constexpr uint32_t peer = 20022;
     bridge().lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(peer, 19)));
