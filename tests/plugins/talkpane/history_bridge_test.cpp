@@ -258,14 +258,16 @@ protected:
             return seen >= results;
         });
     }
-    // Toast windows over the test's window.
-    size_t toasts() {
-        size_t count = 0;
+    // The texts of the toast windows over the test's window.
+    std::vector<std::wstring> toasts() {
+        std::vector<std::wstring> texts;
         for (auto handle : UiLib::FindWindows(L"ToastWnd")) {
-            auto* toast = UiLib::CWindowWnd::FromHandle(handle);
-            count += toast && toast->GetOwner() == window_.GetHWND();
+            auto* toast = dynamic_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(handle));
+            if (!toast || toast->GetOwner() != window_.GetHWND()) continue;
+            auto* label = toast->GetPaintManager().GetRoot();
+            texts.push_back(label ? label->GetText().GetData() : L"");
         }
-        return count;
+        return texts;
     }
 
     host_window window_;
@@ -573,7 +575,9 @@ TEST_F(HistoryPanel, TheServerTabReadsPagesSearchesByPeriodAndToastsAFailedRead)
         return false;
     }));
     route_new();
-    EXPECT_EQ(toasts(), 1u);
+    EXPECT_EQ(toasts(),
+              std::vector<std::wstring>{
+                  UiLib::CLanguageUI::GetString(L"panel_msg_record", L"err_get_remote_message").str()});
     EXPECT_EQ(paging(remote()), all_enabled);
 }
 
@@ -636,6 +640,7 @@ TEST_F(HistoryPanel, TheInterfaceGivesEachCallerItsOwnPanelInItsOwnWindow) {
 class HistoryInFrame : public HistoryPanel {
 protected:
     void TearDown() override {
+        panel_.reset();  // the frames' own references are the last ones, gone with the window
         if (auto* window = qel::talkpane::window_chat_main::existing()) {
             if (window->GetHWND()) {
                 window->Close(0);

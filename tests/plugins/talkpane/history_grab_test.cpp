@@ -186,6 +186,7 @@ TEST_F(HistoryGrab, TheHistoryTabOfAConversationDrawsBothTabsWithTheDateChoiceAn
     EXPECT_GT(ink(server, dates->GetPos(), GRAB_SCALE), 20) << "the chosen period is drawn";
     EXPECT_TRUE(has_glyphs(QString::fromStdWString(dates->GetText().GetData())));
     expect_paging_bar_drawn(server, remote);
+    frame.reset();  // the window's own reference is the last one
     chat.Close(0);
     EXPECT_TRUE(uitest::pump_until([] { return qel::talkpane::window_chat_main::existing() == nullptr; }));
 }
