@@ -54,6 +54,11 @@ private:
     // Step 6; true when a case ended the whole operation, with `result` its outcome.
     bool applyOverlapCase(bool& result);
     void tidy();
+    bool insideCompleteRange() const {
+        return std::any_of(ranges_.begin(), ranges_.end(), [&](const SyncInfo& s) {
+            return !s.hasMore && s.beginTime <= begin_ && end_ <= s.endTime;
+        });
+    }
     bool insertUnlessCovered();
     void logInsertFailed(std::uint64_t begin, std::uint64_t end) const {
         PARLO_LOGE << "insertSyncInfo failed. "
@@ -106,6 +111,9 @@ bool RangeMerge::run() {
                 << " beginTime=" << begin_ << ",";
         return insert(begin_, end_, hasMore_);
     }
+    // The server's "more" for a span already fetched whole tells nothing new: recorded, it would
+    // lie inside the complete range and hide the stored messages from the history reads.
+    if (hasMore_ && insideCompleteRange()) return true;
     bool result = true;
     if (!applyOriginRule(result)) return result;
     if (!hasMore_ && mergeContained()) {

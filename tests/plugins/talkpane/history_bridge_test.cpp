@@ -21,12 +21,14 @@
 #include "parlo/types/message.h"
 #include "parlo_message_convert/message_utils.h"
 #include "send_bridge_fixture.h"
+#include "talkpane/frame_chat.h"
 #include "talkpane/history_view.h"
 #include "talkpane/msg_record_interface_impl.h"
 #include "talkpane/panel_msg_record.h"
 #include "talkpane/panel_msg_record_local.h"
 #include "talkpane/panel_msg_record_remote.h"
 #include "talkpane/util.h"
+#include "talkpane/window_chat_main.h"
 
 namespace {
 
@@ -235,7 +237,7 @@ protected:
     void click(qel::talkpane::panel_msg_record_base& tab, const wchar_t* name) {
         auto* button = tab.control(name);
         ASSERT_NE(button, nullptr) << name;
-        window_.VirtualWindowBase::GetPaintManager()->SendNotify(button, L"click");
+        button->GetManager()->SendNotify(button, L"click");
     }
 
     void search_for(qel::talkpane::panel_msg_record_base& tab, const wchar_t* key) {
@@ -256,14 +258,16 @@ protected:
             return seen >= results;
         });
     }
-    // Toast windows over the test's window.
-    size_t toasts() {
-        size_t count = 0;
+    // The texts of the toast windows over the test's window.
+    std::vector<std::wstring> toasts() {
+        std::vector<std::wstring> texts;
         for (auto handle : UiLib::FindWindows(L"ToastWnd")) {
-            auto* toast = UiLib::CWindowWnd::FromHandle(handle);
-            count += toast && toast->GetOwner() == window_.GetHWND();
+            auto* toast = dynamic_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(handle));
+            if (!toast || toast->GetOwner() != window_.GetHWND()) continue;
+            auto* label = toast->GetPaintManager().GetRoot();
+            texts.push_back(label ? label->GetText().GetData() : L"");
         }
-        return count;
+        return texts;
     }
 
     host_window window_;
@@ -302,6 +306,65 @@ TEST_F(HistoryPanel, OpeningShowsTheNewestPageAndPagingFollowsTheAnswers) {
     ASSERT_TRUE(answered());
     EXPECT_EQ(view->message_ids(), ids_of(peer, 1, 20));
     EXPECT_EQ(paging(local()), (std::vector<bool>{false, false, true, true}));
+
+    click(local(), L"btn_page_next");
+    EXPECT_EQ(im_->calls.back(), L"GetMessageRecord(20021, 1, 20000000, 20, false, false, false, false)")
+        << "the anchor is the newest shown";
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(view->message_ids(), ids_of(peer, 21, 40));
+    EXPECT_EQ(paging(local()), all_enabled);
+
+    click(local(), L"btn_page_last");
+    EXPECT_EQ(im_->calls.back(), L"GetMessageRecord(20021, 1, max, 20, true, false, false, false)");
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(view->message_ids(), ids_of(peer, 26, 45));
+    EXPECT_EQ(paging(local()), (std::vector<bool>{true, true, false, false}));
+}
+
+// Walks through the 45 stored messages by the paging buttons: each click asks from the shown
+// page's edge and shows the page the service holds there.
+TEST_F(HistoryPanel, EveryPagingWalkShowsThePagesTheServiceHolds) {
+    struct step {
+        const wchar_t* button;
+        const wchar_t* asked;  // time and direction of the read
+        int first, last;       // the messages shown
+        std::vector<bool> enabled;
+    };
+    const struct {
+        const char* walk;
+        std::vector<step> steps;
+    } walks[] = {
+        {"older, then newer again",
+         {{L"btn_page_up", L"26000000, 20, true", 6, 25, all_enabled},
+          {L"btn_page_next", L"25000000, 20, false", 26, 45, all_enabled}}},
+        {"to the oldest by the previous button",
+         {{L"btn_page_up", L"26000000, 20, true", 6, 25, all_enabled},
+          {L"btn_page_up", L"6000000, 20, true", 1, 5, {false, false, true, true}}}},
+        {"from the first page to the end",
+         {{L"btn_page_first", L"0, 20, false", 1, 20, {false, false, true, true}},
+          {L"btn_page_next", L"20000000, 20, false", 21, 40, all_enabled},
+          {L"btn_page_next", L"40000000, 20, false", 41, 45, {true, true, false, false}},
+          {L"btn_page_last", L"max, 20, true", 26, 45, {true, true, false, false}}}},
+    };
+    uint32_t peer = 20050;
+    for (const auto& walk : walks) {
+        SCOPED_TRACE(walk.walk);
+        ++peer;
+        bridge().lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(peer, 45)));
+        open(peer);
+        ASSERT_TRUE(answered());
+        ASSERT_EQ(local().current_view()->message_ids(), ids_of(peer, 26, 45));
+        for (const auto& next : walk.steps) {
+            SCOPED_TRACE(next.button);
+            click(local(), next.button);
+            EXPECT_EQ(im_->calls.back(), L"GetMessageRecord(" + std::to_wstring(peer) + L", 1, " +
+                                             next.asked + L", false, false, false)");
+            ASSERT_TRUE(answered());
+            EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, next.first, next.last));
+            EXPECT_EQ(paging(local()), next.enabled);
+        }
+        ASSERT_TRUE(panel_->destroy_record_panel(&window_));
+    }
 }
 
 TEST_F(HistoryPanel, AFirstPageOfNineteenDisablesEveryPagingButton) {
@@ -512,7 +575,9 @@ TEST_F(HistoryPanel, TheServerTabReadsPagesSearchesByPeriodAndToastsAFailedRead)
         return false;
     }));
     route_new();
-    EXPECT_EQ(toasts(), 1u);
+    EXPECT_EQ(toasts(),
+              std::vector<std::wstring>{
+                  UiLib::CLanguageUI::GetString(L"panel_msg_record", L"err_get_remote_message").str()});
     EXPECT_EQ(paging(remote()), all_enabled);
 }
 
@@ -569,6 +634,86 @@ TEST_F(HistoryPanel, TheInterfaceGivesEachCallerItsOwnPanelInItsOwnWindow) {
     EXPECT_EQ(one->panel(), nullptr);
     EXPECT_EQ(window_.GetVirtualWindow(L"history_host"), nullptr);
     EXPECT_EQ(window_.GetVirtualWindow(L"panel_local"), nullptr) << "the local tab went with it";
+}
+
+// The history panel in the history tab of a conversation frame of the chat window.
+class HistoryInFrame : public HistoryPanel {
+protected:
+    void TearDown() override {
+        panel_.reset();  // the frames' own references are the last ones, gone with the window
+        if (auto* window = qel::talkpane::window_chat_main::existing()) {
+            if (window->GetHWND()) {
+                window->Close(0);
+                uitest::pump_until([] { return qel::talkpane::window_chat_main::existing() == nullptr; });
+            } else {
+                delete window;
+            }
+        }
+        HistoryPanel::TearDown();
+    }
+
+    std::shared_ptr<qel::talkpane::frame_chat> open_frame(uint32_t peer) {
+        auto frame = qel::talkpane::window_chat_main::instance().OpenChat(qel::e_single_chat,
+                                                                          std::to_wstring(peer), 0, L"", L"");
+        EXPECT_NE(frame, nullptr);
+        if (frame) panel_ = frame->GetHistoryPanel();
+        return frame;
+    }
+};
+
+TEST_F(HistoryInFrame, TheHistoryTabReadsTheNewestPageWhenFirstOpened) {
+    constexpr uint32_t peer = 20041;
+    bridge().lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(peer, 45)));
+    auto frame = open_frame(peer);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(panel_, nullptr);
+    ASSERT_NE(panel_->local_tab(), nullptr) << "placed into the tab when the frame is made";
+    auto* place = panel_->GetRoot()->GetParent();
+    ASSERT_NE(place, nullptr);
+    EXPECT_TRUE(std::wstring(place->GetName().GetData()).starts_with(L"tab_content_msg_history"));
+    EXPECT_EQ(panel_->session_id(), L"20041");
+    EXPECT_TRUE(im_->calls.empty()) << "nothing is read while the tab is closed";
+
+    frame->SelectContentTab(1);
+    ASSERT_EQ(im_->calls.size(), 1u);
+    EXPECT_EQ(im_->calls[0], L"GetMessageRecord(20041, 1, max, 20, true, false, false, false)");
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, 26, 45));
+    EXPECT_EQ(paging(local()), (std::vector<bool>{true, true, false, false}));
+
+    frame->SelectContentTab(0);
+    frame->SelectContentTab(1);
+    EXPECT_EQ(im_->calls.size(), 1u) << "the tab keeps its page";
+    click(local(), L"btn_page_up");
+    EXPECT_EQ(im_->calls.back(), L"GetMessageRecord(20041, 1, 26000000, 20, true, false, false, false)");
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, 6, 25));
+}
+
+TEST_F(HistoryInFrame, EachFrameOfTheWindowHasAHistoryPanelOfItsOwn) {
+    auto& lc = bridge().lc;
+    std::vector<std::shared_ptr<qel::talkpane::frame_chat>> frames;
+    for (auto [peer, count] : {std::pair{20042u, 7}, std::pair{20043u, 4}}) {
+        SCOPED_TRACE(peer);
+        lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(peer, count)));
+        auto frame = open_frame(peer);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(panel_->local_tab(), nullptr) << "its pages' names are its own";
+        frame->SelectContentTab(1);
+        ASSERT_FALSE(im_->calls.empty());
+        EXPECT_EQ(im_->calls.back(),
+                  L"GetMessageRecord(" + std::to_wstring(peer) + L", 1, max, 20, true, false, false, false)");
+        ASSERT_TRUE(answered());
+        EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, 1, count));
+        click(local(), L"btn_remote");
+        ASSERT_NE(panel_->remote_tab(), nullptr);
+        EXPECT_TRUE(im_->calls.back().starts_with(L"GetRoamingMessage(" + std::to_wstring(peer)))
+            << im_->calls.back();
+        frames.push_back(frame);
+    }
+    ASSERT_NE(frames[0]->GetHistoryPanel(), frames[1]->GetHistoryPanel());
+    EXPECT_EQ(frames[0]->GetHistoryPanel()->local_tab()->current_view()->message_ids(), ids_of(20042, 1, 7))
+        << "the first frame's panel kept its page";
 }
 
 }  // namespace

@@ -7,14 +7,19 @@
 #include <proto/MsgPayload.pb.h>
 #include <uilib/button.h>
 #include <uilib/combo.h>
+#include <uitest/ui_driver.h>
 
 #include "grab_checks.h"
+#include "interface/talkpane_interface.h"
 #include "parlo/types/message.h"
 #include "parlo_message_convert/message_utils.h"
 #include "send_bridge_fixture.h"
+#include "talkpane/frame_chat.h"
 #include "talkpane/history_view.h"
 #include "talkpane/panel_msg_record.h"
+#include "talkpane/panel_msg_record_local.h"
 #include "talkpane/panel_msg_record_remote.h"
+#include "talkpane/window_chat_main.h"
 #include "talkpane/window_forward_detail.h"
 
 namespace {
@@ -74,6 +79,18 @@ protected:
     std::map<int32_t, size_t> routed_;
 };
 
+// The paging bar's four buttons: drawn, at 200 % from their own pictures.
+void expect_paging_bar_drawn(const QImage& image, qel::talkpane::panel_msg_record_base& tab) {
+    for (const auto* name : {L"btn_page_first", L"btn_page_up", L"btn_page_next", L"btn_page_last"}) {
+        SCOPED_TRACE(name);
+        const auto box = tab.control(name)->GetPos();
+        EXPECT_GT(ink(image, box, GRAB_SCALE), 10);
+        if (GRAB_SCALE == 2) {
+            EXPECT_GT(odd_steps(image, box, GRAB_SCALE), 0) << "the icon's own 2x picture";
+        }
+    }
+}
+
 TEST_F(HistoryGrab, TheServerTabDrawsItsDateChoiceSearchRowMessagesAndPagingBar) {
     ASSERT_TRUE(scaled);
     constexpr uint32_t peer = 20031;
@@ -109,17 +126,69 @@ TEST_F(HistoryGrab, TheServerTabDrawsItsDateChoiceSearchRowMessagesAndPagingBar)
     ASSERT_NE(dates, nullptr);
     EXPECT_GT(ink(image, dates->GetPos(), GRAB_SCALE), 20) << "the chosen period is drawn";
     EXPECT_TRUE(has_glyphs(QString::fromStdWString(dates->GetText().GetData())));
-    for (const auto* name : {L"btn_page_first", L"btn_page_up", L"btn_page_next", L"btn_page_last"}) {
-        SCOPED_TRACE(name);
-        const auto box = remote.control(name)->GetPos();
-        EXPECT_GT(ink(image, box, GRAB_SCALE), 10);
-        if (GRAB_SCALE == 2) {
-            EXPECT_GT(odd_steps(image, box, GRAB_SCALE), 0) << "the icon's own 2x picture";
-        }
-    }
+    expect_paging_bar_drawn(image, remote);
     EXPECT_GT(ink(image, remote.current_view()->GetPos(), GRAB_SCALE), 200) << "the messages are drawn";
     EXPECT_TRUE(panel->destroy_record_panel(&window));
     window.Close();
+}
+
+TEST_F(HistoryGrab, TheHistoryTabOfAConversationDrawsBothTabsWithTheDateChoiceAndPagingBar) {
+    ASSERT_TRUE(scaled);
+    constexpr uint32_t peer = 20032;
+    std::vector<proto::MessageListItem> stored;
+    for (int n = 1; n <= 45; ++n) stored.push_back(text_at(peer, n));
+    bridge().lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(stored));
+    auto& chat = qel::talkpane::window_chat_main::instance();
+    auto frame = chat.OpenChat(qel::e_single_chat, std::to_wstring(peer), 0, L"", L"");
+    ASSERT_NE(frame, nullptr);
+    frame->SelectContentTab(1);
+    auto& local = *frame->GetHistoryPanel()->local_tab();
+    auto* option = dynamic_cast<UiLib::COptionUI*>(local.control(L"opt_search"));
+    ASSERT_NE(option, nullptr);
+    option->Selected(true);
+    ASSERT_TRUE(uitest::pump_until(
+        [&] {
+            route_new();
+            return local.current_view()->GetCount() == 20;
+        },
+        10000));
+
+    const QImage image = uitest::grab(chat);
+    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/history_in_frame_%1x.png").arg(GRAB_SCALE)));
+    expect_paging_bar_drawn(image, local);
+    auto* place = frame->GetHistoryPanel()->GetRoot()->GetParent();
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(frame->GetHistoryPanel()->GetRoot()->GetPos().right, place->GetPos().right)
+        << "the panel fills the frame's history tab";
+    EXPECT_GT(ink(image, local.current_view()->GetPos(), GRAB_SCALE), 200) << "the messages are drawn";
+
+    // The server tab of the same panel: its date choice in the search row.
+    std::vector<proto::MessageListItem> newest(stored.end() - 20, stored.end());
+    bridge().lc.on_request(proto::CID_GetRoamingMsg,
+                           loopback::replies_in_turn({loopback::roaming_reply(200, newest, true)}));
+    auto* remote_button = local.control(L"btn_remote");
+    remote_button->GetManager()->SendNotify(remote_button, L"click");
+    ASSERT_NE(frame->GetHistoryPanel()->remote_tab(), nullptr);
+    auto& remote = *frame->GetHistoryPanel()->remote_tab();
+    auto* remote_option = dynamic_cast<UiLib::COptionUI*>(remote.control(L"opt_search"));
+    ASSERT_NE(remote_option, nullptr);
+    remote_option->Selected(true);
+    ASSERT_TRUE(uitest::pump_until(
+        [&] {
+            route_new();
+            return remote.current_view()->GetCount() == 20;
+        },
+        10000));
+    const QImage server = uitest::grab(chat);
+    ASSERT_TRUE(server.save(QString(QEL_BINARY_DIR "/history_in_frame_server_%1x.png").arg(GRAB_SCALE)));
+    auto* dates = dynamic_cast<UiLib::CComboUI*>(remote.control(L"combo_date"));
+    ASSERT_NE(dates, nullptr);
+    EXPECT_GT(ink(server, dates->GetPos(), GRAB_SCALE), 20) << "the chosen period is drawn";
+    EXPECT_TRUE(has_glyphs(QString::fromStdWString(dates->GetText().GetData())));
+    expect_paging_bar_drawn(server, remote);
+    frame.reset();  // the window's own reference is the last one
+    chat.Close(0);
+    EXPECT_TRUE(uitest::pump_until([] { return qel::talkpane::window_chat_main::existing() == nullptr; }));
 }
 
 TEST_F(HistoryGrab, TheForwardWindowDrawsItsTitleAndMessages) {

@@ -25,6 +25,7 @@
 #include "talkpane/dll_object.h"
 #include "talkpane/event_router.h"
 #include "talkpane/local_events.h"
+#include "talkpane/panel_msg_record.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/session_lookups.h"
@@ -64,6 +65,7 @@ uint32_t number(const std::wstring& text) {
 frame_chat::frame_chat(UiLib::CPaintManagerUI* manager, int32_t chat_type)
     : UiLib::VirtualWindowBase(manager, &window_chat_main::instance()), chat_type_(chat_type) {
     SetPaintMagager(manager);
+    history_panel_ = std::make_shared<panel_msg_record>(manager, &window_chat_main::instance());
 }
 
 frame_chat::~frame_chat() {
@@ -443,7 +445,9 @@ void frame_chat::ShowInfoCard() {
     cards->release();
 }
 
-void frame_chat::OnTabSelect(UiLib::TNotifyUI&) {}
+void frame_chat::OnTabSelect(UiLib::TNotifyUI& msg) {
+    if (tab_content_ && msg.pSender == tab_content_) content_tab_selected(static_cast<int>(msg.wParam));
+}
 
 void frame_chat::OnSelectChanged(UiLib::TNotifyUI& msg) {
     OnComposerSelectChanged(msg);

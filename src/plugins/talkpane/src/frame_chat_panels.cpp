@@ -25,15 +25,21 @@ constexpr int kChatTribe = 3;
 
 }  // namespace
 
-bool frame_chat::attach_panel(const wchar_t* container, UiLib::IVirtualWindow* page) {
+std::wstring frame_chat::own_container(const wchar_t* container) {
     // Every frame of the window has containers of these names and a window's page names are
     // unique: the container takes a name of this frame's own first.
     UiLib::CControlUI* root = GetRoot();
     UiLib::CControlUI* slot = root ? root->FindControl(container) : nullptr;
-    if (!slot || !page) return false;
+    if (!slot) return {};
     const std::wstring unique = std::wstring(container) + L"@" + GetVirtualName().GetData();
     slot->SetName(unique.c_str());
-    return AddVirtualWindow(UiLib::CDuiString(unique.c_str()), page) != nullptr;
+    return unique;
+}
+
+bool frame_chat::attach_panel(const wchar_t* container, UiLib::IVirtualWindow* page) {
+    if (!page) return false;
+    const std::wstring unique = own_container(container);
+    return !unique.empty() && AddVirtualWindow(UiLib::CDuiString(unique.c_str()), page) != nullptr;
 }
 
 void frame_chat::attach_panels() {
@@ -52,6 +58,7 @@ void frame_chat::attach_panels() {
     if (chat_type_ == kChatSingle) side = std::make_shared<panel_single_right>(session);
     if (chat_type_ == kChatTribe) side = std::make_shared<panel_tribe_right>(session);
     if (side && attach_panel(L"layout_right_panel", side.get())) side_panel_ = side;
+    attach_history_panel();
     if (chat_type_ == kChatTribe) {
         talk_guard_ = std::make_unique<group_talk_guard>(session, *this);
         talk_guard_->request_talk_status();

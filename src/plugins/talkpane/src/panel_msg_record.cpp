@@ -52,10 +52,27 @@ void panel_msg_record::DoInitVirtualWnd() {
     tab_layout_ =
         GetRoot() ? dynamic_cast<UiLib::CTabLayoutUI*>(GetRoot()->FindControl(L"tab_layout_msg")) : nullptr;
     local_ = std::make_shared<panel_msg_record_local>(chat_type_, session_id_, info_);
-    AddVirtualWindow(L"panel_local", local_.get());
-    // The toolkit tells no control that it became visible: the host tells the tab it shows.
-    if (tab_layout_ && tab_layout_->GetCurSel() == 0 && local_->GetRoot())
-        VirtualWindowBase::GetPaintManager()->SendNotify(local_->GetRoot(), L"visible");
+    AddVirtualWindow(own_page_name(L"panel_local").c_str(), local_.get());
+    notify_shown();
+}
+
+std::wstring panel_msg_record::own_page_name(const wchar_t* container) {
+    // A window's page names are unique and every history panel of a window (one per conversation
+    // frame) has containers of these names: the container takes a name of this panel's own.
+    UiLib::CControlUI* slot = GetRoot() ? GetRoot()->FindControl(container) : nullptr;
+    if (!slot) return container;
+    const std::wstring unique = std::wstring(container) + L"@" + GetVirtualName().GetData();
+    slot->SetName(unique.c_str());
+    return unique;
+}
+
+void panel_msg_record::notify_shown() {
+    // The toolkit tells no control that it became visible: the host tells the local tab, which
+    // reads its first page then, once it really shows (inside a hidden tab of its window it waits).
+    if (!tab_layout_ || tab_layout_->GetCurSel() != 0 || !local_ || !local_->GetRoot()) return;
+    for (UiLib::CControlUI* control = local_->GetRoot(); control; control = control->GetParent())
+        if (!control->IsVisible()) return;
+    VirtualWindowBase::GetPaintManager()->SendNotify(local_->GetRoot(), L"visible");
 }
 
 bool panel_msg_record::load_session(int32_t chat_type, const std::wstring& session_id) {
@@ -86,11 +103,10 @@ void panel_msg_record::search(const std::wstring& key) {
 void panel_msg_record::show_tab(bool local) {
     if (!local && !remote_) {
         remote_ = std::make_shared<panel_msg_record_remote>(chat_type_, session_id_, info_);
-        AddVirtualWindow(L"panel_remote", remote_.get());
+        AddVirtualWindow(own_page_name(L"panel_remote").c_str(), remote_.get());
     }
     if (tab_layout_) tab_layout_->SelectItem(local ? 0 : 1);
-    if (local && local_ && local_->GetRoot())
-        VirtualWindowBase::GetPaintManager()->SendNotify(local_->GetRoot(), L"visible");
+    if (local) notify_shown();
 }
 
 }  // namespace qel::talkpane

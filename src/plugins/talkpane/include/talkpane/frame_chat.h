@@ -356,6 +356,12 @@ private:
     void select_web_tab(int index);
     // Attaches a panel to a container of this frame under a name no other frame uses.
     bool attach_panel(const wchar_t* container, UiLib::IVirtualWindow* page);
+    // Renames a container of this frame to that name; empty when the frame has no such container.
+    std::wstring own_container(const wchar_t* container);
+    // The history panel into "tab_content_msg_history" (frame_chat_history.cpp).
+    void attach_history_panel();
+    // A content tab was selected: the history tab's panel reads its first page when it shows.
+    void content_tab_selected(int index);
     std::unique_ptr<group_talk_guard> talk_guard_;
 };
 

@@ -47,6 +47,9 @@ public:
     virtual void search(const std::wstring& key);
     // Local (true) or server history; the server tab is made on its first showing.
     void show_tab(bool local);
+    // The panel's place in its window may have been shown (a tab of the window selected): the
+    // local tab reads its first page when it now shows.
+    void notify_shown();
 
     const std::shared_ptr<panel_msg_record_local>& local_tab() const { return local_; }
     const std::shared_ptr<panel_msg_record_remote>& remote_tab() const { return remote_; }
@@ -55,6 +58,7 @@ public:
 
 private:
     bool take_session(int32_t chat_type, const std::wstring& session_id);
+    std::wstring own_page_name(const wchar_t* container);
     void release_tabs();
 
     UiLib::CTabLayoutUI* tab_layout_ = nullptr;
