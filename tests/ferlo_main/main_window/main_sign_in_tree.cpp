@@ -7,11 +7,16 @@
 #include "uilib/rich_edit.h"
 #include "uitest/ui_driver.h"
 
-void MainSignInTree::use_panels(const std::vector<std::string>& panels) {
+void MainSignInTree::use_panels(const std::vector<std::string>& panels,
+                                const std::vector<std::string>& stand_ins) {
     std::vector<std::string> plugins;
     for (const std::string& panel : panels) {
         tree.add_module("panel_" + panel, panel + ".dll");
         plugins.push_back("bin/" + panel + ".dll");
+    }
+    for (const std::string& stand_in : stand_ins) {
+        tree.add_module(stand_in, stand_in + ".dll");
+        plugins.push_back("bin/" + stand_in + ".dll");
     }
     tree.write_modules_xml(
         {"bin/data.dll", "bin/recstore.dll", "bin/statebank.dll", "bin/httpwrap.dll", "bin/svcbridge.dll"},

@@ -12,8 +12,9 @@
 // per process.
 class MainSignInTree : public SignInTree {
 protected:
-    // Adds the recording panel plug-ins (e.g. "popkit") to the tree's modules.
-    void use_panels(const std::vector<std::string>& panels);
+    // Adds the recording panel plug-ins (e.g. "popkit") and other recording stand-ins (e.g.
+    // "callpad") to the tree's modules.
+    void use_panels(const std::vector<std::string>& panels, const std::vector<std::string>& stand_ins = {});
     // Signs in as "u1"; the main window, or null when none came.
     ferlo::host_main_window* sign_in();
     // Closes the main window and waits until it is gone.
