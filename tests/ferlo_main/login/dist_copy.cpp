@@ -65,11 +65,15 @@ bool running_copy::read_some(std::chrono::milliseconds wait) {
 }
 
 bool running_copy::wait_for(const std::string& text, std::chrono::milliseconds limit) {
+    return wait_until([&] { return output_.find(text) != std::string::npos; }, limit);
+}
+
+bool running_copy::wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (output_.find(text) == std::string::npos) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !read_some(left)) return output_.find(text) != std::string::npos;
+    while (!done()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !read_some(left)) return done();
     }
     return true;
 }
@@ -86,8 +90,8 @@ int running_copy::wait_exit(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     // The pipe ends when the process (and every child holding it) ended.
     while (std::chrono::steady_clock::now() < deadline) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (!read_some(left)) break;
     }
     int status = 0;
@@ -110,7 +114,8 @@ std::optional<winport::ChannelEndpoint> published_window(const std::wstring& nam
     return std::nullopt;
 }
 
-std::optional<int64_t> send_record(const winport::ChannelEndpoint& to, const ferlo::process_work_data& record) {
+std::optional<int64_t> send_record(const winport::ChannelEndpoint& to,
+                                   const ferlo::process_work_data& record) {
     winport::ChannelMessage message;
     const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
     message.bytes.assign(bytes, bytes + sizeof record);
@@ -161,7 +166,8 @@ void DistSignIn::SetUp() {
             if (entry.path().filename() != "run")
                 fs::copy(entry.path(), second_home() / entry.path().filename(), fs::copy_options::recursive);
     }
-    save_login(*manager, login_services::kAccount, login_services::kPassword, login_services::kUserId, ++rows);
+    save_login(*manager, login_services::kAccount, login_services::kPassword, login_services::kUserId,
+               ++rows);
     LoginTree::TearDown();
     manager = nullptr;
     copy_ = tree.root() / "dist";

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -33,6 +34,8 @@ public:
     pid_t pid() const { return pid_; }
     // Reads the output until it holds `text` (true) or `limit` passed.
     bool wait_for(const std::string& text, std::chrono::milliseconds limit);
+    // Reads the output until `done()` is true (true) or `limit` passed.
+    bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
     // How often `text` occurs in the output read so far.
     size_t occurrences(const std::string& text) const;
     // Reads the output to its end and waits for the process: its exit status, or -1 when it did
@@ -54,7 +57,8 @@ private:
 std::optional<winport::ChannelEndpoint> published_window(const std::wstring& name, pid_t pid,
                                                          std::chrono::milliseconds limit);
 // Sends `record` to the endpoint as another process of the user does; the receiver's answer.
-std::optional<int64_t> send_record(const winport::ChannelEndpoint& to, const ferlo::process_work_data& record);
+std::optional<int64_t> send_record(const winport::ChannelEndpoint& to,
+                                   const ferlo::process_work_data& record);
 
 // The loopback service of this process, a saved login of its account with automatic login in the
 // private home, and a copy of the build's install tree that names the service.

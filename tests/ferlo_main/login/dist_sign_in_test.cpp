@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 
 TEST_F(DistSignIn, SavedLoginWithAutomaticLoginSignsInByItselfButNotAfterALogout) {
     {
-        running_copy logout(program(), {.arguments = {"Ferlo:logout?"}});
+        running_copy logout(program(), {.arguments = {"Ferlo:logout?"}, .environment = {}});
         ASSERT_TRUE(logout.wait_for("ferlo_main: login window open", 20s)) << logout.output();
         ASSERT_TRUE(services.rpc.wait_for_call("getConfigsNoLogin", 10s));
         EXPECT_FALSE(services.rpc.wait_for_call("loginWithAccountPwd", 300ms)) << logout.output();
@@ -41,7 +41,8 @@ TEST_F(DistSignIn, TheLeaveRecordOfAnotherProcessLogsTheSignedInClientOutAndEnds
 }
 
 // The service names a minimum version above the copy's own at the start: the login window asks
-// (the box is answered unattended), the update runs, and the program ends with status 0.
+// (the box is answered unattended), the update runs (without an update server it fails and says
+// so) and the program ends with status 0.
 TEST_F(DistSignIn, AForcedUpdateAnnouncedAtTheStartAsksAndTheProgramEndsWithStatus0) {
     loopback::config_rpc::VersionInfo version;
     version.sid = "FERLO_TELVORANE";  // the copy's Version.ini
@@ -50,11 +51,14 @@ TEST_F(DistSignIn, AForcedUpdateAnnouncedAtTheStartAsksAndTheProgramEndsWithStat
     version.__set_minimumVersion("9.0.0.2");
     loopback::store_version(*services.store, version);
 
-    running_copy host(program(), {.arguments = {"Ferlo:logout?"}});
+    running_copy host(program(), {.arguments = {"Ferlo:logout?"}, .environment = {}});
     EXPECT_EQ(host.wait_exit(120s), 0) << host.output();
     EXPECT_TRUE(services.rpc.wait_for_call("getLatestVersion", 0ms));
-    const size_t box = host.output().find("message box [");
+    const size_t notice = host.output().find("dlg_login::on_im_nofity_update(): update[1]");
+    ASSERT_NE(notice, std::string::npos) << host.output();
+    const size_t box = host.output().find("message box [", notice);
     ASSERT_NE(box, std::string::npos) << host.output();
     EXPECT_NE(host.output().find("9.0.0.3", box), std::string::npos) << host.output();
-    EXPECT_NE(host.output().find("ferlo_main: message loop ended (0)", box), std::string::npos) << host.output();
+    EXPECT_NE(host.output().find("ferlo_main: message loop ended (0)", box), std::string::npos)
+        << host.output();
 }

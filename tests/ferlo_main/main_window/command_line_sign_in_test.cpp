@@ -99,7 +99,8 @@ TEST_P(CommandLineSignIn, TheRecordWaitsForTheLoginResultAndACallForItsTimer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineSignIn,
-    ::testing::Values(argument_case{"chat", L"Ferlo:chat?user_id=1001&inner_id=5&user_name=Ann", true, nullptr},
+    ::testing::Values(argument_case{"chat", L"Ferlo:chat?user_id=1001&inner_id=5&user_name=Ann", true,
+                                    nullptr},
                       argument_case{"call", L"ferlo:call?phone_num=123", false, "123"},
                       argument_case{"chat_without_inner_id", L"ferlo:chat?user_id=1001", false, nullptr}),
     [](const ::testing::TestParamInfo<argument_case>& info) { return std::string(info.param.what); });
