@@ -2,7 +2,6 @@
 // against the loopback service: the first holds the global hot keys; when it leaves on another
 // process's leave record, it tells the second, which registers the keys itself.
 #include <chrono>
-#include <proto/BaseDefine.pb.h>
 
 #include "dist_copy.h"
 #include "x11_key_grab.h"
