@@ -1,122 +1,64 @@
 // A copy of the build's install tree started offscreen with a saved login: it signs in by itself
 // against the loopback service of this process unless it was started for a logout.
+#include <algorithm>
 #include <chrono>
-#include <csignal>
-#include <filesystem>
-#include <poll.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
+#include <peers/loopback/account_services.h>
+#include <proto/BaseDefine.pb.h>
 
-#include "ferlo_host/main_object.h"
-#include "ferlo_host/saved_logins.h"
-#include "framework/text.h"
-#include "interface/statebank_wrapper.h"
-#include "login_services.h"
-#include "login_tree.h"
-#include "uitest/ui_driver.h"
+#include "dist_copy.h"
 
-using namespace ferlo;
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
-
-namespace {
-
-// The copied program, running with standard output and error in one pipe.
-class running_copy {
-public:
-    running_copy(const fs::path& program, const std::vector<std::string>& arguments) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fds[1], 1);
-            dup2(fds[1], 2);
-            close(fds[0]);
-            close(fds[1]);
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            unsetenv("MIRVO_AUTOCLOSE");
-            std::vector<char*> argv{const_cast<char*>(program.c_str())};
-            for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        out_ = fds[0];
-    }
-    ~running_copy() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) close(out_);
-    }
-
-    // Reads the output until it holds `text` (true) or `limit` passed.
-    bool wait_for(const std::string& text, std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (output_.find(text) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return false;
-            pollfd ready{out_, POLLIN, 0};
-            if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-            char buffer[4096];
-            const ssize_t n = read(out_, buffer, sizeof buffer);
-            if (n <= 0) return output_.find(text) != std::string::npos;
-            output_.append(buffer, static_cast<size_t>(n));
-        }
-        return true;
-    }
-    const std::string& output() const { return output_; }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string output_;
-};
-
-class DistSignIn : public LoginTree {
-protected:
-    void SetUp() override {
-        LoginTree::SetUp();
-        ASSERT_TRUE(services.start());
-        // The saved login the copy finds: the data root and the user's secrets lie in the
-        // private home this process and the copy share.
-        load_components();
-        const saved_logins store(manager->main().get_statebank_wrapper()->root.get(), L"");
-        const saved_logins::attempt made =
-            store.prepare_attempt(qel::kx::utility::utf8_to_wide(login_services::kAccount),
-                                  qel::kx::utility::utf8_to_wide(login_services::kPassword), 0, true);
-        ASSERT_TRUE(made);
-        ASSERT_TRUE(store.store_success(made, login_services::kUserId, true, 100, nullptr));
-        ASSERT_TRUE(uitest::pump_until([&] { return store.rows().size() == 1; }));
-        LoginTree::TearDown();
-        manager = nullptr;
-        copy_ = tree.root() / "dist";
-        fs::copy(QEL_DIST_DIR, copy_, fs::copy_options::recursive);
-        services.write_web_srv(copy_ / "data");
-    }
-    void TearDown() override { services.stop(); }
-
-    login_services services;
-    fs::path copy_;
-};
-
-}  // namespace
 
 TEST_F(DistSignIn, SavedLoginWithAutomaticLoginSignsInByItselfButNotAfterALogout) {
     {
-        running_copy logout(copy_ / "bin/Mirvo", {"Ferlo:logout?"});
+        running_copy logout(program(), {.arguments = {"Ferlo:logout?"}, .environment = {}});
         ASSERT_TRUE(logout.wait_for("ferlo_main: login window open", 20s)) << logout.output();
         ASSERT_TRUE(services.rpc.wait_for_call("getConfigsNoLogin", 10s));
         EXPECT_FALSE(services.rpc.wait_for_call("loginWithAccountPwd", 300ms)) << logout.output();
     }
-    running_copy start(copy_ / "bin/Mirvo", {});
+    running_copy start(program(), {});
     EXPECT_TRUE(start.wait_for("dlg_login::show_main_wnd() close", 30s)) << start.output();
     EXPECT_TRUE(services.rpc.wait_for_call("loginWithAccountPwd", 1s));
     EXPECT_EQ(start.output().find(login_services::kPassword), std::string::npos);
+}
+
+// Another process of the user sends the signed-in client the leave record: the service hears the
+// logout and the program ends with status 0, after the sender read its answer.
+TEST_F(DistSignIn, TheLeaveRecordOfAnotherProcessLogsTheSignedInClientOutAndEndsIt) {
+    running_copy host(program(), {});
+    ASSERT_TRUE(host.wait_for("dlg_login::show_main_wnd() close", 30s)) << host.output();
+    const auto main_window = published_window(L"ferlo_main", host.pid(), 20s);
+    ASSERT_TRUE(main_window) << host.output();
+    ASSERT_TRUE(services.lc.wait_for(loopback::received(proto::CID_Login), 20s)) << "online first";
+    EXPECT_FALSE(services.lc.wait_for(loopback::received(proto::CID_Logout), 0ms));
+
+    const auto answer = send_record(*main_window, ferlo::make_process_work(ferlo::command_leave, 0, L""));
+    EXPECT_TRUE(answer) << "the sender read an answer";
+    EXPECT_TRUE(services.lc.wait_for(loopback::received(proto::CID_Logout), 20s)) << host.output();
+    EXPECT_EQ(host.wait_exit(60s), 0) << host.output();
+    const std::vector<loopback::LcRecord> records = services.lc.records();
+    EXPECT_EQ(std::count_if(records.begin(), records.end(), loopback::received(proto::CID_Logout)), 1);
+}
+
+// The service names a minimum version above the copy's own at the start: the login window asks
+// (the box is answered unattended), the update runs (without an update server it fails and says
+// so) and the program ends with status 0.
+TEST_F(DistSignIn, AForcedUpdateAnnouncedAtTheStartAsksAndTheProgramEndsWithStatus0) {
+    loopback::config_rpc::VersionInfo version;
+    version.sid = "FERLO_TELVORANE";  // the copy's Version.ini
+    version.deviceType = 1;
+    version.__set_latestVersion("9.0.0.3");
+    version.__set_minimumVersion("9.0.0.2");
+    loopback::store_version(*services.store, version);
+
+    running_copy host(program(), {.arguments = {"Ferlo:logout?"}, .environment = {}});
+    EXPECT_EQ(host.wait_exit(120s), 0) << host.output();
+    EXPECT_TRUE(services.rpc.wait_for_call("getLatestVersion", 0ms));
+    const size_t notice = host.output().find("dlg_login::on_im_nofity_update(): update[1]");
+    ASSERT_NE(notice, std::string::npos) << host.output();
+    const size_t box = host.output().find("message box [", notice);
+    ASSERT_NE(box, std::string::npos) << host.output();
+    EXPECT_NE(host.output().find("9.0.0.3", box), std::string::npos) << host.output();
+    EXPECT_NE(host.output().find("ferlo_main: message loop ended (0)", box), std::string::npos)
+        << host.output();
 }

@@ -2,7 +2,6 @@
 // user's keys from the data store register with their states, and the keys show, toggle or open
 // the tray's pending entry.
 #include <QProcess>
-#include <xcb/xcb.h>
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/tray_tool.h"
@@ -15,6 +14,7 @@
 #include "uilib/global_hotkey.h"
 #include "uilib/process_windows.h"
 #include "uitest/ui_driver.h"
+#include "x11_key_grab.h"
 
 using namespace ferlo;
 
@@ -26,37 +26,6 @@ void xdotool(const QStringList& keys) {
     ASSERT_TRUE(process.waitForStarted(5000)) << "xdotool is installed by scripts/install-deps.sh";
     ASSERT_TRUE(uitest::pump_until([&] { return process.state() == QProcess::NotRunning; }, 10000));
 }
-
-// Another X client holding a key on the root window while it lives.
-class other_grab {
-public:
-    other_grab(char letter, uint16_t modifiers) : connection_(xcb_connect(nullptr, nullptr)) {
-        const xcb_setup_t* setup = xcb_get_setup(connection_);
-        const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
-        auto* reply = xcb_get_keyboard_mapping_reply(
-            connection_,
-            xcb_get_keyboard_mapping(connection_, setup->min_keycode,
-                                     setup->max_keycode - setup->min_keycode + 1),
-            nullptr);
-        xcb_keycode_t code = 0;
-        if (reply) {
-            const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply);
-            for (int i = 0; i <= setup->max_keycode - setup->min_keycode && !code; ++i)
-                if (symbols[i * reply->keysyms_per_keycode] == static_cast<xcb_keysym_t>(letter))
-                    code = static_cast<xcb_keycode_t>(setup->min_keycode + i);
-            free(reply);
-        }
-        held_ = code && !xcb_request_check(connection_,
-                                           xcb_grab_key_checked(connection_, 1, root, modifiers, code,
-                                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    }
-    ~other_grab() { xcb_disconnect(connection_); }
-    bool held() const { return held_; }
-
-private:
-    xcb_connection_t* connection_;
-    bool held_ = false;
-};
 
 class MainHotKeysX11 : public MainWindowTree {
 protected:
@@ -85,8 +54,8 @@ TEST_F(MainHotKeysX11, TheUsersKeysRegisterAndShowToggleOrOpenThePendingEntry) {
     using UiLib::MOD_ALT;
     using UiLib::MOD_CONTROL;
     using UiLib::MOD_SHIFT;
-    other_grab taken('j', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
-    ASSERT_TRUE(taken.held());
+    x11_key_grab other_client;
+    ASSERT_TRUE(other_client.grab('j', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT));
     keys().set_hotkey(7, MOD_CONTROL | MOD_ALT, 'K');    // 3001: show the window
     keys().set_hotkey(2, MOD_CONTROL | MOD_ALT, 'L');    // 3002: pending entry or toggle
     keys().set_hotkey(3, 0, 0);                          // 3003: no key

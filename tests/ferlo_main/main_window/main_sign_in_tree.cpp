@@ -10,11 +10,16 @@
 #include "uitest/ui_driver.h"
 
 void MainSignInTree::use_panels(const std::vector<std::string>& panels,
+                                const std::vector<std::string>& stand_ins,
                                 const std::vector<std::string>& built) {
     std::vector<std::string> plugins;
     for (const std::string& panel : panels) {
         tree.add_module("panel_" + panel, panel + ".dll");
         plugins.push_back("bin/" + panel + ".dll");
+    }
+    for (const std::string& stand_in : stand_ins) {
+        tree.add_module(stand_in, stand_in + ".dll");
+        plugins.push_back("bin/" + stand_in + ".dll");
     }
     for (const std::string& plugin : built) {
         std::filesystem::copy_file(std::filesystem::path(QEL_DIST_DIR) / "bin" / (plugin + ".dll"),

@@ -12,9 +12,11 @@
 // per process.
 class MainSignInTree : public SignInTree {
 protected:
-    // Adds the recording panel plug-ins (e.g. "popkit") and the build's own plug-ins (e.g.
-    // "talkpane", from the install tree) to the tree's modules.
-    void use_panels(const std::vector<std::string>& panels, const std::vector<std::string>& built = {});
+    // Adds the recording panel plug-ins (e.g. "popkit"), other recording stand-ins (e.g.
+    // "callpad") and the build's own plug-ins (e.g. "talkpane", from the install tree) to the
+    // tree's modules.
+    void use_panels(const std::vector<std::string>& panels, const std::vector<std::string>& stand_ins = {},
+                    const std::vector<std::string>& built = {});
     // Signs in as "u1"; the main window, or null when none came.
     ferlo::host_main_window* sign_in();
     // Closes the main window and waits until it is gone.

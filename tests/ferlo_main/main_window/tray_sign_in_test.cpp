@@ -51,7 +51,7 @@ class TrayChatSignIn : public MainSignInTree {
 protected:
     void SetUp() override {
         MainSignInTree::SetUp();
-        use_panels({"message"}, {"talkpane"});
+        use_panels({"message"}, {}, {"talkpane"});
         previous_sink = winport::set_sound_sink(sound);
     }
     void TearDown() override {

@@ -1,0 +1,186 @@
+#include "dist_copy.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "ferlo_host/main_object.h"
+#include "ferlo_host/saved_logins.h"
+#include "framework/text.h"
+#include "interface/statebank_wrapper.h"
+#include "uitest/ui_driver.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+running_copy::running_copy(const fs::path& program, const options& how) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        close(fds[1]);
+        if (how.on_display) {
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            setenv("UILIB_UNATTENDED", "1", 1);
+        } else {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            unsetenv("DISPLAY");
+        }
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("MIRVO_AUTOCLOSE");
+        for (const auto& [name, value] : how.environment) setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : how.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    out_ = fds[0];
+}
+
+running_copy::~running_copy() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+}
+
+bool running_copy::read_some(std::chrono::milliseconds wait) {
+    if (out_ < 0) return false;
+    pollfd ready{out_, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return true;
+    char buffer[4096];
+    const ssize_t n = read(out_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    output_.append(buffer, static_cast<size_t>(n));
+    return true;
+}
+
+bool running_copy::wait_for(const std::string& text, std::chrono::milliseconds limit) {
+    return wait_until([&] { return output_.find(text) != std::string::npos; }, limit);
+}
+
+bool running_copy::wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !read_some(left)) return done();
+    }
+    return true;
+}
+
+size_t running_copy::occurrences(const std::string& text) const {
+    size_t count = 0;
+    for (size_t at = output_.find(text); at != std::string::npos; at = output_.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
+int running_copy::wait_exit(std::chrono::milliseconds limit) {
+    if (pid_ <= 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // The pipe ends when the process (and every child holding it) ended.
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (!read_some(left)) break;
+    }
+    int status = 0;
+    pid_t ended = 0;
+    while (std::chrono::steady_clock::now() < deadline && (ended = waitpid(pid_, &status, WNOHANG)) == 0)
+        std::this_thread::sleep_for(20ms);
+    if (ended != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::optional<winport::ChannelEndpoint> published_window(const std::wstring& name, pid_t pid,
+                                                         std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& endpoint : winport::list_channel_endpoints())
+            if (endpoint.class_name == name && endpoint.pid == pid) return endpoint;
+        std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+}
+
+std::optional<int64_t> send_record(const winport::ChannelEndpoint& to,
+                                   const ferlo::process_work_data& record) {
+    winport::ChannelMessage message;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    message.bytes.assign(bytes, bytes + sizeof record);
+    return winport::send_channel_message(to.handle, message);
+}
+
+namespace {
+
+// Saves a successful login of `account` with automatic login in the loaded data store.
+void save_login(ferlo::dll_manager& manager, const char* account, const char* password, uint32_t user_id,
+                size_t rows_after) {
+    const ferlo::saved_logins store(manager.main().get_statebank_wrapper()->root.get(), L"");
+    const ferlo::saved_logins::attempt made = store.prepare_attempt(
+        qel::kx::utility::utf8_to_wide(account), qel::kx::utility::utf8_to_wide(password), 0, true);
+    ASSERT_TRUE(made);
+    // Later rows are newer: the last saved login is the one signed in automatically.
+    ASSERT_TRUE(store.store_success(made, static_cast<int32_t>(user_id), true,
+                                    100 + static_cast<int64_t>(rows_after), nullptr));
+    ASSERT_TRUE(uitest::pump_until([&] { return store.rows().size() == rows_after; }));
+}
+
+constexpr const char* kSecondPassword = "secret-of-u2";
+constexpr uint32_t kSecondUserId = 10088;
+
+}  // namespace
+
+void DistSignIn::SetUp() {
+    LoginTree::SetUp();
+    ASSERT_TRUE(services.start());
+    // The saved logins the copies find: the data root and the user's secrets lie in the private
+    // home this process and the copies share.
+    load_components();
+    size_t rows = 0;
+    if (with_second_home) {
+        loopback::SignInAccount second;
+        second.account = kSecondAccount;
+        second.password = kSecondPassword;
+        second.salt = "salt-of-u2";
+        second.challenge = "challenge-of-u2";
+        second.session = {kSecondUserId, "token-of-u2-10088-abcdef", "privatekey-u2-10088-ab"};
+        services.desk->add(second);
+        services.accounts->add(second.session);
+        save_login(*manager, kSecondAccount, kSecondPassword, kSecondUserId, ++rows);
+        // The second home holds this saved login alone (the data is written once the row reads
+        // back); its runtime folder stays the shared one.
+        fs::create_directories(second_home());
+        for (const auto& entry : fs::directory_iterator(tree.home()))
+            if (entry.path().filename() != "run")
+                fs::copy(entry.path(), second_home() / entry.path().filename(), fs::copy_options::recursive);
+    }
+    save_login(*manager, login_services::kAccount, login_services::kPassword, login_services::kUserId,
+               ++rows);
+    LoginTree::TearDown();
+    manager = nullptr;
+    copy_ = tree.root() / "dist";
+    fs::copy(QEL_DIST_DIR, copy_, fs::copy_options::recursive);
+    services.write_web_srv(copy_ / "data");
+}
+
+void DistSignIn::TearDown() {
+    services.stop();
+}
+
+std::vector<std::pair<std::string, std::string>> DistSignIn::second_home_environment() const {
+    return {{"HOME", second_home().string()},
+            {"XDG_CONFIG_HOME", (second_home() / ".config").string()},
+            {"XDG_DATA_HOME", (second_home() / ".local/share").string()}};
+}
