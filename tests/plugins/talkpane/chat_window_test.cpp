@@ -28,12 +28,14 @@
 #include "interface/pub/iim_im.h"
 #include "interface/pub/message_record_results.h"
 #include "interface/talkpane_interface.h"
+#include "recording_page.h"
 #include "talkpane/chat_controls.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/dll_object.h"
 #include "talkpane/event_router.h"
 #include "talkpane/frame_chat.h"
 #include "talkpane/local_events.h"
+#include "talkpane/panel_web.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/send_pipeline.h"
@@ -92,6 +94,22 @@ TEST_F(ChatWindow, OpenChatAnnouncesTheContactAndOpensOneConversationButNoneWith
     EXPECT_TRUE(chat_->OpenChat(qel::e_tribe_chat, kPeer, 0, L""))
         << "a tribe numbered like a user is another chat";
     EXPECT_EQ(window().frames().size(), 2u);
+}
+
+TEST_F(ChatWindow, AWebKindOpensItsTabOnThePageGivenAndAPanelAlreadyMadeLoadsTheNextOne) {
+    std::vector<std::wstring> pages;
+    const auto previous = panel_cef_base::set_control_factory([&pages] { return new recording_page(pages); });
+    auto frame = window().OpenChat(qel::e_tribe_chat, L"30001", 3, L"https://given.example/space", L"");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->host_preset_url(3), L"https://given.example/space");
+    EXPECT_EQ(frame->host_preset_url(4), L"") << "the other web tabs keep their configured pages";
+    EXPECT_EQ(pages, (std::vector<std::wstring>{L"home https://given.example/space"}))
+        << "the top toolbar selected the shared space, which the frame made";
+
+    ASSERT_EQ(window().OpenChat(qel::e_tribe_chat, L"30001", 3, L"https://given.example/next", L""), frame);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages[1], L"load https://given.example/next");
+    panel_cef_base::set_control_factory(previous);
 }
 
 TEST_F(ChatWindow, ASecondConversationShowsTheMergedListWidensTheWindowAndHidesTheHeads) {

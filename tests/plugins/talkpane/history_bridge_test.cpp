@@ -690,6 +690,22 @@ TEST_F(HistoryInFrame, TheHistoryTabReadsTheNewestPageWhenFirstOpened) {
     EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, 6, 25));
 }
 
+TEST_F(HistoryInFrame, OpeningOnTheHistoryTabWithAKeySearchesIt) {
+    constexpr uint32_t peer = 20044;
+    bridge().lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(peer, 45)));
+    auto frame = qel::talkpane::window_chat_main::instance().OpenChat(
+        qel::e_single_chat, std::to_wstring(peer), 1, L"不存在的词", L"");
+    ASSERT_NE(frame, nullptr);
+    panel_ = frame->GetHistoryPanel();
+    ASSERT_NE(panel_, nullptr);
+    ASSERT_FALSE(im_->calls.empty()) << "the top toolbar selected the history tab";
+    EXPECT_EQ(im_->calls.back(), L"SearchMessage(20044, 1, 不存在的词, max, 0, 20, false)");
+    EXPECT_EQ(dynamic_cast<UiLib::CEditUI*>(local().control(L"edit_search"))->GetText().GetData(),
+              std::wstring(L"不存在的词"));
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(local().mode(), 2) << "the search's answer is the one shown";
+}
+
 TEST_F(HistoryInFrame, EachFrameOfTheWindowHasAHistoryPanelOfItsOwn) {
     auto& lc = bridge().lc;
     std::vector<std::shared_ptr<qel::talkpane::frame_chat>> frames;

@@ -3,26 +3,12 @@
 
 #include "panel_fixture.h"
 #include "panel_test_host.h"
+#include "recording_page.h"
 #include "talkpane/panel_web.h"
 
 namespace {
 
 using namespace qel::talkpane;
-
-// A page control that loads nothing and notes what it was asked to show.
-class recording_page : public UiLib::CCefBrowserUI {
-public:
-    explicit recording_page(std::vector<std::wstring>& log) : log_(log) {}
-    void DoInit() override {}
-    void SetHomePage(UiLib::LPCTSTR url) override { log_.push_back(std::wstring(L"home ") + url); }
-    bool LoadUrl(UiLib::LPCTSTR url) override {
-        log_.push_back(std::wstring(L"load ") + url);
-        return true;
-    }
-
-private:
-    std::vector<std::wstring>& log_;
-};
 
 class WebPanel : public PanelTest {
 protected:

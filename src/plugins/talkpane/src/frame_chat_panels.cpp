@@ -66,14 +66,27 @@ void frame_chat::attach_panels() {
     }
 }
 
+std::shared_ptr<panel_base>* frame_chat::web_panel_slot(int index) {
+    std::shared_ptr<panel_base>* slots[] = {&shared_space_panel_, &photo_panel_, &todo_panel_, &vote_panel_};
+    const int which = index - 3;
+    return which < 0 || which > 3 ? nullptr : slots[which];
+}
+
+void frame_chat::SetPagePreset(int index, const std::wstring& url) {
+    std::shared_ptr<panel_base>* slot = web_panel_slot(index);
+    if (!slot) return;
+    page_presets_[index - 3] = url;
+    if (auto* existing = dynamic_cast<panel_cef_base*>(slot->get())) existing->Reload();
+}
+
 void frame_chat::select_web_tab(int index) {
     if (chat_type_ != kChatTribe || !tab_content_) return;
     static const wchar_t* const containers[] = {L"tab_content_shared_space", L"tab_content_photo",
                                                 L"tab_content_todo", L"tab_content_vote"};
-    std::shared_ptr<panel_base>* slots[] = {&shared_space_panel_, &photo_panel_, &todo_panel_, &vote_panel_};
+    std::shared_ptr<panel_base>* found = web_panel_slot(index);
+    if (!found) return;
     const int which = index - 3;
-    if (which < 0 || which > 3) return;
-    std::shared_ptr<panel_base>& slot = *slots[which];
+    std::shared_ptr<panel_base>& slot = *found;
     if (auto* existing = dynamic_cast<panel_cef_base*>(slot.get())) {
         existing->Reload();
     } else {
@@ -115,9 +128,8 @@ void frame_chat::host_select_tab(int index) {
     SelectContentTab(index);
 }
 
-// The chat main window keeps no page presets for the web tabs yet: the configured pages load.
-std::wstring frame_chat::host_preset_url(int) const {
-    return {};
+std::wstring frame_chat::host_preset_url(int index) const {
+    return index >= 3 && index <= 6 ? page_presets_[index - 3] : std::wstring();
 }
 
 void frame_chat::host_show_tip(const std::wstring& text, int seconds) {

@@ -24,6 +24,8 @@
 #include "talkpane/packets.h"
 #include "talkpane/panel_expand_file_transfer.h"
 #include "talkpane/panel_expand_main.h"
+#include "talkpane/panel_msg_record.h"
+#include "talkpane/panel_toolbar_top.h"
 #include "talkpane/picture_check.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/session_lookups.h"
@@ -285,8 +287,13 @@ std::shared_ptr<frame_chat> window_chat_main::OpenChat(int32_t chat_type, const 
         }
     }
     if (window_platform::is_minimized(*this)) window_platform::restore(*this);
-    (void)kind;
-    (void)first_text;
+    if (kind != 0) {
+        if (kind >= 3 && kind <= 6 && !first_text.empty()) frame->SetPagePreset(kind, first_text);
+        if (auto* top = dynamic_cast<panel_base_toolbar_top*>(frame->GetTopToolbar().get()))
+            top->SelectTab(kind);
+        if (kind == 1 && !first_text.empty() && frame->GetHistoryPanel())
+            frame->GetHistoryPanel()->search(first_text);
+    }
     window_platform::bring_to_front(*this);
     if (!second_text.empty()) {
         if (frame->is_input_blank()) frame->SetInputText(second_text);

@@ -108,6 +108,8 @@ public:
     void ShowRightPanel(bool show);
     void ShowExpandPanel(bool show);
     void SelectContentTab(int index);
+    // The page address of web tab `index` (3 to 6) from now on; a panel already made reloads.
+    void SetPagePreset(int index, const std::wstring& url);
     bool IsRightPanelShown() const { return right_panel_shown_; }
     const std::shared_ptr<panel_base>& GetTopToolbar() const { return top_toolbar_; }
     const std::shared_ptr<panel_base>& GetMidToolbar() const { return mid_toolbar_; }
@@ -277,6 +279,9 @@ private:
     std::shared_ptr<panel_base> photo_panel_;
     std::shared_ptr<panel_base> todo_panel_;
     std::shared_ptr<panel_base> vote_panel_;
+    // Page addresses the conversation was opened with for the web tabs 3 to 6; empty: the
+    // configured pages.
+    std::wstring page_presets_[4];
 
     // The event-centre handlers, one per registration.
     UiLib::EventHandler on_ent_user_info_;
@@ -354,6 +359,8 @@ private:
     void attach_panels();
     // Tabs 3 to 6 of a group: the web panel, made on first use, reloaded afterwards.
     void select_web_tab(int index);
+    // The slot of the web panel of content tab `index` (3 to 6), null for other tabs.
+    std::shared_ptr<panel_base>* web_panel_slot(int index);
     // Attaches a panel to a container of this frame under a name no other frame uses.
     bool attach_panel(const wchar_t* container, UiLib::IVirtualWindow* page);
     // Renames a container of this frame to that name; empty when the frame has no such container.
