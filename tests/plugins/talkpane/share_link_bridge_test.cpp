@@ -15,6 +15,7 @@
 #include "send_bridge_fixture.h"
 #include "talkpane/share_link.h"
 #include "talkpane/sharelinkmanager.h"
+#include "talkpane/talkpane_interface_impl.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ TEST_F(ShareLinks, EachChosenChatGetsItsLinkAndOneRefusalIsNamedInTheResult) {
     EXPECT_GT(drawn, 20) << "the failure picture is drawn";
 }
 
-TEST_F(ShareLinks, AllSentSaySuccessAndAnEmptyTitleOrLinkShowsNoPicker) {
+TEST_F(ShareLinks, AllSentThroughThePluginsInterfaceSaySuccessAndAnEmptyTitleOrLinkShowsNoPicker) {
     auto& lc = bridge().lc;
     popkit_->picker.chats = {{L"20012", L"李四"}, {L"30001", L"项目组"}};
     lc.on_request(proto::CID_SendMsg, loopback::replies_in_turn({loopback::base_response_message(200)}));
@@ -227,7 +228,8 @@ TEST_F(ShareLinks, AllSentSaySuccessAndAnEmptyTitleOrLinkShowsNoPicker) {
     EXPECT_EQ(popkit_->picker.asked, 0);
 
     const size_t before = sent_chats(lc);
-    spm::DoShareLinkMsg(L"标题", L"", L"", L"http://example.invalid/l", L"");
+    qel::talkpane::talkpane_interface_impl other_modules_view;  // as another plug-in asks for it
+    other_modules_view.ShareLink(L"标题", nullptr, nullptr, L"http://example.invalid/l", nullptr);
     ASSERT_TRUE(uitest::pump_until([&] { return sent_chats(lc) == before + 2; }, 10000));
     ASSERT_TRUE(route_until_shares_end());
     const auto seen = shown();
@@ -264,7 +266,8 @@ TEST_F(ShareLinks, RefusedSendsAndRecordsWithoutMessageCountAsFailedAndTheManage
     refusing.refused_session = 20014;
     popkit_->picker.chats = {{L"20013", L"王五"}, {L"20014", L"赵六"}};
     const size_t before = sent_chats(lc);
-    spm::DoShareLinkMsg(L"标题", L"", L"", L"http://example.invalid/l", L"");
+    qel::talkpane::talkpane_interface_impl other_modules_view;  // as another plug-in asks for it
+    other_modules_view.ShareLink(L"标题", nullptr, nullptr, L"http://example.invalid/l", nullptr);
     ASSERT_TRUE(uitest::pump_until([&] { return sent_chats(lc) == before + 1; }, 10000));
     EXPECT_TRUE(route_until_shares_end());
     EXPECT_EQ(shown().text, L"以下会话分享失败：【赵六】");

@@ -12,6 +12,7 @@
 #include "talkpane/plugin_services.h"
 #include "talkpane/send_pipeline.h"
 #include "talkpane/session_pack_manager.h"
+#include "talkpane/share_link.h"
 #include "talkpane/util.h"
 #include "talkpane/window_chat_main.h"
 
@@ -180,9 +181,10 @@ void talkpane_interface_impl::SendmeetroomCommand(const wchar_t* session_id, uin
     session_pack_manager::send_message_async(e_single_chat, meeting, item);
 }
 
-void talkpane_interface_impl::ShareLink(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
-                                        const wchar_t*) {
-    // Link sharing is its own work; until it exists the call does nothing.
+void talkpane_interface_impl::ShareLink(const wchar_t* title, const wchar_t* text, const wchar_t* image_url,
+                                        const wchar_t* link_url, const wchar_t* source) {
+    session_pack_manager::DoShareLinkMsg(text_or_empty(title), text_or_empty(text), text_or_empty(image_url),
+                                         text_or_empty(link_url), text_or_empty(source));
 }
 
 bool talkpane_interface_impl::DownloadUrlFile(const wchar_t* url, std::wstring& local_path,
