@@ -35,6 +35,8 @@
 #include "talkpane/event_router.h"
 #include "talkpane/frame_chat.h"
 #include "talkpane/local_events.h"
+#include "talkpane/panel_expand_file_transfer.h"
+#include "talkpane/panel_expand_main.h"
 #include "talkpane/panel_web.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
@@ -377,6 +379,27 @@ TEST_F(ChatWindow, ActivationTimersClearTheBadgeOnceOnTheService) {
     EXPECT_EQ(requests.back().session_type(), 1u);
     EXPECT_EQ(static_cast<int>(requests.back().option()), 3);
     EXPECT_FALSE(uitest::fire_timer(window(), 8356)) << "the one-shot timer is killed";
+}
+
+TEST_F(ChatWindow, AViewsFileItemOpensItsConversationWithTheFileInTheTransferList) {
+    auto file = std::make_shared<packet_offline_file>();
+    file->SessionId = kPeer;
+    file->SenderId = kPeer;
+    file->MsgId = L"file-7";
+    file->FileName = L"报告.pdf";
+    file->FileSize = 2048;
+    get_event_center().SendEvent(events::EVT_BUBBLE_FILE_RECEIVE, qel::e_single_chat,
+                                 reinterpret_cast<UiLib::LPARAM>(L""), packet_ptr(file));
+    EXPECT_EQ(window_chat_main::existing(), nullptr) << "no session id, no conversation";
+
+    get_event_center().SendEvent(events::EVT_BUBBLE_FILE_RECEIVE, qel::e_single_chat,
+                                 reinterpret_cast<UiLib::LPARAM>(kPeer), packet_ptr(file));
+    ASSERT_NE(frame(0, kPeer), nullptr);
+    const auto area = frame(0, kPeer)->EnsureExpandPanel();
+    ASSERT_NE(area, nullptr);
+    const auto list = area->GetTab(panel_expand_main::EXPAND_TAB_FILE_TRANSFER, false);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->item_count(), 1u);
 }
 
 TEST_F(ChatWindow, ASendFailureMarksAFileItemAndAddsATipLineForText) {

@@ -29,14 +29,26 @@ constexpr int32_t call_answered = 2;
 
 }  // namespace
 
+// A file item of a conversation view asks for its file (wparam chat type, lparam session id text,
+// the file packet as payload): the conversation's transfer list receives it, at once into its
+// path (mode 1) or where the user chooses (mode 2).
+UiLib::EventHandler talkpane_interface_impl::file_action(int32_t mode) {
+    return [mode](UiLib::EventArgs& args) {
+        const auto* session_id = reinterpret_cast<const wchar_t*>(args.lParam);
+        auto packet = std::static_pointer_cast<packet_base>(args.spParam1);
+        if (!session_id || !*session_id || !packet) return;
+        window_chat_main::instance().open_with_transfer(static_cast<int32_t>(args.wParam), session_id, packet,
+                                                        0, mode);
+    };
+}
+
 bool call_record_counts(bool received, int32_t call_result) {
     return received && call_result != call_refused && call_result != call_answered;
 }
 
 talkpane_interface_impl::talkpane_interface_impl() {
-    // The bubble file actions reach the file transfer's side panel once it exists.
-    on_file_receive_ = [](UiLib::EventArgs&) {};
-    on_file_save_as_ = [](UiLib::EventArgs&) {};
+    on_file_receive_ = file_action(1);
+    on_file_save_as_ = file_action(2);
     get_event_center().RegisterEvent(events::EVT_BUBBLE_FILE_RECEIVE, &on_file_receive_);
     get_event_center().RegisterEvent(events::EVT_BUBBLE_FILE_SAVE_AS, &on_file_save_as_);
 }

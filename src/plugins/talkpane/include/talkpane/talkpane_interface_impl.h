@@ -43,6 +43,8 @@ public:
                                const std::wstring& calling_id, int32_t call_result, int32_t call_time);
 
 private:
+    static UiLib::EventHandler file_action(int32_t mode);
+
     UiLib::EventHandler on_file_receive_;
     UiLib::EventHandler on_file_save_as_;
 };
