@@ -35,13 +35,13 @@ std::optional<group_rpc::GroupTalkStatus> talk_status(const GroupStore& groups, 
     if (const ListedUser* listed = find_listed(black, user)) {
         banned(kTalkBanAlone);
         if (listed->duration > 0) status.__set_expired(listed->duration);
+    } else if (row->forbidTalk != 0) {
+        banned(kTalkBanAlone);
+        if (row->__isset.expired) status.__set_expired(row->expired);
     } else if (ordinary && card->__isset.allForbitTalk &&
                card->allForbitTalk == shared_rpc::GroupAllForbidTalk::GROUP_ALL_FORBID_TALK_YES &&
                !find_listed(groups.listed(group, UserList::white), user)) {
         banned(kTalkBanWholeGroup);
-    } else if (row->forbidTalk != 0) {
-        banned(kTalkBanAlone);
-        if (row->__isset.expired) status.__set_expired(row->expired);
     } else {
         status.forbidTalk = 0;
         status.type = kTalkBanWholeGroup;

@@ -303,6 +303,12 @@ TEST_F(GroupServiceTest, TalkStatusFollowsTheListsAndTheWholeGroupBan) {
         {"the ban lifted, still blacklisted",
          [&] { run([](Client& c) { c.send_setForbidTalkGroup(5, 0); }, &Client::recv_setForbidTalkGroup); },
          2, 1, loopback::kTalkBanAlone},
+        {"off the blacklist, banned on the member's own row",
+         [&] {
+             run([](Client& c) { c.send_removeBlacklist(5, {2}); }, &Client::recv_removeBlacklist);
+             run([](Client& c) { c.send_forbidTalkGroupUser(5, 2, 60); }, &Client::recv_forbidTalkGroupUser);
+         },
+         2, 1, loopback::kTalkBanAlone},
     };
     for (const auto& s : steps) {
         s.command();
