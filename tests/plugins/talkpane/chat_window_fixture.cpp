@@ -23,6 +23,7 @@ using namespace qel::talkpane;
 using plugin_module = qel::kx::single_module_object<dll_object>;
 
 void ChatWindowTest::SetUpTestSuite() {
+    if (plugin_) return;  // once per program, for every suite built on this fixture
     UiLib::Dispatcher::GetMainThreadId();
     auto& signed_in = bridge_test::SignedIn();
     ASSERT_TRUE(signed_in.signedIn);

@@ -22,7 +22,8 @@
 // The plug-in's module object registered with the signed-in bridge fixture's host (user 10086,
 // the real global data and bridge against the loopback service, which answers badge clearing),
 // the skins of the install tree and the texts of the source tree, user 7 "张晓明" and the
-// tribes 7 and 30001 in the global data. Each test ends with the chat window gone.
+// tribes 7 and 30001 in the global data, set up once per program for every suite built on it.
+// Each test ends with the chat window gone.
 class ChatWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();

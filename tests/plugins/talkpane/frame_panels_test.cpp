@@ -98,6 +98,11 @@ TEST_F(FramePanels, ASingleFrameHasBothToolbarsAndTheSidePanel) {
     ASSERT_NE(frame->GetMidToolbar(), nullptr);
     ASSERT_NE(frame->GetSidePanel(), nullptr);
     EXPECT_NE(frame->GetTopToolbar()->GetRoot()->FindControl(L"btn_audio"), nullptr);
+    auto* top = frame->GetTopToolbar()->GetRoot();
+    EXPECT_TRUE(top->IsVisible());
+    ASSERT_NE(top->GetParent(), nullptr);
+    EXPECT_TRUE(top->GetParent()->IsVisible())
+        << "the skin's hidden container shows once it holds the toolbar";
     EXPECT_NE(frame->GetMidToolbar()->GetRoot()->FindControl(L"btnShake"), nullptr);
     EXPECT_NE(frame->GetSidePanel()->GetRoot()->FindControl(L"labName"), nullptr);
 }

@@ -46,8 +46,11 @@ void frame_chat::attach_panels() {
     const std::wstring session = GetSessionId();
     if (auto top = make_toolbar_top(chat_type_, session)) {
         if (attach_panel(L"layout_top_toolbar", top.get())) {
-            if (UiLib::CControlUI* slot = top->GetRoot() ? top->GetRoot()->GetParent() : nullptr)
+            // The skin hides the empty container: it shows once it holds the toolbar.
+            if (UiLib::CControlUI* slot = top->GetRoot() ? top->GetRoot()->GetParent() : nullptr) {
                 slot->SetFixedHeight(32);
+                slot->SetVisible(true);
+            }
             top_toolbar_ = top;
         }
     }

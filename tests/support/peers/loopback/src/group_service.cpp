@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "group_commands.h"
+#include "peers/loopback/group_talk_status.h"
 #include "store_answers.h"
 
 namespace loopback {
@@ -125,23 +126,15 @@ public:
                    &group_rpc::GroupMemberResult::__set_result);
     }
 
-    // The member row's ban; the ban type is not held (0).
+    // The blacklist, the whole-group ban and the member row, as talk_status reads them.
     void getUserTalkStatusGroup(group_rpc::GroupTalkStatusResult& reply, const int32_t groupNumber,
                                 const int32_t reqUserNumber) override {
         if (!admit_group(
                 reply, "getUserTalkStatusGroup", groupNumber,
                 arguments({argument("groupNumber", groupNumber), argument("reqUserNumber", reqUserNumber)})))
             return;
-        const auto row = groups_->member(groupNumber, reqUserNumber);
-        std::optional<group_rpc::GroupTalkStatus> status;
-        if (row) {
-            status.emplace();
-            status->userNumber = reqUserNumber;
-            status->groupNumber = groupNumber;
-            status->forbidTalk = row->forbidTalk;
-            if (row->__isset.expired) status->__set_expired(row->expired);
-        }
-        answer_one(reply, status, &group_rpc::GroupTalkStatusResult::__set_result);
+        answer_one(reply, talk_status(*groups_, groupNumber, reqUserNumber),
+                   &group_rpc::GroupTalkStatusResult::__set_result);
     }
 
     // The card's whole-group ban and the black- and whitelists (left out when empty).

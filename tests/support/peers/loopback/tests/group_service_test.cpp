@@ -2,6 +2,7 @@
 // round trips: what each answers, per-group refusals, and the calls it records.
 #include "peers/loopback/group_service.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <rpc/compact_protocol.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "keys_fixture.h"
+#include "peers/loopback/group_talk_status.h"
 #include "rpc_test_client.h"
 
 namespace loopback_test {
@@ -260,6 +262,75 @@ TEST_F(GroupServiceTest, CommandsChangeTheStoreAndItsLog) {
     EXPECT_EQ(command([](Client& c) { c.send_dissolveGroup(12); }, &Client::recv_dissolveGroup), 200);
     EXPECT_EQ(groups_->changes_since(12, 0).code, 5002);
     EXPECT_EQ(store_->calls_of("dissolveGroup").back().arguments, "groupNumber=12");
+}
+
+// The talk status follows the commands that ban and allow: the blacklist bans a member alone,
+// the whole-group ban every ordinary member not on the whitelist, never a manager.
+TEST_F(GroupServiceTest, TalkStatusFollowsTheListsAndTheWholeGroupBan) {
+    const auto run = [&](auto send, auto receive) {
+        shared_rpc::Result result;
+        call(send, [&](Client& c) { (c.*receive)(result); });
+        ASSERT_EQ(result.resultcode, 200);
+    };
+    struct step {
+        const char* what;
+        std::function<void()> command;
+        std::int32_t user;
+        std::int16_t forbid;
+        std::int16_t type;
+    };
+    const step steps[] = {
+        {"nobody banned", [] {}, 2, 0, loopback::kTalkBanWholeGroup},
+        {"blacklisted",
+         [&] { run([](Client& c) { c.send_addBlacklist(5, {2}, 0); }, &Client::recv_addBlacklist); }, 2, 1,
+         loopback::kTalkBanAlone},
+        {"another member of the group", [] {}, kUser, 0, loopback::kTalkBanWholeGroup},
+        {"taken off the blacklist",
+         [&] { run([](Client& c) { c.send_removeBlacklist(5, {2}); }, &Client::recv_removeBlacklist); }, 2, 0,
+         loopback::kTalkBanWholeGroup},
+        {"whole group banned",
+         [&] { run([](Client& c) { c.send_setForbidTalkGroup(5, 1); }, &Client::recv_setForbidTalkGroup); },
+         2, 1, loopback::kTalkBanWholeGroup},
+        {"a manager under the whole-group ban",
+         [&] { run([](Client& c) { c.send_setupManager(5, kUser); }, &Client::recv_setupManager); }, kUser, 0,
+         loopback::kTalkBanWholeGroup},
+        {"whitelisted under the whole-group ban",
+         [&] { run([](Client& c) { c.send_addWhitelist(5, {2}); }, &Client::recv_addWhitelist); }, 2, 0,
+         loopback::kTalkBanWholeGroup},
+        {"blacklisted beats the whitelist",
+         [&] { run([](Client& c) { c.send_addBlacklist(5, {2}, 30); }, &Client::recv_addBlacklist); }, 2, 1,
+         loopback::kTalkBanAlone},
+        {"the ban lifted, still blacklisted",
+         [&] { run([](Client& c) { c.send_setForbidTalkGroup(5, 0); }, &Client::recv_setForbidTalkGroup); },
+         2, 1, loopback::kTalkBanAlone},
+        {"off the blacklist, banned on the member's own row",
+         [&] {
+             run([](Client& c) { c.send_removeBlacklist(5, {2}); }, &Client::recv_removeBlacklist);
+             run([](Client& c) { c.send_forbidTalkGroupUser(5, 2, 60); }, &Client::recv_forbidTalkGroupUser);
+         },
+         2, 1, loopback::kTalkBanAlone},
+    };
+    for (const auto& s : steps) {
+        s.command();
+        group_rpc::GroupTalkStatusResult status;
+        call([&](Client& c) { c.send_getUserTalkStatusGroup(5, s.user); },
+             [&](Client& c) { c.recv_getUserTalkStatusGroup(status); });
+        ASSERT_EQ(status.resultcode, 200) << s.what;
+        EXPECT_EQ(status.result.userNumber, s.user) << s.what;
+        EXPECT_EQ(status.result.groupNumber, 5) << s.what;
+        EXPECT_EQ(status.result.forbidTalk, s.forbid) << s.what;
+        EXPECT_EQ(status.result.type, s.type) << s.what;
+    }
+    EXPECT_EQ(store_->calls_of("addBlacklist").back().arguments,
+              "groupNumber=5,reqUserNumberList=2,duration=30");
+
+    for (const auto& [group, user] : {std::pair{6, 2}, std::pair{5, 77}}) {
+        group_rpc::GroupTalkStatusResult status;
+        call([&, group = group, user = user](Client& c) { c.send_getUserTalkStatusGroup(group, user); },
+             [&](Client& c) { c.recv_getUserTalkStatusGroup(status); });
+        EXPECT_NE(status.resultcode, 200) << group << "/" << user;
+        EXPECT_FALSE(status.__isset.result) << group << "/" << user;
+    }
 }
 
 TEST_F(GroupServiceTest, AddGroupMakesTheCallerOwnerOfTheNextNumber) {
