@@ -1,0 +1,219 @@
+// Offline files of a conversation of the chat window through the real bridge, SDK, filexfer and
+// httpwrap against the loopback service and its file server: chosen with the file button,
+// uploaded, sent to the service, and offered to and received by a receiving conversation.
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <filesystem>
+#include <map>
+#include <proto/MessageType.pb.h>
+#include <proto/OfflineFileMessage.pb.h>
+#include <uilib/message_box.h>
+#include <uilib/paint_manager.h>
+
+#include "framework/text.h"
+#include "interface/talkpane_interface.h"
+#include "send_bridge_fixture.h"
+#include "talkpane/file_upload_utils.h"
+#include "talkpane/frame_chat.h"
+#include "talkpane/panel_base.h"
+#include "talkpane/panel_expand_file_transfer.h"
+#include "talkpane/panel_expand_main.h"
+#include "talkpane/window_chat_main.h"
+
+namespace {
+
+using namespace talkpane_bridge;
+namespace fs = std::filesystem;
+
+constexpr const wchar_t* kGroup = L"30001";
+
+std::string pattern(std::size_t size, int seed) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251 + seed) & 0xff);
+    return bytes;
+}
+
+std::string read_all(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Answers the next file dialog the way a user does: in `folder`, typing the quoted names and
+// pressing Open, or cancelling when there are no names. Notes the dialog's mode.
+class file_dialog_answer {
+public:
+    file_dialog_answer(fs::path folder, std::vector<std::string> names)
+        : folder_(std::move(folder)), names_(std::move(names)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+        timer_.start();
+    }
+    bool shown = false;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+
+private:
+    void answer() {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible()) dialog = found;
+        if (!dialog) return;
+        timer_.stop();
+        shown = true;
+        mode = dialog->fileMode();
+        if (names_.empty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(QString::fromStdString(folder_.string()));
+        QStringList quoted;
+        for (const auto& name : names_)
+            quoted << QLatin1Char('"') + QString::fromStdString(name) + QLatin1Char('"');
+        auto* typed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (typed) typed->setText(quoted.join(QLatin1Char(' ')));
+        QMetaObject::invokeMethod(dialog, "accept");
+    }
+
+    fs::path folder_;
+    std::vector<std::string> names_;
+    QTimer timer_;
+};
+
+// The chat packets the service received, in order.
+std::vector<proto::SendMsgRequest> received_chats(loopback::LongConnectionService& lc) {
+    std::vector<proto::SendMsgRequest> found;
+    for (const auto& record : lc.records()) {
+        proto::SendMsgRequest request;
+        if (record.direction == LcRecord::Direction::received && !record.response &&
+            record.command == proto::CID_SendMsg && record.read(request))
+            found.push_back(request);
+    }
+    return found;
+}
+
+class OfflineFilesThroughBridge : public SendThroughBridge {
+protected:
+    void SetUp() override {
+        UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
+        UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
+        ASSERT_NE(peer_.start(), 0);
+        services().global_data->web_srv_ini_op->set_string(L"DEFAULT", L"upload_offline_files_url",
+                                                           widen(server_.upload_url()).c_str());
+        file_upload_utils::forget_service_addresses();
+        folder_ = bridge().bridge.tree() / "offline_files";
+        fs::create_directories(folder_);
+        bridge().lc.on_request(proto::CID_SendMsg,
+                               loopback::replies_in_turn({loopback::base_response_message(200)}));
+    }
+    void TearDown() override {
+        if (window_chat_main* window = window_chat_main::existing()) {
+            if (window->GetHWND()) {
+                window->Close(0);
+                uitest::pump_until([] { return window_chat_main::existing() == nullptr; });
+            } else {
+                delete window;
+            }
+        }
+    }
+
+    // A group of the tribe cache (a conversation needs its record).
+    static void add_tribe(uint32_t id, const wchar_t* name) {
+        void* made = nullptr;
+        ASSERT_TRUE(
+            services().host->query_interface_ex(&made, qel::kx::module_ids::statebank, L"itribe_info"));
+        auto* tribe = static_cast<qel::glb::itribe_info*>(made);
+        tribe->tribe_id = id;
+        tribe->tribe_name->assign(name);
+        tribe->tribe_type = 0;
+        ASSERT_TRUE(services().global_data->tribe_mgr->add_tribe(tribe, true));
+    }
+    std::shared_ptr<frame_chat> open(int32_t type, const std::wstring& session) {
+        auto frame = window_chat_main::instance().OpenChat(type, session, 0, L"", L"");
+        EXPECT_NE(frame, nullptr);
+        if (frame) EXPECT_TRUE(uitest::pump_until([&] { return frame->GetMidToolbar() != nullptr; }));
+        return frame;
+    }
+    // Clicks a control of a page of the chat window.
+    static bool click(UiLib::IVirtualWindow& page, const wchar_t* name) {
+        auto& window = window_chat_main::instance();
+        window.WindowImplBase::GetPaintManager().UpdateLayout();
+        UiLib::CControlUI* control = page.GetRoot() ? page.GetRoot()->FindControl(name) : nullptr;
+        if (!control) return false;
+        const UiLib::RECT& rc = control->GetPos();
+        return uitest::click_at(window, UiLib::POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+    }
+    static std::shared_ptr<panel_expand_file_transfer> transfer_list(frame_chat& frame) {
+        const auto& area = frame.GetExpandPanel();
+        return area ? area->GetTab(panel_expand_main::EXPAND_TAB_FILE_TRANSFER, false) : nullptr;
+    }
+    static bool expand_area_shown(frame_chat& frame) {
+        UiLib::CControlUI* area = frame.GetRoot()->FindControl(L"layout_expand_panel");
+        return area && area->IsVisible();
+    }
+    fs::path write(const std::string& name, const std::string& bytes) {
+        const fs::path path = folder_ / fs::u8path(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    peers::loopback::http_peer peer_;
+    peers::loopback::file_server server_{peer_};
+    fs::path folder_;
+};
+
+TEST_F(OfflineFilesThroughBridge, TheFileButtonUploadsTheChosenFilesAndTheServiceGetsAMessageForEach) {
+    const struct {
+        std::string name;
+        std::string bytes;
+    } files[] = {{"a_plan.bin", pattern(2097152, 1)}, {"b_备注.txt", pattern(1000, 2)}};
+    for (const auto& file : files) write(file.name, file.bytes);
+    add_tribe(30001, L"项目组");
+    auto frame = open(qel::e_tribe_chat, kGroup);
+    ASSERT_NE(frame, nullptr);
+    const size_t before = received_chats(bridge().lc).size();
+
+    {
+        file_dialog_answer cancelled(folder_, {});
+        ASSERT_TRUE(click(*frame->GetMidToolbar(), L"btnFile"));
+        ASSERT_TRUE(uitest::pump_until([&] { return cancelled.shown; }));
+        EXPECT_EQ(cancelled.mode, QFileDialog::ExistingFiles) << "several files at once";
+    }
+    uitest::pump_for(50);
+    EXPECT_EQ(frame->GetExpandPanel(), nullptr) << "a cancelled dialog sends nothing";
+
+    file_dialog_answer chosen(folder_, {files[0].name, files[1].name});
+    ASSERT_TRUE(click(*frame->GetMidToolbar(), L"btnFile"));
+    ASSERT_TRUE(chosen.shown);
+    ASSERT_NE(transfer_list(*frame), nullptr);
+    EXPECT_TRUE(expand_area_shown(*frame));
+    ASSERT_TRUE(uitest::pump_until([&] { return received_chats(bridge().lc).size() == before + 2; }, 20000));
+    ASSERT_TRUE(uitest::pump_until([&] { return !transfer_list(*frame); }, 10000))
+        << "each item leaves once its message is sent, and the empty tab closes";
+    EXPECT_FALSE(expand_area_shown(*frame));
+
+    // Each message goes when its upload ends: the smaller file may come first.
+    const auto chats = received_chats(bridge().lc);
+    std::map<std::string, proto::OfflineFileMessage> bodies;
+    for (size_t i = before; i < chats.size(); ++i) {
+        const auto& payload = chats[i].payload();
+        EXPECT_EQ(payload.msg_type(), proto::MSG_TYPE_OFFLINE_FILE);
+        EXPECT_EQ(std::to_string(payload.to(0).id()), qel::kx::utility::wide_to_utf8(kGroup));
+        proto::OfflineFileMessage body;
+        ASSERT_TRUE(body.ParseFromString(payload.content()));
+        bodies[body.file_name()] = body;
+    }
+    for (const auto& file : files) {
+        ASSERT_EQ(bodies.count(file.name), 1u) << file.name;
+        const auto& body = bodies[file.name];
+        EXPECT_EQ(body.file_md5(), peers::loopback::md5_hex(file.bytes)) << file.name;
+        EXPECT_EQ(body.file_size(), file.bytes.size()) << file.name;
+        const auto stored = server_.store().find(body.file_md5());
+        ASSERT_TRUE(stored) << file.name;
+        EXPECT_EQ(stored->bytes, file.bytes);
+        EXPECT_EQ(stored->reference, body.file_url() + "|" + file.name)
+            << "the message names the stored file";
+    }
+}
+
+}  // namespace
