@@ -13,6 +13,7 @@
 #include <uilib/paint_manager.h>
 
 #include "framework/text.h"
+#include "interface/pub/chat_message.h"
 #include "interface/talkpane_interface.h"
 #include "send_bridge_fixture.h"
 #include "talkpane/file_upload_utils.h"
@@ -20,6 +21,7 @@
 #include "talkpane/panel_base.h"
 #include "talkpane/panel_expand_file_transfer.h"
 #include "talkpane/panel_expand_main.h"
+#include "talkpane/tracked_threads.h"
 #include "talkpane/window_chat_main.h"
 
 namespace {
@@ -214,6 +216,84 @@ TEST_F(OfflineFilesThroughBridge, TheFileButtonUploadsTheChosenFilesAndTheServic
         EXPECT_EQ(stored->reference, body.file_url() + "|" + file.name)
             << "the message names the stored file";
     }
+}
+
+TEST_F(OfflineFilesThroughBridge, AGroupFilePushedByTheServiceIsOfferedAndReceivedBesideAFileOfTheSameName) {
+    add_tribe(30001, L"项目组");
+    const fs::path into = folder_ / "received";
+    fs::create_directories(into);
+    std::ofstream(into / "plan.bin") << "older";
+    {
+        auto* settings = services().global_data->cfg_mgr.get();
+        settings->lock();
+        settings->file_trans_path->assign(into.wstring().c_str());
+        settings->unlock();
+    }
+    const std::string bytes = pattern(1048576 + 4096, 3);
+    const std::string md5 = server_.store().put("plan.bin", bytes);
+    auto frame = open(qel::e_tribe_chat, kGroup);
+    ASSERT_NE(frame, nullptr);
+
+    // A member's file as the service hands it on: the stored file's download address.
+    proto::SendMsgRequest pushed;
+    auto* payload = pushed.mutable_payload();
+    payload->set_msg_id("file-push-1");
+    payload->mutable_from()->set_id(7);
+    payload->mutable_from()->set_session_type(1);
+    auto* group = payload->add_to();
+    group->set_id(30001);
+    group->set_session_type(2);
+    auto* me = payload->add_to();
+    me->set_id(bridge_test::kUserId);
+    me->set_session_type(1);
+    payload->set_msg_type(proto::MSG_TYPE_OFFLINE_FILE);
+    proto::OfflineFileMessage body;
+    body.set_file_id("F-push-1");
+    body.set_file_url(server_.stored_url(md5));
+    body.set_file_name("plan.bin");
+    body.set_file_size(bytes.size());
+    body.set_offline_op(proto::OfflineFileOp_1);
+    body.set_file_md5(md5);
+    payload->set_content(body.SerializeAsString());
+    ASSERT_GT(bridge().lc.push(proto::CID_SendMsg, pushed, {bridge_test::kUserId, {}}), 0u);
+    const auto arrived =
+        bridge().bridge.host().wait_for_event(ev::EVT_RECV_MESSAGE, [](const bridge_test::HostEvent& event) {
+            return static_cast<const qel::pub::ChatMessageImpl*>(
+                       static_cast<qel::pub::IChatMessage*>(event.obj1.get()))
+                       ->message->msgId == L"file-push-1";
+        });
+    ASSERT_TRUE(arrived);
+    plugin_->on_event(ev::type_service, ev::EVT_RECV_MESSAGE, arrived->wparam, arrived->lparam, nullptr);
+
+    ASSERT_TRUE(uitest::pump_until([&] {
+        const auto list = transfer_list(*frame);
+        return list && list->item_count() == 1;
+    }));
+    const auto list = transfer_list(*frame);
+    UiLib::CControlUI* bar = list->GetRoot()->FindControl(L"layout_recv_command");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsVisible()) << "the offer waits for the user";
+    EXPECT_TRUE(expand_area_shown(*frame));
+
+    event_watch downloaded(get_event_center(), {events::EVT_OFFLINE_FILE_DOWNLOADED});
+    ASSERT_TRUE(click(*list, L"btnReciveAll"));
+    ASSERT_TRUE(uitest::pump_until([&] { return !transfer_list(*frame); }, 20000));
+    EXPECT_FALSE(expand_area_shown(*frame));
+    EXPECT_EQ(read_all(into / "plan(1).bin"), bytes);
+    EXPECT_EQ(read_all(into / "plan.bin"), "older");
+    const auto seen = downloaded.seen();
+    ASSERT_EQ(seen.size(), 1u);
+    const auto received = std::static_pointer_cast<packet_group_send_file>(seen[0].spParam1);
+    EXPECT_EQ(received->MsgId, L"file-push-1");
+    EXPECT_EQ(received->FileState, 4);
+    EXPECT_EQ(fs::path(received->LocalPath), into / "plan(1).bin");
+
+    worker_threads().join_all();
+    qel::data::irecv_file_info* record = nullptr;
+    ASSERT_TRUE(services().recv_file_records->get_by_fileid(L"F-push-1", &record));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(std::wstring(record->msgid->c_str()), L"file-push-1");
+    record->release();
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ protected:
 TEST_F(Receive, AMessageFromAnotherUserIsCountedAnnouncedAndShown) {
     std::vector<std::wstring> shown;
     local_.on_event = [&](UiLib::EventArgs& args) {
-        shown.push_back((*static_cast<packet_ptr*>(args.lpParam))->MsgId + L"/" +
+        shown.push_back(std::static_pointer_cast<packet_base>(args.spParam1)->MsgId + L"/" +
                         std::to_wstring(args.wParam));
     };
     receive(record_of(rich_text(L"7", {text_item(L"你好")}), 7, 7, L"r-1", 1700000000123456));
@@ -171,7 +171,7 @@ TEST_F(Receive, OwnMessagesByTheirSession) {
     std::vector<packet_ptr> shown;
     std::vector<intptr_t> chat_types;
     local_.on_event = [&](UiLib::EventArgs& args) {
-        shown.push_back(*static_cast<packet_ptr*>(args.lpParam));
+        shown.push_back(std::static_pointer_cast<packet_base>(args.spParam1));
         chat_types.push_back(static_cast<intptr_t>(args.wParam));
     };
     // In the own-device session: counted and shown like a received message.

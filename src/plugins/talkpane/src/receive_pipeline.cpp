@@ -200,7 +200,7 @@ void do_recv_message(const std::shared_ptr<RecvMsgInfo>& info) {
     if (!after_notice(*info)) return;
     // Handlers read only the shared packet the record holds first.
     get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, static_cast<UiLib::WPARAM>(info->chat_type),
-                                 0, &info->packet);
+                                 0, info->packet);
 }
 
 void ensure_session_info(const packet_ptr& packet) {
