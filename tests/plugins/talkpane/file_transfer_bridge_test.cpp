@@ -21,6 +21,7 @@
 #include "talkpane/panel_base.h"
 #include "talkpane/panel_expand_file_transfer.h"
 #include "talkpane/panel_expand_main.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/tracked_threads.h"
 #include "talkpane/window_chat_main.h"
 
@@ -153,6 +154,44 @@ protected:
         UiLib::CControlUI* area = frame.GetRoot()->FindControl(L"layout_expand_panel");
         return area && area->IsVisible();
     }
+    // A member's file as the service hands it on (the stored file's download address), pushed to
+    // the user and routed to the plug-in once the bridge announced it.
+    ::testing::AssertionResult push_group_file(const std::string& msg_id, const std::string& name,
+                                               const std::string& bytes) {
+        const std::string md5 = server_.store().put(name, bytes);
+        proto::SendMsgRequest pushed;
+        auto* payload = pushed.mutable_payload();
+        payload->set_msg_id(msg_id);
+        payload->mutable_from()->set_id(7);
+        payload->mutable_from()->set_session_type(1);
+        auto* group = payload->add_to();
+        group->set_id(30001);
+        group->set_session_type(2);
+        auto* me = payload->add_to();
+        me->set_id(bridge_test::kUserId);
+        me->set_session_type(1);
+        payload->set_msg_type(proto::MSG_TYPE_OFFLINE_FILE);
+        proto::OfflineFileMessage body;
+        body.set_file_id("F-" + msg_id);
+        body.set_file_url(server_.stored_url(md5));
+        body.set_file_name(name);
+        body.set_file_size(bytes.size());
+        body.set_offline_op(proto::OfflineFileOp_1);
+        body.set_file_md5(md5);
+        payload->set_content(body.SerializeAsString());
+        if (bridge().lc.push(proto::CID_SendMsg, pushed, {bridge_test::kUserId, {}}) == 0)
+            return ::testing::AssertionFailure() << "no link to push to";
+        const std::wstring wide_id = widen(msg_id);
+        const auto arrived = bridge().bridge.host().wait_for_event(
+            ev::EVT_RECV_MESSAGE, [&](const bridge_test::HostEvent& event) {
+                return static_cast<const qel::pub::ChatMessageImpl*>(
+                           static_cast<qel::pub::IChatMessage*>(event.obj1.get()))
+                           ->message->msgId == wide_id;
+            });
+        if (!arrived) return ::testing::AssertionFailure() << "the bridge announced no " << msg_id;
+        plugin_->on_event(ev::type_service, ev::EVT_RECV_MESSAGE, arrived->wparam, arrived->lparam, nullptr);
+        return ::testing::AssertionSuccess();
+    }
     fs::path write(const std::string& name, const std::string& bytes) {
         const fs::path path = folder_ / fs::u8path(name);
         std::ofstream(path, std::ios::binary) << bytes;
@@ -230,40 +269,10 @@ TEST_F(OfflineFilesThroughBridge, AGroupFilePushedByTheServiceIsOfferedAndReceiv
         settings->unlock();
     }
     const std::string bytes = pattern(1048576 + 4096, 3);
-    const std::string md5 = server_.store().put("plan.bin", bytes);
     auto frame = open(qel::e_tribe_chat, kGroup);
     ASSERT_NE(frame, nullptr);
 
-    // A member's file as the service hands it on: the stored file's download address.
-    proto::SendMsgRequest pushed;
-    auto* payload = pushed.mutable_payload();
-    payload->set_msg_id("file-push-1");
-    payload->mutable_from()->set_id(7);
-    payload->mutable_from()->set_session_type(1);
-    auto* group = payload->add_to();
-    group->set_id(30001);
-    group->set_session_type(2);
-    auto* me = payload->add_to();
-    me->set_id(bridge_test::kUserId);
-    me->set_session_type(1);
-    payload->set_msg_type(proto::MSG_TYPE_OFFLINE_FILE);
-    proto::OfflineFileMessage body;
-    body.set_file_id("F-push-1");
-    body.set_file_url(server_.stored_url(md5));
-    body.set_file_name("plan.bin");
-    body.set_file_size(bytes.size());
-    body.set_offline_op(proto::OfflineFileOp_1);
-    body.set_file_md5(md5);
-    payload->set_content(body.SerializeAsString());
-    ASSERT_GT(bridge().lc.push(proto::CID_SendMsg, pushed, {bridge_test::kUserId, {}}), 0u);
-    const auto arrived =
-        bridge().bridge.host().wait_for_event(ev::EVT_RECV_MESSAGE, [](const bridge_test::HostEvent& event) {
-            return static_cast<const qel::pub::ChatMessageImpl*>(
-                       static_cast<qel::pub::IChatMessage*>(event.obj1.get()))
-                       ->message->msgId == L"file-push-1";
-        });
-    ASSERT_TRUE(arrived);
-    plugin_->on_event(ev::type_service, ev::EVT_RECV_MESSAGE, arrived->wparam, arrived->lparam, nullptr);
+    ASSERT_TRUE(push_group_file("file-push-1", "plan.bin", bytes));
 
     ASSERT_TRUE(uitest::pump_until([&] {
         const auto list = transfer_list(*frame);
@@ -290,10 +299,26 @@ TEST_F(OfflineFilesThroughBridge, AGroupFilePushedByTheServiceIsOfferedAndReceiv
 
     worker_threads().join_all();
     qel::data::irecv_file_info* record = nullptr;
-    ASSERT_TRUE(services().recv_file_records->get_by_fileid(L"F-push-1", &record));
+    ASSERT_TRUE(services().recv_file_records->get_by_fileid(L"F-file-push-1", &record));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(std::wstring(record->msgid->c_str()), L"file-push-1");
     record->release();
+}
+
+TEST_F(OfflineFilesThroughBridge, ADeclinedPushedOfferLeavesTheListAndMarksItsBubbleDeclined) {
+    add_tribe(30001, L"项目组");
+    auto frame = open(qel::e_tribe_chat, kGroup);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(push_group_file("file-push-2", "notes.txt", "not wanted"));
+    ASSERT_TRUE(uitest::pump_until([&] { return transfer_list(*frame) != nullptr; }));
+    ASSERT_TRUE(click(*transfer_list(*frame), L"btnOfflineRecivCancel"));
+    ASSERT_TRUE(uitest::pump_until([&] { return !transfer_list(*frame); }));
+    auto* bubble = frame->GetBubbleView()->FindMessageItem(L"file-push-2");
+    ASSERT_NE(bubble, nullptr);
+    const auto declined = std::dynamic_pointer_cast<packet_group_send_file>(bubble->packet());
+    ASSERT_NE(declined, nullptr);
+    EXPECT_EQ(declined->FileState, 3);
+    EXPECT_EQ(declined->FileName, L"notes.txt");
 }
 
 }  // namespace
