@@ -2,9 +2,12 @@
 // httpwrap against the loopback service and its file server: chosen with the file button,
 // uploaded, sent to the service, and offered to and received by a receiving conversation.
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 #include <map>
 #include <proto/MessageType.pb.h>
@@ -43,6 +46,18 @@ std::string read_all(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Whether the chat window takes a drag of the file.
+bool drag_taken(const fs::path& file) {
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    QWidget* widget = window_chat_main::instance().GetWidget();
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(widget, &leave);
+    return enter.isAccepted();
+}
+
 // Answers the next file dialog the way a user does: in `folder`, typing the quoted names and
 // pressing Open, or cancelling when there are no names. Notes the dialog's mode.
 class file_dialog_answer {
@@ -55,6 +70,7 @@ public:
     }
     bool shown = false;
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    bool drag_taken_while_shown = true;
 
 private:
     void answer() {
@@ -65,6 +81,7 @@ private:
         timer_.stop();
         shown = true;
         mode = dialog->fileMode();
+        drag_taken_while_shown = drag_taken(folder_ / "dropped.pdf");
         if (names_.empty()) {
             dialog->reject();
             return;
@@ -219,7 +236,9 @@ TEST_F(OfflineFilesThroughBridge, TheFileButtonUploadsTheChosenFilesAndTheServic
         ASSERT_TRUE(click(*frame->GetMidToolbar(), L"btnFile"));
         ASSERT_TRUE(uitest::pump_until([&] { return cancelled.shown; }));
         EXPECT_EQ(cancelled.mode, QFileDialog::ExistingFiles) << "several files at once";
+        EXPECT_FALSE(cancelled.drag_taken_while_shown) << "no drops while the dialog is open";
     }
+    EXPECT_TRUE(drag_taken(folder_ / "dropped.pdf")) << "drops again once it closed";
     uitest::pump_for(50);
     EXPECT_EQ(frame->GetExpandPanel(), nullptr) << "a cancelled dialog sends nothing";
 
