@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "interface/pub/chat_message.h"
 #include "interface/talkpane_interface.h"
 #include "send_bridge_fixture.h"
+#include "talkpane/chat_controls.h"
 #include "talkpane/file_upload_utils.h"
 #include "talkpane/frame_chat.h"
 #include "talkpane/panel_base.h"
@@ -338,6 +340,44 @@ TEST_F(OfflineFilesThroughBridge, ADeclinedPushedOfferLeavesTheListAndMarksItsBu
     ASSERT_NE(declined, nullptr);
     EXPECT_EQ(declined->FileState, 3);
     EXPECT_EQ(declined->FileName, L"notes.txt");
+}
+
+TEST_F(OfflineFilesThroughBridge, APictureAndAPdfDroppedOnTheChatWindowFillTheInputBoxAndSendTheFile) {
+    add_tribe(30001, L"项目组");
+    auto frame = open(qel::e_tribe_chat, kGroup);
+    ASSERT_NE(frame, nullptr);
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString((folder_ / "shot.png").string()), "PNG"));
+    const std::string pdf = "%PDF-1.4\n" + pattern(5000, 4);
+    write("report.pdf", pdf);
+    const size_t before = received_chats(bridge().lc).size();
+    event_watch drags(get_event_center(), {events::EVT_DRAG_OVER, events::EVT_DROP_FILES});
+    QWidget* widget = window_chat_main::instance().GetWidget();
+
+    QMimeData text;
+    text.setText("just words");
+    QDragEnterEvent text_enter(QPoint(40, 300), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &text_enter);
+    EXPECT_FALSE(text_enter.isAccepted());
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString((folder_ / "shot.png").string())),
+                   QUrl::fromLocalFile(QString::fromStdString((folder_ / "report.pdf").string()))});
+    QDragEnterEvent enter(QPoint(40, 300), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QDropEvent drop(QPointF(40, 300), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(uitest::pump_until([&] { return drags.count(events::EVT_DROP_FILES) == 1; }));
+    EXPECT_EQ(drags.count(events::EVT_DRAG_OVER), 1) << "the file drag only, not the text";
+
+    EXPECT_EQ(frame->GetInputEdit()->GetObjectCount(), 1) << "the picture waits in the input box";
+    ASSERT_TRUE(uitest::pump_until([&] { return received_chats(bridge().lc).size() == before + 1; }, 20000));
+    proto::OfflineFileMessage body;
+    ASSERT_TRUE(body.ParseFromString(received_chats(bridge().lc).back().payload().content()));
+    EXPECT_EQ(body.file_name(), "report.pdf");
+    EXPECT_EQ(body.file_md5(), peers::loopback::md5_hex(pdf));
 }
 
 }  // namespace
