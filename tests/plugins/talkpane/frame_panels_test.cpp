@@ -1,5 +1,8 @@
 // The conversation frame of the real chat window with its toolbars, side panel and talk state.
+#include <filesystem>
+#include <fstream>
 #include <uilib/container.h>
+#include <uilib/language.h>
 #include <uilib/rich_edit.h>
 #include <uilib/window_impl_base.h>
 
@@ -10,6 +13,7 @@
 #include "talkpane/local_events.h"
 #include "talkpane/panel_toolbar_top.h"
 #include "talkpane/panel_tribe_right.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/session_records.h"
 #include "talkpane/window_chat_main.h"
 
@@ -105,6 +109,37 @@ TEST_F(FramePanels, ASingleFrameHasBothToolbarsAndTheSidePanel) {
         << "the skin's hidden container shows once it holds the toolbar";
     EXPECT_NE(frame->GetMidToolbar()->GetRoot()->FindControl(L"btnShake"), nullptr);
     EXPECT_NE(frame->GetSidePanel()->GetRoot()->FindControl(L"labName"), nullptr);
+}
+
+TEST_F(FramePanels, AMutedMemberSendsNoFilesToTheGroup) {
+    // A folder to a group is checked and refused with a tip line: the tip tells whether the
+    // checks ran at all.
+    const std::filesystem::path folder = folder_.path() / "report";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "a.txt") << "content";
+    const std::wstring refused =
+        UiLib::CLanguageUI::GetString(L"message_cef_ctrl", L"not_support_send_group_folder").GetData();
+    const struct {
+        int32_t forbid_talk;
+        size_t tips;
+    } cases[] = {{1, 0}, {0, 1}};
+    add_group({300, 0, 0, true, {{1001, 0}, {2001, 2}}});
+    data().user_status_mgr->set_status(1001, 0);
+    auto frame = open(3, L"300");
+    ASSERT_NE(frame, nullptr);
+    for (const auto& c : cases) {
+        set_talk(300, 1001, c.forbid_talk, c.forbid_talk ? 0 : -1);
+        get_event_center().SendEvent(ev::EVT_GET_USER_TALK_STATUS_GROUP_RESULT, 300, 1001, nullptr);
+        ASSERT_EQ(frame->IsTalkForbidden(), c.forbid_talk == 1);
+        const size_t before = frame->GetBubbleView()->calls().size();
+        frame->SendFiles({folder.wstring()});
+        size_t tips = 0;
+        const auto& calls = frame->GetBubbleView()->calls();
+        for (size_t i = before; i < calls.size(); ++i)
+            tips += calls[i].rfind(L"InsertTipsMessage(" + refused, 0) == 0;
+        EXPECT_EQ(tips, c.tips) << "forbid_talk " << c.forbid_talk;
+        EXPECT_EQ(frame->GetExpandPanel(), nullptr);
+    }
 }
 
 }  // namespace

@@ -58,8 +58,10 @@ public:
     void host_show_packet(const std::shared_ptr<qel::talkpane::packet_base>& packet) override {
         shown_packets.push_back(packet);
     }
+    void host_choose_files() override { ++file_dialogs; }
 
     std::vector<int> tabs;
+    int file_dialogs = 0;
     std::wstring presets[7];
     std::vector<std::wstring> tips;
     int session_refreshes = 0;

@@ -134,4 +134,14 @@ TEST_F(ToolbarMid, TribeControlsFollowTheRightToTalk) {
     EXPECT_EQ(capture_.calls, lines{"start_capture 1"});
 }
 
+TEST_F(ToolbarMid, TheFileButtonOfEveryKindOfConversationOpensTheFrameFileDialog) {
+    for (int32_t chat_type : {0, 3, 4}) {
+        toolbar_.reset();
+        open(chat_type, L"300");
+        click(L"btnFile");
+        EXPECT_EQ(host_window_->file_dialogs, 1) << chat_type;
+        EXPECT_TRUE(capture_.calls.empty()) << chat_type;
+    }
+}
+
 }  // namespace

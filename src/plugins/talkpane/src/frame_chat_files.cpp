@@ -29,7 +29,7 @@ class frame_send_target : public file_sending::send_target {
 public:
     explicit frame_send_target(frame_chat& frame) : frame_(frame) {}
 
-    bool is_muted() const override { return false; }
+    bool is_muted() const override { return frame_.IsTalkForbidden(); }
     bool me_offline() const override {
         auto* global = services().global_data;
         return global && global->user_status_mgr &&
@@ -84,10 +84,20 @@ bool frame_chat::SendFile(const std::wstring& path) {
     return file_sending::SendFile(path, target);
 }
 
+bool frame_chat::IsTalkForbidden() const {
+    return talk_guard_ && talk_guard_->is_muted();
+}
+
+void frame_chat::host_choose_files() {
+    ChooseFilesToSend();
+}
+
 void frame_chat::ChooseFilesToSend() {
+    window_chat_main* window = GetChatWindow();
     // Drops wait while the dialog is open.
     set_file_dialog_open(true);
-    const QStringList chosen = QFileDialog::getOpenFileNames(nullptr);
+    const QStringList chosen = QFileDialog::getOpenFileNames(
+        window ? window->GetWidget() : nullptr, QString(), QString(), QStringLiteral("All files (*.*)"));
     set_file_dialog_open(false);
     std::list<std::wstring> paths;
     for (const QString& path : chosen) paths.push_back(path.toStdWString());

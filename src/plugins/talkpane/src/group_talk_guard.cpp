@@ -93,8 +93,12 @@ void group_talk_guard::request_talk_status() {
         [&](pub::IImGroup& facade) { facade.GetUserTalkStatusGroup(group_number_, my_number()); });
 }
 
+bool group_talk_guard::is_muted() const {
+    return is_member_talk_forbidden(group_id_, get_my_id());
+}
+
 void group_talk_guard::refresh_talk_state() {
-    const bool muted = is_member_talk_forbidden(group_id_, get_my_id());
+    const bool muted = is_muted();
     controls_.set_input_shown(!muted);
     std::wstring tip;
     if (muted) {
@@ -107,7 +111,7 @@ void group_talk_guard::refresh_talk_state() {
 
 void group_talk_guard::on_talk_status(UiLib::EventArgs& args) {
     if (!is_this_group(args.wParam) || static_cast<uint64_t>(args.lParam) != my_number()) return;
-    const bool muted = is_member_talk_forbidden(group_id_, get_my_id());
+    const bool muted = is_muted();
     controls_.set_toolbar_enabled(!muted);
     controls_.set_send_enabled(!muted);
     refresh_talk_state();

@@ -69,7 +69,9 @@ void panel_base_toolbar_mid::start_capture() {
 
 void panel_base_toolbar_mid::OnClick(UiLib::TNotifyUI& msg) {
     const std::wstring name = msg.pSender ? msg.pSender->GetName().GetData() : L"";
-    if (name == L"btnCapture") {
+    if (name == L"btnFile") {
+        if (panel_host* host = get_host()) host->host_choose_files();
+    } else if (name == L"btnCapture") {
         start_capture();
     } else if (name == L"btnCaptureMenu") {
         auto* menu = new UiLib::CMenuWnd(this);

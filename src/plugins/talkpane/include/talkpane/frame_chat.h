@@ -153,6 +153,8 @@ public:
     bool SendFile(const std::wstring& path);
     // The file button: the open dialog (several files), then SendFiles with the choice.
     void ChooseFilesToSend();
+    // Whether the user may not talk in this group now (never in other chats).
+    bool IsTalkForbidden() const;
     bool IsFileConfirmed() const { return file_confirmed_; }
     void SetFileConfirmed(bool confirmed) { file_confirmed_ = confirmed; }
     // The expand area, made and attached on first use; null when it cannot be attached.
@@ -344,6 +346,7 @@ public:
     void host_open_mention_picker(UiLib::POINT at) override;
     void host_option_changed(UiLib::TNotifyUI& msg) override;
     void host_show_packet(const std::shared_ptr<packet_base>& packet) override;
+    void host_choose_files() override;
     // A group frame's input follows the user's right to talk (frame_chat_panels.cpp).
     void set_input_shown(bool shown) override;
     void set_forbid_tip(bool shown, const std::wstring& text) override;

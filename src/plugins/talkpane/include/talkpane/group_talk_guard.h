@@ -40,6 +40,8 @@ public:
     void request_talk_status();
     // Applies the cached state to the input box and the tip line.
     void refresh_talk_state();
+    // Whether the cached state forbids the user to talk in the group.
+    bool is_muted() const;
 
 private:
     bool is_this_group(uint64_t group) const;

@@ -42,6 +42,8 @@ public:
     virtual void host_option_changed(UiLib::TNotifyUI& msg) = 0;
     // Shows an outgoing packet in the conversation view.
     virtual void host_show_packet(const std::shared_ptr<packet_base>& packet) = 0;
+    // The file dialog of the file button; the chosen files are sent to the conversation.
+    virtual void host_choose_files() = 0;
 };
 
 }  // namespace qel::talkpane

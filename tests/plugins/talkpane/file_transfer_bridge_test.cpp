@@ -1,0 +1,383 @@
+// Offline files of a conversation of the chat window through the real bridge, SDK, filexfer and
+// httpwrap against the loopback service and its file server: chosen with the file button,
+// uploaded, sent to the service, and offered to and received by a receiving conversation.
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <filesystem>
+#include <map>
+#include <proto/MessageType.pb.h>
+#include <proto/OfflineFileMessage.pb.h>
+#include <uilib/message_box.h>
+#include <uilib/paint_manager.h>
+
+#include "framework/text.h"
+#include "interface/pub/chat_message.h"
+#include "interface/talkpane_interface.h"
+#include "send_bridge_fixture.h"
+#include "talkpane/chat_controls.h"
+#include "talkpane/file_upload_utils.h"
+#include "talkpane/frame_chat.h"
+#include "talkpane/panel_base.h"
+#include "talkpane/panel_expand_file_transfer.h"
+#include "talkpane/panel_expand_main.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/tracked_threads.h"
+#include "talkpane/window_chat_main.h"
+
+namespace {
+
+using namespace talkpane_bridge;
+namespace fs = std::filesystem;
+
+constexpr const wchar_t* kGroup = L"30001";
+
+std::string pattern(std::size_t size, int seed) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251 + seed) & 0xff);
+    return bytes;
+}
+
+std::string read_all(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether the chat window takes a drag of the file.
+bool drag_taken(const fs::path& file) {
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    QWidget* widget = window_chat_main::instance().GetWidget();
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(widget, &leave);
+    return enter.isAccepted();
+}
+
+// Answers the next file dialog the way a user does: in `folder`, typing the quoted names and
+// pressing Open, or cancelling when there are no names. Notes the dialog's mode.
+class file_dialog_answer {
+public:
+    file_dialog_answer(fs::path folder, std::vector<std::string> names)
+        : folder_(std::move(folder)), names_(std::move(names)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+        timer_.start();
+    }
+    bool shown = false;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    bool drag_taken_while_shown = true;
+
+private:
+    void answer() {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible()) dialog = found;
+        if (!dialog) return;
+        timer_.stop();
+        shown = true;
+        mode = dialog->fileMode();
+        drag_taken_while_shown = drag_taken(folder_ / "dropped.pdf");
+        if (names_.empty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(QString::fromStdString(folder_.string()));
+        QStringList quoted;
+        for (const auto& name : names_)
+            quoted << QLatin1Char('"') + QString::fromStdString(name) + QLatin1Char('"');
+        auto* typed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (typed) typed->setText(quoted.join(QLatin1Char(' ')));
+        QMetaObject::invokeMethod(dialog, "accept");
+    }
+
+    fs::path folder_;
+    std::vector<std::string> names_;
+    QTimer timer_;
+};
+
+// The chat packets the service received, in order.
+std::vector<proto::SendMsgRequest> received_chats(loopback::LongConnectionService& lc) {
+    std::vector<proto::SendMsgRequest> found;
+    for (const auto& record : lc.records()) {
+        proto::SendMsgRequest request;
+        if (record.direction == LcRecord::Direction::received && !record.response &&
+            record.command == proto::CID_SendMsg && record.read(request))
+            found.push_back(request);
+    }
+    return found;
+}
+
+class OfflineFilesThroughBridge : public SendThroughBridge {
+protected:
+    void SetUp() override {
+        UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
+        UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
+        ASSERT_NE(peer_.start(), 0);
+        services().global_data->web_srv_ini_op->set_string(L"DEFAULT", L"upload_offline_files_url",
+                                                           widen(server_.upload_url()).c_str());
+        file_upload_utils::forget_service_addresses();
+        folder_ = bridge().bridge.tree() / "offline_files";
+        fs::create_directories(folder_);
+        bridge().lc.on_request(proto::CID_SendMsg,
+                               loopback::replies_in_turn({loopback::base_response_message(200)}));
+    }
+    void TearDown() override {
+        if (window_chat_main* window = window_chat_main::existing()) {
+            if (window->GetHWND()) {
+                window->Close(0);
+                uitest::pump_until([] { return window_chat_main::existing() == nullptr; });
+            } else {
+                delete window;
+            }
+        }
+    }
+
+    // A group of the tribe cache (a conversation needs its record).
+    static void add_tribe(uint32_t id, const wchar_t* name) {
+        void* made = nullptr;
+        ASSERT_TRUE(
+            services().host->query_interface_ex(&made, qel::kx::module_ids::statebank, L"itribe_info"));
+        auto* tribe = static_cast<qel::glb::itribe_info*>(made);
+        tribe->tribe_id = id;
+        tribe->tribe_name->assign(name);
+        tribe->tribe_type = 0;
+        ASSERT_TRUE(services().global_data->tribe_mgr->add_tribe(tribe, true));
+    }
+    std::shared_ptr<frame_chat> open(int32_t type, const std::wstring& session) {
+        auto frame = window_chat_main::instance().OpenChat(type, session, 0, L"", L"");
+        EXPECT_NE(frame, nullptr);
+        if (frame) EXPECT_TRUE(uitest::pump_until([&] { return frame->GetMidToolbar() != nullptr; }));
+        return frame;
+    }
+    // Clicks a control of a page of the chat window.
+    static bool click(UiLib::IVirtualWindow& page, const wchar_t* name) {
+        auto& window = window_chat_main::instance();
+        window.WindowImplBase::GetPaintManager().UpdateLayout();
+        UiLib::CControlUI* control = page.GetRoot() ? page.GetRoot()->FindControl(name) : nullptr;
+        if (!control) return false;
+        const UiLib::RECT& rc = control->GetPos();
+        return uitest::click_at(window, UiLib::POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+    }
+    static std::shared_ptr<panel_expand_file_transfer> transfer_list(frame_chat& frame) {
+        const auto& area = frame.GetExpandPanel();
+        return area ? area->GetTab(panel_expand_main::EXPAND_TAB_FILE_TRANSFER, false) : nullptr;
+    }
+    static bool expand_area_shown(frame_chat& frame) {
+        UiLib::CControlUI* area = frame.GetRoot()->FindControl(L"layout_expand_panel");
+        return area && area->IsVisible();
+    }
+    // A member's file as the service hands it on (the stored file's download address), pushed to
+    // the user and routed to the plug-in once the bridge announced it.
+    ::testing::AssertionResult push_group_file(const std::string& msg_id, const std::string& name,
+                                               const std::string& bytes) {
+        const std::string md5 = server_.store().put(name, bytes);
+        proto::SendMsgRequest pushed;
+        auto* payload = pushed.mutable_payload();
+        payload->set_msg_id(msg_id);
+        payload->mutable_from()->set_id(7);
+        payload->mutable_from()->set_session_type(1);
+        auto* group = payload->add_to();
+        group->set_id(30001);
+        group->set_session_type(2);
+        auto* me = payload->add_to();
+        me->set_id(bridge_test::kUserId);
+        me->set_session_type(1);
+        payload->set_msg_type(proto::MSG_TYPE_OFFLINE_FILE);
+        proto::OfflineFileMessage body;
+        body.set_file_id("F-" + msg_id);
+        body.set_file_url(server_.stored_url(md5));
+        body.set_file_name(name);
+        body.set_file_size(bytes.size());
+        body.set_offline_op(proto::OfflineFileOp_1);
+        body.set_file_md5(md5);
+        payload->set_content(body.SerializeAsString());
+        if (bridge().lc.push(proto::CID_SendMsg, pushed, {bridge_test::kUserId, {}}) == 0)
+            return ::testing::AssertionFailure() << "no link to push to";
+        const std::wstring wide_id = widen(msg_id);
+        const auto arrived = bridge().bridge.host().wait_for_event(
+            ev::EVT_RECV_MESSAGE, [&](const bridge_test::HostEvent& event) {
+                return static_cast<const qel::pub::ChatMessageImpl*>(
+                           static_cast<qel::pub::IChatMessage*>(event.obj1.get()))
+                           ->message->msgId == wide_id;
+            });
+        if (!arrived) return ::testing::AssertionFailure() << "the bridge announced no " << msg_id;
+        plugin_->on_event(ev::type_service, ev::EVT_RECV_MESSAGE, arrived->wparam, arrived->lparam, nullptr);
+        return ::testing::AssertionSuccess();
+    }
+    fs::path write(const std::string& name, const std::string& bytes) {
+        const fs::path path = folder_ / fs::u8path(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    peers::loopback::http_peer peer_;
+    peers::loopback::file_server server_{peer_};
+    fs::path folder_;
+};
+
+TEST_F(OfflineFilesThroughBridge, TheFileButtonUploadsTheChosenFilesAndTheServiceGetsAMessageForEach) {
+    const struct {
+        std::string name;
+        std::string bytes;
+    } files[] = {{"a_plan.bin", pattern(2097152, 1)}, {"b_备注.txt", pattern(1000, 2)}};
+    for (const auto& file : files) write(file.name, file.bytes);
+    add_tribe(30001, L"项目组");
+    auto frame = open(qel::e_tribe_chat, kGroup);
+    ASSERT_NE(frame, nullptr);
+    const size_t before = received_chats(bridge().lc).size();
+
+    {
+        file_dialog_answer cancelled(folder_, {});
+        ASSERT_TRUE(click(*frame->GetMidToolbar(), L"btnFile"));
+        ASSERT_TRUE(uitest::pump_until([&] { return cancelled.shown; }));
+        EXPECT_EQ(cancelled.mode, QFileDialog::ExistingFiles) << "several files at once";
+        EXPECT_FALSE(cancelled.drag_taken_while_shown) << "no drops while the dialog is open";
+    }
+    EXPECT_TRUE(drag_taken(folder_ / "dropped.pdf")) << "drops again once it closed";
+    uitest::pump_for(50);
+    EXPECT_EQ(frame->GetExpandPanel(), nullptr) << "a cancelled dialog sends nothing";
+
+    file_dialog_answer chosen(folder_, {files[0].name, files[1].name});
+    ASSERT_TRUE(click(*frame->GetMidToolbar(), L"btnFile"));
+    ASSERT_TRUE(chosen.shown);
+    ASSERT_NE(transfer_list(*frame), nullptr);
+    EXPECT_TRUE(expand_area_shown(*frame));
+    ASSERT_TRUE(uitest::pump_until([&] { return received_chats(bridge().lc).size() == before + 2; }, 20000));
+    ASSERT_TRUE(uitest::pump_until([&] { return !transfer_list(*frame); }, 10000))
+        << "each item leaves once its message is sent, and the empty tab closes";
+    EXPECT_FALSE(expand_area_shown(*frame));
+
+    // Each message goes when its upload ends: the smaller file may come first.
+    const auto chats = received_chats(bridge().lc);
+    std::map<std::string, proto::OfflineFileMessage> bodies;
+    for (size_t i = before; i < chats.size(); ++i) {
+        const auto& payload = chats[i].payload();
+        EXPECT_EQ(payload.msg_type(), proto::MSG_TYPE_OFFLINE_FILE);
+        EXPECT_EQ(std::to_string(payload.to(0).id()), qel::kx::utility::wide_to_utf8(kGroup));
+        proto::OfflineFileMessage body;
+        ASSERT_TRUE(body.ParseFromString(payload.content()));
+        bodies[body.file_name()] = body;
+    }
+    for (const auto& file : files) {
+        ASSERT_EQ(bodies.count(file.name), 1u) << file.name;
+        const auto& body = bodies[file.name];
+        EXPECT_EQ(body.file_md5(), peers::loopback::md5_hex(file.bytes)) << file.name;
+        EXPECT_EQ(body.file_size(), file.bytes.size()) << file.name;
+        const auto stored = server_.store().find(body.file_md5());
+        ASSERT_TRUE(stored) << file.name;
+        EXPECT_EQ(stored->bytes, file.bytes);
+        EXPECT_EQ(stored->reference, body.file_url() + "|" + file.name)
+            << "the message names the stored file";
+    }
+}
+
+TEST_F(OfflineFilesThroughBridge, AGroupFilePushedByTheServiceIsOfferedAndReceivedBesideAFileOfTheSameName) {
+    add_tribe(30001, L"项目组");
+    const fs::path into = folder_ / "received";
+    fs::create_directories(into);
+    std::ofstream(into / "plan.bin") << "older";
+    {
+        auto* settings = services().global_data->cfg_mgr.get();
+        settings->lock();
+        settings->file_trans_path->assign(into.wstring().c_str());
+        settings->unlock();
+    }
+    const std::string bytes = pattern(1048576 + 4096, 3);
+    auto frame = open(qel::e_tribe_chat, kGroup);
+    ASSERT_NE(frame, nullptr);
+
+    ASSERT_TRUE(push_group_file("file-push-1", "plan.bin", bytes));
+
+    ASSERT_TRUE(uitest::pump_until([&] {
+        const auto list = transfer_list(*frame);
+        return list && list->item_count() == 1;
+    }));
+    const auto list = transfer_list(*frame);
+    UiLib::CControlUI* bar = list->GetRoot()->FindControl(L"layout_recv_command");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsVisible()) << "the offer waits for the user";
+    EXPECT_TRUE(expand_area_shown(*frame));
+
+    event_watch downloaded(get_event_center(), {events::EVT_OFFLINE_FILE_DOWNLOADED});
+    ASSERT_TRUE(click(*list, L"btnReciveAll"));
+    ASSERT_TRUE(uitest::pump_until([&] { return !transfer_list(*frame); }, 20000));
+    EXPECT_FALSE(expand_area_shown(*frame));
+    EXPECT_EQ(read_all(into / "plan(1).bin"), bytes);
+    EXPECT_EQ(read_all(into / "plan.bin"), "older");
+    const auto seen = downloaded.seen();
+    ASSERT_EQ(seen.size(), 1u);
+    const auto received = std::static_pointer_cast<packet_group_send_file>(seen[0].spParam1);
+    EXPECT_EQ(received->MsgId, L"file-push-1");
+    EXPECT_EQ(received->FileState, 4);
+    EXPECT_EQ(fs::path(received->LocalPath), into / "plan(1).bin");
+
+    worker_threads().join_all();
+    qel::data::irecv_file_info* record = nullptr;
+    ASSERT_TRUE(services().recv_file_records->get_by_fileid(L"F-file-push-1", &record));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(std::wstring(record->msgid->c_str()), L"file-push-1");
+    record->release();
+}
+
+TEST_F(OfflineFilesThroughBridge, ADeclinedPushedOfferLeavesTheListAndMarksItsBubbleDeclined) {
+    add_tribe(30001, L"项目组");
+    auto frame = open(qel::e_tribe_chat, kGroup);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(push_group_file("file-push-2", "notes.txt", "not wanted"));
+    ASSERT_TRUE(uitest::pump_until([&] { return transfer_list(*frame) != nullptr; }));
+    ASSERT_TRUE(click(*transfer_list(*frame), L"btnOfflineRecivCancel"));
+    ASSERT_TRUE(uitest::pump_until([&] { return !transfer_list(*frame); }));
+    auto* bubble = frame->GetBubbleView()->FindMessageItem(L"file-push-2");
+    ASSERT_NE(bubble, nullptr);
+    const auto declined = std::dynamic_pointer_cast<packet_group_send_file>(bubble->packet());
+    ASSERT_NE(declined, nullptr);
+    EXPECT_EQ(declined->FileState, 3);
+    EXPECT_EQ(declined->FileName, L"notes.txt");
+}
+
+TEST_F(OfflineFilesThroughBridge, APictureAndAPdfDroppedOnTheChatWindowFillTheInputBoxAndSendTheFile) {
+    add_tribe(30001, L"项目组");
+    auto frame = open(qel::e_tribe_chat, kGroup);
+    ASSERT_NE(frame, nullptr);
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString((folder_ / "shot.png").string()), "PNG"));
+    const std::string pdf = "%PDF-1.4\n" + pattern(5000, 4);
+    write("report.pdf", pdf);
+    const size_t before = received_chats(bridge().lc).size();
+    event_watch drags(get_event_center(), {events::EVT_DRAG_OVER, events::EVT_DROP_FILES});
+    QWidget* widget = window_chat_main::instance().GetWidget();
+
+    QMimeData text;
+    text.setText("just words");
+    QDragEnterEvent text_enter(QPoint(40, 300), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &text_enter);
+    EXPECT_FALSE(text_enter.isAccepted());
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString((folder_ / "shot.png").string())),
+                   QUrl::fromLocalFile(QString::fromStdString((folder_ / "report.pdf").string()))});
+    QDragEnterEvent enter(QPoint(40, 300), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QDropEvent drop(QPointF(40, 300), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(uitest::pump_until([&] { return drags.count(events::EVT_DROP_FILES) == 1; }));
+    EXPECT_EQ(drags.count(events::EVT_DRAG_OVER), 1) << "the file drag only, not the text";
+
+    EXPECT_EQ(frame->GetInputEdit()->GetObjectCount(), 1) << "the picture waits in the input box";
+    ASSERT_TRUE(uitest::pump_until([&] { return received_chats(bridge().lc).size() == before + 1; }, 20000));
+    proto::OfflineFileMessage body;
+    ASSERT_TRUE(body.ParseFromString(received_chats(bridge().lc).back().payload().content()));
+    EXPECT_EQ(body.file_name(), "report.pdf");
+    EXPECT_EQ(body.file_md5(), peers::loopback::md5_hex(pdf));
+}
+
+}  // namespace
