@@ -36,8 +36,13 @@ if(QEL_SANITIZE STREQUAL "thread")
   set(QEL_TSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/support/sanitizers/tsan.supp)
   set(QEL_TEST_ENVIRONMENT "TSAN_OPTIONS=suppressions=${QEL_TSAN_SUPPRESSIONS} second_deadlock_stack=1")
 elseif(QEL_SANITIZE AND NOT QEL_SANITIZE MATCHES "^(OFF|off|0|NO|no|FALSE|false)$")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # Without the vptr check: it makes every cast or member call through a polymorphic type refer to
+  # that type's type information, and the interfaces of this tree are declared in headers and
+  # defined in the module that implements them, which the module using them never links (modules
+  # link with --no-undefined and meet only through the host's interface queries).
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
 endif()
 
 # The runnable install tree: the application root with its folders, bin/ with the host and modules.

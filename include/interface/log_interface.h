@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <shared_mutex>
 
 #include "interface/ilog.h"
 #include "interface/imain.h"
@@ -11,7 +12,10 @@
 
 // The module's log sink: holds the module's ilog object and writes through it after checking
 // that the level is enabled, so a disabled level costs one virtual call and no formatting.
-// One record per module, reached through instance().
+// One record per module, reached through instance(). Any thread may write while another replaces or
+// empties the sink: a write holds the sink's lock in shared mode for its whole call into the log
+// object, and attach/detach swap the object under the exclusive lock, so a replaced object is released
+// only once no write is still inside it.
 class log_interface {
 public:
     static log_interface* instance();
@@ -19,10 +23,13 @@ public:
     // Checks the level, formats with the wide printf rules (no length limit) and writes.
     void write(int32_t level, const wchar_t* source_file, int32_t line, const wchar_t* format, ...);
 
-    // Replaces the bound log object (releasing the previous one); the sink owns `object`'s reference.
+    // Replaces the bound log object (releasing the previous one once the writes inside it have
+    // returned); the sink owns `object`'s reference.
     void attach(qel::kx::ilog* object);
-    // Releases the bound object and empties the sink.
+    // Empties the sink and releases the bound object once the writes inside it have returned.
     void detach();
+    // Whether a log object is bound.
+    bool bound();
 
     // What a module object does when the host registers it: asks `main` for its log interface, attaches it,
     // initialises it with the module's own section and writes "<own_name> log initial ok !".
@@ -30,8 +37,9 @@ public:
     bool bind(qel::kx::imain* main, const wchar_t* module_id, const wchar_t* own_name,
               const wchar_t* source_file, int32_t line);
 
-    qel::kx::ilog* log = nullptr;
-    bool held = false;
+private:
+    std::shared_mutex guard_;
+    qel::kx::ilog* log_ = nullptr;
 };
 
 // Writes "enter into %s" when constructed and "leaving %s" when destroyed, also when the scope

@@ -1,4 +1,8 @@
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -77,7 +81,7 @@ TEST_F(LogSink, WritesWithoutABoundLogDoNothing) {
     host_with_log host(nullptr);
     EXPECT_FALSE(log_interface::instance()->bind(&host, L"idll.none.dll", L"none", QEL_WFILE, __LINE__));
     QEL_LOG_INFO(L"dropped %d", 1);
-    EXPECT_EQ(log_interface::instance()->log, nullptr);
+    EXPECT_FALSE(log_interface::instance()->bound());
 }
 
 TEST_F(LogSink, BindInitialisesTheModuleSectionAndAnnouncesItself) {
@@ -134,6 +138,122 @@ TEST_F(LogSink, TracerWritesBothLinesAlsoWhenTheScopeThrows) {
     EXPECT_EQ(log->lines[1].line, 439);
     EXPECT_EQ(log->lines[0].file, log->lines[1].file);
     EXPECT_NE(log->lines[0].file.find(L"log_interface.h"), std::wstring::npos);
+}
+
+// A log object whose write stays inside until the sink is being emptied, and records whether the
+// sink released it while that write was still inside. Owned by the test: release only records.
+class held_log : public qel::kx::ilog {
+public:
+    void release() override {
+        std::lock_guard lock(mutex_);
+        released_inside_write_ = released_inside_write_ || inside_write_;
+        released_ = true;
+        changed_.notify_all();
+    }
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return L"ilog"; }
+    bool set_config(const qel::kx::log_settings*) override { return true; }
+    bool write_text(int32_t, const wchar_t*, int32_t) override { return true; }
+    bool write(int32_t, const wchar_t*, int32_t, const wchar_t*, int32_t) override {
+        std::unique_lock lock(mutex_);
+        inside_write_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return detaching_; });
+        // A sink that releases under a running write does so right after the detach starts; one that
+        // waits for the write never does, so this wait ends by its bound and the write returns.
+        changed_.wait_for(lock, std::chrono::milliseconds(200), [this] { return released_; });
+        inside_write_ = false;
+        return true;
+    }
+    bool is_enabled(int32_t) override { return true; }
+    bool set_global_config(const qel::kx::log_settings*, const wchar_t*) override { return true; }
+    bool init(const wchar_t*, const wchar_t*) override { return true; }
+    bool init_global(const wchar_t*, const wchar_t*) override { return true; }
+
+    void wait_inside_write() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return inside_write_; });
+    }
+    void detach_starts() {
+        std::lock_guard lock(mutex_);
+        detaching_ = true;
+        changed_.notify_all();
+    }
+    bool released() {
+        std::lock_guard lock(mutex_);
+        return released_;
+    }
+    bool released_inside_write() {
+        std::lock_guard lock(mutex_);
+        return released_inside_write_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool inside_write_ = false, detaching_ = false, released_ = false, released_inside_write_ = false;
+};
+
+// A log object that counts its lines into a shared total and frees itself on release, as the
+// host's log objects do.
+class counting_log : public qel::kx::ilog {
+public:
+    explicit counting_log(std::atomic<int>* total) : total_(total) {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return L"ilog"; }
+    bool set_config(const qel::kx::log_settings*) override { return true; }
+    bool write_text(int32_t, const wchar_t*, int32_t) override { return true; }
+    bool write(int32_t, const wchar_t*, int32_t, const wchar_t*, int32_t) override {
+        total_->fetch_add(1);
+        return true;
+    }
+    bool is_enabled(int32_t) override { return true; }
+    bool set_global_config(const qel::kx::log_settings*, const wchar_t*) override { return true; }
+    bool init(const wchar_t*, const wchar_t*) override { return true; }
+    bool init_global(const wchar_t*, const wchar_t*) override { return true; }
+
+private:
+    std::atomic<int>* total_;
+};
+
+// Another thread's write may still be inside the bound log object when the sink is replaced or
+// emptied (a bridge request finishing while its test ends): the object is released only after it.
+TEST_F(LogSink, EmptyingTheSinkWaitsForAWriteStillInsideTheObject) {
+    held_log log;
+    log_interface::instance()->attach(&log);
+    std::thread writer([] { QEL_LOG_INFO(L"line %d", 1); });
+    log.wait_inside_write();
+    std::thread detacher([&log] {
+        log.detach_starts();
+        log_interface::instance()->detach();
+    });
+    writer.join();
+    detacher.join();
+    EXPECT_TRUE(log.released());
+    EXPECT_FALSE(log.released_inside_write());
+}
+
+// Writers on two threads while the sink's object is replaced again and again: every line reaches
+// exactly one object and no object is freed under a write (ThreadSanitizer and AddressSanitizer
+// watch the swaps).
+TEST_F(LogSink, LinesWrittenDuringReplacementsEachReachOneObject) {
+    constexpr int kLinesPerWriter = 2000;
+    std::atomic<int> total{0};
+    log_interface::instance()->attach(new counting_log(&total));
+    std::atomic<bool> writing{true};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 2; ++w)
+        writers.emplace_back([] {
+            for (int i = 0; i < kLinesPerWriter; ++i) QEL_LOG_INFO(L"line %d", i);
+        });
+    std::thread replacer([&total, &writing] {
+        while (writing.load()) log_interface::instance()->attach(new counting_log(&total));
+    });
+    for (auto& w : writers) w.join();
+    writing = false;
+    replacer.join();
+    log_interface::instance()->detach();
+    EXPECT_EQ(total.load(), 2 * kLinesPerWriter);
 }
 
 TEST(LogSinkRecord, ThreadsShareOneRecord) {

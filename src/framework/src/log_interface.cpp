@@ -1,6 +1,7 @@
 #include "interface/log_interface.h"
 
 #include <cstdarg>
+#include <utility>
 
 #include "framework/mutex.h"
 #include "framework/text.h"
@@ -33,24 +34,32 @@ log_interface* log_interface::instance() {
 
 void log_interface::write(int32_t level, const wchar_t* source_file, int32_t line, const wchar_t* format,
                           ...) {
-    if (!log || !log->is_enabled(level)) return;
+    std::shared_lock lock(guard_);
+    if (!log_ || !log_->is_enabled(level)) return;
     va_list args;
     va_start(args, format);
     const auto text = qel::kx::utility::format_wide_v(format, args);
     va_end(args);
-    if (text) log->write(level, source_file, line, text->c_str(), static_cast<int32_t>(text->size()));
+    if (text) log_->write(level, source_file, line, text->c_str(), static_cast<int32_t>(text->size()));
 }
 
 void log_interface::attach(qel::kx::ilog* object) {
-    detach();
-    log = object;
-    held = object != nullptr;
+    qel::kx::ilog* replaced = nullptr;
+    {
+        std::unique_lock lock(guard_);
+        replaced = std::exchange(log_, object);
+    }
+    // Outside the lock: releasing may write a last line of its own.
+    if (replaced) replaced->release();
 }
 
 void log_interface::detach() {
-    if (held && log) log->release();
-    log = nullptr;
-    held = false;
+    attach(nullptr);
+}
+
+bool log_interface::bound() {
+    std::shared_lock lock(guard_);
+    return log_ != nullptr;
 }
 
 bool log_interface::bind(qel::kx::imain* main, const wchar_t* module_id, const wchar_t* own_name,

@@ -9,16 +9,13 @@
 #include <peers/loopback/user_profiles.h>
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 
 #include "bridge_sign_in.h"
 #include "interface/ipemo_op.h"
 #include "interface/pub/iimfriend.h"
 #include "interface/pub/iimuser.h"
-
-extern char** environ;
+#include "own_process.h"
 
 namespace {
 
@@ -164,24 +161,11 @@ protected:
         static bool fetched = false;
         return fetched;
     }
-    // The exit status of this program run for the current case only, -1 when it did not end.
-    static int runAlone() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string filter =
-            std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-        char program[] = "/proc/self/exe";
-        char* argv[] = {program, const_cast<char*>(filter.c_str()), nullptr};
-        pid_t child = -1;
-        if (posix_spawn(&child, program, nullptr, nullptr, argv, environ) != 0) return -1;
-        int status = 0;
-        if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-        return WEXITSTATUS(status);
-    }
 };
 
 TEST_P(OwnInformation, FillsTheOwnRecordWithTheAuthorisationMappedAndPostsChangedThenSuccess) {
     if (fetchedInThisProcess()) {
-        EXPECT_EQ(runAlone(), 0) << "the case in a process of its own";
+        EXPECT_EQ(run_current_test_alone(), 0) << "the case in a process of its own";
         return;
     }
     fetchedInThisProcess() = true;

@@ -7,6 +7,7 @@
 #include "ferlo_host/main_object.h"
 #include "interface/event_ids.h"
 #include "interface/statebank_wrapper.h"
+#include "own_process.h"
 #include "uilib/message_box.h"
 #include "uitest/ui_driver.h"
 #include "update_tree.h"
@@ -48,6 +49,17 @@ protected:
     bool updater_started() {
         return uitest::pump_until([&] { return tree.record_starting("updater: ").size() == 3; }, 120000);
     }
+    // The client leaves once per process: a case that sees the main window leave after an earlier
+    // one did runs again in a process of its own (ctest runs each case alone anyway).
+    static bool& main_window_left_in_this_process() {
+        static bool left = false;
+        return left;
+    }
+    bool main_window_leaves() {
+        const bool left = uitest::pump_until([&] { return !UiLib::IsWindow(main_handle); }, 60000);
+        main_window_left_in_this_process() = true;
+        return left;
+    }
 
     dlg_ferlo_main* main_window = nullptr;
     UiLib::HWND main_handle = nullptr;
@@ -67,24 +79,32 @@ TEST_F(UpdateCallers, AMandatoryVersionPutOffLeavesTheClientOfflineWithANote) {
 }
 
 TEST_F(UpdateCallers, AMandatoryVersionAgreedRunsTheUpdateAtOnceAndTheMainWindowLeaves) {
+    if (main_window_left_in_this_process()) {
+        EXPECT_EQ(run_current_test_alone(), 0) << "the case in a process of its own";
+        return;
+    }
     open_main_window();
     versions(true);
     get_main_event_center().SendEvent(qel::kx::events::EVT_NEW_VERSION_AVAILABLE);
     ASSERT_TRUE(updater_started());
     EXPECT_EQ(boxes.size(), 1u) << "a type 1 run asks nothing more";
     EXPECT_EQ(dlg_download_patch::instance().type(), 1);
-    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(main_handle); }, 60000));
+    EXPECT_TRUE(main_window_leaves());
     EXPECT_EQ(launched, 1);
 }
 
 TEST_F(UpdateCallers, TheUserAskingForTheUpdateOpensARunThatAsksFirst) {
+    if (main_window_left_in_this_process()) {
+        EXPECT_EQ(run_current_test_alone(), 0) << "the case in a process of its own";
+        return;
+    }
     open_main_window();
     versions(false);
     get_main_event_center().SendEvent(qel::kx::events::EVT_SHOW_UPDATE);
     ASSERT_TRUE(updater_started());
     EXPECT_EQ(dlg_download_patch::instance().type(), 2);
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(main_handle); }, 60000));
+    EXPECT_TRUE(main_window_leaves());
 }
 
 TEST_F(UpdateCallers, TheDelayedTimerPreparesTheUpdateHiddenAndStartsNothing) {

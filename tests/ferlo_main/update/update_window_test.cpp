@@ -235,9 +235,10 @@ TEST_F(UpdateRun, AHiddenRunCountsOnlyWhenAskedAndComesToTheFrontWhenShown) {
     EXPECT_TRUE(window.modal());
     EXPECT_EQ(boxes.size(), 1u) << "the visible run asked before starting";
     EXPECT_TRUE(uitest::pump_until([&] { return updater_record().size() == 3; }, 60000));
-    // The run gives the update up when its window closed, a tick after the start.
+    // The run gives the update up when its window closed, a tick after the start; the updater it
+    // started (which also counts as an update in progress) ends on its own time.
     ASSERT_TRUE(uitest::pump_until([&] { return !window.is_window_open(); }, 60000));
-    EXPECT_FALSE(window.is_updating(true));
+    EXPECT_TRUE(uitest::pump_until([&] { return !window.is_updating(true); }, 60000));
 }
 
 // The same request from another process: it finds this process by its program and reaches the

@@ -1,3 +1,6 @@
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -149,6 +152,37 @@ TEST_F(DispatcherTest, InvokeWaitsAndPostQueuesOnTheUiThread) {
     bool ranAtOnce = false;
     Dispatcher::Invoke([&] { ranAtOnce = true; });
     EXPECT_TRUE(ranAtOnce);
+}
+
+// A worker's hand-offs go into the UI thread's list of posted events while the UI thread posts
+// into it through Qt itself (as Qt's timers and deferred deletes do): every item arrives once, and
+// under ThreadSanitizer the list's copies on the two threads are not reported (Qt guards the list
+// with a lock the sanitizer cannot see).
+TEST_F(DispatcherTest, WorkerHandOffsAndQtsOwnPostsOnTheUiThreadEachArriveOnce) {
+    class counting_receiver : public QObject {
+    public:
+        bool event(QEvent* e) override {
+            if (e->type() != QEvent::User) return QObject::event(e);
+            ++received;
+            return true;
+        }
+        int received = 0;
+    };
+    constexpr int kPosts = 5000;
+    counting_receiver receiver;
+    int ran = 0;
+    std::thread worker([&] {
+        for (int i = 0; i < kPosts; ++i) {
+            Dispatcher::Post([&] {
+                ++ran;
+                QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+            });
+        }
+    });
+    EXPECT_TRUE(uitest::pump_until([&] { return ran == kPosts && receiver.received == kPosts; }, 60000));
+    worker.join();
+    EXPECT_EQ(ran, kPosts);
+    EXPECT_EQ(receiver.received, kPosts);
 }
 
 // Work that runs a nested loop (a modal window) still lets later work, from the UI thread and

@@ -36,8 +36,10 @@ std::wstring type_caption(const std::wstring& code) {
     if (!data || !data->root || !data->root->create_notice_center(&centre) || !centre) return code;
     qel::data::IBizTypeInfo* type = nullptr;
     std::wstring caption = code;
-    if (centre->ReadType(code.c_str(), &type) && type) {
-        const std::wstring name = qel::kx::istr_text(type->typeName);
+    // An unknown type answers false with an empty record of its own, which is ours to release too.
+    const bool known = centre->ReadType(code.c_str(), &type);
+    if (type) {
+        const std::wstring name = known ? qel::kx::istr_text(type->typeName) : std::wstring();
         if (!name.empty()) caption = name;
     }
     // An unknown type still hands out an empty record.

@@ -19,18 +19,33 @@ namespace {
 // Qt hands a posted event to the UI thread under a lock of its own that ThreadSanitizer cannot see
 // (Qt is not built with it); these two calls show it the hand-off, so it does not report the event's
 // fields, written by the sender and read on the UI thread, as a race. They cost nothing otherwise.
+//
+// The same lock guards the receiving thread's list of posted events, which the UI thread grows and
+// empties too (Qt's own posts, delivery): ThreadSanitizer would see the list's copies on both threads
+// as a race. The list is Qt's alone, so the sender's accesses inside postEvent are left out of the
+// sanitizer's view (only Qt's code runs in that call; the event was handed over before).
 #if defined(__SANITIZE_THREAD__)
 extern "C" void __tsan_release(void* address);
 extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
 void hand_over(QEvent* event) {
     __tsan_release(event);
 }
 void take_over(QEvent* event) {
     __tsan_acquire(event);
 }
+void post_unwatched(QObject* receiver, QEvent* event) {
+    __tsan_ignore_thread_begin();
+    QCoreApplication::postEvent(receiver, event);
+    __tsan_ignore_thread_end();
+}
 #else
 void hand_over(QEvent*) {}
 void take_over(QEvent*) {}
+void post_unwatched(QObject* receiver, QEvent* event) {
+    QCoreApplication::postEvent(receiver, event);
+}
 #endif
 
 // Lets a waiting sender know that its work ran or was dropped.
@@ -114,7 +129,7 @@ bool post_event(std::function<void()> work, std::shared_ptr<Completion> completi
     }
     auto* event = new CallEvent(std::move(work), std::move(completion));
     hand_over(event);
-    QCoreApplication::postEvent(g_invoker, event);
+    post_unwatched(g_invoker, event);
     return true;
 }
 

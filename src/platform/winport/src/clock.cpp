@@ -1,6 +1,7 @@
 #include "winport/clock.h"
 
 #include <atomic>
+#include <new>
 
 namespace winport {
 namespace {
@@ -12,9 +13,11 @@ public:
 };
 
 // Never destroyed: code that runs while a library unloads or the process exits (the SDK's unload
-// trace, log records) still reads the time.
+// trace, log records) still reads the time. Built in static storage rather than on the heap: a
+// library unloaded with its pointer would leave a block nothing points to (a leak report per load).
 Clock& system_clock() {
-    static Clock* const instance = new SystemClock;
+    alignas(SystemClock) static unsigned char storage[sizeof(SystemClock)];
+    static Clock* const instance = new (storage) SystemClock;
     return *instance;
 }
 
