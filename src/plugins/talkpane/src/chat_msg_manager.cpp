@@ -49,8 +49,10 @@ bool has_audible_template(const std::wstring& event_code) {
     auto* global_data = services().global_data;
     if (!global_data || !global_data->notice_center) return false;
     data::IEventTemplateInfo* found = nullptr;
-    if (!global_data->notice_center->ReadEventTemplate(event_code.c_str(), &found) || !found) return false;
+    // An unknown code answers false with an empty record of its own, released here too.
+    const bool known = global_data->notice_center->ReadEventTemplate(event_code.c_str(), &found);
     kx::iface_holder<data::IEventTemplateInfo> held(found);
+    if (!known || !found) return false;
     constexpr int32_t reminder_no = 1;
     return found->reminder != reminder_no;
 }

@@ -121,14 +121,16 @@ bool business_text(const packet_base& packet, std::wstring& text) {
     }
     auto* global_data = services().global_data;
     data::IEventTemplateInfo* found = nullptr;
-    if (!global_data || !global_data->notice_center ||
-        !global_data->notice_center->ReadEventTemplate(biz->EventCode.c_str(), &found) || !found) {
+    // An unknown code answers false with an empty record of its own, released here too.
+    const bool known = global_data && global_data->notice_center &&
+                       global_data->notice_center->ReadEventTemplate(biz->EventCode.c_str(), &found);
+    kx::iface_holder<data::IEventTemplateInfo> held(found);
+    if (!known || !found) {
         QEL_LOG_ERROR(
             L"session_pack_manager::parse_notify_msg biztype ReadEventTemplate failed, typeCode=%ls, content=%d!",
             biz->BizTypeCode.c_str(), static_cast<int32_t>(biz->BizData.size()));
         return false;
     }
-    kx::iface_holder<data::IEventTemplateInfo> held(found);
     const std::wstring format =
         found->contentFormat && found->contentFormat->c_str() ? found->contentFormat->c_str() : L"";
     // The notice is the rendered template's plain text (the first output is its markup).
