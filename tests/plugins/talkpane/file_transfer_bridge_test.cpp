@@ -153,7 +153,9 @@ protected:
     std::shared_ptr<frame_chat> open(int32_t type, const std::wstring& session) {
         auto frame = window_chat_main::instance().OpenChat(type, session, 0, L"", L"");
         EXPECT_NE(frame, nullptr);
-        if (frame) EXPECT_TRUE(uitest::pump_until([&] { return frame->GetMidToolbar() != nullptr; }));
+        if (frame) {
+            EXPECT_TRUE(uitest::pump_until([&] { return frame->GetMidToolbar() != nullptr; }));
+        }
         return frame;
     }
     // Clicks a control of a page of the chat window.

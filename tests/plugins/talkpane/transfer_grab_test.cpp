@@ -122,7 +122,9 @@ TEST_F(TransferRowGrab, AnUploadingGroupFileShowsItsIconElidedNameSizesProgressA
     auto* icon = row->FindControl(L"labIcon");
     EXPECT_NE(std::wstring(icon->GetBkImage()).find(L"public/file_icon/pdf.png"), std::wstring::npos);
     EXPECT_GT(ink(grab, icon->GetPos(), scale), 300 * scale * scale) << "the file type's picture";
-    if (scale == 2) EXPECT_GT(odd_steps(grab, icon->GetPos(), scale), 0) << "the icon's own 2x picture";
+    if (scale == 2) {
+        EXPECT_GT(odd_steps(grab, icon->GetPos(), scale), 0) << "the icon's own 2x picture";
+    }
 
     // The bar's left half holds the fore colour, its right half the background.
     const UiLib::RECT bar = progress->GetPos();
