@@ -11,6 +11,7 @@
 #include <uilib/paint_manager.h>
 #include <uitest/ui_driver.h>
 
+#include "close_chat_window.h"
 #include "interface/event_ids.h"
 #include "interface/module_exports.h"
 #include "interface/pub/chat_message.h"
@@ -77,14 +78,7 @@ void ChatWindowTest::SetUp() {
 }
 
 void ChatWindowTest::TearDown() {
-    if (window_chat_main* window = window_chat_main::existing()) {
-        if (window->GetHWND()) {
-            window->Close(0);
-            uitest::pump_until([] { return window_chat_main::existing() == nullptr; });
-        } else {
-            delete window;
-        }
-    }
+    close_chat_window();
     chat_msg_manager::instance().reset();
 }
 

@@ -16,6 +16,7 @@
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
 
+#include "close_chat_window.h"
 #include "framework/text.h"
 #include "interface/pub/chat_message.h"
 #include "interface/talkpane_interface.h"
@@ -128,16 +129,7 @@ protected:
         bridge().lc.on_request(proto::CID_SendMsg,
                                loopback::replies_in_turn({loopback::base_response_message(200)}));
     }
-    void TearDown() override {
-        if (window_chat_main* window = window_chat_main::existing()) {
-            if (window->GetHWND()) {
-                window->Close(0);
-                uitest::pump_until([] { return window_chat_main::existing() == nullptr; });
-            } else {
-                delete window;
-            }
-        }
-    }
+    void TearDown() override { close_chat_window(); }
 
     // A group of the tribe cache (a conversation needs its record).
     static void add_tribe(uint32_t id, const wchar_t* name) {

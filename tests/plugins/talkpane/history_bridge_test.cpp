@@ -15,6 +15,7 @@
 #include <uilib/tab_layout.h>
 #include <uilib/window.h>
 
+#include "close_chat_window.h"
 #include "idle_im.h"
 #include "interface/ipemo_op.h"
 #include "interface/pub/message_record_results.h"
@@ -641,14 +642,7 @@ class HistoryInFrame : public HistoryPanel {
 protected:
     void TearDown() override {
         panel_.reset();  // the frames' own references are the last ones, gone with the window
-        if (auto* window = qel::talkpane::window_chat_main::existing()) {
-            if (window->GetHWND()) {
-                window->Close(0);
-                uitest::pump_until([] { return qel::talkpane::window_chat_main::existing() == nullptr; });
-            } else {
-                delete window;
-            }
-        }
+        close_chat_window();
         HistoryPanel::TearDown();
     }
 

@@ -8,6 +8,7 @@
 #include <uilib/window.h>
 
 #include "box_content.h"
+#include "close_chat_window.h"
 #include "interface/directory_interface.h"
 #include "interface/history_tables_interface.h"
 #include "interface/ipemo_op.h"
@@ -192,17 +193,15 @@ protected:
         bridge().lc.on_request(proto::CID_SendMsg,
                                loopback::replies_in_turn({loopback::base_response_message(200)}));
     }
-    void TearDown() override {
-        if (window_chat_main* window = window_chat_main::existing()) {
-            if (window->GetHWND()) {
-                window->Close(0);
-                uitest::pump_until([] { return window_chat_main::existing() == nullptr; });
-            } else {
-                delete window;
-            }
-        }
-    }
+    void TearDown() override { close_chat_window(); }
 
+    // The chat window's emoticon option (null when missing), its picker opened by selecting it.
+    static UiLib::COptionUI* open_face_picker() {
+        auto* option = dynamic_cast<UiLib::COptionUI*>(
+            window_chat_main::instance().UiLib::WindowImplBase::GetPaintManager().FindControl(L"optFace"));
+        if (option) option->Selected(true);
+        return option;
+    }
     std::shared_ptr<frame_chat> open(const std::wstring& session, int32_t chat_type = qel::e_single_chat) {
         auto frame = window_chat_main::instance().OpenChat(chat_type, session, 0, L"", L"");
         EXPECT_NE(frame, nullptr);
@@ -361,11 +360,8 @@ TEST_F(FrameSend, TheEmoticonButtonIsUnselectedWhenThePickerLosesTheFocusOrChang
     face_option_debounce::process().set_clock([&] { return now; });
     auto frame = open(L"20106");
     ASSERT_NE(frame, nullptr);
-    auto& window = window_chat_main::instance();
-    auto* option = dynamic_cast<UiLib::COptionUI*>(
-        window.UiLib::WindowImplBase::GetPaintManager().FindControl(L"optFace"));
+    UiLib::COptionUI* option = open_face_picker();
     ASSERT_NE(option, nullptr);
-    option->Selected(true);
     UiLib::HWND picker = UiLib::FindWindow(L"dlg_face");
     ASSERT_NE(picker, nullptr) << "the picker opened";
     EXPECT_EQ(UiLib::FindWindows(L"dlg_face").size(), 1u);
@@ -624,10 +620,8 @@ TEST_F(FrameSend, APressElsewhereInTheChatWindowClosesTheEmoticonPicker) {
     auto frame = open(L"20122");
     ASSERT_NE(frame, nullptr);
     auto& window = window_chat_main::instance();
-    auto* option = dynamic_cast<UiLib::COptionUI*>(
-        window.UiLib::WindowImplBase::GetPaintManager().FindControl(L"optFace"));
+    UiLib::COptionUI* option = open_face_picker();
     ASSERT_NE(option, nullptr);
-    option->Selected(true);
     ASSERT_NE(UiLib::FindWindow(L"dlg_face"), nullptr);
     const UiLib::RECT box = frame->GetInputEdit()->GetPos();
     ASSERT_TRUE(uitest::system_click_at(window, {(box.left + box.right) / 2, (box.top + box.bottom) / 2}));

@@ -11,6 +11,7 @@
 #include <uilib/slider.h>
 #include <uilib/window_geometry.h>
 
+#include "close_chat_window.h"
 #include "framework/text.h"
 #include "grab_checks.h"
 #include "interface/talkpane_interface.h"
@@ -52,10 +53,7 @@ protected:
         ASSERT_TRUE(services().global_data->tribe_mgr->add_tribe(tribe, true));
     }
     void TearDown() override {
-        if (window_chat_main* window = window_chat_main::existing()) {
-            window->Close(0);
-            uitest::pump_until([] { return window_chat_main::existing() == nullptr; });
-        }
+        close_chat_window();
         peer_.release_held();
     }
 
