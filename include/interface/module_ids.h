@@ -30,6 +30,8 @@ inline constexpr const wchar_t* statebank = L"idll.statebank.dll";
 inline constexpr const wchar_t* talkpane = L"idll.talkpane.dll";
 // Modules outside this build that the chat plug-in asks for when they are present.
 inline constexpr const wchar_t* peerfile = L"idll.peerfile.dll";
+// The image viewer, which opens the pictures of the input box.
+inline constexpr const wchar_t* picview = L"idll.picview.dll";
 // The embedded-browser windows; the common dialogs (screen capture among them) are popkit's.
 inline constexpr const wchar_t* browser = L"idll.browser.dll";
 // Panel plug-ins the main window asks for when they are present.
@@ -73,6 +75,8 @@ inline constexpr const wchar_t* icef_db = L"icef_db";
 inline constexpr const wchar_t* talkpane_interface = L"talkpane_interface";
 inline constexpr const wchar_t* msg_record_interface = L"msg_record_interface";
 inline constexpr const wchar_t* ipeerfile = L"ipeerfile";
+// The image viewer's interface (interface/picview_interface.h).
+inline constexpr const wchar_t* picview_interface = L"picview_interface";
 // What the browser module and the common dialogs offer the chat windows.
 inline constexpr const wchar_t* browser_interface = L"browser_interface";
 inline constexpr const wchar_t* capture_screen_interface = L"capture_screen_interface";

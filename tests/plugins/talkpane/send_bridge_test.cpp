@@ -9,9 +9,11 @@
 
 #include "box_content.h"
 #include "close_chat_window.h"
+#include "fake_picview_control.h"
 #include "interface/directory_interface.h"
 #include "interface/history_tables_interface.h"
 #include "interface/ipemo_op.h"
+#include "interface/picview_interface.h"
 #include "interface/talkpane_interface.h"
 #include "send_bridge_fixture.h"
 #include "talkpane/at_user_ctrl.h"
@@ -645,6 +647,92 @@ TEST_F(FrameSend, APastedFileListIsDroppedOnTheChatWindow) {
     const std::vector<std::wstring> content = box_content(input);
     ASSERT_EQ(content.size(), 1u);
     EXPECT_NE(content.front().find(L" " + photo), std::wstring::npos) << "the picture, not its path as text";
+}
+
+// The fake image viewer, found by the host as "idll.picview.dll" while this object lives.
+class viewer_in_host {
+public:
+    explicit viewer_in_host(bridge_test::RecordingHost& host) : host_(host) {
+        std::string error;
+        library_ = winport::load_module(widen(FAKE_PICVIEW_PATH), &error);
+        EXPECT_NE(library_, nullptr) << error;
+        if (!library_) return;
+        auto create =
+            reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library_, "f_create_obj"));
+        calls_ = reinterpret_cast<fake_picview_calls_t>(winport::find_symbol(library_, "fake_picview_calls"));
+        live_ = reinterpret_cast<fake_picview_live_t>(winport::find_symbol(library_, "fake_picview_live"));
+        qel::kx::idll* module = create ? create(0) : nullptr;
+        EXPECT_TRUE(module && calls_ && live_);
+        if (module) host_.add_module(qel::kx::module_ids::picview, module);
+    }
+    ~viewer_in_host() {
+        host_.add_module(qel::kx::module_ids::picview, nullptr);
+        if (!library_) return;
+        if (auto release =
+                reinterpret_cast<qel::kx::f_release_obj_t>(winport::find_symbol(library_, "f_release_obj")))
+            release(0, 0);
+        winport::free_module(library_);
+    }
+    viewer_in_host(const viewer_in_host&) = delete;
+    viewer_in_host& operator=(const viewer_in_host&) = delete;
+
+    std::wstring calls() const { return calls_ ? calls_() : L"?"; }
+    int32_t live() const { return live_ ? live_() : -1; }
+
+private:
+    bridge_test::RecordingHost& host_;
+    void* library_ = nullptr;
+    fake_picview_calls_t calls_ = nullptr;
+    fake_picview_live_t live_ = nullptr;
+};
+
+// A double click on a picture of the input box opens it in the image viewer, asked for at that
+// moment and released after the call; an emoticon opens nothing; without the viewer the click
+// only leaves the failure line in the log.
+TEST_F(FrameSend, ADoubleClickedPictureOpensInTheImageViewer) {
+    auto frame = open(L"20124");
+    ASSERT_NE(frame, nullptr);
+    CChatEditUI* input = frame->GetInputEdit();
+    const std::wstring photo = (folder_ / "viewed photo.png").wstring();
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(QString::fromStdWString(photo), "PNG"));
+    auto& host = bridge().bridge.host();
+    const std::wstring failure = L"query_interface [picview_interface] from [idll.picview.dll] failed";
+    // The first object sits at the start of the box's text area.
+    const auto activate_first = [&] {
+        const UiLib::RECT box = input->GetPos();
+        uitest::double_click_at(window_chat_main::instance(), {box.left + 14, box.top + 12});
+    };
+    const auto hold_only = [&](int id) {
+        input->SetSelAll();
+        input->ReplaceSel(u"");
+        ASSERT_NE(input->InsertImage(photo, id), 0);
+    };
+
+    hold_only(-1);
+    const int failures = host.log().count(failure);
+    activate_first();
+    EXPECT_EQ(host.log().count(failure), failures + 1);
+    EXPECT_EQ(box_content(input).size(), 1u) << "the picture stays in the box";
+
+    const struct {
+        const char* name;
+        int id;
+        std::wstring expected;
+    } cases[] = {
+        {"picture", -1, L"open_chat_image(\"" + photo + L"\", [], \"\", \"\", 0, 0, 0, 0, 0)"},
+        {"emoticon", 7, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewer_in_host viewer(host);
+        hold_only(c.id);
+        activate_first();
+        EXPECT_EQ(viewer.calls(), c.expected);
+        EXPECT_EQ(viewer.live(), 0) << "the viewer object is released after the call";
+        EXPECT_EQ(host.log().count(failure), failures + 1);
+    }
 }
 
 }  // namespace composer_frames

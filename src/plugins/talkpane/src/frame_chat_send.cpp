@@ -15,6 +15,7 @@
 #include "interface/ipemo_op.h"
 #include "interface/local_search_interface.h"
 #include "interface/log_interface.h"
+#include "interface/picview_interface.h"
 #include "interface/statebank_wrapper.h"
 #include "interface/talkpane_interface.h"
 #include "talkpane/at_user_ctrl.h"
@@ -28,6 +29,7 @@
 #include "talkpane/local_events.h"
 #include "talkpane/mention_candidates.h"
 #include "talkpane/mention_object.h"
+#include "talkpane/module_interfaces.h"
 #include "talkpane/packets.h"
 #include "talkpane/panel_toolbar_mid.h"
 #include "talkpane/plugin_services.h"
@@ -175,6 +177,11 @@ void frame_chat::AttachComposer() {
     hooks.choose_save_path = [this](const save_as_offer& offer) {
         window_chat_main* window = GetChatWindow();
         return ask_picture_save_path(offer, window ? window->GetWidget() : nullptr);
+    };
+    hooks.open_picture = [](const std::wstring& path) {
+        // A picture of the input box belongs to no message yet: no list, conversation or time.
+        if (auto viewer = ask_module<picview::picview_interface>(kx::module_ids::picview))
+            viewer->open_chat_image(path.c_str(), {}, L"", L"", 0, 0, 0, 0, 0);
     };
     composer_callback_ = std::make_shared<CRichEditOleCallback>(input_, std::move(hooks));
     input_->SetOleCallback(composer_callback_.get());
