@@ -60,6 +60,8 @@ save_as_offer save_as_offer_for(const std::wstring& picture_path) {
     return offer;
 }
 
+CRichEditOleCallback::CRichEditOleCallback(UiLib::CRichEditUI* edit) : CRichEditOleCallback(edit, hooks{}) {}
+
 CRichEditOleCallback::CRichEditOleCallback(UiLib::CRichEditUI* edit, hooks h)
     : edit_(edit), hooks_(std::move(h)) {
     if (!hooks_.insert_image) {

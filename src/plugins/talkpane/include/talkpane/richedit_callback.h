@@ -30,20 +30,22 @@ public:
     struct hooks {
         // Inserts a picture or emoticon (id -1 a picture); true when inserted. Default: the box's
         // InsertImage.
-        std::function<bool(const std::wstring& path, int id)> insert_image;
+        std::function<bool(const std::wstring& path, int id)> insert_image{};
         // Inserts a mention; default: a mention object of another member, without a space.
-        std::function<void(const std::wstring& user_id, const std::wstring& nickname)> insert_mention;
+        std::function<void(const std::wstring& user_id, const std::wstring& nickname)> insert_mention{};
         // Files pasted or dropped as a file list.
-        std::function<void(const std::vector<std::wstring>&)> drop_files;
+        std::function<void(const std::vector<std::wstring>&)> drop_files{};
         // Opens a picture in the viewer.
-        std::function<void(const std::wstring& path)> open_picture;
+        std::function<void(const std::wstring& path)> open_picture{};
         // Asks where to save a picture; none when the user cancels.
-        std::function<std::optional<std::wstring>(const save_as_offer&)> choose_save_path;
+        std::function<std::optional<std::wstring>(const save_as_offer&)> choose_save_path{};
         // An emoticon's display text.
-        face_text_fn face_text;
+        face_text_fn face_text{};
     };
 
-    explicit CRichEditOleCallback(UiLib::CRichEditUI* edit, hooks h = {});
+    // Hooks left empty take their defaults.
+    explicit CRichEditOleCallback(UiLib::CRichEditUI* edit);
+    CRichEditOleCallback(UiLib::CRichEditUI* edit, hooks h);
 
     bool QueryAcceptData(UiLib::CRichEditUI* edit, const UiLib::CDataObject& data, UiLib::UINT operation,
                          bool really) override;
