@@ -45,6 +45,14 @@ elseif(QEL_SANITIZE AND NOT QEL_SANITIZE MATCHES "^(OFF|off|0|NO|no|FALSE|false)
   add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
 endif()
 
+# Build-time programs (the image generators) are not product code and run inside the build: no
+# sanitizer goes into them (ThreadSanitizer reports Qt's own pooled image threads there, which
+# would fail the build).
+function(qel_build_tool target)
+  target_compile_options(${target} PRIVATE -fno-sanitize=all)
+  target_link_options(${target} PRIVATE -fno-sanitize=all)
+endfunction()
+
 # The runnable install tree: the application root with its folders, bin/ with the host and modules.
 set(QEL_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
 set(QEL_BIN_DIR ${QEL_DIST_DIR}/bin)
