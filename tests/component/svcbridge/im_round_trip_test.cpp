@@ -2,6 +2,7 @@
 // fixture, against the loopback service's long connection.
 #include <gtest/gtest.h>
 #include <peers/loopback/im_replies.h>
+#include <peers/loopback/received_requests.h>
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
 
@@ -30,16 +31,9 @@ std::shared_ptr<parlo::types::MessageItem> textTo(qel::pub::IImIm& facade, uint3
     return facade.CreateMessage(user, 1, content);
 }
 
-// The chat packets the service received from the client (requests, not acknowledgements).
-std::vector<proto::SendMsgRequest> sentChats(loopback::LongConnectionService& lc) {
-    std::vector<proto::SendMsgRequest> found;
-    for (const auto& record : lc.records()) {
-        proto::SendMsgRequest request;
-        if (record.direction == LcRecord::Direction::received && !record.response &&
-            record.command == proto::CID_SendMsg && record.read(request))
-            found.push_back(request);
-    }
-    return found;
+// The chat packets the service received from the client, in order.
+std::vector<proto::SendMsgRequest> sentChats(const loopback::LongConnectionService& lc) {
+    return loopback::received_requests<proto::SendMsgRequest>(lc, proto::CID_SendMsg);
 }
 
 proto::SendMsgRequest pushedText(const std::string& id, uint32_t from) {

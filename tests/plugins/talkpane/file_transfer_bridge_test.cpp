@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <filesystem>
 #include <map>
+#include <peers/loopback/received_requests.h>
 #include <proto/MessageType.pb.h>
 #include <proto/OfflineFileMessage.pb.h>
 #include <uilib/message_box.h>
@@ -103,16 +104,9 @@ private:
     QTimer timer_;
 };
 
-// The chat packets the service received, in order.
-std::vector<proto::SendMsgRequest> received_chats(loopback::LongConnectionService& lc) {
-    std::vector<proto::SendMsgRequest> found;
-    for (const auto& record : lc.records()) {
-        proto::SendMsgRequest request;
-        if (record.direction == LcRecord::Direction::received && !record.response &&
-            record.command == proto::CID_SendMsg && record.read(request))
-            found.push_back(request);
-    }
-    return found;
+// The chat packets the service received from the client, in order.
+std::vector<proto::SendMsgRequest> received_chats(const loopback::LongConnectionService& lc) {
+    return loopback::received_requests<proto::SendMsgRequest>(lc, proto::CID_SendMsg);
 }
 
 class OfflineFilesThroughBridge : public SendThroughBridge {
