@@ -14,6 +14,7 @@
 #include <peers/loopback/received_requests.h>
 #include <proto/MessageType.pb.h>
 #include <proto/OfflineFileMessage.pb.h>
+#include <proto/RecallMessage.pb.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
 
@@ -166,6 +167,29 @@ protected:
     ::testing::AssertionResult push_group_file(const std::string& msg_id, const std::string& name,
                                                const std::string& bytes) {
         const std::string md5 = server_.store().put(name, bytes);
+        proto::OfflineFileMessage body;
+        body.set_file_id("F-" + msg_id);
+        body.set_file_url(server_.stored_url(md5));
+        body.set_file_name(name);
+        body.set_file_size(bytes.size());
+        body.set_offline_op(proto::OfflineFileOp_1);
+        body.set_file_md5(md5);
+        return push_to_group(msg_id, proto::MSG_TYPE_OFFLINE_FILE, body.SerializeAsString(),
+                             {ev::EVT_RECV_MESSAGE});
+    }
+    // The member's recall of a message it sent, as the service passes it on (under the recalled
+    // message's id).
+    ::testing::AssertionResult push_group_recall(const std::string& msg_id) {
+        proto::RecallMessage body;
+        body.set_msg_time(1700000000000);
+        return push_to_group(msg_id, proto::MSG_TYPE_RECALL, body.SerializeAsString(),
+                             {ev::EVT_RECV_MESSAGE, ev::EVT_MESSAGE_RECALLED});
+    }
+    // Pushes a message of member 7 in group 30001 to the user; routes the events the bridge
+    // announces for it, in the host's order, to the plug-in.
+    ::testing::AssertionResult push_to_group(const std::string& msg_id, proto::MessageType type,
+                                             const std::string& content,
+                                             std::initializer_list<int32_t> announced) {
         proto::SendMsgRequest pushed;
         auto* payload = pushed.mutable_payload();
         payload->set_msg_id(msg_id);
@@ -177,26 +201,23 @@ protected:
         auto* me = payload->add_to();
         me->set_id(bridge_test::kUserId);
         me->set_session_type(1);
-        payload->set_msg_type(proto::MSG_TYPE_OFFLINE_FILE);
-        proto::OfflineFileMessage body;
-        body.set_file_id("F-" + msg_id);
-        body.set_file_url(server_.stored_url(md5));
-        body.set_file_name(name);
-        body.set_file_size(bytes.size());
-        body.set_offline_op(proto::OfflineFileOp_1);
-        body.set_file_md5(md5);
-        payload->set_content(body.SerializeAsString());
+        payload->set_msg_type(type);
+        payload->set_content(content);
         if (bridge().lc.push(proto::CID_SendMsg, pushed, {bridge_test::kUserId, {}}) == 0)
             return ::testing::AssertionFailure() << "no link to push to";
         const std::wstring wide_id = widen(msg_id);
-        const auto arrived = bridge().bridge.host().wait_for_event(
-            ev::EVT_RECV_MESSAGE, [&](const bridge_test::HostEvent& event) {
-                return static_cast<const qel::pub::ChatMessageImpl*>(
-                           static_cast<qel::pub::IChatMessage*>(event.obj1.get()))
-                           ->message->msgId == wide_id;
-            });
-        if (!arrived) return ::testing::AssertionFailure() << "the bridge announced no " << msg_id;
-        plugin_->on_event(ev::type_service, ev::EVT_RECV_MESSAGE, arrived->wparam, arrived->lparam, nullptr);
+        for (const int32_t id : announced) {
+            const auto arrived =
+                bridge().bridge.host().wait_for_event(id, [&](const bridge_test::HostEvent& event) {
+                    const auto& message = static_cast<const qel::pub::ChatMessageImpl*>(
+                                              static_cast<qel::pub::IChatMessage*>(event.obj1.get()))
+                                              ->message;
+                    return message->msgId == wide_id &&
+                           message->messageType == static_cast<parlo::types::MessageType>(type);
+                });
+            if (!arrived) return ::testing::AssertionFailure() << "the bridge announced no " << msg_id;
+            plugin_->on_event(ev::type_service, id, arrived->wparam, arrived->lparam, nullptr);
+        }
         return ::testing::AssertionSuccess();
     }
     fs::path write(const std::string& name, const std::string& bytes) {
@@ -328,6 +349,53 @@ TEST_F(OfflineFilesThroughBridge, ADeclinedPushedOfferLeavesTheListAndMarksItsBu
     ASSERT_NE(declined, nullptr);
     EXPECT_EQ(declined->FileState, 3);
     EXPECT_EQ(declined->FileName, L"notes.txt");
+}
+
+TEST_F(OfflineFilesThroughBridge, ARecalledOfferLeavesTheListAndTheOthersStay) {
+    add_tribe(30001, L"项目组");
+    auto frame = open(qel::e_tribe_chat, kGroup);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(push_group_file("file-push-3", "draft.txt", "first thoughts"));
+    ASSERT_TRUE(push_group_file("file-push-4", "final.txt", "settled"));
+    ASSERT_TRUE(uitest::pump_until([&] {
+        const auto list = transfer_list(*frame);
+        return list && list->item_count() == 2;
+    }));
+
+    ASSERT_TRUE(push_group_recall("file-push-3"));
+    const auto list = transfer_list(*frame);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->item_count(), 1u);
+    EXPECT_FALSE(list->IsExistFileId(L"F-file-push-3"));
+    EXPECT_TRUE(list->IsExistFileId(L"F-file-push-4"));
+
+    ASSERT_TRUE(push_group_recall("file-push-4"));
+    EXPECT_EQ(transfer_list(*frame), nullptr) << "the empty list's tab closes";
+    EXPECT_FALSE(expand_area_shown(*frame));
+}
+
+TEST_F(OfflineFilesThroughBridge, AClosedListLetsGoOfTheWindowAtOnceThoughItIsFreedLater) {
+    add_tribe(30001, L"项目组");
+    auto frame = open(qel::e_tribe_chat, kGroup);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(push_group_file("file-push-5", "kept.txt", "still offered"));
+    ASSERT_TRUE(uitest::pump_until([&] { return transfer_list(*frame) != nullptr; }));
+    window_chat_main* window = frame->GetChatWindow();
+    ASSERT_NE(window, nullptr);
+    std::weak_ptr<panel_expand_file_transfer> closed = transfer_list(*frame);
+    ASSERT_TRUE(frame->GetExpandPanel()->RemoveTab(closed.lock().get()));
+
+    int32_t counted = 0;
+    window->SendEvent(window_events::EVT_WND_COUNT_FILE_TRANSFERS, 0, 0, &counted);
+    EXPECT_EQ(counted, 0) << "the closed list answers no window event";
+    EXPECT_FALSE(closed.expired()) << "it is freed on the next turn of the loop";
+    // The frame goes first, as when its window closes in a dialog's own loop.
+    std::weak_ptr<frame_chat> gone = frame;
+    frame_chat* raw = frame.get();
+    frame.reset();
+    ASSERT_TRUE(window->remove_frame(raw));
+    EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(uitest::pump_until([&] { return closed.expired(); }));
 }
 
 TEST_F(OfflineFilesThroughBridge, APictureAndAPdfDroppedOnTheChatWindowFillTheInputBoxAndSendTheFile) {

@@ -140,13 +140,24 @@ panel_expand_file_transfer::panel_expand_file_transfer(UiLib::CPaintManagerUI* m
 }
 
 panel_expand_file_transfer::~panel_expand_file_transfer() {
+    LeaveWindow();
+}
+
+void panel_expand_file_transfer::LeaveWindow() {
+    if (left_window_) return;
+    left_window_ = true;
+    // The handlers stay allocated: one of them may be running (the window skips removed ones).
     if (auto* window = frame_.GetChatWindow()) {
         for (auto& [id, handler] : window_handlers_) window->RemoveEvent(id, handler.get());
     }
+    // A row outlives its controls while the panel lives: an item still running a handler may
+    // show something on it before it lets go.
     for (auto& held : items_) {
         held.item.reset();
         detach_page(*this, held.row.get());
+        left_rows_.push_back(std::move(held.row));
     }
+    items_.clear();
 }
 
 UiLib::CDuiString panel_expand_file_transfer::GetSkinFile() {

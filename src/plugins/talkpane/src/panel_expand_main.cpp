@@ -87,9 +87,11 @@ bool panel_expand_main::RemoveTab(panel_expand_file_transfer* panel) {
     for (auto it = tabs_.begin(); it != tabs_.end(); ++it) {
         if (it->second.panel.get() != panel) continue;
         if (options_ && it->second.header) options_->Remove(it->second.header);
-        detach_page(*this, panel);
-        // The panel may be the caller: it goes once the current message is handled.
+        // The panel may be the caller: it is freed once the current message is handled, by then
+        // the frame may be gone with its window, so it lets go of both now.
         std::shared_ptr<panel_expand_file_transfer> leaving = std::move(it->second.panel);
+        leaving->LeaveWindow();
+        detach_page(*this, leaving.get());
         UiLib::Dispatcher::Post([leaving] {});
         tabs_.erase(it);
         if (tabs_.empty()) frame_.ShowExpandPanel(false);

@@ -32,6 +32,9 @@ public:
     panel_expand_file_transfer(UiLib::CPaintManagerUI* manager, UiLib::WindowImplBase* window,
                                frame_chat& frame, panel_expand_main& area);
     ~panel_expand_file_transfer() override;
+    // Unhooks the list from the chat window and its frame and drops the items' rows; once done the
+    // object only waits to be freed, so it may outlive the frame.
+    void LeaveWindow();
 
     UiLib::CDuiString GetSkinFile() override;
     const MessageMap* GetMessageMap() const override;
@@ -80,6 +83,8 @@ private:
     std::list<entry> items_;
     int32_t rows_made_ = 0;
     std::vector<std::pair<uint32_t, std::unique_ptr<UiLib::EventHandler>>> window_handlers_;
+    bool left_window_ = false;
+    std::vector<std::unique_ptr<listitem_file_transfer_row>> left_rows_;
 };
 
 }  // namespace qel::talkpane
