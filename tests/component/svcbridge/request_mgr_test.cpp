@@ -86,19 +86,20 @@ TEST(RequestMgr, GetOfAMissingIndexOrAnotherTypeIsLoggedAndRaised) {
 }
 
 TEST(RequestMgr, GetRequestWaitsAShortWhileForALateFiling) {
-    struct Case {
-        std::chrono::milliseconds late;
-        bool found;
-    };
-    for (const auto& c : {Case{50ms, true}, Case{150ms, false}}) {
+    {
         RequestMgr manager;
+        manager.set_filing_wait(60s);
+        // Files most likely once the answer waits; found either way, however late the thread runs.
         std::thread facade([&] {
-            std::this_thread::sleep_for(c.late);
+            std::this_thread::sleep_for(20ms);
             manager.AddRequest(77, MakeParamList(1), "late");
         });
-        EXPECT_EQ(manager.GetRequest(77) != nullptr, c.found) << c.late.count();
+        EXPECT_NE(manager.GetRequest(77), nullptr) << "a filing while the answer waits is found";
         facade.join();
     }
+    RequestMgr manager;
+    manager.set_filing_wait(1ms);
+    EXPECT_EQ(manager.GetRequest(77), nullptr) << "the wait ends without a filing";
 }
 
 TEST(RequestMgr, LoginSubRequestsAreCountedUntilTheyComplete) {

@@ -27,7 +27,6 @@ constexpr std::array<RetryName, 5> kRetryNames = {{
 
 constexpr std::array<std::string_view, 1> kSubLoginNames = {"parlo::service::ConfigService::GetConfigs"};
 
-constexpr auto kFilingWait = 100ms;
 constexpr std::uint8_t kMaxRetries = 3;
 
 const RetryName* retryName(const std::string& name) {
@@ -129,7 +128,7 @@ std::uint32_t RequestMgr::SubLoginCompleteCount(std::uint32_t id) {
 std::shared_ptr<RequestParam> RequestMgr::GetRequest(std::uint32_t id) {
     std::unique_lock lock(requestLock_);
     std::shared_ptr<RequestParam> found;
-    filed_.wait_for(lock, kFilingWait, [&] {
+    filed_.wait_for(lock, filingWait_, [&] {
         const auto at = requests_.find(id);
         if (at != requests_.end()) found = at->second;
         return found != nullptr;

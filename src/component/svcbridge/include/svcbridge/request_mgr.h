@@ -73,9 +73,10 @@ public:
         return id;
     }
 
-    // The record of `id`, waiting up to 100 ms for it to be filed (an SDK may answer before the
-    // facade has filed the id); null when it is not filed by then.
+    // The record of `id`, waiting up to the filing wait (100 ms) for it to be filed (an SDK may
+    // answer before the facade has filed the id); null when it is not filed by then.
     std::shared_ptr<RequestParam> GetRequest(std::uint32_t id);
+    void set_filing_wait(std::chrono::milliseconds wait) { filingWait_ = wait; }
     // Closes a completed request: uncounts a login sub-request and drops the id.
     void RemoveRequest(std::uint32_t id);
 
@@ -125,6 +126,7 @@ private:
     std::atomic<bool> running_{false};
     std::thread thread_;
     std::condition_variable filed_;
+    std::chrono::milliseconds filingWait_{100};
     // Guards the thread object: starting and stopping, never held with the retry lock.
     std::mutex threadLock_;
     std::mutex wakeLock_;
