@@ -1,8 +1,8 @@
 // Draws the emoticon catalogue from the glyphs of Debian's fonts-noto-color-emoji: one 48 x 48
 // PNG per emoticon ("face_<id>.png"), the catalogue face.json and the language texts of the
-// emoticons (group "sys_default_face"). The output is committed; remake it with:
+// emoticons (group "sys_default_face"). The output is committed; remake it with (one line):
 //
-//   QT_QPA_PLATFORM=offscreen build/tools/face_images/face_images resources/data/face \
+//   QT_QPA_PLATFORM=offscreen build/tools/face_images/face_images resources/data/face
 //       resources/language/2052/talkpane_face.xml
 #include <QDir>
 #include <QFile>
