@@ -3,8 +3,8 @@
 // back reversed with tag 7 to the sender and answers that reply's answer plus 1; tag 10, it
 // leaves and answers 10.
 #include <QCoreApplication>
-#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <uilib/process_windows.h>
 #include <uilib/window.h>
@@ -35,9 +35,7 @@ protected:
                        1;
             }
             case 10:
-                // The answer leaves on the channel's thread once this returns: leave a little
-                // later, so a loaded machine does not end the process before it is written.
-                QTimer::singleShot(500, [] { UiLib::PostQuitMessage(0); });
+                UiLib::PostQuitMessage(0);
                 return 10;
             default:
                 return 0;
@@ -55,5 +53,8 @@ int main(int argc, char** argv) {
     const std::string name = argv[1];
     PeerWindow window(std::wstring(name.begin(), name.end()));
     if (!window.Create(nullptr, L"peer", 0, 0) || !UiLib::PublishWindow(window.GetHWND())) return 1;
-    return QCoreApplication::exec();
+    const int code = QCoreApplication::exec();
+    // The answer to the message that ended the loop leaves on the channel's thread.
+    UiLib::FinishIncomingMessages(std::chrono::seconds(30));
+    return code;
 }
