@@ -179,19 +179,22 @@ bool person_mgr_impl::get_person_info(const wchar_t* user_id, iperson_info** out
     bool known = fill_from_user(person, id_of(user_id), true);
     auto* enterprises = module_manager<qel::glb::ienterprise_mgr>(L"ienterprise_mgr");
     qel::glb::iemployee_info_vec* employees = nullptr;
-    if (enterprises && enterprises->get_member_info_2(id_of(user_id), &employees) && employees) {
-        const std::vector<qel::glb::iemployee_info*> copies = *employees->data();
+    const bool listed = enterprises && enterprises->get_member_info_2(id_of(user_id), &employees);
+    // The empty list of a false answer is released too.
+    std::vector<qel::glb::iemployee_info*> copies;
+    if (employees) {
+        if (listed) copies = *employees->data();
         employees->release();
-        if (!copies.empty()) {
-            known = true;
-            if (text_of(person->user_id).empty())
-                person->user_id->assign(std::to_wstring(id_of(user_id)).c_str());
-        }
-        for (qel::glb::iemployee_info* employee : copies) {
-            if (!employee) continue;
-            fill_from_employee(person, employee);
-            employee->release();
-        }
+    }
+    if (!copies.empty()) {
+        known = true;
+        if (text_of(person->user_id).empty())
+            person->user_id->assign(std::to_wstring(id_of(user_id)).c_str());
+    }
+    for (qel::glb::iemployee_info* employee : copies) {
+        if (!employee) continue;
+        fill_from_employee(person, employee);
+        employee->release();
     }
     return known;
 }

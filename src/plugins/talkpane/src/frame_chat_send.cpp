@@ -395,10 +395,12 @@ mention_sources frame_chat::GetMentionSources() {
     }
     if (data::iat_record_op* records = services().mention_records) {
         kx::ivec_str* recent = nullptr;
-        if (records->get_by_clan_id_order_timestamp(tribe_id.c_str(), &recent) && recent) {
+        const bool read = records->get_by_clan_id_order_timestamp(tribe_id.c_str(), &recent);
+        // A list handed out by a failed read is released too.
+        kx::iface_holder<kx::ivec_str> held(recent);
+        if (read && recent) {
             for (recent->move_first(); !recent->is_end(); recent->move_next())
                 sources.recent.push_back(recent->get() ? recent->get() : L"");
-            recent->release();
         }
     }
     sources.other_names = other_names_of;

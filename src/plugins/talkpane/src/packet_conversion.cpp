@@ -11,11 +11,15 @@ namespace {
 using namespace parlo::types;
 
 // The stored received-file record of a file id, released when the holder goes; null when the
-// store is absent or has none.
+// store is absent or has none (the store hands out an empty record then, released here).
 kx::iface_holder<data::irecv_file_info> stored_file_record(const std::wstring& file_id) {
     data::irecv_file_info* record = nullptr;
     auto* records = services().recv_file_records;
-    if (records && !file_id.empty() && !records->get_by_fileid(file_id.c_str(), &record)) record = nullptr;
+    if (!records || file_id.empty()) return kx::iface_holder<data::irecv_file_info>();
+    if (!records->get_by_fileid(file_id.c_str(), &record) && record) {
+        record->release();
+        record = nullptr;
+    }
     return kx::iface_holder<data::irecv_file_info>(record);
 }
 

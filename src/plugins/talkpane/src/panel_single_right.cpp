@@ -104,8 +104,10 @@ void panel_single_right::ReloadUserInfo() {
     auto* data = services().global_data;
     kx::interface_base* record = nullptr;
     std::wstring icon;
-    if (get_session_info(0, peer_id_, &record) && record) {
-        icon = get_session_icon(record);
+    // An unknown user's stand-in record comes with a false answer: it is released too.
+    const bool known = get_session_info(0, peer_id_, &record);
+    if (record) {
+        if (known) icon = get_session_icon(record);
         record->release();
     }
     glb::iperson_info* found = nullptr;
