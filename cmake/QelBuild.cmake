@@ -47,7 +47,8 @@ endif()
 
 # Build-time programs (the image generators) are not product code and run inside the build: no
 # sanitizer goes into them (ThreadSanitizer reports Qt's own pooled image threads there, which
-# would fail the build).
+# would fail the build). Test peers that only stand in for another program (the drag source) are
+# built the same way.
 function(qel_build_tool target)
   target_compile_options(${target} PRIVATE -fno-sanitize=all)
   target_link_options(${target} PRIVATE -fno-sanitize=all)

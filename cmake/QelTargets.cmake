@@ -47,20 +47,26 @@ function(qel_add_program name)
   qel_stamp_version(${name})
 endfunction()
 
-# One GoogleTest executable per area, each test case run by ctest. The shared test main
-# (tests/support) runs Qt offscreen; QEL_DIST_DIR, QEL_SOURCE_DIR, QEL_BINARY_DIR and
-# QEL_TEST_BIN_DIR are compiled in as string literals.
-function(qel_add_gtest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
-  if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 300)
-  endif()
-  add_executable(${name} ${ARG_SOURCES})
+# A GoogleTest program in the test folder, linked with the shared test main; QEL_DIST_DIR,
+# QEL_SOURCE_DIR, QEL_BINARY_DIR and QEL_TEST_BIN_DIR are compiled in as string literals.
+function(qel_add_test_program name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QEL_TEST_BIN_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qel_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     QEL_DIST_DIR="${QEL_DIST_DIR}" QEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QEL_BINARY_DIR="${CMAKE_BINARY_DIR}" QEL_TEST_BIN_DIR="${QEL_TEST_BIN_DIR}")
+endfunction()
+
+# One GoogleTest executable per area, each test case run by ctest. The shared test main
+# (tests/support) runs Qt offscreen.
+function(qel_add_gtest name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  qel_add_test_program(${name} ${ARG_SOURCES} LIBS ${ARG_LIBS})
   set(properties TIMEOUT ${ARG_TIMEOUT})
   if(QEL_TEST_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${QEL_TEST_ENVIRONMENT}")
@@ -70,6 +76,26 @@ function(qel_add_gtest name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES ${properties})
+endfunction()
+
+# A GoogleTest program that needs a real X server: ctest runs it whole on a private one (xvfb-run)
+# with Qt's xcb platform. SCREEN is that server's screen (800x600x24 when not given).
+function(qel_add_x11_gtest name)
+  cmake_parse_arguments(ARG "" "TIMEOUT;SCREEN" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  if(NOT ARG_SCREEN)
+    set(ARG_SCREEN 800x600x24)
+  endif()
+  qel_add_test_program(${name} ${ARG_SOURCES} LIBS ${ARG_LIBS})
+  add_test(NAME ${name}
+           COMMAND xvfb-run -a -s "-screen 0 ${ARG_SCREEN}" env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${name}>
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  if(QEL_TEST_ENVIRONMENT)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QEL_TEST_ENVIRONMENT}")
+  endif()
 endfunction()
 
 # Tests that run the browser engine in the tested process carry the label browser_engine; under
