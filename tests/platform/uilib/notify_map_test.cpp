@@ -65,7 +65,8 @@ public:
 
 class HostWindow : public MapWindow, public VirtualWindowBase {
 public:
-    HostWindow() : MapWindow(kHostSkin), VirtualWindowBase(&m_PaintManager, this) {}
+    explicit HostWindow(const wchar_t* skin = kHostSkin)
+        : MapWindow(skin), VirtualWindowBase(&m_PaintManager, this) {}
     // Both bases name their paint manager alike.
     CPaintManagerUI& manager() { return m_PaintManager; }
 };
@@ -134,6 +135,24 @@ TEST_F(NotifyMapTest, PagesAreInsertedAtTheirIndexAndLeaveWhenDestroyed) {
     EXPECT_EQ(slot->GetCount(), 2);
     EXPECT_EQ(window.GetVirtualWindow(CDuiString(L"slot")), nullptr);
     EXPECT_EQ(window.GetVirtualWnd(CDuiString(L"slot")), nullptr);
+}
+
+TEST_F(NotifyMapTest, AHostDestroyedWithPagesAttachedDetachesEachOfThem) {
+    // Names too long to live inside the string object: the host's removal reads each one.
+    const wchar_t* skin =
+        L"<Window size=\"200,100\"><HorizontalLayout><VerticalLayout name=\"pages_on_the_left\"/>"
+        L"<VerticalLayout name=\"pages_on_the_right\"/></HorizontalLayout></Window>";
+    Page left;
+    Page right;
+    {
+        HostWindow window(skin);
+        window.open();
+        ASSERT_NE(window.AddVirtualWindow(CDuiString(L"pages_on_the_left"), &left), nullptr);
+        ASSERT_NE(window.AddVirtualWindow(CDuiString(L"pages_on_the_right"), &right), nullptr);
+    }
+    EXPECT_EQ(left.GetRoot(), nullptr);
+    EXPECT_EQ(right.GetRoot(), nullptr);
+    EXPECT_EQ(left.GetVirtualName().GetData(), std::wstring());
 }
 
 TEST_F(NotifyMapTest, APageDestroyedWhileAttachedNoLongerFiltersTheWindowsMessages) {

@@ -45,6 +45,11 @@ protected:
                            1);
         add_group_to_cache();
     }
+    // The frame goes before its window: it unhooks itself from the window's events.
+    void TearDown() override {
+        group_frame_.reset();
+        ChatWindowTest::TearDown();
+    }
 
     static loopback::group_rpc::GroupMember row(uint32_t user, Identity::type role) {
         loopback::group_rpc::GroupMember member;

@@ -58,7 +58,9 @@ CControlUI* VirtualWindowBase::AddVirtualWindow(const CDuiString& name, IVirtual
     return root;
 }
 
-bool VirtualWindowBase::RemoveVirtualWindow(const CDuiString& name) {
+bool VirtualWindowBase::RemoveVirtualWindow(const CDuiString& pageName) {
+    // A copy: the name may be the page's own key, which goes with its entry below.
+    const CDuiString name = pageName;
     auto it = m_pages.find(name);
     if (it == m_pages.end()) {
         return false;
