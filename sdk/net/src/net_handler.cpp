@@ -73,8 +73,10 @@ void NetHandler::startProcess() {
         if (thread_.joinable()) thread_.join();
         try {
             state_ = RUNNING;
+            setLooping(true);
             thread_ = std::thread([this] { onProcess(); });
         } catch (const std::exception& e) {
+            setLooping(false);
             state_ = state;
             PARLO_LOGE << "start thread failed!!! " << e.what();
         }
@@ -112,6 +114,19 @@ void NetHandler::onProcess() {
         runLoop();
     } while (restartRequested_.exchange(false) && !manager::configMgr.isShutdown());
     processingThread_ = std::thread::id();
+    setLooping(false);
+}
+
+void NetHandler::setLooping(bool looping) {
+    std::lock_guard lock(mutex_);
+    looping_ = looping;
+    if (!looping) stopped_.notify_all();
+}
+
+bool NetHandler::waitStopped(std::chrono::milliseconds limit) {
+    if (std::this_thread::get_id() == processingThread_.load()) return false;
+    std::unique_lock lock(mutex_);
+    return stopped_.wait_for(lock, limit, [this] { return !looping_; });
 }
 
 void NetHandler::runLoop() {

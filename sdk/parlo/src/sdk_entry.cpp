@@ -26,6 +26,8 @@ namespace {
 constexpr std::int64_t secondsPerDay = 86400;
 constexpr char initializeName[] = "parlo::SDKInitialize";
 constexpr char shutdownName[] = "parlo::SDKShutdown";
+// Its last pass cancels what is queued and closes the connection: well under a second.
+constexpr std::chrono::seconds kProcessingStopWait{5};
 
 // The entry points log under their names in the SDK's namespace, as their traces do.
 #define PARLO_ENTRY_LOG(severity, name) PARLO_LOG_AS(::parlo::log::severity, name)
@@ -115,6 +117,10 @@ void SDKShutdown() {
         parlo::manager::syncVersionMgr.stopWaits();
         configMgr.shutdown();
         parlo::network::netHandler.stopProcess();
+        // The processing thread uses the SDK's static objects: a process that exits after this
+        // call must not still have it running while they are destroyed.
+        if (!parlo::network::netHandler.waitStopped(kProcessingStopWait))
+            PARLO_ENTRY_LOG(error, shutdownName) << "the processing thread is still running";
         parlo::manager::taskPoolMgr.shutdown();
         parlo::manager::StorageMgr::closeDB();
     } catch (const std::exception& e) {

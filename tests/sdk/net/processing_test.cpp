@@ -114,6 +114,13 @@ protected:
         return ids;
     }
 
+    // Whether the SDK's log holds a record of the function.
+    bool traced(const std::string& function) const {
+        for (const auto& record : log_.records())
+            if (record.function == function) return true;
+        return false;
+    }
+
     Gate gate_;
     bool opened_ = false;
 };
@@ -137,11 +144,7 @@ TEST_F(Processing, PacketsLeftPendingAtTheReceiverStopAreDroppedNotHandledAfterT
     ASSERT_TRUE(eventually([&] { return log_.contains("received multiple packet is count 2"); }));
 
     parlo::network::netHandler.stopProcess();
-    ASSERT_TRUE(eventually([&] {
-        for (const auto& record : log_.records())
-            if (record.function == "parlo::network::NetReceiver::stopReceiveProcess") return true;
-        return false;
-    }));
+    ASSERT_TRUE(eventually([&] { return traced("parlo::network::NetReceiver::stopReceiveProcess"); }));
     std::this_thread::sleep_for(50ms);  // let the stop clear the running flag before the thread goes on
     open();
     ASSERT_TRUE(completions().waitFor(held));
@@ -155,6 +158,15 @@ TEST_F(Processing, PacketsLeftPendingAtTheReceiverStopAreDroppedNotHandledAfterT
     ASSERT_TRUE(completions().waitFor(after));
     EXPECT_EQ(receivedCount(proto::CID_SendMsg, true), 0u);
     EXPECT_TRUE(notices_->calls("OnReceivedMessages").empty());
+}
+
+TEST_F(Processing, AStoppedThreadCanBeWaitedForAndTheWaitEndsOnlyWithIt) {
+    ASSERT_TRUE(parlo::network::netHandler.isRunning());
+    EXPECT_FALSE(parlo::network::netHandler.waitStopped(1ms)) << "still running";
+    parlo::network::netHandler.stopProcess();
+    EXPECT_TRUE(parlo::network::netHandler.waitStopped(60s));
+    EXPECT_TRUE(traced("parlo::network::NetReceiver::stopReceiveProcess")) << "the loop's end ran first";
+    EXPECT_TRUE(parlo::network::netHandler.waitStopped(1ms)) << "a stopped thread answers at once";
 }
 
 TEST_F(Processing, ARequestQueuedOnTheProcessingThreadWhileItStopsRunsAfterTheRestart) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -23,6 +24,9 @@ public:
     void pauseProcess();
     // Asks the thread to stop once the send queue is empty; does not wait for it.
     void stopProcess();
+    // Waits up to `limit` until the thread has left its loop; true when it has (or never ran).
+    // False at once on the processing thread itself.
+    bool waitStopped(std::chrono::milliseconds limit);
     void notify();
     bool isRunning() const;
     // Running (neither paused nor stopping) and not called on the processing thread itself.
@@ -35,11 +39,14 @@ private:
     void onProcess();
     // One run of the loop, from the receiver's start to the connection's close.
     void runLoop();
+    void setLooping(bool looping);
 
     std::atomic<int> state_{NOT_STARTED};
     std::thread thread_;
-    std::mutex mutex_;  // the wait on the condition
+    std::mutex mutex_;  // the wait on the condition, and looping_
     std::condition_variable condition_;
+    bool looping_ = false;  // from the thread's start to the end of its last run
+    std::condition_variable stopped_;
     std::atomic<int> wakeUps_{0};
 
     std::mutex startMutex_;  // the thread object, between callers of startProcess
