@@ -18,8 +18,8 @@ using parlo::types::RichTextElementType;
 // One step of filling the box.
 struct Step {
     enum Kind { text, picture, face, pending, mention, foreign } kind;
-    std::u16string value;  // text, or the mention's nickname
-    int id = 0;            // emoticon id, placeholder id or mention user id
+    std::u16string value{};  // text, or the mention's nickname
+    int id = 0;              // emoticon id, placeholder id or mention user id
 };
 
 std::wstring describe(const parlo::types::RichTextElement& element) {

@@ -102,14 +102,8 @@ void panel_single_right::OnInit() {
 
 void panel_single_right::ReloadUserInfo() {
     auto* data = services().global_data;
-    kx::interface_base* record = nullptr;
     std::wstring icon;
-    // An unknown user's stand-in record comes with a false answer: it is released too.
-    const bool known = get_session_info(0, peer_id_, &record);
-    if (record) {
-        if (known) icon = get_session_icon(record);
-        record->release();
-    }
+    if (const auto record = known_session_record(0, peer_id_)) icon = get_session_icon(record.get());
     glb::iperson_info* found = nullptr;
     if (!data || !data->person_mgr || !data->person_mgr->get_person_info(peer_id_.c_str(), &found) ||
         !found) {

@@ -300,12 +300,9 @@ void panel_base_toolbar_top::ClientCall(UiLib::CCefBrowserUI* control) {
     if (!control) return;
     held_interface<kx::istr2str_map> members(new kx::istr2str_map_impl);
     if (chat_type_ == kChatSingle) {
-        kx::interface_base* record = nullptr;
-        // An unknown user's stand-in record comes with a false answer: it is released too.
-        const bool found = get_session_info(chat_type_, session_id_, &record);
-        held_interface<kx::interface_base> held(record);
-        if (!found || !record) return;
-        if (!session_matches(chat_type_, session_id_, record)) return;
+        const auto held = known_session_record(chat_type_, session_id_);
+        kx::interface_base* record = held.get();
+        if (!record || !session_matches(chat_type_, session_id_, record)) return;
         members->insert(std::to_wstring(groups::number_of(session_id_)).c_str(),
                         get_info_name(record).c_str(), false);
     } else if (chat_type_ == kChatTribe) {
@@ -411,12 +408,9 @@ void panel_single_toolbar_top::OnClick(UiLib::TNotifyUI& msg) {
 }
 
 void panel_single_toolbar_top::DoCreateTribe() {
-    kx::interface_base* record = nullptr;
-    // An unknown user's stand-in record comes with a false answer: it is released too.
-    const bool found = get_session_info(chat_type(), session_id(), &record);
-    held_interface<kx::interface_base> held(record);
-    if (!found || !record) return;
-    if (!session_matches(chat_type(), session_id(), record)) return;
+    const auto held = known_session_record(chat_type(), session_id());
+    kx::interface_base* record = held.get();
+    if (!record || !session_matches(chat_type(), session_id(), record)) return;
     auto people = ask_module<peoplepane::ipeoplepane>(ids::peoplepane);
     if (!people) return;
     held_interface<kx::istr2str_map> preset(new kx::istr2str_map_impl);

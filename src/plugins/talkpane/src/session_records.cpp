@@ -126,6 +126,14 @@ bool get_session_info(int32_t chat_type, const std::wstring& session_id, kx::int
     }
 }
 
+held_interface<kx::interface_base> known_session_record(int32_t chat_type, const std::wstring& session_id) {
+    kx::interface_base* record = nullptr;
+    const bool known = get_session_info(chat_type, session_id, &record);
+    held_interface<kx::interface_base> held(record);
+    if (!known) held.reset();
+    return held;
+}
+
 std::wstring get_info_text(kx::interface_base* record) {
     if (auto* user = dynamic_cast<glb::iuser_info*>(record)) return std::to_wstring(user->user_id);
     if (auto* tribe = dynamic_cast<glb::itribe_info*>(record)) return std::to_wstring(tribe->tribe_id);

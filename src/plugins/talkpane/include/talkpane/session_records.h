@@ -4,6 +4,7 @@
 #include <string>
 
 #include "interface/interface_base.h"
+#include "talkpane/module_interfaces.h"
 
 // Session records of the global data (a user, a tribe, a department or an enterprise member,
 // told apart by their type) and the answers read from them.
@@ -14,6 +15,8 @@ namespace qel::talkpane {
 // named by its id (set, but the answer is false); a device chat gives a copy of the own user
 // record named by the "my_device" text without a signature; a tribe chat the tribe's copy.
 bool get_session_info(int32_t chat_type, const std::wstring& session_id, kx::interface_base** out);
+// The record of a session the global data knows; null otherwise (a placeholder is released).
+held_interface<kx::interface_base> known_session_record(int32_t chat_type, const std::wstring& session_id);
 
 // The session id of a record (a user's or member's number, a tribe's number, a department's id).
 std::wstring get_info_text(kx::interface_base* record);
