@@ -87,9 +87,11 @@ std::uint32_t SendMessageService::doService(std::shared_ptr<types::MessageItem> 
         PARLO_LOGE << e.what() << " msgType=" << static_cast<std::int32_t>(item->messageType);
         throw;
     }
-    message = std::move(item);
+    // The caller's item takes the copied body, as callers expect; the pool thread works on a
+    // snapshot of its own, since another send of the same item replaces that body again.
+    item->content = common::MessageUtils::CopyMessageContent(item->content);
+    message = std::make_shared<types::MessageItem>(*item);
     handler = std::move(sendHandler);
-    message->content = common::MessageUtils::CopyMessageContent(message->content);
     applyFlag(sendFlag);
     auto userIds = mentionedUsers();
     manager::taskPoolMgr.postTask(

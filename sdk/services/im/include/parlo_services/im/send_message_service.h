@@ -46,6 +46,7 @@ protected:
     void reportError(const std::wstring& msgId, int code, const std::wstring& text) const;
 
     std::uint32_t flag = 0;
+    // A snapshot of the caller's item (its body already the send's own copy).
     std::shared_ptr<types::MessageItem> message;
     std::shared_ptr<handler::ISendMessageHandler> handler;
 };
