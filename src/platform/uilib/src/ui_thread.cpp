@@ -104,7 +104,7 @@ private:
 class Invoker : public QObject {
 protected:
     bool event(QEvent* e) override {
-        take_over(e);
+        take_over(e);  // already taken when the layer made the application; not otherwise
         if (e->type() == CallEvent::kind()) {
             static_cast<CallEvent*>(e)->run();
             return true;
@@ -115,6 +115,18 @@ protected:
 
 std::mutex g_mutex;
 Invoker* g_invoker = nullptr;
+
+// Application event filters (the idle-time watch) see a posted call before the invoker does: the
+// hand-off is taken here, ahead of every filter.
+class HandOffApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (receiver == g_invoker) take_over(event);
+        return QApplication::notify(receiver, event);
+    }
+};
+
 QApplication* g_owned_app = nullptr;
 std::thread::id g_ui_thread;
 
@@ -150,7 +162,7 @@ bool ensure_ui_thread() {
         static int argc = 1;
         static char name[] = "guicore";
         static char* argv[] = {name, nullptr};
-        g_owned_app = new QApplication(argc, argv);
+        g_owned_app = new HandOffApplication(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
     } else if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
         return false;
