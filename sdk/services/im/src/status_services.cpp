@@ -24,23 +24,35 @@ std::uint32_t ChangeStatusService::doService(types::IMStatus wanted) {
 
 void ChangeStatusService::onComplete(std::shared_ptr<proto::ChangeStatusRequest>,
                                      std::shared_ptr<proto::ChangeStatusResponse> reply) {
+    std::shared_ptr<result::BaseResult> answer;
     try {
         const auto& base = reply ? reply->base_response() : proto::BaseResponse::default_instance();
         PARLO_LOGI << "ChangeStatusService"
                    << " is complete. reqid: " << reqid << ", code: " << base.code()
                    << ", message: " << base.message();
-        auto result = std::make_shared<result::BaseResult>();
-        result->resultcode = static_cast<int>(base.code());
-        result->resultmsg = common::Utils::UTF8ToUnicode(base.message());
+        answer = std::make_shared<result::BaseResult>();
+        answer->resultcode = static_cast<int>(base.code());
+        answer->resultmsg = common::Utils::UTF8ToUnicode(base.message());
         if (base.code() == 200) manager::accountMgr.setStatus(static_cast<std::int32_t>(status));
-        manager::handlerMgr.callbackByIM(reqid, result);
+    } catch (const std::exception& e) {
+        PARLO_LOGE << "exception. " << e.what();
+        answer.reset();
+    }
+    // Offline ends the session before the caller hears of it: a sign-in it starts on the answer
+    // must find the account signed out, not a session that is about to be cleared under it.
+    endIfOffline();
+    if (!answer) return;
+    try {
+        manager::handlerMgr.callbackByIM(reqid, answer);
     } catch (const std::exception& e) {
         PARLO_LOGE << "exception. " << e.what();
     }
-    if (status == types::IMStatus::Offline) {
-        network::netHandler.stopProcess();
-        manager::accountMgr.reset(false);
-    }
+}
+
+void ChangeStatusService::endIfOffline() const {
+    if (status != types::IMStatus::Offline) return;
+    network::netHandler.stopProcess();
+    manager::accountMgr.reset(false);
 }
 
 std::uint32_t GetDeviceStatus::doService() {

@@ -71,19 +71,34 @@ TEST_F(LogoutTest, ALoginStartedFromTheCallbackStays) {
     EXPECT_EQ(accountMgr.readLastLoginUid(), static_cast<std::int32_t>(kUser));
 }
 
-TEST_F(StatusTest, GoingOfflineEndsTheSessionWhateverTheReply) {
+// The session is over before the caller hears of it, so a sign-in started on the answer is not
+// taken for a duplicate of the ending one.
+TEST_F(StatusTest, GoingOfflineEndsTheSessionWhateverTheReplyBeforeTheCallerHearsOfIt) {
     for (const std::uint32_t code : {200u, 500u}) {
         SCOPED_TRACE(code);
         login();
         replyWith(proto::CID_ChangeStatus, loopback::base_response_message(code));
+        struct Seen {
+            bool authenticated = true;
+            bool online = true;
+            bool sessionKeyEmpty = false;
+        };
+        auto seen = std::make_shared<Seen>();
+        deliveries_.onDelivery([seen](const Delivery&) {
+            seen->authenticated = accountMgr.isAuthenticated();
+            seen->online = accountMgr.isOnline();
+            seen->sessionKeyEmpty = accountMgr.getSessionKey().empty();
+        });
         const auto delivery =
             deliveries_.waitFor(serviceCenterMgr.doService<parlo::service::im::ChangeStatusService>(
                 deliveries_.callback(), IMStatus::Offline));
         ASSERT_TRUE(delivery);
         EXPECT_EQ(delivery->result->resultcode, static_cast<int>(code));
-        EXPECT_TRUE(
-            eventually([] { return !accountMgr.isAuthenticated() && accountMgr.getSessionKey().empty(); }));
+        EXPECT_FALSE(seen->authenticated);
+        EXPECT_FALSE(seen->online);
+        EXPECT_TRUE(seen->sessionKeyEmpty);
         EXPECT_TRUE(eventually([] { return !parlo::network::netHandler.isRunning(); }));
+        deliveries_.onDelivery({});
         accountMgr.setAuthenticated(true);
     }
 }

@@ -22,6 +22,9 @@ public:
                     std::shared_ptr<proto::ChangeStatusResponse> response) override;
 
 private:
+    // A change to offline, whatever its outcome, stops the processing thread and clears the session.
+    void endIfOffline() const;
+
     types::IMStatus status = types::IMStatus::Offline;
 };
 
