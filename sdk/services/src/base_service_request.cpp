@@ -34,6 +34,10 @@ void BaseServiceRequest::createSessionPack(std::uint32_t id) {
     sessionPack.store(std::move(pack));
 }
 
+void BaseServiceRequest::dropUnsentPack() {
+    sessionPack.store(nullptr);
+}
+
 std::string BaseServiceRequest::packCmdName() const {
     const auto pack = sessionPack.load();
     return pack ? pack->getCmdName() : "(null)";
@@ -90,7 +94,10 @@ std::uint32_t BaseServiceRequest::dispatch(std::uint32_t cmdid, const std::funct
         return reqid;
     }
     std::uint32_t held = 0;
-    if (!network::netSender.sendSolePack(pack, held, *beforeQueued)) return held;
+    if (!network::netSender.sendSolePack(pack, held, *beforeQueued)) {
+        dropUnsentPack();
+        return held;
+    }
     return reqid;
 }
 

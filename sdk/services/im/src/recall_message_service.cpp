@@ -53,6 +53,7 @@ void RecallMessageService::onAttach(const std::string& msgId, types::DeviceType 
         onComplete(request, response);
         // No pack completes for this request, so it withdraws itself once the result is queued.
         manager::serviceCenterMgr.remove(reqid);
+        dropUnsentPack();
         return;
     }
     auto* payload = request->mutable_payload();

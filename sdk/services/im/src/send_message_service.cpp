@@ -80,13 +80,13 @@ std::uint32_t SendMessageService::doService(std::shared_ptr<types::MessageItem> 
                << ", sessionType=" << static_cast<std::int32_t>(item->sessionType)
                << ", timestamp=" << item->msgTime << ", flag=" << sendFlag
                << ", device=" << static_cast<std::int32_t>(device) << ", pushText.size=" << pushText.size();
-    createSessionPack(0);
     try {
         refuseUnsentType(item->messageType);
     } catch (const std::logic_error& e) {
         PARLO_LOGE << e.what() << " msgType=" << static_cast<std::int32_t>(item->messageType);
         throw;
     }
+    createSessionPack(0);
     // The caller's item takes the copied body, as callers expect; the pool thread works on a
     // snapshot of its own, since another send of the same item replaces that body again.
     item->content = common::MessageUtils::CopyMessageContent(item->content);
@@ -122,8 +122,9 @@ std::shared_ptr<SendMessageService> SendMessageService::self() {
     return std::static_pointer_cast<SendMessageService>(shared_from_this());
 }
 
-void SendMessageService::withdraw() const {
+void SendMessageService::withdraw() {
     manager::serviceCenterMgr.remove(reqid);
+    dropUnsentPack();
 }
 
 void SendMessageService::reportError(const std::wstring& msgId, int code, const std::wstring& text) const {

@@ -50,6 +50,9 @@ protected:
     std::shared_ptr<network::SessionPack> newBoundPack(bool withBeforeSend);
     // The pack's command name for log lines, "(null)" without a pack.
     std::string packCmdName() const;
+    // For a request that ends without its pack going out: only a completed pack lets go of its
+    // request, so the two would otherwise keep each other alive.
+    void dropUnsentPack();
 
     // Replaced by createSessionPack while a cancelling thread may read it.
     std::atomic<std::shared_ptr<network::SessionPack>> sessionPack;

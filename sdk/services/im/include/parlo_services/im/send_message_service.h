@@ -40,8 +40,8 @@ protected:
     // This request as the pool tasks hold it.
     std::shared_ptr<SendMessageService> self();
     // A send that ends before anything went out leaves the request centre (and its duplicate
-    // filter), since no pack completion will take it out.
-    void withdraw() const;
+    // filter) and lets go of its pack, since no pack completion will do either.
+    void withdraw();
     // Tells the handler of a failure, catching what it throws.
     void reportError(const std::wstring& msgId, int code, const std::wstring& text) const;
 
