@@ -11,7 +11,7 @@ packages=(
   libcurl4-openssl-dev libmstch-dev qt6-base-dev qt6-svg-dev libgl-dev fonts-wqy-microhei adwaita-icon-theme
   qt6-webengine-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb xclip xdotool libxcb1-dev
+  sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb xauth xclip xdotool libxcb1-dev
   libcpp-httplib-dev nginx openssl
   libkainjow-mustache-dev
   libasound2-dev
@@ -25,8 +25,25 @@ for p in "${packages[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
 
+# The programs the tests start beside the tested code, each found on the PATH as the tests find it.
+# A package that installs but leaves one of them out (a dependency it only recommends, say) is
+# caught here by name instead of by a failing test.
+programs_tests_start=(xvfb-run Xvfb xauth xclip xdotool sqlcipher sqlite3 nginx openssl)
+
+check_programs() {
+  local absent=()
+  for program in "${programs_tests_start[@]}"; do
+    PATH="$PATH:/usr/sbin:/sbin" command -v "$program" >/dev/null || absent+=("$program")
+  done
+  if ((${#absent[@]} > 0)); then
+    echo "install-deps: programs the tests start are missing after installing: ${absent[*]}" >&2
+    exit 1
+  fi
+}
+
 if ((${#missing[@]} == 0)); then
   echo "install-deps: all ${#packages[@]} packages present"
+  check_programs
   exit 0
 fi
 
@@ -47,3 +64,5 @@ if [[ " ${missing[*]} " == *" nginx "* ]]; then
     "${sudo_cmd[@]}" update-rc.d nginx disable || true
   fi
 fi
+
+check_programs
