@@ -1,79 +1,113 @@
-#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <map>
-#include <poll.h>
+#include <openssl/evp.h>
 #include <proto/KickoutResponse.pb.h>
 #include <proto/parse.h>
+#include <rpc/AuthenticationService.h>
 #include <rpc/ConfigService.h>
 #include <rpc/compact_protocol.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <thrift/protocol/TMultiplexedProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
-#include <unistd.h>
 
 #include "keys_fixture.h"
 #include "lc_test_client.h"
+#include "peers/loopback/account_store.h"
+#include "peers/loopback/enter_directory.h"
+#include "peers/loopback/message_store.h"
 #include "rpc_test_client.h"
-
-extern char** environ;
+#include "service_process.h"
 
 namespace loopback_test {
 namespace {
 
-// The program's stdout lines up to "ready", as "name value" pairs.
-std::map<std::string, unsigned> read_ports(int fd) {
-    std::map<std::string, unsigned> ports;
-    std::string text;
-    char chunk[256];
-    while (text.find("ready\n") == std::string::npos) {
-        pollfd waiting{fd, POLLIN, 0};
-        if (poll(&waiting, 1, 5000) <= 0) break;
-        const ssize_t count = ::read(fd, chunk, sizeof chunk);
-        if (count <= 0) break;
-        text.append(chunk, static_cast<std::size_t>(count));
-    }
-    std::istringstream lines(text);
-    std::string name;
-    unsigned value = 0;
-    while (lines >> name >> value) ports[name] = value;
-    return ports;
+using apache::thrift::protocol::TMultiplexedProtocol;
+using apache::thrift::transport::TMemoryBuffer;
+namespace auth = ::pro::ferlo::aas::cross::client::authentication::service;
+
+constexpr std::int32_t kDemoEnterprise = 1001;
+
+std::string read_file(const std::filesystem::path& file) {
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    return text.str();
 }
 
-class ProgramTest : public KeysFixture {};
+std::size_t lines_starting(const std::string& text, const std::string& start) {
+    std::size_t count = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) count += line.rfind(start, 0) == 0;
+    return count;
+}
+
+// The account and password of the listing's first line.
+std::pair<std::string, std::string> first_demo_account(const std::string& listing) {
+    std::istringstream lines(listing);
+    std::string account, password;
+    for (std::string line; std::getline(lines, line) && account.empty();)
+        if (line.rfind("#", 0) != 0) std::istringstream(line) >> account >> password;
+    return {account, password};
+}
+
+// The client's digest of a password: upper-case hex MD5, H(H(H(password + salt)) + challenge).
+std::string md5_hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned size = 0;
+    EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr);
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned i = 0; i < size; ++i) (hex += digits[digest[i] >> 4]) += digits[digest[i] & 0x0F];
+    return hex;
+}
+
+// One plain call of the authentication service, answered by the program on `port`.
+template <class Send, class Receive>
+void authentication_call(std::uint16_t port, Send send, Receive receive) {
+    auto buffer = std::make_shared<TMemoryBuffer>();
+    auth::AuthenticationServiceClient caller(std::make_shared<TMultiplexedProtocol>(
+        parlo::rpc::compact_protocol(buffer), "ZedorAveruvAuthenticationService"));
+    send(caller);
+    const std::string reply = rpc_exchange(port, rpc_call_frame(buffer->getBufferAsString(), {}));
+    ASSERT_GT(reply.size(), 4u);
+    const auto opened = open_rpc_reply(reply.substr(4), {});
+    ASSERT_TRUE(opened);
+    auth::AuthenticationServiceClient reader(parlo::rpc::packet_reader(opened->message));
+    receive(reader);
+}
+
+// The answer to a password login of `account` with the salt and challenge the service gave it.
+auth::LoginResult password_login(std::uint16_t port, const std::string& account,
+                                 const std::string& password) {
+    auth::AccessLoginResult access;
+    authentication_call(
+        port, [&](auto& c) { c.send_accessLoginWithAccountPwd("desk", account); },
+        [&](auto& c) { c.recv_accessLoginWithAccountPwd(access); });
+    auth::LoginResult login;
+    const std::string digest = md5_hex(md5_hex(md5_hex(password + access.salt)) + access.challenge);
+    authentication_call(
+        port, [&](auto& c) { c.send_loginWithAccountPwd("desk", account, digest); },
+        [&](auto& c) { c.recv_loginWithAccountPwd(login); });
+    return login;
+}
+
+class ProgramTest : public KeysFixture {
+protected:
+    std::filesystem::path data() const { return folder_ / "data"; }
+    ServiceProcess::Options run(std::vector<std::string> more, const std::string& log = "log.txt") const {
+        std::vector<std::string> arguments{"--data", data().string(), "--keys", folder_ / "service_keys.ini"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return {arguments, folder_ / log};
+    }
+};
 
 TEST_F(ProgramTest, DefaultScenarioServesTheAccountsFileLogsEachPacketAndStopsOnSigterm) {
     std::ofstream(folder_ / "accounts.txt") << "# user token private_key\n"
                                             << kUserId << " " << kToken << " " << kPrivateKey << "\n";
-    const std::string program = QEL_TEST_BIN_DIR "/loopback-service";
-    const std::string accounts = folder_ / "accounts.txt";
-    const std::string keys = folder_ / "service_keys.ini";
-    const std::string log = folder_ / "log.txt";
-    std::vector<std::string> args{program, "--accounts", accounts, "--keys", keys};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    ServiceProcess service(run({"--accounts", folder_ / "accounts.txt"}));
+    ASSERT_TRUE(service.ready()) << service.output() << service.log();
 
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    auto ports = read_ports(out[0]);
-    close(out[0]);
-
-    ASSERT_TRUE(ports.count("lc-port") && ports.count("rpc-port"));
-    LcTestClient client(static_cast<std::uint16_t>(ports["lc-port"]), kLoginKey);
+    LcTestClient client(service.port("lc-port"), kLoginKey);
     std::uint32_t code = 0;
     const std::string session_key = client.login(kUserId, kToken, 1, code);
     ASSERT_EQ(session_key.size(), 16u);
@@ -84,30 +118,114 @@ TEST_F(ProgramTest, DefaultScenarioServesTheAccountsFileLogsEachPacketAndStopsOn
     ASSERT_TRUE(proto::ParseMessage(reply->message, base));
     EXPECT_EQ(base.base_response().code(), 200u);
 
-    auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
+    auto buffer = std::make_shared<TMemoryBuffer>();
     ::pro::ferlo::sys::cross::client::config::service::ConfigServiceClient(
-        std::make_shared<apache::thrift::protocol::TMultiplexedProtocol>(parlo::rpc::compact_protocol(buffer),
-                                                                         "ZedorAveruvConfigService"))
+        std::make_shared<TMultiplexedProtocol>(parlo::rpc::compact_protocol(buffer),
+                                               "ZedorAveruvConfigService"))
         .send_getConfigsNoLogin("desk", 1);
-    const std::string rpc_reply = rpc_exchange(static_cast<std::uint16_t>(ports["rpc-port"]),
-                                               rpc_call_frame(buffer->getBufferAsString(), {}));
+    const std::string rpc_reply =
+        rpc_exchange(service.port("rpc-port"), rpc_call_frame(buffer->getBufferAsString(), {}));
     ASSERT_GT(rpc_reply.size(), 4u);
     EXPECT_TRUE(open_rpc_reply(rpc_reply.substr(4), kPrivateKey));
 
-    ASSERT_EQ(kill(pid, SIGTERM), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-
-    std::stringstream logged;
-    logged << std::ifstream(log).rdbuf();
-    const std::string lines = logged.str();
+    EXPECT_EQ(service.stop(), 0);
+    const std::string lines = service.log();
     EXPECT_NE(lines.find("lc received link=1 cmd=16"), std::string::npos) << lines;
     EXPECT_NE(lines.find("lc sent link=1 cmd=24 response=1 seq_no=2"), std::string::npos) << lines;
     EXPECT_NE(lines.find("rpc call ZedorAveruvConfigService:getConfigsNoLogin"), std::string::npos) << lines;
     for (const std::string& secret : {kLoginKey, kToken, kPrivateKey, session_key})
         EXPECT_EQ(lines.find(secret), std::string::npos) << "a secret reached the log";
+}
+
+// The first run seeds and lists the passwords once, in a file of the owner's alone; the second
+// finds the accounts and adds nothing. The rows read back from the file the runs left.
+TEST_F(ProgramTest, SeedingTwiceStoresTheDemoEnterpriseOnce) {
+    const std::filesystem::path list = folder_ / "demo-accounts.txt";
+    std::string first_listing;
+    {
+        ServiceProcess first(run({"--seed"}));
+        ASSERT_TRUE(first.ready()) << first.output() << first.log();
+        EXPECT_EQ(lines_starting(first.output(), "demo-account "), 12u) << first.output();
+        EXPECT_EQ(first.stop(), 0);
+        struct stat status {};
+        ASSERT_EQ(stat(list.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+        first_listing = read_file(list);
+        EXPECT_EQ(lines_starting(first_listing, "1000000"), 12u) << first_listing;
+        const auto [account, password] = first_demo_account(first_listing);
+        ASSERT_EQ(account, "10000000001");
+        EXPECT_EQ(first.log().find(password), std::string::npos) << "a password reached the log";
+    }
+    {
+        ServiceProcess second(run({"--seed"}));
+        ASSERT_TRUE(second.ready()) << second.output() << second.log();
+        EXPECT_EQ(lines_starting(second.output(), "demo-account "), 0u) << second.output();
+        EXPECT_NE(second.output().find("already holds accounts"), std::string::npos) << second.output();
+        EXPECT_EQ(second.stop(), 0);
+    }
+    EXPECT_EQ(read_file(list), first_listing);
+
+    std::string error;
+    const auto store = loopback::ServiceStore::open((data() / "devservice.db").string(), error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(loopback::stored_sign_in_accounts(*store).size(), 12u);
+    for (const auto& account : loopback::stored_sign_in_accounts(*store)) {
+        EXPECT_TRUE(account.password.empty());
+        EXPECT_EQ(account.password_digest.size(), 32u);
+    }
+    EXPECT_EQ(loopback::enterprises_of(*store).size(), 1u);
+    ASSERT_TRUE(loopback::find_enterprise(*store, kDemoEnterprise));
+    EXPECT_EQ(loopback::find_enterprise(*store, kDemoEnterprise)->enterName, "示例科技有限公司");
+    EXPECT_EQ(loopback::departments_of(*store, kDemoEnterprise).size(), 3u);
+    EXPECT_EQ(loopback::member_cards_of(*store, kDemoEnterprise).size(), 12u);
+    EXPECT_EQ(loopback::memberships_of(*store, kDemoEnterprise).size(), 12u);
+    // The first member's conversations: the one-to-one chat, the group's and the notices.
+    EXPECT_EQ(loopback::conversations_of(*store, 10001).size(), 3u);
+    EXPECT_EQ(loopback::messages_of(*store, "u:10001:10002").size(), 3u);
+}
+
+// A restarted service signs a stored account in with the password the seeding listed; a wrong
+// one is refused with 401 and logged without the account or the password.
+TEST_F(ProgramTest, ARestartedServiceSignsTheDemoAccountsInAndRefusesAWrongPassword) {
+    {
+        ServiceProcess seeding(run({"--seed"}));
+        ASSERT_TRUE(seeding.ready()) << seeding.output() << seeding.log();
+        EXPECT_EQ(seeding.stop(), 0);
+    }
+    const auto [account, password] = first_demo_account(read_file(folder_ / "demo-accounts.txt"));
+    ASSERT_EQ(account, "10000000001");
+
+    ServiceProcess service(run({}, "restarted.txt"));
+    ASSERT_TRUE(service.ready()) << service.output() << service.log();
+    const auto granted = password_login(service.port("rpc-port"), account, password);
+    EXPECT_EQ(granted.resultcode, 200) << granted.resultmsg;
+    EXPECT_EQ(granted.userNumber, 10001);
+    const auto refused = password_login(service.port("rpc-port"), account, password + "x");
+    EXPECT_EQ(refused.resultcode, 401);
+    EXPECT_FALSE(refused.__isset.token);
+    EXPECT_EQ(service.stop(), 0);
+    const std::string log = service.log();
+    EXPECT_NE(log.find("sign-in refused: account of 11 bytes, code 401 (wrong password)"), std::string::npos)
+        << log;
+    for (const std::string& secret : {account, password})
+        EXPECT_EQ(log.find(secret), std::string::npos) << "logged: " << secret;
+}
+
+// A data folder the program may not write to ends it at once with status 1 and says so.
+TEST_F(ProgramTest, AReadOnlyDataFolderEndsTheProgramWithAClearMessage) {
+    std::filesystem::create_directories(data());
+    std::filesystem::permissions(folder_.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(data(), std::filesystem::perms(0555));
+    auto options = run({"--seed"});
+    options.unprivileged = true;
+    ServiceProcess service(options);
+    EXPECT_FALSE(service.ready());
+    EXPECT_EQ(service.wait_exit(), 1);
+    EXPECT_NE(service.log().find("mirvo-devservice: the data folder " + data().string() + " is not writable"),
+              std::string::npos)
+        << service.log();
+    std::filesystem::permissions(data(), std::filesystem::perms(0755));
+    EXPECT_FALSE(std::filesystem::exists(data() / "devservice.db"));
 }
 
 TEST_F(ProgramTest, AccountsFileLinesAreCheckedWhole) {
