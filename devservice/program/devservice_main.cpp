@@ -226,6 +226,7 @@ int main(int argc, char** argv) {
     http.stop();
     rpc.stop();
     long_connection.stop();
+    if (!loopback::save_groups(*store, *groups)) fail("the groups could not be written back to the store");
     std::fprintf(stderr, "mirvo-devservice: stopped\n");
     return 0;
 }

@@ -25,4 +25,16 @@ void load_groups(const ServiceStore& store, GroupStore& groups) {
                          store.list<group_rpc::GroupMember>(memberKind, std::to_string(card.groupNumber)), 1);
 }
 
+bool save_groups(ServiceStore& store, const GroupStore& groups) {
+    return store.in_transaction([&] {
+        for (const auto& card : store.list<group_rpc::GroupInfo>(cardKind)) {
+            store.erase(cardKind, std::to_string(card.groupNumber));
+            store.erase(memberKind, std::to_string(card.groupNumber));
+        }
+        for (const auto& card : groups.cards())
+            store_group(store, card,
+                        groups.members(card.groupNumber).value_or(std::vector<group_rpc::GroupMember>()));
+    });
+}
+
 }  // namespace loopback
