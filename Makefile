@@ -8,7 +8,7 @@ BUILD_DIR ?= $(if $(filter thread,$(SANITIZER)),build-tsan,$(if $(SANITIZER),bui
 BUILD_TYPE ?= $(if $(filter address,$(SANITIZER)),Debug,RelWithDebInfo)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build test run clean
+.PHONY: deps configure build test run stop-service clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -23,17 +23,22 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# The browser engine's sandbox cannot run as root: only then it runs without it, and says so.
+# Starts the local service when nothing answers on its ports (DEVSERVICE_PORTS="LC,RPC" overrides
+# the fixed defaults), points build/dist's data/web_srv.ini at it unless MIRVO_SERVICE=external,
+# and starts Mirvo as demo account ACCOUNT (1 or 2) with a home of its own (scripts/run-client.sh).
+ACCOUNT ?= 1
 run: build
-	@if [ -x $(BUILD_DIR)/dist/bin/Mirvo ]; then \
-	  if [ "$$(id -u)" -eq 0 ]; then \
-	    echo "run: running as root, so the browser engine runs without its sandbox (QTWEBENGINE_DISABLE_SANDBOX=1)"; \
-	    export QTWEBENGINE_DISABLE_SANDBOX=1; \
-	  fi; \
-	  cd $(BUILD_DIR)/dist/bin && ./Mirvo; \
+	@bash scripts/run-client.sh $(BUILD_DIR) $(ACCOUNT)
+
+# Ends the local service `make run` started, by its pid file.
+stop-service:
+	@pid_file=$(BUILD_DIR)/devservice/devservice.pid; \
+	if [ -f $$pid_file ] && kill $$(cat $$pid_file) 2>/dev/null; then \
+	  echo "stop-service: the local service ($$(cat $$pid_file)) was asked to end"; \
 	else \
-	  echo "run: the host program is not part of this build yet"; exit 1; \
-	fi
+	  echo "stop-service: no local service of this build is running"; \
+	fi; \
+	rm -f $$pid_file
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -29,6 +29,9 @@ constexpr std::string_view schemas = "generated schemas";
 constexpr std::string_view sdk_engine = "SDK engine";
 constexpr std::string_view sdk_services = "SDK services";
 constexpr std::string_view sdk_api = "SDK API";
+// The local service the tests and `make run` talk to: written from the wire formats, it reads the
+// generated schemas and the platform's settings only.
+constexpr std::string_view devservice = "local service";
 constexpr std::string_view checks = "tests, tools and benchmarks";
 
 // Headers the build generates into the build tree, by the schema folder that generates them.
@@ -150,6 +153,7 @@ const std::vector<Layer>& layers() {
          {"sdk/parlo/", "sdk/api/"},
          {platform, sdk_headers, sdk_core, sdk_base, schemas, sdk_convert, sdk_data, sdk_engine,
           sdk_services}},
+        {devservice, {"devservice/"}, {platform, schemas}},
         {checks, {"tests/", "tools/", "bench/"}, {}, true},
     };
     return table;

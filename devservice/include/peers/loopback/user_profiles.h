@@ -16,7 +16,8 @@ namespace user_rpc = ::pro::ferlo::vod::cross::client::user::service;
 // A user's latest stored record is the one answered.
 void store_public_info(ServiceStore& store, const user_rpc::UserPublicInfo& info);
 void store_user_info(ServiceStore& store, const user_rpc::UserInfo& info);
-// The record getUserInfo answers (the service does not tell callers apart); also a user's record.
+// The record getUserInfo answers to its user, and to a caller without an own record of its own
+// (the latest stored); also a user's record.
 void store_own_user_info(ServiceStore& store, const user_rpc::UserInfo& info);
 
 // 404 for a user without a public profile.

@@ -1,11 +1,15 @@
 #include "peers/loopback/friend_sync_store.h"
 
+#include <optional>
+
+#include "peers/loopback/rpc_service.h"
 #include "store_answers.h"
 
 namespace loopback {
 namespace {
 
 constexpr const char* friendKind = "friend";
+constexpr const char* ownFriendKind = "friend_of";
 constexpr const char* searchUserKind = "search_user";
 constexpr const char* versionsKind = "module_versions";
 constexpr const char* versionsKey = "latest";
@@ -23,7 +27,23 @@ std::int32_t friend_version(const ServiceStore& store) {
     return found == latest->result.end() ? 0 : found->second;
 }
 
+std::string own_friend_key(std::uint32_t owner, std::int32_t friend_number) {
+    return std::to_string(owner) + ":" + std::to_string(friend_number);
+}
+
+// The caller's own friend `number` when stored, else the friend stored for everyone.
+std::optional<friend_rpc::FriendInfo> friend_of_caller(const ServiceStore& store, std::int32_t number) {
+    if (const auto caller = RpcService::caller())
+        if (auto own = store.find<friend_rpc::FriendInfo>(ownFriendKind, own_friend_key(*caller, number)))
+            return own;
+    return store.find<friend_rpc::FriendInfo>(friendKind, std::to_string(number));
+}
+
 }  // namespace
+
+void store_friend_of(ServiceStore& store, std::uint32_t owner, const friend_rpc::FriendInfo& info) {
+    store.put(ownFriendKind, own_friend_key(owner, info.friendNumber), std::to_string(owner), info);
+}
 
 void store_friend(ServiceStore& store, const friend_rpc::FriendInfo& info) {
     store.put(friendKind, std::to_string(info.friendNumber), std::string(), info);
@@ -62,7 +82,11 @@ void answer_version_records(ServiceStore& store, user_rpc::VersionRecordsResult&
 void answer_friends(ServiceStore& store, friend_rpc::FriendsResult& reply) {
     if (!admit(store, reply, "getFriends", std::string())) return;
     reply.__set_version(friend_version(store));
-    reply.__set_result(store.list<friend_rpc::FriendInfo>(friendKind));
+    std::vector<friend_rpc::FriendInfo> friends;
+    if (const auto caller = RpcService::caller())
+        friends = store.list<friend_rpc::FriendInfo>(ownFriendKind, std::to_string(*caller));
+    for (auto& shared : store.list<friend_rpc::FriendInfo>(friendKind)) friends.push_back(std::move(shared));
+    reply.__set_result(friends);
 }
 
 void answer_user_friends(ServiceStore& store, friend_rpc::FriendsResult& reply,
@@ -72,8 +96,7 @@ void answer_user_friends(ServiceStore& store, friend_rpc::FriendsResult& reply,
     if (!admit(store, reply, "getUserFriends", argument("friendNumbers", asked))) return;
     std::vector<friend_rpc::FriendInfo> found;
     for (const auto number : friend_numbers)
-        if (const auto info = store.find<friend_rpc::FriendInfo>(friendKind, std::to_string(number)))
-            found.push_back(*info);
+        if (const auto info = friend_of_caller(store, number)) found.push_back(*info);
     reply.__set_version(friend_version(store));
     reply.__set_result(found);
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "peers/loopback/rpc_service.h"
 #include "store_answers.h"
 
 namespace loopback {
@@ -45,6 +46,7 @@ void store_user_info(ServiceStore& store, const user_rpc::UserInfo& info) {
 void store_own_user_info(ServiceStore& store, const user_rpc::UserInfo& info) {
     store_user_info(store, info);
     store.put(ownUserInfoKind, ownKey, ownKey, info);
+    store.put(ownUserInfoKind, ownKey, std::to_string(info.userNumber), info);
 }
 
 void answer_public_info(ServiceStore& store, user_rpc::PublicInfoResult& reply, std::int32_t number) {
@@ -61,8 +63,12 @@ void answer_public_infos(ServiceStore& store, user_rpc::PublicInfosResult& reply
 
 void answer_own_user_info(ServiceStore& store, user_rpc::UserInfoResult& reply) {
     if (!admit(store, reply, "getUserInfo", std::string())) return;
-    answer_one(reply, latest<user_rpc::UserInfo>(store, ownUserInfoKind, ownKey),
-               &user_rpc::UserInfoResult::__set_result);
+    // The caller's own record when it has one, else the latest own record stored.
+    const auto caller = RpcService::caller();
+    auto own =
+        caller ? latest<user_rpc::UserInfo>(store, ownUserInfoKind, std::to_string(*caller)) : std::nullopt;
+    if (!own) own = latest<user_rpc::UserInfo>(store, ownUserInfoKind, ownKey);
+    answer_one(reply, std::move(own), &user_rpc::UserInfoResult::__set_result);
 }
 
 void answer_user_infos(ServiceStore& store, user_rpc::UserInfosResult& reply,

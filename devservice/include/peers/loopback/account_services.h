@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,6 +33,8 @@ inline constexpr const char* kOriginallyUserKey = "5183729461527384";
 struct SignInAccount {
     std::string account;  // the login name
     std::string password;
+    // H(H(password + salt)), kept instead of the password by a stored account (password empty).
+    std::string password_digest;
     std::string salt;       // sent by the salt query when not empty
     std::string challenge;  // likewise
     std::string mobile;     // the verification-code login's number
@@ -45,6 +48,9 @@ struct SignInAccount {
     std::string email;  // the bound e-mail address of the 2528 answer
 };
 
+// H(H(password + salt)): what the login's digest is made of besides the challenge.
+std::string password_digest(const std::string& password, const std::string& salt);
+
 // A verification code the service issued: to "mobile:<number>" or "user:<number>".
 struct IssuedCode {
     std::string to;
@@ -56,6 +62,10 @@ struct IssuedCode {
 class SignInDesk {
 public:
     void add(SignInAccount account);
+    // Called with every refused account-password login: the account's length, the code and the
+    // reason (never the account or the password).
+    void set_refusal_observer(std::function<void(std::size_t, std::int32_t, const std::string&)> observer);
+    void report_refusal(std::size_t account_length, std::int32_t code, const std::string& reason) const;
     std::optional<SignInAccount> by_name(const std::string& account) const;
     std::optional<SignInAccount> by_mobile(const std::string& mobile) const;
     std::optional<SignInAccount> by_user(std::uint32_t user_id) const;
@@ -72,6 +82,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<SignInAccount> accounts_;
     std::vector<IssuedCode> codes_;
+    std::function<void(std::size_t, std::int32_t, const std::string&)> refusal_observer_;
 };
 
 // Filling the store, under the keys the services look them up by.

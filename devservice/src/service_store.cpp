@@ -7,15 +7,31 @@
 namespace loopback {
 namespace {
 
+// The scripted refusals and the recorded calls are temporary tables: a file keeps only the data.
 constexpr const char* schema = R"sql(
-CREATE TABLE records (seq INTEGER PRIMARY KEY, kind TEXT NOT NULL, key TEXT NOT NULL,
-                      parent TEXT NOT NULL, body BLOB NOT NULL);
-CREATE TABLE notice_settings (seq INTEGER PRIMARY KEY, owner INTEGER NOT NULL,
-                              group_number INTEGER NOT NULL, action_type INTEGER NOT NULL,
-                              notify_state INTEGER NOT NULL);
-CREATE TABLE refusals (method TEXT PRIMARY KEY, code INTEGER NOT NULL, text TEXT NOT NULL);
-CREATE TABLE calls (seq INTEGER PRIMARY KEY, method TEXT NOT NULL, arguments TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS records (seq INTEGER PRIMARY KEY, kind TEXT NOT NULL, key TEXT NOT NULL,
+                                    parent TEXT NOT NULL, body BLOB NOT NULL);
+CREATE INDEX IF NOT EXISTS records_by_key ON records (kind, key);
+CREATE INDEX IF NOT EXISTS records_by_parent ON records (kind, parent);
+CREATE TABLE IF NOT EXISTS notice_settings (seq INTEGER PRIMARY KEY, owner INTEGER NOT NULL,
+                                            group_number INTEGER NOT NULL, action_type INTEGER NOT NULL,
+                                            notify_state INTEGER NOT NULL);
+CREATE TEMP TABLE refusals (method TEXT PRIMARY KEY, code INTEGER NOT NULL, text TEXT NOT NULL);
+CREATE TEMP TABLE calls (seq INTEGER PRIMARY KEY, method TEXT NOT NULL, arguments TEXT NOT NULL);
 )sql";
+
+// The open database with the schema, or null with the reason.
+sqlite3* opened(const std::string& file, std::string& error) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_exec(db, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
 
 // One prepared statement, bound by position (from 1) and finalised when it goes.
 class Statement {
@@ -67,16 +83,34 @@ private:
 }  // namespace
 
 ServiceStore::ServiceStore() {
-    if (sqlite3_open(":memory:", &db_) != SQLITE_OK) {
-        const std::string error = sqlite3_errmsg(db_);
-        sqlite3_close(db_);
-        throw std::runtime_error("store: " + error);
+    std::string error;
+    db_ = opened(":memory:", error);
+    if (!db_) throw std::runtime_error("store: " + error);
+}
+
+std::shared_ptr<ServiceStore> ServiceStore::open(const std::string& file, std::string& error) {
+    sqlite3* db = opened(file, error);
+    if (!db) return nullptr;
+    // A second service on the same file waits for the first one's writes instead of failing.
+    sqlite3_busy_timeout(db, 2000);
+    return std::shared_ptr<ServiceStore>(new ServiceStore(db));
+}
+
+bool ServiceStore::in_transaction(const std::function<void()>& fill) {
+    {
+        std::lock_guard lock(mutex_);
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
     }
-    if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const std::string error = sqlite3_errmsg(db_);
-        sqlite3_close(db_);
-        throw std::runtime_error("store: " + error);
+    bool filled = true;
+    try {
+        fill();
+    } catch (const std::runtime_error&) {
+        filled = false;
     }
+    std::lock_guard lock(mutex_);
+    if (filled && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 ServiceStore::~ServiceStore() {

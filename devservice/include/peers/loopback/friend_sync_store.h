@@ -18,8 +18,11 @@ namespace loopback {
 namespace friend_rpc = ::pro::ferlo::vod::cross::client::friends::service;
 namespace user_rpc = ::pro::ferlo::vod::cross::client::user::service;
 
-// A friend, listed by getFriends in the order stored and found by getUserFriends.
+// A friend of every caller, listed by getFriends in the order stored and found by getUserFriends.
 void store_friend(ServiceStore& store, const friend_rpc::FriendInfo& info);
+// A friend of `owner` alone: listed to that caller ahead of the friends of every caller, and found
+// by its getUserFriends before them.
+void store_friend_of(ServiceStore& store, std::uint32_t owner, const friend_rpc::FriendInfo& info);
 // A user that searchFriend and advancedSearchFriend find by a part of the nick name.
 void store_searchable_user(ServiceStore& store, const user_rpc::UserPublicInfo& user);
 // The map getSyncLatestVersions answers with (module type to latest version); never set, the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,10 +13,11 @@
 
 struct sqlite3;
 
-// What the loopback's RPC services answer from: an SQLite database of its own (in memory) that
-// tests fill. Definitions are kept as the services' own structs, compact-encoded, under a kind,
-// a key and a parent key, in the order they were added; beside them the tables that change
-// (notice settings), the methods the test wants refused, and every call with its arguments.
+// What the loopback's RPC services answer from: an SQLite database of its own that tests fill (in
+// memory) and the program keeps in a file. Definitions are kept as the services' own structs,
+// compact-encoded, under a kind, a key and a parent key, in the order they were added; beside them
+// the tables that change (notice settings). The methods a test wants refused and every call with
+// its arguments are the running service's own: they never reach the file.
 namespace loopback {
 
 struct Refusal {
@@ -36,8 +38,12 @@ struct NoticeSetting {
 
 class ServiceStore {
 public:
+    // In memory.
     ServiceStore();
     ~ServiceStore();
+    // The store kept in `file` (created when missing); null, with the reason in `error`, when the
+    // file cannot be opened or written.
+    static std::shared_ptr<ServiceStore> open(const std::string& file, std::string& error);
     ServiceStore(const ServiceStore&) = delete;
     ServiceStore& operator=(const ServiceStore&) = delete;
 
@@ -60,6 +66,15 @@ public:
         value.write(parlo::rpc::compact_protocol(buffer).get());
         put_bytes(kind, key, parent, buffer->getBufferAsString());
     }
+    // Rows the caller encodes itself, kept like the structs.
+    void put_bytes(std::string_view kind, const std::string& key, const std::string& parent,
+                   const std::string& bytes);
+    std::optional<std::string> find_bytes(std::string_view kind, const std::string& key) const;
+    std::vector<std::string> list_bytes(std::string_view kind,
+                                        const std::optional<std::string>& parent) const;
+    // Runs `fill` as one transaction: a store that fails part way keeps none of it.
+    bool in_transaction(const std::function<void()>& fill);
+
     // Removes every struct of `kind` stored under `key`.
     void erase(std::string_view kind, const std::string& key);
     // The first struct of `kind` stored under `key`.
@@ -91,11 +106,7 @@ private:
         return value;
     }
 
-    void put_bytes(std::string_view kind, const std::string& key, const std::string& parent,
-                   const std::string& bytes);
-    std::optional<std::string> find_bytes(std::string_view kind, const std::string& key) const;
-    std::vector<std::string> list_bytes(std::string_view kind,
-                                        const std::optional<std::string>& parent) const;
+    explicit ServiceStore(sqlite3* db) : db_(db) {}
 
     mutable std::mutex mutex_;  // one connection, used by every connection thread of the service
     sqlite3* db_ = nullptr;

@@ -90,12 +90,13 @@ public:
                               argument("password", password)})))
             return;
         const auto found = desk_->by_name(account);
-        if (!found) return refuse_with(reply, 404, "unknown account");
+        if (!found) return refuse_login(reply, account, 404, "unknown account");
         if (found->originally_user)
             return refuse_with(reply, kOriginallyUserCode, "log in as originally user");
-        const std::string expected =
-            md5_upper_hex(md5_upper_hex(md5_upper_hex(found->password + found->salt)) + found->challenge);
-        if (password != expected) return refuse_with(reply, 401, "wrong password");
+        const std::string digest =
+            found->password.empty() ? found->password_digest : password_digest(found->password, found->salt);
+        if (digest.empty() || password != md5_upper_hex(digest + found->challenge))
+            return refuse_login(reply, account, 401, "wrong password");
         if (found->verify_device) return ask_device_verification(reply, *found);
         grant(reply, *found);
     }
@@ -114,6 +115,12 @@ public:
                                   : std::optional<std::string>();
         if (!plain || *plain != found->password) return refuse_with(reply, 401, "wrong password");
         grant(reply, *found);
+    }
+
+    void refuse_login(auth_rpc::LoginResult& reply, const std::string& account, std::int32_t code,
+                      const char* text) {
+        desk_->report_refusal(account.size(), code, text);
+        refuse_with(reply, code, text);
     }
 
     void sendVerificationCodeForLogin(auth_rpc::VerificationCodeResult& reply, const std::string& mobile,
@@ -362,9 +369,29 @@ private:
 
 }  // namespace
 
+std::string password_digest(const std::string& password, const std::string& salt) {
+    return md5_upper_hex(md5_upper_hex(password + salt));
+}
+
 void SignInDesk::add(SignInAccount account) {
     std::lock_guard lock(mutex_);
     accounts_.push_back(std::move(account));
+}
+
+void SignInDesk::set_refusal_observer(
+    std::function<void(std::size_t, std::int32_t, const std::string&)> observer) {
+    std::lock_guard lock(mutex_);
+    refusal_observer_ = std::move(observer);
+}
+
+void SignInDesk::report_refusal(std::size_t account_length, std::int32_t code,
+                                const std::string& reason) const {
+    std::function<void(std::size_t, std::int32_t, const std::string&)> observer;
+    {
+        std::lock_guard lock(mutex_);
+        observer = refusal_observer_;
+    }
+    if (observer) observer(account_length, code, reason);
 }
 
 namespace {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <proto/BaseDefine.pb.h>
+#include <proto/MsgPayload.pb.h>
+#include <string>
+#include <vector>
+
+#include "peers/loopback/business_sessions.h"
+#include "peers/loopback/service_store.h"
+
+// The messages a store keeps for the program, by conversation, and each user's conversations as
+// that user sees them (the other party: a user, a group or a business session).
+namespace loopback {
+
+// One of a user's conversations: the session as the user sees it and the conversation's key.
+struct UserConversation {
+    SessionRef session;
+    std::string key;
+};
+
+// The conversation `payload` belongs to from the view of `user` (its sender or a receiver):
+// a one-to-one chat (the other user), a group (type 2) or a business session that sent it.
+std::optional<UserConversation> conversation_of(const proto::MsgPayload& payload, std::uint32_t user);
+
+// Stores the listed message under the conversation, and the conversation in each of `users`'
+// lists (the sender and every receiver; a group's members). False when the item holds no payload.
+bool store_message(ServiceStore& store, const proto::MessageListItem& item,
+                   const std::vector<std::uint32_t>& users);
+// The user's conversations, in the order each first got a message.
+std::vector<UserConversation> conversations_of(const ServiceStore& store, std::uint32_t user);
+// The conversation's messages, in the order stored.
+std::vector<proto::MessageListItem> messages_of(const ServiceStore& store, const std::string& key);
+
+}  // namespace loopback

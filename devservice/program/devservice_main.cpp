@@ -1,0 +1,232 @@
+// mirvo-devservice: the local service as a program, for trying the client (`make run`) and for
+// tests that run a peer process. Keeps its data in a store of its own (--data), fills an empty one
+// with the demo enterprise once (--seed), prints its ports, logs one line per packet and call
+// (lengths only) and exits cleanly on SIGTERM. It listens on 127.0.0.1 only.
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <pthread.h>
+#include <signal.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <winport/service_keys.h>
+
+#include "demo_accounts_file.h"
+#include "peers/loopback/account_services.h"
+#include "peers/loopback/account_store.h"
+#include "peers/loopback/accounts.h"
+#include "peers/loopback/demo_seed.h"
+#include "peers/loopback/enter_service.h"
+#include "peers/loopback/file_server.h"
+#include "peers/loopback/friend_service.h"
+#include "peers/loopback/group_service.h"
+#include "peers/loopback/http_peer.h"
+#include "peers/loopback/lc_service.h"
+#include "peers/loopback/message_service.h"
+#include "peers/loopback/notification_service.h"
+#include "peers/loopback/rpc_service.h"
+#include "peers/loopback/stored_groups.h"
+#include "peers/loopback/user_account_service.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+    std::uint16_t lc_port = 0;
+    std::uint16_t rpc_port = 0;
+    std::optional<std::uint16_t> http_port;
+    std::string accounts_file;
+    std::string keys_file;
+    fs::path data = DEVSERVICE_DEFAULT_DATA;
+    bool seed = false;
+};
+
+constexpr const char* kUsage =
+    "usage: mirvo-devservice [--data DIR] [--seed] [--lc-port N] [--rpc-port N] [--http-port N]\n"
+    "                        [--accounts FILE] [--keys FILE]\n";
+
+std::string normalised_path(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+bool parse_port(std::string_view text, std::uint16_t& port) {
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), port);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+bool parse_options(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view flag = argv[i];
+        if (flag == "--seed") {
+            options.seed = true;
+            continue;
+        }
+        if (i + 1 >= argc) return false;
+        const std::string_view value = argv[++i];
+        if (flag == "--lc-port") {
+            if (!parse_port(value, options.lc_port)) return false;
+        } else if (flag == "--rpc-port") {
+            if (!parse_port(value, options.rpc_port)) return false;
+        } else if (flag == "--http-port") {
+            std::uint16_t port = 0;
+            if (!parse_port(value, port)) return false;
+            options.http_port = port;
+        } else if (flag == "--accounts") {
+            options.accounts_file = normalised_path(std::string(value));
+        } else if (flag == "--keys") {
+            options.keys_file = normalised_path(std::string(value));
+        } else if (flag == "--data") {
+            if (value.empty()) return false;
+            options.data = fs::path(normalised_path(std::string(value))).lexically_normal();
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::mutex log_mutex;
+
+// Bodies are private content: a line names the packet and gives the body's length only.
+void log_packet(const loopback::LcRecord& record) {
+    std::lock_guard lock(log_mutex);
+    std::fprintf(stderr, "lc %s link=%llu cmd=%u response=%d seq_no=%u decoded=%d bytes=%zu\n",
+                 record.direction == loopback::LcRecord::Direction::received ? "received" : "sent",
+                 static_cast<unsigned long long>(record.link), static_cast<unsigned>(record.command),
+                 record.response ? 1 : 0, record.seq_no, record.decoded ? 1 : 0, record.raw.size());
+}
+
+void log_call(const loopback::RpcCall& call) {
+    std::lock_guard lock(log_mutex);
+    std::fprintf(stderr, "rpc call %s:%s seqid=%d encrypted=%d\n", call.service.c_str(), call.method.c_str(),
+                 call.seqid, call.encrypted ? 1 : 0);
+}
+
+// Neither the account nor the password: the account's length, the code and the reason.
+void log_refusal(std::size_t account_length, std::int32_t code, const std::string& reason) {
+    std::lock_guard lock(log_mutex);
+    std::fprintf(stderr, "sign-in refused: account of %zu bytes, code %d (%s)\n", account_length, code,
+                 reason.c_str());
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "mirvo-devservice: %s\n", message.c_str());
+    return 1;
+}
+
+// The store in the data folder, made when missing; null after saying why.
+std::shared_ptr<loopback::ServiceStore> open_store(const fs::path& data) {
+    std::error_code error;
+    fs::create_directories(data, error);
+    if (error) {
+        fail("the data folder " + data.string() + " cannot be made: " + error.message());
+        return nullptr;
+    }
+    if (access(data.c_str(), W_OK) != 0) {
+        fail("the data folder " + data.string() + " is not writable");
+        return nullptr;
+    }
+    std::string reason;
+    auto store = loopback::ServiceStore::open((data / "devservice.db").string(), reason);
+    if (!store) fail("the store in " + data.string() + " cannot be opened: " + reason);
+    return store;
+}
+
+// Seeds an empty store; the accounts' passwords are printed once and written beside the data
+// folder. False after saying why when the seeding fails.
+bool seed(loopback::ServiceStore& store, const fs::path& data) {
+    const loopback::SeedResult seeded = loopback::seed_demo(store, loopback::random_secret);
+    if (seeded.status == loopback::SeedResult::Status::already_seeded) {
+        std::printf("seed: the store already holds accounts, left as it is\n");
+        return true;
+    }
+    if (seeded.status == loopback::SeedResult::Status::failed) {
+        fail("the demo enterprise could not be stored in " + data.string());
+        return false;
+    }
+    const fs::path list = data.parent_path() / "demo-accounts.txt";
+    std::string error;
+    if (!devservice::write_demo_accounts(list, seeded.accounts, error)) {
+        fail("the demo accounts could not be written to " + list.string() + ": " + error);
+        return false;
+    }
+    std::printf("seed: %zu demo accounts, listed in %s (shown once here)\n", seeded.accounts.size(),
+                list.c_str());
+    for (const auto& account : seeded.accounts)
+        std::printf("demo-account %s %s %s\n", account.account.c_str(), account.password.c_str(),
+                    account.name.c_str());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse_options(argc, argv, options)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    // Every thread started from here on inherits the mask, so only sigwait sees the signals.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGTERM);
+    sigaddset(&stop_signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+    const std::shared_ptr<loopback::ServiceStore> store = open_store(options.data);
+    if (!store) return 1;
+    if (options.seed && !seed(*store, options.data)) return 1;
+
+    if (!options.keys_file.empty())
+        winport::set_service_keys_file(std::wstring(options.keys_file.begin(), options.keys_file.end()));
+    auto accounts = std::make_shared<loopback::AccountBook>();
+    std::string error;
+    if (!options.accounts_file.empty() &&
+        !loopback::load_accounts_file(options.accounts_file, *accounts, error))
+        return fail(error);
+    auto desk = std::make_shared<loopback::SignInDesk>();
+    desk->set_refusal_observer(log_refusal);
+    loopback::load_sign_in_accounts(*store, *desk, *accounts);
+    auto groups = std::make_shared<loopback::GroupStore>();
+    loopback::load_groups(*store, *groups);
+
+    loopback::LongConnectionService long_connection(accounts);
+    long_connection.set_default_reply_code(200);
+    long_connection.set_observer(log_packet);
+    loopback::install_message_service(long_connection, store, groups);
+    loopback::RpcService rpc(accounts);
+    rpc.set_observer(log_call);
+    loopback::install_account_services(rpc, store, desk, accounts);
+    loopback::install_notice_services(rpc, store);
+    loopback::install_enter_service(rpc, store);
+    loopback::install_user_account_service(rpc, store, desk, std::make_shared<loopback::RegistrationDesk>());
+    loopback::install_friend_service(rpc, store);
+    loopback::install_group_service(rpc, store, groups);
+    if (!long_connection.start(options.lc_port)) return fail(long_connection.last_error());
+    if (!rpc.start(options.rpc_port)) return fail(rpc.last_error());
+    peers::loopback::http_peer http;
+    peers::loopback::file_server files(http);
+    if (options.http_port && http.start(*options.http_port) == 0) return fail("the HTTP side cannot listen");
+    std::printf("lc-port %u\nrpc-port %u\n", static_cast<unsigned>(long_connection.port()),
+                static_cast<unsigned>(rpc.port()));
+    if (options.http_port) std::printf("http-port %u\n", static_cast<unsigned>(http.port()));
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    int signal_number = 0;
+    sigwait(&stop_signals, &signal_number);
+    http.stop();
+    rpc.stop();
+    long_connection.stop();
+    if (!loopback::save_groups(*store, *groups)) fail("the groups could not be written back to the store");
+    std::fprintf(stderr, "mirvo-devservice: stopped\n");
+    return 0;
+}

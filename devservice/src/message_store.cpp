@@ -1,0 +1,90 @@
+#include "peers/loopback/message_store.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <proto/SendMsgRequest.pb.h>
+#include <proto/parse.h>
+
+#include "peers/loopback/chat_pushes.h"
+
+namespace loopback {
+namespace {
+
+constexpr const char* messageKind = "message";
+constexpr const char* conversationKind = "conversation";
+
+std::string key_of(SessionRef session) {
+    return std::to_string(session.id) + ":" + std::to_string(session.type);
+}
+
+// A conversation row: "<session id>:<session type>|<conversation key>".
+std::string conversation_row(const UserConversation& conversation) {
+    return key_of(conversation.session) + "|" + conversation.key;
+}
+
+std::optional<UserConversation> parsed_row(const std::string& row) {
+    UserConversation conversation;
+    unsigned long id = 0, type = 0;
+    const auto bar = row.find('|');
+    if (bar == std::string::npos || std::sscanf(row.c_str(), "%lu:%lu|", &id, &type) != 2)
+        return std::nullopt;
+    conversation.session = {static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(type)};
+    conversation.key = row.substr(bar + 1);
+    return conversation;
+}
+
+std::optional<proto::MsgPayload> payload_of(const proto::MessageListItem& item) {
+    proto::SendMsgRequest message;
+    if (!proto::ParseMessage(item.msg_data(), message) || !message.has_payload()) return std::nullopt;
+    return message.payload();
+}
+
+}  // namespace
+
+std::optional<UserConversation> conversation_of(const proto::MsgPayload& payload, std::uint32_t user) {
+    if (payload.to_size() == 0) return std::nullopt;
+    const auto& from = payload.from();
+    const auto& to = payload.to(0);
+    if (to.session_type() == kGroupSession)
+        return UserConversation{{to.id(), kGroupSession}, "g:" + std::to_string(to.id())};
+    if (from.session_type() != kUserSession)
+        return UserConversation{
+            {from.id(), from.session_type()},
+            "b:" + key_of({from.id(), from.session_type()}) + ":" + std::to_string(to.id())};
+    const std::uint32_t low = std::min(from.id(), to.id()), high = std::max(from.id(), to.id());
+    const std::uint32_t other = from.id() == user ? to.id() : from.id();
+    return UserConversation{{other, kUserSession}, "u:" + std::to_string(low) + ":" + std::to_string(high)};
+}
+
+bool store_message(ServiceStore& store, const proto::MessageListItem& item,
+                   const std::vector<std::uint32_t>& users) {
+    const auto payload = payload_of(item);
+    if (!payload || users.empty()) return false;
+    const auto first = conversation_of(*payload, users.front());
+    if (!first) return false;
+    store.put_bytes(messageKind, payload->msg_id(), first->key, item.SerializeAsString());
+    for (const std::uint32_t user : users) {
+        const auto seen = conversation_of(*payload, user);
+        if (!seen) continue;
+        const std::string key = std::to_string(user) + "|" + seen->key;
+        if (!store.find_bytes(conversationKind, key))
+            store.put_bytes(conversationKind, key, std::to_string(user), conversation_row(*seen));
+    }
+    return true;
+}
+
+std::vector<UserConversation> conversations_of(const ServiceStore& store, std::uint32_t user) {
+    std::vector<UserConversation> found;
+    for (const std::string& row : store.list_bytes(conversationKind, std::to_string(user)))
+        if (auto conversation = parsed_row(row)) found.push_back(std::move(*conversation));
+    return found;
+}
+
+std::vector<proto::MessageListItem> messages_of(const ServiceStore& store, const std::string& key) {
+    std::vector<proto::MessageListItem> found;
+    for (const std::string& bytes : store.list_bytes(messageKind, key))
+        if (proto::MessageListItem item; proto::ParseMessage(bytes, item)) found.push_back(std::move(item));
+    return found;
+}
+
+}  // namespace loopback

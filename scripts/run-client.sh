@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# `make run`: starts the local service (build/devservice) unless one answers on its ports or
+# MIRVO_SERVICE=external, points the install tree's data/web_srv.ini at it and starts Mirvo as
+# demo account ACCOUNT (1 or 2), each account with a home folder of its own.
+# Usage: run-client.sh BUILD_DIR ACCOUNT
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+account=${2:-1}
+ports=${DEVSERVICE_PORTS:-18640,18641}
+lc_port=${ports%%,*}
+rpc_port=${ports##*,}
+service_dir="$build/devservice"
+dist="$build/dist"
+
+if [[ ! -x "$dist/bin/Mirvo" ]]; then
+  echo "run: the host program is not part of this build yet"; exit 1
+fi
+if [[ ! "$account" =~ ^[12]$ ]]; then
+  echo "run: ACCOUNT is 1 or 2"; exit 2
+fi
+if [[ ! "$lc_port" =~ ^[0-9]+$ || ! "$rpc_port" =~ ^[0-9]+$ || "$lc_port" == "$rpc_port" ]]; then
+  echo "run: DEVSERVICE_PORTS is two different port numbers, \"LC,RPC\" (got \"$ports\")"; exit 2
+fi
+
+answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+if [[ "${MIRVO_SERVICE:-}" == "external" ]]; then
+  echo "run: MIRVO_SERVICE=external: data/web_srv.ini is left as it is"
+else
+  if answers "$lc_port" && answers "$rpc_port"; then
+    echo "run: a service answers on 127.0.0.1:$lc_port and :$rpc_port; using it"
+  else
+    echo "run: starting the local service on 127.0.0.1:$lc_port (long connection) and :$rpc_port (RPC)"
+    echo "run: it is for trying the client and for tests, never a production service"
+    mkdir -p "$service_dir"
+    "$service_dir/bin/mirvo-devservice" --seed --lc-port "$lc_port" --rpc-port "$rpc_port" \
+      --keys "$dist/data/service_keys.ini" \
+      2>>"$service_dir/devservice.log" &
+    echo $! > "$service_dir/devservice.pid"
+    for _ in $(seq 100); do
+      answers "$lc_port" && answers "$rpc_port" && break
+      if ! kill -0 "$(cat "$service_dir/devservice.pid")" 2>/dev/null; then
+        echo "run: the local service ended; see $service_dir/devservice.log"; exit 1
+      fi
+      sleep 0.1
+    done
+    if ! answers "$lc_port" || ! answers "$rpc_port"; then
+      echo "run: the local service did not answer within 10 seconds; see $service_dir/devservice.log"; exit 1
+    fi
+    echo "run: the demo accounts and their passwords are listed in $service_dir/demo-accounts.txt"
+    echo "run: \`make stop-service\` ends the service"
+  fi
+  web_srv="$dist/data/web_srv.ini"
+  printf '[client_data_config]\nlgs_addr=127.0.0.1\nlgs_port=%s\nim_addr=127.0.0.1\nim_port=%s\n' \
+    "$rpc_port" "$lc_port" > "$web_srv"
+fi
+
+# Each demo account keeps its per-user data in a home of its own under build/devservice.
+home="$service_dir/home-$account"
+mkdir -p "$home"
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
+demo_login="$service_dir/bin/mirvo-demo-login"
+list="$service_dir/demo-accounts.txt"
+if [[ "${MIRVO_SERVICE:-}" != "external" && -x "$demo_login" && -r "$list" ]]; then
+  line=$(grep -v '^#' "$list" | sed -n "${account}p")
+  if [[ -n "$line" ]]; then
+    read -r name _ user _ <<<"$line"
+    "$demo_login" "$dist" "$name" "$user" >/dev/null || echo "run: the demo account could not be offered"
+  fi
+fi
+
+# The browser engine's sandbox cannot run as root: only then it runs without it, and says so.
+if [[ "$(id -u)" -eq 0 ]]; then
+  echo "run: running as root, so the browser engine runs without its sandbox (QTWEBENGINE_DISABLE_SANDBOX=1)"
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+cd "$dist/bin" && exec ./Mirvo

@@ -1,0 +1,149 @@
+// The program's chat over the long connection, against raw clients: a sent message reaches the
+// other party as the link's user whatever it claims, and the session list and the history sync
+// answer it from the store; a group admits only its members.
+#include "peers/loopback/message_service.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <proto/GetSyncMsgRequest.pb.h>
+#include <proto/GetSyncMsgResponse.pb.h>
+#include <proto/SendMsgRequest.pb.h>
+#include <proto/SendMsgResponse.pb.h>
+#include <proto/SessionListRequest.pb.h>
+#include <proto/SessionListResponse.pb.h>
+#include <proto/parse.h>
+
+#include "keys_fixture.h"
+#include "lc_test_client.h"
+#include "peers/loopback/chat_pushes.h"
+#include "peers/loopback/message_store.h"
+
+namespace loopback_test {
+namespace {
+
+constexpr std::uint16_t kSessionList = 20;
+constexpr std::uint16_t kSyncMessages = 38;
+constexpr std::uint32_t kOther = 10002, kThird = 10003;
+constexpr std::int32_t kGroup = 80001;
+const std::string kOtherToken = "token-of-10002-abcdefgh";
+
+struct Signed {
+    std::unique_ptr<LcTestClient> client;
+    std::string key;
+};
+
+class MessageServiceTest : public KeysFixture {
+protected:
+    void SetUp() override {
+        KeysFixture::SetUp();
+        accounts_->add({kOther, kOtherToken, "privatekey-10002"});
+        loopback::group_rpc::GroupInfo card;
+        card.groupNumber = kGroup;
+        loopback::group_rpc::GroupMember first, third;
+        first.userMember = static_cast<std::int32_t>(kUserId);
+        third.userMember = static_cast<std::int32_t>(kThird);
+        groups_->put_group(card, {first, third}, 1);
+        loopback::install_message_service(service_, store_, groups_);
+        ASSERT_TRUE(service_.start()) << service_.last_error();
+    }
+
+    Signed sign_in(std::uint32_t user, const std::string& token) {
+        Signed signed_in{std::make_unique<LcTestClient>(service_.port(), kLoginKey), {}};
+        std::uint32_t code = 0;
+        signed_in.key = signed_in.client->login(user, token, 1, code);
+        EXPECT_EQ(signed_in.key.size(), 16u);
+        return signed_in;
+    }
+
+    // Sends `message` under `command` and returns the reply's body.
+    static std::string ask(Signed& who, std::uint16_t command, const google::protobuf::MessageLite& message,
+                           std::uint32_t seq_no) {
+        EXPECT_TRUE(who.client->send(command, false, seq_no, message.SerializeAsString(), who.key));
+        for (auto packet = who.client->read(who.key); packet; packet = who.client->read(who.key))
+            if (packet->response && packet->command == command) return packet->message;
+        ADD_FAILURE() << "no reply to " << command;
+        return {};
+    }
+
+    static std::uint32_t send_code(Signed& who, const proto::SendMsgRequest& message, std::uint32_t seq_no) {
+        proto::SendMsgResponse reply;
+        EXPECT_TRUE(proto::ParseMessage(ask(who, kSendMsg, message, seq_no), reply));
+        return reply.base_response().code();
+    }
+
+    std::shared_ptr<loopback::ServiceStore> store_ = std::make_shared<loopback::ServiceStore>();
+    std::shared_ptr<loopback::GroupStore> groups_ = std::make_shared<loopback::GroupStore>();
+    loopback::LongConnectionService service_{accounts_};
+};
+
+TEST_F(MessageServiceTest, AChatReachesTheOtherPartyAsTheLinkUserAndIsListedAndSyncedFromTheStore) {
+    Signed sender = sign_in(kUserId, kToken);
+    Signed receiver = sign_in(kOther, kOtherToken);
+    // The message claims to come from the receiver itself.
+    proto::SendMsgRequest forged = loopback::rich_text_push("m1", kOther, kOther, loopback::kUserSession,
+                                                            {loopback::rich_text_piece("hello")});
+    EXPECT_EQ(send_code(sender, forged, 2), 200u);
+
+    const auto pushed = receiver.client->read(receiver.key);
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->command, kSendMsg);
+    EXPECT_FALSE(pushed->response);
+    proto::SendMsgRequest arrived;
+    ASSERT_TRUE(proto::ParseMessage(pushed->message, arrived));
+    EXPECT_EQ(arrived.payload().msg_id(), "m1");
+    EXPECT_EQ(arrived.payload().from().id(), kUserId);
+
+    proto::SessionListResponse sessions;
+    ASSERT_TRUE(proto::ParseMessage(ask(receiver, kSessionList, proto::SessionListRequest(), 3), sessions));
+    ASSERT_EQ(sessions.sessions_size(), 1);
+    EXPECT_EQ(sessions.sessions(0).session_id(), kUserId);
+    EXPECT_EQ(sessions.sessions(0).session_type(), loopback::kUserSession);
+
+    proto::GetSyncMsgRequest asked;
+    asked.set_session_id(kUserId);
+    asked.set_session_type(loopback::kUserSession);
+    asked.set_begin_time(0);
+    asked.set_end_time(UINT64_MAX);
+    asked.set_max_count(20);
+    proto::GetSyncMsgResponse history;
+    ASSERT_TRUE(proto::ParseMessage(ask(receiver, kSyncMessages, asked, 4), history));
+    ASSERT_EQ(history.msgs_size(), 1);
+    proto::SendMsgRequest synced;
+    ASSERT_TRUE(proto::ParseMessage(history.msgs(0).msg_data(), synced));
+    EXPECT_EQ(synced.payload().from().id(), kUserId);
+    EXPECT_EQ(sessions.sessions(0).msg().msg_time(), history.msgs(0).msg_time());
+}
+
+TEST_F(MessageServiceTest, AGroupTakesMessagesFromItsMembersOnlyAndPushesThemToTheOthers) {
+    Signed member = sign_in(kUserId, kToken);
+    Signed stranger = sign_in(kOther, kOtherToken);
+    const auto to_group = [](const char* id, std::uint32_t from) {
+        return loopback::rich_text_push(id, from, kGroup, loopback::kGroupSession,
+                                        {loopback::rich_text_piece("hi")});
+    };
+    EXPECT_EQ(send_code(stranger, to_group("g1", kOther), 2), 403u);
+    EXPECT_TRUE(loopback::messages_of(*store_, "g:80001").empty());
+    EXPECT_TRUE(loopback::conversations_of(*store_, kUserId).empty());
+
+    EXPECT_EQ(send_code(member, to_group("g2", kUserId), 2), 200u);
+    ASSERT_EQ(loopback::messages_of(*store_, "g:80001").size(), 1u);
+    for (const std::uint32_t user : {static_cast<std::uint32_t>(kUserId), kThird}) {
+        const auto listed = loopback::conversations_of(*store_, user);
+        ASSERT_EQ(listed.size(), 1u) << user;
+        EXPECT_EQ(listed[0].session, (loopback::SessionRef{kGroup, loopback::kGroupSession}));
+    }
+    EXPECT_TRUE(loopback::conversations_of(*store_, kOther).empty());
+    // The push went out (to the other member) before the member's answer; the stranger's next
+    // packet is the answer to its own request, no push.
+    ASSERT_TRUE(stranger.client->send(kSessionList, false, 3, proto::SessionListRequest().SerializeAsString(),
+                                      stranger.key));
+    const auto next = stranger.client->read(stranger.key);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->response);
+    EXPECT_EQ(next->command, kSessionList);
+    proto::SendMsgRequest undecodable;
+    EXPECT_EQ(send_code(member, undecodable, 4), 400u);
+}
+
+}  // namespace
+}  // namespace loopback_test

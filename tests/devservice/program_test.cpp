@@ -1,0 +1,249 @@
+#include <fstream>
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <proto/KickoutResponse.pb.h>
+#include <proto/parse.h>
+#include <rpc/AuthenticationService.h>
+#include <rpc/ConfigService.h>
+#include <rpc/compact_protocol.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <thrift/protocol/TMultiplexedProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
+
+#include "keys_fixture.h"
+#include "lc_test_client.h"
+#include "peers/loopback/account_store.h"
+#include "peers/loopback/enter_directory.h"
+#include "peers/loopback/message_store.h"
+#include "rpc_test_client.h"
+#include "service_process.h"
+
+namespace loopback_test {
+namespace {
+
+using apache::thrift::protocol::TMultiplexedProtocol;
+using apache::thrift::transport::TMemoryBuffer;
+namespace auth = ::pro::ferlo::aas::cross::client::authentication::service;
+
+constexpr std::int32_t kDemoEnterprise = 1001;
+
+std::string read_file(const std::filesystem::path& file) {
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    return text.str();
+}
+
+std::size_t lines_starting(const std::string& text, const std::string& start) {
+    std::size_t count = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) count += line.rfind(start, 0) == 0;
+    return count;
+}
+
+// The account and password of the listing's first line.
+std::pair<std::string, std::string> first_demo_account(const std::string& listing) {
+    std::istringstream lines(listing);
+    std::string account, password;
+    for (std::string line; std::getline(lines, line) && account.empty();)
+        if (line.rfind("#", 0) != 0) std::istringstream(line) >> account >> password;
+    return {account, password};
+}
+
+// The client's digest of a password: upper-case hex MD5, H(H(H(password + salt)) + challenge).
+std::string md5_hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned size = 0;
+    EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr);
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned i = 0; i < size; ++i) (hex += digits[digest[i] >> 4]) += digits[digest[i] & 0x0F];
+    return hex;
+}
+
+// One plain call of the authentication service, answered by the program on `port`.
+template <class Send, class Receive>
+void authentication_call(std::uint16_t port, Send send, Receive receive) {
+    auto buffer = std::make_shared<TMemoryBuffer>();
+    auth::AuthenticationServiceClient caller(std::make_shared<TMultiplexedProtocol>(
+        parlo::rpc::compact_protocol(buffer), "ZedorAveruvAuthenticationService"));
+    send(caller);
+    const std::string reply = rpc_exchange(port, rpc_call_frame(buffer->getBufferAsString(), {}));
+    ASSERT_GT(reply.size(), 4u);
+    const auto opened = open_rpc_reply(reply.substr(4), {});
+    ASSERT_TRUE(opened);
+    auth::AuthenticationServiceClient reader(parlo::rpc::packet_reader(opened->message));
+    receive(reader);
+}
+
+// The answer to a password login of `account` with the salt and challenge the service gave it.
+auth::LoginResult password_login(std::uint16_t port, const std::string& account,
+                                 const std::string& password) {
+    auth::AccessLoginResult access;
+    authentication_call(
+        port, [&](auto& c) { c.send_accessLoginWithAccountPwd("desk", account); },
+        [&](auto& c) { c.recv_accessLoginWithAccountPwd(access); });
+    auth::LoginResult login;
+    const std::string digest = md5_hex(md5_hex(md5_hex(password + access.salt)) + access.challenge);
+    authentication_call(
+        port, [&](auto& c) { c.send_loginWithAccountPwd("desk", account, digest); },
+        [&](auto& c) { c.recv_loginWithAccountPwd(login); });
+    return login;
+}
+
+class ProgramTest : public KeysFixture {
+protected:
+    std::filesystem::path data() const { return folder_ / "data"; }
+    ServiceProcess::Options run(std::vector<std::string> more, const std::string& log = "log.txt") const {
+        std::vector<std::string> arguments{"--data", data().string(), "--keys", folder_ / "service_keys.ini"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return {arguments, folder_ / log};
+    }
+};
+
+TEST_F(ProgramTest, DefaultScenarioServesTheAccountsFileLogsEachPacketAndStopsOnSigterm) {
+    std::ofstream(folder_ / "accounts.txt") << "# user token private_key\n"
+                                            << kUserId << " " << kToken << " " << kPrivateKey << "\n";
+    ServiceProcess service(run({"--accounts", folder_ / "accounts.txt"}));
+    ASSERT_TRUE(service.ready()) << service.output() << service.log();
+
+    LcTestClient client(service.port("lc-port"), kLoginKey);
+    std::uint32_t code = 0;
+    const std::string session_key = client.login(kUserId, kToken, 1, code);
+    ASSERT_EQ(session_key.size(), 16u);
+    ASSERT_TRUE(client.send(kGetDevStatus, false, 2, "", session_key));
+    const auto reply = client.read(session_key);
+    ASSERT_TRUE(reply);
+    proto::KickoutResponse base;  // field 1 only, as every reply starts
+    ASSERT_TRUE(proto::ParseMessage(reply->message, base));
+    EXPECT_EQ(base.base_response().code(), 200u);
+
+    auto buffer = std::make_shared<TMemoryBuffer>();
+    ::pro::ferlo::sys::cross::client::config::service::ConfigServiceClient(
+        std::make_shared<TMultiplexedProtocol>(parlo::rpc::compact_protocol(buffer),
+                                               "ZedorAveruvConfigService"))
+        .send_getConfigsNoLogin("desk", 1);
+    const std::string rpc_reply =
+        rpc_exchange(service.port("rpc-port"), rpc_call_frame(buffer->getBufferAsString(), {}));
+    ASSERT_GT(rpc_reply.size(), 4u);
+    EXPECT_TRUE(open_rpc_reply(rpc_reply.substr(4), kPrivateKey));
+
+    EXPECT_EQ(service.stop(), 0);
+    const std::string lines = service.log();
+    EXPECT_NE(lines.find("lc received link=1 cmd=16"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("lc sent link=1 cmd=24 response=1 seq_no=2"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("rpc call ZedorAveruvConfigService:getConfigsNoLogin"), std::string::npos) << lines;
+    for (const std::string& secret : {kLoginKey, kToken, kPrivateKey, session_key})
+        EXPECT_EQ(lines.find(secret), std::string::npos) << "a secret reached the log";
+}
+
+// The first run seeds and lists the passwords once, in a file of the owner's alone; the second
+// finds the accounts and adds nothing. The rows read back from the file the runs left.
+TEST_F(ProgramTest, SeedingTwiceStoresTheDemoEnterpriseOnce) {
+    const std::filesystem::path list = folder_ / "demo-accounts.txt";
+    std::string first_listing;
+    {
+        ServiceProcess first(run({"--seed"}));
+        ASSERT_TRUE(first.ready()) << first.output() << first.log();
+        EXPECT_EQ(lines_starting(first.output(), "demo-account "), 12u) << first.output();
+        EXPECT_EQ(first.stop(), 0);
+        struct stat status {};
+        ASSERT_EQ(stat(list.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+        first_listing = read_file(list);
+        EXPECT_EQ(lines_starting(first_listing, "1000000"), 12u) << first_listing;
+        const auto [account, password] = first_demo_account(first_listing);
+        ASSERT_EQ(account, "10000000001");
+        EXPECT_EQ(first.log().find(password), std::string::npos) << "a password reached the log";
+    }
+    {
+        ServiceProcess second(run({"--seed"}));
+        ASSERT_TRUE(second.ready()) << second.output() << second.log();
+        EXPECT_EQ(lines_starting(second.output(), "demo-account "), 0u) << second.output();
+        EXPECT_NE(second.output().find("already holds accounts"), std::string::npos) << second.output();
+        EXPECT_EQ(second.stop(), 0);
+    }
+    EXPECT_EQ(read_file(list), first_listing);
+
+    std::string error;
+    const auto store = loopback::ServiceStore::open((data() / "devservice.db").string(), error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(loopback::stored_sign_in_accounts(*store).size(), 12u);
+    for (const auto& account : loopback::stored_sign_in_accounts(*store)) {
+        EXPECT_TRUE(account.password.empty());
+        EXPECT_EQ(account.password_digest.size(), 32u);
+    }
+    EXPECT_EQ(loopback::enterprises_of(*store).size(), 1u);
+    ASSERT_TRUE(loopback::find_enterprise(*store, kDemoEnterprise));
+    EXPECT_EQ(loopback::find_enterprise(*store, kDemoEnterprise)->enterName, "示例科技有限公司");
+    EXPECT_EQ(loopback::departments_of(*store, kDemoEnterprise).size(), 3u);
+    EXPECT_EQ(loopback::member_cards_of(*store, kDemoEnterprise).size(), 12u);
+    EXPECT_EQ(loopback::memberships_of(*store, kDemoEnterprise).size(), 12u);
+    // The first member's conversations: the one-to-one chat, the group's and the notices.
+    EXPECT_EQ(loopback::conversations_of(*store, 10001).size(), 3u);
+    EXPECT_EQ(loopback::messages_of(*store, "u:10001:10002").size(), 3u);
+}
+
+// A restarted service signs a stored account in with the password the seeding listed; a wrong
+// one is refused with 401 and logged without the account or the password.
+TEST_F(ProgramTest, ARestartedServiceSignsTheDemoAccountsInAndRefusesAWrongPassword) {
+    {
+        ServiceProcess seeding(run({"--seed"}));
+        ASSERT_TRUE(seeding.ready()) << seeding.output() << seeding.log();
+        EXPECT_EQ(seeding.stop(), 0);
+    }
+    const auto [account, password] = first_demo_account(read_file(folder_ / "demo-accounts.txt"));
+    ASSERT_EQ(account, "10000000001");
+
+    ServiceProcess service(run({}, "restarted.txt"));
+    ASSERT_TRUE(service.ready()) << service.output() << service.log();
+    const auto granted = password_login(service.port("rpc-port"), account, password);
+    EXPECT_EQ(granted.resultcode, 200) << granted.resultmsg;
+    EXPECT_EQ(granted.userNumber, 10001);
+    const auto refused = password_login(service.port("rpc-port"), account, password + "x");
+    EXPECT_EQ(refused.resultcode, 401);
+    EXPECT_FALSE(refused.__isset.token);
+    EXPECT_EQ(service.stop(), 0);
+    const std::string log = service.log();
+    EXPECT_NE(log.find("sign-in refused: account of 11 bytes, code 401 (wrong password)"), std::string::npos)
+        << log;
+    for (const std::string& secret : {account, password})
+        EXPECT_EQ(log.find(secret), std::string::npos) << "logged: " << secret;
+}
+
+// A data folder the program may not write to ends it at once with status 1 and says so.
+TEST_F(ProgramTest, AReadOnlyDataFolderEndsTheProgramWithAClearMessage) {
+    std::filesystem::create_directories(data());
+    std::filesystem::permissions(folder_.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(data(), std::filesystem::perms(0555));
+    auto options = run({"--seed"});
+    options.unprivileged = true;
+    ServiceProcess service(options);
+    EXPECT_FALSE(service.ready());
+    EXPECT_EQ(service.wait_exit(), 1);
+    EXPECT_NE(service.log().find("mirvo-devservice: the data folder " + data().string() + " is not writable"),
+              std::string::npos)
+        << service.log();
+    std::filesystem::permissions(data(), std::filesystem::perms(0755));
+    EXPECT_FALSE(std::filesystem::exists(data() / "devservice.db"));
+}
+
+TEST_F(ProgramTest, AccountsFileLinesAreCheckedWhole) {
+    struct Case {
+        std::string text;
+        bool ok;
+    };
+    for (const Case& c :
+         {Case{"# comment\n\n7 tok key\n", true}, Case{"7 tok\n", false}, Case{"7 tok key extra\n", false},
+          Case{"x7 tok key\n", false}, Case{"0 tok key\n", false}, Case{"99999999999 tok key\n", false}}) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(folder_ / "a.txt") << c.text;
+        loopback::AccountBook book;
+        std::string error;
+        EXPECT_EQ(loopback::load_accounts_file(folder_ / "a.txt", book, error), c.ok) << error;
+        EXPECT_EQ(book.find(7).has_value(), c.ok);
+    }
+}
+
+}  // namespace
+}  // namespace loopback_test
