@@ -30,14 +30,6 @@ const proto::MsgPayload& payloadOf(const network::NewMessageBody& body) {
     return body.request ? body.request->payload() : proto::MsgPayload::default_instance();
 }
 
-// A recall is stored at the time of the message it recalls, when its body names one.
-std::uint64_t recalledTime(const proto::MsgPayload& recall, std::uint64_t time) {
-    const auto content =
-        common::MessageUtils::MessageParseFromProtobufBuffer(recall.content(), recall.msg_type());
-    const auto body = std::dynamic_pointer_cast<types::MessageRecall>(content);
-    return body ? saturatedTime(body->msgTime) : time;
-}
-
 }  // namespace
 
 bool ChatMessageMgr::isFilter(const proto::MsgPayload& payload) {
@@ -56,7 +48,18 @@ bool ChatMessageMgr::isFilter(const proto::MsgPayload& payload) {
     return common::JSONUtils::GetInt(json, "msgType", -1) == 0;
 }
 
-bool ChatMessageMgr::removeRecalledMessage(const proto::MsgPayload& recall) {
+bool ChatMessageMgr::removeRecalledMessage(const proto::MsgPayload& recall, std::uint64_t packetTime,
+                                           std::uint64_t& noticeTime) {
+    const auto content =
+        common::MessageUtils::MessageParseFromProtobufBuffer(recall.content(), recall.msg_type());
+    const auto body = std::dynamic_pointer_cast<types::MessageRecall>(content);
+    // A service that leaves the body empty names no time: the notice takes the packet's.
+    noticeTime = saturatedTime(body && body->msgTime != 0 ? body->msgTime : packetTime);
+    if (noticeTime == 0) {
+        PARLO_LOGE << "recall without a time, not stored."
+                   << " msg.msg_id()=" << recall.msg_id() << ",";
+        return false;
+    }
     const auto stored = messages().queryMessage(recall.msg_id());
     if (!stored) return true;
     const std::uint32_t sessionId = common::MessageUtils::GetSessionId(recall);
@@ -82,10 +85,7 @@ bool ChatMessageMgr::saveReceivedMessages(const MessageBodies& bodies) {
             const proto::MsgPayload& payload = payloadOf(*body);
             std::uint64_t time = body->timestamp;
             const bool isRecall = payload.msg_type() == proto::MSG_TYPE_RECALL;
-            if (isRecall) {
-                if (!removeRecalledMessage(payload)) continue;
-                time = recalledTime(payload, time);
-            }
+            if (isRecall && !removeRecalledMessage(payload, body->timestamp, time)) continue;
             if ((payload.flags() & kOfflineFlag) == 0) {
                 if (!saveMessage(payload, time))
                     PARLO_LOGE << "insert message failed!! msgid: " << payload.msg_id();

@@ -1,9 +1,11 @@
-// The merge of one range update into a conversation's stored ranges, step by step as the
-// ranges have always been kept: overlapping ranges that no case joins stay side by side.
+// The merge of one range update into a conversation's stored ranges. A live message's or the
+// session list's time follows the steps the ranges have always been kept by; a span from the
+// service merges as sets into ranges that never overlap (disjoint_ranges.h).
 
 #include <algorithm>
 #include <vector>
 
+#include "disjoint_ranges.h"
 #include "parlo_core/log.h"
 #include "parlo_managers/sync_info_mgr.h"
 #include "parlo_tables/t_sync_info.h"
@@ -54,10 +56,14 @@ private:
     // Step 6; true when a case ended the whole operation, with `result` its outcome.
     bool applyOverlapCase(bool& result);
     void tidy();
-    bool insideCompleteRange() const {
-        return std::any_of(ranges_.begin(), ranges_.end(), [&](const SyncInfo& s) {
-            return !s.hasMore && s.beginTime <= begin_ && end_ <= s.endTime;
-        });
+    bool mergeDisjoint() const {
+        SyncInfo added;
+        added.sessionId = sessionId_;
+        added.sessionType = sessionTypeValue(sessionType_);
+        added.beginTime = begin_;
+        added.endTime = end_;
+        added.hasMore = hasMore_;
+        return replaceStoredRanges(ranges_, disjointRanges(ranges_, added));
     }
     bool insertUnlessCovered();
     void logInsertFailed(std::uint64_t begin, std::uint64_t end) const {
@@ -111,9 +117,10 @@ bool RangeMerge::run() {
                 << " beginTime=" << begin_ << ",";
         return insert(begin_, end_, hasMore_);
     }
-    // The server's "more" for a span already fetched whole tells nothing new: recorded, it would
-    // lie inside the complete range and hide the stored messages from the history reads.
-    if (hasMore_ && insideCompleteRange()) return true;
+    // A span from the service (or a conversation emptied) merges as sets: the merge by cases
+    // below kept overlapping ranges side by side, and an incomplete one left inside or across a
+    // complete one stopped the history reads there, or made its rest count as complete.
+    if (type_ == SyncInfoType::SyncMessage) return mergeDisjoint();
     bool result = true;
     if (!applyOriginRule(result)) return result;
     if (!hasMore_ && mergeContained()) {

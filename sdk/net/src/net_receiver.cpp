@@ -26,6 +26,14 @@ std::uint32_t seqNo(const NetConnector::RawPackBody& pack) {
     return pack.extendHeader ? pack.extendHeader->seq_no() : 0;
 }
 
+// A send's completion only writes its row and range, never rolls back and never closes the
+// store. Other replies stay out of the batch: a sync reply rolls its own level back when a
+// message cannot be stored (which would take the batch's rows with it), and the session's own
+// replies (login, logout, status) may close the store.
+bool joinsWriteBatch(const NetConnector::RawPackBody& pack) {
+    return pack.cmd == proto::CID_SendMsg;
+}
+
 }  // namespace
 
 NetReceiver::~NetReceiver() {
@@ -50,15 +58,14 @@ void NetReceiver::stopReceiveProcess() {
 }
 
 std::size_t NetReceiver::endThread() {
-    std::size_t heldLogin = 0;
+    RawPackPtr heldLogin;
     {
         // A collector still at work finishes first; later ones find the flag cleared, so nothing
         // lands in the pending list once it has been emptied below.
         std::lock_guard collecting(collectMutex_);
         std::lock_guard lock(mutex_);
         running_ = false;
-        heldLogin = heldLogin_ ? 1 : 0;
-        heldLogin_.reset();
+        heldLogin.swap(heldLogin_);
     }
     signal_.notify_one();
     {
@@ -70,7 +77,10 @@ std::size_t NetReceiver::endThread() {
         std::lock_guard lock(mutex_);
         dropped.swap(pending_);
     }
-    return dropped.size() + heldLogin;
+    if (heldLogin) dropped.push_back(heldLogin);
+    // Replies read but never handled: their packs' deadlines count again.
+    forEachReplyPack(dropped, [](SessionPack& pack) { pack.forgetArrival(); });
+    return dropped.size();
 }
 
 void NetReceiver::doReceive() {
@@ -97,6 +107,9 @@ bool NetReceiver::collectPackets() {
     if (!running_ || heldLogin_) return false;
     netConnector.receivePacks(packs);
     if (packs.empty()) return true;
+    // The deadline measures the service's answer, not the wait in the receive queue behind the
+    // replies before it: the time a reply was read is the time that counts.
+    forEachReplyPack(packs, [](SessionPack& pack) { pack.markArrived(); });
     if (packs.size() >= 2) PARLO_LOGI << "received multiple packet is count " << packs.size();
     if (packs.size() == 1 && packs.front()->cmd == proto::CID_Login) {
         heldLogin_ = packs.front();
@@ -111,6 +124,16 @@ bool NetReceiver::collectPackets() {
     // receiver that is being torn down.
     signal_.notify_one();
     return true;
+}
+
+void NetReceiver::forEachReplyPack(const NetConnector::RawPackList& packs,
+                                   const std::function<void(SessionPack&)>& action) {
+    for (const auto& pack : packs) {
+        if (!pack || pack->requestType != 1) continue;
+        const std::uint32_t reqid = seqNo(*pack);
+        if (reqid == 0) continue;
+        if (const auto sessionPack = manager::sessionPackMgr.findPackByReqid(reqid)) action(*sessionPack);
+    }
 }
 
 void NetReceiver::receiveProcess() {
@@ -142,20 +165,28 @@ void NetReceiver::receiveProcess() {
 void NetReceiver::onReceive(const NetConnector::RawPackList& packs) {
     NetConnector::RawPackList notices;
     MessageList messages;
+    // Send replies in a row share one write of the store: a burst commits once per batch, not
+    // once per reply, and keeps pace with the service.
+    std::shared_ptr<void> writeBatch;
     int index = 0;
     for (const auto& pack : packs) {
         ++index;
         PARLO_LOGI << "packet index=" << index
                    << ", cmd: " << commandName(static_cast<std::uint32_t>(pack->cmd))
                    << ", value: " << pack->cmd << ", reqid:" << seqNo(*pack);
-        if (isResponsePack(pack))
+        if (isResponsePack(pack)) {
+            if (!joinsWriteBatch(*pack))
+                writeBatch.reset();
+            else if (!writeBatch)
+                writeBatch = connectionServices().openWriteBatch();
             onReceivedResponsePack(pack);
-        else if (pack->cmd == proto::CID_SendMsg) {
+        } else if (pack->cmd == proto::CID_SendMsg) {
             if (auto message = parseMessage(pack)) messages.push_back(std::move(message));
         } else {
             notices.push_back(pack);
         }
     }
+    writeBatch.reset();
     for (const auto& notice : notices) onReceivedNotifyPack(notice);
     if (messages.empty()) return;
     if (!connectionServices().saveReceivedMessages(messages)) PARLO_LOGE << "saveReceivedMessages failed. ";
@@ -187,8 +218,9 @@ void NetReceiver::onReceivedResponsePack(const RawPackPtr& pack) {
         return;
     }
     // The claim keeps the queue's sweeps away while the reply is parsed; a pack they ended
-    // already is not touched.
-    if (!sessionPack->claimState(PACK_STATE_ANSWERED, PACK_STATE_ANSWERED)) {
+    // already is not touched, nor one whose reply was read after its deadline: the time-out
+    // sweep ends that one.
+    if (sessionPack->arrivedLate() || !sessionPack->claimState(PACK_STATE_ANSWERED, PACK_STATE_ANSWERED)) {
         PARLO_LOGW << "reqid: " << sessionPack->getReqid()
                    << " already ended, reply dropped. cmd: " << pack->cmd;
         return;

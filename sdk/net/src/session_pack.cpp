@@ -1,5 +1,6 @@
 #include "parlo_net/session_pack.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <proto/BaseDefine.pb.h>
@@ -115,8 +116,20 @@ void SessionPack::release() {
 
 bool SessionPack::isRecvTimeout() const {
     if (steadyNanoseconds() < recvDeadline_) return false;
+    const std::uint64_t arrived = arrivedAt_;
+    if (arrived != 0 && arrived < recvDeadline_) return false;
     PARLO_LOGE << "pack timeout. reqid: " << reqid_;
     return true;
+}
+
+void SessionPack::markArrived() {
+    std::uint64_t unset = 0;
+    arrivedAt_.compare_exchange_strong(unset, std::max<std::uint64_t>(1, steadyNanoseconds()));
+}
+
+bool SessionPack::arrivedLate() const {
+    const std::uint64_t arrived = arrivedAt_;
+    return arrived != 0 && arrived >= recvDeadline_;
 }
 
 void SessionPack::beforeSend() {

@@ -9,6 +9,8 @@
 #include "parlo_services/net_traffic_mgr.h"
 #include "parlo_services/service_center_mgr.h"
 #include "parlo_services/task_pool_mgr.h"
+#include "parlo_tables/auto_transaction.h"
+#include "parlo_tables/db_message.h"
 
 namespace parlo::entry {
 namespace {
@@ -34,6 +36,9 @@ public:
     void outputTraffic() override { manager::netTrafficMgr.outputTraffic(false); }
     void sendHeartbeat() override {
         if (auto* keepAlive = manager::serviceCenterMgr.getNetKeepAlive()) keepAlive->sendKeepAlive();
+    }
+    std::shared_ptr<void> openWriteBatch() override {
+        return std::make_shared<database::AutoTransaction>(database::message::DBMessage::getInstance());
     }
     bool saveReceivedMessages(const MessageList& messages) override {
         return chatMessageMgr.saveReceivedMessages(messages);

@@ -65,6 +65,34 @@ TEST_F(ChatMessages, RecallReplacesItsMessageAtTheRecalledTime) {
     EXPECT_EQ(storedRanges(), (std::vector<Range>{{0, 1000, true}, {1000, 2000, false}}));
 }
 
+TEST_F(ChatMessages, RecallWhoseBodyNamesNoTimeIsStoredAtThePacketsTime) {
+    const struct {
+        const char* name;
+        std::string msgId;
+        std::uint32_t peer;
+        std::string content;
+    } cases[] = {{"empty body", "e", 11, ""}, {"time 0", "z", 12, recallOf(0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(chatMessageMgr.saveReceivedMessages(
+            {body(payload(c.msgId, c.peer, kUserSession, proto::MSG_TYPE_RICH_TEXT, "x"), 1000)}));
+        ASSERT_TRUE(chatMessageMgr.saveReceivedMessages(
+            {body(payload(c.msgId, c.peer, kUserSession, proto::MSG_TYPE_RECALL, c.content), 3000)}));
+        EXPECT_EQ(rowsOf(c.msgId), std::vector<std::string>{std::to_string(c.peer) + ":201:3000"});
+        EXPECT_EQ(storedRanges(c.peer), (std::vector<Range>{{0, 1000, true}, {1000, 3000, false}}));
+    }
+}
+
+TEST_F(ChatMessages, RecallWithNoTimeAnywhereKeepsTheRecalledRow) {
+    ASSERT_TRUE(chatMessageMgr.saveReceivedMessages(
+        {body(payload("m", kPeer, kUserSession, proto::MSG_TYPE_RICH_TEXT, "x"), 1000)}));
+    parlo::log::CapturingAppender capture;
+    EXPECT_TRUE(chatMessageMgr.saveReceivedMessages(
+        {body(payload("m", kPeer, kUserSession, proto::MSG_TYPE_RECALL, ""), 0)}));
+    EXPECT_TRUE(capture.contains("recall without a time, not stored."));
+    EXPECT_EQ(rowsOf("m"), std::vector<std::string>{"9:1:1000"});
+}
+
 TEST_F(ChatMessages, RecallAimedAtAnotherSessionsMessageChangesNothing) {
     ASSERT_TRUE(chatMessageMgr.saveReceivedMessages(
         {body(payload("m", 5, kUserSession, proto::MSG_TYPE_RICH_TEXT, "x"), 1000)}));

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "connection_test_support.h"
+#include "fast_clock.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_net/net_connector.h"
-#include "winport/clock.h"
 
 namespace lc_test {
 namespace {
@@ -64,30 +64,6 @@ TEST_F(LongConnection, OneHeartbeatGoesOutAfterTheIdleTime) {
     EXPECT_GE(std::chrono::steady_clock::now() - before, shortTimings().keepAlive / 2);
     EXPECT_EQ(receivedCount(proto::CID_Heartbeat), 1u);
 }
-
-// The SDK's clock running ten times faster than the real one, so that the 15-s receive deadline
-// of a pack passes in about 1.5 s.
-class FastClock {
-public:
-    FastClock() : scope_(clock_) {
-        runner_ = std::thread([this] {
-            while (!stop_) {
-                std::this_thread::sleep_for(2ms);
-                clock_.advance(20ms);
-            }
-        });
-    }
-    ~FastClock() {
-        stop_ = true;
-        runner_.join();
-    }
-
-private:
-    winport::ManualClock clock_;
-    winport::ScopedClock scope_;
-    std::atomic<bool> stop_{false};
-    std::thread runner_;
-};
 
 TEST_F(LongConnection, AHeartbeatThatTimesOutClosesAndReconnects) {
     FastClock fast;

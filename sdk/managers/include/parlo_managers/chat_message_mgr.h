@@ -35,10 +35,13 @@ public:
     // A session list's last message: written unless its time lies in a complete range.
     bool replaceMessage(const proto::MsgPayload& payload, std::uint64_t time);
     bool updateMessage(const database::message::DBMessageItem& message, SyncInfoType syncInfoType);
-    // The first step of storing a recall (type 201), for every path that stores one: deletes the
-    // row of its id and answers true, unless that row belongs to another session; then nothing
-    // changes (logged) and the recall must not be stored.
-    bool removeRecalledMessage(const proto::MsgPayload& recall);
+    // The first step of storing a recall (type 201), for every path that stores one: sets
+    // `noticeTime`, the time the notice is stored under (the recalled message's time its body
+    // names, else the packet's), deletes the row of its id and answers true. False, with nothing
+    // changed (logged), when the notice has no time at all (no page would find it) or the row
+    // belongs to another session: the recall must not be stored then.
+    bool removeRecalledMessage(const proto::MsgPayload& recall, std::uint64_t packetTime,
+                               std::uint64_t& noticeTime);
 
     // Empty for a null id.
     std::shared_ptr<types::MessageItem> queryMessage(const char* msgId);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,9 @@ public:
 
 private:
     void receiveProcess();
+    // Runs `action` on the session pack of every reply among `packs` whose pack is still queued.
+    static void forEachReplyPack(const NetConnector::RawPackList& packs,
+                                 const std::function<void(SessionPack&)>& action);
     // Ends and joins the thread and drops what is pending; the count dropped.
     std::size_t endThread();
     bool isResponsePack(const RawPackPtr& pack) const;

@@ -83,8 +83,16 @@ public:
     void setAfterCompletedHandler(AfterCompletedHandler handler);
 
     std::string getCmdName() const { return commandName(cmdid); }
-    // True (and logged) once the receive deadline, counted from creation, has passed.
+    // True (and logged) once the receive deadline, counted from creation, has passed without a
+    // reply read in time: a reply the socket reader handed over before the deadline keeps the
+    // pack alive while it waits for the receive thread.
     bool isRecvTimeout() const;
+    // Notes that the reply was read from the socket and handed over now; the first call counts.
+    void markArrived();
+    // The reply handed over was dropped unhandled (its connection ended): the deadline counts again.
+    void forgetArrival() { arrivedAt_ = 0; }
+    // The reply was handed over at or after the deadline: it belongs to the time-out.
+    bool arrivedLate() const;
     // Runs the before-send hook once; a refusal ends the pack with 2515.
     void beforeSend();
     // The before-send hook on the calling thread, for a write of the caller's own: true when
@@ -111,7 +119,8 @@ private:
 
     std::atomic<std::uint32_t> reqid_{0};
     std::atomic<std::uint32_t> routeFlag_{0};
-    std::uint64_t recvDeadline_;  // steady clock, nanoseconds; fixed at creation
+    std::uint64_t recvDeadline_;               // steady clock, nanoseconds; fixed at creation
+    std::atomic<std::uint64_t> arrivedAt_{0};  // steady clock, nanoseconds; 0 until the reply came
     std::atomic<std::uint32_t> state_{PACK_STATE_WAITING};
     std::atomic<std::uint32_t> connectMode_{0};
     std::atomic<bool> cancelled_{false};

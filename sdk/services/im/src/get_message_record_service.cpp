@@ -207,6 +207,7 @@ void GetMessageRecordService::requestSyncMessage(std::uint32_t id, std::uint32_t
         doLocalComplete(callerReqid, false);
         return;
     }
+    fetchSkippedStored = front ? upper != time.value() : lower != time.value();
     if (isLocalLoad && !messages.empty() && !isPreLoad) {
         doLocalComplete(callerReqid, true);
         return;
@@ -239,7 +240,9 @@ void GetMessageRecordService::onComplete(std::shared_ptr<proto::GetSyncMsgReques
         bool hasMore = true;
         if (code == 200) {
             hasMore = response.has_more();
-            if (messages.size() < needReadCount && !response.has_more()) {
+            // The page is read again from the store when it fell short, and when the fetch began
+            // past messages stored meanwhile, which would otherwise be left out of it.
+            if (fetchSkippedStored || (messages.size() < needReadCount && !response.has_more())) {
                 bool readHasMore = true;
                 std::list<types::MessageItem> page;
                 const common::Uint64 queryTime = rereadTime();

@@ -1,6 +1,7 @@
 #include "parlo_services/im/get_sync_msg_service.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
@@ -29,7 +30,17 @@ std::uint64_t nowMicroseconds() {
     return static_cast<std::uint64_t>(std::max<std::int64_t>(0, common::Utils::getNowMicroseconds()));
 }
 
+std::atomic<GetSyncMsgService::FaultHook> faultHook{nullptr};
+
+void reached(GetSyncMsgService::StoreStep step) {
+    if (const auto hook = faultHook.load()) hook(step);
+}
+
 }  // namespace
+
+void GetSyncMsgService::setFaultHook(FaultHook hook) {
+    faultHook = hook;
+}
 
 std::uint32_t GetSyncMsgService::doService(std::uint32_t id, std::uint32_t sessionId,
                                            types::SessionType sessionType, std::uint64_t beginTimestamp,
@@ -82,7 +93,9 @@ void GetSyncMsgService::onComplete(std::shared_ptr<proto::GetSyncMsgRequest> sen
                 PARLO_LOGE << "sync reply not stored, rolled back. reqid: " << reqid;
                 return;
             }
+            reached(StoreStep::MessagesStored);
             recordRanges(*sent, response);
+            reached(StoreStep::SpansRecorded);
         } catch (...) {
             transaction.rollback();
             throw;
@@ -108,12 +121,10 @@ bool GetSyncMsgService::storeMessages(const proto::GetSyncMsgResponse& response)
         const proto::MsgPayload& payload = message.payload();
         types::MessageItem item = common::TypeConvertor::From(payload, kIsSync);
         item.msgTime = listItem.msg_time();
-        if (payload.msg_type() == proto::MSG_TYPE_RECALL) {
-            // The received-message store's rule: a recall never touches another session's row.
-            if (!manager::chatMessageMgr.removeRecalledMessage(payload)) continue;
-            if (const auto recall = std::dynamic_pointer_cast<types::MessageRecall>(item.content))
-                item.msgTime = recall->msgTime;
-        }
+        // The received-message store's rule: a recall never touches another session's row.
+        if (payload.msg_type() == proto::MSG_TYPE_RECALL &&
+            !manager::chatMessageMgr.removeRecalledMessage(payload, listItem.msg_time(), item.msgTime))
+            continue;
         if (!table.insertMessage(payload, item.msgTime, kIsSync, kSendCodeOk)) {
             PARLO_LOGE << "insert message failed. msgid=" << payload.msg_id()
                        << ", time=" << common::Uint64(item.msgTime).bound()
@@ -153,8 +164,11 @@ bool GetSyncMsgService::recordRanges(const proto::GetSyncMsgRequest& sent,
         earlier = std::min(first, last);
         later = std::max(first, last);
     }
-    if (isForward(syncMode)) return record(begin, later, false) && record(later, end, true);
-    return record(earlier, end, false) && record(begin, earlier, true);
+    const bool forward = isForward(syncMode);
+    // The complete part first, then the part the service still has more of.
+    const bool first = forward ? record(begin, later, false) : record(earlier, end, false);
+    reached(StoreStep::FirstSpanRecorded);
+    return first && (forward ? record(later, end, true) : record(begin, earlier, true));
 }
 
 }  // namespace parlo::service::im

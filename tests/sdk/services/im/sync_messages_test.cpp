@@ -73,6 +73,19 @@ TEST_F(SyncMessagesTest, ARecallReplacesItsOriginalOnlyInItsOwnSession) {
     EXPECT_EQ(storedMessages(8), std::vector<std::string>{"foreign@600"});
 }
 
+TEST_F(SyncMessagesTest, ARecallWithAnEmptyBodyIsStoredAtItsListedTime) {
+    login();
+    ASSERT_TRUE(TMessage::getInstance()->insertMessage(textPayload("own"), 500, false, 200));
+    proto::MsgPayload recall = recallPayload("own", 500);
+    recall.clear_content();
+    syncRange(loopback::sync_messages_reply(200, {loopback::message_list_item(950, recall)}, false));
+    ASSERT_TRUE(eventually([] { return !syncRanges().empty(); }));
+    EXPECT_EQ(storedMessages(), std::vector<std::string>{"own@950"});
+    const auto stored = TMessage::getInstance()->queryMessage(std::string("own"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->messageType, parlo::types::MessageType::MSG_TYPE_RECALL);
+}
+
 TEST_F(SyncMessagesTest, AMessageThatCannotBeStoredLeavesNeitherRowsNorSpans) {
     login();
     parlo::database::message::DBMessage::getInstance()

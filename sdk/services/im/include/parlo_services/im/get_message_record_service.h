@@ -56,6 +56,9 @@ protected:
     std::int32_t resultCode = 200;
     std::uint8_t preLoadCount = 20;
     bool isPreLoad = false;
+    // The span fetched lies beyond ranges completed after the local read (another fetch of the
+    // same span stored them meanwhile): their messages are not in the page list.
+    bool fetchSkippedStored = false;
 
 private:
     // The time a repeated read starts from: one step towards the page when the time itself

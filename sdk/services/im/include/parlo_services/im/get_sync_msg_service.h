@@ -16,6 +16,12 @@ namespace parlo::service::im {
 // the span is now complete locally. Delivers nothing of its own; the history pages derive from it.
 class GetSyncMsgService : public BaseServiceProtobuf<proto::GetSyncMsgRequest, proto::GetSyncMsgResponse> {
 public:
+    // The points between the steps of storing a reply. A fault hook (tests) that throws there
+    // stops the completion as a kill would: what the reply wrote is rolled back.
+    enum class StoreStep { MessagesStored, FirstSpanRecorded, SpansRecorded };
+    using FaultHook = void (*)(StoreStep);
+    static void setFaultHook(FaultHook hook);
+
     // The times go out in the caller's order; the recorded span is the ordered pair, ending no
     // later than now. `reqid` 0 keeps the request's own id.
     std::uint32_t doService(std::uint32_t reqid, std::uint32_t sessionId, types::SessionType sessionType,

@@ -1,0 +1,84 @@
+// Sends 2,000 chat messages in a row through the SDK signed in to the loopback service, timed from
+// the first call to the last success, against one plain SQLite transaction writing the same
+// 2,000 rows (with their full-text rows) to a file with the same schema; prints both and, last,
+// their ratio.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_session.h"
+#include "parlo/handler/send_message_handler.h"
+#include "parlo_message_convert/message_utils.h"
+#include "parlo_services/im/send_message_service.h"
+#include "parlo_services/service_center_mgr.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBurst = 2000;
+constexpr std::uint32_t kPeer = 9;
+
+// Counts the ends of the burst and notes when the last one came.
+class BurstHandler final : public parlo::handler::ISendMessageHandler {
+public:
+    void OnThreadAttch(std::uint32_t, const std::wstring&) override {}
+    void OnSendSuccess(std::uint32_t, const std::wstring&, std::uint64_t) override { ended(true); }
+    void OnSendError(std::uint32_t, const std::wstring&, int, const std::wstring&) override { ended(false); }
+
+    std::atomic<int> succeeded{0};
+    std::atomic<int> failed{0};
+    std::promise<Clock::time_point> last;
+
+private:
+    void ended(bool success) {
+        (success ? succeeded : failed)++;
+        if (succeeded + failed == kBurst) last.set_value(Clock::now());
+    }
+};
+
+std::shared_ptr<parlo::types::MessageItem> message(int i) {
+    auto body = std::make_shared<parlo::types::MessageRichText>();
+    parlo::common::MessageUtils::AppendText(body, L"burst note " + std::to_wstring(i), "");
+    return parlo::common::MessageUtils::CreateMessageWithSend(
+        kPeer, parlo::types::SessionType::User, parlo::types::MessageType::MSG_TYPE_RICH_TEXT, body);
+}
+
+}  // namespace
+
+int main() {
+    bench::SignedInSession session;
+    std::vector<std::shared_ptr<parlo::types::MessageItem>> burst;
+    std::vector<parlo::database::message::DBMessageItem> rows;
+    for (int i = 0; i < kBurst; ++i) {
+        burst.push_back(message(i));
+        rows.push_back(parlo::database::message::TMessage::toDBMessage(*burst.back(), 0));
+    }
+    auto handler = std::make_shared<BurstHandler>();
+    auto last = handler->last.get_future();
+    const auto begun = Clock::now();
+    for (const auto& item : burst)
+        if (parlo::manager::serviceCenterMgr.doServiceNoCB<parlo::service::im::SendMessageService>(
+                item, handler, 0u, parlo::types::DeviceType::Unknown, true, std::string()) == 0) {
+            std::fprintf(stderr, "a send was refused\n");
+            return 1;
+        }
+    if (last.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+        std::fprintf(stderr, "the burst did not end: %d succeeded, %d failed\n", handler->succeeded.load(),
+                     handler->failed.load());
+        return 1;
+    }
+    const std::chrono::duration<double> sdkSeconds = last.get() - begun;
+    std::printf("sends: %d succeeded, %d failed\n", handler->succeeded.load(), handler->failed.load());
+    const std::int64_t sdkRows =
+        handler->failed == 0
+            ? bench::SignedInSession::count("select count(*) from message where send_code=200")
+            : 0;
+    std::int64_t plainRows = 0;
+    const double plainSeconds = bench::plainStoreSeconds(rows, session.folder(), plainRows);
+    return bench::report("burst/store", sdkSeconds.count(), sdkRows, plainSeconds, plainRows, kBurst);
+}

@@ -1,0 +1,236 @@
+// History pages against a service that holds a whole conversation: two fetches of one span that
+// cross, and a sync stopped between its steps, still leave every message stored once, ranges
+// that never overlap, and pages that reach the beginning of the history.
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <proto/BaseDefine.pb.h>
+#include <set>
+#include <stdexcept>
+
+#include "history_support.h"
+#include "parlo_net/session_pack_mgr.h"
+#include "parlo_services/im/get_message_record_service.h"
+#include "parlo_services/service_center_mgr.h"
+#include "peers/loopback/reply_hold.h"
+
+namespace im_test {
+namespace {
+
+using parlo::service::im::GetMessageRecordService;
+using parlo::service::im::GetSyncMsgService;
+using parlo::service::result::MessageRecordResult;
+using StoreStep = GetSyncMsgService::StoreStep;
+
+constexpr std::uint64_t kTop = 1'000'000;  // above every message of the conversation
+constexpr int kHistory = 120;
+constexpr std::uint8_t kPage = 20;
+
+// The stop a test arms: at `step`, once the sync completions before it have passed.
+std::atomic<int> stopStep{-1};
+std::atomic<int> completionsBeforeStop{0};
+std::atomic<bool> stopped{false};
+
+void stopAtArmedStep(StoreStep step) {
+    if (static_cast<int>(step) != stopStep.load() || stopped) return;
+    if (completionsBeforeStop-- > 0) return;
+    stopped = true;
+    throw std::runtime_error("stopped by the test");
+}
+
+struct Range {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+};
+
+// The stored ranges, from "begin,end,has_more" rows in begin order.
+std::vector<Range> rangesOf(const std::vector<std::string>& rows) {
+    std::vector<Range> ranges;
+    for (const auto& row : rows) {
+        const auto first = row.find(',');
+        const auto second = row.find(',', first + 1);
+        ranges.push_back(
+            {std::stoull(row.substr(0, first)), std::stoull(row.substr(first + 1, second - first - 1))});
+    }
+    return ranges;
+}
+
+// No two ranges share more than a point.
+bool disjoint(const std::vector<std::string>& rows) {
+    const auto ranges = rangesOf(rows);
+    for (std::size_t i = 1; i < ranges.size(); ++i)
+        if (ranges[i].begin < ranges[i - 1].end) return false;
+    return true;
+}
+
+std::set<std::string> historyIds() {
+    std::set<std::string> ids;
+    for (const auto time : timesFrom(1000, 10, kHistory)) ids.insert("m" + std::to_string(time));
+    return ids;
+}
+
+class HistoryInterruptedSyncTest : public ImServicesTest {
+protected:
+    void SetUp() override {
+        ImServicesTest::SetUp();
+        stopStep = -1;
+        stopped = false;
+        GetSyncMsgService::setFaultHook(stopAtArmedStep);
+    }
+    void TearDown() override {
+        waitQuiet();
+        GetSyncMsgService::setFaultHook(nullptr);
+        ImServicesTest::TearDown();
+        endedPreLoads_.clear();
+    }
+
+    std::set<std::uint32_t> endedPreLoads_;
+
+    void serveHistory() {
+        service_->on_request(proto::CID_GetSyncMsg,
+                             loopback::history_server(listedAt(timesFrom(1000, 10, kHistory))));
+    }
+    std::uint32_t startPage(std::uint64_t from, std::uint8_t count) {
+        const std::uint32_t callerId = parlo::common::Utils::nextRequestId();
+        EXPECT_EQ(parlo::manager::serviceCenterMgr.doService<GetMessageRecordService>(
+                      deliveries_.callback(), callerId, kPeer, parlo::types::SessionType::User, from, count,
+                      true, false, false, false, false),
+                  callerId);
+        return callerId;
+    }
+    std::uint32_t startPreLoad(std::uint64_t from, std::uint8_t count) {
+        return parlo::manager::serviceCenterMgr.doServiceNoCB<GetMessageRecordService>(
+            parlo::common::Utils::nextRequestId(), kPeer, parlo::types::SessionType::User, from, count, true,
+            false, false, false, true);
+    }
+    // Until no request of the history is on its way and no pre-load runs. A pre-load seen ended
+    // is not asked about again: the request centre waits a while before it answers that an id is
+    // not filed.
+    void waitQuiet() {
+        EXPECT_TRUE(eventually([this] {
+            if (!parlo::manager::sessionPackMgr.isEmpty()) return false;
+            for (const auto& record : log_.records()) {
+                const std::string& line = record.message;
+                if (line.find(" isPreLoad=1,") == std::string::npos || line.find(" reqid=") != 0) continue;
+                const auto id = static_cast<std::uint32_t>(std::stoul(line.substr(7)));
+                if (endedPreLoads_.count(id) != 0) continue;
+                if (parlo::manager::serviceCenterMgr.exists(id)) return false;
+                endedPreLoads_.insert(id);
+            }
+            return true;
+        }));
+    }
+    // Pages towards older messages from the top, each page from the oldest message of the one
+    // before, until a page says the history ends (or `until` holds); the ids delivered. Fails on
+    // a page that is empty but says there is more, the shape that never ends.
+    std::set<std::string> pageToTheBeginning(const std::function<bool()>& until = {}) {
+        std::set<std::string> delivered;
+        std::uint64_t from = kTop;
+        for (int round = 0; round < 2 * kHistory / kPage + 4; ++round) {
+            waitQuiet();
+            const auto result = resultOf<MessageRecordResult>(deliveries_, startPage(from, kPage));
+            EXPECT_TRUE(result);
+            if (!result) return delivered;
+            for (const auto& message : result->messages) {
+                delivered.insert(idOf(message));
+                from = std::min(from, message->msgTime);
+            }
+            if (!result->hasMore || (until && until())) return delivered;
+            EXPECT_FALSE(result->messages.empty()) << "an empty page with more to come, from " << from;
+            if (result->messages.empty()) return delivered;
+        }
+        ADD_FAILURE() << "the history never ended";
+        return delivered;
+    }
+    void expectEveryMessageStoredOnceInDisjointRanges() {
+        const auto stored = storedMessages();
+        std::set<std::string> ids;
+        for (const auto& row : stored) ids.insert(row.substr(0, row.find('@')));
+        EXPECT_EQ(stored.size(), static_cast<std::size_t>(kHistory));
+        EXPECT_EQ(ids, historyIds());
+        EXPECT_TRUE(disjoint(syncRanges())) << ::testing::PrintToString(syncRanges());
+    }
+};
+
+TEST_F(HistoryInterruptedSyncTest, TwoFetchesOfOneSpanCrossingInEitherOrderLeaveDisjointRanges) {
+    const struct {
+        const char* name;
+        bool pageFirst;
+    } cases[] = {{"the page's reply first", true}, {"the pre-load's reply first", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        login();
+        serveHistory();
+        // Both fetches leave before either reply comes back; the replies then come in the order
+        // the requests went.
+        service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
+        std::uint32_t page = 0;
+        if (c.pageFirst) {
+            page = startPage(kTop, 30);
+            ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 1));
+            ASSERT_NE(startPreLoad(kTop, kPage), 0u);
+        } else {
+            ASSERT_NE(startPreLoad(kTop, kPage), 0u);
+            ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 1));
+            page = startPage(kTop, 30);
+        }
+        ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 2));
+        service_->set_reply_delay(proto::CID_GetSyncMsg, {});
+        const auto first = resultOf<MessageRecordResult>(deliveries_, page);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->messages.size(), 30u);
+        waitQuiet();
+        EXPECT_TRUE(disjoint(syncRanges())) << ::testing::PrintToString(syncRanges());
+        EXPECT_EQ(pageToTheBeginning(), historyIds());
+        expectEveryMessageStoredOnceInDisjointRanges();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(HistoryInterruptedSyncTest, AnIncompleteRangeLeftInsideACompleteOneNoLongerEmptiesThePages) {
+    login();
+    serveHistory();
+    // The shape an older merge left: every message of 0..1500 stored, the span 1200..1300 still
+    // marked as missing some. A page from inside it asks the service for the part below its
+    // time, which holds fewer messages than a page.
+    storeRange(0, 1500, false);
+    storeRange(1200, 1300, true);
+    storeMessagesAt(timesFrom(1000, 10, 51));
+    // Past the repeats of a short page: a page that falls short is delivered as it is.
+    GetMessageRecordService::nReqCount = 100;
+    const auto result = resultOf<MessageRecordResult>(deliveries_, startPage(1250, kPage));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->resultcode, 200);
+    EXPECT_TRUE(result->hasMore);
+    EXPECT_EQ(timesOf(result->messages), timesFrom(1050, 10, kPage));
+    waitQuiet();
+    EXPECT_TRUE(disjoint(syncRanges())) << ::testing::PrintToString(syncRanges());
+}
+
+TEST_F(HistoryInterruptedSyncTest, AStopBetweenAnyTwoStepsOfASyncLosesNoMessage) {
+    for (const StoreStep step :
+         {StoreStep::MessagesStored, StoreStep::FirstSpanRecorded, StoreStep::SpansRecorded}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        login();
+        serveHistory();
+        // The third reply stops at the step, and so does the client: the reply's writes go as a
+        // kill's would.
+        completionsBeforeStop = 2;
+        stopStep = static_cast<int>(step);
+        pageToTheBeginning([] { return stopped.load(); });
+        waitQuiet();
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(log_.contains("exception. stopped by the test"));
+        // Started again: the whole history pages through and is stored.
+        stopStep = -1;
+        EXPECT_EQ(pageToTheBeginning(), historyIds());
+        expectEveryMessageStoredOnceInDisjointRanges();
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
+}  // namespace im_test
