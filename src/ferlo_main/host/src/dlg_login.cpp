@@ -586,6 +586,9 @@ void dlg_login::set_unknown_account_icon() {
 
 void dlg_login::load_saved_logins() {
     const saved_logins logins = store();
+    // Until a saved account gives its face, the slot shows the generic account picture: an empty
+    // slot would leave the fields hanging right of the button's edge.
+    set_unknown_account_icon();
     if (!logins.available() || !combo_account_) return;
     combo_account_->RemoveAll();
     int index = 0;
