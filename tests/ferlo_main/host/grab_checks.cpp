@@ -47,7 +47,8 @@ std::pair<int, int> inked_rows(const QImage& image, const UiLib::RECT& rc, int s
     std::pair<int, int> rows{-1, -1};
     for (int y = rc.top * scale; y < rc.bottom * scale; ++y) {
         bool inked = false;
-        for (int x = rc.left * scale; x < rc.right * scale && !inked; ++x) inked = image.pixel(x, y) != background;
+        for (int x = rc.left * scale; x < rc.right * scale && !inked; ++x)
+            inked = image.pixel(x, y) != background;
         if (!inked) continue;
         if (rows.first < 0) rows.first = y;
         rows.second = y;

@@ -60,8 +60,8 @@ RECT CRichEditUI::Impl::Inner() const {
                std::max(rc.top + detail::kRichEditPaddingY, rc.bottom - detail::kRichEditPaddingY)};
     if (!vcenter) return inner;
     // The tip and the password stars are drawn one line high, as the document's single line is.
-    const int text = static_cast<int>(std::ceil(std::max(doc.size().height(),
-                                                         QFontMetricsF(doc.defaultFont()).height())));
+    const int text =
+        static_cast<int>(std::ceil(std::max(doc.size().height(), QFontMetricsF(doc.defaultFont()).height())));
     const int room = inner.bottom - inner.top;
     if (text < room) {
         inner.top += (room - text) / 2;

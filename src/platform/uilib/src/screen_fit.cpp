@@ -27,8 +27,10 @@ void keep_inside_available_area(QWidget& window) {
         window.resize(fitted);
     }
     const QSize outer = fitted + decoration;
-    const int x = std::clamp(frame.x(), area.left(), std::max(area.left(), area.left() + area.width() - outer.width()));
-    const int y = std::clamp(frame.y(), area.top(), std::max(area.top(), area.top() + area.height() - outer.height()));
+    const int x =
+        std::clamp(frame.x(), area.left(), std::max(area.left(), area.left() + area.width() - outer.width()));
+    const int y =
+        std::clamp(frame.y(), area.top(), std::max(area.top(), area.top() + area.height() - outer.height()));
     if (x != frame.x() || y != frame.y()) {
         // For a top-level window the position is that of its frame.
         window.move(x, y);
