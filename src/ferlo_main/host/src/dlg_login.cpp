@@ -531,10 +531,7 @@ void dlg_login::fill_from_page(const std::wstring& account, const std::wstring& 
 }
 
 void dlg_login::show_already_login() {
-    if (UiLib::CControlUI* logging = m_PaintManager.FindControl(L"layout_panel_loging"))
-        logging->SetVisible(false);
-    show_page(m_PaintManager.FindControl(L"layout_panel_login"));
-    set_error_line(text_of(lang, L"err_already_login"));
+    end_attempt(L"err_already_login");
 }
 
 void dlg_login::on_return(UiLib::TNotifyUI&) {
