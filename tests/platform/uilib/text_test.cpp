@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <uilib/rich_edit.h>
 #include <uitest/ui_driver.h>
 #include <vector>
 
