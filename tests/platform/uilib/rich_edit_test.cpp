@@ -229,6 +229,15 @@ TEST_F(RichEditTest, TheTipShowsOnlyWhileTheEditIsEmpty) {
     const QImage typed = uitest::grab(window);
     input->SetTipValue(L"");
     EXPECT_EQ(uitest::grab(window), typed);
+
+    // A password edit shows its tip too, and only while empty.
+    const QImage noSecretTip = uitest::grab(window);
+    secret->SetTipValue(L"password");
+    EXPECT_NE(uitest::grab(window), noSecretTip);
+    secret->SetText(L"x");
+    const QImage star = uitest::grab(window);
+    secret->SetTipValue(L"");
+    EXPECT_EQ(uitest::grab(window), star);
 }
 
 // vcenter puts the line in the middle of a taller edit: its caret, its drawing and where a click

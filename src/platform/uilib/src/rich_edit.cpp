@@ -472,9 +472,9 @@ void CRichEditUI::PaintText(QPainter& painter) {
     painter.setClipRect(clip, Qt::IntersectClip);
     const bool focused = IsFocused();
     const QFont font = impl.doc.defaultFont();
-    if (impl.password || (GetTextLength() == 0 && !impl.tip.empty() && impl.composition.isEmpty())) {
-        // No glyph of a password is ever drawn; an empty edit shows its tip.
-        const bool tip = !impl.password;
+    // An empty edit shows its tip, a password edit too; no glyph of a password is ever drawn.
+    const bool tip = GetTextLength() == 0 && !impl.tip.empty() && impl.composition.isEmpty();
+    if (impl.password || tip) {
         painter.setFont(font);
         painter.setPen(detail::to_qcolor(tip ? impl.tipColor : m_dwTextColor));
         // A tip names its language text as texts do ("<langid::key>" of the control's group).
