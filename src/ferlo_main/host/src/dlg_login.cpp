@@ -302,7 +302,6 @@ void dlg_login::set_error_line(const std::wstring& text) {
 
 void dlg_login::do_login() {
     QEL_TRACE_SCOPE(L"dlg_login::do_login");
-    cancelled_ = false;
     UiLib::CControlUI* cancel = m_PaintManager.FindControl(L"btn_cancel");
     if (cancel) cancel->SetEnabled(true);
     std::wstring account = edit_account_ ? edit_account_->GetText().GetData() : L"";
@@ -320,6 +319,12 @@ void dlg_login::do_login() {
         return;
     }
     show_logging();
+    if (cancelled_) {
+        // A cancelled login has not ended yet: its result, whatever it is, must not be taken
+        // for this attempt's, which starts once it came.
+        resume_after_cancel_ = true;
+        return;
+    }
     if (!config_ready_) {
         // The fetch of the start-up may be running still; one that failed is asked again, and
         // its answer (24177 or 24178) ends the wait.
@@ -428,11 +433,16 @@ void dlg_login::on_cancel() {
         end_attempt(nullptr);
         return;
     }
-    const auto helper = bridge_facade<qel::pub::IHelper>(qel::pub::IHelper::interface_name);
-    if (!helper) return;
-    cancelled_ = true;
-    helper->CancelService(reqid_);
-    if (UiLib::CControlUI* cancel = m_PaintManager.FindControl(L"btn_cancel")) cancel->SetEnabled(false);
+    resume_after_cancel_ = false;
+    if (!cancelled_) {
+        const auto helper = bridge_facade<qel::pub::IHelper>(qel::pub::IHelper::interface_name);
+        if (!helper) return;
+        cancelled_ = true;
+        helper->CancelService(reqid_);
+    }
+    // The SDK may hold the cancelled request up to its time-out: the form comes back now, and the
+    // request's result, when it comes, only drops the long connection.
+    end_attempt(nullptr);
 }
 
 void dlg_login::GoBackLogin(const wchar_t* account, const wchar_t* password) {
@@ -720,6 +730,10 @@ void dlg_login::on_im_reg_ret(UiLib::EventArgs& args) {
         cancelled_ = false;
         if (const auto helper = bridge_facade<qel::pub::IHelper>(qel::pub::IHelper::interface_name))
             helper->DisconnectLong();
+        if (resume_after_cancel_) {
+            resume_after_cancel_ = false;
+            do_login();
+        }
         return;
     }
     const auto result = static_cast<intptr_t>(args.wParam);

@@ -141,7 +141,10 @@ private:
     saved_logins::attempt attempt_;
     uint32_t reqid_ = 0;
     bool login_started_ = false;
+    // Set by 取消 of a sent login until its result came.
     bool cancelled_ = false;
+    // An attempt made while a cancelled login's result is awaited: it starts on that result.
+    bool resume_after_cancel_ = false;
     bool config_ready_ = false;
     // The last pre-login configuration fetch failed, and none is running.
     bool config_failed_ = false;
