@@ -120,8 +120,9 @@ TEST_F(LoginGrab, AFreshProfileShowsTheAccountPictureAndBothTipsCentred) {
     };
     const auto keep = [](const QImage& image, const char* name) {
         if (const char* folder = std::getenv("MIRVO_KEEP_GRABS"))
-            image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/%1_%2x.png").arg(name).arg(GRAB_SCALE),
-                       "PNG");
+            image.save(
+                QString::fromLocal8Bit(folder) + QStringLiteral("/%1_%2x.png").arg(name).arg(GRAB_SCALE),
+                "PNG");
     };
     QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
     EXPECT_TRUE(grab.save(folder.filePath("login_fresh.png"), "PNG"));
