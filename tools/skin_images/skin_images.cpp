@@ -5,6 +5,12 @@
 //
 // writes <out.png> (width x height) and <out@2x.png> (twice each side), creating the folder; an
 // <out.ico> (a tray icon) is written once, with Qt's ICO writer.
+//
+//   skin_images --tint <#RRGGBB> <icon.png> <out.png>
+//
+// writes a copy of a one-colour (symbolic) icon in another colour, its coverage kept: the dark
+// theme icons made light for a dark background.
+#include <QColor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -27,6 +33,27 @@ bool render(QSvgRenderer& drawing, int width, int height, const std::string& pat
     return image.save(QString::fromStdString(path), format);
 }
 
+int tint(const char* color, const char* in, const std::string& out) {
+    const QColor ink(QString::fromLatin1(color));
+    QImage image(QString::fromLocal8Bit(in));
+    if (!ink.isValid() || image.isNull()) {
+        std::fprintf(stderr, "skin_images: cannot tint %s with %s\n", in, color);
+        return 1;
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), ink);
+    painter.end();
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(out).parent_path(), ignored);
+    if (!image.save(QString::fromStdString(out), "PNG")) {
+        std::fprintf(stderr, "skin_images: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 std::string twin_of(const std::string& path) {
     const size_t dot = path.rfind('.');
     return path.substr(0, dot) + "@2x" + path.substr(dot);
@@ -35,8 +62,15 @@ std::string twin_of(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--tint") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication application(argc, argv);
+        return tint(argv[2], argv[3], argv[4]);
+    }
     if (argc != 5) {
-        std::fprintf(stderr, "usage: skin_images <drawing.svg> <out.png> <width> <height>\n");
+        std::fprintf(stderr,
+                     "usage: skin_images <drawing.svg> <out.png> <width> <height>\n"
+                     "       skin_images --tint <#RRGGBB> <icon.png> <out.png>\n");
         return 2;
     }
     const std::string out = argv[2];

@@ -86,14 +86,15 @@ TEST_F(ConfigHandlers, ConfigurationAnswersPostTheirKindAndWhetherTheLoginAskedF
         9104, answer<Configs>(9104, "parlo::service::Config::GetConfigsNoLogin", 200));
 
     ASSERT_EQ(posted.size(), 4u);
-    const Posted expected[] = {{24177, 1, 0}, {24177, 0, 1}, {24177, 1, 1}, {24177, 1, 0}};
+    // A failed answer is posted as the failure, with the same arguments.
+    const Posted expected[] = {{24177, 1, 0}, {24177, 0, 1}, {24178, 1, 1}, {24177, 1, 0}};
     for (size_t i = 0; i < posted.size(); ++i) {
         EXPECT_EQ(posted[i].id, expected[i].id) << i;
         EXPECT_EQ(posted[i].wparam, expected[i].wparam) << i;
         EXPECT_EQ(posted[i].lparam, expected[i].lparam) << i;
     }
     EXPECT_FALSE(qel::pub::bridgeState().bIsLoginConfig);
-    EXPECT_EQ(log.count(L"notify_event ev=WM_GLB_SVCBRIDGE_GET_CONFIG_BEFORE_LOGIN_SUCCESS"), 4);
+    EXPECT_EQ(log.count(L"notify_event ev=WM_GLB_SVCBRIDGE_GET_CONFIG_BEFORE_LOGIN_SUCCESS"), 3);
     // Every answer closed its request.
     for (uint32_t id : {9101u, 9102u, 9103u, 9104u}) {
         EXPECT_EQ(qel::pub::requestMgr().GetRequest(id), nullptr) << id;

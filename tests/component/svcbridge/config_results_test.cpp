@@ -23,6 +23,7 @@ using qel::pub::AuthorityServiceHandler;
 using qel::pub::ConfigServiceHandler;
 
 constexpr int32_t kConfigAnswered = 24177;
+constexpr int32_t kConfigFailed = 24178;
 constexpr int32_t kFirstVersionNotice = 22238;
 constexpr int32_t kVersionAvailable = 24299;
 constexpr int32_t kAuthorityAnswered = 24374;
@@ -47,7 +48,7 @@ TEST_F(ConfigResults, ASuccessfulAnswerIsStoredAndSavedAndAFailedOneReloadsTheFi
     EXPECT_TRUE(std::filesystem::exists(path("url_config.dat")));
 
     // A change that was never saved, then a failure: the file's state comes back and the failure
-    // is still announced.
+    // is announced as one, so the login window can tell it.
     settings()->set_string(L"CHAN7", L"portal", L"https://unsaved.example/");
     qel::pub::bridgeState().bIsLoginConfig = true;
     file(502, "parlo::service::Config::GetConfigsNoLogin");
@@ -64,11 +65,14 @@ TEST_F(ConfigResults, ASuccessfulAnswerIsStoredAndSavedAndAFailedOneReloadsTheFi
 
     const auto posted = events();
     ASSERT_EQ(posted.size(), 3u);
-    const std::pair<intptr_t, intptr_t> expected[] = {{1, 0}, {1, 1}, {0, 1}};
+    const struct {
+        int32_t id;
+        intptr_t wparam, lparam;
+    } expected[] = {{kConfigAnswered, 1, 0}, {kConfigFailed, 1, 1}, {kConfigAnswered, 0, 1}};
     for (size_t i = 0; i < posted.size(); ++i) {
-        EXPECT_EQ(posted[i].id, kConfigAnswered) << i;
-        EXPECT_EQ(posted[i].wparam, expected[i].first) << i;
-        EXPECT_EQ(posted[i].lparam, expected[i].second) << i;
+        EXPECT_EQ(posted[i].id, expected[i].id) << i;
+        EXPECT_EQ(posted[i].wparam, expected[i].wparam) << i;
+        EXPECT_EQ(posted[i].lparam, expected[i].lparam) << i;
     }
     EXPECT_EQ(host_.log.count(L"UserServiceHandler::SaveConfig ver, code = 200, bBeforeLogin = 1, size[2]"),
               1);

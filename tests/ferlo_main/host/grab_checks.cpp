@@ -42,6 +42,20 @@ int ink(const QImage& image, const UiLib::RECT& rc, int scale) {
     return count;
 }
 
+std::pair<int, int> inked_rows(const QImage& image, const UiLib::RECT& rc, int scale) {
+    const QRgb background = image.pixel(rc.left * scale, rc.top * scale);
+    std::pair<int, int> rows{-1, -1};
+    for (int y = rc.top * scale; y < rc.bottom * scale; ++y) {
+        bool inked = false;
+        for (int x = rc.left * scale; x < rc.right * scale && !inked; ++x)
+            inked = image.pixel(x, y) != background;
+        if (!inked) continue;
+        if (rows.first < 0) rows.first = y;
+        rows.second = y;
+    }
+    return rows;
+}
+
 int odd_steps(const QImage& image, const UiLib::RECT& rc, int scale) {
     int count = 0;
     for (int y = rc.top * scale; y < rc.bottom * scale; ++y)

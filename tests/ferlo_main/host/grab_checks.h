@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "uilib/types.h"
 
@@ -15,6 +16,10 @@ namespace grab_checks {
 
 // Inked pixels (not the background at the corner) within a control, in device pixels.
 int ink(const QImage& image, const UiLib::RECT& rc, int scale);
+
+// The first and last device rows with ink (not the colour at the corner) within a control;
+// {-1, -1} when it has none.
+std::pair<int, int> inked_rows(const QImage& image, const UiLib::RECT& rc, int scale);
 
 // Horizontal neighbours at device columns 2k and 2k+1 that differ: none in a picture made by
 // doubling every pixel of a 1x picture.

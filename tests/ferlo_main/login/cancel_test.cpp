@@ -27,13 +27,14 @@ TEST_F(SignInTree, CancelledLoginReturnsToTheAccountPageWithoutTextAndDropsTheLo
     ASSERT_TRUE(uitest::click(*window, pm, L"btn_login"));
     ASSERT_NE(window->login_request(), 0u);
     ASSERT_TRUE(uitest::click(*window, pm, L"btn_cancel"));
-    EXPECT_FALSE(pm.FindControl(L"btn_cancel")->IsEnabled());
     EXPECT_TRUE(logged("click btn_cancel"));
-    EXPECT_TRUE(pm.FindControl(L"layout_panel_loging")->IsVisible()) << "the panel stays until the result";
+    EXPECT_FALSE(pm.FindControl(L"layout_panel_loging")->IsVisible()) << "the form comes back at once";
+    // A new attempt meanwhile waits for the cancelled one's result, so it is never taken for its own.
+    ASSERT_TRUE(uitest::click(*window, pm, L"btn_login"));
+    EXPECT_TRUE(pm.FindControl(L"layout_panel_loging")->IsVisible());
+    ASSERT_TRUE(uitest::click(*window, pm, L"btn_cancel"));
     rpc.set_reply_delay(0ms);
 
-    ASSERT_TRUE(
-        uitest::pump_until([&] { return !pm.FindControl(L"layout_panel_loging")->IsVisible(); }, 10000));
     EXPECT_TRUE(UiLib::IsWindow(handle));
     EXPECT_EQ(manager->main().main_window(), nullptr);
     EXPECT_EQ(pm.FindControl(L"lab_err_desc")->GetText(), L"");

@@ -98,6 +98,55 @@ TEST_F(LoginGrab, WindowDrawsItsImagesAtTheDeviceResolutionAndItsChineseTexts) {
     close_window(window);
 }
 
+// A fresh profile: the account picture fills the face slot, both fields show their tips from the
+// language file, and tips and typed text sit in the middle of their fields.
+TEST_F(LoginGrab, AFreshProfileShowsTheAccountPictureAndBothTipsCentred) {
+    ASSERT_TRUE(scaled);
+    dlg_login* window = open_window();
+    ASSERT_NE(window, nullptr);
+    UiLib::CPaintManagerUI& pm = window->GetPaintManager();
+    const int scale = GRAB_SCALE;
+    const QDir folder(QString::fromStdString(tree.root().string()));
+    // The ink of a field's text, inside its border, is centred on the field's middle.
+    const auto centred = [&](const QImage& grab, const wchar_t* name) {
+        UiLib::RECT rc = pm.FindControl(name)->GetPos();
+        rc = UiLib::RECT{rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2};
+        const auto [first, last] = grab_checks::inked_rows(grab, rc, scale);
+        if (first < 0) return ::testing::AssertionFailure() << "nothing drawn";
+        const int above = first - rc.top * scale, below = rc.bottom * scale - 1 - last;
+        if (std::abs(above - below) > 2 * scale)
+            return ::testing::AssertionFailure() << "rows " << above << " above, " << below << " below";
+        return ::testing::AssertionSuccess();
+    };
+    const auto keep = [](const QImage& image, const char* name) {
+        if (const char* folder = std::getenv("MIRVO_KEEP_GRABS"))
+            image.save(
+                QString::fromLocal8Bit(folder) + QStringLiteral("/%1_%2x.png").arg(name).arg(GRAB_SCALE),
+                "PNG");
+    };
+    QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(grab.save(folder.filePath("login_fresh.png"), "PNG"));
+    keep(grab, "login_fresh");
+    EXPECT_GT(ink(grab, pm.FindControl(L"icon_account")->GetPos(), scale), 20 * scale * scale)
+        << "the account picture fills the face slot";
+    EXPECT_TRUE(centred(grab, L"edit_account")) << "the account tip";
+    EXPECT_TRUE(centred(grab, L"edit_password")) << "the password tip";
+    const std::wstring tip = UiLib::CLanguageUI::GetString(L"dlg_login", L"password_tip").GetData();
+    ASSERT_FALSE(tip.empty());
+    EXPECT_TRUE(has_glyphs(QString::fromStdWString(tip)));
+
+    // Ideographs fill their line's box, so their ink is centred when the line is (Latin letters
+    // without descenders and password stars sit high in theirs).
+    dynamic_cast<UiLib::CRichEditUI*>(pm.FindControl(L"edit_account"))->SetText(L"张三");
+    dynamic_cast<UiLib::CRichEditUI*>(pm.FindControl(L"edit_password"))->SetText(L"pw");
+    uitest::pump_for(20);
+    grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(grab.save(folder.filePath("login_fresh_typed.png"), "PNG"));
+    keep(grab, "login_fresh_typed");
+    EXPECT_TRUE(centred(grab, L"edit_account")) << "typed text";
+    close_window(window);
+}
+
 TEST_F(LoginGrab, VerificationPageDrawsItsErrorLookIconsAndChineseTexts) {
     ASSERT_TRUE(scaled);
     dlg_login* window = open_window();

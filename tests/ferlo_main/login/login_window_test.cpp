@@ -33,6 +33,8 @@
 #include "uilib/paint_manager.h"
 #include "uilib/rich_edit.h"
 #include "uilib/tab_layout.h"
+#include "uilib/window.h"
+#include "uilib/window_geometry.h"
 #include "uitest/ui_driver.h"
 
 using namespace ferlo;
@@ -341,6 +343,52 @@ TEST_F(LoginWindow, ALoginWaitsForTheConfigurationAndLogsNoSecret) {
     type_into(L"edit_account", L"   ");
     press(L"btn_login");
     EXPECT_EQ(text(L"lab_err_desc"), lang(L"dlg_login", L"msgbox_text_account_empty"));
+}
+
+// Attempts that cannot go on end on the account page with the typed account and a line, and 取消
+// always brings the form back: nothing may leave "正在登录…" up for ever.
+TEST_F(LoginWindow, AnAttemptThatCannotGoOnReturnsToTheFormWithItsText) {
+    open();
+    type_into(L"edit_account", L"u1");
+    type_into(L"edit_password", L"pw");
+    press(L"btn_login");
+    EXPECT_TRUE(visible(L"layout_panel_loging")) << "waits for the start-up's configuration";
+    press(L"btn_cancel");
+    EXPECT_FALSE(visible(L"layout_panel_loging")) << "nothing was sent: 取消 needs no result";
+    EXPECT_EQ(page(), L"layout_panel_login");
+    EXPECT_EQ(text(L"edit_account"), L"u1");
+
+    post(ev::EVT_GET_CONFIG_BEFORE_LOGIN_FAILED, 1, 0);
+    type_into(L"edit_account", L"u2");
+    type_into(L"edit_password", L"pw");
+    control(L"lab_err_desc")->SetText(L"");
+    press(L"btn_login");
+    EXPECT_FALSE(visible(L"layout_panel_loging")) << "the configuration cannot be asked again here";
+    EXPECT_EQ(text(L"lab_err_desc"), lang(L"dlg_login", L"get_login_config_fail"));
+    EXPECT_EQ(text(L"edit_account"), L"u2");
+
+    post(ev::WM_GLB_SVCBRIDGE_GET_CONFIG_BEFORE_LOGIN_SUCCESS, 1, 0);
+    press(L"btn_login");
+    EXPECT_FALSE(visible(L"layout_panel_loging")) << "no bridge in this tree";
+    EXPECT_EQ(text(L"lab_err_desc"), lang(L"dlg_login", L"err_no_interface"));
+    EXPECT_EQ(text(L"edit_account"), L"u2");
+}
+
+TEST_F(LoginWindow, TheSettingsButtonOpensTheMenuUnderItsLeftEdge) {
+    open();
+    ASSERT_EQ(UiLib::FindWindow(L"MenuWnd"), nullptr);
+    press(L"btnSysSetting");
+    UiLib::HWND menu = nullptr;
+    ASSERT_TRUE(uitest::pump_until([&] { return (menu = UiLib::FindWindow(L"MenuWnd")) != nullptr; }, 2000));
+    const UiLib::RECT button = control(L"btnSysSetting")->GetPos();
+    UiLib::POINT corner{button.left, button.bottom};
+    UiLib::ClientToScreen(handle_, &corner);
+    UiLib::RECT placed{};
+    ASSERT_TRUE(UiLib::GetWindowRect(menu, &placed));
+    EXPECT_EQ(placed.left, corner.x);
+    EXPECT_EQ(placed.top, corner.y);
+    UiLib::SendMessage(menu, UiLib::WM_CLOSE);
+    EXPECT_TRUE(uitest::pump_until([&] { return UiLib::FindWindow(L"MenuWnd") == nullptr; }, 2000));
 }
 
 TEST_F(LoginWindow, AnAccountAnotherCopyIsSigningInStaysOnTheAccountPage) {

@@ -9,10 +9,12 @@
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/main_object.h"
+#include "grab_checks.h"
 #include "interface/event_ids.h"
 #include "interface/statebank_wrapper.h"
 #include "login_tree.h"
 #include "uilib/event_center.h"
+#include "uilib/language.h"
 #include "uilib/paint_manager.h"
 #include "uitest/ui_driver.h"
 
@@ -181,5 +183,42 @@ TEST_F(MainGrab, TheUnreadBadgeAndTheNewTipsDrawOverTheirButtons) {
     manager->main().get_statebank_wrapper()->common_data_mgr->set_latest_version(L"999.0.0.0");
     window->update_setting_tip();
     EXPECT_GT(pixels(grab(*window, "setting_tip"), label, scale, red), 80 * scale * scale);
+    close(window);
+}
+
+// Before any plug-in adds a page: the page greets the user by name with the empty-state line,
+// the search box shows its tip, and the title line's buttons are light icons drawn flat on the
+// dark line (no light tiles).
+TEST_F(MainGrab, AnEmptyWindowGreetsTheUserAndDrawsTheSearchTipAndFlatTitleIcons) {
+    ASSERT_TRUE(scaled);
+    dlg_ferlo_main* window = open_main();
+    ASSERT_NE(window, nullptr);
+    const int scale = GRAB_SCALE;
+    UiLib::CPaintManagerUI& pm = *window->paint_manager();
+    EXPECT_EQ(std::wstring(pm.FindControl(L"main_empty_name")->GetText()), L"张晓明");
+    const QImage image = grab(*window, "empty");
+    EXPECT_TRUE(
+        image.save(QDir(QString::fromStdString(tree.root().string())).filePath("main_empty.png"), "PNG"));
+    const auto dark = [](const QColor& c) { return c.lightness() < 200; };
+    for (const wchar_t* name : {L"main_empty_name", L"main_empty_text", L"main_search"}) {
+        UiLib::CControlUI* shown = pm.FindControl(name);
+        ASSERT_TRUE(shown && shown->IsVisible()) << qPrintable(QString::fromWCharArray(name));
+        EXPECT_GT(pixels(image, shown->GetPos(), scale, dark), 20 * scale * scale)
+            << qPrintable(QString::fromWCharArray(name)) << " is written";
+    }
+    for (const wchar_t* key : {L"search_tip", L"empty_state"})
+        EXPECT_TRUE(grab_checks::has_glyphs(
+            QString::fromStdWString(UiLib::CLanguageUI::GetString(L"main", key).GetData())))
+            << qPrintable(QString::fromWCharArray(key));
+
+    for (const wchar_t* name :
+         {L"main_setting", L"btnSysMin", L"btnSysClose", L"btn_head_user_status", L"main_add"}) {
+        const UiLib::RECT at = pm.FindControl(name)->GetPos();
+        const QColor corner(image.pixel(at.left * scale + 1, at.top * scale + 1));
+        EXPECT_LT(corner.lightness(), 80) << qPrintable(QString::fromWCharArray(name)) << ": no light tile";
+        EXPECT_GT(pixels(image, at, scale, [](const QColor& c) { return c.lightness() > 180; }),
+                  6 * scale * scale)
+            << qPrintable(QString::fromWCharArray(name)) << ": a light icon";
+    }
     close(window);
 }

@@ -229,6 +229,41 @@ TEST_F(RichEditTest, TheTipShowsOnlyWhileTheEditIsEmpty) {
     const QImage typed = uitest::grab(window);
     input->SetTipValue(L"");
     EXPECT_EQ(uitest::grab(window), typed);
+
+    // A password edit shows its tip too, and only while empty.
+    const QImage noSecretTip = uitest::grab(window);
+    secret->SetTipValue(L"password");
+    EXPECT_NE(uitest::grab(window), noSecretTip);
+    secret->SetText(L"x");
+    const QImage star = uitest::grab(window);
+    secret->SetTipValue(L"");
+    EXPECT_EQ(uitest::grab(window), star);
+}
+
+// vcenter puts the line in the middle of a taller edit: its caret, its drawing and where a click
+// lands; without it the line stays at the top, as before.
+TEST_F(RichEditTest, AVerticallyCentredEditKeepsItsLineInTheMiddle) {
+    for (CRichEditUI* edit : {input, secret}) {
+        edit->SetText(L"ab");
+        RECT top{};
+        ASSERT_TRUE(edit->GetCaretRect(top));
+        const RECT pos = edit->GetPos();
+        EXPECT_LE(top.top - pos.top, 4) << "the default: at the top";
+        const QImage atTop = uitest::grab(window);
+
+        edit->SetAttribute(L"vcenter", L"true");
+        RECT middle{};
+        ASSERT_TRUE(edit->GetCaretRect(middle));
+        EXPECT_NEAR(middle.top - pos.top, pos.bottom - middle.bottom, 1) << "centred";
+        EXPECT_NE(uitest::grab(window), atTop) << "drawn where the caret is";
+
+        // A click at the line's height left of the text puts the caret before it.
+        edit->SetSel(2, 2);
+        const POINT start{pos.left + 1, (middle.top + middle.bottom) / 2};
+        EXPECT_TRUE(uitest::click_at(window, start));
+        EXPECT_EQ(edit->GetSel().cpMin, 0);
+        edit->SetAttribute(L"vcenter", L"false");
+    }
 }
 
 TEST_F(RichEditTest, ADropHandsTheDroppedDataToQueryAcceptDataNotTheClipboard) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <uilib/rich_edit.h>
 #include <uitest/ui_driver.h>
 #include <vector>
 
@@ -86,7 +87,8 @@ TEST_F(LanguageTextTest, PlaceholdersReadFromTheControlsOrItsAncestorsGroup) {
         L"<Window size=\"200,80\"><VerticalLayout name=\"root\" langgroup=\"dlg_login\">"
         L"<Label name=\"title\" text=\"&lt;langid::title&gt;\" height=\"20\"/>"
         L"<Button name=\"face\" langgroup=\"sys_default_face\" tooltip=\"&lt;langid::face_3&gt;\" height=\"20\"/>"
-        L"<Edit name=\"account\" height=\"20\"/></VerticalLayout></Window>");
+        L"<Edit name=\"account\" height=\"20\"/>"
+        L"<RichEdit name=\"password\" height=\"20\" password=\"true\"/></VerticalLayout></Window>");
     window.open();
     auto* title = window.find<CLabelUI>(L"title");
     auto* face = window.find<CButtonUI>(L"face");
@@ -108,6 +110,15 @@ TEST_F(LanguageTextTest, PlaceholdersReadFromTheControlsOrItsAncestorsGroup) {
     }
     account->SetText(L"<langid::title>");
     EXPECT_EQ(account->GetText(), L"<langid::title>") << "typed text is never looked up";
+
+    // An edit's tip names its language text the same way.
+    auto* password = window.find<CRichEditUI>(L"password");
+    ASSERT_NE(password, nullptr);
+    password->SetTipValue(L"登录");
+    const QImage literal = uitest::grab(window);
+    password->SetTipValue(L"<langid::title>");
+    EXPECT_EQ(uitest::grab(window), literal);
+    EXPECT_EQ(password->GetTipValue(), L"<langid::title>") << "kept as set";
 
     // Set later, a group applies to text set before it.
     CLabelUI loose;

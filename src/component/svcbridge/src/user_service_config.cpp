@@ -30,7 +30,9 @@ private:
 
 // The whole rewrite and its event happen under the settings' lock, so a reader on another
 // thread never sees half a configuration. A failed answer reloads the files first, dropping
-// what was never saved; a successful one is written back to url_config.dat.
+// what was never saved; a successful one is written back to url_config.dat. A failure is
+// announced as one (same arguments): announced as a success, a login waiting for the
+// configuration would start without it and a window could never say that it failed.
 void UserServiceHandler::SaveConfig(const ConfigsResult& result, bool bBeforeLogin) {
     QEL_LOG_DEBUG(L"UserServiceHandler::SaveConfig ver, code = %d, bBeforeLogin = %d, size[%d]",
                   result.resultcode, bBeforeLogin ? 1 : 0, static_cast<int>(result.configs.size()));
@@ -44,8 +46,10 @@ void UserServiceHandler::SaveConfig(const ConfigsResult& result, bool bBeforeLog
             settings->set_string(item.sid.c_str(), item.urlType.c_str(), item.url.c_str());
         if (result.resultcode == kSuccess) settings->save();
     }
-    notify_event(0, qel::kx::events::WM_GLB_SVCBRIDGE_GET_CONFIG_BEFORE_LOGIN_SUCCESS, bBeforeLogin ? 1 : 0,
-                 state.bIsLoginConfig.load() ? 1 : 0, nullptr);
+    const std::int32_t event = result.resultcode == kSuccess
+                                   ? qel::kx::events::WM_GLB_SVCBRIDGE_GET_CONFIG_BEFORE_LOGIN_SUCCESS
+                                   : qel::kx::events::EVT_GET_CONFIG_BEFORE_LOGIN_FAILED;
+    notify_event(0, event, bBeforeLogin ? 1 : 0, state.bIsLoginConfig.load() ? 1 : 0, nullptr);
     if (bBeforeLogin) state.bIsLoginConfig = false;
 }
 

@@ -115,6 +115,8 @@ void dlg_busi_notice::show_notice() {
     UiLib::GetWorkArea(&work);
     // Just below the visible area, 10 pixels from its right end.
     const int left = work.right - w - UiLib::CDpiAware::LogicalToDevice(10);
+    // It starts below the visible area and slides up into it by itself.
+    SetKeepOnScreen(false);
     if (!Create(nullptr, L"", popup_style, popup_ex_style, left, work.bottom, w, h)) {
         delete this;
         return;

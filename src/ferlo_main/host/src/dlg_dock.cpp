@@ -99,6 +99,8 @@ void dlg_dock::create_docked() {
     const int h = UiLib::CDpiAware::LogicalToDevice(height);
     top_ = docked_top();
     const int right = right_end();
+    // It slides in from the screen's edge by itself.
+    SetKeepOnScreen(false);
     if (!Create(nullptr, L"", dock_style, dock_ex_style | UiLib::WS_EX_TOPMOST, right - w, top_, w, h)) {
         delete this;
         return;

@@ -117,8 +117,12 @@ void dlg_ferlo_main::register_account_events() {
 void dlg_ferlo_main::show_user_name() {
     qel::kx::statebank_wrapper* data = global_data();
     if (!data) return;
-    // An empty name shows nothing, not the id.
     const std::wstring name = read_shown_user(*data).name;
+    // The page shown until the plug-ins add theirs greets the user by name, else by the account
+    // signed in with.
+    if (auto* greeting = control(L"main_empty_name"))
+        greeting->SetText((name.empty() ? read_signed_in_user(host()).first_id : name).c_str());
+    // An empty name shows nothing in the title, not the id.
     if (name.empty()) return;
     if (auto* label = control(L"head_user_name")) {
         label->SetText(name.c_str());

@@ -78,6 +78,10 @@ void dlg_ferlo_main::add_main_tab(const main_tab_info& tab) {
         column->Add(button);
     }
     if (pages) {
+        // The greeting page of the skin makes way for the first plug-in page, so the pages'
+        // indexes count the plug-ins' pages only.
+        if (UiLib::CControlUI* empty = control(L"main_empty"); empty && pages == empty->GetParent())
+            pages->Remove(empty);
         auto* page = new UiLib::CHorizontalLayoutUI;
         page->SetName(tab.name.c_str());
         pages->Add(page);

@@ -23,6 +23,7 @@
 #include "ferlo_host/web_srv_ini_op_helper.h"
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
+#include "interface/pub/iconfig.h"
 #include "interface/pub/ihelper.h"
 #include "interface/pub/iim_auth.h"
 #include "interface/pub/login_result.h"
@@ -243,6 +244,13 @@ void dlg_login::OnClick(UiLib::TNotifyUI& msg) {
         if (!network_up_) show_error(-604, -1);
     } else if (name == L"btn_QRcode") {
         show_web_page(1);
+    } else if (name == L"btnSysSetting") {
+        // Below the button, its left edge aligned; the window acts on none of the items.
+        const UiLib::RECT pos = msg.pSender->GetPos();
+        UiLib::POINT at{pos.left, pos.bottom};
+        UiLib::ClientToScreen(GetHWND(), &at);
+        auto* menu = new UiLib::CMenuWnd(this);
+        menu->PopupMenu(L"menu_tray.xml", at, 1, this, GetHWND());
     } else {
         WindowImplBase::OnClick(msg);
     }
@@ -294,7 +302,6 @@ void dlg_login::set_error_line(const std::wstring& text) {
 
 void dlg_login::do_login() {
     QEL_TRACE_SCOPE(L"dlg_login::do_login");
-    cancelled_ = false;
     UiLib::CControlUI* cancel = m_PaintManager.FindControl(L"btn_cancel");
     if (cancel) cancel->SetEnabled(true);
     std::wstring account = edit_account_ ? edit_account_->GetText().GetData() : L"";
@@ -312,7 +319,18 @@ void dlg_login::do_login() {
         return;
     }
     show_logging();
-    if (!config_ready_) return;
+    if (cancelled_) {
+        // A cancelled login has not ended yet: its result, whatever it is, must not be taken
+        // for this attempt's, which starts once it came.
+        resume_after_cancel_ = true;
+        return;
+    }
+    if (!config_ready_) {
+        // The fetch of the start-up may be running still; one that failed is asked again, and
+        // its answer (24177 or 24178) ends the wait.
+        if (config_failed_) ask_configuration_again();
+        return;
+    }
     const qel::glb::icfg_read_mgr* config = ui_config();
     if (config && config->check_ad != 0) {
         const std::wstring check_url = config->check_url ? config->check_url->c_str() : L"";
@@ -335,7 +353,9 @@ void dlg_login::do_login() {
                     UiLib::Dispatcher::Post([account, password] {
                         main_object* main = main_object::instance();
                         auto* window = main ? static_cast<dlg_login*>(main->login_window()) : nullptr;
-                        if (window) window->DoLoginParlo(account.c_str(), password.c_str());
+                        // A check the user cancelled meanwhile signs nobody in.
+                        if (window && window->logging_shown())
+                            window->DoLoginParlo(account.c_str(), password.c_str());
                     });
                 });
         }).detach();
@@ -357,11 +377,15 @@ void dlg_login::DoLoginParlo(const wchar_t* account, const wchar_t* password) {
         return;
     }
     attempt_ = store().prepare_attempt(account, password, remembered_presence_, auto_login_);
-    if (!attempt_) return;
+    if (!attempt_) {
+        end_attempt(L"err_unknown");
+        return;
+    }
     const auto auth = bridge_facade<qel::pub::IImAuth>(qel::kx::interface_names::IImAuth);
     if (!auth) {
         QEL_LOG_ERROR(
             L"dlg_login::DoLoginParlo(LPCTSTR lpszAccount, LPCTSTR lpszPassword) query_interface_ex failed");
+        end_attempt(L"err_no_interface");
         return;
     }
     // Another copy may have started a login of the account since the probe: this one stops.
@@ -370,16 +394,55 @@ void dlg_login::DoLoginParlo(const wchar_t* account, const wchar_t* password) {
         return;
     }
     reqid_ = auth->LoginWithAccountPwd(account, password, 1);
+    if (reqid_ == 0) {
+        // Refused before it was sent (no IM server known, a forced update): no result follows.
+        QEL_LOG_INFO(L"dlg_login::DoLoginParlo() login refused by the bridge");
+        mutexes.ReleaseUserLogging();
+        end_attempt(L"get_login_config_fail");
+        return;
+    }
     login_started_ = true;
+}
+
+void dlg_login::end_attempt(const wchar_t* text_key) {
+    if (UiLib::CControlUI* logging = m_PaintManager.FindControl(L"layout_panel_loging"))
+        logging->SetVisible(false);
+    show_page(m_PaintManager.FindControl(L"layout_panel_login"));
+    set_error_line(text_key ? text_of(lang, text_key) : std::wstring());
+}
+
+void dlg_login::ask_configuration_again() {
+    config_failed_ = false;
+    const auto config = bridge_facade<qel::pub::IConfig>(qel::pub::IConfig::interface_name);
+    if (!config || config->GetConfigsNoLogin() == 0) {
+        config_failed_ = true;
+        end_attempt(L"get_login_config_fail");
+    }
+}
+
+bool dlg_login::logging_shown() {
+    UiLib::CControlUI* logging = m_PaintManager.FindControl(L"layout_panel_loging");
+    return logging && logging->IsVisible();
 }
 
 void dlg_login::on_cancel() {
     QEL_LOG_INFO(L"click btn_cancel");
-    const auto helper = bridge_facade<qel::pub::IHelper>(qel::pub::IHelper::interface_name);
-    if (!helper) return;
-    cancelled_ = true;
-    helper->CancelService(reqid_);
-    if (UiLib::CControlUI* cancel = m_PaintManager.FindControl(L"btn_cancel")) cancel->SetEnabled(false);
+    if (reqid_ == 0) {
+        // Nothing was sent yet (the configuration or the directory check is awaited): no result
+        // will come to end the wait, so the form comes back now.
+        end_attempt(nullptr);
+        return;
+    }
+    resume_after_cancel_ = false;
+    if (!cancelled_) {
+        const auto helper = bridge_facade<qel::pub::IHelper>(qel::pub::IHelper::interface_name);
+        if (!helper) return;
+        cancelled_ = true;
+        helper->CancelService(reqid_);
+    }
+    // The SDK may hold the cancelled request up to its time-out: the form comes back now, and the
+    // request's result, when it comes, only drops the long connection.
+    end_attempt(nullptr);
 }
 
 void dlg_login::GoBackLogin(const wchar_t* account, const wchar_t* password) {
@@ -478,10 +541,7 @@ void dlg_login::fill_from_page(const std::wstring& account, const std::wstring& 
 }
 
 void dlg_login::show_already_login() {
-    if (UiLib::CControlUI* logging = m_PaintManager.FindControl(L"layout_panel_loging"))
-        logging->SetVisible(false);
-    show_page(m_PaintManager.FindControl(L"layout_panel_login"));
-    set_error_line(text_of(lang, L"err_already_login"));
+    end_attempt(L"err_already_login");
 }
 
 void dlg_login::on_return(UiLib::TNotifyUI&) {
@@ -533,6 +593,9 @@ void dlg_login::set_unknown_account_icon() {
 
 void dlg_login::load_saved_logins() {
     const saved_logins logins = store();
+    // Until a saved account gives its face, the slot shows the generic account picture: an empty
+    // slot would leave the fields hanging right of the button's edge.
+    set_unknown_account_icon();
     if (!logins.available() || !combo_account_) return;
     combo_account_->RemoveAll();
     int index = 0;
@@ -637,11 +700,13 @@ void dlg_login::on_login_config(UiLib::EventArgs& args) {
     if (args.id == static_cast<UiLib::UINT>(ev::WM_GLB_SVCBRIDGE_GET_CONFIG_BEFORE_LOGIN_SUCCESS)) {
         show_web_page(0);
         config_ready_ = true;
+        config_failed_ = false;
         if (logging && logging->IsVisible()) do_login();
         return;
     }
     if (logging) logging->SetVisible(false);
     config_ready_ = false;
+    config_failed_ = true;
     set_error_line(text_of(lang, L"get_login_config_fail"));
 }
 
@@ -656,6 +721,7 @@ void dlg_login::on_login_error(UiLib::EventArgs& args) {
 }
 
 void dlg_login::on_im_reg_ret(UiLib::EventArgs& args) {
+    reqid_ = 0;
     process_mutex::instance().ReleaseUserLogging();
     if (UiLib::CControlUI* logging = m_PaintManager.FindControl(L"layout_panel_loging"))
         logging->SetVisible(false);
@@ -664,6 +730,10 @@ void dlg_login::on_im_reg_ret(UiLib::EventArgs& args) {
         cancelled_ = false;
         if (const auto helper = bridge_facade<qel::pub::IHelper>(qel::pub::IHelper::interface_name))
             helper->DisconnectLong();
+        if (resume_after_cancel_) {
+            resume_after_cancel_ = false;
+            do_login();
+        }
         return;
     }
     const auto result = static_cast<intptr_t>(args.wParam);
@@ -717,6 +787,7 @@ void dlg_login::on_update_launched(UiLib::EventArgs&) {
 }
 
 void dlg_login::open_auth_page(UiLib::EventArgs& args) {
+    reqid_ = 0;
     process_mutex::instance().ReleaseUserLogging();
     if (UiLib::CControlUI* logging = m_PaintManager.FindControl(L"layout_panel_loging"))
         logging->SetVisible(false);

@@ -172,6 +172,10 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManag
             SIZE size = detail::parse_size(from_utf8(root->Attribute("size")).c_str());
             manager->SetInitSize(size.cx, size.cy);
         }
+        if (manager && root->Attribute("mininfo")) {
+            SIZE least = detail::parse_size(from_utf8(root->Attribute("mininfo")).c_str());
+            manager->SetMinInfo(least.cx, least.cy);
+        }
         top = nullptr;
         for (const TiXmlElement* child = root->FirstChildElement(); child;
              child = child->NextSiblingElement()) {

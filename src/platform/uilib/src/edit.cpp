@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "attributes.h"
+#include "language_text.h"
 #include "render.h"
 #include "uilib/paint_manager.h"
 
@@ -136,9 +137,23 @@ void CEditUI::ChangeText(std::wstring text, int caret) {
     }
 }
 
+void CEditUI::SetTipValue(LPCTSTR text) {
+    m_sTipValue = text ? text : L"";
+    Invalidate();
+}
+
+void CEditUI::SetTipValueColor(DWORD color) {
+    m_dwTipValueColor = color;
+    Invalidate();
+}
+
 void CEditUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
     if (detail::same(name, L"password")) {
         SetPasswordMode(detail::parse_bool(value));
+    } else if (detail::same(name, L"tipvalue")) {
+        SetTipValue(value);
+    } else if (detail::same(name, L"tipvaluecolor")) {
+        SetTipValueColor(detail::parse_color(value));
     } else {
         CLabelUI::SetAttribute(name, value);
     }
@@ -146,7 +161,11 @@ void CEditUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
 
 void CEditUI::PaintText(QPainter& painter) {
     CDuiString shown = ShownText();
-    DrawLabelText(painter, shown, m_dwTextColor);
+    if (shown.IsEmpty() && !m_sTipValue.IsEmpty()) {
+        DrawLabelText(painter, detail::resolve_language(m_sTipValue, GetLanguageGroup()), m_dwTipValueColor);
+    } else {
+        DrawLabelText(painter, shown, m_dwTextColor);
+    }
     RECT caret;
     if (!IsFocused() || !GetCaretRect(caret)) {
         return;

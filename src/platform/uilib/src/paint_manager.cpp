@@ -70,6 +70,7 @@ struct CPaintManagerUI::Impl {
     // Set while the tree is laid out or painted: their own invalidations need no repaint.
     bool quiet = false;
     SIZE init_size;
+    SIZE min_info{0, 0};
     std::map<int, TFontInfo> fonts;
     TFontInfo default_font;
     std::map<std::wstring, std::vector<CControlUI*>> option_groups;
@@ -249,6 +250,17 @@ void CPaintManagerUI::SetInitSize(int cx, int cy) {
     impl_->init_size = SIZE{cx, cy};
     if (impl_->widget && cx > 0 && cy > 0) {
         impl_->widget->resize(cx, cy);
+    }
+}
+
+SIZE CPaintManagerUI::GetMinInfo() const {
+    return impl_->min_info;
+}
+
+void CPaintManagerUI::SetMinInfo(int cx, int cy) {
+    impl_->min_info = SIZE{std::max(cx, 0), std::max(cy, 0)};
+    if (impl_->widget) {
+        impl_->widget->setMinimumSize(impl_->min_info.cx, impl_->min_info.cy);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "attributes.h"
+#include "language_text.h"
 #include "render.h"
 #include "rich_edit_impl.h"
 #include "uilib/paint_manager.h"
@@ -450,6 +451,9 @@ void CRichEditUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
         SetWantReturn(detail::parse_bool(value));
     } else if (detail::same(name, L"wantctrlreturn")) {
         SetWantCtrlReturn(detail::parse_bool(value));
+    } else if (detail::same(name, L"vcenter")) {
+        m_impl->vcenter = detail::parse_bool(value);
+        Invalidate();
     } else if (detail::same(name, L"tipvalue")) {
         SetTipValue(value);
     } else if (detail::same(name, L"tipvaluecolor")) {
@@ -468,13 +472,16 @@ void CRichEditUI::PaintText(QPainter& painter) {
     painter.setClipRect(clip, Qt::IntersectClip);
     const bool focused = IsFocused();
     const QFont font = impl.doc.defaultFont();
-    if (impl.password || (GetTextLength() == 0 && !impl.tip.empty() && impl.composition.isEmpty())) {
-        // No glyph of a password is ever drawn; an empty edit shows its tip.
-        const bool tip = !impl.password;
+    // An empty edit shows its tip, a password edit too; no glyph of a password is ever drawn.
+    const bool tip = GetTextLength() == 0 && !impl.tip.empty() && impl.composition.isEmpty();
+    if (impl.password || tip) {
         painter.setFont(font);
         painter.setPen(detail::to_qcolor(tip ? impl.tipColor : m_dwTextColor));
-        const QString shown = tip ? QString::fromStdWString(impl.tip)
-                                  : QString(static_cast<int>(GetTextLength()), QLatin1Char('*'));
+        // A tip names its language text as texts do ("<langid::key>" of the control's group).
+        const QString shown =
+            tip ? QString::fromWCharArray(
+                      detail::resolve_language(CDuiString(impl.tip.c_str()), GetLanguageGroup()).GetData())
+                : QString(static_cast<int>(GetTextLength()), QLatin1Char('*'));
         painter.drawText(clip, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
         RECT caret;
         if (focused && GetCaretRect(caret)) {

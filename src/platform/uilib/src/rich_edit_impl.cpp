@@ -7,6 +7,7 @@
 #include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 #include "data_object_impl.h"
 #include "render.h"
@@ -54,9 +55,19 @@ QString CRichEditUI::Impl::RawText() const {
 
 RECT CRichEditUI::Impl::Inner() const {
     const RECT& rc = owner.GetPos();
-    return RECT{rc.left + detail::kRichEditPaddingX, rc.top + detail::kRichEditPaddingY,
-                std::max(rc.left + detail::kRichEditPaddingX, rc.right - detail::kRichEditPaddingX),
-                std::max(rc.top + detail::kRichEditPaddingY, rc.bottom - detail::kRichEditPaddingY)};
+    RECT inner{rc.left + detail::kRichEditPaddingX, rc.top + detail::kRichEditPaddingY,
+               std::max(rc.left + detail::kRichEditPaddingX, rc.right - detail::kRichEditPaddingX),
+               std::max(rc.top + detail::kRichEditPaddingY, rc.bottom - detail::kRichEditPaddingY)};
+    if (!vcenter) return inner;
+    // The tip and the password stars are drawn one line high, as the document's single line is.
+    const int text =
+        static_cast<int>(std::ceil(std::max(doc.size().height(), QFontMetricsF(doc.defaultFont()).height())));
+    const int room = inner.bottom - inner.top;
+    if (text < room) {
+        inner.top += (room - text) / 2;
+        inner.bottom = inner.top + text;
+    }
+    return inner;
 }
 
 QPointF CRichEditUI::Impl::ToDoc(POINT pt) const {

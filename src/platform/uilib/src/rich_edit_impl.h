@@ -86,6 +86,8 @@ struct CRichEditUI::Impl {
     void RegisterHandler();
     long Length() const { return doc.characterCount() - 1; }
     QString RawText() const;
+    // The text area: the control less its padding; with vcenter, only as high as the text and
+    // centred in that room when the text is lower.
     RECT Inner() const;
     QPointF ToDoc(POINT pt) const;
     void SyncFont();
@@ -126,6 +128,8 @@ struct CRichEditUI::Impl {
     bool password = false;
     bool wantReturn = true;
     bool wantCtrlReturn = true;
+    // The text block sits in the middle of a taller control instead of at its top.
+    bool vcenter = false;
     std::wstring tip;
     DWORD tipColor = 0xFFA0A0A0;
     IRichEditOleCallback* oleCallback = nullptr;

@@ -48,6 +48,7 @@ struct CWindowWnd::Impl {
     std::map<UINT_PTR, QTimer*> timers;
     UINT close_code = IDOK;
     std::shared_ptr<ModalRun> modal;
+    bool keep_on_screen = true;
 
     bool set_timer(UINT_PTR id, UINT elapse) {
         if (!widget) {
@@ -218,6 +219,14 @@ void CWindowWnd::MoveWindow(int x, int y) {
     if (impl_->widget) {
         impl_->widget->move(x, y);
     }
+}
+
+void CWindowWnd::SetKeepOnScreen(bool keep) {
+    impl_->keep_on_screen = keep;
+}
+
+bool CWindowWnd::IsKeptOnScreen() const {
+    return impl_->keep_on_screen;
 }
 
 void CWindowWnd::ResizeClient(int cx, int cy) {

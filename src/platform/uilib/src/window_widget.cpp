@@ -12,6 +12,7 @@
 
 #include "key_map.h"
 #include "render.h"
+#include "screen_fit.h"
 #include "uilib/control.h"
 #include "uilib/notify.h"
 #include "uilib/paint_manager.h"
@@ -54,7 +55,27 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
     }
 }
 
+void WindowWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        keep_on_screen();
+    }
+}
+
+void WindowWidget::keep_on_screen() {
+    if (fitting_ || !owner_ || !owner_->IsKeptOnScreen()) {
+        return;
+    }
+    fitting_ = true;
+    detail::keep_inside_available_area(*this);
+    fitting_ = false;
+}
+
 void WindowWidget::resizeEvent(QResizeEvent*) {
+    if (placed_) {
+        keep_on_screen();
+    }
     if (manager_) {
         manager_->OnResize();
     }

@@ -42,6 +42,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Input goes to the window's HandleMessage (which hands what it leaves to the paint manager).
@@ -49,8 +50,14 @@ private:
     void mouse(UINT msg, QMouseEvent* event);
     void type_text(const QString& text, UINT keyState);
 
+    // Its first placement and size changes keep the window on its screen, unless the window
+    // asked otherwise.
+    void keep_on_screen();
+
     CWindowWnd* owner_;
     CPaintManagerUI* manager_ = nullptr;
+    bool placed_ = false;
+    bool fitting_ = false;
 };
 
 }  // namespace UiLib

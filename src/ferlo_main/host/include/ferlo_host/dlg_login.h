@@ -65,6 +65,8 @@ public:
     void show_logging();
     void show_auth_page();
     void show_already_login();
+    // True while the logging-in panel is up (an attempt runs or waits).
+    bool logging_shown();
     // The QR-code page handed an account back: both texts fill the account page (remember option
     // off) when neither is empty; the page is blanked and the account page shown in any case.
     void fill_from_page(const std::wstring& account, const std::wstring& password,
@@ -101,6 +103,12 @@ private:
     void on_account_changed(UiLib::TNotifyUI& msg);
 
     void on_cancel();
+    // The attempt is over without a result: the logging panel goes, the account page (with the
+    // typed account) comes back with the text of the key, or none.
+    void end_attempt(const wchar_t* text_key);
+    // The pre-login configuration failed before: asks the bridge for it again; the attempt ends
+    // at once when the bridge cannot ask.
+    void ask_configuration_again();
     void on_login_success();
     void on_login_failure(UiLib::EventArgs& args);
     void show_forceout_notice();
@@ -133,8 +141,13 @@ private:
     saved_logins::attempt attempt_;
     uint32_t reqid_ = 0;
     bool login_started_ = false;
+    // Set by 取消 of a sent login until its result came.
     bool cancelled_ = false;
+    // An attempt made while a cancelled login's result is awaited: it starts on that result.
+    bool resume_after_cancel_ = false;
     bool config_ready_ = false;
+    // The last pre-login configuration fetch failed, and none is running.
+    bool config_failed_ = false;
     bool network_up_ = true;
     bool auto_login_ = false;
     int32_t remembered_presence_ = 0;

@@ -19,6 +19,11 @@ public:
     bool IsPasswordMode() const { return m_bPasswordMode; }
     void SetPasswordMode(bool password);
     int GetCaret() const { return m_iCaret; }
+    // Shown in its colour (default grey) while nothing is typed or composed; "<langid::key>" in
+    // it is the language text of the control's group.
+    CDuiString GetTipValue() const { return m_sTipValue; }
+    void SetTipValue(LPCTSTR text);
+    void SetTipValueColor(DWORD color);
 
     bool CanFocus() const override { return IsEnabled(); }
     bool IsInputMethodEnabled() const override { return IsEnabled() && !m_bPasswordMode; }
@@ -42,6 +47,8 @@ private:
     bool m_bPasswordMode = false;
     int m_iCaret = 0;
     CDuiString m_sComposition;
+    CDuiString m_sTipValue;
+    DWORD m_dwTipValueColor = 0xFFA0A0A0;
 };
 
 }  // namespace UiLib

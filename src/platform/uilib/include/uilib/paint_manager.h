@@ -79,6 +79,10 @@ public:
     SIZE GetInitSize() const;
     // The window's client size from the skin; resizes the window when it exists.
     void SetInitSize(int cx, int cy);
+    // The smallest client size (the skin's "mininfo"): the window never gets smaller, not even
+    // to fit its screen.
+    SIZE GetMinInfo() const;
+    void SetMinInfo(int cx, int cy);
 
     bool AddNotifier(INotifyUI* notifier);
     bool RemoveNotifier(INotifyUI* notifier);

@@ -45,6 +45,11 @@ public:
     void ResizeClient(int cx, int cy);
     // Moves the window's top-left corner to the screen point (x, y).
     void MoveWindow(int x, int y);
+    // On by default: the window's first placement and every change of its size keep its frame
+    // inside the available area of its screen, shrinking it as far as its minimum size allows.
+    // Off for windows that slide in from outside that area on purpose (call before showing).
+    void SetKeepOnScreen(bool keep);
+    bool IsKeptOnScreen() const;
 
     LRESULT SendMessage(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
     bool PostMessage(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
