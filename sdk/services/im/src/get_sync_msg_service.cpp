@@ -113,6 +113,9 @@ bool GetSyncMsgService::storeMessages(const proto::GetSyncMsgResponse& response)
             if (!manager::chatMessageMgr.removeRecalledMessage(payload)) continue;
             if (const auto recall = std::dynamic_pointer_cast<types::MessageRecall>(item.content))
                 item.msgTime = recall->msgTime;
+        } else if (!manager::chatMessageMgr.mayStoreUnderItsId(payload)) {
+            // Neither stored nor listed: the row under this id is another conversation's.
+            continue;
         }
         if (!table.insertMessage(payload, item.msgTime, kIsSync, kSendCodeOk)) {
             PARLO_LOGE << "insert message failed. msgid=" << payload.msg_id()
