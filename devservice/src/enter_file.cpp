@@ -87,6 +87,12 @@ void pack_enterprise_file(enter_rpc::DownloadEnterFileResult& reply,
         case EnterFileFault::size_max:
             size = std::numeric_limits<std::int32_t>::max();
             break;
+        case EnterFileFault::size_above_stream:
+            size += 64;
+            break;
+        case EnterFileFault::size_huge:
+            size = 256 * 1024 * 1024;
+            break;
         default:
             break;
     }

@@ -105,18 +105,19 @@ std::uint32_t User::CheckVerificationCodeForResetPwd(
         utf8(verificationCode));
 }
 
-// The line names the account and the device; password and commit key stay out.
+// The line gives the account's length and names the device; password and commit key stay out.
 std::uint32_t User::ResetPwd(const std::wstring& account, const std::wstring& commitKey,
                              std::uint32_t userNumber, const std::wstring& password,
                              result::ResultCallback<result::BaseResult> callback) {
     const std::string deviceName = configMgr.getDeviceName();
     const std::string deviceVendor = configMgr.getDeviceVendor();
     const std::string deviceModel = configMgr.getDeviceModel();
-    PARLO_LOG_AS(log::info, "parlo::service::User::ResetPwd") << " account=" << utf8(account) << ","
-                                                              << " userId=" << userNumber << ","
-                                                              << " deviceName=" << deviceName << ","
-                                                              << " deviceVendor=" << deviceVendor << ","
-                                                              << " deviceModel=" << deviceModel << ",";
+    PARLO_LOG_AS(log::info, "parlo::service::User::ResetPwd")
+        << " account.size()=" << utf8(account).size() << ","
+        << " userId=" << userNumber << ","
+        << " deviceName=" << deviceName << ","
+        << " deviceVendor=" << deviceVendor << ","
+        << " deviceModel=" << deviceModel << ",";
     return serviceCenterMgr.doService<user::ResetPwd>(
         callback, utf8(account), accountMgr.getClientInfo(), utf8(commitKey), userNumber,
         encryptedUnder(commitKey, password), deviceName, deviceVendor, deviceModel);

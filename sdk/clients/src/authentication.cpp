@@ -122,7 +122,7 @@ LoginWithAccountPwd::Reply LoginWithAccountPwd::loginAsOriginallyUser() {
                                        keyBytes, keyBytes);
     const std::string hex = Utils::toHex(cipher.data(), static_cast<unsigned>(cipher.size()));
     PARLO_LOG_AS(log::info, functionName("onCompleted")) << "loginWithOriginallyUser. "
-                                                         << " account=" << stored<1>() << ",";
+                                                         << " account.size()=" << stored<1>().size() << ",";
     return LoginWithOriginallyUser::doServiceBlock(stored<0>(), stored<1>(), hex);
 }
 
@@ -132,8 +132,8 @@ void LoginWithAccountPwd::onCompleted(Reply& completed) {
     PARLO_LOG_AS(log::info, functionName("onCompleted"))
         << " result.userNumber=" << static_cast<std::uint32_t>(completed.userNumber) << ","
         << " result.isNewClient=" << completed.isNewClient << ","
-        << " result.bindEmail=" << completed.bindEmail << ","
-        << " result.bindMobile=" << completed.bindMobile << ","
+        << " result.bindEmail.size()=" << completed.bindEmail.size() << ","
+        << " result.bindMobile.size()=" << completed.bindMobile.size() << ","
         << " result.bindType=" << +completed.bindType << ",";
     const bool wantsDevicePassword = completed.resultcode == RESULT_SUCCESS && completed.isSetupDevicePwd;
     OnAuthResult(completed, getReqid(), status,

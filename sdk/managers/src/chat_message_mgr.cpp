@@ -30,6 +30,20 @@ const proto::MsgPayload& payloadOf(const network::NewMessageBody& body) {
     return body.request ? body.request->payload() : proto::MsgPayload::default_instance();
 }
 
+// True, logged with `refusal` and the ids (never the content), when the stored row of the
+// payload's id belongs to another session (id and type).
+bool heldByAnotherSession(const types::MessageItem& stored, const proto::MsgPayload& payload,
+                          const char* refusal) {
+    const std::uint32_t sessionId = common::MessageUtils::GetSessionId(payload);
+    const types::SessionType sessionType = common::MessageUtils::GetSessionType(payload);
+    if (stored.sessionId == sessionId && stored.sessionType == sessionType) return false;
+    PARLO_LOGE << refusal << " msg.msg_id()=" << payload.msg_id() << ","
+               << " sessionId=" << sessionId << ","
+               << " stored->sessionId=" << stored.sessionId << ","
+               << " stored->sessionType=" << static_cast<std::uint32_t>(stored.sessionType) << ",";
+    return true;
+}
+
 }  // namespace
 
 bool ChatMessageMgr::isFilter(const proto::MsgPayload& payload) {
@@ -62,18 +76,15 @@ bool ChatMessageMgr::removeRecalledMessage(const proto::MsgPayload& recall, std:
     }
     const auto stored = messages().queryMessage(recall.msg_id());
     if (!stored) return true;
-    const std::uint32_t sessionId = common::MessageUtils::GetSessionId(recall);
-    const types::SessionType sessionType = common::MessageUtils::GetSessionType(recall);
-    if (stored->sessionId == sessionId && stored->sessionType == sessionType) {
-        messages().deleteMessage(recall.msg_id());
-        return true;
-    }
-    PARLO_LOGE << "recall of a message of another session, not stored."
-               << " msg.msg_id()=" << recall.msg_id() << ","
-               << " sessionId=" << sessionId << ","
-               << " stored->sessionId=" << stored->sessionId << ","
-               << " stored->sessionType=" << static_cast<std::uint32_t>(stored->sessionType) << ",";
-    return false;
+    if (heldByAnotherSession(*stored, recall, "recall of a message of another session, not stored."))
+        return false;
+    messages().deleteMessage(recall.msg_id());
+    return true;
+}
+
+bool ChatMessageMgr::mayStoreUnderItsId(const proto::MsgPayload& payload) {
+    const auto stored = messages().queryMessage(payload.msg_id());
+    return !stored || !heldByAnotherSession(*stored, payload, "message id of another session, not stored.");
 }
 
 bool ChatMessageMgr::saveReceivedMessages(const MessageBodies& bodies) {
@@ -104,7 +115,7 @@ bool ChatMessageMgr::saveReceivedMessages(const MessageBodies& bodies) {
 }
 
 bool ChatMessageMgr::saveMessage(const proto::MsgPayload& payload, std::uint64_t time) {
-    if (isFilter(payload)) return true;
+    if (isFilter(payload) || !mayStoreUnderItsId(payload)) return true;
     if (!messages().replaceMessage(payload, time, kNotSync, kSendCodeOk)) return false;
     return syncInfoMgr.updateSyncInfo(common::MessageUtils::GetSessionId(payload),
                                       common::MessageUtils::GetSessionType(payload), time, time, false,
@@ -114,7 +125,9 @@ bool ChatMessageMgr::saveMessage(const proto::MsgPayload& payload, std::uint64_t
 bool ChatMessageMgr::replaceMessage(const proto::MsgPayload& payload, std::uint64_t time) {
     const std::uint32_t sessionId = common::MessageUtils::GetSessionId(payload);
     const types::SessionType sessionType = common::MessageUtils::GetSessionType(payload);
-    if (syncInfoMgr.isSynced(sessionId, sessionType, saturatedTime(time)) || isFilter(payload)) return true;
+    if (syncInfoMgr.isSynced(sessionId, sessionType, saturatedTime(time)) || isFilter(payload) ||
+        !mayStoreUnderItsId(payload))
+        return true;
     return messages().insertMessage(payload, time, kNotSync, kSendCodeOk);
 }
 

@@ -149,7 +149,6 @@ void NetHandler::runLoop() {
             if (state != PAUSED) {
                 if (state == STOPPING) manager::sessionPackMgr.cancelAllPacket();
                 manager::sessionPackMgr.checkBeforeSend();
-                netSender.checkClose();
                 manager::sessionPackMgr.checkRecvTimeout();
                 manager::sessionPackMgr.removeFinished();
                 connectionServices().checkExpiredStatus();

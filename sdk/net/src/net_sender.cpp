@@ -100,15 +100,6 @@ void NetSender::handBack(const PackPtr& pack) {
     packConnection().wakeProcessing();
 }
 
-void NetSender::requestClose() {
-    closeRequested_ = true;
-    packConnection().wakeProcessing();
-}
-
-void NetSender::checkClose() {
-    if (closeRequested_.exchange(false)) closeSender();
-}
-
 void NetSender::doSend() {
     if (!networkDevice.isNetworkAvailable()) return;
     const std::lock_guard order(writeOrder_);
@@ -168,14 +159,6 @@ void NetSender::onSendPackFailed(const PackPtr& pack, int flag) {
     PARLO_LOGE << "cmd=" << pack->getCmdName() << ", reqid=" << pack->getReqid();
     manager::sessionPackMgr.markAllToNotSended(pack->getConnectMode());
     packConnection().onSendFailed(flag, pack->getConnectMode());
-}
-
-void NetSender::closeSender() {
-    PARLO_LOGI << "NetSender::closeSender ";
-    PackConnection& connection = packConnection();
-    connection.setKeepConnected(false);
-    connection.close();
-    manager::sessionPackMgr.cancelAllPacket();
 }
 
 }  // namespace parlo::network

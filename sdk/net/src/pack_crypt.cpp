@@ -9,6 +9,7 @@
 #include "parlo_base/account_mgr.h"
 #include "parlo_core/crypt.h"
 #include "parlo_core/log.h"
+#include "parlo_net/inflate_exactly.h"
 #include "parlo_net/net_data_exception.h"
 #include "parlo_net/pack_header.h"
 
@@ -16,8 +17,6 @@ namespace parlo::thrift {
 namespace {
 
 constexpr std::size_t keySize = 16;
-// The first step of a growing inflate buffer.
-constexpr std::size_t inflateStep = 64 * 1024;
 
 // The AES key of RPC packets, or nothing when the session has none of 16 bytes.
 std::optional<std::array<unsigned char, keySize>> sessionKey(const char* operation, const char* failure) {
@@ -35,23 +34,6 @@ std::optional<std::array<unsigned char, keySize>> sessionKey(const char* operati
     return key;
 }
 
-class InflateStream {
-public:
-    InflateStream() { ok_ = inflateInit(&stream_) == Z_OK; }
-    ~InflateStream() {
-        if (ok_) inflateEnd(&stream_);
-    }
-    InflateStream(const InflateStream&) = delete;
-    InflateStream& operator=(const InflateStream&) = delete;
-
-    bool ok() const { return ok_; }
-    z_stream& get() { return stream_; }
-
-private:
-    z_stream stream_{};
-    bool ok_ = false;
-};
-
 [[noreturn]] void inflateFailed(int code) {
     PARLO_LOG_AS(log::error, "parlo::thrift::PackCrypt::DecodeBuffer")
         << "uncompress failed: " << zError(code);
@@ -65,32 +47,13 @@ private:
     throw exception::NetDataException("uncompress data size incorrect.");
 }
 
-// Inflates `body` into a buffer that grows with what the stream yields, up to one byte past the
-// declared length (enough to tell a longer stream), never sized by the declared length alone.
+// The body inflated to exactly its declared length (network::inflateExactly).
 std::vector<unsigned char> inflateBody(const unsigned char* body, std::size_t size, std::uint32_t declared) {
-    InflateStream inflater;
-    if (!inflater.ok()) inflateFailed(Z_MEM_ERROR);
-    z_stream& stream = inflater.get();
-    stream.next_in = const_cast<unsigned char*>(body);
-    stream.avail_in = static_cast<uInt>(size);
-    const std::size_t room = std::size_t{declared} + 1;
-    std::vector<unsigned char> out;
-    std::size_t produced = 0;
-    for (;;) {
-        if (produced == out.size()) {
-            if (produced == room) inflatedSizeIncorrect(declared, produced - 1, true);
-            out.resize(std::min(room, std::max(out.size() * 2, inflateStep)));
-        }
-        stream.next_out = out.data() + produced;
-        stream.avail_out = static_cast<uInt>(out.size() - produced);
-        const int code = inflate(&stream, Z_NO_FLUSH);
-        produced = out.size() - stream.avail_out;
-        if (code == Z_STREAM_END) break;
-        if (code != Z_OK) inflateFailed(code);
-    }
-    if (produced != declared) inflatedSizeIncorrect(declared, produced, false);
-    out.resize(produced);
-    return out;
+    network::Inflated inflated = network::inflateExactly(body, size, declared);
+    if (inflated.outcome == network::Inflated::Outcome::streamFailed) inflateFailed(inflated.zlibCode);
+    if (inflated.outcome == network::Inflated::Outcome::sizeIncorrect)
+        inflatedSizeIncorrect(declared, inflated.produced, inflated.more);
+    return std::move(inflated.bytes);
 }
 
 bool applyAes(bool encrypt, std::vector<unsigned char>& out, const unsigned char* in, std::uint32_t length) {

@@ -270,17 +270,34 @@ void TaskPoolMgr::shutdown() {
 
 void TaskPoolMgr::join() {
     PARLO_FUNCTION_TRACER();
+    // A callback or a task may stop the pool (a shut-down or an exit from a callback): its own
+    // thread is let go instead of joined, and ends when that callback or task returns.
+    const auto self = std::this_thread::get_id();
     {
         std::unique_lock lock(imCallbackMutex_);
         if (imCallbackThread_.joinable()) {
             std::thread imThread = std::move(imCallbackThread_);
             lock.unlock();
-            imThread.join();
+            if (imThread.get_id() == self) {
+                PARLO_LOGW
+                    << "pool stopped from its IM-callback thread, which ends when its callback returns";
+                imThread.detach();
+            } else {
+                imThread.join();
+            }
         }
     }
     {
         std::unique_lock lock(threadMutex_);
-        while (!threads_.empty()) threadCondition_.wait_for(lock, std::chrono::milliseconds(50));
+        const auto own = std::find_if(threads_.begin(), threads_.end(),
+                                      [self](const std::thread& thread) { return thread.get_id() == self; });
+        const std::size_t kept = own != threads_.end() ? 1 : 0;
+        while (threads_.size() > kept) threadCondition_.wait_for(lock, std::chrono::milliseconds(50));
+        if (kept != 0) {
+            PARLO_LOGW << "pool stopped from one of its workers, which ends when its task returns";
+            threads_.front().detach();
+            threads_.clear();
+        }
     }
     joinLeftWorkers();
 }

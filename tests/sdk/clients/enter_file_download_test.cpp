@@ -163,6 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SizeMinusOne", loopback::EnterFileFault::size_minus_one, 60101,
                   L"uncompress data failed."},
         FaultCase{"SizeMax", loopback::EnterFileFault::size_max, 60101, L"uncompress data failed."},
+        FaultCase{"StreamShorterThanAnnounced", loopback::EnterFileFault::size_above_stream, 60101,
+                  L"uncompress data failed."},
+        FaultCase{"HugeAnnouncedSize", loopback::EnterFileFault::size_huge, 60101,
+                  L"uncompress data failed."},
         FaultCase{"OtherEnterprise", loopback::EnterFileFault::other_enterprise, 60101,
                   L"unserialize data failed."}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -82,14 +82,14 @@ TEST_F(UserAccountRequestsTest, SignedOutTheNoLoginMethodsGoCompressedOnlyWithEv
              return serviceCenterMgr.doService<user::SendVerificationCodeForReg>(
                  cb, std::string("13800000001"), std::string("ci"), std::string("sid"));
          },
-         "account=13800000001,clientInfo=ci,sid=sid", " account=13800000001, clientInfo=ci, sid=sid,"},
+         "account=13800000001,clientInfo=ci,sid=sid", " account.size()=11, clientInfo.size()=2, sid=sid,"},
         {"checkVerificationCodeForReg",
          [](auto cb) {
              return serviceCenterMgr.doService<user::CheckVerificationCodeForReg>(
                  cb, std::string("13800000001"), std::string("ci"), std::string("ID-9"), verificationGiven);
          },
          "account=13800000001,clientInfo=ci,identificationCode=ID-9,verificationCode=" + verificationGiven,
-         " account=13800000001, clientInfo=ci, identificationCode=ID-9,"},
+         " account.size()=11, clientInfo.size()=2, identificationCode.size()=4,"},
         {"setPwdForReg",
          [](auto cb) {
              return serviceCenterMgr.doService<user::SetPwdForReg>(
@@ -100,8 +100,8 @@ TEST_F(UserAccountRequestsTest, SignedOutTheNoLoginMethodsGoCompressedOnlyWithEv
          "account=13800000001,clientInfo=ci,commitKey=" + commitKeyGiven +
              ",userNumber=70009,userName=Ann,password=" + password +
              ",sid=sid,deviceName=dn,deviceVendor=dv,deviceModel=dm",
-         " account=13800000001, clientInfo=ci, userNumber=70009, userName=Ann, sid=sid, deviceName=dn, "
-         "deviceVendor=dv, deviceModel=dm,"},
+         " account.size()=11, clientInfo.size()=2, userNumber=70009, userName.size()=3, sid=sid, deviceName.size()=2, "
+         "deviceVendor.size()=2, deviceModel.size()=2,"},
         {"userRegister",
          [](auto cb) {
              return serviceCenterMgr.doService<user::UserRegister>(
@@ -110,20 +110,20 @@ TEST_F(UserAccountRequestsTest, SignedOutTheNoLoginMethodsGoCompressedOnlyWithEv
          },
          "account=13800000001,clientInfo=ci,commitKey=" + commitKeyGiven + ",userName=Ann,password=" +
              password + ",identificationCode=ID-9,verificationCode=" + verificationGiven + ",sid=sid",
-         " account=13800000001, clientInfo=ci, userName=Ann, identificationCode=ID-9, sid=sid,"},
+         " account.size()=11, clientInfo.size()=2, userName.size()=3, identificationCode.size()=4, sid=sid,"},
         {"sendVerificationCodeForResetPwd",
          [](auto cb) {
              return serviceCenterMgr.doService<user::SendVerificationCodeForResetPwd>(
                  cb, std::string("13800000001"), std::string("ci"));
          },
-         "account=13800000001,clientInfo=ci", " account=13800000001, clientInfo=ci,"},
+         "account=13800000001,clientInfo=ci", " account.size()=11, clientInfo.size()=2,"},
         {"checkVerificationCodeForResetPwd",
          [](auto cb) {
              return serviceCenterMgr.doService<user::CheckVerificationCodeForResetPwd>(
                  cb, std::string("13800000001"), std::string("ci"), std::string("ID-9"), verificationGiven);
          },
          "account=13800000001,clientInfo=ci,identificationCode=ID-9,verificationCode=" + verificationGiven,
-         " account=13800000001, clientInfo=ci, identificationCode=ID-9,"},
+         " account.size()=11, clientInfo.size()=2, identificationCode.size()=4,"},
         {"resetPwd",
          [](auto cb) {
              return serviceCenterMgr.doService<user::ResetPwd>(
@@ -132,14 +132,14 @@ TEST_F(UserAccountRequestsTest, SignedOutTheNoLoginMethodsGoCompressedOnlyWithEv
          },
          "account=13800000001,clientInfo=ci,commitKey=" + commitKeyGiven +
              ",userNumber=70009,password=" + password + ",deviceName=dn,deviceVendor=dv,deviceModel=dm",
-         " account=13800000001, clientInfo=ci, userNumber=70009, deviceName=dn, deviceVendor=dv, deviceModel=dm,"},
+         " account.size()=11, clientInfo.size()=2, userNumber=70009, deviceName.size()=2, deviceVendor.size()=2, deviceModel.size()=2,"},
         {"userAuthentication",
          [](auto cb) {
              return serviceCenterMgr.doService<user::UserAuthentication>(
                  cb, std::string("110101199001011234"), std::string("ci"));
          },
          "identificationNumber=110101199001011234,clientInfo=ci",
-         " identificationNumber=110101199001011234, clientInfo=ci,"},
+         " identificationNumber.size()=18, clientInfo.size()=2,"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);

@@ -115,6 +115,38 @@ TEST_F(ChatMessages, OfflineFlaggedRecallIsInsertedWithoutTouchingTheRanges) {
     EXPECT_TRUE(storedRanges().empty());
 }
 
+TEST_F(ChatMessages, PushedIdOfAnotherSessionsMessageIsNotStored) {
+    const struct {
+        const char* name;
+        std::uint32_t from;
+        std::uint32_t fromSessionType;
+        std::vector<std::string> rows;
+        bool refused;
+    } cases[] = {
+        {"another one-to-one user", 5, kUserSession, {"9:1:1000"}, true},
+        {"a group", 77, kGroupSession, {"9:1:1000"}, true},
+        {"the same session", kPeer, kUserSession, {"9:1:2000"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(chatMessageMgr.saveReceivedMessages(
+            {body(payload("m", kPeer, kUserSession, proto::MSG_TYPE_RICH_TEXT, "mine"), 1000)}));
+        const auto push = payload("m", c.from, c.fromSessionType, proto::MSG_TYPE_RICH_TEXT, "secret");
+        parlo::log::CapturingAppender capture;
+        EXPECT_TRUE(chatMessageMgr.saveReceivedMessages({body(push, 2000)}));
+        EXPECT_EQ(rowsOf("m"), c.rows);
+        EXPECT_EQ(capture.contains("message id of another session, not stored. msg.msg_id()=m,"), c.refused);
+        EXPECT_FALSE(capture.contains("secret"));
+        if (c.refused) {
+            // The session list's last message follows the same rule, and no range is extended.
+            EXPECT_TRUE(chatMessageMgr.replaceMessage(push, 3000));
+            EXPECT_EQ(rowsOf("m"), c.rows);
+            EXPECT_TRUE(storedRanges(c.from, static_cast<SessionType>(c.fromSessionType)).empty());
+        }
+        ASSERT_TRUE(messages().deleteMessage("m"));
+    }
+}
+
 struct FilterCase {
     const char* name;
     std::uint32_t senderSessionType;

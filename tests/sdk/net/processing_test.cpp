@@ -10,6 +10,7 @@
 
 #include "connection_test_support.h"
 #include "parlo_net/net_handler.h"
+#include "parlo_net/net_receiver.h"
 #include "parlo_net/session_pack_mgr.h"
 #include "parlo_services/service_center_mgr.h"
 
@@ -145,7 +146,9 @@ TEST_F(Processing, PacketsLeftPendingAtTheReceiverStopAreDroppedNotHandledAfterT
 
     parlo::network::netHandler.stopProcess();
     ASSERT_TRUE(eventually([&] { return traced("parlo::network::NetReceiver::stopReceiveProcess"); }));
-    std::this_thread::sleep_for(50ms);  // let the stop clear the running flag before the thread goes on
+    // The stop clears the running flag before the thread goes on: a collector then finds it
+    // cleared (it waits for the stop's own collector step).
+    ASSERT_TRUE(eventually([] { return !parlo::network::netReceiver.collectPackets(); }));
     open();
     ASSERT_TRUE(completions().waitFor(held));
     ASSERT_TRUE(eventually([&] {

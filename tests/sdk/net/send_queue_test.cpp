@@ -179,38 +179,4 @@ TEST_F(SendQueue, CancellingLeavesFinishedPacksTheirResult) {
     EXPECT_TRUE(sessionPackMgr.isEmpty());
 }
 
-TEST_F(SendQueue, ACloseRequestClosesAtTheNextPassBeforeItsWritesAndOnce) {
-    net_test::Completions completions;
-    const auto pack = net_test::makePack(proto::CID_SendMsg, 92, {1});
-    completions.attach(*pack);
-    netSender.sendPack(pack);
-    const int wakes = connection_.wakeCount();
-    netSender.requestClose();
-    EXPECT_EQ(connection_.wakeCount(), wakes + 1);
-    EXPECT_TRUE(connection_.keepConnected());
-    EXPECT_EQ(connection_.closeCount(), 0);
-
-    FakePackConnection::runPass();
-    EXPECT_FALSE(connection_.keepConnected());
-    EXPECT_EQ(connection_.closeCount(), 1);
-    EXPECT_TRUE(connection_.writes().empty());
-    EXPECT_EQ(completions.list(), (std::vector<int>{parlo::network::PACK_RESULT_CANCELLED}));
-    EXPECT_TRUE(log_.contains("NetSender::closeSender "));
-
-    FakePackConnection::runPass();
-    EXPECT_EQ(connection_.closeCount(), 1);
-}
-
-TEST_F(SendQueue, CloseSenderClosesTheConnectionAndCancelsThePacks) {
-    net_test::Completions completions;
-    const auto pack = net_test::makePack(proto::CID_SendMsg, 91, {1});
-    completions.attach(*pack);
-    netSender.sendPack(pack);
-    netSender.closeSender();
-    EXPECT_FALSE(connection_.keepConnected());
-    EXPECT_EQ(connection_.closeCount(), 1);
-    FakePackConnection::runPass();
-    EXPECT_EQ(completions.list(), (std::vector<int>{parlo::network::PACK_RESULT_CANCELLED}));
-}
-
 }  // namespace

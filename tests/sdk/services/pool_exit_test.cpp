@@ -1,6 +1,7 @@
 // A program that ends (std::exit) without shutting the SDK down while a task of the SDK's pool is
 // still running: the pool stops before OpenSSL's own clean-up at exit, which the SDK's work relies
-// on, also when OpenSSL was first used only after the pool's first task.
+// on, also when OpenSSL was first used only after the pool's first task. And a program that stops
+// the pool, or exits, from one of the pool's own threads (an application callback or a task).
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -19,7 +20,7 @@ using namespace std::chrono_literals;
 using parlo::manager::taskPoolMgr;
 
 // What the child process reports through its exit code.
-enum ChildExit { clean = 0, cleanedUnderTheTask = 3, noTask = 4, digestFailed = 5 };
+enum ChildExit { clean = 0, cleanedUnderTheTask = 3, noTask = 4, digestFailed = 5, stopDidNotReturn = 6 };
 
 std::atomic<bool> firstTaskRan{false};
 std::atomic<bool> taskRunning{false};
@@ -64,6 +65,43 @@ void exitWhileATaskUsesOpenSsl() {
 TEST(TaskPoolMgrExitDeathTest, APoolTaskRunningAtExitEndsBeforeOpenSslCleansUp) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(exitWhileATaskUsesOpenSsl(), testing::ExitedWithCode(clean), "");
+}
+
+// The pool's two kinds of thread: the one that runs the application's callbacks, and a worker.
+using Post = void (*)(parlo::manager::TaskPoolMgr::Task);
+const struct {
+    const char* name;
+    Post post;
+} threadKinds[] = {
+    {"IM-callback thread",
+     [](parlo::manager::TaskPoolMgr::Task task) { taskPoolMgr.callbackByIM(std::move(task)); }},
+    {"pool worker", [](parlo::manager::TaskPoolMgr::Task task) { taskPoolMgr.postTask(std::move(task)); }},
+};
+
+std::atomic<bool> stopReturned{false};
+
+void stopFromThePoolsOwnThread(Post post) {
+    post([] {
+        taskPoolMgr.shutdown();
+        stopReturned = true;
+    });
+    if (!waitFor([] { return stopReturned.load(); }, 5s)) _exit(stopDidNotReturn);
+    std::exit(clean);
+}
+
+void exitFromThePoolsOwnThread(Post post) {
+    post([] { std::exit(clean); });
+    waitFor([] { return false; }, 5s);
+    _exit(stopDidNotReturn);
+}
+
+TEST(TaskPoolMgrExitDeathTest, AStopOrAnExitFromThePoolsOwnThreadEndsTheProcessCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& kind : threadKinds) {
+        SCOPED_TRACE(kind.name);
+        EXPECT_EXIT(stopFromThePoolsOwnThread(kind.post), testing::ExitedWithCode(clean), "");
+        EXPECT_EXIT(exitFromThePoolsOwnThread(kind.post), testing::ExitedWithCode(clean), "");
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "parlo_services/service_center_mgr.h"
 #include "parlo_services/task_pool_mgr.h"
 #include "test_requests.h"
+#include "winport/clock.h"
 
 using namespace std::chrono_literals;
 using namespace services_test;
@@ -181,23 +183,49 @@ TEST(ServiceCenterMgr, AStartThatRefusesOrThrowsIsWithdrawn) {
     EXPECT_EQ(parlo::manager::requestFilterMgr.findExists(typeid(ThrowingStartRequest).name(), 1), 0u);
 }
 
-TEST(ServiceCenterMgr, LookUpsWaitForAFilingAndGiveUpAfterAbout100ms) {
+// A clock that stands still until told, counting its readings: a waiter that has read it twice
+// has computed its deadline and is in its wait.
+class CountingClock : public winport::ManualClock {
+public:
+    steady_time steady_now() const override {
+        ++readings;
+        return ManualClock::steady_now();
+    }
+    mutable std::atomic<int> readings{0};
+};
+
+TEST(ServiceCenterMgr, LookUpsWaitForAFilingAndGiveUpAfter100msOfTheClock) {
+    CountingClock clock;
+    winport::ScopedClock installed(clock);
     auto request = std::make_shared<EchoRequest>();
     const std::uint32_t reqid = request->getReqid();
-    std::thread filer([&] {
-        std::this_thread::sleep_for(50ms);
-        serviceCenterMgr.insertTask(reqid, request, nullptr);
-    });
-    bool isInner = false;
-    EXPECT_FALSE(serviceCenterMgr.getCallback(reqid, isInner));
-    EXPECT_TRUE(isInner);
-    filer.join();
 
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(serviceCenterMgr.exists(reqid + 1000000));
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, 90ms);
-    EXPECT_LT(waited, 1s);
+    // The clock stands still: the look-up can only end through the filing it waits for.
+    std::atomic<bool> answered{false};
+    bool isInner = false;
+    std::thread lookUp([&] {
+        EXPECT_FALSE(serviceCenterMgr.getCallback(reqid, isInner));
+        answered = true;
+    });
+    EXPECT_TRUE(eventually([&] { return clock.readings >= 2; }));
+    EXPECT_FALSE(answered);
+    serviceCenterMgr.insertTask(reqid, request, nullptr);
+    lookUp.join();
+    EXPECT_TRUE(isInner);
+
+    clock.readings = 0;
+    std::atomic<bool> gaveUp{false};
+    std::thread unknown([&] {
+        EXPECT_FALSE(serviceCenterMgr.exists(reqid + 1000000));
+        gaveUp = true;
+    });
+    EXPECT_TRUE(eventually([&] { return clock.readings >= 2; }));
+    clock.advance(99ms);
+    EXPECT_FALSE(gaveUp);
+    clock.advance(1ms);
+    EXPECT_TRUE(eventually([&] { return gaveUp.load(); }));
+    if (!gaveUp) clock.advance(1h);  // a failed wait still lets the thread end
+    unknown.join();
 
     parlo::log::CapturingAppender capture;
     serviceCenterMgr.remove(reqid);

@@ -17,13 +17,15 @@ namespace loopback {
 // What downloadEnterFileSearch sends in place of the enterprise's sound file.
 enum class EnterFileFault {
     none,
-    no_file,           // 200 with size 0 and no bytes
-    short_size,        // size one byte below the inflated file
-    damaged_stream,    // the zlib stream's header spoilt
-    no_users,          // the file without its required `users`
-    other_enterprise,  // the file of the enterprise named with the fault
-    size_minus_one,    // size -1 beside the sound bytes
-    size_max           // size 2^31-1 beside the sound bytes
+    no_file,            // 200 with size 0 and no bytes
+    short_size,         // size one byte below the inflated file
+    damaged_stream,     // the zlib stream's header spoilt
+    no_users,           // the file without its required `users`
+    other_enterprise,   // the file of the enterprise named with the fault
+    size_minus_one,     // size -1 beside the sound bytes
+    size_max,           // size 2^31-1 beside the sound bytes
+    size_above_stream,  // size 64 bytes above the inflated file: the stream is shorter than announced
+    size_huge           // size 256 MiB, the most a client takes, beside the small file's bytes
 };
 
 // Switches a test turns while the service runs; each holds until turned back.

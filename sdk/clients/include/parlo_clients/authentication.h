@@ -146,7 +146,7 @@ struct GetAuthorizedDevices : Authentication<getAuthorizedDevicesMethod, rpc::Au
 struct RemoveAuthorizedDevice : Authentication<removeAuthorizedDeviceMethod, rpc_shared::Result> {
     static constexpr const char* method = "removeAuthorizedDevice";
     static constexpr auto arguments =
-        std::tuple{argument(&Args::clientInfo, "clientInfo"), argument(&Args::deviceId, "deviceId")};
+        std::tuple{argument(&Args::clientInfo, "clientInfo"), argument(&Args::deviceId, "deviceId", shown)};
 };
 
 struct RenameAuthorizedDevice : Authentication<renameAuthorizedDeviceMethod, rpc_shared::Result> {
@@ -165,7 +165,7 @@ struct GetOnlineDevices
 struct KickoutOnlineDevice : Authentication<kickoutOnlineDeviceMethod, rpc_shared::Result> {
     static constexpr const char* method = "kickoutOnlineDevice";
     static constexpr auto arguments =
-        std::tuple{argument(&Args::clientInfo, "clientInfo"), argument(&Args::deviceId, "deviceId")};
+        std::tuple{argument(&Args::clientInfo, "clientInfo"), argument(&Args::deviceId, "deviceId", shown)};
 };
 
 struct CompleteDeviceInfo : Authentication<completeDeviceInfoMethod, rpc_shared::Result> {

@@ -24,8 +24,8 @@ struct Config : MethodTypes<Args, Presult, Reply, Record> {
 struct GetConfig : Config<rpc::ConfigService_getConfig_pargs, rpc::ConfigService_getConfig_presult,
                           rpc::ConfigResult, result::ConfigResult> {
     static constexpr const char* method = "getConfig";
-    static constexpr auto arguments =
-        std::tuple{argument(&Args::urlType, "urlType"), argument(&Args::currentVersion, "currentVersion")};
+    static constexpr auto arguments = std::tuple{argument(&Args::urlType, "urlType", shown),
+                                                 argument(&Args::currentVersion, "currentVersion")};
     static void fill(Record& record, const Reply& reply);
 };
 
@@ -81,8 +81,8 @@ struct GetLatestVersion
              rpc::VersionResult, result::VersionResult> {
     static constexpr const char* method = "getLatestVersion";
     static constexpr auto arguments =
-        std::tuple{argument(&Args::sid, "sid"), argument(&Args::deviceType, "deviceType"),
-                   argument(&Args::version, "version")};
+        std::tuple{argument(&Args::sid, "sid", shown), argument(&Args::deviceType, "deviceType"),
+                   argument(&Args::version, "version", shown)};
     static void fill(Record& record, const Reply& reply);
 };
 

@@ -30,7 +30,7 @@ struct AddDepartment
     : Enter<addDepartmentMethod, rpc_enter::AddDepartmentResult, result::AddDepartmentResult> {
     static constexpr const char* method = "addDepartment";
     static constexpr auto arguments =
-        std::tuple{argument(&Args::enterId, "enterId"), argument(&Args::parentDeptId, "parentDeptId"),
+        std::tuple{argument(&Args::enterId, "enterId"), argument(&Args::parentDeptId, "parentDeptId", shown),
                    argument(&Args::deptName, "deptName"), argument(&Args::sortNo, "sortNo"),
                    argument(&Args::synopsis, "synopsis")};
     static void fill(Record& record, const Reply& reply);
@@ -39,7 +39,7 @@ struct AddDepartment
 struct AddUserToDept : Enter<addUserToDeptMethod, rpc_shared::Result, result::BaseResult> {
     static constexpr const char* method = "addUserToDept";
     static constexpr auto arguments =
-        std::tuple{argument(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId"),
+        std::tuple{argument(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId", shown),
                    argument(&Args::userNumbers, "userNumbers", unlogged)};
     static void handleDB(std::int32_t enterId, const std::string& deptId,
                          const std::vector<std::int32_t>& users);
@@ -48,7 +48,7 @@ struct AddUserToDept : Enter<addUserToDeptMethod, rpc_shared::Result, result::Ba
 struct EditDepartment : Enter<editDepartmentMethod, rpc_shared::Result, result::BaseResult> {
     static constexpr const char* method = "editDepartment";
     static constexpr auto arguments =
-        std::tuple{argument(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId"),
+        std::tuple{argument(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId", shown),
                    argument(&Args::deptName, "deptName"), argument(&Args::sortNo, "sortNo"),
                    argument(&Args::synopsis, "synopsis")};
     static void handleDB(std::int32_t enterId, const std::string& deptId, const std::string& deptName,
@@ -58,7 +58,7 @@ struct EditDepartment : Enter<editDepartmentMethod, rpc_shared::Result, result::
 struct EditDeptUserInfo : Enter<editDeptUserInfoMethod, rpc_shared::Result, result::BaseResult> {
     static constexpr const char* method = "editDeptUserInfo";
     static constexpr auto arguments =
-        std::tuple{argument(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId"),
+        std::tuple{argument(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId", shown),
                    argument(&Args::username, "username"), argument(&Args::position, "position"),
                    argument(&Args::reqUserNumber, "reqUserNumber")};
     static void handleDB(std::int32_t enterId, const std::string& deptId, const std::string& username,

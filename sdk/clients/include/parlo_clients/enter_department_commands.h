@@ -25,17 +25,17 @@ PARLO_ENTER_METHOD(transferDepartment);
 
 struct RemoveDepartment : Enter<removeDepartmentMethod, rpc_shared::Result, result::BaseResult> {
     static constexpr const char* method = "removeDepartment";
-    static constexpr auto arguments =
-        std::tuple{argument<std::uint32_t>(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId")};
+    static constexpr auto arguments = std::tuple{argument<std::uint32_t>(&Args::enterId, "enterId"),
+                                                 argument(&Args::deptId, "deptId", shown)};
     // The department's row and every membership in it; sub-departments and cards stay.
     static void handleDB(std::int32_t enterId, const std::string& deptId);
 };
 
 struct RemoveUserFromDept : Enter<removeUserFromDeptMethod, rpc_shared::Result, result::BaseResult> {
     static constexpr const char* method = "removeUserFromDept";
-    static constexpr auto arguments =
-        std::tuple{argument<std::uint32_t>(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId"),
-                   argument(&Args::userNumbers, "userNumbers", unlogged)};
+    static constexpr auto arguments = std::tuple{argument<std::uint32_t>(&Args::enterId, "enterId"),
+                                                 argument(&Args::deptId, "deptId", shown),
+                                                 argument(&Args::userNumbers, "userNumbers", unlogged)};
     // The listed users' memberships of the department, in the order given; one failure undoes all.
     static void handleDB(std::int32_t enterId, const std::string& deptId,
                          const std::vector<std::int32_t>& userNumbers);
@@ -44,9 +44,10 @@ struct RemoveUserFromDept : Enter<removeUserFromDeptMethod, rpc_shared::Result, 
 struct TransferDepartment
     : Enter<transferDepartmentMethod, rpc_enter::TransferDepartmentResult, result::TransferDepartmentResult> {
     static constexpr const char* method = "transferDepartment";
-    static constexpr auto arguments = std::tuple{
-        argument<std::uint32_t>(&Args::enterId, "enterId"), argument(&Args::sourceDeptId, "sourceDeptId"),
-        argument(&Args::targetDeptId, "targetDeptId"), argument(&Args::sortNo, "sortNo")};
+    static constexpr auto arguments =
+        std::tuple{argument<std::uint32_t>(&Args::enterId, "enterId"),
+                   argument(&Args::sourceDeptId, "sourceDeptId", shown),
+                   argument(&Args::targetDeptId, "targetDeptId", shown), argument(&Args::sortNo, "sortNo")};
     // The service's department id, also an empty one.
     static void fill(Record& record, const Reply& reply);
 };

@@ -26,7 +26,7 @@ struct GetDepartmentInfo
     : Enter<getDepartmentInfoMethod, rpc_enter::DepartmentInfoResult, result::DepartmentInfoResult> {
     static constexpr const char* method = "getDepartmentInfo";
     static constexpr auto arguments =
-        std::tuple{argument(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId"),
+        std::tuple{argument(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId", shown),
                    argument(&Args::containChilds, "containChilds")};
 };
 

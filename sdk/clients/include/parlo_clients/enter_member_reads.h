@@ -25,7 +25,7 @@ struct GetDeptMemberInfo
     : Enter<getDeptMemberInfoMethod, rpc_enter::DeptMemberInfoResult, result::DeptMemberInfoResult> {
     static constexpr const char* method = "getDeptMemberInfo";
     static constexpr auto arguments =
-        std::tuple{argument(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId"),
+        std::tuple{argument(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId", shown),
                    argument(&Args::reqUserNumber, "reqUserNumber")};
     static void fill(Record& record, const Reply& reply);
 };
@@ -34,7 +34,7 @@ struct GetDeptMemberInfos
     : Enter<getDeptMemberInfosMethod, rpc_enter::DeptMemberInfosResult, result::DeptMemberInfosResult> {
     static constexpr const char* method = "getDeptMemberInfos";
     static constexpr auto arguments =
-        std::tuple{argument(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId"),
+        std::tuple{argument(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId", shown),
                    argument(&Args::userNumbers, "userNumbers", unlogged)};
     static void fill(Record& record, const Reply& reply);
 };
@@ -43,7 +43,7 @@ struct GetDeptMembers
     : Enter<getDeptMembersMethod, rpc_enter::DeptMemberInfosResult, result::DeptMemberInfosResult> {
     static constexpr const char* method = "getDeptMembers";
     static constexpr auto arguments =
-        std::tuple{argument(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId")};
+        std::tuple{argument(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId", shown)};
     static void fill(Record& record, const Reply& reply);
 };
 

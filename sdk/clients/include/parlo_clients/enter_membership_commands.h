@@ -32,8 +32,8 @@ struct InviteUserJoinEnter : Enter<inviteUserJoinEnterMethod, rpc_enter::InviteU
     static constexpr const char* method = "inviteUserJoinEnter";
     static constexpr auto arguments =
         std::tuple{argument(&Args::account, "account"), argument(&Args::username, "username"),
-                   argument<std::uint32_t>(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId"),
-                   argument(&Args::position, "position")};
+                   argument<std::uint32_t>(&Args::enterId, "enterId"),
+                   argument(&Args::deptId, "deptId", shown), argument(&Args::position, "position")};
     static void fill(Record& record, const Reply& reply);
 };
 
@@ -42,7 +42,7 @@ struct InviteUsersJoinEnter : Enter<inviteUsersJoinEnterMethod, rpc_enter::Invit
     static constexpr const char* method = "inviteUsersJoinEnter";
     static constexpr auto arguments = std::tuple{
         argument(&Args::accounts, "accounts", unlogged), argument(&Args::userNames, "userNames", unlogged),
-        argument<std::uint32_t>(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId")};
+        argument<std::uint32_t>(&Args::enterId, "enterId"), argument(&Args::deptId, "deptId", shown)};
     // The service's entries in its order, whatever the code; nothing is matched against the
     // invitees.
     static void fill(Record& record, const Reply& reply);

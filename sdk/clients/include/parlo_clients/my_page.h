@@ -20,7 +20,7 @@ struct GetGroupAppList
                   rpc::GroupAppResult, result::GroupAppResult> {
     static constexpr const char* service = "ZedorAveruvBasicService";
     static constexpr const char* method = "getGroupAppList";
-    static constexpr auto arguments = std::tuple{argument(&Args::sid, "sid")};
+    static constexpr auto arguments = std::tuple{argument(&Args::sid, "sid", shown)};
     static void fill(Record& record, const Reply& reply);
 };
 

@@ -28,8 +28,8 @@ struct GetBizGroup
     : Notification<rpc::NotificationService_getBizGroup_pargs, rpc::NotificationService_getBizGroup_presult,
                    rpc::BizGroupResult, result::BizGroupResult> {
     static constexpr const char* method = "getBizGroup";
-    static constexpr auto arguments =
-        std::tuple{argument(&Args::groupCode, "groupCode"), argument(&Args::version, "version")};
+    static constexpr auto arguments = std::tuple{argument(&Args::groupCode, "groupCode", shown),
+                                                 argument(&Args::version, "version", shown)};
     static void fill(Record& record, const Reply& reply);
 };
 
@@ -46,7 +46,7 @@ struct GetBizType
                    rpc::BizTypeResult, result::BizTypeResult> {
     static constexpr const char* method = "getBizType";
     static constexpr auto arguments =
-        std::tuple{argument(&Args::typeCode, "typeCode"), argument(&Args::version, "version")};
+        std::tuple{argument(&Args::typeCode, "typeCode", shown), argument(&Args::version, "version", shown)};
     static void fill(Record& record, const Reply& reply);
 };
 
@@ -62,7 +62,7 @@ struct GetBizTypesByGroup : Notification<rpc::NotificationService_getBizTypesByG
                                          rpc::NotificationService_getBizTypesByGroup_presult,
                                          rpc::BizTypesResult, result::BizTypesResult> {
     static constexpr const char* method = "getBizTypesByGroup";
-    static constexpr auto arguments = std::tuple{argument(&Args::groupCode, "groupCode")};
+    static constexpr auto arguments = std::tuple{argument(&Args::groupCode, "groupCode", shown)};
     static void fill(Record& record, const Reply& reply);
 };
 
@@ -70,8 +70,8 @@ struct GetBizTemplate : Notification<rpc::NotificationService_getBizTemplate_par
                                      rpc::NotificationService_getBizTemplate_presult, rpc::BizTemplateResult,
                                      result::BizTemplateResult> {
     static constexpr const char* method = "getBizTemplate";
-    static constexpr auto arguments =
-        std::tuple{argument(&Args::templateCode, "templateCode"), argument(&Args::version, "version")};
+    static constexpr auto arguments = std::tuple{argument(&Args::templateCode, "templateCode", shown),
+                                                 argument(&Args::version, "version", shown)};
     static void fill(Record& record, const Reply& reply);
 };
 
@@ -79,7 +79,7 @@ struct GetBizTemplates : Notification<rpc::NotificationService_getBizTemplates_p
                                       rpc::NotificationService_getBizTemplates_presult,
                                       rpc::BizTemplatesResult, result::BizTemplatesResult> {
     static constexpr const char* method = "getBizTemplates";
-    static constexpr auto arguments = std::tuple{argument(&Args::bizTypeCode, "bizTypeCode")};
+    static constexpr auto arguments = std::tuple{argument(&Args::bizTypeCode, "bizTypeCode", shown)};
     static void fill(Record& record, const Reply& reply);
 };
 
@@ -87,8 +87,8 @@ struct GetEventTemplate : Notification<rpc::NotificationService_getEventTemplate
                                        rpc::NotificationService_getEventTemplate_presult,
                                        rpc::EventTemplateResult, result::EventTemplateResult> {
     static constexpr const char* method = "getEventTemplate";
-    static constexpr auto arguments =
-        std::tuple{argument(&Args::eventCode, "eventCode"), argument(&Args::version, "version")};
+    static constexpr auto arguments = std::tuple{argument(&Args::eventCode, "eventCode", shown),
+                                                 argument(&Args::version, "version", shown)};
     static void fill(Record& record, const Reply& reply);
 };
 
@@ -96,7 +96,7 @@ struct GetEventTemplates : Notification<rpc::NotificationService_getEventTemplat
                                         rpc::NotificationService_getEventTemplates_presult,
                                         rpc::EventTemplatesResult, result::EventTemplatesResult> {
     static constexpr const char* method = "getEventTemplates";
-    static constexpr auto arguments = std::tuple{argument(&Args::bizTypeCode, "bizTypeCode")};
+    static constexpr auto arguments = std::tuple{argument(&Args::bizTypeCode, "bizTypeCode", shown)};
     static void fill(Record& record, const Reply& reply);
 };
 

@@ -18,10 +18,13 @@
 
 namespace parlo::service {
 
-// Whether doService writes an argument's value to its log line. Secrets (passwords, codes,
-// tokens) and the values a method's description keeps out are `unlogged`; a bearer code whose
-// length helps reading the log is `byLength` (" <name>.size()=<n>,").
-enum class Logged { yes, no, length };
+// Whether doService writes an argument's value to its log line. By default numbers and
+// enumerations are shown and a text by its length only (" <name>.size()=<n>,"), since a text
+// may be private (an account, a mobile number, a name, a message); a row opts a text in with
+// `shown` when it is an id, a code or a type. Secrets (passwords, tokens) and the values a
+// method's description keeps out are `unlogged`; `byLength` says the default out loud.
+enum class Logged { byType, yes, no, length };
+inline constexpr Logged shown = Logged::yes;
 inline constexpr Logged unlogged = Logged::no;
 inline constexpr Logged byLength = Logged::length;
 
@@ -36,11 +39,11 @@ struct Argument {
 
     const Field* Pargs::*member;
     const char* name;
-    Logged logged = Logged::yes;
+    Logged logged = Logged::byType;
 };
 
 template <class Param = void, class Pargs, class Field>
-constexpr auto argument(const Field* Pargs::*member, const char* name, Logged logged = Logged::yes) {
+constexpr auto argument(const Field* Pargs::*member, const char* name, Logged logged = Logged::byType) {
     using P = std::conditional_t<std::is_void_v<Param>, Field, Param>;
     return Argument<Pargs, Field, P>{member, name, logged};
 }
@@ -68,6 +71,13 @@ decltype(auto) loggable(const T& value) {
         static_assert(std::is_same_v<T, std::string>, "an argument of this type has no log form yet");
         return value;
     }
+}
+
+// How an argument of wire type `Field` is logged once the default is applied.
+template <class Field>
+constexpr Logged resolved(Logged logged) {
+    if (logged != Logged::byType) return logged;
+    return std::is_same_v<Field, std::string> ? Logged::length : Logged::yes;
 }
 
 template <class Arguments>
@@ -216,13 +226,14 @@ private:
         std::ostringstream line;
         (
             [&] {
-                if constexpr (std::get<I>(Row::arguments).logged == Logged::yes)
+                using Argument = std::tuple_element_t<I, Arguments>;
+                constexpr Logged logged =
+                    detail::resolved<typename Argument::field_type>(std::get<I>(Row::arguments).logged);
+                if constexpr (logged == Logged::yes)
                     line << " " << std::get<I>(Row::arguments).name << "="
-                         << detail::loggable(
-                                static_cast<typename std::tuple_element_t<I, Arguments>::param_type>(
-                                    std::get<I>(fields_)))
+                         << detail::loggable(static_cast<typename Argument::param_type>(std::get<I>(fields_)))
                          << ",";
-                else if constexpr (std::get<I>(Row::arguments).logged == Logged::length)
+                else if constexpr (logged == Logged::length)
                     line << " " << std::get<I>(Row::arguments).name
                          << ".size()=" << std::get<I>(fields_).size() << ",";
             }(),

@@ -41,7 +41,7 @@ struct SendVerificationCodeForReg
     static constexpr const char* method = "sendVerificationCodeForReg";
     static constexpr auto arguments =
         std::tuple{argument(&Args::account, "account"), argument(&Args::clientInfo, "clientInfo"),
-                   argument(&Args::sid, "sid")};
+                   argument(&Args::sid, "sid", shown)};
     static void fill(Record& record, const Reply& reply);
 };
 
@@ -63,7 +63,7 @@ struct SetPwdForReg : User<setPwdForRegMethod, rpc::SetPwdResult, result::SetPwd
                                                  argument<std::uint32_t>(&Args::userNumber, "userNumber"),
                                                  argument(&Args::userName, "userName"),
                                                  argument(&Args::password, "password", unlogged),
-                                                 argument(&Args::sid, "sid"),
+                                                 argument(&Args::sid, "sid", shown),
                                                  argument(&Args::deviceName, "deviceName"),
                                                  argument(&Args::deviceVendor, "deviceVendor"),
                                                  argument(&Args::deviceModel, "deviceModel")};
@@ -80,7 +80,7 @@ struct UserRegister : User<userRegisterMethod, rpc::RegisterResult, result::Regi
                    argument(&Args::password, "password", unlogged),
                    argument(&Args::identificationCode, "identificationCode"),
                    argument(&Args::verificationCode, "verificationCode", unlogged),
-                   argument(&Args::sid, "sid")};
+                   argument(&Args::sid, "sid", shown)};
     static void fill(Record& record, const Reply& reply);
 };
 

@@ -31,8 +31,11 @@ public:
     // The burst in one transaction; a message that fails is logged and skipped. False only when
     // an exception ended the batch (what was stored before it is committed).
     bool saveReceivedMessages(const MessageBodies& bodies);
+    // Replaces the row of the payload's id, unless that row belongs to another session (then
+    // nothing is stored: true, as for a filtered notice).
     bool saveMessage(const proto::MsgPayload& payload, std::uint64_t time);
-    // A session list's last message: written unless its time lies in a complete range.
+    // A session list's last message: written unless its time lies in a complete range or its id
+    // is another session's.
     bool replaceMessage(const proto::MsgPayload& payload, std::uint64_t time);
     bool updateMessage(const database::message::DBMessageItem& message, SyncInfoType syncInfoType);
     // The first step of storing a recall (type 201), for every path that stores one: sets
@@ -42,6 +45,10 @@ public:
     // belongs to another session: the recall must not be stored then.
     bool removeRecalledMessage(const proto::MsgPayload& recall, std::uint64_t packetTime,
                                std::uint64_t& noticeTime);
+    // The rule for every store of a peer's payload by its id: false, logged with the ids only,
+    // when the id names a stored message of another session (id and type), so that no push or
+    // listing overwrites or lends another conversation's message.
+    bool mayStoreUnderItsId(const proto::MsgPayload& payload);
 
     // Empty for a null id.
     std::shared_ptr<types::MessageItem> queryMessage(const char* msgId);

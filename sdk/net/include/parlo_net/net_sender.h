@@ -43,16 +43,10 @@ public:
                       const std::function<void()>& beforeQueued);
     // Processing thread, once per pass while connected.
     void doSend();
-    // Any thread: the next pass runs closeSender.
-    void requestClose();
-    // Processing thread, once per pass: closeSender when a close was requested.
-    void checkClose();
     // One send attempt: false when the pack may not go (it is completed when it never will).
     bool beforePack(const PackPtr& pack);
     bool sendToConnector(const PackPtr& pack);
     void onSendPackFailed(const PackPtr& pack, int flag);
-    // Stops keeping the connection, closes it and cancels every pack not yet done.
-    void closeSender();
 
 private:
     // Gives the pack an id when it has none and starts the connection's processing.
@@ -64,7 +58,6 @@ private:
     // Gives a claimed pack back to the processing.
     void handBack(const PackPtr& pack);
 
-    std::atomic<bool> closeRequested_{false};
     // Held while packs are written, by a pass or by writeNow, so that they leave in queue order;
     // hooks and completions may run under it, on its holder's thread.
     std::mutex writeOrder_;

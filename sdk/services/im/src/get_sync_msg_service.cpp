@@ -121,10 +121,14 @@ bool GetSyncMsgService::storeMessages(const proto::GetSyncMsgResponse& response)
         const proto::MsgPayload& payload = message.payload();
         types::MessageItem item = common::TypeConvertor::From(payload, kIsSync);
         item.msgTime = listItem.msg_time();
-        // The received-message store's rule: a recall never touches another session's row.
-        if (payload.msg_type() == proto::MSG_TYPE_RECALL &&
-            !manager::chatMessageMgr.removeRecalledMessage(payload, listItem.msg_time(), item.msgTime))
+        if (payload.msg_type() == proto::MSG_TYPE_RECALL) {
+            // The received-message store's rule: a recall never touches another session's row.
+            if (!manager::chatMessageMgr.removeRecalledMessage(payload, listItem.msg_time(), item.msgTime))
+                continue;
+        } else if (!manager::chatMessageMgr.mayStoreUnderItsId(payload)) {
+            // Neither stored nor listed: the row under this id is another conversation's.
             continue;
+        }
         if (!table.insertMessage(payload, item.msgTime, kIsSync, kSendCodeOk)) {
             PARLO_LOGE << "insert message failed. msgid=" << payload.msg_id()
                        << ", time=" << common::Uint64(item.msgTime).bound()

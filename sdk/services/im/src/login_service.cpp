@@ -20,6 +20,8 @@
 #include "parlo_net/net_handler.h"
 #include "parlo_net/session_pack_mgr.h"
 #include "parlo_services/im/get_session_list_service.h"
+#include "parlo_services/im/status_services.h"
+#include "parlo_services/result_codes.h"
 #include "parlo_services/service_center_mgr.h"
 #include "parlo_services/task_pool_mgr.h"
 #include "parlo_storage/storage_mgr.h"
@@ -80,6 +82,7 @@ std::uint32_t LoginService::doService(std::uint32_t caller, types::IMStatus want
         onError(network::PACK_RESULT_OFFLINE_LOGIN);
         return reqid;
     }
+    if (!isKnownStatus(wanted)) return refuse(RESULT_DATA_ERROR, unknownStatusText);
     status = wanted;
     const std::string sessionKey = manager::certificateMgr.createSessionKey();
     fillRequest(sessionKey);

@@ -10,14 +10,25 @@
 #include "parlo_message_convert/type_convertor.h"
 #include "parlo_net/net_handler.h"
 #include "parlo_services/handler_mgr.h"
+#include "parlo_services/result_codes.h"
 
 namespace parlo::service::im {
+
+bool isKnownStatus(types::IMStatus status) {
+    const auto value = static_cast<std::int32_t>(status);
+    if (value >= static_cast<std::int32_t>(types::IMStatus::Offline) &&
+        value <= static_cast<std::int32_t>(types::IMStatus::Hidden))
+        return true;
+    PARLO_LOGE << "types::IMStatus unknown, refused. status: " << value;
+    return false;
+}
 
 std::uint32_t ChangeStatusService::doService(types::IMStatus wanted) {
     PARLO_LOGI << " this->reqid=" << reqid << ","
                << " (int)status=" << static_cast<std::int32_t>(wanted) << ",";
     createSessionPack(0);
     status = wanted;
+    if (!isKnownStatus(wanted)) return refuse(RESULT_DATA_ERROR, unknownStatusText);
     request->set_status(common::TypeConvertor::From(wanted));
     return send(proto::CID_ChangeStatus);
 }

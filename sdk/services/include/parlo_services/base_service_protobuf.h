@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <proto/parse.h>
+#include <string>
 
 #include "parlo_core/log.h"
 #include "parlo_services/base_service_request.h"
+#include "parlo_services/task_pool_mgr.h"
 
 namespace parlo::service {
 
@@ -23,6 +25,11 @@ public:
     virtual void onComplete(std::shared_ptr<Req> request, std::shared_ptr<Res> response) = 0;
 
 protected:
+    // Ends the request before anything is sent or stored: `onComplete` runs on the IM-callback
+    // thread (never inside the caller's start) with a response holding `code` and `text`.
+    // The request's id.
+    std::uint32_t refuse(int code, std::string text);
+
     std::shared_ptr<Req> request;
     std::shared_ptr<Res> response;
 };
@@ -72,6 +79,20 @@ void BaseServiceProtobuf<Req, Res>::onCompleted(const network::PackResultArgs& r
         base->set_message(message);
     }
     onComplete(request, response);
+}
+
+template <class Req, class Res>
+std::uint32_t BaseServiceProtobuf<Req, Res>::refuse(int code, std::string text) {
+    auto answer = std::make_shared<Res>();
+    answer->mutable_base_response()->set_code(static_cast<std::uint32_t>(code));
+    answer->mutable_base_response()->set_message(std::move(text));
+    dropUnsentPack();
+    auto self = std::static_pointer_cast<BaseServiceProtobuf>(shared_from_this());
+    manager::taskPoolMgr.callbackByIM(reqid, [self, answer] {
+        self->response = answer;
+        self->onComplete(self->request, answer);
+    });
+    return reqid;
 }
 
 }  // namespace parlo::service

@@ -43,8 +43,9 @@ public:
     std::uint32_t callbackByIM(Task callback);
 
     // Stops accepting work and returns once every thread has ended and been joined, so nothing a
-    // thread does at its end (thread-local clean-up) still runs; queued work never runs.
-    // Not to be called from one of the pool's own threads.
+    // thread does at its end (thread-local clean-up) still runs; queued work never runs. Called
+    // from one of the pool's own threads (a callback or a task, also through exit), that thread
+    // is let go instead (logged) and ends when its callback or task returns.
     void shutdown();
     void join();
 

@@ -7,9 +7,9 @@
 #include <rpc/compact_protocol.h>
 #include <thrift/TConfiguration.h>
 #include <thrift/transport/TBufferTransports.h>
-#include <zlib.h>
 
 #include "parlo_core/log.h"
+#include "parlo_net/inflate_exactly.h"
 #include "parlo_net/pack_crypt.h"
 
 namespace parlo::service::enter {
@@ -42,22 +42,30 @@ EnterFileRead readEnterFile(const rpc_enter::DownloadEnterFileResult& reply, std
             << "enterprise file size refused. size: " << reply.size << ", reqid: " << reqid;
         return EnterFileRead::uncompressFailed;
     }
-    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[reply.size]());
-    if (!buffer) {
+    network::Inflated inflated;
+    try {
+        inflated = network::inflateExactly(reinterpret_cast<const unsigned char*>(reply.result.data()),
+                                           reply.result.size(), static_cast<std::uint32_t>(reply.size));
+    } catch (const std::bad_alloc&) {
         PARLO_LOG_AS(log::error, completion)
             << "no memory for the enterprise file. size: " << reply.size << ", reqid: " << reqid;
         return EnterFileRead::uncompressFailed;
     }
-    uLongf inflated = static_cast<uLongf>(reply.size);
-    const int code = uncompress(buffer.get(), &inflated, reinterpret_cast<const Bytef*>(reply.result.data()),
-                                static_cast<uLong>(reply.result.size()));
-    if (code != Z_OK) {
+    if (inflated.outcome == network::Inflated::Outcome::streamFailed) {
         PARLO_LOG_AS(log::error, completion)
-            << "uncompress error. return code: " << code << ", reqid: " << reqid;
+            << "uncompress error. return code: " << inflated.zlibCode << ", reqid: " << reqid;
+        return EnterFileRead::uncompressFailed;
+    }
+    // A file cut short would otherwise be decoded over padding, and one longer than announced
+    // would lose its end: either way members or departments would silently be missing.
+    if (inflated.outcome == network::Inflated::Outcome::sizeIncorrect) {
+        PARLO_LOG_AS(log::error, completion)
+            << "uncompress data size incorrect. size: " << reply.size << ", inflated: " << inflated.produced
+            << (inflated.more ? " and more" : "") << ", reqid: " << reqid;
         return EnterFileRead::uncompressFailed;
     }
     try {
-        decodeInPlace(buffer.get(), reply.size, file);
+        decodeInPlace(inflated.bytes.data(), reply.size, file);
     } catch (const std::exception& e) {
         PARLO_LOG_AS(log::error, completion)
             << "thrift unserialize excepton. " << e.what() << ", reqid: " << reqid;

@@ -12,13 +12,15 @@ namespace rpc_enter = ::pro::ferlo::vod::cross::client::enter::service;
 enum class EnterFileRead {
     decoded,
     noFile,            // size 0: nothing came
-    uncompressFailed,  // an implausible size, no memory for it, or a stream that does not inflate
+    uncompressFailed,  // an implausible size, no memory, a stream that does not inflate or that
+                       // inflates to another length than the announced one
     unserializeFailed  // the inflated bytes are not an EnterFileInfoSearch
 };
 
-// Inflates the reply's file into one buffer of the announced size and decodes it in place. The
-// size is checked before anything is allocated: below 0 or above the engine's largest inflated
-// message is refused. Each failure is logged under the download's completion with `reqid`.
+// Inflates the reply's file into a buffer that grows with what really inflates, bounded by the
+// announced size, and decodes it in place. The size is checked first: below 0 or above the
+// engine's largest inflated message is refused. Each failure is logged under the download's
+// completion with `reqid`.
 EnterFileRead readEnterFile(const rpc_enter::DownloadEnterFileResult& reply, std::uint32_t reqid,
                             rpc_enter::EnterFileInfoSearch& file);
 

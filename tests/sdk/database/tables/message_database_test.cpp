@@ -2,7 +2,10 @@
 #include <regex>
 
 #include "message_database_fixture.h"
+#include "parlo_core/log_capture.h"
+#include "parlo_database/sql_exception.h"
 #include "parlo_database/statement.h"
+#include "parlo_tables/t_base.h"
 #include "peers/sqlcipher_tool.h"
 
 using namespace message_database_test;
@@ -87,4 +90,54 @@ TEST_F(MessageDatabase, TypeChangesKeepTheIndexToRichTexts) {
     EXPECT_TRUE(column("select msg_id from message_image").empty());
     EXPECT_NO_THROW(
         db().compileSQL("insert into message_fts(message_fts) values('integrity-check')")->execDML());
+}
+
+// The version kept in the file decides the opening step: an older one asks for the upgrade step
+// (which has none to run yet, so the version stays and the failure is logged), a newer one is
+// left alone; either way the tables are there and usable.
+TEST_F(MessageDatabase, StoredVersionDecidesTheUpgradeStep) {
+    const struct {
+        int stored;
+        bool upgradeAsked;
+        std::vector<std::string> versionAfter;
+    } cases[] = {
+        {9999, true, {"9999"}},
+        {10000, false, {"10000"}},
+        {10001, false, {"10001"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_TRUE(db().execSql("update global_config set value='" + std::to_string(c.stored) +
+                                 "' where key='__db_version_'"));
+        ASSERT_TRUE(db().execSql("drop table session_update"));
+        db().closeDB();
+        parlo::log::CapturingAppender capture;
+        ASSERT_TRUE(db().initDB(kUser));
+        EXPECT_EQ(capture.contains(" oldVersion=" + std::to_string(c.stored) + " newVersion=10000"),
+                  c.upgradeAsked);
+        EXPECT_EQ(capture.contains("database update failed!!!"), c.upgradeAsked);
+        EXPECT_EQ(db().getDBVersion(), c.stored);
+        EXPECT_EQ(column("select value from global_config where key='__db_version_'"), c.versionAfter);
+        EXPECT_EQ(column("select count(*) from sqlite_master where name='session_update'"),
+                  std::vector<std::string>{"1"});
+        EXPECT_TRUE(messages().insert(row("m" + std::to_string(c.stored), 1, "x")));
+    }
+}
+
+// A table bound to a database kind that does not exist refuses every statement.
+TEST_F(MessageDatabase, ATableOfAnUnknownKindRefusesEveryStatement) {
+    struct UnknownKind : parlo::database::TBase {
+        UnknownKind() : TBase(2) {}
+    };
+    parlo::log::CapturingAppender capture;
+    UnknownKind table;
+    EXPECT_TRUE(capture.contains("unknow database.  dbType=2"));
+    EXPECT_EQ(table.getDatabase(), nullptr);
+    try {
+        table.compileSQL("select 1");
+        ADD_FAILURE() << "no refusal";
+    } catch (const parlo::sqlite::SqlException& e) {
+        EXPECT_EQ(e.getCode(), -1);
+        EXPECT_EQ(e.getMessage(), "db is nullptr!");
+    }
 }

@@ -1,5 +1,7 @@
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
+#include <proto/MsgPayload.pb.h>
 #include <sqlite3.h>
 
 #include "message_database_fixture.h"
@@ -115,7 +117,7 @@ TEST_F(MessageTable, PagesComeOldestFirst) {
         std::vector<std::uint64_t> expected;
     } cases[] = {
         {20, 10, true, true, {10, 20}},     {20, 10, true, false, {10}},  {30, 1, true, false, {20}},
-        {0, 10, false, true, {10, 20, 30}}, {20, 10, false, false, {30}}, {20, 0, true, true, {}},
+        {0, 10, false, true, {10, 20, 30}}, {20, 10, false, false, {30}}, {20, 0, true, true, {}},     {20, 0, false, true, {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(times(messages().queryMessage(7, 1, c.queryTime, c.count, c.front, c.includeTimestamp)),
@@ -179,4 +181,53 @@ TEST_F(MessageTable, ClosedDatabaseGivesEachFailureValue) {
     EXPECT_FALSE(db().saveConfig("k", 1));
     EXPECT_EQ(db().readConfig("k"), "0");
     EXPECT_TRUE(db().closeDB());
+}
+
+// A received payload as its row: the session from the group or the other party, the offline flag
+// overriding the sync mark, a do-not-store flag storing nothing (yet succeeding), times beyond
+// SQLite's integers bound to the largest, and a payload without receiver or id refused.
+TEST_F(MessageTable, PayloadsBecomeRowsByTheirFlagsAndParties) {
+    constexpr std::uint64_t huge = std::numeric_limits<std::uint64_t>::max();
+    const struct {
+        const char* name;
+        std::uint32_t toId;
+        std::uint32_t toType;
+        std::uint32_t flags;
+        std::uint64_t time;
+        bool stored;
+        std::vector<std::string> row;  // session:type:sender:time:offline:sync:code:writeType
+    } cases[] = {
+        {"one-to-one", 42, 1, 0, 1000, true, {"9:1:9:1000:0:1:200:0"}},
+        {"group", 77, 2, 0, 1000, true, {"77:2:9:1000:0:1:200:0"}},
+        {"offline flag", 42, 1, 2, 1000, true, {"9:1:9:1000:1:0:200:0"}},
+        {"do-not-store flag", 42, 1, 4, 1000, true, {}},
+        {"both flags", 42, 1, 6, 1000, true, {}},
+        {"time beyond SQLite", 42, 1, 0, huge, true, {"9:1:9:9223372036854775807:0:1:200:0"}},
+        {"no receiver", 0, 0, 0, 1000, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        proto::MsgPayload payload;
+        payload.set_msg_id("p");
+        payload.set_msg_type(proto::MSG_TYPE_RICH_TEXT);
+        payload.mutable_from()->set_id(9);
+        payload.mutable_from()->set_session_type(1);
+        if (c.toId != 0) {
+            payload.add_to()->set_id(c.toId);
+            payload.mutable_to(0)->set_session_type(c.toType);
+        }
+        payload.set_flags(c.flags);
+        EXPECT_EQ(messages().insertMessage(payload, c.time, true, 200), c.stored);
+        EXPECT_EQ(column("select session_id || ':' || session_type || ':' || sender_id || ':' || msg_time || "
+                         "':' || is_offline || ':' || is_sync || ':' || send_code || ':' || write_type "
+                         "from message where msg_id='p'"),
+                  c.row);
+        messages().deleteMessage("p");
+    }
+    proto::MsgPayload noId;
+    noId.mutable_from()->set_id(9);
+    noId.add_to()->set_id(42);
+    parlo::log::CapturingAppender capture;
+    EXPECT_FALSE(messages().insertMessage(noId, 1000, true, 200));
+    EXPECT_TRUE(capture.contains("message.msgId is empty"));
 }

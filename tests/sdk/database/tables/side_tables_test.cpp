@@ -57,3 +57,82 @@ TEST_F(SideTables, ImagePagesComeOldestFirst) {
     EXPECT_EQ(records.back().sessionId, 7u);
     EXPECT_TRUE(TMessageImage::getInstance()->queryImageMessage(7, 1, 20, 0, true, true).empty());
 }
+
+// All ranges grouped by "<type>_<session id>", each group oldest first; a type of its own makes
+// another group for the same id.
+TEST_F(SideTables, AllRangesAreReadPerSessionOldestFirst) {
+    TSyncInfo& ranges = *TSyncInfo::getInstance();
+    std::map<std::string, std::list<parlo::database::message::SyncInfo>> all{{"stale", {}}};
+    ASSERT_TRUE(ranges.readAllSyncInfo(all));
+    EXPECT_TRUE(all.empty()) << "the map is emptied first";
+    ASSERT_TRUE(ranges.insertSyncInfo(7, 1, 600, 900, false));
+    ASSERT_TRUE(ranges.insertSyncInfo(7, 1, 100, 500, true));
+    ASSERT_TRUE(ranges.insertSyncInfo(7, 2, 50, 60, false));
+    ASSERT_TRUE(ranges.insertSyncInfo(3, 1, 10, 20, true));
+    ASSERT_TRUE(ranges.readAllSyncInfo(all));
+    std::vector<std::string> read;
+    for (const auto& [key, list] : all)
+        for (const auto& range : list)
+            read.push_back(key + ":" + std::to_string(range.beginTime) + "-" + std::to_string(range.endTime) +
+                           (range.hasMore ? "+" : ""));
+    EXPECT_EQ(read, (std::vector<std::string>{"1_3:10-20+", "1_7:100-500+", "1_7:600-900", "2_7:50-60"}));
+}
+
+TEST_F(SideTables, ARangeIsDeletedByItsRowIdOnly) {
+    TSyncInfo& ranges = *TSyncInfo::getInstance();
+    ASSERT_TRUE(ranges.insertSyncInfo(7, 1, 100, 500, true));
+    ASSERT_TRUE(ranges.insertSyncInfo(7, 1, 600, 900, false));
+    const auto stored = ranges.querySyncInfo(7, 1);
+    ASSERT_EQ(stored.size(), 2u);
+    const std::uint32_t first = stored.front().id;
+    const std::uint32_t unknown = stored.back().id + 100;
+    const struct {
+        const char* name;
+        std::uint32_t id;
+        bool deleted;
+        std::vector<std::uint64_t> left;  // begin times
+    } cases[] = {
+        {"a stored row", first, true, {600}},
+        {"the same row again", first, false, {600}},
+        {"an id never stored", unknown, false, {600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        parlo::log::CapturingAppender capture;
+        EXPECT_EQ(ranges.deleteSyncInfo(c.id), c.deleted);
+        EXPECT_EQ(capture.contains("dbId: " + std::to_string(c.id) + " not exsits!!!"), !c.deleted);
+        std::vector<std::uint64_t> left;
+        for (const auto& range : ranges.querySyncInfo(7, 1)) left.push_back(range.beginTime);
+        EXPECT_EQ(left, c.left);
+    }
+}
+
+// The extend data comes back byte for byte (zero bytes included); a message without it or an
+// unknown id gives an empty text and a line saying which.
+TEST_F(SideTables, ExtendDataIsReadByteForByte) {
+    const std::string binary("a\0b\xff", 4);
+    auto with = row("with", 1, "x");
+    with.extendData = binary;
+    ASSERT_TRUE(messages().insert(with));
+    ASSERT_TRUE(messages().insert(row("without", 1, "x")));
+    const struct {
+        const char* id;
+        std::string data;
+        const char* line;
+    } cases[] = {
+        {"with", binary, nullptr},
+        {"without", "", "buffer is nullptr!!!"},
+        {"unknown", "", "unknown not exists!!!"},
+        {"", "", " not exists!!!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        parlo::log::CapturingAppender capture;
+        EXPECT_EQ(messages().queryExtendData(c.id), c.data);
+        if (c.line != nullptr) {
+            EXPECT_TRUE(capture.contains(c.line));
+        }
+    }
+    db().closeDB();
+    EXPECT_EQ(messages().queryExtendData("with"), "");
+}

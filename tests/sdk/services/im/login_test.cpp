@@ -137,6 +137,9 @@ TEST_F(LoginTest, RefusedLoginsSignTheAccountOut) {
     const Case cases[] = {
         {"offline status", parlo::types::IMStatus::Offline, false, 60010, L"不允许使用离线状态进行登陆认证"},
         {"server refusal", parlo::types::IMStatus::Online, true, 1401, L"refused"},
+        {"status above the known ones", static_cast<parlo::types::IMStatus>(7), false, 60101,
+         L"unknown status."},
+        {"negative status", static_cast<parlo::types::IMStatus>(-1), false, 60101, L"unknown status."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +157,7 @@ TEST_F(LoginTest, RefusedLoginsSignTheAccountOut) {
         EXPECT_EQ(accountMgr.getStatus(), 0);
         EXPECT_TRUE(accountMgr.getSessionKey().empty());
     }
-    EXPECT_TRUE(received(proto::CID_Login).size() == 1u) << "an offline login is never sent";
+    EXPECT_TRUE(received(proto::CID_Login).size() == 1u) << "an offline or unknown status is never sent";
 }
 
 TEST_F(LoginTest, ALoginStartedFromARefusalsCallbackIsSent) {

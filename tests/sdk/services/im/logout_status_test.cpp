@@ -125,6 +125,23 @@ TEST_F(StatusTest, AnAcceptedChangeBecomesTheOwnStatus) {
     EXPECT_EQ(static_cast<int>(sent.status()), 3);
 }
 
+TEST_F(StatusTest, AnUnknownStatusIsRefusedBeforeAnythingIsSentOrStored) {
+    login();
+    const int before = accountMgr.getStatus();
+    for (const int wanted : {7, -1}) {
+        SCOPED_TRACE(wanted);
+        const auto delivery =
+            deliveries_.waitFor(serviceCenterMgr.doService<parlo::service::im::ChangeStatusService>(
+                deliveries_.callback(), static_cast<IMStatus>(wanted)));
+        ASSERT_TRUE(delivery);
+        EXPECT_EQ(delivery->result->resultcode, 60101);
+        EXPECT_EQ(delivery->result->resultmsg, L"unknown status.");
+        EXPECT_EQ(accountMgr.getStatus(), before);
+    }
+    EXPECT_TRUE(received(proto::CID_ChangeStatus).empty());
+    EXPECT_TRUE(parlo::network::netHandler.isRunning());
+}
+
 TEST_F(StatusTest, DeviceStatusReadsTheWirePresence) {
     login();
     proto::GetDevStatusResponse reply;

@@ -86,6 +86,20 @@ TEST_F(SyncMessagesTest, ARecallWithAnEmptyBodyIsStoredAtItsListedTime) {
     EXPECT_EQ(stored->messageType, parlo::types::MessageType::MSG_TYPE_RECALL);
 }
 
+TEST_F(SyncMessagesTest, AnIdHeldByAnotherSessionIsNeitherStoredNorListed) {
+    login();
+    ASSERT_TRUE(TMessage::getInstance()->insertMessage(textPayload("foreign", 8), 600, false, 200));
+    syncRange(loopback::sync_messages_reply(200,
+                                            {loopback::message_list_item(960, textPayload("foreign")),
+                                             loopback::message_list_item(900, textPayload("m-900"))},
+                                            false));
+    ASSERT_TRUE(eventually([] { return !syncRanges().empty(); }));
+    EXPECT_TRUE(log_.contains("message id of another session, not stored. msg.msg_id()=foreign,"));
+    EXPECT_FALSE(log_.contains("insert message failed. msgid=foreign"));
+    EXPECT_EQ(storedMessages(), std::vector<std::string>{"m-900@900"});
+    EXPECT_EQ(storedMessages(8), std::vector<std::string>{"foreign@600"});
+}
+
 TEST_F(SyncMessagesTest, AMessageThatCannotBeStoredLeavesNeitherRowsNorSpans) {
     login();
     parlo::database::message::DBMessage::getInstance()

@@ -89,7 +89,6 @@ int FakePackConnection::closeCount() const {
 
 void FakePackConnection::runPass(bool connected) {
     parlo::manager::sessionPackMgr.checkBeforeSend();
-    parlo::network::netSender.checkClose();
     parlo::manager::sessionPackMgr.checkRecvTimeout();
     parlo::manager::sessionPackMgr.removeFinished();
     if (connected) parlo::network::netSender.doSend();

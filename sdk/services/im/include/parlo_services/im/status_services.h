@@ -12,8 +12,15 @@
 
 namespace parlo::service::im {
 
+// The own presence asked for by a login or a status change is one of 0..4; any other value is
+// refused with RESULT_DATA_ERROR and this text before anything is sent or stored.
+inline constexpr char unknownStatusText[] = "unknown status.";
+// False, logged, for a presence outside 0..4.
+bool isKnownStatus(types::IMStatus status);
+
 // Sets the user's own presence. A change the server accepts becomes the account's status; a
-// change to offline stops the long connection and clears the session whatever the answer.
+// change to offline stops the long connection and clears the session whatever the answer; an
+// unknown presence is refused.
 class ChangeStatusService
     : public BaseServiceProtobuf<proto::ChangeStatusRequest, proto::ChangeStatusResponse> {
 public:
