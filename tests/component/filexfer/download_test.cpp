@@ -134,19 +134,31 @@ TEST_F(Download, ACancelDuringTheMd5CheckFailsWithItsLine) {
     EXPECT_EQ(read_file(target), bytes) << "the transfer itself was complete";
 }
 
-// The speed is capped at the session's file size: a session that gives none reports 0 in every
-// event, also while bytes arrive.
-TEST(DownloadSpeed, ASessionWithoutAFileSizeReportsSpeedZeroThroughout) {
+// Downloads of /paced.bin from the loopback HTTP side, which sends it in 1 KiB pieces with a
+// pause between them.
+class PacedDownload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(modules.loaded());
+        ASSERT_NE(peer.start(), 0);
+    }
+    void serve(size_t size, std::chrono::milliseconds pause) {
+        paced.body = pattern_bytes(size);
+        paced.piece_size = 1024;
+        paced.piece_pause = pause;
+        peer.script("/paced.bin", paced);
+    }
+
     loaded_modules modules;
-    ASSERT_TRUE(modules.loaded());
     TempFolder folder;
     peers::loopback::http_peer peer;
-    ASSERT_NE(peer.start(), 0);
     peers::loopback::scripted_answer paced;
-    paced.body = pattern_bytes(8 * 1024);
-    paced.piece_size = 1024;
-    paced.piece_pause = std::chrono::milliseconds(120);
-    peer.script("/paced.bin", paced);
+};
+
+// The speed is capped at the session's file size: a session that gives none reports 0 in every
+// event, also while bytes arrive.
+TEST_F(PacedDownload, ASessionWithoutAFileSizeReportsSpeedZeroThroughout) {
+    serve(8 * 1024, std::chrono::milliseconds(120));
     qel::file_trans::filexfer_impl component(modules.host(), modules.users());
     session_ptr session = new_session(component, type_download, peer.url("/paced.bin"), folder / "paced.bin");
     ASSERT_TRUE(component.transfer_async(session.get()));
@@ -160,17 +172,8 @@ TEST(DownloadSpeed, ASessionWithoutAFileSizeReportsSpeedZeroThroughout) {
 
 // The first transfer's finished event starts the session again: the earlier worker's own end
 // must leave the newer worker's entry alone.
-TEST(DownloadRestart, ASessionStartedAgainFromItsFinishedEventRunsToTheEnd) {
-    loaded_modules modules;
-    ASSERT_TRUE(modules.loaded());
-    TempFolder folder;
-    peers::loopback::http_peer peer;
-    ASSERT_NE(peer.start(), 0);
-    peers::loopback::scripted_answer paced;
-    paced.body = pattern_bytes(4096);
-    paced.piece_size = 1024;
-    paced.piece_pause = std::chrono::milliseconds(40);
-    peer.script("/paced.bin", paced);
+TEST_F(PacedDownload, ASessionStartedAgainFromItsFinishedEventRunsToTheEnd) {
+    serve(4096, std::chrono::milliseconds(40));
     qel::file_trans::filexfer_impl component(modules.host(), modules.users());
     std::atomic<int> restarts{0};
     event_record::instance().on_finished([&](qel::file_trans::isession* session) {
