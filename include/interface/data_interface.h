@@ -208,6 +208,8 @@ public:
     // Newest login first.
     virtual bool get_login_infos(ilogin_info_list** out) = 0;
     virtual bool replace_all(ilogin_info_list* records) = 0;
+    // Deletes the rows of that user id (queued).
+    virtual bool delete_by_user_id(const wchar_t* user_id) = 0;
 };
 
 // One system message of the client (table sys_msg of the user database). `content` always

@@ -4,6 +4,7 @@
 
 #include "filexfer_impl.h"
 #include "filexfer_test_support.h"
+#include "http_client.h"
 #include "peers/loopback/http_peer.h"
 #include "peers/nginx_peer.h"
 #include "temp_folder.h"
@@ -100,19 +101,79 @@ TEST_F(Download, AnUnknownTypeDoesNothing) {
     EXPECT_FALSE(component_.cancel(session.get()));
 }
 
-// The first transfer's finished event starts the session again: the earlier worker's own end
-// must leave the newer worker's entry alone.
-TEST(DownloadRestart, ASessionStartedAgainFromItsFinishedEventRunsToTheEnd) {
+// Nothing but the MD5 check tells a session its file size: the first time it does, this session
+// raises the transfer's cancel flag, a cancel in the middle of the check.
+class cancelled_while_hashing : public qel::file_trans::session_impl {
+public:
+    explicit cancelled_while_hashing(std::atomic<int32_t>& flag) : flag_(flag) {}
+    void set_file_size(uint64_t size) override {
+        session_impl::set_file_size(size);
+        flag_ = 1;
+    }
+
+private:
+    std::atomic<int32_t>& flag_;
+};
+
+TEST_F(Download, ACancelDuringTheMd5CheckFailsWithItsLine) {
+    const std::string bytes = pattern_bytes(200 * 1024);
+    ASSERT_TRUE(nginx_.put_file("checked.bin", bytes));
+    const std::string target = folder_ / "checked.bin";
+    std::atomic<int32_t> flag{0};
+    qel::file_trans::hash_calculator hashes;
+    const qel::file_trans::engine_context context{modules_.host(), modules_.users(), &hashes};
+    qel::file_trans::http_client engine(context, flag);
+    session_ptr session(new cancelled_while_hashing(flag));
+    session->set_type(qel::file_trans::type_download_checked);
+    session->set_url(widen(nginx_.http_url("/files/checked.bin")).c_str());
+    session->set_local_path(widen(target).c_str());
+    session->set_md5(L"0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(engine.download_file(session.get(), true), -1);
+    EXPECT_EQ(log_->count(L"get file " + widen(target) + L" hash code failed"), 1);
+    EXPECT_EQ(log_->count(L"check md5 failed"), 0);
+    EXPECT_EQ(read_file(target), bytes) << "the transfer itself was complete";
+}
+
+// Downloads of /paced.bin from the loopback HTTP side, which sends it in 1 KiB pieces with a
+// pause between them.
+class PacedDownload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(modules.loaded());
+        ASSERT_NE(peer.start(), 0);
+    }
+    void serve(size_t size, std::chrono::milliseconds pause) {
+        paced.body = pattern_bytes(size);
+        paced.piece_size = 1024;
+        paced.piece_pause = pause;
+        peer.script("/paced.bin", paced);
+    }
+
     loaded_modules modules;
-    ASSERT_TRUE(modules.loaded());
     TempFolder folder;
     peers::loopback::http_peer peer;
-    ASSERT_NE(peer.start(), 0);
     peers::loopback::scripted_answer paced;
-    paced.body = pattern_bytes(4096);
-    paced.piece_size = 1024;
-    paced.piece_pause = std::chrono::milliseconds(40);
-    peer.script("/paced.bin", paced);
+};
+
+// The speed is capped at the session's file size: a session that gives none reports 0 in every
+// event, also while bytes arrive.
+TEST_F(PacedDownload, ASessionWithoutAFileSizeReportsSpeedZeroThroughout) {
+    serve(8 * 1024, std::chrono::milliseconds(120));
+    qel::file_trans::filexfer_impl component(modules.host(), modules.users());
+    session_ptr session = new_session(component, type_download, peer.url("/paced.bin"), folder / "paced.bin");
+    ASSERT_TRUE(component.transfer_async(session.get()));
+    ASSERT_TRUE(event_record::instance().wait_finished(session->get_id()));
+    const auto events = event_record::instance().of(session->get_id());
+    ASSERT_GE(events.size(), 2u) << "at least one progress event";
+    for (const auto& each : events) EXPECT_EQ(each.speed, 0);
+    EXPECT_EQ(events.back().result, 0);
+    EXPECT_EQ(read_file(folder / "paced.bin"), paced.body);
+}
+
+// The first transfer's finished event starts the session again: the earlier worker's own end
+// must leave the newer worker's entry alone.
+TEST_F(PacedDownload, ASessionStartedAgainFromItsFinishedEventRunsToTheEnd) {
+    serve(4096, std::chrono::milliseconds(40));
     qel::file_trans::filexfer_impl component(modules.host(), modules.users());
     std::atomic<int> restarts{0};
     event_record::instance().on_finished([&](qel::file_trans::isession* session) {

@@ -1,7 +1,12 @@
-// Saved login accounts: queued writes on the system settings, protected passwords.
+// Saved login accounts: queued writes on the system settings, protected passwords, and the
+// replacement of a row surviving a crash half-way.
+#include <filesystem>
+#include <functional>
+#include <sqlite3.h>
 #include <vector>
 
 #include "recstore/login_password.h"
+#include "recstore/write_thread.h"
 #include "recstore_fixture.h"
 
 namespace {
@@ -62,7 +67,36 @@ protected:
         return out;
     }
 
+    // The saved accounts ("user_id|user_def|last_login_time" lines) as the next start would find
+    // them after a crash now: the system settings' files copied as they are on disk, opened
+    // afresh (a left-over journal rolled back).
+    std::string accounts_after_crash() {
+        namespace fs = std::filesystem;
+        const fs::path database = data_root_.path() / "database/settings.db";
+        const fs::path copy = crashed_.path() / "settings.db";
+        fs::remove(copy);
+        fs::remove(crashed_.path() / "settings.db-journal");
+        fs::copy_file(database, copy);
+        if (fs::exists(database.string() + "-journal"))
+            fs::copy_file(database.string() + "-journal", crashed_.path() / "settings.db-journal");
+        sqlite3* db = nullptr;
+        std::string text;
+        if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_exec(
+                db, "select user_id, user_def, last_login_time from login_info order by last_login_time;",
+                [](void* out, int, char** values, char**) {
+                    auto& lines = *static_cast<std::string*>(out);
+                    lines += std::string(values[0]) + "|" + values[1] + "|" + values[2] + "\n";
+                    return 0;
+                },
+                &text, nullptr);
+        }
+        sqlite3_close(db);
+        return text;
+    }
+
     qel::data::ilogin_info_op* op_ = nullptr;
+    TempFolder crashed_;
 };
 
 TEST_F(SavedLogins, AccountsAreListedNewestFirst) {
@@ -182,6 +216,49 @@ TEST_F(SavedLogins, ReplaceAllWritesTheListInItsOrder) {
     EXPECT_EQ(listed(), "2|two|20|1|1|pw\n1|one|10|1|1|a'1\n");
     list->release();  // holds no references: the records are released one by one
     for (auto* record : records) record->release();
+}
+
+// A saved login is replaced by a deletion and an insert: a crash after the deletion still finds
+// the old row at the next start.
+TEST_F(SavedLogins, ACrashBetweenTheDeletionAndTheInsertKeepsTheOldRow) {
+    struct Case {
+        const char* what;
+        std::function<bool()> write;
+    };
+    const Case cases[] = {
+        {"save", [&] { return save(L"7", L"seven", 20); }},
+        {"clear_save_password", [&] { return op_->clear_save_password(L"seven"); }},
+        {"replace_all",
+         [&] {
+             qel::data::ilogin_info_list* list = nullptr;
+             if (!op_->get_login_infos(&list)) return false;
+             list->move_first();
+             list->get()->release();
+             list->clear(false);
+             qel::kx::iface_holder<qel::data::ilogin_info> other(account(L"8", L"eight", 30));
+             list->push_back(other.get());
+             const bool queued = op_->replace_all(list);
+             list->release();
+             return queued;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(op_->delete_all());
+        ASSERT_TRUE(save(L"7", L"seven", 10));
+        drain_user();
+        std::vector<std::string> found;
+        recstore::set_between_statements_hook([&] {
+            if (found.empty()) found.push_back(accounts_after_crash());
+        });
+        const bool queued = c.write();
+        drain_user();
+        recstore::set_between_statements_hook({});
+        ASSERT_TRUE(queued);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0], "7|seven|10\n");
+        EXPECT_NE(listed(), "") << "the replacement itself is written";
+    }
 }
 
 }  // namespace

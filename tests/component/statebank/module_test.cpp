@@ -1,5 +1,9 @@
 // The module object: one per process, its registration over recstore and the data component,
 // and the lookups of managers by name.
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "interface/module_exports.h"
 #include "statebank/module_functions.h"
 #include "statebank_fixture.h"
@@ -36,6 +40,48 @@ TEST_F(StatebankAlone, WithoutRecstoreRegistrationFailsAndMakesNoManager) {
 }
 
 class StatebankModule : public StatebankTest {};
+
+// The module object destroys its managers in the shutdown's order; url_config.dat is written
+// by the service addresses on their way out, while the configuration reader still lives.
+TEST_F(StatebankModule, ShutdownDestroysTheManagersFacadeFirstAndTheConfigurationReaderLast) {
+    manager<qel::glb::iweb_srv_ini_op>(L"iweb_srv_ini_op")->set_string(L"DEFAULT", L"k", L"v");
+    std::vector<std::wstring> order;
+    bool written_then = false;
+    statebank::set_manager_teardown_probe([&](const wchar_t* name) {
+        order.push_back(name);
+        if (order.back() == L"iweb_srv_ini_op")
+            written_then = std::filesystem::exists(path("url_config.dat"));
+    });
+    stop_statebank();
+    statebank::set_manager_teardown_probe({});
+    const std::vector<std::wstring> expected = {
+        L"ipemo_op",
+        L"ienterprise_mgr",
+        L"iuser_mgr",
+        L"iuser_lst_mgr",
+        L"itribe_mgr",
+        L"ibuddy_mgr",
+        L"ibuddy_group_mgr",
+        L"iuser_status_mgr",
+        L"iuser_auth_mgr",
+        L"icfg_mgr",
+        L"iglobal_res_string_mgr",
+        L"iweb_srv_ini_op",
+        L"irecent_chat_mgr",
+        L"ionline_notify_mgr",
+        L"iperson_mgr",
+        L"icommon_data_mgr",
+        L"icache_msg_mgr",
+        L"ilocal_search",
+        L"ient_url_config_mgr",
+        L"ibusi_notice_center_mgr",
+        L"inotice_center_mgr",
+        L"isync_msg_mgr",
+        L"icfg_read_mgr",
+    };
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(written_then);
+}
 
 TEST_F(StatebankModule, FacadeAndNamesHandOutTheSameManagers) {
     auto* root = manager<qel::glb::ipemo_op>(L"ipemo_op");

@@ -344,6 +344,16 @@ TEST(BizNoticeWorker, StoppingWaitsForTheRunningNoticeAndDropsTheQueuedOnes) {
     worker.Post([&] { ++ran; });
     EXPECT_EQ(log.count(L"BizNoticeWorker::Post() stopped, notice dropped"), 1);
     EXPECT_EQ(ran, 0);
+
+    // Restarted (a new module object), it runs notices on a new thread.
+    worker.Restart();
+    std::promise<void> again;
+    worker.Post([&] {
+        ++ran;
+        again.set_value();
+    });
+    ASSERT_EQ(again.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(ran, 1);
 }
 
 }  // namespace

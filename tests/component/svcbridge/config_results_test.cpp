@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <latch>
 #include <memory>
 #include <set>
 #include <thread>
@@ -18,7 +19,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using qel::pub::AuthorityServiceHandler;
 using qel::pub::ConfigServiceHandler;
 
@@ -85,11 +85,13 @@ TEST_F(ConfigResults, ASuccessfulAnswerIsStoredAndSavedAndAFailedOneReloadsTheFi
 TEST_F(ConfigResults, TheRewriteWaitsForTheSettingsLock) {
     file(511, "parlo::service::Config::GetConfigs");
     settings()->lock();
-    std::thread answer([] {
+    std::latch answering(1);
+    std::thread answer([&answering] {
+        answering.count_down();
         ConfigServiceHandler::OnGetConfigs(511,
                                            configs(200, {{L"CHAN7", L"portal", L"https://x.example/", L""}}));
     });
-    std::this_thread::sleep_for(50ms);
+    answering.wait();
     EXPECT_TRUE(events().empty());
     settings()->unlock();
     answer.join();
@@ -99,11 +101,13 @@ TEST_F(ConfigResults, TheRewriteWaitsForTheSettingsLock) {
     // A reader on another thread waits for the same lock, so it never sees half a rewrite.
     std::atomic<bool> read{false};
     settings()->lock();
+    std::latch reading(1);
     std::thread reader([&] {
+        reading.count_down();
         setting(L"CHAN7", L"portal");
         read = true;
     });
-    std::this_thread::sleep_for(50ms);
+    reading.wait();
     EXPECT_FALSE(read);
     settings()->unlock();
     reader.join();

@@ -352,7 +352,9 @@ TEST_F(GroupOperations, SearchesPostTheirListWhateverTheAnswer) {
     }
     EXPECT_EQ(all[1].wparam, 1502);
     EXPECT_EQ(static_cast<qel::pub::IGroupsResult*>(all[2].obj1)->groups.back().groupNumber, 12u);
-    EXPECT_EQ(log->count(L"GroupServiceHandler::OnSearchGroup(): fail, searchKey[key]"), 1);
+    // The key the user typed is private: only its length is logged.
+    EXPECT_EQ(log->count(L"GroupServiceHandler::OnSearchGroup(): fail, searchKey length[3]"), 1);
+    EXPECT_EQ(log->count(L"key]"), 0);
 }
 
 }  // namespace

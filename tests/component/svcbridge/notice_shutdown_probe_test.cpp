@@ -7,10 +7,12 @@
 #include <future>
 #include <gtest/gtest.h>
 
+#include "bridge_test_sdk.h"
 #include "plog_reader.h"
 #include "recording_host.h"
 #include "svcbridge/biz_notice_worker.h"
 #include "svcbridge/dll_object.h"
+#include "svcbridge/request_mgr.h"
 #include "temp_folder.h"
 
 namespace {
@@ -66,6 +68,31 @@ TEST(BridgeNoticeShutdownProbe, UnloadingWithNoticesQueuedReturnsAfterTheWorkerE
     EXPECT_EQ(queuedRan, 0);
     EXPECT_TRUE(sdkLoggedShutdown(sdkLogs));
     EXPECT_EQ(host->log().count(L"BizNoticeWorker::Stop() dropped 3 queued notices"), 1);
+}
+
+// A module object made after another was destroyed in the same process (the host loading the
+// bridge again) handles notices and retries again.
+TEST(BridgeModuleObjectsInTurn, EachNewModuleObjectHandlesNoticesAndRetriesAgain) {
+    const std::string download = "parlo::service::EnterpriseService::DownloadEnterFile";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto module = std::make_unique<qel::pub::dll_object>();
+        auto ran = std::make_shared<std::promise<void>>();
+        auto done = ran->get_future();
+        qel::pub::bizNoticeWorker().Post([ran] { ran->set_value(); });
+        EXPECT_EQ(done.wait_for(10s), std::future_status::ready);
+
+        qel::pub::RequestMgr& manager = qel::pub::requestMgr();
+        const auto id =
+            manager.DoRequest(&svcbridge_test::sdkUserCall, download, &svcbridge_test::ignoreResult,
+                              static_cast<std::uint32_t>(round), std::wstring(L"file"));
+        const auto request = manager.GetRequest(id);
+        manager.RemoveRequest(id);
+        manager.ScheduleRetry(request);
+        EXPECT_TRUE(manager.IsRetryRunning());
+        module.reset();
+        EXPECT_FALSE(manager.IsRetryRunning());
+    }
 }
 
 }  // namespace

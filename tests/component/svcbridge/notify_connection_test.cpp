@@ -63,25 +63,25 @@ protected:
         const std::string rows = user_rows("select value from config where key = 'last_offline_time'");
         return rows.empty() ? "<none>" : rows.substr(0, rows.size() - 1);
     }
-    bool savedLogin() {
+    bool savedLogin(const wchar_t* userId = L"1001") {
         qel::data::ilogin_info_op* logins = nullptr;
         if (!pemo.create_login_info_op(&logins) || !logins) return false;
         qel::kx::iface_holder<qel::data::ilogin_info_op> held(logins);
         qel::data::ilogin_info* found = nullptr;
-        const bool saved = logins->get_by_user_id_user_def_order_last_login_time(L"1001", &found) && found;
+        const bool saved = logins->get_by_user_id_user_def_order_last_login_time(userId, &found) && found;
         if (found) found->release();
         return saved;
     }
-    void saveLogin() {
+    void saveLogin(const wchar_t* userId = L"1001", const wchar_t* account = L"u") {
         qel::data::ilogin_info_op* logins = nullptr;
         qel::data::ilogin_info* record = nullptr;
         ASSERT_TRUE(pemo.create_login_info_op(&logins) && pemo.create_login_info(&record));
-        record->user_id->assign(L"1001");
-        record->user_def->assign(L"u");
+        record->user_id->assign(userId);
+        record->user_def->assign(account);
         ASSERT_TRUE(logins->save(record));
         record->release();
         logins->release();
-        ASSERT_TRUE(eventually([this] { return savedLogin(); }));
+        ASSERT_TRUE(eventually([this, userId] { return savedLogin(userId); }));
     }
 
     qel::pub::NotifyHandler handler{{}, qel::pub::syncMsgHandler()};
@@ -238,6 +238,16 @@ TEST_F(NotifyConnection, AKickOutEndsTheSessionAndTellsWhoOrWhenOrWhy) {
         }
     }
     EXPECT_EQ(log().count(L"OnKickout user[1001], code=11, time: "), 1);
+}
+
+// The kick-out deletes the signed-in user's saved login by the user's id: another user's row
+// saved without an account name stays.
+TEST_F(NotifyConnection, AKickOutDeletesOnlyTheSignedInUsersSavedLogin) {
+    saveLogin(L"2002", L"");
+    saveLogin(L"1001", L"");
+    handler.OnKickout(3, 0, DeviceType::Android, L"");
+    EXPECT_TRUE(eventually([this] { return !savedLogin(L"1001"); }));
+    EXPECT_TRUE(savedLogin(L"2002"));
 }
 
 }  // namespace

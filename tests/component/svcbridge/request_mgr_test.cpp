@@ -179,6 +179,24 @@ TEST_F(RetryTest, ASuccessDropsTheKeptEntryAndNamesOffTheListAreNeverKept) {
     EXPECT_TRUE(manager.RetryEntries().empty());
 }
 
+// Once stopped for the module's shutdown, a failed retry name starts no thread and nothing calls
+// the SDK again, however far the clock moves; a new module object opens the manager again.
+TEST_F(RetryTest, AfterStopAFailedRetryNameStartsNoThreadAndCallsTheSdkNoMore) {
+    const auto id = manager.DoRequest(&sdkUserCall, kDownload, &ignoreResult, 4u, std::wstring(L"f"));
+    manager.StopRetryThread();
+    const int calls = sdkCalls;
+    fail(id);
+    EXPECT_FALSE(manager.IsRetryRunning());
+    clock.advance(30s);
+    EXPECT_EQ(sdkCalls, calls);
+    EXPECT_FALSE(manager.IsRetryRunning());
+
+    manager.Reopen();
+    const auto again = manager.DoRequest(&sdkUserCall, kDownload, &ignoreResult, 5u, std::wstring(L"g"));
+    fail(again);
+    EXPECT_TRUE(manager.IsRetryRunning());
+}
+
 TEST(RequestMgrShutdown, DestroyingTheManagerWakesAndEndsASleepingRetryThread) {
     auto manager = std::make_unique<RequestMgr>();
     manager->SetRetryRound(10s);

@@ -144,14 +144,24 @@ TEST_F(FrameTest, AnUnreadableArgumentEndsTheHandlerWithItsLineAndNoEvent) {
     }
 }
 
-TEST_F(FrameTest, AMissingResultLeavesTheRequestFiled) {
+// A missing result ends the request as a failure the handler answers, so an equal call made
+// afterwards is a new request that reaches the SDK instead of getting the dead id.
+TEST_F(FrameTest, AMissingResultEndsTheRequestAsAFailureSoAnEqualCallReachesTheSdk) {
     BridgeLog log;
-    const auto id = fileRequest(5u, std::wstring(L"x"));
+    const std::string name = "parlo::service::Group::GetGroupInfo";
+    const auto id = requestMgr().DoRequest(&sdkUserCall, name, &ignoreResult, 5u, std::wstring(L"x"));
     EXPECT_NO_THROW(handle(id, nullptr));
-    EXPECT_TRUE(posted.empty());
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].wparam, qel::pub::kMissingResultCode);
+    EXPECT_EQ(readGroup, 5u);
     EXPECT_EQ(log.count(L": result is nullptr!!! reqid: " + std::to_wstring(id)), 1);
-    EXPECT_TRUE(requestMgr().GetRequest(id));
-    requestMgr().RemoveRequest(id);
+    EXPECT_FALSE(requestMgr().GetRequest(id));
+
+    const int calls = sdkCalls;
+    const auto again = requestMgr().DoRequest(&sdkUserCall, name, &ignoreResult, 5u, std::wstring(L"x"));
+    EXPECT_NE(again, id);
+    EXPECT_EQ(sdkCalls, calls + 1);
+    requestMgr().RemoveRequest(again);
 }
 
 }  // namespace

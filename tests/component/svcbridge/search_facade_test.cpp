@@ -136,5 +136,51 @@ TEST(SearchHandlers, AnUnfiledSearchIsStillPostedWithItsId) {
     EXPECT_EQ(log.count(L"reqid '77101' not exsit!!!"), 1);
 }
 
+template <class Object>
+bool noHits(qel::kx::interface_base* object) {
+    return static_cast<Object*>(object)->result.empty();
+}
+
+// A search whose result the SDK never filled in still ends its request and answers with no hits.
+TEST(SearchHandlers, EachHandlerAnswersAMissingResultWithNoHits) {
+    struct Case {
+        const char* operation;
+        void (*answer)(uint32_t);
+        int32_t event;
+        const wchar_t* object;
+        bool (*empty)(qel::kx::interface_base*);
+    };
+    const Case cases[] = {
+        {"SearchFriendInfo", [](uint32_t id) { H::OnSearchFriendInfo(id, nullptr); }, 24202,
+         L"ISearchFriendResult", &noHits<qel::pub::ISearchFriendResult>},
+        {"SearchGroupName", [](uint32_t id) { H::OnSearchGroupName(id, nullptr); }, 24205,
+         L"ISearchGroupResult", &noHits<qel::pub::ISearchGroupResult>},
+        {"SearchGroupMember", [](uint32_t id) { H::OnSearchGroupMember(id, nullptr); }, 24204,
+         L"ISearchGroupMemberResult", &noHits<qel::pub::ISearchGroupMemberResult>},
+        {"SearchEnterName", [](uint32_t id) { H::OnSearchEnterName(id, nullptr); }, 24206,
+         L"ISearchEnterResult", &noHits<qel::pub::ISearchEnterResult>},
+        {"SearchEnterDeptName", [](uint32_t id) { H::OnSearchEnterDeptName(id, nullptr); }, 24207,
+         L"ISearchEnterDeptResult", &noHits<qel::pub::ISearchEnterDeptResult>},
+        {"SearchEnterUser", [](uint32_t id) { H::OnSearchEnterUser(id, nullptr); }, 24203,
+         L"ISearchEnterUserResult", &noHits<qel::pub::ISearchEnterUserResult>},
+    };
+    auto& manager = qel::pub::requestMgr();
+    uint32_t id = 77200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        BridgeLog log;
+        EventRecorder recorder;
+        ++id;
+        manager.AddRequest(id, MakeParamList(keyword(L"k")),
+                           std::string("parlo::service::SearchEngine::") + c.operation);
+        c.answer(id);
+        const auto events = recorder.events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_TRUE(c.empty(posted<qel::kx::interface_base>(events[0], c.event, id, c.object)));
+        EXPECT_EQ(manager.GetRequest(id), nullptr);
+        EXPECT_EQ(log.count(L"result is nullptr!!! reqid: " + std::to_wstring(id)), 1);
+    }
+}
+
 }  // namespace
 }  // namespace svcbridge_test

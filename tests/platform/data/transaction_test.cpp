@@ -1,11 +1,12 @@
 // Transactions on a handle shared by several threads, and the scoped transaction of the frame.
-#include <chrono>
+#include <latch>
 #include <thread>
 
 #include "data_module_fixture.h"
 #include "interface/data_interface.h"
 #include "interface/log_interface.h"
 #include "line_log.h"
+#include "peers/sqlcipher_tool.h"
 
 namespace {
 
@@ -23,6 +24,11 @@ protected:
         DataModule::TearDown();
     }
     std::string ids() { return rows(user_, "select group_concat(id) from sys_msg"); }
+    // The ids another connection (Debian's sqlcipher tool) reads from the file: what is committed.
+    std::string committed_ids() {
+        return peers::runSqlcipher(database_path("10001/user.db"), user_key(),
+                                   "select group_concat(id) from sys_msg;\n");
+    }
 
     isqlite3_db* user_ = nullptr;
     line_log* log_ = nullptr;
@@ -32,7 +38,9 @@ TEST_F(DataTransactions, ThreadsWaitForAnotherThreadsTransaction) {
     ASSERT_TRUE(user_->BeginTransaction());
     ASSERT_EQ(user_->execDML(L"insert into sys_msg (id) values (1)"), 1);
 
+    std::latch starting(1);
     std::thread batch([&] {
+        starting.count_down();
         qel::data::AutoTransaction transaction(user_);
         EXPECT_TRUE(transaction.began);
         std::wstring sql;
@@ -42,7 +50,7 @@ TEST_F(DataTransactions, ThreadsWaitForAnotherThreadsTransaction) {
                       1);
     });
     // The batch cannot start before this thread's transaction ends.
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    starting.wait();
     ASSERT_EQ(user_->execDML(L"insert into sys_msg (id) values (2)"), 1);
     EXPECT_TRUE(user_->RollbackTransaction());
     batch.join();
@@ -74,12 +82,9 @@ TEST_F(DataTransactions, NestedCommitsWriteAtTheOutermost) {
     ASSERT_TRUE(user_->BeginTransaction());
     ASSERT_EQ(user_->execDML(L"insert into sys_msg (id) values (1)"), 1);
     EXPECT_TRUE(user_->CommitTransaction());
-    std::string seen_by_other;
-    std::thread other([&] { seen_by_other = ids(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(committed_ids(), "\n") << "the inner commit writes nothing";
     EXPECT_TRUE(user_->CommitTransaction());
-    other.join();
-    EXPECT_EQ(seen_by_other, "1\n");  // read only once the outermost commit was done
+    EXPECT_EQ(committed_ids(), "1\n");
     EXPECT_FALSE(user_->RollbackTransaction());
 }
 

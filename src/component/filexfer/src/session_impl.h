@@ -10,7 +10,7 @@ namespace qel::file_trans {
 
 // A session's fields under the session's own lock (the interface's critical section), so that
 // getters called from another thread see whole values.
-class session_impl final : public isession {
+class session_impl : public isession {
 public:
     session_impl();
 

@@ -140,4 +140,10 @@ bool bound_table(isqlite3_db* db, const std::string& sql, const sql_values& valu
     return true;
 }
 
+std::wstring statement_sql(isqlite3_stmt& statement) {
+    std::wstring text;
+    statement.sql_text(&text);
+    return text;
+}
+
 }  // namespace recstore

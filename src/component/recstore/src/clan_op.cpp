@@ -59,12 +59,6 @@ bool post_statement(const std::wstring& sql) {
     return user_db() && recstore::post_write(recstore::write_queue::user, std::make_unique<thrd_data_t>(sql));
 }
 
-std::wstring sql_of(isqlite3_stmt* statement) {
-    std::wstring text;
-    statement->sql_text(&text);
-    return text;
-}
-
 recstore::sql_values clan_values(iclan_info* c) {
     return {text_of(c->clan_id),
             text_of(c->clan_name),
@@ -113,29 +107,21 @@ bool run_batch(const char* sql, List* list, bool transaction, ValuesOf values_of
     isqlite3_db* const user = user_db();
     if (!user) return false;
     if (transaction) user->BeginTransaction();
-    isqlite3_stmt* statement = nullptr;
-    bool prepared = user->compileStatement(sql, &statement) && statement;
-    if (!prepared) {
+    const auto count = recstore::run_batch(
+        *user, sql, *list,
+        [&](isqlite3_stmt& statement, auto element) {
+            return recstore::bind_values(&statement, values_of(element));
+        },
+        [&](int32_t result, const std::wstring& text) {
+            if (messages.row_failed) log_error(__LINE__, messages.row_failed, result, text.c_str());
+        });
+    if (!count) {
         log_error(__LINE__, messages.compile_error, kx::utility::utf8_to_wide(sql).c_str());
-    } else {
-        kx::iface_holder<isqlite3_stmt> held(statement);
-        uint32_t size = 0;
-        int32_t changed = 0;
-        for (list->move_first(); !list->is_end(); list->move_next(), ++size) {
-            const int32_t result =
-                recstore::bind_values(statement, values_of(list->get())) ? statement->execDML() : -1;
-            if (result >= 1) {
-                changed += result;
-            } else if (messages.row_failed) {
-                log_error(__LINE__, messages.row_failed, result, sql_of(statement).c_str());
-            }
-        }
-        statement->reset();
-        if (messages.mismatch && static_cast<int64_t>(changed) != size)
-            log_error(__LINE__, messages.mismatch, size, changed);
+    } else if (messages.mismatch && static_cast<int64_t>(count->changed) != count->size) {
+        log_error(__LINE__, messages.mismatch, count->size, count->changed);
     }
     if (transaction) user->CommitTransaction();
-    return prepared;
+    return count.has_value();
 }
 
 bool read_all(const char* sql, isqlite3_stmt** statement, isqlite3_query** query) {
@@ -442,7 +428,7 @@ bool clan_op_impl::InsertMember(iclan_member* member) {
         recstore::bind_values(statement, member_values(member)) ? statement->execDML() : -1;
     if (result < 1)
         log_error(__LINE__, L"clan_op_impl::InsertMember failed. ret=%d. sql=%ls", result,
-                  sql_of(statement).c_str());
+                  recstore::statement_sql(*statement).c_str());
     statement->reset();
     return result >= 1;
 }

@@ -31,7 +31,9 @@ void db_write_thread::run_item(qel::data::thrd_data_t& item) {
         case item_type::login_save:
         case item_type::login_replace_all:
         case item_type::login_clear_password:
-            return run_list(system, item);
+            // A saved login is replaced by a deletion and an insert: a crash between the two
+            // must not lose it.
+            return run_list_atomically(system, item);
         case item_type::login_statement:
         case item_type::login_delete:
             return run_single(system, item);

@@ -194,6 +194,13 @@ bool login_info_op_impl::delete_by_user_def(const wchar_t* user_def) {
                                              sql_quoted(user_def).c_str()));
 }
 
+bool login_info_op_impl::delete_by_user_id(const wchar_t* user_id) {
+    std::wstring sql;
+    return post_statement(
+        recstore::item_type::login_delete,
+        kx::format_wstring(sql, L"delete from login_info where user_id='%ls';", sql_quoted(user_id).c_str()));
+}
+
 bool login_info_op_impl::get_last_login_info(ilogin_info** out) {
     if (!out) return false;
     kx::iface_holder<isqlite3_table> table(select_rows({}));

@@ -42,12 +42,6 @@ recstore::sql_values batch_values(iuser_info* u) {
             u->info_update_time};
 }
 
-std::wstring sql_of(isqlite3_stmt* statement) {
-    std::wstring text;
-    statement->sql_text(&text);
-    return text;
-}
-
 // A record of the current row, read by the table's column positions.
 iuser_info* record_from(isqlite3_query& row) {
     auto* record = new user_info_impl;
@@ -131,34 +125,24 @@ bool user_op_impl::insert(kx::ivec_dll* records, bool transaction) {
     isqlite3_db* const user = user_db();
     if (!user || !records) return false;
     if (transaction) user->BeginTransaction();
-    isqlite3_stmt* statement = nullptr;
-    const bool prepared = user->compileStatement(kBatchInsert, &statement) && statement;
-    if (!prepared) {
+    const auto count = recstore::run_batch(
+        *user, kBatchInsert, *records,
+        [](isqlite3_stmt& statement, kx::interface_base* element) {
+            auto* record = static_cast<iuser_info*>(element);
+            return record && recstore::bind_values(&statement, batch_values(record));
+        },
+        [](int32_t result, const std::wstring& text) {
+            log_error(__LINE__, L"user_op_impl::insert ret=%d, sql=%ls", result, text.c_str());
+        });
+    if (!count) {
         log_error(__LINE__, L"user_op_impl::insert(). compileStatement error. sql: %ls",
                   kx::utility::utf8_to_wide(kBatchInsert).c_str());
-    } else {
-        kx::iface_holder<isqlite3_stmt> held(statement);
-        uint32_t size = 0;
-        int32_t changed = 0;
-        for (records->move_first(); !records->is_end(); records->move_next(), ++size) {
-            auto* record = static_cast<iuser_info*>(records->get());
-            const int32_t result =
-                record && recstore::bind_values(statement, batch_values(record)) ? statement->execDML() : -1;
-            if (result >= 1) {
-                changed += result;
-            } else {
-                log_error(__LINE__, L"user_op_impl::insert ret=%d, sql=%ls", result,
-                          sql_of(statement).c_str());
-            }
-        }
-        statement->reset();
-        if (static_cast<int64_t>(changed) != size) {
-            log_error(__LINE__, L"user_op_impl::insert nRowsChanged != lst->size(). changed=%d, size=%u",
-                      changed, size);
-        }
+    } else if (static_cast<int64_t>(count->changed) != count->size) {
+        log_error(__LINE__, L"user_op_impl::insert nRowsChanged != lst->size(). changed=%d, size=%u",
+                  count->changed, count->size);
     }
     if (transaction) user->CommitTransaction();
-    return prepared;
+    return count.has_value();
 }
 
 bool user_op_impl::replace_user_info(iuser_info* record) {

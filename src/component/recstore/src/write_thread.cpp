@@ -10,7 +10,16 @@ winport::Clock::steady_time now() {
     return winport::clock().steady_now();
 }
 
+std::function<void()>& between_statements_hook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 }  // namespace
+
+void set_between_statements_hook(std::function<void()> hook) {
+    between_statements_hook() = std::move(hook);
+}
 
 write_thread::write_thread(const wchar_t* log_name, const wchar_t* source, isqlite3_db* const& main_database,
                            write_timing timing)
@@ -126,6 +135,23 @@ void write_thread::run_list(isqlite3_db* database, qel::data::thrd_data_t& item)
     if (!has_database(database, item) || !item.list) return;
     for (item.list->move_first(); !item.list->is_end(); item.list->move_next())
         database->execDML(item.list->get());
+}
+
+void write_thread::run_list_atomically(isqlite3_db* database, qel::data::thrd_data_t& item) {
+    if (!has_database(database, item) || !item.list) return;
+    if (!database->BeginTransaction()) {
+        log_drop(item, L"its transaction did not begin");
+        return;
+    }
+    bool done = true;
+    for (item.list->move_first(); done && !item.list->is_end(); item.list->move_next()) {
+        const wchar_t* sql = item.list->get();
+        done = sql && database->execDML(sql) >= 0;
+        if (done && between_statements_hook()) between_statements_hook()();
+    }
+    if (done && database->CommitTransaction()) return;
+    database->RollbackTransaction();
+    log_drop(item, L"a statement failed, none of them stays");
 }
 
 }  // namespace recstore

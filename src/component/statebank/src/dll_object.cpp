@@ -1,6 +1,7 @@
 #include "statebank/dll_object.h"
 
 #include <cwchar>
+#include <functional>
 
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
@@ -37,6 +38,19 @@ constexpr const wchar_t* kSource = L"src/component/statebank/dll_object";
 
 dll_object* g_module = nullptr;
 
+std::function<void(const wchar_t*)>& teardown_probe() {
+    static std::function<void(const wchar_t*)> probe;
+    return probe;
+}
+
+// Destroys one manager of the table, then tells the probe its interface name.
+template <class Manager>
+void destroy(std::unique_ptr<Manager>& row, const wchar_t* name) {
+    if (!row) return;
+    row.reset();
+    if (teardown_probe()) teardown_probe()(name);
+}
+
 // A manager as a pointer to its interface, as lookups hand it out.
 template <class Interface>
 void* as_interface(manager<Interface>* object) {
@@ -48,8 +62,38 @@ void* as_interface(manager<Interface>* object) {
 
 }  // namespace
 
-// One owned manager per table row; destroyed in the order the module's shutdown names.
+// One owned manager per table row.
 struct manager_table {
+    // The managers go in the shutdown's order, not in reverse declaration order: the facade
+    // first, the configuration reader last.
+    ~manager_table() {
+        destroy(pemo_op, L"ipemo_op");
+        destroy(enterprise, L"ienterprise_mgr");
+        destroy(user, L"iuser_mgr");
+        destroy(user_lst, L"iuser_lst_mgr");
+        destroy(tribe, L"itribe_mgr");
+        destroy(buddy, L"ibuddy_mgr");
+        destroy(buddy_group, L"ibuddy_group_mgr");
+        destroy(user_status, L"iuser_status_mgr");
+        destroy(user_auth, L"iuser_auth_mgr");
+        destroy(cfg, L"icfg_mgr");
+        destroy(res_strings, L"iglobal_res_string_mgr");
+        destroy(web_srv_ini, L"iweb_srv_ini_op");
+        destroy(recent_chat, L"irecent_chat_mgr");
+        destroy(online_notify, L"ionline_notify_mgr");
+        destroy(person, L"iperson_mgr");
+        // The notice centre renders event templates through the common data, which goes first.
+        if (notice_center) notice_center->set_template_renderer({});
+        destroy(common_data, L"icommon_data_mgr");
+        destroy(cache_msg, L"icache_msg_mgr");
+        destroy(local_search, L"ilocal_search");
+        destroy(ent_url_config, L"ient_url_config_mgr");
+        destroy(busi_notice_center, L"ibusi_notice_center_mgr");
+        destroy(notice_center, L"inotice_center_mgr");
+        destroy(sync_msg, L"isync_msg_mgr");
+        destroy(cfg_read, L"icfg_read_mgr");
+    }
+
     std::unique_ptr<pemo_op_impl> pemo_op;
     std::unique_ptr<enterprise_mgr_impl> enterprise;
     std::unique_ptr<user_mgr_impl> user;
@@ -111,6 +155,10 @@ struct manager_table {
 
 dll_object* module_object() {
     return g_module;
+}
+
+void set_manager_teardown_probe(std::function<void(const wchar_t*)> probe) {
+    teardown_probe() = std::move(probe);
 }
 
 dll_object::dll_object() : dll_object_base(qel::kx::module_files::statebank), managers_(new manager_table) {
@@ -192,7 +240,7 @@ void dll_object::make_managers() {
             std::make_unique<busi_notice_center_mgr_impl>();
     if (!m.notice_center) {
         m.notice_center = std::make_unique<notice_center_mgr_impl>();
-        // The common data outlives the notice centre: the table destroys it later.
+        // The table takes the renderer away again before it destroys the common data.
         m.notice_center->set_template_renderer(
             [data = m.common_data.get()](const wchar_t* json, const wchar_t* format, std::wstring& rendered,
                                          std::wstring& plain) {

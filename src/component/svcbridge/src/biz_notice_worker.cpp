@@ -37,6 +37,11 @@ void BizNoticeWorker::Stop() {
     if (dropped) QEL_LOG_INFO(L"BizNoticeWorker::Stop() dropped %zu queued notices", dropped);
 }
 
+void BizNoticeWorker::Restart() {
+    std::lock_guard hold(lock_);
+    stopped_ = false;
+}
+
 void BizNoticeWorker::Run() {
     std::unique_lock hold(lock_);
     for (;;) {

@@ -18,6 +18,9 @@ dll_object* g_module = nullptr;
 }  // namespace
 
 dll_object::dll_object() : dll_object_base(qel::kx::module_files::svcbridge) {
+    // An earlier module object of this process closed both on its way out.
+    requestMgr().Reopen();
+    bizNoticeWorker().Restart();
     g_module = this;
 }
 

@@ -257,9 +257,11 @@ void GroupServiceHandler::OnSearchGroup(std::uint32_t reqid, std::shared_ptr<Sea
     RunResultCallback(QEL_GROUP_SITE(OnSearchGroup), reqid, std::move(result),
                       [](const FiledArguments& args, SearchGroupResult& answer) {
                           const auto searchKey = args.Get<std::wstring>(0);
+                          // The key is what the user typed: logged by its length.
                           if (answer.resultcode != kGroupSuccess)
-                              QEL_LOG_INFO(L"GroupServiceHandler::OnSearchGroup(): fail, searchKey[%ls]",
-                                           searchKey.c_str());
+                              QEL_LOG_INFO(
+                                  L"GroupServiceHandler::OnSearchGroup(): fail, searchKey length[%zu]",
+                                  searchKey.size());
                           auto* found = new GroupsResultImpl;
                           found->groups = answer.result;
                           postWithObjects(ev::EVT_FIND_GROUP_RESULT, answer.resultcode,

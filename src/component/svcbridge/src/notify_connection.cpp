@@ -73,17 +73,13 @@ int32_t deviceValue(DeviceType type) {
 }
 
 // The saved login of the signed-in user: the login window must not sign it in again by itself.
+// Deleted by the user's id: other users' rows, also those saved without an account name, stay.
 void deleteSavedLogin(uint32_t userId) {
     kx::statebank_wrapper* data = globalData();
     data::ilogin_info_op* logins = nullptr;
     if (!data || !data->root || !data->root->create_login_info_op(&logins) || !logins) return;
     kx::iface_holder<data::ilogin_info_op> held(logins);
-    const std::wstring uidText = std::to_wstring(userId);
-    data::ilogin_info* saved = nullptr;
-    if (!logins->get_by_user_id_user_def_order_last_login_time(uidText.c_str(), &saved) || !saved) return;
-    kx::iface_holder<data::ilogin_info> row(saved);
-    // A saved login is keyed by its account; the row found is the user's own.
-    logins->delete_by_user_def(saved->user_def->c_str());
+    logins->delete_by_user_id(std::to_wstring(userId).c_str());
 }
 
 bool sendsDevice(uint32_t code) {

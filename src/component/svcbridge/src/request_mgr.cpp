@@ -199,7 +199,7 @@ void RequestMgr::ScheduleRetry(const std::shared_ptr<RequestParam>& request) {
 
 void RequestMgr::StartRetryThread() {
     std::lock_guard guard(threadLock_);
-    if (running_) return;
+    if (running_ || closed_) return;
     if (thread_.joinable()) thread_.join();
     running_ = true;
     thread_ = std::thread([this] { RetryLoop(); });
@@ -215,8 +215,14 @@ void RequestMgr::EndRetryThread() {
 
 void RequestMgr::StopRetryThread() {
     std::lock_guard guard(threadLock_);
+    closed_ = true;
     EndRetryThread();
     if (thread_.joinable()) thread_.join();
+}
+
+void RequestMgr::Reopen() {
+    std::lock_guard guard(threadLock_);
+    closed_ = false;
 }
 
 void RequestMgr::RetryLoop() {
@@ -232,6 +238,7 @@ void RequestMgr::RetryLoop() {
 
 void RequestMgr::IssueDueEntries() {
     std::lock_guard lock(retryLock_);
+    if (closed_) return;
     const auto now = winport::clock().steady_now();
     for (auto& entry : retries_) {
         if (!entry.due || *entry.due > now) continue;

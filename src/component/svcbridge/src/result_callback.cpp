@@ -11,16 +11,15 @@ constexpr const wchar_t* kCancelledText = L"操作已取消";
 
 }  // namespace
 
+void LogMissingResult(const CallbackSite& site, std::uint32_t reqid) {
+    log_interface::instance()->write(QEL_BUG | QEL_LM_ERROR, site.file, site.line,
+                                     L"%ls: result is nullptr!!! reqid: %u", site.name, reqid);
+}
+
 std::shared_ptr<RequestParam> CompleteResultCallback(
     const CallbackSite& site, std::uint32_t reqid,
     const std::shared_ptr<parlo::service::result::BaseResult>& result, bool argumentsRequired) {
     auto* log = log_interface::instance();
-    if (!result) {
-        // Nothing to complete with: the request stays filed, as if the answer had not come.
-        log->write(QEL_BUG | QEL_LM_ERROR, site.file, site.line, L"%ls: result is nullptr!!! reqid: %u",
-                   site.name, reqid);
-        return nullptr;
-    }
     auto request = HandleRequestResult(site.file, site.line, site.name, reqid, result);
     if (!request) {
         if (!argumentsRequired) return nullptr;

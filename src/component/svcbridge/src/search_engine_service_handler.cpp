@@ -3,22 +3,26 @@
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "interface/pub/search_results.h"
-#include "svcbridge/handle_request_result.h"
 #include "svcbridge/post_objects.h"
+#include "svcbridge/result_callback.h"
 
 namespace qel::pub {
 namespace {
 
 namespace ev = qel::kx::events;
 
-// Completes the request, so no finished search stays filed, then hands the hits over.
+// Completes the request, so no finished search stays filed, then hands the hits over (none for a
+// missing result).
 template <class Object, class Result>
-void answerSearch(const wchar_t* handler, std::uint32_t reqid, const std::shared_ptr<Result>& result,
+void answerSearch(const wchar_t* handler, std::uint32_t reqid, std::shared_ptr<Result> result,
                   std::int32_t eventId) {
-    HandleRequestResult(QEL_WFILE, __LINE__, handler, reqid, result);
-    auto* hits = new Object;
-    hits->result.swap(result->result);
-    postTypedWithObjects(ev::type_service, eventId, reinterpret_cast<intptr_t>(hits), reqid, hits);
+    RunUnfiledResultCallback(CallbackSite{QEL_WFILE, __LINE__, handler}, reqid, std::move(result),
+                             [reqid, eventId](Result& answer) {
+                                 auto* hits = new Object;
+                                 hits->result.swap(answer.result);
+                                 postTypedWithObjects(ev::type_service, eventId,
+                                                      reinterpret_cast<intptr_t>(hits), reqid, hits);
+                             });
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "interface/interface_base.h"
 #include "interface/isqlite3_db.h"
 
 // Statements whose values are bound as parameters, never written into the SQL text.
@@ -37,5 +39,36 @@ bool bound_scalar(isqlite3_db* db, const std::string& sql, const sql_values& val
 // names (one reference for the caller); false on failure, `out` untouched.
 bool bound_table(isqlite3_db* db, const std::string& sql, const sql_values& values,
                  const std::vector<std::string>& columns, isqlite3_table** out);
+
+// The SQL text of a prepared statement, for log lines.
+std::wstring statement_sql(isqlite3_stmt& statement);
+
+// What a batch did: the elements walked and the rows their runs changed together.
+struct batch_count {
+    uint32_t size = 0;
+    int32_t changed = 0;
+};
+
+// Prepares `sql` once and runs it for every element of `list` (walked with its own cursor),
+// bound by `bind(statement, element)`; a run that changes no row, or an element `bind` refuses
+// (-1), goes to `row_failed(result, statement text)` and the walk goes on. Null when `sql` cannot
+// be prepared.
+template <class List, class Bind, class RowFailed>
+std::optional<batch_count> run_batch(isqlite3_db& db, const char* sql, List& list, Bind bind,
+                                     RowFailed row_failed) {
+    isqlite3_stmt* statement = nullptr;
+    if (!db.compileStatement(sql, &statement) || !statement) return std::nullopt;
+    qel::kx::iface_holder<isqlite3_stmt> held(statement);
+    batch_count count;
+    for (list.move_first(); !list.is_end(); list.move_next(), ++count.size) {
+        const int32_t result = bind(*statement, list.get()) ? statement->execDML() : -1;
+        if (result >= 1)
+            count.changed += result;
+        else
+            row_failed(result, statement_sql(*statement));
+    }
+    statement->reset();
+    return count;
+}
 
 }  // namespace recstore

@@ -23,7 +23,8 @@ inline constexpr int32_t chat_log_batch = 20;
 inline constexpr int32_t business_batch = 22;
 }  // namespace item_type
 
-// The user database's thread; it also runs the system settings' writes, outside its transaction.
+// The user database's thread; it also runs the system settings' writes, outside its transaction
+// (a saved login's replacement in a transaction of the system settings of its own).
 class db_write_thread : public write_thread {
 public:
     explicit db_write_thread(write_timing timing = {});

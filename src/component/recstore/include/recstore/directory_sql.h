@@ -6,6 +6,7 @@
 
 #include "framework/text.h"
 #include "interface/log_interface.h"
+#include "recstore/bound_sql.h"
 #include "recstore/enterprise_records.h"
 #include "recstore/sql_helpers.h"
 
@@ -141,32 +142,22 @@ std::wstring update_sql(const Desc& desc, typename Desc::record& record,
 template <class Desc>
 bool insert_batch(isqlite3_db& db, const Desc& desc, kx::ivec_dll& records, const batch_lines& lines) {
     const std::string sql = insert_all_sql(desc);
-    isqlite3_stmt* statement = nullptr;
-    if (!db.compileStatement(sql.c_str(), &statement) || !statement) {
+    const auto count = recstore::run_batch(
+        db, sql.c_str(), records,
+        [&desc](isqlite3_stmt& statement, kx::interface_base* element) {
+            auto* record = static_cast<typename Desc::record*>(element);
+            if (record) bind_record(statement, desc, *record);
+            return record != nullptr;
+        },
+        [&lines](int32_t rows, const std::wstring& text) {
+            QEL_LOG_ERROR(lines.row_failed, rows, text.c_str());
+        });
+    if (!count) {
         QEL_LOG_ERROR(lines.prepare_failed, kx::utility::utf8_to_wide(sql).c_str());
         return false;
     }
-    kx::iface_holder<isqlite3_stmt> held(statement);
-    int32_t changed = 0;
-    for (records.move_first(); !records.is_end(); records.move_next()) {
-        auto* record = static_cast<typename Desc::record*>(records.get());
-        int32_t rows = 0;
-        if (record) {
-            bind_record(*statement, desc, *record);
-            rows = statement->execDML();
-        }
-        if (rows < 1) {
-            std::wstring text;
-            statement->sql_text(&text);
-            QEL_LOG_ERROR(lines.row_failed, rows, text.c_str());
-            continue;
-        }
-        changed += rows;
-    }
-    statement->reset();
-    if (changed != records.size()) {
-        QEL_LOG_ERROR(lines.count_differs, changed, static_cast<unsigned>(records.size()));
-    }
+    if (static_cast<int64_t>(count->changed) != count->size)
+        QEL_LOG_ERROR(lines.count_differs, count->changed, count->size);
     return true;
 }
 

@@ -43,6 +43,7 @@ public:
     bool update_face_image_by_user_id(const wchar_t* user_id, const wchar_t* face_image) override;
     bool get_login_infos(ilogin_info_list** out) override;
     bool replace_all(ilogin_info_list* records) override;
+    bool delete_by_user_id(const wchar_t* user_id) override;
 
 private:
     // The rows of `where` (may be empty), newest login first; null when the query failed or

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -20,6 +21,10 @@ struct write_timing {
     std::chrono::milliseconds wake_period{2000};
     std::chrono::milliseconds batch_gap{50};
 };
+
+// For tests: runs after each statement of an item run by run_list_atomically, before the next
+// one or the commit, where a test simulates a crash; empty for none. Set while no write runs.
+void set_between_statements_hook(std::function<void()> hook);
 
 // A write thread of the store: posted items are gathered into batches and each batch runs in one
 // transaction on the thread's main database. One worker, so items run in posting order. When
@@ -50,6 +55,9 @@ protected:
     // whose database is not there is dropped with a log line.
     void run_single(isqlite3_db* database, qel::data::thrd_data_t& item);
     void run_list(isqlite3_db* database, qel::data::thrd_data_t& item);
+    // The list's statements in one transaction of `database`, which is not the batch's: all of
+    // them or, when one fails (logged), none.
+    void run_list_atomically(isqlite3_db* database, qel::data::thrd_data_t& item);
     // False, with the drop logged, when `database` is missing.
     bool has_database(isqlite3_db* database, const qel::data::thrd_data_t& item);
     // Logs that `item` is dropped and why (never its statements).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "interface/dll_object_base.h"
@@ -40,5 +41,9 @@ private:
 
 // The process's module object, null while none exists.
 dll_object* module_object();
+
+// For tests: called with each manager's interface name ("ipemo_op" for the facade) right after
+// the module object destroyed it; empty for none.
+void set_manager_teardown_probe(std::function<void(const wchar_t*)> probe);
 
 }  // namespace statebank

@@ -11,7 +11,8 @@ namespace qel::pub {
 
 // The one thread on which the module turns business messages into notices, in arrival order, so
 // that neither an SDK thread nor the host's event thread waits for the notice centre. Stopped
-// before the SDK shuts down: what is still queued then is dropped, and nothing runs after Stop.
+// before the SDK shuts down: what is still queued then is dropped, and nothing runs after Stop
+// until a new module object restarts it.
 class BizNoticeWorker {
 public:
     BizNoticeWorker() = default;
@@ -22,8 +23,10 @@ public:
     // Queues `task` (starting the thread on first use); dropped with a line once stopped.
     void Post(std::function<void()> task);
     // Waits for the task running now, drops the queued ones with one line and ends the thread.
-    // Later posts are dropped.
+    // Later posts are dropped until Restart.
     void Stop();
+    // Takes posts again after a Stop (a new module object); the thread starts on the next post.
+    void Restart();
 
 private:
     void Run();

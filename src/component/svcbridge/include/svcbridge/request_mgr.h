@@ -84,8 +84,12 @@ public:
     void RemoveRetry(const std::shared_ptr<RequestParam>& request);
     // After a failure: schedules the kept entry of the request (or drops it after three retries).
     void ScheduleRetry(const std::shared_ptr<RequestParam>& request);
-    // Clears the running flag and waits for the retry thread to end.
+    // Closes the manager for the module's shutdown: clears the running flag and waits for the
+    // retry thread to end; until Reopen no retry thread starts and no kept entry is issued, so
+    // nothing calls the SDK after it has shut down.
     void StopRetryThread();
+    // Opens the manager again for a new module object.
+    void Reopen();
     bool IsRetryRunning() const { return running_; }
     // The kept entries as they are now (a copy).
     std::list<RetryEntry> RetryEntries() const;
@@ -124,6 +128,8 @@ private:
     std::list<RetryEntry> retries_;
     mutable std::mutex retryLock_;
     std::atomic<bool> running_{false};
+    // Set by StopRetryThread, cleared by Reopen; changed under the thread lock.
+    std::atomic<bool> closed_{false};
     std::thread thread_;
     std::condition_variable filed_;
     std::chrono::milliseconds filingWait_{100};

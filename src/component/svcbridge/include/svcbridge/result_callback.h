@@ -56,10 +56,29 @@ private:
 
 // Closes the request (HandleRequestResult) and turns a cancelled request into 60002 "操作已取消".
 // When nothing was filed and `argumentsRequired`, writes the missing-arguments line. The
-// arguments, or null.
+// arguments, or null. `result` is not null.
 std::shared_ptr<RequestParam> CompleteResultCallback(
     const CallbackSite& site, std::uint32_t reqid,
     const std::shared_ptr<parlo::service::result::BaseResult>& result, bool argumentsRequired = true);
+
+// The SDK's "unknown error", with which a handler answers a request whose result is missing.
+inline constexpr std::int32_t kMissingResultCode = 60000;
+
+// Writes the line of a missing result.
+void LogMissingResult(const CallbackSite& site, std::uint32_t reqid);
+
+// `result`, or, when the SDK handed over none, a new result of code kMissingResultCode (the line
+// written): the request is then completed as a failure and its caller gets the failure, instead
+// of the request staying filed and every equal call getting its dead id.
+template <class Result>
+std::shared_ptr<Result> ResultOrFailure(const CallbackSite& site, std::uint32_t reqid,
+                                        std::shared_ptr<Result> result) {
+    if (result) return result;
+    LogMissingResult(site, reqid);
+    auto failure = std::make_shared<Result>();
+    failure->resultcode = kMissingResultCode;
+    return failure;
+}
 
 // The frame of every result handler: completes the request, stops when nothing was filed and
 // otherwise runs `body(const FiledArguments&, Result&)`, which reads the code and message as
@@ -68,6 +87,7 @@ std::shared_ptr<RequestParam> CompleteResultCallback(
 template <class Result, class Body>
 void RunResultCallback(const CallbackSite& site, std::uint32_t reqid, std::shared_ptr<Result> result,
                        Body&& body) {
+    result = ResultOrFailure(site, reqid, std::move(result));
     const auto request = CompleteResultCallback(site, reqid, result);
     if (!request) return;
     try {
@@ -82,10 +102,7 @@ void RunResultCallback(const CallbackSite& site, std::uint32_t reqid, std::share
 template <class Result, class Body>
 void RunUnfiledResultCallback(const CallbackSite& site, std::uint32_t reqid, std::shared_ptr<Result> result,
                               Body&& body) {
-    if (!result) {
-        CompleteResultCallback(site, reqid, result);
-        return;
-    }
+    result = ResultOrFailure(site, reqid, std::move(result));
     CompleteResultCallback(site, reqid, result, false);
     std::forward<Body>(body)(*result);
 }
