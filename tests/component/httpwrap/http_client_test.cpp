@@ -146,6 +146,47 @@ TEST_F(HttpClient, PauseFromAnotherThreadEndsAHeldDownload) {
     fs::remove(file);
 }
 
+// A cancel sticks to the object: a caller that gives the object up from another thread need not
+// know whether the transfer had begun yet.
+TEST_F(HttpClient, CancelEndsTheHeldDownloadAndEveryLaterTransferOfTheObject) {
+    scripted_answer held;
+    held.body = "first bytes";
+    held.held = true;
+    peer_.script("/held", held);
+    const fs::path file = fs::temp_directory_path() / ("httpwrap_cancel_" + std::to_string(getpid()));
+    auto client = new_client();
+
+    std::atomic<int> code{-1};
+    std::thread download([&] {
+        code = client->download_file(url("/held").c_str(), file.wstring().c_str(), nullptr, nullptr);
+    });
+    ASSERT_TRUE(peer_.wait_for_requests(1, wait_limit));
+    client->cancel();
+    download.join();
+    EXPECT_EQ(code, CURLE_ABORTED_BY_CALLBACK);
+
+    std::string body;
+    EXPECT_EQ(client->get_text(url("/r").c_str(), body), CURLE_ABORTED_BY_CALLBACK);
+    EXPECT_FALSE(client->save_to_file(url("/r").c_str(), file.wstring().c_str()));
+    EXPECT_EQ(peer_.requests().size(), 1u) << "nothing after the cancel reached the server";
+    fs::remove(file);
+}
+
+TEST_F(HttpClient, TheOverallDeadlineEndsAHeldAnswer) {
+    scripted_answer held;
+    held.body = "first bytes";
+    held.held = true;
+    peer_.script("/held", held);
+    qel::curl::transfer_settings limited;
+    limited.transfer_timeout_ms = 200;
+    scoped_settings scoped(limited);
+    auto client = new_client();
+    std::string body;
+    EXPECT_EQ(client->get_text(url("/held").c_str(), body), CURLE_OPERATION_TIMEDOUT);
+    EXPECT_EQ(client->get_text(url("/r").c_str(), body), CURLE_OK) << "a prompt answer is within the limit";
+    EXPECT_EQ(body, "answer");
+}
+
 TEST_F(HttpClient, FailuresAreLoggedWithoutQueries) {
     captured_log log;
     auto client = new_client();
