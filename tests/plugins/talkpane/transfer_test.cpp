@@ -242,6 +242,7 @@ class Avatars : public Transfers {
 protected:
     void SetUp() override {
         Transfers::SetUp();
+        // The module started the downloader; each test starts it when its requests are queued.
         FaceDownloader::instance().stop();
         host_.set_event_sink(
             [this](int32_t type, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param) {
@@ -255,9 +256,9 @@ protected:
             });
     }
     void TearDown() override {
-        FaceDownloader::instance().stop();
-        host_.set_event_sink({});
+        // The module's on_unregist ends the downloader before the sink and the peer go.
         Transfers::TearDown();
+        host_.set_event_sink({});
     }
     void request(intptr_t flag, const std::wstring& id, const std::string& path) {
         qel::kx::ivec_str_impl texts;
@@ -324,6 +325,24 @@ TEST_F(Avatars, StoppingDuringAHeldDownloadReturns) {
     FaceDownloader::instance().stop();
     EXPECT_TRUE(announced().empty());
     EXPECT_FALSE(std::filesystem::exists(folder_.path() / "50.png"));
+}
+
+// The host unloads the HTTP, data and log modules right after the plug-in's on_unregist: no
+// download may still run by then.
+TEST_F(Avatars, UnregisteringTheModuleEndsAHeldDownload) {
+    peers::loopback::scripted_answer held;
+    held.body = png_bytes();
+    held.held = true;
+    peer_.script("/face/held.png", held);
+    FaceDownloader::instance().start();
+    request(0, L"51", "/face/held.png");
+    ASSERT_TRUE(peer_.wait_for_requests(1, std::chrono::seconds(5)));
+    plugin_->on_unregist();
+    EXPECT_EQ(host_.log.count(L"FaceDownloader::StartDownload(shared_ptr<DownloadParam> ptrParam): failed"),
+              1)
+        << "the held fetch was ended and its thread joined";
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "51.png.tmp"));
+    EXPECT_TRUE(announced().empty());
 }
 
 }  // namespace
