@@ -32,6 +32,21 @@ protected:
 
     std::wstring url(const std::string& path) { return wide(peer_.url(path)); }
 
+    // A download into `file` of an answer the server holds, on a thread of its own that stores
+    // the client's code; returns once the server has the request.
+    std::thread download_held(qel::curl::http_client_impl& client, const fs::path& file,
+                              std::atomic<int>& code) {
+        scripted_answer held;
+        held.body = "first bytes";
+        held.held = true;
+        peer_.script("/held", held);
+        std::thread download([this, &client, file, &code] {
+            code = client.download_file(url("/held").c_str(), file.wstring().c_str(), nullptr, nullptr);
+        });
+        EXPECT_TRUE(peer_.wait_for_requests(1, wait_limit));
+        return download;
+    }
+
     static void add_form(qel::curl::http_client_impl& client) {
         client.add_param_int(L"b", 1);
         client.add_param(L"a", L"2");
@@ -126,19 +141,12 @@ TEST_F(HttpClient, RedirectsStayOnHttpAndStopAfterThirty) {
 }
 
 TEST_F(HttpClient, PauseFromAnotherThreadEndsAHeldDownload) {
-    scripted_answer held;
-    held.body = "first bytes";
-    held.held = true;
-    peer_.script("/held", held);
     const fs::path file = fs::temp_directory_path() / ("httpwrap_held_" + std::to_string(getpid()));
     auto client = new_client();
     EXPECT_FALSE(client->pause());
 
     std::atomic<int> code{-1};
-    std::thread download([&] {
-        code = client->download_file(url("/held").c_str(), file.wstring().c_str(), nullptr, nullptr);
-    });
-    ASSERT_TRUE(peer_.wait_for_requests(1, wait_limit));
+    std::thread download = download_held(*client, file, code);
     EXPECT_TRUE(client->pause());
     download.join();
     EXPECT_EQ(code, CURLE_ABORTED_BY_CALLBACK);
@@ -149,18 +157,11 @@ TEST_F(HttpClient, PauseFromAnotherThreadEndsAHeldDownload) {
 // A cancel sticks to the object: a caller that gives the object up from another thread need not
 // know whether the transfer had begun yet.
 TEST_F(HttpClient, CancelEndsTheHeldDownloadAndEveryLaterTransferOfTheObject) {
-    scripted_answer held;
-    held.body = "first bytes";
-    held.held = true;
-    peer_.script("/held", held);
     const fs::path file = fs::temp_directory_path() / ("httpwrap_cancel_" + std::to_string(getpid()));
     auto client = new_client();
 
     std::atomic<int> code{-1};
-    std::thread download([&] {
-        code = client->download_file(url("/held").c_str(), file.wstring().c_str(), nullptr, nullptr);
-    });
-    ASSERT_TRUE(peer_.wait_for_requests(1, wait_limit));
+    std::thread download = download_held(*client, file, code);
     client->cancel();
     download.join();
     EXPECT_EQ(code, CURLE_ABORTED_BY_CALLBACK);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <peers/loopback/file_server.h>
 #include <peers/loopback/http_peer.h>
@@ -314,34 +315,36 @@ TEST_F(Avatars, EachPictureIsFetchedOnceAtATimeAndAnnouncedToItsOwner) {
     EXPECT_EQ(peer_.requests().size(), 5u);
 }
 
-TEST_F(Avatars, StoppingDuringAHeldDownloadReturns) {
+// Stopping the downloader, and unregistering the module (the host unloads the HTTP, data and log
+// modules right after), end a held download and join its thread before they return.
+TEST_F(Avatars, StoppingOrUnregisteringEndsAHeldDownload) {
     peers::loopback::scripted_answer held;
     held.body = png_bytes();
     held.held = true;
     peer_.script("/face/held.png", held);
-    FaceDownloader::instance().start();
-    request(0, L"50", "/face/held.png");
-    ASSERT_TRUE(peer_.wait_for_requests(1, std::chrono::seconds(5)));
-    FaceDownloader::instance().stop();
-    EXPECT_TRUE(announced().empty());
-    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "50.png"));
-}
-
-// The host unloads the HTTP, data and log modules right after the plug-in's on_unregist: no
-// download may still run by then.
-TEST_F(Avatars, UnregisteringTheModuleEndsAHeldDownload) {
-    peers::loopback::scripted_answer held;
-    held.body = png_bytes();
-    held.held = true;
-    peer_.script("/face/held.png", held);
-    FaceDownloader::instance().start();
-    request(0, L"51", "/face/held.png");
-    ASSERT_TRUE(peer_.wait_for_requests(1, std::chrono::seconds(5)));
-    plugin_->on_unregist();
-    EXPECT_EQ(host_.log.count(L"FaceDownloader::StartDownload(shared_ptr<DownloadParam> ptrParam): failed"),
-              1)
-        << "the held fetch was ended and its thread joined";
-    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "51.png.tmp"));
+    const struct {
+        const char* how;
+        const wchar_t* id;
+        std::function<void()> end;
+    } cases[] = {
+        {"stop", L"50", [] { FaceDownloader::instance().stop(); }},
+        {"on_unregist", L"51", [this] { plugin_->on_unregist(); }},
+    };
+    int ended = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        FaceDownloader::instance().start();
+        request(0, c.id, "/face/held.png");
+        ASSERT_TRUE(peer_.wait_for_requests(static_cast<size_t>(ended + 1), std::chrono::seconds(5)));
+        c.end();
+        EXPECT_EQ(
+            host_.log.count(L"FaceDownloader::StartDownload(shared_ptr<DownloadParam> ptrParam): failed"),
+            ++ended)
+            << "the held fetch was ended and its thread joined";
+        const std::wstring picture = std::wstring(c.id) + L".png";
+        EXPECT_FALSE(std::filesystem::exists(folder_.path() / (picture + L".tmp")));
+        EXPECT_FALSE(std::filesystem::exists(folder_.path() / picture));
+    }
     EXPECT_TRUE(announced().empty());
 }
 
