@@ -43,6 +43,7 @@ elseif(QEL_SANITIZE AND NOT QEL_SANITIZE MATCHES "^(OFF|off|0|NO|no|FALSE|false)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
+  set(QEL_ASAN ON)
 endif()
 
 # Build-time programs (the image generators) are not product code and run inside the build: no

@@ -99,11 +99,16 @@ function(qel_add_x11_gtest name)
 endfunction()
 
 # Tests that run the browser engine in the tested process carry the label browser_engine; under
-# ThreadSanitizer they are disabled (docs/build.md says why). The properties for qel_add_gtest.
+# ThreadSanitizer they are disabled (docs/build.md says why). Under AddressSanitizer they run with
+# its new/delete mismatch check off, and only they: the engine's own allocator frees memory with
+# another form than it was allocated with, inside QtWebEngine's code. The properties for
+# qel_add_gtest.
 function(qel_browser_engine_test_properties out)
   set(properties LABELS browser_engine)
   if(QEL_SANITIZE STREQUAL "thread")
     list(APPEND properties DISABLED TRUE)
+  elseif(QEL_ASAN)
+    list(APPEND properties ENVIRONMENT ASAN_OPTIONS=alloc_dealloc_mismatch=0)
   endif()
   set(${out} ${properties} PARENT_SCOPE)
 endfunction()

@@ -32,6 +32,21 @@ protected:
 
     std::wstring url(const std::string& path) { return wide(peer_.url(path)); }
 
+    // A download into `file` of an answer the server holds, on a thread of its own that stores
+    // the client's code; returns once the server has the request.
+    std::thread download_held(qel::curl::http_client_impl& client, const fs::path& file,
+                              std::atomic<int>& code) {
+        scripted_answer held;
+        held.body = "first bytes";
+        held.held = true;
+        peer_.script("/held", held);
+        std::thread download([this, &client, file, &code] {
+            code = client.download_file(url("/held").c_str(), file.wstring().c_str(), nullptr, nullptr);
+        });
+        EXPECT_TRUE(peer_.wait_for_requests(1, wait_limit));
+        return download;
+    }
+
     static void add_form(qel::curl::http_client_impl& client) {
         client.add_param_int(L"b", 1);
         client.add_param(L"a", L"2");
@@ -126,24 +141,51 @@ TEST_F(HttpClient, RedirectsStayOnHttpAndStopAfterThirty) {
 }
 
 TEST_F(HttpClient, PauseFromAnotherThreadEndsAHeldDownload) {
-    scripted_answer held;
-    held.body = "first bytes";
-    held.held = true;
-    peer_.script("/held", held);
     const fs::path file = fs::temp_directory_path() / ("httpwrap_held_" + std::to_string(getpid()));
     auto client = new_client();
     EXPECT_FALSE(client->pause());
 
     std::atomic<int> code{-1};
-    std::thread download([&] {
-        code = client->download_file(url("/held").c_str(), file.wstring().c_str(), nullptr, nullptr);
-    });
-    ASSERT_TRUE(peer_.wait_for_requests(1, wait_limit));
+    std::thread download = download_held(*client, file, code);
     EXPECT_TRUE(client->pause());
     download.join();
     EXPECT_EQ(code, CURLE_ABORTED_BY_CALLBACK);
     EXPECT_FALSE(client->pause());
     fs::remove(file);
+}
+
+// A cancel sticks to the object: a caller that gives the object up from another thread need not
+// know whether the transfer had begun yet.
+TEST_F(HttpClient, CancelEndsTheHeldDownloadAndEveryLaterTransferOfTheObject) {
+    const fs::path file = fs::temp_directory_path() / ("httpwrap_cancel_" + std::to_string(getpid()));
+    auto client = new_client();
+
+    std::atomic<int> code{-1};
+    std::thread download = download_held(*client, file, code);
+    client->cancel();
+    download.join();
+    EXPECT_EQ(code, CURLE_ABORTED_BY_CALLBACK);
+
+    std::string body;
+    EXPECT_EQ(client->get_text(url("/r").c_str(), body), CURLE_ABORTED_BY_CALLBACK);
+    EXPECT_FALSE(client->save_to_file(url("/r").c_str(), file.wstring().c_str()));
+    EXPECT_EQ(peer_.requests().size(), 1u) << "nothing after the cancel reached the server";
+    fs::remove(file);
+}
+
+TEST_F(HttpClient, TheOverallDeadlineEndsAHeldAnswer) {
+    scripted_answer held;
+    held.body = "first bytes";
+    held.held = true;
+    peer_.script("/held", held);
+    qel::curl::transfer_settings limited;
+    limited.transfer_timeout_ms = 200;
+    scoped_settings scoped(limited);
+    auto client = new_client();
+    std::string body;
+    EXPECT_EQ(client->get_text(url("/held").c_str(), body), CURLE_OPERATION_TIMEDOUT);
+    EXPECT_EQ(client->get_text(url("/r").c_str(), body), CURLE_OK) << "a prompt answer is within the limit";
+    EXPECT_EQ(body, "answer");
 }
 
 TEST_F(HttpClient, FailuresAreLoggedWithoutQueries) {

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
@@ -21,6 +22,16 @@ namespace {
 
 using qel::kx::event_param;
 using qel::kx::interface_base;
+
+// Waits on what another thread does (a bounded time), from a thread that must not pump.
+bool eventually(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 // A payload object that reports its own end.
 class tracked : public interface_base {
@@ -182,7 +193,7 @@ TEST_F(EventBus, APosterWaitsAtTheHighWaterMark) {
     a.action = [&](int32_t ev) {
         if (ev != plain_id) return;
         inside = true;
-        while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(eventually([&] { return open.load(); }));
     };
     subscribe(a, plain_id);
     subscribe(a, plain_id + 1);
@@ -191,7 +202,7 @@ TEST_F(EventBus, APosterWaitsAtTheHighWaterMark) {
     std::atomic<int> posted{0};
     std::thread poster([&] {
         bus_->dispatch_sys_event(0, plain_id, 0, 0, nullptr);
-        while (!inside) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(eventually([&] { return inside.load(); }));
         for (int i = 0; i < 3; ++i) {
             bus_->dispatch_sys_event(0, plain_id + 1, i, 0, nullptr);
             ++posted;
@@ -259,7 +270,7 @@ TEST_F(EventBus, UIHandlersOwnThePayloadOfTheEventsTheyGetLater) {
     std::atomic<bool> gone[3] = {false, false, false};
     for (int i = 0; i < 3; ++i) post(targets[i].id, &gone[i]);
     bus_->dispatch_sys_event(0, plain_id, 0, 0, nullptr);
-    while (calls_.size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(eventually([&] { return calls_.size() >= 2; }));
     for (const auto& g : gone) EXPECT_FALSE(g);
     ASSERT_TRUE(uitest::pump_until([&] { return handled.size() >= 3; }));
     check_handled(3);
@@ -320,7 +331,7 @@ TEST_F(EventBus, StoppingOnTheUIThreadLetsAWaitingSendFinish) {
     subscribe(sender, plain_id);
     ASSERT_TRUE(bus_->start());
     bus_->dispatch_sys_event(0, plain_id, 0, 0, nullptr);
-    while (!sending) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(eventually([&] { return sending.load(); }));
     bus_->stop();
     EXPECT_TRUE(handled);
     module_center.RemoveEvent(plain_id, &handler);

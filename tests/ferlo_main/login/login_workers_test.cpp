@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -159,4 +160,38 @@ TEST(CrashConfig, WritesTheKeysGivenAndTheDumpTypeOfTheDownloadedFile) {
     winport::write_profile_string(L"crash", L"dump_type", L"9", file);
     fetch_dump_type(wide(peer.url("/missing.ini")), real_client);
     EXPECT_EQ(winport::get_profile_string(L"crash", L"dump_type", L"", file, 64), L"9");
+}
+
+// The host unloads the HTTP component after the login window's workers: ending them cancels a
+// transfer a server holds and joins the threads, so none is left inside the component.
+TEST(LoginWorkers, EndingThemCancelsHeldTransfersAndJoinsTheThreads) {
+    TempFolder runtime("XDG_RUNTIME_DIR");
+    peers::loopback::http_peer peer;
+    ASSERT_NE(peer.start(), 0);
+    scripted_answer held;
+    held.body = "[Config]\n";
+    held.held = true;
+    peer.script("/crash.ini", held);
+    peer.script("/check", held);
+
+    write_crash_config(L"", wide(peer.url("/crash.ini")), real_client);
+    std::mutex lock;
+    std::vector<int32_t> errors;
+    login_worker_threads::instance().start(real_client, [&](const http_client_factory& tracked) {
+        run_directory_check(
+            {L"u", L"p", wide(peer.url("/check")), L"x"}, tracked,
+            [&](int32_t code, int32_t) {
+                std::lock_guard hold(lock);
+                errors.push_back(code);
+            },
+            [](const std::wstring&, const std::wstring&) {});
+    });
+    ASSERT_TRUE(peer.wait_for_requests(2, std::chrono::seconds(10)));
+
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_TRUE(login_worker_threads::instance().end_all(std::chrono::seconds(10)));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
+    std::lock_guard hold(lock);
+    EXPECT_EQ(errors, std::vector<int32_t>{-405}) << "the check ended as one without an answer";
+    EXPECT_EQ(winport::get_profile_string(L"crash", L"dump_type", L"", crash_config_file(), 64), L"");
 }

@@ -1,4 +1,5 @@
 // Update runs of the update window against nginx over TLS, with the stub updater.
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "framework/text.h"
 #include "interface/statebank_wrapper.h"
 #include "peer_process.h"
+#include "peers/loopback/http_peer.h"
 #include "temp_folder.h"
 #include "uilib/dispatcher.h"
 #include "uilib/process_windows.h"
@@ -214,6 +216,45 @@ TEST_F(UpdateRun, ClosingTheWindowDuringADownloadStopsItWithoutABox) {
     EXPECT_EQ(update_log_count(L"dlg_download_patch::download_file() calcel"), 1);
     EXPECT_EQ(update_log_count(L"download_file() failed"), 0);
     EXPECT_TRUE(boxes.empty());
+}
+
+// A server that keeps the configuration's answer open: closing the window ends the download
+// rather than waiting for it, so the UI thread is back in its loop at once.
+TEST_F(UpdateRun, ClosingTheWindowDuringAHeldConfigurationDownloadReturnsAtOnce) {
+    peers::loopback::http_peer server;
+    ASSERT_NE(server.start(), 0);
+    peers::loopback::scripted_answer held;
+    held.body = "{";
+    held.held = true;
+    server.script("/update/update_config.json", held);
+    install(server.url("/update/"), true);
+    dlg_download_patch& window = dlg_download_patch::instance();
+    window.OpenByModal(0);
+    ASSERT_TRUE(server.wait_for_requests(1, std::chrono::seconds(10)));
+    // Only so that a window that does wait for the download gets its answer in the end.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool finished = false;
+    std::thread watchdog([&] {
+        std::unique_lock hold(lock);
+        changed.wait_for(hold, std::chrono::seconds(3), [&] { return finished; });
+        server.release_held();
+    });
+    const auto closed_at = std::chrono::steady_clock::now();
+    window.Close();
+    const bool closed = uitest::pump_until([&] { return !window.is_window_open(); }, 1000);
+    const auto took = std::chrono::steady_clock::now() - closed_at;
+    {
+        std::lock_guard hold(lock);
+        finished = true;
+    }
+    changed.notify_all();
+    watchdog.join();
+    EXPECT_TRUE(closed);
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_EQ(window.run_state(), dlg_download_patch::failed);
+    EXPECT_TRUE(boxes.empty());
+    server.stop();
 }
 
 TEST_F(UpdateRun, AHiddenRunCountsOnlyWhenAskedAndComesToTheFrontWhenShown) {

@@ -23,6 +23,16 @@ void on_worker(const std::function<void()>& work) {
     worker.join();
 }
 
+// Waits (a bounded time) until `count` callers are held in the centre.
+bool callers_held(const EventCenter& centre, int count) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (centre.WaitingCallers() != count) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 }  // namespace
 
 using EventCenterTest = UiTest;
@@ -32,9 +42,10 @@ TEST_F(EventCenterTest, SendFromWorkerRunsOnUiThreadAndReturnsAfterTheHandler) {
     const std::thread::id ui = std::this_thread::get_id();
     bool ranOnUi = false;
     std::atomic<bool> handlerDone{false};
+    bool senderHeld = false;
     EventHandler handler = [&](EventArgs& args) {
         ranOnUi = std::this_thread::get_id() == ui && args.wParam == 7 && args.lParam == -3;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        senderHeld = callers_held(centre, 1);
         handlerDone = true;
     };
     centre.RegisterEvent(100, &handler);
@@ -45,7 +56,9 @@ TEST_F(EventCenterTest, SendFromWorkerRunsOnUiThreadAndReturnsAfterTheHandler) {
         doneWhenReturned = handlerDone.load();
     });
     EXPECT_TRUE(ranOnUi);
+    EXPECT_TRUE(senderHeld);
     EXPECT_TRUE(doneWhenReturned);
+    EXPECT_EQ(centre.WaitingCallers(), 0);
 }
 
 TEST_F(EventCenterTest, SendOnUiThreadRunsAtOnce) {
@@ -92,9 +105,14 @@ TEST_F(EventCenterTest, HandlerRemovedInsideACallbackIsNotCalledAgain) {
     centre.RegisterEvent(9, &secondHandler);
     centre.RegisterEvent(9, &firstHandler);  // a second registration of one handler is ignored
 
+    // Posted events are delivered in order: once the marker arrived, the posted 9 was handled.
+    bool marked = false;
+    EventHandler marker = [&](EventArgs&) { marked = true; };
+    centre.RegisterEvent(10, &marker);
     centre.SendEvent(9);
     centre.PostEvent(9);
-    uitest::pump_for(20);
+    centre.PostEvent(10);
+    ASSERT_TRUE(uitest::pump_until([&] { return marked; }));
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
 }
@@ -112,8 +130,9 @@ TEST_F(EventCenterTest, CentresAreIndependentAndADestroyedCentreDropsItsQueue) {
         mainCentre.SendEvent(3);
         other.PostEvent(3);
     }
-    uitest::pump_for(20);
-    EXPECT_EQ(mainCalls, 1);
+    // Posts of all centres wait in one queue: the destroyed centre's post came before this one.
+    mainCentre.PostEvent(3);
+    ASSERT_TRUE(uitest::pump_until([&] { return mainCalls == 2; }));
     EXPECT_EQ(otherCalls, 0);
 }
 
@@ -219,10 +238,11 @@ TEST_F(EventCenterTest, RemovalFromAWorkerWaitsForTheRunningHandler) {
     EventCenter centre;
     std::atomic<bool> started{false};
     std::atomic<bool> ended{false};
+    bool removerHeld = false;
     auto handler = std::make_unique<EventHandler>([&](EventArgs&) {
         started = true;
-        // Long enough for the worker to be inside RemoveEvent while this still runs.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Until the worker is inside RemoveEvent, waiting for this call.
+        removerHeld = callers_held(centre, 1);
         ended = true;
     });
     centre.RegisterEvent(5, handler.get());
@@ -237,6 +257,7 @@ TEST_F(EventCenterTest, RemovalFromAWorkerWaitsForTheRunningHandler) {
         endedWhenRemoved = ended.load();
         handler.reset();  // what a registrant does once its removal returned
     });
+    EXPECT_TRUE(removerHeld);
     EXPECT_TRUE(endedWhenRemoved);
 }
 

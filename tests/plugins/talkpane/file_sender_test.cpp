@@ -34,7 +34,9 @@ public:
         return true;
     }
     UiLib::HWND box_owner() const override { return nullptr; }
+    bool is_open() const override { return open; }
 
+    bool open = true;
     bool muted = false;
     bool offline = false;
     bool confirmed = true;
@@ -56,7 +58,10 @@ protected:
         std::ofstream(root_.path() / "docs" / "a.txt") << "a";
         for (int i = 0; i < 11; ++i) sparse(("f" + std::to_string(i) + ".txt").c_str(), 10);
     }
-    void TearDown() override { UiLib::MessageBoxW::SetUnattendedAnswer(-1); }
+    void TearDown() override {
+        UiLib::MessageBoxW::SetUnattendedWork(nullptr);
+        UiLib::MessageBoxW::SetUnattendedAnswer(-1);
+    }
     void sparse(const char* name, uint64_t size) {
         std::ofstream(root_.path() / name).close();
         fs::resize_file(root_.path() / name, size);
@@ -152,6 +157,17 @@ TEST_F(SendFiles, TheConfirmationSwitchAsksFirstAndCancelSendsNothing) {
     EXPECT_TRUE(target_.confirmed);
     EXPECT_EQ(target_.listed, std::vector<std::wstring>{L"limit.bin"});
     EXPECT_EQ(target_.shown, std::vector<std::wstring>{L"line 3 暂不支持向群发送文件夹"});
+}
+
+// The conversation was removed while its question was up (its group dissolved): an OK sends
+// nothing into it.
+TEST_F(SendFiles, AConversationRemovedWhileItsQuestionIsUpGetsNothing) {
+    target_.chat = {qel::e_tribe_chat, false, 100, true, L"Team"};
+    UiLib::MessageBoxW::SetUnattendedWork([this] { target_.open = false; });
+    file_sending::SendFiles(paths({"limit.bin"}), target_);
+    EXPECT_TRUE(target_.listed.empty());
+    EXPECT_EQ(target_.fronted, 0);
+    EXPECT_FALSE(target_.confirmed);
 }
 
 TEST_F(SendFiles, MutedOrOfflineUsersSendNothing) {

@@ -10,12 +10,14 @@
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <peers/loopback/received_requests.h>
 #include <proto/MessageType.pb.h>
 #include <proto/OfflineFileMessage.pb.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
+#include <utility>
 
 #include "close_chat_window.h"
 #include "framework/text.h"
@@ -58,11 +60,16 @@ bool drag_taken(const fs::path& file) {
 }
 
 // Answers the next file dialog the way a user does: in `folder`, typing the quoted names and
-// pressing Open, or cancelling when there are no names. Notes the dialog's mode.
+// pressing Open, or cancelling when there are no names. Notes the dialog's mode. With `meanwhile`,
+// that runs first, while the dialog is up, and the answer waits until `ready` holds.
 class file_dialog_answer {
 public:
-    file_dialog_answer(fs::path folder, std::vector<std::string> names)
-        : folder_(std::move(folder)), names_(std::move(names)) {
+    file_dialog_answer(fs::path folder, std::vector<std::string> names, std::function<void()> meanwhile = {},
+                       std::function<bool()> ready = {})
+        : folder_(std::move(folder)),
+          names_(std::move(names)),
+          meanwhile_(std::move(meanwhile)),
+          ready_(std::move(ready)) {
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
         timer_.start();
@@ -77,10 +84,12 @@ private:
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible()) dialog = found;
         if (!dialog) return;
+        if (meanwhile_) std::exchange(meanwhile_, nullptr)();
+        if (ready_ && !ready_()) return;
         timer_.stop();
         shown = true;
         mode = dialog->fileMode();
-        drag_taken_while_shown = drag_taken(folder_ / "dropped.pdf");
+        if (window_chat_main::existing()) drag_taken_while_shown = drag_taken(folder_ / "dropped.pdf");
         if (names_.empty()) {
             dialog->reject();
             return;
@@ -96,6 +105,8 @@ private:
 
     fs::path folder_;
     std::vector<std::string> names_;
+    std::function<void()> meanwhile_;
+    std::function<bool()> ready_;
     QTimer timer_;
 };
 
@@ -152,6 +163,52 @@ TEST_F(OfflineFilesThroughBridge, TheFileButtonUploadsTheChosenFilesAndTheServic
         EXPECT_EQ(stored->bytes, file.bytes);
         EXPECT_EQ(stored->reference, body.file_url() + "|" + file.name)
             << "the message names the stored file";
+    }
+}
+
+// A conversation removed while its file dialog is up (its group removed, closed by another
+// plug-in, the whole window closed): the file picked afterwards is not sent, and the frame is
+// released once the dialog returned.
+TEST_F(OfflineFilesThroughBridge, AConversationRemovedWhileItsFileDialogIsUpSendsNothing) {
+    const std::string bytes = pattern(1000, 4);
+    write("picked.bin", bytes);
+    add_tribe(30001, L"项目组");
+    const struct {
+        const char* how;
+        std::function<void()> remove;
+    } cases[] = {
+        {"group removed",
+         [] {
+             plugin_->on_event(qel::kx::events::type_data, qel::kx::events::EVT_GROUP_REMOVED, 30001, 0,
+                               nullptr);
+         }},
+        {"closed by another plug-in",
+         [] {
+             void* found = nullptr;
+             ASSERT_TRUE(plugin_->query_interface(&found, L"talkpane_interface"));
+             static_cast<qel::talkpane::talkpane_interface*>(found)->CloseChat(qel::e_tribe_chat, kGroup);
+         }},
+        {"window closed", [] { window_chat_main::instance().close_all(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const size_t before = received_chats(bridge().lc).size();
+        std::weak_ptr<frame_chat> weak;
+        panel_base* toolbar = nullptr;
+        {
+            auto frame = open(qel::e_tribe_chat, kGroup);
+            ASSERT_NE(frame, nullptr);
+            weak = frame;
+            toolbar = frame->GetMidToolbar().get();
+        }
+        file_dialog_answer picked(folder_, {"picked.bin"}, c.remove,
+                                  [] { return !window_chat_main::is_open(qel::e_tribe_chat, kGroup); });
+        ASSERT_TRUE(click(*toolbar, L"btnFile"));
+        EXPECT_TRUE(picked.shown);
+        ASSERT_TRUE(uitest::pump_until([&] { return weak.expired(); })) << "released after the dialog";
+        uitest::pump_for(50);
+        EXPECT_EQ(received_chats(bridge().lc).size(), before);
+        EXPECT_FALSE(server_.store().find(peers::loopback::md5_hex(bytes))) << "nothing was uploaded";
     }
 }
 

@@ -70,8 +70,30 @@ TEST_F(Media, MediaTextsResolveOnlyToPlainNamesInsideTheFolder) {
         EXPECT_EQ(resolve_media_path(c.text, c.kind), c.expected);
     }
     const std::wstring full = folder + L"inner/c.png";
-    EXPECT_EQ(resolve_media_path(full, 0), full) << "an existing local path is itself";
+    EXPECT_EQ(resolve_media_path(full, 0), full) << "an existing path inside the media folders is itself";
     EXPECT_GE(host_.log.count(L"resolve_media_path refused a name that leaves the media folder"), 6);
+}
+
+// A received message can name any path; only the user's own media may be taken from the disk,
+// anything else is a remote file to fetch (empty answer), so quoting it never uploads a local file.
+TEST_F(Media, LocalPathsOutsideTheMediaFoldersAreNotTaken) {
+    TempFolder elsewhere;
+    write(elsewhere.path() / "secret.txt");
+    std::filesystem::create_symlink(elsewhere.path() / "secret.txt", folder_.path() / "link.png");
+    std::filesystem::create_directory_symlink(elsewhere.path(), folder_.path() / "linked");
+    const std::wstring outside[] = {
+        elsewhere.wide("secret.txt"),
+        folder_.wide("link.png"),
+        L"link.png",
+        folder_.wide("linked/secret.txt"),
+        folder_.wide("inner/../../") + elsewhere.path().filename().wstring() + L"/secret.txt",
+        L"/etc/passwd",
+    };
+    std::filesystem::create_directories(folder_.path() / "inner");
+    for (const auto& text : outside) {
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        for (int32_t kind : {0, 1, 2}) EXPECT_EQ(resolve_media_path(text, kind), L"");
+    }
 }
 
 TEST_F(Media, TheReceiveFolderIsTheSettingMadeAsAFolder) {

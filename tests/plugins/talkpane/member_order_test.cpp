@@ -64,10 +64,10 @@ TEST(MemberNames, SortingRandomNamesIsAStrictWeakOrder) {
         rows[i].id = static_cast<uint32_t>(i + 1);
         rows[i].role = static_cast<int32_t>(random() % 3);
         rows[i].presence = random() % 2 ? 4 : 0;
-        rows[i].name = random_name(random);
+        rows[i].name = member_name_key_of(random_name(random), test_spelling);
     }
     const auto less = [](const member_row_facts& a, const member_row_facts& b) {
-        return member_row_before(a, b, 1, false, test_spelling);
+        return member_row_before(a, b, 1, false);
     };
     // Irreflexive, asymmetric, and incomparability is transitive: checked over a sample of
     // triples and every pair of a sample.

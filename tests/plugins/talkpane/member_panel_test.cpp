@@ -144,6 +144,27 @@ TEST_F(MemberPanel, UncutListOrdersByRolePresenceAndName) {
     EXPECT_EQ(order, (std::vector<uint32_t>{2004, 2003, 2005, 2002, 1001, 2001}));
 }
 
+// Presence changes reorder the list on the UI thread: the spellings are looked up once per
+// member when it enters the list or is renamed, never per comparison.
+TEST_F(MemberPanel, EachMembersSpellingIsLookedUpOnce) {
+    const uint32_t members = 300;
+    add_big_group(300, static_cast<int>(members), 150);
+    open(300);
+    ASSERT_EQ(static_cast<uint32_t>(panel_->list()->GetCount()), members);
+    const int entered = host_.asks_for(L"ilocal_search");
+    EXPECT_LE(entered, static_cast<int>(members));
+
+    qel::kx::ivec_uint32_impl changed;
+    changed.push_back(5001);
+    changed.push_back(5200);
+    data().user_status_mgr->set_status(5001, 4);
+    data().user_status_mgr->set_status(5200, 0);
+    get_event_center().SendEvent(ev::EVT_USER_STATUS_UPDATE, reinterpret_cast<uintptr_t>(&changed), 0,
+                                 nullptr);
+    EXPECT_EQ(host_.asks_for(L"ilocal_search"), entered) << "a presence change looks nothing up";
+    EXPECT_GT(index_of(5001), index_of(5200)) << "the offline member moved after the online one";
+}
+
 TEST_F(MemberPanel, MuteIconsByTheViewersRole) {
     add_group({300, 0, 0, true, {{1001, 2}, {2001, 1}, {2002, 0}, {2003, 0}}});
     mute_list(300, {1001, 2001, 2002});

@@ -59,6 +59,7 @@ public:
         shown_packets.push_back(packet);
     }
     void host_choose_files() override { ++file_dialogs; }
+    bool host_open() const override { return frame_open; }
 
     std::vector<int> tabs;
     int file_dialogs = 0;
@@ -68,6 +69,8 @@ public:
     std::vector<std::wstring> opened_chats;
     std::vector<std::wstring> mentions;
     bool in_chat_window = true;
+    // Cleared by a test to stand for a frame removed while a panel's box was up.
+    bool frame_open = true;
     int shakes = 0;
     int mention_pickers = 0;
     std::vector<std::wstring> options;

@@ -40,6 +40,8 @@ void PluginTest::TearDown() {
     if (bus_) bus_->stop();
     bus_.reset();
     qel::talkpane::chat_msg_manager::instance().reset();
+    // As the host does before it unloads the modules the plug-in uses.
+    if (plugin_) plugin_->on_unregist();
     plugin_module::destroy();
     log_interface::instance()->detach();
     stores_.reset();

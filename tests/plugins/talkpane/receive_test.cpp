@@ -1,6 +1,9 @@
 // The receive side through the real system-event bus: received messages, the session-list update
 // and business notices waiting for their template.
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 #include <uilib/language.h>
 #include <uitest/ui_driver.h>
 
@@ -49,7 +52,14 @@ public:
         requests.push_back({session_id, session_type, timestamp, count});
         return static_cast<uint32_t>(requests.size());
     }
-    uint32_t RecallMessage(const std::wstring&, int64_t) override { return ++recalls; }
+    uint32_t RecallMessage(const std::wstring&, int64_t) override {
+        const uint32_t request = ++recalls;
+        if (answer_inside) answer_inside(request);
+        return request;
+    }
+    // Runs inside the call with the request id it will answer, as a bridge whose result comes
+    // back on another thread before the call has returned.
+    std::function<void(uint32_t)> answer_inside;
     std::mutex lock;
     std::vector<request> requests;
     std::atomic<uint32_t> recalls{0};
@@ -117,6 +127,18 @@ protected:
         bus_->dispatch_sys_event(0, ev::EVT_GET_EVENT_TEMPLATE_SUCCESS, reinterpret_cast<intptr_t>(&text), 0,
                                  nullptr);
         settle();
+    }
+    // The bridge's recall result for `request`, handed to the system-event thread.
+    void recall_result(uint32_t request, int32_t code) {
+        auto* revoke = new qel::pub::RevokeMessageImpl;
+        revoke->reqid = request;
+        revoke->code = code;
+        revoke->param = 77;
+        qel::kx::event_param param;
+        param.obj2 = revoke;
+        bus_->dispatch_sys_event(0, ev::EVT_RECALL_MESSAGE_RESULT, 0,
+                                 reinterpret_cast<intptr_t>(static_cast<qel::pub::IRevokeMessage*>(revoke)),
+                                 &param);
     }
     // Everything posted before has been handled once an event posted after it reached the centre.
     void settle() {
@@ -332,15 +354,7 @@ TEST_F(Receive, ASessionListSetsEveryChatPreloadsTheNewestAndAnnouncesThemAll) {
 TEST_F(Receive, RecallResultsLeaveTheTableAndASuccessUpdatesTheChat) {
     namespace spm = session_pack_manager;
     auto result = [&](uint32_t request, int32_t code) {
-        auto* revoke = new qel::pub::RevokeMessageImpl;
-        revoke->reqid = request;
-        revoke->code = code;
-        revoke->param = 77;
-        qel::kx::event_param param;
-        param.obj2 = revoke;
-        bus_->dispatch_sys_event(0, ev::EVT_RECALL_MESSAGE_RESULT, 0,
-                                 reinterpret_cast<intptr_t>(static_cast<qel::pub::IRevokeMessage*>(revoke)),
-                                 &param);
+        recall_result(request, code);
         settle();
     };
     spm::revoke_message(L"own-1", qel::e_single_chat, L"7", 5);
@@ -357,6 +371,28 @@ TEST_F(Receive, RecallResultsLeaveTheTableAndASuccessUpdatesTheChat) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].recall_value, 77);
     EXPECT_EQ(notices[0].session_id, L"7");
+}
+
+// The result may reach the system-event thread while the bridge call is still running: it finds
+// its request filed (it waits for the filing rather than getting lost).
+TEST_F(Receive, ARecallResultArrivingInsideTheBridgeCallIsNotLost) {
+    namespace spm = session_pack_manager;
+    const std::wstring lost = L"session_pack_manager::OnRevokeMsgResult revokeRecord is null!";
+    im_.answer_inside = [&](uint32_t request) {
+        recall_result(request, 200);
+        // Give the answer every chance to be handled first; it is blocked while the call runs.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (host_.log.count(lost) == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    };
+    spm::revoke_message(L"own-3", qel::e_single_chat, L"8", 5);
+    im_.answer_inside = nullptr;
+    settle();
+    EXPECT_EQ(host_.log.count(lost), 0);
+    EXPECT_EQ(spm::pending_recalls(), 0u);
+    const auto notices = global_.payloads<tray_notice>(ui::EVT_CHAT_RECENT_NOTIFY);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].session_id, L"8");
 }
 
 }  // namespace

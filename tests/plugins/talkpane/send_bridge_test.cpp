@@ -23,6 +23,7 @@
 #include "talkpane/face_manager.h"
 #include "talkpane/file_upload_utils.h"
 #include "talkpane/frame_chat.h"
+#include "talkpane/media_folders.h"
 #include "talkpane/panel_toolbar_mid.h"
 #include "talkpane/panel_tribe_right.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
@@ -556,13 +557,19 @@ TEST_F(FrameSend, AQuotedMessageIsWrittenWithItsSenderItsPiecesAndARule) {
     packet->MsgId = L"quoted-1";
     packet->SenderId = L"20120";
     packet->SessionId = L"20120";
-    const std::wstring local = picture(40);
+    // The stored copy of a received picture lies in the account's image folder; a path elsewhere
+    // on the disk, as a received message may name one, never goes into the input box.
+    const std::wstring elsewhere = picture(40);
+    const std::wstring local = config_manager::instance().get_image_folder() + L"quoted-40.png";
+    std::filesystem::create_directories(std::filesystem::path(local).parent_path());
+    std::filesystem::copy_file(elsewhere, local, std::filesystem::copy_options::overwrite_existing);
     packet->Elements.emplace_back(L"hi ");
     parlo::types::RichTextElement emoticon;
     emoticon.type = parlo::types::RichTextElementType::Face;
     emoticon.face = std::make_shared<parlo::types::FaceMessage>(parlo::types::FaceMessage{face.id, L"", {}});
     packet->Elements.push_back(emoticon);
     packet->Elements.emplace_back(local, 4, 3);
+    packet->Elements.emplace_back(elsewhere, 4, 3);
     parlo::types::RichTextElement mention;
     mention.type = parlo::types::RichTextElementType::At;
     mention.at = std::make_shared<parlo::types::AtMessage>(parlo::types::AtMessage{40001, L"张伟", {}});

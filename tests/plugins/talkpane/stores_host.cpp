@@ -27,8 +27,18 @@ bool stores_host::query_interface(void** out, const wchar_t* name) {
 
 bool stores_host::query_interface_ex(void** out, const wchar_t* module_id, const wchar_t* name) {
     if (!out || !module_id || !name) return false;
+    {
+        std::lock_guard guard(asks_lock_);
+        ++asks_[name];
+    }
     const auto found = modules.find(module_id);
     return found != modules.end() && found->second->query_interface(out, name);
+}
+
+int stores_host::asks_for(const std::wstring& name) {
+    std::lock_guard guard(asks_lock_);
+    const auto found = asks_.find(name);
+    return found == asks_.end() ? 0 : found->second;
 }
 
 bool stores_host::register_item(void* item, int32_t kind, intptr_t) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@
 
 // A host whose modules are the real stores of the install tree, loaded by module_set: it answers
 // "ilog" with a capturing log, a module id with that module object, and query_interface_ex by
-// asking the named module. Event subscriptions are kept and handed to `on_subscribe`.
+// asking the named module (counting the asks). Event subscriptions are kept and handed to `on_subscribe`.
 class stores_host : public fake_host {
 public:
     explicit stores_host(std::wstring folder) : folder_(std::move(folder)) {}
@@ -20,6 +21,8 @@ public:
     bool query_interface_ex(void** out, const wchar_t* module_id, const wchar_t* name) override;
     bool register_item(void* item, int32_t kind, intptr_t) override;
     const wchar_t* get_path(int32_t) override { return folder_.c_str(); }
+    // How often query_interface_ex was asked for the interface `name`.
+    int asks_for(const std::wstring& name);
 
     struct subscription {
         int32_t event_type;
@@ -34,6 +37,8 @@ public:
 
 private:
     std::wstring folder_;
+    std::mutex asks_lock_;
+    std::map<std::wstring, int> asks_;
 };
 
 // The stores of the install tree (data.dll with user 1001's databases, recstore.dll and, when

@@ -156,6 +156,29 @@ TEST_F(ToolbarTop, SettingMenuByRoleAndGroupType) {
     }
 }
 
+// The owner's questions before dissolving or leaving a group: while a box is up the conversation
+// may be removed (the group dissolved elsewhere); its toolbar then does nothing more.
+TEST_F(ToolbarTop, AGroupQuestionAnsweredAfterTheConversationWasRemovedDoesNothing) {
+    add_group({300, 0, 0, true, {{1001, 2}, {2001, 0}}});
+    open_tribe(300);
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed meanwhile" : "still open");
+        group_.calls.clear();
+        host_window_->frame_open = true;
+        UiLib::MessageBoxW::SetUnattendedWork([&] {
+            if (removed) host_window_->frame_open = false;
+        });
+        tribe().OnMenuItemClick(L"menu_talkpane_toolbar_setting_dissolve_tribe");
+        host_window_->frame_open = true;
+        tribe().OnMenuItemClick(L"menu_talkpane_toolbar_setting_quit_tribe");
+        drain();
+        UiLib::MessageBoxW::SetUnattendedWork(nullptr);
+        EXPECT_EQ(group_.calls, removed ? lines{} : (lines{"DissolveGroup 300", "QuitGroup 300"}));
+    }
+    UiLib::MessageBoxW::SetUnattendedAnswer(-1);
+}
+
 TEST_F(ToolbarTop, AMeetingCommandWaitsForItsGroupsMemberList) {
     data().web_srv_ini_op->set_string(L"DEFAULT", L"pc_video_conference_immediate_url",
                                       L"https://meet.example/v");

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <peers/loopback/file_server.h>
 #include <peers/loopback/http_peer.h>
@@ -242,6 +243,7 @@ class Avatars : public Transfers {
 protected:
     void SetUp() override {
         Transfers::SetUp();
+        // The module started the downloader; each test starts it when its requests are queued.
         FaceDownloader::instance().stop();
         host_.set_event_sink(
             [this](int32_t type, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param) {
@@ -255,9 +257,9 @@ protected:
             });
     }
     void TearDown() override {
-        FaceDownloader::instance().stop();
-        host_.set_event_sink({});
+        // The module's on_unregist ends the downloader before the sink and the peer go.
         Transfers::TearDown();
+        host_.set_event_sink({});
     }
     void request(intptr_t flag, const std::wstring& id, const std::string& path) {
         qel::kx::ivec_str_impl texts;
@@ -313,17 +315,37 @@ TEST_F(Avatars, EachPictureIsFetchedOnceAtATimeAndAnnouncedToItsOwner) {
     EXPECT_EQ(peer_.requests().size(), 5u);
 }
 
-TEST_F(Avatars, StoppingDuringAHeldDownloadReturns) {
+// Stopping the downloader, and unregistering the module (the host unloads the HTTP, data and log
+// modules right after), end a held download and join its thread before they return.
+TEST_F(Avatars, StoppingOrUnregisteringEndsAHeldDownload) {
     peers::loopback::scripted_answer held;
     held.body = png_bytes();
     held.held = true;
     peer_.script("/face/held.png", held);
-    FaceDownloader::instance().start();
-    request(0, L"50", "/face/held.png");
-    ASSERT_TRUE(peer_.wait_for_requests(1, std::chrono::seconds(5)));
-    FaceDownloader::instance().stop();
+    const struct {
+        const char* how;
+        const wchar_t* id;
+        std::function<void()> end;
+    } cases[] = {
+        {"stop", L"50", [] { FaceDownloader::instance().stop(); }},
+        {"on_unregist", L"51", [this] { plugin_->on_unregist(); }},
+    };
+    int ended = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        FaceDownloader::instance().start();
+        request(0, c.id, "/face/held.png");
+        ASSERT_TRUE(peer_.wait_for_requests(static_cast<size_t>(ended + 1), std::chrono::seconds(5)));
+        c.end();
+        EXPECT_EQ(
+            host_.log.count(L"FaceDownloader::StartDownload(shared_ptr<DownloadParam> ptrParam): failed"),
+            ++ended)
+            << "the held fetch was ended and its thread joined";
+        const std::wstring picture = std::wstring(c.id) + L".png";
+        EXPECT_FALSE(std::filesystem::exists(folder_.path() / (picture + L".tmp")));
+        EXPECT_FALSE(std::filesystem::exists(folder_.path() / picture));
+    }
     EXPECT_TRUE(announced().empty());
-    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "50.png"));
 }
 
 }  // namespace

@@ -180,8 +180,14 @@ bool http_client_impl::post_async(const wchar_t* url, request_done_callback done
 bool http_client_impl::pause() {
     std::lock_guard guard(state_lock_);
     if (!running_) return false;
-    running_->stop.store(true);
+    running_->end();
     return true;
+}
+
+void http_client_impl::cancel() {
+    std::lock_guard guard(state_lock_);
+    cancelled_ = true;
+    if (running_) running_->end();
 }
 
 std::string http_client_impl::take_parameter_text() {
@@ -269,13 +275,16 @@ int http_client_impl::run_transfer(CURL* handle, http_request& request, long& st
     if (applied) {
         {
             std::lock_guard guard(state_lock_);
+            if (cancelled_) request.progress.stop.store(true);
             running_ = &request.progress;
         }
-        code = curl_easy_perform(handle);
+        code = request.progress.stop.load() ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(handle);
         {
             std::lock_guard guard(state_lock_);
             running_ = nullptr;
         }
+        // A transfer whose connection end() shut down fails with a receive error: it was ended.
+        if (code != CURLE_OK && request.progress.stop.load()) code = CURLE_ABORTED_BY_CALLBACK;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     }
     if (sink.file) std::fclose(sink.file);

@@ -44,6 +44,7 @@ public:
     bool save_to_file(const wchar_t* url, const wchar_t* local_path) override;
     bool post_async(const wchar_t* url, request_done_callback done, intptr_t user_data) override;
     bool pause() override;
+    void cancel() override;
 
     // The request routine: returns the libcurl code and, through `status`, the HTTP status (0 when
     // no answer came).
@@ -60,6 +61,7 @@ private:
     text_map params_;
     text_map cookies_;
     progress_chain* running_ = nullptr;
+    bool cancelled_ = false;
 };
 
 }  // namespace qel::curl

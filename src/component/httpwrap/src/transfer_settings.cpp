@@ -26,6 +26,7 @@ transfer_settings read_transfer_settings(qel::kx::imain* main) {
     std::replace(settings.ca_bundle.begin(), settings.ca_bundle.end(), '\\', '/');
     settings.verbose = main->get_ui_config_int(L"http", L"verbose", 0) != 0;
     settings.connect_timeout = main->get_ui_config_int(L"http", L"connect_timeout", 10);
+    settings.transfer_timeout_ms = std::max(0, main->get_ui_config_int(L"http", L"transfer_timeout_ms", 0));
     return settings;
 }
 

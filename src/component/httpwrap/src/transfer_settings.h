@@ -13,6 +13,7 @@ struct transfer_settings {
     std::string ca_bundle;  // empty: libcurl's default store
     bool verbose = false;   // libcurl's trace prints URLs with queries and cookies
     long connect_timeout = 10;
+    long transfer_timeout_ms = 0;  // the whole transfer's limit; 0: none
 };
 
 transfer_settings read_transfer_settings(qel::kx::imain* main);

@@ -75,8 +75,8 @@ dlg_download_patch::dlg_download_patch()
 
 dlg_download_patch::~dlg_download_patch() {
     is_cancel_ = true;
-    pause_transfer();
-    end_run();
+    end_transfer();
+    join_worker();
 }
 
 std::wstring dlg_download_patch::caption() const {
@@ -148,6 +148,11 @@ void dlg_download_patch::InitWindow() {
     centre.RegisterEvent(EVT_PATCH_DOWNLOAD_FAILED, &failed_handler_);
 
     // A new run starts from nothing: no file, share or cancel of an earlier run is carried over.
+    join_worker();
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        run_ending_ = false;
+    }
     choice_ = update_choice{};
     finished_amount_ = hashed_amount_ = 0;
     percent_base_ = 0;
@@ -168,7 +173,16 @@ void dlg_download_patch::InitWindow() {
         Close(UiLib::IDOK);
         return;
     }
-    worker_ = std::thread([this] { download_config(); });
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        worker_running_ = true;
+    }
+    worker_ = std::thread([this] {
+        download_config();
+        std::lock_guard<std::mutex> hold(lock_);
+        worker_running_ = false;
+        worker_ended_.notify_all();
+    });
 }
 
 void dlg_download_patch::OnClick(UiLib::TNotifyUI& msg) {
@@ -285,11 +299,27 @@ void dlg_download_patch::OnFinalMessage(UiLib::HWND hWnd) {
 }
 
 void dlg_download_patch::end_run() {
-    if (worker_.joinable()) worker_.join();
+    // The window closed: a download still running (a server that keeps its answer open) is ended
+    // rather than waited for, and the UI thread waits only a bounded time for the worker.
+    end_transfer();
     UiLib::EventCenter& centre = get_main_event_center();
     centre.RemoveEvent(EVT_PATCH_DOWNLOAD_PROGRESS, &progress_handler_);
     centre.RemoveEvent(EVT_PATCH_DOWNLOAD_DONE, &done_handler_);
     centre.RemoveEvent(EVT_PATCH_DOWNLOAD_FAILED, &failed_handler_);
+    bool ended = false;
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        ended = worker_ended_.wait_for(hold, close_wait, [this] { return !worker_running_; });
+    }
+    if (!ended) {
+        update_log(L"dlg_download_patch::end_run() the worker is still ending");
+        return;
+    }
+    join_worker();
+}
+
+void dlg_download_patch::join_worker() {
+    if (worker_.joinable()) worker_.join();
     // The run is over: a later run (or the updater) may take the mutex.
     update_mutex_.reset();
 }

@@ -341,9 +341,9 @@ void dlg_login::do_login() {
         }
         directory_check check{account, password_, check_url,
                               config->qel_pwd ? config->qel_pwd->c_str() : L""};
-        std::thread([check] {
+        login_worker_threads::instance().start(new_http_client, [check](const http_client_factory& tracked) {
             run_directory_check(
-                check, new_http_client,
+                check, tracked,
                 [](int32_t code, int32_t detail) {
                     get_login_event_center().PostEvent(EVT_LOGIN_ERROR, static_cast<UiLib::WPARAM>(code),
                                                        detail);
@@ -358,7 +358,7 @@ void dlg_login::do_login() {
                             window->DoLoginParlo(account.c_str(), password.c_str());
                     });
                 });
-        }).detach();
+        });
         return;
     }
     DoLoginParlo(account.c_str(), password_.c_str());

@@ -9,6 +9,7 @@
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/host_chores.h"
+#include "ferlo_host/login_workers.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/net_adapter_detect_svc.h"
 #include "ferlo_host/process_mutex.h"
@@ -30,6 +31,8 @@ namespace {
 
 // How long the end of the process waits for the answers to other processes' messages.
 constexpr std::chrono::seconds kAnswerWait{2};
+// How long the unloading waits for the login window's workers once their transfers were ended.
+constexpr std::chrono::seconds login_workers_end_wait{1};
 
 bool exists(const std::wstring& path) {
     std::error_code ignored;
@@ -212,6 +215,8 @@ void unload_modules() {
     if (!manager) return;
     main_object& main = manager->main();
     main.event_bus().stop();
+    // The login window's workers may still be inside the HTTP component.
+    login_worker_threads::instance().end_all(login_workers_end_wait);
     // The host's windows are gone with the loop; pages of windows still open close here, while
     // the application object the engine needs still exists.
     stop_browser_engine();

@@ -5,6 +5,7 @@
 
 #include "framework/text.h"
 #include "httpwrap/http_client_interface.h"
+#include "interface/log_interface.h"
 #include "winport/private_temp.h"
 #include "winport/profile.h"
 
@@ -108,7 +109,84 @@ void write_crash_config(const std::wstring& upload_url, const std::wstring& http
     if (!upload_url.empty()) write_crash_setting(L"crashlog_upload", upload_url);
     if (http_url.empty()) return;
     write_crash_setting(L"crashlog_http", http_url);
-    std::thread([http_url, make_client] { fetch_dump_type(http_url, make_client); }).detach();
+    login_worker_threads::instance().start(
+        make_client, [http_url](const http_client_factory& tracked) { fetch_dump_type(http_url, tracked); });
+}
+
+login_worker_threads& login_worker_threads::instance() {
+    static login_worker_threads threads;
+    return threads;
+}
+
+login_worker_threads::~login_worker_threads() {
+    end_all(std::chrono::milliseconds(0));
+}
+
+void login_worker_threads::start(const http_client_factory& make_client,
+                                 std::function<void(const http_client_factory&)> work) {
+    std::lock_guard hold(lock_);
+    join_ended();
+    worker& added = workers_.emplace_back();
+    // The list never moves its elements: the thread keeps its record until it is joined.
+    added.thread = std::thread([this, &added, make_client, work = std::move(work)] {
+        work([this, &added, make_client] { return track(added, make_client); });
+        finish(added);
+    });
+}
+
+qel::curl::http_client_interface* login_worker_threads::track(worker& owner,
+                                                              const http_client_factory& make_client) {
+    qel::curl::http_client_interface* client = make_client ? make_client() : nullptr;
+    if (!client) return nullptr;
+    client->add_ref();
+    std::lock_guard hold(lock_);
+    owner.clients.push_back(client);
+    if (owner.cancelled) client->cancel();
+    return client;
+}
+
+void login_worker_threads::finish(worker& owner) {
+    std::vector<qel::curl::http_client_interface*> clients;
+    {
+        std::lock_guard hold(lock_);
+        clients.swap(owner.clients);
+    }
+    for (auto* client : clients) client->release();
+    std::lock_guard hold(lock_);
+    owner.ended = true;
+    changed_.notify_all();
+}
+
+void login_worker_threads::join_ended() {
+    for (auto it = workers_.begin(); it != workers_.end();) {
+        if (!it->ended) {
+            ++it;
+            continue;
+        }
+        // A thread left running once has no handle to join; its record goes once it ended.
+        if (it->thread.joinable()) it->thread.join();
+        it = workers_.erase(it);
+    }
+}
+
+bool login_worker_threads::end_all(std::chrono::milliseconds limit) {
+    std::unique_lock hold(lock_);
+    for (auto& running : workers_) {
+        running.cancelled = true;
+        for (auto* client : running.clients) client->cancel();
+    }
+    const bool all_ended = changed_.wait_for(hold, limit, [this] {
+        for (const auto& running : workers_)
+            if (!running.ended) return false;
+        return true;
+    });
+    join_ended();
+    if (!all_ended) {
+        QEL_LOG_INFO(L"login_worker_threads::end_all %zu thread(s) still running are left", workers_.size());
+        for (auto& running : workers_)
+            if (running.thread.joinable()) running.thread.detach();
+    }
+    return all_ended;
 }
 
 }  // namespace ferlo

@@ -50,6 +50,7 @@ bool dlg_download_patch::download_file(const std::wstring& url, const std::wstri
     {
         std::lock_guard<std::mutex> hold(lock_);
         transfer_ = client;
+        if (run_ending_) client->cancel();
     }
     const auto attempt = [&] {
         return client->download_file(url.c_str(), file_path.c_str(),
@@ -85,9 +86,10 @@ bool dlg_download_patch::download_file(const std::wstring& url, const std::wstri
     return result == 0;
 }
 
-void dlg_download_patch::pause_transfer() {
+void dlg_download_patch::end_transfer() {
     std::lock_guard<std::mutex> hold(lock_);
-    if (transfer_) transfer_->pause();
+    run_ending_ = true;
+    if (transfer_) transfer_->cancel();
 }
 
 int dlg_download_patch::download_progress_cb(void* data, double total, double now, double, double) {

@@ -1,6 +1,7 @@
 #include "uilib/event_center.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -16,6 +17,7 @@ struct EventCenter::State {
     std::map<UINT, std::vector<EventHandler*>> handlers;
     // Handlers being called now (a handler may send an event, so calls can nest).
     std::vector<EventHandler*> running;
+    std::atomic<int> waiting{0};
 
     std::vector<EventHandler*> handlers_of(UINT id) {
         std::lock_guard lock(mutex);
@@ -58,8 +60,10 @@ struct EventCenter::State {
             }
         }
         if (may_wait) {
+            ++waiting;
             finished.wait(
                 lock, [&] { return std::find(running.begin(), running.end(), handler) == running.end(); });
+            --waiting;
         }
     }
 };
@@ -106,8 +110,16 @@ bool EventCenter::PostEvent(UINT id, WPARAM wParam, LPARAM lParam, std::shared_p
     return Post(EventArgs{id, wParam, lParam, nullptr, std::move(sp1), std::move(sp2)}, delayMs);
 }
 
+int EventCenter::WaitingCallers() const {
+    return state_->waiting.load();
+}
+
 bool EventCenter::Send(EventArgs args) {
-    return detail::run_on_ui([state = state_, &args] { state->deliver(args); });
+    const bool waits = !detail::on_ui_thread();
+    if (waits) ++state_->waiting;
+    const bool ran = detail::run_on_ui([state = state_, &args] { state->deliver(args); });
+    if (waits) --state_->waiting;
+    return ran;
 }
 
 bool EventCenter::Post(EventArgs args, UINT delayMs) {

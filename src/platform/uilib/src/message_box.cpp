@@ -10,6 +10,7 @@
 #include "log_line.h"
 #include "message_box_icon.h"
 #include "ui_thread.h"
+#include "uilib/modal_loop.h"
 #include "uilib/window.h"
 
 namespace UiLib {
@@ -19,6 +20,8 @@ namespace {
 // Below zero: no forced answer (the default button's answer when unattended).
 std::atomic<int> g_forced_answer{-1};
 std::atomic<bool> g_forced{false};
+// UI thread only.
+std::function<void()> g_unattended_work;
 
 bool unattended_by_environment() {
     const char* flag = std::getenv("UILIB_UNATTENDED");
@@ -54,11 +57,13 @@ int MessageBoxW::Show(HWND owner, LPCTSTR text, LPCTSTR caption, int buttons, in
                       UINT, LPCTSTR firstButtonText, LPCTSTR secondButtonText) {
     int answer = MBR_SECOND;
     bool shown = detail::run_on_ui([&] {
+        ModalLoop loop;
         if (!IsUnattended()) {
             answer = show_dialog(owner, text, caption, buttons, icon, defaultButton, firstButtonText,
                                  secondButtonText);
             return;
         }
+        detail::run_unattended_work();
         int forced = g_forced_answer.load();
         answer =
             forced >= 0 ? forced : (defaultButton == 1 && buttons == MBB_OKCANCEL ? MBR_SECOND : MBR_FIRST);
@@ -77,7 +82,16 @@ bool MessageBoxW::IsUnattended() {
     return g_forced || unattended_by_environment();
 }
 
+void MessageBoxW::SetUnattendedWork(std::function<void()> work) {
+    g_unattended_work = std::move(work);
+}
+
 namespace detail {
+
+void run_unattended_work() {
+    // A copy: the work may set another.
+    if (const std::function<void()> work = g_unattended_work) work();
+}
 
 QMessageBox::Icon message_box_icon(int icon) {
     switch (icon) {

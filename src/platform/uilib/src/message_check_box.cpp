@@ -7,6 +7,7 @@
 #include "message_box_icon.h"
 #include "ui_thread.h"
 #include "uilib/message_box.h"
+#include "uilib/modal_loop.h"
 #include "uilib/window.h"
 
 namespace UiLib {
@@ -50,11 +51,13 @@ int MessageCheckBox::Show(HWND owner, LPCTSTR text, LPCTSTR caption, LPCTSTR che
     int answer = MCR_NONE;
     bool state = checked && *checked;
     const bool shown = detail::run_on_ui([&] {
+        ModalLoop loop;
         if (!MessageBoxW::IsUnattended()) {
             answer =
                 show_dialog(owner, text, caption, checkText, firstButtonText, secondButtonText, icon, state);
             return;
         }
+        detail::run_unattended_work();
         answer = g_unattended_answer.load();
         state = g_unattended_checked.load();
         detail::log_line(std::wstring(L"message check box [") + (caption ? caption : L"") + L"] " +

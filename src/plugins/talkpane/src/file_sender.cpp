@@ -16,11 +16,12 @@ std::wstring offline_text() {
     return language_text(L"frame_chat", L"me_offline_cancel_file_send", {});
 }
 
-// True when the user answered OK.
+// True when the user answered OK and the conversation is still open.
 bool ask(send_target& target, const std::wstring& text, int buttons) {
     const std::wstring title = language_text(L"frame_chat", L"msgbox_title", {});
     return UiLib::MessageBoxW::Show(target.box_owner(), text.c_str(), title.c_str(), buttons,
-                                    UiLib::MessageBoxW::MBI_WARNING) == UiLib::MessageBoxW::MBR_FIRST;
+                                    UiLib::MessageBoxW::MBI_WARNING) == UiLib::MessageBoxW::MBR_FIRST &&
+           target.is_open();
 }
 
 }  // namespace

@@ -363,6 +363,7 @@ void frame_chat::close_window() {
         frame_text(L"close_chat_msg_caption").c_str(), frame_text(L"close_chat_msg_checkbox").c_str(),
         frame_text(L"close_chat_msg_total").c_str(), frame_text(L"close_chat_msg_current").c_str(),
         UiLib::MessageBoxW::MBI_WARNING);
+    if (!IsOpen()) return;
     if (answer == UiLib::MessageCheckBox::MCR_FIRST)
         window->close_all();
     else if (answer == UiLib::MessageCheckBox::MCR_SECOND)

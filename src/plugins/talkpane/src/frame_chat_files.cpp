@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QStringList>
 #include <uilib/message_box.h>
+#include <uilib/modal_loop.h>
 #include <uilib/window.h>
 
 #include "interface/statebank_wrapper.h"
@@ -67,6 +68,7 @@ public:
         window_chat_main* window = frame_.GetChatWindow();
         return window ? window->GetHWND() : nullptr;
     }
+    bool is_open() const override { return frame_.IsOpen(); }
 
 private:
     frame_chat& frame_;
@@ -94,11 +96,17 @@ void frame_chat::host_choose_files() {
 
 void frame_chat::ChooseFilesToSend() {
     window_chat_main* window = GetChatWindow();
-    // Drops wait while the dialog is open.
-    set_file_dialog_open(true);
-    const QStringList chosen = QFileDialog::getOpenFileNames(
-        window ? window->GetWidget() : nullptr, QString(), QString(), QStringLiteral("All files (*.*)"));
-    set_file_dialog_open(false);
+    QStringList chosen;
+    {
+        UiLib::ModalLoop loop;
+        // Drops wait while the dialog is open.
+        set_file_dialog_open(true);
+        chosen = QFileDialog::getOpenFileNames(window ? window->GetWidget() : nullptr, QString(), QString(),
+                                               QStringLiteral("All files (*.*)"));
+        set_file_dialog_open(false);
+    }
+    // The conversation may have been removed while the dialog was up.
+    if (!IsOpen()) return;
     std::list<std::wstring> paths;
     for (const QString& path : chosen) paths.push_back(path.toStdWString());
     SendFiles(paths);
@@ -153,7 +161,8 @@ bool frame_chat::ConfirmTransfersClosed() {
         file_sending::language_text(L"panel_expand_main", L"is_close_file_transfer_title", {});
     if (UiLib::MessageBoxW::Show(window->GetHWND(), text.c_str(), title.c_str(),
                                  UiLib::MessageBoxW::MBB_OKCANCEL, UiLib::MessageBoxW::MBI_INFORMATION,
-                                 1) != UiLib::MessageBoxW::MBR_FIRST)
+                                 1) != UiLib::MessageBoxW::MBR_FIRST ||
+        !IsOpen())
         return false;
     window->SendEvent(window_events::EVT_WND_CANCEL_FILE_TRANSFERS, 0, 0, this);
     return true;

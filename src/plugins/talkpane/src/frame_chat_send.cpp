@@ -8,6 +8,7 @@
 #include <uilib/label.h>
 #include <uilib/language.h>
 #include <uilib/menu.h>
+#include <uilib/modal_loop.h>
 #include <uilib/rich_edit.h>
 
 #include "interface/directory_interface.h"
@@ -95,6 +96,7 @@ std::optional<std::wstring> ask_picture_save_path(const save_as_offer& offer, QW
     QFileDialog dialog(owner, QString(), QString::fromStdWString(offer.name), filter + " (" + filter + ")");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromStdWString(offer.extension));
+    UiLib::ModalLoop loop;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front().toStdWString();
 }
@@ -174,9 +176,13 @@ void frame_chat::AttachComposer() {
     hooks.drop_files = [this](const std::vector<std::wstring>& files) {
         if (window_chat_main* window = GetChatWindow()) window->drop_files({files.begin(), files.end()});
     };
-    hooks.choose_save_path = [this](const save_as_offer& offer) {
+    hooks.choose_save_path = [this](const save_as_offer& offer) -> std::optional<std::wstring> {
         window_chat_main* window = GetChatWindow();
-        return ask_picture_save_path(offer, window ? window->GetWidget() : nullptr);
+        std::optional<std::wstring> chosen =
+            ask_picture_save_path(offer, window ? window->GetWidget() : nullptr);
+        // The conversation (and its input box) may have been removed while the dialog was up.
+        if (!IsOpen()) return std::nullopt;
+        return chosen;
     };
     hooks.open_picture = [](const std::wstring& path) {
         // A picture of the input box belongs to no message yet: no list, conversation or time.

@@ -1,5 +1,6 @@
 #include "talkpane/media_folders.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <filesystem>
 #include <system_error>
@@ -31,6 +32,25 @@ std::wstring host_folder(kx::path_index index) {
 bool file_exists(const std::wstring& path) {
     std::error_code ec;
     return !path.empty() && fs::is_regular_file(fs::path(path), ec);
+}
+
+// The real path (links resolved) lies inside the real folder; a missing path lies nowhere.
+bool real_path_inside(const fs::path& path, const std::wstring& folder) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(path, ec);
+    if (ec || folder.empty()) return false;
+    const fs::path root = fs::canonical(fs::path(folder), ec);
+    if (ec) return false;
+    const auto [in_root, in_real] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    return in_root == root.end() && in_real != real.end();
+}
+
+// Inside one of the account's media folders. A received message can name any path: only the
+// user's own media are taken from the disk, so quoting a message never picks up another file.
+bool inside_media_folders(const std::wstring& path) {
+    for (int32_t kind : {0, 1, 2})
+        if (real_path_inside(fs::path(path), media_folder(kind))) return true;
+    return false;
 }
 
 bool starts_with_http(const std::wstring& text) {
@@ -95,7 +115,7 @@ std::wstring resolve_media_path(const std::wstring& text, int32_t kind) {
     std::wstring name = text;
     if (starts_with_http(text)) {
         name = text.substr(text.rfind(L'/') + 1);
-    } else if (file_exists(text)) {
+    } else if (file_exists(text) && inside_media_folders(text)) {
         return text;
     }
     if (!is_plain_file_name(name)) {
@@ -104,7 +124,7 @@ std::wstring resolve_media_path(const std::wstring& text, int32_t kind) {
         return {};
     }
     const std::wstring path = folder + name;
-    return file_exists(path) ? path : std::wstring();
+    return file_exists(path) && inside_media_folders(path) ? path : std::wstring();
 }
 
 }  // namespace qel::talkpane

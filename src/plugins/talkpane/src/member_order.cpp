@@ -10,19 +10,6 @@ namespace qel::talkpane {
 
 namespace {
 
-// The sort key of a name: emptiness, class of the first character, spelling.
-struct name_key {
-    int empty_rank;  // 0 empty, 1 not
-    int char_class;  // 0 below 128, 1 from 128 on
-    std::wstring spelling;
-};
-
-name_key key_of(const std::wstring& name, const pinyin_speller& pinyin) {
-    if (name.empty()) return {0, 0, {}};
-    const int char_class = static_cast<uint32_t>(name.front()) < 128 ? 0 : 1;
-    return {1, char_class, pinyin ? pinyin(name) : std::wstring()};
-}
-
 int sign(int value) {
     return (value > 0) - (value < 0);
 }
@@ -45,13 +32,21 @@ std::wstring local_search_pinyin(const std::wstring& name) {
     return full;
 }
 
+member_name_key member_name_key_of(const std::wstring& name, const pinyin_speller& pinyin) {
+    if (name.empty()) return {0, 0, {}};
+    const int char_class = static_cast<uint32_t>(name.front()) < 128 ? 0 : 1;
+    return {1, char_class, pinyin ? pinyin(name) : std::wstring()};
+}
+
+int compare_member_keys(const member_name_key& a, const member_name_key& b) {
+    if (a.empty_rank != b.empty_rank) return a.empty_rank < b.empty_rank ? -1 : 1;
+    if (a.char_class != b.char_class) return a.char_class < b.char_class ? -1 : 1;
+    return sign(a.spelling.compare(b.spelling));
+}
+
 int compare_member_names(const std::wstring& a, const std::wstring& b, const pinyin_speller& pinyin) {
     if (a == b) return 0;
-    const name_key ka = key_of(a, pinyin);
-    const name_key kb = key_of(b, pinyin);
-    if (ka.empty_rank != kb.empty_rank) return ka.empty_rank < kb.empty_rank ? -1 : 1;
-    if (ka.char_class != kb.char_class) return ka.char_class < kb.char_class ? -1 : 1;
-    return sign(ka.spelling.compare(kb.spelling));
+    return compare_member_keys(member_name_key_of(a, pinyin), member_name_key_of(b, pinyin));
 }
 
 bool member_shown_online(const member_row_facts& member, uint32_t my_id) {
@@ -78,8 +73,7 @@ std::vector<size_t> choose_member_rows(const std::vector<member_row_facts>& memb
     return rows;
 }
 
-bool member_row_before(const member_row_facts& a, const member_row_facts& b, uint32_t my_id, bool cut,
-                       const pinyin_speller& pinyin) {
+bool member_row_before(const member_row_facts& a, const member_row_facts& b, uint32_t my_id, bool cut) {
     if (a.role != b.role) return a.role > b.role;
     if (a.role == 0) {
         const bool a_online = member_shown_online(a, my_id);
@@ -87,7 +81,7 @@ bool member_row_before(const member_row_facts& a, const member_row_facts& b, uin
         if (a_online != b_online) return a_online;
     }
     if (cut) return false;
-    return compare_member_names(a.name, b.name, pinyin) < 0;
+    return compare_member_keys(a.name, b.name) < 0;
 }
 
 std::wstring member_header_text(const std::wstring& label, int32_t online, int32_t limit, uint32_t count) {

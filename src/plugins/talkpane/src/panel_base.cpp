@@ -24,6 +24,11 @@ panel_host* panel_base::get_host() const {
     return nullptr;
 }
 
+bool panel_base::host_still_open() const {
+    const panel_host* host = get_host();
+    return host && host->host_open();
+}
+
 UiLib::CControlUI* panel_base::find_control(const wchar_t* name) const {
     UiLib::CControlUI* root = GetRoot();
     return root ? root->FindControl(name) : nullptr;

@@ -7,6 +7,7 @@
 #include <uilib/container.h>
 #include <uilib/label.h>
 #include <uilib/language.h>
+#include <uilib/modal_loop.h>
 #include <uilib/paint_manager.h>
 #include <uilib/slider.h>
 #include <uilib/tab_layout.h>
@@ -355,10 +356,14 @@ void panel_expand_file_transfer::OnClick(UiLib::TNotifyUI& msg) {
         window->window_event_center().PostEvent(window_events::EVT_WND_RECEIVE_ALL_FILES, 0,
                                                 reinterpret_cast<UiLib::LPARAM>(&frame_));
     } else if (name == L"btnSaveAll") {
-        const QString chosen = QFileDialog::getExistingDirectory(
-            nullptr, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-            QFileDialog::ShowDirsOnly);
-        if (chosen.isEmpty()) return;
+        QString chosen;
+        {
+            UiLib::ModalLoop loop;
+            chosen = QFileDialog::getExistingDirectory(
+                nullptr, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                QFileDialog::ShowDirsOnly);
+        }
+        if (chosen.isEmpty() || !frame_.IsOpen()) return;
         std::wstring folder = chosen.toStdWString();
         window->SendEvent(window_events::EVT_WND_SAVE_ALL_FILES, 0, reinterpret_cast<UiLib::LPARAM>(&frame_),
                           &folder);
@@ -412,7 +417,12 @@ bool panel_expand_file_transfer::choose_save_path(const std::wstring& name, cons
     QFileDialog dialog(nullptr, QString(), QString::fromStdWString(name), QStringLiteral("All(*.*)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromStdWString(extension));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    {
+        UiLib::ModalLoop loop;
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    }
+    // The conversation (and the asking item) may have been removed while the dialog was up.
+    if (!frame_.IsOpen()) return false;
     path = dialog.selectedFiles().front().toStdWString();
     return !path.empty();
 }

@@ -611,8 +611,12 @@ void panel_tribe_toolbar_top::OnMenuItemClick(UiLib::LPCTSTR item) {
         text.Format(lang(L"frame_chat", L"msgbox_dissolve_tribe").c_str(),
                     kx::istr_text(tribe->tribe_name).c_str(), group.c_str());
         panel_host* host = get_host();
-        if (UiLib::MessageBoxW::Show(host ? host->host_window() : nullptr, text.GetData(),
-                                     lang(L"frame_chat", L"msgbox_title_dissolve_tribe").c_str(), 2, 4) == 5)
+        const bool confirmed =
+            UiLib::MessageBoxW::Show(host ? host->host_window() : nullptr, text.GetData(),
+                                     lang(L"frame_chat", L"msgbox_title_dissolve_tribe").c_str(), 2, 4) == 5;
+        // The conversation may have been removed while the box was up (with this toolbar).
+        if (!host_still_open()) return;
+        if (confirmed)
             if (auto* facade = services().group) facade->DissolveGroup(group_number());
     } else if (name == L"menu_talkpane_toolbar_setting_quit_tribe") {
         post_later([this] { DoQuitTribe(); });
@@ -627,7 +631,8 @@ void panel_tribe_toolbar_top::DoQuitTribe() {
         tribe->leave_notify_state ? L"msgbox_quit_tribe_notify_all" : L"msgbox_quit_tribe_notify_manager";
     panel_host* host = get_host();
     if (UiLib::MessageBoxW::Show(host ? host->host_window() : nullptr, lang(L"frame_chat", key).c_str(),
-                                 lang(L"frame_chat", L"msgbox_title_quit_tribe").c_str(), 2, 4) == 5)
+                                 lang(L"frame_chat", L"msgbox_title_quit_tribe").c_str(), 2, 4) == 5 &&
+        host_still_open())
         if (auto* facade = services().group) facade->QuitGroup(group_number());
 }
 

@@ -78,7 +78,9 @@ int32_t presence_of(uint32_t user) {
 
 listitem_user_group::listitem_user_group(glb::itribe_member_info& member, int32_t chat_type,
                                          std::wstring display_name)
-    : chat_type_(chat_type), display_name_(std::move(display_name)) {
+    : chat_type_(chat_type),
+      display_name_(std::move(display_name)),
+      name_key_(member_name_key_of(display_name_, local_search_pinyin)) {
     glb::itribe_member_info* copy = nullptr;
     if (member.clone(&copy)) member_.reset(copy);
     SetFixedHeight(kRowHeight);
@@ -114,6 +116,7 @@ int32_t listitem_user_group::role() const {
 void listitem_user_group::set_member(glb::itribe_member_info& member, std::wstring display_name) {
     glb::itribe_member_info* copy = nullptr;
     if (member.clone(&copy)) member_.reset(copy);
+    if (display_name != display_name_) name_key_ = member_name_key_of(display_name, local_search_pinyin);
     display_name_ = std::move(display_name);
 }
 
@@ -122,7 +125,7 @@ bool listitem_user_group::shown_online() const {
 }
 
 member_row_facts listitem_user_group::facts() const {
-    return {member_id(), role(), presence_, display_name_};
+    return {member_id(), role(), presence_, name_key_};
 }
 
 void listitem_user_group::SetRoleIcon(int32_t value) {
@@ -317,15 +320,14 @@ void panel_tribe_right::UpdateHeader() {
     if (!list_ || list_->GetCount() == 0 || !header_) return;
     const uint32_t me = groups::my_number();
     const bool cut = list_cut();
-    const pinyin_speller speller = local_search_pinyin;
     list_->SortItems([&](UiLib::CControlUI* a, UiLib::CControlUI* b) {
         const auto* ra = dynamic_cast<listitem_user_group*>(a);
         const auto* rb = dynamic_cast<listitem_user_group*>(b);
         if (!ra || !rb) return 0;
         const member_row_facts fa = ra->facts();
         const member_row_facts fb = rb->facts();
-        if (member_row_before(fa, fb, me, cut, speller)) return -1;
-        return member_row_before(fb, fa, me, cut, speller) ? 1 : 0;
+        if (member_row_before(fa, fb, me, cut)) return -1;
+        return member_row_before(fb, fa, me, cut) ? 1 : 0;
     });
     int32_t online = 0;
     for (int i = 0; i < list_->GetCount(); ++i)

@@ -191,10 +191,13 @@ void CRichEditOleCallback::OnMenuItemClick(UiLib::LPCTSTR name) {
     } else if (item == L"menu_richedit_sel_all") {
         edit_->SetSelAll();
     } else if (item == L"menu_richedit_save_as" && hooks_.choose_save_path && !picture_path_.empty()) {
-        const std::optional<std::wstring> target = hooks_.choose_save_path(save_as_offer_for(picture_path_));
+        // The dialog's answer comes when this object may be gone with its conversation: only
+        // copies are used after it.
+        const std::wstring picture = picture_path_;
+        const std::optional<std::wstring> target = hooks_.choose_save_path(save_as_offer_for(picture));
         if (!target) return;
         std::error_code ec;
-        fs::copy_file(fs::path(picture_path_), fs::path(*target), fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(fs::path(picture), fs::path(*target), fs::copy_options::overwrite_existing, ec);
         if (ec) QEL_LOG_ERROR(L"CRichEditOleCallback::OnMenuItemClick the picture could not be saved");
     }
 }

@@ -298,8 +298,10 @@ void on_send_msg_failed(pub::IChatSendFailed* result) {
 void revoke_message(const std::wstring& msg_id, int32_t chat_type, const std::wstring& session_id,
                     int64_t tag) {
     auto* im = services().im;
-    const uint32_t request = im ? im->RecallMessage(msg_id, tag) : 0;
+    // Held across the bridge call, as for a send: the result never looks for the request id
+    // before it is filed.
     std::lock_guard guard(tables().recall_lock);
+    const uint32_t request = im ? im->RecallMessage(msg_id, tag) : 0;
     tables().recalls[request] = std::make_shared<RevokeRecord>(RevokeRecord{msg_id, chat_type, session_id});
 }
 

@@ -6,6 +6,7 @@
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/message_box.h>
+#include <uilib/modal_loop.h>
 #include <uilib/tab_layout.h>
 #include <uilib/window_geometry.h>
 
@@ -485,7 +486,7 @@ bool window_chat_main::confirm_transfer_close(frame_chat* frame) {
             GetHWND(), text_of(L"panel_expand_main", L"is_close_file_transfer").c_str(),
             text_of(L"panel_expand_main", L"is_close_file_transfer_title").c_str(),
             UiLib::MessageBoxW::MBB_OKCANCEL, UiLib::MessageBoxW::MBI_INFORMATION, 1);
-        if (answer != UiLib::MessageBoxW::MBR_FIRST) return false;
+        if (answer != UiLib::MessageBoxW::MBR_FIRST || !frame->IsOpen()) return false;
         SendEvent(window_events::EVT_WND_CANCEL_FILE_TRANSFERS, 0, 0, frame);
     }
     return true;
@@ -498,7 +499,8 @@ bool window_chat_main::close_frame(frame_chat* frame) {
             GetHWND(), text_of(L"frame_chat", L"close_chat_msg_input_no_empty").c_str(),
             text_of(L"frame_chat", L"is_close_file_transfer_title").c_str(), UiLib::MessageBoxW::MBB_OKCANCEL,
             UiLib::MessageBoxW::MBI_INFORMATION, 1);
-        if (answer != UiLib::MessageBoxW::MBR_FIRST) return false;
+        // The frame may have been removed while the box was up.
+        if (answer != UiLib::MessageBoxW::MBR_FIRST || !frame->IsOpen()) return false;
     }
     if (!confirm_transfer_close(frame)) return false;
     return remove_frame(frame);
@@ -511,8 +513,10 @@ bool window_chat_main::remove_frame(frame_chat* frame) {
     if (found == frames_.end()) return false;
     UiLib::CControlUI* root = frame->GetRoot();
     if (!root) return false;
-    // The frame lives until its entry and page are gone.
+    // The frame lives until its entry and page are gone, and while a modal loop runs (its own box
+    // or dialog may be up) until the loops returned.
     std::shared_ptr<frame_chat> keep = *found;
+    frame->MarkRemoved();
     frames_.erase(found);
     pending_top_moves_.remove(frame);
     chat_window::instance().forget(frame->GetChatType(), frame->GetSessionId());
@@ -525,10 +529,19 @@ bool window_chat_main::remove_frame(frame_chat* frame) {
     }
     RemoveVirtualWindow(frame);
     if (page && tab_chat_window_) tab_chat_window_->Remove(page);
-    keep.reset();
+    UiLib::ReleaseAfterModalLoops(std::move(keep));
     update_layout();
-    if (frames_.empty()) Close(8);
+    if (frames_.empty()) close_when_empty();
     return true;
+}
+
+void window_chat_main::close_when_empty() {
+    // A dialog still up may have this window as its parent: the window goes once the loops
+    // returned, unless a conversation was opened meanwhile.
+    UiLib::AfterModalLoops([] {
+        window_chat_main* window = existing();
+        if (window && window->GetHWND() && window->frames_.empty()) window->Close(8);
+    });
 }
 
 void window_chat_main::build_close_queue(frame_chat* current) {
@@ -566,7 +579,14 @@ bool window_chat_main::work_close_queue() {
 }
 
 void window_chat_main::close_all() {
-    if (work_close_queue() && GetHWND()) Close(1);
+    if (!work_close_queue() || !GetHWND()) return;
+    if (UiLib::ModalLoop::Running()) {
+        // A conversation's box or dialog may be up: each frame is removed now, so its code sees
+        // that when the loop returns, and the window goes after the loops.
+        for (const auto& frame : std::list<std::shared_ptr<frame_chat>>(frames_)) remove_frame(frame.get());
+        return;
+    }
+    Close(1);
 }
 
 void window_chat_main::OnCloseCommand() {

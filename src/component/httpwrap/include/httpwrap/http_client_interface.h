@@ -35,6 +35,9 @@ public:
     virtual bool post_async(const wchar_t* url, request_done_callback done, intptr_t user_data) = 0;
     // Ends the transfer in progress (code 42); true while one runs.
     virtual bool pause() = 0;
+    // Ends the transfer in progress and every later one of this object at once (code 42), whether
+    // or not a transfer had begun: for an owner giving the object up from another thread.
+    virtual void cancel() = 0;
 };
 
 }  // namespace qel::curl

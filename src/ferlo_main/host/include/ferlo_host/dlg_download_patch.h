@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -116,8 +118,8 @@ private:
     bool init_local();
     void download_config();
     bool download_file(const std::wstring& url, const std::wstring& file_path, bool with_progress);
-    // Ends the transfer in progress, if any (code 42).
-    void pause_transfer();
+    // Ends the transfer in progress and every later one of this run (code 42).
+    void end_transfer();
     static int download_progress_cb(void* window, double total, double now, double, double);
     bool download_patch();
     bool check_patch();
@@ -131,8 +133,13 @@ private:
     void on_download_failed(UiLib::EventArgs& args);
     void set_state(int32_t value);
     void set_percent(int32_t value);
-    // Ends the run: waits for the worker and gives the update mutex up.
+    // Ends the run: ends its transfer and waits (at most `close_wait`) for the worker; once the
+    // worker was joined the update mutex is given up. A worker still ending is joined by the next
+    // run or when the object goes.
     void end_run();
+    // The worker of an earlier run, if any, is joined and its mutex given up.
+    void join_worker();
+    static constexpr std::chrono::milliseconds close_wait{500};
     std::wstring caption() const;
 
     // Every file the run fetches, in download order (the special-operation file last).
@@ -157,7 +164,10 @@ private:
     std::thread worker_;
     qel::curl::http_client_interface* transfer_ = nullptr;  // under lock_; not owned
     int32_t state_ = constructed;                           // under lock_
+    bool worker_running_ = false;                           // under lock_
+    bool run_ending_ = false;                               // under lock_: the window closed
     mutable std::mutex lock_;
+    std::condition_variable worker_ended_;
     UiLib::EventHandler progress_handler_;
     UiLib::EventHandler done_handler_;
     UiLib::EventHandler failed_handler_;

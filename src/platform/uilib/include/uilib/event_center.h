@@ -55,6 +55,10 @@ public:
     bool PostEvent(UINT id, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> sp1,
                    std::shared_ptr<void> sp2 = {}, UINT delayMs = 0);
 
+    // Threads held now in SendEvent or RemoveEvent, waiting for the UI thread: what a test checks
+    // to show that a caller is held, rather than giving it time.
+    int WaitingCallers() const;
+
 private:
     struct State;
     bool Send(EventArgs args);

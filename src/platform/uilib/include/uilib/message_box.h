@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "uilib/dui_string.h"
 #include "uilib/export.h"
 #include "uilib/types.h"
@@ -8,7 +10,8 @@ namespace UiLib {
 
 // The toolkit's message box. On a desktop it is a modal dialog. Unattended (the offscreen or
 // minimal Qt platform, UILIB_UNATTENDED set to anything but "0", or SetUnattendedAnswer) it
-// logs caption and text and returns the unattended answer at once.
+// logs caption and text and returns the unattended answer at once. Either way it counts as a
+// modal loop (uilib/modal_loop.h) while it is up.
 class UILIB_API MessageBoxW {
 public:
     enum Buttons { MBB_OK = 1, MBB_OKCANCEL = 2 };
@@ -32,6 +35,9 @@ public:
     // Forces unattended mode with `answer`; a negative answer means "the default button's".
     static void SetUnattendedAnswer(int answer);
     static bool IsUnattended();
+    // Runs `work` inside every unattended box (this one and MessageCheckBox) before it answers, as
+    // events handled while a shown box waits would run; empty for none. UI thread.
+    static void SetUnattendedWork(std::function<void()> work);
 };
 
 // A question with two answer buttons and a check box under the text ("do not ask again").

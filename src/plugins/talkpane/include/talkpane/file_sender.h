@@ -30,6 +30,9 @@ public:
     virtual bool add_send_item(const std::wstring& path) = 0;
     // The owner of the question boxes.
     virtual UiLib::HWND box_owner() const = 0;
+    // The conversation is still open: checked after each question box, since it may have been
+    // removed while the box was up.
+    virtual bool is_open() const = 0;
 };
 
 // One-to-one peers take a direct transfer only while online with device status 1 and while the

@@ -131,6 +131,11 @@ public:
     // Closing.
     void close_conversation();
     void close_window();
+    // Still in its window: false once removed. Code that ran a modal box or dialog checks it
+    // before going on (a removed frame is released only after the modal loops returned).
+    bool IsOpen() const { return open_; }
+    // Called by the window as it removes the frame.
+    void MarkRemoved() { open_ = false; }
 
     // Showing packets.
     bool OnPacket(bool history, const std::shared_ptr<packet_base>& packet);
@@ -329,6 +334,7 @@ private:
     bool side_toggle_shown_by_mouse_ = false;
     bool side_toggle_hidden_by_mouse_ = false;
     bool file_confirmed_ = false;
+    bool open_ = true;
 
 public:
     // What the panels ask of the frame (frame_chat_panels.cpp).
@@ -347,6 +353,7 @@ public:
     void host_option_changed(UiLib::TNotifyUI& msg) override;
     void host_show_packet(const std::shared_ptr<packet_base>& packet) override;
     void host_choose_files() override;
+    bool host_open() const override { return open_; }
     // A group frame's input follows the user's right to talk (frame_chat_panels.cpp).
     void set_input_shown(bool shown) override;
     void set_forbid_tip(bool shown, const std::wstring& text) override;

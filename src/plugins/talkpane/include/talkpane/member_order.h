@@ -14,10 +14,21 @@ using pinyin_speller = std::function<std::wstring(const std::wstring& name)>;
 // search cannot be reached.
 std::wstring local_search_pinyin(const std::wstring& name);
 
-// Orders two member names: empty names first (two empty names are equal), then names whose
-// first character is below 128 before those starting with 128 or above, then by the pinyin
-// spellings compared code unit by code unit. A lexicographic order of one key per name, so
-// sorting with it is well defined. -1, 0 or 1.
+// The sort key of a member name: emptiness, class of the first character, spelling. Made once
+// when a member enters the list or is renamed, since the spelling is a look-up in statebank.
+struct member_name_key {
+    int empty_rank = 0;  // 0 empty, 1 not
+    int char_class = 0;  // 0 below 128, 1 from 128 on
+    std::wstring spelling;
+};
+member_name_key member_name_key_of(const std::wstring& name, const pinyin_speller& pinyin);
+
+// Orders two member names by their keys: empty names first (two empty names are equal), then
+// names whose first character is below 128 before those starting with 128 or above, then by the
+// pinyin spellings compared code unit by code unit. A lexicographic order of one key per name,
+// so sorting with it is well defined. -1, 0 or 1.
+int compare_member_keys(const member_name_key& a, const member_name_key& b);
+// The same for two names, spelt on the spot.
 int compare_member_names(const std::wstring& a, const std::wstring& b, const pinyin_speller& pinyin);
 
 // What the member list knows of one member when it chooses and orders its rows.
@@ -25,7 +36,7 @@ struct member_row_facts {
     uint32_t id = 0;
     int32_t role = 0;      // 0 member, 1 manager, 2 owner
     int32_t presence = 4;  // 3 hidden, 4 offline
-    std::wstring name;
+    member_name_key name;
 };
 
 // Shown online: any presence but offline; hidden counts only for the signed-in user.
@@ -39,8 +50,7 @@ std::vector<size_t> choose_member_rows(const std::vector<member_row_facts>& memb
 
 // Row order of the member list: higher role first; among ordinary members online first; in an
 // uncut list then by name. Answers whether `a` goes before `b`.
-bool member_row_before(const member_row_facts& a, const member_row_facts& b, uint32_t my_id, bool cut,
-                       const pinyin_speller& pinyin);
+bool member_row_before(const member_row_facts& a, const member_row_facts& b, uint32_t my_id, bool cut);
 
 // The count label: "%s(%d+/%u)" when the list is cut at a limit the online count reached, else
 // "%s(%d/%u)".

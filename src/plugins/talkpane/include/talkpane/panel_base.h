@@ -29,6 +29,8 @@ public:
 
     // The first host up the chain of virtual parents that is a frame; null when none is.
     panel_host* get_host() const;
+    // The frame holding the panel is still open: checked after a modal box or dialog.
+    bool host_still_open() const;
 
     UiLib::LRESULT MessageHandler(UiLib::UINT, UiLib::WPARAM, UiLib::LPARAM, bool&) override { return 0; }
     UiLib::CControlUI* CreateControl(UiLib::LPCTSTR) override { return nullptr; }

@@ -44,6 +44,10 @@ public:
     virtual void host_show_packet(const std::shared_ptr<packet_base>& packet) = 0;
     // The file dialog of the file button; the chosen files are sent to the conversation.
     virtual void host_choose_files() = 0;
+    // The frame is still in its window. A panel that ran a modal box or dialog checks it before
+    // going on: the frame (and its panels) may have been removed meanwhile, and are released
+    // only after the modal loops returned.
+    virtual bool host_open() const = 0;
 };
 
 }  // namespace qel::talkpane

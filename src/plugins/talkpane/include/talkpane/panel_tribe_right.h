@@ -56,6 +56,7 @@ private:
     held_interface<glb::itribe_member_info> member_;
     int32_t chat_type_;
     std::wstring display_name_;
+    member_name_key name_key_;  // of display_name_
     int32_t presence_ = 4;
 };
 

@@ -53,9 +53,11 @@ public:
                                 const std::wstring& sender_id, const std::shared_ptr<void>& update);
     // With the questions (unsent text, running transfers); false when the user keeps it.
     bool close_frame(frame_chat* frame);
-    // Without questions.
+    // Without questions. While a modal loop runs the frame is released, and an emptied window
+    // closed, only once the loops returned (uilib/modal_loop.h).
     bool remove_frame(frame_chat* frame);
-    // Closes every conversation, stopping at the first one the user keeps; then the window.
+    // Closes every conversation, stopping at the first one the user keeps; then the window (inside
+    // a modal loop: removes every frame, and the window goes after the loops).
     void close_all();
     std::shared_ptr<frame_chat> current_frame() const;
     void set_window_icon(const std::wstring& path);
@@ -134,6 +136,8 @@ private:
     void RegisterEvents();
     void RemoveEvents();
     void select_frame(const frame_chat* frame);
+    // Close(8) once no modal loop runs and still no conversation is open.
+    void close_when_empty();
 
     UiLib::EventCenter window_events_;
     std::list<std::shared_ptr<frame_chat>> frames_;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "uilib/export.h"
+
+namespace UiLib {
+
+// The toolkit's rule for code that runs a modal loop (a message box, a file dialog) on behalf of
+// an object that events handled inside that loop may remove (a conversation closed because its
+// group was dissolved, its window closed meanwhile):
+// - the code holds a ModalLoop for the loop's duration (the toolkit's message boxes hold one
+//   themselves);
+// - whoever removes such an object hands its last reference to ReleaseAfterModalLoops, and the
+//   closing of a window that may own the dialog to AfterModalLoops: while a modal loop runs they
+//   happen only once the last loop returned and its caller went back to the message loop;
+// - after the loop returns, the code re-checks that its object is still open before going on.
+// UI thread only.
+class UILIB_API ModalLoop {
+public:
+    ModalLoop();
+    ~ModalLoop();
+    ModalLoop(const ModalLoop&) = delete;
+    ModalLoop& operator=(const ModalLoop&) = delete;
+
+    // A modal loop runs now.
+    static bool Running();
+};
+
+// Runs `work` at once when no modal loop runs, else from the message loop once none runs.
+UILIB_API void AfterModalLoops(std::function<void()> work);
+// Keeps `object` until then.
+UILIB_API void ReleaseAfterModalLoops(std::shared_ptr<void> object);
+
+}  // namespace UiLib
