@@ -17,11 +17,13 @@ int depth_of(CControlUI* control) {
     return depth;
 }
 
-std::wstring nested_containers(int depth) {
+// A window holding `depth` nested containers, the innermost holding `inner`.
+std::wstring nested_containers(int depth, const std::wstring& inner = L"") {
     std::wstring xml = L"<Window size=\"40,40\">";
     for (int i = 0; i < depth; ++i) {
         xml += L"<Container bkcolor=\"#FF00FF00\">";
     }
+    xml += inner;
     for (int i = 0; i < depth; ++i) {
         xml += L"</Container>";
     }
@@ -32,19 +34,34 @@ std::wstring nested_containers(int depth) {
 
 using SkinLimitsTest = UiTest;
 
-TEST_F(SkinLimitsTest, DeepNestingIsCutAt256LevelsWithALogLine) {
-    std::wstring logged;
-    SetLogSink([&](const std::wstring& line) { logged += line + L"\n"; });
-    SkinWindow window(nested_containers(12000));
+TEST_F(SkinLimitsTest, SkinsNestedDeeperThan256LevelsAreRefusedBeforeParsing) {
+    // The window and 255 containers: 256 levels build.
+    SkinWindow window(nested_containers(255));
     window.open();
     window.ShowWindow();
-    QImage image = uitest::grab(window);
-    SetLogSink(nullptr);
+    EXPECT_EQ(depth_of(window.GetPaintManager().GetRoot()), 255);
+    EXPECT_EQ(uitest::grab(window).pixel(20, 20), 0xFF00FF00);
+    // Comments, character data, processing instructions, a quoted ">" and empty elements add no
+    // level.
+    CDialogBuilder accepted;
+    CControlUI* root = accepted.Create(
+        nested_containers(254, L"<!-- <a><b> --><![CDATA[<c><d>]]><?pi <e> ?><Control text=\"/>\"/>").c_str(),
+        nullptr, nullptr, nullptr);
+    EXPECT_NE(root, nullptr);
+    delete root;
 
-    EXPECT_EQ(depth_of(window.GetPaintManager().GetRoot()), 256);
-    EXPECT_EQ(image.pixel(20, 20), 0xFF00FF00);
-    EXPECT_NE(logged.find(L"nested deeper than 256 levels"), std::wstring::npos) << logged;
-    EXPECT_EQ(logged.find(L"nested"), logged.rfind(L"nested")) << "one line per skin";
+    // 50,000 levels ran the XML parser out of stack.
+    for (const int depth : {256, 50000}) {
+        std::wstring logged;
+        SetLogSink([&](const std::wstring& line) { logged += line + L"\n"; });
+        CDialogBuilder builder;
+        EXPECT_EQ(builder.Create(nested_containers(depth).c_str(), nullptr, nullptr, nullptr), nullptr)
+            << depth;
+        EXPECT_EQ(builder.Create(static_cast<IDialogBuilderCallback*>(nullptr)), nullptr) << "nothing kept";
+        SetLogSink(nullptr);
+        EXPECT_EQ(logged, L"skin unreadable: markup: nested deeper than 256 levels\n")
+            << logged.substr(0, 200);
+    }
 }
 
 TEST_F(SkinLimitsTest, HugeNumbersAreClampedAndLayoutSumsDoNotWrap) {
