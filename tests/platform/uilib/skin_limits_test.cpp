@@ -17,9 +17,9 @@ int depth_of(CControlUI* control) {
     return depth;
 }
 
-// A window holding `depth` nested containers, the innermost holding `inner`.
-std::wstring nested_containers(int depth, const std::wstring& inner = L"") {
-    std::wstring xml = L"<Window size=\"40,40\">";
+// `depth` nested containers, the innermost holding `inner`.
+std::wstring containers(int depth, const std::wstring& inner = L"") {
+    std::wstring xml;
     for (int i = 0; i < depth; ++i) {
         xml += L"<Container bkcolor=\"#FF00FF00\">";
     }
@@ -27,7 +27,11 @@ std::wstring nested_containers(int depth, const std::wstring& inner = L"") {
     for (int i = 0; i < depth; ++i) {
         xml += L"</Container>";
     }
-    return xml + L"</Window>";
+    return xml;
+}
+
+std::wstring nested_containers(int depth, const std::wstring& inner = L"") {
+    return L"<Window size=\"40,40\">" + containers(depth, inner) + L"</Window>";
 }
 
 }  // namespace
@@ -50,13 +54,16 @@ TEST_F(SkinLimitsTest, SkinsNestedDeeperThan256LevelsAreRefusedBeforeParsing) {
     EXPECT_NE(root, nullptr);
     delete root;
 
-    // 50,000 levels ran the XML parser out of stack.
-    for (const int depth : {256, 50000}) {
+    // 50,000 levels ran the XML parser out of stack. The parser reads a declaration's version
+    // with its quotes: closing tags quoted there hide no levels (257 containers, 2 quoted closes).
+    const std::wstring hidden =
+        L"<?xml version=\"1.0\"?>" +
+        nested_containers(200, L"<?xml version=\"></Container></Container>\"?>" + containers(57));
+    for (const std::wstring& skin : {nested_containers(256), nested_containers(50000), hidden}) {
         std::wstring logged;
         SetLogSink([&](const std::wstring& line) { logged += line + L"\n"; });
         CDialogBuilder builder;
-        EXPECT_EQ(builder.Create(nested_containers(depth).c_str(), nullptr, nullptr, nullptr), nullptr)
-            << depth;
+        EXPECT_EQ(builder.Create(skin.c_str(), nullptr, nullptr, nullptr), nullptr) << skin.size();
         EXPECT_EQ(builder.Create(static_cast<IDialogBuilderCallback*>(nullptr)), nullptr) << "nothing kept";
         SetLogSink(nullptr);
         EXPECT_EQ(logged, L"skin unreadable: markup: nested deeper than 256 levels\n")

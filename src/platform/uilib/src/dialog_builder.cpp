@@ -72,10 +72,26 @@ CControlUI* make_builtin(const std::wstring& tag) {
 // Deeper skins would run the parser, the builder, layout and painting out of stack.
 constexpr int kMaxNesting = 256;
 
+// The ">" that ends the tag at `pos`, quoted values passed over (the end of the text when none).
+// `quoted_close` tells whether a ">" stood inside a quoted value.
+size_t tag_end(const std::string& xml, size_t pos, bool& quoted_close) {
+    char quote = 0;
+    quoted_close = false;
+    for (; pos < xml.size() && (quote || xml[pos] != '>'); ++pos) {
+        if (quote ? xml[pos] == quote : xml[pos] == '"' || xml[pos] == '\'') {
+            quote = quote ? 0 : xml[pos];
+        }
+        quoted_close = quoted_close || (quote && xml[pos] == '>');
+    }
+    return pos;
+}
+
 // Whether the elements of the markup nest deeper than `cap` (the root element is level 1), read
 // in one pass the way the parser reads them: comments, character data, declarations and
-// processing instructions hold no elements, a ">" inside a quoted value ends no tag, "/>" closes
-// its element at once. Counts never less than the parser would nest.
+// processing instructions hold no elements, a ">" inside a quoted value of an element ends no
+// tag, "/>" closes its element at once. Counts never less than the parser would nest: a
+// declaration or processing instruction with a quoted ">" (which the parser ends at that ">" or
+// behind the quote, depending on the attribute) counts as too deep.
 bool nests_deeper_than(const std::string& xml, int cap) {
     int depth = 0;
     size_t pos = 0;
@@ -83,6 +99,7 @@ bool nests_deeper_than(const std::string& xml, int cap) {
         const size_t at = xml.find(end, from);
         pos = at == std::string::npos ? xml.size() : at + std::strlen(end);
     };
+    bool quoted_close = false;
     while ((pos = xml.find('<', pos)) != std::string::npos) {
         if (xml.compare(pos, 4, "<!--") == 0) {
             skip_past("-->", pos + 4);
@@ -91,16 +108,16 @@ bool nests_deeper_than(const std::string& xml, int cap) {
         } else if (xml.compare(pos, 2, "</") == 0) {
             depth = std::max(0, depth - 1);
             skip_past(">", pos + 2);
-        } else if (xml.compare(pos, 2, "<!") == 0 || xml.compare(pos, 2, "<?") == 0) {
+        } else if (xml.compare(pos, 2, "<!") == 0) {
+            skip_past(">", pos + 2);
+        } else if (xml.compare(pos, 2, "<?") == 0) {
+            tag_end(xml, pos + 2, quoted_close);
+            if (quoted_close) {
+                return true;
+            }
             skip_past(">", pos + 2);
         } else {
-            char quote = 0;
-            size_t end = pos + 1;
-            for (; end < xml.size() && (quote || xml[end] != '>'); ++end) {
-                if (quote ? xml[end] == quote : xml[end] == '"' || xml[end] == '\'') {
-                    quote = quote ? 0 : xml[end];
-                }
-            }
+            const size_t end = tag_end(xml, pos + 1, quoted_close);
             const bool empty = end < xml.size() && xml[end - 1] == '/';
             if (!empty && ++depth > cap) {
                 return true;
