@@ -24,6 +24,15 @@ int openHandle(const std::string& fileName, bool encrypted, sqlite3** handle) {
     throw SqlException(rc, message);
 }
 
+// ATTACH, and VACUUM INTO, which attaches its target, would open the other file through the
+// cipher without a key (SQLite answered "out of memory"). Only the scratch database of an
+// in-place VACUUM (no name: it stays in memory) is let through.
+int refuseOtherFiles(void*, int action, const char* file, const char*, const char*, const char*) {
+    if (action != SQLITE_ATTACH || file == nullptr || *file == '\0') return SQLITE_OK;
+    PARLO_LOGE << "an encrypted database is not copied or attached to another file";
+    return SQLITE_DENY;
+}
+
 }  // namespace
 
 std::shared_ptr<Connection> Connection::Connect(const std::string& fileName, const void* key, int keyLength,
@@ -48,6 +57,7 @@ std::shared_ptr<Connection> Connection::Connect(const std::string& fileName, con
                        << " ret=" << rc << ",";
             failAfterOpen(handle, rc);
         }
+        sqlite3_set_authorizer(handle, refuseOtherFiles, nullptr);
     }
     rc = registerFunctions(handle);
     if (rc != SQLITE_OK) {

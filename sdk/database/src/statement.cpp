@@ -10,10 +10,11 @@
 namespace parlo::sqlite {
 namespace {
 
-// Binds through `bindCall` (statement) with the handle in use; 0, or the SQLite error thrown.
+// Binds through `bindCall` (statement) with the handle in use; 0, or the SQLite error thrown. A
+// closed handle is logged under `function`, the bind that was called.
 template <class BindCall>
-int bindChecked(SQLiteDB& database, sqlite3_stmt* statement, BindCall bindCall) {
-    SQLiteDB::Use use(database, __PRETTY_FUNCTION__);
+int bindChecked(SQLiteDB& database, sqlite3_stmt* statement, const char* function, BindCall bindCall) {
+    SQLiteDB::Use use(database, function);
     int rc = bindCall(statement);
     if (rc != SQLITE_OK) throw SqlException(rc, sqlite3_errmsg(use.handle()));
     return 0;
@@ -32,7 +33,7 @@ int Statement::bind(int index, const std::string& value) {
 }
 
 int Statement::bind(int index, const char* value) {
-    return bindChecked(*database_, statement_->stmt, [&](sqlite3_stmt* s) {
+    return bindChecked(*database_, statement_->stmt, __PRETTY_FUNCTION__, [&](sqlite3_stmt* s) {
         return sqlite3_bind_text(s, index, value, -1, SQLITE_TRANSIENT);
     });
 }
@@ -48,13 +49,13 @@ int Statement::bind(int index, const wchar_t* value) {
     // first character stays text. (Bound as UTF-8, U+FFFE and U+FFFF would become U+FFFD on their
     // way into the UTF-16 databases.)
     const std::u16string units = u'\uFEFF' + detail::toUtf16(value);
-    return bindChecked(*database_, statement_->stmt, [&](sqlite3_stmt* s) {
+    return bindChecked(*database_, statement_->stmt, __PRETTY_FUNCTION__, [&](sqlite3_stmt* s) {
         return sqlite3_bind_text16(s, index, units.c_str(), -1, SQLITE_TRANSIENT);
     });
 }
 
 int Statement::bind(int index, int value) {
-    return bindChecked(*database_, statement_->stmt,
+    return bindChecked(*database_, statement_->stmt, __PRETTY_FUNCTION__,
                        [&](sqlite3_stmt* s) { return sqlite3_bind_int(s, index, value); });
 }
 
@@ -63,7 +64,7 @@ int Statement::bind(int index, unsigned int value) {
 }
 
 int Statement::bind(int index, std::int64_t value) {
-    return bindChecked(*database_, statement_->stmt,
+    return bindChecked(*database_, statement_->stmt, __PRETTY_FUNCTION__,
                        [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, index, value); });
 }
 
@@ -80,12 +81,12 @@ int Statement::bind(int index, unsigned long long value) {
 }
 
 int Statement::bind(int index, double value) {
-    return bindChecked(*database_, statement_->stmt,
+    return bindChecked(*database_, statement_->stmt, __PRETTY_FUNCTION__,
                        [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, index, value); });
 }
 
 int Statement::bind(int index, const void* data, int size) {
-    return bindChecked(*database_, statement_->stmt, [&](sqlite3_stmt* s) {
+    return bindChecked(*database_, statement_->stmt, __PRETTY_FUNCTION__, [&](sqlite3_stmt* s) {
         return sqlite3_bind_blob(s, index, data, size, SQLITE_TRANSIENT);
     });
 }

@@ -87,10 +87,11 @@ TEST(IniDocument, IntegersAndDefaults) {
 }
 
 TEST(IniDocument, RefusesWhatTheTextFormCannotHold) {
+    using namespace std::string_literals;
     const struct {
-        const wchar_t* section;
-        const wchar_t* key;
-        const wchar_t* value;
+        std::wstring section;
+        std::wstring key;
+        std::wstring value;
     } refused[] = {
         {L"s", L"k", L"line\r\nbreak"},
         {L"s", L"k", L"cr\r"},
@@ -100,6 +101,10 @@ TEST(IniDocument, RefusesWhatTheTextFormCannotHold) {
         {L"s", L"a=b", L"v"},
         {L"s", L"[k", L"v"},
         {L"s]", L"k", L"v"},
+        // A load stops at a NUL: everything written behind it would be lost.
+        {L"s", L"k", L"before\0after"s},
+        {L"s", L"k\0"s, L"v"},
+        {L"s\0"s, L"k", L"v"},
     };
     ini_document document = parsed(L"[s]\nk=old\n");
     const std::wstring before = document.to_text();

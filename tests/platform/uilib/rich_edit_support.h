@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <functional>
 #include <string>
 #include <uilib/rich_edit.h>
 #include <vector>
@@ -58,9 +59,10 @@ public:
         std::u16string text;
         std::vector<std::wstring> files;
     };
-    bool QueryAcceptData(UiLib::CRichEditUI*, const UiLib::CDataObject& data, UiLib::UINT operation,
+    bool QueryAcceptData(UiLib::CRichEditUI* edit, const UiLib::CDataObject& data, UiLib::UINT operation,
                          bool) override {
         queries.push_back({operation, data.GetText().value_or(u""), data.GetFiles()});
+        if (insert) insert(edit);
         return accept;
     }
     bool GetClipboardData(UiLib::CRichEditUI*, const UiLib::CHARRANGE& range,
@@ -82,6 +84,8 @@ public:
         UiLib::CHARRANGE range;
     };
     bool accept = false;
+    // What the callback inserts itself when asked.
+    std::function<void(UiLib::CRichEditUI*)> insert;
     std::vector<Query> queries;
     std::vector<std::pair<UiLib::CHARRANGE, UiLib::UINT>> copies;
     std::vector<Menu> menus;

@@ -320,6 +320,52 @@ TEST_F(RichEditTest, PasteAndCopyAskTheCallbackFirst) {
     EXPECT_FALSE(input->IsPaste());
 }
 
+TEST_F(RichEditTest, WhatAPasteInsertsIsOneEditWithOneChange) {
+    callback.insert = [](CRichEditUI* edit) {
+        for (int i = 0; i < 3; ++i) {
+            edit->ReplaceSel(u"ab");
+            edit->InsertObject(std::make_shared<BoxObject>());
+        }
+    };
+    input->SetText(L"x");
+    input->SetSel(1, 1);
+    const int before = window.count(L"textchanged", L"input");
+    put_text_on_clipboard(u"taken by the callback");
+    input->Paste();
+    EXPECT_EQ(input->GetText().str(), L"xab\uFFFCab\uFFFCab\uFFFC");
+    EXPECT_EQ(window.count(L"textchanged", L"input") - before, 1);
+    RECT caret{};
+    ASSERT_TRUE(input->GetCaretRect(caret));
+    EXPECT_GT(caret.left, input->GetPos().left + 4 + 3 * 12) << "laid out once the paste ended";
+    ASSERT_TRUE(input->Undo());
+    EXPECT_EQ(input->GetText().str(), L"x") << "one undo step";
+}
+
+TEST_F(RichEditTest, TheLengthLimitBoundsTypedPastedAndInsertedContent) {
+    EXPECT_EQ(input->GetLimitText(), 32767);
+    input->SetLimitText(6);
+    input->ReplaceSel(u"abcd\U0001F600xyz");
+    EXPECT_EQ(input->GetText().str(), L"abcd\U0001F600") << "cut at the limit";
+    input->SetSel(4, -1);
+    input->ReplaceSel(u"\U0001F600\U0001F600");
+    EXPECT_EQ(input->GetText().str(), L"abcd\U0001F600") << "a pair is never cut in two";
+    EXPECT_FALSE(input->InsertObject(std::make_shared<BoxObject>()));
+    EXPECT_FALSE(input->InsertImage(pictures.png("full.png", 8, 8), -1));
+    focus(L"input");
+    uitest::type_text(window, L"q");
+    EXPECT_EQ(input->GetTextLength(), 6);
+
+    input->SetSel(0, 2);
+    EXPECT_TRUE(input->InsertObject(std::make_shared<BoxObject>())) << "the selection's room is free";
+    callback.accept = true;
+    put_text_on_clipboard(u"0123456789");
+    input->Paste();
+    EXPECT_EQ(input->GetText().str(), L"\uFFFC0cd\U0001F600");
+
+    input->SetText(L"longer than six");
+    EXPECT_EQ(input->GetTextLength(), 15) << "setting the text is not limited";
+}
+
 TEST_F(RichEditTest, ADoubleClickOrEnterOnAPictureActivatesItOnce) {
     ASSERT_TRUE(input->InsertImage(pictures.png("pic.png", 20, 20), -1));
     input->ReplaceSel(u" text");

@@ -17,34 +17,58 @@ int depth_of(CControlUI* control) {
     return depth;
 }
 
-std::wstring nested_containers(int depth) {
-    std::wstring xml = L"<Window size=\"40,40\">";
+// `depth` nested containers, the innermost holding `inner`.
+std::wstring containers(int depth, const std::wstring& inner = L"") {
+    std::wstring xml;
     for (int i = 0; i < depth; ++i) {
         xml += L"<Container bkcolor=\"#FF00FF00\">";
     }
+    xml += inner;
     for (int i = 0; i < depth; ++i) {
         xml += L"</Container>";
     }
-    return xml + L"</Window>";
+    return xml;
+}
+
+std::wstring nested_containers(int depth, const std::wstring& inner = L"") {
+    return L"<Window size=\"40,40\">" + containers(depth, inner) + L"</Window>";
 }
 
 }  // namespace
 
 using SkinLimitsTest = UiTest;
 
-TEST_F(SkinLimitsTest, DeepNestingIsCutAt256LevelsWithALogLine) {
-    std::wstring logged;
-    SetLogSink([&](const std::wstring& line) { logged += line + L"\n"; });
-    SkinWindow window(nested_containers(12000));
+TEST_F(SkinLimitsTest, SkinsNestedDeeperThan256LevelsAreRefusedBeforeParsing) {
+    // The window and 255 containers: 256 levels build.
+    SkinWindow window(nested_containers(255));
     window.open();
     window.ShowWindow();
-    QImage image = uitest::grab(window);
-    SetLogSink(nullptr);
+    EXPECT_EQ(depth_of(window.GetPaintManager().GetRoot()), 255);
+    EXPECT_EQ(uitest::grab(window).pixel(20, 20), 0xFF00FF00);
+    // Comments, character data, processing instructions, a quoted ">" and empty elements add no
+    // level.
+    CDialogBuilder accepted;
+    CControlUI* root = accepted.Create(
+        nested_containers(254, L"<!-- <a><b> --><![CDATA[<c><d>]]><?pi <e> ?><Control text=\"/>\"/>").c_str(),
+        nullptr, nullptr, nullptr);
+    EXPECT_NE(root, nullptr);
+    delete root;
 
-    EXPECT_EQ(depth_of(window.GetPaintManager().GetRoot()), 256);
-    EXPECT_EQ(image.pixel(20, 20), 0xFF00FF00);
-    EXPECT_NE(logged.find(L"nested deeper than 256 levels"), std::wstring::npos) << logged;
-    EXPECT_EQ(logged.find(L"nested"), logged.rfind(L"nested")) << "one line per skin";
+    // 50,000 levels ran the XML parser out of stack. The parser reads a declaration's version
+    // with its quotes: closing tags quoted there hide no levels (257 containers, 2 quoted closes).
+    const std::wstring hidden =
+        L"<?xml version=\"1.0\"?>" +
+        nested_containers(200, L"<?xml version=\"></Container></Container>\"?>" + containers(57));
+    for (const std::wstring& skin : {nested_containers(256), nested_containers(50000), hidden}) {
+        std::wstring logged;
+        SetLogSink([&](const std::wstring& line) { logged += line + L"\n"; });
+        CDialogBuilder builder;
+        EXPECT_EQ(builder.Create(skin.c_str(), nullptr, nullptr, nullptr), nullptr) << skin.size();
+        EXPECT_EQ(builder.Create(static_cast<IDialogBuilderCallback*>(nullptr)), nullptr) << "nothing kept";
+        SetLogSink(nullptr);
+        EXPECT_EQ(logged, L"skin unreadable: markup: nested deeper than 256 levels\n")
+            << logged.substr(0, 200);
+    }
 }
 
 TEST_F(SkinLimitsTest, HugeNumbersAreClampedAndLayoutSumsDoNotWrap) {

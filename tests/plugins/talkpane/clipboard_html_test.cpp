@@ -11,6 +11,7 @@
 #include "composer_support.h"
 #include "talkpane/mention_object.h"
 #include "talkpane/richedit_callback.h"
+#include "talkpane/util.h"
 
 namespace {
 
@@ -59,6 +60,9 @@ TEST(ClipboardHtmlReader, ItemsInDocumentOrder) {
         {"a link without a mention is walked",
          "<p>go <a href=\"http://h/\">here</a></p>",
          {{L"go here", K::text, -1, {}}}},
+        {"escapes are UTF-8; a source that is no UTF-8 is left out",
+         "<img src=\"file:///p/%E5%9B%BE.png\"><img src=\"file:///p/%E5%9B.png\">",
+         {{L"file:///p/图.png", K::picture, -1, {}}}},
         {"comments, scripts and styles add no text",
          "<!-- c --><style>p{}</style><script>x()</script>t<img src=\"u\">",
          {{L"t", K::text, -1, {}}, {L"u", K::picture, -1, {}}}},
@@ -205,6 +209,31 @@ TEST_F(InputClipboard, PastingOwnHtmlRestoresObjectsInOrder) {
     box.edit->Paste();
     EXPECT_EQ(content(), before);
     EXPECT_EQ(before.size(), 5u);
+}
+
+TEST_F(InputClipboard, APasteIsBoundedByTheBoxLimitAndFiftyPictures) {
+    // The shape of the fragment that froze the window: long text and many pictures.
+    std::string fragment;
+    for (int i = 0; i < 60; ++i)
+        fragment += "<div>line " + std::to_string(i) + "<img src=\"file://" + to_narrow(photo) + "\"></div>";
+    fragment += "<p>" + std::string(40000, 'x') + "</p>";
+    int dropped = 0;
+    CRichEditOleCallback bounded{box.edit, {.pictures_dropped = [&](int count) { dropped += count; }}};
+    box.edit->SetOleCallback(&bounded);
+    ASSERT_TRUE(UiLib::OpenClipboard());
+    UiLib::EmptyClipboard();
+    UiLib::SetClipboardHtml(block_with(fragment));
+    UiLib::CloseClipboard();
+    box.edit->Paste();
+
+    EXPECT_EQ(box.edit->GetObjectCount(), CRichEditOleCallback::kMaxPastedPictures);
+    EXPECT_EQ(dropped, 10);
+    EXPECT_EQ(box.edit->GetTextLength(), box.edit->GetLimitText());
+    const std::vector<std::wstring> now = content();
+    EXPECT_EQ(now.front(), L"line 0");
+    EXPECT_EQ(now.back().substr(0, 9), L"\rline 50\r") << "text goes on behind the last picture kept";
+    ASSERT_TRUE(box.edit->Undo());
+    EXPECT_EQ(box.edit->GetTextLength(), 0) << "the paste is one edit";
 }
 
 TEST_F(InputClipboard, PastedBitmapBecomesOnePrivateFile) {

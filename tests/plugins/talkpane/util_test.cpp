@@ -48,13 +48,27 @@ TEST(StatusIcon, PresenceAndClientRules) {
     EXPECT_FALSE(is_status_visible(L"5", 4));
 }
 
-TEST(UrlDecode, EscapesAndWhatIsKept) {
+TEST(UrlDecode, EscapesAreUtf8BytesAndWhatIsKept) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"plain", L"plain"},     {L"x%41y", L"xAy"}, {L"%e4%", L"\u00e4%"}, {L"%", L"%"},
-        {L"100%", L"100%"},       {L"%zz1", L"%zz1"}, {L"%4", L"%4"},        {L"%4g", L"%4g"},
-        {L"a%20b%2Fc", L"a b/c"}, {L"%%41", L"%A"},
+        {L"plain", L"plain"},
+        {L"x%41y", L"xAy"},
+        {L"%", L"%"},
+        {L"100%", L"100%"},
+        {L"%zz1", L"%zz1"},
+        {L"%4", L"%4"},
+        {L"%4g", L"%4g"},
+        {L"a%20b%2Fc", L"a b/c"},
+        {L"%%41", L"%A"},
+        {L"%E5%9B%BE.png", L"图.png"},
+        {L"%c3%a4%", L"\u00e4%"},
+        {L"图%20%F0%9F%98%80", L"图 \U0001F600"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(url_decode(in), out) << in;
+    for (const auto& [in, out] : cases) EXPECT_EQ(url_decode(in), std::optional<std::wstring>(out)) << in;
+    // Bytes that are no UTF-8 are refused, not guessed; a NUL never belongs to a name.
+    for (const wchar_t* refused : {L"%e4%", L"%E5%9B", L"%E5%9Bx", L"%C0%AF", L"%ED%A0%80", L"%FF",
+                                   L"%F4%90%80%80", L"%80", L"a%00b"}) {
+        EXPECT_EQ(url_decode(refused), std::nullopt) << refused;
+    }
 }
 
 TEST(UsersJson, CompactArrayInMapOrder) {

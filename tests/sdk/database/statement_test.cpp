@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sqlite3.h>
@@ -129,6 +130,35 @@ TEST_F(StatementTest, BadStatementsThrowTheirCodes) {
     EXPECT_EQ(thrownCode([&] { duplicate->execDML(); }), SQLITE_CONSTRAINT);
     EXPECT_EQ(thrownCode([&] { duplicate->execQuery(); }), SQLITE_CONSTRAINT);
     EXPECT_EQ(thrownCode([&] { duplicate->bind(3, 1); }), SQLITE_RANGE);
+}
+
+TEST_F(StatementTest, BindOnAClosedHandleLogsUnderBind) {
+    std::shared_ptr<Statement> statement = connection_->compileSQL("SELECT ?");
+    connection_.reset();
+    parlo::log::CapturingAppender log;
+    EXPECT_EQ(thrownCode([&] { statement->bind(1, 5); }), kNoHandleCode);
+    EXPECT_EQ(thrownCode([&] { statement->bind(1, L"text"); }), kNoHandleCode);
+    int refused = 0;
+    for (const parlo::log::Record& record : log.records()) {
+        if (record.message != "db is nullptr!") continue;
+        ++refused;
+        EXPECT_EQ(record.function, "parlo::sqlite::Statement::bind");
+    }
+    EXPECT_EQ(refused, 2);
+}
+
+TEST_F(StatementTest, CopiesIntoOtherFilesAreRefusedOnEncryptedDatabases) {
+    run("INSERT INTO t VALUES (1, 'secret')");
+    parlo::log::CapturingAppender log;
+    const std::string copy = path("copy.db");
+    for (const std::string& sql : {"VACUUM INTO '" + copy + "'", "ATTACH '" + copy + "' AS other"}) {
+        EXPECT_EQ(thrownCode([&] { connection_->compileSQL(sql.c_str())->execQuery(); }), SQLITE_AUTH) << sql;
+        EXPECT_FALSE(std::filesystem::exists(copy)) << sql;
+    }
+    EXPECT_TRUE(log.contains("an encrypted database is not copied or attached to another file"));
+    // In-place VACUUM (its scratch copy lives in memory) still works.
+    EXPECT_EQ(thrownCode([&] { run("VACUUM"); }), 0);
+    EXPECT_EQ(run("SELECT v FROM t"), "secret");
 }
 
 std::string fileStart(const std::string& path) {

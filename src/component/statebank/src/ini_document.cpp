@@ -9,8 +9,9 @@ namespace {
 
 enum class reading { line_start, section_name, key, value };
 
-bool has_line_break(const std::wstring& text) {
-    return text.find_first_of(L"\r\n") != std::wstring::npos;
+// A CR or LF would start a new line, a NUL ends what a load reads.
+bool breaks_the_text(const std::wstring& text) {
+    return text.find_first_of(std::wstring(L"\r\n\0", 3)) != std::wstring::npos;
 }
 
 }  // namespace
@@ -88,12 +89,12 @@ int32_t ini_document::get_int(const std::wstring& section, const std::wstring& k
 bool ini_document::set_string(const std::wstring& section, const std::wstring& key,
                               const std::wstring& value) {
     const bool writable = !key.empty() && key.front() != L'[' && key.find(L'=') == std::wstring::npos &&
-                          section.find(L']') == std::wstring::npos && !has_line_break(section) &&
-                          !has_line_break(key) && !has_line_break(value);
+                          section.find(L']') == std::wstring::npos && !breaks_the_text(section) &&
+                          !breaks_the_text(key) && !breaks_the_text(value);
     if (!writable) {
         QEL_LOG_ERROR(L"ini_document::set_string() refused [%ls] %ls: the text form cannot hold it",
-                      has_line_break(section) ? L"?" : section.c_str(),
-                      has_line_break(key) ? L"?" : key.c_str());
+                      breaks_the_text(section) ? L"?" : section.c_str(),
+                      breaks_the_text(key) ? L"?" : key.c_str());
         return false;
     }
     sections_[section][key] = value;

@@ -1,5 +1,7 @@
 #include "uilib/dialog_builder.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -67,24 +69,78 @@ CControlUI* make_builtin(const std::wstring& tag) {
     return it == factories.end() ? nullptr : it->second();
 }
 
-// Deeper skins would run the builder, layout and painting out of stack.
+// Deeper skins would run the parser, the builder, layout and painting out of stack.
 constexpr int kMaxNesting = 256;
+
+// The ">" that ends the tag at `pos`, quoted values passed over (the end of the text when none).
+// `quoted_close` tells whether a ">" stood inside a quoted value.
+size_t tag_end(const std::string& xml, size_t pos, bool& quoted_close) {
+    char quote = 0;
+    quoted_close = false;
+    for (; pos < xml.size() && (quote || xml[pos] != '>'); ++pos) {
+        if (quote ? xml[pos] == quote : xml[pos] == '"' || xml[pos] == '\'') {
+            quote = quote ? 0 : xml[pos];
+        }
+        quoted_close = quoted_close || (quote && xml[pos] == '>');
+    }
+    return pos;
+}
+
+// Whether the elements of the markup nest deeper than `cap` (the root element is level 1), read
+// in one pass the way the parser reads them: comments, character data, declarations and
+// processing instructions hold no elements, a ">" inside a quoted value of an element ends no
+// tag, "/>" closes its element at once. Counts never less than the parser would nest: a
+// declaration or processing instruction with a quoted ">" (which the parser ends at that ">" or
+// behind the quote, depending on the attribute) counts as too deep.
+bool nests_deeper_than(const std::string& xml, int cap) {
+    int depth = 0;
+    size_t pos = 0;
+    const auto skip_past = [&](const char* end, size_t from) {
+        const size_t at = xml.find(end, from);
+        pos = at == std::string::npos ? xml.size() : at + std::strlen(end);
+    };
+    bool quoted_close = false;
+    while ((pos = xml.find('<', pos)) != std::string::npos) {
+        if (xml.compare(pos, 4, "<!--") == 0) {
+            skip_past("-->", pos + 4);
+        } else if (xml.compare(pos, 9, "<![CDATA[") == 0) {
+            skip_past("]]>", pos + 9);
+        } else if (xml.compare(pos, 2, "</") == 0) {
+            depth = std::max(0, depth - 1);
+            skip_past(">", pos + 2);
+        } else if (xml.compare(pos, 2, "<!") == 0) {
+            skip_past(">", pos + 2);
+        } else if (xml.compare(pos, 2, "<?") == 0) {
+            tag_end(xml, pos + 2, quoted_close);
+            if (quoted_close) {
+                return true;
+            }
+            skip_past(">", pos + 2);
+        } else {
+            const size_t end = tag_end(xml, pos + 1, quoted_close);
+            const bool empty = end < xml.size() && xml[end - 1] == '/';
+            if (!empty && ++depth > cap) {
+                return true;
+            }
+            pos = end;
+        }
+    }
+    return false;
+}
+
+// How a skin is named in log lines: its file name, never markup handed in as text.
+std::wstring skin_name(const std::wstring& source) {
+    return !source.empty() && source.front() == L'<' ? L"markup" : source;
+}
 
 // One build of a control tree from the skin's elements.
 class TreeBuilder {
 public:
     explicit TreeBuilder(IDialogBuilderCallback* callback) : callback_(callback) {}
 
-    CControlUI* build(const TiXmlElement& element, int depth = 1) {
+    // The nesting was bounded before parsing.
+    CControlUI* build(const TiXmlElement& element) {
         std::wstring tag = from_utf8(element.Value());
-        if (depth > kMaxNesting) {
-            if (!depth_logged_) {
-                depth_logged_ = true;
-                detail::log_line(L"skin: nested deeper than " + std::to_wstring(kMaxNesting) + L" levels, <" +
-                                 tag + L"> left out with its children");
-            }
-            return nullptr;
-        }
         CControlUI* control = make_builtin(tag);
         if (!control && callback_) {
             control = callback_->CreateControl(tag.c_str());
@@ -103,7 +159,7 @@ public:
                 detail::log_line(L"skin: <" + tag + L"> holds no children");
                 break;
             }
-            if (CControlUI* item = build(*child, depth + 1)) {
+            if (CControlUI* item = build(*child)) {
                 container->Add(item);
             }
         }
@@ -112,7 +168,6 @@ public:
 
 private:
     IDialogBuilderCallback* callback_;
-    bool depth_logged_ = false;
 };
 
 void read_font(const TiXmlElement& element, CPaintManagerUI& manager) {
@@ -151,10 +206,17 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, IDialogBuilderCallback* callback
         }
     }
     impl_->document.Clear();
+    impl_->loaded = false;
+    if (nests_deeper_than(markup, kMaxNesting)) {
+        detail::log_line(L"skin unreadable: " + skin_name(source) + L": nested deeper than " +
+                         std::to_wstring(kMaxNesting) + L" levels");
+        return nullptr;
+    }
     impl_->document.Parse(markup.c_str(), nullptr, TIXML_ENCODING_UTF8);
     impl_->loaded = !impl_->document.Error();
     if (!impl_->loaded) {
-        detail::log_line(L"skin unreadable: " + source + L": " + from_utf8(impl_->document.ErrorDesc()));
+        detail::log_line(L"skin unreadable: " + skin_name(source) + L": " +
+                         from_utf8(impl_->document.ErrorDesc()));
         return nullptr;
     }
     return Create(callback, manager, parent);

@@ -152,6 +152,14 @@ void CRichEditUI::SetSelAll() {
     SetSel(0, -1);
 }
 
+void CRichEditUI::SetLimitText(long limit) {
+    m_impl->limit = std::max(0L, limit);
+}
+
+long CRichEditUI::GetLimitText() const {
+    return m_impl->limit;
+}
+
 void CRichEditUI::ReplaceSel(const std::u16string& text, bool canUndo) {
     Impl& impl = *m_impl;
     if (!canUndo) {
@@ -244,7 +252,7 @@ bool CRichEditUI::GetObject(long cp, REOBJECT& out) const {
 
 bool CRichEditUI::InsertObject(std::shared_ptr<COleObject> object) {
     Impl& impl = *m_impl;
-    if (!object) {
+    if (!object || impl.Room() < 1) {
         return false;
     }
     const int key = impl.nextKey++;

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "data_object_impl.h"
 #include "render.h"
@@ -143,6 +144,11 @@ int CRichEditUI::Impl::HitPosition(POINT pt) {
 }
 
 void CRichEditUI::Impl::Changed() {
+    if (editDepth > 0) {
+        // The layout of the document is brought up to date when the edit ends.
+        changedInEdit = true;
+        return;
+    }
     owner.EnsureCaretVisible();
     owner.Invalidate();
     if (CPaintManagerUI* manager = owner.GetManager()) {
@@ -155,8 +161,35 @@ void CRichEditUI::Impl::SelectionMoved() {
     owner.Invalidate();
 }
 
+void CRichEditUI::Impl::BeginEdit() {
+    if (editDepth++ == 0) {
+        cursor.beginEditBlock();
+    }
+}
+
+void CRichEditUI::Impl::EndEdit() {
+    if (--editDepth > 0) {
+        return;
+    }
+    cursor.endEditBlock();
+    if (std::exchange(changedInEdit, false)) {
+        Changed();
+    }
+}
+
+long CRichEditUI::Impl::Room() const {
+    return std::max(0L, limit - (Length() - (cursor.selectionEnd() - cursor.selectionStart())));
+}
+
 void CRichEditUI::Impl::Insert(const QString& text) {
-    cursor.insertText(text, text_format(cursor.charFormat()));
+    qsizetype fits = std::min<qsizetype>(text.size(), Room());
+    if (fits > 0 && fits < text.size() && text[fits - 1].isHighSurrogate() && text[fits].isLowSurrogate()) {
+        --fits;
+    }
+    if (fits == 0 && !cursor.hasSelection()) {
+        return;
+    }
+    cursor.insertText(text.left(fits), text_format(cursor.charFormat()));
     Changed();
 }
 
@@ -281,12 +314,16 @@ bool CRichEditUI::Impl::CopyOut(const CHARRANGE& sel, UINT operation) {
 }
 
 void CRichEditUI::Impl::Import(const CDataObject& data, UINT operation) {
-    if (readOnly || (oleCallback && !oleCallback->QueryAcceptData(&owner, data, operation, true))) {
+    if (readOnly) {
         return;
     }
-    if (auto text = data.GetText(); text && !text->empty()) {
-        Insert(normalised(*text));
+    BeginEdit();
+    if (!oleCallback || oleCallback->QueryAcceptData(&owner, data, operation, true)) {
+        if (auto text = data.GetText(); text && !text->empty()) {
+            Insert(normalised(*text));
+        }
     }
+    EndEdit();
 }
 
 void CRichEditUI::Impl::Drop(const QMimeData* mime, POINT pt) {

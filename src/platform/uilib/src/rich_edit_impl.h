@@ -97,8 +97,15 @@ struct CRichEditUI::Impl {
     // The object drawn under a client point, and its position.
     std::shared_ptr<COleObject> ObjectAtPoint(POINT pt, long& cp);
     int HitPosition(POINT pt);
+    // Sends "textchanged" and scrolls to the caret; inside an edit, once when it ends.
     void Changed();
     void SelectionMoved();
+    // What the paste callback inserts becomes one edit: one undo step, one layout, one change.
+    void BeginEdit();
+    void EndEdit();
+    // Positions left for replacing the selection within the length limit.
+    long Room() const;
+    // Puts the text in place of the selection, cut to the room left (never inside a pair).
     void Insert(const QString& text);
     void TypeChar(wchar_t ch);
     void Delete(QTextCursor::MoveOperation direction);
@@ -121,6 +128,9 @@ struct CRichEditUI::Impl {
     std::map<int, std::shared_ptr<COleObject>> objects;
     RichEditObjectHandler handler;
     int nextKey = 1;
+    long limit = 32767;
+    int editDepth = 0;
+    bool changedInEdit = false;
     QString composition;
     int scrollY = 0;
     int font = -2;

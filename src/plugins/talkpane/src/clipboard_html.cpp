@@ -228,8 +228,10 @@ public:
     void picture(const html_tag& tag) {
         has_picture_or_link_ = true;
         const std::wstring* src = tag.attribute(L"src");
-        if (!src) return;
-        html_item item{url_decode(*src), html_item_kind::picture, -1, {}};
+        // A source whose escapes are no UTF-8 names no file that could be found.
+        const std::optional<std::wstring> source = src ? url_decode(*src) : std::nullopt;
+        if (!source) return;
+        html_item item{*source, html_item_kind::picture, -1, {}};
         if (const std::wstring* face = tag.attribute(L"data-faceid")) {
             item.face_id = static_cast<int>(std::wcstol(face->c_str(), nullptr, 10));
         }

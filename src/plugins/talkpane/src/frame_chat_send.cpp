@@ -189,6 +189,9 @@ void frame_chat::AttachComposer() {
         if (auto viewer = ask_module<picview::picview_interface>(kx::module_ids::picview))
             viewer->open_chat_image(path.c_str(), {}, L"", L"", 0, 0, 0, 0, 0);
     };
+    hooks.pictures_dropped = [this](int) {
+        if (CChatMessageTipUI* tip = GetStatusTip()) tip->ShowText(text_of(L"composer_pictures_dropped"), 10);
+    };
     composer_callback_ = std::make_shared<CRichEditOleCallback>(input_, std::move(hooks));
     input_->SetOleCallback(composer_callback_.get());
     input_->SetRichEditCallback(composer_callback_.get());

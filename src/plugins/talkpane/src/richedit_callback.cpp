@@ -103,8 +103,10 @@ bool CRichEditOleCallback::QueryAcceptData(UiLib::CRichEditUI*, const UiLib::CDa
 bool CRichEditOleCallback::paste_html(const std::string& block) {
     const std::optional<std::vector<html_item>> items = read_html_items(block);
     if (!items) return false;
+    int pictures = 0;
     for (const html_item& item : *items) {
         if (item.value.empty()) continue;
+        if (item.kind == html_item_kind::picture && ++pictures > kMaxPastedPictures) continue;
         switch (item.kind) {
             case html_item_kind::text:
                 edit_->ReplaceSel(QString::fromStdWString(item.value).toStdU16String());
@@ -117,6 +119,8 @@ bool CRichEditOleCallback::paste_html(const std::string& block) {
                 break;
         }
     }
+    if (pictures > kMaxPastedPictures && hooks_.pictures_dropped)
+        hooks_.pictures_dropped(pictures - kMaxPastedPictures);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "talkpane/util.h"
 
+#include <QStringDecoder>
 #include <cwchar>
 
 #include "framework/text.h"
@@ -86,10 +87,10 @@ std::wstring to_wide(const std::string& text) {
 
 namespace {
 
-int hex_value(wchar_t c) {
-    if (c >= L'0' && c <= L'9') return c - L'0';
-    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
@@ -128,22 +129,26 @@ void append_json_string(std::wstring& out, const wchar_t* text) {
 
 }  // namespace
 
-std::wstring url_decode(const std::wstring& text) {
+std::optional<std::wstring> url_decode(const std::wstring& text) {
     if (text.find(L'%') == std::wstring::npos) return text;
-    std::wstring out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const bool escape = text[i] == L'%' && i + 2 < text.size();
-        const int high = escape ? hex_value(text[i + 1]) : -1;
-        const int low = high >= 0 ? hex_value(text[i + 2]) : -1;
+    const std::string utf8 = to_narrow(text);
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(utf8.size()));
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const bool escape = utf8[i] == '%' && i + 2 < utf8.size();
+        const int high = escape ? hex_value(utf8[i + 1]) : -1;
+        const int low = high >= 0 ? hex_value(utf8[i + 2]) : -1;
         if (low >= 0) {
-            out += static_cast<wchar_t>(high * 16 + low);
+            bytes += static_cast<char>(high * 16 + low);
             i += 2;
         } else {
-            out += text[i];
+            bytes += utf8[i];
         }
     }
-    return out;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(bytes);
+    if (decoder.hasError() || decoded.contains(QChar(u'\0'))) return std::nullopt;
+    return decoded.toStdWString();
 }
 
 std::wstring make_users_json(kx::istr2str_map* users) {

@@ -23,7 +23,7 @@ public:
     int32_t get_int(const std::wstring& section, const std::wstring& key, int32_t fallback,
                     int32_t* found = nullptr) const;
     // Stores the value, creating section and key. Refuses (false, a log line, nothing stored) what
-    // to_text could not write back: CR or LF anywhere, an empty key, "=" or a leading "[" in the
+    // to_text could not write back: CR, LF or NUL anywhere, an empty key, "=" or a leading "[" in the
     // key, "]" in the section name.
     bool set_string(const std::wstring& section, const std::wstring& key, const std::wstring& value);
     bool set_int(const std::wstring& section, const std::wstring& key, int32_t value);

@@ -44,7 +44,8 @@ public:
     virtual long GetObjectCount() const = 0;
     // The object at position `cp`; false when there is none.
     virtual bool GetObject(long cp, REOBJECT& out) const = 0;
-    // Puts the object in place of the selection (undoable); the caret goes behind it.
+    // Puts the object in place of the selection (undoable); the caret goes behind it. False
+    // (nothing inserted) when the edit is full.
     virtual bool InsertObject(std::shared_ptr<COleObject> object) = 0;
 };
 
@@ -109,7 +110,12 @@ public:
     CHARRANGE GetSel() const;
     void SetSel(long start, long end);
     void SetSelAll();
-    // Replaces the selection with `text` ("\r", "\n" or "\r\n" make a line break).
+    // The most positions typing, ReplaceSel, pasting and inserting objects fill (SetText is not
+    // bounded): text beyond it is cut off, an object refused. 32767 unless set.
+    void SetLimitText(long limit);
+    long GetLimitText() const;
+    // Replaces the selection with `text` ("\r", "\n" or "\r\n" make a line break), cut to the
+    // length limit.
     void ReplaceSel(const std::u16string& text, bool canUndo = true);
     void ReplaceSel(LPCTSTR text, bool canUndo = true);
     bool Undo();

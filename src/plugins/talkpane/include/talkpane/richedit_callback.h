@@ -41,7 +41,11 @@ public:
         std::function<std::optional<std::wstring>(const save_as_offer&)> choose_save_path{};
         // An emoticon's display text.
         face_text_fn face_text{};
+        // Pictures of one paste beyond kMaxPastedPictures were dropped (their count).
+        std::function<void(int dropped)> pictures_dropped{};
     };
+    // Each pasted picture is read and decoded on the UI thread: one paste inserts no more.
+    static constexpr int kMaxPastedPictures = 50;
 
     // Hooks left empty take their defaults.
     explicit CRichEditOleCallback(UiLib::CRichEditUI* edit);
@@ -58,7 +62,8 @@ public:
     void OnMenuItemInit(UiLib::CMenuElementUI* element) override;
     void OnMenuItemClick(UiLib::LPCTSTR name) override;
 
-    // Reads a pasted "HTML Format" block into the box; false when it is not taken.
+    // Reads a pasted "HTML Format" block into the box; false when it is not taken. Text beyond
+    // the box's length limit is cut off, pictures beyond kMaxPastedPictures are dropped.
     bool paste_html(const std::string& block);
     // Saves a pasted picture as a PNG file of the user's own and inserts it; false when not taken.
     bool paste_bitmap(const UiLib::ClipboardImage& image);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "interface/containers.h"
@@ -27,9 +28,10 @@ std::wstring status_icon_path(const std::wstring& user_id, int32_t presence, int
 
 std::string to_narrow(const std::wstring& text);
 std::wstring to_wide(const std::string& text);
-// Each "%" followed by two hexadecimal digits becomes that character; every other character,
-// a lone "%" and a "%" before non-hexadecimal digits included, is kept.
-std::wstring url_decode(const std::wstring& text);
+// Each "%" followed by two hexadecimal digits becomes that byte, every other character (a lone
+// "%" and a "%" before non-hexadecimal digits included) its UTF-8 bytes, and the bytes are read
+// as UTF-8. None when they are no UTF-8 (nothing is guessed) or hold a NUL.
+std::optional<std::wstring> url_decode(const std::wstring& text);
 // A compact JSON array of {"id": key, "name": value} in the map's order; "[]" for an empty map.
 std::wstring make_users_json(kx::istr2str_map* users);
 
