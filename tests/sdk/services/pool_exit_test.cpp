@@ -89,8 +89,15 @@ void stopFromThePoolsOwnThread(Post post) {
     std::exit(clean);
 }
 
+std::atomic<bool> posted{false};
+
 void exitFromThePoolsOwnThread(Post post) {
-    post([] { std::exit(clean); });
+    // The exit waits until the poster has left the pool, whose objects the exit destroys.
+    post([] {
+        waitFor([] { return posted.load(); }, 5s);
+        std::exit(clean);
+    });
+    posted = true;
     waitFor([] { return false; }, 5s);
     _exit(stopDidNotReturn);
 }

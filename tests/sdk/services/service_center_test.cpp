@@ -195,7 +195,10 @@ public:
 };
 
 TEST(ServiceCenterMgr, LookUpsWaitForAFilingAndGiveUpAfter100msOfTheClock) {
-    CountingClock clock;
+    // Kept for the process: the pool's idle workers read the clock in force at any moment, also
+    // just as this test puts the system clock back.
+    static CountingClock clock;
+    clock.readings = 0;
     winport::ScopedClock installed(clock);
     auto request = std::make_shared<EchoRequest>();
     const std::uint32_t reqid = request->getReqid();
