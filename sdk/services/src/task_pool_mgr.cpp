@@ -101,25 +101,31 @@ std::uint32_t TaskPoolMgr::startTask(std::uint32_t reqid, Task task) {
 }
 
 void TaskPoolMgr::startWorker(std::uint32_t reqid) {
-    std::lock_guard lock(threadMutex_);
-    const std::size_t workers = threads_.size();
-    // A shutdown that has begun waits only for the workers it can see.
-    if (!isRunning_) return;
-    if (workers != static_cast<std::size_t>(busyCount_) || workers >= maxWorkers) return;
-    const std::uint32_t threadIndex = ++threadCounter;
+    std::uint32_t threadIndex = 0;
+    std::size_t workers = 0;
+    {
+        std::lock_guard lock(threadMutex_);
+        workers = threads_.size();
+        // A shutdown that has begun waits only for the workers it can see.
+        if (!isRunning_) return;
+        if (workers != static_cast<std::size_t>(busyCount_) || workers >= maxWorkers) return;
+        threadIndex = ++threadCounter;
+        // The worker counts as busy from its creation; a thread that cannot be made leaves no trace.
+        stopAtExitOnce(this);
+        ++busyCount_;
+        threads_.emplace_back();
+        try {
+            threads_.back() = starter_([this, threadIndex] { processPool(threadIndex); });
+        } catch (...) {
+            threads_.pop_back();
+            --busyCount_;
+            throw;
+        }
+    }
+    // Logged after the pool's lock is released, so the pool never holds it around the log's own
+    // lock (a log sink that reaches the pool would close a lock cycle).
     PARLO_LOGI << " reqid=" << reqid << ","
                << "create new thread. new threadIndex=" << threadIndex << ", threads: " << workers;
-    // The worker counts as busy from its creation; a thread that cannot be made leaves no trace.
-    stopAtExitOnce(this);
-    ++busyCount_;
-    threads_.emplace_back();
-    try {
-        threads_.back() = starter_([this, threadIndex] { processPool(threadIndex); });
-    } catch (...) {
-        threads_.pop_back();
-        --busyCount_;
-        throw;
-    }
 }
 
 std::uint32_t TaskPoolMgr::postTask(Task task) {
