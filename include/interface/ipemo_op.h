@@ -358,7 +358,7 @@ public:
     int32_t allow_shake = 0;
     int32_t open_chat_dlg = 0;
     int32_t pop_busi_notice = 0;
-    int32_t send_msg_accelerator = 0;
+    int32_t send_msg_accelerator = 1;
     int32_t capture_hide_chat_window = 0;
     int32_t recv_file_all = 0;
     int32_t recv_file_colleauge = 0;

@@ -256,11 +256,12 @@ TEST_F(UserFacadeTest, AnEqualReadWhileOneRunsSharesItsIdAndOneCallGoesOut) {
     }
 }
 
-TEST_F(UserFacadeTest, ResetPwdLogsTheAccountAndDeviceButNoSecret) {
+TEST_F(UserFacadeTest, ResetPwdLogsTheAccountsLengthAndDeviceButNoSecret) {
     runToEnd([] { return User::ResetPwd(L"ann", kCommitKey, 4242, kPassword, toSink); });
-    const auto lines = linesWith(" account=ann,", "parlo::service::User::ResetPwd");
+    EXPECT_TRUE(linesWith("ann").empty());
+    const auto lines = linesWith(" account.size()=3,", "parlo::service::User::ResetPwd");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines.front().message, added(" account=ann, userId=4242, deviceName=<dn>, deviceVendor=<dv>, "
+    EXPECT_EQ(lines.front().message, added(" account.size()=3, userId=4242, deviceName=<dn>, deviceVendor=<dv>, "
                                            "deviceModel=<dm>,"));
     EXPECT_EQ(lines.front().severity, parlo::log::info);
 }

@@ -19,6 +19,7 @@ using bridge_test::BridgeFixture;
 using bridge_test::HostEvent;
 
 constexpr int32_t kConfigAnswered = 24177;
+constexpr int32_t kConfigFailed = 24178;
 constexpr int32_t kFirstVersionNotice = 22238;
 constexpr int32_t kVersionAvailable = 24299;
 constexpr int32_t kAuthorityAnswered = 24374;
@@ -101,12 +102,13 @@ TEST_F(RealConfigRoundTrip, ThePreLoginConfigurationIsSavedAndAFailureReloadsThe
     EXPECT_NE(stored.find("[FERLO_TELVORANE]"), std::string::npos) << stored;
     EXPECT_NE(stored.find("portal=https://portal.example/"), std::string::npos) << stored;
 
-    // An unsaved change, then a refused request: the file's state is back and the event still goes.
+    // An unsaved change, then a refused request: the file's state is back and the failure is
+    // announced.
     settings_->set_string(L"FERLO_TELVORANE", L"portal", L"https://unsaved.example/");
     bridge_.host().clear_events();
     bridge_.store().refuse("getConfigsNoLogin", {500, "down"});
     ASSERT_NE(config_->GetConfigsNoLogin(), 0u);
-    answered = bridge_.host().wait_for_event(kConfigAnswered);
+    answered = bridge_.host().wait_for_event(kConfigFailed);
     bridge_.store().allow("getConfigsNoLogin");
     ASSERT_TRUE(answered);
     EXPECT_EQ(answered->wparam, 1);

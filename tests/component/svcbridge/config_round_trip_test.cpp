@@ -15,6 +15,7 @@ using bridge_test::BridgeFixture;
 using bridge_test::HostEvent;
 
 constexpr int32_t kConfigAnswered = 24177;
+constexpr int32_t kConfigFailed = 24178;
 constexpr int32_t kFirstVersionNotice = 22238;
 constexpr int32_t kVersionAvailable = 24299;
 
@@ -33,10 +34,10 @@ protected:
     }
 
     // Asks for the pre-login configuration and waits for its event.
-    std::optional<HostEvent> preLoginConfiguration() {
+    std::optional<HostEvent> preLoginConfiguration(int32_t announced = kConfigAnswered) {
         const uint32_t id = config_->GetConfigsNoLogin();
         EXPECT_NE(id, 0u);
-        return bridge_.host().wait_for_event(kConfigAnswered);
+        return bridge_.host().wait_for_event(announced);
     }
     // Asks for the latest version; the version event its handler posted, if any.
     std::optional<HostEvent> versionAnswer() {
@@ -84,11 +85,11 @@ TEST_F(ConfigRoundTrip, AnswersAreStoredUnderTheLockAndSavedOrReloadedByTheirCod
                   L"save() locked",
               }));
 
-    // A failed answer drops what was not saved and is still announced.
+    // A failed answer drops what was not saved and is announced as a failure.
     bridge_.clear_statebank_journal();
     bridge_.host().clear_events();
     bridge_.store().refuse("getConfigsNoLogin", {500, "down"});
-    answered = preLoginConfiguration();
+    answered = preLoginConfiguration(kConfigFailed);
     bridge_.store().allow("getConfigsNoLogin");
     ASSERT_TRUE(answered);
     EXPECT_EQ(answered->wparam, 1);

@@ -126,11 +126,11 @@ TEST_F(ChatWindow, ASecondConversationShowsTheMergedListWidensTheWindowAndHidesT
         int expected_left;
     } cases[] = {{250, 50}, {100, 20}};
     for (const auto& c : cases) {
-        // Narrow enough that the widened window fits the offscreen screen.
-        UiLib::MoveWindow(window().GetHWND(), c.left, 100, 500, 500);
+        // The skin's least width, so that the widened window fits the offscreen screen.
+        UiLib::MoveWindow(window().GetHWND(), c.left, 100, 600, 500);
         UiLib::RECT before{};
         UiLib::GetWindowRect(window().GetHWND(), &before);
-        ASSERT_EQ(before.right - before.left, 500);
+        ASSERT_EQ(before.right - before.left, 600);
         ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, kTribe, 0, L""));
         UiLib::RECT after{};
         UiLib::GetWindowRect(window().GetHWND(), &after);

@@ -324,19 +324,19 @@ TEST_F(FrameSend, APictureStillDownloadingHoldsTheSendBack) {
     EXPECT_EQ(spm::pending_sends(), pending);
 }
 
-// A fresh profile's send key is 0, and a frame applies it when it opens: Enter sends.
-TEST_F(FrameSend, AFreshProfileSendsWithEnterAndBreaksTheLineWithCtrlEnter) {
-    EXPECT_EQ(frame_chat::GetSendKey(), 0);
+// A fresh profile's send key is 1, and a frame applies it when it opens: Ctrl+Enter sends.
+TEST_F(FrameSend, AFreshProfileSendsWithCtrlEnterAndBreaksTheLineWithEnter) {
+    EXPECT_EQ(frame_chat::GetSendKey(), 1);
     auto frame = open(L"20107");
     ASSERT_NE(frame, nullptr);
     CChatEditUI* input = frame->GetInputEdit();
     const size_t before = sent_chats(bridge().lc);
     input->ReplaceSel(u"hi");
     input->SetFocus();
-    uitest::press_key(window_chat_main::instance(), Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(input->GetTextRange(0, input->GetTextLength()), u"hi\r") << "Ctrl+Enter breaks the line";
     uitest::press_key(window_chat_main::instance(), Qt::Key_Return, Qt::NoModifier);
-    EXPECT_EQ(input->GetTextLength(), 0) << "Enter sent it";
+    EXPECT_EQ(input->GetTextRange(0, input->GetTextLength()), u"hi\r") << "Enter breaks the line";
+    uitest::press_key(window_chat_main::instance(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(input->GetTextLength(), 0) << "Ctrl+Enter sent it";
     EXPECT_TRUE(uitest::pump_until([&] { return sent_chats(bridge().lc) == before + 1; }, 10000));
 }
 

@@ -86,7 +86,7 @@ constexpr int_row kInts[] = {
     {L"allow_shake", &icfg_mgr::allow_shake, 1, store_in::user},
     {L"open_chat_dlg", &icfg_mgr::open_chat_dlg, 0, store_in::user},
     {L"pop_busi_notice", &icfg_mgr::pop_busi_notice, 1, store_in::user},
-    {L"send_msg_accelerator", &icfg_mgr::send_msg_accelerator, 0, store_in::user},
+    {L"send_msg_accelerator", &icfg_mgr::send_msg_accelerator, 1, store_in::user},
     {L"capture_hide_chat_window", &icfg_mgr::capture_hide_chat_window, 0, store_in::user},
     {L"recv_file_all", &icfg_mgr::recv_file_all, 0, store_in::user},
     {L"recv_file_colleauge", &icfg_mgr::recv_file_colleauge, 0, store_in::user},
