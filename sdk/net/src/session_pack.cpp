@@ -191,7 +191,7 @@ void SessionPack::onCompleted(int result) {
         replyBytes_.reset();
     }
     // The heartbeat is never filed: looking it up would only wait out the filing time.
-    const bool filed = cmdid != proto::CID_Heartbeat;
+    const bool filed = !unfiled_ && cmdid != proto::CID_Heartbeat;
     RequestRegistry* registry = requestRegistry();
     const std::shared_ptr<void> request = filed && registry ? registry->holdRequest(reqid_) : nullptr;
     // Whatever happens below, the pack lets go of its owner and hooks when it is done.
@@ -208,11 +208,9 @@ void SessionPack::onCompleted(int result) {
             PARLO_LOGE << e.what();
         }
     }
-    if (filed) {
-        if (registry) registry->removeRequest(reqid_);
-        const auto [after, afterOwner] = take(afterCompletedHandler_);
-        if (after) after();
-    }
+    if (filed && registry) registry->removeRequest(reqid_);
+    const auto [after, afterOwner] = take(afterCompletedHandler_);
+    if (after) after();
     PARLO_LOGI << "pack completed in "
                << std::chrono::duration_cast<std::chrono::milliseconds>(winport::clock().steady_now() -
                                                                         started)

@@ -48,6 +48,10 @@ public:
     void setReqid(std::uint32_t reqid) { reqid_ = reqid; }
     // A fresh id from Utils::nextRequestId.
     void createReqid();
+    // A pack whose request the request centre keeps under another id (its service answers under
+    // the caller's id) completes without looking its own id up: it would only wait out the filing
+    // time for an entry that never comes.
+    void setUnfiled() { unfiled_ = true; }
     std::uint32_t getRouteFlag() const { return routeFlag_; }
     void setRouteFlag(std::uint32_t flag) { routeFlag_ = flag; }
     std::uint32_t getState() const { return state_; }
@@ -118,6 +122,7 @@ private:
     void release();
 
     std::atomic<std::uint32_t> reqid_{0};
+    std::atomic<bool> unfiled_{false};
     std::atomic<std::uint32_t> routeFlag_{0};
     std::uint64_t recvDeadline_;               // steady clock, nanoseconds; fixed at creation
     std::atomic<std::uint64_t> arrivedAt_{0};  // steady clock, nanoseconds; 0 until the reply came

@@ -348,6 +348,12 @@ void GetMessageRecordService::doLocalComplete(std::uint32_t id, bool hasMore) {
     manager::serviceCenterMgr.remove(id);
 }
 
+void GetMessageRecordService::createSessionPack(std::uint32_t id) {
+    GetSyncMsgService::createSessionPack(id);
+    const auto pack = getSessionPack();
+    if (pack && callerReqid != reqid) pack->setUnfiled();
+}
+
 void GetMessageRecordService::PreLoadRecord(std::uint8_t count) {
     if (count == 0) {
         PARLO_LOGE << "count <= 0";

@@ -39,6 +39,8 @@ protected:
     void PreLoadRecord(std::uint8_t count);
     // Files the same page again under the caller's id once this request's pack has completed.
     void repeatAfterPack();
+    // The request centre keeps the page under the caller's id, so the pack's own id is not filed.
+    void createSessionPack(std::uint32_t reqid) override;
 
     std::uint32_t callerReqid = 0;
     std::uint8_t needReadCount = 0;
