@@ -1,7 +1,5 @@
 // The API object over a running engine, with the test's session kind in the engine's table.
 
-#include "sipua/sip_api_impl.h"
-
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include "debug_lines.h"
 #include "fast_clock.h"
 #include "peers/sipframe_peer.h"
+#include "sipua/sip_api_impl.h"
 #include "sipua/sip_clock.h"
 #include "test_session.h"
 #include "wait_for.h"
@@ -20,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class Api : public ::testing::Test {
+class SipApi : public ::testing::Test {
 protected:
     void SetUp() override {
         const sipua::sip_start_config config{0, nullptr};
@@ -28,7 +27,8 @@ protected:
     }
 
     // A test session entered in the running engine's table under its Call-ID.
-    uint32_t add(const std::string& call_id, int kind, std::shared_ptr<SessionRecord> record = std::make_shared<SessionRecord>()) {
+    uint32_t add(const std::string& call_id, int kind,
+                 std::shared_ptr<SessionRecord> record = std::make_shared<SessionRecord>()) {
         std::lock_guard api_lock(api.lock());
         std::lock_guard engine_lock(api.engine()->lock());
         TestSession* session = add_session(api.engine()->sessions(), call_id, kind, std::move(record));
@@ -49,7 +49,7 @@ protected:
     sipua::sip_api_impl api;
 };
 
-TEST(StoppedApi, EveryOperationButVersionQueryAndStartFailsAtOnce) {
+TEST(SipStoppedApi, EveryOperationButVersionQueryAndStartFailsAtOnce) {
     sipua::sip_api_impl api;
     sipua::sip_event event{};
     const auto start = std::chrono::steady_clock::now();
@@ -70,7 +70,7 @@ TEST(StoppedApi, EveryOperationButVersionQueryAndStartFailsAtOnce) {
     EXPECT_TRUE(api.start(&config));
 }
 
-TEST_F(Api, GetEventWithoutTimeoutReturnsAtOnceAndALongTimeoutWaitsOneSecondOfTheClock) {
+TEST_F(SipApi, GetEventWithoutTimeoutReturnsAtOnceAndALongTimeoutWaitsOneSecondOfTheClock) {
     sipua::sip_event event{};
     EXPECT_FALSE(api.get_event(nullptr, 100));
     auto start = std::chrono::steady_clock::now();
@@ -87,7 +87,7 @@ TEST_F(Api, GetEventWithoutTimeoutReturnsAtOnceAndALongTimeoutWaitsOneSecondOfTh
     EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
 }
 
-TEST_F(Api, AnEventPostedDuringTheWaitEndsIt) {
+TEST_F(SipApi, AnEventPostedDuringTheWaitEndsIt) {
     const uint32_t handle = add("call-a", 2);
     std::thread poster([&] {
         std::this_thread::sleep_for(30ms);
@@ -102,7 +102,7 @@ TEST_F(Api, AnEventPostedDuringTheWaitEndsIt) {
     EXPECT_EQ(uint32_t(event.handle), handle);
 }
 
-TEST_F(Api, EventsOfRemovedSessionsAreSkipped) {
+TEST_F(SipApi, EventsOfRemovedSessionsAreSkipped) {
     const uint32_t first = add("call-1", 2);
     const uint32_t gone = add("call-2", 3);
     post(sipua::SIP_EVENT_INCOMING, gone);
@@ -116,7 +116,7 @@ TEST_F(Api, EventsOfRemovedSessionsAreSkipped) {
     EXPECT_FALSE(api.get_event(&event, 0));
 }
 
-TEST_F(Api, PerHandleOperationsReachTheLiveSessionOnly) {
+TEST_F(SipApi, PerHandleOperationsReachTheLiveSessionOnly) {
     const uint32_t registration = add("reg-1", 1);
     const uint32_t call = add("call-1", 3);
     EXPECT_TRUE(api.answer(call));
@@ -147,7 +147,7 @@ TEST_F(Api, PerHandleOperationsReachTheLiveSessionOnly) {
     }
 }
 
-TEST_F(Api, TheCallIdHandedOutOutlivesItsSession) {
+TEST_F(SipApi, TheCallIdHandedOutOutlivesItsSession) {
     const uint32_t call = add("a84b4c76e66710@pc33", 2);
     const char* call_id = api.get_session_info(call);
     ASSERT_NE(call_id, nullptr);
@@ -156,7 +156,7 @@ TEST_F(Api, TheCallIdHandedOutOutlivesItsSession) {
     EXPECT_STREQ(call_id, "a84b4c76e66710@pc33");
 }
 
-TEST_F(Api, RefreshRenewsALiveRegistrationOnly) {
+TEST_F(SipApi, RefreshRenewsALiveRegistrationOnly) {
     auto record = std::make_shared<SessionRecord>();
     const uint32_t registration = add("reg", 1, record);
     const uint32_t call = add("call", 2);
@@ -172,7 +172,7 @@ TEST_F(Api, RefreshRenewsALiveRegistrationOnly) {
     EXPECT_EQ(record->refreshes, 1);
 }
 
-TEST_F(Api, DialAndRegisterRefuseBadArgumentsAndLogNoTarget) {
+TEST_F(SipApi, DialAndRegisterRefuseBadArgumentsAndLogNoTarget) {
     DebugLines debug;
     EXPECT_EQ(api.dial(65, "", 1), 0u);
     EXPECT_TRUE(DebugLines::contains("error: -1"));
@@ -191,7 +191,7 @@ TEST_F(Api, DialAndRegisterRefuseBadArgumentsAndLogNoTarget) {
     EXPECT_EQ(api.register_account(nullptr), 0u);
 }
 
-TEST_F(Api, TheRelaySettingAndTheUserAgentReachTheTransport) {
+TEST_F(SipApi, TheRelaySettingAndTheUserAgentReachTheTransport) {
     auto* config = static_cast<sipua::if_sip_config*>(api.query(sipua::sip_config_query_id));
     sipua::sip_relay_config relay{"localhost", 3478, "relay-user", "relay-password", 2, 4};
     config->set_turn_server(&relay);
@@ -209,7 +209,7 @@ TEST_F(Api, TheRelaySettingAndTheUserAgentReachTheTransport) {
     EXPECT_TRUE(transport.relay().user.empty());
 }
 
-TEST(Engine, StartsWithNoRelayAndTheDefaultUserAgent) {
+TEST(SipEngine, StartsWithNoRelayAndTheDefaultUserAgent) {
     winport::Event api_event(winport::Event::Reset::automatic);
     sipua::sip_engine engine(false, api_event);
     EXPECT_TRUE(engine.running());
@@ -220,7 +220,7 @@ TEST(Engine, StartsWithNoRelayAndTheDefaultUserAgent) {
     EXPECT_EQ(engine.sockets().current(), nullptr);
 }
 
-TEST_F(Api, StopWakesTheReceiverAndEndsWithoutWaitingForTheBound) {
+TEST_F(SipApi, StopWakesTheReceiverAndEndsWithoutWaitingForTheBound) {
     {
         std::lock_guard api_lock(api.lock());
         std::lock_guard engine_lock(api.engine()->lock());
@@ -234,7 +234,7 @@ TEST_F(Api, StopWakesTheReceiverAndEndsWithoutWaitingForTheBound) {
     EXPECT_EQ(api.engine(), nullptr);
 }
 
-TEST_F(Api, StopHangsUpLiveSessionsAndRunsTheirTimersOnce) {
+TEST_F(SipApi, StopHangsUpLiveSessionsAndRunsTheirTimersOnce) {
     auto record = std::make_shared<SessionRecord>();
     add("reg", 1, record);
     {
@@ -248,7 +248,7 @@ TEST_F(Api, StopHangsUpLiveSessionsAndRunsTheirTimersOnce) {
     EXPECT_TRUE(record->destroyed);
 }
 
-TEST_F(Api, ANewTcpConnectionIsAnnouncedToEverySession) {
+TEST_F(SipApi, ANewTcpConnectionIsAnnouncedToEverySession) {
     peers::sipframe_peer peer;
     auto first = std::make_shared<SessionRecord>();
     auto second = std::make_shared<SessionRecord>();
@@ -264,7 +264,7 @@ TEST_F(Api, ANewTcpConnectionIsAnnouncedToEverySession) {
         EXPECT_EQ(api.engine()->transport().send_to("REGISTER", 8, to), 8);
     }
     EXPECT_TRUE(wait_for([&] { return first->reconnects == 1 && second->reconnects == 1; }));
-    EXPECT_EQ(peer.connections(), 1);
+    EXPECT_TRUE(peer.wait_until([&] { return peer.connections() == 1; }));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
@@ -72,7 +72,7 @@ std::string md5_of(const std::string& input) {
     return sipua::md5_hex(digest, text);
 }
 
-TEST(Checksums, CrcAndMd5MatchPythonsZlibAndHashlib) {
+TEST(SipChecksums, CrcAndMd5MatchPythonsZlibAndHashlib) {
     const auto all = inputs();
     const auto expected = python_results(all);
     ASSERT_EQ(expected.size(), all.size()) << "python3 did not answer for every input";
@@ -83,7 +83,7 @@ TEST(Checksums, CrcAndMd5MatchPythonsZlibAndHashlib) {
     }
 }
 
-TEST(Checksums, Md5OfPiecesEqualsMd5OfTheWholeAndAnEmptyUpdateChangesNothing) {
+TEST(SipChecksums, Md5OfPiecesEqualsMd5OfTheWholeAndAnEmptyUpdateChangesNothing) {
     const std::string text(1000, 'x');
     sipua::md5_context context;
     sipua::md5_init(context);

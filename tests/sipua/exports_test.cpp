@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(Exports, TheLibraryExportsGetSipOnly) {
+TEST(SipExports, TheLibraryExportsGetSipOnly) {
     const std::string command = "nm -D --defined-only '" + std::string(SIPUA_LIBRARY_FILE) + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     ASSERT_TRUE(pipe);
@@ -25,10 +25,9 @@ TEST(Exports, TheLibraryExportsGetSipOnly) {
         if (last != std::string::npos) names.insert(text.substr(last + 1, text.find('\n') - last - 1));
     }
     EXPECT_EQ(names, std::set<std::string>{"get_sip"});
-
 }
 
-TEST(Exports, GetSipHandsOutOneObjectToConcurrentFirstCallers) {
+TEST(SipExports, GetSipHandsOutOneObjectToConcurrentFirstCallers) {
     void* library = dlopen(SIPUA_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     auto* entry = reinterpret_cast<sipua::if_sip_api* (*)()>(dlsym(library, "get_sip"));

@@ -14,11 +14,12 @@ struct Ipv4Case {
     bool parses;
 };
 
-TEST(Ipv4Text, OnlyFourDecimalPartsOfAtMost255Parse) {
+TEST(SipIpv4Text, OnlyFourDecimalPartsOfAtMost255Parse) {
     const Ipv4Case cases[] = {
-        {"192.168.1.20", true}, {"0.0.0.0", true},    {"255.255.255.255", true}, {"010.1.1.1", true},
-        {"256.1.1.1", false},   {"1.2.3", false},     {"1..2.3", false},         {"1.2.3.4.5", false},
-        {"1.2.3.4 ", false},    {"a.b.c.d", false},   {"", false},               {"1.2.3.99999999999", false},
+        {"192.168.1.20", true}, {"0.0.0.0", true},    {"255.255.255.255", true},
+        {"010.1.1.1", true},    {"256.1.1.1", false}, {"1.2.3", false},
+        {"1..2.3", false},      {"1.2.3.4.5", false}, {"1.2.3.4 ", false},
+        {"a.b.c.d", false},     {"", false},          {"1.2.3.99999999999", false},
         {".1.2.3", false},      {"1.2.3.", false},
     };
     for (const auto& c : cases) {
@@ -39,15 +40,15 @@ struct Ipv6Case {
     const char* printed;  // null: does not parse
 };
 
-TEST(Ipv6Text, ParsesTheRfcFormAndPrintsTheCanonicalOne) {
+TEST(SipIpv6Text, ParsesTheRfcFormAndPrintsTheCanonicalOne) {
     const Ipv6Case cases[] = {
         {"::1", "::1"},
         {"::", "::"},
         {"2001:DB8:0:0:8:800:200C:417A", "2001:db8::8:800:200c:417a"},
         {"2001:db8:0:1:1:1:1:1", "2001:db8:0:1:1:1:1:1"},  // a single zero group stays
-        {"1:0:0:2:0:0:0:3", "1:0:0:2::3"},                  // the longest run is compressed
-        {"1:0:0:2:3:0:0:4", "1::2:3:0:0:4"},                // the first of two equal runs
-        {"::ffff:192.168.1.2", "::ffff:192.168.1.2"},       // mapped: dotted tail
+        {"1:0:0:2:0:0:0:3", "1:0:0:2::3"},                 // the longest run is compressed
+        {"1:0:0:2:3:0:0:4", "1::2:3:0:0:4"},               // the first of two equal runs
+        {"::ffff:192.168.1.2", "::ffff:192.168.1.2"},      // mapped: dotted tail
         {"::ffff:c0a8:102", "::ffff:192.168.1.2"},
         {"1::2::3", nullptr},
         {":1:2:3:4:5:6:7", nullptr},
@@ -71,7 +72,7 @@ TEST(Ipv6Text, ParsesTheRfcFormAndPrintsTheCanonicalOne) {
     EXPECT_FALSE(sipua::ipv6_to_text(loopback, tiny, sizeof tiny));
 }
 
-TEST(Resolve, LocalhostGivesIpv4AndTheIpv6LoopbackGivesIpv6) {
+TEST(SipResolve, LocalhostGivesIpv4AndTheIpv6LoopbackGivesIpv6) {
     sipua::sock_address address;
     ASSERT_EQ(sipua::resolve("localhost", 5060, address), 0);
     EXPECT_EQ(address.family(), AF_INET);
@@ -87,7 +88,7 @@ TEST(Resolve, LocalhostGivesIpv4AndTheIpv6LoopbackGivesIpv6) {
     EXPECT_EQ(address.family(), 0);
 }
 
-TEST(AddressEquality, FamilyPortAndBytesMustAllMatch) {
+TEST(SipAddressEquality, FamilyPortAndBytesMustAllMatch) {
     const auto v4 = sipua::sock_address::loopback(false, 5060);
     const auto v6 = sipua::sock_address::loopback(true, 5060);
     EXPECT_TRUE(sipua::addresses_equal(v4, sipua::sock_address::loopback(false, 5060)));

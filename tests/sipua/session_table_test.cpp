@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(SessionTable, HandlesCarrySlotAndGenerationAndAReusedSlotMakesTheOldHandleStale) {
+TEST(SipSessionTable, HandlesCarrySlotAndGenerationAndAReusedSlotMakesTheOldHandleStale) {
     sipua::sip_session_table table;
     std::vector<uint32_t> handles;
     for (int i = 0; i < 3; ++i) handles.push_back(add_session(table, "id-" + std::to_string(i))->handle());
@@ -31,7 +31,7 @@ TEST(SessionTable, HandlesCarrySlotAndGenerationAndAReusedSlotMakesTheOldHandleS
     EXPECT_EQ(table.find(0), nullptr);
 }
 
-TEST(SessionTable, SixtyThreeSessionsFillItAndReleasingOneMakesRoom) {
+TEST(SipSessionTable, SixtyThreeSessionsFillItAndReleasingOneMakesRoom) {
     sipua::sip_session_table table;
     std::vector<sipua::sip_session*> sessions;
     for (int i = 0; i < 63; ++i) {
@@ -46,12 +46,13 @@ TEST(SessionTable, SixtyThreeSessionsFillItAndReleasingOneMakesRoom) {
     EXPECT_NE(add_session(table, "after-release"), nullptr);
 }
 
-TEST(CallIdMap, RefusesADuplicateAndItsSixtySeventhEntry) {
+TEST(SipCallIdMap, RefusesADuplicateAndItsSixtySeventhEntry) {
     sipua::sip_session_table owner;
     TestSession* session = add_session(owner, "x");
     sipua::sip_call_id_map map;
     for (int i = 0; i < sipua::sip_call_id_map::node_count; ++i)
-        ASSERT_TRUE(map.insert(sipua::counted_string(("call-" + std::to_string(i)).c_str()), session, false)) << i;
+        ASSERT_TRUE(map.insert(sipua::counted_string(("call-" + std::to_string(i)).c_str()), session, false))
+            << i;
     EXPECT_FALSE(map.insert(sipua::counted_string("call-66"), session, false));
     EXPECT_FALSE(map.insert(sipua::counted_string("call-3"), session, false));
     EXPECT_TRUE(map.insert(sipua::counted_string("call-3"), nullptr, true));
@@ -64,7 +65,7 @@ TEST(CallIdMap, RefusesADuplicateAndItsSixtySeventhEntry) {
     EXPECT_TRUE(map.insert(sipua::counted_string("call-66"), session, false));
 }
 
-TEST(SessionTable, EntersCallIdsOnceAndForgetsThemWithTheSession) {
+TEST(SipSessionTable, EntersCallIdsOnceAndForgetsThemWithTheSession) {
     sipua::sip_session_table table;
     TestSession* first = add_session(table, "dup");
     TestSession* second = add_session(table, "dup");
@@ -76,7 +77,7 @@ TEST(SessionTable, EntersCallIdsOnceAndForgetsThemWithTheSession) {
     EXPECT_TRUE(table.add_call_id(*second));
 }
 
-TEST(SessionTable, ATimerThatSetsNoTimeRunsEvery1999MsAndFinishedSessionsGo) {
+TEST(SipSessionTable, ATimerThatSetsNoTimeRunsEvery1999MsAndFinishedSessionsGo) {
     sipua::sip_session_table table;
     auto record = std::make_shared<SessionRecord>();
     TestSession* session = add_session(table, "t", 2, record);
@@ -93,7 +94,7 @@ TEST(SessionTable, ATimerThatSetsNoTimeRunsEvery1999MsAndFinishedSessionsGo) {
     EXPECT_TRUE(record->destroyed);
 }
 
-TEST(EventSink, EventsOfRemovedSessionsAreSkippedAndAnEmptyPollArmsOneSignal) {
+TEST(SipEventSink, EventsOfRemovedSessionsAreSkippedAndAnEmptyPollArmsOneSignal) {
     winport::Event api_event(winport::Event::Reset::automatic);
     sipua::sip_event_sink sink(api_event);
     sipua::sip_session_table table;
@@ -127,7 +128,7 @@ public:
     std::atomic<size_t> handled{0};
 };
 
-TEST(WorkerPass, TakesAtMost2000PacketsAndRunsTheTimersAfterThem) {
+TEST(SipWorkerPass, TakesAtMost2000PacketsAndRunsTheTimersAfterThem) {
     sipua::packet_queue input;
     for (int i = 0; i < 2500; ++i) {
         sipua::net_packet* packet = sipua::net_packet::create();
@@ -154,7 +155,7 @@ struct WaitCase {
     uint32_t wait;
 };
 
-TEST(WorkerPass, TheWaitKeepsThePeriodNear20Ms) {
+TEST(SipWorkerPass, TheWaitKeepsThePeriodNear20Ms) {
     const WaitCase cases[] = {
         {10, 10, 10}, {20, 10, 5}, {30, 10, 1}, {12, 12, 8}, {0, 10, 10}, {100, 100, 1},
     };

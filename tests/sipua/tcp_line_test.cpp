@@ -35,7 +35,7 @@ sipua::sock_address closed_port() {
     return address;
 }
 
-class TcpLine : public ::testing::Test {
+class SipTcpLine : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(peer.listening());
@@ -70,7 +70,7 @@ protected:
     std::unique_ptr<sipua::sip_tcp_socket> line;
 };
 
-TEST_F(TcpLine, KeepAlivesAreConsumedAnd4000BytesPassBothWays) {
+TEST_F(SipTcpLine, KeepAlivesAreConsumedAnd4000BytesPassBothWays) {
     connect();
     const std::string longest(4000, 'm');
     EXPECT_EQ(send(longest), 4000);
@@ -88,7 +88,7 @@ TEST_F(TcpLine, KeepAlivesAreConsumedAnd4000BytesPassBothWays) {
     EXPECT_EQ(peer.connections(), 1);
 }
 
-TEST_F(TcpLine, AFrameLengthOutOfBoundsClosesTheLineWhichReconnects) {
+TEST_F(SipTcpLine, AFrameLengthOutOfBoundsClosesTheLineWhichReconnects) {
     connect();
     const std::string bad_headers[] = {
         std::string("\0\0\x0f\xa6\0", 5),  // 4006: 4001 bytes of text
@@ -105,7 +105,7 @@ TEST_F(TcpLine, AFrameLengthOutOfBoundsClosesTheLineWhichReconnects) {
     EXPECT_EQ(queue.size(), 0u);
 }
 
-TEST_F(TcpLine, AFullPendingBufferRefusesTheSendAndANewDestinationEmptiesIt) {
+TEST_F(SipTcpLine, AFullPendingBufferRefusesTheSendAndANewDestinationEmptiesIt) {
     const sipua::sock_address nowhere = closed_port();
     const std::string block(3000, 'p');
     EXPECT_EQ(send(block, &nowhere), 3000);
@@ -120,7 +120,7 @@ TEST_F(TcpLine, AFullPendingBufferRefusesTheSendAndANewDestinationEmptiesIt) {
     for (const auto& frame : peer.frames()) EXPECT_NE(frame.text, block);
 }
 
-TEST_F(TcpLine, SilenceBringsAKeepAliveAfter30SecondsAndAReconnectAfter60) {
+TEST_F(SipTcpLine, SilenceBringsAKeepAliveAfter30SecondsAndAReconnectAfter60) {
     connect();
     clock.advance(31s);
     EXPECT_TRUE(peer_saw(1, ""));
@@ -130,7 +130,7 @@ TEST_F(TcpLine, SilenceBringsAKeepAliveAfter30SecondsAndAReconnectAfter60) {
     EXPECT_TRUE(wait_for([&] { return line->take_reconnected(); }));
 }
 
-TEST_F(TcpLine, ReceivedFramesPutTheKeepAliveOff) {
+TEST_F(SipTcpLine, ReceivedFramesPutTheKeepAliveOff) {
     connect();
     clock.advance(25s);
     peer.send_keep_alive();
@@ -147,10 +147,10 @@ struct ProbeCase {
     std::chrono::milliseconds after_probe;
 };
 
-TEST_F(TcpLine, AProbeEndsALineThatStaysSilent) {
+TEST_F(SipTcpLine, AProbeEndsALineThatStaysSilent) {
     const ProbeCase cases[] = {
-        {0ms, 2100ms},     // a recent receive: the line gets 2 s to hear something
-        {101000ms, 0ms},   // a line silent for more than 100 s is renewed at once
+        {0ms, 2100ms},    // a recent receive: the line gets 2 s to hear something
+        {101000ms, 0ms},  // a line silent for more than 100 s is renewed at once
     };
     connect();
     int connections = 1;
@@ -164,7 +164,7 @@ TEST_F(TcpLine, AProbeEndsALineThatStaysSilent) {
     }
 }
 
-TEST_F(TcpLine, AProbeOfALiveLineLeavesItOpenWhenAFrameArrives) {
+TEST_F(SipTcpLine, AProbeOfALiveLineLeavesItOpenWhenAFrameArrives) {
     connect();
     line->probe();
     peer.send_keep_alive();

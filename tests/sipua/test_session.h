@@ -80,7 +80,6 @@ private:
 // A test session in the next free slot of `table`; null when there is none.
 inline TestSession* add_session(sipua::sip_session_table& table, const std::string& call_id, int kind = 1,
                                 std::shared_ptr<SessionRecord> record = std::make_shared<SessionRecord>()) {
-    return static_cast<TestSession*>(table.alloc([&](uint32_t handle) {
-        return std::make_unique<TestSession>(handle, call_id, kind, record);
-    }));
+    return static_cast<TestSession*>(table.alloc(
+        [&](uint32_t handle) { return std::make_unique<TestSession>(handle, call_id, kind, record); }));
 }

@@ -1,15 +1,15 @@
 // Counted strings, the bounded formats and the text scanners.
 
-#include "sipua/counted_string.h"
-
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <new>
 #include <string>
 
+#include "sipua/counted_string.h"
+
 namespace {
 
-TEST(BoundedFormat, ATextThatDoesNotFitIsCutAndTerminated) {
+TEST(SipBoundedFormat, ATextThatDoesNotFitIsCutAndTerminated) {
     const std::string long_text(1500, 'x');
     char buffer[1000];
     EXPECT_EQ(sipua::bounded_format(buffer, sizeof buffer, "%s", long_text.c_str()), 999);
@@ -24,7 +24,7 @@ TEST(BoundedFormat, ATextThatDoesNotFitIsCutAndTerminated) {
     EXPECT_EQ(formatted.size(), 1999u);
 }
 
-TEST(CountedString, ComparesLikeStrcmpWithEmptyAsTheEmptyText) {
+TEST(SipCountedString, ComparesLikeStrcmpWithEmptyAsTheEmptyText) {
     const sipua::counted_string alpha("alpha");
     const sipua::counted_string empty;
     const sipua::counted_string from_null(nullptr);
@@ -53,7 +53,7 @@ public:
     int allocations = 0;
 };
 
-TEST(CountedString, CopiesShareOneBufferUnlessTheMemoriesDiffer) {
+TEST(SipCountedString, CopiesShareOneBufferUnlessTheMemoriesDiffer) {
     const sipua::counted_string original("Call-ID-123");
     sipua::counted_string copy = original;
     EXPECT_TRUE(copy.shares_buffer_with(original));
@@ -73,7 +73,7 @@ TEST(CountedString, CopiesShareOneBufferUnlessTheMemoriesDiffer) {
     EXPECT_EQ(copy.compare("changed"), 0);
 }
 
-TEST(CountedString, TrimUpperAndPrefixKeepTheBufferWhenNothingChanges) {
+TEST(SipCountedString, TrimUpperAndPrefixKeepTheBufferWhenNothingChanges) {
     const sipua::counted_string spaced(" \t alice@example \r\n");
     EXPECT_EQ(spaced.trimmed().compare("alice@example"), 0);
     const sipua::counted_string clean("bob");
@@ -86,7 +86,7 @@ TEST(CountedString, TrimUpperAndPrefixKeepTheBufferWhenNothingChanges) {
     EXPECT_EQ(sipua::counted_string().with_sip_prefix().compare("sip:"), 0);
 }
 
-TEST(TextScan, FindsBytesBeforeTheEndOrAZeroAndReadsDecimals) {
+TEST(SipTextScan, FindsBytesBeforeTheEndOrAZeroAndReadsDecimals) {
     const char text[] = "SIP/2.0 200 OK\r\n\r\nbody";
     const char* end = text + sizeof text - 1;
     EXPECT_EQ(sipua::find_bytes(text, end, "\r\n\r\n", 4), text + 14);

@@ -33,7 +33,7 @@ private:
     int handle_;
 };
 
-TEST(UdpReceiver, AnOversizeDatagramIsDroppedWithADebugLineAndTheNextOneArrives) {
+TEST(SipUdpReceiver, AnOversizeDatagramIsDroppedWithADebugLineAndTheNextOneArrives) {
     DebugLines debug;
     sipua::packet_queue queue;
     sipua::udp_socket socket(false);
@@ -55,7 +55,7 @@ TEST(UdpReceiver, AnOversizeDatagramIsDroppedWithADebugLineAndTheNextOneArrives)
     EXPECT_TRUE(receiver.running());
 }
 
-TEST(UdpReceiver, StopWakesTheWaitingReceiverAtOnce) {
+TEST(SipUdpReceiver, StopWakesTheWaitingReceiverAtOnce) {
     sipua::packet_queue queue;
     sipua::udp_socket socket(false);
     sipua::udp_receiver receiver(socket, queue);
@@ -67,7 +67,7 @@ TEST(UdpReceiver, StopWakesTheWaitingReceiverAtOnce) {
     EXPECT_EQ(queue.size(), 0u);  // the wake datagram is empty and queues nothing
 }
 
-TEST(UdpSocket, RefusesEmptySendsAndDestinationsOfTheWrongFamily) {
+TEST(SipUdpSocket, RefusesEmptySendsAndDestinationsOfTheWrongFamily) {
     sipua::udp_socket v6(true);
     sipua::udp_socket v4(false);
     ASSERT_TRUE(v6.valid());
@@ -79,7 +79,7 @@ TEST(UdpSocket, RefusesEmptySendsAndDestinationsOfTheWrongFamily) {
     EXPECT_EQ(v4.send_to("x", 1, to_v4, 0), 1);
 }
 
-TEST(UdpSocket, ReopenKeepsOrRenewsThePort) {
+TEST(SipUdpSocket, ReopenKeepsOrRenewsThePort) {
     sipua::udp_socket socket(false);
     const uint16_t port = socket.port();
     ASSERT_NE(port, 0);
@@ -89,7 +89,7 @@ TEST(UdpSocket, ReopenKeepsOrRenewsThePort) {
     EXPECT_NE(socket.port(), 0);
 }
 
-TEST(PacketQueue, TakesOnlyPacketsOfOneTo4000BytesAndGrowsPastItsFirstRing) {
+TEST(SipPacketQueue, TakesOnlyPacketsOfOneTo4000BytesAndGrowsPastItsFirstRing) {
     sipua::packet_queue queue;
     for (int32_t length : {0, -1, 4001, 70000}) {
         sipua::net_packet* bad = sipua::net_packet::create();
@@ -115,8 +115,9 @@ TEST(SipUdpSocket, SendsAndReceivesThroughTheEngineQueue) {
     sipua::sip_udp_socket sip(false, queue);
     sipua::sip_udp_socket other(false, queue);
     const std::string message = "OPTIONS sip:a@b SIP/2.0\r\n\r\n";
-    EXPECT_EQ(sip.send(message.data(), int(message.size()), sipua::sock_address::loopback(false, other.port())),
-              int(message.size()));
+    EXPECT_EQ(
+        sip.send(message.data(), int(message.size()), sipua::sock_address::loopback(false, other.port())),
+        int(message.size()));
     ASSERT_TRUE(wait_for([&] { return queue.size() == 1; }));
     sipua::net_packet* packet = queue.pop();
     EXPECT_EQ(std::string(reinterpret_cast<char*>(packet->data), size_t(packet->length)), message);

@@ -32,13 +32,15 @@ constexpr uint32_t md5_sines[64] = {
 
 constexpr int md5_shifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
-uint32_t rotate_left(uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
+uint32_t rotate_left(uint32_t v, int n) {
+    return (v << n) | (v >> (32 - n));
+}
 
 void md5_block(uint32_t state[4], const uint8_t block[64]) {
     uint32_t words[16];
     for (int i = 0; i < 16; ++i) {
-        words[i] = uint32_t(block[i * 4]) | uint32_t(block[i * 4 + 1]) << 8 | uint32_t(block[i * 4 + 2]) << 16 |
-                   uint32_t(block[i * 4 + 3]) << 24;
+        words[i] = uint32_t(block[i * 4]) | uint32_t(block[i * 4 + 1]) << 8 |
+                   uint32_t(block[i * 4 + 2]) << 16 | uint32_t(block[i * 4 + 3]) << 24;
     }
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     for (int step = 0; step < 64; ++step) {
@@ -63,7 +65,8 @@ void md5_block(uint32_t state[4], const uint8_t block[64]) {
                 word = (7 * step) % 16;
                 break;
         }
-        const uint32_t next = b + rotate_left(a + f + md5_sines[step] + words[word], md5_shifts[round][step % 4]);
+        const uint32_t next =
+            b + rotate_left(a + f + md5_sines[step] + words[word], md5_shifts[round][step % 4]);
         a = d;
         d = c;
         c = b;

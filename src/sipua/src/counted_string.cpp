@@ -37,9 +37,12 @@ if_string_memory& default_string_memory() {
     return memory;
 }
 
-counted_string::counted_string(const char* text, if_string_memory& memory) : memory_(&memory) { assign(text); }
+counted_string::counted_string(const char* text, if_string_memory& memory) : memory_(&memory) {
+    assign(text);
+}
 
-counted_string::counted_string(const char* bytes, size_t length, if_string_memory& memory) : memory_(&memory) {
+counted_string::counted_string(const char* bytes, size_t length, if_string_memory& memory)
+    : memory_(&memory) {
     assign(bytes, length);
 }
 
@@ -47,11 +50,14 @@ counted_string::counted_string(const counted_string& other) : memory_(other.memo
     if (buffer_) buffer_->count.fetch_add(1, std::memory_order_relaxed);
 }
 
-counted_string::counted_string(counted_string&& other) noexcept : memory_(other.memory_), buffer_(other.buffer_) {
+counted_string::counted_string(counted_string&& other) noexcept
+    : memory_(other.memory_), buffer_(other.buffer_) {
     other.buffer_ = nullptr;
 }
 
-counted_string::~counted_string() { release(); }
+counted_string::~counted_string() {
+    release();
+}
 
 counted_string& counted_string::operator=(const counted_string& other) {
     if (buffer_ == other.buffer_) return *this;
@@ -84,16 +90,22 @@ void counted_string::assign(const char* bytes, size_t length) {
     buffer_ = fresh;
 }
 
-void counted_string::assign(const char* text) { assign(text, text ? std::strlen(text) : 0); }
+void counted_string::assign(const char* text) {
+    assign(text, text ? std::strlen(text) : 0);
+}
 
-void counted_string::clear() { release(); }
+void counted_string::clear() {
+    release();
+}
 
 void counted_string::release() {
     if (buffer_) memory_->release(buffer_);
     buffer_ = nullptr;
 }
 
-int counted_string::compare(const char* text) const { return std::strcmp(c_str(), text ? text : ""); }
+int counted_string::compare(const char* text) const {
+    return std::strcmp(c_str(), text ? text : "");
+}
 
 bool counted_string::operator==(const counted_string& other) const {
     return size() == other.size() && std::memcmp(c_str(), other.c_str(), size()) == 0;

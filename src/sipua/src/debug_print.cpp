@@ -11,7 +11,9 @@ std::atomic<debug_sink> current_sink{nullptr};
 
 }  // namespace
 
-void set_debug_sink(debug_sink sink) { current_sink.store(sink, std::memory_order_release); }
+void set_debug_sink(debug_sink sink) {
+    current_sink.store(sink, std::memory_order_release);
+}
 
 void debug_print(const char* format, ...) {
     const debug_sink sink = current_sink.load(std::memory_order_acquire);

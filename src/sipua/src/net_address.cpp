@@ -62,8 +62,10 @@ int resolve(const char* host, uint16_t port, sock_address& out) {
     }
     if (chosen) {
         std::memcpy(&out.any, chosen->ai_addr, chosen->ai_addrlen);
-        if (chosen->ai_family == AF_INET) out.v4.sin_port = htons(port);
-        else out.v6.sin6_port = htons(port);
+        if (chosen->ai_family == AF_INET)
+            out.v4.sin_port = htons(port);
+        else
+            out.v6.sin6_port = htons(port);
     }
     freeaddrinfo(results);
     return chosen ? 0 : -1;

@@ -6,13 +6,17 @@
 
 namespace sipua {
 
-net_packet* net_packet::create() { return new (std::nothrow) net_packet; }
+net_packet* net_packet::create() {
+    return new (std::nothrow) net_packet;
+}
 
 void net_packet::release() {
     if (references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
-packet_queue::~packet_queue() { clear(); }
+packet_queue::~packet_queue() {
+    clear();
+}
 
 void packet_queue::push(net_packet* packet) {
     if (!packet) return;

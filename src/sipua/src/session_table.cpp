@@ -96,7 +96,8 @@ void sip_session_table::release(sip_session* session) {
 
 sip_session* sip_session_table::find(uint32_t handle) const {
     const sip_session* session = sessions_[handle % slot_count].get();
-    return session && session->handle() == handle && handle != 0 ? sessions_[handle % slot_count].get() : nullptr;
+    return session && session->handle() == handle && handle != 0 ? sessions_[handle % slot_count].get()
+                                                                 : nullptr;
 }
 
 void sip_session_table::tick(uint64_t now) {
@@ -117,7 +118,9 @@ void sip_session_table::for_each(const std::function<void(sip_session&)>& visit)
     }
 }
 
-size_t sip_session_table::live_count() const { return slot_count - 1 - free_count_; }
+size_t sip_session_table::live_count() const {
+    return slot_count - 1 - free_count_;
+}
 
 void sip_session_table::destroy_all() {
     call_ids_.clear();

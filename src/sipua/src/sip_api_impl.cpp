@@ -8,7 +8,9 @@
 
 namespace sipua {
 
-sip_api_impl::~sip_api_impl() { stop(); }
+sip_api_impl::~sip_api_impl() {
+    stop();
+}
 
 template <typename Result, typename Operation>
 Result sip_api_impl::with_session(uint32_t handle, Result failure, Operation operation) {

@@ -11,7 +11,9 @@ constexpr uint32_t first_wait_ms = 10;
 // Route policy 3 for both media until the caller sets the relay; no server is built in.
 constexpr uint16_t default_route_policy = 3;
 
-bool empty_text(const char* text) { return !text || !*text; }
+bool empty_text(const char* text) {
+    return !text || !*text;
+}
 
 }  // namespace
 
@@ -114,7 +116,8 @@ bool sip_engine::refresh(uint32_t handle) {
 }
 
 void sip_engine::set_relay(const sip_relay_config& relay) {
-    transport_.set_relay(relay.host, relay.port, relay.user, relay.password, relay.audio_policy, relay.video_policy);
+    transport_.set_relay(relay.host, relay.port, relay.user, relay.password, relay.audio_policy,
+                         relay.video_policy);
 }
 
 }  // namespace sipua

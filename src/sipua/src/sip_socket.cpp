@@ -30,7 +30,9 @@ sip_udp_socket::sip_udp_socket(bool ipv6, packet_queue& input) : socket_(ipv6), 
     receiver_.start();
 }
 
-sip_udp_socket::~sip_udp_socket() { receiver_.stop(); }
+sip_udp_socket::~sip_udp_socket() {
+    receiver_.stop();
+}
 
 int sip_udp_socket::send(const char* text, int length, const sock_address& destination) {
     return socket_.send_to(text, length, destination, udp_send_wait_us);
@@ -76,14 +78,16 @@ int sip_tcp_socket::send(const char* text, int length, const sock_address& desti
     if (pending_.size() + size_t(length) + tcp_frame::header_size > buffer_size) return 0;
     const uint32_t frame_length = uint32_t(length) + tcp_frame::header_size;
     const uint8_t header[tcp_frame::header_size] = {uint8_t(frame_length >> 24), uint8_t(frame_length >> 16),
-                                                   uint8_t(frame_length >> 8), uint8_t(frame_length),
-                                                   tcp_frame::type_message};
+                                                    uint8_t(frame_length >> 8), uint8_t(frame_length),
+                                                    tcp_frame::type_message};
     pending_.insert(pending_.end(), header, header + tcp_frame::header_size);
     pending_.insert(pending_.end(), text, text + length);
     return length;
 }
 
-bool sip_tcp_socket::take_reconnected() { return reconnected_.exchange(false); }
+bool sip_tcp_socket::take_reconnected() {
+    return reconnected_.exchange(false);
+}
 
 void sip_tcp_socket::probe() {
     const uint32_t now = tick_count();
@@ -96,8 +100,8 @@ void sip_tcp_socket::probe() {
     }
 }
 
-bool sip_tcp_socket::silent_too_long(uint32_t now) const {
-    return ticks_since(now, last_receive_.load()) > tcp_line_timing::silence_close;
+bool sip_tcp_socket::silent_too_long() const {
+    return ticks_since(tick_count(), last_receive_.load()) > tcp_line_timing::silence_close;
 }
 
 void sip_tcp_socket::close_line(line_state& line) {
@@ -155,30 +159,31 @@ void sip_tcp_socket::line_loop() {
                 line.last_send = now;
             }
         }
-        if (read_header(line, now)) read_text(line, now);
+        if (read_header(line)) read_text(line);
     }
     close_line(line);
     debug_print("sip_tcp_socket exit thread\n");
 }
 
-bool sip_tcp_socket::read_header(line_state& line, uint32_t now) {
+bool sip_tcp_socket::read_header(line_state& line) {
     while (line.header_read < tcp_frame::header_size) {
         const ssize_t got = recv(line.socket.handle(), line.header + line.header_read,
                                  size_t(tcp_frame::header_size - line.header_read), 0);
         if (got > 0) {
             line.header_read += int(got);
-            last_receive_.store(now);
+            last_receive_.store(tick_count());
             continue;
         }
         const int ready = hard_error(got) ? -1 : wait_readable(line.socket.handle(), line_wait_ms);
-        if (ready < 0 || silent_too_long(now)) {
+        if (ready < 0 || silent_too_long()) {
             close_line(line);
             return false;
         }
         if (ready > 0) continue;
         const bool idle = line.header_read == 0 && line.sent == line.sending.size();
-        if (idle && ticks_since(now, line.last_send) > tcp_line_timing::keep_alive_send &&
-            ticks_since(now, last_receive_.load()) > tcp_line_timing::keep_alive_receive) {
+        const uint32_t checked = tick_count();
+        if (idle && ticks_since(checked, line.last_send) > tcp_line_timing::keep_alive_send &&
+            ticks_since(checked, last_receive_.load()) > tcp_line_timing::keep_alive_receive) {
             line.sending.assign(tcp_frame::keep_alive, tcp_frame::keep_alive + tcp_frame::header_size);
             line.sent = 0;
         }
@@ -199,7 +204,7 @@ bool sip_tcp_socket::read_header(line_state& line, uint32_t now) {
     return true;
 }
 
-bool sip_tcp_socket::read_text(line_state& line, uint32_t now) {
+bool sip_tcp_socket::read_text(line_state& line) {
     const int text_length = int(uint32_t(line.header[0]) << 24 | uint32_t(line.header[1]) << 16 |
                                 uint32_t(line.header[2]) << 8 | line.header[3]) -
                             tcp_frame::header_size;
@@ -208,7 +213,7 @@ bool sip_tcp_socket::read_text(line_state& line, uint32_t now) {
                              size_t(text_length - line.text_read), 0);
     if (got > 0) {
         line.text_read += int(got);
-        last_receive_.store(now);
+        last_receive_.store(tick_count());
         if (line.text_read == text_length) {
             line.packet->source = line.target;
             line.packet->length = text_length;
@@ -219,7 +224,7 @@ bool sip_tcp_socket::read_text(line_state& line, uint32_t now) {
         }
         return true;
     }
-    if (hard_error(got) || wait_readable(line.socket.handle(), line_wait_ms) < 0 || silent_too_long(now)) {
+    if (hard_error(got) || wait_readable(line.socket.handle(), line_wait_ms) < 0 || silent_too_long()) {
         close_line(line);
         return false;
     }
@@ -229,8 +234,10 @@ bool sip_tcp_socket::read_text(line_state& line, uint32_t now) {
 void sip_socket_holder::select(bool use_tcp) {
     if (current_ && current_->is_tcp() == use_tcp) return;
     current_.reset();
-    if (use_tcp) current_ = std::make_unique<sip_tcp_socket>(ipv6_, input_);
-    else current_ = std::make_unique<sip_udp_socket>(ipv6_, input_);
+    if (use_tcp)
+        current_ = std::make_unique<sip_tcp_socket>(ipv6_, input_);
+    else
+        current_ = std::make_unique<sip_udp_socket>(ipv6_, input_);
 }
 
 sip_socket_base& sip_socket_holder::socket() {

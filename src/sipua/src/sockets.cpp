@@ -46,7 +46,9 @@ int bound_udp_socket(bool ipv6, uint16_t port) {
     return handle;
 }
 
-bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+bool would_block(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
 
 }  // namespace
 
@@ -85,11 +87,13 @@ void udp_socket::wake() {
 
 int udp_socket::send_to(const void* data, int length, const sock_address& to, int wait_us) {
     if (!data || length <= 0) return 0;
-    const bool reachable = ipv6_ ? to.family() == AF_INET6 : (to.family() == AF_INET || to.family() == AF_INET6);
+    const bool reachable =
+        ipv6_ ? to.family() == AF_INET6 : (to.family() == AF_INET || to.family() == AF_INET6);
     const int handle = this->handle();
     if (!reachable || handle == -1) return -1;
     ssize_t sent = sendto(handle, data, size_t(length), MSG_NOSIGNAL, &to.any, to.length());
-    if (sent < 0 && wait_writable(wait_us) > 0) sent = sendto(handle, data, size_t(length), MSG_NOSIGNAL, &to.any, to.length());
+    if (sent < 0 && wait_writable(wait_us) > 0)
+        sent = sendto(handle, data, size_t(length), MSG_NOSIGNAL, &to.any, to.length());
     return sent < 0 ? -1 : int(sent);
 }
 
@@ -136,7 +140,8 @@ bool tcp_socket::connect(const sock_address& destination, const std::atomic<bool
             if (ready > 0) {
                 int error = 0;
                 socklen_t length = sizeof error;
-                if (getsockopt(handle_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) return true;
+                if (getsockopt(handle_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+                    return true;
                 break;
             }
         }

@@ -7,7 +7,9 @@
 
 namespace sipua {
 
-worker_thread::~worker_thread() { stop(); }
+worker_thread::~worker_thread() {
+    stop();
+}
 
 bool worker_thread::start(std::function<void()> body) {
     if (thread_.joinable()) return false;

@@ -15,13 +15,13 @@ struct sip_start_config {
 
 // Argument of if_sip_api::register_account.
 struct sip_account {
-    const char* user;          // must not be empty
-    const char* password;      // or, with password_is_ha1, the 32 hex digits of MD5(user:realm:password)
+    const char* user;      // must not be empty
+    const char* password;  // or, with password_is_ha1, the 32 hex digits of MD5(user:realm:password)
     int16_t password_is_ha1;
-    uint16_t use_tcp;          // nonzero: the SIP socket becomes the framed TCP line
-    const char* host;          // registrar; must not be empty
-    uint16_t port;             // must not be 0
-    uint16_t expires;          // seconds: 0 means 100, below 30 becomes 30
+    uint16_t use_tcp;  // nonzero: the SIP socket becomes the framed TCP line
+    const char* host;  // registrar; must not be empty
+    uint16_t port;     // must not be 0
+    uint16_t expires;  // seconds: 0 means 100, below 30 becomes 30
 };
 
 // Argument of if_sip_config::set_turn_server.

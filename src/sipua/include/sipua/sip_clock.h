@@ -13,7 +13,9 @@ namespace sipua {
 uint32_t tick_count();
 
 // Milliseconds from `earlier` to `later`, right across the 32-bit wrap.
-inline uint32_t ticks_since(uint32_t later, uint32_t earlier) { return later - earlier; }
+inline uint32_t ticks_since(uint32_t later, uint32_t earlier) {
+    return later - earlier;
+}
 
 // The engine's time: 64-bit milliseconds accumulated from 32-bit tick differences, so it never
 // wraps. Only the engine's worker updates it; other threads read the snapshot.

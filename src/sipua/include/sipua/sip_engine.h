@@ -63,7 +63,9 @@ public:
     sip_transport& transport() { return transport_; }
     sip_socket_holder& sockets() { return sockets_; }
     packet_queue& input() { return input_; }
-    void set_packet_handler(sip_packet_handler* handler) { handler_.store(handler, std::memory_order_release); }
+    void set_packet_handler(sip_packet_handler* handler) {
+        handler_.store(handler, std::memory_order_release);
+    }
 
 private:
     void worker_loop();

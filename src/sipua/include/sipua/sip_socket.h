@@ -53,7 +53,7 @@ constexpr uint8_t keep_alive[header_size] = {0, 0, 0, 5, 1};
 
 // The line's timing rules, in ms of the tick counter.
 namespace tcp_line_timing {
-constexpr uint32_t silence_close = 60000;      // nothing received: the line is closed
+constexpr uint32_t silence_close = 60000;       // nothing received: the line is closed
 constexpr uint32_t keep_alive_receive = 30000;  // nothing received and ...
 constexpr uint32_t keep_alive_send = 20000;     // ... nothing sent: a keep-alive goes out
 constexpr uint32_t probe_grace = 2000;          // what a probe leaves of the silence limit
@@ -80,10 +80,10 @@ private:
     void take_pending(line_state& line);
     bool connect(line_state& line, uint32_t now);
     // Reads what the line offers; false when the socket was closed.
-    bool read_header(line_state& line, uint32_t now);
-    bool read_text(line_state& line, uint32_t now);
+    bool read_header(line_state& line);
+    bool read_text(line_state& line);
     void close_line(line_state& line);
-    bool silent_too_long(uint32_t now) const;
+    bool silent_too_long() const;
 
     packet_queue& input_;
     const bool ipv6_;

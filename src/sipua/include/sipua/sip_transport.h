@@ -32,8 +32,8 @@ public:
     int send_to(const char* text, int length, const sock_address& destination);
 
     // A host that does not resolve turns the relay off.
-    void set_relay(const char* host, uint16_t port, const char* user, const char* password, uint16_t audio_policy,
-                   uint16_t video_policy);
+    void set_relay(const char* host, uint16_t port, const char* user, const char* password,
+                   uint16_t audio_policy, uint16_t video_policy);
     const sip_relay_settings& relay() const { return relay_; }
 
     void set_user_agent(const char* text) { user_agent_.assign(text); }

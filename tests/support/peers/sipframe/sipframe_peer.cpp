@@ -13,7 +13,9 @@ namespace {
 constexpr size_t header_size = 5;
 constexpr uint32_t longest_frame = 65535;
 
-void set_non_blocking(int handle) { fcntl(handle, F_SETFL, fcntl(handle, F_GETFL, 0) | O_NONBLOCK); }
+void set_non_blocking(int handle) {
+    fcntl(handle, F_SETFL, fcntl(handle, F_GETFL, 0) | O_NONBLOCK);
+}
 
 sockaddr_storage loopback(bool ipv6, uint16_t port) {
     sockaddr_storage address{};
@@ -31,7 +33,9 @@ sockaddr_storage loopback(bool ipv6, uint16_t port) {
     return address;
 }
 
-socklen_t length_of(bool ipv6) { return ipv6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in); }
+socklen_t length_of(bool ipv6) {
+    return ipv6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+}
 
 // A socket bound to the loopback address on a free port; -1 on failure.
 int bound_socket(bool ipv6, int type, uint16_t& port) {
@@ -81,7 +85,9 @@ sipframe_peer::~sipframe_peer() {
     }
 }
 
-sockaddr_storage sipframe_peer::address() const { return loopback(ipv6_, port_); }
+sockaddr_storage sipframe_peer::address() const {
+    return loopback(ipv6_, port_);
+}
 
 std::vector<sip_frame> sipframe_peer::frames() const {
     std::lock_guard lock(mutex_);
@@ -98,9 +104,13 @@ bool sipframe_peer::connected() const {
     return line_ != -1;
 }
 
-void sipframe_peer::send_frame(uint8_t type, const std::string& text) { send_raw(frame(type, text)); }
+void sipframe_peer::send_frame(uint8_t type, const std::string& text) {
+    send_raw(frame(type, text));
+}
 
-void sipframe_peer::send_keep_alive() { send_raw(std::string("\0\0\0\5\1", header_size)); }
+void sipframe_peer::send_keep_alive() {
+    send_raw(std::string("\0\0\0\5\1", header_size));
+}
 
 void sipframe_peer::send_raw(const std::string& bytes) {
     {
@@ -125,7 +135,8 @@ void sipframe_peer::relay_to(const sockaddr* to, socklen_t length) {
     relaying_ = true;
 }
 
-bool sipframe_peer::wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit) const {
+bool sipframe_peer::wait_until(const std::function<bool()>& condition,
+                               std::chrono::milliseconds limit) const {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -166,7 +177,8 @@ void sipframe_peer::run() {
             std::lock_guard lock(mutex_);
             line = line_;
         }
-        pollfd entries[4] = {{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}, {udp_, POLLIN, 0}, {line, POLLIN, 0}};
+        pollfd entries[4] = {
+            {wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}, {udp_, POLLIN, 0}, {line, POLLIN, 0}};
         if (poll(entries, line == -1 ? 3 : 4, 50) < 0) continue;
         if (entries[0].revents) {
             char drain[64];
@@ -217,7 +229,8 @@ void sipframe_peer::read_line() {
         incoming_.append(buffer, size_t(got));
         while (incoming_.size() >= header_size) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(incoming_.data());
-            const uint32_t length = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+            const uint32_t length =
+                uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
             if (length < header_size || length > longest_frame) {
                 close(line_);
                 line_ = -1;

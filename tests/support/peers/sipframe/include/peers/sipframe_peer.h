@@ -6,8 +6,8 @@
 #include <functional>
 #include <mutex>
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 #include <vector>
 
