@@ -20,18 +20,30 @@ socklen_t sock_address::length() const {
     return 0;
 }
 
-sock_address sock_address::loopback(bool ipv6, uint16_t port) {
+namespace {
+
+sock_address with_family(bool ipv6, const in6_addr& v6, uint32_t v4, uint16_t port) {
     sock_address address;
     if (ipv6) {
         address.v6.sin6_family = AF_INET6;
-        address.v6.sin6_addr = in6addr_loopback;
+        address.v6.sin6_addr = v6;
         address.v6.sin6_port = htons(port);
     } else {
         address.v4.sin_family = AF_INET;
-        address.v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.v4.sin_addr.s_addr = htonl(v4);
         address.v4.sin_port = htons(port);
     }
     return address;
+}
+
+}  // namespace
+
+sock_address sock_address::loopback(bool ipv6, uint16_t port) {
+    return with_family(ipv6, in6addr_loopback, INADDR_LOOPBACK, port);
+}
+
+sock_address sock_address::any_address(bool ipv6, uint16_t port) {
+    return with_family(ipv6, in6addr_any, INADDR_ANY, port);
 }
 
 bool addresses_equal(const sock_address& a, const sock_address& b) {

@@ -51,6 +51,9 @@ struct sip_tcp_socket::line_state {
     size_t sent = 0;
     uint32_t last_send = 0;
     uint8_t header[tcp_frame::header_size] = {};
+    uint32_t frame_length() const {
+        return uint32_t(header[0]) << 24 | uint32_t(header[1]) << 16 | uint32_t(header[2]) << 8 | header[3];
+    }
     int header_read = 0;
     net_packet* packet = nullptr;
     int text_read = 0;
@@ -165,32 +168,38 @@ void sip_tcp_socket::line_loop() {
     debug_print("sip_tcp_socket exit thread\n");
 }
 
+int sip_tcp_socket::receive(line_state& line, void* into, size_t wanted) {
+    const ssize_t got = recv(line.socket.handle(), into, wanted, 0);
+    if (got > 0) {
+        last_receive_.store(tick_count());
+        return int(got);
+    }
+    if (hard_error(got) || wait_readable(line.socket.handle(), line_wait_ms) < 0 || silent_too_long()) {
+        close_line(line);
+        return -1;
+    }
+    return 0;
+}
+
 bool sip_tcp_socket::read_header(line_state& line) {
     while (line.header_read < tcp_frame::header_size) {
-        const ssize_t got = recv(line.socket.handle(), line.header + line.header_read,
-                                 size_t(tcp_frame::header_size - line.header_read), 0);
+        const int got =
+            receive(line, line.header + line.header_read, size_t(tcp_frame::header_size - line.header_read));
+        if (got < 0) return false;
         if (got > 0) {
-            line.header_read += int(got);
-            last_receive_.store(tick_count());
+            line.header_read += got;
             continue;
         }
-        const int ready = hard_error(got) ? -1 : wait_readable(line.socket.handle(), line_wait_ms);
-        if (ready < 0 || silent_too_long()) {
-            close_line(line);
-            return false;
-        }
-        if (ready > 0) continue;
         const bool idle = line.header_read == 0 && line.sent == line.sending.size();
-        const uint32_t checked = tick_count();
-        if (idle && ticks_since(checked, line.last_send) > tcp_line_timing::keep_alive_send &&
-            ticks_since(checked, last_receive_.load()) > tcp_line_timing::keep_alive_receive) {
+        const uint32_t now = tick_count();
+        if (idle && ticks_since(now, line.last_send) > tcp_line_timing::keep_alive_send &&
+            ticks_since(now, last_receive_.load()) > tcp_line_timing::keep_alive_receive) {
             line.sending.assign(tcp_frame::keep_alive, tcp_frame::keep_alive + tcp_frame::header_size);
             line.sent = 0;
         }
         return false;
     }
-    const uint32_t frame_length = uint32_t(line.header[0]) << 24 | uint32_t(line.header[1]) << 16 |
-                                  uint32_t(line.header[2]) << 8 | line.header[3];
+    const uint32_t frame_length = line.frame_length();
     if (frame_length < uint32_t(tcp_frame::header_size) ||
         frame_length - tcp_frame::header_size > uint32_t(tcp_frame::max_text)) {
         debug_print("sip_tcp_socket: frame length %u refused, closing the line\n", frame_length);
@@ -204,31 +213,19 @@ bool sip_tcp_socket::read_header(line_state& line) {
     return true;
 }
 
-bool sip_tcp_socket::read_text(line_state& line) {
-    const int text_length = int(uint32_t(line.header[0]) << 24 | uint32_t(line.header[1]) << 16 |
-                                uint32_t(line.header[2]) << 8 | line.header[3]) -
-                            tcp_frame::header_size;
-    if (!line.packet && !(line.packet = net_packet::create())) return false;
-    const ssize_t got = recv(line.socket.handle(), line.packet->data + line.text_read,
-                             size_t(text_length - line.text_read), 0);
-    if (got > 0) {
-        line.text_read += int(got);
-        last_receive_.store(tick_count());
-        if (line.text_read == text_length) {
-            line.packet->source = line.target;
-            line.packet->length = text_length;
-            input_.push(line.packet);
-            line.packet = nullptr;
-            line.header_read = 0;
-            line.text_read = 0;
-        }
-        return true;
-    }
-    if (hard_error(got) || wait_readable(line.socket.handle(), line_wait_ms) < 0 || silent_too_long()) {
-        close_line(line);
-        return false;
-    }
-    return true;
+void sip_tcp_socket::read_text(line_state& line) {
+    const int text_length = int(line.frame_length()) - tcp_frame::header_size;
+    if (!line.packet && !(line.packet = net_packet::create())) return;
+    const int got = receive(line, line.packet->data + line.text_read, size_t(text_length - line.text_read));
+    if (got <= 0) return;
+    line.text_read += got;
+    if (line.text_read < text_length) return;
+    line.packet->source = line.target;
+    line.packet->length = text_length;
+    input_.push(line.packet);
+    line.packet = nullptr;
+    line.header_read = 0;
+    line.text_read = 0;
 }
 
 void sip_socket_holder::select(bool use_tcp) {

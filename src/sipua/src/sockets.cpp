@@ -29,16 +29,7 @@ int bound_udp_socket(bool ipv6, uint16_t port) {
         const int on = 1;
         setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     }
-    sock_address any;
-    if (ipv6) {
-        any.v6.sin6_family = AF_INET6;
-        any.v6.sin6_addr = in6addr_any;
-        any.v6.sin6_port = htons(port);
-    } else {
-        any.v4.sin_family = AF_INET;
-        any.v4.sin_addr.s_addr = htonl(INADDR_ANY);
-        any.v4.sin_port = htons(port);
-    }
+    const sock_address any = sock_address::any_address(ipv6, port);
     if (bind(handle, &any.any, any.length()) != 0 || !set_non_blocking(handle)) {
         ::close(handle);
         return -1;

@@ -23,6 +23,7 @@ struct sock_address {
     // The length the socket calls take for this family (0 without an address).
     socklen_t length() const;
     static sock_address loopback(bool ipv6, uint16_t port);
+    static sock_address any_address(bool ipv6, uint16_t port);
 };
 static_assert(sizeof(sock_address) == 28, "addresses travel in 28-byte records");
 

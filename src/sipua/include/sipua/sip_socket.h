@@ -79,9 +79,12 @@ private:
     void line_loop();
     void take_pending(line_state& line);
     bool connect(line_state& line, uint32_t now);
-    // Reads what the line offers; false when the socket was closed.
+    // Bytes read into `into`; 0 when nothing came within the line's wait; -1 when the line was
+    // closed (an error, the peer's end, or silence beyond the limit).
+    int receive(line_state& line, void* into, size_t wanted);
+    // True when a complete header announces text to read.
     bool read_header(line_state& line);
-    bool read_text(line_state& line);
+    void read_text(line_state& line);
     void close_line(line_state& line);
     bool silent_too_long() const;
 
