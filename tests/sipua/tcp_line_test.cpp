@@ -1,5 +1,6 @@
 // The framed TCP line against our framing peer, with the clock driven by the test.
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -172,6 +173,76 @@ TEST_F(SipTcpLine, AProbeOfALiveLineLeavesItOpenWhenAFrameArrives) {
     clock.advance(2100ms);
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(peer.connections(), 1);
+}
+
+TEST_F(SipTcpLine, ThePeerRelaysMessagesAsDatagramsAndBack) {
+    // The SIP server behind the peer: a datagram socket of the test.
+    const int server = socket(AF_INET, SOCK_DGRAM, 0);
+    auto server_address = sipua::sock_address::loopback(false, 0);
+    socklen_t length = server_address.length();
+    ASSERT_EQ(bind(server, &server_address.any, length), 0);
+    getsockname(server, &server_address.any, &length);
+    peer.relay_to(&server_address.any, length);
+    connect();
+
+    EXPECT_EQ(send("OPTIONS sip:server SIP/2.0"), 26);
+    char datagram[100] = {};
+    sockaddr_storage from{};
+    socklen_t from_length = sizeof from;
+    ASSERT_TRUE(sipua::wait_readable(server, 3000) > 0);
+    const ssize_t got =
+        recvfrom(server, datagram, sizeof datagram, 0, reinterpret_cast<sockaddr*>(&from), &from_length);
+    EXPECT_EQ(std::string(datagram, size_t(std::max<ssize_t>(got, 0))), "OPTIONS sip:server SIP/2.0");
+
+    const std::string answer = "SIP/2.0 200 OK";
+    sendto(server, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), from_length);
+    ASSERT_TRUE(wait_for([&] { return queue.size() == 1; }));
+    sipua::net_packet* packet = queue.pop();
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(packet->data), size_t(packet->length)), answer);
+    packet->release();
+    close(server);
+}
+
+TEST(SipTcpLineFamily, ConnectsOnlyToADestinationOfItsOwnFamily) {
+    peers::sipframe_peer v6_peer(true);
+    ASSERT_TRUE(v6_peer.listening());
+    peers::sipframe_peer v4_peer(false);
+    sipua::packet_queue queue;
+    sipua::sip_tcp_socket line(true, queue);
+    const sipua::sock_address v4 = address_of(v4_peer.address());
+    EXPECT_EQ(line.send("REGISTER", 8, v4), 8);  // queued, but the line never connects
+    EXPECT_FALSE(v4_peer.wait_until([&] { return v4_peer.connections() > 0; }, 100ms));
+
+    const sipua::sock_address v6 = address_of(v6_peer.address());
+    EXPECT_EQ(line.send("REGISTER", 8, v6), 8);
+    EXPECT_TRUE(v6_peer.wait_until([&] { return v6_peer.connected(); }));
+    EXPECT_TRUE(wait_for([&] { return line.take_reconnected(); }));
+    EXPECT_EQ(line.send("REGISTER 2", 10, v6), 10);
+    EXPECT_TRUE(v6_peer.wait_until([&] {
+        for (const auto& frame : v6_peer.frames()) {
+            if (frame.text == "REGISTER 2") return true;
+        }
+        return false;
+    }));
+}
+
+TEST(SipSocketHolder, ARegistrationOfTheOtherKindReplacesTheSocketAndEndsTheLine) {
+    peers::sipframe_peer peer;
+    sipua::packet_queue queue;
+    sipua::sip_socket_holder holder(false, queue);
+    EXPECT_EQ(holder.current(), nullptr);
+    holder.select(true);
+    sipua::sip_socket_base* line = holder.current();
+    ASSERT_TRUE(line && line->is_tcp());
+    line->send("REGISTER", 8, address_of(peer.address()));
+    ASSERT_TRUE(peer.wait_until([&] { return peer.connected(); }));
+    holder.select(true);
+    EXPECT_EQ(holder.current(), line);  // the same kind is kept
+
+    holder.select(false);
+    ASSERT_NE(holder.current(), nullptr);
+    EXPECT_FALSE(holder.current()->is_tcp());
+    EXPECT_TRUE(peer.wait_until([&] { return !peer.connected(); }));
 }
 
 }  // namespace
