@@ -83,7 +83,7 @@ TEST(SipChecksums, CrcAndMd5MatchPythonsZlibAndHashlib) {
     }
 }
 
-TEST(SipChecksums, Md5OfPiecesEqualsMd5OfTheWholeAndAnEmptyUpdateChangesNothing) {
+TEST(SipChecksums, Md5FedInStepsEqualsMd5OfTheWholeAndAnEmptyUpdateChangesNothing) {
     const std::string text(1000, 'x');
     sipua::md5_context context;
     sipua::md5_init(context);
