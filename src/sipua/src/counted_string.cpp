@@ -14,7 +14,9 @@ class heap_string_memory final : public if_string_memory {
 public:
     string_buffer* allocate(int32_t length) override {
         if (length < 0) return nullptr;
-        void* block = std::malloc(offsetof(string_buffer, text) + size_t(length) + 1);
+        // Never less than the header type itself: a short text still holds a whole string_buffer.
+        void* block =
+            std::malloc(std::max(sizeof(string_buffer), offsetof(string_buffer, text) + size_t(length) + 1));
         if (!block) return nullptr;
         auto* buffer = new (block) string_buffer;
         buffer->count.store(1, std::memory_order_relaxed);
