@@ -205,7 +205,7 @@ TEST_F(SipTcpLine, ThePeerRelaysMessagesAsDatagramsAndBack) {
 
 TEST(SipTcpLineFamily, ConnectsOnlyToADestinationOfItsOwnFamily) {
     peers::sipframe_peer v6_peer(true);
-    ASSERT_TRUE(v6_peer.listening());
+    if (!v6_peer.listening()) GTEST_SKIP() << "this machine has no IPv6 loopback";
     peers::sipframe_peer v4_peer(false);
     sipua::packet_queue queue;
     sipua::sip_tcp_socket line(true, queue);

@@ -70,7 +70,7 @@ TEST(SipUdpReceiver, StopWakesTheWaitingReceiverAtOnce) {
 TEST(SipUdpSocket, RefusesEmptySendsAndDestinationsOfTheWrongFamily) {
     sipua::udp_socket v6(true);
     sipua::udp_socket v4(false);
-    ASSERT_TRUE(v6.valid());
+    if (!v6.valid()) GTEST_SKIP() << "this machine has no IPv6";
     const auto to_v4 = sipua::sock_address::loopback(false, 9);
     EXPECT_EQ(v4.send_to("", 0, to_v4, 0), 0);
     EXPECT_EQ(v4.send_to(nullptr, 5, to_v4, 0), 0);
