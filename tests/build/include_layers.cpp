@@ -32,6 +32,8 @@ constexpr std::string_view sdk_api = "SDK API";
 // The local service the tests and `make run` talk to: written from the wire formats, it reads the
 // generated schemas and the platform's settings only.
 constexpr std::string_view devservice = "local service";
+// The SIP user agent: a library over the platform only, which the call plug-in links.
+constexpr std::string_view sipua = "SIP user agent";
 constexpr std::string_view checks = "tests, tools and benchmarks";
 
 // Headers the build generates into the build tree, by the schema folder that generates them.
@@ -128,7 +130,8 @@ const std::vector<Layer>& layers() {
         {framework, {"include/interface/", "src/framework/"}, {platform}},
         {host, {"src/ferlo_main/"}, {platform, framework, facades, browser_control}},
         {facades, {"include/interface/pub/"}, {platform, framework, sdk_headers}},
-        {modules, {"src/", "src/platform/data/"}, {platform, framework, facades, browser_control}},
+        {modules, {"src/", "src/platform/data/"}, {platform, framework, facades, browser_control, sipua}},
+        {sipua, {"src/sipua/"}, {platform}},
         {browser_control, {"src/browser_control/"}, {platform, framework, facades}},
         {bridge,
          {"src/component/svcbridge/"},

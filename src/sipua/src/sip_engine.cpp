@@ -1,0 +1,123 @@
+#include "sipua/sip_engine.h"
+
+#include <cstring>
+
+#include "sipua/debug_print.h"
+
+namespace sipua {
+namespace {
+
+constexpr uint32_t first_wait_ms = 10;
+// Route policy 3 for both media until the caller sets the relay; no server is built in.
+constexpr uint16_t default_route_policy = 3;
+
+bool empty_text(const char* text) {
+    return !text || !*text;
+}
+
+}  // namespace
+
+size_t process_input(packet_queue& input, sip_packet_handler* handler, std::mutex& engine_lock,
+                     sip_session_table& sessions, uint64_t now) {
+    size_t taken = 0;
+    while (taken < max_packets_per_pass) {
+        net_packet* packet = input.pop();
+        if (!packet) break;
+        ++taken;
+        if (handler) handler->handle(*packet);
+        packet->release();
+    }
+    std::lock_guard guard(engine_lock);
+    sessions.tick(now);
+    return taken;
+}
+
+uint32_t pass_wait(uint32_t since_previous_pass, uint32_t& average) {
+    average = (since_previous_pass + average) / 2;
+    if (average <= 10) return 10;
+    if (average < 20) return 20 - average;
+    return 1;
+}
+
+sip_engine::sip_engine(bool ipv6, winport::Event& api_event)
+    : sockets_(ipv6, input_), events_(api_event), transport_(sockets_, events_) {
+    transport_.set_relay(nullptr, 0, nullptr, nullptr, default_route_policy, default_route_policy);
+    running_.store(true, std::memory_order_release);
+    if (!worker_.start([this] { worker_loop(); })) running_.store(false, std::memory_order_release);
+}
+
+sip_engine::~sip_engine() {
+    if (running_.exchange(false)) {
+        input_.wake();
+        worker_.stop();
+    }
+    std::unique_lock guard(lock_);
+    sessions_.for_each([](sip_session& session) { session.hangup(); });
+    // The sessions' last requests (unregistrations, BYE, CANCEL) go out with one more pass.
+    transport_.clock().update();
+    if (sessions_.live_count() > 0) {
+        transport_.clock().update();
+        guard.unlock();
+        process_input(input_, handler_.load(), lock_, sessions_, transport_.clock().now());
+        guard.lock();
+    }
+    sessions_.destroy_all();
+    // The socket's thread pushes into the input queue: it ends before the queue is emptied.
+    sockets_.reset();
+    input_.clear();
+}
+
+void sip_engine::worker_loop() {
+    sip_clock& clock = transport_.clock();
+    uint32_t average = first_wait_ms;
+    uint32_t wait = first_wait_ms;
+    bool first = true;
+    uint64_t previous_start = 0;
+    while (running_.load(std::memory_order_acquire)) {
+        clock.update();
+        const uint64_t now = clock.now();
+        if (!first) wait = pass_wait(uint32_t(now - previous_start), average);
+        first = false;
+        previous_start = now;
+
+        process_input(input_, handler_.load(std::memory_order_acquire), lock_, sessions_, now);
+        {
+            std::lock_guard guard(lock_);
+            sip_socket_base* socket = sockets_.current();
+            if (socket && socket->take_reconnected())
+                sessions_.for_each([](sip_session& session) { session.on_reconnect(); });
+        }
+        input_.wait(wait);
+    }
+}
+
+int sip_engine::register_account(const sip_account& account, uint32_t& handle) {
+    handle = 0;
+    if (empty_text(account.user) || empty_text(account.host) || account.port == 0) return -1;
+    // The registration sessions come with the SIP message layer; until then no line can be set up.
+    return -3;
+}
+
+int sip_engine::dial(uint32_t registration, const char* target, int32_t /*media_kind*/, uint32_t& handle) {
+    handle = 0;
+    if (registration == 0 || empty_text(target)) return -1;
+    const sip_session* line = sessions_.find(registration);
+    if (!line || line->line_kind() != 1) return -2;
+    // The call sessions come with the media sessions; until then no call can be set up.
+    return -4;
+}
+
+bool sip_engine::refresh(uint32_t handle) {
+    sip_session* session = sessions_.find(handle);
+    if (!session || session->line_kind() != 1 || session->is_closing()) return false;
+    session->refresh_now(transport_.clock().now());
+    if (sip_socket_base* socket = sockets_.current()) socket->probe();
+    return true;
+}
+
+void sip_engine::set_relay(const sip_relay_config& relay) {
+    transport_.set_relay(relay.host, relay.port, relay.user, relay.password, relay.audio_policy,
+                         relay.video_policy);
+}
+
+}  // namespace sipua

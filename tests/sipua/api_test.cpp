@@ -1,0 +1,270 @@
+// The API object over a running engine, with the test's session kind in the engine's table.
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+#include "debug_lines.h"
+#include "fast_clock.h"
+#include "peers/sipframe_peer.h"
+#include "sipua/sip_api_impl.h"
+#include "sipua/sip_clock.h"
+#include "test_session.h"
+#include "wait_for.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class SipApi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const sipua::sip_start_config config{0, nullptr};
+        ASSERT_TRUE(api.start(&config));
+    }
+
+    // A test session entered in the running engine's table under its Call-ID.
+    uint32_t add(const std::string& call_id, int kind,
+                 std::shared_ptr<SessionRecord> record = std::make_shared<SessionRecord>()) {
+        std::lock_guard api_lock(api.lock());
+        std::lock_guard engine_lock(api.engine()->lock());
+        TestSession* session = add_session(api.engine()->sessions(), call_id, kind, std::move(record));
+        api.engine()->sessions().add_call_id(*session);
+        return session->handle();
+    }
+    void post(int32_t kind, uint32_t handle) {
+        std::lock_guard api_lock(api.lock());
+        std::lock_guard engine_lock(api.engine()->lock());
+        api.engine()->transport().events().post(kind, handle);
+    }
+    void remove(uint32_t handle) {
+        std::lock_guard api_lock(api.lock());
+        std::lock_guard engine_lock(api.engine()->lock());
+        api.engine()->sessions().release(api.engine()->sessions().find(handle));
+    }
+
+    sipua::sip_api_impl api;
+};
+
+TEST(SipStoppedApi, EveryOperationButVersionQueryAndStartFailsAtOnce) {
+    sipua::sip_api_impl api;
+    sipua::sip_event event{};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(api.get_event(&event, 5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+    const sipua::sip_account account{"alice", "secret", 0, 0, "localhost", 5060, 0};
+    EXPECT_EQ(api.register_account(&account), 0u);
+    EXPECT_EQ(api.dial(65, "100", 1), 0u);
+    EXPECT_FALSE(api.hangup(65));
+    EXPECT_EQ(api.get_session_info(65), nullptr);
+    EXPECT_EQ(api.get_stream_stats(65), nullptr);
+    sipua::sip_line_info line{};
+    EXPECT_FALSE(api.get_line(65, &line));
+    api.set_string("ignored");  // nothing to change, nothing happens
+    EXPECT_NE(api.query(sipua::sip_config_query_id), nullptr);
+    const sipua::sip_start_config config{0, nullptr};
+    EXPECT_TRUE(api.start(&config));
+    EXPECT_TRUE(api.start(&config));
+}
+
+TEST_F(SipApi, GetEventWithoutTimeoutReturnsAtOnceAndALongTimeoutWaitsOneSecondOfTheClock) {
+    sipua::sip_event event{};
+    EXPECT_FALSE(api.get_event(nullptr, 100));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(api.get_event(&event, 0));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 50ms);
+
+    FastClock clock(20);
+    const uint32_t clock_start = sipua::tick_count();
+    start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(api.get_event(&event, 5000));
+    const uint32_t waited = sipua::ticks_since(sipua::tick_count(), clock_start);
+    EXPECT_GE(waited, 1000u);
+    EXPECT_LT(waited, 3000u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+}
+
+TEST_F(SipApi, AnEventPostedDuringTheWaitEndsIt) {
+    const uint32_t handle = add("call-a", 2);
+    std::thread poster([&] {
+        std::this_thread::sleep_for(30ms);
+        post(sipua::SIP_EVENT_RINGING, handle);
+    });
+    sipua::sip_event event{};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(api.get_event(&event, 900));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    poster.join();
+    EXPECT_EQ(event.kind, sipua::SIP_EVENT_RINGING);
+    EXPECT_EQ(uint32_t(event.handle), handle);
+}
+
+TEST_F(SipApi, EventsOfRemovedSessionsAreSkipped) {
+    const uint32_t first = add("call-1", 2);
+    const uint32_t gone = add("call-2", 3);
+    post(sipua::SIP_EVENT_INCOMING, gone);
+    post(sipua::SIP_EVENT_CONNECTED, first);
+    post(sipua::SIP_EVENT_CLOSED, gone);
+    remove(gone);
+    sipua::sip_event event{};
+    ASSERT_TRUE(api.get_event(&event, 0));
+    EXPECT_EQ(event.kind, sipua::SIP_EVENT_CONNECTED);
+    EXPECT_EQ(uint32_t(event.handle), first);
+    EXPECT_FALSE(api.get_event(&event, 0));
+}
+
+TEST_F(SipApi, PerHandleOperationsReachTheLiveSessionOnly) {
+    const uint32_t registration = add("reg-1", 1);
+    const uint32_t call = add("call-1", 3);
+    EXPECT_TRUE(api.answer(call));
+    EXPECT_FALSE(api.answer(registration));
+    EXPECT_TRUE(api.change_media_mode(call, 1));
+    EXPECT_TRUE(api.get_session_flag(call));
+    EXPECT_TRUE(api.transfer(call, "200"));
+    sipua::sip_line_info line{};
+    ASSERT_TRUE(api.get_line(registration, &line));
+    EXPECT_EQ(uint32_t(line.handle), registration);
+    EXPECT_STREQ(line.from_user, "alice");
+    sipua::sip_status status{};
+    ASSERT_TRUE(api.get_line_respond(call, &status));
+    EXPECT_EQ(status.code, 200);
+    int32_t reason = -1;
+    ASSERT_TRUE(api.get_session_value(call, &reason));
+    EXPECT_EQ(reason, 3);
+    EXPECT_EQ(api.get_stream_stats(call), nullptr);
+    EXPECT_FALSE(api.get_line(registration, nullptr));
+
+    remove(call);
+    const uint32_t stale[] = {call, 0, call + 64};
+    for (uint32_t handle : stale) {
+        EXPECT_FALSE(api.answer(handle)) << handle;
+        EXPECT_FALSE(api.hangup(handle)) << handle;
+        EXPECT_FALSE(api.get_session_flag(handle)) << handle;
+        EXPECT_EQ(api.get_session_info(handle), nullptr) << handle;
+    }
+}
+
+TEST_F(SipApi, TheCallIdHandedOutOutlivesItsSession) {
+    const uint32_t call = add("a84b4c76e66710@pc33", 2);
+    const char* call_id = api.get_session_info(call);
+    ASSERT_NE(call_id, nullptr);
+    remove(call);
+    add("zzzzzzzzzzzzzzzzzzz", 2);  // a text of the same length takes the freed memory again
+    EXPECT_STREQ(call_id, "a84b4c76e66710@pc33");
+}
+
+TEST_F(SipApi, RefreshRenewsALiveRegistrationOnly) {
+    auto record = std::make_shared<SessionRecord>();
+    const uint32_t registration = add("reg", 1, record);
+    const uint32_t call = add("call", 2);
+    EXPECT_TRUE(api.refresh(registration));
+    EXPECT_EQ(record->refreshes, 1);
+    EXPECT_FALSE(api.refresh(call));
+    {
+        std::lock_guard api_lock(api.lock());
+        std::lock_guard engine_lock(api.engine()->lock());
+        static_cast<TestSession*>(api.engine()->session(registration))->closing = true;
+    }
+    EXPECT_FALSE(api.refresh(registration));
+    EXPECT_EQ(record->refreshes, 1);
+}
+
+TEST_F(SipApi, DialAndRegisterRefuseBadArgumentsAndLogNoTarget) {
+    DebugLines debug;
+    EXPECT_EQ(api.dial(65, "", 1), 0u);
+    EXPECT_TRUE(DebugLines::contains("error: -1"));
+    DebugLines::clear();
+    const uint32_t call = add("call", 2);
+    EXPECT_EQ(api.dial(call, "13800001111", 1), 0u);  // not a registration
+    EXPECT_TRUE(DebugLines::contains("dial(11 characters) error: -2"));
+    for (const auto& line : DebugLines::lines()) EXPECT_EQ(line.find("13800001111"), std::string::npos);
+
+    const sipua::sip_account cases[] = {
+        {"", "pw", 0, 0, "localhost", 5060, 0},
+        {"alice", "pw", 0, 0, nullptr, 5060, 0},
+        {"alice", "pw", 0, 0, "localhost", 0, 0},
+    };
+    for (const auto& account : cases) EXPECT_EQ(api.register_account(&account), 0u);
+    EXPECT_EQ(api.register_account(nullptr), 0u);
+}
+
+TEST_F(SipApi, TheRelaySettingAndTheUserAgentReachTheTransport) {
+    auto* config = static_cast<sipua::if_sip_config*>(api.query(sipua::sip_config_query_id));
+    sipua::sip_relay_config relay{"localhost", 3478, "relay-user", "relay-password", 2, 4};
+    config->set_turn_server(&relay);
+    config->set_string(nullptr);
+    std::lock_guard api_lock(api.lock());
+    std::lock_guard engine_lock(api.engine()->lock());
+    sipua::sip_transport& transport = api.engine()->transport();
+    EXPECT_EQ(transport.relay().server.family(), AF_INET);
+    EXPECT_EQ(transport.relay().server.port(), 3478);
+    EXPECT_EQ(transport.relay().video_policy, 2);
+    EXPECT_EQ(transport.relay().audio_policy, 4);
+    EXPECT_TRUE(transport.user_agent().empty());
+    transport.set_relay("name.that.does.not.exist.invalid", 3478, nullptr, nullptr, 3, 3);
+    EXPECT_EQ(transport.relay().server.family(), 0);
+    EXPECT_TRUE(transport.relay().user.empty());
+}
+
+TEST(SipEngine, StartsWithNoRelayAndTheDefaultUserAgent) {
+    winport::Event api_event(winport::Event::Reset::automatic);
+    sipua::sip_engine engine(false, api_event);
+    EXPECT_TRUE(engine.running());
+    EXPECT_EQ(engine.transport().relay().server.family(), 0);
+    EXPECT_EQ(engine.transport().relay().audio_policy, 3);
+    EXPECT_EQ(engine.transport().relay().video_policy, 3);
+    EXPECT_EQ(engine.transport().user_agent().compare("doridur"), 0);
+    EXPECT_EQ(engine.sockets().current(), nullptr);
+}
+
+TEST_F(SipApi, StopWakesTheReceiverAndEndsWithoutWaitingForTheBound) {
+    {
+        std::lock_guard api_lock(api.lock());
+        std::lock_guard engine_lock(api.engine()->lock());
+        const auto nowhere = sipua::sock_address::loopback(false, 9);
+        EXPECT_EQ(api.engine()->transport().send_to("OPTIONS", 7, nowhere), 7);  // makes the UDP socket
+    }
+    std::this_thread::sleep_for(20ms);  // the receiver sits in its 260-ms wait
+    const auto start = std::chrono::steady_clock::now();
+    api.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+    EXPECT_EQ(api.engine(), nullptr);
+}
+
+TEST_F(SipApi, StopHangsUpLiveSessionsAndRunsTheirTimersOnce) {
+    auto record = std::make_shared<SessionRecord>();
+    add("reg", 1, record);
+    {
+        std::lock_guard api_lock(api.lock());
+        std::lock_guard engine_lock(api.engine()->lock());
+        api.engine()->sessions().for_each([](sipua::sip_session& session) { session.set_next_timer(~0ull); });
+    }
+    api.stop();
+    EXPECT_EQ(record->hangups, 1);
+    EXPECT_EQ(record->timers, 1);
+    EXPECT_TRUE(record->destroyed);
+}
+
+TEST_F(SipApi, ANewTcpConnectionIsAnnouncedToEverySession) {
+    peers::sipframe_peer peer;
+    auto first = std::make_shared<SessionRecord>();
+    auto second = std::make_shared<SessionRecord>();
+    add("reg-1", 1, first);
+    add("call-1", 2, second);
+    {
+        std::lock_guard api_lock(api.lock());
+        std::lock_guard engine_lock(api.engine()->lock());
+        api.engine()->sockets().select(true);
+        sipua::sock_address to;
+        const sockaddr_storage address = peer.address();
+        std::memcpy(static_cast<void*>(&to), &address, sizeof to);
+        EXPECT_EQ(api.engine()->transport().send_to("REGISTER", 8, to), 8);
+    }
+    EXPECT_TRUE(wait_for([&] { return first->reconnects == 1 && second->reconnects == 1; }));
+    EXPECT_TRUE(peer.wait_until([&] { return peer.connections() == 1; }));
+}
+
+}  // namespace
