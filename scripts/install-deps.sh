@@ -16,6 +16,7 @@ packages=(
   libkainjow-mustache-dev
   libasound2-dev
   libx11-dev libxss-dev
+  libnss-wrapper
   fonts-noto-color-emoji
 )
 
