@@ -1,6 +1,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 
 #include "peers/loopback/tcp.h"
 #include "service_process.h"
@@ -34,10 +35,13 @@ TEST(MeetingProgram, NamesItsMeetingServerInTheClientSettings) {
     loopback::Socket client = loopback::connect_local(port);
     ASSERT_TRUE(client.valid());
     ASSERT_TRUE(client.write_all(std::string("\x00\x08\x00\x00", 4)));
+    const std::string line = "meeting received link=1 user=0 type=0x08 bytes=0";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (process.log().find(line) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(process.log().find(line), std::string::npos) << process.log();
     client.shutdown();
     EXPECT_EQ(process.stop(), 0);
-    EXPECT_NE(process.log().find("meeting received link=1 user=0 type=0x08 bytes=0"), std::string::npos)
-        << process.log();
 }
 
 }  // namespace

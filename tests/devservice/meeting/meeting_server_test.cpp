@@ -136,6 +136,7 @@ TEST_F(MeetingServerTest, FirstFourToEnterSpeakAndTheirMediaReachTheOthers) {
     for (int other : {0, 2, 3, 4}) EXPECT_EQ(clients[other]->next(), relayed) << other;
     // The fifth is no speaker: its video goes nowhere, so the next packet the others see is the leave.
     clients[4]->send(packet('\x31', "\x16" + u32(5) + u32(1) + "\x07\x18" + "h264"));
+    ASSERT_TRUE(server.wait_for(0x31, 1, 5s));
     clients[0]->shutdown();
     for (int other : {1, 2, 3, 4}) {
         EXPECT_EQ(clients[other]->next(), packet('\x51', id_field('\x12', 1))) << other;
