@@ -14,6 +14,8 @@
 #include <winport/clock.h>
 
 #include "meeting_engine/conf_codes.h"
+#include "meeting_engine/media_sample.h"
+#include "meeting_engine/meeting_protocol.h"
 #include "meeting_engine/resolve_ipv4.h"
 #include "peers/loopback/meeting_server.h"
 
@@ -199,6 +201,39 @@ TEST_F(MeetingLineTest, RequestsCompleteAndKeepTheSessionState) {
     EXPECT_EQ(line.current_room(), 0);
     EXPECT_TRUE(list_of(line.members()).empty());
     EXPECT_EQ(session.count("line error 4105"), 0u);
+}
+
+TEST_F(MeetingLineTest, SpeakersMediaReachTheOtherMemberWithTheSpeakersId) {
+    log_in();
+    const std::int32_t room = server.add_room("media");
+    RecordingSession listener_session;
+    CMeetingLine listener(listener_session, buffers);
+    listener.connect(local(server.port()), "10002");
+    ASSERT_TRUE(listener_session.wait_for("login 0"));
+    auto enter = [&](CMeetingLine& who) {
+        return request(request_kind::enter_room,
+                       [&](auto seq) { who.builder().enter_room(seq, room, 0x000B); });
+    };
+    ASSERT_EQ(enter(line).error, 0);
+    pending_request record;
+    record.seq = listener.next_sequence();
+    listener.begin_request(request_kind::enter_room, record);
+    listener.builder().enter_room(record.seq, room, 0x000B);
+    ASSERT_TRUE(listener_session.wait_for("enter 0 " + std::to_string(room)));
+    listener.end_request(request_kind::enter_room, record);
+    ASSERT_TRUE(session.wait_for("members", 2));  // the listener joined
+
+    std::uint8_t format[meeting::VIDEO_FORMAT_RECORD_SIZE];
+    meeting::write_video_format_record({fourcc_h264, 352, 288, 0}, format);
+    auto& b = line.builder();
+    ASSERT_TRUE(b.video_config(7, format, sizeof format));  // the server stamps the speaker's own id
+    ASSERT_TRUE(b.audio_data(7, 40, "opus", 4));
+    ASSERT_TRUE(b.video_data(7, 40, true, "frame", 5));
+    EXPECT_TRUE(listener_session.wait_for("video config 10001 20"));
+    EXPECT_TRUE(listener_session.wait_for("audio 10001 opus"));
+    EXPECT_TRUE(listener_session.wait_for("video 10001 5"));
+    EXPECT_EQ(session.count("audio 10001 opus"), 0u);  // not back to the speaker
+    listener.disconnect();
 }
 
 TEST_F(MeetingLineTest, AnswerOfAnotherSequenceLeavesTheWaiterWaitingUntilTheLineCloses) {
