@@ -17,6 +17,7 @@ packages=(
   libasound2-dev
   libx11-dev libxss-dev
   python3
+  libnss-wrapper
   fonts-noto-color-emoji
 )
 

@@ -15,7 +15,9 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <winport/profile.h>
 #include <winport/service_keys.h>
+#include <winport/utf8.h>
 
 #include "demo_accounts_file.h"
 #include "peers/loopback/account_services.h"
@@ -28,6 +30,7 @@
 #include "peers/loopback/group_service.h"
 #include "peers/loopback/http_peer.h"
 #include "peers/loopback/lc_service.h"
+#include "peers/loopback/meeting_server.h"
 #include "peers/loopback/message_service.h"
 #include "peers/loopback/notification_service.h"
 #include "peers/loopback/rpc_service.h"
@@ -42,6 +45,8 @@ struct Options {
     std::uint16_t lc_port = 0;
     std::uint16_t rpc_port = 0;
     std::optional<std::uint16_t> http_port;
+    std::uint16_t meeting_port = 0;
+    std::string web_srv;
     std::string accounts_file;
     std::string keys_file;
     fs::path data = DEVSERVICE_DEFAULT_DATA;
@@ -50,7 +55,7 @@ struct Options {
 
 constexpr const char* kUsage =
     "usage: mirvo-devservice [--data DIR] [--seed] [--lc-port N] [--rpc-port N] [--http-port N]\n"
-    "                        [--accounts FILE] [--keys FILE]\n";
+    "                        [--accounts FILE] [--keys FILE] [--meeting-port N] [--web-srv FILE]\n";
 
 std::string normalised_path(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -79,6 +84,10 @@ bool parse_options(int argc, char** argv, Options& options) {
             std::uint16_t port = 0;
             if (!parse_port(value, port)) return false;
             options.http_port = port;
+        } else if (flag == "--meeting-port") {
+            if (!parse_port(value, options.meeting_port)) return false;
+        } else if (flag == "--web-srv") {
+            options.web_srv = normalised_path(std::string(value));
         } else if (flag == "--accounts") {
             options.accounts_file = normalised_path(std::string(value));
         } else if (flag == "--keys") {
@@ -115,6 +124,21 @@ void log_refusal(std::size_t account_length, std::int32_t code, const std::strin
     std::lock_guard lock(log_mutex);
     std::fprintf(stderr, "sign-in refused: account of %zu bytes, code %d (%s)\n", account_length, code,
                  reason.c_str());
+}
+
+// Neither names nor media: the packet's type and length.
+void log_meeting_packet(const loopback::MeetingRecord& record) {
+    std::lock_guard lock(log_mutex);
+    std::fprintf(stderr, "meeting received link=%llu user=%d type=0x%02x bytes=%zu\n",
+                 static_cast<unsigned long long>(record.link), record.user,
+                 static_cast<unsigned>(record.type), record.body.size());
+}
+
+// Names the meeting server in the client's service settings, beside the keys the client has.
+bool point_client_at_meeting_server(const std::string& web_srv, std::uint16_t port) {
+    const std::wstring address = L"127.0.0.1:" + std::to_wstring(port);
+    return winport::write_profile_string(L"client_data_config", L"qel_client_metting_server_url", address,
+                                         winport::detail::from_utf8(web_srv));
 }
 
 int fail(const std::string& message) {
@@ -210,6 +234,12 @@ int main(int argc, char** argv) {
     loopback::install_user_account_service(rpc, store, desk, std::make_shared<loopback::RegistrationDesk>());
     loopback::install_friend_service(rpc, store);
     loopback::install_group_service(rpc, store, groups);
+    // Named in the client's settings before the other ports answer, which is what `make run` waits for.
+    loopback::MeetingServer meeting;
+    meeting.set_observer(log_meeting_packet);
+    if (!meeting.start(options.meeting_port)) return fail(meeting.last_error());
+    if (!options.web_srv.empty() && !point_client_at_meeting_server(options.web_srv, meeting.port()))
+        return fail("the meeting server could not be named in " + options.web_srv);
     if (!long_connection.start(options.lc_port)) return fail(long_connection.last_error());
     if (!rpc.start(options.rpc_port)) return fail(rpc.last_error());
     peers::loopback::http_peer http;
@@ -218,11 +248,13 @@ int main(int argc, char** argv) {
     std::printf("lc-port %u\nrpc-port %u\n", static_cast<unsigned>(long_connection.port()),
                 static_cast<unsigned>(rpc.port()));
     if (options.http_port) std::printf("http-port %u\n", static_cast<unsigned>(http.port()));
+    std::printf("meeting-port %u\n", static_cast<unsigned>(meeting.port()));
     std::printf("ready\n");
     std::fflush(stdout);
 
     int signal_number = 0;
     sigwait(&stop_signals, &signal_number);
+    meeting.stop();
     http.stop();
     rpc.stop();
     long_connection.stop();

@@ -18,6 +18,9 @@ constexpr std::string_view modules = "components and plug-ins";
 // The web-page control: the host's login window holds one, as the plug-ins do.
 constexpr std::string_view browser_control = "browser control";
 constexpr std::string_view bridge = "SDK bridge";
+// The conference engine QelConf: plain interfaces of its own over the platform; the conference
+// plug-in uses it.
+constexpr std::string_view meeting_engine = "conference engine";
 constexpr std::string_view sdk_headers = "SDK public headers";
 // The bridge facades' shared headers: their operations carry the SDK's message types.
 constexpr std::string_view facades = "bridge facade interfaces";
@@ -130,8 +133,11 @@ const std::vector<Layer>& layers() {
         {framework, {"include/interface/", "src/framework/"}, {platform}},
         {host, {"src/ferlo_main/"}, {platform, framework, facades, browser_control}},
         {facades, {"include/interface/pub/"}, {platform, framework, sdk_headers}},
-        {modules, {"src/", "src/platform/data/"}, {platform, framework, facades, browser_control, sipua}},
+        {modules,
+         {"src/", "src/platform/data/"},
+         {platform, framework, facades, browser_control, sipua, meeting_engine}},
         {sipua, {"src/sipua/"}, {platform}},
+        {meeting_engine, {"src/meeting_engine/"}, {platform}},
         {browser_control, {"src/browser_control/"}, {platform, framework, facades}},
         {bridge,
          {"src/component/svcbridge/"},
