@@ -13,10 +13,10 @@
 #include "interface/pub/iim_im.h"
 #include "interface/pub/message_record_results.h"
 #include "interface/talkpane_interface.h"
+#include "talkpane/chat_window.h"
 #include "talkpane/data_manager.h"
 #include "talkpane/event_router.h"
 #include "talkpane/file_upload_utils.h"
-#include "talkpane/chat_window.h"
 #include "talkpane/local_events.h"
 #include "talkpane/notices.h"
 #include "talkpane/plugin_services.h"
@@ -328,8 +328,9 @@ void OnRevokeMsgResult(pub::IRevokeMessage* result) {
     notice->MsgTime = static_cast<int64_t>(get_server_time());
     notice->RecallValue = revoke->param;
     announce_own(record->chat_type, record->session_id, notice);
-    UiLib::Dispatcher::Invoke(
-        [&] { chat_window::instance().show_recalled(record->chat_type, record->session_id, record->msg_id); });
+    UiLib::Dispatcher::Invoke([&] {
+        chat_window::instance().show_recalled(record->chat_type, record->session_id, record->msg_id);
+    });
 }
 
 size_t pending_sends() {

@@ -1,10 +1,9 @@
 // The module object's answer to other plug-ins' queries: the history panel's object and the
 // "talkpane_interface" object, whose conversations are windows.
-#include "talkpane/dll_object.h"
-
 #include <cwchar>
 #include <string>
 
+#include "talkpane/dll_object.h"
 #include "talkpane/msg_record_interface_impl.h"
 #include "talkpane/talkpane_interface_impl.h"
 

@@ -1,13 +1,12 @@
 // The operations of the "talkpane_interface" object that open and close conversations, share
 // links and hand files to a conversation's transfer list.
-#include "talkpane/talkpane_interface_impl.h"
-
 #include "interface/info_card_interface.h"
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "talkpane/frame_chat.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/share_link.h"
+#include "talkpane/talkpane_interface_impl.h"
 #include "talkpane/util.h"
 #include "talkpane/window_chat_main.h"
 
