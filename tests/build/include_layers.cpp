@@ -15,6 +15,11 @@ constexpr std::string_view platform = "platform";
 constexpr std::string_view framework = "framework";
 constexpr std::string_view host = "host";
 constexpr std::string_view modules = "components and plug-ins";
+// The chat plug-in's parts (docs/talkpane.md): its core runs without a window and includes
+// neither the windows nor the view.
+constexpr std::string_view talkpane_core = "chat plug-in core";
+constexpr std::string_view talkpane_windows = "chat plug-in windows";
+constexpr std::string_view talkpane_view = "chat plug-in view";
 // The web-page control: the host's login window holds one, as the plug-ins do.
 constexpr std::string_view browser_control = "browser control";
 constexpr std::string_view bridge = "SDK bridge";
@@ -138,6 +143,15 @@ const std::vector<Layer>& layers() {
          {platform, framework, facades, browser_control, sipua, meeting_engine}},
         {sipua, {"src/sipua/"}, {platform}},
         {meeting_engine, {"src/meeting_engine/"}, {platform}},
+        {talkpane_core,
+         {"src/plugins/talkpane/src/core/"},
+         {platform, framework, facades, browser_control, modules}},
+        {talkpane_windows,
+         {"src/plugins/talkpane/src/windows/"},
+         {platform, framework, facades, browser_control, modules, talkpane_core, talkpane_view}},
+        {talkpane_view,
+         {"src/plugins/talkpane/src/richtext/", "src/plugins/talkpane/include/talkpane/richtext/"},
+         {platform, framework, facades, browser_control, modules, talkpane_core, talkpane_windows}},
         {browser_control, {"src/browser_control/"}, {platform, framework, facades}},
         {bridge,
          {"src/component/svcbridge/"},
@@ -190,6 +204,57 @@ bool allowed_by_name(std::string_view file, std::string_view header) {
                        [&](const AllowedInclude& a) { return a.file == file && a.header == header; });
 }
 
+// A folder of public headers shared by the parts of one area, whose sources lie in a folder per
+// part: a header belongs to the part whose folder holds its source of the same name, one without
+// a source to the part named for it here. Sub-folders of the headers have layers of their own.
+struct SharedHeaders {
+    std::string_view headers;
+    std::string_view parts;
+    // Header name, part folder.
+    std::vector<std::pair<std::string_view, std::string_view>> without_source;
+};
+
+const SharedHeaders shared_headers[] = {
+    {"src/plugins/talkpane/include/talkpane/",
+     "src/plugins/talkpane/src/",
+     {{"local_events.h", "core"},
+      {"resume_trailer.h", "core"},
+      {"session_pack_manager.h", "core"},
+      {"page_slots.h", "windows"},
+      {"panel_host.h", "windows"},
+      {"transfer_item_owner.h", "windows"}}},
+};
+
+// Where a file counts for the layers: a shared header in its part's folder, empty for one of no
+// part (or of more than one); every other file where it lies.
+std::string counted_path(const fs::path& root, const std::string& path) {
+    for (const SharedHeaders& shared : shared_headers) {
+        if (!path.starts_with(shared.headers)) continue;
+        const std::string name = path.substr(shared.headers.size());
+        if (name.find('/') != std::string::npos) return path;
+        const auto in_part = [&](std::string_view part) {
+            return std::string(shared.parts) + std::string(part) + "/" + name;
+        };
+        for (const auto& [header, part] : shared.without_source) {
+            if (header == name) return in_part(part);
+        }
+        const std::string source = fs::path(name).replace_extension(".cpp").string();
+        std::vector<std::string> parts;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(root / shared.parts, ignored)) {
+            if (entry.is_directory() && fs::is_regular_file(entry.path() / source))
+                parts.push_back(entry.path().filename().string());
+        }
+        return parts.size() == 1 ? in_part(parts.front()) : std::string();
+    }
+    return path;
+}
+
+const Layer* layer_in_tree(const fs::path& root, const std::string& path) {
+    const std::string counted = counted_path(root, path);
+    return counted.empty() ? nullptr : layer_of(counted);
+}
+
 }  // namespace
 
 const Layer* layer_of(std::string_view path) {
@@ -216,7 +281,7 @@ std::vector<Violation> check_tree(const fs::path& root) {
     std::vector<Violation> violations;
     for (const fs::path& file : source_files(root)) {
         const std::string name = file.generic_string();
-        const Layer* from = layer_of(name);
+        const Layer* from = layer_in_tree(root, name);
         if (!from) {
             violations.push_back({name, 0, "", "the file lies in no layer"});
             continue;
@@ -230,7 +295,7 @@ std::vector<Violation> check_tree(const fs::path& root) {
                 continue;
             }
             if (targets.empty()) continue;
-            const Layer* to = layer_of(targets.front());
+            const Layer* to = layer_in_tree(root, targets.front());
             if (!to) {
                 violations.push_back({name, include.line, include.name, "includes a header of no layer"});
             } else if (!may_use(*from, *to) && !allowed_by_name(name, include.name)) {

@@ -40,6 +40,11 @@ TEST(IncludeLayers, ArrowsRunOneWay) {
         {"src/plugins/callpad/src/a.cpp", "src/sipua/include/sipua/b.h", true},
         {"src/sipua/src/a.cpp", "src/platform/winport/include/winport/b.h", true},
         {"src/sipua/src/a.cpp", "include/interface/b.h", false},
+        {"src/plugins/talkpane/src/core/a.cpp", "src/component/log/include/log/b.h", true},
+        {"src/plugins/talkpane/src/core/a.cpp", "src/plugins/talkpane/src/windows/b.h", false},
+        {"src/plugins/talkpane/src/core/a.cpp", "src/plugins/talkpane/include/talkpane/richtext/b.h", false},
+        {"src/plugins/talkpane/src/windows/a.cpp", "src/plugins/talkpane/src/core/b.h", true},
+        {"src/plugins/talkpane/src/richtext/a.cpp", "src/plugins/talkpane/src/core/b.h", true},
         {"src/component/svcbridge/src/a.cpp", "sdk/include/parlo/b.h", true},
         {"src/component/svcbridge/src/a.cpp", "sdk/core/include/parlo_core/b.h", false},
         {"sdk/core/src/a.cpp", "src/ferlo_main/host/include/ferlo_host/b.h", false},
@@ -116,6 +121,36 @@ TEST_F(ScannedTree, ReportsFilesOfNoLayerAndHeadersOfTwoAreas) {
                   "sdk/newarea/src/a.cpp: the file lies in no layer",
                   "src/plugins/talkpane/src/b.cpp:1: common/names.h: names headers of more than one area",
               }));
+}
+
+// The chat plug-in's public headers share one folder: each counts in the part of its source.
+TEST_F(ScannedTree, ChatCoreIncludesNeitherWindowsNorView) {
+    write("src/plugins/talkpane/include/talkpane/packets.h", "#pragma once\n");
+    write("src/plugins/talkpane/src/core/packets.cpp", "#include \"talkpane/packets.h\"\n");
+    write("src/plugins/talkpane/include/talkpane/window_chat_main.h",
+          "#pragma once\n#include \"talkpane/packets.h\"\n");
+    write("src/plugins/talkpane/src/windows/window_chat_main.cpp",
+          "#include \"talkpane/window_chat_main.h\"\n#include \"talkpane/richtext/bubble_chat_ctl.h\"\n");
+    write("src/plugins/talkpane/include/talkpane/richtext/bubble_chat_ctl.h",
+          "#pragma once\n#include \"talkpane/packets.h\"\n");
+    write("src/plugins/talkpane/include/talkpane/panel_host.h", "#pragma once\n");
+    write("src/plugins/talkpane/include/talkpane/unplaced.h", "#pragma once\n");
+    write("src/plugins/talkpane/src/core/send_pipeline.cpp",
+          "#include \"talkpane/packets.h\"\n"
+          "#include \"talkpane/window_chat_main.h\"\n"
+          "#include \"talkpane/richtext/bubble_chat_ctl.h\"\n"
+          "#include \"talkpane/panel_host.h\"\n");
+    EXPECT_EQ(
+        found(),
+        (std::set<std::string>{
+            "src/plugins/talkpane/include/talkpane/unplaced.h: the file lies in no layer",
+            "src/plugins/talkpane/src/core/send_pipeline.cpp:2: talkpane/window_chat_main.h: chat plug-in "
+            "core may not use chat plug-in windows",
+            "src/plugins/talkpane/src/core/send_pipeline.cpp:3: talkpane/richtext/bubble_chat_ctl.h: chat "
+            "plug-in core may not use chat plug-in view",
+            "src/plugins/talkpane/src/core/send_pipeline.cpp:4: talkpane/panel_host.h: chat plug-in core "
+            "may not use chat plug-in windows",
+        }));
 }
 
 TEST(IncludeLayers, ArchitectureNotesNameEveryTopLevelFolder) {

@@ -13,18 +13,16 @@
 #include "interface/pub/iim_im.h"
 #include "interface/pub/message_record_results.h"
 #include "interface/talkpane_interface.h"
+#include "talkpane/chat_window.h"
 #include "talkpane/data_manager.h"
 #include "talkpane/event_router.h"
 #include "talkpane/file_upload_utils.h"
-#include "talkpane/frame_chat.h"
 #include "talkpane/local_events.h"
 #include "talkpane/notices.h"
 #include "talkpane/plugin_services.h"
-#include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/session_pack_manager.h"
 #include "talkpane/tracked_threads.h"
 #include "talkpane/util.h"
-#include "talkpane/window_chat_main.h"
 
 namespace qel::talkpane::session_pack_manager {
 
@@ -331,10 +329,7 @@ void OnRevokeMsgResult(pub::IRevokeMessage* result) {
     notice->RecallValue = revoke->param;
     announce_own(record->chat_type, record->session_id, notice);
     UiLib::Dispatcher::Invoke([&] {
-        window_chat_main* window = window_chat_main::existing();
-        const auto frame = window ? window->find_frame(record->chat_type, record->session_id) : nullptr;
-        if (frame && frame->GetBubbleView())
-            frame->GetBubbleView()->OnRevokeMessage(record->msg_id, record->session_id);
+        chat_window::instance().show_recalled(record->chat_type, record->session_id, record->msg_id);
     });
 }
 

@@ -1,8 +1,5 @@
 #include "talkpane/dll_object.h"
 
-#include <cwchar>
-#include <string>
-
 #include "filexfer/ifilexfer.h"
 #include "global_reads.h"
 #include "interface/event_ids.h"
@@ -12,7 +9,6 @@
 #include "interface/pub/iimuser.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/face_downloader.h"
-#include "talkpane/msg_record_interface_impl.h"
 #include "talkpane/pipeline_targets.h"
 #include "talkpane/talkpane_interface_impl.h"
 #include "talkpane/tracked_threads.h"
@@ -51,19 +47,6 @@ int32_t dll_object::dec_ref() {
     const int32_t left = dll_object_base::dec_ref();
     log_interface::instance()->detach();
     return left;
-}
-
-bool dll_object::query_interface(void** out, const wchar_t* name) {
-    if (!out || !name) return false;
-    if (std::wcscmp(name, names::msg_record_interface) == 0) {
-        // A new object per query, each with its own panel.
-        *out = static_cast<msg_record_interface*>(new msg_record_interface_impl);
-        return true;
-    }
-    if (std::wstring(name) != talkpane_interface::interface_name) return false;
-    if (!interface_) interface_ = std::make_unique<talkpane_interface_impl>();
-    *out = static_cast<talkpane_interface*>(interface_.get());
-    return true;
 }
 
 template <class T>

@@ -8,7 +8,7 @@
 #include <uilib/message_box.h>
 #include <uilib/window_impl_base.h>
 
-#include "group_records.h"
+#include "../core/group_records.h"
 #include "interface/callpad_interface.h"
 #include "interface/container_impl.h"
 #include "interface/directory_interface.h"

@@ -4,9 +4,6 @@
 #include <set>
 #include <utility>
 
-#include "talkpane/frame_chat.h"
-#include "talkpane/window_chat_main.h"
-
 namespace qel::talkpane {
 
 namespace {
@@ -24,13 +21,6 @@ chat_window& chat_window::instance() {
 bool chat_window::has_conversation(int32_t chat_type, const std::wstring& session_id) const {
     std::lock_guard guard(open_lock);
     return open_conversations.count({chat_type, session_id}) != 0;
-}
-
-bool chat_window::is_watched_in_front(int32_t chat_type, const std::wstring& session_id) const {
-    window_chat_main* window = window_chat_main::existing();
-    if (!window || !window->is_foreground()) return false;
-    const auto frame = window->current_frame();
-    return frame && frame->GetChatType() == chat_type && frame->GetSessionId() == session_id;
 }
 
 void chat_window::remember(int32_t chat_type, const std::wstring& session_id) {
