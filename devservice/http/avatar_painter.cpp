@@ -24,7 +24,8 @@ char* arguments[] = {program_name, platform_flag, platform_name, nullptr};
 }  // namespace
 
 avatar_painter::avatar_painter() {
-    if (!QGuiApplication::instance()) application_ = std::make_unique<QGuiApplication>(argument_count, arguments);
+    if (!QGuiApplication::instance())
+        application_ = std::make_unique<QGuiApplication>(argument_count, arguments);
 }
 
 avatar_painter::~avatar_painter() = default;
@@ -45,7 +46,8 @@ std::string avatar_painter::png(const std::string& name, std::uint32_t user) con
         painter.drawEllipse(QRectF(0, 0, edge, edge));
         const QString text = QString::fromStdString(name);
         // The first letter, a surrogate pair kept whole.
-        const QString letter = text.isEmpty() ? QString("?") : text.left(text.at(0).isHighSurrogate() ? 2 : 1);
+        const QString letter =
+            text.isEmpty() ? QString("?") : text.left(text.at(0).isHighSurrogate() ? 2 : 1);
         QFont font;
         font.setPixelSize(edge * 11 / 24);
         font.setBold(true);

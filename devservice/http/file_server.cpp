@@ -56,7 +56,8 @@ std::optional<std::string> md5_of_file_name(const std::string& name) {
     if (name[32] != '.' || name.size() == 33 || name.size() > 33 + 10) return std::nullopt;
     for (size_t i = 33; i < name.size(); ++i) {
         const char c = name[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return std::nullopt;
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return std::nullopt;
     }
     return md5;
 }
@@ -83,7 +84,8 @@ file_limits file_limits::with_offline_mib(uint64_t max_off_file) {
     return limits;
 }
 
-file_server::file_server(http_peer& peer) : file_server(peer, std::make_unique<file_store>(), file_limits{}) {}
+file_server::file_server(http_peer& peer)
+    : file_server(peer, std::make_unique<file_store>(), file_limits{}) {}
 
 file_server::file_server(http_peer& peer, std::unique_ptr<file_store> store, file_limits limits)
     : peer_(peer), store_(std::move(store)), limits_(limits) {
@@ -120,7 +122,8 @@ scripted_answer file_server::answer_check(const recorded_request& request, const
     if (!faults.existence_ret_code.empty())
         return answer_with(faults.ret_code_header, faults.existence_ret_code);
     const std::string md5 = request.header("file-md5");
-    if (!is_md5_text(md5)) return answer_with(faults.ret_code_header, "1", {{"ret-msg", "file-md5 is no MD5"}});
+    if (!is_md5_text(md5))
+        return answer_with(faults.ret_code_header, "1", {{"ret-msg", "file-md5 is no MD5"}});
     if (!is_plain_name(request.header("file-name")))
         return answer_with(faults.ret_code_header, "1", {{"ret-msg", "file-name is not a plain name"}});
     std::string request_id;
@@ -136,7 +139,8 @@ scripted_answer file_server::answer_check(const recorded_request& request, const
             {{"ret-msg", reference_of(*stored)}, {"request-id", request_id}, {"expire-time", expire_time}});
     }
     store_->begin_upload(request_id, open_upload{md5, {}, 0, 0, picture});
-    const std::string chunks = std::string(picture ? picture_prefix : "/fileop") + "/chunks?upload=" + request_id;
+    const std::string chunks =
+        std::string(picture ? picture_prefix : "/fileop") + "/chunks?upload=" + request_id;
     return answer_with(faults.ret_code_header, "0",
                        {{"ret-msg", peer_.url(chunks)}, {"request-id", request_id}});
 }
@@ -178,7 +182,9 @@ std::optional<std::string> file_server::complete(const std::string& key, const o
         if (!picture) return "not a picture";
     }
     if (!store_->keep_upload(key)) return "file-md5 is not the file's";
-    if (picture) store_->set_picture(upload.md5, picture->format, store_->put("thumbnail.png", picture->thumbnail_png));
+    if (picture)
+        store_->set_picture(upload.md5, picture->format,
+                            store_->put("thumbnail.png", picture->thumbnail_png));
     reference = reference_of(*store_->describe(upload.md5));
     return std::nullopt;
 }

@@ -29,8 +29,8 @@ public:
     statement& operator=(const statement&) = delete;
 
     statement& bind(int index, const std::string& text) {
-        if (sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
-            SQLITE_OK)
+        if (sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT) != SQLITE_OK)
             fail();
         return *this;
     }
@@ -52,7 +52,9 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() const { throw std::runtime_error(std::string("file store: ") + sqlite3_errmsg(db_)); }
+    [[noreturn]] void fail() const {
+        throw std::runtime_error(std::string("file store: ") + sqlite3_errmsg(db_));
+    }
 
     sqlite3* db_;
     sqlite3_stmt* statement_ = nullptr;
@@ -151,7 +153,8 @@ void file_store::open_root() {
     fs::remove_all(root_ / "partial", error);
     for (const char* folder : {"objects", "partial"}) {
         fs::create_directories(root_ / folder, error);
-        if (error) throw std::runtime_error("file store: " + (root_ / folder).string() + ": " + error.message());
+        if (error)
+            throw std::runtime_error("file store: " + (root_ / folder).string() + ": " + error.message());
     }
     if (sqlite3_open((root_ / "files.db").c_str(), &db_) != SQLITE_OK ||
         sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -195,7 +198,8 @@ void file_store::insert(const std::string& md5, const std::string& name, uint64_
 std::string file_store::put(const std::string& name, const std::string& bytes) {
     const std::string md5 = md5_hex(bytes);
     std::lock_guard guard(mutex_);
-    if (!write_replacing(object_path(md5), bytes)) throw std::runtime_error("file store: cannot write " + md5);
+    if (!write_replacing(object_path(md5), bytes))
+        throw std::runtime_error("file store: cannot write " + md5);
     insert(md5, name, bytes.size());
     return md5;
 }
@@ -205,8 +209,8 @@ std::optional<stored_file> file_store::row(const std::string& md5) const {
     statement query(db_, "SELECT name, size, picture, thumbnail FROM files WHERE md5 = ?");
     query.bind(1, md5);
     if (!query.step()) return std::nullopt;
-    stored_file file{md5, query.text(0), static_cast<uint64_t>(query.number(1)), {}, {}, query.text(2),
-                     query.text(3)};
+    stored_file file{md5,           query.text(0), static_cast<uint64_t>(query.number(1)), {}, {},
+                     query.text(2), query.text(3)};
     file.reference = (url_of_ ? url_of_(md5) : md5) + "|" + file.name;
     return file;
 }
@@ -225,7 +229,8 @@ std::optional<stored_file> file_store::find(const std::string& md5) const {
     return file;
 }
 
-void file_store::set_picture(const std::string& md5, const std::string& format, const std::string& thumbnail) {
+void file_store::set_picture(const std::string& md5, const std::string& format,
+                             const std::string& thumbnail) {
     std::lock_guard guard(mutex_);
     statement(db_, "UPDATE files SET picture = ?, thumbnail = ? WHERE md5 = ?")
         .bind(1, format)

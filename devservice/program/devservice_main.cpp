@@ -83,7 +83,8 @@ bool parse_options(int argc, char** argv, Options& options) {
             if (!parse_port(value, port)) return false;
             options.http_port = port;
         } else if (flag == "--max-off-file") {
-            const auto parsed = std::from_chars(value.data(), value.data() + value.size(), options.max_off_file);
+            const auto parsed =
+                std::from_chars(value.data(), value.data() + value.size(), options.max_off_file);
             if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size()) return false;
         } else if (flag == "--accounts") {
             options.accounts_file = normalised_path(std::string(value));
@@ -190,7 +191,8 @@ bool seed(loopback::ServiceStore& store, const fs::path& data, peers::loopback::
 // HTTP side.
 void offer_upload_addresses(loopback::ServiceStore& store, const peers::loopback::file_server& files) {
     const std::pair<const char*, std::string> addresses[] = {
-        {"pc_upload_pic_etc_url", files.picture_upload_url()}, {"upload_offline_files_url", files.upload_url()}};
+        {"pc_upload_pic_etc_url", files.picture_upload_url()},
+        {"upload_offline_files_url", files.upload_url()}};
     for (const auto& [type, url] : addresses) {
         loopback::config_rpc::ConfigInfo config;
         config.sid = "DEFAULT";

@@ -1,7 +1,7 @@
+#include "peers/loopback/avatar_painter.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
-
-#include "peers/loopback/avatar_painter.h"
 
 namespace loopback_test {
 namespace {
@@ -19,7 +19,8 @@ TEST(AvatarPainter, DrawsTheInitialInWhiteOnADiscOfTheUsersColour) {
     const QImage first = image_of(painter.png("张伟", 10001));
     ASSERT_EQ(first.size(), QSize(avatar_painter::edge, avatar_painter::edge));
     EXPECT_EQ(first.pixelColor(0, 0).alpha(), 0) << "outside the disc";
-    EXPECT_EQ(first.pixelColor(avatar_painter::edge / 2, 3).rgb() & 0xffffff, avatar_painter::disc_colour(10001));
+    EXPECT_EQ(first.pixelColor(avatar_painter::edge / 2, 3).rgb() & 0xffffff,
+              avatar_painter::disc_colour(10001));
     int white = 0;
     for (int y = avatar_painter::edge / 4; y < avatar_painter::edge * 3 / 4; ++y)
         for (int x = avatar_painter::edge / 4; x < avatar_painter::edge * 3 / 4; ++x)

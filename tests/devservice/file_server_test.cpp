@@ -1,5 +1,7 @@
 // The file server over a store in a data folder, spoken to with raw requests (targets exactly as
 // written) on 127.0.0.1.
+#include "peers/loopback/file_server.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -10,7 +12,6 @@
 #include <sstream>
 
 #include "http_exchange.h"
-#include "peers/loopback/file_server.h"
 #include "peers/loopback/http_peer.h"
 #include "peers/loopback/picture_thumbnail.h"
 #include "temp_folder.h"
@@ -123,9 +124,13 @@ TEST_F(FileServerTest, RefusedUploadsAnswerTheProtocolsErrorAndLeaveTheFolderAsI
         const char* reason;
     };
     const Case cases[] = {
-        {"a chunk past the declared size", {{"a.bin", md5, 10, 0, "012345"}}, {"a.bin", md5, 10, 6, "6789AB"},
+        {"a chunk past the declared size",
+         {{"a.bin", md5, 10, 0, "012345"}},
+         {"a.bin", md5, 10, 6, "6789AB"},
          "beyond file-len"},
-        {"a wrong MD5", {{"a.bin", md5_hex("other"), 10, 0, "01234"}}, {"a.bin", md5_hex("other"), 10, 5, "56789"},
+        {"a wrong MD5",
+         {{"a.bin", md5_hex("other"), 10, 0, "01234"}},
+         {"a.bin", md5_hex("other"), 10, 5, "56789"},
          "file-md5 is not the file's"},
         {"a name that climbs", {}, {"../escape.bin", md5, 10, 0, ten}, "file-name is not a plain name"},
         {"a name with a folder", {}, {"sub/escape.bin", md5, 10, 0, ten}, "file-name is not a plain name"},
@@ -137,7 +142,8 @@ TEST_F(FileServerTest, RefusedUploadsAnswerTheProtocolsErrorAndLeaveTheFolderAsI
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);
         const auto before = snapshot(folder_.path());
-        for (const Chunk& chunk : each.accepted) EXPECT_EQ(send("/fileop/upload", chunk).header("ret-code"), "0");
+        for (const Chunk& chunk : each.accepted)
+            EXPECT_EQ(send("/fileop/upload", chunk).header("ret-code"), "0");
         const HttpAnswer refused = send("/fileop/upload", each.refused);
         EXPECT_EQ(refused.status, 200);
         EXPECT_EQ(refused.header("ret-code"), "1");
@@ -166,7 +172,8 @@ TEST_F(FileServerTest, DownloadsNameStoredFilesOnlyAndNeverLeaveTheFileRoot) {
     const std::string md5 = server_->store().put("kept.bin", "kept bytes");
     const std::string secret_path = (folder_.path() / "data" / "secret.txt").string();
 
-    for (const std::string& target : {"/stored/" + md5, "/stored/" + md5 + ".bin", "/stored/" + md5 + "?x=1"}) {
+    for (const std::string& target :
+         {"/stored/" + md5, "/stored/" + md5 + ".bin", "/stored/" + md5 + "?x=1"}) {
         const HttpAnswer answer = http_exchange(port(), "GET", target);
         EXPECT_EQ(answer.status, 200) << target;
         EXPECT_EQ(answer.body, "kept bytes") << target;
@@ -249,7 +256,8 @@ TEST_F(FileServerTest, PicturesAreStoredWithAThumbnailAndAnsweredByTheirURL) {
 
     const HttpAnswer file = upload_to("/fileop/upload", "notes.txt", "plain notes");
     EXPECT_EQ(file.header("ret-msg"), server.stored_url(md5_hex("plain notes")) + "|notes.txt");
-    EXPECT_EQ(http_exchange(peer.port(), "GET", "/thumbnails/" + md5_hex("plain notes") + ".png").status, 404);
+    EXPECT_EQ(http_exchange(peer.port(), "GET", "/thumbnails/" + md5_hex("plain notes") + ".png").status,
+              404);
 }
 
 // The listening socket is bound to 127.0.0.1 alone, as the kernel's table shows it.

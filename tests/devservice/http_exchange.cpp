@@ -41,7 +41,8 @@ HttpAnswer http_exchange(std::uint16_t port, const std::string& method, const st
         const auto colon = line.find(':');
         if (colon == std::string::npos) continue;
         std::string name = line.substr(0, colon);
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         answer.headers[name] = line.substr(line.find_first_not_of(' ', colon + 1));
     }
     answer.body = bytes.substr(end_of_head + 4);

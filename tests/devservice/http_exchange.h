@@ -9,7 +9,7 @@
 namespace loopback_test {
 
 struct HttpAnswer {
-    int status = 0;  // 0: no answer
+    int status = 0;                              // 0: no answer
     std::map<std::string, std::string> headers;  // names in lower case
     std::string body;
 

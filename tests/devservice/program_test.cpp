@@ -1,29 +1,28 @@
+#include <QImage>
 #include <fstream>
-#include <map>
-#include <set>
 #include <gtest/gtest.h>
+#include <map>
 #include <openssl/evp.h>
 #include <proto/KickoutResponse.pb.h>
 #include <proto/parse.h>
 #include <rpc/AuthenticationService.h>
 #include <rpc/ConfigService.h>
 #include <rpc/compact_protocol.h>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <thrift/protocol/TMultiplexedProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
 
-#include <QImage>
-
 #include "http_exchange.h"
 #include "keys_fixture.h"
-#include "peers/loopback/account_services.h"
-#include "peers/loopback/avatar_painter.h"
-#include "peers/loopback/user_profiles.h"
 #include "lc_test_client.h"
+#include "peers/loopback/account_services.h"
 #include "peers/loopback/account_store.h"
+#include "peers/loopback/avatar_painter.h"
 #include "peers/loopback/enter_directory.h"
 #include "peers/loopback/message_store.h"
+#include "peers/loopback/user_profiles.h"
 #include "rpc_test_client.h"
 #include "service_process.h"
 
@@ -217,8 +216,10 @@ TEST_F(ProgramTest, SeedingWithTheHTTPSideGivesEachMemberADrawnAvatarAndOffersTh
         EXPECT_EQ(shown.result.avatar, avatar);
         const HttpAnswer picture = http_exchange(http, "GET", avatar.substr(base.size()));
         ASSERT_EQ(picture.status, 200);
-        const QImage image = QImage::fromData(QByteArray(picture.body.data(), qsizetype(picture.body.size())));
-        EXPECT_EQ(image.size(), QSize(peers::loopback::avatar_painter::edge, peers::loopback::avatar_painter::edge));
+        const QImage image =
+            QImage::fromData(QByteArray(picture.body.data(), qsizetype(picture.body.size())));
+        EXPECT_EQ(image.size(),
+                  QSize(peers::loopback::avatar_painter::edge, peers::loopback::avatar_painter::edge));
         EXPECT_EQ(image.pixelColor(image.width() / 2, 3).rgb() & 0xffffff,
                   peers::loopback::avatar_painter::disc_colour(static_cast<std::uint32_t>(user)));
     }

@@ -38,7 +38,8 @@ TEST_F(ServiceFiles, APictureUploadIsAnsweredByThePicturesURL) {
     peers::loopback::file_server server(peer);
     const std::string picture = peers::loopback::avatar_painter().png("图", 7);
     write_file(path("photo.png"), picture);
-    session_ptr upload = new_session(component_, type_upload_checked, server.picture_upload_url(), path("photo.png"));
+    session_ptr upload =
+        new_session(component_, type_upload_checked, server.picture_upload_url(), path("photo.png"));
     ASSERT_EQ(component_.transfer(upload.get()), 0);
     const std::string url = narrow(upload->get_server_file());
     EXPECT_EQ(url, server.picture_url(md5_hex(picture), "png"));
@@ -65,7 +66,9 @@ TEST_F(ServiceFiles, AnUploadBrokenOffByAKilledServiceCompletesWhenTheClientTrie
     const std::string data = path("data");
     const auto options = [&](const std::string& port, const char* log) {
         return loopback_test::ServiceProcess::Options{
-            {"--data", data, "--keys", path("service_keys.ini"), "--http-port", port}, folder_.path() / log, false};
+            {"--data", data, "--keys", path("service_keys.ini"), "--http-port", port},
+            folder_.path() / log,
+            false};
     };
     auto service = std::make_unique<loopback_test::ServiceProcess>(options("0", "first.log"));
     ASSERT_TRUE(service->ready()) << service->output() << service->log();

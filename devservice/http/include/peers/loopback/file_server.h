@@ -73,7 +73,9 @@ public:
     std::string picture_url(const std::string& md5, const std::string& format) const {
         return stored_url(md5) + "." + format;
     }
-    std::string thumbnail_url(const std::string& md5) const { return peer_.url("/thumbnails/" + md5 + ".png"); }
+    std::string thumbnail_url(const std::string& md5) const {
+        return peer_.url("/thumbnails/" + md5 + ".png");
+    }
 
     file_store& store() { return *store_; }
     void set_faults(const file_server_faults& faults);
@@ -87,7 +89,8 @@ private:
     std::optional<std::string> take_chunk(const recorded_request& request, const std::string& key,
                                           std::string& reference);
     // Stores the completed upload; the refusal's reason, or nothing with the reference set.
-    std::optional<std::string> complete(const std::string& key, const open_upload& upload, std::string& reference);
+    std::optional<std::string> complete(const std::string& key, const open_upload& upload,
+                                        std::string& reference);
     // What an existence check or the last chunk answers for a stored file.
     std::string reference_of(const stored_file& file) const;
 
