@@ -241,7 +241,9 @@ void file_store::set_picture(const std::string& md5, const std::string& format,
 
 void file_store::begin_upload(const std::string& key, const open_upload& identity) {
     std::lock_guard guard(mutex_);
-    std::ofstream(partial_path(key), std::ios::binary | std::ios::trunc);
+    // The first chunk makes the file: an existence check alone leaves nothing on disk.
+    std::error_code ignored;
+    fs::remove(partial_path(key), ignored);
     uploads_[key] = identity;
     uploads_[key].received = 0;
 }

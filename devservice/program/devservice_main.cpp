@@ -223,6 +223,8 @@ int main(int argc, char** argv) {
     auto file_root = peers::loopback::file_store::open(options.data / "files", error);
     if (!file_root) return fail("the file store in " + options.data.string() + " cannot be opened: " + error);
     peers::loopback::http_peer http;
+    // Uploads of up to the file limit arrive here: the peer's record of bodies is for tests.
+    http.keep_records(false);
     peers::loopback::file_server files(http, std::move(file_root),
                                        peers::loopback::file_limits::with_offline_mib(options.max_off_file));
     if (options.http_port && http.start(*options.http_port) == 0) return fail("the HTTP side cannot listen");

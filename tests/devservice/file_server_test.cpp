@@ -260,6 +260,17 @@ TEST_F(FileServerTest, PicturesAreStoredWithAThumbnailAndAnsweredByTheirURL) {
               404);
 }
 
+// The program's peer keeps no record of the requests (an upload's bodies would stay in memory for
+// the life of the service) and still answers them.
+TEST_F(FileServerTest, APeerThatKeepsNoRecordsStillServesUploads) {
+    peer_.keep_records(false);
+    const std::string bytes = "kept without records";
+    const HttpAnswer taken = send("/fileop/upload", {"a.bin", md5_hex(bytes), bytes.size(), 0, bytes});
+    EXPECT_EQ(taken.header("ret-code"), "0");
+    EXPECT_EQ(read_file(root() / "objects" / md5_hex(bytes)), bytes);
+    EXPECT_TRUE(peer_.requests().empty());
+}
+
 // The listening socket is bound to 127.0.0.1 alone, as the kernel's table shows it.
 TEST_F(FileServerTest, TheHTTPSideListensOn127001Only) {
     char port_hex[8];
