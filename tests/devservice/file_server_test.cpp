@@ -43,14 +43,14 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
     return seen;
 }
 
-std::string png_of(int width, int height) {
+std::string picture_of(int width, int height, const char* format = "PNG") {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(20, 120, 200));
     QPainter(&image).fillRect(0, 0, width / 2, height, QColor(240, 200, 20));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes.toStdString();
 }
 
@@ -233,7 +233,7 @@ TEST_F(FileServerTest, PicturesAreStoredWithAThumbnailAndAnsweredByTheirURL) {
                               {"request-id", checked.header("request-id")}},
                              bytes);
     };
-    const std::string picture = png_of(640, 320);
+    const std::string picture = picture_of(640, 320);
     const std::string md5 = md5_hex(picture);
     const HttpAnswer stored = upload_to("/fileop/picture", "photo.png", picture);
     ASSERT_EQ(stored.header("ret-code"), "0") << stored.header("ret-msg");
@@ -292,13 +292,17 @@ TEST_F(FileServerTest, TheHTTPSideListensOn127001Only) {
 }
 
 TEST(PictureThumbnail, SmallPicturesKeepTheirSizeAndBytesThatAreNoPictureGiveNothing) {
-    const auto small = peers::loopback::read_picture(png_of(40, 90));
+    const auto small = peers::loopback::read_picture(picture_of(40, 90));
     ASSERT_TRUE(small);
     EXPECT_EQ(small->format, "png");
     EXPECT_EQ(image_of(small->thumbnail_png).size(), QSize(40, 90));
-    const auto tall = peers::loopback::read_picture(png_of(300, 1200));
+    const auto tall = peers::loopback::read_picture(picture_of(300, 1200));
     ASSERT_TRUE(tall);
     EXPECT_EQ(image_of(tall->thumbnail_png).size(), QSize(50, 200));
+    const auto photo = peers::loopback::read_picture(picture_of(800, 600, "JPEG"));
+    ASSERT_TRUE(photo) << "pictures from cameras are JPEG";
+    EXPECT_EQ(photo->format, "jpeg");
+    EXPECT_EQ(image_of(photo->thumbnail_png).size(), QSize(200, 150));
     EXPECT_FALSE(peers::loopback::read_picture("GIF89a but nothing else"));
     EXPECT_FALSE(peers::loopback::read_picture(""));
 }
