@@ -23,7 +23,7 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# Starts the local service when nothing answers on its ports (DEVSERVICE_PORTS="LC,RPC" overrides
+# Starts the local service when nothing answers on its ports (DEVSERVICE_PORTS="LC,RPC,HTTP" overrides
 # the fixed defaults), points build/dist's data/web_srv.ini at it unless MIRVO_SERVICE=external,
 # and starts Mirvo as demo account ACCOUNT (1 or 2) with a home of its own (scripts/run-client.sh).
 ACCOUNT ?= 1

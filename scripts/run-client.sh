@@ -7,10 +7,12 @@ set -euo pipefail
 
 build=$(cd "$1" && pwd)
 account=${2:-1}
-ports=${DEVSERVICE_PORTS:-18640,18641}
-lc_port=${ports%%,*}
-rpc_port=${ports##*,}
-meeting_port=${DEVSERVICE_MEETING_PORT:-18642}
+ports=${DEVSERVICE_PORTS:-18640,18641,18642}
+IFS=, read -r lc_port rpc_port http_port _ <<<"$ports"
+# The HTTP side (pictures, files, avatars) names its port in the addresses it hands out, so a
+# fixed one keeps them valid from run to run.
+http_port=${http_port:-18642}
+meeting_port=${DEVSERVICE_MEETING_PORT:-18643}
 service_dir="$build/devservice"
 dist="$build/dist"
 
@@ -20,8 +22,9 @@ fi
 if [[ ! "$account" =~ ^[12]$ ]]; then
   echo "run: ACCOUNT is 1 or 2"; exit 2
 fi
-if [[ ! "$lc_port" =~ ^[0-9]+$ || ! "$rpc_port" =~ ^[0-9]+$ || "$lc_port" == "$rpc_port" ]]; then
-  echo "run: DEVSERVICE_PORTS is two different port numbers, \"LC,RPC\" (got \"$ports\")"; exit 2
+if [[ ! "$lc_port" =~ ^[0-9]+$ || ! "$rpc_port" =~ ^[0-9]+$ || ! "$http_port" =~ ^[0-9]+$ ||
+      "$lc_port" == "$rpc_port" || "$http_port" == "$lc_port" || "$http_port" == "$rpc_port" ]]; then
+  echo "run: DEVSERVICE_PORTS is different port numbers, \"LC,RPC[,HTTP]\" (got \"$ports\")"; exit 2
 fi
 
 answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
@@ -31,23 +34,24 @@ if [[ "${MIRVO_SERVICE:-}" == "external" ]]; then
 else
   if answers "$lc_port" && answers "$rpc_port"; then
     echo "run: a service answers on 127.0.0.1:$lc_port and :$rpc_port; using it"
+    answers "$http_port" || echo "run: nothing answers on its HTTP port $http_port: pictures, files and avatars will not travel"
   else
-    echo "run: starting the local service on 127.0.0.1:$lc_port (long connection) and :$rpc_port (RPC)"
+    echo "run: starting the local service on 127.0.0.1:$lc_port (long connection), :$rpc_port (RPC) and :$http_port (HTTP)"
     echo "run: it is for trying the client and for tests, never a production service"
     mkdir -p "$service_dir"
     "$service_dir/bin/mirvo-devservice" --seed --lc-port "$lc_port" --rpc-port "$rpc_port" \
-      --keys "$dist/data/service_keys.ini" \
+      --http-port "$http_port" --keys "$dist/data/service_keys.ini" \
       --meeting-port "$meeting_port" --web-srv "$dist/data/web_srv.ini" \
       2>>"$service_dir/devservice.log" &
     echo $! > "$service_dir/devservice.pid"
     for _ in $(seq 100); do
-      answers "$lc_port" && answers "$rpc_port" && break
+      answers "$lc_port" && answers "$rpc_port" && answers "$http_port" && break
       if ! kill -0 "$(cat "$service_dir/devservice.pid")" 2>/dev/null; then
         echo "run: the local service ended; see $service_dir/devservice.log"; exit 1
       fi
       sleep 0.1
     done
-    if ! answers "$lc_port" || ! answers "$rpc_port"; then
+    if ! answers "$lc_port" || ! answers "$rpc_port" || ! answers "$http_port"; then
       echo "run: the local service did not answer within 10 seconds; see $service_dir/devservice.log"; exit 1
     fi
     echo "run: the demo accounts and their passwords are listed in $service_dir/demo-accounts.txt"

@@ -20,6 +20,7 @@ struct http_peer::server {
     std::map<std::string, scripted_answer> answers;
     std::vector<std::pair<std::string, responder>> responders;
     std::vector<recorded_request> requests;
+    bool keep_records = true;
     bool held_released = false;
     bool stopping = false;
 
@@ -69,7 +70,7 @@ recorded_request http_peer::server::record(const httplib::Request& request) {
     for (const auto& header : request.headers) record.headers.push_back(header);
     {
         std::lock_guard guard(lock);
-        requests.push_back(record);
+        if (keep_records) requests.push_back(record);
     }
     changed.notify_all();
     return record;
@@ -202,6 +203,11 @@ void http_peer::release_held() {
         server_->held_released = true;
     }
     server_->changed.notify_all();
+}
+
+void http_peer::keep_records(bool keep) {
+    std::lock_guard guard(server_->lock);
+    server_->keep_records = keep;
 }
 
 std::vector<recorded_request> http_peer::requests() const {

@@ -23,6 +23,7 @@
 #include "peers/loopback/account_services.h"
 #include "peers/loopback/account_store.h"
 #include "peers/loopback/accounts.h"
+#include "peers/loopback/avatar_painter.h"
 #include "peers/loopback/demo_seed.h"
 #include "peers/loopback/enter_service.h"
 #include "peers/loopback/file_server.h"
@@ -51,11 +52,14 @@ struct Options {
     std::string keys_file;
     fs::path data = DEVSERVICE_DEFAULT_DATA;
     bool seed = false;
+    // The client's default offline-file limit, MiB.
+    std::uint64_t max_off_file = 100;
 };
 
 constexpr const char* kUsage =
     "usage: mirvo-devservice [--data DIR] [--seed] [--lc-port N] [--rpc-port N] [--http-port N]\n"
-    "                        [--accounts FILE] [--keys FILE] [--meeting-port N] [--web-srv FILE]\n";
+    "                        [--max-off-file MIB] [--accounts FILE] [--keys FILE] [--meeting-port N]\n"
+    "                        [--web-srv FILE]\n";
 
 std::string normalised_path(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -88,6 +92,10 @@ bool parse_options(int argc, char** argv, Options& options) {
             if (!parse_port(value, options.meeting_port)) return false;
         } else if (flag == "--web-srv") {
             options.web_srv = normalised_path(std::string(value));
+        } else if (flag == "--max-off-file") {
+            const auto parsed =
+                std::from_chars(value.data(), value.data() + value.size(), options.max_off_file);
+            if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size()) return false;
         } else if (flag == "--accounts") {
             options.accounts_file = normalised_path(std::string(value));
         } else if (flag == "--keys") {
@@ -164,10 +172,24 @@ std::shared_ptr<loopback::ServiceStore> open_store(const fs::path& data) {
     return store;
 }
 
+// Each seeded member's avatar, drawn and stored in the file store; its address names the HTTP
+// side's port, so members get one only when the HTTP side runs.
+loopback::AvatarOf avatars_in(peers::loopback::file_server* files,
+                              std::optional<peers::loopback::avatar_painter>& painter) {
+    if (!files) return {};
+    return [files, &painter](std::uint32_t user, const std::string& name) {
+        if (!painter) painter.emplace();
+        const std::string md5 = files->store().put(std::to_string(user) + ".png", painter->png(name, user));
+        return files->picture_url(md5, "png");
+    };
+}
+
 // Seeds an empty store; the accounts' passwords are printed once and written beside the data
 // folder. False after saying why when the seeding fails.
-bool seed(loopback::ServiceStore& store, const fs::path& data) {
-    const loopback::SeedResult seeded = loopback::seed_demo(store, loopback::random_secret);
+bool seed(loopback::ServiceStore& store, const fs::path& data, peers::loopback::file_server* files) {
+    std::optional<peers::loopback::avatar_painter> painter;
+    const loopback::SeedResult seeded =
+        loopback::seed_demo(store, loopback::random_secret, avatars_in(files, painter));
     if (seeded.status == loopback::SeedResult::Status::already_seeded) {
         std::printf("seed: the store already holds accounts, left as it is\n");
         return true;
@@ -190,6 +212,21 @@ bool seed(loopback::ServiceStore& store, const fs::path& data) {
     return true;
 }
 
+// The upload addresses the client reads from its configuration (getConfigs), naming this run's
+// HTTP side.
+void offer_upload_addresses(loopback::ServiceStore& store, const peers::loopback::file_server& files) {
+    const std::pair<const char*, std::string> addresses[] = {
+        {"pc_upload_pic_etc_url", files.picture_upload_url()},
+        {"upload_offline_files_url", files.upload_url()}};
+    for (const auto& [type, url] : addresses) {
+        loopback::config_rpc::ConfigInfo config;
+        config.sid = "DEFAULT";
+        config.urlType = type;
+        config.__set_url(url);
+        loopback::store_config(store, config);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,12 +244,21 @@ int main(int argc, char** argv) {
 
     const std::shared_ptr<loopback::ServiceStore> store = open_store(options.data);
     if (!store) return 1;
-    if (options.seed && !seed(*store, options.data)) return 1;
+    std::string error;
+    auto file_root = peers::loopback::file_store::open(options.data / "files", error);
+    if (!file_root) return fail("the file store in " + options.data.string() + " cannot be opened: " + error);
+    peers::loopback::http_peer http;
+    // Uploads of up to the file limit arrive here: the peer's record of bodies is for tests.
+    http.keep_records(false);
+    peers::loopback::file_server files(http, std::move(file_root),
+                                       peers::loopback::file_limits::with_offline_mib(options.max_off_file));
+    if (options.http_port && http.start(*options.http_port) == 0) return fail("the HTTP side cannot listen");
+    if (options.seed && !seed(*store, options.data, options.http_port ? &files : nullptr)) return 1;
+    if (options.http_port) offer_upload_addresses(*store, files);
 
     if (!options.keys_file.empty())
         winport::set_service_keys_file(std::wstring(options.keys_file.begin(), options.keys_file.end()));
     auto accounts = std::make_shared<loopback::AccountBook>();
-    std::string error;
     if (!options.accounts_file.empty() &&
         !loopback::load_accounts_file(options.accounts_file, *accounts, error))
         return fail(error);
@@ -242,9 +288,6 @@ int main(int argc, char** argv) {
         return fail("the meeting server could not be named in " + options.web_srv);
     if (!long_connection.start(options.lc_port)) return fail(long_connection.last_error());
     if (!rpc.start(options.rpc_port)) return fail(rpc.last_error());
-    peers::loopback::http_peer http;
-    peers::loopback::file_server files(http);
-    if (options.http_port && http.start(*options.http_port) == 0) return fail("the HTTP side cannot listen");
     std::printf("lc-port %u\nrpc-port %u\n", static_cast<unsigned>(long_connection.port()),
                 static_cast<unsigned>(rpc.port()));
     if (options.http_port) std::printf("http-port %u\n", static_cast<unsigned>(http.port()));

@@ -67,7 +67,10 @@ std::string mobile_of(std::size_t index) {
     return "1000000" + std::string(4 - number.size(), '0') + number;
 }
 
-void store_directory(ServiceStore& store) {
+// Each member's avatar address, by index; empty ones are left out of the records.
+using Avatars = std::array<std::string, kMembers.size()>;
+
+void store_directory(ServiceStore& store, const Avatars& avatars) {
     enter_rpc::EnterInfo enterprise;
     enterprise.enterId = kEnterprise;
     enterprise.__set_enterName(kEnterpriseName);
@@ -105,12 +108,13 @@ void store_directory(ServiceStore& store) {
         profile.userNumber = user;
         profile.nickName = member.name;
         profile.__set_sex(member.sex);
+        if (!avatars[i].empty()) profile.__set_avatar(avatars[i]);
         store_profile(store, profile);
         store_user_enters(store, user, {kEnterprise}, kEnterprise, 1);
     }
 }
 
-void store_users(ServiceStore& store) {
+void store_users(ServiceStore& store, const Avatars& avatars) {
     for (std::size_t i = 0; i < kMembers.size(); ++i) {
         const auto user = static_cast<std::int32_t>(user_of(i));
         user_rpc::UserInfo info;
@@ -119,17 +123,19 @@ void store_users(ServiceStore& store) {
         info.__set_realName(kMembers[i].name);
         info.__set_sex(kMembers[i].sex);
         info.__set_mobile(mobile_of(i));
+        if (!avatars[i].empty()) info.__set_avatar(avatars[i]);
         store_own_user_info(store, info);
         user_rpc::UserPublicInfo shown;
         shown.userNumber = user;
         shown.nickName = kMembers[i].name;
         shown.__set_sex(kMembers[i].sex);
+        if (!avatars[i].empty()) shown.__set_avatar(avatars[i]);
         store_public_info(store, shown);
         store_searchable_user(store, shown);
     }
 }
 
-void store_friends(ServiceStore& store) {
+void store_friends(ServiceStore& store, const Avatars& avatars) {
     for (const std::size_t owner : kFriends) {
         for (const std::size_t other : kFriends) {
             if (other == owner) continue;
@@ -138,23 +144,25 @@ void store_friends(ServiceStore& store) {
             info.nickName = kMembers[other].name;
             info.__set_mobile(mobile_of(other));
             info.__set_sex(kMembers[other].sex);
+            if (!avatars[other].empty()) info.__set_avatar(avatars[other]);
             store_friend_of(store, user_of(owner), info);
         }
     }
     store_module_versions(store, {{kFriendModule, 1}});
 }
 
-group_rpc::GroupMember group_member(std::size_t index, bool owner) {
+group_rpc::GroupMember group_member(std::size_t index, bool owner, const Avatars& avatars) {
     group_rpc::GroupMember row;
     row.userMember = static_cast<std::int32_t>(user_of(index));
     row.__set_nickName(kMembers[index].name);
+    if (!avatars[index].empty()) row.__set_avatar(avatars[index]);
     row.__set_memberIdentity(owner ? shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER
                                    : shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_NORMAL);
     return row;
 }
 
 // An ordinary group of the research department and the enterprise's group of everybody.
-void store_groups(ServiceStore& store) {
+void store_groups(ServiceStore& store, const Avatars& avatars) {
     const struct {
         std::int32_t number;
         const char* name;
@@ -169,12 +177,13 @@ void store_groups(ServiceStore& store) {
         card.__set_name(group.name);
         card.__set_userNumber(static_cast<std::int32_t>(kFirstUser));
         card.__set_nickName(kMembers[0].name);
+        if (!avatars[0].empty()) card.__set_userAvatar(avatars[0]);
         card.__set_numbers(static_cast<std::int32_t>(group.members));
         card.__set_groupSize(200);
         card.__set_groupType(group.type);
         if (group.type == shared_rpc::GroupType::GROUP_TYPE_INNER) card.__set_enterId(kEnterprise);
         std::vector<group_rpc::GroupMember> rows;
-        for (std::size_t i = 0; i < group.members; ++i) rows.push_back(group_member(i, i == 0));
+        for (std::size_t i = 0; i < group.members; ++i) rows.push_back(group_member(i, i == 0, avatars));
         store_group(store, card, rows);
     }
 }
@@ -257,7 +266,8 @@ std::string random_secret(std::size_t length) {
     return secret;
 }
 
-SeedResult seed_demo(ServiceStore& store, const std::function<std::string(std::size_t)>& new_secret) {
+SeedResult seed_demo(ServiceStore& store, const std::function<std::string(std::size_t)>& new_secret,
+                     const AvatarOf& avatar_of) {
     SeedResult result;
     if (!stored_sign_in_accounts(store).empty()) {
         result.status = SeedResult::Status::already_seeded;
@@ -276,10 +286,13 @@ SeedResult seed_demo(ServiceStore& store, const std::function<std::string(std::s
             store_sign_in_account(store, account);
             accounts.push_back({account.account, account.password, user_of(i), kMembers[i].name});
         }
-        store_directory(store);
-        store_users(store);
-        store_friends(store);
-        store_groups(store);
+        Avatars avatars;
+        for (std::size_t i = 0; i < kMembers.size() && avatar_of; ++i)
+            avatars[i] = avatar_of(user_of(i), kMembers[i].name);
+        store_directory(store, avatars);
+        store_users(store, avatars);
+        store_friends(store, avatars);
+        store_groups(store, avatars);
         store_messages(store);
         store_notices(store);
     });

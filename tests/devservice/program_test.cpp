@@ -1,21 +1,28 @@
+#include <QImage>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <openssl/evp.h>
 #include <proto/KickoutResponse.pb.h>
 #include <proto/parse.h>
 #include <rpc/AuthenticationService.h>
 #include <rpc/ConfigService.h>
 #include <rpc/compact_protocol.h>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <thrift/protocol/TMultiplexedProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
 
+#include "http_exchange.h"
 #include "keys_fixture.h"
 #include "lc_test_client.h"
+#include "peers/loopback/account_services.h"
 #include "peers/loopback/account_store.h"
+#include "peers/loopback/avatar_painter.h"
 #include "peers/loopback/enter_directory.h"
 #include "peers/loopback/message_store.h"
+#include "peers/loopback/user_profiles.h"
 #include "rpc_test_client.h"
 #include "service_process.h"
 
@@ -182,6 +189,47 @@ TEST_F(ProgramTest, SeedingTwiceStoresTheDemoEnterpriseOnce) {
     // The first member's conversations: the one-to-one chat, the group's and the notices.
     EXPECT_EQ(loopback::conversations_of(*store, 10001).size(), 3u);
     EXPECT_EQ(loopback::messages_of(*store, "u:10001:10002").size(), 3u);
+}
+
+// With its HTTP side the first run draws each seeded member's avatar into its file store and names
+// it in the member's records (the directory file's profiles, the user records); the client's
+// configuration names the picture and file upload addresses of this run.
+TEST_F(ProgramTest, SeedingWithTheHTTPSideGivesEachMemberADrawnAvatarAndOffersTheUploadAddresses) {
+    ServiceProcess service(run({"--seed", "--http-port", "0"}));
+    ASSERT_TRUE(service.ready()) << service.output() << service.log();
+    const std::uint16_t http = service.port("http-port");
+    ASSERT_NE(http, 0);
+    const std::string base = "http://127.0.0.1:" + std::to_string(http);
+    std::string error;
+    const auto store = loopback::ServiceStore::open((data() / "devservice.db").string(), error);
+    ASSERT_TRUE(store) << error;
+    std::set<std::string> avatars;
+    for (std::int32_t user = 10001; user <= 10012; ++user) {
+        SCOPED_TRACE(user);
+        const auto profile = loopback::find_profile(*store, user);
+        ASSERT_TRUE(profile);
+        const std::string avatar = profile->avatar;
+        ASSERT_TRUE(avatar.starts_with(base + "/stored/") && avatar.ends_with(".png")) << avatar;
+        avatars.insert(avatar);
+        loopback::user_rpc::PublicInfoResult shown;
+        loopback::answer_public_info(*store, shown, user);
+        EXPECT_EQ(shown.result.avatar, avatar);
+        const HttpAnswer picture = http_exchange(http, "GET", avatar.substr(base.size()));
+        ASSERT_EQ(picture.status, 200);
+        const QImage image =
+            QImage::fromData(QByteArray(picture.body.data(), qsizetype(picture.body.size())));
+        EXPECT_EQ(image.size(),
+                  QSize(peers::loopback::avatar_painter::edge, peers::loopback::avatar_painter::edge));
+        EXPECT_EQ(image.pixelColor(image.width() / 2, 3).rgb() & 0xffffff,
+                  peers::loopback::avatar_painter::disc_colour(static_cast<std::uint32_t>(user)));
+    }
+    EXPECT_EQ(avatars.size(), 12u) << "one picture each";
+    std::map<std::string, std::string> addresses;
+    for (const auto& config : store->list<loopback::config_rpc::ConfigInfo>("config"))
+        addresses[config.urlType] = config.url;
+    EXPECT_EQ(addresses["pc_upload_pic_etc_url"], base + "/fileop/picture");
+    EXPECT_EQ(addresses["upload_offline_files_url"], base + "/fileop/upload");
+    EXPECT_EQ(service.stop(), 0);
 }
 
 // A restarted service signs a stored account in with the password the seeding listed; a wrong

@@ -64,6 +64,13 @@ int ServiceProcess::stop() {
     return wait_exit();
 }
 
+void ServiceProcess::kill_now() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
 int ServiceProcess::wait_exit() {
     if (pid_ <= 0) return -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

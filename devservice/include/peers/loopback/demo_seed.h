@@ -30,8 +30,13 @@ struct SeedResult {
 // A fresh random text of `length` letters and digits (from the system's random source).
 std::string random_secret(std::size_t length);
 
+// The avatar address of a seeded member (user number, name); empty for none.
+using AvatarOf = std::function<std::string(std::uint32_t, const std::string&)>;
+
 // Seeds a store that holds no sign-in account, in one transaction; a store that holds one is left
-// as it is. `new_secret(length)` makes the passwords, tokens and keys.
-SeedResult seed_demo(ServiceStore& store, const std::function<std::string(std::size_t)>& new_secret);
+// as it is. `new_secret(length)` makes the passwords, tokens and keys; `avatar_of`, asked once
+// per member while seeding, the avatar every record of that member names.
+SeedResult seed_demo(ServiceStore& store, const std::function<std::string(std::size_t)>& new_secret,
+                     const AvatarOf& avatar_of = {});
 
 }  // namespace loopback

@@ -67,6 +67,9 @@ public:
     using responder = std::function<scripted_answer(const recorded_request&)>;
     void respond(const std::string& prefix, responder answer);
 
+    // Whether requests() keeps every request with its body (the default, for tests); a long-running
+    // service that receives files turns it off.
+    void keep_records(bool keep);
     std::vector<recorded_request> requests() const;
     // Waits until `count` requests arrived or `limit` passed; true when they did.
     bool wait_for_requests(size_t count, std::chrono::milliseconds limit) const;
