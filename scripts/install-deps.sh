@@ -17,6 +17,7 @@ packages=(
   libasound2-dev
   libx11-dev libxss-dev
   fonts-noto-color-emoji
+  p7zip python3-pyftpdlib
 )
 
 missing=()
@@ -28,7 +29,7 @@ done
 # The programs the tests start beside the tested code, each found on the PATH as the tests find it.
 # A package that installs but leaves one of them out (a dependency it only recommends, say) is
 # caught here by name instead of by a failing test.
-programs_tests_start=(xvfb-run Xvfb xauth xclip xdotool sqlcipher sqlite3 nginx openssl)
+programs_tests_start=(xvfb-run Xvfb xauth xclip xdotool sqlcipher sqlite3 nginx openssl 7zr)
 
 check_programs() {
   local absent=()

@@ -32,6 +32,8 @@ constexpr std::string_view sdk_api = "SDK API";
 // The local service the tests and `make run` talk to: written from the wire formats, it reads the
 // generated schemas and the platform's settings only.
 constexpr std::string_view devservice = "local service";
+// The crash uploader crashsend: a program over the platform only, which nothing includes.
+constexpr std::string_view crash_uploader = "crash uploader";
 constexpr std::string_view checks = "tests, tools and benchmarks";
 
 // Headers the build generates into the build tree, by the schema folder that generates them.
@@ -154,6 +156,7 @@ const std::vector<Layer>& layers() {
          {platform, sdk_headers, sdk_core, sdk_base, schemas, sdk_convert, sdk_data, sdk_engine,
           sdk_services}},
         {devservice, {"devservice/"}, {platform, schemas}},
+        {crash_uploader, {"src/crashsend/"}, {platform}},
         {checks, {"tests/", "tools/", "bench/"}, {}, true},
     };
     return table;
