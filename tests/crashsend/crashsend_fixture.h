@@ -34,7 +34,7 @@ private:
     TempFolder work_;
 };
 
-// Bytes that differ from position to position, so a piece sent twice or left out shows.
+// Bytes that differ from position to position, so bytes sent twice or left out show.
 std::string pattern_bytes(std::size_t size);
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

@@ -80,8 +80,8 @@ TEST_F(UploadTest, ResumeAppendsToAPartialTmpAtOnce) {
 }
 
 // What the server holds decides where the transfer goes on: nothing yet (the archive is sent
-// whole) or a ".tmp" longer than the archive (not a piece of it: sent again from the start).
-TEST_F(UploadTest, ResumeWithoutAMatchingPieceSendsTheWholeFile) {
+// whole) or a ".tmp" longer than the archive (it cannot be the archive's start: sent again from the beginning).
+TEST_F(UploadTest, ResumeWithoutAMatchingStartSendsTheWholeFile) {
     struct Case {
         const char* name;
         std::size_t stale_size;  // 0: no ".tmp" on the server

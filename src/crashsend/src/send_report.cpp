@@ -1,11 +1,11 @@
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
 #include <system_error>
 #include <uilib/message_box.h>
 #include <winport/process.h>
+#include <winport/system_info.h>
 #include <winport/utf8.h>
 
 #include "crashsend/crash_reports.h"
@@ -21,17 +21,9 @@ const wchar_t* const consent_caption = L"出错提示";
 const wchar_t* const consent_text =
     L"非常抱歉，程序出现异常，我们已经产生了相关错误报告。\r\n点击\"确认\"发送此报告给我们以帮助改善产品。";
 
-bool display_available() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return true;
-    }
-    return false;
-}
-
 // Nothing leaves the machine before the user saw what happens; without a display nobody can.
 bool tell_user() {
-    if (!display_available()) {
+    if (!winport::display_available()) {
         std::fprintf(stderr, "%s\n%s\n", winport::detail::to_utf8(consent_caption).c_str(),
                      winport::detail::to_utf8(consent_text).c_str());
         return false;

@@ -83,7 +83,7 @@ public:
             remote = 0;
         else if (result != CURLE_OK || remote < 0)
             return Probe::refused;
-        // A ".tmp" longer than this archive is not a piece of it: it is sent again from the start.
+        // A ".tmp" longer than this archive cannot be its start: it is sent again from the start.
         const bool append = remote <= local_size_;
         std::fseek(file_, append ? static_cast<long>(remote) : 0L, SEEK_SET);
         curl_easy_setopt(handle_, CURLOPT_APPEND, append ? 1L : 0L);
