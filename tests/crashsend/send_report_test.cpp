@@ -125,6 +125,7 @@ TEST_F(SendReportTest, WithoutADisplayNothingIsPackedOrSent) {
 
 TEST_F(SendReportTest, ProgramReportsAndSends) {
     start_server();
+    write_setting(L"trace", "1");
     const ProgramRun run = run_crashsend_program(
         {"crashdump", work("report"), work("out"), work("extra.txt")}, work("output.txt"));
 
@@ -132,6 +133,7 @@ TEST_F(SendReportTest, ProgramReportsAndSends) {
     EXPECT_NE(run.output.find("Get Windows OS Information."), std::string::npos) << run.output;
     EXPECT_EQ(names_in(server->root_folder()), std::vector<std::string>{"crashdump.7z"});
     EXPECT_TRUE(names_in(work("out")).empty());
+    EXPECT_EQ(run.output.find(peers::ftp_peer::password), std::string::npos) << run.output;
 }
 
 }  // namespace
