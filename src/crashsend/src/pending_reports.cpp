@@ -22,9 +22,11 @@ int send_pending_reports() {
     std::error_code error;
     if (folder.empty() || !fs::is_directory(folder, error)) return 0;
     std::vector<std::string> archives;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.ends_with(".7z") && entry.is_regular_file(error)) archives.push_back(folder + name);
+    // Incremented with an error code: a folder that goes away meanwhile ends the listing, never the program.
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        std::error_code ignored;
+        if (name.ends_with(".7z") && entry->is_regular_file(ignored)) archives.push_back(folder + name);
     }
     std::sort(archives.begin(), archives.end());
     for (const std::string& archive : archives) {
