@@ -62,7 +62,8 @@ std::string escaped(CURL* handle, const std::string& text) {
     return result;
 }
 
-// What the server holds of "<name>.tmp": its size, none (0), or unknown when the probe failed.
+// The size probe's outcome: the size of "<name>.tmp" is known (a missing file holds 0), or the
+// server refused to tell.
 enum class Probe { size_known, refused };
 
 class Transfer {
