@@ -42,6 +42,8 @@ constexpr std::string_view sdk_api = "SDK API";
 constexpr std::string_view devservice = "local service";
 // The SIP user agent: a library over the platform only, which the call plug-in links.
 constexpr std::string_view sipua = "SIP user agent";
+// The crash uploader crashsend: a program over the platform only, which nothing includes.
+constexpr std::string_view crash_uploader = "crash uploader";
 constexpr std::string_view checks = "tests, tools and benchmarks";
 
 // Headers the build generates into the build tree, by the schema folder that generates them.
@@ -177,6 +179,7 @@ const std::vector<Layer>& layers() {
          {platform, sdk_headers, sdk_core, sdk_base, schemas, sdk_convert, sdk_data, sdk_engine,
           sdk_services}},
         {devservice, {"devservice/"}, {platform, schemas}},
+        {crash_uploader, {"src/crashsend/"}, {platform}},
         {checks, {"tests/", "tools/", "bench/"}, {}, true},
     };
     return table;

@@ -1,7 +1,10 @@
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <utility>
+#include <vector>
 
 #include "temp_folder.h"
 #include "winport/known_folders.h"
@@ -67,6 +70,25 @@ TEST(SystemInfo, DescribesTheMachine) {
     EXPECT_FALSE(winport::distribution_name().empty());
     EXPECT_FALSE(winport::host_name().empty());
     EXPECT_TRUE(winport::is_network_alive().has_value());  // either answer is fine here
+}
+
+TEST(SystemInfo, DisplayIsAvailableWhenOneOfItsVariablesIsSet) {
+    const char* const names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : names) {
+        if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+        unsetenv(name);
+    }
+    EXPECT_FALSE(winport::display_available());
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        setenv(name, "", 1);
+        EXPECT_FALSE(winport::display_available()) << "an empty value names no display";
+        setenv(name, "x", 1);
+        EXPECT_TRUE(winport::display_available());
+        unsetenv(name);
+    }
+    for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
 }
 
 }  // namespace

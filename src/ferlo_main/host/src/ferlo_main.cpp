@@ -25,6 +25,7 @@
 #include "winport/module.h"
 #include "winport/process.h"
 #include "winport/profile.h"
+#include "winport/system_info.h"
 
 namespace ferlo {
 namespace {
@@ -135,14 +136,6 @@ namespace ferlo_main {
 
 using namespace ferlo;
 
-bool display_available() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return true;
-    }
-    return false;
-}
-
 bool check_modules_version() {
     const std::wstring program = winport::program_path();
     const std::wstring version = version::CFileVersionInfo(nullptr).get_product_version();
@@ -153,7 +146,7 @@ bool check_modules_version() {
 }
 
 int run(std::vector<std::wstring> arguments) {
-    if (!display_available()) {
+    if (!winport::display_available()) {
         std::fprintf(
             stderr,
             "Mirvo: no display available (set DISPLAY or WAYLAND_DISPLAY, or QT_QPA_PLATFORM=offscreen)\n");

@@ -66,6 +66,14 @@ std::string host_name() {
     return name;
 }
 
+bool display_available() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 ScreenSize primary_screen_size() {
     const std::uint64_t packed = screen_size.load();
     return {static_cast<std::int32_t>(packed >> 32), static_cast<std::int32_t>(packed & 0xffffffffu)};

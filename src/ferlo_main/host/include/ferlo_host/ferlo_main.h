@@ -10,10 +10,6 @@ namespace ferlo_main {
 // 0 after a normal end; non-zero when there is no display or the start-up was refused.
 int run(std::vector<std::wstring> arguments);
 
-// True when the process may open windows: a display, a Wayland display or an explicit Qt
-// platform is set.
-bool display_available();
-
 // Every module listed in modules.xml is present and carries the host's own version.
 bool check_modules_version();
 

@@ -22,6 +22,10 @@ std::string distribution_name();
 // The host name; empty when it cannot be read.
 std::string host_name();
 
+// True when the process may open windows: a display, a Wayland display or an explicit Qt
+// platform is set (DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM not empty).
+bool display_available();
+
 // The primary display's size in pixels. The UI toolkit sets it once it knows the screen; until
 // then (and in headless runs) it is 1920 by 1080.
 struct ScreenSize {

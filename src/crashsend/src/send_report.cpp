@@ -1,0 +1,97 @@
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+#include <system_error>
+#include <uilib/message_box.h>
+#include <winport/process.h>
+#include <winport/system_info.h>
+#include <winport/utf8.h>
+
+#include "crashsend/crash_reports.h"
+#include "crashsend/upload.h"
+#include "system_info_file.h"
+
+namespace fs = std::filesystem;
+
+namespace crashsend {
+namespace {
+
+const wchar_t* const consent_caption = L"出错提示";
+const wchar_t* const consent_text =
+    L"非常抱歉，程序出现异常，我们已经产生了相关错误报告。\r\n点击\"确认\"发送此报告给我们以帮助改善产品。";
+
+// Nothing leaves the machine before the user saw what happens; without a display nobody can.
+bool tell_user() {
+    if (!winport::display_available()) {
+        std::fprintf(stderr, "%s\n%s\n", winport::detail::to_utf8(consent_caption).c_str(),
+                     winport::detail::to_utf8(consent_text).c_str());
+        return false;
+    }
+    UiLib::MessageBoxW::Show(nullptr, consent_text, consent_caption, UiLib::MessageBoxW::MBB_OK,
+                             UiLib::MessageBoxW::MBI_WARNING);
+    return true;
+}
+
+std::string without_trailing_slashes(std::string path) {
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string base_name_of(const std::string& dump_name) {
+    const size_t dot = dump_name.rfind('.');
+    return dot == std::string::npos ? dump_name : dump_name.substr(0, dot);
+}
+
+std::wstring wide(const std::string& text) {
+    return winport::detail::from_utf8(text);
+}
+
+// Runs the archiver by its path with an argument vector, so no name is ever parsed by a shell;
+// "--" ends its switches, so a name cannot turn into one.
+void pack(const std::string& archiver, const std::string& archive, const std::string& dump,
+          const ReportArguments& arguments) {
+    std::vector<std::wstring> argv = {
+        L"a", L"-t7z", L"-mmt", L"--", wide(archive), wide(dump), wide(arguments.report_folder)};
+    if (!arguments.extra_file.empty()) argv.push_back(wide(arguments.extra_file));
+    const winport::SpawnResult started =
+        winport::start_process(wide(archiver), argv, winport::ProcessWindow::hidden);
+    if (!started.ok()) return;
+    int status = 0;
+    while (waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+int refuse_folder() {
+    std::fputs("Invalid Folder.\n", stdout);
+    std::fflush(stdout);
+    return -1;
+}
+
+}  // namespace
+
+int send_report(const ReportArguments& arguments, const std::string& archiver) {
+    const std::string folder = without_trailing_slashes(arguments.report_folder);
+    std::error_code error;
+    if (folder.empty() || !fs::is_directory(folder, error)) return refuse_folder();
+    if (!tell_user()) return -1;
+
+    std::fputs("Get Windows OS Information.\n", stdout);
+    std::fflush(stdout);
+    write_system_info(folder + "/WinOSInfo.txt");
+
+    const std::string archive = arguments.output_folder + "/" + base_name_of(arguments.dump_name) + ".7z";
+    const std::string dump = arguments.output_folder + "/" + arguments.dump_name;
+    pack(archiver, archive, dump, arguments);
+    if (!fs::is_regular_file(archive, error)) return -1;
+    fs::remove(dump, error);
+    if (Upload::instance().upload(archive, false)) fs::remove(archive, error);
+    return 0;
+}
+
+int run_crashsend(const std::vector<std::string>& arguments) {
+    if (arguments.size() < 3) return send_pending_reports();
+    return send_report({arguments[0], arguments[1], arguments[2], arguments.size() > 3 ? arguments[3] : ""});
+}
+
+}  // namespace crashsend

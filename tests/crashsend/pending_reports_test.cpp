@@ -1,0 +1,61 @@
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "crashsend/crash_reports.h"
+#include "crashsend_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using PendingReportsTest = CrashsendTest;
+
+TEST_F(PendingReportsTest, PendingFolderLiesInThePrivateTemporaryFolder) {
+    EXPECT_EQ(crashsend::pending_folder(), temp_folder() + "MirvoCrashRpt/");
+}
+
+TEST_F(PendingReportsTest, RefusedArchiveStaysTheOthersAreSentAndDeleted) {
+    peers::ftp_faults refuse;
+    refuse.refuse_names = "refused";
+    start_server(refuse);
+    const std::string pending = crashsend::pending_folder();
+    fs::create_directory(pending);
+    write_file(pending + "a-refused.7z", pattern_bytes(3000));
+    write_file(pending + "b.7z", pattern_bytes(4000));
+    write_file(pending + "notes.txt", "not an archive");
+    fs::create_directory(pending + "x.7z");
+
+    EXPECT_EQ(crashsend::run_crashsend({}), 0);
+
+    EXPECT_EQ(names_in(pending), (std::vector<std::string>{"a-refused.7z", "notes.txt", "x.7z"}));
+    EXPECT_EQ(names_in(server->root_folder()), std::vector<std::string>{"b.7z"});
+    EXPECT_EQ(read_file(server->root_folder() + "/b.7z"), pattern_bytes(4000));
+}
+
+TEST_F(PendingReportsTest, NoPendingFolderEndsAtOnceSilently) {
+    const ProgramRun run = run_crashsend_program({}, work("output.txt"));
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output, "");
+    EXPECT_FALSE(fs::exists(crashsend::pending_folder()));
+}
+
+// The program as the host starts it, with the trace on: nothing it prints holds the password.
+TEST_F(PendingReportsTest, ProgramSendsPendingArchivesWithoutShowingThePassword) {
+    start_server();
+    write_setting(L"trace", "1");
+    const std::string pending = crashsend::pending_folder();
+    fs::create_directory(pending);
+    write_file(pending + "crash-1-2.7z", pattern_bytes(70000));
+
+    const ProgramRun run = run_crashsend_program({"one", "two"}, work("output.txt"));
+
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(names_in(pending).empty());
+    EXPECT_EQ(read_file(server->root_folder() + "/crash-1-2.7z"), pattern_bytes(70000));
+    EXPECT_NE(run.output.find("PASS ****"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(peers::ftp_peer::password), std::string::npos) << run.output;
+    EXPECT_EQ(server->output().find(peers::ftp_peer::password), std::string::npos);
+}
+
+}  // namespace
