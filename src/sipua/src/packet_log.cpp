@@ -145,10 +145,12 @@ void packet_log::flush_and_trim() {
 void packet_log::trim() {
     struct stat info {};
     if (fstat(file_, &info) != 0 || uint64_t(info.st_size) < trim_size_) return;
+    // The second half runs to the end: with an odd size it is one byte longer than the first.
     const size_t half = size_t(info.st_size) / 2;
-    std::unique_ptr<char[]> data(new (std::nothrow) char[half]);
+    const size_t tail = size_t(info.st_size) - half;
+    std::unique_ptr<char[]> data(new (std::nothrow) char[tail]);
     if (!data) return;
-    const ssize_t read_bytes = pread(file_, data.get(), half, off_t(half));
+    const ssize_t read_bytes = pread(file_, data.get(), tail, off_t(half));
     if (read_bytes <= 0) return;
     const char* end = data.get() + read_bytes;
     const char* first = nullptr;
