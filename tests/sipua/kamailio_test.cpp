@@ -1,9 +1,12 @@
-// Registration against Debian's kamailio as the registrar, with the test registrar's configuration.
+// Registration against Debian's kamailio as the registrar, started as the local service starts it.
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
-#include "peers/kamailio_peer.h"
+#include <unistd.h>
+
+#include "voip_registrar.h"
 #include "sipua/sip_api_impl.h"
 #include "wait_for.h"
 
@@ -14,18 +17,27 @@ using namespace std::chrono_literals;
 class SipKamailio : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(registrar.running()) << registrar.output();
+        char folder[] = "/tmp/sipua-kamailio-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        folder_ = folder;
+        std::string error;
+        ASSERT_TRUE(registrar.start(0, folder_, error)) << error << registrar.output();
         const sipua::sip_start_config config{0, nullptr};
         ASSERT_TRUE(api.start(&config));
     }
-    void TearDown() override { api.stop(); }
+    void TearDown() override {
+        api.stop();
+        registrar.stop();
+        std::filesystem::remove_all(folder_);
+    }
 
     // The first event of `handle`, waiting up to `limit`.
     bool event_of(uint32_t handle, sipua::sip_event& event, std::chrono::milliseconds limit = 5000ms) {
         return wait_for([&] { return api.get_event(&event, 100) && uint32_t(event.handle) == handle; }, limit);
     }
 
-    peers::kamailio_peer registrar;
+    std::string folder_;
+    devservice::VoipRegistrar registrar;
     sipua::sip_api_impl api;
 };
 
