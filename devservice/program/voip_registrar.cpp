@@ -52,7 +52,9 @@ std::string tool(const char* name) {
     return access(sbin.c_str(), X_OK) == 0 ? sbin : name;
 }
 
-// Starts `arguments` with standard input from `input` (-1: /dev/null) and output to `output`.
+// Starts `arguments` with standard input from `input` (-1: /dev/null) and output to `output`. The
+// program blocks SIGTERM for its own sigwait: the child gets an open mask and default handlers,
+// or it could not be stopped.
 pid_t spawn(const std::vector<std::string>& arguments, int input, const std::string& output) {
     std::vector<std::string> copies = arguments;
     std::vector<char*> argv;
@@ -64,8 +66,20 @@ pid_t spawn(const std::vector<std::string>& arguments, int input, const std::str
     else posix_spawn_file_actions_adddup2(&actions, input, 0);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGTERM);
+    sigaddset(&stop_signals, SIGINT);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &stop_signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ) != 0) pid = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
