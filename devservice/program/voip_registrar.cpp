@@ -25,20 +25,6 @@ namespace {
 constexpr int start_attempts = 250;
 constexpr auto start_pause = std::chrono::milliseconds(20);
 
-std::uint16_t free_udp_port() {
-    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    std::uint16_t port = 0;
-    if (probe != -1 && bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (probe != -1) close(probe);
-    return port;
-}
-
 std::string read_file(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -85,6 +71,20 @@ pid_t spawn(const std::vector<std::string>& arguments, int input, const std::str
 }
 
 }  // namespace
+
+std::uint16_t free_udp_port() {
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    std::uint16_t port = 0;
+    if (probe != -1 && bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (probe != -1) close(probe);
+    return port;
+}
 
 bool VoipRegistrar::start(std::uint16_t port, const std::string& folder, std::string& error) {
     stop();

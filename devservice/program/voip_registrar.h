@@ -42,4 +42,7 @@ private:
     pid_t pid_ = -1;
 };
 
+// A UDP port on 127.0.0.1 that nobody holds right now (0 when none could be found).
+std::uint16_t free_udp_port();
+
 }  // namespace devservice

@@ -1,11 +1,9 @@
 // Registration against Debian's kamailio as the registrar, started as the local service starts it.
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
-#include <unistd.h>
-
+#include "temp_folder.h"
 #include "voip_registrar.h"
 #include "sipua/sip_api_impl.h"
 #include "wait_for.h"
@@ -17,18 +15,14 @@ using namespace std::chrono_literals;
 class SipKamailio : public ::testing::Test {
 protected:
     void SetUp() override {
-        char folder[] = "/tmp/sipua-kamailio-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        folder_ = folder;
         std::string error;
-        ASSERT_TRUE(registrar.start(0, folder_, error)) << error << registrar.output();
+        ASSERT_TRUE(registrar.start(0, folder_ / "registrar", error)) << error << registrar.output();
         const sipua::sip_start_config config{0, nullptr};
         ASSERT_TRUE(api.start(&config));
     }
     void TearDown() override {
         api.stop();
         registrar.stop();
-        std::filesystem::remove_all(folder_);
     }
 
     // The first event of `handle`, waiting up to `limit`.
@@ -36,7 +30,7 @@ protected:
         return wait_for([&] { return api.get_event(&event, 100) && uint32_t(event.handle) == handle; }, limit);
     }
 
-    std::string folder_;
+    TempFolder folder_;
     devservice::VoipRegistrar registrar;
     sipua::sip_api_impl api;
 };

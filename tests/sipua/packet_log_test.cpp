@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "sipua/codec_registry.h"
 #include "sipua/packet_log.h"
 #include "sipua/play_loader.h"
 #include "sipua/sip_builders.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -25,18 +25,8 @@ std::string read_file(const std::string& path) {
 
 class SipPacketLog : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char folder[] = "/tmp/sipua-log-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        folder_ = folder;
-        path_ = folder_ + "/sip_7.log";
-    }
-    void TearDown() override {
-        std::remove(path_.c_str());
-        rmdir(folder_.c_str());
-    }
-    std::string folder_;
-    std::string path_;
+    TempFolder folder_;
+    std::string path_ = folder_ / "sip_7.log";
 };
 
 TEST_F(SipPacketLog, TheAuthorizationValueIsRedactedAndTheRestKept) {

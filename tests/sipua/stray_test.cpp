@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "peers/sipp_peer.h"
 #include "sipua/sip_api_impl.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -24,26 +24,19 @@ std::string read_file(const std::string& path) {
 class SipStray : public ::testing::Test {
 protected:
     void SetUp() override {
-        char folder[] = "/tmp/sipua-stray-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        folder_ = folder;
-        log_ = folder_ + "/sip_7.log";
+        log_ = folder_ / "sip_7.log";
         const sipua::sip_start_config config{0, log_.c_str()};
         ASSERT_TRUE(api.start(&config));
         std::lock_guard api_lock(api.lock());
         std::lock_guard engine_lock(api.engine()->lock());
         port_ = static_cast<sipua::sip_udp_socket&>(api.engine()->sockets().socket()).port();
     }
-    void TearDown() override {
-        api.stop();
-        std::remove(log_.c_str());
-        rmdir(folder_.c_str());
-    }
+    void TearDown() override { api.stop(); }
     std::string engine_address() const { return "127.0.0.1:" + std::to_string(port_); }
 
     std::string scenario(const char* name) const { return std::string(SIPP_SCENARIOS) + "/" + name; }
 
-    std::string folder_;
+    TempFolder folder_;
     std::string log_;
     uint16_t port_ = 0;
     sipua::sip_api_impl api;

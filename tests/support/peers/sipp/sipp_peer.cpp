@@ -12,23 +12,10 @@
 #include <unistd.h>
 
 #include "peers/run_tool.h"
+#include "voip_registrar.h"
 
 namespace peers {
 namespace {
-
-uint16_t free_udp_port() {
-    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    uint16_t port = 0;
-    if (probe != -1 && bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (probe != -1) close(probe);
-    return port;
-}
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path);
@@ -43,7 +30,7 @@ sipp_peer::sipp_peer(const std::string& scenario, const std::string& remote, con
     char folder[] = "/tmp/sipp-peer-XXXXXX";
     if (!mkdtemp(folder)) return;
     folder_ = folder;
-    port_ = free_udp_port();
+    port_ = devservice::free_udp_port();
     std::vector<std::string> arguments = {"sipp", "-sf", scenario, "-i", "127.0.0.1", "-p", std::to_string(port_),
                                           "-m", "1", "-nostdin", "-trace_msg", "-message_file",
                                           folder_ + "/messages.log", "-trace_err", "-error_file",
