@@ -166,6 +166,17 @@ TEST(SipMessage, TheBodyOfInviteAndAckIsReadAsSdpAndOthersAreNot) {
         EXPECT_EQ(p->media().audio != nullptr, read) << method;
         EXPECT_EQ(p->direction(), read ? 3 : 2) << method;
     }
+    // Content-Length plays no part: too large or not a number, the body is the bytes that came.
+    for (const char* length : {"99999", "abc", "-1"}) {
+        const std::string text = "INVITE sip:h SIP/2.0\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nContent-Length: " +
+                                 std::string(length) + "\r\n\r\n" + sdp;
+        std::vector<char> exact(text.begin(), text.end());
+        bool valid = false;
+        sip_message* message = sip_message::parse(sipua::sock_address(), exact.data(), exact.size(), valid);
+        EXPECT_TRUE(valid) << length;
+        EXPECT_NE(message->media().audio, nullptr) << length;
+        message->release();
+    }
     // A header line without ':' ends the section; the body starts on the next line.
     parsed early("INVITE sip:h SIP/2.0\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nno colon here\r\n" + sdp);
     ASSERT_NE(early->media().audio, nullptr);

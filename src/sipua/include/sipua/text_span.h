@@ -8,7 +8,7 @@
 
 namespace sipua {
 
-// A piece of received text, [begin, end): the parsers never read past `end`, and the text need
+// A stretch of received text, [begin, end): the parsers never read past `end`, and the text need
 // not end with a zero byte.
 struct text_span {
     const char* begin = nullptr;
