@@ -24,6 +24,7 @@ namespace {
 
 constexpr int start_attempts = 250;
 constexpr auto start_pause = std::chrono::milliseconds(20);
+constexpr auto stop_grace = std::chrono::seconds(5);
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path);
@@ -38,9 +39,9 @@ std::string tool(const char* name) {
     return access(sbin.c_str(), X_OK) == 0 ? sbin : name;
 }
 
-// Starts `arguments` with standard input from `input` (-1: /dev/null) and output to `output`. The
-// program blocks SIGTERM for its own sigwait: the child gets an open mask and default handlers,
-// or it could not be stopped.
+// Starts `arguments` in a process group of its own with standard input from `input` (-1:
+// /dev/null) and output to `output`. The program blocks SIGTERM for its own sigwait: the child
+// gets an open mask and default handlers, or it could not be stopped.
 pid_t spawn(const std::vector<std::string>& arguments, int input, const std::string& output) {
     std::vector<std::string> copies = arguments;
     std::vector<char*> argv;
@@ -62,7 +63,8 @@ pid_t spawn(const std::vector<std::string>& arguments, int input, const std::str
     sigaddset(&stop_signals, SIGINT);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &stop_signals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ) != 0) pid = -1;
     posix_spawnattr_destroy(&attributes);
@@ -121,20 +123,32 @@ bool VoipRegistrar::start(std::uint16_t port, const std::string& folder, std::st
 void VoipRegistrar::stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
+    // kamailio ends its children first; a group still there after the grace is killed whole.
+    const auto deadline = std::chrono::steady_clock::now() + stop_grace;
     int status = 0;
-    waitpid(pid_, &status, 0);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(-pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(start_pause);
+    }
+    kill(-pid_, SIGKILL);  // children the main process left behind
     pid_ = -1;
 }
 
 std::string VoipRegistrar::kamcmd(const std::string& commands) const {
+    // A socket pair rather than a pipe: kamcmd ends at once when kamailio is not up yet, and a
+    // write to a pipe nobody reads would raise SIGPIPE and end the whole program.
     int pipe_ends[2];
-    if (pipe2(pipe_ends, O_CLOEXEC) != 0) return {};
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipe_ends) != 0) return {};
     const std::string output = folder_ + "/kamcmd.log";
     const pid_t pid = spawn({tool("kamcmd"), "-s", "unix:" + folder_ + "/ctl"}, pipe_ends[0], output);
     close(pipe_ends[0]);
     bool written = pid > 0;
     for (size_t at = 0; written && at < commands.size();) {
-        const ssize_t n = write(pipe_ends[1], commands.data() + at, commands.size() - at);
+        const ssize_t n = send(pipe_ends[1], commands.data() + at, commands.size() - at, MSG_NOSIGNAL);
         written = n > 0;
         at += written ? size_t(n) : 0;
     }
