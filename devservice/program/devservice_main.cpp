@@ -20,7 +20,6 @@
 #include <winport/utf8.h>
 
 #include "demo_accounts_file.h"
-#include "voip_registrar.h"
 #include "peers/loopback/account_services.h"
 #include "peers/loopback/account_store.h"
 #include "peers/loopback/accounts.h"
@@ -37,6 +36,7 @@
 #include "peers/loopback/rpc_service.h"
 #include "peers/loopback/stored_groups.h"
 #include "peers/loopback/user_account_service.h"
+#include "voip_registrar.h"
 
 namespace {
 
@@ -145,7 +145,8 @@ void log_meeting_packet(const loopback::MeetingRecord& record) {
 // has.
 bool name_in_client_settings(const std::string& web_srv, const wchar_t* key, std::uint16_t port) {
     const std::wstring address = L"127.0.0.1:" + std::to_wstring(port);
-    return winport::write_profile_string(L"client_data_config", key, address, winport::detail::from_utf8(web_srv));
+    return winport::write_profile_string(L"client_data_config", key, address,
+                                         winport::detail::from_utf8(web_srv));
 }
 
 int fail(const std::string& message) {
@@ -212,7 +213,8 @@ bool start_voip(devservice::VoipRegistrar& voip, std::uint16_t port, const Optio
             return false;
         }
     }
-    if (!options.web_srv.empty() && !name_in_client_settings(options.web_srv, L"qel_voip_addr", voip.port())) {
+    if (!options.web_srv.empty() &&
+        !name_in_client_settings(options.web_srv, L"qel_voip_addr", voip.port())) {
         fail("the registrar could not be named in " + options.web_srv);
         return false;
     }
@@ -267,7 +269,8 @@ int main(int argc, char** argv) {
     loopback::MeetingServer meeting;
     meeting.set_observer(log_meeting_packet);
     if (!meeting.start(options.meeting_port)) return fail(meeting.last_error());
-    if (!options.web_srv.empty() && !name_in_client_settings(options.web_srv, L"qel_client_metting_server_url", meeting.port()))
+    if (!options.web_srv.empty() &&
+        !name_in_client_settings(options.web_srv, L"qel_client_metting_server_url", meeting.port()))
         return fail("the meeting server could not be named in " + options.web_srv);
     devservice::VoipRegistrar voip;
     if (options.voip_port && !start_voip(voip, *options.voip_port, options, *store)) return 1;

@@ -49,8 +49,10 @@ pid_t spawn(const std::vector<std::string>& arguments, int input, const std::str
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (input == -1) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    else posix_spawn_file_actions_adddup2(&actions, input, 0);
+    if (input == -1)
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, input, 0);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawnattr_t attributes;
@@ -64,7 +66,8 @@ pid_t spawn(const std::vector<std::string>& arguments, int input, const std::str
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &stop_signals);
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ) != 0) pid = -1;
     posix_spawnattr_destroy(&attributes);
@@ -98,10 +101,23 @@ bool VoipRegistrar::start(std::uint16_t port, const std::string& folder, std::st
     }
     folder_ = folder;
     port_ = port != 0 ? port : free_udp_port();
-    std::vector<std::string> arguments = {tool("kamailio"), "-f", KAMAILIO_CONFIG, "-DD", "-E", "-Y", folder_,
-                                          "-l", "udp:127.0.0.1:" + std::to_string(port_), "-A",
-                                          "CTL_SOCKET=\"unix:" + folder_ + "/ctl\"", "-A",
-                                          std::string("REALM=\"") + realm + "\"", "-m", "32", "-M", "8"};
+    std::vector<std::string> arguments = {tool("kamailio"),
+                                          "-f",
+                                          KAMAILIO_CONFIG,
+                                          "-DD",
+                                          "-E",
+                                          "-Y",
+                                          folder_,
+                                          "-l",
+                                          "udp:127.0.0.1:" + std::to_string(port_),
+                                          "-A",
+                                          "CTL_SOCKET=\"unix:" + folder_ + "/ctl\"",
+                                          "-A",
+                                          std::string("REALM=\"") + realm + "\"",
+                                          "-m",
+                                          "32",
+                                          "-M",
+                                          "8"};
     // Started by root, it drops to nobody, which then owns its runtime folder.
     if (geteuid() == 0) {
         if (const passwd* nobody = getpwnam("nobody");
@@ -111,8 +127,10 @@ bool VoipRegistrar::start(std::uint16_t port, const std::string& folder, std::st
     pid_ = spawn(arguments, -1, folder_ + "/kamailio.log");
     for (int i = 0; i < start_attempts && pid_ > 0; ++i) {
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
-        else if (!kamcmd("core.version\n").empty()) return true;
+        if (waitpid(pid_, &status, WNOHANG) == pid_)
+            pid_ = -1;
+        else if (!kamcmd("core.version\n").empty())
+            return true;
         std::this_thread::sleep_for(start_pause);
     }
     error = "kamailio did not answer; see " + folder_ + "/kamailio.log";
@@ -154,12 +172,15 @@ std::string VoipRegistrar::kamcmd(const std::string& commands) const {
     }
     close(pipe_ends[1]);
     int status = 0;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !written)
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        !written)
         return {};
     std::string text = read_file(output);
     std::remove(output.c_str());
     // kamcmd answers a command it could not deliver with "error:".
-    return text.find("error") == std::string::npos && text.find("kamcmd>") != std::string::npos ? text : std::string();
+    return text.find("error") == std::string::npos && text.find("kamcmd>") != std::string::npos
+               ? text
+               : std::string();
 }
 
 bool VoipRegistrar::set_password(const std::string& user, const std::string& password) const {

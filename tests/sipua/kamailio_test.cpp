@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "sipua/sip_api_impl.h"
 #include "temp_folder.h"
 #include "voip_registrar.h"
-#include "sipua/sip_api_impl.h"
 #include "wait_for.h"
 
 namespace {
@@ -27,7 +27,8 @@ protected:
 
     // The first event of `handle`, waiting up to `limit`.
     bool event_of(uint32_t handle, sipua::sip_event& event, std::chrono::milliseconds limit = 5000ms) {
-        return wait_for([&] { return api.get_event(&event, 100) && uint32_t(event.handle) == handle; }, limit);
+        return wait_for([&] { return api.get_event(&event, 100) && uint32_t(event.handle) == handle; },
+                        limit);
     }
 
     TempFolder folder_;

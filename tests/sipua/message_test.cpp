@@ -26,7 +26,8 @@ struct parsed {
 };
 
 std::string request(const std::string& start, const std::string& headers) {
-    return start + "\r\nFrom: <sip:1001@host>;tag=a\r\nTo: <sip:1002@host>\r\nCall-ID: c1\r\nCSeq: 1 INVITE\r\n" +
+    return start +
+           "\r\nFrom: <sip:1001@host>;tag=a\r\nTo: <sip:1002@host>\r\nCall-ID: c1\r\nCSeq: 1 INVITE\r\n" +
            headers + "\r\n";
 }
 
@@ -41,11 +42,15 @@ struct start_case {
 
 TEST(SipMessage, StartLinesGiveKindMethodCodeAndReason) {
     const std::string reason80(80, 'r');
-    const std::string long_reason = "SIP/2.0 486 " + reason80 + "\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nCSeq: 1 INVITE\r\n\r\n";
+    const std::string long_reason =
+        "SIP/2.0 486 " + reason80 + "\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nCSeq: 1 INVITE\r\n\r\n";
     const start_case cases[] = {
-        {"SIP/2.0 180 Ringing\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nCSeq: 1 INVITE\r\n\r\n", true, 2, 2, 180, "Ringing"},
-        {"SIP/2.0 180 Ringing\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nCSeq: 1\r\n\r\n", false, 2, 0, 180, "Ringing"},
-        {"SIP/2.0 200 OK\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nCSeq: 7 REGISTER\r\n\r\n", true, 2, 1, 200, "OK"},
+        {"SIP/2.0 180 Ringing\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nCSeq: 1 INVITE\r\n\r\n", true, 2, 2, 180,
+         "Ringing"},
+        {"SIP/2.0 180 Ringing\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nCSeq: 1\r\n\r\n", false, 2, 0, 180,
+         "Ringing"},
+        {"SIP/2.0 200 OK\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nCSeq: 7 REGISTER\r\n\r\n", true, 2, 1, 200,
+         "OK"},
         {"SIP/2.0 abc\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nCSeq: 1 INVITE\r\n\r\n", false, 2, 0, 0, ""},
         {"OPTIONS sip:h SIP/2.0\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\n\r\n", true, 1, 6, 0, ""},
         {"ACK sip:h SIP/2.0\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\n\r\n", true, 3, 7, 0, ""},
@@ -57,8 +62,8 @@ TEST(SipMessage, StartLinesGiveKindMethodCodeAndReason) {
         {"INVITEsip:hSIP/2.0", false, 0, 0, 0, ""},
         {"IN sip:h SIP/2.0\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\n\r\n", false, 0, 0, 0, ""},
         {"BYE sip:h SIP/2.0", false, 0, 0, 0, ""},  // no LF after the start line
-        {"BYE sip:h S\r\n", false, 1, 3, 0, ""},     // 13 bytes, no From or To
-        {"BYE sip:hh\r\n", false, 0, 0, 0, ""},       // exactly 12 bytes
+        {"BYE sip:h S\r\n", false, 1, 3, 0, ""},    // 13 bytes, no From or To
+        {"BYE sip:hh\r\n", false, 0, 0, 0, ""},     // exactly 12 bytes
     };
     for (const start_case& c : cases) {
         parsed p(c.text);
@@ -128,7 +133,8 @@ TEST(SipMessage, AddressFormsGiveDisplayNameUserUriAndTag) {
         EXPECT_EQ(p.valid, *c.user != 0) << c.value;
     }
     // A repeated From replaces URI and user, and keeps the tag and name it does not carry.
-    parsed twice("BYE sip:h SIP/2.0\r\nFrom: Al <sip:1@h>;tag=t1\r\nFrom: <sip:2@h>\r\nTo: <sip:b@h>\r\n\r\n");
+    parsed twice(
+        "BYE sip:h SIP/2.0\r\nFrom: Al <sip:1@h>;tag=t1\r\nFrom: <sip:2@h>\r\nTo: <sip:b@h>\r\n\r\n");
     EXPECT_STREQ(twice->from().user.c_str(), "2");
     EXPECT_STREQ(twice->from().tag.c_str(), "t1");
     EXPECT_STREQ(twice->from().display_name.c_str(), "Al");
@@ -148,8 +154,10 @@ TEST(SipMessage, ChallengeTakesRealmThenNonce) {
         {"Digest realm= x", "", ""},
     };
     for (const auto& c : cases) {
-        parsed p("SIP/2.0 401 Unauthorized\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nCSeq: 1 REGISTER\r\n"
-                 "WWW-Authenticate: " + std::string(c.value) + "\r\n\r\n");
+        parsed p(
+            "SIP/2.0 401 Unauthorized\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nCSeq: 1 REGISTER\r\n"
+            "WWW-Authenticate: " +
+            std::string(c.value) + "\r\n\r\n");
         EXPECT_STREQ(p->realm().c_str(), c.realm) << c.value;
         EXPECT_STREQ(p->nonce().c_str(), c.nonce) << c.value;
     }
@@ -168,8 +176,9 @@ TEST(SipMessage, TheBodyOfInviteAndAckIsReadAsSdpAndOthersAreNot) {
     }
     // Content-Length plays no part: too large or not a number, the body is the bytes that came.
     for (const char* length : {"99999", "abc", "-1"}) {
-        const std::string text = "INVITE sip:h SIP/2.0\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nContent-Length: " +
-                                 std::string(length) + "\r\n\r\n" + sdp;
+        const std::string text =
+            "INVITE sip:h SIP/2.0\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nContent-Length: " +
+            std::string(length) + "\r\n\r\n" + sdp;
         std::vector<char> exact(text.begin(), text.end());
         bool valid = false;
         sip_message* message = sip_message::parse(sipua::sock_address(), exact.data(), exact.size(), valid);
@@ -205,10 +214,18 @@ TEST(SipMessage, MutatedMessagesNeverCrashOrReadPastTheText) {
         for (int e = 0; e < edits && !text.empty(); ++e) {
             const size_t at = random() % text.size();
             switch (random() % 4) {
-            case 0: text[at] = inserts[random() % sizeof inserts]; break;
-            case 1: text.erase(at, 1 + random() % 20); break;
-            case 2: text.insert(at, 1, inserts[random() % sizeof inserts]); break;
-            default: text.resize(at); break;
+                case 0:
+                    text[at] = inserts[random() % sizeof inserts];
+                    break;
+                case 1:
+                    text.erase(at, 1 + random() % 20);
+                    break;
+                case 2:
+                    text.insert(at, 1, inserts[random() % sizeof inserts]);
+                    break;
+                default:
+                    text.resize(at);
+                    break;
             }
         }
         std::vector<char> exact(text.begin(), text.end());

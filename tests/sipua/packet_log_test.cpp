@@ -1,13 +1,14 @@
 // The packet log file: its lines, the redacted credentials, the buffer and the trim; and the codec
 // registry with and without the play library.
 
+#include "sipua/packet_log.h"
+
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 
 #include "sipua/codec_registry.h"
-#include "sipua/packet_log.h"
 #include "sipua/play_loader.h"
 #include "sipua/sip_builders.h"
 #include "temp_folder.h"
@@ -37,7 +38,8 @@ TEST_F(SipPacketLog, TheAuthorizationValueIsRedactedAndTheRestKept) {
     challenge.realm.assign("example.org");
     challenge.nonce.assign("n0nce");
     challenge.password.assign("s3cret");
-    const counted_string message = sip_build_register(context, account, 2, 60, &challenge, counted_string("c1"));
+    const counted_string message =
+        sip_build_register(context, account, 2, 60, &challenge, counted_string("c1"));
     ASSERT_NE(std::string(message.c_str()).find("response="), std::string::npos);
     {
         packet_log log;
@@ -87,8 +89,8 @@ TEST_F(SipPacketLog, AFilePastTheTrimSizeKeepsItsNewestHalfFromAMarker) {
     log.open(path_.c_str());
     log.set_trim_size(uint64_t(1) << 40);
     for (int i = 0; i < 200; ++i) {
-        const std::string message =
-            "REGISTER sip:h SIP/2.0\r\nCSeq: " + std::to_string(i) + " REGISTER\r\n" + std::string(101, 'p') + "\r\n";
+        const std::string message = "REGISTER sip:h SIP/2.0\r\nCSeq: " + std::to_string(i) + " REGISTER\r\n" +
+                                    std::string(101, 'p') + "\r\n";
         log.log_message(i % 2 == 0, message.data(), message.size());
     }
     log.flush_and_trim();

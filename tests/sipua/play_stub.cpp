@@ -36,7 +36,9 @@ public:
     if_stream_sender* new_stream_sender() override { return nullptr; }
     if_wave_player* new_wave_player() override { return nullptr; }
     if_video_render* new_video_render(void*) override { return nullptr; }
-    if_video_window* new_video_window(const char*, void*, if_video_window::Callback*) override { return nullptr; }
+    if_video_window* new_video_window(const char*, void*, if_video_window::Callback*) override {
+        return nullptr;
+    }
 
 private:
     stub_enumerator enumerator_;

@@ -7,8 +7,9 @@
 
 // The RFC 2069 digest response as Python's hashlib computes it: MD5(MD5(user:realm:password):
 // nonce:MD5(method:uri)). The texts travel hex-encoded, so no quoting can change the script.
-inline std::string python_digest(const std::string& user, const std::string& realm, const std::string& password,
-                                 const std::string& nonce, const std::string& method, const std::string& uri) {
+inline std::string python_digest(const std::string& user, const std::string& realm,
+                                 const std::string& password, const std::string& nonce,
+                                 const std::string& method, const std::string& uri) {
     auto hex = [](const std::string& text) {
         static const char digits[] = "0123456789abcdef";
         std::string out;
@@ -21,7 +22,8 @@ inline std::string python_digest(const std::string& user, const std::string& rea
     const std::string command =
         "python3 -c \"import hashlib,sys\nt=[bytes.fromhex(a) for a in sys.argv[1:]]\nm=lambda *p: "
         "hashlib.md5(b':'.join(p)).hexdigest().encode()\nprint(m(m(t[0],t[1],t[2]),t[3],m(t[4],t[5])).decode())\" " +
-        hex(user) + " " + hex(realm) + " " + hex(password) + " " + hex(nonce) + " " + hex(method) + " " + hex(uri);
+        hex(user) + " " + hex(realm) + " " + hex(password) + " " + hex(nonce) + " " + hex(method) + " " +
+        hex(uri);
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::array<char, 128> line{};
     if (!pipe || !fgets(line.data(), line.size(), pipe.get())) return {};

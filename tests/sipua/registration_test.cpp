@@ -30,7 +30,8 @@ protected:
     }
     void TearDown() override { api.stop(); }
 
-    uint32_t register_at(uint16_t port, uint16_t expires, const char* password = "s3cret", uint16_t use_tcp = 0) {
+    uint32_t register_at(uint16_t port, uint16_t expires, const char* password = "s3cret",
+                         uint16_t use_tcp = 0) {
         const sipua::sip_account account{"alice", password, 0, use_tcp, "127.0.0.1", port, expires};
         return api.register_account(&account);
     }
@@ -50,7 +51,9 @@ protected:
         return pump([&] { return api.get_event(&event, 0); }, limit);
     }
     // Lets the worker and sipp run a while without moving the clock much.
-    void settle() { pump([] { return false; }, 100ms); }
+    void settle() {
+        pump([] { return false; }, 100ms);
+    }
 
     winport::ManualClock clock;
     winport::ScopedClock scope{clock};
@@ -77,8 +80,10 @@ TEST_F(SipRegistration, ChallengeIsAnsweredTheGrantRefreshedAt59SecondsAndHangup
     const std::string uri = "sip:alice@127.0.0.1:" + std::to_string(sipp.port());
     const std::string response = python_digest("alice", "example.org", "s3cret", "n0nce156", "REGISTER", uri);
     ASSERT_EQ(response.size(), 32u) << "python3 did not answer";
-    EXPECT_TRUE(has(registers[1], "Authorization: Digest username=\"alice\", realm=\"example.org\", nonce=\"n0nce156\", "
-                                  "uri=\"" + uri + "\", response=\"" + response + "\", algorithm=MD5"))
+    EXPECT_TRUE(has(registers[1],
+                    "Authorization: Digest username=\"alice\", realm=\"example.org\", nonce=\"n0nce156\", "
+                    "uri=\"" +
+                        uri + "\", response=\"" + response + "\", algorithm=MD5"))
         << registers[1];
 
     clock.advance(58500ms);
@@ -96,7 +101,8 @@ TEST_F(SipRegistration, ChallengeIsAnsweredTheGrantRefreshedAt59SecondsAndHangup
     EXPECT_TRUE(api.hangup(handle));
     ASSERT_TRUE(pump([&] { return sipp.received("REGISTER").size() == 4; }));
     EXPECT_TRUE(has(sipp.received("REGISTER")[3], "CSeq: 4 REGISTER"));
-    EXPECT_TRUE(has(sipp.received("REGISTER")[3], "Expires: 0\r\n") || has(sipp.received("REGISTER")[3], "Expires: 0\n"));
+    EXPECT_TRUE(has(sipp.received("REGISTER")[3], "Expires: 0\r\n") ||
+                has(sipp.received("REGISTER")[3], "Expires: 0\n"));
     EXPECT_EQ(sipp.wait_exit(3000ms), 0) << sipp.output();
     EXPECT_TRUE(pump([&] { return api.get_session_info(handle) == nullptr; })) << "the session ends";
 }
@@ -190,7 +196,8 @@ TEST_F(SipRegistration, TheSameRegisterTravelsOverTheTcpLine) {
     EXPECT_EQ(event.kind, sipua::SIP_EVENT_REGISTERED);
     ASSERT_EQ(sipp.received("REGISTER").size(), 1u);
     // The line drops what was queued before it connected; the connection itself re-registers.
-    EXPECT_TRUE(has(sipp.received("REGISTER")[0], "REGISTER sip:127.0.0.1:" + std::to_string(line.port()) + " SIP/2.0"));
+    EXPECT_TRUE(has(sipp.received("REGISTER")[0],
+                    "REGISTER sip:127.0.0.1:" + std::to_string(line.port()) + " SIP/2.0"));
 }
 
 }  // namespace

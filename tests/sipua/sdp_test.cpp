@@ -1,12 +1,13 @@
 // The SDP writer against golden bodies and the reader over a table of received bodies. The codec
 // registry holds the test's play library's PCMU and PCMA.
 
+#include "sipua/sdp.h"
+
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <string>
 
 #include "sipua/play_loader.h"
-#include "sipua/sdp.h"
 #include "sipua/sip_message.h"
 
 namespace {
@@ -34,8 +35,9 @@ TEST_F(SipSdp, WriterGivesTheGoldenBodies) {
     audio.add_address(AF_INET, "10.0.0.1", 4001, true);
     audio.set_format(0, "PCMU", 8000, nullptr);
     audio.set_format(8, "PCMA", 8000, nullptr);
-    const std::string tail = "m=audio 4000 RTP/AVP 0 8 101\r\na=rtcp:4001\r\na=rtpmap:0 PCMU/8000\r\n"
-                             "a=rtpmap:8 PCMA/8000\r\na=rtpmap:101 telephone-event/8000\r\na=fmtp:101 0-16\r\n";
+    const std::string tail =
+        "m=audio 4000 RTP/AVP 0 8 101\r\na=rtcp:4001\r\na=rtpmap:0 PCMU/8000\r\n"
+        "a=rtpmap:8 PCMA/8000\r\na=rtpmap:101 telephone-event/8000\r\na=fmtp:101 0-16\r\n";
     EXPECT_EQ(write({&audio, nullptr}, SDP_SENDRECV),
               "v=0\r\no=- 0 0 IN IP4 10.0.0.1\r\ns=conversation\r\nc=IN IP4 10.0.0.1\r\nt=0 0\r\n" + tail +
                   "a=sendrecv\r\n");
@@ -92,7 +94,8 @@ std::string addresses(const sip_sdp_stream* stream) {
     std::string out;
     for (size_t i = 0; i < stream->address_count(); ++i) {
         const sdp_address& a = stream->address(i);
-        out += std::string(a.text.c_str()) + " " + std::to_string(a.rtp_port) + "/" + std::to_string(a.rtcp_port) + ";";
+        out += std::string(a.text.c_str()) + " " + std::to_string(a.rtp_port) + "/" +
+               std::to_string(a.rtcp_port) + ";";
     }
     return out;
 }
@@ -111,16 +114,19 @@ TEST_F(SipSdp, ReaderTable) {
     std::string many = c4 + "m=audio 4000 RTP/AVP";
     for (int pt = 96; pt < 117; ++pt) many += " " + std::to_string(pt);
     many += "\r\n";
-    for (int pt = 96; pt < 117; ++pt) many += "a=rtpmap:" + std::to_string(pt) + " x" + std::to_string(pt) + "/8000\r\n";
+    for (int pt = 96; pt < 117; ++pt)
+        many += "a=rtpmap:" + std::to_string(pt) + " x" + std::to_string(pt) + "/8000\r\n";
     std::string twenty;
     for (int pt = 96; pt < 116; ++pt) twenty += std::to_string(pt) + " X" + std::to_string(pt) + " 8000;";
     const reader_case cases[] = {
-        {"registry fills payload types without rtpmap", c4 + "m=audio 4000 RTP/AVP 0 8 18\r\n", "0 PCMU 8000;8 PCMA 8000;",
-         "10.0.0.1 4000/0;", "none", 2},
-        {"m= before c= gives no stream", "v=0\r\nm=audio 4000 RTP/AVP 0\r\nc=IN IP4 10.0.0.1\r\n", "none", "none", "none", 2},
+        {"registry fills payload types without rtpmap", c4 + "m=audio 4000 RTP/AVP 0 8 18\r\n",
+         "0 PCMU 8000;8 PCMA 8000;", "10.0.0.1 4000/0;", "none", 2},
+        {"m= before c= gives no stream", "v=0\r\nm=audio 4000 RTP/AVP 0\r\nc=IN IP4 10.0.0.1\r\n", "none",
+         "none", "none", 2},
         {"telephone-event is not stored, opus is",
-         c4 + "m=audio 4000 RTP/AVP 96 101\r\na=rtpmap:101 telephone-event/8000\r\na=rtpmap:96 opus/48000/2\r\n"
-              "a=fmtp:96  useinbandfec=1 \r\na=fmtp:97 ignored\r\n",
+         c4 +
+             "m=audio 4000 RTP/AVP 96 101\r\na=rtpmap:101 telephone-event/8000\r\na=rtpmap:96 opus/48000/2\r\n"
+             "a=fmtp:96  useinbandfec=1 \r\na=fmtp:97 ignored\r\n",
          "96 OPUS 48000 useinbandfec=1;", "10.0.0.1 4000/0;", "none", 2},
         {"rtcp and candidates, one equal to the connection and one without port",
          c4 + "m=audio 4000 RTP/AVP 0\r\na=rtcp:4001\r\na=candidate:1 1 UDP 10.0.0.1 4000\r\n"
@@ -128,16 +134,16 @@ TEST_F(SipSdp, ReaderTable) {
               "a=candidate:3 1 UDP 172.16.0.9\r\na=candidate:4 2 UDP 192.168.5.5 5003\r\n",
          "0 PCMU 8000;", "10.0.0.1 4000/4001;192.168.5.5 5000/5001;192.168.5.5 5003/0;", "none", 2},
         {"21 formats keep 20", many, "", "10.0.0.1 4000/0;", "none", 2},
-        {"hold address leaves no stream", "v=0\r\nc=IN IP4 0.0.0.0\r\nm=audio 4000 RTP/AVP 0\r\na=sendonly\r\n", "none",
-         "none", "none", 3},
-        {"direction needs its CR", c4 + "m=audio 4000 RTP/AVP 0\r\na=inactive\n", "0 PCMU 8000;", "10.0.0.1 4000/0;",
-         "none", 2},
+        {"hold address leaves no stream",
+         "v=0\r\nc=IN IP4 0.0.0.0\r\nm=audio 4000 RTP/AVP 0\r\na=sendonly\r\n", "none", "none", "none", 3},
+        {"direction needs its CR", c4 + "m=audio 4000 RTP/AVP 0\r\na=inactive\n", "0 PCMU 8000;",
+         "10.0.0.1 4000/0;", "none", 2},
         {"video from rtpmap only, IPv6",
-         "v=0\r\nc=IN IP6 2001:db8::5\r\nm=video 5000 RTP/AVP 122\r\na=rtpmap:122 QEL-AVS/90000\r\na=recvonly\r\n", "none",
-         "none", "122 QEL-AVS 90000;", 1},
+         "v=0\r\nc=IN IP6 2001:db8::5\r\nm=video 5000 RTP/AVP 122\r\na=rtpmap:122 QEL-AVS/90000\r\na=recvonly\r\n",
+         "none", "none", "122 QEL-AVS 90000;", 1},
         {"port beyond 65535 and no RTP/ profile",
-         c4 + "m=audio 70000 RTP/AVP 0\r\nm=video 5000 UDP 122\r\na=rtpmap:122 QEL-AVS/90000\r\n", "0 PCMU 8000;",
-         "10.0.0.1 0/0;", "none", 2},
+         c4 + "m=audio 70000 RTP/AVP 0\r\nm=video 5000 UDP 122\r\na=rtpmap:122 QEL-AVS/90000\r\n",
+         "0 PCMU 8000;", "10.0.0.1 0/0;", "none", 2},
     };
     for (const reader_case& c : cases) {
         read_result r(c.body);

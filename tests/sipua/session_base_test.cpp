@@ -42,13 +42,13 @@ TEST_F(SipSessionBase, TargetsFromUrisResolveHostAndPort) {
     } cases[] = {
         {"sip:1001@127.0.0.1:5070;transport=udp", true, 5070},
         {"sip:1001@127.0.0.1", true, 5060},
-        {"sip:127.0.0.1:5071", true, 5071},          // a Contact without user part
-        {"127.0.0.1;transport=udp", true, 5060},     // parameters but no port
+        {"sip:127.0.0.1:5071", true, 5071},       // a Contact without user part
+        {"127.0.0.1;transport=udp", true, 5060},  // parameters but no port
         {"<sip:1001@127.0.0.1:5072>", true, 5072},
         {"sip:1001@127.0.0.1:0", false, 0},
         {"sip:1001@127.0.0.1:70000", false, 0},
         {"sip:1001@127.0.0.1:x", false, 0},
-        {"sip:1@h", false, 0},                        // 7 characters
+        {"sip:1@h", false, 0},  // 7 characters
         {"sip:1001@no-such-host.invalid", false, 0},
     };
     for (const auto& c : cases) {

@@ -1,8 +1,8 @@
 // Messages of no session, with sipp as the client, and the packet log they leave.
 
 #include <fstream>
-#include <regex>
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -43,7 +43,8 @@ protected:
 };
 
 TEST_F(SipStray, ByeCancelAndInviteOfNoDialogAreAnsweredAndTheLogShowsBothWays) {
-    peers::sipp_peer sipp(scenario("stray_requests.xml"), engine_address(), {"-default_behaviors", "all,-abortunexp"});
+    peers::sipp_peer sipp(scenario("stray_requests.xml"), engine_address(),
+                          {"-default_behaviors", "all,-abortunexp"});
     ASSERT_TRUE(sipp.started());
     EXPECT_EQ(sipp.wait_exit(5000ms), 0) << sipp.output() << sipp.trace();
     const auto answers = sipp.received("SIP/2.0");
@@ -61,7 +62,8 @@ TEST_F(SipStray, ByeCancelAndInviteOfNoDialogAreAnsweredAndTheLogShowsBothWays) 
     EXPECT_EQ(log.find("\r\n"), 0u);
     EXPECT_NE(log.find("sip startup (3.0.0.4).\r\n"), std::string::npos);
     const std::regex block("\r\n[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\r\n(recv|send):\r\n");
-    EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), block), std::sregex_iterator()), 4 + 4)
+    EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), block), std::sregex_iterator()),
+              4 + 4)
         << "BYE, CANCEL, INVITE and ACK received; 200, 200, 487 and 486 sent";
     EXPECT_NE(log.find("send:\r\nSIP/2.0 486 Busy Here\r\n"), std::string::npos);
     EXPECT_NE(log.find("recv:\r\nBYE sip:ua@"), std::string::npos);
@@ -81,7 +83,8 @@ TEST_F(SipStray, AnswersToAnUnknownInviteGetCancelByeAndAck) {
     EXPECT_NE(sipp.received("CANCEL ")[0].find("CSeq: 1 CANCEL"), std::string::npos);
     ASSERT_EQ(sipp.received("BYE ").size(), 1u);
     ASSERT_EQ(sipp.received("ACK ").size(), 1u);
-    EXPECT_NE(sipp.received("ACK ")[0].find("To: <sip:tester@127.0.0.1:" + std::to_string(sipp.port())), std::string::npos);
+    EXPECT_NE(sipp.received("ACK ")[0].find("To: <sip:tester@127.0.0.1:" + std::to_string(sipp.port())),
+              std::string::npos);
 }
 
 }  // namespace

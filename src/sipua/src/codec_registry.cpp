@@ -14,7 +14,8 @@ bool codec_registry::filled() const {
     return filled_;
 }
 
-size_t codec_registry::copy_records(if_codec_enumerator& enumerator, int kind, codec_record* into, size_t room) {
+size_t codec_registry::copy_records(if_codec_enumerator& enumerator, int kind, codec_record* into,
+                                    size_t room) {
     const codec_record* found[max_per_kind] = {};
     const int count = enumerator.enumerate(kind, found);
     size_t copied = 0;
@@ -22,7 +23,8 @@ size_t codec_registry::copy_records(if_codec_enumerator& enumerator, int kind, c
         if (!found[i]) continue;
         codec_record record = *found[i];
         record.name = texts_.emplace_back(found[i]->name ? found[i]->name : "").c_str();
-        record.parameters = found[i]->parameters ? texts_.emplace_back(found[i]->parameters).c_str() : nullptr;
+        record.parameters =
+            found[i]->parameters ? texts_.emplace_back(found[i]->parameters).c_str() : nullptr;
         into[copied++] = record;
     }
     return copied;

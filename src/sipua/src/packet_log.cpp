@@ -79,10 +79,10 @@ void packet_log::timestamp() {
     tm local{};
     localtime_r(&now, &local);
     char text[64];
-    const int length = bounded_format(text, sizeof text, "\r\n%u-%02u-%02u %02u:%02u:%02u\r\n",
-                                      unsigned(local.tm_year + 1900), unsigned(local.tm_mon + 1),
-                                      unsigned(local.tm_mday), unsigned(local.tm_hour), unsigned(local.tm_min),
-                                      unsigned(local.tm_sec));
+    const int length =
+        bounded_format(text, sizeof text, "\r\n%u-%02u-%02u %02u:%02u:%02u\r\n",
+                       unsigned(local.tm_year + 1900), unsigned(local.tm_mon + 1), unsigned(local.tm_mday),
+                       unsigned(local.tm_hour), unsigned(local.tm_min), unsigned(local.tm_sec));
     write(text, size_t(length));
 }
 

@@ -53,13 +53,20 @@ public:
             if (line.size() < 3 || line.begin[1] != '=') continue;
             const text_span value{line.begin + 2, line.end};
             switch (line.begin[0]) {
-            case 'o': address_line(value, nullptr); break;
-            case 'c': address_line(value, &connection_); break;
-            case 'm': media_line(value); break;
-            case 'a':
-                if (medium_ != 0) attribute(value);
-                break;
-            default: break;
+                case 'o':
+                    address_line(value, nullptr);
+                    break;
+                case 'c':
+                    address_line(value, &connection_);
+                    break;
+                case 'm':
+                    media_line(value);
+                    break;
+                case 'a':
+                    if (medium_ != 0) attribute(value);
+                    break;
+                default:
+                    break;
             }
         }
         m_.media_.audio = usable(m_.audio_) ? &m_.audio_ : nullptr;
@@ -113,7 +120,8 @@ private:
                 continue;
             }
             const uint32_t payload_type = read_number(at, value.end, &at);
-            if (m_.audio_.format(payload_type) || m_.audio_.format_count() >= sip_sdp_stream::max_formats) continue;
+            if (m_.audio_.format(payload_type) || m_.audio_.format_count() >= sip_sdp_stream::max_formats)
+                continue;
             if (const codec_record* record = registry.audio_by_payload_type(payload_type))
                 m_.audio_.set_format(payload_type, record->name, record->clock_rate, record->parameters);
         }
@@ -143,7 +151,9 @@ private:
         static constexpr struct {
             const char* word;
             int32_t direction;
-        } directions[] = {{"sendonly", SDP_SENDONLY}, {"recvonly", SDP_RECVONLY}, {"sendrecv", SDP_SENDRECV},
+        } directions[] = {{"sendonly", SDP_SENDONLY},
+                          {"recvonly", SDP_RECVONLY},
+                          {"sendrecv", SDP_SENDRECV},
                           {"inactive", SDP_INACTIVE}};
         for (const auto& entry : directions) {
             if (std::memcmp(value.begin, entry.word, 8) == 0) m_.direction_ = entry.direction;
@@ -156,8 +166,10 @@ private:
         if (start == stop) return;
         char name[sizeof(word_text::text)] = {};
         const size_t length = std::min<size_t>(size_t(stop - start), sizeof name - 1);
-        for (size_t i = 0; i < length; ++i) name[i] = start[i] >= 'a' && start[i] <= 'z' ? char(start[i] - 32) : start[i];
-        const uint32_t clock_rate = stop < rest.end && *stop == '/' ? read_number(stop + 1, rest.end, nullptr) : 0;
+        for (size_t i = 0; i < length; ++i)
+            name[i] = start[i] >= 'a' && start[i] <= 'z' ? char(start[i] - 32) : start[i];
+        const uint32_t clock_rate =
+            stop < rest.end && *stop == '/' ? read_number(stop + 1, rest.end, nullptr) : 0;
         if (sip_strcasecmp(name, "TELEPHONE-EVENT") == 0) return;
         stream().set_format(payload_type, name, clock_rate, nullptr);
     }
@@ -185,7 +197,8 @@ private:
             const char* digits_end = nullptr;
             const uint32_t port = read_number(port_at, port_end, &digits_end);
             if (port_at == port_end || digits_end != port_end || port < 1 || port > 65535) break;
-            const bool rtcp = has_previous_ && previous_family_ == family && std::memcmp(previous_, bytes, 16) == 0;
+            const bool rtcp =
+                has_previous_ && previous_family_ == family && std::memcmp(previous_, bytes, 16) == 0;
             stream().add_address(family, text.text, uint16_t(port), rtcp);
             has_previous_ = true;
             previous_family_ = family;

@@ -16,7 +16,8 @@ public:
     template <typename... Args>
     void print(const char* format, Args... args) {
         if (room_ <= length_ + 1) return;
-        length_ += size_t(bounded_format(at_ + length_, int(std::min<size_t>(room_ - length_, INT32_MAX)), format, args...));
+        length_ += size_t(bounded_format(at_ + length_, int(std::min<size_t>(room_ - length_, INT32_MAX)),
+                                         format, args...));
     }
     size_t length() const { return length_; }
     size_t left() const { return room_ > length_ ? room_ - length_ : 0; }
@@ -29,11 +30,16 @@ private:
 
 const char* direction_line(int32_t direction) {
     switch (direction) {
-    case SDP_RECVONLY: return "a=recvonly\r\n";
-    case SDP_SENDRECV: return "a=sendrecv\r\n";
-    case SDP_SENDONLY: return "a=sendonly\r\n";
-    case SDP_INACTIVE: return "a=inactive\r\n";
-    default: return "";
+        case SDP_RECVONLY:
+            return "a=recvonly\r\n";
+        case SDP_SENDRECV:
+            return "a=sendrecv\r\n";
+        case SDP_SENDONLY:
+            return "a=sendonly\r\n";
+        case SDP_INACTIVE:
+            return "a=inactive\r\n";
+        default:
+            return "";
     }
 }
 
@@ -45,7 +51,8 @@ size_t sdp_write_media(const sip_sdp_stream& stream, int medium, char* at, size_
     const sdp_address& first = stream.address(0);
     sdp_out out(at, room);
     out.print("m=%s %u RTP/AVP", audio ? "audio" : "video", unsigned(first.rtp_port));
-    for (size_t i = 0; i < stream.format_count(); ++i) out.print(" %u", unsigned(stream.format_at(i).payload_type));
+    for (size_t i = 0; i < stream.format_count(); ++i)
+        out.print(" %u", unsigned(stream.format_at(i).payload_type));
     out.print("%s", audio ? " 101\r\n" : "\r\n");
     if (first.rtcp_port != 0) out.print("a=rtcp:%u\r\n", unsigned(first.rtcp_port));
     for (size_t i = 0; i < stream.format_count(); ++i) {
@@ -60,7 +67,8 @@ size_t sdp_write_media(const sip_sdp_stream& stream, int medium, char* at, size_
     for (size_t i = 1; i < stream.address_count(); ++i) {
         const sdp_address& candidate = stream.address(i);
         if (candidate.rtp_port == 0 || candidate.text.empty()) continue;
-        out.print("a=candidate:%u 1 UDP %s %u\r\n", unsigned(i), candidate.text.c_str(), unsigned(candidate.rtp_port));
+        out.print("a=candidate:%u 1 UDP %s %u\r\n", unsigned(i), candidate.text.c_str(),
+                  unsigned(candidate.rtp_port));
         if (candidate.rtcp_port != 0)
             out.print("a=candidate:%u 2 UDP %s %u\r\n", unsigned(i), candidate.text.c_str(),
                       unsigned(candidate.rtcp_port));

@@ -22,8 +22,8 @@ struct formatted_address {
     explicit formatted_address(const sip_address& address) {
         const bool named = !address.display_name.empty();
         bounded_format(text, sizeof text, "%s%s%s<%s>%s%s", named ? "\"" : "", address.display_name.c_str(),
-                       named ? "\"" : "", address.uri.c_str(), address.tag.empty() ? "" : ";tag=",
-                       address.tag.c_str());
+                       named ? "\"" : "", address.uri.c_str(),
+                       address.tag.empty() ? "" : ";tag=", address.tag.c_str());
     }
 };
 
@@ -55,8 +55,9 @@ counted_string print_with_body(const char* body, size_t body_length, const char*
     return counted_string(area, size_t(length) + body_length);
 }
 
-counted_string print_in_dialog(const char* method, const sip_builder_context& context, const sip_address& from,
-                               const sip_address& to, const counted_string& call_id, uint32_t cseq) {
+counted_string print_in_dialog(const char* method, const sip_builder_context& context,
+                               const sip_address& from, const sip_address& to, const counted_string& call_id,
+                               uint32_t cseq) {
     return print_message(
         "%s %s SIP/2.0\r\nFrom: %s\r\nTo: %s\r\nCall-ID: %s\r\nCSeq: %u %s\r\nMax-Forwards: 70\r\nUser-Agent: "
         "%s\r\nVia: SIP/2.0/UDP %s\r\nContent-Length: 0\r\n\r\n",
@@ -83,32 +84,58 @@ struct credentials_line {
 
 const char* sip_reason_phrase(int32_t code) {
     switch (uint16_t(code)) {
-    case 100: return "Trying";
-    case 180: return "Ringing";
-    case 183: return "Session Progress";
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Moved Temporarily";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 402: return "Payment Required";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 406: return "Not Acceptable";
-    case 407: return "Proxy Authentication Required";
-    case 408: return "Request Timeout";
-    case 410: return "Gone";
-    case 415: return "Unsupported Media Type";
-    case 480: return "Temporarily Unavailable";
-    case 486: return "Busy Here";
-    case 487: return "Request Terminated";
-    case 488: return "Not Acceptable Here";
-    case 489: return "No Answer";
-    case 500: return "Server Internal Error";
-    case 502: return "Bad Gateway";
-    case 603: return "Decline";
-    default: return "Unknown Error";
+        case 100:
+            return "Trying";
+        case 180:
+            return "Ringing";
+        case 183:
+            return "Session Progress";
+        case 200:
+            return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Moved Temporarily";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 402:
+            return "Payment Required";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 406:
+            return "Not Acceptable";
+        case 407:
+            return "Proxy Authentication Required";
+        case 408:
+            return "Request Timeout";
+        case 410:
+            return "Gone";
+        case 415:
+            return "Unsupported Media Type";
+        case 480:
+            return "Temporarily Unavailable";
+        case 486:
+            return "Busy Here";
+        case 487:
+            return "Request Terminated";
+        case 488:
+            return "Not Acceptable Here";
+        case 489:
+            return "No Answer";
+        case 500:
+            return "Server Internal Error";
+        case 502:
+            return "Bad Gateway";
+        case 603:
+            return "Decline";
+        default:
+            return "Unknown Error";
     }
 }
 
@@ -137,8 +164,9 @@ counted_string sip_build_ack(const sip_builder_context& context, const sip_messa
     return print_message(
         "ACK %s SIP/2.0\r\nFrom: %s\r\nTo: %s\r\nCall-ID: %s\r\nCSeq: %u ACK\r\nUser-Agent: %s\r\nVia: "
         "SIP/2.0/UDP %s\r\nContent-Length: 0\r\n\r\n",
-        response.to().uri.c_str(), formatted_address(response.from()).text, formatted_address(response.to()).text,
-        response.call_id().c_str(), unsigned(response.cseq()), context.user_agent.c_str(), via_of(context, response));
+        response.to().uri.c_str(), formatted_address(response.from()).text,
+        formatted_address(response.to()).text, response.call_id().c_str(), unsigned(response.cseq()),
+        context.user_agent.c_str(), via_of(context, response));
 }
 
 counted_string sip_build_response(const sip_builder_context& context, sip_message& request, int32_t method,
@@ -148,35 +176,36 @@ counted_string sip_build_response(const sip_builder_context& context, sip_messag
     return print_message(
         "SIP/2.0 %d %s\r\nFrom: %s\r\nTo: %s\r\nCall-ID: %s\r\nCSeq: %u %s\r\nUser-Agent: %s\r\nVia: SIP/2.0/UDP "
         "%s\r\nContent-Length: 0\r\n\r\n",
-        int(code), sip_reason_phrase(code), formatted_address(request.from()).text, formatted_address(to).text,
-        request.call_id().c_str(), unsigned(request.cseq()), method_or_nop(method), context.user_agent.c_str(),
-        via_of(context, request));
+        int(code), sip_reason_phrase(code), formatted_address(request.from()).text,
+        formatted_address(to).text, request.call_id().c_str(), unsigned(request.cseq()),
+        method_or_nop(method), context.user_agent.c_str(), via_of(context, request));
 }
 
 counted_string sip_build_ok_with_sdp(const sip_builder_context& context, const sip_message& invite,
                                      const sip_media_pair& media, uint8_t hold) {
     char body[sdp_body_size];
     const size_t body_length = sdp_write_session(media, body, hold == 1 ? SDP_RECVONLY : SDP_SENDRECV);
-    return print_with_body(body, body_length,
-                           "SIP/2.0 200 OK\r\nFrom: %s\r\nTo: %s\r\nCall-ID: %s\r\nCSeq: %u INVITE\r\nContent-Type: "
-                           "application/sdp\r\nUser-Agent: %s\r\nVia: SIP/2.0/UDP %s\r\nContent-Length: %u\r\n\r\n",
-                           formatted_address(invite.from()).text, formatted_address(invite.to()).text,
-                           invite.call_id().c_str(), unsigned(invite.cseq()), context.user_agent.c_str(),
-                           via_of(context, invite));
+    return print_with_body(
+        body, body_length,
+        "SIP/2.0 200 OK\r\nFrom: %s\r\nTo: %s\r\nCall-ID: %s\r\nCSeq: %u INVITE\r\nContent-Type: "
+        "application/sdp\r\nUser-Agent: %s\r\nVia: SIP/2.0/UDP %s\r\nContent-Length: %u\r\n\r\n",
+        formatted_address(invite.from()).text, formatted_address(invite.to()).text, invite.call_id().c_str(),
+        unsigned(invite.cseq()), context.user_agent.c_str(), via_of(context, invite));
 }
 
-counted_string sip_build_cancel(const sip_builder_context& context, const sip_address& from, const sip_address& to,
-                                const counted_string& call_id, uint32_t cseq) {
+counted_string sip_build_cancel(const sip_builder_context& context, const sip_address& from,
+                                const sip_address& to, const counted_string& call_id, uint32_t cseq) {
     return print_in_dialog("CANCEL", context, from, to, call_id, cseq);
 }
 
 counted_string sip_build_cancel(const sip_builder_context& context, const sip_message& request) {
     const sip_builder_context with_via{counted_string(via_of(context, request)), context.user_agent};
-    return print_in_dialog("CANCEL", with_via, request.from(), request.to(), request.call_id(), request.cseq());
+    return print_in_dialog("CANCEL", with_via, request.from(), request.to(), request.call_id(),
+                           request.cseq());
 }
 
-counted_string sip_build_bye(const sip_builder_context& context, const sip_address& from, const sip_address& to,
-                             const counted_string& call_id, uint32_t cseq) {
+counted_string sip_build_bye(const sip_builder_context& context, const sip_address& from,
+                             const sip_address& to, const counted_string& call_id, uint32_t cseq) {
     return print_in_dialog("BYE", context, from, to, call_id, cseq);
 }
 
@@ -187,39 +216,43 @@ counted_string sip_build_invite(const sip_builder_context& context, sip_address&
     char body[sdp_body_size];
     const size_t body_length = sdp_write_session(media, body, hold ? SDP_SENDONLY : SDP_SENDRECV);
     const credentials_line credentials =
-        challenge ? credentials_line(*challenge, "INVITE", from.user.c_str(), to.uri.c_str()) : credentials_line();
+        challenge ? credentials_line(*challenge, "INVITE", from.user.c_str(), to.uri.c_str())
+                  : credentials_line();
     char to_line[address_area + 32];
     if (hold)
-        bounded_format(to_line, sizeof to_line, "To: \"%s\"<%s>;tag=%s", to.display_name.c_str(), to.uri.c_str(),
-                       to.tag.c_str());
+        bounded_format(to_line, sizeof to_line, "To: \"%s\"<%s>;tag=%s", to.display_name.c_str(),
+                       to.uri.c_str(), to.tag.c_str());
     else
         bounded_format(to_line, sizeof to_line, "To: <%s>", to.uri.c_str());
     return print_with_body(body, body_length,
                            "INVITE %s SIP/2.0\r\nFrom: \"%s\"<%s>;tag=%s\r\n%s\r\nCall-ID: %s\r\nContact: "
                            "<%s>\r\nCSeq: %u INVITE\r\n%sContent-Type: application/sdp\r\nMax-Forwards: "
                            "70\r\nUser-Agent: %s\r\nVia: SIP/2.0/UDP %s\r\nContent-Length: %u\r\n\r\n",
-                           to.uri.c_str(), from.display_name.c_str(), from.uri.c_str(), from.tag.c_str(), to_line,
-                           call_id.c_str(), from.uri.c_str(), unsigned(cseq), credentials.text,
+                           to.uri.c_str(), from.display_name.c_str(), from.uri.c_str(), from.tag.c_str(),
+                           to_line, call_id.c_str(), from.uri.c_str(), unsigned(cseq), credentials.text,
                            context.user_agent.c_str(), context.domain.c_str());
 }
 
-counted_string sip_build_register(const sip_builder_context& context, const sip_address& account, uint32_t cseq,
-                                  uint32_t expires, const sip_challenge* challenge, const counted_string& call_id) {
-    const counted_string uri =
-        account.uri.empty() ? format_counted("sip:%s@%s", account.user.c_str(), context.domain.c_str()) : account.uri;
+counted_string sip_build_register(const sip_builder_context& context, const sip_address& account,
+                                  uint32_t cseq, uint32_t expires, const sip_challenge* challenge,
+                                  const counted_string& call_id) {
+    const counted_string uri = account.uri.empty()
+                                   ? format_counted("sip:%s@%s", account.user.c_str(), context.domain.c_str())
+                                   : account.uri;
     const bool answer = challenge && !challenge->nonce.empty() && !challenge->realm.empty();
     const credentials_line credentials =
-        answer ? credentials_line(*challenge, "REGISTER", account.user.c_str(), uri.c_str()) : credentials_line();
+        answer ? credentials_line(*challenge, "REGISTER", account.user.c_str(), uri.c_str())
+               : credentials_line();
     return print_message(
         "REGISTER sip:%s SIP/2.0\r\nVia: SIP/2.0/UDP %s\r\nCall-ID: %s\r\nFrom: <%s>\r\nTo: <%s>\r\nCSeq: %u "
         "REGISTER\r\n%sMax-Forwards: 70\r\nExpires: %u\r\nUser-Agent: %s\r\nContent-Length: 0\r\n\r\n",
-        context.domain.c_str(), context.domain.c_str(), call_id.c_str(), uri.c_str(), uri.c_str(), unsigned(cseq),
-        credentials.text, unsigned(expires), context.user_agent.c_str());
+        context.domain.c_str(), context.domain.c_str(), call_id.c_str(), uri.c_str(), uri.c_str(),
+        unsigned(cseq), credentials.text, unsigned(expires), context.user_agent.c_str());
 }
 
-counted_string sip_build_refer(const sip_builder_context& context, const sip_address& from, const sip_address& to,
-                               const sip_address& refer_to, const sip_address& referred_by,
-                               const counted_string& call_id, uint32_t cseq) {
+counted_string sip_build_refer(const sip_builder_context& context, const sip_address& from,
+                               const sip_address& to, const sip_address& refer_to,
+                               const sip_address& referred_by, const counted_string& call_id, uint32_t cseq) {
     return print_message(
         "REFER %s SIP/2.0\r\nVia: SIP/2.0/UDP %s\r\nCall-ID: %s\r\nFrom: \"%s\"<%s>;tag=%s\r\nTo: "
         "\"%s\"<%s>;tag=%s\r\nCSeq: %u REFER\r\nMax-Forwards: 70\r\nUser-Agent: %s\r\nRefer-To: "

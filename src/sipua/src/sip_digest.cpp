@@ -28,7 +28,8 @@ char* sip_digest_ha1(const char* user, const char* realm, const char* password, 
     return md5_joined(out, user, realm, password);
 }
 
-char* sip_digest_final(const char ha1[32], const char* nonce, const char* method, const char* uri, char out[33]) {
+char* sip_digest_final(const char ha1[32], const char* nonce, const char* method, const char* uri,
+                       char out[33]) {
     char ha2[33];
     md5_joined(ha2, method, uri);
     char ha1_text[33] = {};

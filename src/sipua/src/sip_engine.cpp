@@ -40,8 +40,12 @@ uint32_t pass_wait(uint32_t since_previous_pass, uint32_t& average) {
     return 1;
 }
 
-sip_engine::sip_engine(bool ipv6, winport::Event& api_event, const char* log_path, const std::string& play_folder)
-    : sockets_(ipv6, input_), events_(api_event), transport_(sockets_, events_), stray_(transport_.user_agent()) {
+sip_engine::sip_engine(bool ipv6, winport::Event& api_event, const char* log_path,
+                       const std::string& play_folder)
+    : sockets_(ipv6, input_),
+      events_(api_event),
+      transport_(sockets_, events_),
+      stray_(transport_.user_agent()) {
     transport_.log().open(log_path);
     play_.load(play_folder);
     transport_.set_relay(nullptr, 0, nullptr, nullptr, default_route_policy, default_route_policy);

@@ -194,7 +194,8 @@ private:
     static void address(text_span value, sip_address& out) {
         text_span rest = value;
         if (const char* tag = value.find("tag=")) {
-            const char* stop = std::find_if(tag + 4, value.end, [](char c) { return is_blank(c) || c == ';'; });
+            const char* stop =
+                std::find_if(tag + 4, value.end, [](char c) { return is_blank(c) || c == ';'; });
             out.tag = text_span{tag + 4, stop}.str();
             rest.end = tag;
         }
@@ -205,8 +206,10 @@ private:
         const char* uri_end = std::find_if(uri, rest.end, ends_uri);
         const text_span whole{uri, uri_end};
         size_t scheme = 0;
-        if (whole.size() > 3 && uri[3] == ':') scheme = 4;
-        else if (whole.size() > 4 && uri[4] == ':') scheme = 5;
+        if (whole.size() > 3 && uri[3] == ':')
+            scheme = 4;
+        else if (whole.size() > 4 && uri[4] == ':')
+            scheme = 5;
         out.uri = scheme ? whole.str() : whole.str().with_sip_prefix();
         const text_span after_scheme{uri + scheme, uri_end};
         const char* at_sign = after_scheme.find('@');

@@ -69,7 +69,8 @@ void sip_register_session::fail() {
 }
 
 void sip_register_session::on_message(sip_message& message) {
-    if (message.kind() != SIP_KIND_RESPONSE || message.method() != SIP_REGISTER || message.cseq() != cseq_) return;
+    if (message.kind() != SIP_KIND_RESPONSE || message.method() != SIP_REGISTER || message.cseq() != cseq_)
+        return;
     if (closing_) {
         registered_ = false;
         state_ = state_finished;
@@ -79,38 +80,41 @@ void sip_register_session::on_message(sip_message& message) {
     const uint64_t at = now();
     status_ = message.status();
     switch (message.status().code) {
-    case 100: set_next_timer(at + answer_limit_ms); return;
-    case 200: {
-        const uint32_t granted = std::max(message.expires(), shortest_expires);
-        expires_ = std::min(expires_, granted);
-        retries_ = 0;
-        state_ = state_refresh_due;
-        set_next_timer(at + uint64_t(expires_) * 1000 - 1000);
-        if (!registered_) {
-            registered_ = true;
-            post_event(SIP_EVENT_REGISTERED);
-        }
-        return;
-    }
-    case 301:
-    case 302:
-        if (++retries_ < retry_limit && set_target_from_uri(message.contact().c_str())) {
+        case 100:
+            set_next_timer(at + answer_limit_ms);
+            return;
+        case 200: {
+            const uint32_t granted = std::max(message.expires(), shortest_expires);
+            expires_ = std::min(expires_, granted);
+            retries_ = 0;
             state_ = state_refresh_due;
-            set_next_timer(at);
+            set_next_timer(at + uint64_t(expires_) * 1000 - 1000);
+            if (!registered_) {
+                registered_ = true;
+                post_event(SIP_EVENT_REGISTERED);
+            }
             return;
         }
-        break;
-    case 401:
-    case 407:
-        if (++retries_ < retry_limit && !challenge_.password.empty()) {
-            challenge_.realm = message.realm();
-            challenge_.nonce = message.nonce();
-            state_ = state_refresh_due;
-            set_next_timer(at);
-            return;
-        }
-        break;
-    default: break;
+        case 301:
+        case 302:
+            if (++retries_ < retry_limit && set_target_from_uri(message.contact().c_str())) {
+                state_ = state_refresh_due;
+                set_next_timer(at);
+                return;
+            }
+            break;
+        case 401:
+        case 407:
+            if (++retries_ < retry_limit && !challenge_.password.empty()) {
+                challenge_.realm = message.realm();
+                challenge_.nonce = message.nonce();
+                state_ = state_refresh_due;
+                set_next_timer(at);
+                return;
+            }
+            break;
+        default:
+            break;
     }
     fail();
 }

@@ -41,9 +41,8 @@ bool sip_session_base::set_target_from_uri(const char* text) {
     for (const char* scheme : {"sip:", "sips:"}) {
         if (!at && std::strncmp(host, scheme, std::strlen(scheme)) == 0) host += std::strlen(scheme);
     }
-    const char* host_end = std::find_if(host, all.end, [](char c) {
-        return c == ':' || c == ';' || c == '>' || c == '?' || is_blank(c);
-    });
+    const char* host_end = std::find_if(
+        host, all.end, [](char c) { return c == ':' || c == ';' || c == '>' || c == '?' || is_blank(c); });
     uint32_t port = default_sip_port;
     if (host_end < all.end && *host_end == ':') {
         const char* after = nullptr;
@@ -68,7 +67,8 @@ void sip_session_base::set_status(int32_t code, const char* reason) {
     copy_name(status_.reason, reason);
 }
 
-void sip_session_base::set_line(int32_t line_kind, int32_t media_kind, const char* from_user, const char* to_user) {
+void sip_session_base::set_line(int32_t line_kind, int32_t media_kind, const char* from_user,
+                                const char* to_user) {
     line_.line_kind = line_kind;
     line_.media_kind = media_kind;
     copy_name(line_.from_user, from_user);

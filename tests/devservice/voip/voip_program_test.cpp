@@ -56,8 +56,9 @@ TEST(VoipProgram, StoredUsersRegisterWithTheirTokensAtTheRegistrarTheProgramName
     ASSERT_TRUE(process.ready()) << process.output() << process.log();
     const std::uint16_t port = process.port("voip-port");
     ASSERT_NE(port, 0);
-    EXPECT_NE(read_file(folder / "web_srv.ini").find("qel_voip_addr=127.0.0.1:" + std::to_string(port) + "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        read_file(folder / "web_srv.ini").find("qel_voip_addr=127.0.0.1:" + std::to_string(port) + "\n"),
+        std::string::npos)
         << read_file(folder / "web_srv.ini");
 
     std::string error;
@@ -70,7 +71,8 @@ TEST(VoipProgram, StoredUsersRegisterWithTheirTokensAtTheRegistrarTheProgramName
     sipua::sip_api_impl api;
     const sipua::sip_start_config config{0, nullptr};
     ASSERT_TRUE(api.start(&config));
-    const sipua::sip_account right{user.c_str(), accounts[0].session.token.c_str(), 0, 0, "127.0.0.1", port, 60};
+    const sipua::sip_account right{
+        user.c_str(), accounts[0].session.token.c_str(), 0, 0, "127.0.0.1", port, 60};
     const uint32_t registered = api.register_account(&right);
     sipua::sip_event event{};
     ASSERT_TRUE(event_of(api, registered, event));

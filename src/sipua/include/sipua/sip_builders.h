@@ -24,20 +24,21 @@ counted_string sip_build_response(const sip_builder_context& context, sip_messag
                                   int32_t code);
 counted_string sip_build_ok_with_sdp(const sip_builder_context& context, const sip_message& invite,
                                      const sip_media_pair& media, uint8_t hold);
-counted_string sip_build_cancel(const sip_builder_context& context, const sip_address& from, const sip_address& to,
-                                const counted_string& call_id, uint32_t cseq);
+counted_string sip_build_cancel(const sip_builder_context& context, const sip_address& from,
+                                const sip_address& to, const counted_string& call_id, uint32_t cseq);
 counted_string sip_build_cancel(const sip_builder_context& context, const sip_message& request);
-counted_string sip_build_bye(const sip_builder_context& context, const sip_address& from, const sip_address& to,
-                             const counted_string& call_id, uint32_t cseq);
+counted_string sip_build_bye(const sip_builder_context& context, const sip_address& from,
+                             const sip_address& to, const counted_string& call_id, uint32_t cseq);
 // A From without tag gets one, stored into `from` so that a re-INVITE repeats it.
 counted_string sip_build_invite(const sip_builder_context& context, sip_address& from, const sip_address& to,
                                 const counted_string& call_id, uint32_t cseq, const sip_media_pair& media,
                                 const sip_challenge* challenge, uint8_t hold);
-counted_string sip_build_register(const sip_builder_context& context, const sip_address& account, uint32_t cseq,
-                                  uint32_t expires, const sip_challenge* challenge, const counted_string& call_id);
-counted_string sip_build_refer(const sip_builder_context& context, const sip_address& from, const sip_address& to,
-                               const sip_address& refer_to, const sip_address& referred_by,
-                               const counted_string& call_id, uint32_t cseq);
+counted_string sip_build_register(const sip_builder_context& context, const sip_address& account,
+                                  uint32_t cseq, uint32_t expires, const sip_challenge* challenge,
+                                  const counted_string& call_id);
+counted_string sip_build_refer(const sip_builder_context& context, const sip_address& from,
+                               const sip_address& to, const sip_address& refer_to,
+                               const sip_address& referred_by, const counted_string& call_id, uint32_t cseq);
 
 // The reason text of a status code (compared as 16 bits); "Unknown Error" for others.
 const char* sip_reason_phrase(int32_t code);

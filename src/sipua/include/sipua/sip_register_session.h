@@ -12,8 +12,13 @@ namespace sipua {
 // reconnection and unregisters on hangup.
 class sip_register_session final : public sip_session_base {
 public:
-    enum state_code : int32_t { state_new = 0, state_waiting = 1, state_refresh_due = 2, state_failed = 3,
-                                state_finished = 4 };
+    enum state_code : int32_t {
+        state_new = 0,
+        state_waiting = 1,
+        state_refresh_due = 2,
+        state_failed = 3,
+        state_finished = 4
+    };
     static constexpr uint64_t answer_limit_ms = 9000;
     static constexpr uint64_t retransmit_ms = 1000;
     static constexpr uint32_t retry_limit = 6;

@@ -22,7 +22,9 @@ struct text_span {
     const char* find(char c) const;
     // Without leading and trailing bytes of value 32 or less.
     text_span trimmed() const;
-    bool equals(const char* text) const { return size() == std::strlen(text) && std::memcmp(begin, text, size()) == 0; }
+    bool equals(const char* text) const {
+        return size() == std::strlen(text) && std::memcmp(begin, text, size()) == 0;
+    }
     counted_string str() const { return empty() ? counted_string() : counted_string(begin, size()); }
 };
 

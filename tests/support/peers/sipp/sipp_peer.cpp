@@ -26,14 +26,27 @@ std::string read_file(const std::string& path) {
 
 }  // namespace
 
-sipp_peer::sipp_peer(const std::string& scenario, const std::string& remote, const std::vector<std::string>& extra) {
+sipp_peer::sipp_peer(const std::string& scenario, const std::string& remote,
+                     const std::vector<std::string>& extra) {
     char folder[] = "/tmp/sipp-peer-XXXXXX";
     if (!mkdtemp(folder)) return;
     folder_ = folder;
     port_ = devservice::free_udp_port();
-    std::vector<std::string> arguments = {"sipp", "-sf", scenario, "-i", "127.0.0.1", "-p", std::to_string(port_),
-                                          "-m", "1", "-nostdin", "-trace_msg", "-message_file",
-                                          folder_ + "/messages.log", "-trace_err", "-error_file",
+    std::vector<std::string> arguments = {"sipp",
+                                          "-sf",
+                                          scenario,
+                                          "-i",
+                                          "127.0.0.1",
+                                          "-p",
+                                          std::to_string(port_),
+                                          "-m",
+                                          "1",
+                                          "-nostdin",
+                                          "-trace_msg",
+                                          "-message_file",
+                                          folder_ + "/messages.log",
+                                          "-trace_err",
+                                          "-error_file",
                                           folder_ + "/errors.log"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     if (!remote.empty()) arguments.push_back(remote);
@@ -59,7 +72,8 @@ sipp_peer::~sipp_peer() {
         waitpid(pid_, &status, 0);
     }
     if (!folder_.empty()) {
-        for (const char* name : {"/messages.log", "/errors.log", "/output.log"}) std::remove((folder_ + name).c_str());
+        for (const char* name : {"/messages.log", "/errors.log", "/output.log"})
+            std::remove((folder_ + name).c_str());
         rmdir(folder_.c_str());
     }
 }
@@ -102,7 +116,8 @@ std::vector<std::string> sipp_peer::received(const std::string& start) const {
         if (begin == std::string::npos) break;
         begin += 2;
         const size_t end = text.find("\n-----", begin);
-        const std::string message = text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+        const std::string message =
+            text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
         if (message.compare(0, start.size(), start) == 0) out.push_back(message);
         at = begin;
     }
