@@ -18,6 +18,7 @@ packages=(
   libx11-dev libxss-dev
   python3
   libnss-wrapper
+  sip-tester kamailio
   fonts-noto-color-emoji
   p7zip python3-pyftpdlib
 )
@@ -32,7 +33,7 @@ done
 # A package that installs but leaves one of them out (a dependency it only recommends, say) is
 # caught here by name instead of by a failing test.
 
-programs_tests_start=(xvfb-run Xvfb xauth xclip xdotool sqlcipher sqlite3 nginx openssl python3 7zr)
+programs_tests_start=(xvfb-run Xvfb xauth xclip xdotool sqlcipher sqlite3 nginx openssl python3 7zr sipp kamailio kamcmd)
 
 check_programs() {
   local absent=()
@@ -58,15 +59,17 @@ echo "install-deps: installing ${missing[*]}"
 "${sudo_cmd[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 
-# nginx is a test peer that the tests start on free ports with their own configuration; the
-# system service the package sets up stays off.
-if [[ " ${missing[*]} " == *" nginx "* ]]; then
-  if [[ -d /run/systemd/system ]]; then
-    "${sudo_cmd[@]}" systemctl disable --now nginx.service || true
-  elif command -v service >/dev/null; then
-    "${sudo_cmd[@]}" service nginx stop || true
-    "${sudo_cmd[@]}" update-rc.d nginx disable || true
+# nginx and kamailio are test peers that the tests start on free ports with their own
+# configuration; the system services the packages set up stay off.
+for service in nginx kamailio; do
+  if [[ " ${missing[*]} " == *" $service "* ]]; then
+    if [[ -d /run/systemd/system ]]; then
+      "${sudo_cmd[@]}" systemctl disable --now "$service.service" || true
+    elif command -v service >/dev/null; then
+      "${sudo_cmd[@]}" service "$service" stop || true
+      "${sudo_cmd[@]}" update-rc.d "$service" disable || true
+    fi
   fi
-fi
+done
 
 check_programs

@@ -13,6 +13,7 @@ IFS=, read -r lc_port rpc_port http_port _ <<<"$ports"
 # fixed one keeps them valid from run to run.
 http_port=${http_port:-18642}
 meeting_port=${DEVSERVICE_MEETING_PORT:-18643}
+voip_port=${DEVSERVICE_VOIP_PORT:-18644}
 service_dir="$build/devservice"
 dist="$build/dist"
 
@@ -41,7 +42,7 @@ else
     mkdir -p "$service_dir"
     "$service_dir/bin/mirvo-devservice" --seed --lc-port "$lc_port" --rpc-port "$rpc_port" \
       --http-port "$http_port" --keys "$dist/data/service_keys.ini" \
-      --meeting-port "$meeting_port" --web-srv "$dist/data/web_srv.ini" \
+      --meeting-port "$meeting_port" --web-srv "$dist/data/web_srv.ini" --voip-port "$voip_port" \
       2>>"$service_dir/devservice.log" &
     echo $! > "$service_dir/devservice.pid"
     for _ in $(seq 100); do
@@ -58,11 +59,12 @@ else
     echo "run: \`make stop-service\` ends the service"
   fi
   web_srv="$dist/data/web_srv.ini"
-  # The service names its meeting server in the file when it starts; that line is kept.
-  meeting_line=$(grep -s '^qel_client_metting_server_url=' "$web_srv" || true)
+  # The service names its meeting server and SIP registrar in the file when it starts; those lines
+  # are kept.
+  service_lines=$(grep -s -e '^qel_client_metting_server_url=' -e '^qel_voip_addr=' "$web_srv" || true)
   printf '[client_data_config]\nlgs_addr=127.0.0.1\nlgs_port=%s\nim_addr=127.0.0.1\nim_port=%s\n' \
     "$rpc_port" "$lc_port" > "$web_srv"
-  [[ -z "$meeting_line" ]] || printf '%s\n' "$meeting_line" >> "$web_srv"
+  [[ -z "$service_lines" ]] || printf '%s\n' "$service_lines" >> "$web_srv"
 fi
 
 # Each demo account keeps its per-user data in a home of its own under build/devservice.

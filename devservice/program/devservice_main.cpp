@@ -37,6 +37,7 @@
 #include "peers/loopback/rpc_service.h"
 #include "peers/loopback/stored_groups.h"
 #include "peers/loopback/user_account_service.h"
+#include "voip_registrar.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ struct Options {
     std::optional<std::uint16_t> http_port;
     std::uint16_t meeting_port = 0;
     std::string web_srv;
+    std::optional<std::uint16_t> voip_port;
     std::string accounts_file;
     std::string keys_file;
     fs::path data = DEVSERVICE_DEFAULT_DATA;
@@ -59,7 +61,7 @@ struct Options {
 constexpr const char* kUsage =
     "usage: mirvo-devservice [--data DIR] [--seed] [--lc-port N] [--rpc-port N] [--http-port N]\n"
     "                        [--max-off-file MIB] [--accounts FILE] [--keys FILE] [--meeting-port N]\n"
-    "                        [--web-srv FILE]\n";
+    "                        [--web-srv FILE] [--voip-port N]\n";
 
 std::string normalised_path(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -96,6 +98,10 @@ bool parse_options(int argc, char** argv, Options& options) {
             const auto parsed =
                 std::from_chars(value.data(), value.data() + value.size(), options.max_off_file);
             if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size()) return false;
+        } else if (flag == "--voip-port") {
+            std::uint16_t port = 0;
+            if (!parse_port(value, port)) return false;
+            options.voip_port = port;
         } else if (flag == "--accounts") {
             options.accounts_file = normalised_path(std::string(value));
         } else if (flag == "--keys") {
@@ -142,10 +148,11 @@ void log_meeting_packet(const loopback::MeetingRecord& record) {
                  static_cast<unsigned>(record.type), record.body.size());
 }
 
-// Names the meeting server in the client's service settings, beside the keys the client has.
-bool point_client_at_meeting_server(const std::string& web_srv, std::uint16_t port) {
+// Names a server of the local service in the client's service settings, beside the keys the client
+// has.
+bool name_in_client_settings(const std::string& web_srv, const wchar_t* key, std::uint16_t port) {
     const std::wstring address = L"127.0.0.1:" + std::to_wstring(port);
-    return winport::write_profile_string(L"client_data_config", L"qel_client_metting_server_url", address,
+    return winport::write_profile_string(L"client_data_config", key, address,
                                          winport::detail::from_utf8(web_srv));
 }
 
@@ -227,6 +234,29 @@ void offer_upload_addresses(loopback::ServiceStore& store, const peers::loopback
     }
 }
 
+// The SIP registrar beside the service: each stored user registers with its user id and the token
+// its sign-in grants; the client finds the registrar by "qel_voip_addr" in its web_srv.ini.
+bool start_voip(devservice::VoipRegistrar& voip, std::uint16_t port, const Options& options,
+                const loopback::ServiceStore& store) {
+    std::string error;
+    if (!voip.start(port, (options.data / "voip").string(), error)) {
+        fail(error);
+        return false;
+    }
+    for (const loopback::SignInAccount& account : loopback::stored_sign_in_accounts(store)) {
+        if (!voip.set_password(std::to_string(account.session.user_id), account.session.token)) {
+            fail("the registrar did not take a user's password");
+            return false;
+        }
+    }
+    if (!options.web_srv.empty() &&
+        !name_in_client_settings(options.web_srv, L"qel_voip_addr", voip.port())) {
+        fail("the registrar could not be named in " + options.web_srv);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -284,14 +314,18 @@ int main(int argc, char** argv) {
     loopback::MeetingServer meeting;
     meeting.set_observer(log_meeting_packet);
     if (!meeting.start(options.meeting_port)) return fail(meeting.last_error());
-    if (!options.web_srv.empty() && !point_client_at_meeting_server(options.web_srv, meeting.port()))
+    if (!options.web_srv.empty() &&
+        !name_in_client_settings(options.web_srv, L"qel_client_metting_server_url", meeting.port()))
         return fail("the meeting server could not be named in " + options.web_srv);
+    devservice::VoipRegistrar voip;
+    if (options.voip_port && !start_voip(voip, *options.voip_port, options, *store)) return 1;
     if (!long_connection.start(options.lc_port)) return fail(long_connection.last_error());
     if (!rpc.start(options.rpc_port)) return fail(rpc.last_error());
     std::printf("lc-port %u\nrpc-port %u\n", static_cast<unsigned>(long_connection.port()),
                 static_cast<unsigned>(rpc.port()));
     if (options.http_port) std::printf("http-port %u\n", static_cast<unsigned>(http.port()));
     std::printf("meeting-port %u\n", static_cast<unsigned>(meeting.port()));
+    if (options.voip_port) std::printf("voip-port %u\n", static_cast<unsigned>(voip.port()));
     std::printf("ready\n");
     std::fflush(stdout);
 

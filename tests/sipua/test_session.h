@@ -13,6 +13,7 @@ struct SessionRecord {
     std::atomic<int> timers{0};
     std::atomic<int> hangups{0};
     std::atomic<int> reconnects{0};
+    std::atomic<int> messages{0};
     std::atomic<int> refreshes{0};
     std::atomic<bool> destroyed{false};
     // Set by the test: what a timer run reads (the packets handled by then, say).
@@ -36,6 +37,7 @@ public:
         ++record_->timers;
         if (record_->on_timer) record_->on_timer();
     }
+    void on_message(sipua::sip_message&) override { ++record_->messages; }
     void on_reconnect() override { ++record_->reconnects; }
     void refresh_now(uint64_t now) override {
         ++record_->refreshes;

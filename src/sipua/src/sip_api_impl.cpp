@@ -28,7 +28,9 @@ bool sip_api_impl::session_call(uint32_t handle, Operation operation) {
 
 bool sip_api_impl::start(const sip_start_config* config) {
     std::lock_guard api(lock_);
-    if (!engine_) engine_ = std::make_unique<sip_engine>(config && config->ipv6 != 0, event_);
+    if (!engine_)
+        engine_ = std::make_unique<sip_engine>(config && config->ipv6 != 0, event_,
+                                               config ? config->log_path : nullptr);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sipua/debug_print.h"
+#include "sipua/sip_register_session.h"
 
 namespace sipua {
 namespace {
@@ -39,8 +40,14 @@ uint32_t pass_wait(uint32_t since_previous_pass, uint32_t& average) {
     return 1;
 }
 
-sip_engine::sip_engine(bool ipv6, winport::Event& api_event)
-    : sockets_(ipv6, input_), events_(api_event), transport_(sockets_, events_) {
+sip_engine::sip_engine(bool ipv6, winport::Event& api_event, const char* log_path,
+                       const std::string& play_folder)
+    : sockets_(ipv6, input_),
+      events_(api_event),
+      transport_(sockets_, events_),
+      stray_(transport_.user_agent()) {
+    transport_.log().open(log_path);
+    play_.load(play_folder);
     transport_.set_relay(nullptr, 0, nullptr, nullptr, default_route_policy, default_route_policy);
     running_.store(true, std::memory_order_release);
     if (!worker_.start([this] { worker_loop(); })) running_.store(false, std::memory_order_release);
@@ -58,13 +65,15 @@ sip_engine::~sip_engine() {
     if (sessions_.live_count() > 0) {
         transport_.clock().update();
         guard.unlock();
-        process_input(input_, handler_.load(), lock_, sessions_, transport_.clock().now());
+        process_input(input_, this, lock_, sessions_, transport_.clock().now());
         guard.lock();
     }
     sessions_.destroy_all();
     // The socket's thread pushes into the input queue: it ends before the queue is emptied.
     sockets_.reset();
     input_.clear();
+    play_.unload();
+    transport_.log().close();
 }
 
 void sip_engine::worker_loop() {
@@ -73,6 +82,7 @@ void sip_engine::worker_loop() {
     uint32_t wait = first_wait_ms;
     bool first = true;
     uint64_t previous_start = 0;
+    uint64_t last_flush = clock.now();
     while (running_.load(std::memory_order_acquire)) {
         clock.update();
         const uint64_t now = clock.now();
@@ -80,22 +90,74 @@ void sip_engine::worker_loop() {
         first = false;
         previous_start = now;
 
-        process_input(input_, handler_.load(std::memory_order_acquire), lock_, sessions_, now);
+        process_input(input_, this, lock_, sessions_, now);
         {
             std::lock_guard guard(lock_);
             sip_socket_base* socket = sockets_.current();
             if (socket && socket->take_reconnected())
                 sessions_.for_each([](sip_session& session) { session.on_reconnect(); });
         }
+        if (now - last_flush > log_flush_ms) {
+            transport_.log().flush_and_trim();
+            last_flush = now;
+        }
         input_.wait(wait);
     }
+}
+
+void sip_engine::handle(const net_packet& packet) {
+    const char* text = reinterpret_cast<const char*>(packet.data);
+    const size_t length = size_t(packet.length);
+    transport_.log().log_message(false, text, length);
+    bool valid = false;
+    sip_message* message = sip_message::parse(packet.source, text, length, valid);
+    if (!message) return;
+    if (valid) {
+        std::lock_guard guard(lock_);
+        dispatch_message(*message);
+    }
+    message->release();
+}
+
+void sip_engine::dispatch_message(sip_message& message) {
+    if (sip_session* session = sessions_.find_call(message.call_id())) {
+        session->on_message(message);
+        return;
+    }
+    // Incoming calls come with the call sessions; until then an INVITE is answered busy.
+    stray_.handle(message, transport_);
+}
+
+sip_session* sip_engine::find_registration(const char* user) {
+    sip_session* found = nullptr;
+    sessions_.for_each([&](sip_session& session) {
+        auto* registration = dynamic_cast<sip_register_session*>(&session);
+        if (!found && registration && !registration->is_closing() && registration->user().compare(user) == 0)
+            found = registration;
+    });
+    return found;
 }
 
 int sip_engine::register_account(const sip_account& account, uint32_t& handle) {
     handle = 0;
     if (empty_text(account.user) || empty_text(account.host) || account.port == 0) return -1;
-    // The registration sessions come with the SIP message layer; until then no line can be set up.
-    return -3;
+    if (sip_session* existing = find_registration(account.user)) {
+        handle = existing->handle();
+        return 0;
+    }
+    sip_register_session* created = nullptr;
+    sip_session* session = sessions_.alloc([&](uint32_t slot_handle) {
+        auto made = std::make_unique<sip_register_session>(slot_handle, transport_);
+        created = made.get();
+        return made;
+    });
+    if (!session) return -2;
+    if (!created->init(account) || !sessions_.add_call_id(*created)) {
+        sessions_.release(session);
+        return -3;
+    }
+    handle = session->handle();
+    return 0;
 }
 
 int sip_engine::dial(uint32_t registration, const char* target, int32_t /*media_kind*/, uint32_t& handle) {

@@ -28,6 +28,12 @@ int sip_transport::send_to(const char* text, int length, const sock_address& des
     return sockets_.socket().send(text, length, destination);
 }
 
+int sip_transport::send_message(const counted_string& message, const sock_address& destination) {
+    const int sent = send_to(message.c_str(), int(message.size()), destination);
+    if (sent > 0) log_.log_message(true, message.c_str(), size_t(sent));
+    return sent;
+}
+
 void sip_transport::set_relay(const char* host, uint16_t port, const char* user, const char* password,
                               uint16_t audio_policy, uint16_t video_policy) {
     if (!host || resolve(host, port, relay_.server) != 0) relay_.server = sock_address();

@@ -4,20 +4,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "sipua/net_packet.h"
+#include "sipua/play_loader.h"
 #include "sipua/session_table.h"
 #include "sipua/sip_api.h"
 #include "sipua/sip_events.h"
+#include "sipua/sip_message.h"
 #include "sipua/sip_socket.h"
+#include "sipua/sip_stray_handler.h"
 #include "sipua/sip_transport.h"
 #include "sipua/worker_thread.h"
 #include "winport/event.h"
 
 namespace sipua {
 
-// Takes the received packets: the SIP message layer parses each and hands it to its session.
-// Called on the worker thread without the engine lock.
+// Takes the received packets (the engine: it parses each and hands it to its session). Called on
+// the worker thread without the engine lock.
 class sip_packet_handler {
 public:
     virtual void handle(const net_packet& packet) = 0;
@@ -39,9 +43,14 @@ uint32_t pass_wait(uint32_t since_previous_pass, uint32_t& average);
 // The running user agent: its socket, sessions, input and events, and the worker thread that does
 // all protocol work. Created by if_sip_api::start, destroyed by stop. Lock order: the API lock,
 // then the engine lock, then the TCP line's or the input queue's lock.
-class sip_engine {
+class sip_engine final : private sip_packet_handler {
 public:
-    sip_engine(bool ipv6, winport::Event& api_event);
+    static constexpr uint64_t log_flush_ms = 5000;
+
+    // `log_path`: the packet log (null, empty or starting with a blank: none). `play_folder`: where
+    // libplay.so is looked for (empty: the program's folder).
+    sip_engine(bool ipv6, winport::Event& api_event, const char* log_path = nullptr,
+               const std::string& play_folder = std::string());
     ~sip_engine();
     sip_engine(const sip_engine&) = delete;
     sip_engine& operator=(const sip_engine&) = delete;
@@ -63,12 +72,15 @@ public:
     sip_transport& transport() { return transport_; }
     sip_socket_holder& sockets() { return sockets_; }
     packet_queue& input() { return input_; }
-    void set_packet_handler(sip_packet_handler* handler) {
-        handler_.store(handler, std::memory_order_release);
-    }
 
 private:
     void worker_loop();
+    // Logs, parses and dispatches one received packet.
+    void handle(const net_packet& packet) override;
+    // Under the engine lock: to the session of its Call-ID, else to the stray handler.
+    void dispatch_message(sip_message& message);
+    // A live, not closing registration of this user; null when there is none.
+    sip_session* find_registration(const char* user);
 
     std::mutex lock_;
     packet_queue input_;
@@ -76,7 +88,8 @@ private:
     sip_event_sink events_;
     sip_transport transport_;
     sip_session_table sessions_;
-    std::atomic<sip_packet_handler*> handler_{nullptr};
+    sip_stray_handler stray_;
+    play_loader play_;
     std::atomic<bool> running_{false};
     worker_thread worker_;
 };

@@ -7,6 +7,8 @@
 
 namespace sipua {
 
+class sip_message;
+
 // A registration or a call, as the engine and the API address it. Every operation runs under the
 // engine lock; results are 0 for success and negative codes for failures.
 class sip_session {
@@ -30,6 +32,8 @@ public:
     // Done: the engine removes it at the next tick.
     virtual bool is_finished() const = 0;
     virtual void on_timer(uint64_t now) = 0;
+    // A received message with this session's Call-ID.
+    virtual void on_message(sip_message& message) = 0;
     // The TCP line was connected anew.
     virtual void on_reconnect() = 0;
     // A registration renews itself now (engine's refresh).

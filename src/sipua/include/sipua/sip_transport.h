@@ -4,6 +4,7 @@
 
 #include "sipua/counted_string.h"
 #include "sipua/net_address.h"
+#include "sipua/packet_log.h"
 #include "sipua/sip_clock.h"
 #include "sipua/sip_events.h"
 #include "sipua/sip_socket.h"
@@ -19,8 +20,8 @@ struct sip_relay_settings {
     uint16_t video_policy = 0;
 };
 
-// What every session shares: the socket, the event sink, the clock, the User-Agent text and the
-// relay settings. Used under the engine lock; the clock's snapshot may be read without it.
+// What every session shares: the socket, the event sink, the clock, the packet log, the User-Agent
+// text and the relay settings. Used under the engine lock; the clock's snapshot may be read without it.
 class sip_transport {
 public:
     static constexpr const char* default_user_agent = "doridur";
@@ -30,6 +31,8 @@ public:
 
     // Through the current socket (a UDP one is made when there is none).
     int send_to(const char* text, int length, const sock_address& destination);
+    // The same for a SIP message, which goes into the packet log when the socket took it.
+    int send_message(const counted_string& message, const sock_address& destination);
 
     // A host that does not resolve turns the relay off.
     void set_relay(const char* host, uint16_t port, const char* user, const char* password,
@@ -40,6 +43,7 @@ public:
     const counted_string& user_agent() const { return user_agent_; }
 
     sip_clock& clock() { return clock_; }
+    packet_log& log() { return log_; }
     sip_event_sink& events() { return events_; }
     sip_socket_holder& sockets() { return sockets_; }
 
@@ -47,6 +51,7 @@ private:
     sip_socket_holder& sockets_;
     sip_event_sink& events_;
     sip_clock clock_;
+    packet_log log_;
     counted_string user_agent_;
     sip_relay_settings relay_;
 };

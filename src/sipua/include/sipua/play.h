@@ -1,0 +1,168 @@
+#pragma once
+
+// The play library (libplay.so, outside this system): media capture, coding and rendering. Only
+// its entry points and the objects the SIP user agent and the call plug-in use are declared here;
+// their inner working is the library's.
+
+#include <cstdint>
+
+#include "sipua/codec_registry.h"
+
+namespace sipua {
+
+class if_rtp_session;
+struct render_placement;
+
+// Entry point names, looked up with dlsym.
+constexpr const char* play_factory_symbol = "get_play_factory";
+constexpr const char* vmsg_api_symbol = "get_vmsg_api";
+
+// Object ids of play_factory::object_by_id.
+constexpr uint32_t codec_enumerator_id = 0x20181213;
+constexpr uint32_t device_manager_id = 0x181022;
+// Query ids of the statistics of the stream sender and player.
+constexpr uint32_t sender_statistics_id = 0x20190107;
+constexpr uint32_t player_statistics_id = 0x20190108;
+
+// Kinds of the codec enumerator.
+constexpr int codec_kind_audio = 1;
+constexpr int codec_kind_video = 2;
+
+class if_codec_enumerator {
+public:
+    // Fills up to 100 pointers of `kind`; the records stay valid while the library is loaded.
+    virtual int enumerate(int kind, const codec_record* out[100]) = 0;
+
+protected:
+    ~if_codec_enumerator() = default;
+};
+
+class if_stream_player {
+public:
+    virtual void release() = 0;
+    virtual void set_render(void* render) = 0;
+    virtual bool run(if_rtp_session* session) = 0;
+    virtual void stop() = 0;
+    virtual int received_volume() = 0;
+    virtual void* query(uint32_t id) = 0;
+
+protected:
+    ~if_stream_player() = default;
+};
+
+class if_stream_sender {
+public:
+    virtual void release() = 0;
+    virtual bool run(if_rtp_session* session) = 0;
+    virtual void stop() = 0;
+    virtual bool set_camera(int index, void* preview_render) = 0;
+    virtual void set_preview_render(void* render) = 0;
+    virtual void* query(uint32_t id) = 0;
+
+protected:
+    ~if_stream_sender() = default;
+};
+
+class if_wave_player {
+public:
+    virtual void release() = 0;
+    virtual bool load(const char* path) = 0;
+    virtual bool play(int value) = 0;
+    virtual void stop() = 0;
+
+protected:
+    ~if_wave_player() = default;
+};
+
+class if_video_render {
+public:
+    virtual void release() = 0;
+    virtual void background_colour(uint32_t colour) = 0;
+    virtual void place(const render_placement& placement) = 0;
+
+protected:
+    ~if_video_render() = default;
+};
+
+class if_video_window {
+public:
+    class Callback {
+    public:
+        virtual void on_window_message(uint32_t message, uintptr_t first, intptr_t second) = 0;
+
+    protected:
+        ~Callback() = default;
+    };
+    virtual void* window_handle() = 0;
+    virtual void release() = 0;
+    virtual void show(bool visible) = 0;
+    virtual void area(int x, int y, int width, int height) = 0;
+
+protected:
+    ~if_video_window() = default;
+};
+
+class if_camera_list {
+public:
+    virtual void release() = 0;
+    virtual int count() = 0;
+    virtual const char* name(int index) = 0;
+
+protected:
+    ~if_camera_list() = default;
+};
+
+class if_camera_capture {
+public:
+    virtual bool open(int index, int width, int height) = 0;
+    virtual void release() = 0;
+    virtual void set_preview_render(if_video_render* render) = 0;
+
+protected:
+    ~if_camera_capture() = default;
+};
+
+class if_device_manager {
+public:
+    virtual bool use_speaker(const char* name) = 0;
+    virtual bool use_microphone(const char* name) = 0;
+    virtual if_camera_list* camera_list() = 0;
+    virtual if_camera_capture* new_camera_capture() = 0;
+
+protected:
+    ~if_device_manager() = default;
+};
+
+class play_factory {
+public:
+    // Negative on failure; the callers pass 257.
+    virtual int init(int version) = 0;
+    virtual void shutdown() = 0;
+    virtual void* object_by_id(uint32_t id) = 0;
+    virtual if_stream_player* new_stream_player() = 0;
+    virtual if_stream_sender* new_stream_sender() = 0;
+    virtual if_wave_player* new_wave_player() = 0;
+    virtual if_video_render* new_video_render(void* window) = 0;
+    virtual if_video_window* new_video_window(const char* class_name, void* parent,
+                                              if_video_window::Callback* callback) = 0;
+
+protected:
+    ~play_factory() = default;
+};
+
+class if_vmsg_api {
+public:
+    virtual int open(const char* path) = 0;
+    virtual void stop() = 0;
+    virtual int length_ms() = 0;
+    virtual int position_ms() = 0;
+    virtual int play() = 0;
+
+protected:
+    ~if_vmsg_api() = default;
+};
+
+using get_play_factory_fn = play_factory* (*)();
+using get_vmsg_api_fn = if_vmsg_api* (*)();
+
+}  // namespace sipua

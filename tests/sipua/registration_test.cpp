@@ -1,0 +1,203 @@
+// Registration against Debian's sipp as the registrar: challenges, grants, refreshes on the test's
+// clock, time-outs, redirects and the unregistration; once over the framed TCP line.
+
+#include <gtest/gtest.h>
+#include <string>
+
+#include "peers/sipframe_peer.h"
+#include "peers/sipp_peer.h"
+#include "python_digest.h"
+#include "sipua/sip_api_impl.h"
+#include "winport/clock.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string scenario(const char* name) {
+    return std::string(SIPP_SCENARIOS) + "/" + name;
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class SipRegistration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const sipua::sip_start_config config{0, nullptr};
+        ASSERT_TRUE(api.start(&config));
+    }
+    void TearDown() override { api.stop(); }
+
+    uint32_t register_at(uint16_t port, uint16_t expires, const char* password = "s3cret",
+                         uint16_t use_tcp = 0) {
+        const sipua::sip_account account{"alice", password, 0, use_tcp, "127.0.0.1", port, expires};
+        return api.register_account(&account);
+    }
+    // Moves the test's clock in 10-ms steps, 2 ms of real time apart, until `condition` holds or
+    // `limit` of the test's time passed.
+    template <typename Condition>
+    bool pump(Condition condition, std::chrono::milliseconds limit = 3000ms) {
+        for (auto passed = 0ms; passed < limit; passed += 10ms) {
+            if (condition()) return true;
+            clock.advance(10ms);
+            std::this_thread::sleep_for(2ms);
+        }
+        return condition();
+    }
+    // The next event, pumping the clock for it.
+    bool next_event(sipua::sip_event& event, std::chrono::milliseconds limit = 3000ms) {
+        return pump([&] { return api.get_event(&event, 0); }, limit);
+    }
+    // Lets the worker and sipp run a while without moving the clock much.
+    void settle() {
+        pump([] { return false; }, 100ms);
+    }
+
+    winport::ManualClock clock;
+    winport::ScopedClock scope{clock};
+    sipua::sip_api_impl api;
+};
+
+TEST_F(SipRegistration, ChallengeIsAnsweredTheGrantRefreshedAt59SecondsAndHangupUnregisters) {
+    peers::sipp_peer sipp(scenario("registrar_challenge.xml"));
+    ASSERT_TRUE(sipp.started());
+    const uint32_t handle = register_at(sipp.port(), 60);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(register_at(sipp.port(), 60), handle) << "the same user keeps its registration";
+    sipua::sip_event event{};
+    ASSERT_TRUE(next_event(event)) << sipp.output();
+    EXPECT_EQ(event.kind, sipua::SIP_EVENT_REGISTERED);
+    EXPECT_EQ(uint32_t(event.handle), handle);
+
+    auto registers = sipp.received("REGISTER");
+    ASSERT_EQ(registers.size(), 2u) << sipp.trace();
+    EXPECT_FALSE(has(registers[0], "Authorization"));
+    EXPECT_TRUE(has(registers[0], "CSeq: 1 REGISTER"));
+    EXPECT_TRUE(has(registers[0], "Expires: 60"));
+    EXPECT_TRUE(has(registers[1], "CSeq: 2 REGISTER"));
+    const std::string uri = "sip:alice@127.0.0.1:" + std::to_string(sipp.port());
+    const std::string response = python_digest("alice", "example.org", "s3cret", "n0nce156", "REGISTER", uri);
+    ASSERT_EQ(response.size(), 32u) << "python3 did not answer";
+    EXPECT_TRUE(has(registers[1],
+                    "Authorization: Digest username=\"alice\", realm=\"example.org\", nonce=\"n0nce156\", "
+                    "uri=\"" +
+                        uri + "\", response=\"" + response + "\", algorithm=MD5"))
+        << registers[1];
+
+    clock.advance(58500ms);
+    settle();
+    EXPECT_EQ(sipp.received("REGISTER").size(), 2u) << "refreshed before 59 s";
+    clock.advance(1000ms);
+    ASSERT_TRUE(pump([&] { return sipp.received("REGISTER").size() == 3; }));
+    registers = sipp.received("REGISTER");
+    EXPECT_TRUE(has(registers[2], "CSeq: 3 REGISTER"));
+    EXPECT_TRUE(has(registers[2], "Expires: 60"));
+    EXPECT_TRUE(has(registers[2], "response=\""));
+    settle();
+    EXPECT_FALSE(api.get_event(&event, 0)) << "a refresh posts no event";
+
+    EXPECT_TRUE(api.hangup(handle));
+    ASSERT_TRUE(pump([&] { return sipp.received("REGISTER").size() == 4; }));
+    EXPECT_TRUE(has(sipp.received("REGISTER")[3], "CSeq: 4 REGISTER"));
+    EXPECT_TRUE(has(sipp.received("REGISTER")[3], "Expires: 0\r\n") ||
+                has(sipp.received("REGISTER")[3], "Expires: 0\n"));
+    EXPECT_EQ(sipp.wait_exit(3000ms), 0) << sipp.output();
+    EXPECT_TRUE(pump([&] { return api.get_session_info(handle) == nullptr; })) << "the session ends";
+}
+
+TEST_F(SipRegistration, ExpiresZeroAndAnAbsentHeaderGrantThirtySeconds) {
+    peers::sipp_peer sipp(scenario("registrar_short_grants.xml"));
+    const uint32_t handle = register_at(sipp.port(), 0);
+    ASSERT_NE(handle, 0u);
+    sipua::sip_event event{};
+    ASSERT_TRUE(next_event(event)) << sipp.output();
+    EXPECT_EQ(event.kind, sipua::SIP_EVENT_REGISTERED);
+    EXPECT_TRUE(has(sipp.received("REGISTER")[0], "Expires: 100"));
+    for (size_t expected = 2; expected <= 3; ++expected) {
+        clock.advance(28500ms);
+        settle();
+        EXPECT_EQ(sipp.received("REGISTER").size(), expected - 1);
+        clock.advance(1000ms);
+        ASSERT_TRUE(pump([&] { return sipp.received("REGISTER").size() == expected; }));
+        EXPECT_TRUE(has(sipp.received("REGISTER")[expected - 1], "Expires: 30"));
+    }
+    EXPECT_EQ(sipp.wait_exit(3000ms), 0) << sipp.output();
+}
+
+TEST_F(SipRegistration, TheSixthChallengeInARowFailsWith401) {
+    peers::sipp_peer sipp(scenario("registrar_six_challenges.xml"));
+    const uint32_t handle = register_at(sipp.port(), 60);
+    sipua::sip_event event{};
+    ASSERT_TRUE(next_event(event, 10000ms)) << sipp.output();
+    EXPECT_EQ(event.kind, sipua::SIP_EVENT_REGISTER_FAILED);
+    EXPECT_EQ(sipp.received("REGISTER").size(), 6u);
+    sipua::sip_status status{};
+    ASSERT_TRUE(api.get_line_respond(handle, &status));
+    EXPECT_EQ(status.code, 401);
+    EXPECT_STREQ(status.reason, "Unauthorized");
+    EXPECT_EQ(sipp.wait_exit(3000ms), 0) << sipp.output();
+}
+
+TEST_F(SipRegistration, TryingThenSilenceFailsWith408NineSecondsAfterTheRequest) {
+    peers::sipp_peer sipp(scenario("registrar_trying.xml"));
+    const uint32_t handle = register_at(sipp.port(), 60);
+    ASSERT_TRUE(pump([&] { return sipp.wait_exit(0ms) == 0; })) << sipp.output();
+    clock.advance(8000ms);
+    settle();
+    sipua::sip_event event{};
+    EXPECT_FALSE(api.get_event(&event, 0));
+    EXPECT_EQ(sipp.received("REGISTER").size(), 1u) << "no retransmission after the 100";
+    clock.advance(1500ms);
+    ASSERT_TRUE(next_event(event));
+    EXPECT_EQ(event.kind, sipua::SIP_EVENT_REGISTER_FAILED);
+    sipua::sip_status status{};
+    ASSERT_TRUE(api.get_line_respond(handle, &status));
+    EXPECT_EQ(status.code, 408);
+    EXPECT_STREQ(status.reason, "Request Timeout");
+}
+
+TEST_F(SipRegistration, ARedirectToAContactWithoutUserIsFollowedAndTheSixthFails) {
+    peers::sipp_peer target(scenario("registrar_grant.xml"));
+    peers::sipp_peer redirect(scenario("registrar_redirect.xml"), "", {"-key", "target", target.address()});
+    const uint32_t handle = register_at(redirect.port(), 60);
+    sipua::sip_event event{};
+    ASSERT_TRUE(next_event(event)) << redirect.output() << target.output();
+    EXPECT_EQ(event.kind, sipua::SIP_EVENT_REGISTERED);
+    ASSERT_EQ(target.received("REGISTER").size(), 1u);
+    EXPECT_TRUE(has(target.received("REGISTER")[0], "CSeq: 2 REGISTER"));
+    EXPECT_TRUE(api.hangup(handle));
+
+    peers::sipp_peer loop(scenario("registrar_redirect_loop.xml"));
+    sipua::sip_account other{"bob", "pw", 0, 0, "127.0.0.1", loop.port(), 60};
+    const uint32_t looping = api.register_account(&other);
+    ASSERT_TRUE(pump([&] { return api.get_event(&event, 0) && uint32_t(event.handle) == looping; }, 10000ms))
+        << loop.output();
+    EXPECT_EQ(event.kind, sipua::SIP_EVENT_REGISTER_FAILED);
+    EXPECT_EQ(loop.received("REGISTER").size(), 6u);
+    sipua::sip_status status{};
+    ASSERT_TRUE(api.get_line_respond(looping, &status));
+    EXPECT_EQ(status.code, 302);
+}
+
+TEST_F(SipRegistration, TheSameRegisterTravelsOverTheTcpLine) {
+    peers::sipp_peer sipp(scenario("registrar_grant.xml"));
+    peers::sipframe_peer line;
+    ASSERT_TRUE(line.listening());
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(sipp.port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    line.relay_to(reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    register_at(line.port(), 60, "s3cret", 1);
+    sipua::sip_event event{};
+    ASSERT_TRUE(next_event(event, 10000ms)) << sipp.output();
+    EXPECT_EQ(event.kind, sipua::SIP_EVENT_REGISTERED);
+    ASSERT_EQ(sipp.received("REGISTER").size(), 1u);
+    // The line drops what was queued before it connected; the connection itself re-registers.
+    EXPECT_TRUE(has(sipp.received("REGISTER")[0],
+                    "REGISTER sip:127.0.0.1:" + std::to_string(line.port()) + " SIP/2.0"));
+}
+
+}  // namespace

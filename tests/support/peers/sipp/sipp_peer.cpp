@@ -1,0 +1,127 @@
+#include "peers/sipp_peer.h"
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <netinet/in.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "peers/run_tool.h"
+#include "voip_registrar.h"
+
+namespace peers {
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+sipp_peer::sipp_peer(const std::string& scenario, const std::string& remote,
+                     const std::vector<std::string>& extra) {
+    char folder[] = "/tmp/sipp-peer-XXXXXX";
+    if (!mkdtemp(folder)) return;
+    folder_ = folder;
+    port_ = devservice::free_udp_port();
+    std::vector<std::string> arguments = {"sipp",
+                                          "-sf",
+                                          scenario,
+                                          "-i",
+                                          "127.0.0.1",
+                                          "-p",
+                                          std::to_string(port_),
+                                          "-m",
+                                          "1",
+                                          "-nostdin",
+                                          "-trace_msg",
+                                          "-message_file",
+                                          folder_ + "/messages.log",
+                                          "-trace_err",
+                                          "-error_file",
+                                          folder_ + "/errors.log"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    if (!remote.empty()) arguments.push_back(remote);
+    pid_ = start_tool(arguments, folder_ + "/output.log");
+    // sipp binds its port before it reads anything; give it that moment.
+    for (int i = 0; i < 100 && pid_ > 0; ++i) {
+        const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port_);
+        const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+        close(probe);
+        if (taken) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+sipp_peer::~sipp_peer() {
+    if (pid_ > 0 && exit_code_ == -1) {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    if (!folder_.empty()) {
+        for (const char* name : {"/messages.log", "/errors.log", "/output.log"})
+            std::remove((folder_ + name).c_str());
+        rmdir(folder_.c_str());
+    }
+}
+
+std::string sipp_peer::address() const {
+    return "127.0.0.1:" + std::to_string(port_);
+}
+
+int sipp_peer::wait_exit(std::chrono::milliseconds limit) {
+    if (pid_ <= 0) return -1;
+    if (exit_code_ != -1) return exit_code_;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    do {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            return exit_code_;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < end);
+    return -1;
+}
+
+std::string sipp_peer::trace() const {
+    return read_file(folder_ + "/messages.log");
+}
+
+std::string sipp_peer::output() const {
+    return read_file(folder_ + "/output.log") + read_file(folder_ + "/errors.log");
+}
+
+std::vector<std::string> sipp_peer::received(const std::string& start) const {
+    // Each logged message follows a line "... message received [N] bytes :" and an empty line, and
+    // ends before the next "----" separator.
+    const std::string text = trace();
+    std::vector<std::string> out;
+    size_t at = 0;
+    while ((at = text.find("message received [", at)) != std::string::npos) {
+        size_t begin = text.find("\n\n", at);
+        if (begin == std::string::npos) break;
+        begin += 2;
+        const size_t end = text.find("\n-----", begin);
+        const std::string message =
+            text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+        if (message.compare(0, start.size(), start) == 0) out.push_back(message);
+        at = begin;
+    }
+    return out;
+}
+
+}  // namespace peers
