@@ -32,6 +32,8 @@ constexpr std::string_view sdk_api = "SDK API";
 // The local service the tests and `make run` talk to: written from the wire formats, it reads the
 // generated schemas and the platform's settings only.
 constexpr std::string_view devservice = "local service";
+// What the host's update window and the updater share: the update folder's name and the plan's file.
+constexpr std::string_view update_files = "update hand-off files";
 constexpr std::string_view checks = "tests, tools and benchmarks";
 
 // Headers the build generates into the build tree, by the schema folder that generates them.
@@ -126,9 +128,12 @@ const std::vector<Layer>& layers() {
     static const std::vector<Layer> table = {
         {platform, {"src/platform/"}, {}},
         {framework, {"include/interface/", "src/framework/"}, {platform}},
-        {host, {"src/ferlo_main/"}, {platform, framework, facades, browser_control}},
+        {host, {"src/ferlo_main/"}, {platform, framework, facades, browser_control, update_files}},
         {facades, {"include/interface/pub/"}, {platform, framework, sdk_headers}},
-        {modules, {"src/", "src/platform/data/"}, {platform, framework, facades, browser_control}},
+        {modules,
+         {"src/", "src/platform/data/"},
+         {platform, framework, facades, browser_control, update_files}},
+        {update_files, {"src/update_files/"}, {platform, framework}},
         {browser_control, {"src/browser_control/"}, {platform, framework, facades}},
         {bridge,
          {"src/component/svcbridge/"},
