@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/main_object.h"
@@ -105,6 +106,39 @@ TEST_F(UpdaterFolders, RefuseWhenNoDataRootCanBeWritten) {
     for (const fs::path& tree : {top(), documents().parent_path()})
         for (const auto& entry : fs::recursive_directory_iterator(tree))
             EXPECT_NE(entry.path().extension(), ".log") << entry.path();
+}
+
+// Run as another user, the updater finds a set root it may not write (EACCES on the probe file).
+TEST_F(UpdaterFolders, RefusedForAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "starting a program as another user needs root";
+    constexpr uid_t nobody = 65534;
+    const auto open_to_all = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
+    for (const fs::path& folder : {top(), app(), bin()}) fs::permissions(folder, open_to_all);
+    fs::create_directories(top() / "root_only");
+    fs::permissions(top() / "root_only", open_to_all);
+    write_root_data_path((top() / "root_only").string());
+    const fs::path home = top() / "home";
+    fs::create_directories(home);
+    const auto probe = [&](uid_t home_owner) {
+        EXPECT_EQ(::chown(home.c_str(), home_owner, home_owner), 0);
+        const std::string command = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups env HOME='" +
+                                    home.string() + "' XDG_CONFIG_HOME='" + (top() / "config").string() +
+                                    "' '" + UPDATER_PROBE + "' '" + bin().string() + "/'";
+        std::string output;
+        if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[512];
+            while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+            ::pclose(pipe);
+        }
+        return output;
+    };
+    EXPECT_EQ(probe(nobody), "ok " + (home / "Documents" / "Mirvo9 Files").string() + "/\n");
+    fs::remove_all(home / "Documents");
+    EXPECT_EQ(probe(0), "refused\n");
+    EXPECT_FALSE(fs::exists(home / "Documents"));
+    for (const auto& entry : fs::recursive_directory_iterator(top() / "root_only"))
+        ADD_FAILURE() << "written as another user: " << entry.path();
 }
 
 }  // namespace

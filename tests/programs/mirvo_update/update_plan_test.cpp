@@ -18,6 +18,11 @@ bool has(const std::vector<std::wstring>& lines, const std::wstring& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+bool has_prefix(const std::vector<std::wstring>& lines, const std::wstring& prefix) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::wstring& line) { return line.starts_with(prefix); });
+}
+
 class UpdatePlan : public UpdaterTree {
 protected:
     void SetUp() override {
@@ -63,6 +68,14 @@ protected:
         const auto all = log_lines();
         lines.assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
         return loaded;
+    }
+
+    // Loads a plan that must fail; the lines that tell why.
+    std::vector<std::wstring> refused() const {
+        mirvo_update::update_state loaded;
+        std::vector<std::wstring> lines;
+        EXPECT_FALSE(load(loaded, lines));
+        return lines;
     }
 
     fs::path folder;
@@ -175,12 +188,9 @@ TEST_F(UpdatePlan, RefusesBrokenPlans) {
         SCOPED_TRACE(c.what);
         fs::remove(fs::path(plan_path()));
         if (!c.text.empty()) save_text(c.text);
-        mirvo_update::update_state loaded;
-        std::vector<std::wstring> lines;
-        EXPECT_FALSE(load(loaded, lines));
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::wstring& l) {
-            return l.starts_with(c.line);
-        })) << (lines.empty() ? "no line" : std::string(lines.back().begin(), lines.back().end()));
+        const std::vector<std::wstring> lines = refused();
+        EXPECT_TRUE(has_prefix(lines, c.line))
+            << (lines.empty() ? "no line" : std::string(lines.back().begin(), lines.back().end()));
     }
 }
 
@@ -202,12 +212,7 @@ TEST_F(UpdatePlan, ReadsUpTo39999BytesAfterTheMark) {
     }
     {
         save_text(padded(20000));
-        mirvo_update::update_state loaded;
-        std::vector<std::wstring> lines;
-        EXPECT_FALSE(load(loaded, lines));
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::wstring& l) {
-            return l.starts_with(L"dlg_main::check_update_file() HasParseError failed");
-        }));
+        EXPECT_TRUE(has_prefix(refused(), L"dlg_main::check_update_file() HasParseError failed"));
     }
 }
 
@@ -216,12 +221,8 @@ TEST_F(UpdatePlan, WithoutItsMarkLosesTheBrace) {
     std::string bytes;
     for (char16_t unit : text) bytes += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
     write_bytes(fs::path(plan_path()), bytes);
-    mirvo_update::update_state loaded;
-    std::vector<std::wstring> lines;
-    EXPECT_FALSE(load(loaded, lines));
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::wstring& l) {
-        return l.starts_with(L"dlg_main::check_update_file() HasParseError failed, text=\"target_version\"");
-    }));
+    EXPECT_TRUE(has_prefix(refused(),
+                           L"dlg_main::check_update_file() HasParseError failed, text=\"target_version\""));
 }
 
 TEST(UpdateProgress, ANothingToDoStepMovesNoPercent) {
