@@ -277,6 +277,15 @@ TEST_F(ClientProcesses, ProcessesOutsideTheRootOrOfAnotherUserAreNeverTouched) {
     EXPECT_TRUE(other_user->alive());
 }
 
+TEST_F(ClientProcesses, TheFileSystemRootHoldsNoInstallation) {
+    Running helper({(bin() / "crashsend").string(), "1000"});
+    ASSERT_TRUE(wait_until([&] { return !installation_processes(state.folders, false).empty(); }));
+    state.folders.install_root = L"/";
+    EXPECT_TRUE(installation_processes(state.folders, true).empty());
+    kill_all_app_process(state);
+    EXPECT_TRUE(helper.alive());
+}
+
 TEST_F(ClientProcesses, ATakenOverProcessIdIsNotHit) {
     Running helper({(bin() / "crashsend").string(), "1000"});
     ASSERT_TRUE(wait_until([&] { return !installation_processes(state.folders, false).empty(); }));

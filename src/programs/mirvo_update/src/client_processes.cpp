@@ -62,6 +62,8 @@ std::vector<unsigned char> close_notice_record(uint32_t sender_window) {
 
 std::vector<installation_process> installation_processes(const update_folders& folders, bool updaters) {
     const std::wstring root = resolved_folder(folders.install_root);
+    // Every program lies under "/": such a root would end the user's whole session.
+    const bool root_is_everything = root == L"/";
     const std::wstring own = resolved(folders.own_path);
     const uid_t user = ::geteuid();
     const pid_t self = ::getpid();
@@ -69,7 +71,7 @@ std::vector<installation_process> installation_processes(const update_folders& f
     for (const auto& image : winport::list_process_images()) {
         if (image.pid == self || image.owner != user) continue;
         const bool updater = updaters && image.program_path == own;
-        if (updater || image.program_path.starts_with(root))
+        if (updater || (!root_is_everything && image.program_path.starts_with(root)))
             found.push_back({image.pid, image.program_path, updater});
     }
     return found;
