@@ -44,6 +44,8 @@ constexpr std::string_view devservice = "local service";
 constexpr std::string_view sipua = "SIP user agent";
 // The crash uploader crashsend: a program over the platform only, which nothing includes.
 constexpr std::string_view crash_uploader = "crash uploader";
+// What the host's update window and the updater share: the update folder's name and the plan's file.
+constexpr std::string_view update_files = "update hand-off files";
 constexpr std::string_view checks = "tests, tools and benchmarks";
 
 // Headers the build generates into the build tree, by the schema folder that generates them.
@@ -138,11 +140,12 @@ const std::vector<Layer>& layers() {
     static const std::vector<Layer> table = {
         {platform, {"src/platform/"}, {}},
         {framework, {"include/interface/", "src/framework/"}, {platform}},
-        {host, {"src/ferlo_main/"}, {platform, framework, facades, browser_control}},
+        {host, {"src/ferlo_main/"}, {platform, framework, facades, browser_control, update_files}},
         {facades, {"include/interface/pub/"}, {platform, framework, sdk_headers}},
         {modules,
          {"src/", "src/platform/data/"},
-         {platform, framework, facades, browser_control, sipua, meeting_engine}},
+         {platform, framework, facades, browser_control, sipua, meeting_engine, update_files}},
+        {update_files, {"src/update_files/"}, {platform, framework}},
         {sipua, {"src/sipua/"}, {platform}},
         {meeting_engine, {"src/meeting_engine/"}, {platform}},
         {talkpane_core,

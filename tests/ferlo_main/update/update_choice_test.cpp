@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "ferlo_host/update_config.h"
-#include "ferlo_host/update_files.h"
 #include "framework/simple_file_log.h"
 #include "framework/text.h"
 #include "framework/version.h"
 #include "temp_folder.h"
+#include "update_files/update_files.h"
 #include "update_log_reader.h"
 
 using namespace ferlo;

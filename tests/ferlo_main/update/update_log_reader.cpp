@@ -4,11 +4,11 @@
 #include <fstream>
 #include <sstream>
 
-std::vector<std::wstring> update_log_lines(const std::filesystem::path& folder) {
+std::vector<std::wstring> update_log_lines(const std::filesystem::path& folder, const std::string& name) {
     std::vector<std::filesystem::path> files;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.path().filename().string().rfind("download_update_", 0) == 0) files.push_back(entry.path());
+        if (entry.path().filename().string().rfind(name + "_", 0) == 0) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     std::vector<std::wstring> lines;
     for (const auto& file : files) {

@@ -8,7 +8,7 @@
 #include "framework/text.h"
 #include "uilib/language.h"
 #include "uilib/message_box.h"
-#include "winport/known_folders.h"
+#include "update_files/update_files.h"
 #include "winport/profile.h"
 
 namespace ferlo {
@@ -22,9 +22,7 @@ root_state check_data_root(const std::wstring& folder) {
 }
 
 std::wstring choose_data_root(const std::wstring& program_folder, const std::wstring& app_root) {
-    std::wstring fallback = app_root;
-    const std::wstring documents = winport::documents_folder();
-    if (!documents.empty()) fallback = documents + L"/Mirvo9 Files/";
+    const std::wstring fallback = default_data_root(app_root);
     const std::wstring root = qel::kx::utility::read_root_data_path(program_folder);
     if (root.empty()) return fallback;
     return check_data_root(root) == root_state::usable ? root : fallback;

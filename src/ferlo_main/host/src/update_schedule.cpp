@@ -11,10 +11,10 @@
 #include "ferlo_host/dlg_download_patch.h"
 #include "ferlo_host/global_data_view.h"
 #include "ferlo_host/main_object.h"
-#include "ferlo_host/update_files.h"
 #include "framework/text.h"
 #include "interface/log_interface.h"
 #include "uilib/window.h"
+#include "update_files/update_files.h"
 #include "winport/profile.h"
 
 namespace ferlo {

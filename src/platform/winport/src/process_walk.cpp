@@ -24,18 +24,22 @@ std::string resolved(const std::string& path) {
 
 }  // namespace
 
+std::optional<ProcessImage> process_image(pid_t pid) {
+    const std::filesystem::path entry = "/proc/" + std::to_string(pid);
+    std::error_code link_error;
+    const auto target = std::filesystem::read_symlink(entry / "exe", link_error);
+    struct stat info {};
+    if (link_error || target.empty() || ::stat(entry.c_str(), &info) != 0) return std::nullopt;
+    return ProcessImage{pid, info.st_uid, detail::from_utf8(target.string())};
+}
+
 std::vector<ProcessImage> list_process_images() {
     std::vector<ProcessImage> result;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
         if (!is_process_id(name)) continue;
-        std::error_code link_error;
-        const auto target = std::filesystem::read_symlink(entry.path() / "exe", link_error);
-        struct stat info {};
-        if (link_error || target.empty() || ::stat(entry.path().c_str(), &info) != 0) continue;
-        result.push_back(
-            {static_cast<pid_t>(std::atoi(name.c_str())), info.st_uid, detail::from_utf8(target.string())});
+        if (auto image = process_image(static_cast<pid_t>(std::atoi(name.c_str())))) result.push_back(*image);
     }
     std::sort(result.begin(), result.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });
     return result;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "ferlo_host/update_files.h"
+#include "update_files/update_files.h"
 
 namespace ferlo {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -18,6 +19,9 @@ struct ProcessImage {
     uid_t owner = 0;            // the user the process runs as
     std::wstring program_path;  // the resolved program file
 };
+
+// One process's program and owner as they are now; nothing when its program cannot be read.
+std::optional<ProcessImage> process_image(pid_t pid);
 
 // Every process whose program file can be read, this process included, by rising process id.
 std::vector<ProcessImage> list_process_images();

@@ -1,5 +1,6 @@
-#include "ferlo_host/update_files.h"
+#include "update_files/update_files.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cwchar>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "framework/md5.h"
 #include "framework/simple_file_log.h"
 #include "framework/text.h"
+#include "winport/known_folders.h"
 
 namespace ferlo {
 namespace {
@@ -56,6 +58,11 @@ std::wstring encode_path_id(const std::string& bytes) {
     for (char& c : text)
         if (c == '/') c = '.';
     return std::wstring(text.begin(), text.end());
+}
+
+std::wstring default_data_root(const std::wstring& app_root) {
+    const std::wstring documents = winport::documents_folder();
+    return documents.empty() ? app_root : documents + L"/Mirvo9 Files/";
 }
 
 std::wstring ascii_lower(std::wstring text) {
@@ -158,15 +165,11 @@ bool save_file_unicode(const std::wstring& path, const std::u16string& text) {
     return true;
 }
 
-bool read_file_unicode(const std::wstring& path, std::u16string& text) {
-    if (path.empty()) {
-        update_log(L"dlg_download_patch::read_file() file_path is null or empty!");
-        return false;
-    }
+bool read_unicode_text(const std::wstring& path, std::u16string& text, int& open_error) {
+    open_error = 0;
     std::ifstream file(native(path), std::ios::binary);
     if (!file) {
-        update_log(L"dlg_download_patch::read_file_unicode() CreateFile failed, file_path = %ls, err = %d!",
-                   path.c_str(), errno);
+        open_error = errno ? errno : ENOENT;
         return false;
     }
     constexpr std::streamsize most = 39999;
@@ -182,6 +185,19 @@ bool read_file_unicode(const std::wstring& path, std::u16string& text) {
         text.push_back(unit);
     }
     return true;
+}
+
+bool read_file_unicode(const std::wstring& path, std::u16string& text) {
+    if (path.empty()) {
+        update_log(L"dlg_download_patch::read_file() file_path is null or empty!");
+        return false;
+    }
+    int open_error = 0;
+    if (read_unicode_text(path, text, open_error)) return true;
+    if (open_error)
+        update_log(L"dlg_download_patch::read_file_unicode() CreateFile failed, file_path = %ls, err = %d!",
+                   path.c_str(), open_error);
+    return false;
 }
 
 }  // namespace ferlo

@@ -28,6 +28,10 @@ std::wstring install_id(const std::wstring& install_root);
 // lower-cased), 32 lower-case hex digits.
 std::wstring update_mutex_name(const std::wstring& install_root);
 
+// The data root when none is set or the set one cannot be used: the user's documents folder +
+// "/Mirvo9 Files/", else `app_root` (the application root, ending with "/").
+std::wstring default_data_root(const std::wstring& app_root);
+
 // ASCII letters A-Z lowered, nothing else.
 std::wstring ascii_lower(std::wstring text);
 
@@ -56,7 +60,11 @@ std::u16string plan_json(const update_plan& plan);
 
 // Writes FF FE and the text's UTF-16LE units (no terminating zero), replacing the file.
 bool save_file_unicode(const std::wstring& path, const std::u16string& text);
-// The UTF-16LE text after the first two bytes, at most 39999 bytes, up to the first zero unit.
+// The UTF-16LE text after the first two bytes (not looked at), at most 39999 bytes, up to the
+// first zero unit. False with `open_error` set (errno) when the file cannot be opened, false with
+// it 0 when reading failed; nothing is logged.
+bool read_unicode_text(const std::wstring& path, std::u16string& text, int& open_error);
+// read_unicode_text with the update log's lines for an empty path and a file that cannot be opened.
 bool read_file_unicode(const std::wstring& path, std::u16string& text);
 
 }  // namespace ferlo
