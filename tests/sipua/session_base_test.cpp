@@ -55,7 +55,9 @@ TEST_F(SipSessionBase, TargetsFromUrisResolveHostAndPort) {
         ProbeSession fresh(65, transport);
         EXPECT_EQ(fresh.set_target_from_uri(c.text), c.taken) << c.text;
         EXPECT_EQ(fresh.peer().port(), c.port) << c.text;
-        if (c.taken) EXPECT_EQ(fresh.peer().v4.sin_addr.s_addr, htonl(INADDR_LOOPBACK)) << c.text;
+        if (c.taken) {
+            EXPECT_EQ(fresh.peer().v4.sin_addr.s_addr, htonl(INADDR_LOOPBACK)) << c.text;
+        }
     }
 }
 
