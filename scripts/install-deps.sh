@@ -18,6 +18,7 @@ packages=(
   libx11-dev libxss-dev
   python3
   libnss-wrapper
+  libopenh264-dev libavcodec-dev libswscale-dev libopus-dev ffmpeg
   fonts-noto-color-emoji
 )
 
@@ -30,7 +31,7 @@ done
 # The programs the tests start beside the tested code, each found on the PATH as the tests find it.
 # A package that installs but leaves one of them out (a dependency it only recommends, say) is
 # caught here by name instead of by a failing test.
-programs_tests_start=(xvfb-run Xvfb xauth xclip xdotool sqlcipher sqlite3 nginx openssl python3)
+programs_tests_start=(xvfb-run Xvfb xauth xclip xdotool sqlcipher sqlite3 nginx openssl python3 ffmpeg ffprobe)
 
 check_programs() {
   local absent=()
