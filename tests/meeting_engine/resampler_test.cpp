@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "meeting_engine/sample_rate_converter.h"
+#include "tone.h"
 
 namespace qelconf {
 namespace {
@@ -106,19 +107,6 @@ TEST(SampleRateConverter, ConvertsWholeBatchesAndHoldsTheRest) {
     EXPECT_FALSE(c.configure(8000, 48100));
 }
 
-double rms(const std::vector<short>& s, std::size_t from) {
-    double sum = 0;
-    for (std::size_t i = from; i < s.size(); ++i) sum += double(s[i]) * s[i];
-    return std::sqrt(sum / double(s.size() - from));
-}
-
-// Frequency through zero crossings, so a converter that keeps the level but not the pitch fails.
-double frequency(const std::vector<short>& s, std::size_t from, unsigned rate) {
-    int crossings = 0;
-    for (std::size_t i = from + 1; i < s.size(); ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
-    return crossings / 2.0 * rate / double(s.size() - from);
-}
-
 TEST(SampleRateConverter, KeepsLevelAndPitchOfSinesBelowTheLowerRatesBand) {
     const unsigned rates[] = {8000, 12000, 16000, 24000, 32000, 44100, 48000};
     for (unsigned in_rate : rates) {
@@ -132,17 +120,13 @@ TEST(SampleRateConverter, KeepsLevelAndPitchOfSinesBelowTheLowerRatesBand) {
                 ASSERT_TRUE(c.configure(in_rate, out_rate));
                 const double f = part * lower;
                 const unsigned batches = 30;
-                std::vector<short> in(batches * (in_rate / 100));
-                for (std::size_t i = 0; i < in.size(); ++i) {
-                    in[i] = short(std::lround(10000 * std::sin(2 * M_PI * f * double(i) / in_rate)));
-                }
+                const std::vector<short> in = testing_tone::sine(f, in_rate, batches * (in_rate / 100));
                 std::vector<short> out(batches * (out_rate / 100));
                 ASSERT_EQ(c.process(in.data(), unsigned(in.size()), out.data()), out.size());
                 const std::size_t settle = out.size() / 5;
-                const double level_db = 20 * std::log10(rms(out, settle) / rms(in, 0));
                 // The 4:1 pairs roll off a little towards the top of the lower band.
-                EXPECT_NEAR(level_db, 0.0, part < 0.3 ? 1.0 : part < 0.4 ? 1.5 : 3.0);
-                EXPECT_NEAR(frequency(out, settle, out_rate), f, f * 0.01 + 5);
+                EXPECT_NEAR(testing_tone::level_db(out, settle, in), 0.0, part < 0.3 ? 1.0 : part < 0.4 ? 1.5 : 3.0);
+                EXPECT_NEAR(testing_tone::frequency(out, settle, out_rate), f, f * 0.01 + 5);
             }
         }
     }
