@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "meeting_engine/codec_interfaces.h"
+#include "meeting_engine/video_codecs.h"
 
 namespace qelconf {
 
@@ -12,6 +13,10 @@ class if_avcodec_factory {
 public:
     virtual if_audio_encoder* new_audio_encoder(std::uint32_t fourcc) = 0;
     virtual if_audio_decoder* new_audio_decoder(std::uint32_t fourcc) = 0;
+    virtual if_video_encoder* new_video_encoder(std::uint32_t fourcc) = 0;
+    virtual if_video_decoder* new_video_decoder(std::uint32_t fourcc) = 0;
+    virtual bool rgb_to_i420(const std::uint8_t* source, int bits_per_pixel, std::uint32_t packed_size,
+                             std::uint8_t* y, std::uint8_t* u, std::uint8_t* v, bool bottom_up) = 0;
 
 protected:
     virtual ~if_avcodec_factory() = default;
