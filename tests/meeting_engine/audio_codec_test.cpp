@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
-#include <opus/opus.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <opus/opus.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "meeting_engine/aac_codecs.h"
@@ -59,7 +58,8 @@ TEST(AudioEncoders, CopyTheirRatesUpToTheCapacity) {
     EXPECT_EQ(opus->sample_rates(rates, 8), 5u);
     EXPECT_EQ(rates[4], 48000u);
     EXPECT_EQ(aac->sample_rates(rates, 8), 4u);
-    EXPECT_EQ(std::vector<std::uint32_t>(rates, rates + 4), (std::vector<std::uint32_t>{8000, 16000, 32000, 48000}));
+    EXPECT_EQ(std::vector<std::uint32_t>(rates, rates + 4),
+              (std::vector<std::uint32_t>{8000, 16000, 32000, 48000}));
     EXPECT_EQ(opus->sample_rates(nullptr, 3), 0u);
     EXPECT_EQ(aac->sample_rates(rates, 0), 0u);
 }
@@ -99,8 +99,9 @@ TEST(OpusEncoder, OpensWithTheRateTablesBitRateAndFrame) {
 }
 
 // Encodes a tone in 20-ms pushes and decodes what comes out.
-std::vector<short> round_trip(if_audio_encoder& encoder, const std::vector<short>& tone, unsigned chunk,
-                              const std::function<const audio_decoder_output*(const audio_encoder_output&)>& decode) {
+std::vector<short> round_trip(
+    if_audio_encoder& encoder, const std::vector<short>& tone, unsigned chunk,
+    const std::function<const audio_decoder_output*(const audio_encoder_output&)>& decode) {
     std::vector<short> decoded;
     for (std::size_t at = 0; at + chunk <= tone.size(); at += chunk) {
         EXPECT_EQ(encoder.push(tone.data() + at, chunk), chunk);
@@ -124,9 +125,9 @@ TEST(OpusCodecs, ATonesRoundTripKeepsItsPitchAndLevel) {
         ASSERT_TRUE(encoder->open(&params));
         ASSERT_TRUE(decoder->open(&params));
         const std::vector<short> tone = testing_tone::sine(1000, rate, rate * 2);
-        const std::vector<short> decoded = round_trip(*encoder, tone, rate / 50, [&](const audio_encoder_output& p) {
-            return decoder->decode(p.data, p.bytes);
-        });
+        const std::vector<short> decoded =
+            round_trip(*encoder, tone, rate / 50,
+                       [&](const audio_encoder_output& p) { return decoder->decode(p.data, p.bytes); });
         ASSERT_GE(decoded.size(), tone.size() * 9 / 10);
         EXPECT_NEAR(testing_tone::level_db(decoded, decoded.size() / 4, tone), 0.0, 1.0);
         EXPECT_NEAR(testing_tone::frequency(decoded, decoded.size() / 4, rate), 1000, 10);
@@ -161,7 +162,8 @@ TEST(OpusDecoder, RefusesFramesOutsideItsAreaAndConcealsALostOne) {
     EXPECT_EQ(decoder->decode(short_packet.data(), static_cast<std::int32_t>(short_packet.size())), nullptr);
     EXPECT_EQ(decoder->decode(long_packet.data(), static_cast<std::int32_t>(long_packet.size())), nullptr);
     EXPECT_EQ(decoder->decode(normal_packet.data(), 0), nullptr);
-    const audio_decoder_output* out = decoder->decode(normal_packet.data(), static_cast<std::int32_t>(normal_packet.size()));
+    const audio_decoder_output* out =
+        decoder->decode(normal_packet.data(), static_cast<std::int32_t>(normal_packet.size()));
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->samples, 960);
     out = decoder->decode(nullptr, 0);
@@ -170,7 +172,8 @@ TEST(OpusDecoder, RefusesFramesOutsideItsAreaAndConcealsALostOne) {
 
     params.sample_rate = 44100;
     EXPECT_FALSE(decoder->open(&params));
-    EXPECT_EQ(decoder->decode(normal_packet.data(), static_cast<std::int32_t>(normal_packet.size())), nullptr);
+    EXPECT_EQ(decoder->decode(normal_packet.data(), static_cast<std::int32_t>(normal_packet.size())),
+              nullptr);
 }
 
 TEST(AacEncoder, ChoosesItsBitRateAndVbrModeFromTheRate) {
@@ -181,9 +184,9 @@ TEST(AacEncoder, ChoosesItsBitRateAndVbrModeFromTheRate) {
         unsigned frame;
     };
     const Case cases[] = {
-        {48000, 0, true, 36, 2, 1024},  {16000, 0, true, 17, 1, 1024}, {16000, 100, true, 25, 1, 1024},
-        {16000, 1, true, 11, 1, 1024},  {32000, 40, true, 40, 2, 1024}, {48000, 60, true, 54, 4, 1024}, {8000, 0, true, 9, 1, 1024},
-        {44000, 0, false, 36, 2, 0},
+        {48000, 0, true, 36, 2, 1024}, {16000, 0, true, 17, 1, 1024},  {16000, 100, true, 25, 1, 1024},
+        {16000, 1, true, 11, 1, 1024}, {32000, 40, true, 40, 2, 1024}, {48000, 60, true, 54, 4, 1024},
+        {8000, 0, true, 9, 1, 1024},   {44000, 0, false, 36, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rate << " at " << c.kbps_asked);
@@ -259,13 +262,14 @@ protected:
         EXPECT_EQ(decoding.sample_rate, rate);
         EXPECT_EQ(decoding.samples_per_frame, 1024);
         tone_ = testing_tone::sine(1000, static_cast<unsigned>(rate), static_cast<std::size_t>(rate) * 2);
-        decoded_ = round_trip(*encoder_, tone_, static_cast<unsigned>(rate / 50), [&](const audio_encoder_output& p) {
-            adts_.insert(adts_.end(), p.data, p.data + p.bytes);
-            EXPECT_EQ(p.samples, 1024);
-            EXPECT_EQ(p.data[0], 0xFF);
-            EXPECT_EQ(p.bytes, (p.data[3] & 3) << 11 | p.data[4] << 3 | p.data[5] >> 5);
-            return decoder->decode(p.data + 7, p.bytes - 7);  // the raw frame behind the ADTS header
-        });
+        decoded_ = round_trip(
+            *encoder_, tone_, static_cast<unsigned>(rate / 50), [&](const audio_encoder_output& p) {
+                adts_.insert(adts_.end(), p.data, p.data + p.bytes);
+                EXPECT_EQ(p.samples, 1024);
+                EXPECT_EQ(p.data[0], 0xFF);
+                EXPECT_EQ(p.bytes, (p.data[3] & 3) << 11 | p.data[4] << 3 | p.data[5] >> 5);
+                return decoder->decode(p.data + 7, p.bytes - 7);  // the raw frame behind the ADTS header
+            });
     }
 
     struct encoder_release {
@@ -285,7 +289,8 @@ TEST_F(AacRoundTrip, KeepsTheTonesPitchAndLevel) {
         // FFmpeg's coder at 36 kbit/s raises a loud pure tone by about 1.4 dB (its own command
         // line does the same).
         EXPECT_NEAR(testing_tone::level_db(decoded_, decoded_.size() / 4, tone_), 0.0, 2.0);
-        EXPECT_NEAR(testing_tone::frequency(decoded_, decoded_.size() / 4, static_cast<unsigned>(rate)), 1000, 10);
+        EXPECT_NEAR(testing_tone::frequency(decoded_, decoded_.size() / 4, static_cast<unsigned>(rate)), 1000,
+                    10);
     }
 }
 
@@ -295,11 +300,12 @@ TEST_F(AacRoundTrip, FfprobeReadsTheAdtsFramesAsAacWithTheirRateAndChannels) {
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string stream = std::string(folder) + "/tone.aac";
     const std::string report = std::string(folder) + "/probe.txt";
-    std::ofstream(stream, std::ios::binary).write(reinterpret_cast<const char*>(adts_.data()),
-                                                  static_cast<std::streamsize>(adts_.size()));
-    ASSERT_TRUE(peers::run_tool({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,sample_rate,channels",
-                                 "-of", "default=noprint_wrappers=1", stream},
-                                report));
+    std::ofstream(stream, std::ios::binary)
+        .write(reinterpret_cast<const char*>(adts_.data()), static_cast<std::streamsize>(adts_.size()));
+    ASSERT_TRUE(
+        peers::run_tool({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,sample_rate,channels",
+                         "-of", "default=noprint_wrappers=1", stream},
+                        report));
     std::stringstream text;
     text << std::ifstream(report).rdbuf();
     EXPECT_EQ(text.str(), "codec_name=aac\nsample_rate=16000\nchannels=1\n");

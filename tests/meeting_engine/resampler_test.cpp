@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "meeting_engine/sample_rate_converter.h"
@@ -30,7 +29,8 @@ TEST(InterpolationTable, HoldsTheFixedRowsAndChangesSmoothlyWithUnityGainPerMirr
         EXPECT_EQ(sum, 32744) << i;
     }
     for (int i = 1; i < 144; ++i) {
-        for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(interp_table[i][c] - interp_table[i - 1][c]), 300) << i;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_LE(std::abs(interp_table[i][c] - interp_table[i - 1][c]), 300) << i;
     }
 }
 
@@ -46,15 +46,24 @@ struct PairCase {
 TEST(SilkResampler, ChoosesTheStagesForEachPair) {
     using k = silk_resampler::kind;
     const PairCase cases[] = {
-        {48000, 48000, true, k::copy, false, 0, false},   {8000, 16000, true, k::up2, false, 0, false},
-        {24000, 48000, true, k::up2, false, 0, false},    {8000, 48000, true, k::iir_fir, false, 0, false},
-        {24000, 32000, true, k::iir_fir, false, 0, false}, {32000, 48000, true, k::iir_fir, true, 0, false},
-        {44100, 48000, true, k::iir_fir, true, 0, false}, {16000, 8000, true, k::down_fir, false, 1, false},
-        {32000, 8000, true, k::down_fir, false, 1, true},  {32000, 24000, true, k::down_fir, false, 3, false},
-        {48000, 8000, true, k::down_fir, false, 1, true},  {48000, 16000, true, k::down_fir, false, 1, false},
-        {48000, 32000, true, k::down_fir, false, 2, false}, {44100, 32000, false, k::none, false, 0, false},
-        {48000, 44100, false, k::none, false, 0, false},  {7999, 16000, false, k::none, false, 0, false},
-        {16000, 48100, false, k::none, false, 0, false},  {16050, 32000, false, k::none, false, 0, false},
+        {48000, 48000, true, k::copy, false, 0, false},
+        {8000, 16000, true, k::up2, false, 0, false},
+        {24000, 48000, true, k::up2, false, 0, false},
+        {8000, 48000, true, k::iir_fir, false, 0, false},
+        {24000, 32000, true, k::iir_fir, false, 0, false},
+        {32000, 48000, true, k::iir_fir, true, 0, false},
+        {44100, 48000, true, k::iir_fir, true, 0, false},
+        {16000, 8000, true, k::down_fir, false, 1, false},
+        {32000, 8000, true, k::down_fir, false, 1, true},
+        {32000, 24000, true, k::down_fir, false, 3, false},
+        {48000, 8000, true, k::down_fir, false, 1, true},
+        {48000, 16000, true, k::down_fir, false, 1, false},
+        {48000, 32000, true, k::down_fir, false, 2, false},
+        {44100, 32000, false, k::none, false, 0, false},
+        {48000, 44100, false, k::none, false, 0, false},
+        {7999, 16000, false, k::none, false, 0, false},
+        {16000, 48100, false, k::none, false, 0, false},
+        {16050, 32000, false, k::none, false, 0, false},
     };
     for (const PairCase& c : cases) {
         silk_resampler r;
@@ -125,7 +134,10 @@ TEST(SampleRateConverter, KeepsLevelAndPitchOfSinesBelowTheLowerRatesBand) {
                 ASSERT_EQ(c.process(in.data(), unsigned(in.size()), out.data()), out.size());
                 const std::size_t settle = out.size() / 5;
                 // The 4:1 pairs roll off a little towards the top of the lower band.
-                EXPECT_NEAR(testing_tone::level_db(out, settle, in), 0.0, part < 0.3 ? 1.0 : part < 0.4 ? 1.5 : 3.0);
+                EXPECT_NEAR(testing_tone::level_db(out, settle, in), 0.0,
+                            part < 0.3   ? 1.0
+                            : part < 0.4 ? 1.5
+                                         : 3.0);
                 EXPECT_NEAR(testing_tone::frequency(out, settle, out_rate), f, f * 0.01 + 5);
             }
         }

@@ -7,7 +7,8 @@
 
 namespace qelconf::testing_tone {
 
-inline std::vector<short> sine(double frequency, unsigned rate, std::size_t samples, double amplitude = 10000) {
+inline std::vector<short> sine(double frequency, unsigned rate, std::size_t samples,
+                               double amplitude = 10000) {
     std::vector<short> s(samples);
     for (std::size_t i = 0; i < samples; ++i) {
         s[i] = static_cast<short>(std::lround(amplitude * std::sin(2 * M_PI * frequency * double(i) / rate)));

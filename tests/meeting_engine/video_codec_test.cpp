@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "meeting_engine/avc_converter.h"
@@ -45,8 +44,8 @@ protected:
     static std::vector<std::uint8_t> pattern(int width, int height, int frames, const std::string& format) {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         return make("pattern-" + size + "-" + std::to_string(frames) + "-" + format + ".yuv",
-                    {"-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=30", "-frames:v", std::to_string(frames),
-                     "-pix_fmt", format, "-f", "rawvideo"});
+                    {"-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=30", "-frames:v",
+                     std::to_string(frames), "-pix_fmt", format, "-f", "rawvideo"});
     }
 
     static std::string folder_;
@@ -104,10 +103,13 @@ std::vector<int> nal_types(const std::uint8_t* data, std::size_t length, bool an
             EXPECT_EQ(data[at] | data[at + 1] | data[at + 2], 0);
             EXPECT_EQ(data[at + 3], 1);
             std::size_t next = at + 4;
-            while (next + 4 <= length && !(data[next] == 0 && data[next + 1] == 0 && data[next + 2] == 0 && data[next + 3] == 1)) ++next;
+            while (next + 4 <= length &&
+                   !(data[next] == 0 && data[next + 1] == 0 && data[next + 2] == 0 && data[next + 3] == 1))
+                ++next;
             body = (next + 4 <= length ? next : length) - at - 4;
         } else {
-            body = std::size_t(data[at]) << 24 | std::size_t(data[at + 1]) << 16 | std::size_t(data[at + 2]) << 8 | data[at + 3];
+            body = std::size_t(data[at]) << 24 | std::size_t(data[at + 1]) << 16 |
+                   std::size_t(data[at + 2]) << 8 | data[at + 3];
             if (at + 4 + body > length) {
                 ADD_FAILURE() << "length past the frame";
                 break;
@@ -126,8 +128,10 @@ TEST_F(FfmpegFixtures, H264RoundTripOfAMovingPatternKeepsItsPicture) {
     ASSERT_EQ(raw.size(), frame_bytes * frames);
     for (int annexb : {1, 0}) {
         SCOPED_TRACE(annexb);
-        std::unique_ptr<if_video_encoder, released<if_video_encoder>> encoder(avcodec_factory()->new_video_encoder(fourcc_h264));
-        std::unique_ptr<if_video_decoder, released<if_video_decoder>> decoder(avcodec_factory()->new_video_decoder(fourcc_h264));
+        std::unique_ptr<if_video_encoder, released<if_video_encoder>> encoder(
+            avcodec_factory()->new_video_encoder(fourcc_h264));
+        std::unique_ptr<if_video_decoder, released<if_video_decoder>> decoder(
+            avcodec_factory()->new_video_decoder(fourcc_h264));
         video_encoder_params params;
         params.width = width;
         params.height = height;
@@ -136,8 +140,10 @@ TEST_F(FfmpegFixtures, H264RoundTripOfAMovingPatternKeepsItsPicture) {
         ASSERT_TRUE(decoder->open(width, height));
         int pictures = 0;
         for (int f = 0; f < frames; ++f) {
-            std::vector<std::uint8_t> copy(raw.begin() + f * frame_bytes, raw.begin() + (f + 1) * frame_bytes);
-            const i420_planes planes{copy.data(), copy.data() + width * height, copy.data() + width * height * 5 / 4};
+            std::vector<std::uint8_t> copy(raw.begin() + f * frame_bytes,
+                                           raw.begin() + (f + 1) * frame_bytes);
+            const i420_planes planes{copy.data(), copy.data() + width * height,
+                                     copy.data() + width * height * 5 / 4};
             ASSERT_TRUE(encoder->encode(f * 33, &planes, f == 0));
             video_encoder_output out{};
             ASSERT_TRUE(encoder->output(&out));
@@ -160,7 +166,8 @@ TEST_F(FfmpegFixtures, H264RoundTripOfAMovingPatternKeepsItsPicture) {
                 EXPECT_EQ(picture.width, width);
                 EXPECT_EQ(picture.fourcc, fourcc_h264);
                 const std::size_t index = std::size_t(picture.timestamp / 33);
-                EXPECT_GT(psnr(raw.data() + index * frame_bytes, picture.y, width, height, picture.y_stride), 30.0);
+                EXPECT_GT(psnr(raw.data() + index * frame_bytes, picture.y, width, height, picture.y_stride),
+                          30.0);
             }
         }
         if (annexb == 1) {
@@ -184,11 +191,12 @@ std::vector<std::uint8_t> avcc_box(const std::vector<std::uint8_t>& mp4) {
 class AvcConfiguration : public FfmpegFixtures {
 protected:
     void SetUp() override {
-        make("x264.mp4", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30", "-frames:v", "5", "-c:v", "libx264",
-                          "-pix_fmt", "yuv420p", "-f", "mp4"});
+        make("x264.mp4", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30", "-frames:v", "5", "-c:v",
+                          "libx264", "-pix_fmt", "yuv420p", "-f", "mp4"});
         record_ = avcc_box(make("x264.mp4", {}));
         ASSERT_GT(record_.size(), 7u);
-        annexb_ = make("x264.h264", {"-i", folder_ + "/x264.mp4", "-c:v", "copy", "-bsf:v", "h264_mp4toannexb", "-f", "h264"});
+        annexb_ = make("x264.h264", {"-i", folder_ + "/x264.mp4", "-c:v", "copy", "-bsf:v",
+                                     "h264_mp4toannexb", "-f", "h264"});
     }
     std::vector<std::uint8_t> record_, annexb_;
 };
@@ -212,12 +220,15 @@ TEST_F(AvcConfiguration, RefusesRecordsItCannotReadWhole) {
         return r;
     };
     const std::vector<std::vector<std::uint8_t>> refused = {
-        changed([](auto& r) { r[4] &= 0xFC; }),                                       // 1-byte NAL lengths
-        changed([&](auto& r) { r.resize(8 + sps_length - 1); }),                      // SPS cut short
-        changed([](auto& r) { r[5] = (r[5] & 0xE0) | 2; }),                           // a second SPS that is not there
-        changed([&](auto& r) { r[8 + sps_length] = 9; }),                             // PPS count past the end
-        changed([&](auto& r) { r.resize(8 + sps_length); }),                          // no PPS count at all
-        changed([&](auto& r) { r[7] = 1; r[8] = 0x67; }),                             // SPS without a size
+        changed([](auto& r) { r[4] &= 0xFC; }),                   // 1-byte NAL lengths
+        changed([&](auto& r) { r.resize(8 + sps_length - 1); }),  // SPS cut short
+        changed([](auto& r) { r[5] = (r[5] & 0xE0) | 2; }),       // a second SPS that is not there
+        changed([&](auto& r) { r[8 + sps_length] = 9; }),         // PPS count past the end
+        changed([&](auto& r) { r.resize(8 + sps_length); }),      // no PPS count at all
+        changed([&](auto& r) {
+            r[7] = 1;
+            r[8] = 0x67;
+        }),  // SPS without a size
         std::vector<std::uint8_t>(record_.begin(), record_.begin() + 6),
     };
     for (std::size_t i = 0; i < refused.size(); ++i) {
@@ -274,18 +285,22 @@ TEST_F(FfmpegFixtures, MjpegDecodesToI420WithinASmallErrorAndRefusesAnotherSize)
         SCOPED_TRACE(c.jpeg_format);
         const std::vector<std::uint8_t> jpeg =
             make(std::string("pattern-") + c.jpeg_format + ".jpg",
-                 {"-f", "lavfi", "-i", "testsrc=size=320x240", "-frames:v", "1", "-pix_fmt", c.jpeg_format, "-q:v", "2",
-                  "-f", "mjpeg"});
+                 {"-f", "lavfi", "-i", "testsrc=size=320x240", "-frames:v", "1", "-pix_fmt", c.jpeg_format,
+                  "-q:v", "2", "-f", "mjpeg"});
         const std::vector<std::uint8_t> reference = pattern(width, height, 1, c.reference_format);
         std::unique_ptr<mjpeg_context> context(create_mjpeg_context());
         ASSERT_NE(context, nullptr);
         std::vector<std::uint8_t> out(width * height * 3 / 2);
-        const i420_planes planes{out.data(), out.data() + width * height, out.data() + width * height * 5 / 4};
-        EXPECT_FALSE(decode_mjpeg_to_i420(context.get(), jpeg.data(), std::int32_t(jpeg.size()), planes, 640, 480));
+        const i420_planes planes{out.data(), out.data() + width * height,
+                                 out.data() + width * height * 5 / 4};
+        EXPECT_FALSE(
+            decode_mjpeg_to_i420(context.get(), jpeg.data(), std::int32_t(jpeg.size()), planes, 640, 480));
         for (int round = 0; round < 2; ++round) {  // the second reuses the scaler
-            ASSERT_TRUE(decode_mjpeg_to_i420(context.get(), jpeg.data(), std::int32_t(jpeg.size()), planes, width, height));
+            ASSERT_TRUE(decode_mjpeg_to_i420(context.get(), jpeg.data(), std::int32_t(jpeg.size()), planes,
+                                             width, height));
             EXPECT_LT(mean_error(out.data(), reference.data(), width * height), c.max_error);
-            EXPECT_LT(mean_error(out.data() + width * height, reference.data() + width * height, width * height / 2),
+            EXPECT_LT(mean_error(out.data() + width * height, reference.data() + width * height,
+                                 width * height / 2),
                       c.max_error);
         }
         EXPECT_FALSE(decode_mjpeg_to_i420(context.get(), jpeg.data(), 100, planes, width, height));
@@ -294,13 +309,15 @@ TEST_F(FfmpegFixtures, MjpegDecodesToI420WithinASmallErrorAndRefusesAnotherSize)
 
 TEST(RgbToI420, TakesChromaFromTheOddPixelAndFlipsBottomUpImages) {
     // B, G, R(, x). Rows in memory: bottom-up, so memory row 0 is the picture's last row.
-    const std::uint8_t white[] = {255, 255, 255}, red[] = {0, 0, 255}, black[] = {0, 0, 0}, blue[] = {255, 0, 0};
+    const std::uint8_t white[] = {255, 255, 255}, red[] = {0, 0, 255}, black[] = {0, 0, 0},
+                       blue[] = {255, 0, 0};
     auto image = [](int bits, std::initializer_list<const std::uint8_t*> pixels) {
         const std::size_t pitch = (std::size_t(bits) * 2 + 31) / 32 * 4;
         std::vector<std::uint8_t> data(pitch * 2, 0xEE);
         int i = 0;
         for (const std::uint8_t* p : pixels) {
-            std::copy(p, p + 3, data.begin() + std::ptrdiff_t((i / 2) * pitch + (i % 2) * std::size_t(bits / 8)));
+            std::copy(p, p + 3,
+                      data.begin() + std::ptrdiff_t((i / 2) * pitch + (i % 2) * std::size_t(bits / 8)));
             ++i;
         }
         return data;

@@ -20,7 +20,8 @@ bool aac_audio_encoder::open(audio_codec_params* params) {
     if (!wrapper_) wrapper_ = std::make_unique<AACEncoder>();
     ring_.read(nullptr, ring_.count());
     const int chosen = std::min(params->sample_rate / 1000 + 1, 36);
-    const int kbps = params->bit_rate == 0 ? chosen : std::clamp(params->bit_rate, 2 * chosen / 3, 3 * chosen / 2);
+    const int kbps =
+        params->bit_rate == 0 ? chosen : std::clamp(params->bit_rate, 2 * chosen / 3, 3 * chosen / 2);
     params->bit_rate = kbps;
     setup_ = {params->channels, params->sample_rate, kbps * 1000, 1, aac_transport_adts, aac_object_lc, 0};
     if (wrapper_->open(&setup_) != 0) return false;

@@ -32,7 +32,8 @@ int vbr_mode_for(int bit_rate) {
 
 // Reads the head of an AudioSpecificConfig: object type, rate, channel configuration and frame
 // length; false when the bytes end before it does or the rate index is reserved.
-bool read_audio_specific_config(const std::uint8_t* asc, int length, aac_stream_info* info, int* frame_length) {
+bool read_audio_specific_config(const std::uint8_t* asc, int length, aac_stream_info* info,
+                                int* frame_length) {
     std::size_t bit = 0;
     const std::size_t bits = static_cast<std::size_t>(length) * 8;
     bool ok = true;
@@ -57,6 +58,13 @@ bool read_audio_specific_config(const std::uint8_t* asc, int length, aac_stream_
     info->profile = object_type - 1;
     info->bit_rate = 0;
     return ok && rate > 0;
+}
+
+bool allocate_coder(const AVCodec* codec, AVCodecContext*& context, AVFrame*& frame, AVPacket*& packet) {
+    context = codec ? avcodec_alloc_context3(codec) : nullptr;
+    frame = av_frame_alloc();
+    packet = av_packet_alloc();
+    return context && frame && packet;
 }
 
 void free_coder(AVCodecContext*& context, AVFrame*& frame, AVPacket*& packet) {
@@ -84,7 +92,9 @@ bool write_adts_header(std::uint8_t* out, int object_type, int sample_rate, int 
     return true;
 }
 
-AACEncoder::~AACEncoder() { close(); }
+AACEncoder::~AACEncoder() {
+    close();
+}
 
 void AACEncoder::close() {
     free_coder(context_, frame_, packet_);
@@ -95,10 +105,7 @@ int AACEncoder::open(aac_encoder_setup* setup) {
     close();
     if (setup->channels < 1 || setup->channels > 6) return -2;
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
-    context_ = codec ? avcodec_alloc_context3(codec) : nullptr;
-    frame_ = av_frame_alloc();
-    packet_ = av_packet_alloc();
-    if (!context_ || !frame_ || !packet_) {
+    if (!allocate_coder(codec, context_, frame_, packet_)) {
         close();
         return -3;
     }
@@ -155,7 +162,8 @@ int AACEncoder::encode(const std::int16_t* samples, int count, std::uint8_t* out
         for (int c = 0; c < channels; ++c) {
             float* plane = reinterpret_cast<float*>(frame_->data[c]);
             for (int i = 0; i < context_->frame_size; ++i) {
-                plane[i] = static_cast<float>(pending_[used + static_cast<std::size_t>(i) * channels + c]) / 32768.0f;
+                plane[i] = static_cast<float>(pending_[used + static_cast<std::size_t>(i) * channels + c]) /
+                           32768.0f;
             }
         }
         const int sent = avcodec_send_frame(context_, frame_);
@@ -180,7 +188,8 @@ int AACEncoder::deliver(std::uint8_t* out, int capacity) {
         const bool fits = packet_->size + header <= capacity - written;
         if (fits && header > 0) {
             if (!write_adts_header(out + written, object_type_, context_->sample_rate,
-                                   context_->ch_layout.nb_channels, static_cast<std::size_t>(packet_->size))) {
+                                   context_->ch_layout.nb_channels,
+                                   static_cast<std::size_t>(packet_->size))) {
                 av_packet_unref(packet_);
                 return -2;
             }
@@ -200,7 +209,9 @@ int AACEncoder::get_config(std::uint8_t* out, int capacity) {
     return context_->extradata_size;
 }
 
-AACDecoder::~AACDecoder() { close(); }
+AACDecoder::~AACDecoder() {
+    close();
+}
 
 void AACDecoder::close() {
     free_coder(context_, frame_, packet_);
@@ -212,10 +223,7 @@ int AACDecoder::open(int transport) {
     close();
     if (transport != aac_transport_raw && transport != aac_transport_adts) return -1;
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_AAC);
-    context_ = codec ? avcodec_alloc_context3(codec) : nullptr;
-    frame_ = av_frame_alloc();
-    packet_ = av_packet_alloc();
-    if (!context_ || !frame_ || !packet_) {
+    if (!allocate_coder(codec, context_, frame_, packet_)) {
         close();
         return -1;
     }
@@ -237,7 +245,8 @@ int AACDecoder::config(const std::uint8_t* asc, int length) {
         !read_audio_specific_config(asc, length, &stream_, &frame_length)) {
         return -1;
     }
-    context_->extradata = static_cast<std::uint8_t*>(av_mallocz(static_cast<std::size_t>(length) + AV_INPUT_BUFFER_PADDING_SIZE));
+    context_->extradata = static_cast<std::uint8_t*>(
+        av_mallocz(static_cast<std::size_t>(length) + AV_INPUT_BUFFER_PADDING_SIZE));
     if (!context_->extradata) return -1;
     std::memcpy(context_->extradata, asc, static_cast<std::size_t>(length));
     context_->extradata_size = length;
@@ -259,7 +268,8 @@ int AACDecoder::decode(const std::uint8_t* data, int length, std::int16_t* out, 
     const auto bytes = static_cast<std::size_t>(length);
     if (bytes > max_input) return -3;
     // Grown in whole pages with room to spare, so steady streams stop reallocating at once.
-    if (input_.size() < bytes + AV_INPUT_BUFFER_PADDING_SIZE) input_.resize(((bytes + 5000) / 4096 + 1) * 4096);
+    if (input_.size() < bytes + AV_INPUT_BUFFER_PADDING_SIZE)
+        input_.resize(((bytes + 5000) / 4096 + 1) * 4096);
     std::memcpy(input_.data(), data, static_cast<std::size_t>(length));
     std::memset(input_.data() + length, 0, AV_INPUT_BUFFER_PADDING_SIZE);
     packet_->data = input_.data();

@@ -94,20 +94,32 @@ std::uint32_t sps_picture_size(const std::uint8_t* sps, std::size_t length) {
     std::uint32_t chroma_format = 1;
     bool separate_planes = false;
     switch (profile) {
-        case 100: case 110: case 122: case 244: case 44: case 83: case 86: case 118: case 128: case 138:
-        case 139: case 134: case 135:
+        case 100:
+        case 110:
+        case 122:
+        case 244:
+        case 44:
+        case 83:
+        case 86:
+        case 118:
+        case 128:
+        case 138:
+        case 139:
+        case 134:
+        case 135:
             chroma_format = r.ue();
             if (chroma_format == 3) separate_planes = r.bits(1);
             r.ue();
-            r.ue();      // bit depths
-            r.bits(1);   // qpprime_y_zero_transform_bypass
+            r.ue();     // bit depths
+            r.bits(1);  // qpprime_y_zero_transform_bypass
             if (r.bits(1)) {
                 for (int i = 0; i < (chroma_format != 3 ? 8 : 12) && r.ok(); ++i) {
                     if (r.bits(1)) skip_scaling_list(r, i < 6 ? 16 : 64);
                 }
             }
             break;
-        default: break;
+        default:
+            break;
     }
     r.ue();  // log2_max_frame_num
     const std::uint32_t poc_type = r.ue();
@@ -120,8 +132,8 @@ std::uint32_t sps_picture_size(const std::uint8_t* sps, std::size_t length) {
         const std::uint32_t cycle = r.ue();
         for (std::uint32_t i = 0; i < cycle && r.ok(); ++i) r.se();
     }
-    r.ue();      // max_num_ref_frames
-    r.bits(1);   // gaps_in_frame_num_allowed
+    r.ue();     // max_num_ref_frames
+    r.bits(1);  // gaps_in_frame_num_allowed
     const std::uint32_t width_mbs = r.ue() + 1;
     const std::uint32_t height_units = r.ue() + 1;
     const std::uint32_t frame_mbs_only = r.bits(1);
@@ -160,7 +172,8 @@ std::size_t avcc_to_annexb(avc_converter* converter, const std::uint8_t* record,
         }
         for (std::size_t i = 0; i < count; ++i) {
             std::size_t nal_length = 0;
-            if (!read_u16(record, length, at, &nal_length) || nal_length == 0 || at + 2 + nal_length > length) return 0;
+            if (!read_u16(record, length, at, &nal_length) || nal_length == 0 || at + 2 + nal_length > length)
+                return 0;
             if (!append_nal(&scratch, record + at + 2, nal_length)) return 0;
             if (sets == 0 && i == 0) picture_size = sps_picture_size(record + at + 2, nal_length);
             at += 2 + nal_length;
@@ -168,7 +181,8 @@ std::size_t avcc_to_annexb(avc_converter* converter, const std::uint8_t* record,
         if (sets == 0 && picture_size == 0) return 0;
     }
     converter->nal_length_size = nal_length_size;
-    converter->parameter_sets.assign(scratch.output.begin(), scratch.output.begin() + static_cast<std::ptrdiff_t>(scratch.length));
+    converter->parameter_sets.assign(scratch.output.begin(),
+                                     scratch.output.begin() + static_cast<std::ptrdiff_t>(scratch.length));
     converter->inserted = false;
     converter->picture_size = picture_size;
     return converter->parameter_sets.size();

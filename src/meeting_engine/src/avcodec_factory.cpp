@@ -26,8 +26,8 @@ public:
     if_video_decoder* new_video_decoder(std::uint32_t fourcc) override {
         return fourcc == fourcc_h264 ? new h264_decoder : nullptr;
     }
-    bool rgb_to_i420(const std::uint8_t* source, int bits_per_pixel, std::uint32_t packed_size, std::uint8_t* y,
-                     std::uint8_t* u, std::uint8_t* v, bool bottom_up) override {
+    bool rgb_to_i420(const std::uint8_t* source, int bits_per_pixel, std::uint32_t packed_size,
+                     std::uint8_t* y, std::uint8_t* u, std::uint8_t* v, bool bottom_up) override {
         return qelconf::rgb_to_i420(source, bits_per_pixel, packed_size, y, u, v, bottom_up);
     }
 };

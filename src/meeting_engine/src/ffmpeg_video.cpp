@@ -29,7 +29,9 @@ decoding_context::~decoding_context() {
     av_frame_free(&frame);
 }
 
-decoding_context* create_h264_context() { return create_context(AV_CODEC_ID_H264); }
+decoding_context* create_h264_context() {
+    return create_context(AV_CODEC_ID_H264);
+}
 
 bool send_packet(decoding_context* context, const coded_packet& packet) {
     if (!context || !packet.data || packet.length <= 0) return false;
@@ -47,18 +49,23 @@ bool send_packet(decoding_context* context, const coded_packet& packet) {
     return sent;
 }
 
-void copy_plane(std::uint8_t* destination, const std::uint8_t* source, int rows, int row_bytes, int source_stride) {
+void copy_plane(std::uint8_t* destination, const std::uint8_t* source, int rows, int row_bytes,
+                int source_stride) {
     if (source_stride == row_bytes) {
-        std::memcpy(destination, source, static_cast<std::size_t>(rows) * static_cast<std::size_t>(row_bytes));
+        std::memcpy(destination, source,
+                    static_cast<std::size_t>(rows) * static_cast<std::size_t>(row_bytes));
         return;
     }
     for (int r = 0; r < rows; ++r) {
         std::memcpy(destination + static_cast<std::ptrdiff_t>(r) * row_bytes,
-                    source + static_cast<std::ptrdiff_t>(r) * source_stride, static_cast<std::size_t>(row_bytes));
+                    source + static_cast<std::ptrdiff_t>(r) * source_stride,
+                    static_cast<std::size_t>(row_bytes));
     }
 }
 
-mjpeg_context::~mjpeg_context() { sws_freeContext(scaler); }
+mjpeg_context::~mjpeg_context() {
+    sws_freeContext(scaler);
+}
 
 mjpeg_context* create_mjpeg_context() {
     decoding_context* decoder = create_context(AV_CODEC_ID_MJPEG);
@@ -84,26 +91,29 @@ bool decode_mjpeg_to_i420(mjpeg_context* context, const std::uint8_t* data, std:
             copy_plane(destination.v, frame->data[2], height / 2, width / 2, frame->linesize[2]);
             done = true;
         } else {
-            if (!context->scaler || context->scaler_format != frame->format || context->scaler_width != width ||
-                context->scaler_height != height) {
+            if (!context->scaler || context->scaler_format != frame->format ||
+                context->scaler_width != width || context->scaler_height != height) {
                 sws_freeContext(context->scaler);
-                context->scaler = sws_getContext(width, height, static_cast<AVPixelFormat>(frame->format), width,
-                                                 height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                context->scaler =
+                    sws_getContext(width, height, static_cast<AVPixelFormat>(frame->format), width, height,
+                                   AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
                 context->scaler_format = frame->format;
                 context->scaler_width = width;
                 context->scaler_height = height;
             }
             std::uint8_t* planes[4] = {destination.y, destination.u, destination.v, nullptr};
             const int strides[4] = {width, width / 2, width / 2, 0};
-            done = context->scaler &&
-                   sws_scale(context->scaler, frame->data, frame->linesize, 0, height, planes, strides) == height;
+            done = context->scaler && sws_scale(context->scaler, frame->data, frame->linesize, 0, height,
+                                                planes, strides) == height;
         }
     }
     av_frame_unref(frame);
     return done;
 }
 
-h264_decoder::~h264_decoder() { delete context_; }
+h264_decoder::~h264_decoder() {
+    delete context_;
+}
 
 bool h264_decoder::open(int width, int height) {
     if (!context_) context_ = create_h264_context();
@@ -121,8 +131,8 @@ bool h264_decoder::picture(decoded_picture* out) {
     AVFrame* frame = context_->frame;
     av_frame_unref(frame);
     if (avcodec_receive_frame(context_->context, frame) < 0) return false;
-    *out = {frame->data[0], frame->data[1], frame->data[2], frame->linesize[0], frame->linesize[1], frame->linesize[2],
-            frame->width, frame->height, fourcc_h264, frame->pts};
+    *out = {frame->data[0],     frame->data[1], frame->data[2], frame->linesize[0], frame->linesize[1],
+            frame->linesize[2], frame->width,   frame->height,  fourcc_h264,        frame->pts};
     return true;
 }
 

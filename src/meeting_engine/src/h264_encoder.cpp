@@ -1,9 +1,8 @@
 #include "meeting_engine/h264_encoder.h"
 
-#include <wels/codec_api.h>
-
 #include <algorithm>
 #include <cstring>
+#include <wels/codec_api.h>
 
 namespace qelconf {
 
@@ -13,7 +12,9 @@ int h264_encoder::target_bit_rate(int width, int height) {
     return static_cast<int>(macroblocks * factor * 1000) + 1000;
 }
 
-h264_encoder::~h264_encoder() { destroy(); }
+h264_encoder::~h264_encoder() {
+    destroy();
+}
 
 void h264_encoder::destroy() {
     if (encoder_) {
@@ -26,7 +27,8 @@ void h264_encoder::destroy() {
 
 bool h264_encoder::open(video_encoder_params* params) {
     destroy();
-    if (!params || params->width <= 0 || params->height <= 0 || params->width % 2 || params->height % 2) return false;
+    if (!params || params->width <= 0 || params->height <= 0 || params->width % 2 || params->height % 2)
+        return false;
     const int bit_rate = target_bit_rate(params->width, params->height);
     params->bit_rate = bit_rate / 1000;
     if (WelsCreateSVCEncoder(&encoder_) != 0 || !encoder_) return false;
@@ -85,7 +87,8 @@ static bool start_codes_to_lengths(SFrameBSInfo& info, const std::uint8_t* begin
         std::uint8_t* nal = layer.pBsBuf;
         for (int n = 0; n < layer.iNalCount; ++n) {
             const int length = layer.pNalLengthInByte[n];
-            if (length < 4 || nal < begin || static_cast<std::size_t>(nal - begin) + static_cast<std::size_t>(length) > total) {
+            if (length < 4 || nal < begin ||
+                static_cast<std::size_t>(nal - begin) + static_cast<std::size_t>(length) > total) {
                 return false;
             }
             const auto body = static_cast<std::uint32_t>(length - 4);
@@ -118,9 +121,10 @@ bool h264_encoder::encode(std::int64_t timestamp, const i420_planes* picture, bo
     const std::uint8_t* data = info.iLayerNum > 0 ? info.sLayerInfo[0].pBsBuf : nullptr;
     const auto total = static_cast<std::size_t>(std::max(info.iFrameSizeInBytes, 0));
     if (!annexb_ && !start_codes_to_lengths(info, data, total)) return false;
-    const bool empty = info.eFrameType == videoFrameTypeInvalid || info.eFrameType == videoFrameTypeSkip || !data;
-    pending_ = {data, empty ? 0 : static_cast<std::int32_t>(total), info.eFrameType == videoFrameTypeIDR ? 1 : 0,
-                timestamp, timestamp};
+    const bool empty =
+        info.eFrameType == videoFrameTypeInvalid || info.eFrameType == videoFrameTypeSkip || !data;
+    pending_ = {data, empty ? 0 : static_cast<std::int32_t>(total),
+                info.eFrameType == videoFrameTypeIDR ? 1 : 0, timestamp, timestamp};
     return pending_.bytes > 0;
 }
 

@@ -1,16 +1,17 @@
 #include "meeting_engine/opus_codecs.h"
 
-#include <opus/opus.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <opus/opus.h>
 
 namespace qelconf {
 namespace {
 
 constexpr std::uint32_t opus_rates[] = {8000, 12000, 16000, 24000, 48000};
 
-bool opus_rate(int rate) { return std::find(std::begin(opus_rates), std::end(opus_rates), rate) != std::end(opus_rates); }
+bool opus_rate(int rate) {
+    return std::find(std::begin(opus_rates), std::end(opus_rates), rate) != std::end(opus_rates);
+}
 
 struct opus_frame_row {
     int rate, frame, default_rate, lowest, highest;
@@ -33,8 +34,12 @@ unsigned copy_sample_rates(const std::uint32_t* table, unsigned table_size, std:
     return n;
 }
 
-void opus_audio_encoder::free_state::operator()(OpusEncoder* state) const { std::free(state); }
-void opus_audio_decoder::free_state::operator()(OpusDecoder* state) const { std::free(state); }
+void opus_audio_encoder::free_state::operator()(OpusEncoder* state) const {
+    std::free(state);
+}
+void opus_audio_decoder::free_state::operator()(OpusDecoder* state) const {
+    std::free(state);
+}
 
 opus_audio_encoder::opus_audio_encoder() = default;
 opus_audio_encoder::~opus_audio_encoder() = default;

@@ -14,7 +14,8 @@ bool rgb_to_i420(const std::uint8_t* source, int bits_per_pixel, std::uint32_t p
     const std::size_t pitch = (static_cast<std::size_t>(bits_per_pixel) * width + 31) / 32 * 4;
     const int step = bits_per_pixel / 8;
     for (int row = 0; row < height; ++row) {
-        const std::uint8_t* line = source + pitch * static_cast<std::size_t>(bottom_up ? height - 1 - row : row);
+        const std::uint8_t* line =
+            source + pitch * static_cast<std::size_t>(bottom_up ? height - 1 - row : row);
         for (int col = 0; col < width; ++col) {
             const int b = line[col * step], g = line[col * step + 1], r = line[col * step + 2];
             y[static_cast<std::size_t>(row) * width + col] =

@@ -14,10 +14,10 @@ constexpr std::int16_t interp_table[144][3] = {
 // Two AR2 coefficients (Q14), then 6 FIR taps per phase (Q16).
 constexpr std::int16_t down_1_2[] = {2415, -13101, 158, -295, -400, 1265, 4832, 7968};
 constexpr std::int16_t down_1_3[] = {16643, -14000, -331, 19, 581, 1421, 2290, 2845};
-constexpr std::int16_t down_2_3[] = {-11891, -12486, 20, 211, -657, 688, 8423, 15911,
-                                     -44,    197,    -152, -653, 3855, 13015};
-constexpr std::int16_t down_3_4[] = {-18249, -12532, -97, 284, -495, 309,  10268, 20317, -94, 156,
-                                     -48,    -720,   5984, 18278, -45, -4, 237,  -847, 2540, 14662};
+constexpr std::int16_t down_2_3[] = {-11891, -12486, 20,  211,  -657, 688,  8423,
+                                     15911,  -44,    197, -152, -653, 3855, 13015};
+constexpr std::int16_t down_3_4[] = {-18249, -12532, -97,  284,   -495, 309, 10268, 20317, -94,  156,
+                                     -48,    -720,   5984, 18278, -45,  -4,  237,   -847,  2540, 14662};
 
 constexpr int fir_order = 6;
 constexpr int down_order = 12;
@@ -26,7 +26,9 @@ constexpr int down_order = 12;
 std::int32_t mulw(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>((static_cast<std::int64_t>(a) * static_cast<std::int16_t>(b)) >> 16);
 }
-std::int32_t round_shift(std::int32_t a, int shift) { return ((a >> (shift - 1)) + 1) >> 1; }
+std::int32_t round_shift(std::int32_t a, int shift) {
+    return ((a >> (shift - 1)) + 1) >> 1;
+}
 std::int16_t sat16(std::int32_t a) {
     return static_cast<std::int16_t>(std::clamp<std::int32_t>(a, INT16_MIN, INT16_MAX));
 }
@@ -52,8 +54,8 @@ void up2_high_quality(std::int32_t* s, const std::int16_t* in, std::int16_t* out
     constexpr std::int32_t notch[4] = {7864, -3604, 13107, 28508};
     // One branch: two all-pass sections, then the notch biquad whose two memories the branches
     // share crosswise.
-    auto branch = [&](std::int32_t in32, std::int32_t& a1, std::int32_t& a2, std::int32_t c1,
-                      std::int32_t c2, std::int32_t& own, std::int32_t& other) {
+    auto branch = [&](std::int32_t in32, std::int32_t& a1, std::int32_t& a2, std::int32_t c1, std::int32_t c2,
+                      std::int32_t& own, std::int32_t& other) {
         std::int32_t y = allpass(allpass(in32, a1, c1), a2, c2);
         y += mulw(other, notch[2]);
         y += mulw(own, notch[1]);
@@ -138,11 +140,20 @@ bool silk_resampler::init(unsigned in, unsigned out) {
 void silk_resampler::process_batch(const std::int16_t* in, std::int16_t* out) {
     if (marker_ != initialised_marker) return;
     switch (kind_) {
-        case kind::copy: std::memcpy(out, in, batch_in_ * sizeof(std::int16_t)); break;
-        case kind::up2: up2_high_quality(up2_state_, in, out, batch_in_); break;
-        case kind::iir_fir: iir_fir(in, out); break;
-        case kind::down_fir: down_fir(in, out); break;
-        case kind::none: break;
+        case kind::copy:
+            std::memcpy(out, in, batch_in_ * sizeof(std::int16_t));
+            break;
+        case kind::up2:
+            up2_high_quality(up2_state_, in, out, batch_in_);
+            break;
+        case kind::iir_fir:
+            iir_fir(in, out);
+            break;
+        case kind::down_fir:
+            down_fir(in, out);
+            break;
+        case kind::none:
+            break;
     }
 }
 
@@ -161,8 +172,8 @@ void silk_resampler::iir_fir(const std::int16_t* in, std::int16_t* out) {
         const std::int16_t* near = interp_table[phase];
         const std::int16_t* far = interp_table[143 - phase];
         const std::int16_t* b = buf + (pos >> 16);
-        const std::int32_t q15 = b[0] * near[0] + b[1] * near[1] + b[2] * near[2] + b[3] * far[2] +
-                                 b[4] * far[1] + b[5] * far[0];
+        const std::int32_t q15 =
+            b[0] * near[0] + b[1] * near[1] + b[2] * near[2] + b[3] * far[2] + b[4] * far[1] + b[5] * far[0];
         out[written] = sat16(round_shift(q15, 15));
     }
     std::memcpy(fir_history_, buf + 2 * batch_in_, sizeof fir_history_);

@@ -24,7 +24,9 @@ public:
     int vbr_mode() const { return setup_.vbr; }
     unsigned samples_per_frame() const { return samples_per_frame_; }
     // The coder's AudioSpecificConfig (for a raw-transport decoder); its length or a negative code.
-    int get_config(std::uint8_t* out, int capacity) { return wrapper_ ? wrapper_->get_config(out, capacity) : -1; }
+    int get_config(std::uint8_t* out, int capacity) {
+        return wrapper_ ? wrapper_->get_config(out, capacity) : -1;
+    }
 
 private:
     ~aac_audio_encoder() override = default;

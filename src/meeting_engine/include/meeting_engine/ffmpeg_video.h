@@ -46,7 +46,8 @@ bool decode_mjpeg_to_i420(mjpeg_context* context, const std::uint8_t* data, std:
                           const i420_planes& destination, int width, int height);
 
 // One copy when the source stride equals the row bytes, else row by row.
-void copy_plane(std::uint8_t* destination, const std::uint8_t* source, int rows, int row_bytes, int source_stride);
+void copy_plane(std::uint8_t* destination, const std::uint8_t* source, int rows, int row_bytes,
+                int source_stride);
 
 class h264_decoder final : public if_video_decoder {
 public:
