@@ -19,6 +19,7 @@ packages=(
   python3
   libnss-wrapper
   sip-tester kamailio
+  libopenh264-dev libavcodec-dev libswscale-dev libopus-dev ffmpeg
   fonts-noto-color-emoji
   p7zip python3-pyftpdlib
 )
@@ -32,8 +33,8 @@ done
 # The programs the tests start beside the tested code, each found on the PATH as the tests find it.
 # A package that installs but leaves one of them out (a dependency it only recommends, say) is
 # caught here by name instead of by a failing test.
-
-programs_tests_start=(xvfb-run Xvfb xauth xclip xdotool sqlcipher sqlite3 nginx openssl python3 7zr sipp kamailio kamcmd)
+programs_tests_start=(xvfb-run Xvfb xauth xclip xdotool sqlcipher sqlite3 nginx openssl python3 7zr sipp kamailio kamcmd
+  ffmpeg ffprobe)
 
 check_programs() {
   local absent=()
