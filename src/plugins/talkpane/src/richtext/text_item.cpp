@@ -302,8 +302,9 @@ void CTextItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
         Qt::IntersectClip);
     PaintBubbleBk(painter);
     PaintSelection(painter);
-    CRichItemBase::DoPaint(painter, rcPaint);
+    // Lines first: a mention's drawing places its link control, which the base then paints.
     for (CLine* line : m_aLines) line->PaintChild(painter, rcPaint, GetManager());
+    CRichItemBase::DoPaint(painter, rcPaint);
     painter.restore();
 }
 
