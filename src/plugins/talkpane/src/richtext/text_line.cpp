@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "talkpane/clipboard_html.h"
+
 namespace UiLib::RichUI {
 
 namespace {
@@ -21,28 +23,7 @@ std::wstring crlf(const QString& text) {
 }  // namespace
 
 std::wstring EscapeHtml(const std::wstring& text) {
-    std::wstring escaped;
-    escaped.reserve(text.size());
-    for (const wchar_t c : text) {
-        switch (c) {
-            case L'&':
-                escaped += L"&amp;";
-                break;
-            case L'<':
-                escaped += L"&lt;";
-                break;
-            case L'>':
-                escaped += L"&gt;";
-                break;
-            case L'"':
-                escaped += L"&quot;";
-                break;
-            default:
-                escaped += c;
-                break;
-        }
-    }
-    return escaped;
+    return qel::talkpane::escape_html(text, true);
 }
 
 bool IsTextRun(const COLE& piece) {
