@@ -156,3 +156,28 @@ TEST_F(SendStatus, ARichButtonReportsItsRowsIndexOnlyInTheConversationView) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace UiLib;
+using namespace UiLib::RichUI;
+
+TEST(GifFrames, HoldersStepAlone) {
+    CPaintManagerUI::SetInstance(nullptr);
+    CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    GifFrameHolder holder;
+    EXPECT_FALSE(LoadGif(holder, nullptr));
+    EXPECT_FALSE(LoadGif(holder, L"talkpane/bubble_chat/none.gif"));
+    EXPECT_EQ(GetCurrentFrame(holder), nullptr);
+    ASSERT_TRUE(LoadGif(holder, L"talkpane\\bubble_chat\\loading_14.gif"));
+    EXPECT_FALSE(LoadGif(holder, L"talkpane/bubble_chat/none.gif")) << "a missing file keeps the animation";
+    const int count = holder.GetFrameCount();
+    ASSERT_GT(count, 1);
+    EXPECT_EQ(GetImageSize(holder).cx, 14);
+    for (int i = 1; i < count; ++i) EXPECT_EQ(GetNextFrame(holder)->index, i);
+    const auto first = GetNextFrame(holder);
+    EXPECT_EQ(first->index, 0) << "after the last frame comes the first";
+    EXPECT_GT(first->delay, 0u);
+}
+
+}  // namespace

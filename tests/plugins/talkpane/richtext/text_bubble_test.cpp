@@ -195,3 +195,60 @@ TEST_F(TextBubble, EveryThirdNotchAtTheTopAsksForOlderMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace UiLib;
+using namespace UiLib::RichUI;
+using namespace view_test;
+
+using MessageContent = ViewWindow;
+
+TEST_F(MessageContent, FontSizesOutsideTwelveToSixteenDrawAtFourteen) {
+    const struct {
+        int size;
+        int drawn;
+    } cases[] = {{20, 14}, {12, 12}, {16, 16}, {11, 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        auto packet = text_packet({text(L"x")});
+        auto info = record(packet, false, L"");
+        info->font_size = c.size;
+        auto* item = add(info);
+        EXPECT_EQ(item->m_nFontSize, c.drawn);
+        // Size 16 is not among the start fonts: the size-14 face stands in.
+        const int cached = c.drawn == 16 ? 14 : c.drawn;
+        EXPECT_EQ(item->m_hFont, CFontManager::instance().GetFont(L"微软雅黑", cached, false, false, false));
+    }
+}
+
+TEST_F(MessageContent, TabsShowAsBlanksAndMatchesKeepTheirPlaces) {
+    auto* item = add(record(text_packet({text(L"a\twww.x.org")}), false, L""));
+    EXPECT_EQ(item->TextUnits(), QStringLiteral("a www.x.org"));
+    ASSERT_EQ(item->Matches().size(), 1u);
+    EXPECT_EQ(item->Matches()[0]->start, 2);
+}
+
+TEST_F(MessageContent, ASearchResultShowsTheKeyInsteadOfLinks) {
+    auto* item = new CTextItem;
+    item->m_sSearchKey = QStringLiteral("X.ORG");
+    item->SetFont(nullptr);
+    item->SetMsgContent(record(text_packet({text(L"www.x.org and xzorg")}), false, L""));
+    view->Add(item);
+    layout();
+    ASSERT_EQ(item->Matches().size(), 1u);
+    EXPECT_EQ(item->Matches()[0]->kind, MatchInfo::search_key);
+    for (const CLine* line : item->Lines())
+        for (const PiecePtr& piece : line->children) EXPECT_NE(piece->kind(), kind_link);
+}
+
+TEST_F(MessageContent, APictureAfterTextCountsOnePosition) {
+    parlo::types::RichTextElement picture(L"http://host/p.png", 20, 20);
+    auto* item = add(record(text_packet({text(L"ab"), picture, text(L" a@b.c")}), false, L""));
+    ASSERT_EQ(item->Matches().size(), 1u);
+    EXPECT_EQ(item->Matches()[0]->start, 4);
+    EXPECT_EQ(item->Pieces().count(2), 1u);
+    EXPECT_EQ(item->GetSummaryText().str(), L"ab[图片] a@b.c");
+}
+
+}  // namespace
