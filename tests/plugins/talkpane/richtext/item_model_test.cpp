@@ -181,3 +181,40 @@ TEST(GifFrames, HoldersStepAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace UiLib;
+using namespace UiLib::RichUI;
+
+TEST(DrawnButton, OnlyAnEnabledButtonTurnsHotAndReportsClicks) {
+    IEventHandle* slot = nullptr;
+    view_test::RecordingHandler handler;
+    slot = &handler;
+    CCustomItem row;
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        RichDrawnButton button;
+        button.rect = RECT{10, 10, 60, 30};
+        button.enabled = enabled;
+        button.handler = &slot;
+        button.owner = &row;
+        button.text = L"details";
+        button.data = L"open";
+        TEventUI event;
+        event.ptMouse = POINT{20, 20};
+        for (const int type : {UIEVENT_MOUSEMOVE, UIEVENT_BUTTONDOWN, UIEVENT_BUTTONUP}) {
+            event.Type = type;
+            button.DrawnButtonEvent(event);
+            if (type == UIEVENT_MOUSEMOVE) {
+                EXPECT_EQ((button.state & RichDrawnButton::kHot) != 0, enabled);
+            }
+        }
+    }
+    ASSERT_EQ(handler.records.size(), 1u);
+    EXPECT_EQ(handler.records[0].hit_kind, 8);
+    EXPECT_EQ(handler.records[0].data, L"open");
+    EXPECT_EQ(handler.records[0].index, -1);
+}
+
+}  // namespace

@@ -1,5 +1,9 @@
 #include "talkpane/richtext/rich_button.h"
 
+#include <QFontMetrics>
+#include <QPainter>
+#include <uilib/paint_manager.h>
+
 namespace UiLib::RichUI {
 
 namespace {
@@ -48,6 +52,65 @@ void CRichButton::DoEvent(TEventUI& event) {
     release.ptMouse = POINT{-1, -1};
     CButtonUI::DoEvent(release);
     Invalidate();
+}
+
+void RichDrawnButton::PaintDrawnButton(QPainter& painter, CPaintManagerUI* paint_manager, const RECT& paint) {
+    if (!manager) manager = paint_manager;
+    const bool hot = (state & kHot) != 0;
+    const std::wstring& shown = hot && !hot_text.empty() ? hot_text : text;
+    painter.save();
+    painter.setClipRect(QRect(paint.left, paint.top, paint.right - paint.left, paint.bottom - paint.top),
+                        Qt::IntersectClip);
+    if (!shown.empty()) {
+        QFont qfont;
+        if (manager) {
+            const TFontInfo info = manager->GetFontInfo(font);
+            if (!info.sFontName.IsEmpty()) qfont.setFamily(QString::fromStdWString(info.sFontName.str()));
+            if (info.iSize > 0) qfont.setPixelSize(info.iSize);
+            qfont.setBold(info.bBold);
+            qfont.setUnderline(info.bUnderline);
+        }
+        const uint32_t colour = hot ? hot_text_color : (text_color == 0 ? 0xff333333 : text_color);
+        const QRect box(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        painter.setFont(qfont);
+        painter.setPen(QColor::fromRgba(colour));
+        painter.drawText(
+            box, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+            QFontMetrics(qfont).elidedText(QString::fromStdWString(shown), Qt::ElideRight, box.width()));
+    }
+    if (!image.empty() && owner) owner->DrawImageAt(painter, image, rect);
+    painter.restore();
+}
+
+void RichDrawnButton::DrawnButtonEvent(TEventUI& event) {
+    const bool inside = contains(rect, event.ptMouse);
+    switch (event.Type) {
+        case UIEVENT_MOUSEMOVE:
+            if (enabled) state |= kHot;
+            break;
+        case UIEVENT_MOUSELEAVE:
+            state &= ~kHot;
+            break;
+        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_DBLCLICK:
+            if (inside) state |= kPressed | kCaptured;
+            break;
+        case UIEVENT_BUTTONUP:
+            if (!(state & kCaptured)) break;
+            if (inside && enabled) {
+                CControlUI* parent = owner ? owner->GetParent() : nullptr;
+                const bool in_view = parent && std::wstring(parent->GetClass()) == L"RichTextUI";
+                RichItemNotify notify = MakeNotify(owner, event, in_view ? IndexInParent(owner) : -1, 0, 8);
+                notify.text = text;
+                notify.data = data;
+                NotifyHandler(handler, notify);
+            }
+            state &= ~(kPressed | kCaptured);
+            break;
+        default:
+            return;
+    }
+    if (owner) owner->Invalidate();
 }
 
 }  // namespace UiLib::RichUI
