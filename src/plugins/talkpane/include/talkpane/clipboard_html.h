@@ -47,6 +47,9 @@ struct html_item {
 // the fragment holds neither a picture nor a link (plain HTML stays the control's to paste).
 std::optional<std::vector<html_item>> read_html_items(const std::string& block);
 
+// `&`, `<`, `>` (and in attributes `"`) as entities, so outside text never becomes markup.
+std::wstring escape_html(const std::wstring& text, bool attribute);
+
 // A picture source as a local path: "file://" (any case) taken off; other sources as they are.
 std::wstring picture_source_path(const std::wstring& source);
 

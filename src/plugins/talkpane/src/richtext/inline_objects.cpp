@@ -80,7 +80,8 @@ SIZE COLE::size_with_margins() const {
 void CTextOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, CControlUI*) {
     const SIZE outer = size_with_margins();
     const RECT box{item.left, item.bottom - outer.cy, item.left + outer.cx, item.bottom};
-    const bool link = (style_ & kStyleLink) && is_link_kind();
+    // A hovered link is underlined (all its pieces, when it wraps over lines).
+    const bool link = ((style_ & kStyleLink) || highlighted_) && is_link_kind();
     QFont font = font_;
     if (link) {
         font = QFont(QStringLiteral("微软雅黑"));

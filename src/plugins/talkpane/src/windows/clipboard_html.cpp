@@ -12,6 +12,21 @@ namespace qel::talkpane {
 
 namespace {
 
+// A local path as a file URL. "%" is written as "%25" so that the reader's percent-decoding
+// gives the same path back.
+std::wstring file_url(const std::wstring& path) {
+    std::wstring url = L"file://";
+    for (const wchar_t c : path) url += c == L'%' ? std::wstring(L"%25") : std::wstring(1, c);
+    return escape_html(url, true);
+}
+
+std::wstring lower(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return text;
+}
+
+}  // namespace
+
 std::wstring escape_html(const std::wstring& text, bool attribute) {
     std::wstring out;
     for (const wchar_t c : text) {
@@ -34,21 +49,6 @@ std::wstring escape_html(const std::wstring& text, bool attribute) {
     }
     return out;
 }
-
-// A local path as a file URL. "%" is written as "%25" so that the reader's percent-decoding
-// gives the same path back.
-std::wstring file_url(const std::wstring& path) {
-    std::wstring url = L"file://";
-    for (const wchar_t c : path) url += c == L'%' ? std::wstring(L"%25") : std::wstring(1, c);
-    return escape_html(url, true);
-}
-
-std::wstring lower(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    return text;
-}
-
-}  // namespace
 
 copied_selection copy_selection(UiLib::CRichEditUI* edit, const UiLib::CHARRANGE& range,
                                 const face_text_fn& face_text) {

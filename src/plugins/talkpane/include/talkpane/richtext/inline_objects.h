@@ -106,6 +106,7 @@ public:
     void draw(QPainter& painter, const RECT& item, CPaintManagerUI* manager, CControlUI* owner) override;
     void set_font(const QFont& font) { font_ = font; }
     void set_style(unsigned style) { style_ = style; }
+    void set_text_color(uint32_t color) { text_color_ = color; }
     unsigned style() const { return style_; }
 
 protected:
@@ -188,11 +189,15 @@ public:
     const std::wstring& string_property() const { return string_property_; }
     CButtonUI* retry_button() const { return retry_; }
     const std::wstring& static_path() const { return static_path_; }
+    // Where the picture comes from (its address before a local copy exists).
+    void set_source(const std::wstring& source) { source_ = source; }
+    const std::wstring& source() const { return source_; }
 
 private:
     void remove_retry_button();
 
     std::wstring static_path_;
+    std::wstring source_;
     SIZE natural_{};
     CButtonUI* retry_ = nullptr;
     std::shared_ptr<CGifFrames> animation_;
@@ -207,6 +212,16 @@ public:
     int kind() const override { return kind_face; }
     // The given size is in logical pixels.
     void set_natural_size(SIZE size) override;
+    void set_face(int id, const std::wstring& name) {
+        face_id_ = id;
+        face_name_ = name;
+    }
+    int face_id() const { return face_id_; }
+    const std::wstring& face_name() const { return face_name_; }
+
+private:
+    int face_id_ = 0;
+    std::wstring face_name_;
 };
 
 class CAtOleImpl : public COLE {
@@ -218,9 +233,18 @@ public:
     void set_owner(CContainerUI* owner) override;
     void set_font(const QFont& font) { font_ = font; }
     CButtonUI* button() const { return button_; }
+    // The mentioned user ("-1": everybody) and the name shown.
+    void set_user(const std::wstring& id, const std::wstring& name) {
+        user_id_ = id;
+        user_name_ = name;
+    }
+    const std::wstring& user_id() const { return user_id_; }
+    const std::wstring& user_name() const { return user_name_; }
 
 private:
     QFont font_;
+    std::wstring user_id_;
+    std::wstring user_name_;
     CButtonUI* button_ = nullptr;
     RECT placed_{};
 };

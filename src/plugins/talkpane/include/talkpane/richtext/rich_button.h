@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <uilib/button.h>
+
+#include "talkpane/richtext/rich_item.h"
+
+namespace UiLib::RichUI {
+
+// A button inside a row whose click goes to the conversation view as a notification (hit kind
+// 7, with the button's kind) instead of a toolkit click.
+class CRichButton : public CButtonUI {
+public:
+    void SetHoverText(const std::wstring& text) { m_sHoverText = text; }
+    void SetNormalText(const std::wstring& text) { m_sNormalText = text; }
+    void SetEventHandler(EventHandlerHolder handler) { m_ppEventHandler = handler; }
+    void SetButtonKind(int kind) { m_nButtonKind = kind; }
+    int GetButtonKind() const { return m_nButtonKind; }
+
+    void DoEvent(TEventUI& event) override;
+
+private:
+    std::wstring m_sHoverText;
+    std::wstring m_sNormalText;
+    EventHandlerHolder m_ppEventHandler = nullptr;
+    int m_nButtonKind = 0;
+    bool m_bCaptured = false;
+};
+
+// A clickable text or picture area that a row paints itself (hit kind 8 when clicked).
+struct RichDrawnButton {
+    static constexpr unsigned kHot = 0x08;
+    static constexpr unsigned kPressed = 0x10;
+    static constexpr unsigned kCaptured = 0x40;
+
+    void PaintDrawnButton(QPainter& painter, CPaintManagerUI* manager, const RECT& paint);
+    void DrawnButtonEvent(TEventUI& event);
+
+    unsigned state = 0;
+    uint32_t text_color = 0;
+    uint32_t hot_text_color = 0;
+    int font = -1;
+    RECT rect{};
+    bool enabled = true;
+    EventHandlerHolder handler = nullptr;
+    CPaintManagerUI* manager = nullptr;
+    IRichItem* owner = nullptr;
+    std::wstring text;
+    std::wstring hot_text;
+    std::wstring data;
+    std::wstring image;
+};
+
+// One entry of a row's ordered button list: the row's own mark and the button it carries.
+struct RichButtonRecord {
+    int kind = 0;
+    std::unique_ptr<RichDrawnButton> drawn;
+    CRichButton* button = nullptr;
+};
+
+}  // namespace UiLib::RichUI

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "talkpane/richtext/font_manager.h"
+#include "talkpane/richtext/rich_item.h"
+#include "talkpane/richtext/text_line.h"
+#include "talkpane/richtext/text_matches.h"
+
+namespace qel::talkpane {
+struct CTextChatMsgInfo;
+}
+
+namespace UiLib::RichUI {
+
+// What building a message's content asks of the plug-in around it; tests answer it themselves.
+struct ContentSources {
+    // The local copy of a picture by its source, empty when there is none.
+    std::function<std::wstring(const std::wstring& source)> local_picture;
+    // An emoticon's picture path and name; false when the catalogue lacks the id.
+    std::function<bool(int id, std::wstring& path, std::wstring& name)> emoticon;
+    // A mentioned user's name (`group` is the group id in a group chat, else empty).
+    std::function<std::wstring(const std::wstring& user_id, const std::wstring& group)> member_name;
+};
+// The plug-in's answers (emoticon catalogue, the mention's own nick); replaceable for tests.
+ContentSources& DefaultContentSources();
+
+// The copy of the display record the item keeps.
+struct MsgConfig {
+    int font_size = 14;
+    std::wstring font_face;
+    int status = 0;
+    int64_t send_time = 0;
+    int direction = 0;
+    bool group_chat = false;
+    std::wstring head_image;
+    std::wstring msg_id;
+    std::wstring sender_id;
+    std::wstring sender_name;
+    int chat_kind = 0;
+    std::wstring session_id;
+};
+
+// The bubble of one text message: content as characters (UTF-16 units) and inline pieces laid out
+// in lines inside a bubble of bounded width, with links, numbers and addresses as live pieces.
+class CTextItem : public CRichItemBase {
+public:
+    CTextItem();
+    ~CTextItem() override;
+
+    LPCTSTR GetClass() const override;
+    int GetItemType() const override { return item_type_text; }
+    RECT GetBubbleRect() const override;
+    CDuiString GetSummaryText() override;
+
+    void SetText(LPCTSTR text) override;
+    void SetTextUnits(const QString& text);
+    const QString& TextUnits() const { return m_text; }
+    void SetPos(RECT rc) override;
+    SIZE EstimateSize(SIZE available) override;
+    void DoEvent(TEventUI& event) override;
+    void DoPaint(QPainter& painter, const RECT& rcPaint) override;
+
+    void SetFont(font_handle font);
+    int GetLineHeight();
+    SIZE GetSizeAt(int position, bool as_character) const;
+    std::vector<std::wstring> GetImagePaths() const;
+
+    // Selection ends, driven by the view.
+    SelPoint HitTest(POINT pt, int direction, bool flag) const;
+    SelPoint SetSelStart(const SelPoint& point, int direction);
+    SelPoint SetSelEnd(const SelPoint& point, int direction);
+    SelPoint ResolvePoint(const SelPoint& point, int hit, int direction) const;
+    SelPoint GetEndPoint() const;
+    void SelectAll();
+    void ClearSelection();
+    const SelPoint& SelStart() const { return m_ptSelStart; }
+    const SelPoint& SelEnd() const { return m_ptSelEnd; }
+    // The selected range of every line for the current ends (the view's direction).
+    void ApplySelectionToLines();
+    void ClearLines();
+
+    // Content (built from the view's display record).
+    void SetMsgContent(const std::shared_ptr<const qel::talkpane::CTextChatMsgInfo>& record);
+    bool BuildContent(const qel::talkpane::CTextChatMsgInfo& record, QString& text);
+    std::vector<PiecePtr> SplitTextRun(const QString& run, int first_position, int line_height);
+    void MsgConfigure();
+
+    const std::vector<CLine*>& Lines() const { return m_aLines; }
+    MatchList& Matches() { return m_vecMatches; }
+    const PieceMap& Pieces() const { return m_mapPieces; }
+    // Only the live conversation (a view in mode 0) offers resending.
+    bool CanResend() const;
+
+    RECT m_rcBubbleMargin;
+    RECT m_rcBubblePadding;
+    std::wstring m_sBubbleLeft;
+    std::wstring m_sBubbleRight;
+    font_handle m_hFont = nullptr;
+    int m_nFontSize = 14;
+    int m_nLineHeight;
+    std::wstring m_sFontFace;
+    QString m_sSearchKey;
+    int m_nBubbleState = 0;
+    bool m_bNeedLayout = false;
+    MsgConfig m_msgConfig;
+
+private:
+    void PaintBubbleBk(QPainter& painter);
+    void PaintSelection(QPainter& painter);
+    void Notify(const TEventUI& event, int action, int hit_kind, const std::wstring& text,
+                const std::wstring& data);
+    void SetBubbleImages(bool hot);
+    void UpdateHover(POINT pt);
+    void SetMatchHover(const PiecePtr& piece, bool hover);
+    void SelectWholeInView();
+    EventHandlerHolder Handler();
+    int NickPart() const;
+    int HeadTopPart() const;
+
+    QString m_text;
+    std::vector<CLine*> m_aLines;
+    SelPoint m_ptSelStart;
+    SelPoint m_ptSelEnd;
+    int m_nLayoutWidth = -1;
+    int m_nMaxLineWidth = 0;
+    std::vector<int> m_vecCharWidths;
+    PieceMap m_mapPieces;
+    MatchList m_vecMatches;
+    bool m_bPosPending = false;
+};
+
+}  // namespace UiLib::RichUI

@@ -1,0 +1,72 @@
+#include "talkpane/richtext/font_manager.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <uilib/picture.h>
+
+namespace {
+
+// The faces the chat skin names are not installed here; the installed CJK face draws in their place
+// (the same fallback the chat windows rely on), while the cache keeps the names callers ask for.
+constexpr const char* kInstalledCjkFace = "WenQuanYi Micro Hei";
+
+std::shared_ptr<const QFont> make_font(const std::wstring& face, int size, bool underline) {
+    auto font = std::make_shared<QFont>();
+    font->setFamilies(QStringList{QString::fromStdWString(face), QString::fromLatin1(kInstalledCjkFace)});
+    font->setStyleHint(QFont::SansSerif);
+    font->setPixelSize(UiLib::CDpiAware::LogicalToDevice(size));
+    font->setUnderline(underline);
+    return font;
+}
+
+}  // namespace
+
+std::size_t chat_font_info_hash::operator()(const chat_font_info& info) const {
+    std::size_t seed = std::hash<std::wstring>{}(info.face);
+    const auto mix = [&seed](std::size_t value) {
+        seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    };
+    mix(std::hash<int>{}(info.size));
+    mix(static_cast<std::size_t>(info.bold) | (static_cast<std::size_t>(info.underline) << 1) |
+        (static_cast<std::size_t>(info.italic) << 2));
+    return seed;
+}
+
+CFontManager& CFontManager::instance() {
+    static CFontManager manager;
+    return manager;
+}
+
+CFontManager::CFontManager() : fonts_(8) {
+    fonts_.max_load_factor(1.0f);
+    AddFont(L"微软雅黑", 12, false);
+    AddFont(L"微软雅黑", 14, false);
+    AddFont(L"微软雅黑", 14, true);
+    AddFont(L"Microsoft Himalaya", 12, false);
+    AddFont(L"Microsoft Himalaya", 14, false);
+}
+
+CFontManager::~CFontManager() = default;
+
+font_handle CFontManager::GetFont(const wchar_t* face, int size, bool bold, bool underline,
+                                  bool italic) const {
+    chat_font_info key;
+    key.face = face ? face : L"";
+    key.size = size;
+    key.bold = bold ? 1 : 0;
+    key.underline = underline ? 1 : 0;
+    key.italic = italic ? 1 : 0;
+    const auto found = fonts_.find(key);
+    return found == fonts_.end() ? nullptr : found->font.get();
+}
+
+bool CFontManager::AddFont(const wchar_t* face, int size, bool underline) {
+    chat_font_info info;
+    info.face = face ? face : L"";
+    info.size = size;
+    info.underline = underline ? 1 : 0;
+    if (fonts_.count(info)) return false;
+    info.font = make_font(info.face, size, underline);
+    return fonts_.insert(std::move(info)).second;
+}

@@ -1,0 +1,478 @@
+#include "talkpane/richtext/rich_text_ui.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <uilib/paint_manager.h>
+#include <uilib/picture.h>
+#include <uilib/window.h>
+
+#include "talkpane/richtext/font_manager.h"
+#include "talkpane/richtext/text_item.h"
+
+namespace UiLib::RichUI {
+
+namespace {
+
+constexpr int kEdge = 10;
+constexpr int kScrollStop = -29;
+constexpr int kScrollMin = 4;
+constexpr int kScrollMax = 100;
+constexpr UINT kScrollTickMs = 50;
+constexpr int kFar = 99999;
+constexpr int kVisibleGap = 29;
+
+bool contains(const RECT& rc, POINT pt) {
+    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
+}
+
+bool system_left_button() {
+    return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+}
+
+bool (*g_button_reader)() = system_left_button;
+
+// The history gesture is shared by every view of the process.
+struct WheelState {
+    int counter = 0;
+    SIZE previous{1, 1};
+};
+
+WheelState& wheel_state() {
+    static WheelState state;
+    return state;
+}
+
+CTextItem* text_item(CControlUI* control) {
+    return dynamic_cast<CTextItem*>(control);
+}
+
+}  // namespace
+
+CRichTextUI::CRichTextUI() {
+    // The message fonts are made once, before any row needs them.
+    CFontManager::instance();
+    EnableScrollBar(true, false);
+}
+
+CRichTextUI::~CRichTextUI() {
+    if (GetManager()) GetManager()->RemoveMessageFilter(this);
+    m_spHoverPiece.reset();
+}
+
+LPCTSTR CRichTextUI::GetClass() const {
+    return L"RichTextUI";
+}
+
+void CRichTextUI::ResetWheelState() {
+    wheel_state() = WheelState{};
+}
+
+void CRichTextUI::SetButtonStateReader(bool (*reader)()) {
+    g_button_reader = reader ? reader : system_left_button;
+}
+
+bool CRichTextUI::LeftButtonDown() {
+    return g_button_reader();
+}
+
+bool CRichTextUI::Selectable(CControlUI* item) {
+    auto* rich = dynamic_cast<IRichItem*>(item);
+    return rich && (rich->GetItemType() == item_type_text || rich->GetItemType() == item_type_sign) &&
+           text_item(item);
+}
+
+void CRichTextUI::SetHoverPiece(PiecePtr piece) {
+    m_spHoverPiece = std::move(piece);
+}
+
+void CRichTextUI::SetSelection(const SelEnd& anchor, const SelEnd& focus) {
+    m_selAnchor = anchor;
+    m_selFocus = focus;
+}
+
+// Rows stack top to bottom; a text row keeps the height it measured for its width, so a layout
+// only places rows whose width did not change.
+void CRichTextUI::SetPos(RECT rc) {
+    CControlUI::SetPos(rc);
+    LayOutScrolled([this](RECT view, SIZE offset) {
+        int y = view.top - offset.cy;
+        int64_t total = 0;
+        for (CControlUI* child : m_items) {
+            if (!child->IsVisible()) continue;
+            if (child->IsFloat()) {
+                SetFloatPos(child);
+                continue;
+            }
+            const RECT& pad = child->GetPadding();
+            const int width = view.right - view.left - pad.left - pad.right;
+            const SIZE size = child->EstimateSize(SIZE{width, view.bottom - view.top});
+            const int height = child->GetFixedHeight() > 0 ? child->GetFixedHeight()
+                                                           : std::max(0, static_cast<int>(size.cy));
+            const int top = y + pad.top;
+            child->SetPos(RECT{view.left + pad.left, top, view.left + pad.left + width, top + height});
+            const int step = pad.top + height + pad.bottom + m_iChildPadding;
+            y += step;
+            total += step;
+        }
+        return ContentSize{view.right - view.left, total};
+    });
+}
+
+void CRichTextUI::DoInit() {
+    if (GetManager()) GetManager()->AddMessageFilter(this);
+}
+
+int CRichTextUI::GetSelectionDirection() const {
+    const SelEnd& a = m_selAnchor;
+    const SelEnd& f = m_selFocus;
+    if (a.item < f.item) return 1;
+    if (a.item > f.item) return 0;
+    int a_line = a.text.line == -1 ? (a.text.hit == 2 ? 0 : kFar) : a.text.line;
+    int f_line = f.text.line == -1 ? kFar : f.text.line;
+    int f_pos = f.text.pos;
+    if (f.text.hit == 2) {
+        f_line = 0;
+        f_pos = 0;
+    }
+    int a_pos = a.text.pos;
+    if (a_pos == -1) a_pos = a.text.hit == 1 ? 0 : (a.text.hit == 3 ? kFar : -1);
+    if (f_pos == -1) f_pos = f.text.hit == 1 ? 0 : kFar;
+    if (a_line != f_line) return a_line < f_line ? 1 : 0;
+    if (a_pos != f_pos) return a_pos < f_pos ? 1 : 0;
+    if (a.text.hit == f.text.hit && (a.text.hit == 1 || a.text.hit == 3)) return a.pt.y < f.pt.y ? 1 : 0;
+    if (a.pt.x < f.pt.x) return 1;
+    if (a.pt.x > f.pt.x) return 0;
+    return 2;
+}
+
+POINT CRichTextUI::ClampPoint(POINT pt) const {
+    const RECT& rc = GetPos();
+    pt.x = std::clamp(static_cast<int>(pt.x), static_cast<int>(rc.left + kEdge),
+                      static_cast<int>(rc.right - kEdge));
+    pt.y = std::clamp(static_cast<int>(pt.y), static_cast<int>(rc.top + GetInset().top),
+                      static_cast<int>(rc.bottom));
+    return pt;
+}
+
+void CRichTextUI::UpdateFocus(POINT pt) {
+    for (int i = 0; i < GetCount(); ++i) {
+        CControlUI* control = GetItemAt(i);
+        if (!Selectable(control) || !contains(control->GetPos(), pt)) continue;
+        CTextItem* item = text_item(control);
+        SelPoint hit = item->HitTest(pt, 2, false);
+        const SelEnd saved = m_selFocus;
+        m_selFocus = SelEnd{i, pt, hit};
+        const int direction = GetSelectionDirection();
+        m_selFocus = saved;
+        hit = item->HitTest(pt, direction, true);
+        if (hit.line != m_selAnchor.text.line || hit.pos != m_selAnchor.text.pos)
+            hit = item->HitTest(pt, direction, false);
+        m_selFocus = SelEnd{i, pt, hit};
+        return;
+    }
+}
+
+void CRichTextUI::AutoScrollTick(UINT timer) {
+    if (!LeftButtonDown() || m_bNoAutoScroll) {
+        if (GetManager()) GetManager()->KillTimer(this, timer);
+        m_bNoAutoScroll = true;
+        return;
+    }
+    const RECT& rc = GetPos();
+    const int distance = timer == kScrollUpTimer ? rc.top - m_ptLastMouse.y : m_ptLastMouse.y - rc.bottom;
+    int step = 0;
+    if (distance < kScrollStop) {
+        if (GetManager()) GetManager()->KillTimer(this, timer);
+        m_bNoAutoScroll = true;
+    } else {
+        step = std::clamp(distance, kScrollMin, kScrollMax);
+    }
+    const SIZE pos = GetScrollPos();
+    SetScrollPos(SIZE{pos.cx, pos.cy + (timer == kScrollUpTimer ? -step : step)});
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (GetManager()) ScreenToClient(GetManager()->GetPaintWindow(), &cursor);
+    UpdateFocus(ClampPoint(cursor));
+    Invalidate();
+}
+
+void CRichTextUI::AnimationTick() {
+    bool needed = false;
+    const RECT& view = GetPos();
+    for (int i = 0; i < GetCount(); ++i) {
+        auto* item = dynamic_cast<IRichItem*>(GetItemAt(i));
+        if (!item) continue;
+        const RECT& rc = item->GetPos();
+        if (rc.bottom <= view.top || rc.top >= view.bottom) continue;
+        if (auto* text = text_item(item); text && item->GetItemType() == item_type_text) {
+            for (const auto& [position, piece] : text->Pieces())
+                if (piece && (piece->kind() == kind_face || piece->kind() == kind_picture) &&
+                    !piece->text().empty())
+                    needed = true;
+        }
+    }
+    if (needed)
+        Invalidate();
+    else if (GetManager())
+        GetManager()->KillTimer(this, kAnimationTimer);
+}
+
+void CRichTextUI::WheelGesture(TEventUI& event) {
+    WheelState& state = wheel_state();
+    const SIZE current = GetScrollPos();
+    if (state.previous.cy != 0 || current.cy != 0) {
+        state.counter = 0;
+    } else {
+        state.counter = (state.counter + 1) % 3;
+        CControlUI* first = GetItemAt(0);
+        if (state.counter == 0 && first && first->GetUserData() == L"check_more" && m_pEventHandler) {
+            RichItemNotify notify = MakeNotify(first, event, 0, 0, 7);
+            notify.text = GetText().str();
+            notify.data = GetUserData().str();
+            notify.button_kind = -1;
+            m_pEventHandler->OnItemEvent(notify);
+        }
+    }
+    state.previous = current;
+}
+
+void CRichTextUI::DoEvent(TEventUI& event) {
+    const RECT& rc = GetPos();
+    switch (event.Type) {
+        case UIEVENT_BUTTONDOWN: {
+            m_ptDown = event.ptMouse;
+            m_bNoAutoScroll = true;
+            m_selAnchor = SelEnd{-1, event.ptMouse, SelPoint{}};
+            m_selFocus = SelEnd{-1, event.ptMouse, SelPoint{}};
+            for (int i = 0; i < GetCount(); ++i) {
+                CControlUI* control = GetItemAt(i);
+                if (Selectable(control) && contains(control->GetPos(), event.ptMouse)) {
+                    m_selAnchor =
+                        SelEnd{i, event.ptMouse,
+                               text_item(control)->HitTest(event.ptMouse, GetSelectionDirection(), true)};
+                }
+                if (CTextItem* item = text_item(control))
+                    for (const auto& [position, piece] : item->Pieces())
+                        if (piece && piece->kind() != kind_text) piece->set_highlighted(false);
+            }
+            Invalidate();
+            break;
+        }
+        case UIEVENT_MOUSEMOVE: {
+            m_ptLastMouse = event.ptMouse;
+            if (!LeftButtonDown()) break;
+            if (event.ptMouse.x == m_ptDown.x && event.ptMouse.y == m_ptDown.y) return;
+            const int y = event.ptMouse.y;
+            const bool far_from_down = std::abs(y - m_ptDown.y) > kEdge;
+            if (m_bNoAutoScroll && far_from_down && GetManager()) {
+                if (y >= rc.bottom - kEdge) {
+                    GetManager()->KillTimer(this, kScrollUpTimer);
+                    GetManager()->SetTimer(this, kScrollDownTimer, kScrollTickMs);
+                    m_bNoAutoScroll = false;
+                } else if (y <= rc.top + kEdge) {
+                    GetManager()->KillTimer(this, kScrollDownTimer);
+                    GetManager()->SetTimer(this, kScrollUpTimer, kScrollTickMs);
+                    m_bNoAutoScroll = false;
+                }
+            }
+            UpdateFocus(ClampPoint(event.ptMouse));
+            Invalidate();
+            break;
+        }
+        case UIEVENT_BUTTONUP:
+            m_bNoAutoScroll = true;
+            if (m_selFocus.item == -1) {
+                m_selAnchor = SelEnd{-1, event.ptMouse, SelPoint{}};
+                m_selFocus = SelEnd{-1, event.ptMouse, SelPoint{}};
+            }
+            break;
+        case UIEVENT_RBUTTONDOWN:
+            for (int i = 0; i < GetCount(); ++i) {
+                CTextItem* item = text_item(GetItemAt(i));
+                if (!item) continue;
+                bool marked = false;
+                for (const auto& [position, piece] : item->Pieces()) {
+                    if (!piece || piece->kind() == kind_text) continue;
+                    const bool hit = contains(piece->drawn_rect(), event.ptMouse);
+                    piece->set_highlighted(hit);
+                    marked = marked || hit;
+                }
+                if (marked) {
+                    Invalidate();
+                    return;
+                }
+            }
+            Invalidate();
+            break;
+        case UIEVENT_SCROLLWHEEL:
+            WheelGesture(event);
+            break;
+        case UIEVENT_TIMER:
+            if (event.wParam == kScrollUpTimer || event.wParam == kScrollDownTimer) {
+                AutoScrollTick(static_cast<UINT>(event.wParam));
+                return;
+            }
+            if (event.wParam == kAnimationTimer) {
+                AnimationTick();
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    CChatBackgroundUI::DoEvent(event);
+}
+
+void CRichTextUI::SelectAllItems() {
+    m_selAnchor = SelEnd{0, POINT{}, SelPoint{0, 0, -1, -1, 0}};
+    for (int i = GetCount() - 1; i >= 0; --i) {
+        auto* rich = dynamic_cast<IRichItem*>(GetItemAt(i));
+        CTextItem* item = text_item(GetItemAt(i));
+        if (!item || rich->GetItemType() != item_type_text) continue;
+        const SelPoint end = item->GetEndPoint();
+        item->SetSelEnd(end, 2);
+        m_selFocus = SelEnd{i, POINT{}, end};
+        break;
+    }
+    Invalidate();
+}
+
+void CRichTextUI::PaintSelectionState() {
+    const int direction = GetSelectionDirection();
+    const SelEnd& a = m_selAnchor;
+    const SelEnd& f = m_selFocus;
+    const bool same_point = a.item == f.item && a.text.line == f.text.line && a.text.pos == f.text.pos &&
+                            a.text.hit == f.text.hit && (a.text.hit == 1 || a.text.hit == 3) &&
+                            std::abs(a.pt.y - f.pt.y) <= 3;
+    const SelPoint item_start{0, 0, -1, -1, 0};
+    for (int i = 0; i < GetCount(); ++i) {
+        CControlUI* control = GetItemAt(i);
+        if (!Selectable(control)) continue;
+        CTextItem* item = text_item(control);
+        if (a.item < 0 || f.item < 0) {
+            item->ClearSelection();
+            continue;
+        }
+        const bool is_anchor = i == a.item;
+        const bool is_focus = i == f.item;
+        if (is_anchor) {
+            if (!same_point) item->SetSelStart(a.text, direction);
+            if (f.item > i) item->SetSelEnd(item->GetEndPoint(), 2);
+            if (f.item < i) item->SetSelEnd(item_start, 2);
+        }
+        if (is_focus) {
+            if (!same_point) item->SetSelEnd(f.text, direction);
+            if (a.item < i) {
+                if (item->SelEnd().line < 0)
+                    item->ClearSelection();
+                else
+                    item->SetSelStart(item_start, 2);
+            } else if (a.item > i && !item->Lines().empty()) {
+                item->SetSelStart(item->GetEndPoint(), 2);
+            }
+        }
+        if (is_anchor && is_focus && a.text.line == f.text.line && a.text.pos == f.text.pos &&
+            a.text.hit == 0 && f.text.hit == 0 && f.pt.x < a.pt.x) {
+            // A leftward drag must cross the whole character before it selects it.
+            const int line_index = a.text.line;
+            if (line_index >= 0 && line_index < static_cast<int>(item->Lines().size())) {
+                const CLine* line = item->Lines()[static_cast<size_t>(line_index)];
+                int left = line->rect.left;
+                int right = line->rect.right;
+                if (!line->widths.empty() && a.text.pos >= 0) {
+                    left = line->rect.left;
+                    for (int p = 0; p < a.text.pos && p < static_cast<int>(line->widths.size()); ++p)
+                        left += line->widths[static_cast<size_t>(p)];
+                    right = left + (a.text.pos < static_cast<int>(line->widths.size())
+                                        ? line->widths[static_cast<size_t>(a.text.pos)]
+                                        : 0);
+                }
+                if (!(a.pt.x >= right && f.pt.x <= left)) item->ClearSelection();
+            }
+        }
+        if (!is_anchor && !is_focus) {
+            if ((a.item < i && i < f.item) || (f.item < i && i < a.item))
+                item->SelectAll();
+            else
+                item->ClearSelection();
+        }
+    }
+}
+
+void CRichTextUI::DoPaint(QPainter& painter, const RECT& rcPaint) {
+    PaintSelectionState();
+    CChatBackgroundUI::DoPaint(painter, rcPaint);
+}
+
+std::wstring CRichTextUI::GetSelectedContent(std::wstring& plain, std::vector<std::wstring>& pictures,
+                                             std::wstring& html) {
+    PaintSelectionState();
+    plain.clear();
+    html.clear();
+    pictures.clear();
+    int exported = 0;
+    std::wstring first_nick;
+    for (int i = 0; i < GetCount(); ++i) {
+        CControlUI* control = GetItemAt(i);
+        if (!Selectable(control)) continue;
+        CTextItem* item = text_item(control);
+        if (item->SelStart().line < 0 || item->SelEnd().line < 0) continue;
+        item->ApplySelectionToLines();
+        SelectionExport part;
+        for (const CLine* line : item->Lines()) line->ExportSelection(part);
+        if (part.plain.empty() && part.html.empty()) continue;
+        const std::wstring& nick = item->Head().m_sNick;
+        if (exported > 0) {
+            plain += nick + L":\r\n";
+            html += EscapeHtml(nick) + L":<BR />";
+        } else {
+            first_nick = nick;
+        }
+        plain += part.plain + L"\r\n\r\n";
+        std::wstring item_html = part.html;
+        for (const wchar_t* breaker : {L"\r\n", L"\n", L"\r"}) {
+            const std::wstring from = breaker;
+            for (size_t at = item_html.find(from); at != std::wstring::npos;
+                 at = item_html.find(from, at + 6))
+                item_html.replace(at, from.size(), L"<BR />");
+        }
+        html += item_html + L"<BR /><BR />";
+        pictures.insert(pictures.end(), part.pictures.begin(), part.pictures.end());
+        ++exported;
+    }
+    if (exported > 1) {
+        plain = first_nick + L":\r\n" + plain;
+        html = EscapeHtml(first_nick) + L":<BR />" + html;
+    }
+    const std::wstring plain_tail = L"\r\n\r\n";
+    if (plain.size() >= plain_tail.size() &&
+        plain.compare(plain.size() - plain_tail.size(), plain_tail.size(), plain_tail) == 0)
+        plain.erase(plain.size() - plain_tail.size());
+    const std::wstring html_tail = L"<BR /><BR />";
+    if (html.size() >= html_tail.size() &&
+        html.compare(html.size() - html_tail.size(), html_tail.size(), html_tail) == 0)
+        html.erase(html.size() - html_tail.size());
+    return std::wstring();
+}
+
+void CRichTextUI::EnsureItemVisible(int index) {
+    if (index < 0) return;
+    CControlUI* item = GetItemAt(index);
+    if (!item) return;
+    const RECT& pos = item->GetPos();
+    RECT area = GetPos();
+    area.left += GetInset().left;
+    area.top += GetInset().top;
+    area.right -= GetInset().right;
+    area.bottom -= GetInset().bottom;
+    const RECT hbar = GetHScrollBarRect();
+    area.bottom -= hbar.bottom - hbar.top;
+    if (pos.top >= area.top && pos.top < area.bottom && pos.bottom < area.bottom) return;
+    const int gap = CDpiAware::LogicalToDevice(kVisibleGap);
+    const int difference = pos.top - area.top;
+    if (difference == gap) return;
+    const SIZE scroll = GetScrollPos();
+    SetScrollPos(SIZE{scroll.cx, scroll.cy + difference - gap});
+}
+
+}  // namespace UiLib::RichUI

@@ -1,0 +1,658 @@
+#include "talkpane/richtext/text_item.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <uilib/paint_manager.h>
+#include <uilib/picture.h>
+
+#include "talkpane/richtext/rich_text_ui.h"
+#include "talkpane/richtext/uniscribe/uniscribehelper.h"
+
+namespace UiLib::RichUI {
+
+namespace {
+
+constexpr const wchar_t* kBubbleLeft =
+    L"file='talkpane\\bubble_chat\\bubble_left_normal.png' corner='12,25,5,5'";
+constexpr const wchar_t* kBubbleRight =
+    L"file='talkpane\\bubble_chat\\bubble_right_normal.png' corner='5,25,12,5'";
+constexpr const wchar_t* kBubbleLeftHot =
+    L"file='talkpane\\bubble_chat\\bubble_left_hot.png' corner='12,25,5,5'";
+constexpr const wchar_t* kBubbleRightHot =
+    L"file='talkpane\\bubble_chat\\bubble_right_hot.png' corner='5,25,12,5'";
+constexpr int kWholeLine = 999;
+
+int device(int logical) {
+    return CDpiAware::LogicalToDevice(logical);
+}
+
+bool contains(const RECT& rc, POINT pt) {
+    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
+}
+
+bool intersects(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+int font_line_height(font_handle font) {
+    const int height = font ? QFontMetrics(*font).height() : 0;
+    return height > 0 ? height : device(17);
+}
+
+}  // namespace
+
+CTextItem::CTextItem() : m_nLineHeight(device(20)) {
+    m_sBubbleLeft = kBubbleLeft;
+    m_sBubbleRight = kBubbleRight;
+    m_rcBubbleMargin = RECT{};
+    m_rcBubblePadding = RECT{};
+    SetMaxHeight(999999);
+}
+
+CTextItem::~CTextItem() {
+    if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) {
+        const PiecePtr hover = view->GetHoverPiece();
+        if (hover && hover->owner() == this) view->SetHoverPiece(nullptr);
+    }
+    ClearLines();
+    // Mention pieces own child controls of this item: they leave before the container goes.
+    for (auto& [position, piece] : m_mapPieces)
+        if (piece) piece->set_owner(nullptr);
+}
+
+LPCTSTR CTextItem::GetClass() const {
+    return L"RichTextItemUI";
+}
+
+void CTextItem::SetFont(font_handle font) {
+    m_hFont = font ? font : CFontManager::instance().GetFont(L"微软雅黑", 14, false, false, false);
+    m_nLineHeight = font_line_height(m_hFont);
+}
+
+int CTextItem::GetLineHeight() {
+    if (m_nLineHeight <= 0 && GetManager()) m_nLineHeight = font_line_height(m_hFont);
+    return m_nLineHeight;
+}
+
+void CTextItem::SetText(LPCTSTR text) {
+    SetTextUnits(QString::fromWCharArray(text ? text : L""));
+}
+
+void CTextItem::SetTextUnits(const QString& text) {
+    m_text = text;
+    CRichItemBase::SetText(text.toStdWString().c_str());
+    ClearLines();
+    m_vecCharWidths.clear();
+    UniscribeUtil::AnalyzeString(m_hFont, text, m_vecCharWidths);
+    m_vecCharWidths.resize(static_cast<size_t>(text.size()), 0);
+}
+
+void CTextItem::ClearLines() {
+    for (CLine* line : m_aLines) {
+        if (!line) continue;
+        for (const PiecePtr& child : line->children)
+            if (child && child->kind() == kind_picture) CPaintManagerUI::RemoveImage(child->text().c_str());
+        delete line;
+    }
+    m_aLines.clear();
+}
+
+SIZE CTextItem::GetSizeAt(int position, bool as_character) const {
+    if (!as_character) {
+        const auto piece = m_mapPieces.find(position);
+        if (piece != m_mapPieces.end() && piece->second) return piece->second->size_with_margins();
+    }
+    if (m_text.isEmpty()) return SIZE{0, 0};
+    const int before = static_cast<int>(std::count_if(m_mapPieces.begin(), m_mapPieces.lower_bound(position),
+                                                      [](const auto&) { return true; }));
+    const int index = std::max(0, std::min(position - before, static_cast<int>(m_text.size()) - 1));
+    const int width =
+        index < static_cast<int>(m_vecCharWidths.size()) ? m_vecCharWidths[static_cast<size_t>(index)] : 0;
+    return SIZE{std::max(0, width), const_cast<CTextItem*>(this)->GetLineHeight()};
+}
+
+int CTextItem::NickPart() const {
+    return m_head.m_sNick.empty() ? 0 : m_head.m_nNickHeight;
+}
+
+int CTextItem::HeadTopPart() const {
+    return m_head.NickShown() ? m_head.m_rcMargin.top : 0;
+}
+
+SIZE CTextItem::EstimateSize(SIZE available) {
+    const int cx = available.cx;
+    if (!m_bNeedLayout && cx == m_nLayoutWidth && !m_aLines.empty() && !m_bPosPending)
+        return SIZE{cx, GetFixedHeight()};
+    m_bNeedLayout = false;
+    const int h0 = GetLineHeight();
+    const int max_width = static_cast<int>(
+        std::lround(0.8 * static_cast<double>(cx - m_rcBubbleMargin.left - m_head.m_nHeadWidth)));
+    const CControlUI* parent = GetParent();
+    const int view_height = parent ? parent->GetPos().bottom - parent->GetPos().top : 100;
+    const int cap = static_cast<int>(std::lround(0.8 * view_height));
+    for (auto& match : m_vecMatches) match->pieces.clear();
+    ClearLines();
+    m_nMaxLineWidth = 0;
+
+    const int total_positions = static_cast<int>(m_text.size() + m_mapPieces.size());
+    int x = 0;
+    int line_height = h0;
+    QString run;
+    int run_start = 0;
+    std::vector<PiecePtr> children;
+    int positions = 0;
+    int line_pieces = 0;
+    int pieces_before = 0;
+    int line_first = 0;
+    int total_height = 0;
+    const auto flush_run = [&] {
+        if (run.isEmpty()) return;
+        for (PiecePtr& piece : SplitTextRun(run, run_start, h0)) children.push_back(std::move(piece));
+        run.clear();
+    };
+    for (int p = 0; p < total_positions; ++p) {
+        const SIZE next = GetSizeAt(p + 1, false);
+        int advance = 0;
+        int next_width = next.cx;
+        const auto piece = m_mapPieces.find(p);
+        bool newline = false;
+        if (piece != m_mapPieces.end() && piece->second) {
+            const SIZE original = piece->second->natural_size_with_margins();
+            const SIZE fitted = piece->second->fit_width(std::min(max_width, static_cast<int>(original.cx)));
+            const SIZE placed = piece->second->fit_height(
+                std::min(static_cast<int>(fitted.cy), original.cy > cap ? cap : original.cy));
+            line_height = std::max(line_height, static_cast<int>(placed.cy));
+            flush_run();
+            children.push_back(piece->second);
+            ++line_pieces;
+            advance = placed.cx;
+        } else {
+            const int index = p - pieces_before - line_pieces;
+            if (run.isEmpty()) run_start = p;
+            const QChar c = index < m_text.size() ? m_text.at(index) : QChar();
+            run.append(c);
+            newline = c == QLatin1Char('\n');
+            advance = GetSizeAt(p, true).cx;
+            if (next.cy > cap && next.cy > 0)
+                next_width = static_cast<int>(next.cx * static_cast<double>(cap) / next.cy);
+        }
+        ++positions;
+        x += advance;
+        if (!(max_width < x + next_width || newline || p == total_positions - 1)) continue;
+        flush_run();
+        auto* line = new CLine(this);
+        const int characters = positions - line_pieces;
+        const int first_char = std::max(0, std::min(total_positions - 1, line_first - pieces_before));
+        line->text = m_text.mid(first_char, characters);
+        for (int i = 0; i < characters && first_char + i < static_cast<int>(m_vecCharWidths.size()); ++i)
+            line->widths.push_back(m_vecCharWidths[static_cast<size_t>(first_char + i)]);
+        PieceMap rekeyed;
+        for (auto it = m_mapPieces.lower_bound(line_first);
+             it != m_mapPieces.end() && it->first < line_first + positions; ++it)
+            rekeyed[it->first - line_first] = it->second;
+        line->SetPieces(rekeyed);
+        line->object_count = line_pieces;
+        line->children = std::move(children);
+        line->width = x;
+        line->height = line_height;
+        m_aLines.push_back(line);
+        total_height += line_height;
+        m_nMaxLineWidth = std::max(m_nMaxLineWidth, std::min(cx, x));
+        pieces_before += line_pieces;
+        line_first = p + 1;
+        children.clear();
+        x = 0;
+        line_height = h0;
+        positions = 0;
+        line_pieces = 0;
+    }
+    for (auto& match : m_vecMatches) {
+        int line_start = 0;
+        for (size_t i = 0; i < m_aLines.size(); ++i) {
+            CLine* line = m_aLines[i];
+            const int count = line->PositionCount();
+            for (int q = std::max(line_start, match->start);
+                 q < std::min(line_start + count, match->start + match->length); ++q) {
+                if (PiecePtr child = line->GetChildAt(q - line_start)) match->pieces.insert(child);
+                const int index = static_cast<int>(i);
+                if (match->first_line == -1 || index < match->first_line) match->first_line = index;
+                if (match->last_line == -1 || index > match->last_line) match->last_line = index;
+            }
+            line_start += count;
+        }
+    }
+    const int height = NickPart() + HeadTopPart() + m_rcBubblePadding.bottom + m_rcBubblePadding.top +
+                       m_rcBubbleMargin.bottom + m_rcBubbleMargin.top + total_height;
+    SetFixedHeight(height);
+    SetFixedWidth(0);
+    m_nLayoutWidth = cx;
+    m_bPosPending = true;
+    return SIZE{cx, height};
+}
+
+void CTextItem::SetPos(RECT rc) {
+    const RECT old = GetPos();
+    const bool resized =
+        (rc.right - rc.left) != (old.right - old.left) || (rc.bottom - rc.top) != (old.bottom - old.top);
+    if (resized || m_aLines.empty() || m_bPosPending) {
+        m_bPosPending = false;
+        int y = rc.top + NickPart() + m_rcBubblePadding.top +
+                (m_head.NickShown() ? m_head.m_rcMargin.top + m_rcBubbleMargin.top : 0);
+        int widest = 0;
+        for (const CLine* line : m_aLines) widest = std::max(widest, line->width);
+        const int left = GetSide() == side_other ? rc.left + m_head.m_nHeadWidth + m_rcBubbleMargin.left +
+                                                       m_rcBubblePadding.left + m_head.m_rcMargin.left
+                                                 : rc.right - m_rcBubbleMargin.left - m_rcBubblePadding.left -
+                                                       m_head.m_nHeadWidth - m_head.m_rcMargin.left - widest;
+        for (CLine* line : m_aLines) {
+            line->rect = RECT{left, y, left + line->width, y + line->height};
+            y += line->height;
+        }
+    } else {
+        const int dx = rc.right - old.right;
+        const int dy = rc.top - old.top;
+        for (CLine* line : m_aLines) {
+            line->rect.left += dx;
+            line->rect.right += dx;
+            line->rect.top += dy;
+            line->rect.bottom += dy;
+        }
+    }
+    CRichItemBase::SetPos(rc);
+}
+
+RECT CTextItem::GetBubbleRect() const {
+    const RECT& item = GetPos();
+    const int width = m_nMaxLineWidth + m_rcBubblePadding.left + m_rcBubblePadding.right;
+    RECT bubble{};
+    if (GetSide() == side_own) {
+        bubble.right = item.right - m_rcBubbleMargin.left - m_head.m_rcMargin.left - m_head.m_nHeadWidth;
+        bubble.left = bubble.right - width;
+    } else {
+        bubble.left = item.left + m_rcBubbleMargin.left + m_head.m_rcMargin.left + m_head.m_nHeadWidth;
+        bubble.right = bubble.left + width;
+    }
+    bubble.top =
+        item.top + NickPart() + (m_head.NickShown() ? m_rcBubbleMargin.top + m_head.m_rcMargin.top : 0);
+    bubble.bottom = item.bottom - m_rcBubbleMargin.bottom;
+    return bubble;
+}
+
+void CTextItem::PaintBubbleBk(QPainter& painter) {
+    DrawImageAt(painter, GetSide() == side_own ? m_sBubbleRight : m_sBubbleLeft, GetBubbleRect());
+}
+
+void CTextItem::PaintSelection(QPainter& painter) {
+    ApplySelectionToLines();
+    for (CLine* line : m_aLines) {
+        const RECT rc = line->GetSelectionRect();
+        if (rc.right > rc.left && rc.bottom > rc.top)
+            painter.fillRect(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top),
+                             QColor(95, 170, 255));
+    }
+}
+
+void CTextItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
+    if (!intersects(GetPos(), rcPaint)) return;
+    painter.save();
+    painter.setClipRect(
+        QRect(GetPos().left, GetPos().top, GetPos().right - GetPos().left, GetPos().bottom - GetPos().top),
+        Qt::IntersectClip);
+    PaintBubbleBk(painter);
+    PaintSelection(painter);
+    // Lines first: a mention's drawing places its link control, which the base then paints.
+    for (CLine* line : m_aLines) line->PaintChild(painter, rcPaint, GetManager());
+    CRichItemBase::DoPaint(painter, rcPaint);
+    painter.restore();
+}
+
+EventHandlerHolder CTextItem::Handler() {
+    if (!m_ppEventHandler) {
+        if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) m_ppEventHandler = view->HandlerHolder();
+    }
+    return m_ppEventHandler;
+}
+
+void CTextItem::Notify(const TEventUI& event, int action, int hit_kind, const std::wstring& text,
+                       const std::wstring& data) {
+    RichItemNotify notify = MakeNotify(this, event, IndexInParent(this), action, hit_kind);
+    notify.text = text;
+    notify.data = data;
+    NotifyHandler(Handler(), notify);
+}
+
+void CTextItem::SetBubbleImages(bool hot) {
+    if (m_nBubbleState == 2 || m_nBubbleState == (hot ? 1 : 0)) return;
+    m_sBubbleLeft = hot ? kBubbleLeftHot : kBubbleLeft;
+    m_sBubbleRight = hot ? kBubbleRightHot : kBubbleRight;
+    m_nBubbleState = hot ? 1 : 0;
+    Invalidate();
+}
+
+void CTextItem::SelectWholeInView() {
+    SelectAll();
+    if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) {
+        const int index = IndexInParent(this);
+        view->SetSelection(CRichTextUI::SelEnd{index, POINT{}, m_ptSelStart},
+                           CRichTextUI::SelEnd{index, POINT{}, m_ptSelEnd});
+        view->Invalidate();
+    }
+}
+
+void CTextItem::SetMatchHover(const PiecePtr& piece, bool hover) {
+    if (!piece) return;
+    piece->set_highlighted(hover);
+    for (const auto& match : m_vecMatches) {
+        if (!match->pieces.count(piece)) continue;
+        for (const PiecePtr& other : match->pieces) other->set_highlighted(hover);
+    }
+}
+
+void CTextItem::UpdateHover(POINT pt) {
+    auto* view = dynamic_cast<CRichTextUI*>(GetParent());
+    if (!view) return;
+    for (CLine* line : m_aLines) {
+        int x = line->rect.left;
+        for (const PiecePtr& child : line->children) {
+            if (!child) continue;
+            const int width = child->size_with_margins().cx;
+            const bool under = contains(RECT{x, line->rect.top, x + width, line->rect.bottom}, pt);
+            x += width;
+            const bool in_match =
+                std::any_of(m_vecMatches.begin(), m_vecMatches.end(),
+                            [&](const auto& match) { return match->pieces.count(child) > 0; });
+            const PiecePtr hover = view->GetHoverPiece();
+            if (under && in_match && hover != child) {
+                SetMatchHover(hover, false);
+                SetMatchHover(child, true);
+                view->SetHoverPiece(child);
+                Invalidate();
+            } else if (!under && hover == child) {
+                SetMatchHover(child, false);
+                view->SetHoverPiece(nullptr);
+                view->Invalidate();
+            }
+        }
+    }
+}
+
+void CTextItem::DoEvent(TEventUI& event) {
+    SetAllowResend(CanResend());
+    CRichItemBase::DoEvent(event);
+    const RECT bubble = GetBubbleRect();
+    const bool in_bubble = contains(bubble, event.ptMouse);
+    switch (event.Type) {
+        case UIEVENT_BUTTONUP:
+            if (m_nSendState == send_state_failed && contains(GetStatusImageRect(), event.ptMouse) &&
+                CanResend())
+                Notify(event, 0, 6, L"单击了重新发送消息按钮", L"resend");
+            break;
+        case UIEVENT_RBUTTONDOWN: {
+            if (!in_bubble || !Handler() || !*Handler()) break;
+            int hit = 1;
+            std::wstring text;
+            std::wstring data;
+            for (const auto& [position, piece] : m_mapPieces) {
+                if (!piece || (piece->kind() != kind_picture && piece->kind() != kind_face)) continue;
+                if (!contains(piece->drawn_rect(), event.ptMouse)) continue;
+                hit = 2;
+                if (auto* face = dynamic_cast<CFaceOleImpl*>(piece.get())) {
+                    text = std::to_wstring(face->face_id());
+                    data = face->text();
+                } else if (auto* image = dynamic_cast<CImageOLEImpl*>(piece.get())) {
+                    data = image->source().empty() ? image->text() : image->source();
+                }
+                if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) view->SetSelection({}, {});
+                break;
+            }
+            if (hit == 1 && m_ptSelStart.line < 0 && m_ptSelStart.pos < 0 && m_ptSelEnd.line < 0 &&
+                m_ptSelEnd.pos < 0)
+                SelectWholeInView();
+            Notify(event, 1, hit, text, data);
+            break;
+        }
+        case UIEVENT_DBLCLICK: {
+            if (!in_bubble || !Handler() || !*Handler()) break;
+            int hit = 1;
+            std::wstring data;
+            for (const auto& [position, piece] : m_mapPieces) {
+                auto* image = dynamic_cast<CImageOLEImpl*>(piece.get());
+                if (!image || piece->kind() != kind_picture || !contains(piece->drawn_rect(), event.ptMouse))
+                    continue;
+                hit = 2;
+                data = image->source().empty() ? image->text() : image->source();
+                break;
+            }
+            if (hit == 1) SelectWholeInView();
+            Notify(event, 2, hit, L"", data);
+            break;
+        }
+        case UIEVENT_MOUSEMOVE:
+            SetBubbleImages(in_bubble);
+            // A drag selection walks many items; hover waits until the button is released.
+            if (!CRichTextUI::LeftButtonDown()) UpdateHover(event.ptMouse);
+            break;
+        case UIEVENT_MOUSEENTER:
+            if (in_bubble) SetBubbleImages(true);
+            break;
+        case UIEVENT_MOUSELEAVE:
+            SetBubbleImages(false);
+            break;
+        default:
+            break;
+    }
+    for (CLine* line : m_aLines)
+        for (const PiecePtr& child : line->children)
+            if (child) child->handle_event(event);
+}
+
+// --- selection ends ---
+
+SelPoint CTextItem::HitTest(POINT pt, int direction, bool flag) const {
+    SelPoint result;
+    for (size_t i = 0; i < m_aLines.size(); ++i) {
+        const CLine* line = m_aLines[i];
+        if (pt.y < line->rect.top || pt.y > line->rect.bottom) continue;
+        const int index = static_cast<int>(i);
+        result.line = index;
+        result.carry_line = index;
+        result.carry = -1;
+        result.pos = line->HitTestX(pt.x, direction, flag);
+        const int half = (line->rect.bottom - line->rect.top) / 2;
+        const bool left = pt.x < line->rect.left;
+        const bool right = pt.x >= line->rect.right;
+        if (left || right) {
+            result.hit = left ? 1 : 3;
+            if (direction == 1 && pt.y < line->rect.top + half && !flag) {
+                result.line = index - 1;
+            } else if (direction == 0 && !(pt.y >= line->rect.bottom - half || flag)) {
+                result.line = index + 1;
+            }
+        } else {
+            result.hit = 0;
+        }
+        return result;
+    }
+    if (!m_aLines.empty()) {
+        if (pt.y < m_aLines.front()->rect.top)
+            result.hit = 2;
+        else if (pt.y > m_aLines.back()->rect.bottom)
+            result.hit = 4;
+    }
+    return result;
+}
+
+SelPoint CTextItem::SetSelStart(const SelPoint& point, int direction) {
+    if (m_aLines.empty()) return m_ptSelStart;
+    const int last = static_cast<int>(m_aLines.size()) - 1;
+    const auto count = [&](int line) {
+        return line >= 0 && line <= last ? m_aLines[static_cast<size_t>(line)]->PositionCount() : 0;
+    };
+    SelPoint stored = point;
+    if (direction != 2) {
+        switch (point.hit) {
+            case 1:
+                stored.pos = direction == 0 ? -1 : 0;
+                break;
+            case 2:
+                stored.line = 0;
+                stored.pos = direction == 0 ? -1 : 0;
+                break;
+            case 3:
+                stored.pos = direction == 0 ? count(point.line) : 0;
+                break;
+            case 4:
+                stored.line = last;
+                stored.pos = direction == 0 ? count(last) : -1;
+                break;
+            default:
+                break;
+        }
+    } else if (point.hit == 4) {
+        stored = m_ptSelStart;
+        stored.hit = point.hit;
+    }
+    m_ptSelStart = stored;
+    return m_ptSelStart;
+}
+
+SelPoint CTextItem::ResolvePoint(const SelPoint& point, int hit, int direction) const {
+    SelPoint resolved = point;
+    if (direction == 2 || m_aLines.empty()) return resolved;
+    const int last = static_cast<int>(m_aLines.size()) - 1;
+    const auto count = [&](int line) {
+        return line >= 0 && line <= last ? m_aLines[static_cast<size_t>(line)]->PositionCount() : 0;
+    };
+    switch (hit) {
+        case 1:
+        case 3:
+            resolved.pos = direction == 0 ? 0 : count(point.line);
+            break;
+        case 2:
+            resolved.line = 0;
+            resolved.pos = direction == 0 ? 0 : -1;
+            break;
+        case 4:
+            resolved.line = last;
+            resolved.pos = direction == 0 ? -1 : count(last);
+            break;
+        default:
+            break;
+    }
+    return resolved;
+}
+
+SelPoint CTextItem::SetSelEnd(const SelPoint& point, int direction) {
+    m_ptSelEnd = ResolvePoint(point, point.hit, direction);
+    return m_ptSelEnd;
+}
+
+SelPoint CTextItem::GetEndPoint() const {
+    SelPoint end;
+    end.line = static_cast<int>(m_aLines.size()) - 1;
+    end.pos = m_aLines.empty() ? kWholeLine : m_aLines.back()->PositionCount();
+    end.hit = 0;
+    return end;
+}
+
+void CTextItem::SelectAll() {
+    m_ptSelStart = SelPoint{0, 0, -1, -1, 0};
+    m_ptSelEnd = SelPoint{static_cast<int>(m_aLines.size()) - 1, kWholeLine, -1, -1, 0};
+    for (auto& [position, piece] : m_mapPieces)
+        if (piece) piece->set_selected(true);
+}
+
+void CTextItem::ClearSelection() {
+    m_ptSelStart = SelPoint{};
+    m_ptSelEnd = SelPoint{};
+    for (auto& [position, piece] : m_mapPieces)
+        if (piece) piece->set_selected(false);
+}
+
+void CTextItem::ApplySelectionToLines() {
+    const int S = m_ptSelStart.line;
+    const int E = m_ptSelEnd.line;
+    for (size_t i = 0; i < m_aLines.size(); ++i) {
+        CLine* line = m_aLines[i];
+        const int index = static_cast<int>(i);
+        const int N = line->PositionCount();
+        int from = -1;
+        int to = -1;
+        if (index != S && index != E) {
+            if ((S < index && index < E) || (E < index && index < S)) {
+                from = 0;
+                to = N;
+            }
+        } else if (S == E) {
+            const int sp = m_ptSelStart.pos;
+            const int ep = m_ptSelEnd.pos;
+            if (sp > ep) {
+                from = ep;
+                to = std::max(sp - 1, 0);
+            } else {
+                from = sp;
+                to = ep;
+            }
+        } else if (S < E) {
+            if (index == S && m_ptSelStart.hit != 5) {
+                from = m_ptSelStart.pos;
+                to = N;
+            } else if (index == E && m_ptSelEnd.hit != 5) {
+                from = 0;
+                to = m_ptSelEnd.pos;
+            }
+        } else if (index == S) {
+            if (m_ptSelStart.pos > 0) {
+                from = 0;
+                to = m_ptSelStart.pos - 1;
+            } else if (m_ptSelStart.hit == 3) {
+                from = 0;
+                to = N;
+            }
+        } else {
+            from = m_ptSelEnd.pos;
+            to = N;
+        }
+        line->sel_start = from;
+        line->sel_end = to;
+    }
+}
+
+// --- summaries ---
+
+CDuiString CTextItem::GetSummaryText() {
+    if (m_aLines.empty() && GetParent()) {
+        const RECT& parent = GetParent()->GetPos();
+        EstimateSize(SIZE{parent.right - parent.left, parent.bottom - parent.top});
+    }
+    std::wstring summary;
+    for (const CLine* line : m_aLines) {
+        for (const PiecePtr& child : line->children) {
+            if (!child) continue;
+            if (child->kind() == kind_picture) {
+                summary += L"[图片]";
+            } else if (auto* face = dynamic_cast<CFaceOleImpl*>(child.get())) {
+                summary += L"[" + face->face_name() + L"]";
+            } else {
+                summary += child->text();
+            }
+        }
+        if (summary.size() > 100) break;
+    }
+    summary.erase(std::remove(summary.begin(), summary.end(), L'\n'), summary.end());
+    return CDuiString(summary);
+}
+
+std::vector<std::wstring> CTextItem::GetImagePaths() const {
+    std::vector<std::wstring> paths;
+    for (const CLine* line : m_aLines)
+        for (const PiecePtr& child : line->children)
+            if (auto* image = dynamic_cast<CImageOLEImpl*>(child.get());
+                image && child->kind() == kind_picture)
+                paths.push_back(image->text().empty() ? image->source() : image->text());
+    return paths;
+}
+
+}  // namespace UiLib::RichUI

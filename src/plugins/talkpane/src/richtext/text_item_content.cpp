@@ -1,0 +1,255 @@
+#include <QFontMetrics>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <uilib/language.h>
+#include <uilib/paint_manager.h>
+
+#include "interface/log_interface.h"
+#include "talkpane/face_manager.h"
+#include "talkpane/richtext/rich_text_ui.h"
+#include "talkpane/richtext/text_item.h"
+#include "talkpane/richtext/uniscribe/uniscribehelper.h"
+#include "talkpane/richtext/view_records.h"
+
+namespace UiLib::RichUI {
+
+namespace {
+
+constexpr const wchar_t* kFailedImage = L"res='talkpane\\bubble_chat\\icon_warning_14.png'";
+constexpr int kFailedPictureSide = 60;
+constexpr int kSmallestPictureSide = 14;
+constexpr int kFaceSide = 24;
+constexpr uint32_t kSearchKeyColor = 0xFFFF0000;
+
+std::wstring face_path(int id) {
+    const qel::talkpane::face_entry* entry = qel::talkpane::face_manager::instance().find(id);
+    return entry ? entry->path : std::wstring();
+}
+
+// An integer "Status" of an image element's JSON attributes; false when there is none.
+bool attribute_status(const std::string& json, int& status) {
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json));
+    if (!document.isObject()) return false;
+    const QJsonValue value = document.object().value(QStringLiteral("Status"));
+    if (!value.isDouble() || value.toDouble() != static_cast<double>(value.toInt())) return false;
+    status = value.toInt();
+    return true;
+}
+
+std::shared_ptr<CTextOLEImpl> make_run_piece(int kind) {
+    switch (kind) {
+        case MatchInfo::link:
+            return std::make_shared<CUrlOleImpl>();
+        case MatchInfo::phone:
+            return std::make_shared<CPhoneNumberImpl>();
+        case MatchInfo::email:
+            return std::make_shared<CEmailOleImpl>();
+        case MatchInfo::search_key:
+            return std::make_shared<CSearchKeyOleImpl>();
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+ContentSources& DefaultContentSources() {
+    static ContentSources sources{
+        [](const std::wstring&) { return std::wstring(); },
+        [](int id, std::wstring& path, std::wstring& name) {
+            path = face_path(id);
+            name = qel::talkpane::face_manager::display_text(id);
+            return !path.empty();
+        },
+        [](const std::wstring&, const std::wstring&) { return std::wstring(); },
+    };
+    return sources;
+}
+
+void CTextItem::SetMsgContent(const std::shared_ptr<const qel::talkpane::CTextChatMsgInfo>& record) {
+    if (!record) return;
+    m_msgConfig.font_size = record->font_size;
+    m_msgConfig.font_face = record->font_face;
+    m_msgConfig.status = record->send_state;
+    m_msgConfig.send_time = record->time;
+    m_msgConfig.direction = record->own ? side_own : side_other;
+    m_msgConfig.group_chat = record->message && record->message->SessionType == 2;
+    m_msgConfig.head_image = record->avatar_path;
+    m_msgConfig.msg_id = record->msg_id;
+    m_msgConfig.sender_id = record->sender_id;
+    m_msgConfig.sender_name = record->display_name;
+    m_msgConfig.chat_kind = record->message ? record->message->SessionType : 0;
+    m_msgConfig.session_id = record->message ? record->message->SessionId : std::wstring();
+    // The font first, so that mentions and characters are measured in the message's own font.
+    MsgConfigure();
+    QString text;
+    BuildContent(*record, text);
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    SetTextUnits(text);
+}
+
+bool CTextItem::BuildContent(const qel::talkpane::CTextChatMsgInfo& record, QString& text) {
+    m_vecMatches.clear();
+    for (auto& [position, piece] : m_mapPieces)
+        if (piece && piece->kind() == kind_mention) piece->set_owner(nullptr);
+    m_mapPieces.clear();
+    if (!record.message) return true;
+    const ContentSources& sources = DefaultContentSources();
+    int pos = 0;
+    for (const parlo::types::RichTextElement& element : record.message->Elements) {
+        switch (element.type) {
+            case parlo::types::RichTextElementType::Text: {
+                if (!element.text) break;
+                const QString part = QString::fromStdWString(element.text->text);
+                text.append(part);
+                if (m_sSearchKey.isEmpty())
+                    DetectLinks(part, pos, m_vecMatches);
+                else
+                    DetectSearchKey(part, pos, m_sSearchKey, m_vecMatches);
+                pos += static_cast<int>(part.size());
+                break;
+            }
+            case parlo::types::RichTextElementType::Image: {
+                if (!element.image) break;
+                auto piece = std::make_shared<CImageOLEImpl>();
+                const std::wstring local =
+                    sources.local_picture ? sources.local_picture(element.image->url) : std::wstring();
+                piece->set_source(element.image->url);
+                int status = local.empty() ? picture_loading : picture_loaded;
+                if (!local.empty()) piece->set_text(local);
+                attribute_status(element.image->extData, status);
+                int width = static_cast<int>(element.image->width);
+                int height = static_cast<int>(element.image->height);
+                if (status == picture_failed) {
+                    if (width <= 0 || height <= 0) width = height = kFailedPictureSide;
+                    width = std::max(width, kSmallestPictureSide);
+                    height = std::max(height, kSmallestPictureSide);
+                }
+                piece->set_natural_size(SIZE{width, height});
+                piece->set_owner(this);
+                piece->set_load_state(static_cast<picture_state>(std::clamp(status, 0, 2)));
+                m_mapPieces[pos++] = piece;
+                break;
+            }
+            case parlo::types::RichTextElementType::Face: {
+                if (!element.face) break;
+                auto piece = std::make_shared<CFaceOleImpl>();
+                std::wstring path;
+                std::wstring name;
+                const bool known = sources.emoticon && sources.emoticon(element.face->faceId, path, name);
+                piece->set_face(element.face->faceId, name);
+                if (known) piece->set_text(path);
+                piece->set_natural_size(SIZE{kFaceSide, kFaceSide});
+                piece->set_owner(this);
+                m_mapPieces[pos++] = piece;
+                break;
+            }
+            case parlo::types::RichTextElementType::At: {
+                if (!element.at) break;
+                const std::wstring id = std::to_wstring(static_cast<int32_t>(element.at->userId));
+                std::wstring name;
+                if (id == L"-1") {
+                    name = CLanguageUI::GetString(L"frame_chat", L"total_member").str();
+                } else if (sources.member_name) {
+                    name = sources.member_name(
+                        id, m_msgConfig.group_chat ? m_msgConfig.session_id : std::wstring());
+                }
+                if (name.empty()) name = element.at->userNick;
+                if (name.empty()) name = id;
+                auto piece = std::make_shared<CAtOleImpl>();
+                if (m_hFont) piece->set_font(*m_hFont);
+                const std::wstring label = L"@" + name;
+                piece->set_text(label);
+                const QFontMetrics metrics(m_hFont ? *m_hFont : QFont());
+                const QRect size = metrics.boundingRect(QRect(0, 0, 9999, 9999), Qt::TextWordWrap,
+                                                        QString::fromStdWString(label));
+                piece->set_size(size.width(), size.height());
+                piece->set_user(id, name);
+                piece->button()->SetUserData(id.c_str());
+                piece->set_owner(this);
+                m_mapPieces[pos++] = piece;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+std::vector<PiecePtr> CTextItem::SplitTextRun(const QString& run, int first_position, int line_height) {
+    std::vector<PiecePtr> pieces;
+    const int L = static_cast<int>(run.size());
+    const int P0 = first_position;
+    const auto add = [&](std::shared_ptr<CTextOLEImpl> piece, const QString& part) {
+        if (!piece) return;
+        if (m_hFont) piece->set_font(*m_hFont);
+        piece->set_text(part.toStdWString());
+        std::vector<int> widths;
+        piece->set_size(UniscribeUtil::AnalyzeString(m_hFont, part, widths), line_height);
+        piece->set_owner(this);
+        pieces.push_back(std::move(piece));
+    };
+    if (m_vecMatches.empty()) {
+        add(std::make_shared<CTextOLEImpl>(), run);
+        return pieces;
+    }
+    int c = P0;
+    for (const auto& match : m_vecMatches) {
+        const int plain = c > match->start ? 0 : std::min(P0 + L - c, match->start - c);
+        if (plain > 0) {
+            add(std::make_shared<CTextOLEImpl>(), run.mid(c - P0, plain));
+            c += plain;
+        }
+        const bool starts_inside = match->start >= P0 && match->start < P0 + L;
+        const bool continues = c >= match->start && c < match->start + match->length && c - P0 < L;
+        if (starts_inside || continues) {
+            const int b = c - P0;
+            const int count = std::min(match->start + match->length - c, L);
+            if (count > 0 && b >= 0 && b < L) {
+                const QString part = run.mid(b, count);
+                auto piece = make_run_piece(match->kind);
+                if (piece) {
+                    auto* url = dynamic_cast<CUrlOleImpl*>(piece.get());
+                    if (url) url->set_target(match->text.toStdWString());
+                    if (match->kind == MatchInfo::search_key) piece->set_text_color(kSearchKeyColor);
+                    add(piece, part);
+                }
+                c += static_cast<int>(part.size());
+            }
+        }
+        if (c - P0 >= L) break;
+    }
+    if (c - P0 < L) add(std::make_shared<CTextOLEImpl>(), run.mid(c - P0));
+    return pieces;
+}
+
+void CTextItem::MsgConfigure() {
+    m_sMsgId = m_msgConfig.msg_id;
+    m_nMsgTime = m_msgConfig.send_time;
+    m_head.m_sHeadImage = m_msgConfig.head_image;
+    m_head.m_sNick = m_msgConfig.sender_name;
+    m_sSenderId = m_msgConfig.sender_id;
+    m_sSenderName = m_msgConfig.sender_name;
+    m_bSelf = m_msgConfig.direction == side_own;
+    m_nInfoKind = 1;
+    m_sFontFace = m_msgConfig.font_face.empty() ? L"微软雅黑" : m_msgConfig.font_face;
+    m_nFontSize = (m_msgConfig.font_size >= 12 && m_msgConfig.font_size <= 16) ? m_msgConfig.font_size : 14;
+    font_handle font =
+        CFontManager::instance().GetFont(m_sFontFace.c_str(), m_nFontSize, false, false, false);
+    if (!font) {
+        QEL_LOG_ERROR(L"MsgConfig. fail! m_hFont is null. fontfamily=%ls, font size=%d", m_sFontFace.c_str(),
+                      m_nFontSize);
+        font = CFontManager::instance().GetFont(L"微软雅黑", 14, false, false, false);
+    }
+    SetFont(font);
+    if (m_msgConfig.direction == side_own || m_msgConfig.direction == side_other)
+        SetSide(m_msgConfig.direction);
+    SetSendState(m_msgConfig.status == 2 ? send_state_failed : send_state_sent);
+}
+
+bool CTextItem::CanResend() const {
+    auto* view = dynamic_cast<CRichTextUI*>(GetParent());
+    return view && view->GetViewMode() == 0;
+}
+
+}  // namespace UiLib::RichUI

@@ -1,0 +1,78 @@
+#include "talkpane/richtext/text_matches.h"
+
+#include <QRegularExpression>
+
+#include "interface/log_interface.h"
+
+namespace UiLib::RichUI {
+
+namespace {
+
+// PCRE2 keeps its backtracking on the heap, so a long run cannot overflow the stack; the limit
+// bounds the work one match attempt may take, so a crafted text costs bounded time.
+const QRegularExpression& link_pattern() {
+    static const QRegularExpression pattern(QStringLiteral(
+        "(*LIMIT_MATCH=5000000)"
+        "((?:https://|http://|ftp://|rtsp://|mms://|file://|www\\.)(?:[!_a-zA-Z0-9/?.%@*:;&+=#~-]+))"
+        "|((?:13|14|15|16|17|18|19)[0-9]{9}|(?:0\\d{2,3}(?:\\s|-)?)?\\d{8})"
+        "|([a-zA-Z0-9\\-_.*]+@[a-zA-Z0-9\\-_.*]+)"));
+    return pattern;
+}
+
+// The ECMAScript escapes the search key gets: each of \ [ ] ? * . + $ ^ ( ) { } | is taken literally.
+QString escaped_key(const QString& key) {
+    static const QString special = QStringLiteral("\\[]?*.+$^(){}|");
+    QString escaped;
+    escaped.reserve(key.size() * 2);
+    for (const QChar c : key) {
+        if (special.contains(c)) escaped.append(QLatin1Char('\\'));
+        escaped.append(c);
+    }
+    return escaped.toLower();
+}
+
+int kind_of(const QRegularExpressionMatch& match) {
+    if (match.capturedLength(1) > 0) return MatchInfo::link;
+    if (match.capturedLength(2) > 0) return MatchInfo::phone;
+    return MatchInfo::email;
+}
+
+template <typename KindOf>
+void collect(const QRegularExpression& pattern, const QString& subject, int pos, KindOf kind_of_match,
+             MatchList& matches) {
+    if (!pattern.isValid()) {
+        QEL_LOG_ERROR(L"text matches: the pattern does not compile: %ls",
+                      pattern.errorString().toStdWString().c_str());
+        return;
+    }
+    // Matching runs attempt by attempt so that a failed attempt (a limit reached) is told apart
+    // from the end of the text; either ends this element.
+    qsizetype offset = 0;
+    while (offset <= subject.size()) {
+        const QRegularExpressionMatch match = pattern.match(subject, offset);
+        if (!match.isValid() || !match.hasMatch()) break;
+        auto info = std::make_shared<MatchInfo>();
+        info->start = pos + static_cast<int>(match.capturedStart(0));
+        info->length = static_cast<int>(match.capturedLength(0));
+        info->text = match.captured(0);
+        info->kind = kind_of_match(match);
+        matches.push_back(std::move(info));
+        offset = match.capturedEnd(0) + (match.capturedLength(0) == 0 ? 1 : 0);
+    }
+}
+
+}  // namespace
+
+void DetectLinks(const QString& element, int pos, MatchList& matches) {
+    collect(link_pattern(), element, pos, kind_of, matches);
+}
+
+void DetectSearchKey(const QString& element, int pos, const QString& key, MatchList& matches) {
+    if (key.isEmpty()) return;
+    const QRegularExpression pattern(QStringLiteral("(") + escaped_key(key) + QStringLiteral(")"));
+    collect(
+        pattern, element.toLower(), pos,
+        [](const QRegularExpressionMatch&) { return int{MatchInfo::search_key}; }, matches);
+}
+
+}  // namespace UiLib::RichUI

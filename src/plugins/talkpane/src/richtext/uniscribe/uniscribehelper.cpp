@@ -1,0 +1,74 @@
+#include "talkpane/richtext/uniscribe/uniscribehelper.h"
+
+#include <QTextLayout>
+#include <cmath>
+#include <utility>
+
+#include "interface/log_interface.h"
+
+namespace UniscribeUtil {
+
+namespace {
+
+constexpr int32_t kWarning = QEL_BUG | QEL_LM_WARN;
+constexpr int32_t kFailure = QEL_BUG | QEL_LM_ERROR;
+constexpr int kFallbackWidth = 6;
+
+// One unwrapped line: each unit's advance is the distance between the cursor positions around it,
+// so a surrogate pair's advance lands on its first unit and the second gets 0.
+bool layout_measure(const QFont& font, const QString& text, std::vector<int>& widths, int& total) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return false;
+    }
+    line.setNumColumns(text.size());
+    layout.endLayout();
+    const int n = static_cast<int>(text.size());
+    int previous = static_cast<int>(std::lround(line.cursorToX(0)));
+    for (int i = 0; i < n; ++i) {
+        const int next = static_cast<int>(std::lround(line.cursorToX(i + 1)));
+        widths[i] = text.at(i).isLowSurrogate() ? 0 : next - previous;
+        if (!text.at(i).isLowSurrogate()) previous = next;
+    }
+    total = static_cast<int>(std::lround(line.naturalTextWidth()));
+    return true;
+}
+
+measurer& current_measurer() {
+    static measurer active;
+    return active;
+}
+
+}  // namespace
+
+void SetMeasurer(measurer replacement) {
+    current_measurer() = std::move(replacement);
+}
+
+int AnalyzeString(font_handle font, const QString& text, std::vector<int>& widths) {
+    if (!font) {
+        font = CFontManager::instance().GetFont(L"微软雅黑", 14, false, false, false);
+        QEL_LOG(kWarning, L"UniscribeUtil::AnalyzeString hFont is NULL.");
+    }
+    const qsizetype n = text.size();
+    if (n == 0 || (n & (qsizetype{1} << 30))) {
+        QEL_LOG(kWarning, L"UniscribeUtil::AnalyzeString lpszText len is zero.");
+        return 0;
+    }
+    widths.assign(static_cast<size_t>(n) * 2, 0);
+    int total = 0;
+    const measurer& measure = current_measurer();
+    const QFont fallback_font;
+    const QFont& used = font ? *font : fallback_font;
+    const bool measured =
+        measure ? measure(used, text, widths, total) : layout_measure(used, text, widths, total);
+    if (measured) return total;
+    QEL_LOG(kFailure, L"UniscribeUtil::AnalyzeString() ::ScriptStringAnalyse return fail. code=%d", -1);
+    widths.assign(static_cast<size_t>(n), kFallbackWidth);
+    return static_cast<int>(n) * kFallbackWidth;
+}
+
+}  // namespace UniscribeUtil

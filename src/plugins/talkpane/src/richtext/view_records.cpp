@@ -1,0 +1,41 @@
+#include "talkpane/richtext/view_records.h"
+
+#include <chrono>
+
+namespace qel::talkpane {
+
+namespace {
+
+// Message times are the bridge's microsecond counts.
+int64_t now_microseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+CChatMsgInfo::CChatMsgInfo(const std::shared_ptr<const packet_base>& packet) {
+    if (!packet) return;
+    kind = packet->PacketType;
+    msg_id = packet->MsgId;
+    time = packet->MsgTime != 0 ? packet->MsgTime : now_microseconds();
+    send_ok = packet->IsSendOk;
+    is_recv = packet->IsRecv;
+    is_sync = packet->IsSync;
+    is_self_sync = packet->IsSelfSync;
+    sender_id = packet->SenderId;
+}
+
+CTextChatMsgInfo::CTextChatMsgInfo(const std::shared_ptr<const packet_base>& packet) : CChatMsgInfo(packet) {
+    message = std::dynamic_pointer_cast<const packet_message>(packet);
+    if (!message) return;
+    if (!message->FontName.empty()) font_face = message->FontName;
+    if (message->FontSize > 0) font_size = message->FontSize;
+    if (message->FontColor != 0) text_color = 0xff000000u | static_cast<uint32_t>(message->FontColor);
+    bold = message->Bold;
+    italic = message->Italic;
+    underline = message->Underline;
+}
+
+}  // namespace qel::talkpane

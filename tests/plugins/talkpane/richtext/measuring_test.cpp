@@ -1,0 +1,104 @@
+#include <QFontInfo>
+#include <gtest/gtest.h>
+#include <numeric>
+#include <uilib/paint_manager.h>
+
+#include "talkpane/richtext/font_manager.h"
+#include "talkpane/richtext/uniscribe/uniscribehelper.h"
+
+namespace {
+
+// Fonts need the application object, as in the plug-in's process.
+class Measuring : public ::testing::Test {
+protected:
+    void SetUp() override { UiLib::CPaintManagerUI::SetInstance(nullptr); }
+    void TearDown() override { UniscribeUtil::SetMeasurer({}); }
+};
+
+TEST_F(Measuring, TheCacheAnswersOnlyTheStartFonts) {
+    CFontManager& fonts = CFontManager::instance();
+    EXPECT_EQ(fonts.GetFont(L"微软雅黑", 14, true, false, false), nullptr);
+    EXPECT_EQ(fonts.GetFont(L"微软雅黑", 13, false, false, false), nullptr);
+    EXPECT_EQ(fonts.GetFont(nullptr, 14, false, false, false), nullptr);
+    const font_handle underlined = fonts.GetFont(L"微软雅黑", 14, false, true, false);
+    ASSERT_NE(underlined, nullptr);
+    EXPECT_TRUE(underlined->underline());
+    EXPECT_EQ(underlined->pixelSize(), 14);
+    const font_handle plain = fonts.GetFont(L"微软雅黑", 14, false, false, false);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(plain, underlined);
+    EXPECT_FALSE(plain->underline());
+    EXPECT_NE(fonts.GetFont(L"Microsoft Himalaya", 12, false, false, false), nullptr);
+    // The face compares exactly.
+    EXPECT_EQ(fonts.GetFont(L"Microsoft himalaya", 12, false, false, false), nullptr);
+    // An identity already cached is not made twice, and the handle stays the same.
+    EXPECT_FALSE(fonts.AddFont(L"微软雅黑", 14, true));
+    EXPECT_EQ(fonts.GetFont(L"微软雅黑", 14, false, true, false), underlined);
+}
+
+TEST_F(Measuring, AnEmptyTextAnswersZeroAndLeavesTheList) {
+    std::vector<int> widths{1, 2, 3};
+    EXPECT_EQ(UniscribeUtil::AnalyzeString(nullptr, QString(), widths), 0);
+    EXPECT_EQ(widths, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(Measuring, AFailingAnalysisGivesSixPixelsAUnit) {
+    UniscribeUtil::SetMeasurer([](const QFont&, const QString&, std::vector<int>&, int&) { return false; });
+    std::vector<int> widths{9, 9, 9, 9, 9, 9, 9, 9};
+    EXPECT_EQ(UniscribeUtil::AnalyzeString(nullptr, QStringLiteral("abc"), widths), 18);
+    EXPECT_EQ(widths, (std::vector<int>{6, 6, 6}));
+}
+
+TEST_F(Measuring, TheInstalledFontMeasuresEveryUnit) {
+    const font_handle font = CFontManager::instance().GetFont(L"微软雅黑", 14, false, false, false);
+    ASSERT_NE(font, nullptr);
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"latin", QStringLiteral("Hello, world")},
+        {"chinese", QStringLiteral("你好，世界")},
+        {"mixed", QStringLiteral("abc 中文 123 www.example.com")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> widths;
+        const int total = UniscribeUtil::AnalyzeString(font, c.text, widths);
+        ASSERT_EQ(widths.size(), static_cast<size_t>(c.text.size()) * 2);
+        const int sum = std::accumulate(widths.begin(), widths.begin() + c.text.size(), 0);
+        EXPECT_GT(total, 0);
+        EXPECT_NEAR(sum, total, 1);
+        for (qsizetype i = 0; i < c.text.size(); ++i) EXPECT_GT(widths[i], 0) << i;
+        for (size_t i = c.text.size(); i < widths.size(); ++i) EXPECT_EQ(widths[i], 0);
+    }
+    // Chinese characters are drawn by a face that has them, wider than a Latin letter.
+    std::vector<int> chinese;
+    std::vector<int> latin;
+    UniscribeUtil::AnalyzeString(font, QStringLiteral("中"), chinese);
+    UniscribeUtil::AnalyzeString(font, QStringLiteral("i"), latin);
+    EXPECT_GT(chinese[0], latin[0]);
+}
+
+TEST_F(Measuring, ASurrogatePairsWidthLiesOnItsFirstUnit) {
+    const font_handle font = CFontManager::instance().GetFont(L"微软雅黑", 14, false, false, false);
+    const QString text = QStringLiteral("a\U0001F600b");
+    ASSERT_EQ(text.size(), 4);
+    std::vector<int> widths;
+    const int total = UniscribeUtil::AnalyzeString(font, text, widths);
+    EXPECT_GT(widths[1], 0);
+    EXPECT_EQ(widths[2], 0);
+    EXPECT_GT(widths[3], 0);
+    EXPECT_NEAR(widths[0] + widths[1] + widths[2] + widths[3], total, 1);
+}
+
+TEST_F(Measuring, WithoutAFontTheCachesSize14FaceMeasures) {
+    const font_handle font = CFontManager::instance().GetFont(L"微软雅黑", 14, false, false, false);
+    std::vector<int> with_font;
+    std::vector<int> without;
+    const QString text = QStringLiteral("消息 message");
+    EXPECT_EQ(UniscribeUtil::AnalyzeString(nullptr, text, without),
+              UniscribeUtil::AnalyzeString(font, text, with_font));
+    EXPECT_EQ(without, with_font);
+}
+
+}  // namespace
