@@ -165,7 +165,7 @@ void TaskPoolMgr::processPool(std::uint32_t threadIndex) {
         leaving = leaveWhenIdle(isNew);
     }
     // Nothing of the pool is touched from here on: shutdown may have returned.
-    logLeaving(threadIndex, *leaving);
+    if (leaving) logLeaving(threadIndex, *leaving);
 }
 
 std::optional<TaskPoolMgr::Leaving> TaskPoolMgr::leaveWhenIdle(bool isNew) {
