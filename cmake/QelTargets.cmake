@@ -100,15 +100,15 @@ endfunction()
 
 # Tests that run the browser engine in the tested process carry the label browser_engine; under
 # ThreadSanitizer they are disabled (docs/build.md says why). Under AddressSanitizer they run with
-# its new/delete mismatch check off, and only they: the engine's own allocator frees memory with
-# another form than it was allocated with, inside QtWebEngine's code. The properties for
-# qel_add_gtest.
+# its new/delete size check off, and only they: the engine's own code deletes objects with another
+# size than they were made with (new-delete-type-mismatch), inside QtWebEngine's code. The
+# properties for qel_add_gtest.
 function(qel_browser_engine_test_properties out)
   set(properties LABELS browser_engine)
   if(QEL_SANITIZE STREQUAL "thread")
     list(APPEND properties DISABLED TRUE)
   elseif(QEL_ASAN)
-    list(APPEND properties ENVIRONMENT ASAN_OPTIONS=alloc_dealloc_mismatch=0)
+    list(APPEND properties ENVIRONMENT ASAN_OPTIONS=new_delete_type_mismatch=0)
   endif()
   set(${out} ${properties} PARENT_SCOPE)
 endfunction()

@@ -137,7 +137,7 @@ void TaskPoolMgr::processPool(std::uint32_t threadIndex) {
     PARLO_LOGI << " threadIndex=" << threadIndex << ",";
     auto idleDeadline = now() + engineTimings().poolIdle;
     bool isNew = true;
-    bool left = false;
+    std::optional<Leaving> leaving;
     while (isRunning_) {
         std::shared_ptr<TaskParam> param;
         {
@@ -147,10 +147,8 @@ void TaskPoolMgr::processPool(std::uint32_t threadIndex) {
             if (!isRunning_) break;
             if (now() >= idleDeadline) {
                 std::lock_guard threadLock(threadMutex_);
-                if (leaveWhenIdle(threadIndex, isNew)) {
-                    left = true;
-                    break;
-                }
+                leaving = leaveWhenIdle(isNew);
+                if (leaving) break;
             }
             if (tasks_.empty()) continue;
             if (!isNew) ++busyCount_;
@@ -162,20 +160,21 @@ void TaskPoolMgr::processPool(std::uint32_t threadIndex) {
         --busyCount_;
         idleDeadline = now() + engineTimings().poolIdle;
     }
-    if (!left) {
+    if (!leaving) {
         std::lock_guard threadLock(threadMutex_);
-        leaveWhenIdle(threadIndex, isNew);
+        leaving = leaveWhenIdle(isNew);
     }
     // Nothing of the pool is touched from here on: shutdown may have returned.
+    if (leaving) logLeaving(threadIndex, *leaving);
 }
 
-bool TaskPoolMgr::leaveWhenIdle(std::uint32_t threadIndex, bool isNew) {
+std::optional<TaskPoolMgr::Leaving> TaskPoolMgr::leaveWhenIdle(bool isNew) {
     // The decision and the removal from `threads_` are one step, so workers leaving at the same
     // moment never take the pool below the kept two.
+    Leaving leaving;
     if (isRunning_) {
-        if (threads_.size() <= keptWorkers) return false;
-        PARLO_LOGI << "thread begin release..."
-                   << "thread index: " << threadIndex;
+        if (threads_.size() <= keptWorkers) return std::nullopt;
+        leaving.released = true;
     }
     const auto self = std::find_if(threads_.begin(), threads_.end(), [](const std::thread& thread) {
         return thread.get_id() == std::this_thread::get_id();
@@ -184,14 +183,23 @@ bool TaskPoolMgr::leaveWhenIdle(std::uint32_t threadIndex, bool isNew) {
     // OpenSSL's per-thread clean-up) included.
     if (self != threads_.end()) {
         left_.splice(left_.end(), threads_, self);
-        PARLO_LOGI << "threadIndex: " << threadIndex << " has left...";
+        leaving.found = true;
     }
     if (isNew) --busyCount_;
-    PARLO_LOGI << "thread is released..."
-               << ", thread index: " << threadIndex << ", busy count: " << busyCount_
-               << ", thread count: " << threads_.size();
+    leaving.busyCount = busyCount_;
+    leaving.threadCount = threads_.size();
     threadCondition_.notify_one();
-    return true;
+    return leaving;
+}
+
+void TaskPoolMgr::logLeaving(std::uint32_t threadIndex, const Leaving& leaving) {
+    if (leaving.released)
+        PARLO_LOGI << "thread begin release..."
+                   << "thread index: " << threadIndex;
+    if (leaving.found) PARLO_LOGI << "threadIndex: " << threadIndex << " has left...";
+    PARLO_LOGI << "thread is released..."
+               << ", thread index: " << threadIndex << ", busy count: " << leaving.busyCount
+               << ", thread count: " << leaving.threadCount;
 }
 
 void TaskPoolMgr::runTask(const TaskParam& param, std::uint32_t threadIndex) {
@@ -293,18 +301,20 @@ void TaskPoolMgr::join() {
             }
         }
     }
+    bool fromOwnWorker = false;
     {
         std::unique_lock lock(threadMutex_);
         const auto own = std::find_if(threads_.begin(), threads_.end(),
                                       [self](const std::thread& thread) { return thread.get_id() == self; });
-        const std::size_t kept = own != threads_.end() ? 1 : 0;
+        fromOwnWorker = own != threads_.end();
+        const std::size_t kept = fromOwnWorker ? 1 : 0;
         while (threads_.size() > kept) threadCondition_.wait_for(lock, std::chrono::milliseconds(50));
-        if (kept != 0) {
-            PARLO_LOGW << "pool stopped from one of its workers, which ends when its task returns";
+        if (fromOwnWorker) {
             threads_.front().detach();
             threads_.clear();
         }
     }
+    if (fromOwnWorker) PARLO_LOGW << "pool stopped from one of its workers, which ends when its task returns";
     joinLeftWorkers();
 }
 

@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace parlo::manager {
@@ -62,8 +63,18 @@ private:
     bool refuses() const;
     void startWorker(std::uint32_t reqid);
     void processPool(std::uint32_t threadIndex);
-    // Under threadMutex_: moves this worker from `threads_` to `left_` when it may leave.
-    bool leaveWhenIdle(std::uint32_t threadIndex, bool isNew);
+    // What a leaving worker logs, once it holds none of the pool's locks (a log sink that reaches
+    // the pool would otherwise close a lock cycle).
+    struct Leaving {
+        bool released = false;  // left while the pool runs on (not at shutdown)
+        bool found = false;     // was among `threads_`
+        int busyCount = 0;
+        std::size_t threadCount = 0;
+    };
+    // Under threadMutex_: moves this worker from `threads_` to `left_` when it may leave; nothing
+    // when it stays.
+    std::optional<Leaving> leaveWhenIdle(bool isNew);
+    static void logLeaving(std::uint32_t threadIndex, const Leaving& leaving);
     void runTask(const TaskParam& param, std::uint32_t threadIndex);
     void processIMCallback();
     // Joins the workers that have left; a new task does it, so ended threads do not pile up.

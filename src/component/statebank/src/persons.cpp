@@ -244,9 +244,11 @@ bool online_notify_mgr_impl::load() {
     NOTIFY_LOCK();
     users_.clear();
     qel::kx::istr2str_map* rows = nullptr;
-    if (!store->get_online_notify(&rows) || !rows) return false;
+    const bool read = store->get_online_notify(&rows);
+    // The store hands the map out before its query, so a failed read has one to release too.
+    qel::kx::iface_holder<qel::kx::istr2str_map> held(rows);
+    if (!read || !rows) return false;
     for (rows->move_first(); !rows->is_end(); rows->move_next()) add_user(rows->key(), rows->value(), 0);
-    rows->release();
     return true;
 }
 

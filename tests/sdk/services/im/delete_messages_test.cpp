@@ -4,6 +4,7 @@
 #include <set>
 
 #include "history_support.h"
+#include "parlo_base/account_mgr.h"
 #include "parlo_services/im/delete_message_services.h"
 #include "parlo_services/service_center_mgr.h"
 
@@ -87,6 +88,26 @@ TEST_F(DeleteMessagesTest, UnknownIdsAreRefusedOnce) {
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(deliveries_.count(single), 1u);
     EXPECT_EQ(storedMessages(), std::vector<std::string>{"m100@100"});
+}
+
+// Signed out, the message database is closed: a deletion finds nothing to delete and is refused,
+// and the rows are all there again at the next sign-in.
+TEST_F(DeleteMessagesTest, ADeletionWhileSignedOutIsRefusedAndDeletesNothing) {
+    login();
+    storeRange(0, 1000, false);
+    storeMessagesAt({100, 200});
+    ASSERT_TRUE(deliveries_.waitFor(startLogout()));
+    const auto one = deleteOne("m200");
+    const auto set = resultOf<DeleteMessageResult>(deliveries_, startDeleting({"m100", "m200"}));
+    ASSERT_TRUE(one && set);
+    EXPECT_EQ(one->resultcode, 60200);
+    EXPECT_EQ(set->resultcode, 60200);
+    EXPECT_FALSE(one->isDeleteLastMessage || one->lastMessage || set->isDeleteLastMessage ||
+                 set->lastMessage);
+    EXPECT_TRUE(received(proto::CID_GetSyncMsg).empty());
+    parlo::manager::accountMgr.setAuthenticated(true);  // as the RPC stage of the next login does
+    login();
+    EXPECT_EQ(storedMessages(), (std::vector<std::string>{"m100@100", "m200@200"}));
 }
 
 TEST_F(DeleteMessagesTest, TwoSetsDeletedAtTheSameTimeAreTwoRequests) {

@@ -151,6 +151,37 @@ TEST_F(HistoryPagingTest, APageWithNoGapLeftEndsTheHistory) {
     }
 }
 
+// A page of no messages is answered at once, empty, whatever is stored: the server is not asked
+// and nothing is pre-loaded.
+TEST_F(HistoryPagingTest, APageOfCountZeroIsDeliveredEmptyWithoutAskingTheServer) {
+    const struct {
+        const char* name;
+        bool completeRange;
+    } cases[] = {
+        {"inside a complete range", true},
+        {"nothing stored or recorded", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        login();
+        if (c.completeRange) {
+            storeRange(1000, 5000, false);
+            storeMessagesAt(timesFrom(1000, 100, 30));
+        }
+        const std::uint32_t reqid = startPage({.count = 0});
+        const auto result = resultOf<MessageRecordResult>(deliveries_, reqid);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->resultcode, 200);
+        EXPECT_TRUE(result->messages.empty());
+        EXPECT_TRUE(eventually([reqid] { return !parlo::manager::serviceCenterMgr.exists(reqid); }));
+        EXPECT_EQ(deliveries_.count(reqid), 1u);
+        EXPECT_TRUE(preLoads().empty());
+        EXPECT_TRUE(received(proto::CID_GetSyncMsg).empty());
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(HistoryPagingTest, ALocalLoadDeliversThePartialPageWithoutAskingTheServer) {
     login();
     storeRange(0, 1000, true);
