@@ -11,41 +11,14 @@
 #include "meeting_engine/aec_qmf.h"
 #include "meeting_engine/aec_render_ducker.h"
 #include "meeting_engine/trace.h"
+#include "sound_signals.h"
+#include "tone.h"
 
 namespace qelconf {
 namespace {
 
-using samples = std::vector<std::int16_t>;
-
-samples sine(double frequency, unsigned rate, std::size_t n, double amplitude, std::size_t from = 0) {
-    samples s(n);
-    for (std::size_t i = from; i < n; ++i) {
-        s[i] = static_cast<std::int16_t>(
-            std::lround(amplitude * std::sin(2 * M_PI * frequency * double(i) / rate)));
-    }
-    return s;
-}
-
-// Noise shaped like speech: low-passed, in syllables of about 200 ms with short pauses.
-samples speech_like(unsigned rate, std::size_t n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::normal_distribution<double> value(0, 1);
-    samples s(n);
-    double low = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        low += 0.3 * (value(random) - low);
-        const double t = double(i) / rate;
-        const double syllable = std::max(0.0, std::sin(2 * M_PI * 2.5 * t) + 0.3);
-        s[i] = static_cast<std::int16_t>(std::clamp(std::lround(20000 * syllable * low), -32767L, 32767L));
-    }
-    return s;
-}
-
-double energy(const samples& s, std::size_t from, std::size_t to) {
-    double sum = 0;
-    for (std::size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
-    return sum;
-}
+using namespace testing_sound;
+using testing_tone::sine;
 
 // Energy of the sinusoid at frequency in s[from, to): 2 |DFT|^2 / length.
 double tone_energy(const samples& s, std::size_t from, std::size_t to, double frequency, unsigned rate) {
@@ -55,10 +28,6 @@ double tone_energy(const samples& s, std::size_t from, std::size_t to, double fr
         im -= s[i] * std::sin(2 * M_PI * frequency * double(i) / rate);
     }
     return 2 * (re * re + im * im) / double(to - from);
-}
-
-double db(double ratio) {
-    return 10 * std::log10(ratio);
 }
 
 struct canceller {

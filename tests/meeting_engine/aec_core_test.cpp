@@ -7,30 +7,19 @@
 #include <random>
 #include <vector>
 
+#include "sound_signals.h"
+
 namespace qelconf {
 namespace {
 
 constexpr int block = aec_core::block;
 
-std::vector<std::int16_t> noise_signal(unsigned seed, std::size_t samples, double amplitude) {
-    std::mt19937 random(seed);
-    std::normal_distribution<double> value(0, amplitude);
-    std::vector<std::int16_t> s(samples);
-    for (std::int16_t& v : s)
-        v = static_cast<std::int16_t>(std::clamp(std::lround(value(random)), -32767L, 32767L));
-    return s;
-}
-
-double energy(const std::int16_t* s, std::size_t n) {
-    double sum = 0;
-    for (std::size_t i = 0; i < n; ++i) sum += double(s[i]) * s[i];
-    return sum;
-}
+using namespace testing_sound;
 
 TEST(AecCore, FirstBlockOnlyPrimesTheCore) {
     aec_core core;
-    std::vector<std::int16_t> x = noise_signal(1, block, 3000);
-    const std::vector<std::int16_t> render = noise_signal(2, block, 3000);
+    std::vector<std::int16_t> x = white_noise(1, block, 3000);
+    const std::vector<std::int16_t> render = white_noise(2, block, 3000);
     const std::vector<std::int16_t> before = x;
     EXPECT_FALSE(core.process(x.data(), render.data(), false));
     EXPECT_EQ(x, before);
@@ -39,7 +28,7 @@ TEST(AecCore, FirstBlockOnlyPrimesTheCore) {
 
 TEST(AecCore, SilentRenderFindsNoDelayAndPassesTheUpperBand) {
     aec_core core;
-    const std::vector<std::int16_t> capture = noise_signal(3, 400 * block, 2000);
+    const std::vector<std::int16_t> capture = white_noise(3, 400 * block, 2000);
     const std::int16_t silence[block] = {};
     float previous_h = 0;
     for (int b = 0; b < 400; ++b) {
@@ -56,7 +45,7 @@ TEST(AecCore, SilentRenderFindsNoDelayAndPassesTheUpperBand) {
 
 TEST(AecCore, NoiseSuppressionRemovesSteadyNoiseButKeepsANewLouderTone) {
     constexpr int blocks = 400;
-    const std::vector<std::int16_t> background = noise_signal(4, blocks * block, 300);
+    const std::vector<std::int16_t> background = white_noise(4, blocks * block, 300);
     std::vector<std::int16_t> capture(background);
     constexpr int tone_from = 250;
     for (std::size_t i = tone_from * block; i < capture.size(); ++i) {
@@ -69,8 +58,8 @@ TEST(AecCore, NoiseSuppressionRemovesSteadyNoiseButKeepsANewLouderTone) {
     for (int b = 0; b < blocks; ++b) core.process(out.data() + b * block, silence, false);
     // The output is one block late (overlap-add).
     const auto level_db = [&](int from, int to) {
-        return 10 * std::log10(energy(out.data() + (from + 1) * block, (to - from) * block) /
-                               energy(capture.data() + from * block, (to - from) * block));
+        return db(energy(out, (from + 1) * block, (to + 1) * block) /
+                  energy(capture, from * block, to * block));
     };
     EXPECT_LT(level_db(200, tone_from - 1), -6.0) << "steady background noise";
     EXPECT_NEAR(level_db(tone_from + 20, blocks - 1), 0.0, 1.0) << "tone over the noise";
@@ -79,7 +68,7 @@ TEST(AecCore, NoiseSuppressionRemovesSteadyNoiseButKeepsANewLouderTone) {
 TEST(AecCore, EchoOfTheRenderIsSuppressed) {
     constexpr int blocks = 16000 * 4 / block;  // 4 s
     constexpr int echo_delay = 10 * block;     // 40 ms
-    const std::vector<std::int16_t> render = noise_signal(5, blocks * block, 4000);
+    const std::vector<std::int16_t> render = white_noise(5, blocks * block, 4000);
     std::vector<std::int16_t> capture(render.size());
     for (std::size_t i = echo_delay; i < capture.size(); ++i) capture[i] = render[i - echo_delay] / 2;
     std::vector<std::int16_t> out(capture);
@@ -89,8 +78,7 @@ TEST(AecCore, EchoOfTheRenderIsSuppressed) {
     EXPECT_LE(core.delay(), 11);
     EXPECT_GT(core.echo_level(), 0.0f);
     const std::size_t from = capture.size() / 2;
-    const double reduction =
-        10 * std::log10(energy(out.data() + from, from) / energy(capture.data() + from, from));
+    const double reduction = db(energy(out, from, out.size()) / energy(capture, from, capture.size()));
     EXPECT_LT(reduction, -20.0);
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "tone.h"
+
 namespace qelconf {
 namespace {
 
@@ -60,11 +62,7 @@ TEST(AudioManager, JobPlacesHoldTenPlayAndFiveCaptureJobsOnceEach) {
     EXPECT_FALSE(manager.has_jobs());
 }
 
-double rms(const std::vector<std::int16_t>& s, std::size_t from) {
-    double sum = 0;
-    for (std::size_t i = from; i < s.size(); ++i) sum += double(s[i]) * s[i];
-    return std::sqrt(sum / double(s.size() - from));
-}
+using testing_tone::rms;
 
 TEST(AudioManager, PlayJobsReachTheSpeakerAtTheDeviceRateWithTheirVolume) {
     struct Case {
