@@ -1,0 +1,127 @@
+#include "meeting_engine/audio_manager.h"
+
+#include <algorithm>
+
+namespace qelconf {
+namespace {
+
+constexpr unsigned output_rate = 48000;
+// Input is converted in pieces of at most 10 ms at the highest device rate, so the output always
+// fits a fixed area: (held + piece) / batch batches of 480 samples.
+constexpr unsigned piece = 320;
+constexpr unsigned converted_capacity = 2 * 480;
+
+template <typename Job, unsigned N>
+int add_job(std::mutex& lock, std::atomic<Job*> (&places)[N], Job* job) {
+    if (job == nullptr) return 0;
+    std::lock_guard<std::mutex> guard(lock);
+    std::atomic<Job*>* free_place = nullptr;
+    for (std::atomic<Job*>& place : places) {
+        Job* held = place.load(std::memory_order_relaxed);
+        if (held == job) return 1;
+        if (held == nullptr && free_place == nullptr) free_place = &place;
+    }
+    if (free_place == nullptr) return 0;
+    free_place->store(job, std::memory_order_release);
+    return 1;
+}
+
+template <typename Job, unsigned N>
+int remove_job(std::mutex& lock, std::atomic<Job*> (&places)[N], Job* job) {
+    if (job == nullptr) return 0;
+    std::lock_guard<std::mutex> guard(lock);
+    for (std::atomic<Job*>& place : places) {
+        if (place.load(std::memory_order_relaxed) == job) {
+            place.store(nullptr, std::memory_order_release);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+template <typename Job, unsigned N>
+bool any_job(const std::atomic<Job*> (&places)[N]) {
+    return std::any_of(std::begin(places), std::end(places), [](const std::atomic<Job*>& p) {
+        return p.load(std::memory_order_acquire) != nullptr;
+    });
+}
+
+}  // namespace
+
+audio_manager::~audio_manager() {
+    if (aec_ != nullptr) aec_->destroy();
+}
+
+int audio_manager::add_play_job(if_audio_play_job* job) {
+    return add_job(play_lock_, play_, job);
+}
+int audio_manager::remove_play_job(if_audio_play_job* job) {
+    return remove_job(play_lock_, play_, job);
+}
+int audio_manager::add_capture_job(if_audio_capture_job* job) {
+    return add_job(capture_lock_, capture_, job);
+}
+int audio_manager::remove_capture_job(if_audio_capture_job* job) {
+    return remove_job(capture_lock_, capture_, job);
+}
+bool audio_manager::has_jobs() const {
+    return any_job(play_) || any_job(capture_);
+}
+
+void audio_manager::on_open(unsigned rate) {
+    rate_ = rate;
+    microphone_converter_.configure(rate, output_rate);
+    speaker_converter_.configure(output_rate, rate);
+    mixer_.reset_gain();
+    if (aec_ == nullptr) aec_ = create_aec(rate);
+}
+
+void audio_manager::on_capture(const std::int16_t* data, unsigned count) {
+    const std::int16_t* samples = data;
+    float level = 1.0f;
+    if (aec_ != nullptr) {
+        aec_->push_capture(data, static_cast<int>(count));
+        std::int16_t* processed = nullptr;
+        count = aec_->take_capture(&processed);
+        if (count == 0) return;
+        samples = processed;
+        level = aec_->get_level();
+    }
+    bool delivered = false;
+    short converted[converted_capacity];
+    for (unsigned at = 0; at < count; at += piece) {
+        const unsigned n =
+            microphone_converter_.process(samples + at, std::min(piece, count - at), converted);
+        if (n == 0) continue;
+        std::lock_guard<std::mutex> guard(capture_lock_);
+        for (std::atomic<if_audio_capture_job*>& place : capture_) {
+            if_audio_capture_job* job = place.load(std::memory_order_relaxed);
+            if (job == nullptr) continue;
+            job->on_capture(converted, n, static_cast<int>(output_rate), level);
+            delivered = true;
+        }
+    }
+    // The speaker may be ducked only while someone listens to the microphone.
+    if (aec_ != nullptr) aec_->set_min_render_gain(delivered ? 0.001f : 1.0f);
+}
+
+void audio_manager::on_play(std::int16_t* buffer, unsigned count) {
+    if (aec_ != nullptr) aec_->push_render(buffer, count);
+    while (speaker_ring_.count() < count) {
+        std::int16_t mixed[audio_mixer::block];
+        {
+            std::lock_guard<std::mutex> guard(play_lock_);
+            if_audio_play_job* jobs[play_places];
+            for (unsigned i = 0; i < play_places; ++i) jobs[i] = play_[i].load(std::memory_order_relaxed);
+            if (!mixer_.mix(jobs, play_places, mixed)) break;
+        }
+        short converted[converted_capacity];
+        const unsigned n = speaker_converter_.process(mixed, audio_mixer::block, converted);
+        if (n == 0 || speaker_ring_.write(converted, n) == 0) break;
+    }
+    const unsigned got = speaker_ring_.read(buffer, count);
+    std::fill(buffer + got, buffer + count, std::int16_t{0});
+    if (aec_ != nullptr) aec_->process_render(buffer, static_cast<int>(count));
+}
+
+}  // namespace qelconf
