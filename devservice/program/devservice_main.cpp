@@ -30,6 +30,7 @@
 #include "peers/loopback/lc_service.h"
 #include "peers/loopback/message_service.h"
 #include "peers/loopback/notification_service.h"
+#include "peers/loopback/presence_service.h"
 #include "peers/loopback/rpc_service.h"
 #include "peers/loopback/stored_groups.h"
 #include "peers/loopback/user_account_service.h"
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
     long_connection.set_default_reply_code(200);
     long_connection.set_observer(log_packet);
     loopback::install_message_service(long_connection, store, groups);
+    loopback::install_presence_service(long_connection, store, groups);
     loopback::RpcService rpc(accounts);
     rpc.set_observer(log_call);
     loopback::install_account_services(rpc, store, desk, accounts);

@@ -93,6 +93,9 @@ std::shared_ptr<ServiceStore> ServiceStore::open(const std::string& file, std::s
     if (!db) return nullptr;
     // A second service on the same file waits for the first one's writes instead of failing.
     sqlite3_busy_timeout(db, 2000);
+    // Every committed row survives a killed service; only a crash of the machine may lose the
+    // last ones, which a local service can afford for a send that no longer waits on the disk.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     return std::shared_ptr<ServiceStore>(new ServiceStore(db));
 }
 
@@ -186,6 +189,16 @@ void ServiceStore::put_bytes(std::string_view kind, const std::string& key, cons
 void ServiceStore::erase(std::string_view kind, const std::string& key) {
     std::lock_guard lock(mutex_);
     Statement(db_, "DELETE FROM records WHERE kind = ? AND key = ?").bind(1, kind).bind(2, key).step();
+}
+
+bool ServiceStore::replace_bytes(std::string_view kind, const std::string& key, const std::string& bytes) {
+    std::lock_guard lock(mutex_);
+    Statement(db_, "UPDATE records SET body = ? WHERE kind = ? AND key = ?")
+        .bind_blob(1, bytes)
+        .bind(2, kind)
+        .bind(3, key)
+        .step();
+    return sqlite3_changes(db_) > 0;
 }
 
 std::optional<std::string> ServiceStore::find_bytes(std::string_view kind, const std::string& key) const {

@@ -70,6 +70,8 @@ public:
     void put_bytes(std::string_view kind, const std::string& key, const std::string& parent,
                    const std::string& bytes);
     std::optional<std::string> find_bytes(std::string_view kind, const std::string& key) const;
+    // Replaces the body of the rows under `key` where they stand in their list; false when none.
+    bool replace_bytes(std::string_view kind, const std::string& key, const std::string& bytes);
     std::vector<std::string> list_bytes(std::string_view kind,
                                         const std::optional<std::string>& parent) const;
     // Runs `fill` as one transaction: a store that fails part way keeps none of it.
