@@ -30,6 +30,8 @@ public:
     std::uint16_t port(const std::string& name) const;
     // SIGTERM, then the exit status (-1 when it did not exit normally within seconds).
     int stop();
+    // SIGKILL: the program ends without a word, as a crash would end it.
+    void kill_now();
     // The exit status of a program that ends by itself (-1 as above).
     int wait_exit();
     std::string log() const;
