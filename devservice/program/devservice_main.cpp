@@ -18,6 +18,8 @@
 #include <winport/service_keys.h>
 
 #include "demo_accounts_file.h"
+#include "notice_control.h"
+#include "peers/loopback/business_notices.h"
 #include "peers/loopback/account_services.h"
 #include "peers/loopback/account_store.h"
 #include "peers/loopback/accounts.h"
@@ -51,15 +53,16 @@ struct Options {
 
 constexpr const char* kUsage =
     "usage: mirvo-devservice [--data DIR] [--seed] [--lc-port N] [--rpc-port N] [--http-port N]\n"
-    "                        [--accounts FILE] [--keys FILE]\n";
+    "                        [--accounts FILE] [--keys FILE]\n"
+    "       mirvo-devservice notify [--data DIR] --type N --to USER TEXT\n";
 
 std::string normalised_path(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }
 
-bool parse_port(std::string_view text, std::uint16_t& port) {
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), port);
+bool parse_number(std::string_view text, auto& number) {
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
@@ -73,12 +76,12 @@ bool parse_options(int argc, char** argv, Options& options) {
         if (i + 1 >= argc) return false;
         const std::string_view value = argv[++i];
         if (flag == "--lc-port") {
-            if (!parse_port(value, options.lc_port)) return false;
+            if (!parse_number(value, options.lc_port)) return false;
         } else if (flag == "--rpc-port") {
-            if (!parse_port(value, options.rpc_port)) return false;
+            if (!parse_number(value, options.rpc_port)) return false;
         } else if (flag == "--http-port") {
             std::uint16_t port = 0;
-            if (!parse_port(value, port)) return false;
+            if (!parse_number(value, port)) return false;
             options.http_port = port;
         } else if (flag == "--accounts") {
             options.accounts_file = normalised_path(std::string(value));
@@ -92,6 +95,45 @@ bool parse_options(int argc, char** argv, Options& options) {
         }
     }
     return true;
+}
+
+// The running service's control socket, in its data folder.
+fs::path control_socket(const fs::path& data) {
+    return data / "control.sock";
+}
+
+// `notify`: hands a business notice to the running service, which pushes it to the user.
+int notify(int argc, char** argv) {
+    fs::path data = DEVSERVICE_DEFAULT_DATA;
+    devservice::NoticeRequest request;
+    bool typed = false, addressed = false, texted = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view flag = argv[i];
+        if (flag == "--data" && i + 1 < argc) {
+            data = fs::path(normalised_path(argv[++i])).lexically_normal();
+        } else if (flag == "--type" && i + 1 < argc) {
+            typed = parse_number(argv[++i], request.type);
+        } else if (flag == "--to" && i + 1 < argc) {
+            addressed = parse_number(argv[++i], request.user);
+        } else if (!texted && !flag.starts_with("--")) {
+            request.text = argv[i];
+            texted = true;
+        } else {
+            texted = false;
+            break;
+        }
+    }
+    if (!typed || !addressed || !texted) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::string answer;
+    if (!devservice::send_notice(control_socket(data), request, answer)) {
+        std::fprintf(stderr, "mirvo-devservice: %s\n", answer.c_str());
+        return 1;
+    }
+    std::printf("%s", answer.c_str());
+    return 0;
 }
 
 std::mutex log_mutex;
@@ -170,6 +212,7 @@ bool seed(loopback::ServiceStore& store, const fs::path& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "notify") return notify(argc, argv);
     Options options;
     if (!parse_options(argc, argv, options)) {
         std::fputs(kUsage, stderr);
@@ -217,6 +260,15 @@ int main(int argc, char** argv) {
     peers::loopback::http_peer http;
     peers::loopback::file_server files(http);
     if (options.http_port && http.start(*options.http_port) == 0) return fail("the HTTP side cannot listen");
+    devservice::NoticeControl notices;
+    if (!notices.start(
+            control_socket(options.data),
+            [&](const devservice::NoticeRequest& request) {
+                return loopback::deliver_business_notice(long_connection, *store, request.user, request.type,
+                                                         request.text);
+            },
+            error))
+        return fail(error);
     std::printf("lc-port %u\nrpc-port %u\n", static_cast<unsigned>(long_connection.port()),
                 static_cast<unsigned>(rpc.port()));
     if (options.http_port) std::printf("http-port %u\n", static_cast<unsigned>(http.port()));
@@ -225,6 +277,7 @@ int main(int argc, char** argv) {
 
     int signal_number = 0;
     sigwait(&stop_signals, &signal_number);
+    notices.stop();
     http.stop();
     rpc.stop();
     long_connection.stop();
