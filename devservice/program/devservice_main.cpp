@@ -245,6 +245,7 @@ int main(int argc, char** argv) {
     loopback::LongConnectionService long_connection(accounts);
     long_connection.set_default_reply_code(200);
     long_connection.set_observer(log_packet);
+    long_connection.keep_records(false);
     loopback::install_message_service(long_connection, store, groups);
     loopback::install_presence_service(long_connection, store, groups);
     loopback::RpcService rpc(accounts);

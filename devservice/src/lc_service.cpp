@@ -107,6 +107,11 @@ void LongConnectionService::on_timed_request(std::uint16_t command, LcTimedHandl
     handlers_[command] = std::move(handler);
 }
 
+void LongConnectionService::keep_records(bool on) {
+    std::lock_guard lock(mutex_);
+    keep_records_ = on;
+}
+
 void LongConnectionService::add_record_observer(std::function<void(const LcRecord&)> observer) {
     std::lock_guard lock(mutex_);
     record_observers_.push_back(std::move(observer));
@@ -558,7 +563,7 @@ void LongConnectionService::record(LcRecord new_record) {
         std::lock_guard lock(mutex_);
         observer = observer_;
         others = record_observers_;
-        records_.push_back(new_record);
+        if (keep_records_) records_.push_back(new_record);
     }
     records_changed_.notify_all();
     if (observer) observer(new_record);

@@ -78,10 +78,12 @@ std::optional<std::string> session_list(const ServiceStore& store, const LcReque
             stick.set_stick_time(marks.stick);
         }
         if (messages.empty() || messages.back().msg_time() <= marks.hidden) continue;
+        // Read: what the user marked so, and everything up to the user's own last message.
         std::uint32_t unread = 0;
         for (const auto& item : messages) {
             const auto payload = payload_of(item);
-            if (item.msg_time() > marks.read && payload && payload->from().id() != request.user_id) ++unread;
+            if (!payload || item.msg_time() <= marks.read) continue;
+            unread = payload->from().id() == request.user_id ? 0 : unread + 1;
         }
         sessions.push_back({conversation.session, messages.back(), unread});
     }

@@ -83,14 +83,10 @@ private:
         const auto parties = parties_of(payload, refusal);
         if (!parties) return send_reply(refusal, payload);
         const std::uint64_t time = next_time();
-        if (!store_message(*store_, message_list_item(time, payload), *parties))
-            return send_reply(kUndecodable, payload);
-        if (const auto conversation = conversation_of(payload, request.user_id)) {
-            // The sender has read everything up to the own message.
-            SessionMarks marks = session_marks(*store_, request.user_id, conversation->key);
-            marks.read = time;
-            set_session_marks(*store_, request.user_id, conversation->key, marks);
-        }
+        bool stored = false;
+        const bool committed = store_->in_transaction(
+            [&] { stored = store_message(*store_, message_list_item(time, payload), *parties); });
+        if (!committed || !stored) return send_reply(kUndecodable, payload);
         push(request.link, *parties, message, time);
         return send_reply(kAccepted, payload, time);
     }

@@ -114,6 +114,9 @@ public:
     void set_server_clock(std::function<std::uint64_t()> clock);
     // Called on a service thread for every record as it is made (the program's log).
     void set_observer(std::function<void(const LcRecord&)> observer);
+    // Whether records() keeps every packet (the tests' view; on by default). A long-running
+    // program turns it off: its observers still see each record, nothing piles up.
+    void keep_records(bool on);
     // Another one, kept beside it (the services' own, such as the record of acknowledgements).
     void add_record_observer(std::function<void(const LcRecord&)> observer);
 
@@ -192,6 +195,7 @@ private:
     std::size_t merge_next_ = 0;
     std::list<LinkPtr> links_;
     std::uint64_t next_link_id_ = 1;
+    bool keep_records_ = true;
     std::vector<LcRecord> records_;
     mutable std::condition_variable records_changed_;
 };

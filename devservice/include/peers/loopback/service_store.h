@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <rpc/compact_protocol.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // What the loopback's RPC services answer from: an SQLite database of its own that tests fill (in
 // memory) and the program keeps in a file. Definitions are kept as the services' own structs,
@@ -112,6 +114,9 @@ private:
 
     mutable std::mutex mutex_;  // one connection, used by every connection thread of the service
     sqlite3* db_ = nullptr;
+    // Prepared once per statement text and kept until the store closes: a send runs several
+    // statements, and parsing them again each time cost more than running them.
+    mutable std::map<std::string, sqlite3_stmt*> statements_;
 };
 
 }  // namespace loopback
