@@ -6,6 +6,14 @@
 #include <map>
 #include <thread>
 #include <proto/ContactMaintain.pb.h>
+#include <proto/GetContextMsgReq.pb.h>
+#include <proto/GetContextMsgRes.pb.h>
+#include <proto/GetRoamingMsgRequest.pb.h>
+#include <proto/GetRoamingMsgResponse.pb.h>
+#include <proto/OfflineFileMessage.pb.h>
+#include <proto/OfflineFilesList.pb.h>
+#include <proto/SearchMsgReq.pb.h>
+#include <proto/SearchMsgRes.pb.h>
 #include <proto/KickoutNotify.pb.h>
 #include <proto/MessageType.pb.h>
 #include <proto/RecallMessage.pb.h>
@@ -23,6 +31,10 @@ namespace {
 
 using loopback::LcRecord;
 
+constexpr std::uint16_t kSearch = 21;
+constexpr std::uint16_t kContext = 22;
+constexpr std::uint16_t kRoaming = 39;
+constexpr std::uint16_t kOfflineFiles = 40;
 constexpr std::uint16_t kContactMaintain = 41;
 constexpr std::uint16_t kUserStatusNotify = 82;
 constexpr std::uint16_t kKickout = 83;
@@ -196,6 +208,103 @@ TEST_F(RoutingTest, TheSessionListCountsUnreadMessagesAfterTheReadPositionThatUp
     EXPECT_EQ(unread(receiver, 4), 0);
     ASSERT_EQ(send_code(sender, text_to("u4", kOther, loopback::kUserSession), 4), 200u);
     EXPECT_EQ(unread(receiver, 5), 1);
+}
+
+// Five messages 10001 -> 10002 at times T..T+4: "m0".."m3" texts, "f4" an offline file.
+TEST_F(RoutingTest, RoamingContextSearchAndOfflineFilesAnswerFromTheStoredMessages) {
+    Signed sender = sign_in(kUserId, kToken);
+    Signed receiver = sign_in(kOther, kOtherToken);
+    const std::uint64_t first = now_;
+    const char* texts[] = {"你好，世界", "今天开会", "世界很大", "明天见"};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(send_code(sender,
+                            loopback::rich_text_push(("m" + std::to_string(i)).c_str(), 0, kOther,
+                                                     loopback::kUserSession, {loopback::rich_text_piece(texts[i])}),
+                            static_cast<std::uint32_t>(i + 2)),
+                  200u);
+    proto::OfflineFileMessage file;
+    file.set_file_name("计划.docx");
+    file.set_file_url("http://127.0.0.1/files/plan");
+    file.set_file_size(1234);
+    file.set_file_md5("0123456789abcdef0123456789abcdef");
+    proto::SendMsgRequest with_file = text_to("f4", kOther, loopback::kUserSession);
+    with_file.mutable_payload()->set_msg_type(proto::MSG_TYPE_OFFLINE_FILE);
+    with_file.mutable_payload()->set_content(file.SerializeAsString());
+    ASSERT_EQ(send_code(sender, with_file, 6), 200u);
+
+    const auto ids = [](const auto& reply) {
+        std::vector<std::string> found;
+        for (const auto& item : reply.msgs()) {
+            proto::SendMsgRequest message;
+            EXPECT_TRUE(proto::ParseMessage(item.msg_data(), message));
+            found.push_back(message.payload().msg_id());
+        }
+        return found;
+    };
+    const struct {
+        proto::RoamingDirection direction;
+        std::uint64_t time;
+        std::vector<std::string> expected;
+        bool more;
+    } roaming_cases[] = {{proto::RoamingDirection_Older, 0, {"f4", "m3"}, true},
+                         {proto::RoamingDirection_Older, first + 2, {"m1", "m0"}, false},
+                         {proto::RoamingDirection_Newer, first + 2, {"m3", "f4"}, false}};
+    std::uint32_t seq_no = 2;
+    for (const auto& c : roaming_cases) {
+        SCOPED_TRACE(c.time);
+        proto::GetRoamingMsgRequest asked;
+        asked.set_session_id(kUserId);
+        asked.set_session_type(loopback::kUserSession);
+        asked.set_count(2);
+        asked.set_timestamp(c.time);
+        asked.set_direction(c.direction);
+        proto::GetRoamingMsgResponse reply;
+        ASSERT_TRUE(proto::ParseMessage(ask(receiver, kRoaming, asked, ++seq_no), reply));
+        EXPECT_EQ(ids(reply), c.expected);
+        EXPECT_EQ(reply.has_more(), c.more);
+    }
+
+    proto::GetContextRequest around;
+    around.set_session_id(kUserId);
+    around.set_session_type(loopback::kUserSession);
+    around.set_msg_id("m2");
+    around.set_count(1);
+    proto::GetContextResponse context;
+    ASSERT_TRUE(proto::ParseMessage(ask(receiver, kContext, around, ++seq_no), context));
+    EXPECT_EQ(ids(context), (std::vector<std::string>{"m1", "m2", "m3"}));
+
+    const struct {
+        std::uint32_t session;
+        const char* keyword;
+        std::vector<std::string> expected;
+    } search_cases[] = {{kUserId, "世界", {"m2", "m0"}}, {0, "开会", {"m1"}}, {kThird, "世界", {}}, {0, "", {}}};
+    for (const auto& c : search_cases) {
+        SCOPED_TRACE(c.keyword);
+        proto::SearchMsgRequest asked;
+        asked.set_session_id(c.session);
+        asked.set_session_type(loopback::kUserSession);
+        asked.set_keyword(c.keyword);
+        asked.set_count(10);
+        proto::SearchMsgResponse found;
+        ASSERT_TRUE(proto::ParseMessage(ask(receiver, kSearch, asked, ++seq_no), found));
+        EXPECT_EQ(ids(found), c.expected);
+    }
+
+    proto::OfflineFileListReq files;
+    files.set_type(proto::OfflineFileListType_User);
+    files.set_count(10);
+    files.set_include_time(true);
+    proto::OfflineFileListRes listed;
+    ASSERT_TRUE(proto::ParseMessage(ask(receiver, kOfflineFiles, files, ++seq_no), listed));
+    ASSERT_EQ(listed.files_size(), 1);
+    EXPECT_EQ(listed.files(0).mid(), "f4");
+    EXPECT_EQ(listed.files(0).filename(), "计划.docx");
+    EXPECT_EQ(listed.files(0).sender_id(), kUserId);
+    EXPECT_EQ(listed.files(0).session_id(), kUserId);
+    EXPECT_EQ(listed.files(0).file_time(), first + 4);
+    files.set_type(proto::OfflineFileListType_Group);
+    ASSERT_TRUE(proto::ParseMessage(ask(receiver, kOfflineFiles, files, ++seq_no), listed));
+    EXPECT_EQ(listed.files_size(), 0);
 }
 
 TEST_F(RoutingTest, ASecondSignInOfTheSameKindKicksTheFirstOutAndPresenceReachesTheGroup) {
