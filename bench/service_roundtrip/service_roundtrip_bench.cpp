@@ -90,9 +90,10 @@ std::string chat_packet(const Client& from, int index) {
     loopback::LcPacket packet;
     packet.command = proto::CID_SendMsg;
     packet.ext.set_seq_no(static_cast<std::uint32_t>(index + 1));
-    packet.message = loopback::rich_text_push("bench-" + std::to_string(index), kA, kB, loopback::kUserSession,
-                                              {loopback::rich_text_piece("你好，世界")})
-                         .SerializeAsString();
+    packet.message =
+        loopback::rich_text_push("bench-" + std::to_string(index), kA, kB, loopback::kUserSession,
+                                 {loopback::rich_text_piece("你好，世界")})
+            .SerializeAsString();
     return loopback::encode_lc_packet(packet, from.key());
 }
 
@@ -164,7 +165,8 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main() {
-    const auto folder = std::filesystem::temp_directory_path() / ("service_roundtrip_" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("service_roundtrip_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "service_keys.ini") << "[keys]\nlogin_certificate_key=" << kLoginKey << "\n";
     winport::set_service_keys_file((folder / "service_keys.ini").wstring());

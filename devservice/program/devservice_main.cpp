@@ -19,10 +19,10 @@
 
 #include "demo_accounts_file.h"
 #include "notice_control.h"
-#include "peers/loopback/business_notices.h"
 #include "peers/loopback/account_services.h"
 #include "peers/loopback/account_store.h"
 #include "peers/loopback/accounts.h"
+#include "peers/loopback/business_notices.h"
 #include "peers/loopback/demo_seed.h"
 #include "peers/loopback/enter_service.h"
 #include "peers/loopback/file_server.h"

@@ -100,8 +100,8 @@ bool send_notice(const std::filesystem::path& socket, const NoticeRequest& reque
         if (fd >= 0) close(fd);
         return false;
     }
-    const bool sent =
-        write_all(fd, std::to_string(request.type) + " " + std::to_string(request.user) + "\n" + request.text);
+    const bool sent = write_all(
+        fd, std::to_string(request.type) + " " + std::to_string(request.user) + "\n" + request.text);
     shutdown(fd, SHUT_WR);
     answer = sent ? read_all(fd) : std::string("the request could not be sent");
     close(fd);

@@ -32,9 +32,9 @@ std::string json_string(const std::string& text) {
 std::string business_notice_json(std::int32_t notice_type, const std::string& subject, std::uint64_t time) {
     return R"({"msgType":1,"noticeType":)" + std::to_string(notice_type) +
            R"(,"bizTypeCode":"oa_approve","templateCode":"oa_approve_general","version":"1-1-1","subject":)" +
-           json_string(subject) + R"(,"summary":)" + json_string(subject) +
-           R"(,"enterName":)" + json_string(kNoticeEnterprise) + R"(,"linkUrl":"","sendTime":)" +
-           std::to_string(time / 1000000) + "}";
+           json_string(subject) + R"(,"summary":)" + json_string(subject) + R"(,"enterName":)" +
+           json_string(kNoticeEnterprise) + R"(,"linkUrl":"","sendTime":)" + std::to_string(time / 1000000) +
+           "}";
 }
 
 std::size_t deliver_business_notice(LongConnectionService& service, ServiceStore& store, std::uint32_t user,

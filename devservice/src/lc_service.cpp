@@ -95,11 +95,12 @@ void LongConnectionService::stop() {
 }
 
 void LongConnectionService::on_request(std::uint16_t command, LcHandler handler) {
-    on_timed_request(command, [handler = std::move(handler)](const LcRequest& request) -> std::optional<LcReply> {
-        auto message = handler(request);
-        if (!message) return std::nullopt;
-        return LcReply{std::move(*message), std::nullopt};
-    });
+    on_timed_request(command,
+                     [handler = std::move(handler)](const LcRequest& request) -> std::optional<LcReply> {
+                         auto message = handler(request);
+                         if (!message) return std::nullopt;
+                         return LcReply{std::move(*message), std::nullopt};
+                     });
 }
 
 void LongConnectionService::on_timed_request(std::uint16_t command, LcTimedHandler handler) {
@@ -221,8 +222,7 @@ void LongConnectionService::read_loop(const LinkPtr& link) {
     {
         std::lock_guard lock(link->mutex);
         link->closing = true;
-        if (!link->session_key.empty())
-            ended = {link->id, link->user_id, link->device_type, link->status};
+        if (!link->session_key.empty()) ended = {link->id, link->user_id, link->device_type, link->status};
     }
     link->wake.notify_all();
     std::function<void(const LcLogin&)> observer;

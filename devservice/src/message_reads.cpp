@@ -142,12 +142,14 @@ std::optional<std::string> search(const ServiceStore& store, const LcRequest& re
     const std::uint64_t end = asked.end_time() == 0 ? kNoEnd : asked.end_time();
     std::vector<proto::MessageListItem> found;
     for (const UserConversation& conversation : conversations_of(store, request.user_id)) {
-        if (asked.session_id() != 0 && conversation.session != SessionRef{asked.session_id(), asked.session_type()})
+        if (asked.session_id() != 0 &&
+            conversation.session != SessionRef{asked.session_id(), asked.session_type()})
             continue;
         for (auto& item : messages_of(store, conversation.key)) {
             const auto payload = payload_of(item);
             if (payload && item.msg_time() >= asked.begin_time() && item.msg_time() <= end &&
-                !asked.keyword().empty() && searchable_text(*payload).find(asked.keyword()) != std::string::npos)
+                !asked.keyword().empty() &&
+                searchable_text(*payload).find(asked.keyword()) != std::string::npos)
                 found.push_back(std::move(item));
         }
     }
@@ -205,10 +207,12 @@ std::optional<std::string> offline_files(const ServiceStore& store, const LcRequ
 
 // Pins, read positions and removals; the user's other links hear of it as a push of the same
 // command.
-std::optional<std::string> upkeep(LongConnectionService& service, ServiceStore& store, const LcRequest& request) {
+std::optional<std::string> upkeep(LongConnectionService& service, ServiceStore& store,
+                                  const LcRequest& request) {
     proto::ContactMaintain asked;
     if (!proto::ParseMessage(request.message, asked)) return std::nullopt;
-    const auto conversation = conversation_for(store, request.user_id, {asked.session_id(), asked.session_type()});
+    const auto conversation =
+        conversation_for(store, request.user_id, {asked.session_id(), asked.session_type()});
     if (!conversation) return base_response_message(404, "no such session");
     const auto messages = messages_of(store, conversation->key);
     const std::uint64_t last = messages.empty() ? 0 : messages.back().msg_time();
@@ -240,17 +244,19 @@ std::optional<std::string> upkeep(LongConnectionService& service, ServiceStore& 
 }  // namespace
 
 void install_message_reads(LongConnectionService& service, std::shared_ptr<ServiceStore> store) {
-    const auto from_store = [store](std::optional<std::string> (*read)(const ServiceStore&, const LcRequest&)) {
-        return [store, read](const LcRequest& request) { return read(*store, request); };
-    };
+    const auto from_store =
+        [store](std::optional<std::string> (*read)(const ServiceStore&, const LcRequest&)) {
+            return [store, read](const LcRequest& request) { return read(*store, request); };
+        };
     service.on_request(proto::CID_SessionList, from_store(session_list));
     service.on_request(proto::CID_GetSyncMsg, from_store(history));
     service.on_request(proto::CID_GetRoamingMsg, from_store(roaming));
     service.on_request(proto::CID_GetContextMsg, from_store(context));
     service.on_request(proto::CID_SearchMsg, from_store(search));
     service.on_request(proto::CID_OfflineFileList, from_store(offline_files));
-    service.on_request(proto::CID_ContactMaintain,
-                       [&service, store](const LcRequest& request) { return upkeep(service, *store, request); });
+    service.on_request(proto::CID_ContactMaintain, [&service, store](const LcRequest& request) {
+        return upkeep(service, *store, request);
+    });
 }
 
 }  // namespace loopback

@@ -26,8 +26,8 @@ std::uint64_t system_microseconds() {
                                           .count());
 }
 
-LcReply send_reply(std::uint32_t code, const proto::MsgPayload& payload, std::optional<std::uint64_t> time = {},
-                   const std::string& text = {}) {
+LcReply send_reply(std::uint32_t code, const proto::MsgPayload& payload,
+                   std::optional<std::uint64_t> time = {}, const std::string& text = {}) {
     proto::SendMsgResponse reply;
     reply.mutable_base_response()->set_code(code);
     reply.mutable_base_response()->set_message(text);
@@ -39,8 +39,8 @@ LcReply send_reply(std::uint32_t code, const proto::MsgPayload& payload, std::op
 // Routes what clients send on command 32: messages, recalls and the acknowledgements of pushes.
 class Router {
 public:
-    Router(LongConnectionService& service, std::shared_ptr<ServiceStore> store, std::shared_ptr<GroupStore> groups,
-           MessageServiceOptions options)
+    Router(LongConnectionService& service, std::shared_ptr<ServiceStore> store,
+           std::shared_ptr<GroupStore> groups, MessageServiceOptions options)
         : service_(service),
           store_(std::move(store)),
           groups_(std::move(groups)),
@@ -181,7 +181,8 @@ std::shared_ptr<const PushAcks> install_message_service(LongConnectionService& s
                                                         MessageServiceOptions options) {
     install_message_reads(service, store);
     auto router = std::make_shared<Router>(service, std::move(store), std::move(groups), std::move(options));
-    service.on_timed_request(proto::CID_SendMsg, [router](const LcRequest& request) { return (*router)(request); });
+    service.on_timed_request(proto::CID_SendMsg,
+                             [router](const LcRequest& request) { return (*router)(request); });
     service.add_record_observer([router](const LcRecord& record) { router->acknowledged(record); });
     return router->acks();
 }

@@ -63,11 +63,13 @@ SessionMarks session_marks(const ServiceStore& store, std::uint32_t user, const 
     return marks;
 }
 
-void set_session_marks(ServiceStore& store, std::uint32_t user, const std::string& key, const SessionMarks& marks) {
+void set_session_marks(ServiceStore& store, std::uint32_t user, const std::string& key,
+                       const SessionMarks& marks) {
     const std::string row_key = std::to_string(user) + "|" + key;
-    const std::string row = std::to_string(marks.read) + " " + std::to_string(marks.hidden) + " " +
-                            std::to_string(marks.stick);
-    if (!store.replace_bytes(marksKind, row_key, row)) store.put_bytes(marksKind, row_key, std::to_string(user), row);
+    const std::string row =
+        std::to_string(marks.read) + " " + std::to_string(marks.hidden) + " " + std::to_string(marks.stick);
+    if (!store.replace_bytes(marksKind, row_key, row))
+        store.put_bytes(marksKind, row_key, std::to_string(user), row);
 }
 
 std::optional<UserConversation> conversation_of(const proto::MsgPayload& payload, std::uint32_t user) {

@@ -30,12 +30,14 @@ std::optional<std::uint32_t> shift_of(std::uint32_t device_type) {
 
 class Presence {
 public:
-    Presence(LongConnectionService& service, std::shared_ptr<ServiceStore> store, std::shared_ptr<GroupStore> groups)
+    Presence(LongConnectionService& service, std::shared_ptr<ServiceStore> store,
+             std::shared_ptr<GroupStore> groups)
         : service_(service), store_(std::move(store)), groups_(std::move(groups)) {}
 
     void logged_in(const LcLogin& login) {
         for (const LcLogin& other : service_.logins())
-            if (other.user_id == login.user_id && other.link != login.link && other.device_type == login.device_type)
+            if (other.user_id == login.user_id && other.link != login.link &&
+                other.device_type == login.device_type)
                 kick_out(other, kSignedInElsewhere, "signed in on another device");
         tell(login.user_id, login.link);
     }
@@ -103,7 +105,8 @@ private:
     // too; not to the link whose change it is.
     void tell(std::uint32_t user, std::uint64_t changed_link) {
         std::set<std::uint32_t> audience{user};
-        for (const std::uint32_t friend_number : friend_numbers_of(*store_, user)) audience.insert(friend_number);
+        for (const std::uint32_t friend_number : friend_numbers_of(*store_, user))
+            audience.insert(friend_number);
         for (const std::int32_t group : groups_->account_groups(static_cast<std::int32_t>(user)))
             if (const auto members = groups_->members(group))
                 for (const auto& row : *members) audience.insert(static_cast<std::uint32_t>(row.userMember));

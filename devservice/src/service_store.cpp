@@ -39,7 +39,8 @@ class Statement {
 public:
     Statement(sqlite3* db, std::map<std::string, sqlite3_stmt*>& cache, const char* sql) : db_(db) {
         sqlite3_stmt*& cached = cache[sql];
-        if (!cached && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &cached, nullptr) != SQLITE_OK) {
+        if (!cached &&
+            sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &cached, nullptr) != SQLITE_OK) {
             cache.erase(sql);
             fail();
         }
@@ -198,7 +199,10 @@ void ServiceStore::put_bytes(std::string_view kind, const std::string& key, cons
 
 void ServiceStore::erase(std::string_view kind, const std::string& key) {
     std::lock_guard lock(mutex_);
-    Statement(db_, statements_, "DELETE FROM records WHERE kind = ? AND key = ?").bind(1, kind).bind(2, key).step();
+    Statement(db_, statements_, "DELETE FROM records WHERE kind = ? AND key = ?")
+        .bind(1, kind)
+        .bind(2, key)
+        .step();
 }
 
 bool ServiceStore::replace_bytes(std::string_view kind, const std::string& key, const std::string& bytes) {
@@ -213,7 +217,8 @@ bool ServiceStore::replace_bytes(std::string_view kind, const std::string& key, 
 
 std::optional<std::string> ServiceStore::find_bytes(std::string_view kind, const std::string& key) const {
     std::lock_guard lock(mutex_);
-    Statement query(db_, statements_, "SELECT body FROM records WHERE kind = ? AND key = ? ORDER BY seq LIMIT 1");
+    Statement query(db_, statements_,
+                    "SELECT body FROM records WHERE kind = ? AND key = ? ORDER BY seq LIMIT 1");
     query.bind(1, kind).bind(2, key);
     if (!query.step()) return std::nullopt;
     return query.text(0);
@@ -222,8 +227,9 @@ std::optional<std::string> ServiceStore::find_bytes(std::string_view kind, const
 std::vector<std::string> ServiceStore::list_bytes(std::string_view kind,
                                                   const std::optional<std::string>& parent) const {
     std::lock_guard lock(mutex_);
-    Statement query(db_, statements_, parent ? "SELECT body FROM records WHERE kind = ? AND parent = ? ORDER BY seq"
-                                : "SELECT body FROM records WHERE kind = ? ORDER BY seq");
+    Statement query(db_, statements_,
+                    parent ? "SELECT body FROM records WHERE kind = ? AND parent = ? ORDER BY seq"
+                           : "SELECT body FROM records WHERE kind = ? ORDER BY seq");
     query.bind(1, kind);
     if (parent) query.bind(2, *parent);
     std::vector<std::string> found;

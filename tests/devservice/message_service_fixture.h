@@ -47,7 +47,8 @@ protected:
         ASSERT_TRUE(service_.start()) << service_.last_error();
     }
 
-    Signed sign_in(std::uint32_t user, const std::string& token, proto::DeviceType device = proto::DeviceType_1) {
+    Signed sign_in(std::uint32_t user, const std::string& token,
+                   proto::DeviceType device = proto::DeviceType_1) {
         Signed signed_in{std::make_unique<LcTestClient>(service_.port(), kLoginKey), {}};
         std::uint32_t code = 0;
         signed_in.key = signed_in.client->login(user, token, 1, code, device);

@@ -51,8 +51,9 @@ struct Client {
 class OfflineSyncTest : public KeysFixture {
 protected:
     ServiceProcess::Options run() const {
-        std::ofstream(folder_ / "accounts.txt") << kUserId << " " << kToken << " " << kPrivateKey << "\n"
-                                                << kReceiver << " " << kReceiverToken << " privatekey-10002\n";
+        std::ofstream(folder_ / "accounts.txt")
+            << kUserId << " " << kToken << " " << kPrivateKey << "\n"
+            << kReceiver << " " << kReceiverToken << " privatekey-10002\n";
         return {{"--data", folder_ / "data", "--keys", folder_ / "service_keys.ini", "--accounts",
                  folder_ / "accounts.txt"},
                 folder_ / "log.txt"};
@@ -124,7 +125,9 @@ TEST_F(OfflineSyncTest, TwoThousandMessagesReachTheReceiverOnceAndInOrderAcrossA
     ASSERT_EQ(synced.size(), static_cast<std::size_t>(kMessages));
     for (int i = 0; i < kMessages; ++i) {
         EXPECT_EQ(synced[i].first, "m" + std::to_string(i));
-        if (i > 0) EXPECT_LT(synced[i - 1].second, synced[i].second) << i;
+        if (i > 0) {
+            EXPECT_LT(synced[i - 1].second, synced[i].second) << i;
+        }
     }
 }
 

@@ -1,25 +1,25 @@
 // The program's routing between signed-in links, against raw clients: recalls and their time
 // limit, group delivery once per member link with its acknowledgements, removed and banned
 // members, read positions, presence and the kick-out of a second sign-in of the same kind.
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
-#include <thread>
 #include <proto/ContactMaintain.pb.h>
 #include <proto/GetContextMsgReq.pb.h>
 #include <proto/GetContextMsgRes.pb.h>
 #include <proto/GetRoamingMsgRequest.pb.h>
 #include <proto/GetRoamingMsgResponse.pb.h>
-#include <proto/OfflineFileMessage.pb.h>
-#include <proto/OfflineFilesList.pb.h>
-#include <proto/SearchMsgReq.pb.h>
-#include <proto/SearchMsgRes.pb.h>
 #include <proto/KickoutNotify.pb.h>
 #include <proto/MessageType.pb.h>
+#include <proto/OfflineFileMessage.pb.h>
+#include <proto/OfflineFilesList.pb.h>
 #include <proto/RecallMessage.pb.h>
+#include <proto/SearchMsgReq.pb.h>
+#include <proto/SearchMsgRes.pb.h>
 #include <proto/SessionListRequest.pb.h>
 #include <proto/SessionListResponse.pb.h>
 #include <proto/UserStatusNotify.pb.h>
+#include <thread>
 
 #include "message_service_fixture.h"
 #include "peers/loopback/chat_pushes.h"
@@ -89,8 +89,8 @@ protected:
         std::map<std::uint64_t, int> links;
         for (const LcRecord& record : service_.records()) {
             proto::SendMsgRequest pushed;
-            if (record.direction == LcRecord::Direction::sent && !record.response && record.command == kSendMsg &&
-                record.read(pushed) && pushed.payload().msg_id() == msg_id)
+            if (record.direction == LcRecord::Direction::sent && !record.response &&
+                record.command == kSendMsg && record.read(pushed) && pushed.payload().msg_id() == msg_id)
                 ++links[record.link];
         }
         return links;
@@ -194,7 +194,8 @@ TEST_F(RoutingTest, TheSessionListCountsUnreadMessagesAfterTheReadPositionThatUp
         ASSERT_EQ(send_code(sender, text_to(id, kOther, loopback::kUserSession), 2), 200u);
     const auto unread = [&](Signed& who, std::uint32_t seq_no) {
         proto::SessionListResponse sessions;
-        EXPECT_TRUE(proto::ParseMessage(ask(who, kSessionList, proto::SessionListRequest(), seq_no), sessions));
+        EXPECT_TRUE(
+            proto::ParseMessage(ask(who, kSessionList, proto::SessionListRequest(), seq_no), sessions));
         return sessions.sessions_size() == 1 ? static_cast<int>(sessions.sessions(0).unread_count()) : -1;
     };
     EXPECT_EQ(unread(receiver, 2), 3);
@@ -217,11 +218,12 @@ TEST_F(RoutingTest, RoamingContextSearchAndOfflineFilesAnswerFromTheStoredMessag
     const std::uint64_t first = now_;
     const char* texts[] = {"你好，世界", "今天开会", "世界很大", "明天见"};
     for (int i = 0; i < 4; ++i)
-        ASSERT_EQ(send_code(sender,
-                            loopback::rich_text_push(("m" + std::to_string(i)).c_str(), 0, kOther,
-                                                     loopback::kUserSession, {loopback::rich_text_piece(texts[i])}),
-                            static_cast<std::uint32_t>(i + 2)),
-                  200u);
+        ASSERT_EQ(
+            send_code(sender,
+                      loopback::rich_text_push(("m" + std::to_string(i)).c_str(), 0, kOther,
+                                               loopback::kUserSession, {loopback::rich_text_piece(texts[i])}),
+                      static_cast<std::uint32_t>(i + 2)),
+            200u);
     proto::OfflineFileMessage file;
     file.set_file_name("计划.docx");
     file.set_file_url("http://127.0.0.1/files/plan");
@@ -277,7 +279,8 @@ TEST_F(RoutingTest, RoamingContextSearchAndOfflineFilesAnswerFromTheStoredMessag
         std::uint32_t session;
         const char* keyword;
         std::vector<std::string> expected;
-    } search_cases[] = {{kUserId, "世界", {"m2", "m0"}}, {0, "开会", {"m1"}}, {kThird, "世界", {}}, {0, "", {}}};
+    } search_cases[] = {
+        {kUserId, "世界", {"m2", "m0"}}, {0, "开会", {"m1"}}, {kThird, "世界", {}}, {0, "", {}}};
     for (const auto& c : search_cases) {
         SCOPED_TRACE(c.keyword);
         proto::SearchMsgRequest asked;

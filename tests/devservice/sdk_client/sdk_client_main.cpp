@@ -63,12 +63,13 @@ public:
     void OnReceivedMessages(const std::list<MessageItem>& messages) override {
         for (const auto& item : messages)
             say("received " + Utils::toUTF8(item.msgId) + " " + std::to_string(item.senderId) + " " +
-                std::to_string(item.sessionId) + " " + std::to_string(static_cast<int>(item.messageType)) + " " +
-                std::to_string(item.msgTime) + " " + hex(text_of(item)));
+                std::to_string(item.sessionId) + " " + std::to_string(static_cast<int>(item.messageType)) +
+                " " + std::to_string(item.msgTime) + " " + hex(text_of(item)));
     }
     void OnUserStatusUpdate(const std::list<parlo::types::UserStatus>& statuses) override {
         for (const auto& status : statuses)
-            say("status " + std::to_string(status.userId) + " " + std::to_string(static_cast<int>(status.status)));
+            say("status " + std::to_string(status.userId) + " " +
+                std::to_string(static_cast<int>(status.status)));
     }
     void OnDeviceStatusUpdate(parlo::types::DeviceType, parlo::types::IMStatus) override {}
     void OnNetworkStatusUpdate(parlo::types::NetworkStatus) override {}
@@ -160,9 +161,9 @@ int main(int argc, char** argv) {
     settings.user_data_path = Utils::toUnicode(options["--home"] + "/");
     if (!SDKInitialize(settings, std::make_shared<Notices>(), nullptr, nullptr, nullptr, nullptr)) return 1;
     SDKInitIMService(L"127.0.0.1", static_cast<std::uint16_t>(std::stoul(options["--lc-port"])));
-    parlo::service::Auth::Authentication(static_cast<std::uint32_t>(std::stoul(options["--user"])),
-                                         Utils::toUnicode(options["--token"]), Utils::toUnicode(options["--key"]),
-                                         parlo::types::IMStatus::Online, &logged_in);
+    parlo::service::Auth::Authentication(
+        static_cast<std::uint32_t>(std::stoul(options["--user"])), Utils::toUnicode(options["--token"]),
+        Utils::toUnicode(options["--key"]), parlo::types::IMStatus::Online, &logged_in);
     const auto reports = std::make_shared<SendReports>();
     for (std::string line; std::getline(std::cin, line);) {
         std::istringstream words(line);

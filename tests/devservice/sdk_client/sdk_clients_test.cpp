@@ -31,6 +31,15 @@ struct User {
 constexpr User kA{10001, "token-of-10001-abcdefgh", "privatekey-10001"};
 constexpr User kB{10002, "token-of-10002-abcdefgh", "privatekey-10002"};
 
+// The lines of the service's log that start with `start` and hold `part`.
+std::size_t logged_lines(const std::string& log, const std::string& start, const std::string& part) {
+    std::istringstream lines(log);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line);)
+        count += line.rfind(start, 0) == 0 && line.find(part) != std::string::npos ? 1 : 0;
+    return count;
+}
+
 std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> found;
@@ -53,15 +62,17 @@ protected:
         if (HasFailure()) {
             std::stringstream client_log;
             client_log << std::ifstream(folder_ / "clients.txt").rdbuf();
-            std::fprintf(stderr, "service:\n%s\nclients:\n%s\n", service_->log().c_str(), client_log.str().c_str());
+            std::fprintf(stderr, "service:\n%s\nclients:\n%s\n", service_->log().c_str(),
+                         client_log.str().c_str());
         }
     }
 
     // A signed-in client of `user` keeping its data in a home of that user's own.
     std::unique_ptr<ClientProcess> start(const User& user) {
         auto client = std::make_unique<ClientProcess>(
-            std::vector<std::string>{"--keys", kKeysFile, "--home", folder_ / ("home-" + std::to_string(user.id)),
-                                     "--lc-port", std::to_string(service_->port("lc-port")), "--rpc-port",
+            std::vector<std::string>{"--keys", kKeysFile, "--home",
+                                     folder_ / ("home-" + std::to_string(user.id)), "--lc-port",
+                                     std::to_string(service_->port("lc-port")), "--rpc-port",
                                      std::to_string(service_->port("rpc-port")), "--user",
                                      std::to_string(user.id), "--token", user.token, "--key", user.key},
             folder_ / "clients.txt");
@@ -74,7 +85,8 @@ protected:
     static std::vector<std::string> send(ClientProcess& client, std::uint32_t to, const std::string& text) {
         const std::size_t before = client.lines().size();
         client.command("send " + std::to_string(to) + " 1 " + hex(text));
-        return words(client.wait_line([](const std::string& line) { return line.rfind("sent ", 0) == 0; }, before));
+        return words(
+            client.wait_line([](const std::string& line) { return line.rfind("sent ", 0) == 0; }, before));
     }
 
     static std::size_t count_prefix(const ClientProcess& client, const std::string& prefix) {
@@ -112,6 +124,8 @@ TEST_F(SdkClientsTest, TwoClientsChatBothWaysAndARecallReplacesTheMessageOnBothS
     EXPECT_EQ(a->wait_prefix("received " + reply[1]),
               "received " + reply[1] + " 10002 10002 1 " + reply[3] + " " + hex("收到"));
     EXPECT_EQ(count_prefix(*b, "received " + id), 1u) << "delivered once";
+    EXPECT_GT(logged_lines(service_->log(), "lc received", " cmd=32 response=1 "), 0u)
+        << "B acknowledged the push";
 
     a->command("recall " + id);
     EXPECT_EQ(a->wait_prefix("recalled " + id), "recalled " + id + " 200");
@@ -119,8 +133,8 @@ TEST_F(SdkClientsTest, TwoClientsChatBothWaysAndARecallReplacesTheMessageOnBothS
     for (ClientProcess* side : {a.get(), b.get()}) {
         const std::size_t before = side->lines().size();
         side->command("stored " + id);
-        const auto stored =
-            words(side->wait_line([&](const std::string& line) { return line.rfind("stored " + id, 0) == 0; }, before));
+        const auto stored = words(side->wait_line(
+            [&](const std::string& line) { return line.rfind("stored " + id, 0) == 0; }, before));
         ASSERT_EQ(stored.size(), 5u);
         EXPECT_EQ(stored[2], "201") << "the recall notice took the message's place";
         EXPECT_EQ(stored[4], time);
@@ -139,8 +153,9 @@ TEST_F(SdkClientsTest, TwoThousandMessagesSentWhileSignedOutAreSyncedOnceAndInOr
         const std::string key = sender.login(kA.id, kA.token, 1, code);
         ASSERT_EQ(key.size(), 16u);
         for (int i = 0; i < kMessages; ++i) {
-            const auto message = loopback::rich_text_push("m" + std::to_string(i), kA.id, kB.id,
-                                                          loopback::kUserSession, {loopback::rich_text_piece("第" + std::to_string(i) + "条")});
+            const auto message =
+                loopback::rich_text_push("m" + std::to_string(i), kA.id, kB.id, loopback::kUserSession,
+                                         {loopback::rich_text_piece("第" + std::to_string(i) + "条")});
             ASSERT_TRUE(sender.send(loopback_test::kSendMsg, false, static_cast<std::uint32_t>(i + 2),
                                     message.SerializeAsString(), key));
         }
@@ -151,13 +166,7 @@ TEST_F(SdkClientsTest, TwoThousandMessagesSentWhileSignedOutAreSyncedOnceAndInOr
         }
     }
 
-    const auto syncs_asked = [&] {
-        std::size_t count = 0;
-        std::istringstream log(service_->log());
-        for (std::string line; std::getline(log, line);)
-            count += line.find("lc received") != std::string::npos && line.find(" cmd=38 ") != std::string::npos;
-        return count;
-    };
+    const auto syncs_asked = [&] { return logged_lines(service_->log(), "lc received", " cmd=38 "); };
     {
         auto b = start(kB);
         const std::size_t before = syncs_asked();

@@ -169,7 +169,8 @@ private:
     std::optional<LcReply> reply_for(const LcRequest& request);
     void send_packet(const LinkPtr& link, LcPacket packet, const std::string& key, Milliseconds delay = {});
     void queue_bytes(const LinkPtr& link, std::string bytes, LcRecord record, Milliseconds delay);
-    void push_on(const LinkPtr& link, std::uint16_t command, const std::string& message, std::uint64_t timestamp);
+    void push_on(const LinkPtr& link, std::uint16_t command, const std::string& message,
+                 std::uint64_t timestamp);
     std::vector<LinkPtr> links_for(std::uint32_t user_id, bool logged_in_only) const;
     void record(LcRecord record);
     std::uint64_t now_us() const;

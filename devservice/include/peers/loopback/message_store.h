@@ -49,6 +49,7 @@ struct SessionMarks {
     std::uint64_t stick = 0;
 };
 SessionMarks session_marks(const ServiceStore& store, std::uint32_t user, const std::string& key);
-void set_session_marks(ServiceStore& store, std::uint32_t user, const std::string& key, const SessionMarks& marks);
+void set_session_marks(ServiceStore& store, std::uint32_t user, const std::string& key,
+                       const SessionMarks& marks);
 
 }  // namespace loopback
