@@ -20,10 +20,12 @@
 #include <winport/utf8.h>
 
 #include "demo_accounts_file.h"
+#include "notice_control.h"
 #include "peers/loopback/account_services.h"
 #include "peers/loopback/account_store.h"
 #include "peers/loopback/accounts.h"
 #include "peers/loopback/avatar_painter.h"
+#include "peers/loopback/business_notices.h"
 #include "peers/loopback/demo_seed.h"
 #include "peers/loopback/enter_service.h"
 #include "peers/loopback/file_server.h"
@@ -34,6 +36,7 @@
 #include "peers/loopback/meeting_server.h"
 #include "peers/loopback/message_service.h"
 #include "peers/loopback/notification_service.h"
+#include "peers/loopback/presence_service.h"
 #include "peers/loopback/rpc_service.h"
 #include "peers/loopback/stored_groups.h"
 #include "peers/loopback/user_account_service.h"
@@ -61,15 +64,16 @@ struct Options {
 constexpr const char* kUsage =
     "usage: mirvo-devservice [--data DIR] [--seed] [--lc-port N] [--rpc-port N] [--http-port N]\n"
     "                        [--max-off-file MIB] [--accounts FILE] [--keys FILE] [--meeting-port N]\n"
-    "                        [--web-srv FILE] [--voip-port N]\n";
+    "                        [--web-srv FILE] [--voip-port N]\n"
+    "       mirvo-devservice notify [--data DIR] --type N --to USER TEXT\n";
 
 std::string normalised_path(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }
 
-bool parse_port(std::string_view text, std::uint16_t& port) {
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), port);
+bool parse_number(std::string_view text, auto& number) {
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
@@ -83,15 +87,15 @@ bool parse_options(int argc, char** argv, Options& options) {
         if (i + 1 >= argc) return false;
         const std::string_view value = argv[++i];
         if (flag == "--lc-port") {
-            if (!parse_port(value, options.lc_port)) return false;
+            if (!parse_number(value, options.lc_port)) return false;
         } else if (flag == "--rpc-port") {
-            if (!parse_port(value, options.rpc_port)) return false;
+            if (!parse_number(value, options.rpc_port)) return false;
         } else if (flag == "--http-port") {
             std::uint16_t port = 0;
-            if (!parse_port(value, port)) return false;
+            if (!parse_number(value, port)) return false;
             options.http_port = port;
         } else if (flag == "--meeting-port") {
-            if (!parse_port(value, options.meeting_port)) return false;
+            if (!parse_number(value, options.meeting_port)) return false;
         } else if (flag == "--web-srv") {
             options.web_srv = normalised_path(std::string(value));
         } else if (flag == "--max-off-file") {
@@ -100,7 +104,7 @@ bool parse_options(int argc, char** argv, Options& options) {
             if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size()) return false;
         } else if (flag == "--voip-port") {
             std::uint16_t port = 0;
-            if (!parse_port(value, port)) return false;
+            if (!parse_number(value, port)) return false;
             options.voip_port = port;
         } else if (flag == "--accounts") {
             options.accounts_file = normalised_path(std::string(value));
@@ -114,6 +118,45 @@ bool parse_options(int argc, char** argv, Options& options) {
         }
     }
     return true;
+}
+
+// The running service's control socket, in its data folder.
+fs::path control_socket(const fs::path& data) {
+    return data / "control.sock";
+}
+
+// `notify`: hands a business notice to the running service, which pushes it to the user.
+int notify(int argc, char** argv) {
+    fs::path data = DEVSERVICE_DEFAULT_DATA;
+    devservice::NoticeRequest request;
+    bool typed = false, addressed = false, texted = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view flag = argv[i];
+        if (flag == "--data" && i + 1 < argc) {
+            data = fs::path(normalised_path(argv[++i])).lexically_normal();
+        } else if (flag == "--type" && i + 1 < argc) {
+            typed = parse_number(argv[++i], request.type);
+        } else if (flag == "--to" && i + 1 < argc) {
+            addressed = parse_number(argv[++i], request.user);
+        } else if (!texted && !flag.starts_with("--")) {
+            request.text = argv[i];
+            texted = true;
+        } else {
+            texted = false;
+            break;
+        }
+    }
+    if (!typed || !addressed || !texted) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::string answer;
+    if (!devservice::send_notice(control_socket(data), request, answer)) {
+        std::fprintf(stderr, "mirvo-devservice: %s\n", answer.c_str());
+        return 1;
+    }
+    std::printf("%s", answer.c_str());
+    return 0;
 }
 
 std::mutex log_mutex;
@@ -260,6 +303,7 @@ bool start_voip(devservice::VoipRegistrar& voip, std::uint16_t port, const Optio
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "notify") return notify(argc, argv);
     Options options;
     if (!parse_options(argc, argv, options)) {
         std::fputs(kUsage, stderr);
@@ -301,7 +345,9 @@ int main(int argc, char** argv) {
     loopback::LongConnectionService long_connection(accounts);
     long_connection.set_default_reply_code(200);
     long_connection.set_observer(log_packet);
+    long_connection.keep_records(false);
     loopback::install_message_service(long_connection, store, groups);
+    loopback::install_presence_service(long_connection, store, groups);
     loopback::RpcService rpc(accounts);
     rpc.set_observer(log_call);
     loopback::install_account_services(rpc, store, desk, accounts);
@@ -321,6 +367,15 @@ int main(int argc, char** argv) {
     if (options.voip_port && !start_voip(voip, *options.voip_port, options, *store)) return 1;
     if (!long_connection.start(options.lc_port)) return fail(long_connection.last_error());
     if (!rpc.start(options.rpc_port)) return fail(rpc.last_error());
+    devservice::NoticeControl notices;
+    if (!notices.start(
+            control_socket(options.data),
+            [&](const devservice::NoticeRequest& request) {
+                return loopback::deliver_business_notice(long_connection, *store, request.user, request.type,
+                                                         request.text);
+            },
+            error))
+        return fail(error);
     std::printf("lc-port %u\nrpc-port %u\n", static_cast<unsigned>(long_connection.port()),
                 static_cast<unsigned>(rpc.port()));
     if (options.http_port) std::printf("http-port %u\n", static_cast<unsigned>(http.port()));
@@ -332,6 +387,7 @@ int main(int argc, char** argv) {
     int signal_number = 0;
     sigwait(&stop_signals, &signal_number);
     meeting.stop();
+    notices.stop();
     http.stop();
     rpc.stop();
     long_connection.stop();

@@ -6,6 +6,7 @@
 #include <proto/SendMsgRequest.pb.h>
 
 #include "peers/loopback/account_store.h"
+#include "peers/loopback/business_notices.h"
 #include "peers/loopback/business_sessions.h"
 #include "peers/loopback/chat_pushes.h"
 #include "peers/loopback/enter_directory.h"
@@ -22,11 +23,10 @@ namespace {
 namespace shared_rpc = ::pro::ferlo::cross::shared::service;
 
 constexpr std::int32_t kEnterprise = 1001;
-constexpr const char* kEnterpriseName = "示例科技有限公司";
+constexpr const char* kEnterpriseName = kNoticeEnterprise;
 constexpr std::uint32_t kFirstUser = 10001;
 constexpr std::int32_t kTeamGroup = 80001, kCompanyGroup = 80002;
 constexpr std::int8_t kFriendModule = 3;
-constexpr SessionRef kNoticeSession{7, 5};
 
 struct Department {
     const char* id;
@@ -241,11 +241,7 @@ void store_notices(ServiceStore& store) {
                    {"demo-notice-2", "报销单已通过", std::chrono::minutes(30)}};
     for (const auto& notice : notices) {
         const std::uint64_t time = microseconds_ago(notice.ago);
-        const std::string json = std::string(R"({"msgType":1,"noticeType":1,"bizTypeCode":"oa_approve",)") +
-                                 R"("templateCode":"oa_approve_general","version":"1-1-1","subject":")" +
-                                 notice.subject + R"(","summary":")" + notice.subject + R"(","enterName":")" +
-                                 kEnterpriseName + R"(","linkUrl":"","sendTime":)" +
-                                 std::to_string(time / 1000000) + "}";
+        const std::string json = business_notice_json(1, notice.subject, time);
         store_message(store,
                       message_list_item(time, business_payload(kNoticeSession, user_of(0), notice.id, json)),
                       {user_of(0)});

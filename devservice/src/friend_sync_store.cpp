@@ -45,6 +45,13 @@ void store_friend_of(ServiceStore& store, std::uint32_t owner, const friend_rpc:
     store.put(ownFriendKind, own_friend_key(owner, info.friendNumber), std::to_string(owner), info);
 }
 
+std::vector<std::uint32_t> friend_numbers_of(const ServiceStore& store, std::uint32_t owner) {
+    std::vector<std::uint32_t> numbers;
+    for (const auto& info : store.list<friend_rpc::FriendInfo>(ownFriendKind, std::to_string(owner)))
+        numbers.push_back(static_cast<std::uint32_t>(info.friendNumber));
+    return numbers;
+}
+
 void store_friend(ServiceStore& store, const friend_rpc::FriendInfo& info) {
     store.put(friendKind, std::to_string(info.friendNumber), std::string(), info);
 }

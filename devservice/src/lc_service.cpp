@@ -48,6 +48,9 @@ struct LongConnectionService::Link {
     Chunk merged;
     std::string session_key;
     std::uint32_t user_id = 0;
+    std::uint32_t device_type = 0;
+    std::uint32_t status = 0;
+    bool close_when_written = false;
 };
 
 std::string base_response_message(std::uint32_t code, const std::string& text) {
@@ -92,8 +95,37 @@ void LongConnectionService::stop() {
 }
 
 void LongConnectionService::on_request(std::uint16_t command, LcHandler handler) {
+    on_timed_request(command,
+                     [handler = std::move(handler)](const LcRequest& request) -> std::optional<LcReply> {
+                         auto message = handler(request);
+                         if (!message) return std::nullopt;
+                         return LcReply{std::move(*message), std::nullopt};
+                     });
+}
+
+void LongConnectionService::on_timed_request(std::uint16_t command, LcTimedHandler handler) {
     std::lock_guard lock(mutex_);
     handlers_[command] = std::move(handler);
+}
+
+void LongConnectionService::keep_records(bool on) {
+    std::lock_guard lock(mutex_);
+    keep_records_ = on;
+}
+
+void LongConnectionService::add_record_observer(std::function<void(const LcRecord&)> observer) {
+    std::lock_guard lock(mutex_);
+    record_observers_.push_back(std::move(observer));
+}
+
+void LongConnectionService::set_login_observer(std::function<void(const LcLogin&)> observer) {
+    std::lock_guard lock(mutex_);
+    login_observer_ = std::move(observer);
+}
+
+void LongConnectionService::set_link_end_observer(std::function<void(const LcLogin&)> observer) {
+    std::lock_guard lock(mutex_);
+    link_end_observer_ = std::move(observer);
 }
 
 void LongConnectionService::set_default_reply_code(std::optional<std::uint32_t> code) {
@@ -186,11 +218,19 @@ void LongConnectionService::read_loop(const LinkPtr& link) {
         }
     }
     link->socket.shutdown();
+    LcLogin ended;
     {
         std::lock_guard lock(link->mutex);
         link->closing = true;
+        if (!link->session_key.empty()) ended = {link->id, link->user_id, link->device_type, link->status};
     }
     link->wake.notify_all();
+    std::function<void(const LcLogin&)> observer;
+    {
+        std::lock_guard lock(mutex_);
+        observer = link_end_observer_;
+    }
+    if (observer && ended.user_id != 0) observer(ended);
     link->finished = true;
 }
 
@@ -221,6 +261,8 @@ void LongConnectionService::write_out(const LinkPtr& link, std::vector<LcRecord>
     // Recorded as the bytes leave, so a client that has read them always finds the record.
     for (auto& sent_record : records) record(std::move(sent_record));
     if (!link->socket.write_all(bytes)) link->socket.shutdown();
+    std::lock_guard lock(link->mutex);
+    if (link->close_when_written && link->queue.empty()) link->socket.shutdown();
 }
 
 void LongConnectionService::handle_packet(const LinkPtr& link, const std::string& raw) {
@@ -303,8 +345,18 @@ void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& re
         std::lock_guard lock(link->mutex);
         link->session_key = session_key;
         link->user_id = user_id;
+        link->device_type = static_cast<std::uint32_t>(login.user().device_type());
+        link->status = static_cast<std::uint32_t>(login.status());
     }
     send_packet(link, std::move(packet), *reply_key, delay);
+    std::function<void(const LcLogin&)> observer;
+    {
+        std::lock_guard lock(mutex_);
+        observer = login_observer_;
+    }
+    if (observer && !session_key.empty())
+        observer({link->id, user_id, static_cast<std::uint32_t>(login.user().device_type()),
+                  static_cast<std::uint32_t>(login.status())});
 }
 
 void LongConnectionService::handle_request(const LinkPtr& link, const LcPacket& request) {
@@ -313,6 +365,7 @@ void LongConnectionService::handle_request(const LinkPtr& link, const LcPacket& 
     {
         std::lock_guard lock(link->mutex);
         call.user_id = link->user_id;
+        call.device_type = link->device_type;
         key = link->session_key;
     }
     call.link = link->id;
@@ -325,8 +378,8 @@ void LongConnectionService::handle_request(const LinkPtr& link, const LcPacket& 
     packet.command = request.command;
     packet.response = true;
     packet.ext.set_seq_no(call.seq_no);
-    packet.ext.set_timestamp(now_us());
-    packet.message = std::move(*reply);
+    packet.ext.set_timestamp(reply->timestamp.value_or(now_us()));
+    packet.message = std::move(reply->message);
     Milliseconds delay{};
     {
         std::lock_guard lock(mutex_);
@@ -336,8 +389,8 @@ void LongConnectionService::handle_request(const LinkPtr& link, const LcPacket& 
     send_packet(link, std::move(packet), key, delay);
 }
 
-std::optional<std::string> LongConnectionService::reply_for(const LcRequest& request) {
-    LcHandler handler;
+std::optional<LcReply> LongConnectionService::reply_for(const LcRequest& request) {
+    LcTimedHandler handler;
     bool heartbeats_answered = false;
     std::optional<std::uint32_t> default_code;
     {
@@ -349,8 +402,8 @@ std::optional<std::string> LongConnectionService::reply_for(const LcRequest& req
     }
     if (handler) return handler(request);
     if (request.command == kLcHeartbeat)
-        return heartbeats_answered ? std::optional<std::string>("") : std::nullopt;
-    if (default_code) return base_response_message(*default_code);
+        return heartbeats_answered ? std::optional<LcReply>(LcReply{}) : std::nullopt;
+    if (default_code) return LcReply{base_response_message(*default_code), std::nullopt};
     return std::nullopt;
 }
 
@@ -424,19 +477,63 @@ std::size_t LongConnectionService::push(std::uint16_t command, const google::pro
 std::size_t LongConnectionService::push_bytes(std::uint16_t command, std::string message, PushTarget target) {
     const auto links = links_for(target.user_id, true);
     const std::uint64_t timestamp = target.timestamp.value_or(now_us());
-    for (const auto& link : links) {
-        std::string key;
+    for (const auto& link : links) push_on(link, command, message, timestamp);
+    return links.size();
+}
+
+void LongConnectionService::push_on(const LinkPtr& link, std::uint16_t command, const std::string& message,
+                                    std::uint64_t timestamp) {
+    std::string key;
+    {
+        std::lock_guard lock(link->mutex);
+        key = link->session_key;
+    }
+    LcPacket packet;
+    packet.command = command;
+    packet.ext.set_timestamp(timestamp);
+    packet.message = message;
+    send_packet(link, std::move(packet), key);
+}
+
+bool LongConnectionService::push_to_link(std::uint64_t link_id, std::uint16_t command,
+                                         const google::protobuf::MessageLite& message,
+                                         std::optional<std::uint64_t> timestamp) {
+    for (const auto& link : links_for(0, true)) {
+        if (link->id != link_id) continue;
+        push_on(link, command, message.SerializeAsString(), timestamp.value_or(now_us()));
+        return true;
+    }
+    return false;
+}
+
+std::vector<LcLogin> LongConnectionService::logins() const {
+    std::vector<LcLogin> found;
+    for (const auto& link : links_for(0, true)) {
+        std::lock_guard lock(link->mutex);
+        found.push_back({link->id, link->user_id, link->device_type, link->status});
+    }
+    return found;
+}
+
+void LongConnectionService::set_link_status(std::uint64_t link_id, std::uint32_t status) {
+    for (const auto& link : links_for(0, false)) {
+        if (link->id != link_id) continue;
+        std::lock_guard lock(link->mutex);
+        link->status = status;
+    }
+}
+
+void LongConnectionService::close_link(std::uint64_t link_id) {
+    for (const auto& link : links_for(0, false)) {
+        if (link->id != link_id) continue;
+        bool now = false;
         {
             std::lock_guard lock(link->mutex);
-            key = link->session_key;
+            link->close_when_written = true;
+            now = link->queue.empty() && !link->writing;
         }
-        LcPacket packet;
-        packet.command = command;
-        packet.ext.set_timestamp(timestamp);
-        packet.message = message;
-        send_packet(link, std::move(packet), key);
+        if (now) link->socket.shutdown();
     }
-    return links.size();
 }
 
 std::vector<LongConnectionService::LinkPtr> LongConnectionService::links_for(std::uint32_t user_id,
@@ -461,13 +558,16 @@ std::size_t LongConnectionService::logged_in_links() const {
 
 void LongConnectionService::record(LcRecord new_record) {
     std::function<void(const LcRecord&)> observer;
+    std::vector<std::function<void(const LcRecord&)>> others;
     {
         std::lock_guard lock(mutex_);
         observer = observer_;
-        records_.push_back(new_record);
+        others = record_observers_;
+        if (keep_records_) records_.push_back(new_record);
     }
     records_changed_.notify_all();
     if (observer) observer(new_record);
+    for (const auto& other : others) other(new_record);
 }
 
 std::vector<LcRecord> LongConnectionService::records() const {

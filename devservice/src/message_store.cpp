@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* messageKind = "message";
 constexpr const char* conversationKind = "conversation";
+constexpr const char* marksKind = "session_marks";
 
 std::string key_of(SessionRef session) {
     return std::to_string(session.id) + ":" + std::to_string(session.type);
@@ -33,13 +34,43 @@ std::optional<UserConversation> parsed_row(const std::string& row) {
     return conversation;
 }
 
+}  // namespace
+
 std::optional<proto::MsgPayload> payload_of(const proto::MessageListItem& item) {
     proto::SendMsgRequest message;
     if (!proto::ParseMessage(item.msg_data(), message) || !message.has_payload()) return std::nullopt;
     return message.payload();
 }
 
-}  // namespace
+std::optional<proto::MessageListItem> stored_message(const ServiceStore& store, const std::string& msg_id) {
+    const auto bytes = store.find_bytes(messageKind, msg_id);
+    proto::MessageListItem item;
+    if (!bytes || !proto::ParseMessage(*bytes, item)) return std::nullopt;
+    return item;
+}
+
+bool replace_message(ServiceStore& store, const proto::MessageListItem& item) {
+    const auto payload = payload_of(item);
+    return payload && store.replace_bytes(messageKind, payload->msg_id(), item.SerializeAsString());
+}
+
+SessionMarks session_marks(const ServiceStore& store, std::uint32_t user, const std::string& key) {
+    SessionMarks marks;
+    const auto row = store.find_bytes(marksKind, std::to_string(user) + "|" + key);
+    unsigned long long read = 0, hidden = 0, stick = 0;
+    if (row && std::sscanf(row->c_str(), "%llu %llu %llu", &read, &hidden, &stick) == 3)
+        marks = {read, hidden, stick};
+    return marks;
+}
+
+void set_session_marks(ServiceStore& store, std::uint32_t user, const std::string& key,
+                       const SessionMarks& marks) {
+    const std::string row_key = std::to_string(user) + "|" + key;
+    const std::string row =
+        std::to_string(marks.read) + " " + std::to_string(marks.hidden) + " " + std::to_string(marks.stick);
+    if (!store.replace_bytes(marksKind, row_key, row))
+        store.put_bytes(marksKind, row_key, std::to_string(user), row);
+}
 
 std::optional<UserConversation> conversation_of(const proto::MsgPayload& payload, std::uint32_t user) {
     if (payload.to_size() == 0) return std::nullopt;

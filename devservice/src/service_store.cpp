@@ -33,13 +33,23 @@ sqlite3* opened(const std::string& file, std::string& error) {
     return db;
 }
 
-// One prepared statement, bound by position (from 1) and finalised when it goes.
+// One statement of the store's cache (prepared on first use), bound by position (from 1) and
+// reset for its next use when it goes.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) fail();
+    Statement(sqlite3* db, std::map<std::string, sqlite3_stmt*>& cache, const char* sql) : db_(db) {
+        sqlite3_stmt*& cached = cache[sql];
+        if (!cached &&
+            sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &cached, nullptr) != SQLITE_OK) {
+            cache.erase(sql);
+            fail();
+        }
+        statement_ = cached;
     }
-    ~Statement() { sqlite3_finalize(statement_); }
+    ~Statement() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -93,6 +103,9 @@ std::shared_ptr<ServiceStore> ServiceStore::open(const std::string& file, std::s
     if (!db) return nullptr;
     // A second service on the same file waits for the first one's writes instead of failing.
     sqlite3_busy_timeout(db, 2000);
+    // Every committed row survives a killed service; only a crash of the machine may lose the
+    // last ones, which a local service can afford for a send that no longer waits on the disk.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     return std::shared_ptr<ServiceStore>(new ServiceStore(db));
 }
 
@@ -114,6 +127,7 @@ bool ServiceStore::in_transaction(const std::function<void()>& fill) {
 }
 
 ServiceStore::~ServiceStore() {
+    for (const auto& [sql, statement] : statements_) sqlite3_finalize(statement);
     sqlite3_close(db_);
 }
 
@@ -127,7 +141,7 @@ void ServiceStore::clear() {
 
 void ServiceStore::refuse(const std::string& method, Refusal refusal) {
     std::lock_guard lock(mutex_);
-    Statement(db_, "INSERT OR REPLACE INTO refusals (method, code, text) VALUES (?, ?, ?)")
+    Statement(db_, statements_, "INSERT OR REPLACE INTO refusals (method, code, text) VALUES (?, ?, ?)")
         .bind(1, method)
         .bind(2, std::int64_t{refusal.code})
         .bind(3, refusal.text)
@@ -136,12 +150,12 @@ void ServiceStore::refuse(const std::string& method, Refusal refusal) {
 
 void ServiceStore::allow(const std::string& method) {
     std::lock_guard lock(mutex_);
-    Statement(db_, "DELETE FROM refusals WHERE method = ?").bind(1, method).step();
+    Statement(db_, statements_, "DELETE FROM refusals WHERE method = ?").bind(1, method).step();
 }
 
 std::optional<Refusal> ServiceStore::refusal(const std::string& method) const {
     std::lock_guard lock(mutex_);
-    Statement query(db_, "SELECT code, text FROM refusals WHERE method = ?");
+    Statement query(db_, statements_, "SELECT code, text FROM refusals WHERE method = ?");
     query.bind(1, method);
     if (!query.step()) return std::nullopt;
     return Refusal{static_cast<std::int32_t>(query.number(0)), query.text(1)};
@@ -149,7 +163,7 @@ std::optional<Refusal> ServiceStore::refusal(const std::string& method) const {
 
 void ServiceStore::record_call(const std::string& method, const std::string& arguments) {
     std::lock_guard lock(mutex_);
-    Statement(db_, "INSERT INTO calls (method, arguments) VALUES (?, ?)")
+    Statement(db_, statements_, "INSERT INTO calls (method, arguments) VALUES (?, ?)")
         .bind(1, method)
         .bind(2, arguments)
         .step();
@@ -157,7 +171,7 @@ void ServiceStore::record_call(const std::string& method, const std::string& arg
 
 std::vector<StoredCall> ServiceStore::calls() const {
     std::lock_guard lock(mutex_);
-    Statement query(db_, "SELECT method, arguments FROM calls ORDER BY seq");
+    Statement query(db_, statements_, "SELECT method, arguments FROM calls ORDER BY seq");
     std::vector<StoredCall> found;
     while (query.step()) found.push_back({query.text(0), query.text(1)});
     return found;
@@ -165,7 +179,7 @@ std::vector<StoredCall> ServiceStore::calls() const {
 
 std::vector<StoredCall> ServiceStore::calls_of(const std::string& method) const {
     std::lock_guard lock(mutex_);
-    Statement query(db_, "SELECT method, arguments FROM calls WHERE method = ? ORDER BY seq");
+    Statement query(db_, statements_, "SELECT method, arguments FROM calls WHERE method = ? ORDER BY seq");
     query.bind(1, method);
     std::vector<StoredCall> found;
     while (query.step()) found.push_back({query.text(0), query.text(1)});
@@ -175,7 +189,7 @@ std::vector<StoredCall> ServiceStore::calls_of(const std::string& method) const 
 void ServiceStore::put_bytes(std::string_view kind, const std::string& key, const std::string& parent,
                              const std::string& bytes) {
     std::lock_guard lock(mutex_);
-    Statement(db_, "INSERT INTO records (kind, key, parent, body) VALUES (?, ?, ?, ?)")
+    Statement(db_, statements_, "INSERT INTO records (kind, key, parent, body) VALUES (?, ?, ?, ?)")
         .bind(1, kind)
         .bind(2, key)
         .bind(3, parent)
@@ -185,12 +199,26 @@ void ServiceStore::put_bytes(std::string_view kind, const std::string& key, cons
 
 void ServiceStore::erase(std::string_view kind, const std::string& key) {
     std::lock_guard lock(mutex_);
-    Statement(db_, "DELETE FROM records WHERE kind = ? AND key = ?").bind(1, kind).bind(2, key).step();
+    Statement(db_, statements_, "DELETE FROM records WHERE kind = ? AND key = ?")
+        .bind(1, kind)
+        .bind(2, key)
+        .step();
+}
+
+bool ServiceStore::replace_bytes(std::string_view kind, const std::string& key, const std::string& bytes) {
+    std::lock_guard lock(mutex_);
+    Statement(db_, statements_, "UPDATE records SET body = ? WHERE kind = ? AND key = ?")
+        .bind_blob(1, bytes)
+        .bind(2, kind)
+        .bind(3, key)
+        .step();
+    return sqlite3_changes(db_) > 0;
 }
 
 std::optional<std::string> ServiceStore::find_bytes(std::string_view kind, const std::string& key) const {
     std::lock_guard lock(mutex_);
-    Statement query(db_, "SELECT body FROM records WHERE kind = ? AND key = ? ORDER BY seq LIMIT 1");
+    Statement query(db_, statements_,
+                    "SELECT body FROM records WHERE kind = ? AND key = ? ORDER BY seq LIMIT 1");
     query.bind(1, kind).bind(2, key);
     if (!query.step()) return std::nullopt;
     return query.text(0);
@@ -199,8 +227,9 @@ std::optional<std::string> ServiceStore::find_bytes(std::string_view kind, const
 std::vector<std::string> ServiceStore::list_bytes(std::string_view kind,
                                                   const std::optional<std::string>& parent) const {
     std::lock_guard lock(mutex_);
-    Statement query(db_, parent ? "SELECT body FROM records WHERE kind = ? AND parent = ? ORDER BY seq"
-                                : "SELECT body FROM records WHERE kind = ? ORDER BY seq");
+    Statement query(db_, statements_,
+                    parent ? "SELECT body FROM records WHERE kind = ? AND parent = ? ORDER BY seq"
+                           : "SELECT body FROM records WHERE kind = ? ORDER BY seq");
     query.bind(1, kind);
     if (parent) query.bind(2, *parent);
     std::vector<std::string> found;
@@ -211,7 +240,7 @@ std::vector<std::string> ServiceStore::list_bytes(std::string_view kind,
 void ServiceStore::add_notice_setting(std::int32_t owner, const NoticeSetting& setting) {
     std::lock_guard lock(mutex_);
     Statement(
-        db_,
+        db_, statements_,
         "INSERT INTO notice_settings (owner, group_number, action_type, notify_state) VALUES (?, ?, ?, ?)")
         .bind(1, std::int64_t{owner})
         .bind(2, std::int64_t{setting.group_number})
@@ -223,7 +252,7 @@ void ServiceStore::add_notice_setting(std::int32_t owner, const NoticeSetting& s
 std::vector<NoticeSetting> ServiceStore::notice_settings(std::int32_t owner) const {
     std::lock_guard lock(mutex_);
     Statement query(
-        db_,
+        db_, statements_,
         "SELECT group_number, action_type, notify_state FROM notice_settings WHERE owner = ? ORDER BY seq");
     query.bind(1, std::int64_t{owner});
     std::vector<NoticeSetting> found;
@@ -236,7 +265,7 @@ std::vector<NoticeSetting> ServiceStore::notice_settings(std::int32_t owner) con
 
 void ServiceStore::set_notice_state(std::int32_t group_number, std::int16_t action_type, std::int32_t state) {
     std::lock_guard lock(mutex_);
-    Statement update(db_,
+    Statement update(db_, statements_,
                      "UPDATE notice_settings SET notify_state = ? WHERE owner = ? AND group_number = ? AND "
                      "action_type = ?");
     update.bind(1, std::int64_t{state})
@@ -245,7 +274,7 @@ void ServiceStore::set_notice_state(std::int32_t group_number, std::int16_t acti
     update.bind(4, std::int64_t{action_type}).step();
     if (sqlite3_changes(db_) > 0) return;
     Statement(
-        db_,
+        db_, statements_,
         "INSERT INTO notice_settings (owner, group_number, action_type, notify_state) VALUES (?, ?, ?, ?)")
         .bind(1, std::int64_t{group_number})
         .bind(2, std::int64_t{group_number})

@@ -96,11 +96,12 @@ bool LcTestClient::at_end() {
 }
 
 std::string LcTestClient::login(std::uint32_t user_id, const std::string& token, std::uint32_t seq_no,
-                                std::uint32_t& code) {
+                                std::uint32_t& code, proto::DeviceType device_type) {
     const std::string proposal = "0123456789ABCDEF";
     proto::LoginRequest request;
     request.mutable_user()->set_id(user_id);
-    request.mutable_user()->set_device_type(proto::DeviceType_1);
+    request.mutable_user()->set_device_type(device_type);
+    request.set_status(proto::DeviceStatus_1);
     request.set_token(token);
     request.set_encrypt_method(proto::EncryptMethod_2);
     request.set_enc_key(proposal);

@@ -45,9 +45,9 @@ public:
     bool at_end();
 
     // Logs in and returns the 16-byte session key of a successful reply (empty otherwise);
-    // `code` gets the reply's result code.
+    // `code` gets the reply's result code. The client signs in online (status 1).
     std::string login(std::uint32_t user_id, const std::string& token, std::uint32_t seq_no,
-                      std::uint32_t& code);
+                      std::uint32_t& code, proto::DeviceType device_type = proto::DeviceType_1);
 
 private:
     loopback::Socket socket_;

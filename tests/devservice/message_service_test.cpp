@@ -1,9 +1,6 @@
 // The program's chat over the long connection, against raw clients: a sent message reaches the
 // other party as the link's user whatever it claims, and the session list and the history sync
 // answer it from the store; a group admits only its members.
-#include "peers/loopback/message_service.h"
-
-#include <chrono>
 #include <gtest/gtest.h>
 #include <proto/GetSyncMsgRequest.pb.h>
 #include <proto/GetSyncMsgResponse.pb.h>
@@ -13,68 +10,12 @@
 #include <proto/SessionListResponse.pb.h>
 #include <proto/parse.h>
 
-#include "keys_fixture.h"
-#include "lc_test_client.h"
+#include "message_service_fixture.h"
 #include "peers/loopback/chat_pushes.h"
 #include "peers/loopback/message_store.h"
 
 namespace loopback_test {
 namespace {
-
-constexpr std::uint16_t kSessionList = 20;
-constexpr std::uint16_t kSyncMessages = 38;
-constexpr std::uint32_t kOther = 10002, kThird = 10003;
-constexpr std::int32_t kGroup = 80001;
-const std::string kOtherToken = "token-of-10002-abcdefgh";
-
-struct Signed {
-    std::unique_ptr<LcTestClient> client;
-    std::string key;
-};
-
-class MessageServiceTest : public KeysFixture {
-protected:
-    void SetUp() override {
-        KeysFixture::SetUp();
-        accounts_->add({kOther, kOtherToken, "privatekey-10002"});
-        loopback::group_rpc::GroupInfo card;
-        card.groupNumber = kGroup;
-        loopback::group_rpc::GroupMember first, third;
-        first.userMember = static_cast<std::int32_t>(kUserId);
-        third.userMember = static_cast<std::int32_t>(kThird);
-        groups_->put_group(card, {first, third}, 1);
-        loopback::install_message_service(service_, store_, groups_);
-        ASSERT_TRUE(service_.start()) << service_.last_error();
-    }
-
-    Signed sign_in(std::uint32_t user, const std::string& token) {
-        Signed signed_in{std::make_unique<LcTestClient>(service_.port(), kLoginKey), {}};
-        std::uint32_t code = 0;
-        signed_in.key = signed_in.client->login(user, token, 1, code);
-        EXPECT_EQ(signed_in.key.size(), 16u);
-        return signed_in;
-    }
-
-    // Sends `message` under `command` and returns the reply's body.
-    static std::string ask(Signed& who, std::uint16_t command, const google::protobuf::MessageLite& message,
-                           std::uint32_t seq_no) {
-        EXPECT_TRUE(who.client->send(command, false, seq_no, message.SerializeAsString(), who.key));
-        for (auto packet = who.client->read(who.key); packet; packet = who.client->read(who.key))
-            if (packet->response && packet->command == command) return packet->message;
-        ADD_FAILURE() << "no reply to " << command;
-        return {};
-    }
-
-    static std::uint32_t send_code(Signed& who, const proto::SendMsgRequest& message, std::uint32_t seq_no) {
-        proto::SendMsgResponse reply;
-        EXPECT_TRUE(proto::ParseMessage(ask(who, kSendMsg, message, seq_no), reply));
-        return reply.base_response().code();
-    }
-
-    std::shared_ptr<loopback::ServiceStore> store_ = std::make_shared<loopback::ServiceStore>();
-    std::shared_ptr<loopback::GroupStore> groups_ = std::make_shared<loopback::GroupStore>();
-    loopback::LongConnectionService service_{accounts_};
-};
 
 TEST_F(MessageServiceTest, AChatReachesTheOtherPartyAsTheLinkUserAndIsListedAndSyncedFromTheStore) {
     Signed sender = sign_in(kUserId, kToken);

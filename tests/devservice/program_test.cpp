@@ -4,6 +4,8 @@
 #include <map>
 #include <openssl/evp.h>
 #include <proto/KickoutResponse.pb.h>
+#include <proto/MessageType.pb.h>
+#include <proto/SendMsgRequest.pb.h>
 #include <proto/parse.h>
 #include <rpc/AuthenticationService.h>
 #include <rpc/ConfigService.h>
@@ -291,6 +293,43 @@ TEST_F(ProgramTest, AccountsFileLinesAreCheckedWhole) {
         EXPECT_EQ(loopback::load_accounts_file(folder_ / "a.txt", book, error), c.ok) << error;
         EXPECT_EQ(book.find(7).has_value(), c.ok);
     }
+}
+
+}  // namespace
+}  // namespace loopback_test
+
+namespace loopback_test {
+namespace {
+
+TEST_F(ProgramTest, NotifyHandsABusinessNoticeToTheRunningServiceWhichPushesItToTheUser) {
+    std::ofstream(folder_ / "accounts.txt") << kUserId << " " << kToken << " " << kPrivateKey << "\n";
+    ServiceProcess service(run({"--accounts", folder_ / "accounts.txt"}));
+    ASSERT_TRUE(service.ready()) << service.output() << service.log();
+    LcTestClient client(service.port("lc-port"), kLoginKey);
+    std::uint32_t code = 0;
+    const std::string key = client.login(kUserId, kToken, 1, code);
+    ASSERT_EQ(key.size(), 16u);
+
+    const std::string command = std::string(DEVSERVICE_PROGRAM) + " notify --data " + data().string() +
+                                " --type 1 --to " + std::to_string(kUserId) + " '请审批 \"周报\"' > " +
+                                (folder_ / "notify.txt");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::stringstream answer;
+    answer << std::ifstream(folder_ / "notify.txt").rdbuf();
+    EXPECT_EQ(answer.str(), "pushed 1\n");
+    const auto pushed = client.read(key);
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->command, kSendMsg);
+    proto::SendMsgRequest notice;
+    ASSERT_TRUE(proto::ParseMessage(pushed->message, notice));
+    EXPECT_EQ(notice.payload().msg_type(), proto::MSG_TYPE_BIZ);
+    EXPECT_NE(notice.payload().content().find(R"("noticeType":1,)"), std::string::npos);
+    EXPECT_NE(notice.payload().content().find(R"("subject":"请审批 \"周报\"")"), std::string::npos);
+    EXPECT_EQ(service.stop(), 0);
+
+    const std::string refused = std::string(DEVSERVICE_PROGRAM) + " notify --data " + data().string() +
+                                " --type 1 --to 10001 text 2> " + (folder_ / "refused.txt");
+    EXPECT_NE(std::system(refused.c_str()), 0) << "no service runs any more";
 }
 
 }  // namespace

@@ -45,10 +45,14 @@ ServiceProcess::ServiceProcess(const Options& options) : log_(options.log) {
 }
 
 ServiceProcess::~ServiceProcess() {
-    if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
+    kill_now();
+}
+
+void ServiceProcess::kill_now() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
 }
 
 std::uint16_t ServiceProcess::port(const std::string& name) const {
@@ -62,13 +66,6 @@ std::uint16_t ServiceProcess::port(const std::string& name) const {
 int ServiceProcess::stop() {
     if (pid_ > 0) kill(pid_, SIGTERM);
     return wait_exit();
-}
-
-void ServiceProcess::kill_now() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
 }
 
 int ServiceProcess::wait_exit() {

@@ -23,6 +23,8 @@ void store_friend(ServiceStore& store, const friend_rpc::FriendInfo& info);
 // A friend of `owner` alone: listed to that caller ahead of the friends of every caller, and found
 // by its getUserFriends before them.
 void store_friend_of(ServiceStore& store, std::uint32_t owner, const friend_rpc::FriendInfo& info);
+// The friends `owner` has of its own, in the order stored.
+std::vector<std::uint32_t> friend_numbers_of(const ServiceStore& store, std::uint32_t owner);
 // A user that searchFriend and advancedSearchFriend find by a part of the nick name.
 void store_searchable_user(ServiceStore& store, const user_rpc::UserPublicInfo& user);
 // The map getSyncLatestVersions answers with (module type to latest version); never set, the

@@ -50,6 +50,7 @@ struct LcRecord {
 struct LcRequest {
     std::uint64_t link = 0;
     std::uint32_t user_id = 0;
+    std::uint32_t device_type = 0;  // of the link's login
     std::uint16_t command = 0;
     std::uint32_t seq_no = 0;
     std::string message;
@@ -57,6 +58,22 @@ struct LcRequest {
 
 // The reply's message bytes, or nothing to leave the request unanswered.
 using LcHandler = std::function<std::optional<std::string>(const LcRequest&)>;
+
+// A reply that names its own time stamp (the server clock when empty): a sent message's reply
+// carries the time the message was stored under.
+struct LcReply {
+    std::string message;
+    std::optional<std::uint64_t> timestamp;
+};
+using LcTimedHandler = std::function<std::optional<LcReply>(const LcRequest&)>;
+
+// A granted login: the link, its user and the device kind and status the client named.
+struct LcLogin {
+    std::uint64_t link = 0;
+    std::uint32_t user_id = 0;
+    std::uint32_t device_type = 0;
+    std::uint32_t status = 0;
+};
 
 // Where a push goes and what it says about its time.
 struct PushTarget {
@@ -85,6 +102,11 @@ public:
 
     // Configuration; set before the traffic it concerns.
     void on_request(std::uint16_t command, LcHandler handler);
+    void on_timed_request(std::uint16_t command, LcTimedHandler handler);
+    // Called on the link's thread after a login was granted (its reply is on its way), and when
+    // a logged-in link has ended.
+    void set_login_observer(std::function<void(const LcLogin&)> observer);
+    void set_link_end_observer(std::function<void(const LcLogin&)> observer);
     // Requests without a handler get a base_response_message with this code; none by default.
     void set_default_reply_code(std::optional<std::uint32_t> code);
     void answer_heartbeats(bool on);
@@ -92,11 +114,25 @@ public:
     void set_server_clock(std::function<std::uint64_t()> clock);
     // Called on a service thread for every record as it is made (the program's log).
     void set_observer(std::function<void(const LcRecord&)> observer);
+    // Whether records() keeps every packet (the tests' view; on by default). A long-running
+    // program turns it off: its observers still see each record, nothing piles up.
+    void keep_records(bool on);
+    // Another one, kept beside it (the services' own, such as the record of acknowledgements).
+    void add_record_observer(std::function<void(const LcRecord&)> observer);
 
     // Pushes a server notice (command, requestType 0, no seq_no); returns the links it went to.
     std::size_t push(std::uint16_t command, const google::protobuf::MessageLite& message,
                      PushTarget target = {});
     std::size_t push_bytes(std::uint16_t command, std::string message, PushTarget target = {});
+    // The same to one link; false when it is not logged in (any more).
+    bool push_to_link(std::uint64_t link, std::uint16_t command, const google::protobuf::MessageLite& message,
+                      std::optional<std::uint64_t> timestamp = {});
+    // The logged-in links, each with its login.
+    std::vector<LcLogin> logins() const;
+    // The status a link's user set after its login.
+    void set_link_status(std::uint64_t link, std::uint32_t status);
+    // Ends one link once what is queued for it has left.
+    void close_link(std::uint64_t link);
 
     // Every record so far, and a wait for the first one that `match` accepts.
     std::vector<LcRecord> records() const;
@@ -130,9 +166,11 @@ private:
     void handle_packet(const LinkPtr& link, const std::string& raw);
     void handle_login(const LinkPtr& link, const LcPacket& request);
     void handle_request(const LinkPtr& link, const LcPacket& request);
-    std::optional<std::string> reply_for(const LcRequest& request);
+    std::optional<LcReply> reply_for(const LcRequest& request);
     void send_packet(const LinkPtr& link, LcPacket packet, const std::string& key, Milliseconds delay = {});
     void queue_bytes(const LinkPtr& link, std::string bytes, LcRecord record, Milliseconds delay);
+    void push_on(const LinkPtr& link, std::uint16_t command, const std::string& message,
+                 std::uint64_t timestamp);
     std::vector<LinkPtr> links_for(std::uint32_t user_id, bool logged_in_only) const;
     void record(LcRecord record);
     std::uint64_t now_us() const;
@@ -145,16 +183,20 @@ private:
     std::uint16_t bound_port_ = 0;
 
     mutable std::mutex mutex_;  // everything below
-    std::map<std::uint16_t, LcHandler> handlers_;
+    std::map<std::uint16_t, LcTimedHandler> handlers_;
+    std::function<void(const LcLogin&)> login_observer_;
+    std::function<void(const LcLogin&)> link_end_observer_;
     std::optional<std::uint32_t> default_code_;
     bool answer_heartbeats_ = true;
     std::function<std::uint64_t()> clock_;
     std::function<void(const LcRecord&)> observer_;
+    std::vector<std::function<void(const LcRecord&)>> record_observers_;
     std::map<std::uint16_t, Milliseconds> reply_delays_;
     std::optional<std::pair<std::size_t, Milliseconds>> split_next_;
     std::size_t merge_next_ = 0;
     std::list<LinkPtr> links_;
     std::uint64_t next_link_id_ = 1;
+    bool keep_records_ = true;
     std::vector<LcRecord> records_;
     mutable std::condition_variable records_changed_;
 };

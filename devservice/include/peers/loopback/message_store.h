@@ -33,4 +33,23 @@ std::vector<UserConversation> conversations_of(const ServiceStore& store, std::u
 // The conversation's messages, in the order stored.
 std::vector<proto::MessageListItem> messages_of(const ServiceStore& store, const std::string& key);
 
+// The payload a listed message carries; nothing when it carries none.
+std::optional<proto::MsgPayload> payload_of(const proto::MessageListItem& item);
+// The stored message with that id.
+std::optional<proto::MessageListItem> stored_message(const ServiceStore& store, const std::string& msg_id);
+// Replaces the stored message of the item's id where it stands (a recall); false when none.
+bool replace_message(ServiceStore& store, const proto::MessageListItem& item);
+
+// What a user has done with one conversation (times in microseconds, 0: never): read up to
+// `read`, removed it from the list at `hidden` (it comes back with a later message), pinned it
+// at `stick`.
+struct SessionMarks {
+    std::uint64_t read = 0;
+    std::uint64_t hidden = 0;
+    std::uint64_t stick = 0;
+};
+SessionMarks session_marks(const ServiceStore& store, std::uint32_t user, const std::string& key);
+void set_session_marks(ServiceStore& store, std::uint32_t user, const std::string& key,
+                       const SessionMarks& marks);
+
 }  // namespace loopback

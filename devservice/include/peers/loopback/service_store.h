@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // What the loopback's RPC services answer from: an SQLite database of its own that tests fill (in
 // memory) and the program keeps in a file. Definitions are kept as the services' own structs,
@@ -70,6 +72,8 @@ public:
     void put_bytes(std::string_view kind, const std::string& key, const std::string& parent,
                    const std::string& bytes);
     std::optional<std::string> find_bytes(std::string_view kind, const std::string& key) const;
+    // Replaces the body of the rows under `key` where they stand in their list; false when none.
+    bool replace_bytes(std::string_view kind, const std::string& key, const std::string& bytes);
     std::vector<std::string> list_bytes(std::string_view kind,
                                         const std::optional<std::string>& parent) const;
     // Runs `fill` as one transaction: a store that fails part way keeps none of it.
@@ -110,6 +114,9 @@ private:
 
     mutable std::mutex mutex_;  // one connection, used by every connection thread of the service
     sqlite3* db_ = nullptr;
+    // Prepared once per statement text and kept until the store closes: a send runs several
+    // statements, and parsing them again each time cost more than running them.
+    mutable std::map<std::string, sqlite3_stmt*> statements_;
 };
 
 }  // namespace loopback

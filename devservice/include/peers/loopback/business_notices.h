@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "peers/loopback/business_sessions.h"
+#include "peers/loopback/lc_service.h"
+#include "peers/loopback/service_store.h"
+
+// Business notices of the program's approval session: the JSON text the notice windows read and
+// the delivery of a new notice (stored, then pushed to the user's links).
+namespace loopback {
+
+inline constexpr SessionRef kNoticeSession{7, 5};
+inline constexpr const char* kNoticeEnterprise = "示例科技有限公司";
+
+// A notice of `notice_type` (1: business notice, 0: event) with `subject` as its subject and
+// summary, sent at `time` (microseconds). The texts are escaped as JSON strings.
+std::string business_notice_json(std::int32_t notice_type, const std::string& subject, std::uint64_t time);
+
+// Stores a new notice for `user` under the service's clock and pushes it to the user's links;
+// the number of links it reached.
+std::size_t deliver_business_notice(LongConnectionService& service, ServiceStore& store, std::uint32_t user,
+                                    std::int32_t notice_type, const std::string& subject);
+
+}  // namespace loopback

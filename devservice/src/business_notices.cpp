@@ -1,0 +1,52 @@
+#include "peers/loopback/business_notices.h"
+
+#include <chrono>
+#include <cstdio>
+#include <proto/BaseDefine.pb.h>
+#include <proto/SendMsgRequest.pb.h>
+
+#include "peers/loopback/im_replies.h"
+#include "peers/loopback/message_store.h"
+
+namespace loopback {
+namespace {
+
+std::string json_string(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            (quoted += '\\') += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            quoted += escaped;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+}  // namespace
+
+std::string business_notice_json(std::int32_t notice_type, const std::string& subject, std::uint64_t time) {
+    return R"({"msgType":1,"noticeType":)" + std::to_string(notice_type) +
+           R"(,"bizTypeCode":"oa_approve","templateCode":"oa_approve_general","version":"1-1-1","subject":)" +
+           json_string(subject) + R"(,"summary":)" + json_string(subject) + R"(,"enterName":)" +
+           json_string(kNoticeEnterprise) + R"(,"linkUrl":"","sendTime":)" + std::to_string(time / 1000000) +
+           "}";
+}
+
+std::size_t deliver_business_notice(LongConnectionService& service, ServiceStore& store, std::uint32_t user,
+                                    std::int32_t notice_type, const std::string& subject) {
+    const auto time = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                     std::chrono::system_clock::now().time_since_epoch())
+                                                     .count());
+    proto::SendMsgRequest message;
+    *message.mutable_payload() = business_payload(kNoticeSession, user, "notice-" + std::to_string(time),
+                                                  business_notice_json(notice_type, subject, time));
+    if (!store_message(store, message_list_item(time, message.payload()), {user})) return 0;
+    return service.push(proto::CID_SendMsg, message, {user, time});
+}
+
+}  // namespace loopback

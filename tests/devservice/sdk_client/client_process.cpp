@@ -1,0 +1,106 @@
+#include "client_process.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace sdk_client_test {
+
+ClientProcess::ClientProcess(const std::vector<std::string>& arguments, const std::filesystem::path& log) {
+    // A command to a client that has ended fails instead of ending the test.
+    signal(SIGPIPE, SIG_IGN);
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        const int log_file = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (log_file >= 0) dup2(log_file, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(SDK_CLIENT_PROGRAM)};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(SDK_CLIENT_PROGRAM, argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    input_ = in[1];
+    reader_ = std::thread(&ClientProcess::read_lines, this, out[0]);
+}
+
+ClientProcess::~ClientProcess() {
+    if (input_ >= 0) {
+        command("quit");
+        close(input_);
+        input_ = -1;
+    }
+    if (pid_ > 0) {
+        // A client that does not end by itself within seconds is ended.
+        for (int i = 0; i < 200 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        kill_now();
+    }
+    if (reader_.joinable()) reader_.join();
+}
+
+void ClientProcess::kill_now() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+bool ClientProcess::command(const std::string& line) {
+    const std::string bytes = line + "\n";
+    return input_ >= 0 && write(input_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+void ClientProcess::read_lines(int fd) {
+    std::string pending;
+    char chunk[4096];
+    for (ssize_t count; (count = read(fd, chunk, sizeof chunk)) > 0;) {
+        pending.append(chunk, static_cast<std::size_t>(count));
+        std::vector<std::string> complete;
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+            complete.push_back(pending.substr(0, end));
+        {
+            std::lock_guard lock(mutex_);
+            lines_.insert(lines_.end(), complete.begin(), complete.end());
+        }
+        changed_.notify_all();
+    }
+    close(fd);
+}
+
+std::string ClientProcess::wait_line(const std::function<bool(const std::string&)>& match, std::size_t from,
+                                     std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    std::string found;
+    changed_.wait_for(lock, limit, [&] {
+        for (std::size_t i = from; i < lines_.size(); ++i)
+            if (match(lines_[i])) {
+                found = lines_[i];
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+std::string ClientProcess::wait_prefix(const std::string& prefix, std::chrono::milliseconds limit) const {
+    return wait_line([&](const std::string& line) { return line.rfind(prefix, 0) == 0; }, 0, limit);
+}
+
+std::vector<std::string> ClientProcess::lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+}  // namespace sdk_client_test

@@ -1,0 +1,189 @@
+// Two real SDK clients, each a process of its own, against mirvo-devservice run as a process:
+// they chat both ways and recall, and a client that was signed out syncs two thousand messages
+// once and in order, even when it is killed in the middle of its sync and started again.
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+
+#include "../lc_test_client.h"
+#include "../service_process.h"
+#include "client_process.h"
+#include "hex_text.h"
+#include "peers/loopback/chat_pushes.h"
+#include "temp_folder.h"
+#include "winport/service_keys.h"
+
+namespace sdk_client_test {
+namespace {
+
+using loopback_test::LcTestClient;
+using loopback_test::ServiceProcess;
+
+constexpr const char* kKeysFile = QEL_SOURCE_DIR "/resources/data/service_keys.ini";
+
+struct User {
+    std::uint32_t id;
+    const char* token;
+    const char* key;
+};
+constexpr User kA{10001, "token-of-10001-abcdefgh", "privatekey-10001"};
+constexpr User kB{10002, "token-of-10002-abcdefgh", "privatekey-10002"};
+
+// The lines of the service's log that start with `start` and hold `part`.
+std::size_t logged_lines(const std::string& log, const std::string& start, const std::string& part) {
+    std::istringstream lines(log);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line);)
+        count += line.rfind(start, 0) == 0 && line.find(part) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> found;
+    for (std::string word; in >> word;) found.push_back(word);
+    return found;
+}
+
+class SdkClientsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ofstream(folder_ / "accounts.txt") << kA.id << " " << kA.token << " " << kA.key << "\n"
+                                                << kB.id << " " << kB.token << " " << kB.key << "\n";
+        service_ = std::make_unique<ServiceProcess>(ServiceProcess::Options{
+            {"--data", folder_ / "data", "--keys", kKeysFile, "--accounts", folder_ / "accounts.txt"},
+            folder_ / "service.txt"});
+        ASSERT_TRUE(service_->ready()) << service_->output() << service_->log();
+    }
+
+    void TearDown() override {
+        if (HasFailure()) {
+            std::stringstream client_log;
+            client_log << std::ifstream(folder_ / "clients.txt").rdbuf();
+            std::fprintf(stderr, "service:\n%s\nclients:\n%s\n", service_->log().c_str(),
+                         client_log.str().c_str());
+        }
+    }
+
+    // A signed-in client of `user` keeping its data in a home of that user's own.
+    std::unique_ptr<ClientProcess> start(const User& user) {
+        auto client = std::make_unique<ClientProcess>(
+            std::vector<std::string>{"--keys", kKeysFile, "--home",
+                                     folder_ / ("home-" + std::to_string(user.id)), "--lc-port",
+                                     std::to_string(service_->port("lc-port")), "--rpc-port",
+                                     std::to_string(service_->port("rpc-port")), "--user",
+                                     std::to_string(user.id), "--token", user.token, "--key", user.key},
+            folder_ / "clients.txt");
+        EXPECT_EQ(client->wait_prefix("login "), "login 200");
+        EXPECT_NE(client->wait_prefix("sessions "), "");
+        return client;
+    }
+
+    // Sends a text and returns the words of its report: sent <id> <code> <time>.
+    static std::vector<std::string> send(ClientProcess& client, std::uint32_t to, const std::string& text) {
+        const std::size_t before = client.lines().size();
+        client.command("send " + std::to_string(to) + " 1 " + hex(text));
+        return words(
+            client.wait_line([](const std::string& line) { return line.rfind("sent ", 0) == 0; }, before));
+    }
+
+    static std::size_t count_prefix(const ClientProcess& client, const std::string& prefix) {
+        std::size_t count = 0;
+        for (const auto& line : client.lines()) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return count;
+    }
+
+    TempFolder folder_;
+    std::unique_ptr<ServiceProcess> service_;
+};
+
+TEST_F(SdkClientsTest, TwoClientsChatBothWaysAndARecallReplacesTheMessageOnBothSides) {
+    auto a = start(kA);
+    auto b = start(kB);
+    const auto sent = send(*a, kB.id, "你好，世界");
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[2], "200");
+    const std::string id = sent[1], time = sent[3];
+    EXPECT_NE(time, "0");
+
+    const std::string expected = "received " + id + " 10001 10001 1 " + time + " " + hex("你好，世界");
+    EXPECT_EQ(b->wait_prefix("received " + id), expected);
+    for (ClientProcess* side : {a.get(), b.get()}) {
+        side->command("stored " + id);
+        const auto stored = words(side->wait_prefix("stored " + id));
+        ASSERT_EQ(stored.size(), 5u);
+        EXPECT_EQ(stored[2], "1");
+        EXPECT_EQ(stored[4], time) << "both stores hold the service's time";
+    }
+
+    const auto reply = send(*b, kA.id, "收到");
+    ASSERT_EQ(reply.size(), 4u);
+    EXPECT_EQ(reply[2], "200");
+    EXPECT_EQ(a->wait_prefix("received " + reply[1]),
+              "received " + reply[1] + " 10002 10002 1 " + reply[3] + " " + hex("收到"));
+    EXPECT_EQ(count_prefix(*b, "received " + id), 1u) << "delivered once";
+    EXPECT_GT(logged_lines(service_->log(), "lc received", " cmd=32 response=1 "), 0u)
+        << "B acknowledged the push";
+
+    a->command("recall " + id);
+    EXPECT_EQ(a->wait_prefix("recalled " + id), "recalled " + id + " 200");
+    EXPECT_NE(b->wait_prefix("received " + id + " 10001 10001 201 "), "");
+    for (ClientProcess* side : {a.get(), b.get()}) {
+        const std::size_t before = side->lines().size();
+        side->command("stored " + id);
+        const auto stored = words(side->wait_line(
+            [&](const std::string& line) { return line.rfind("stored " + id, 0) == 0; }, before));
+        ASSERT_EQ(stored.size(), 5u);
+        EXPECT_EQ(stored[2], "201") << "the recall notice took the message's place";
+        EXPECT_EQ(stored[4], time);
+    }
+}
+
+TEST_F(SdkClientsTest, TwoThousandMessagesSentWhileSignedOutAreSyncedOnceAndInOrderAcrossAKilledClient) {
+    constexpr int kMessages = 2000;
+    {
+        winport::set_service_keys_file(std::wstring(kKeysFile, kKeysFile + std::strlen(kKeysFile)));
+        const winport::ServiceKey login_key = winport::service_key("login_certificate_key");
+        winport::set_service_keys_file(L"");
+        ASSERT_TRUE(login_key.ok());
+        LcTestClient sender(service_->port("lc-port"), login_key.value.substr(0, 16));
+        std::uint32_t code = 0;
+        const std::string key = sender.login(kA.id, kA.token, 1, code);
+        ASSERT_EQ(key.size(), 16u);
+        for (int i = 0; i < kMessages; ++i) {
+            const auto message =
+                loopback::rich_text_push("m" + std::to_string(i), kA.id, kB.id, loopback::kUserSession,
+                                         {loopback::rich_text_piece("第" + std::to_string(i) + "条")});
+            ASSERT_TRUE(sender.send(loopback_test::kSendMsg, false, static_cast<std::uint32_t>(i + 2),
+                                    message.SerializeAsString(), key));
+        }
+        for (int replies = 0; replies < kMessages;) {
+            const auto packet = sender.read(key);
+            ASSERT_TRUE(packet) << replies;
+            replies += packet->response ? 1 : 0;
+        }
+    }
+
+    const auto syncs_asked = [&] { return logged_lines(service_->log(), "lc received", " cmd=38 "); };
+    {
+        auto b = start(kB);
+        const std::size_t before = syncs_asked();
+        b->command("history 10001 1");
+        for (int i = 0; i < 2000 && syncs_asked() < before + 3; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_GE(syncs_asked(), before + 3) << "the sync had begun";
+        b->kill_now();
+    }
+    auto b = start(kB);
+    b->command("history 10001 1");
+    const auto history = words(b->wait_line(
+        [](const std::string& line) { return line.rfind("history ", 0) == 0; }, 0, std::chrono::seconds(60)));
+    ASSERT_EQ(history.size(), static_cast<std::size_t>(kMessages + 2));
+    EXPECT_EQ(history[1], std::to_string(kMessages));
+    for (int i = 0; i < kMessages; ++i) ASSERT_EQ(history[i + 2], "m" + std::to_string(i));
+}
+
+}  // namespace
+}  // namespace sdk_client_test
