@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -146,9 +147,14 @@ void expect_complete_report(const crash_case& c, const crash_run& run) {
     EXPECT_EQ(std::stoi(run.record.find("signal")->second), c.signal);
     EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), std::stoi(run.record.find("si_code")->second)),
               c.codes.end());
-    EXPECT_TRUE(std::regex_match(run.record.find("time")->second,
-                                 std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z")));
-    EXPECT_TRUE(std::regex_match(run.dump_name, std::regex("crash-[0-9]+-[0-9]+\\.dmp")));
+    std::smatch name;
+    ASSERT_TRUE(std::regex_match(run.dump_name, name, std::regex("crash-([0-9]+)-([0-9]+)\\.dmp")));
+    EXPECT_EQ(name[1].str(), run.record.find("pid")->second);
+    // The record's UTC time is the second of the name, as the C library's calendar has it.
+    const time_t seconds = std::stoll(name[2].str());
+    char expected_time[32] = {};
+    std::strftime(expected_time, sizeof expected_time, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&seconds));
+    EXPECT_EQ(run.record.find("time")->second, expected_time);
     EXPECT_EQ(run.record_text.find(secret_value), std::string::npos);
 
     const std::string maps = read_file(run.report_folder / "maps");

@@ -71,7 +71,7 @@ void compose_crash_record(record_text& out, const char* program_path, const cras
     out.text("time=");
     utc_time(out, facts.utc_seconds);
     registers(out, facts.context);
-    // The unwinder was loaded when the library was, so this takes no lock and no heap here.
+    // The unwinder was loaded with the library, so this call needs neither the loader nor the heap.
     void* frames[max_frames];
     const int count = backtrace(frames, max_frames);
     for (int i = 0; i < count; ++i)
