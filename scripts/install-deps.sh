@@ -34,7 +34,7 @@ done
 # A package that installs but leaves one of them out (a dependency it only recommends, say) is
 # caught here by name instead of by a failing test.
 programs_tests_start=(xvfb-run Xvfb xauth xclip xdotool sqlcipher sqlite3 nginx openssl python3 7zr sipp kamailio kamcmd
-  ffmpeg ffprobe)
+  ffmpeg ffprobe addr2line)
 
 check_programs() {
   local absent=()

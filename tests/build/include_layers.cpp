@@ -44,6 +44,8 @@ constexpr std::string_view devservice = "local service";
 constexpr std::string_view sipua = "SIP user agent";
 // The crash uploader crashsend: a program over the platform only, which nothing includes.
 constexpr std::string_view crash_uploader = "crash uploader";
+// The crash handler library faultcatch: loaded, never called, over the platform only.
+constexpr std::string_view crash_handler = "crash handler";
 // What the host's update window and the updater share: the update folder's name and the plan's file.
 constexpr std::string_view update_files = "update hand-off files";
 constexpr std::string_view checks = "tests, tools and benchmarks";
@@ -183,6 +185,7 @@ const std::vector<Layer>& layers() {
           sdk_services}},
         {devservice, {"devservice/"}, {platform, schemas}},
         {crash_uploader, {"src/crashsend/"}, {platform}},
+        {crash_handler, {"src/faultcatch/"}, {platform}},
         {checks, {"tests/", "tools/", "bench/"}, {}, true},
     };
     return table;

@@ -62,6 +62,23 @@ TEST_F(SendReportTest, ArchiveStaysWhenTheUploadFails) {
     EXPECT_EQ(names_in(work("out")), std::vector<std::string>{"crashdump.7z"});
 }
 
+// A pending run at the next start lists "*.7z" in the same folder: while the archiver writes,
+// no such name may be there, or a half-written archive would be sent and deleted.
+TEST_F(SendReportTest, ArchiveHasItsNameOnlyOnceWhole) {
+    const std::string archiver = work("recording_archiver");
+    write_file(archiver, "#!/bin/sh\n" + std::string(crashsend::default_archiver) +
+                             " \"$@\" >/dev/null\nls \"" + work("out") + "\" > \"" +
+                             work("seen_while_packing") + "\"\n");
+    fs::permissions(archiver, fs::perms::owner_all);
+
+    EXPECT_EQ(crashsend::send_report(arguments(work("report")), archiver), 0);
+
+    EXPECT_EQ(read_file(work("seen_while_packing")).find(".7z\n"), std::string::npos)
+        << read_file(work("seen_while_packing"));
+    EXPECT_EQ(names_in(work("out")), std::vector<std::string>{"crashdump.7z"});
+    EXPECT_NE(listing(work("out/crashdump.7z")).find("report/crash.log"), std::string::npos);
+}
+
 TEST_F(SendReportTest, RefusedReportFolderPrintsInvalidFolder) {
     write_file(work("a_file"), "not a folder");
     for (const std::string& folder : {work("a_file"), work("missing"), std::string(), std::string("///")}) {

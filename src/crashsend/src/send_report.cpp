@@ -82,8 +82,15 @@ int send_report(const ReportArguments& arguments, const std::string& archiver) {
 
     const std::string archive = arguments.output_folder + "/" + base_name_of(arguments.dump_name) + ".7z";
     const std::string dump = arguments.output_folder + "/" + arguments.dump_name;
-    pack(archiver, archive, dump, arguments);
-    if (!fs::is_regular_file(archive, error)) return -1;
+    // Packed under another name and renamed once whole: a pending run lists "*.7z" in the same
+    // folder and would send (and delete) a half-written archive. A part left by an ended run is
+    // removed, or the archiver would add to it.
+    const std::string part = archive + ".part";
+    fs::remove(part, error);
+    pack(archiver, part, dump, arguments);
+    if (!fs::is_regular_file(part, error)) return -1;
+    fs::rename(part, archive, error);
+    if (error) return -1;
     fs::remove(dump, error);
     if (Upload::instance().upload(archive, false)) fs::remove(archive, error);
     return 0;
