@@ -1,6 +1,11 @@
 #include "sipua/rtp_packet.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+
+#include "sipua/sip_clock.h"
+#include "winport/clock.h"
 
 namespace sipua {
 
@@ -24,6 +29,18 @@ net_packet* new_rtp_packet(media_kind kind) {
 
 media_kind packet_media_kind(const net_packet& packet) {
     return static_cast<media_kind>(packet.source.v4.sin_port);
+}
+
+uint32_t next_audio_ssrc() {
+    static std::atomic<uint32_t> next{tick_count()};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint32_t next_video_ssrc() {
+    static std::atomic<uint32_t> next{static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(winport::clock().wall_now().time_since_epoch())
+            .count())};
+    return next.fetch_sub(1, std::memory_order_relaxed);
 }
 
 rtp_fault read_rtp(const uint8_t* data, size_t length, rtp_view& out) {

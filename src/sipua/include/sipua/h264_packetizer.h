@@ -21,6 +21,7 @@ public:
     // Queues the packets of one access unit; returns how many. Nothing without a start code.
     size_t packetize(const uint8_t* access_unit, size_t length, packet_queue& out);
     uint32_t timestamp() const { return timestamp_; }
+    void set_payload_type(uint8_t payload_type) { payload_type_ = payload_type; }
 
 private:
     size_t send_unit(const nal_unit& unit, const nal_unit* next, packet_queue& out);

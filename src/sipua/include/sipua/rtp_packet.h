@@ -29,6 +29,11 @@ void write_rtp_header(uint8_t* at, const rtp_header& header);
 net_packet* new_rtp_packet(media_kind kind);
 media_kind packet_media_kind(const net_packet& packet);
 
+// Sources of this process's streams: audio counts up from the tick count, video down from the
+// time of day in seconds, one step per new stream.
+uint32_t next_audio_ssrc();
+uint32_t next_video_ssrc();
+
 // Why a received datagram was refused.
 enum class rtp_fault {
     none,
