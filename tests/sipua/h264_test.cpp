@@ -178,6 +178,8 @@ TEST(H264Sps, SizesAndRefusals) {
 
 class H264Fixture : public ::testing::Test {
 protected:
+    H264Fixture() { receiver.set_payload_type(96); }
+
     // Access units of an encoded moving test pattern: each ends with its one slice.
     std::vector<bytes> encoded_pattern(const std::string& size, int frames) {
         const std::string path = (folder_.path() / "pattern.h264").string();
@@ -224,16 +226,15 @@ protected:
     }
 
     TempFolder folder_;
+    packet_queue queue;
+    h264_packetizer sender{96, 99};
+    frame_log log;
+    h264_depacketizer receiver{log};
 };
 
 TEST_F(H264Fixture, EncodedFramesComeBackByteIdentical) {
     const std::vector<bytes> access_units = encoded_pattern("640x480", 12);
     ASSERT_EQ(access_units.size(), 12u);
-    packet_queue queue;
-    h264_packetizer sender(96, 99);
-    frame_log log;
-    h264_depacketizer receiver(log);
-    receiver.set_payload_type(96);
     bool saw_fragments = false;
     for (const bytes& au : access_units) {
         ASSERT_GT(sender.packetize(au.data(), au.size(), queue), 0u);
@@ -258,11 +259,6 @@ TEST_F(H264Fixture, EncodedFramesComeBackByteIdentical) {
 TEST_F(H264Fixture, AfterALostPacketNothingIsTakenUntilTheNextKeyFrame) {
     const std::vector<bytes> access_units = encoded_pattern("320x240", 12);
     ASSERT_EQ(access_units.size(), 12u);
-    packet_queue queue;
-    h264_packetizer sender(96, 99);
-    frame_log log;
-    h264_depacketizer receiver(log);
-    receiver.set_payload_type(96);
     for (size_t i = 0; i < access_units.size(); ++i) {
         sender.packetize(access_units[i].data(), access_units[i].size(), queue);
         auto packets = drain(queue);

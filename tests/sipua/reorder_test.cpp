@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "media_test_support.h"
 #include "sipua/rtp_reorder_buffer.h"
-#include "winport/clock.h"
 
 namespace sipua {
 namespace {
@@ -43,20 +43,14 @@ void put_packet(rtp_reorder_buffer& buffer, uint16_t sequence, uint32_t ssrc) {
 
 class RtpReorder : public ::testing::Test {
 protected:
-    RtpReorder() { clock.update(); }
-
     void receive(uint16_t sequence, uint32_t ssrc = 1) { put_packet(buffer, sequence, ssrc); }
     void receive_all(std::initializer_list<int> sequences) {
         for (int s : sequences) receive(static_cast<uint16_t>(s));
     }
-    void advance(std::chrono::milliseconds by) {
-        manual.advance(by);
-        clock.update();
-    }
+    void advance(std::chrono::milliseconds by) { media_clock.advance(by); }
 
-    winport::ManualClock manual;
-    winport::ScopedClock scope{manual};
-    sip_clock clock;
+    manual_media_clock media_clock;
+    const sip_clock& clock = media_clock.clock;
     delivery_log log;
     rtp_reorder_buffer buffer{clock, log};
 };

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "winport/clock.h"
+#include "media_test_support.h"
 
 namespace sipua {
 namespace {
@@ -13,8 +13,8 @@ namespace {
 using namespace std::chrono_literals;
 using bytes = std::vector<uint8_t>;
 
-const codec_record pcmu{0x50434D55, 0, "PCMU", 8000, nullptr, 1};
-const codec_record h264{0x48323634, 96, "H264", 90000, "packetization-mode=1", 1};
+const codec_record& pcmu = pcmu_record;
+const codec_record& h264 = h264_record;
 
 // Hands each datagram to the far channel as its receive thread would, optionally dropping some.
 struct wire : if_rtp_transfer {
@@ -42,7 +42,6 @@ bytes key_frame() {
 class RtpChannel : public ::testing::Test {
 protected:
     RtpChannel() {
-        clock.update();
         for (rtp_channel* c : {&near, &far}) {
             c->audio_payloads().add(pcmu);
             c->video_payloads().add(h264);
@@ -57,20 +56,15 @@ protected:
         for (int i = 0; i < rounds; ++i) {
             near.periodic();
             far.periodic();
-            manual.advance(1ms);
-            clock.update();
+            media_clock.advance(1ms);
         }
     }
     void push(rtp_send_queue& queue, media_kind kind, const bytes& data, uint64_t timestamp) {
-        media_sample* sample =
-            media_sample::create(kind, {}, data.data(), static_cast<uint32_t>(data.size()), timestamp, 0);
-        ASSERT_TRUE(queue.push(sample));
-        sample->release();
+        push_sample(queue, kind, data, timestamp);
     }
 
-    winport::ManualClock manual;
-    winport::ScopedClock scope{manual};
-    sip_clock clock;
+    manual_media_clock media_clock;
+    const sip_clock& clock = media_clock.clock;
     rtp_stat_info near_info{};
     rtp_stat_info far_info{};
     rtp_stat_counter near_stats{near_info};

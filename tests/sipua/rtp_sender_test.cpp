@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "winport/clock.h"
+#include "media_test_support.h"
 
 namespace sipua {
 namespace {
@@ -11,9 +11,9 @@ namespace {
 using namespace std::chrono_literals;
 using bytes = std::vector<uint8_t>;
 
-const codec_record pcmu{0x50434D55, 0, "PCMU", 8000, nullptr, 1};
+const codec_record& pcmu = pcmu_record;
 const codec_record g722{0x47373232, 9, "G722", 8000, nullptr, 1};
-const codec_record h264{0x48323634, 96, "H264", 90000, "packetization-mode=1", 1};
+const codec_record& h264 = h264_record;
 
 struct recorded_transfer : if_rtp_transfer {
     int send_audio(const uint8_t* data, size_t length) override { return record(audio, data, length); }
@@ -29,19 +29,12 @@ struct recorded_transfer : if_rtp_transfer {
 class RtpSender : public ::testing::Test {
 protected:
     RtpSender() {
-        clock.update();
         audio_queue.set_capacity(11);
         video_queue.set_capacity(5);
     }
-    void advance(std::chrono::milliseconds by) {
-        manual.advance(by);
-        clock.update();
-    }
+    void advance(std::chrono::milliseconds by) { media_clock.advance(by); }
     void push(rtp_send_queue& queue, media_kind kind, const bytes& data, uint64_t timestamp) {
-        media_sample* sample =
-            media_sample::create(kind, {}, data.data(), static_cast<uint32_t>(data.size()), timestamp, 0);
-        ASSERT_TRUE(queue.push(sample));
-        sample->release();
+        push_sample(queue, kind, data, timestamp);
     }
     media_format format_of(rtp_send_queue& queue) {
         media_format format{};
@@ -50,9 +43,8 @@ protected:
         return format;
     }
 
-    winport::ManualClock manual;
-    winport::ScopedClock scope{manual};
-    sip_clock clock;
+    manual_media_clock media_clock;
+    const sip_clock& clock = media_clock.clock;
     recorded_transfer transfer;
     rtp_stat_info info{};
     rtp_stat_counter stats{info};
