@@ -19,7 +19,8 @@ rtp_channel::rtp_channel(const sip_clock& clock, rtp_stat_counter& stats, if_rtp
 
 void rtp_channel::receive(net_packet& packet) {
     rtp_view view;
-    if (read_rtp(packet.data, static_cast<size_t>(packet.length), view) != rtp_fault::none) {
+    if (packet.length <= 0 || packet.length > net_packet::capacity ||
+        read_rtp(packet.data, static_cast<size_t>(packet.length), view) != rtp_fault::none) {
         ++malformed_;
         return;
     }
