@@ -22,6 +22,7 @@ packages=(
   libopenh264-dev libavcodec-dev libswscale-dev libopus-dev ffmpeg
   fonts-noto-color-emoji
   p7zip python3-pyftpdlib
+  tshark
 )
 
 missing=()
@@ -34,7 +35,7 @@ done
 # A package that installs but leaves one of them out (a dependency it only recommends, say) is
 # caught here by name instead of by a failing test.
 programs_tests_start=(xvfb-run Xvfb xauth xclip xdotool sqlcipher sqlite3 nginx openssl python3 7zr sipp kamailio kamcmd
-  ffmpeg ffprobe addr2line)
+  ffmpeg ffprobe addr2line tshark)
 
 check_programs() {
   local absent=()
