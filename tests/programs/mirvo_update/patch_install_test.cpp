@@ -29,7 +29,7 @@ protected:
     fs::path add_archive(const std::string& name, const std::vector<zip_entry_spec>& entries) {
         const fs::path archive = fs::path(state.folders.update_folder) / name;
         write_zip(archive, entries);
-        state.update_list.push_back({widen(archive.string()), L"", 0});
+        state.update_list.push_back({widen(archive.string()), L"", 0, {}});
         return archive;
     }
 
@@ -150,7 +150,7 @@ TEST_F(PatchInstall, SpecialProgramRunsToItsEnd) {
     const fs::path marker = top() / "marker";
     write_bytes(program, "#!/bin/sh\nsleep 0.2\necho done > '" + marker.string() + "'\n");
     fs::permissions(program, fs::perms::owner_all);
-    state.special_item = update_item{widen(program.string()), L"", 1};
+    state.special_item = update_item{widen(program.string()), L"", 1, {}};
     EXPECT_TRUE(special_op(state));
     EXPECT_EQ(read_bytes(marker), "done\n");
 

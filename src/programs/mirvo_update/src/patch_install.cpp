@@ -147,8 +147,8 @@ std::string leaf_of(const std::wstring& relative) {
 // Walks every entry of `archive`; `visit` answers false to stop. An archive or entry that cannot
 // be read is logged with `read_line` (its code) and stops the walk too.
 template <typename Visit>
-bool for_each_entry(const std::wstring& archive, const wchar_t* read_line, Visit visit) {
-    zip_reader zip(archive);
+bool for_each_entry(const update_item& archive, const wchar_t* read_line, Visit visit) {
+    zip_reader zip(archive.read_path());
     const long count = zip.entry_count();
     if (count < 0) {
         ferlo::update_log(L"dlg_main::unzip() GetZipItem1 failed, res = %d", static_cast<int>(count));
@@ -172,8 +172,7 @@ bool for_each_entry(const std::wstring& archive, const wchar_t* read_line, Visit
 bool prepare_entries(update_state& state, int root_fd, const std::wstring& backup) {
     for (const update_item& item : state.update_list) {
         const bool ok = for_each_entry(
-            item.file_path, L"dlg_main::unzip() GetZipItem2 failed, res = %d",
-            [&](unzFile, const zip_entry& entry) {
+            item, L"dlg_main::unzip() GetZipItem2 failed, res = %d", [&](unzFile, const zip_entry& entry) {
                 if (entry.kind == entry_kind::file) {
                     state.total_entries += 1;
                     return true;
@@ -288,7 +287,7 @@ bool unzip(update_state& state) {
     }
     if (!prepare_entries(state, root.get(), backup)) return false;
     for (const update_item& item : state.update_list) {
-        const bool ok = for_each_entry(item.file_path, L"dlg_main::unzip() GetZipItem3 failed, res = %d",
+        const bool ok = for_each_entry(item, L"dlg_main::unzip() GetZipItem3 failed, res = %d",
                                        [&](unzFile zip, const zip_entry& entry) {
                                            if (entry.kind == entry_kind::folder) return true;
                                            return install_entry(state, root.get(), backup, item, zip, entry);
@@ -306,10 +305,19 @@ bool special_op(const update_state& state) {
         return true;
     }
     const std::wstring& path = state.special_item->file_path;
-    std::string program = wide_to_utf8(path);
-    char* argv[] = {program.data(), nullptr};
+    const std::string program = wide_to_utf8(state.special_item->read_path());
+    std::string name = wide_to_utf8(path);
+    char* argv[] = {name.data(), nullptr};
+    // The checked descriptor stays open in the program (a script's interpreter reads it by name).
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (state.special_item->checked) {
+        const int fd = state.special_item->checked->get();
+        ::posix_spawn_file_actions_adddup2(&actions, fd, fd);
+    }
     pid_t child = 0;
-    int error = ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ);
+    int error = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+    ::posix_spawn_file_actions_destroy(&actions);
     if (error == 0) {
         int status = 0;
         pid_t waited = 0;

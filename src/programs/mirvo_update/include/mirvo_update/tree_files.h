@@ -1,24 +1,10 @@
 #pragma once
 
 #include <string>
-#include <unistd.h>
+
+#include "mirvo_update/fd_guard.h"
 
 namespace mirvo_update {
-
-// An open descriptor closed with its scope.
-class fd_guard {
-public:
-    explicit fd_guard(int fd) : fd_(fd) {}
-    ~fd_guard() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    fd_guard(const fd_guard&) = delete;
-    fd_guard& operator=(const fd_guard&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Files of a folder tree reached from an open folder without following any link, so a link
 // planted inside the tree can never redirect a write outside it.
