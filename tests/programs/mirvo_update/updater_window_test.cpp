@@ -1,0 +1,85 @@
+// The updater window over a temporary install tree: a run from its start to the window's end.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+#include "mirvo_update/dlg_main.h"
+#include "patch_zip.h"
+#include "uilib/message_box.h"
+#include "uilib/paint_manager.h"
+#include "uilib/window.h"
+#include "uitest/ui_driver.h"
+#include "update_files/update_files.h"
+#include "updater_tree.h"
+
+namespace fs = std::filesystem;
+using namespace mirvo_update;
+
+namespace {
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class UpdaterWindow : public UpdaterTree {
+protected:
+    void SetUp() override {
+        UiLib::CPaintManagerUI::SetResourcePath(widen(QEL_SOURCE_DIR "/resources/data/skins/").c_str());
+        init();  // the tree's folders, as the window will find them
+        write_bytes(root() / "bin/a.dll", "installed a");
+        const fs::path client = bin() / "Mirvo";
+        write_bytes(client, "#!/bin/sh\necho started > '" + (top() / "started").string() + "'\n");
+        fs::permissions(client, fs::perms::owner_all);
+    }
+
+    fs::path root() const { return fs::path(state.folders.install_root); }
+
+    void save_plan(const std::wstring& md5_override = L"") const {
+        const fs::path archive = fs::path(state.folders.update_folder) / "one.zip";
+        write_zip(archive, {{"bin/a.dll", "patched a"}});
+        ferlo::update_plan plan;
+        plan.target_version = L"9.2.0";
+        plan.installation_url = L"https://example.org/download";
+        const std::wstring md5 = *ferlo::file_md5_upper(widen(archive.string()), nullptr);
+        plan.update_list.push_back({widen(archive.string()), L"", md5_override.empty() ? md5 : md5_override,
+                                    static_cast<double>(fs::file_size(archive))});
+        ASSERT_TRUE(ferlo::save_file_unicode(state.folders.update_folder + L"update_step_list.json",
+                                             ferlo::plan_json(plan)));
+    }
+
+    // Runs the window until it has gone; the status it ended with.
+    int32_t run_window() {
+        wait_timing timing;
+        timing.sleep = [](std::chrono::milliseconds) {};
+        dlg_main window(program_folder(), L"Mirvo", timing, false);
+        const UiLib::HWND handle =
+            window.Create(nullptr, window.caption().c_str(), UiLib::WS_POPUP | UiLib::WS_VISIBLE, UiLib::WS_EX_TOPMOST);
+        EXPECT_NE(handle, nullptr);
+        EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }, 10000));
+        return window.state().status();
+    }
+};
+
+TEST_F(UpdaterWindow, ASuccessfulRunStartsTheClientAndCloses) {
+    save_plan();
+    EXPECT_EQ(run_window(), e_update_status_succ);
+    EXPECT_EQ(read_bytes(root() / "bin/a.dll"), "patched a");
+    EXPECT_FALSE(fs::exists(state.folders.update_folder));
+    EXPECT_TRUE(uitest::pump_until([&] { return fs::exists(top() / "started"); }, 5000));
+    EXPECT_TRUE(logged(L"dlg_main::display() e_update_status_succ"));
+}
+
+TEST_F(UpdaterWindow, AFailedRunIsUndoneAndAsksBeforeLeaving) {
+    save_plan(std::wstring(32, L'0'));
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_SECOND);
+    EXPECT_EQ(run_window(), e_update_status_failed);
+    UiLib::MessageBoxW::SetUnattendedAnswer(-1);
+    EXPECT_EQ(read_bytes(root() / "bin/a.dll"), "installed a");
+    EXPECT_FALSE(fs::exists(state.folders.update_folder));
+    EXPECT_FALSE(fs::exists(top() / "started"));
+    EXPECT_TRUE(logged(L"dlg_main::display() e_update_status_failed"));
+}
+
+}  // namespace
