@@ -8,6 +8,7 @@
 #include "patch_zip.h"
 #include "uilib/message_box.h"
 #include "uilib/paint_manager.h"
+#include "uilib/process_windows.h"
 #include "uilib/window.h"
 #include "uitest/ui_driver.h"
 #include "update_files/update_files.h"
@@ -36,7 +37,7 @@ protected:
 
     fs::path root() const { return fs::path(state.folders.install_root); }
 
-    void save_plan(const std::wstring& md5_override = L"") const {
+    void save_plan(const std::wstring& md5_override = L"", const fs::path& special = {}) const {
         const fs::path archive = fs::path(state.folders.update_folder) / "one.zip";
         write_zip(archive, {{"bin/a.dll", "patched a"}});
         ferlo::update_plan plan;
@@ -45,18 +46,27 @@ protected:
         const std::wstring md5 = *ferlo::file_md5_upper(widen(archive.string()), nullptr);
         plan.update_list.push_back({widen(archive.string()), L"", md5_override.empty() ? md5 : md5_override,
                                     static_cast<double>(fs::file_size(archive))});
+        if (!special.empty()) {
+            plan.update_special = ferlo::patch_info{
+                widen(special.string()), L"", *ferlo::file_md5_upper(widen(special.string()), nullptr), 1};
+        }
         ASSERT_TRUE(ferlo::save_file_unicode(state.folders.update_folder + L"update_step_list.json",
                                              ferlo::plan_json(plan)));
     }
 
-    // Runs the window until it has gone; the status it ended with.
-    int32_t run_window() {
+    // Runs the window until it has gone; the status it ended with. `running` is called once the
+    // run has reached `status`.
+    int32_t run_window(int32_t status = -1, const std::function<void(dlg_main&)>& running = {}) {
         wait_timing timing;
         timing.sleep = [](std::chrono::milliseconds) {};
         dlg_main window(program_folder(), L"Mirvo", timing, false);
-        const UiLib::HWND handle =
-            window.Create(nullptr, window.caption().c_str(), UiLib::WS_POPUP | UiLib::WS_VISIBLE, UiLib::WS_EX_TOPMOST);
+        const UiLib::HWND handle = window.Create(nullptr, window.caption().c_str(),
+                                                 UiLib::WS_POPUP | UiLib::WS_VISIBLE, UiLib::WS_EX_TOPMOST);
         EXPECT_NE(handle, nullptr);
+        if (running) {
+            EXPECT_TRUE(uitest::pump_until([&] { return window.state().status() == status; }, 10000));
+            running(window);
+        }
         EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }, 10000));
         return window.state().status();
     }
@@ -80,6 +90,32 @@ TEST_F(UpdaterWindow, AFailedRunIsUndoneAndAsksBeforeLeaving) {
     EXPECT_FALSE(fs::exists(state.folders.update_folder));
     EXPECT_FALSE(fs::exists(top() / "started"));
     EXPECT_TRUE(logged(L"dlg_main::display() e_update_status_failed"));
+}
+
+TEST_F(UpdaterWindow, ARunningUpdateKeepsItsWindowAndComesToTheFrontOnAnyMessage) {
+    // The special program holds the run at status 5 until the test lets it go.
+    const fs::path release = top() / "release";
+    const fs::path special = fs::path(state.folders.update_folder) / "special.sh";
+    write_bytes(special, "#!/bin/sh\nfor i in $(seq 1 200); do [ -e '" + release.string() +
+                             "' ] && exit 0; sleep 0.05; done\nexit 0\n");
+    fs::permissions(special, fs::perms::owner_all);
+    save_plan(L"", special);
+
+    const int32_t status = run_window(e_update_status_special, [&](dlg_main& window) {
+        window.Close(1);
+        uitest::pump_for(200);
+        EXPECT_TRUE(UiLib::IsWindow(window.GetHWND()));
+
+        window.ShowWindow(false);
+        EXPECT_FALSE(UiLib::IsWindowVisible(window.GetHWND()));
+        char data[3] = {1, 2, 3};
+        UiLib::COPYDATASTRUCT copy{9, sizeof data, data};
+        UiLib::SendMessage(window.GetHWND(), UiLib::WM_COPYDATA, 0, reinterpret_cast<UiLib::LPARAM>(&copy));
+        EXPECT_TRUE(UiLib::IsWindowVisible(window.GetHWND()));
+
+        write_bytes(release, "");
+    });
+    EXPECT_EQ(status, e_update_status_succ);
 }
 
 }  // namespace
