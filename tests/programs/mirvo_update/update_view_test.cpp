@@ -23,14 +23,14 @@ TEST(UpdateView, EachStatusShowsItsTextPercentOrEvent) {
         bool percent_shown;
         std::optional<int> event;
     } cases[] = {
-        {e_update_status_ready, L"准备开始更新...", true, {}},
-        {e_update_status_init, L"初始化本地配置...", true, {}},
-        {e_update_status_prepare, L"正在做更新前的准备...", true, {}},
-        {e_update_status_check, L"校验更新内容...", true, {}},
-        {e_update_status_update, L"正在更新文件...", true, {}},
-        {e_update_status_special, {}, true, {}},
-        {e_update_status_clean, {}, true, {}},
-        {e_update_status_cleaned, {}, true, {}},
+        {e_update_status_ready, L"status_0", true, {}},
+        {e_update_status_init, L"status_1", true, {}},
+        {e_update_status_prepare, L"status_2", true, {}},
+        {e_update_status_check, L"status_3", true, {}},
+        {e_update_status_update, L"status_4", true, {}},
+        {e_update_status_special, L"status_4", true, {}},
+        {e_update_status_clean, L"status_4", true, {}},
+        {e_update_status_cleaned, L"status_4", true, {}},
         {e_update_status_succ, {}, false, kEvtUpdateSucc},
         {e_update_status_failed, {}, false, kEvtUpdateFailed},
         {e_update_status_exist, {}, false, kEvtUpdateExist},
@@ -38,7 +38,7 @@ TEST(UpdateView, EachStatusShowsItsTextPercentOrEvent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         const update_view view = view_of(c.status, 57);
-        EXPECT_EQ(view.status_label, c.label);
+        EXPECT_EQ(view.status_key, c.label);
         EXPECT_EQ(view.percent_text.has_value(), c.percent_shown);
         if (c.percent_shown) {
             EXPECT_EQ(*view.percent_text, L"57%");

@@ -6,6 +6,7 @@
 
 #include "mirvo_update/dlg_main.h"
 #include "patch_zip.h"
+#include "uilib/language.h"
 #include "uilib/message_box.h"
 #include "uilib/paint_manager.h"
 #include "uilib/process_windows.h"
@@ -28,6 +29,7 @@ class UpdaterWindow : public UpdaterTree {
 protected:
     void SetUp() override {
         UiLib::CPaintManagerUI::SetResourcePath(widen(QEL_SOURCE_DIR "/resources/data/skins/").c_str());
+        UiLib::CLanguageUI::SetLanguagePath(widen(QEL_SOURCE_DIR "/resources/language/").c_str(), L"2052");
         init();  // the tree's folders, as the window will find them
         write_bytes(root() / "bin/a.dll", "installed a");
         const fs::path client = bin() / "Mirvo";
@@ -102,6 +104,13 @@ TEST_F(UpdaterWindow, ARunningUpdateKeepsItsWindowAndComesToTheFrontOnAnyMessage
     save_plan(L"", special);
 
     const int32_t status = run_window(e_update_status_special, [&](dlg_main& window) {
+        UiLib::CPaintManagerUI& manager = window.GetPaintManager();
+        const auto shown = [&](const wchar_t* name) {
+            return std::wstring(manager.FindControl(name)->GetText().GetData());
+        };
+        EXPECT_TRUE(uitest::pump_until([&] { return shown(L"percent") == L"95%"; }));
+        EXPECT_EQ(shown(L"update_status"), L"正在更新文件...");
+        EXPECT_EQ(shown(L"labCaption"), L"Mirvo正在升级");
         window.Close(1);
         uitest::pump_for(200);
         EXPECT_TRUE(UiLib::IsWindow(window.GetHWND()));

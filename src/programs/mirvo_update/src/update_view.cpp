@@ -1,24 +1,14 @@
 #include "mirvo_update/update_view.h"
 
+#include <algorithm>
+
 #include "mirvo_update/update_state.h"
 
 namespace mirvo_update {
 
-std::wstring status_text(int32_t status) {
-    switch (status) {
-        case e_update_status_ready:
-            return L"准备开始更新...";
-        case e_update_status_init:
-            return L"初始化本地配置...";
-        case e_update_status_prepare:
-            return L"正在做更新前的准备...";
-        case e_update_status_check:
-            return L"校验更新内容...";
-        case e_update_status_update:
-            return L"正在更新文件...";
-        default:
-            return {};
-    }
+std::wstring status_text_key(int32_t status) {
+    if (status < e_update_status_ready || status > e_update_status_update) return {};
+    return L"status_" + std::to_wstring(status);
 }
 
 update_view view_of(int32_t status, int32_t percent) {
@@ -36,9 +26,10 @@ update_view view_of(int32_t status, int32_t percent) {
         default:
             break;
     }
-    if (status >= e_update_status_ready && status <= e_update_status_update)
-        view.status_label = status_text(status);
     if (status >= e_update_status_ready && status <= e_update_status_cleaned) {
+        // A step after the update keeps the update's text, also when a quick run went through
+        // status 4 between two refreshes.
+        view.status_key = status_text_key(std::min<int32_t>(status, e_update_status_update));
         view.percent_text = std::to_wstring(percent) + L"%";
         view.percent = percent;
     }

@@ -5,6 +5,7 @@
 #include "mirvo_update/update_folders.h"
 #include "mirvo_update/update_outcomes.h"
 #include "mirvo_update/update_view.h"
+#include "uilib/language.h"
 #include "uilib/message_box.h"
 #include "uilib/process_windows.h"
 #include "uilib/slider.h"
@@ -13,6 +14,10 @@
 namespace mirvo_update {
 
 namespace {
+
+std::wstring text(const wchar_t* key) {
+    return UiLib::CLanguageUI::GetString(kLanguageGroup, key).GetData();
+}
 
 bool is_terminal(int32_t status) {
     return status == e_update_status_succ || status == e_update_status_failed ||
@@ -90,7 +95,7 @@ void dlg_main::OnFinalMessage(UiLib::HWND window) {
 
 void dlg_main::display() {
     const update_view view = view_of(state_.status(), state_.percent());
-    if (view.status_label && update_status_) update_status_->SetText(view.status_label->c_str());
+    if (view.status_key && update_status_) update_status_->SetText(text(view.status_key->c_str()).c_str());
     if (view.percent_text) {
         if (percent_) percent_->SetText(view.percent_text->c_str());
         if (progress_file_) progress_file_->SetValue(view.percent);
@@ -111,12 +116,11 @@ void dlg_main::on_succ() {
 }
 
 void dlg_main::on_fail() {
-    if (update_status_) update_status_->SetText(L"正在还原...");
+    if (update_status_) update_status_->SetText(text(L"restoring").c_str());
     undo_update(state_);
-    const std::wstring box_caption = product_ + L"升级提醒";
-    const int answer =
-        UiLib::MessageBoxW::Show(GetHWND(), L"升级失败，点击“确定”跳转官网下载客户端，点击“取消”退出升级",
-                                 box_caption.c_str(), UiLib::MessageBoxW::MBB_OKCANCEL);
+    const std::wstring box_caption = product_ + text(L"fail_caption");
+    const int answer = UiLib::MessageBoxW::Show(GetHWND(), text(L"fail_text").c_str(), box_caption.c_str(),
+                                                UiLib::MessageBoxW::MBB_OKCANCEL);
     if (answer == UiLib::MessageBoxW::MBR_FIRST) open_download_page(state_.installation_url);
     Close(1);
 }

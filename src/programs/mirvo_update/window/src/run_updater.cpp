@@ -1,8 +1,10 @@
 // The updater program's start: the toolkit over the install tree it updates, then the window.
 #include "framework/text.h"
 #include "mirvo_update/dlg_main.h"
+#include "uilib/language.h"
 #include "uilib/paint_manager.h"
 #include "uilib/process_windows.h"
+#include "winport/profile.h"
 
 namespace mirvo_update {
 
@@ -18,6 +20,10 @@ int run_updater(int argc, char** argv) {
     UiLib::CPaintManagerUI::SetInstance(nullptr);
     // The skins are files of the tree being updated: this program runs from a copy elsewhere.
     UiLib::CPaintManagerUI::SetResourcePath((install_folder + L"../data/skins/").c_str());
+    const int32_t language = winport::get_profile_int(L"language", L"default", 2052,
+                                                      install_folder + L"../language/language_config.ini");
+    UiLib::CLanguageUI::SetLanguagePath((install_folder + L"../language/").c_str(),
+                                        std::to_wstring(language).c_str());
 
     dlg_main window(install_folder, product);
     const std::wstring title = window.caption();
