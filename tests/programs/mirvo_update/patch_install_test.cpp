@@ -16,11 +16,6 @@ using namespace mirvo_update;
 
 namespace {
 
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class PatchInstall : public UpdaterTree {
 protected:
     void SetUp() override { init(); }

@@ -20,11 +20,6 @@ using namespace mirvo_update;
 
 namespace {
 
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class UpdaterWindow : public UpdaterTree {
 protected:
     void SetUp() override {

@@ -18,6 +18,15 @@ namespace {
 
 constexpr int32_t kVerificationShare = 30;
 
+// Runs one step under its status; a step that fails ends the run as failed.
+template <typename Step>
+bool run_step(update_state& state, int32_t status, Step step) {
+    state.set_status(status);
+    if (step(state)) return true;
+    state.set_status(e_update_status_failed);
+    return false;
+}
+
 }  // namespace
 
 int32_t verification_progress::on_progress(uint64_t bytes_done, uint64_t) {
@@ -71,23 +80,12 @@ void update_thread(update_state& state, const wait_timing& timing) {
         state.set_status(e_update_status_exist);
         return;
     }
-    state.set_status(e_update_status_check);
-    if (!check_update_file(state)) {
-        state.set_status(e_update_status_failed);
-        return;
-    }
+    if (!run_step(state, e_update_status_check, check_update_file)) return;
     state.set_status(e_update_status_prepare);
+    // The wait sets its own end: 9, or 10 for another updater.
     if (!wait_process_exit(state, timing)) return;
-    state.set_status(e_update_status_update);
-    if (!unzip(state)) {
-        state.set_status(e_update_status_failed);
-        return;
-    }
-    state.set_status(e_update_status_special);
-    if (!special_op(state)) {
-        state.set_status(e_update_status_failed);
-        return;
-    }
+    if (!run_step(state, e_update_status_update, unzip)) return;
+    if (!run_step(state, e_update_status_special, special_op)) return;
     state.set_status(e_update_status_clean);
     delete_all_file(state.folders.update_folder);
     state.set_status(e_update_status_cleaned);
