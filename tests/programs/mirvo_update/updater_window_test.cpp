@@ -1,8 +1,11 @@
 // The updater window over a temporary install tree: a run from its start to the window's end.
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/wait.h>
+#include <thread>
 
 #include "mirvo_update/dlg_main.h"
 #include "patch_zip.h"
@@ -14,6 +17,7 @@
 #include "uitest/ui_driver.h"
 #include "update_files/update_files.h"
 #include "updater_tree.h"
+#include "winport/process.h"
 
 namespace fs = std::filesystem;
 using namespace mirvo_update;
@@ -120,6 +124,85 @@ TEST_F(UpdaterWindow, ARunningUpdateKeepsItsWindowAndComesToTheFrontOnAnyMessage
         write_bytes(release, "");
     });
     EXPECT_EQ(status, e_update_status_succ);
+}
+
+// The program itself, started as the host starts it: a copy in the data root's "update/" with
+// [bin/, product], the install tree's skins and language beside bin/.
+class UpdaterProgram : public UpdaterWindow {
+protected:
+    void SetUp() override {
+        UpdaterWindow::SetUp();
+        const fs::path skins = root() / "data/skins";
+        fs::create_directories(skins);
+        fs::copy(QEL_SOURCE_DIR "/resources/data/skins/MirvoSkins", skins / "MirvoSkins",
+                 fs::copy_options::recursive);
+        fs::create_directories(root() / "language/2052");
+        fs::copy_file(QEL_SOURCE_DIR "/resources/language/2052/mirvo_update.xml",
+                      root() / "language/2052/mirvo_update.xml");
+        program_ = fs::path(state.folders.data_root) / "update/mirvo_update";
+        fs::copy_file(UPDATER_PROGRAM, program_);
+    }
+
+    pid_t start(const std::vector<std::wstring>& arguments) const {
+        const winport::SpawnResult started = winport::start_process(widen(program_.string()), arguments);
+        EXPECT_TRUE(started.ok());
+        return started.pid;
+    }
+
+    // The program's exit code once it ended (at most 20 s); -1 when it did not end.
+    static int wait_for(pid_t pid) {
+        int status = 0;
+        for (int i = 0; i < 2000; ++i) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+    }
+
+    int run_program(const std::vector<std::wstring>& arguments) const { return wait_for(start(arguments)); }
+
+private:
+    fs::path program_;
+};
+
+TEST_F(UpdaterProgram, InstallsThePatchAndStartsTheClient) {
+    save_plan();
+    EXPECT_EQ(run_program({program_folder(), L"Mirvo"}), 0);
+    EXPECT_EQ(read_bytes(root() / "bin/a.dll"), "patched a");
+    EXPECT_FALSE(fs::exists(state.folders.update_folder));
+    EXPECT_TRUE(uitest::pump_until([&] { return fs::exists(top() / "started"); }, 5000));
+    for (const wchar_t* line :
+         {L"dlg_main::unzip()", L"dlg_main::special_op() no special_op!",
+          L"dlg_main::display() e_update_status_succ", L"dlg_main::on_succ start_by_shell=0!"})
+        EXPECT_TRUE(logged(line)) << line;
+}
+
+TEST_F(UpdaterProgram, OneArgumentEndsAtOnce) {
+    save_plan();
+    EXPECT_EQ(run_program({program_folder()}), 0);
+    EXPECT_EQ(read_bytes(root() / "bin/a.dll"), "installed a");
+    EXPECT_TRUE(fs::exists(state.folders.update_folder));
+}
+
+TEST_F(UpdaterProgram, ASecondUpdaterLeavesTheFirstOneAlone) {
+    const fs::path release = top() / "release";
+    const fs::path special = fs::path(state.folders.update_folder) / "special.sh";
+    write_bytes(special, "#!/bin/sh\nfor i in $(seq 1 200); do [ -e '" + release.string() +
+                             "' ] && exit 0; sleep 0.05; done\nexit 0\n");
+    fs::permissions(special, fs::perms::owner_all);
+    save_plan(L"", special);
+    const pid_t first = start({program_folder(), L"Mirvo"});
+    ASSERT_TRUE(uitest::pump_until([&] { return logged(L"dlg_main::special_op()"); }, 10000));
+
+    EXPECT_EQ(run_program({program_folder(), L"Mirvo"}), 0);
+    EXPECT_TRUE(logged(L"dlg_main::display() e_update_status_exist"));
+    EXPECT_TRUE(fs::exists(state.folders.update_folder));
+
+    write_bytes(release, "");
+    EXPECT_EQ(wait_for(first), 0);
+    EXPECT_EQ(read_bytes(root() / "bin/a.dll"), "patched a");
 }
 
 }  // namespace
