@@ -1,5 +1,6 @@
 // The updater window over a temporary install tree: a run from its start to the window's end.
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -203,6 +204,26 @@ TEST_F(UpdaterProgram, ASecondUpdaterLeavesTheFirstOneAlone) {
     write_bytes(release, "");
     EXPECT_EQ(wait_for(first), 0);
     EXPECT_EQ(read_bytes(root() / "bin/a.dll"), "patched a");
+}
+
+TEST(UpdaterProgramFile, NeedsNoLibraryOfTheInstallTree) {
+    // The copy outside the tree must start whatever the tree holds while it is replaced.
+    FILE* dump = ::popen("readelf -d '" UPDATER_PROGRAM "'", "r");
+    ASSERT_NE(dump, nullptr);
+    std::string text;
+    char buffer[4096];
+    while (const size_t got = std::fread(buffer, 1, sizeof buffer, dump)) text.append(buffer, got);
+    ASSERT_EQ(::pclose(dump), 0);
+    const fs::path tree_bin = fs::path(UPDATER_PROGRAM).parent_path();
+    int needed = 0;
+    for (size_t at = text.find("Shared library: ["); at != std::string::npos;
+         at = text.find("Shared library: [", at + 1)) {
+        const size_t start = at + 17;
+        const std::string name = text.substr(start, text.find(']', start) - start);
+        EXPECT_FALSE(fs::exists(tree_bin / name)) << name;
+        ++needed;
+    }
+    EXPECT_GT(needed, 0);
 }
 
 }  // namespace
