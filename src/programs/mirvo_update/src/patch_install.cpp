@@ -201,19 +201,25 @@ bool install_entry(update_state& state, int root_fd, const std::wstring& backup,
     const std::wstring dest = state.folders.install_root + entry.name;
     const std::wstring saved = backup + entry.name;
     const std::string leaf = leaf_of(entry.name);
+    const auto move_failed = [&](int error) {
+        ferlo::update_log(L"dlg_main::unzip() MoveFileEx failed, dest=%ls, backup=%ls, err=%d", dest.c_str(),
+                          saved.c_str(), error);
+    };
     fd_guard folder(open_folder_under(root_fd, parent_of(entry.name), true));
+    if (folder.get() < 0) {
+        move_failed(errno);
+        return false;
+    }
     const std::wstring saved_parent = parent_of(saved);
     qel::kx::utility::create_dir_tree(saved_parent.c_str());
     fd_guard saved_folder(::open(wide_to_utf8(saved_parent).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0 || saved_folder.get() < 0) {
-        ferlo::update_log(L"dlg_main::unzip() MoveFileEx failed, dest=%ls, backup=%ls, err=%d", dest.c_str(),
-                          saved.c_str(), errno);
+    if (saved_folder.get() < 0) {
+        move_failed(errno);
         return false;
     }
     const int moved = move_file(folder.get(), leaf, saved_folder.get(), leaf);
     if (moved != 0) {
-        ferlo::update_log(L"dlg_main::unzip() MoveFileEx failed, dest=%ls, backup=%ls, err=%d", dest.c_str(),
-                          saved.c_str(), moved);
+        move_failed(moved);
         // Nothing there (a new file) is no loss; an installed file that could not be saved must
         // not be overwritten.
         if (moved != ENOENT) return false;
