@@ -56,6 +56,18 @@ protected:
                                              ferlo::plan_json(plan)));
     }
 
+    // A plan whose special program holds the run at status 5 (at most 10 s) until the returned
+    // file exists.
+    fs::path save_held_plan() const {
+        const fs::path release = top() / "release";
+        const fs::path special = fs::path(state.folders.update_folder) / "special.sh";
+        write_bytes(special, "#!/bin/sh\nfor i in $(seq 1 200); do [ -e '" + release.string() +
+                                 "' ] && exit 0; sleep 0.05; done\nexit 0\n");
+        fs::permissions(special, fs::perms::owner_all);
+        save_plan(L"", special);
+        return release;
+    }
+
     // Runs the window until it has gone; the status it ended with. `running` is called once the
     // run has reached `status`.
     int32_t run_window(int32_t status = -1, const std::function<void(dlg_main&)>& running = {}) {
@@ -95,13 +107,7 @@ TEST_F(UpdaterWindow, AFailedRunIsUndoneAndAsksBeforeLeaving) {
 }
 
 TEST_F(UpdaterWindow, ARunningUpdateKeepsItsWindowAndComesToTheFrontOnAnyMessage) {
-    // The special program holds the run at status 5 until the test lets it go.
-    const fs::path release = top() / "release";
-    const fs::path special = fs::path(state.folders.update_folder) / "special.sh";
-    write_bytes(special, "#!/bin/sh\nfor i in $(seq 1 200); do [ -e '" + release.string() +
-                             "' ] && exit 0; sleep 0.05; done\nexit 0\n");
-    fs::permissions(special, fs::perms::owner_all);
-    save_plan(L"", special);
+    const fs::path release = save_held_plan();
 
     const int32_t status = run_window(e_update_status_special, [&](dlg_main& window) {
         UiLib::CPaintManagerUI& manager = window.GetPaintManager();
@@ -188,12 +194,7 @@ TEST_F(UpdaterProgram, OneArgumentEndsAtOnce) {
 }
 
 TEST_F(UpdaterProgram, ASecondUpdaterLeavesTheFirstOneAlone) {
-    const fs::path release = top() / "release";
-    const fs::path special = fs::path(state.folders.update_folder) / "special.sh";
-    write_bytes(special, "#!/bin/sh\nfor i in $(seq 1 200); do [ -e '" + release.string() +
-                             "' ] && exit 0; sleep 0.05; done\nexit 0\n");
-    fs::permissions(special, fs::perms::owner_all);
-    save_plan(L"", special);
+    const fs::path release = save_held_plan();
     const pid_t first = start({program_folder(), L"Mirvo"});
     ASSERT_TRUE(uitest::pump_until([&] { return logged(L"dlg_main::special_op()"); }, 10000));
 
