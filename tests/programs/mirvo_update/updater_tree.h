@@ -40,3 +40,5 @@ private:
 
 // Writes `bytes` to `path`, creating its folders.
 void write_bytes(const std::filesystem::path& path, const std::string& bytes);
+// The file's bytes; empty when it cannot be read.
+std::string read_bytes(const std::filesystem::path& path);

@@ -43,7 +43,8 @@ std::optional<update_item> item_of(const json_value& value) {
     const json_value* path = member(value, u"file_path");
     const json_value* md5 = member(value, u"file_md5");
     if (!path || !path->IsString() || !md5 || !md5->IsString()) return std::nullopt;
-    return update_item{string_of(*path), upper_hex(string_of(*md5)), number_of(member(value, u"file_size"))};
+    return update_item{
+        string_of(*path), upper_hex(string_of(*md5)), number_of(member(value, u"file_size")), {}};
 }
 
 bool inside_update_folder(const update_item& item, const std::wstring& update_folder) {

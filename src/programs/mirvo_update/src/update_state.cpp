@@ -2,6 +2,10 @@
 
 namespace mirvo_update {
 
+std::wstring update_item::read_path() const {
+    return checked ? L"/proc/self/fd/" + std::to_wstring(checked->get()) : file_path;
+}
+
 int32_t update_state::status() const {
     std::lock_guard lock(status_lock_);
     return status_;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "mirvo_update/fd_guard.h"
 #include "winport/clock.h"
 
 namespace mirvo_update {
@@ -30,6 +32,12 @@ struct update_item {
     std::wstring file_path;
     std::wstring md5;  // upper case
     double size = 0;
+    // The file as it was hashed, held open once its MD5 matched: what is unpacked or run is what
+    // was checked, even when the path is given another file meanwhile.
+    std::shared_ptr<const fd_guard> checked;
+
+    // The path to read or run the file by: the checked descriptor's when there is one.
+    std::wstring read_path() const;
 };
 
 // The folders of one installation's update. All use "/" and end with it; fixed before the
