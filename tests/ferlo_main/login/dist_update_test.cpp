@@ -110,7 +110,8 @@ protected:
                                       qel::kx::utility::utf8_to_wide(server.address()),
                                       data + L"web_srv.ini");
         winport::write_profile_string(L"update", L"allow_http", L"1", data + L"ui_config.ini");
-        fs::copy_file(UPDATER_STUB, copy_ / "bin/mirvo_update");
+        // The stub stands in for the installed updater the copied tree holds.
+        fs::copy_file(UPDATER_STUB, copy_ / "bin/mirvo_update", fs::copy_options::overwrite_existing);
     }
 
     held_update_server server{std::string(256 * 1024, 'p')};

@@ -27,7 +27,7 @@ void UpdateTree::SetUp() {
     ASSERT_TRUE(nginx->running()) << nginx->error();
     LoginTree::SetUp();
     tree.write_file(tree.bin() / "Version.ini", "[VersionInfo]\nver=9.0.5\n");
-    fs::copy_file(UPDATER_STUB, tree.bin() / "mirvo_update");
+    fs::copy_file(UPDATER_STUB, tree.bin() / "mirvo_update", fs::copy_options::overwrite_existing);
     UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
     UiLib::SetLogSink([this](const std::wstring& line) {
         if (line.find(L"message box") != std::wstring::npos) boxes.push_back(line);
