@@ -26,6 +26,11 @@ bool is_status_visible(const std::wstring& user_id, int32_t presence);
 std::wstring status_icon_path(const std::wstring& user_id, int32_t presence, int32_t client_type,
                               int32_t size);
 
+// A text handed over the plug-in's C-style interface; a null pointer is the empty text.
+inline std::wstring text_or_empty(const wchar_t* text) {
+    return text ? text : L"";
+}
+
 std::string to_narrow(const std::wstring& text);
 std::wstring to_wide(const std::string& text);
 // Each "%" followed by two hexadecimal digits becomes that byte, every other character (a lone

@@ -15,10 +15,6 @@ namespace qel::talkpane {
 
 namespace {
 
-std::wstring text_or_empty(const wchar_t* text) {
-    return text ? text : L"";
-}
-
 constexpr int32_t call_refused = 0;
 constexpr int32_t call_answered = 2;
 

@@ -12,14 +12,6 @@
 
 namespace qel::talkpane {
 
-namespace {
-
-std::wstring text_or_empty(const wchar_t* text) {
-    return text ? text : L"";
-}
-
-}  // namespace
-
 // A file item of a conversation view asks for its file (wparam chat type, lparam session id text,
 // the file packet as payload): the conversation's transfer list receives it, at once into its
 // path (mode 1) or where the user chooses (mode 2).
