@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "parlo_database/fts_key.h"
+
 namespace parlo::database {
 namespace {
 
@@ -40,6 +42,13 @@ FtsQueryBuilder::FtsQueryBuilder(const char* table, const char* text) : table_(t
     }
     // An empty phrase matches no row, where an empty expression would be a syntax error.
     if (expression_.empty()) expression_ = "\"\"";
+}
+
+void FtsQueryBuilder::requireKey(std::string_view key) {
+    if (expression_ == "\"\"") return;
+    std::string keyed;
+    appendString(keyed, ftsKey(key));
+    expression_ = keyed + ' ' + expression_;
 }
 
 void FtsQueryBuilder::addColumn(const char* column) {

@@ -51,6 +51,10 @@ TEST_F(SqlFunctionTest, SingleTokenizerMakesEveryCharacterAToken) {
     EXPECT_EQ(tokens(handle, "张小明"), (std::vector<std::string>{"张", "小", "明"}));
     EXPECT_EQ(tokens(handle, "张\xE5"), (std::vector<std::string>{"张", "\xE5"}));
     EXPECT_TRUE(tokens(handle, "").empty());
+    // A key run is one token; unclosed or empty, its marks are characters like any other.
+    EXPECT_EQ(tokens(handle, "\x1FS1.42\x1F" "Ab"), (std::vector<std::string>{"\x1FS1.42", "a", "b"}));
+    EXPECT_EQ(tokens(handle, "a\x1F" "b"), (std::vector<std::string>{"a", "\x1F", "b"}));
+    EXPECT_EQ(tokens(handle, "\x1F\x1F" "a"), (std::vector<std::string>{"\x1F", "\x1F", "a"}));
 }
 
 TEST_F(SqlFunctionTest, ContentlessTablesFindSubstrings) {

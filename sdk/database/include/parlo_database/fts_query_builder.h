@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace parlo::database {
@@ -15,6 +16,9 @@ public:
     FtsQueryBuilder(const char* table, const char* text);
 
     void addColumn(const char* column);
+    // Only rows whose index holds the key `key` (parlo_database/fts_key.h) match: the index finds
+    // them without reading the others. No effect on a text without terms, which matches no row.
+    void requireKey(std::string_view key);
     // The match expression, limited to the columns added: the value to bind to the parameter.
     std::string filter() const;
     // The sub-select; `parameter` is its SQL parameter ("?", "?6", ...).

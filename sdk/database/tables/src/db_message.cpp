@@ -3,8 +3,11 @@
 #include <cstring>
 
 #include "parlo_core/log.h"
+#include "parlo_database/fts_key.h"
+#include "parlo_database/sql_result.h"
 #include "parlo_database/statement.h"
 #include "parlo_message_convert/message_utils.h"
+#include "sql_error_text.h"
 
 namespace parlo::database::message {
 namespace {
@@ -75,7 +78,31 @@ std::vector<std::string> DBMessage::getCreateSqls() const {
 
 bool DBMessage::onDatabaseUpdate(int oldVersion, int newVersion) {
     PARLO_LOGI << " oldVersion=" << oldVersion << " newVersion=" << newVersion;
-    return false;
+    return oldVersion < 10001 ? reindexFullText() : false;
+}
+
+bool DBMessage::reindexFullText() {
+    // Runs inside the opening transaction, before the hook's statements exist. A failure keeps the
+    // old version, so the next open starts again from an emptied index.
+    try {
+        if (!execSql("insert into message_fts(message_fts) values('delete-all')")) return false;
+        auto insert = compileSQL("insert into message_fts(rowid, text) values(?1, ?2)");
+        auto rows = compileSQL("select rowid, session_id, session_type, msg_content from message where msg_type=?");
+        rows->bind(1, kRichText);
+        std::size_t count = 0;
+        for (auto row = rows->query(); !row->eof(); row->nextRow(), ++count) {
+            int size = 0;
+            const void* data = row->getBlob(3, size);
+            insert->bind(1, row->getInt64(0));
+            insert->bind(2, indexedText(row->getUInt(1), row->getUInt(2), bytes(data, size)));
+            if (insert->execDML() == 0) return false;
+        }
+        PARLO_LOGI << "full text indexed again: " << count << " rows";
+        return true;
+    } catch (const sqlite::SqlException& e) {
+        PARLO_LOGE << e;
+        return false;
+    }
 }
 
 void DBMessage::prepareHookStatements() {
@@ -99,10 +126,18 @@ void DBMessage::onPreUpdate(sqlite::IHookApi& api, int op, const char* table, st
     if (table != nullptr && std::strcmp(table, "message") == 0) messageHook(api, op, oldRowid, newRowid);
 }
 
-void DBMessage::writeFullText(sqlite::Statement& statement, std::int64_t rowid, const std::string& content,
+std::string DBMessage::sessionKey(std::uint32_t sessionId, std::uint32_t sessionType) {
+    return "S" + std::to_string(sessionType) + "." + std::to_string(sessionId);
+}
+
+std::string DBMessage::indexedText(std::uint32_t sessionId, std::uint32_t sessionType, const std::string& content) {
+    return ftsKey(sessionKey(sessionId, sessionType)) + common::MessageUtils::ParseToText(content);
+}
+
+void DBMessage::writeFullText(sqlite::Statement& statement, std::int64_t rowid, const std::string& text,
                               const char* name, const std::string& msgId) {
     statement.bind(1, rowid);
-    statement.bind(2, common::MessageUtils::ParseToText(content));
+    statement.bind(2, text);
     if (statement.execDML() == 0 && name != nullptr) PARLO_LOGE << name << " failed. msg_id=" << msgId;
 }
 
@@ -129,7 +164,8 @@ void DBMessage::messageHook(sqlite::IHookApi& api, int op, std::int64_t oldRowid
             // Everything is read first: a nested write ends SQLite's access to this row's values.
             const ImageRow image = newImageRow(api, api.getNewText(kMsgId));
             const std::string content = newContent(api);
-            writeFullText(*insertMessageFtsStmt, newRowid, content, "insertMessageFtsStmt", image.msgId);
+            writeFullText(*insertMessageFtsStmt, newRowid, indexedText(image.sessionId, image.sessionType, content),
+                          "insertMessageFtsStmt", image.msgId);
             insertImages(image, content);
             return;
         }
@@ -141,21 +177,31 @@ void DBMessage::messageHook(sqlite::IHookApi& api, int op, std::int64_t oldRowid
             if (!wasRichText && !isRichText) return;
             const std::string before = oldContent(api);
             const std::string after = newContent(api);
-            if (wasRichText == isRichText && before == after) return;
+            const std::uint32_t oldSessionId = api.getOldUInt(kSessionId);
+            const std::uint32_t oldSessionType = api.getOldUInt(kSessionType);
             const std::string msgId = api.getOldText(kMsgId);
             const ImageRow image = newImageRow(api, msgId);
+            // The entry carries its session's key: a row moved to another session is indexed again.
+            if (wasRichText == isRichText && before == after && oldSessionId == image.sessionId &&
+                oldSessionType == image.sessionType)
+                return;
             deleteImageStmt->bind(1, msgId);
             deleteImageStmt->execDML();
             if (isRichText) insertImages(image, after);
-            if (wasRichText) writeFullText(*deleteMessageFtsStmt, oldRowid, before, nullptr, msgId);
+            if (wasRichText)
+                writeFullText(*deleteMessageFtsStmt, oldRowid, indexedText(oldSessionId, oldSessionType, before),
+                              nullptr, msgId);
             if (isRichText)
-                writeFullText(*insertMessageFtsStmt, newRowid, after, "insertMessageFtsStmt", msgId);
+                writeFullText(*insertMessageFtsStmt, newRowid, indexedText(image.sessionId, image.sessionType, after),
+                              "insertMessageFtsStmt", msgId);
             return;
         }
         case sqlite::kHookDelete: {
             if (api.getOldInt(kMsgType) != kRichText) return;
             const std::string msgId = api.getOldText(kMsgId);
-            writeFullText(*deleteMessageFtsStmt, oldRowid, oldContent(api), nullptr, msgId);
+            writeFullText(*deleteMessageFtsStmt, oldRowid,
+                          indexedText(api.getOldUInt(kSessionId), api.getOldUInt(kSessionType), oldContent(api)),
+                          nullptr, msgId);
             deleteImageStmt->bind(1, msgId);
             deleteImageStmt->execDML();
             return;

@@ -11,6 +11,7 @@
 #include "parlo_database/statement.h"
 #include "parlo_managers/sync_info_mgr.h"
 #include "parlo_message_convert/message_utils.h"
+#include "parlo_tables/db_message.h"
 #include "parlo_tables/t_sync_info.h"
 #include "sql_error_text.h"
 
@@ -71,6 +72,13 @@ std::string searchSubSelect(const char* parameter) {
 
 std::string searchFilter(const char* keyword) {
     return FtsQueryBuilder("message_fts", keyword).filter();
+}
+
+// The index finds one session's entries by its key, without reading the rest of the store.
+std::string sessionSearchFilter(const char* keyword, std::uint32_t sessionId, std::uint32_t sessionType) {
+    FtsQueryBuilder builder("message_fts", keyword);
+    builder.requireKey(DBMessage::sessionKey(sessionId, sessionType));
+    return builder.filter();
 }
 
 }  // namespace
@@ -519,7 +527,7 @@ std::list<types::MessageItem> TMessage::searchMessage(std::uint32_t sessionId, s
         statement->bind(3, static_cast<std::int64_t>(sessionId));
         statement->bind(4, static_cast<std::int64_t>(sessionType));
         statement->bind(5, static_cast<int>(count));
-        statement->bind(6, searchFilter(keyword));
+        statement->bind(6, sessionSearchFilter(keyword, sessionId, sessionType));
         appendRows(*statement, items);
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;

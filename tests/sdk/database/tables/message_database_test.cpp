@@ -4,7 +4,9 @@
 #include "message_database_fixture.h"
 #include "parlo_core/log_capture.h"
 #include "parlo_database/sql_exception.h"
+#include "parlo_database/sql_result.h"
 #include "parlo_database/statement.h"
+#include "parlo_message_convert/message_utils.h"
 #include "parlo_tables/t_base.h"
 #include "peers/sqlcipher_tool.h"
 
@@ -36,7 +38,7 @@ TEST_F(MessageDatabase, FileOpensInSqlcipherWithVersionAndSchema) {
         "'message_session_index', 'message_msg_time', 'sync_info', 'message_image', 'session_update') "
         "order by name;\n");
     EXPECT_EQ(output,
-              "10000\ntable message\ntable message_fts\ntable message_image\nindex message_msg_time\n"
+              "10001\ntable message\ntable message_fts\ntable message_image\nindex message_msg_time\n"
               "index message_session_index\ntable session_update\ntable sync_info\n");
     ASSERT_TRUE(db().initDB(kUser));
 }
@@ -92,18 +94,19 @@ TEST_F(MessageDatabase, TypeChangesKeepTheIndexToRichTexts) {
         db().compileSQL("insert into message_fts(message_fts) values('integrity-check')")->execDML());
 }
 
-// The version kept in the file decides the opening step: an older one asks for the upgrade step
-// (which has none to run yet, so the version stays and the failure is logged), a newer one is
-// left alone; either way the tables are there and usable.
+// The version kept in the file decides the opening step: an older one runs the upgrade step (the
+// full-text index made again) and takes the current version, a newer one is left alone; either
+// way the tables are there and usable.
 TEST_F(MessageDatabase, StoredVersionDecidesTheUpgradeStep) {
     const struct {
         int stored;
         bool upgradeAsked;
         std::vector<std::string> versionAfter;
     } cases[] = {
-        {9999, true, {"9999"}},
-        {10000, false, {"10000"}},
+        {9999, true, {"10001"}},
+        {10000, true, {"10001"}},
         {10001, false, {"10001"}},
+        {10002, false, {"10002"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -113,15 +116,62 @@ TEST_F(MessageDatabase, StoredVersionDecidesTheUpgradeStep) {
         db().closeDB();
         parlo::log::CapturingAppender capture;
         ASSERT_TRUE(db().initDB(kUser));
-        EXPECT_EQ(capture.contains(" oldVersion=" + std::to_string(c.stored) + " newVersion=10000"),
+        EXPECT_EQ(capture.contains(" oldVersion=" + std::to_string(c.stored) + " newVersion=10001"),
                   c.upgradeAsked);
-        EXPECT_EQ(capture.contains("database update failed!!!"), c.upgradeAsked);
-        EXPECT_EQ(db().getDBVersion(), c.stored);
+        EXPECT_FALSE(capture.contains("database update failed!!!"));
         EXPECT_EQ(column("select value from global_config where key='__db_version_'"), c.versionAfter);
         EXPECT_EQ(column("select count(*) from sqlite_master where name='session_update'"),
                   std::vector<std::string>{"1"});
         EXPECT_TRUE(messages().insert(row("m" + std::to_string(c.stored), 1, "x")));
     }
+}
+
+// A file of version 10000 indexed each rich text's bare text. Opening it makes the index again
+// with the session keys: one-chat and global searches find what they found before, and the
+// deletes and moves after it keep the contentless index whole.
+TEST_F(MessageDatabase, AnIndexOfBareTextsIsMadeAgainWithSessionKeysOnOpen) {
+    ASSERT_TRUE(messages().insert(row("seven", 1, richText({L"walnut tree"}), 10)));
+    auto eight = row("eight", 1, richText({L"a walnut", L"http://a/1.png"}), 20);
+    eight.sessionId = 8;
+    ASSERT_TRUE(messages().insert(eight));
+    ASSERT_TRUE(messages().insert(row("located", 4, "walnut street", 30)));
+    // The file as version 10000 left it.
+    ASSERT_TRUE(db().execSql("insert into message_fts(message_fts) values('delete-all')"));
+    {
+        auto rows = db().compileSQL("select rowid, msg_content from message where msg_type=1");
+        auto insert = db().compileSQL("insert into message_fts(rowid, text) values(?, ?)");
+        for (auto found = rows->query(); !found->eof(); found->nextRow()) {
+            int size = 0;
+            const auto* bytes = static_cast<const char*>(found->getBlob(1, size));
+            insert->bind(1, found->getInt64(0));
+            insert->bind(2, parlo::common::MessageUtils::ParseToText(std::string(bytes, size)));
+            ASSERT_EQ(insert->execDML(), 1);
+        }
+    }
+    ASSERT_TRUE(db().execSql("update global_config set value='10000' where key='__db_version_'"));
+    db().closeDB();
+    ASSERT_TRUE(db().initDB(kUser));
+
+    const auto ids = [](const std::list<parlo::types::MessageItem>& items) {
+        std::vector<std::wstring> found;
+        for (const auto& item : items) found.push_back(item.msgId);
+        return found;
+    };
+    EXPECT_EQ(ids(messages().searchMessage(7, 1, 0, 100, 10, "walnut")), std::vector<std::wstring>{L"seven"});
+    EXPECT_EQ(ids(messages().searchMessage(8, 1, 0, 100, 10, "walnut")), std::vector<std::wstring>{L"eight"});
+    EXPECT_EQ(messages().searchMessageByKey(0, "walnut", 0, 100, 0).size(), 2u);
+
+    // Moved to session 8 with the same content: found there only.
+    auto moved = row("seven", 1, richText({L"walnut tree"}), 10);
+    moved.sessionId = 8;
+    ASSERT_TRUE(messages().update(moved));
+    EXPECT_TRUE(messages().searchMessage(7, 1, 0, 100, 10, "walnut").empty());
+    EXPECT_EQ(ids(messages().searchMessage(8, 1, 0, 100, 10, "walnut")),
+              (std::vector<std::wstring>{L"seven", L"eight"}));
+    ASSERT_TRUE(messages().deleteMessage("eight"));
+    EXPECT_EQ(ids(messages().searchMessage(8, 1, 0, 100, 10, "walnut")), std::vector<std::wstring>{L"seven"});
+    EXPECT_NO_THROW(
+        db().compileSQL("insert into message_fts(message_fts) values('integrity-check')")->execDML());
 }
 
 // A table bound to a database kind that does not exist refuses every statement.

@@ -18,7 +18,8 @@ struct ImageRow {
 // the full-text index `message_fts` and the image index `message_image` in step with `message`.
 class DBMessage final : public DBBase {
 public:
-    static constexpr int kVersion = 10000;
+    // 10001: each full-text entry begins with its session's key (one-chat searches look it up).
+    static constexpr int kVersion = 10001;
 
     // The process's message database, made on the first call.
     static DBMessage* getInstance();
@@ -31,6 +32,10 @@ public:
     void prepareHookStatements() override;
     void releaseHookStatements() override;
 
+    // The full-text key of a session, and the text the index holds for a rich text's content.
+    static std::string sessionKey(std::uint32_t sessionId, std::uint32_t sessionType);
+    static std::string indexedText(std::uint32_t sessionId, std::uint32_t sessionType, const std::string& content);
+
     // The settings of this database as the session list keeps them.
     std::string readConfig(const std::string& key) { return readConfigByString(key, "0"); }
     bool saveConfig64(const char* key, unsigned long long value) { return saveConfig(key, value); }
@@ -39,8 +44,10 @@ private:
     DBMessage() : DBBase("m_", "msg_") {}
     void messageHook(sqlite::IHookApi& api, int op, std::int64_t oldRowid, std::int64_t newRowid);
     void insertImages(const ImageRow& row, const std::string& content);
-    void writeFullText(sqlite::Statement& statement, std::int64_t rowid, const std::string& content,
+    void writeFullText(sqlite::Statement& statement, std::int64_t rowid, const std::string& text,
                        const char* name, const std::string& msgId);
+    // Version 10000 indexed the bare text: the index is made again from the stored rich texts.
+    bool reindexFullText();
 
     std::shared_ptr<sqlite::Statement> insertMessageFtsStmt;
     std::shared_ptr<sqlite::Statement> deleteMessageFtsStmt;

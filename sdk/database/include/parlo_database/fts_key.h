@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace parlo::database {
+
+// A key an index stores beside a row's text so that a search can be limited to the rows holding
+// it without reading the others: the tokenizer "single" reads "\x1F<key>\x1F" as one token, where
+// any other text is one token per character. Keys are made by the code (never from user text) and
+// hold no '\x1F' and no '"'.
+inline constexpr char kFtsKeyMark = '\x1F';
+
+inline std::string ftsKey(std::string_view key) {
+    std::string marked;
+    marked.reserve(key.size() + 2);
+    marked += kFtsKeyMark;
+    marked += key;
+    marked += kFtsKeyMark;
+    return marked;
+}
+
+}  // namespace parlo::database
