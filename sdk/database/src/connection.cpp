@@ -68,6 +68,7 @@ std::shared_ptr<Connection> Connection::Connect(const std::string& fileName, con
     }
     sqlite3_exec(handle, "PRAGMA page_size = 4096;", nullptr, nullptr, nullptr);
     sqlite3_exec(handle, "PRAGMA cipher_page_size = 4096;", nullptr, nullptr, nullptr);
+    sqlite3_exec(handle, "PRAGMA cache_size = -8192;", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(handle, static_cast<int>(busyTimeout.count()));
 
     auto database = std::make_shared<SQLiteDB>(handle);

@@ -36,19 +36,24 @@ FtsQueryBuilder::FtsQueryBuilder(const char* table, const char* text) : table_(t
         }
         std::size_t end = i;
         while (end < keyword.size() && !isQuerySpace(keyword[end])) ++end;
-        if (!expression_.empty()) expression_ += ' ';
-        appendString(expression_, keyword.substr(i, end - i));
+        terms_.emplace_back(keyword.substr(i, end - i));
         i = end;
     }
-    // An empty phrase matches no row, where an empty expression would be a syntax error.
-    if (expression_.empty()) expression_ = "\"\"";
 }
 
 void FtsQueryBuilder::requireKey(std::string_view key) {
-    if (expression_ == "\"\"") return;
-    std::string keyed;
-    appendString(keyed, ftsKey(key));
-    expression_ = keyed + ' ' + expression_;
+    key_ = ftsKey(key);
+}
+
+std::string FtsQueryBuilder::expression() const {
+    // An empty phrase matches no row, where an empty expression would be a syntax error.
+    if (terms_.empty()) return "\"\"";
+    std::string expression;
+    for (const std::string& term : terms_) {
+        if (!expression.empty()) expression += ' ';
+        appendString(expression, key_ + term);
+    }
+    return expression;
 }
 
 void FtsQueryBuilder::addColumn(const char* column) {
@@ -56,11 +61,12 @@ void FtsQueryBuilder::addColumn(const char* column) {
 }
 
 std::string FtsQueryBuilder::filter() const {
-    if (columns_.empty()) return expression_;
+    const std::string terms = expression();
+    if (columns_.empty()) return terms;
     std::string filter;
     for (const std::string& column : columns_) {
         if (!filter.empty()) filter += " OR ";
-        filter += column + ":" + expression_;
+        filter += column + ":" + terms;
     }
     return filter;
 }

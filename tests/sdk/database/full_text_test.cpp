@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "parlo_database/fts_key.h"
 #include "parlo_database/fts_query_builder.h"
 #include "parlo_database/sql_functions.h"
 #include "sqlite_test_support.h"
@@ -10,6 +11,7 @@ namespace sqlite_test {
 namespace {
 
 using parlo::database::FtsQueryBuilder;
+using parlo::database::ftsKey;
 
 class SqlFunctionTest : public ConnectionTest {};
 
@@ -26,7 +28,8 @@ TEST_F(SqlFunctionTest, PinyinAndInitialSpellEveryReading) {
     EXPECT_EQ(run("SELECT length(initial('" + name + "'))"), "63");
 }
 
-std::vector<std::string> tokens(sqlite3* handle, const std::string& text) {
+// The tokens of `text`, a colocated one marked by a leading '+'.
+std::vector<std::string> tokens(sqlite3* handle, const std::string& text, int flags = FTS5_TOKENIZE_DOCUMENT) {
     fts5_api* api = parlo::sqlite::getFts5Api(handle);
     void* context = nullptr;
     fts5_tokenizer tokenizer{};
@@ -34,11 +37,12 @@ std::vector<std::string> tokens(sqlite3* handle, const std::string& text) {
     Fts5Tokenizer* instance = nullptr;
     tokenizer.xCreate(context, nullptr, 0, &instance);
     std::vector<std::string> found;
-    auto collect = [](void* out, int, const char* token, int length, int, int) {
-        static_cast<std::vector<std::string>*>(out)->emplace_back(token, length);
+    auto collect = [](void* out, int tflags, const char* token, int length, int, int) {
+        static_cast<std::vector<std::string>*>(out)->push_back(
+            ((tflags & FTS5_TOKEN_COLOCATED) != 0 ? "+" : "") + std::string(token, length));
         return SQLITE_OK;
     };
-    EXPECT_EQ(tokenizer.xTokenize(instance, &found, 0, text.data(), static_cast<int>(text.size()), collect),
+    EXPECT_EQ(tokenizer.xTokenize(instance, &found, flags, text.data(), static_cast<int>(text.size()), collect),
               SQLITE_OK);
     tokenizer.xDelete(instance);
     return found;
@@ -51,9 +55,15 @@ TEST_F(SqlFunctionTest, SingleTokenizerMakesEveryCharacterAToken) {
     EXPECT_EQ(tokens(handle, "张小明"), (std::vector<std::string>{"张", "小", "明"}));
     EXPECT_EQ(tokens(handle, "张\xE5"), (std::vector<std::string>{"张", "\xE5"}));
     EXPECT_TRUE(tokens(handle, "").empty());
-    // A key run is one token; unclosed or empty, its marks are characters like any other.
-    EXPECT_EQ(tokens(handle, "\x1FS1.42\x1F" "Ab"), (std::vector<std::string>{"\x1FS1.42", "a", "b"}));
-    EXPECT_EQ(tokens(handle, "a\x1F" "b"), (std::vector<std::string>{"a", "\x1F", "b"}));
+    // A key run opening the text files each character also under the key at the same position;
+    // a query opening with one asks for the keyed characters only.
+    EXPECT_EQ(tokens(handle, "\x1FS1\x1F" "A张"),
+              (std::vector<std::string>{"a", "+\x1FS1a", "张", "+\x1FS1张"}));
+    EXPECT_EQ(tokens(handle, "\x1FS1\x1F" "A张", FTS5_TOKENIZE_QUERY),
+              (std::vector<std::string>{"\x1FS1a", "\x1FS1张"}));
+    // Anywhere else, unclosed or empty, its marks are characters like any other.
+    EXPECT_EQ(tokens(handle, "a\x1FS\x1F"), (std::vector<std::string>{"a", "\x1F", "s", "\x1F"}));
+    EXPECT_EQ(tokens(handle, "\x1F" "b", FTS5_TOKENIZE_QUERY), (std::vector<std::string>{"\x1F", "b"}));
     EXPECT_EQ(tokens(handle, "\x1F\x1F" "a"), (std::vector<std::string>{"\x1F", "\x1F", "a"}));
 }
 
@@ -98,6 +108,38 @@ TEST_F(SqlFunctionTest, ContentlessTablesFindSubstrings) {
                   0)
             << builder.filter();
         EXPECT_EQ(found, search.rowids) << builder.filter();
+    }
+}
+
+// Texts opening with a key are found by plain searches as before, and a search limited to a key
+// finds that key's texts only, with the same phrase rules.
+TEST_F(SqlFunctionTest, KeyedSearchesFindTheirKeysTextsOnly) {
+    run("CREATE VIRTUAL TABLE f USING fts5(text, content='', tokenize='single')");
+    const std::string rows[] = {ftsKey("K1") + "Walnut tree", ftsKey("K2") + "walnut", ftsKey("K1") + "oak",
+                                "walnut"};
+    auto insert = connection_->compileSQL("INSERT INTO f(rowid, text) VALUES (?, ?)");
+    for (int row = 1; row <= static_cast<int>(std::size(rows)); ++row) {
+        insert->bind(1, row);
+        insert->bind(2, rows[row - 1]);
+        insert->execDML();
+        insert->reset();
+    }
+    const struct {
+        const char* text;
+        const char* key;  // null: unlimited
+        const char* rowids;
+    } searches[] = {
+        {"walnut", nullptr, "1,2,4"}, {"walnut", "K1", "1"},  {"walnut", "K2", "2"}, {"walnut", "K3", ""},
+        {"nut tree", "K1", "1"},      {"nutt", "K1", ""},     {"oak", "K1", "3"},    {"K1", nullptr, ""},
+        {"", "K1", ""},
+    };
+    for (const auto& search : searches) {
+        FtsQueryBuilder builder("f", search.text);
+        if (search.key) builder.requireKey(search.key);
+        auto statement = connection_->compileSQL(("SELECT group_concat(rowid) FROM (" + builder.build() + ")").c_str());
+        statement->bind(1, builder.filter());
+        const auto result = statement->execQuery();
+        EXPECT_EQ(result->eof() ? "" : result->getString(0), search.rowids) << search.text << " " << (search.key ? search.key : "-");
     }
 }
 

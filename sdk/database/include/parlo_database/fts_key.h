@@ -5,10 +5,9 @@
 
 namespace parlo::database {
 
-// A key an index stores beside a row's text so that a search can be limited to the rows holding
-// it without reading the others: the tokenizer "single" reads "\x1F<key>\x1F" as one token, where
-// any other text is one token per character. Keys are made by the code (never from user text) and
-// hold no '\x1F' and no '"'.
+// A key opening a row's indexed text, so that a search can be limited to the rows filed under it
+// without reading the others: the tokenizer "single" files the characters of such a text also
+// under the key. Keys are made by the code (never from user text) and hold no '\x1F' and no '"'.
 inline constexpr char kFtsKeyMark = '\x1F';
 
 inline std::string ftsKey(std::string_view key) {

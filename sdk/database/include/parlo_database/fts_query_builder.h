@@ -16,8 +16,8 @@ public:
     FtsQueryBuilder(const char* table, const char* text);
 
     void addColumn(const char* column);
-    // Only rows whose index holds the key `key` (parlo_database/fts_key.h) match: the index finds
-    // them without reading the others. No effect on a text without terms, which matches no row.
+    // Every term is looked for among the characters filed under `key` (parlo_database/fts_key.h)
+    // only: the index finds those rows without reading the others.
     void requireKey(std::string_view key);
     // The match expression, limited to the columns added: the value to bind to the parameter.
     std::string filter() const;
@@ -25,8 +25,11 @@ public:
     std::string build(const char* parameter = "?") const;
 
 private:
+    std::string expression() const;
+
     std::string table_;
-    std::string expression_;
+    std::vector<std::string> terms_;
+    std::string key_;
     std::vector<std::string> columns_;
 };
 
