@@ -160,6 +160,11 @@ void Connection::rollback() {
 
 void Connection::close() {
     PARLO_FUNCTION_TRACER();
+    {
+        std::lock_guard lock(idleMutex_);
+        closing_ = true;
+        idle_.clear();
+    }
     std::string message;
     int rc = sqliteDB_->close(message);
     if (rc != SQLITE_OK) {
@@ -172,7 +177,7 @@ void Connection::close() {
     rollbackPending_ = false;
 }
 
-std::shared_ptr<Statement> Connection::compileSQL(const char* sql) {
+std::shared_ptr<SQLiteDB_stmt> Connection::prepare(const char* sql) {
     SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(use.handle(), sql, -1, &statement, nullptr);
@@ -184,8 +189,46 @@ std::shared_ptr<Statement> Connection::compileSQL(const char* sql) {
         throw SqlException(rc, message);
     }
     if (statement == nullptr) throw SqlException(SQLITE_MISUSE, "no SQL statement in the text");
-    return std::make_shared<Statement>(weak_from_this(), sharedDB_,
-                                       std::make_shared<SQLiteDB_stmt>(statement));
+    return std::make_shared<SQLiteDB_stmt>(statement);
+}
+
+std::shared_ptr<Statement> Connection::compileSQL(const char* sql) {
+    return std::make_shared<Statement>(weak_from_this(), sharedDB_, prepare(sql));
+}
+
+std::shared_ptr<Statement> Connection::compileCachedSQL(const char* sql) {
+    std::shared_ptr<SQLiteDB_stmt> prepared;
+    {
+        std::lock_guard lock(idleMutex_);
+        if (auto found = idle_.find(sql); found != idle_.end()) {
+            prepared = std::move(found->second);
+            idle_.erase(found);
+        }
+    }
+    if (!prepared) prepared = prepare(sql);
+    // The holders share a lease on the prepared statement; the last one hands it back.
+    SQLiteDB_stmt* raw = prepared.get();
+    std::shared_ptr<SQLiteDB_stmt> lease(
+        raw, [connection = weak_from_this(), text = std::string(sql), prepared = std::move(prepared)](SQLiteDB_stmt*) mutable {
+            if (auto owner = connection.lock()) owner->giveBack(std::move(text), std::move(prepared));
+        });
+    return std::make_shared<Statement>(weak_from_this(), sharedDB_, std::move(lease));
+}
+
+void Connection::giveBack(std::string sql, std::shared_ptr<SQLiteDB_stmt> prepared) {
+    {
+        std::lock_guard lock(idleMutex_);
+        if (closing_) return;  // finalized on the way out
+    }
+    try {
+        SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
+        sqlite3_reset(prepared->stmt);  // its result was the last step's, already reported
+        sqlite3_clear_bindings(prepared->stmt);
+    } catch (const SqlException&) {
+        return;  // the handle closed meanwhile
+    }
+    std::lock_guard lock(idleMutex_);
+    if (!closing_) idle_.emplace(std::move(sql), std::move(prepared));
 }
 
 void Connection::setHook(SQLiteHook* hook) {

@@ -6,12 +6,14 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 typedef struct sqlite3 sqlite3;
 
 namespace parlo::sqlite {
 
 class SQLiteDB;
+class SQLiteDB_stmt;
 class SQLiteHook;
 class Statement;
 
@@ -48,6 +50,11 @@ public:
     // handle) while statements of it are alive.
     void close();
     std::shared_ptr<Statement> compileSQL(const char* sql);
+    // Like compileSQL, for statements run again and again with other values: the prepared
+    // statement goes back to the connection (reset, unbound) when its last holder lets go, and the
+    // next call with the same text takes it instead of preparing again. Never for texts that
+    // carry values (ids, keywords): each text is kept until the connection closes.
+    std::shared_ptr<Statement> compileCachedSQL(const char* sql);
     void setHook(SQLiteHook* hook);
     int lock();
     int unlock();
@@ -61,12 +68,18 @@ private:
     void runTransactionSql(sqlite3* handle, const char* sql, bool throwOnFailure, const char* function);
     bool holdsLock() const { return owner_.load() == std::this_thread::get_id(); }
 
+    std::shared_ptr<SQLiteDB_stmt> prepare(const char* sql);
+    void giveBack(std::string sql, std::shared_ptr<SQLiteDB_stmt> prepared);
+
     SQLiteDB* sqliteDB_;
     std::shared_ptr<SQLiteDB> sharedDB_;
     std::recursive_mutex mutex_;
     std::atomic<int> depth_{0};
     bool rollbackPending_ = false;
     std::atomic<std::thread::id> owner_{};
+    std::mutex idleMutex_;
+    std::unordered_multimap<std::string, std::shared_ptr<SQLiteDB_stmt>> idle_;
+    bool closing_ = false;  // no statement comes back once a close began
 };
 
 }  // namespace parlo::sqlite

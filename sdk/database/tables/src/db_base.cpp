@@ -139,6 +139,14 @@ std::shared_ptr<sqlite::Statement> DBBase::compileSQL(const std::string& sql) {
     return connection_->compileSQL(sql.c_str());
 }
 
+std::shared_ptr<sqlite::Statement> DBBase::compileCachedSQL(const char* sql) {
+    if (!ready_ || !connection_) {
+        PARLO_LOGE << " sql=" << sql;
+        throw sqlite::SqlException(sqlite::kNoHandleCode, sqlite::kNoHandleMessage);
+    }
+    return connection_->compileCachedSQL(sql);
+}
+
 bool DBBase::execSql(const std::string& sql) {
     if (!isDbOpen()) return false;
     try {

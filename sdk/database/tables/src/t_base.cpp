@@ -32,4 +32,10 @@ std::shared_ptr<sqlite::Statement> TBase::compileSQL(const std::string& sql) {
     return database_->compileSQL(sql);
 }
 
+std::shared_ptr<sqlite::Statement> TBase::compileCachedSQL(const char* sql) {
+    initDB();
+    if (database_ == nullptr) throw sqlite::SqlException(-1, "db is nullptr!");
+    return database_->compileCachedSQL(sql);
+}
+
 }  // namespace parlo::database

@@ -105,7 +105,7 @@ bool TMessage::writeRow(const char* sql, const DBMessageItem& message, const cha
         return false;
     }
     try {
-        auto statement = compileSQL(sql);
+        auto statement = compileCachedSQL(sql);
         bindRow(*statement, message);
         if (keyedById) statement->bind(17, message.msgId);
         // A write takes the connection lock before SQLite's mutex (execDML), so that the hook's

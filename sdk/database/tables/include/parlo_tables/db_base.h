@@ -43,6 +43,8 @@ public:
     virtual bool execSql(const std::string& sql);
     // Prepares on the open connection; throws SqlException (-1) when the database is closed.
     virtual std::shared_ptr<sqlite::Statement> compileSQL(const std::string& sql);
+    // The same for the hot statements of a constant text, kept prepared (sqlite::Connection).
+    std::shared_ptr<sqlite::Statement> compileCachedSQL(const char* sql);
     virtual bool beginTransaction();
     // False when the database is closed or the commit failed; `outcome` tells what the level did.
     virtual bool commitTransaction(sqlite::CommitOutcome* outcome = nullptr);

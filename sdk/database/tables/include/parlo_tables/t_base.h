@@ -20,6 +20,8 @@ public:
     virtual ~TBase() = default;
     // Throws SqlException: -1 "db is nullptr!" when unbound, or the database's refusal.
     virtual std::shared_ptr<sqlite::Statement> compileSQL(const std::string& sql);
+    // For a constant text run again and again: kept prepared by the connection.
+    std::shared_ptr<sqlite::Statement> compileCachedSQL(const char* sql);
 
     void initDB();
     DBBase* getDatabase() const { return database_; }
