@@ -25,6 +25,17 @@ TEST_F(CloseTest, LiveStatementsKeepTheHandleOpen) {
     connection_->close();  // closing twice does nothing
 }
 
+// Kept statements waiting for their next use do not hold the handle open; one in use does, like
+// any statement, and is finalized when let go after the close.
+TEST_F(CloseTest, KeptStatementsAreFinalizedByTheClose) {
+    connection_->compileCachedSQL("SELECT 1")->execQuery();
+    std::shared_ptr<Statement> held = connection_->compileCachedSQL("SELECT 2");
+    EXPECT_EQ(thrownCode([&] { connection_->close(); }), SQLITE_BUSY);
+    held.reset();
+    EXPECT_EQ(thrownCode([&] { connection_->close(); }), 0);
+    EXPECT_EQ(connection_->handle(), nullptr);
+}
+
 TEST_F(CloseTest, CloseWaitsForCallsOfOtherThreads) {
     std::atomic<int> lastCode{0};
     std::atomic<int> rounds{0};

@@ -32,6 +32,42 @@ TEST_F(StatementTest, QueryStandsOnTheFirstRowOrAtTheEnd) {
     EXPECT_TRUE(row->eof());
 }
 
+int preparedCount(sqlite3* handle) {
+    int count = 0;
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(handle, nullptr); statement != nullptr;
+         statement = sqlite3_next_stmt(handle, statement))
+        ++count;
+    return count;
+}
+
+// A kept statement is handed to one holder at a time and comes back reset and unbound, also
+// from the middle of a result.
+TEST_F(StatementTest, CachedStatementsComeBackResetAndUnbound) {
+    const char* insert = "INSERT INTO t VALUES (?, ?)";
+    const int before = preparedCount(connection_->handle());
+    {
+        std::shared_ptr<Statement> first = connection_->compileCachedSQL(insert);
+        std::shared_ptr<Statement> second = connection_->compileCachedSQL(insert);
+        EXPECT_EQ(preparedCount(connection_->handle()), before + 2);
+        first->bind(1, 1);
+        first->bind(2, "one");
+        EXPECT_EQ(first->execDML(), 1);
+    }
+    std::shared_ptr<Statement> again = connection_->compileCachedSQL(insert);
+    EXPECT_EQ(preparedCount(connection_->handle()), before + 2);
+    again->bind(1, 2);
+    EXPECT_EQ(again->execDML(), 1);
+    EXPECT_EQ(run("SELECT ifnull(v, 'unbound') FROM t WHERE id = 2"), "unbound");
+
+    const char* select = "SELECT id FROM t ORDER BY id";
+    connection_->compileCachedSQL("INSERT INTO t VALUES (3, 'three')")->execDML();
+    std::shared_ptr<SqlResult> rows = connection_->compileCachedSQL(select)->execQuery();
+    ASSERT_EQ(rows->nextRow(), SQLITE_ROW);
+    EXPECT_EQ(rows->getInt(0), 2);
+    rows.reset();
+    EXPECT_EQ(connection_->compileCachedSQL(select)->execQuery()->getInt(0), 1);
+}
+
 TEST_F(StatementTest, WritesThroughQueryReportTheirChanges) {
     std::shared_ptr<SqlResult> inserted =
         connection_->compileSQL("INSERT INTO t VALUES (1, 'a')")->execQuery();

@@ -193,7 +193,7 @@ bool TDepartmentInfo::insert(std::uint32_t enterId,
                              const std::vector<std::uint32_t>& userCounts, std::uint64_t updateTime) {
     if (departments.empty()) return true;
     try {
-        auto statement = compileSQL("insert into department_info values(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        auto statement = compileCachedSQL("insert into department_info values(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
         for (std::size_t i = 0; i < departments.size(); ++i) {
             const enterprise_rpc::DepartmentInfo& info = departments[i];
             statement->bind(1, static_cast<unsigned int>(enterId));

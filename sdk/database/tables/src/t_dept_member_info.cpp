@@ -58,7 +58,7 @@ TDeptMemberInfo* TDeptMemberInfo::getInstance() {
 
 bool TDeptMemberInfo::save(const DeptMemberRecord& record, std::uint64_t updateTime) {
     try {
-        auto statement = compileSQL(kKeepingSave);
+        auto statement = compileCachedSQL(kKeepingSave);
         bindKeys(*statement, record.enterId, record.deptId, record.userNumber);
         statement->bind(4, static_cast<unsigned int>(record.sortNo));
         statement->bind(5, static_cast<unsigned int>(record.identity));
@@ -79,7 +79,7 @@ bool TDeptMemberInfo::save(const DeptMemberRecord& record, std::uint64_t updateT
 
 bool TDeptMemberInfo::save(const enterprise_rpc::DeptMemberInfo& info, std::uint64_t updateTime) {
     try {
-        auto statement = compileSQL("replace into dept_member_info values(?, ?, ?, ?, ?, ?, ?, ?)");
+        auto statement = compileCachedSQL("replace into dept_member_info values(?, ?, ?, ?, ?, ?, ?, ?)");
         statement->bind(1, info.enterId);
         statement->bind(2, info.deptId);
         statement->bind(3, info.userNumber);
@@ -101,7 +101,7 @@ bool TDeptMemberInfo::save(std::uint32_t enterId, const std::string& deptId,
                            const std::vector<enterprise_rpc::DepartmentUserTree>& members,
                            std::uint64_t updateTime) {
     try {
-        auto statement = compileSQL(kKeepingSave);
+        auto statement = compileCachedSQL(kKeepingSave);
         std::size_t changedRows = 0;
         for (const enterprise_rpc::DepartmentUserTree& member : members) {
             statement->bind(1, static_cast<unsigned int>(enterId));

@@ -123,7 +123,7 @@ bool TEnterInfo::save(const enterprise_rpc::EnterInfo& info, std::uint64_t updat
 
 bool TEnterInfo::insertEnter(std::uint32_t enterId) {
     try {
-        auto statement = compileSQL("insert or ignore into enter_info(enter_id, enter_name) values(?1, ?2)");
+        auto statement = compileCachedSQL("insert or ignore into enter_info(enter_id, enter_name) values(?1, ?2)");
         statement->bind(1, static_cast<unsigned int>(enterId));
         statement->bind(2, std::to_string(enterId));
         statement->execDML();

@@ -139,7 +139,7 @@ bool TEnterUserInfo::save(const enterprise_rpc::EnterUserInfo& info, std::uint64
                                                              info.realName.c_str());
     try {
         auto statement =
-            compileSQL("replace into enter_user_info values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            compileCachedSQL("replace into enter_user_info values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         bindCard(*statement, static_cast<std::uint32_t>(info.enterId), info, updateTime);
         if (statement->execDML() > 0) return true;
         PARLO_LOGE << "saveEnterUserInfo faild!!";
@@ -190,7 +190,7 @@ bool TEnterUserInfo::insert(std::uint32_t enterId, const std::vector<enterprise_
     if (members.empty()) return true;
     try {
         auto statement =
-            compileSQL("insert into enter_user_info values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            compileCachedSQL("insert into enter_user_info values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         for (const enterprise_rpc::EnterUserInfo& info : members) {
             bindCard(*statement, enterId, info, updateTime);
             if (statement->execDML() == 0) {
@@ -209,7 +209,7 @@ bool TEnterUserInfo::insert(std::uint32_t enterId, const std::vector<enterprise_
 
 bool TEnterUserInfo::insert(std::uint32_t enterId, std::uint32_t userId) {
     try {
-        auto statement = compileSQL("insert or IGNORE into enter_user_info(enter_id,user_id) values(?, ?)");
+        auto statement = compileCachedSQL("insert or IGNORE into enter_user_info(enter_id,user_id) values(?, ?)");
         statement->bind(1, static_cast<unsigned int>(enterId));
         statement->bind(2, static_cast<unsigned int>(userId));
         statement->execDML();

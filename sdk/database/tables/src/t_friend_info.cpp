@@ -54,7 +54,7 @@ TFriendInfo* TFriendInfo::getInstance() {
 bool TFriendInfo::saveFriend(std::uint32_t userId, std::uint32_t groupId, const char* alias, int state,
                              std::uint64_t updateTime) {
     try {
-        auto statement = compileSQL("replace into friend_info values(?1, ?2, ?3, ?4, '', ?6)");
+        auto statement = compileCachedSQL("replace into friend_info values(?1, ?2, ?3, ?4, '', ?6)");
         statement->bind(1, static_cast<unsigned int>(userId));
         statement->bind(2, static_cast<unsigned int>(groupId));
         statement->bind(3, alias != nullptr ? alias : "");
@@ -72,7 +72,7 @@ bool TFriendInfo::saveFriend(std::uint32_t userId, std::uint32_t groupId, const 
 bool TFriendInfo::saveFriends(const std::vector<friend_rpc::FriendInfo>& friends) {
     const std::int64_t now = common::Utils::getNowMilliseconds();
     try {
-        auto statement = compileSQL("replace into friend_info values(?1, ?2, ?3, ?4, ?5, ?6)");
+        auto statement = compileCachedSQL("replace into friend_info values(?1, ?2, ?3, ?4, ?5, ?6)");
         for (const friend_rpc::FriendInfo& info : friends) {
             statement->bind(1, static_cast<unsigned int>(info.friendNumber));
             statement->bind(2, static_cast<unsigned int>(info.fgroupId));

@@ -165,7 +165,7 @@ bool TGroupInfo::save(const group_rpc::GroupInfo& info, std::uint64_t updateTime
 bool TGroupInfo::insertGroup(std::uint32_t groupId) {
     PARLO_LOGI << " groupId=" << groupId << ",";
     try {
-        auto statement = compileSQL("insert or ignore into group_info(group_id,group_name) values(?1, ?1)");
+        auto statement = compileCachedSQL("insert or ignore into group_info(group_id,group_name) values(?1, ?1)");
         statement->bind(1, static_cast<unsigned int>(groupId));
         statement->execDML();
         return true;

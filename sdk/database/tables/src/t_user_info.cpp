@@ -163,7 +163,7 @@ TUserInfo* TUserInfo::getInstance() {
 
 bool TUserInfo::saveUserInfo(const user_rpc::UserInfo& info) {
     try {
-        auto statement = compileSQL(cardSql());
+        auto statement = compileCachedSQL(cardSql().c_str());
         bindCard(*statement, info, common::Utils::getNowMilliseconds());
         if (statement->execDML() == 0) PARLO_LOGW << "stmt->execDML() == 0";
         return true;
@@ -176,7 +176,7 @@ bool TUserInfo::saveUserInfo(const user_rpc::UserInfo& info) {
 bool TUserInfo::saveUserInfos(const std::vector<user_rpc::UserInfo>& infos) {
     const std::int64_t now = common::Utils::getNowMilliseconds();
     try {
-        auto statement = compileSQL(cardSql());
+        auto statement = compileCachedSQL(cardSql().c_str());
         for (const user_rpc::UserInfo& info : infos) {
             bindCard(*statement, info, now);
             if (statement->execDML() == 0)
@@ -228,7 +228,7 @@ bool TUserInfo::saveUserInfo(std::uint32_t userId, const char* nickName, const c
 
 bool TUserInfo::savePublicInfo(const user_rpc::UserPublicInfo& info, std::uint64_t updateTime) {
     try {
-        auto statement = compileSQL(publicSql());
+        auto statement = compileCachedSQL(publicSql().c_str());
         bindPublic(*statement, info, updateTime);
         if (statement->execDML() == 0) PARLO_LOGW << "stmt->execDML() == 0.";
         return true;
@@ -241,7 +241,7 @@ bool TUserInfo::savePublicInfo(const user_rpc::UserPublicInfo& info, std::uint64
 bool TUserInfo::saveUserInfoByEnterTree(const std::vector<enterprise_rpc::UserPublicInfoSearch>& infos,
                                         std::uint64_t updateTime) {
     try {
-        auto statement = compileSQL(publicSql());
+        auto statement = compileCachedSQL(publicSql().c_str());
         for (const auto& info : infos) {
             bindPublic(*statement, info, updateTime);
             if (statement->execDML() == 0) PARLO_LOGW << "stmt->execDML() == 0.";

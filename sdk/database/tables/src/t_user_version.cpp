@@ -49,7 +49,7 @@ bool TUserVersion::saveModuleVersion(int moduleType, int version) {
     PARLO_LOGI << " moduleName=" << name << ","
                << " version=" << version << ",";
     try {
-        auto statement = compileSQL("replace into user_version values(?, ?)");
+        auto statement = compileCachedSQL("replace into user_version values(?, ?)");
         statement->bind(1, name);
         statement->bind(2, version);
         if (statement->execDML() > 0) return true;
