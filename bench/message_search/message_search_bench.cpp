@@ -2,8 +2,8 @@
 // hook) and the same rows in a plain SQLite file with the same schema and index, then runs the
 // same one-chat searches on both, taking turns for several rounds. Every search must find the same
 // message ids on both sides. Prints the median searches per second of each and, last, their ratio
-// against plain SQLite as it comes (the connection's larger page cache is part of what we do);
-// a line before gives plain SQLite with the same cache, for what the encryption itself costs.
+// against plain SQLite with the connection's settings (encoding, page size, page cache), which
+// leaves the encryption as the difference; a line before gives plain SQLite with its own page cache.
 #include <cstdio>
 #include <vector>
 
@@ -70,10 +70,9 @@ int main() {
     sqlite3_close(plain);
     sqlite3_close(plainSameCache);
     bench::closeEncrypted();
-    const double encrypted = bench::median(rates[kEncrypted]), plainRate = bench::median(rates[kPlain]);
+    const double encrypted = bench::median(rates[kEncrypted]), plainRate = bench::median(rates[kPlainSameCache]);
+    std::printf("plain with SQLite's own page cache: %.0f searches/s\n", bench::median(rates[kPlain]));
     std::printf("encrypted: %.0f searches/s\nplain: %.0f searches/s\n", encrypted, plainRate);
-    std::printf("plain with the connection's page cache: %.0f searches/s (encrypted/that: %.2f)\n",
-                bench::median(rates[kPlainSameCache]), encrypted / bench::median(rates[kPlainSameCache]));
     std::printf("target ratio: at least 0.85\n");
     std::printf("ratio search encrypted/plain: %.2f\n", encrypted / plainRate);
     return 0;

@@ -64,6 +64,9 @@ std::vector<std::string> DBMessage::getCreateSqls() const {
         "CREATE VIRTUAL TABLE IF NOT EXISTS `message_fts` USING fts5('text', tokenize='single', content='');",
         "CREATE INDEX IF NOT EXISTS `message_session_index` ON `message` (`session_id`, `session_type`);",
         "CREATE INDEX IF NOT EXISTS `message_msg_time` ON `message` (`msg_time`);",
+        // One chat's rows in time order: its searches and pages stop at their count instead of
+        // sorting every row of the chat. Files of earlier versions get it on their next open.
+        "CREATE INDEX IF NOT EXISTS `message_session_time` ON `message` (`session_id`, `session_type`, `msg_time`);",
         "CREATE TABLE IF NOT EXISTS `sync_info` (`id` INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE, "
         "`session_id` INTEGER, `session_type` INTEGER, `begin_time` INTEGER, `end_time` INTEGER, "
         "`has_more` INTEGER);",

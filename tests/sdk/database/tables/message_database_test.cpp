@@ -35,11 +35,12 @@ TEST_F(MessageDatabase, FileOpensInSqlcipherWithVersionAndSchema) {
         path, key,
         "select value from global_config where key='__db_version_';\n"
         "select type || ' ' || name from sqlite_master where name in ('message', 'message_fts', "
-        "'message_session_index', 'message_msg_time', 'sync_info', 'message_image', 'session_update') "
+        "'message_session_index', 'message_session_time', 'message_msg_time', 'sync_info', 'message_image', "
+        "'session_update') "
         "order by name;\n");
     EXPECT_EQ(output,
               "10001\ntable message\ntable message_fts\ntable message_image\nindex message_msg_time\n"
-              "index message_session_index\ntable session_update\ntable sync_info\n");
+              "index message_session_index\nindex message_session_time\ntable session_update\ntable sync_info\n");
     ASSERT_TRUE(db().initDB(kUser));
 }
 
