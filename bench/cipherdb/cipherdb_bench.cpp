@@ -28,6 +28,9 @@ constexpr int kRounds = 7;
 
 enum Engine { kPlain, kOurs, kSqlcipher, kEngineCount };
 const char* const kEngineNames[kEngineCount] = {"plain", "ours", "sqlcipher"};
+// Indexes of bench::kWorkloads.
+constexpr std::size_t kColdReads = 1;
+constexpr std::size_t kScan = 3;
 
 sqlite3* openPlain(const std::string& path) {
     sqlite3* db = nullptr;
@@ -114,6 +117,7 @@ int main() {
 
     double logRatioSum = 0;
     int ratioCount = 0;
+    double oursOverPlain[bench::kWorkloadCount] = {};
     for (std::size_t w = 0; w < bench::kWorkloadCount; ++w) {
         double medians[kEngineCount];
         for (int engine = 0; engine < kEngineCount; ++engine) {
@@ -125,11 +129,15 @@ int main() {
                 std::printf("%-17s %-10s %12.0f %s\n", bench::kWorkloads[w].name, kEngineNames[engine],
                             medians[engine], bench::kWorkloads[w].unit);
         }
+        oursOverPlain[w] = medians[kOurs] / medians[kPlain];
         if (w != bench::kFtsWorkload) {
             logRatioSum += std::log(medians[kOurs] / medians[kSqlcipher]);
             ++ratioCount;
         }
     }
+    // Against plain SQLite on the same file layout; the targets are what the encryption may cost.
+    std::printf("ratio cold_reads ours/plain: %.2f (target: at least 0.85)\n", oursOverPlain[kColdReads]);
+    std::printf("ratio scan ours/plain: %.2f (target: at least 0.75)\n", oursOverPlain[kScan]);
     std::printf("ratio ours/sqlcipher: %.2f\n", std::exp(logRatioSum / ratioCount));
     return 0;
 }
