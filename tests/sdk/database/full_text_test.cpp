@@ -13,7 +13,35 @@ namespace {
 using parlo::database::FtsQueryBuilder;
 using parlo::database::ftsKey;
 
-class SqlFunctionTest : public ConnectionTest {};
+class SqlFunctionTest : public ConnectionTest {
+protected:
+    // A contentless table f(name) on the tokenizer "single", row i + 1 holding rows[i].
+    template <class Text, std::size_t N>
+    void makeIndex(const Text (&rows)[N]) {
+        run("CREATE VIRTUAL TABLE f USING fts5(name, content='', tokenize='single')");
+        auto insert = connection_->compileSQL("INSERT INTO f(rowid, name) VALUES (?, ?)");
+        for (std::size_t row = 0; row < N; ++row) {
+            insert->bind(1, static_cast<int>(row + 1));
+            insert->bind(2, rows[row]);
+            insert->execDML();
+            insert->reset();
+        }
+    }
+    // The rowids `builder` finds in f, comma-separated; a thrown error fails the test.
+    std::string found(const FtsQueryBuilder& builder) {
+        std::string rowids;
+        EXPECT_EQ(thrownCode([&] {
+                      auto statement = connection_->compileSQL(
+                          ("SELECT group_concat(rowid) FROM (" + builder.build() + ")").c_str());
+                      statement->bind(1, builder.filter());
+                      const auto result = statement->execQuery();
+                      rowids = result->eof() ? "" : result->getString(0);
+                  }),
+                  0)
+            << builder.filter();
+        return rowids;
+    }
+};
 
 TEST_F(SqlFunctionTest, PinyinAndInitialSpellEveryReading) {
     EXPECT_EQ(run("SELECT pinyin('长三')"), "zhangchangsan");
@@ -68,15 +96,8 @@ TEST_F(SqlFunctionTest, SingleTokenizerMakesEveryCharacterAToken) {
 }
 
 TEST_F(SqlFunctionTest, ContentlessTablesFindSubstrings) {
-    run("CREATE VIRTUAL TABLE f USING fts5(name, content='', tokenize='single')");
     const char* rows[] = {"AbC", "张小明", "it's \"x\" (y)*", "AND", "a OR b", "\x01x", "]\t>"};
-    auto insert = connection_->compileSQL("INSERT INTO f(rowid, name) VALUES (?, ?)");
-    for (int row = 1; row <= static_cast<int>(std::size(rows)); ++row) {
-        insert->bind(1, row);
-        insert->bind(2, rows[row - 1]);
-        insert->execDML();
-        insert->reset();
-    }
+    makeIndex(rows);
     struct Search {
         const char* text;
         const char* column;  // null: every column
@@ -97,33 +118,16 @@ TEST_F(SqlFunctionTest, ContentlessTablesFindSubstrings) {
     for (const Search& search : searches) {
         FtsQueryBuilder builder("f", search.text);
         if (search.column) builder.addColumn(search.column);
-        std::string found;
-        EXPECT_EQ(thrownCode([&] {
-                      auto statement = connection_->compileSQL(
-                          ("SELECT group_concat(rowid) FROM (" + builder.build() + ")").c_str());
-                      statement->bind(1, builder.filter());
-                      const auto result = statement->execQuery();
-                      found = result->eof() ? "" : result->getString(0);
-                  }),
-                  0)
-            << builder.filter();
-        EXPECT_EQ(found, search.rowids) << builder.filter();
+        EXPECT_EQ(found(builder), search.rowids) << builder.filter();
     }
 }
 
 // Texts opening with a key are found by plain searches as before, and a search limited to a key
 // finds that key's texts only, with the same phrase rules.
 TEST_F(SqlFunctionTest, KeyedSearchesFindTheirKeysTextsOnly) {
-    run("CREATE VIRTUAL TABLE f USING fts5(text, content='', tokenize='single')");
     const std::string rows[] = {ftsKey("K1") + "Walnut tree", ftsKey("K2") + "walnut", ftsKey("K1") + "oak",
                                 "walnut"};
-    auto insert = connection_->compileSQL("INSERT INTO f(rowid, text) VALUES (?, ?)");
-    for (int row = 1; row <= static_cast<int>(std::size(rows)); ++row) {
-        insert->bind(1, row);
-        insert->bind(2, rows[row - 1]);
-        insert->execDML();
-        insert->reset();
-    }
+    makeIndex(rows);
     const struct {
         const char* text;
         const char* key;  // null: unlimited
@@ -136,10 +140,7 @@ TEST_F(SqlFunctionTest, KeyedSearchesFindTheirKeysTextsOnly) {
     for (const auto& search : searches) {
         FtsQueryBuilder builder("f", search.text);
         if (search.key) builder.requireKey(search.key);
-        auto statement = connection_->compileSQL(("SELECT group_concat(rowid) FROM (" + builder.build() + ")").c_str());
-        statement->bind(1, builder.filter());
-        const auto result = statement->execQuery();
-        EXPECT_EQ(result->eof() ? "" : result->getString(0), search.rowids) << search.text << " " << (search.key ? search.key : "-");
+        EXPECT_EQ(found(builder), search.rowids) << search.text << " " << (search.key ? search.key : "-");
     }
 }
 
