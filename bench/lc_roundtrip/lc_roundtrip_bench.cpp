@@ -1,7 +1,9 @@
 // Times request-reply round trips through the long connection and the loopback service (the
 // request's own write, the service, the socket reader, the receive thread, the completion)
-// against a raw TCP echo of the same size on 127.0.0.1, and prints the medians and, last, their
-// ratio.
+// against a raw TCP echo of the same size on 127.0.0.1 and against the floor of the connection's
+// thread layout: four condition-variable hand-offs doing nothing else (the caller, the service,
+// the socket reader, the receive thread). The whole process runs on one CPU, so every wake-up
+// costs the same switch. Prints the medians, the ratio to the echo and, last, to the floor.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
+#include "hand_off_chain.h"
 #include "null_handlers.h"
 #include "parlo/handler/notify_handler.h"
 #include "parlo_base/account_mgr.h"
@@ -46,6 +51,9 @@ constexpr std::uint32_t kUserId = 10001;
 const std::string kToken = "bench-token-10001";
 // The size of a status request on the wire, for the echo.
 constexpr std::size_t kPacketBytes = 40;
+// Hand-offs of one long-connection round trip: caller -> service -> socket reader -> receive
+// thread -> caller.
+constexpr int kHandOffs = 4;
 
 std::promise<int>* waiting = nullptr;
 
@@ -165,11 +173,29 @@ private:
 struct Times {
     std::vector<double> longConnection;
     std::vector<double> raw;
+    std::vector<double> floor;
 };
+
+double floorTrip(bench::HandOffChain& chain) {
+    const auto begun = Clock::now();
+    chain.pass();
+    return std::chrono::duration<double, std::micro>(Clock::now() - begun).count();
+}
+
+// Every thread of the process on the CPU it started on; threads made later inherit it.
+bool pinToOneCpu() {
+    const int cpu = sched_getcpu();
+    if (cpu < 0) return false;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0;
+}
 
 // The two kinds in alternating blocks, so that a change in the machine's load meets both alike.
 Times measure() {
     RawEcho echo;
+    bench::HandOffChain chain(kHandOffs - 1);
     Times times;
     int index = 0;
     for (int block = 0; block < (kWarmUp + kRounds) / kBlock; ++block) {
@@ -182,6 +208,10 @@ Times measure() {
             const double raw = echo.trip(index + i);
             if (counted) times.raw.push_back(raw);
         }
+        for (int i = 0; i < kBlock; ++i) {
+            const double floor = floorTrip(chain);
+            if (counted) times.floor.push_back(floor);
+        }
     }
     return times;
 }
@@ -189,6 +219,11 @@ Times measure() {
 }  // namespace
 
 int main() {
+    // Before any thread starts, the service's included.
+    if (!pinToOneCpu()) {
+        std::fprintf(stderr, "cannot pin the process to one CPU\n");
+        return 1;
+    }
     const auto folder =
         std::filesystem::temp_directory_path() / ("lc_roundtrip_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -199,6 +234,7 @@ int main() {
     accounts->add({kUserId, kToken, "bench-private-key"});
     loopback::LongConnectionService service(accounts);
     service.set_default_reply_code(200);
+    service.keep_records(false);  // the peer's own bookkeeping is not the connection's cost
     if (!service.start()) {
         std::fprintf(stderr, "loopback service: %s\n", service.last_error().c_str());
         return 1;
@@ -218,15 +254,18 @@ int main() {
     const Times times = measure();
     const double lc = median(times.longConnection);
     const double raw = median(times.raw);
+    const double floor = median(times.floor);
     parlo::network::netHandler.stopProcess();
     parlo::manager::taskPoolMgr.shutdown();
     service.stop();
     std::filesystem::remove_all(folder);
 
-    std::printf("round trips: %d of each, in alternating blocks of %d\n", kRounds, kBlock);
+    std::printf("round trips: %d of each kind, in alternating blocks of %d, on one CPU\n", kRounds, kBlock);
     std::printf("long connection median: %.1f us\n", lc);
     std::printf("raw echo median: %.1f us\n", raw);
-    std::printf("target ratio: at most 1.3\n");
+    std::printf("floor (%d hand-offs) median: %.1f us\n", kHandOffs, floor);
     std::printf("ratio lc/raw: %.2f\n", lc / raw);
+    std::printf("target ratio: at most 1.15\n");
+    std::printf("ratio lc/floor: %.2f\n", lc / floor);
     return 0;
 }
