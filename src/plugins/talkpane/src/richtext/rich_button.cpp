@@ -4,13 +4,11 @@
 #include <QPainter>
 #include <uilib/paint_manager.h>
 
+#include "talkpane/richtext/item_paint.h"
+
 namespace UiLib::RichUI {
 
 namespace {
-
-bool contains(const RECT& rc, POINT pt) {
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
 
 // The conversation view (class "BubbleChat") whose row holds the button, or none.
 CContainerUI* bubble_view_of(CControlUI* item) {
@@ -52,6 +50,20 @@ void CRichButton::DoEvent(TEventUI& event) {
     release.ptMouse = POINT{-1, -1};
     CButtonUI::DoEvent(release);
     Invalidate();
+}
+
+void CRichButton::PaintText(QPainter& painter) {
+    const DWORD normal = m_dwTextColor;
+    DWORD shown = 0;
+    if (!IsEnabled())
+        shown = m_dwDisabledTextColor;
+    else if (m_bPushed)
+        shown = m_dwPushedTextColor;
+    else if (m_bHot)
+        shown = m_dwHotTextColor;
+    if (shown) m_dwTextColor = shown;
+    CButtonUI::PaintText(painter);
+    m_dwTextColor = normal;
 }
 
 void RichDrawnButton::PaintDrawnButton(QPainter& painter, CPaintManagerUI* paint_manager, const RECT& paint) {

@@ -18,9 +18,20 @@ public:
     void SetButtonKind(int kind) { m_nButtonKind = kind; }
     int GetButtonKind() const { return m_nButtonKind; }
 
+    // Text colours while hovered, pressed and disabled (0: the normal one).
+    void SetHotTextColor(DWORD color) { m_dwHotTextColor = color; }
+    void SetPushedTextColor(DWORD color) { m_dwPushedTextColor = color; }
+    void SetDisabledTextColor(DWORD color) { m_dwDisabledTextColor = color; }
+    DWORD GetDisabledTextColor() const { return m_dwDisabledTextColor; }
     void DoEvent(TEventUI& event) override;
 
+protected:
+    void PaintText(QPainter& painter) override;
+
 private:
+    DWORD m_dwHotTextColor = 0;
+    DWORD m_dwPushedTextColor = 0;
+    DWORD m_dwDisabledTextColor = 0;
     std::wstring m_sHoverText;
     std::wstring m_sNormalText;
     EventHandlerHolder m_ppEventHandler = nullptr;
