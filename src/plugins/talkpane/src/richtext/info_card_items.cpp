@@ -5,7 +5,6 @@
 #include <uilib/paint_manager.h>
 
 #include "talkpane/richtext/item_paint.h"
-#include "talkpane/richtext/rich_text_ui.h"
 
 namespace UiLib::RichUI {
 
@@ -27,18 +26,6 @@ std::wstring image_name(const std::wstring& image) {
 
 bool starts_with(const std::wstring& text, const wchar_t* prefix) {
     return text.rfind(prefix, 0) == 0;
-}
-
-CRichButton* action_button(LPCTSTR text, int font, EventHandlerHolder handler) {
-    auto* button = new CRichButton;
-    button->SetText(text);
-    button->SetTextColor(0xff3a95de);
-    button->SetHotTextColor(0xff66a8de);
-    button->SetPushedTextColor(0xff0d80de);
-    button->SetFont(font);
-    button->SetFloat(true);
-    button->SetEventHandler(handler);
-    return button;
 }
 
 }  // namespace
@@ -99,9 +86,7 @@ void CInfoRichItem::SetDescription(LPCTSTR text) {
 }
 
 bool CInfoRichItem::AddActionButton(LPCTSTR text, LPCTSTR data, int button_kind) {
-    CRichButton* button = action_button(text, m_nActionFont, m_ppEventHandler);
-    button->SetButtonKind(button_kind);
-    button->SetUserData(data);
+    CRichButton* button = MakeActionButton(text, data, button_kind, m_nActionFont, m_ppEventHandler);
     if (!Add(button)) {
         delete button;
         return false;
@@ -156,7 +141,7 @@ RECT CInfoRichItem::GetBubbleRect() const {
         card.right = item.right - head.m_rcMargin.left - head.m_nHeadWidth - 10;
         card.left = card.right - size.cx;
     }
-    card.top = item.top + (head.NickShown() ? head.m_nNickHeight + head.m_rcMargin.top + device(5) : 0);
+    card.top = item.top + head.NickTop(device(5));
     card.bottom = card.top + size.cy;
     return card;
 }
@@ -187,18 +172,8 @@ void CInfoRichItem::PlaceButtons(const RECT& card) {
         const RECT text{title.left, title.bottom + 2, title.right, title.bottom + 2 + m_nDescriptionHeight};
         if (!same_rect(text, m_pDescription->GetPos())) m_pDescription->SetPos(text);
     }
-    const QFont action = manager_font(GetManager(), m_nActionFont);
-    int right = card.right - (other ? 0 : 10);
-    for (auto it = m_aButtons.rbegin(); it != m_aButtons.rend(); ++it) {
-        if ((*it)->kind != 1 || !(*it)->button) continue;
-        CRichButton* button = (*it)->button;
-        const SIZE text = measure_text(action, QString::fromStdWString(button->GetText().str()), 9999, false);
-        right -= device(10);
-        const int top = card.bottom - device(kStripHeight) + (device(kStripHeight) - text.cy) / 2;
-        const RECT placed{right - text.cx, top, right, top + text.cy};
-        if (!same_rect(placed, button->GetPos())) button->SetPos(placed);
-        right -= text.cx;
-    }
+    LayOutActionButtons(m_aButtons, manager_font(GetManager(), m_nActionFont), card.right - (other ? 0 : 10),
+                        card.bottom - device(kStripHeight), card.bottom);
 }
 
 void CInfoRichItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
@@ -232,23 +207,13 @@ void CInfoRichItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
     painter.restore();
 }
 
-void CInfoRichItem::Notify(const TEventUI& event, int action, int hit_kind, const std::wstring& text,
-                           const std::wstring& data) {
-    RichItemNotify notify = MakeNotify(this, event, IndexInParent(this), action, hit_kind);
-    notify.text = text;
-    notify.data = data;
-    NotifyHandler(m_ppEventHandler, notify);
-}
-
 void CInfoRichItem::DoEvent(TEventUI& event) {
-    if (!m_ppEventHandler) {
-        if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) m_ppEventHandler = view->HandlerHolder();
-    }
+    ViewHandler();
     if (event.Type == UIEVENT_BUTTONUP && m_nSendState == send_state_failed && m_bAllowResend &&
         contains(GetStatusImageRect(), event.ptMouse))
-        Notify(event, 0, 6, L"", L"resend");
+        NotifyItemEvent(this, event, m_ppEventHandler, 0, 6, L"", L"resend");
     if (event.Type == UIEVENT_RBUTTONDOWN && contains(GetBubbleRect(), event.ptMouse))
-        Notify(event, 1, 1, L"MsgContent", L"这里设置UserData");
+        NotifyItemEvent(this, event, m_ppEventHandler, 1, 1, kMenuText, kMenuData);
     CRichItemBase::DoEvent(event);
 }
 

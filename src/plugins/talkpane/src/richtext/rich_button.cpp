@@ -52,6 +52,34 @@ void CRichButton::DoEvent(TEventUI& event) {
     Invalidate();
 }
 
+CRichButton* MakeActionButton(LPCTSTR text, LPCTSTR data, int button_kind, int font, EventHandlerHolder handler) {
+    auto* button = new CRichButton;
+    button->SetText(text);
+    button->SetTextColor(0xff3a95de);
+    button->SetHotTextColor(0xff66a8de);
+    button->SetPushedTextColor(0xff0d80de);
+    button->SetFont(font);
+    button->SetFloat(true);
+    button->SetButtonKind(button_kind);
+    button->SetUserData(data);
+    button->SetEventHandler(handler);
+    return button;
+}
+
+void LayOutActionButtons(const std::vector<std::unique_ptr<RichButtonRecord>>& records, const QFont& font, int right,
+                         int strip_top, int strip_bottom) {
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if ((*it)->kind != 1 || !(*it)->button) continue;
+        CRichButton* button = (*it)->button;
+        const SIZE text = measure_text(font, QString::fromStdWString(button->GetText().str()), 9999, false);
+        right -= device(10);
+        const int top = strip_top + (strip_bottom - strip_top - text.cy) / 2;
+        const RECT placed{right - text.cx, top, right, top + text.cy};
+        if (!same_rect(placed, button->GetPos())) button->SetPos(placed);
+        right -= text.cx;
+    }
+}
+
 void CRichButton::PaintText(QPainter& painter) {
     const DWORD normal = m_dwTextColor;
     DWORD shown = 0;

@@ -52,6 +52,14 @@ int IndexInParent(CControlUI* control) {
     return parent ? parent->GetItemIndex(control) : -1;
 }
 
+void NotifyItemEvent(CControlUI* item, const TEventUI& event, EventHandlerHolder holder, int action, int hit_kind,
+                     const std::wstring& text, const std::wstring& data) {
+    RichItemNotify notify = MakeNotify(item, event, IndexInParent(item), action, hit_kind);
+    notify.text = text;
+    notify.data = data;
+    NotifyHandler(holder, notify);
+}
+
 bool IRichItem::DrawImageAt(QPainter& painter, const std::wstring& image, const RECT& where) {
     const RECT& item = GetPos();
     const std::wstring dest = L" dest='" + std::to_wstring(where.left - item.left) + L"," +
@@ -312,6 +320,12 @@ CRichItemBase::~CRichItemBase() {
 
 LPCTSTR CRichItemBase::GetClass() const {
     return L"RichItemUI";
+}
+
+EventHandlerHolder CRichItemBase::ViewHandler() {
+    if (!m_ppEventHandler)
+        if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) m_ppEventHandler = view->HandlerHolder();
+    return m_ppEventHandler;
 }
 
 RECT CRichItemBase::StatusArea() const {

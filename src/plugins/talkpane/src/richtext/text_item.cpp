@@ -302,10 +302,7 @@ void CTextItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
 }
 
 EventHandlerHolder CTextItem::Handler() {
-    if (!m_ppEventHandler) {
-        if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) m_ppEventHandler = view->HandlerHolder();
-    }
-    return m_ppEventHandler;
+    return ViewHandler();
 }
 
 void CTextItem::Notify(const TEventUI& event, int action, int hit_kind, const std::wstring& text,

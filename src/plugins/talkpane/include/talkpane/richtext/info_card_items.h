@@ -59,7 +59,6 @@ protected:
 
 private:
     void PlaceButtons(const RECT& card);
-    void Notify(const TEventUI& event, int action, int hit_kind, const std::wstring& text, const std::wstring& data);
 
     std::wstring m_sTitle;
     std::wstring m_sDescription;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 #include <uilib/button.h>
 
 #include "talkpane/richtext/rich_item.h"
@@ -69,5 +70,12 @@ struct RichButtonRecord {
     std::unique_ptr<RichDrawnButton> drawn;
     CRichButton* button = nullptr;
 };
+
+// An action button of a card: link colours, floating, reporting `button_kind` and `data`.
+CRichButton* MakeActionButton(LPCTSTR text, LPCTSTR data, int button_kind, int font, EventHandlerHolder handler);
+// Lays the kind-1 buttons of `records` from `right` leftwards, last first, each as wide as its text
+// in `font` with 10 px to its right, centred in the strip from `strip_top` to `strip_bottom`.
+void LayOutActionButtons(const std::vector<std::unique_ptr<RichButtonRecord>>& records, const QFont& font, int right,
+                         int strip_top, int strip_bottom);
 
 }  // namespace UiLib::RichUI
