@@ -163,7 +163,8 @@ void CCheckMoreItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
     const RECT button{icon_left + m_szIcon.cx + 5, item.top, icon_left + m_szIcon.cx + 5 + text, item.bottom};
     if (!same_rect(button, m_pButton->GetPos())) m_pButton->SetPos(button);
     IRichItem::DoPaint(painter, rcPaint);
-    DrawImageAt(painter, kCheckMoreIcon, RECT{icon_left, icon_top, icon_left + m_szIcon.cx, icon_top + m_szIcon.cy});
+    m_rcIcon = RECT{icon_left, icon_top, icon_left + m_szIcon.cx, icon_top + m_szIcon.cy};
+    DrawImageAt(painter, kCheckMoreIcon, m_rcIcon);
 }
 
 void CCheckMoreItem::DoEvent(TEventUI& event) {

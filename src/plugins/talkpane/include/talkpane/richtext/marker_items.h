@@ -69,6 +69,8 @@ public:
     bool IsLoading() const { return m_bLoading; }
     CRichButton* Button() const { return m_pButton; }
     const GifFrameHolder& Frames() const { return m_frames; }
+    // Where the icon was painted last.
+    const RECT& IconRect() const { return m_rcIcon; }
 
     SIZE EstimateSize(SIZE available) override;
     void DoPaint(QPainter& painter, const RECT& rcPaint) override;
@@ -77,6 +79,7 @@ public:
 private:
     CRichButton* m_pButton;
     SIZE m_szIcon;
+    RECT m_rcIcon{};
     bool m_bLoading = false;
     bool m_bAdvance = false;
     GifFrameHolder m_frames;
