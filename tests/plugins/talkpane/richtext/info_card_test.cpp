@@ -1,9 +1,8 @@
 // Link, file and location cards: their heights, the icon they fall back to, the title and
 // action buttons, and the menu request.
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 #include <uitest/ui_driver.h>
-
-#include <QFontMetrics>
 
 #include "talkpane/richtext/info_card_items.h"
 #include "talkpane/richtext/item_paint.h"

@@ -45,7 +45,8 @@ double picture_match(const QImage& grab, const RECT& where, const wchar_t* file)
             if (qAlpha(want) != 255) continue;
             ++opaque;
             const QRgb got = grab.pixel(where.left * kScale + x, where.top * kScale + y);
-            same += std::abs(qRed(got) - qRed(want)) <= tolerance && std::abs(qGreen(got) - qGreen(want)) <= tolerance &&
+            same += std::abs(qRed(got) - qRed(want)) <= tolerance &&
+                    std::abs(qGreen(got) - qGreen(want)) <= tolerance &&
                     std::abs(qBlue(got) - qBlue(want)) <= tolerance;
         }
     return opaque ? static_cast<double>(same) / opaque : 0;
@@ -67,7 +68,8 @@ protected:
         layout();
         const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
         if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
-            grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/item_%1_%2x.png").arg(++shown_).arg(kScale));
+            grab.save(QString::fromLocal8Bit(keep) +
+                      QStringLiteral("/item_%1_%2x.png").arg(++shown_).arg(kScale));
         EXPECT_EQ(grab.width(), 400 * kScale);
         return grab;
     }
@@ -85,7 +87,8 @@ TEST_F(ItemGrab, NoticeLinesShowTheirTextAndIcon) {
     EXPECT_GT(picture_match(grab, RECT{left + 10, pos.top + 10, left + 24, pos.top + 24},
                             L"talkpane/bubble_chat/icon_warning_14.png"),
               0.95);
-    EXPECT_GT(grab_checks::ink(grab, RECT{left + 34, pos.top + 9, left + notice->PillWidth() - 10, pos.top + 30}, kScale),
+    EXPECT_GT(grab_checks::ink(
+                  grab, RECT{left + 34, pos.top + 9, left + notice->PillWidth() - 10, pos.top + 30}, kScale),
               150)
         << "the Chinese text";
 }
@@ -100,9 +103,12 @@ TEST_F(ItemGrab, ReceiptsCardsAndBundlesShowTheirTextsAndIcons) {
     sign->SetMsgContent(info);
     sign->AddConfirmButton(0, L"确认收到");
     QImage grab = show(sign);
-    EXPECT_GT(picture_match(grab, sign->GetIconRect(), L"talkpane/bubble_chat/icon_information_14.png"), 0.95);
+    EXPECT_GT(picture_match(grab, sign->GetIconRect(), L"talkpane/bubble_chat/icon_information_14.png"),
+              0.95);
     const RECT icon = sign->GetIconRect();
-    EXPECT_GT(grab_checks::ink(grab, RECT{icon.right + 8, icon.top - 2, icon.right + 120, icon.bottom + 2}, kScale), 150)
+    EXPECT_GT(
+        grab_checks::ink(grab, RECT{icon.right + 8, icon.top - 2, icon.right + 120, icon.bottom + 2}, kScale),
+        150)
         << "the status text";
 
     auto* link = new CLinkRichItem;
@@ -121,17 +127,20 @@ TEST_F(ItemGrab, ReceiptsCardsAndBundlesShowTheirTextsAndIcons) {
     file->m_sIconImage = L"res='public\\file_icon\\missing.png'";
     grab = show(file);
     const RECT file_card = file->GetBubbleRect();
-    EXPECT_GT(picture_match(grab, RECT{file_card.left + 20, file_card.top + 12, file_card.left + 60, file_card.top + 52},
-                            L"public/file_icon/other.png"),
-              0.9);
+    EXPECT_GT(
+        picture_match(grab,
+                      RECT{file_card.left + 20, file_card.top + 12, file_card.left + 60, file_card.top + 52},
+                      L"public/file_icon/other.png"),
+        0.9);
 
     auto* bundle = new CForwardMsgItem;
     bundle->m_sTitle = L"李雷和韩梅梅的聊天记录";
     bundle->SetText(L"李雷: 你好\n韩梅梅: 明天见");
     grab = show(bundle);
     const RECT bundle_card = bundle->GetBubbleRect();
-    EXPECT_GT(grab_checks::ink(grab, RECT{bundle_card.left + 25, bundle_card.top + 10, bundle_card.right - 10,
-                                          bundle_card.bottom - 30},
+    EXPECT_GT(grab_checks::ink(grab,
+                               RECT{bundle_card.left + 25, bundle_card.top + 10, bundle_card.right - 10,
+                                    bundle_card.bottom - 30},
                                kScale),
               300)
         << "title and lines";
@@ -170,8 +179,9 @@ TEST_F(ItemGrab, MarkersShowTheirTextsAndIcons) {
     auto* none = new CNoMoreItem;
     grab = show(none);
     EXPECT_GT(grab_checks::ink(grab, none->TextRect(), kScale), 100);
-    EXPECT_GT(grab_checks::ink(grab, RECT{none->LeftLine().left, none->LeftLine().top - 1, none->LeftLine().right,
-                                          none->LeftLine().bottom + 1},
+    EXPECT_GT(grab_checks::ink(grab,
+                               RECT{none->LeftLine().left, none->LeftLine().top - 1, none->LeftLine().right,
+                                    none->LeftLine().bottom + 1},
                                kScale),
               100)
         << "the left line";

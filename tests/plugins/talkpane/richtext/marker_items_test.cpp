@@ -1,10 +1,11 @@
 // Time separators, the history rows, the floating hint and the new-message bar, painted in a
 // 500 x 400 view.
+#include "talkpane/richtext/marker_items.h"
+
 #include <gtest/gtest.h>
 #include <uilib/window_geometry.h>
 #include <uitest/ui_driver.h>
 
-#include "talkpane/richtext/marker_items.h"
 #include "view_fixture.h"
 
 namespace {
@@ -123,7 +124,8 @@ TEST_F(MarkerItems, TheCheckMoreRowSwapsItsLinkForTheRingAndItsTimerStopsWithIt)
     EXPECT_FALSE(row->Button()->IsVisible());
     ASSERT_FALSE(row->Frames().IsEmpty());
     paint();
-    EXPECT_TRUE(window->GetPaintManager().FireTimer(row, CCheckMoreItem::kAnimationTimer)) << "painting starts it";
+    EXPECT_TRUE(window->GetPaintManager().FireTimer(row, CCheckMoreItem::kAnimationTimer))
+        << "painting starts it";
     row->SetLoading(false);
     EXPECT_TRUE(row->Button()->IsVisible());
     EXPECT_FALSE(window->GetPaintManager().FireTimer(row, CCheckMoreItem::kAnimationTimer));

@@ -1,11 +1,12 @@
 // Picture, video, voice, call-record and forwarded-bundle bubbles in a view.
+#include "talkpane/richtext/media_items.h"
+
 #include <gtest/gtest.h>
 #include <uilib/window_geometry.h>
 #include <uitest/ui_driver.h>
 
 #include "talkpane/richtext/call_item.h"
 #include "talkpane/richtext/forward_item.h"
-#include "talkpane/richtext/media_items.h"
 #include "view_fixture.h"
 
 namespace {
@@ -44,7 +45,8 @@ TEST_F(MediaItems, PicturesShrinkToTheRowAndTheViewButNeverGrow) {
 TEST_F(MediaItems, VoiceBarsGrowWithTheDurationUpToAMinuteAndTheStripClampsItsFrames) {
     auto* item = add_row(new CVoiceItem);
     const int width = item->GetPos().right - item->GetPos().left;
-    const int full = static_cast<int>(std::lround(0.6 * (width - 10 - item->Head().m_rcMargin.left - item->Head().m_nHeadWidth)));
+    const int full = static_cast<int>(
+        std::lround(0.6 * (width - 10 - item->Head().m_rcMargin.left - item->Head().m_nHeadWidth)));
     const std::pair<int, int> cases[] = {{0, 0}, {30, (full + 1) / 2}, {60, full}, {120, full}};
     for (const auto& [seconds, length] : cases) {
         item->m_nDuration = seconds;
@@ -52,8 +54,10 @@ TEST_F(MediaItems, VoiceBarsGrowWithTheDurationUpToAMinuteAndTheStripClampsItsFr
     }
     item->SetAnimationStrip(L"talkpane/bubble_chat/voice_left.png");
     ASSERT_NE(item->Strip(), nullptr);
-    EXPECT_EQ(item->Strip()->GetFrameImage(7), L"file='talkpane/bubble_chat/voice_left.png' source='48,0,72,24'");
-    EXPECT_EQ(item->Strip()->GetFrameImage(-2), L"file='talkpane/bubble_chat/voice_left.png' source='0,0,24,24'");
+    EXPECT_EQ(item->Strip()->GetFrameImage(7),
+              L"file='talkpane/bubble_chat/voice_left.png' source='48,0,72,24'");
+    EXPECT_EQ(item->Strip()->GetFrameImage(-2),
+              L"file='talkpane/bubble_chat/voice_left.png' source='0,0,24,24'");
     EXPECT_EQ(std::wstring(item->GetClass()), L"RichVoiceItemUI");
 }
 

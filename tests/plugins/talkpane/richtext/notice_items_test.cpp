@@ -1,12 +1,13 @@
 // The grey pills of the conversation: system notices measured and laid out, and event tips whose
 // sentence comes from the global data's event templates (signed in as 1001), with links that
 // open the recording card stand-in.
+#include "talkpane/richtext/notice_items.h"
+
 #include <gtest/gtest.h>
 #include <uitest/ui_driver.h>
 
 #include "panel_fixture.h"
 #include "skin_window.h"
-#include "talkpane/richtext/notice_items.h"
 #include "talkpane/richtext/rich_text_ui.h"
 #include "talkpane_packets.h"
 
@@ -73,15 +74,17 @@ TEST_F(NoticeItems, PillsAreTheTextPlusPaddingAndIconAndWrapAtTwoThirdsOfTheWidt
 }
 
 TEST_F(NoticeItems, NoticeKindsChooseTheirIcons) {
-    const std::pair<int, int> table[] = {{0, notice_icon_none},  {1, notice_icon_ok},   {2, notice_icon_warning},
-                                         {3, notice_icon_info}, {4, notice_icon_error}, {5, notice_icon_none}};
+    const std::pair<int, int> table[] = {{0, notice_icon_none},    {1, notice_icon_ok},
+                                         {2, notice_icon_warning}, {3, notice_icon_info},
+                                         {4, notice_icon_error},   {5, notice_icon_none}};
     for (const auto& [kind, icon] : table) EXPECT_EQ(NoticeIconOfKind(kind), icon) << kind;
 }
 
 TEST_F(NoticeItems, TipSentencesNameTheSignedInUserAndLinkOthers) {
     talkpane_test::add_event_template(
-        L"E-tip", L"<root><text>{{who}}把</text><user userNumber=\"{{id}}\" isreplaceyou=\"{{you}}\">{{name}}</user>"
-                  L"<text>加入了群</text></root>");
+        L"E-tip",
+        L"<root><text>{{who}}把</text><user userNumber=\"{{id}}\" isreplaceyou=\"{{you}}\">{{name}}</user>"
+        L"<text>加入了群</text></root>");
     struct tip_case {
         const wchar_t* name;
         std::wstring data;
@@ -89,9 +92,12 @@ TEST_F(NoticeItems, TipSentencesNameTheSignedInUserAndLinkOthers) {
         bool link;
     };
     const tip_case cases[] = {
-        {L"own user named you", L"{\"who\":\"王五\",\"id\":\"1001\",\"you\":\"1\",\"name\":\"李四\"}", L"王五把你加入了群", false},
-        {L"own user not named you", L"{\"who\":\"王五\",\"id\":\"1001\",\"you\":\"\",\"name\":\"李四\"}", L"王五把李四加入了群", true},
-        {L"another user", L"{\"who\":\"王五\",\"id\":\"1002\",\"you\":\"1\",\"name\":\"张三\"}", L"王五把张三加入了群", true},
+        {L"own user named you", L"{\"who\":\"王五\",\"id\":\"1001\",\"you\":\"1\",\"name\":\"李四\"}",
+         L"王五把你加入了群", false},
+        {L"own user not named you", L"{\"who\":\"王五\",\"id\":\"1001\",\"you\":\"\",\"name\":\"李四\"}",
+         L"王五把李四加入了群", true},
+        {L"another user", L"{\"who\":\"王五\",\"id\":\"1002\",\"you\":\"1\",\"name\":\"张三\"}",
+         L"王五把张三加入了群", true},
     };
     for (const auto& c : cases) {
         auto* item = tip(c.data);
@@ -128,7 +134,8 @@ TEST_F(NoticeItems, ALinkClickOpensThatUsersCardAndAMissingPopkitDoesNothing) {
 }
 
 TEST_F(NoticeItems, OutsideTextsStayTextAndAFailedTipKeepsWhatItShowed) {
-    talkpane_test::add_event_template(L"E-tip", L"<root><text>{{t}}</text><user userNumber=\"{{id}}\">{{t}}</user></root>");
+    talkpane_test::add_event_template(
+        L"E-tip", L"<root><text>{{t}}</text><user userNumber=\"{{id}}\">{{t}}</user></root>");
     talkpane_test::add_event_template(L"E-empty", L"<root></root>");
     talkpane_test::add_event_template(L"E-broken", L"<root><text>{{t}}</text>");
 
@@ -142,7 +149,9 @@ TEST_F(NoticeItems, OutsideTextsStayTextAndAFailedTipKeepsWhatItShowed) {
     const std::wstring shown = item->DisplayText();
 
     EXPECT_FALSE(item->SetSrcXmlData(L"{\"t\":\"x\"}", L"E-broken"));
-    EXPECT_EQ(host_.log.count(L"CTipsMsgItem::parseInfo ReplaceEventTemplate failed, content=9, contentFormat="), 1);
+    EXPECT_EQ(
+        host_.log.count(L"CTipsMsgItem::parseInfo ReplaceEventTemplate failed, content=9, contentFormat="),
+        1);
     EXPECT_EQ(item->DisplayText(), shown);
     EXPECT_EQ(std::wstring(item->Label()->GetText().str()), shown) << "the tip keeps its sentence";
     EXPECT_FALSE(item->SetSrcXmlData(L"{}", L"E-unknown"));

@@ -1,8 +1,9 @@
 // Receipt bubbles: the status line, the button row and the confirm button, in a view.
+#include "talkpane/richtext/sign_item.h"
+
 #include <gtest/gtest.h>
 #include <uitest/ui_driver.h>
 
-#include "talkpane/richtext/sign_item.h"
 #include "view_fixture.h"
 
 namespace {

@@ -20,10 +20,12 @@ CDuiString CCallItem::GetSummaryText() {
 }
 
 std::wstring CCallItem::IconOfKind(int kind) {
-    static const wchar_t* const icons[] = {
-        L"res='talkpane\\bubble_chat\\icon_voice_blue.png'", L"res='talkpane\\bubble_chat\\icon_voice_gray.png'",
-        L"res='talkpane\\bubble_chat\\icon_voice_red.png'",  L"res='talkpane\\bubble_chat\\icon_video_blue.png'",
-        L"res='talkpane\\bubble_chat\\icon_video_gray.png'", L"res='talkpane\\bubble_chat\\icon_video_red.png'"};
+    static const wchar_t* const icons[] = {L"res='talkpane\\bubble_chat\\icon_voice_blue.png'",
+                                           L"res='talkpane\\bubble_chat\\icon_voice_gray.png'",
+                                           L"res='talkpane\\bubble_chat\\icon_voice_red.png'",
+                                           L"res='talkpane\\bubble_chat\\icon_video_blue.png'",
+                                           L"res='talkpane\\bubble_chat\\icon_video_gray.png'",
+                                           L"res='talkpane\\bubble_chat\\icon_video_red.png'"};
     return kind >= 0 && kind < 6 ? icons[kind] : L"";
 }
 
@@ -51,7 +53,9 @@ void CCallItem::SetCallText(const std::wstring& text, const std::wstring& data) 
 int CCallItem::TextWidth() const {
     const CRichButton* button = m_aButtons.empty() ? nullptr : m_aButtons.front()->button;
     const CDuiString text = button ? button->GetText() : GetText();
-    return measure_text(manager_font(GetManager(), m_nTextFont), QString::fromStdWString(text.str()), 9999, true).cx;
+    return measure_text(manager_font(GetManager(), m_nTextFont), QString::fromStdWString(text.str()), 9999,
+                        true)
+        .cx;
 }
 
 RECT CCallItem::GetBubbleRect() const {
@@ -60,8 +64,8 @@ RECT CCallItem::GetBubbleRect() const {
     const int text = TextWidth();
     RECT bubble{};
     bubble.left = GetSide() == side_other ? item.left + head.m_nHeadWidth + m_nOuterGap
-                                          : item.right - head.m_nHeadWidth - m_nOuterGap - m_nInsetRight - m_nInsetLeft -
-                                                m_szIcon.cx - text - device(20) + 4;
+                                          : item.right - head.m_nHeadWidth - m_nOuterGap - m_nInsetRight -
+                                                m_nInsetLeft - m_szIcon.cx - text - device(20) + 4;
     bubble.right = bubble.left + device(16) + m_nInsetRight + m_nInsetLeft + m_szIcon.cx + text;
     bubble.top = item.top + head.NickTop(m_nNickGap);
     bubble.bottom = bubble.top + m_nTextHeight + device(12);
@@ -89,8 +93,9 @@ void CCallItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
     painter.save();
     painter.setClipRect(to_qrect(GetPos()), Qt::IntersectClip);
     DrawImageAt(painter,
-                GetSide() == side_other ? L"res='talkpane\\bubble_chat\\bubble_left_normal.png' corner='15,25,5,5'"
-                                        : L"res='talkpane\\bubble_chat\\bubble_right_normal.png' corner='5,25,15,5'",
+                GetSide() == side_other
+                    ? L"res='talkpane\\bubble_chat\\bubble_left_normal.png' corner='15,25,5,5'"
+                    : L"res='talkpane\\bubble_chat\\bubble_right_normal.png' corner='5,25,15,5'",
                 bubble);
     const RECT icon = IconRect();
     const std::wstring image = IconOfKind(m_nIconKind);

@@ -60,10 +60,12 @@ SIZE CForwardMsgItem::EstimateSize(SIZE available) {
     const SIZE content = measure_text(ContentFont(), QString::fromStdWString(GetText().str()),
                                       m_nCardWidth - m_rcPadding.right - m_rcPadding.left, true);
     m_nContentWidth = GetText().IsEmpty() ? 0 : content.cx;
-    m_nContentHeight = GetText().IsEmpty() ? 0 : std::min(static_cast<int>(content.cy), kMaxLines * ContentLineHeight());
+    m_nContentHeight =
+        GetText().IsEmpty() ? 0 : std::min(static_cast<int>(content.cy), kMaxLines * ContentLineHeight());
     const CHeadItem& head = Head();
-    const int height = (head.m_sNick.empty() ? 0 : head.m_nNickHeight) + m_rcPadding.bottom + m_nContentHeight +
-                       (head.NickShown() ? m_nNickGap : 0) + device(kStripHeight) + 2 * m_rcPadding.top + TitleHeight();
+    const int height = (head.m_sNick.empty() ? 0 : head.m_nNickHeight) + m_rcPadding.bottom +
+                       m_nContentHeight + (head.NickShown() ? m_nNickGap : 0) + device(kStripHeight) +
+                       2 * m_rcPadding.top + TitleHeight();
     SetFixedWidth(0);
     SetFixedHeight(height);
     return SIZE{available.cx, height};
@@ -73,13 +75,14 @@ RECT CForwardMsgItem::GetBubbleRect() const {
     const RECT& item = GetPos();
     const CHeadItem& head = Head();
     RECT card{};
-    card.left = GetSide() == side_other
-                    ? item.left + head.m_nHeadWidth + head.m_rcMargin.left + m_nOuterGap
-                    : item.right - 10 - std::max(m_nCardWidth, device(72)) - head.m_rcMargin.left - head.m_nHeadWidth;
+    card.left = GetSide() == side_other ? item.left + head.m_nHeadWidth + head.m_rcMargin.left + m_nOuterGap
+                                        : item.right - 10 - std::max(m_nCardWidth, device(72)) -
+                                              head.m_rcMargin.left - head.m_nHeadWidth;
     card.right = card.left + m_nCardWidth;
     card.top = item.top + head.NickTop(m_nNickGap);
     const int line = m_nLineHeight > 0 ? m_nLineHeight : font_height(ContentFont(), device(17));
-    card.bottom = card.top + m_nContentHeight + 2 * m_rcPadding.top + m_rcPadding.bottom + line + device(kStripHeight);
+    card.bottom =
+        card.top + m_nContentHeight + 2 * m_rcPadding.top + m_rcPadding.bottom + line + device(kStripHeight);
     return card;
 }
 
@@ -96,11 +99,13 @@ void CForwardMsgItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
                 card);
     const int column = other ? item.left + head.m_nHeadWidth + 10 + m_rcPadding.left
                              : item.right + m_rcPadding.right - m_nCardWidth - 10 - head.m_nHeadWidth;
-    const int title_height = GetManager() ? font_height(manager_font(GetManager(), m_nTitleFont), device(17)) : device(17);
+    const int title_height =
+        GetManager() ? font_height(manager_font(GetManager(), m_nTitleFont), device(17)) : device(17);
     const int title_top = item.top + m_rcPadding.top + (head.m_sNick.empty() ? 0 : head.m_nNickHeight) +
                           (head.NickShown() ? m_nNickGap : 0);
     draw_text(painter, manager_font(GetManager(), m_nTitleFont), m_dwTitleColor,
-              RECT{column, title_top, column + m_nCardWidth - m_rcPadding.right - m_rcPadding.left, title_top + title_height},
+              RECT{column, title_top, column + m_nCardWidth - m_rcPadding.right - m_rcPadding.left,
+                   title_top + title_height},
               QString::fromStdWString(m_sTitle), text_vcentre | text_ellipsis);
     const int content_top = title_top + title_height + device(5);
     draw_text(painter, ContentFont(), m_dwContentColor,
@@ -109,12 +114,13 @@ void CForwardMsgItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
     const int describe_height = GetManager() ? font_height(manager_font(GetManager(), 1), 17) : 17;
     const int strip_top = card.bottom - device(kStripHeight);
     const int describe_top = strip_top + (device(kStripHeight) - describe_height) / 2;
-    draw_text(painter, manager_font(GetManager(), m_nDescribeFont), 0xff999999,
-              RECT{column, describe_top, column + 100, describe_top + describe_height},
-              QString::fromStdWString(CLanguageUI::GetString(L"frame_chat", L"chat_forwardmsg_describe").str()),
-              text_vcentre | text_ellipsis);
-    LayOutActionButtons(m_aButtons, manager_font(GetManager(), m_nActionFont), card.right - (other ? 0 : 10), strip_top,
-                        card.bottom);
+    draw_text(
+        painter, manager_font(GetManager(), m_nDescribeFont), 0xff999999,
+        RECT{column, describe_top, column + 100, describe_top + describe_height},
+        QString::fromStdWString(CLanguageUI::GetString(L"frame_chat", L"chat_forwardmsg_describe").str()),
+        text_vcentre | text_ellipsis);
+    LayOutActionButtons(m_aButtons, manager_font(GetManager(), m_nActionFont), card.right - (other ? 0 : 10),
+                        strip_top, card.bottom);
     CRichItemBase::DoPaint(painter, rcPaint);
     painter.restore();
 }

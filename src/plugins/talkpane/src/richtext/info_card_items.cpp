@@ -110,7 +110,8 @@ void CInfoRichItem::ClearActionButtons() {
 }
 
 void CInfoRichItem::SetResultBadge(bool ok) {
-    m_sResultBadge = ok ? L"file='talkpane\\bubble_chat\\icon_ok_14.png'" : L"file='talkpane\\bubble_chat\\icon_error_14.png'";
+    m_sResultBadge = ok ? L"file='talkpane\\bubble_chat\\icon_ok_14.png'"
+                        : L"file='talkpane\\bubble_chat\\icon_error_14.png'";
     Invalidate();
 }
 
@@ -199,8 +200,8 @@ void CInfoRichItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
         DrawImageAt(painter, m_sResultBadge, at);
     }
     draw_text(painter, manager_font(GetManager(), m_nSourceFont), 0xff666666,
-              RECT{card.left + (other ? 20 : 10), card.bottom - device(kStripHeight), card.left + (other ? 20 : 10) + 160,
-                   card.bottom},
+              RECT{card.left + (other ? 20 : 10), card.bottom - device(kStripHeight),
+                   card.left + (other ? 20 : 10) + 160, card.bottom},
               QString::fromStdWString(m_sSource), text_vcentre | text_ellipsis);
     PlaceButtons(card);
     CRichItemBase::DoPaint(painter, rcPaint);

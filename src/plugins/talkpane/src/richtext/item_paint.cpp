@@ -72,13 +72,16 @@ SIZE measure_text(const QFont& font, const QString& text, int width, bool wrap) 
         height += line.height();
     }
     layout.endLayout();
-    return SIZE{static_cast<int>(std::ceil(widest)), std::max(line_height, static_cast<int>(std::ceil(height)))};
+    return SIZE{static_cast<int>(std::ceil(widest)),
+                std::max(line_height, static_cast<int>(std::ceil(height)))};
 }
 
 void draw_text(QPainter& painter, const QFont& font, uint32_t color, const RECT& rc, const QString& text,
                unsigned style) {
     if (text.isEmpty() || rc.right <= rc.left) return;
-    int flags = (style & text_centre) ? Qt::AlignHCenter : (style & text_right) ? Qt::AlignRight : Qt::AlignLeft;
+    int flags = (style & text_centre)  ? Qt::AlignHCenter
+                : (style & text_right) ? Qt::AlignRight
+                                       : Qt::AlignLeft;
     flags |= (style & text_vcentre) ? Qt::AlignVCenter : Qt::AlignTop;
     QString shown = text;
     if (style & text_wrap) {

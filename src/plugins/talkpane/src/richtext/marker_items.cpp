@@ -18,14 +18,17 @@ constexpr uint32_t kDarkText = 0xff333333;
 constexpr const wchar_t* kCheckMoreIcon = L"res='talkpane\\bubble_chat\\icon_checkmore.png'";
 constexpr const wchar_t* kLoadingGif = L"talkpane\\bubble_chat\\loading_14.gif";
 constexpr const wchar_t* kTipTop = L"res='talkpane\\bubble_chat\\bg_tips_top.png' corner='32,15,10,10'";
-constexpr const wchar_t* kTipTopMirrored = L"res='talkpane\\bubble_chat\\bg_tips_top.png' corner='10,15,32,10'";
+constexpr const wchar_t* kTipTopMirrored =
+    L"res='talkpane\\bubble_chat\\bg_tips_top.png' corner='10,15,32,10'";
 constexpr const wchar_t* kTipBottom = L"res='talkpane\\bubble_chat\\bg_tips_bottom.png' corner='32,10,10,15'";
-constexpr const wchar_t* kTipBottomMirrored = L"res='talkpane\\bubble_chat\\bg_tips_bottom.png' corner='10,10,32,15'";
+constexpr const wchar_t* kTipBottomMirrored =
+    L"res='talkpane\\bubble_chat\\bg_tips_bottom.png' corner='10,10,32,15'";
 // Where the hint's arrow points, from its near edge.
 constexpr int kTipArrow = 24;
 
 int64_t now_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -85,7 +88,8 @@ void CTimeItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
     const int spread = links > 0 ? 10 * (links - 1) : 0;
     const int left = item.left + (width_of(item) - m_szText.cx - spread) / 2;
     m_rcTime = RECT{left, item.top, left + m_szText.cx, item.top + m_szText.cy};
-    draw_text(painter, Font(), kGreyText, m_rcTime, QString::fromStdWString(m_sTime), text_centre | text_vcentre);
+    draw_text(painter, Font(), kGreyText, m_rcTime, QString::fromStdWString(m_sTime),
+              text_centre | text_vcentre);
     if (m_bLinksEnabled) {
         int x = m_rcTime.right + 10;
         for (const auto& record : m_aLinks) {
@@ -210,7 +214,8 @@ void CNoMoreItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
     const int right_end = std::min(right_start + kLineLength, static_cast<int>(item.right) - kEdgeGap);
     m_rcLeftLine = RECT{left_start, middle, left_end, middle + 1};
     m_rcRightLine = RECT{right_start, middle, right_end, middle + 1};
-    if (left_end > left_start) draw_line(painter, 0xffd8d8d8, POINT{left_start, middle}, POINT{left_end - 1, middle});
+    if (left_end > left_start)
+        draw_line(painter, 0xffd8d8d8, POINT{left_start, middle}, POINT{left_end - 1, middle});
     if (right_end > right_start)
         draw_line(painter, 0xffd8d8d8, POINT{right_start, middle}, POINT{right_end - 1, middle});
     IRichItem::DoPaint(painter, rcPaint);
@@ -235,7 +240,8 @@ void CTipsUI::ShowAt(int x, int anchor_bottom, int anchor_top) {
     m_rcPadding.top = device(above ? 15 : 21);
     m_rcPadding.bottom = device(above ? 21 : 15);
     if (above) top = anchor_top - height;
-    m_sBackground = above ? (mirrored ? kTipBottomMirrored : kTipBottom) : (mirrored ? kTipTopMirrored : kTipTop);
+    m_sBackground =
+        above ? (mirrored ? kTipBottomMirrored : kTipBottom) : (mirrored ? kTipTopMirrored : kTipTop);
     SetFixedXY(POINT{left - parent.left, top - parent.top});
     SetFixedWidth(width);
     SetFixedHeight(height);

@@ -11,10 +11,14 @@ namespace UiLib::RichUI {
 
 namespace {
 
-constexpr const wchar_t* kPictureLeft = L"res='talkpane\\bubble_chat\\bubble_left_normal.png' corner='15,25,5,5'";
-constexpr const wchar_t* kPictureRight = L"res='talkpane\\bubble_chat\\bubble_right_normal.png' corner='5,25,15,5'";
-constexpr const wchar_t* kVoiceLeft = L"res='talkpane\\bubble_chat\\bubble_left_normal.png' corner='12,25,5,5'";
-constexpr const wchar_t* kVoiceRight = L"res='talkpane\\bubble_chat\\bubble_right_normal.png' corner='5,25,12,5'";
+constexpr const wchar_t* kPictureLeft =
+    L"res='talkpane\\bubble_chat\\bubble_left_normal.png' corner='15,25,5,5'";
+constexpr const wchar_t* kPictureRight =
+    L"res='talkpane\\bubble_chat\\bubble_right_normal.png' corner='5,25,15,5'";
+constexpr const wchar_t* kVoiceLeft =
+    L"res='talkpane\\bubble_chat\\bubble_left_normal.png' corner='12,25,5,5'";
+constexpr const wchar_t* kVoiceRight =
+    L"res='talkpane\\bubble_chat\\bubble_right_normal.png' corner='5,25,12,5'";
 constexpr const wchar_t* kPlayImage = L"res='talkpane\\bubble_chat\\play.png'";
 
 }  // namespace
@@ -28,7 +32,8 @@ CDuiString CImageItem::GetSummaryText() {
 SIZE CImageItem::DisplaySize(int available) const {
     const CControlUI* parent = GetParent();
     const double max_height = parent ? 0.8 * (parent->GetPos().bottom - parent->GetPos().top) : 100.0;
-    const double max_width = std::max(0, static_cast<int>(available - GetPadding().left - GetPadding().right - 120));
+    const double max_width =
+        std::max(0, static_cast<int>(available - GetPadding().left - GetPadding().right - 120));
     const double w = m_nPictureWidth;
     const double h = m_nPictureHeight;
     double width = w;
@@ -80,8 +85,8 @@ RECT CImageItem::PictureRect() const {
 SIZE CImageItem::EstimateSize(SIZE available) {
     if (available.cx == m_nCacheWidth && !m_bDirty) return SIZE{available.cx, GetFixedHeight()};
     const CHeadItem& head = Head();
-    const int height = m_nNickGap + m_rcInsets.top + m_rcInsets.bottom + (head.m_sNick.empty() ? 0 : head.m_nNickHeight) +
-                       DisplaySize(available.cx).cy;
+    const int height = m_nNickGap + m_rcInsets.top + m_rcInsets.bottom +
+                       (head.m_sNick.empty() ? 0 : head.m_nNickHeight) + DisplaySize(available.cx).cy;
     SetFixedHeight(height);
     SetFixedWidth(0);
     m_nCacheWidth = available.cx;
@@ -96,7 +101,8 @@ void CImageItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
     const RECT picture = PictureRect();
     if (!m_sPicture.empty()) DrawImageAt(painter, m_sPicture, picture);
     if (m_bSelected)
-        draw_frame(painter, 0xff3a95de, RECT{picture.left - 1, picture.top - 1, picture.right + 1, picture.bottom + 1});
+        draw_frame(painter, 0xff3a95de,
+                   RECT{picture.left - 1, picture.top - 1, picture.right + 1, picture.bottom + 1});
     if (m_pGif && !m_pGif->IsEmpty()) {
         if (m_bAdvance) {
             m_pGif->NextFrame();
@@ -172,8 +178,8 @@ void CVedioItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
         const int width = measure_text(font, shown, 9999, false).cx;
         const RECT at{left, bottom - m_nOverlayHeight, left + width, bottom};
         draw_text(painter, font, 0xff000000, at, shown, text_vcentre);
-        draw_text(painter, font, 0xffffffff, RECT{at.left - 1, at.top - 1, at.right - 1, at.bottom - 1}, shown,
-                  text_vcentre);
+        draw_text(painter, font, 0xffffffff, RECT{at.left - 1, at.top - 1, at.right - 1, at.bottom - 1},
+                  shown, text_vcentre);
     };
     shadowed(m_sCornerText, bubble.left + m_rcInsets.left + device(12));
     shadowed(m_sLengthText, bubble.right - device(10) - m_rcInsets.right - device(32));
@@ -246,13 +252,16 @@ void CVoiceItem::SetPlaying(bool on) {
 int CVoiceItem::BarLength(int width) const {
     const CHeadItem& head = Head();
     const int available = width - m_nSpacing - head.m_rcMargin.left - head.m_nHeadWidth;
-    const int full = std::max(1, static_cast<int>(std::lround(std::max(1, m_nWidthPercent) / 100.0 * available)));
+    const int full =
+        std::max(1, static_cast<int>(std::lround(std::max(1, m_nWidthPercent) / 100.0 * available)));
     const int scale = std::max(1, m_nLengthScale);
     return std::min(full, static_cast<int>(std::lround(static_cast<double>(full) / scale * m_nDuration)));
 }
 
 int CVoiceItem::TextWidth() const {
-    return measure_text(manager_font(GetManager(), m_nTextFont), QString::fromStdWString(GetText().str()), 9999, false).cx;
+    return measure_text(manager_font(GetManager(), m_nTextFont), QString::fromStdWString(GetText().str()),
+                        9999, false)
+        .cx;
 }
 
 RECT CVoiceItem::GetBubbleRect() const {
@@ -263,8 +272,8 @@ RECT CVoiceItem::GetBubbleRect() const {
     RECT bubble{};
     bubble.left = GetSide() == side_other
                       ? item.left + head.m_nHeadWidth + m_nSpacing + head.m_rcMargin.left
-                      : item.right - m_nSpacing - head.m_rcMargin.left - head.m_nHeadWidth - m_nIconWidth - bar -
-                            device(10) - device(35);
+                      : item.right - m_nSpacing - head.m_rcMargin.left - head.m_nHeadWidth - m_nIconWidth -
+                            bar - device(10) - device(35);
     bubble.right = bubble.left + m_nIconWidth + bar + text + 30;
     bubble.top = item.top + head.NickTop(m_nNickGap);
     bubble.bottom = bubble.top + m_nTextHeight + 20;
@@ -291,7 +300,8 @@ void CVoiceItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
     const int box = device(100);
     const int left = other ? bubble.left + 20 : bubble.right - 20 - box;
     draw_text(painter, manager_font(GetManager(), m_nTextFont), 0xff333333,
-              RECT{left, bubble.top + 10, left + box, bubble.top + 10 + m_nTextHeight}, QString::fromStdWString(GetText().str()),
+              RECT{left, bubble.top + 10, left + box, bubble.top + 10 + m_nTextHeight},
+              QString::fromStdWString(GetText().str()),
               text_vcentre | text_ellipsis | (other ? 0u : static_cast<unsigned>(text_right)));
     if (m_pStrip) {
         if (m_bAdvance) {
@@ -302,7 +312,8 @@ void CVoiceItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
         const int size = device(m_pStrip->width);
         const int x = other ? bubble.left + text + 30 : bubble.right - text - 50;
         const int y = (bubble.top + bubble.bottom - device(m_pStrip->height)) / 2;
-        DrawImageAt(painter, m_pStrip->GetFrameImage(frame), RECT{x, y, x + size, y + device(m_pStrip->height)});
+        DrawImageAt(painter, m_pStrip->GetFrameImage(frame),
+                    RECT{x, y, x + size, y + device(m_pStrip->height)});
         if (m_bPlaying && m_nInterval != kFramePeriod && GetManager()) {
             GetManager()->SetTimer(this, kAnimationTimer, kFramePeriod);
             m_nInterval = kFramePeriod;
@@ -336,8 +347,10 @@ void CVoiceItem::DoEvent(TEventUI& event) {
     const bool in_bubble = contains(GetBubbleRect(), event.ptMouse);
     const bool on_retry = m_nReadState == voice_failed && contains(GetStatusImageRect(), event.ptMouse);
     if (event.Type == UIEVENT_BUTTONUP) {
-        if (in_bubble) Notify(event, 0, 1, L"点击了播放或暂停语音消息按钮");
-        else if (on_retry) Notify(event, 0, 6, L"点击了语音消息的消息重发按钮");
+        if (in_bubble)
+            Notify(event, 0, 1, L"点击了播放或暂停语音消息按钮");
+        else if (on_retry)
+            Notify(event, 0, 6, L"点击了语音消息的消息重发按钮");
     }
     if (event.Type == UIEVENT_RBUTTONDOWN && in_bubble)
         NotifyItemEvent(this, event, ViewHandler(), 1, 1, kMenuText, kMenuData);

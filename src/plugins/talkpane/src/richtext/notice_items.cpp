@@ -4,8 +4,8 @@
 #include <cmath>
 #include <framework/xml.h>
 
-#include "interface/ipemo_op.h"
 #include "interface/info_card_interface.h"
+#include "interface/ipemo_op.h"
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "interface/notice_center_interface.h"
@@ -18,7 +18,8 @@ namespace UiLib::RichUI {
 
 namespace {
 
-constexpr const wchar_t* kPillImage = L"file='talkpane\\bubble_chat\\bg_systemmsg_normal.png' corner='5,5,5,5'";
+constexpr const wchar_t* kPillImage =
+    L"file='talkpane\\bubble_chat\\bg_systemmsg_normal.png' corner='5,5,5,5'";
 constexpr uint32_t kNoticeTextColor = 0xff333333;
 constexpr int kMeasureAttempts = 4;
 
@@ -30,7 +31,8 @@ int max_text_width(int available, int stored) {
 // template names "you".
 std::wstring user_markup(const tinyxml_element_w& element, int font, const std::wstring& own_id) {
     const std::wstring number = element.Attribute(L"userNumber");
-    if (!number.empty() && !own_id.empty() && std::wcstol(number.c_str(), nullptr, 10) == std::wcstol(own_id.c_str(), nullptr, 10) &&
+    if (!number.empty() && !own_id.empty() &&
+        std::wcstol(number.c_str(), nullptr, 10) == std::wcstol(own_id.c_str(), nullptr, 10) &&
         !element.Attribute(L"isreplaceyou").empty())
         return L"你";
     return L"<a " + std::wstring(EscapeMarkup(number.c_str()).str()) + L"><f " + std::to_wstring(font) +
@@ -109,7 +111,8 @@ SIZE CSysMsgItem::EstimateSize(SIZE available) {
             const SIZE size = measure_text(Font(), text, m_nMaxWidth, true);
             m_rcText = RECT{0, 0, size.cx, size.cy};
             if (size.cx > 0) break;
-            QEL_LOG_ERROR(L"CSysMsgItem::EstimateSize cacl font width error. value:%d", static_cast<int>(size.cx));
+            QEL_LOG_ERROR(L"CSysMsgItem::EstimateSize cacl font width error. value:%d",
+                          static_cast<int>(size.cx));
         }
     }
     const int height = TextSize().cy + m_rcInset.top + m_rcInset.bottom + m_rcMargin.top + m_rcMargin.bottom;
@@ -141,7 +144,8 @@ void CSysMsgItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
     pill.bottom += m_rcMargin.top;
     const int icon_right = PaintPill(painter, pill);
     const int top = GetPos().top + m_rcMargin.top + 9;
-    draw_text(painter, Font(), kNoticeTextColor, RECT{icon_right + 10, top, icon_right + 10 + text.cx, top + text.cy},
+    draw_text(painter, Font(), kNoticeTextColor,
+              RECT{icon_right + 10, top, icon_right + 10 + text.cx, top + text.cy},
               QString::fromStdWString(GetText().str()), text_wrap);
     IRichItem::DoPaint(painter, rcPaint);
 }
@@ -201,8 +205,9 @@ bool CTipsMsgItem::parseInfo() {
     const std::wstring format = qel::kx::istr_text(found->contentFormat);
     qel::kx::istr* tagged = nullptr;
     qel::kx::istr* plain = nullptr;
-    const bool filled = global_data->common_data_mgr &&
-                        global_data->common_data_mgr->ReplaceEventTemplate(m_sContent.c_str(), format.c_str(), &tagged, &plain);
+    const bool filled =
+        global_data->common_data_mgr && global_data->common_data_mgr->ReplaceEventTemplate(
+                                            m_sContent.c_str(), format.c_str(), &tagged, &plain);
     qel::kx::iface_holder<qel::kx::istr> tagged_held(tagged);
     qel::kx::iface_holder<qel::kx::istr> plain_held(plain);
     if (!filled) {
@@ -214,12 +219,14 @@ bool CTipsMsgItem::parseInfo() {
     tinyxml_document_w document;
     document.Parse(tag_text.c_str());
     if (document.Error()) {
-        QEL_LOG_ERROR(L"CTipsMsgItem::parseInfo parse failed, isTagTxt=%d!", static_cast<int>(tag_text.size()));
+        QEL_LOG_ERROR(L"CTipsMsgItem::parseInfo parse failed, isTagTxt=%d!",
+                      static_cast<int>(tag_text.size()));
         return false;
     }
     const tinyxml_element_w root(document.RootElement());
     if (!root) {
-        QEL_LOG_ERROR(L"CTipsMsgItem::parseInfo root is null, isTagTxt=%d!", static_cast<int>(tag_text.size()));
+        QEL_LOG_ERROR(L"CTipsMsgItem::parseInfo root is null, isTagTxt=%d!",
+                      static_cast<int>(tag_text.size()));
         return false;
     }
     // Every text of the template's data enters the markup escaped: it shows as written.
@@ -242,7 +249,8 @@ bool CTipsMsgItem::openGroupMember(TNotifyUI& msg) {
         QEL_LOG_ERROR(L"CTipsMsgItem::openGroupMember userId is null or empty!");
         return true;
     }
-    if (auto cards = qel::talkpane::ask_module<qel::popkit::dlg_info_card_interface>(qel::kx::module_ids::popkit))
+    if (auto cards =
+            qel::talkpane::ask_module<qel::popkit::dlg_info_card_interface>(qel::kx::module_ids::popkit))
         cards->show_user_card(content->str().c_str(), 0);
     return true;
 }

@@ -52,7 +52,8 @@ void CRichButton::DoEvent(TEventUI& event) {
     Invalidate();
 }
 
-CRichButton* MakeActionButton(LPCTSTR text, LPCTSTR data, int button_kind, int font, EventHandlerHolder handler) {
+CRichButton* MakeActionButton(LPCTSTR text, LPCTSTR data, int button_kind, int font,
+                              EventHandlerHolder handler) {
     auto* button = new CRichButton;
     button->SetText(text);
     button->SetTextColor(0xff3a95de);
@@ -66,8 +67,8 @@ CRichButton* MakeActionButton(LPCTSTR text, LPCTSTR data, int button_kind, int f
     return button;
 }
 
-void LayOutActionButtons(const std::vector<std::unique_ptr<RichButtonRecord>>& records, const QFont& font, int right,
-                         int strip_top, int strip_bottom) {
+void LayOutActionButtons(const std::vector<std::unique_ptr<RichButtonRecord>>& records, const QFont& font,
+                         int right, int strip_top, int strip_bottom) {
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         if ((*it)->kind != 1 || !(*it)->button) continue;
         CRichButton* button = (*it)->button;

@@ -52,8 +52,8 @@ int IndexInParent(CControlUI* control) {
     return parent ? parent->GetItemIndex(control) : -1;
 }
 
-void NotifyItemEvent(CControlUI* item, const TEventUI& event, EventHandlerHolder holder, int action, int hit_kind,
-                     const std::wstring& text, const std::wstring& data) {
+void NotifyItemEvent(CControlUI* item, const TEventUI& event, EventHandlerHolder holder, int action,
+                     int hit_kind, const std::wstring& text, const std::wstring& data) {
     RichItemNotify notify = MakeNotify(item, event, IndexInParent(item), action, hit_kind);
     notify.text = text;
     notify.data = data;

@@ -12,7 +12,8 @@ namespace {
 
 constexpr const wchar_t* kInfoIcon = L"res='talkpane\\bubble_chat\\icon_information_14.png'";
 constexpr const wchar_t* kOkIcon = L"res='talkpane\\bubble_chat\\icon_ok_14.png'";
-constexpr const wchar_t* kInfoBackground = L"res='talkpane\\bubble_chat\\bg_info_left.png' corner='15,25,5,35'";
+constexpr const wchar_t* kInfoBackground =
+    L"res='talkpane\\bubble_chat\\bg_info_left.png' corner='15,25,5,35'";
 constexpr const wchar_t* kSignLeft = L"res='talkpane\\bubble_chat\\bg_sign_left.png' corner='15,25,5,5'";
 constexpr const wchar_t* kSignRight = L"res='talkpane\\bubble_chat\\bg_sign_right.png' corner='5,25,15,5'";
 constexpr uint32_t kDisabledText = 0xff737373;
@@ -50,12 +51,13 @@ RECT CSignItem::GetBubbleRect() const {
     RECT bubble{};
     bubble.left = GetSide() == side_other
                       ? item.left + m_rcBubbleMargin.left + head.m_nHeadWidth + head.m_rcMargin.left
-                      : item.right - m_rcBubblePadding.right - m_rcBubblePadding.left - m_rcBubbleMargin.left - width -
-                            head.m_rcMargin.left - head.m_nHeadWidth;
+                      : item.right - m_rcBubblePadding.right - m_rcBubblePadding.left -
+                            m_rcBubbleMargin.left - width - head.m_rcMargin.left - head.m_nHeadWidth;
     bubble.right = bubble.left + m_rcBubblePadding.left + m_rcBubblePadding.right + width;
     bubble.top = item.top + NickPart() + (head.NickShown() ? m_rcBubbleMargin.top + head.m_rcMargin.top : 0);
     int lines = 0;
-    for (const CLine* line : Lines()) lines += std::max(0, static_cast<int>(line->rect.bottom - line->rect.top));
+    for (const CLine* line : Lines())
+        lines += std::max(0, static_cast<int>(line->rect.bottom - line->rect.top));
     const int font_line = m_hFont ? font_height(*m_hFont, device(17)) : m_nLineHeight;
     bubble.bottom = bubble.top + font_line + device(10) + m_rcBubblePadding.bottom + lines +
                     (HasButtonRow() && !m_aButtons.empty() ? device(30) : 0);
@@ -122,15 +124,17 @@ void CSignItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
     painter.save();
     painter.setClipRect(to_qrect(GetPos()), Qt::IntersectClip);
     const bool asks = HasButtonRow();
-    const wchar_t* background = asks ? (m_aButtons.empty() ? kSignLeft : kInfoBackground)
-                                     : (m_nSignType == sign_status_only && GetSide() == side_other ? kSignLeft : kSignRight);
+    const wchar_t* background =
+        asks ? (m_aButtons.empty() ? kSignLeft : kInfoBackground)
+             : (m_nSignType == sign_status_only && GetSide() == side_other ? kSignLeft : kSignRight);
     DrawImageAt(painter, background, bubble);
     const RECT icon = GetIconRect();
     DrawImageAt(painter, asks ? kInfoIcon : kOkIcon, icon);
     const QFont status = m_hStatusFont ? *m_hStatusFont : manager_font(GetManager(), -1);
     const int top = bubble.top + device(8);
     draw_text(painter, status, 0xff666666,
-              RECT{icon.right + device(8), top, icon.right + device(8) + (bubble.right - bubble.left), top + GetLineHeight()},
+              RECT{icon.right + device(8), top, icon.right + device(8) + (bubble.right - bubble.left),
+                   top + GetLineHeight()},
               QString::fromStdWString(m_sSignStatus), text_vcentre);
     LayoutButtons();
     PaintSelection(painter);

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 #include <uilib/label.h>
+#include <vector>
 
 #include "talkpane/richtext/rich_button.h"
 #include "talkpane/richtext/rich_item.h"

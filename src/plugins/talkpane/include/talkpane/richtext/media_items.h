@@ -98,6 +98,8 @@ public:
     void DoEvent(TEventUI& event) override;
 
     void SetAnimationStrip(LPCTSTR path);
+    // The animation shown while the message loads.
+    void SetGif(std::shared_ptr<GifFrameHolder> gif) { m_pGif = std::move(gif); }
     void SetPlaying(bool on);
     bool IsPlaying() const { return m_bPlaying; }
     const FrameStrip* Strip() const { return m_pStrip.get(); }

@@ -12,7 +12,13 @@
 namespace UiLib::RichUI {
 
 // Icons of a pill.
-enum notice_icon { notice_icon_none = 0, notice_icon_ok = 1, notice_icon_error = 2, notice_icon_info = 3, notice_icon_warning = 4 };
+enum notice_icon {
+    notice_icon_none = 0,
+    notice_icon_ok = 1,
+    notice_icon_error = 2,
+    notice_icon_info = 3,
+    notice_icon_warning = 4
+};
 
 // The icon a system notice of `kind` shows.
 int NoticeIconOfKind(int kind);

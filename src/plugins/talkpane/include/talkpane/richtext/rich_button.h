@@ -2,8 +2,8 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 #include <uilib/button.h>
+#include <vector>
 
 #include "talkpane/richtext/rich_item.h"
 
@@ -72,10 +72,11 @@ struct RichButtonRecord {
 };
 
 // An action button of a card: link colours, floating, reporting `button_kind` and `data`.
-CRichButton* MakeActionButton(LPCTSTR text, LPCTSTR data, int button_kind, int font, EventHandlerHolder handler);
+CRichButton* MakeActionButton(LPCTSTR text, LPCTSTR data, int button_kind, int font,
+                              EventHandlerHolder handler);
 // Lays the kind-1 buttons of `records` from `right` leftwards, last first, each as wide as its text
 // in `font` with 10 px to its right, centred in the strip from `strip_top` to `strip_bottom`.
-void LayOutActionButtons(const std::vector<std::unique_ptr<RichButtonRecord>>& records, const QFont& font, int right,
-                         int strip_top, int strip_bottom);
+void LayOutActionButtons(const std::vector<std::unique_ptr<RichButtonRecord>>& records, const QFont& font,
+                         int right, int strip_top, int strip_bottom);
 
 }  // namespace UiLib::RichUI

@@ -73,8 +73,8 @@ RichItemNotify MakeNotify(CControlUI* sender, const TEventUI& event, int index, 
 // The control's index among its parent container's items, -1 without one.
 int IndexInParent(CControlUI* control);
 // Tells the handler behind `holder` about `event` on `item` (with the item's index in its parent).
-void NotifyItemEvent(CControlUI* item, const TEventUI& event, EventHandlerHolder holder, int action, int hit_kind,
-                     const std::wstring& text, const std::wstring& data);
+void NotifyItemEvent(CControlUI* item, const TEventUI& event, EventHandlerHolder holder, int action,
+                     int hit_kind, const std::wstring& text, const std::wstring& data);
 // What a row's context-menu request carries.
 inline constexpr const wchar_t* kMenuText = L"MsgContent";
 inline constexpr const wchar_t* kMenuData = L"这里设置UserData";
