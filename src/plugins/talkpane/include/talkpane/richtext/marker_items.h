@@ -43,6 +43,15 @@ public:
     void EnableLinks(bool enabled) { m_bLinksEnabled = enabled; }
     void ShowLinks(bool visible);
     const RECT& TimeRect() const { return m_rcTime; }
+    bool LinksEnabled() const { return m_bLinksEnabled; }
+    size_t LinkCount() const { return m_aLinks.size(); }
+    CRichButton* Link(size_t index) const {
+        return index < m_aLinks.size() ? m_aLinks[index]->button : nullptr;
+    }
+
+    // The time the separator stands for (seconds) and the message it was made for.
+    uint64_t m_nTime = 0;
+    std::wstring m_sMsgId;
 
     SIZE EstimateSize(SIZE available) override;
     void DoPaint(QPainter& painter, const RECT& rcPaint) override;
