@@ -31,7 +31,8 @@ public:
     const std::vector<std::unique_ptr<RichButtonRecord>>& Buttons() const { return m_aButtons; }
 
     font_handle m_hStatusFont = nullptr;
-    int m_nSignType = sign_sent;
+    // Unset (-1) until the view gives the kind.
+    int m_nSignType = -1;
     std::wstring m_sSignStatus;
     std::wstring m_sSignedText;
 
