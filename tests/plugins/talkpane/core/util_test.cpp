@@ -1,6 +1,10 @@
 #include "talkpane/util.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <optional>
+#include <uilib/language.h>
 
 #include "interface/container_impl.h"
 #include "interface/log_interface.h"
@@ -124,6 +128,76 @@ TEST(ServerTime, FromTheBridgeOrZeroAndLogged) {
     services_scope with_im{wanted};
     EXPECT_EQ(get_server_time(), 1700000000000000u);
     EXPECT_EQ(new_msg_id(), L"uuid-1");
+    log_interface::instance()->detach();
+}
+
+// Message dates against a bridge clock at noon (Shanghai time, no daylight saving) of the given
+// local day.
+class DateText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* zone = std::getenv("TZ");
+        saved_zone_ = zone ? std::optional<std::string>(zone) : std::nullopt;
+        setenv("TZ", "Asia/Shanghai", 1);
+        tzset();
+        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language", L"2052");
+        wanted_.im = &im_;
+    }
+    void TearDown() override {
+        if (saved_zone_)
+            setenv("TZ", saved_zone_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    // Seconds of a local time.
+    static int64_t local(int year, int month, int day, int hour = 12, int minute = 0) {
+        std::tm parts{};
+        parts.tm_year = year - 1900;
+        parts.tm_mon = month - 1;
+        parts.tm_mday = day;
+        parts.tm_hour = hour;
+        parts.tm_min = minute;
+        parts.tm_isdst = -1;
+        return static_cast<int64_t>(mktime(&parts));
+    }
+    void now_at(int64_t seconds) { im_.now = seconds * 1000000; }
+
+    counting_im im_;
+    plugin_services wanted_;
+    std::optional<std::string> saved_zone_;
+};
+
+TEST_F(DateText, TodayYesterdayTheDayBeforeThisYearAndOlder) {
+    services_scope with_im{wanted_};
+    now_at(local(2026, 12, 18, 9));
+    const struct {
+        int64_t seconds;
+        const wchar_t* expected;
+    } cases[] = {
+        {local(2026, 12, 18, 0, 1), L""},     {local(2026, 12, 17, 23, 59), L"昨天"},
+        {local(2026, 12, 16, 0, 0), L"前天"}, {local(2026, 12, 15, 23, 59), L"12/15"},
+        {local(2026, 1, 2), L"01/02"},        {local(2025, 12, 18), L"2025/12/18"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetDateText(static_cast<uint64_t>(c.seconds)), c.expected) << c.seconds;
+        EXPECT_EQ(GetDateText(static_cast<uint64_t>(c.seconds) * 1000), c.expected) << "milliseconds";
+        EXPECT_EQ(GetDateText(static_cast<uint64_t>(c.seconds) * 1000000), c.expected) << "microseconds";
+    }
+    now_at(local(2027, 1, 2, 10));
+    EXPECT_EQ(GetDateText(static_cast<uint64_t>(local(2026, 12, 31, 20))), L"前天") << "across the year";
+    EXPECT_EQ(normalize_message_time(9999999999ULL), 9999999999ULL);
+    EXPECT_EQ(normalize_message_time(10000000000ULL), 1000000000ULL);
+}
+
+TEST_F(DateText, WithoutTheBridgeNowIs1970AndTheDateShowsInFull) {
+    auto* log = new line_log;
+    log_interface::instance()->attach(log);
+    {
+        services_scope none{plugin_services{}};
+        EXPECT_EQ(GetDateText(static_cast<uint64_t>(local(2026, 3, 4))), L"2026/03/04");
+        EXPECT_EQ(log->count(L"g_dll_obj->ptrImSvr is nullptr!!!"), 1);
+    }
     log_interface::instance()->detach();
 }
 

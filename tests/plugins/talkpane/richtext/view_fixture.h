@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <uilib/language.h>
 #include <uilib/paint_manager.h>
 #include <vector>
 
@@ -76,6 +77,7 @@ class ViewWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         UiLib::CPaintManagerUI::SetInstance(nullptr);
+        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language", L"2052");
         UiLib::RichUI::CRichTextUI::ResetWheelState();
         window = std::make_unique<SkinWindow>(
             L"<Window size=\"500,400\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"13\" default=\"true\"/>"

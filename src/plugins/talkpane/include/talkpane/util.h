@@ -13,6 +13,12 @@ namespace qel::talkpane {
 std::wstring get_my_id();
 // The bridge's current time in microseconds; 0 (and logged) without the message facade.
 uint64_t get_server_time();
+// A message time in seconds, microseconds or milliseconds brought to seconds: divided by 10 while
+// it is greater than 9999999999.
+uint64_t normalize_message_time(uint64_t time);
+// The message's date relative to the bridge's today (local time): empty for today, the texts of
+// yesterday and the day before, "%m/%d" within this year, else "%Y/%m/%d".
+std::wstring GetDateText(uint64_t time);
 // A fresh message id from the bridge; empty without the message facade.
 std::wstring new_msg_id();
 

@@ -1,7 +1,9 @@
 #include "talkpane/util.h"
 
 #include <QStringDecoder>
+#include <ctime>
 #include <cwchar>
+#include <uilib/language.h>
 
 #include "framework/text.h"
 #include "interface/log_interface.h"
@@ -22,6 +24,36 @@ uint64_t get_server_time() {
         return 0;
     }
     return static_cast<uint64_t>(services().im->GetNowTimeMicroseconds());
+}
+
+uint64_t normalize_message_time(uint64_t time) {
+    while (time > 9999999999ULL) time /= 10;
+    return time;
+}
+
+namespace {
+
+std::wstring local_date(int64_t seconds, const wchar_t* format) {
+    const time_t at = static_cast<time_t>(seconds);
+    std::tm parts{};
+    if (!localtime_r(&at, &parts)) return {};
+    wchar_t text[64] = {};
+    return std::wcsftime(text, 64, format, &parts) ? std::wstring(text) : std::wstring();
+}
+
+}  // namespace
+
+std::wstring GetDateText(uint64_t time) {
+    const auto seconds = static_cast<int64_t>(normalize_message_time(time));
+    const std::wstring date = local_date(seconds, L"%Y/%m/%d");
+    const int64_t now = static_cast<int64_t>(get_server_time() / 1000000);
+    if (date == local_date(now, L"%Y/%m/%d")) return {};
+    if (date == local_date(now - 86400, L"%Y/%m/%d"))
+        return UiLib::CLanguageUI::GetString(L"frame_chat", L"chat_content_time_yesterday").str();
+    if (date == local_date(now - 172800, L"%Y/%m/%d"))
+        return UiLib::CLanguageUI::GetString(L"frame_chat", L"chat_content_time_beforeyesterday").str();
+    if (local_date(seconds, L"%Y") == local_date(now, L"%Y")) return local_date(seconds, L"%m/%d");
+    return date;
 }
 
 std::wstring new_msg_id() {

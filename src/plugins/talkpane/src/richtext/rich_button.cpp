@@ -4,13 +4,11 @@
 #include <QPainter>
 #include <uilib/paint_manager.h>
 
+#include "talkpane/richtext/item_paint.h"
+
 namespace UiLib::RichUI {
 
 namespace {
-
-bool contains(const RECT& rc, POINT pt) {
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
 
 // The conversation view (class "BubbleChat") whose row holds the button, or none.
 CContainerUI* bubble_view_of(CControlUI* item) {
@@ -52,6 +50,49 @@ void CRichButton::DoEvent(TEventUI& event) {
     release.ptMouse = POINT{-1, -1};
     CButtonUI::DoEvent(release);
     Invalidate();
+}
+
+CRichButton* MakeActionButton(LPCTSTR text, LPCTSTR data, int button_kind, int font,
+                              EventHandlerHolder handler) {
+    auto* button = new CRichButton;
+    button->SetText(text);
+    button->SetTextColor(0xff3a95de);
+    button->SetHotTextColor(0xff66a8de);
+    button->SetPushedTextColor(0xff0d80de);
+    button->SetFont(font);
+    button->SetFloat(true);
+    button->SetButtonKind(button_kind);
+    button->SetUserData(data);
+    button->SetEventHandler(handler);
+    return button;
+}
+
+void LayOutActionButtons(const std::vector<std::unique_ptr<RichButtonRecord>>& records, const QFont& font,
+                         int right, int strip_top, int strip_bottom) {
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if ((*it)->kind != 1 || !(*it)->button) continue;
+        CRichButton* button = (*it)->button;
+        const SIZE text = measure_text(font, QString::fromStdWString(button->GetText().str()), 9999, false);
+        right -= device(10);
+        const int top = strip_top + (strip_bottom - strip_top - text.cy) / 2;
+        const RECT placed{right - text.cx, top, right, top + text.cy};
+        if (!same_rect(placed, button->GetPos())) button->SetPos(placed);
+        right -= text.cx;
+    }
+}
+
+void CRichButton::PaintText(QPainter& painter) {
+    const DWORD normal = m_dwTextColor;
+    DWORD shown = 0;
+    if (!IsEnabled())
+        shown = m_dwDisabledTextColor;
+    else if (m_bPushed)
+        shown = m_dwPushedTextColor;
+    else if (m_bHot)
+        shown = m_dwHotTextColor;
+    if (shown) m_dwTextColor = shown;
+    CButtonUI::PaintText(painter);
+    m_dwTextColor = normal;
 }
 
 void RichDrawnButton::PaintDrawnButton(QPainter& painter, CPaintManagerUI* paint_manager, const RECT& paint) {

@@ -10,6 +10,7 @@
 #include <uilib/paint_manager.h>
 #include <uilib/picture.h>
 
+#include "talkpane/richtext/item_paint.h"
 #include "talkpane/richtext/rich_text_ui.h"
 #include "talkpane/richtext/view_records.h"
 
@@ -26,32 +27,6 @@ constexpr int kFailTipArrowX = 24;
 constexpr int kStatusBottomGap = 13;
 constexpr unsigned kHeadPressed = 0x10;
 constexpr unsigned kHeadCaptured = 0x40;
-
-int device(int logical) {
-    return CDpiAware::LogicalToDevice(logical);
-}
-
-bool contains(const RECT& rc, POINT pt) {
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
-QRect to_qrect(const RECT& rc) {
-    return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
-}
-
-QFont manager_font(CPaintManagerUI* manager, int index) {
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPixelSize(12);
-    if (!manager) return font;
-    const TFontInfo info = manager->GetFontInfo(index);
-    if (!info.sFontName.IsEmpty())
-        font.setFamilies({QString::fromStdWString(info.sFontName.str()), font.family()});
-    if (info.iSize > 0) font.setPixelSize(info.iSize);
-    font.setBold(info.bBold);
-    font.setUnderline(info.bUnderline);
-    font.setItalic(info.bItalic);
-    return font;
-}
 
 }  // namespace
 
@@ -75,6 +50,14 @@ RichItemNotify MakeNotify(CControlUI* sender, const TEventUI& event, int index, 
 int IndexInParent(CControlUI* control) {
     auto* parent = control ? dynamic_cast<CContainerUI*>(control->GetParent()) : nullptr;
     return parent ? parent->GetItemIndex(control) : -1;
+}
+
+void NotifyItemEvent(CControlUI* item, const TEventUI& event, EventHandlerHolder holder, int action,
+                     int hit_kind, const std::wstring& text, const std::wstring& data) {
+    RichItemNotify notify = MakeNotify(item, event, IndexInParent(item), action, hit_kind);
+    notify.text = text;
+    notify.data = data;
+    NotifyHandler(holder, notify);
 }
 
 bool IRichItem::DrawImageAt(QPainter& painter, const std::wstring& image, const RECT& where) {
@@ -337,6 +320,12 @@ CRichItemBase::~CRichItemBase() {
 
 LPCTSTR CRichItemBase::GetClass() const {
     return L"RichItemUI";
+}
+
+EventHandlerHolder CRichItemBase::ViewHandler() {
+    if (!m_ppEventHandler)
+        if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) m_ppEventHandler = view->HandlerHolder();
+    return m_ppEventHandler;
 }
 
 RECT CRichItemBase::StatusArea() const {

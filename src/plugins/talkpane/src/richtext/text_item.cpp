@@ -7,6 +7,7 @@
 #include <uilib/paint_manager.h>
 #include <uilib/picture.h>
 
+#include "talkpane/richtext/item_paint.h"
 #include "talkpane/richtext/rich_text_ui.h"
 #include "talkpane/richtext/uniscribe/uniscribehelper.h"
 
@@ -23,14 +24,6 @@ constexpr const wchar_t* kBubbleLeftHot =
 constexpr const wchar_t* kBubbleRightHot =
     L"file='talkpane\\bubble_chat\\bubble_right_hot.png' corner='5,25,12,5'";
 constexpr int kWholeLine = 999;
-
-int device(int logical) {
-    return CDpiAware::LogicalToDevice(logical);
-}
-
-bool contains(const RECT& rc, POINT pt) {
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
 
 bool intersects(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -309,10 +302,7 @@ void CTextItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
 }
 
 EventHandlerHolder CTextItem::Handler() {
-    if (!m_ppEventHandler) {
-        if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) m_ppEventHandler = view->HandlerHolder();
-    }
-    return m_ppEventHandler;
+    return ViewHandler();
 }
 
 void CTextItem::Notify(const TEventUI& event, int action, int hit_kind, const std::wstring& text,

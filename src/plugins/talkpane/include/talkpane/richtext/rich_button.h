@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <uilib/button.h>
+#include <vector>
 
 #include "talkpane/richtext/rich_item.h"
 
@@ -18,9 +19,20 @@ public:
     void SetButtonKind(int kind) { m_nButtonKind = kind; }
     int GetButtonKind() const { return m_nButtonKind; }
 
+    // Text colours while hovered, pressed and disabled (0: the normal one).
+    void SetHotTextColor(DWORD color) { m_dwHotTextColor = color; }
+    void SetPushedTextColor(DWORD color) { m_dwPushedTextColor = color; }
+    void SetDisabledTextColor(DWORD color) { m_dwDisabledTextColor = color; }
+    DWORD GetDisabledTextColor() const { return m_dwDisabledTextColor; }
     void DoEvent(TEventUI& event) override;
 
+protected:
+    void PaintText(QPainter& painter) override;
+
 private:
+    DWORD m_dwHotTextColor = 0;
+    DWORD m_dwPushedTextColor = 0;
+    DWORD m_dwDisabledTextColor = 0;
     std::wstring m_sHoverText;
     std::wstring m_sNormalText;
     EventHandlerHolder m_ppEventHandler = nullptr;
@@ -58,5 +70,13 @@ struct RichButtonRecord {
     std::unique_ptr<RichDrawnButton> drawn;
     CRichButton* button = nullptr;
 };
+
+// An action button of a card: link colours, floating, reporting `button_kind` and `data`.
+CRichButton* MakeActionButton(LPCTSTR text, LPCTSTR data, int button_kind, int font,
+                              EventHandlerHolder handler);
+// Lays the kind-1 buttons of `records` from `right` leftwards, last first, each as wide as its text
+// in `font` with 10 px to its right, centred in the strip from `strip_top` to `strip_bottom`.
+void LayOutActionButtons(const std::vector<std::unique_ptr<RichButtonRecord>>& records, const QFont& font,
+                         int right, int strip_top, int strip_bottom);
 
 }  // namespace UiLib::RichUI

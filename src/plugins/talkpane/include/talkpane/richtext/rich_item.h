@@ -72,6 +72,12 @@ void NotifyHandler(EventHandlerHolder holder, RichItemNotify& notify);
 RichItemNotify MakeNotify(CControlUI* sender, const TEventUI& event, int index, int action, int hit_kind);
 // The control's index among its parent container's items, -1 without one.
 int IndexInParent(CControlUI* control);
+// Tells the handler behind `holder` about `event` on `item` (with the item's index in its parent).
+void NotifyItemEvent(CControlUI* item, const TEventUI& event, EventHandlerHolder holder, int action,
+                     int hit_kind, const std::wstring& text, const std::wstring& data);
+// What a row's context-menu request carries.
+inline constexpr const wchar_t* kMenuText = L"MsgContent";
+inline constexpr const wchar_t* kMenuData = L"这里设置UserData";
 
 class IRichItem : public CContainerUI {
 public:
@@ -110,6 +116,11 @@ public:
     // Where the avatar is painted (its click area sits margin.top lower while a nick line shows).
     RECT AvatarRect(const RECT& item) const;
     bool NickShown() const { return !m_sNick.empty() && m_nNickHeight >= 1; }
+    // How far a bubble starts below the row's top: the nick line, and while it shows, `gap` and
+    // the margin's top.
+    int NickTop(int gap) const {
+        return (m_sNick.empty() ? 0 : m_nNickHeight) + (NickShown() ? gap + m_rcMargin.top : 0);
+    }
 
     int m_nHeadWidth;
     int m_nHeadHeight;
@@ -215,6 +226,8 @@ public:
     CDuiString GetSummaryText() override { return CDuiString(); }
     virtual void SetEventHandler(EventHandlerHolder handler) { m_ppEventHandler = handler; }
     virtual EventHandlerHolder GetEventHandler() const { return m_ppEventHandler; }
+    // The handler holder, taken from the rich-text control the row is in when none was set.
+    EventHandlerHolder ViewHandler();
 
     // Where the send status goes: beside the bubble, on the side away from the avatar.
     RECT StatusArea() const;

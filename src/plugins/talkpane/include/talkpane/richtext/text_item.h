@@ -109,17 +109,21 @@ public:
     bool m_bNeedLayout = false;
     MsgConfig m_msgConfig;
 
+protected:
+    void PaintSelection(QPainter& painter);
+    EventHandlerHolder Handler();
+    // The nick line's height while a nick is set.
+    int NickPart() const;
+    int m_nMaxLineWidth = 0;
+
 private:
     void PaintBubbleBk(QPainter& painter);
-    void PaintSelection(QPainter& painter);
     void Notify(const TEventUI& event, int action, int hit_kind, const std::wstring& text,
                 const std::wstring& data);
     void SetBubbleImages(bool hot);
     void UpdateHover(POINT pt);
     void SetMatchHover(const PiecePtr& piece, bool hover);
     void SelectWholeInView();
-    EventHandlerHolder Handler();
-    int NickPart() const;
     int HeadTopPart() const;
 
     QString m_text;
@@ -127,7 +131,6 @@ private:
     SelPoint m_ptSelStart;
     SelPoint m_ptSelEnd;
     int m_nLayoutWidth = -1;
-    int m_nMaxLineWidth = 0;
     std::vector<int> m_vecCharWidths;
     PieceMap m_mapPieces;
     MatchList m_vecMatches;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <uilib/container.h>
+
+#include "talkpane/richtext/rich_item.h"
+
+// Where a message's row goes in the conversation: look-ups by message id and user data, the
+// insert position by time, the time separators above messages, and removal with the separator.
+namespace UiLib::RichUI {
+
+// Index of the first row whose message record has `msg_id` (exact text), -1 when none.
+int FindMsgIndex(CContainerUI& rows, const std::wstring& msg_id);
+IRichItem* FindMsgItem(CContainerUI& rows, const std::wstring& msg_id);
+// The first row whose user data is `data`; a null text finds nothing.
+CControlUI* FindItemByUserData(CContainerUI& rows, LPCTSTR data);
+// Removes the message's row and the time separator right above it.
+void RemoveMsgItem(CContainerUI& rows, const std::wstring& msg_id);
+
+// The index a new message row takes: an own message sent here at the end, any other after the
+// last row of an earlier time, else after the leading spacer, check-more and no-more rows.
+int GetInsertIndex(CContainerUI& rows, uint64_t time, bool own, bool history, bool is_sync, bool second);
+
+// The row already shown for `msg_id`, or a new `Item` the caller places; `found` tells which. A
+// row of another kind shown for the id answers found with no row.
+template <class Item>
+Item* FindOrCreate(CContainerUI& rows, const std::wstring& msg_id, bool& found) {
+    const int index = FindMsgIndex(rows, msg_id);
+    found = index >= 0;
+    if (found) return dynamic_cast<Item*>(rows.GetItemAt(index));
+    return new Item;
+}
+
+// What a time separator takes from its view.
+struct separator_settings {
+    // Record views put one above every message.
+    bool every_message = false;
+    int view_mode = 0;
+    // The view's 12-point chat font.
+    int font = -1;
+};
+
+// Puts a time separator at `index` when the message is more than 60 s after the last separator
+// not later than it (always when `force`, or in a record view); true when one was added.
+bool AddMsgTimeText(CContainerUI& rows, const separator_settings& settings, const std::wstring& msg_id,
+                    uint64_t time, bool force, int index);
+
+// The local time of a message time (seconds or finer) by a strftime format ("%F %T" for none).
+std::wstring FormatTime(const wchar_t* format, uint64_t time);
+
+}  // namespace UiLib::RichUI

@@ -1,0 +1,133 @@
+#include "talkpane/richtext/message_placement.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <cwchar>
+#include <uilib/language.h>
+
+#include "interface/log_interface.h"
+#include "talkpane/plugin_services.h"
+#include "talkpane/richtext/marker_items.h"
+#include "talkpane/util.h"
+
+namespace UiLib::RichUI {
+
+namespace {
+
+constexpr uint64_t kSeparatorGap = 60;
+
+CMsgInfoBase* message_of(CControlUI* row) {
+    return dynamic_cast<CMsgInfoBase*>(row);
+}
+
+int type_of(CControlUI* row) {
+    const auto* item = dynamic_cast<IRichItem*>(row);
+    return item ? item->GetItemType() : -1;
+}
+
+uint64_t distance(uint64_t a, uint64_t b) {
+    return a > b ? a - b : b - a;
+}
+
+}  // namespace
+
+int FindMsgIndex(CContainerUI& rows, const std::wstring& msg_id) {
+    for (int i = 0; i < rows.GetCount(); ++i)
+        if (const CMsgInfoBase* message = message_of(rows.GetItemAt(i));
+            message && message->m_sMsgId == msg_id)
+            return i;
+    return -1;
+}
+
+IRichItem* FindMsgItem(CContainerUI& rows, const std::wstring& msg_id) {
+    const int index = FindMsgIndex(rows, msg_id);
+    return index >= 0 ? dynamic_cast<IRichItem*>(rows.GetItemAt(index)) : nullptr;
+}
+
+CControlUI* FindItemByUserData(CContainerUI& rows, LPCTSTR data) {
+    if (!data) return nullptr;
+    for (int i = 0; i < rows.GetCount(); ++i)
+        if (rows.GetItemAt(i)->GetUserData() == data) return rows.GetItemAt(i);
+    return nullptr;
+}
+
+void RemoveMsgItem(CContainerUI& rows, const std::wstring& msg_id) {
+    const int index = FindMsgIndex(rows, msg_id);
+    if (index < 0) return;
+    CControlUI* row = rows.GetItemAt(index);
+    if (index > 0 && type_of(rows.GetItemAt(index - 1)) == item_type_time)
+        rows.Remove(rows.GetItemAt(index - 1));
+    rows.Remove(row);
+}
+
+int GetInsertIndex(CContainerUI& rows, uint64_t time, bool own, bool history, bool is_sync, bool second) {
+    const int count = rows.GetCount();
+    if (own && !history && !is_sync && !second) return count;
+    for (int i = count - 1; i >= 0; --i)
+        if (const CMsgInfoBase* message = message_of(rows.GetItemAt(i));
+            message && static_cast<uint64_t>(message->m_nMsgTime) < time)
+            return i + 1;
+    int first = 0;
+    while (first < count) {
+        const int type = type_of(rows.GetItemAt(first));
+        if (type != item_type_other && type != item_type_check_more && type != item_type_no_more) break;
+        ++first;
+    }
+    return first;
+}
+
+bool AddMsgTimeText(CContainerUI& rows, const separator_settings& settings, const std::wstring& msg_id,
+                    uint64_t time, bool force, int index) {
+    if (!qel::talkpane::services().im) {
+        QEL_LOG(QEL_BUG | QEL_LM_BUG, L"void CBubbleChatCtl::AddMsgTimeText() imOp is null!");
+        return false;
+    }
+    bool due = true;
+    if (!force) {
+        // Both sides in seconds before they are compared: a message may come in finer units.
+        time = qel::talkpane::normalize_message_time(time);
+        uint64_t last = 0;
+        for (int i = 0; i < rows.GetCount(); ++i)
+            if (const auto* separator = dynamic_cast<CTimeItem*>(rows.GetItemAt(i));
+                separator && qel::talkpane::normalize_message_time(separator->m_nTime) <= time)
+                last = separator->m_nTime;
+        due = distance(time, qel::talkpane::normalize_message_time(last)) > kSeparatorGap;
+    }
+    if (!settings.every_message && !due) return false;
+    auto* separator = new CTimeItem;
+    if (!rows.AddAt(separator, index)) {
+        delete separator;
+        return false;
+    }
+    separator->SetTimeText(qel::talkpane::GetDateText(time) + L" " + FormatTime(L"%H:%M", time));
+    separator->SetFont(settings.font);
+    separator->SetFixedHeight(20);
+    separator->SetFixedWidth(100);
+    separator->m_nTime = time;
+    separator->m_sMsgId = msg_id;
+    separator->SetBorderColor(0xff00ffff);
+    separator->SetBorderSize(0);
+    separator->SetPadding(RECT{0, 0, 0, 13});
+    const CDuiString around = CLanguageUI::GetString(L"frame_chat", L"chat_content_checkaroundmsg");
+    if (!around.IsEmpty()) {
+        auto* link = new CRichButton;
+        link->SetText(around);
+        link->SetTextColor(0xff3a95de);
+        link->SetHotTextColor(0xff0273f1);
+        link->SetFont(settings.font);
+        link->SetUserData(L"check_aroundmsg");
+        separator->AddLink(link);
+    }
+    separator->EnableLinks(settings.view_mode == 2);
+    return true;
+}
+
+std::wstring FormatTime(const wchar_t* format, uint64_t time) {
+    const auto at = static_cast<time_t>(qel::talkpane::normalize_message_time(time));
+    std::tm parts{};
+    if (!localtime_r(&at, &parts)) return {};
+    wchar_t text[255] = {};
+    return std::wcsftime(text, 255, format ? format : L"%F %T", &parts) ? std::wstring(text) : std::wstring();
+}
+
+}  // namespace UiLib::RichUI
