@@ -4,6 +4,7 @@
 #include <memory>
 #include <uilib/uilib.h>
 
+#include "homeview/auto_label.h"
 #include "homeview/command_actions.h"
 #include "homeview/command_button.h"
 #include "homeview/label_multi.h"
@@ -59,10 +60,12 @@ protected:
         window_ = std::make_unique<TestWindow>(
             L"<Window size=\"200,400\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"14\" default=\"true\"/>"
             L"<VerticalLayout><LabelMultiUI name=\"label\" width=\"200\"/>"
-            L"<NoticeList name=\"list\" vscrollbar=\"true\"/></VerticalLayout></Window>",
+            L"<NoticeList name=\"list\" vscrollbar=\"true\"/><AutoLabel name=\"bubble\" padding=\"0,4,0,6\"/>"
+            L"</VerticalLayout></Window>",
             [](const std::wstring& tag) -> UiLib::CControlUI* {
                 if (tag == L"LabelMultiUI") return new LabelMultiUI;
                 if (tag == L"NoticeList") return new ver_busi_notice_layout;
+                if (tag == L"AutoLabel") return new AutoLabel;
                 return nullptr;
             });
         window_->open();
@@ -116,6 +119,38 @@ TEST_F(ControlsTest, AnEmptyTextIsAcceptedWithHeightZeroAndANullOneRefused) {
     const int logged = log_->count(L"LabelMultiUI::EstimateSize showHeight <= 0 text=0 ");
     EXPECT_EQ(label_->EstimateSize(UiLib::SIZE{200, 400}).cy, 0);
     EXPECT_EQ(log_->count(L"LabelMultiUI::EstimateSize showHeight <= 0 text=0 "), logged + 1);
+}
+
+TEST_F(ControlsTest, TheTextCardsLabelMeasuresPerWidthAndCentresItsBubble) {
+    AutoLabel fresh;
+    fresh.SetPadding(UiLib::RECT{0, 4, 0, 6});
+    fresh.SetShowText(L"未知类型的消息，请升级客户端后查看");
+    EXPECT_GE(fresh.EstimateSize(UiLib::SIZE{0, 0}).cy, 20 + 10)
+        << "width 0 at first: margins and paddings at least";
+    EXPECT_EQ(fresh.wrap_width(), 0);
+
+    auto* label = window_->find<AutoLabel>(L"bubble");
+    ASSERT_NE(label, nullptr);
+    label->SetShowText(L"未知类型的消息，请升级客户端后查看");
+    const int before = label->measure_count();
+    const UiLib::SIZE first = label->EstimateSize(UiLib::SIZE{400, 0});
+    EXPECT_EQ(label->measure_count(), before + 1) << "a new width measures";
+    EXPECT_EQ(label->wrap_width(), 260);
+    EXPECT_EQ(label->EstimateSize(UiLib::SIZE{400, 0}).cy, first.cy);
+    EXPECT_EQ(label->measure_count(), before + 1) << "the same width does not";
+    label->EstimateSize(UiLib::SIZE{401, 0});
+    EXPECT_EQ(label->measure_count(), before + 2);
+    EXPECT_EQ(label->wrap_width(), 261);
+    EXPECT_EQ(first.cy, 10 + 10 + (label->text_rect().bottom - label->text_rect().top) + 4 + 6);
+
+    const UiLib::RECT bubble = text_bubble_rect(UiLib::RECT{50, 10, 350, 90}, 100, 20, 14, 4);
+    EXPECT_EQ(bubble.left, 50 + 78);
+    EXPECT_EQ(bubble.right, 50 + 222);
+    EXPECT_EQ(bubble.top, 14);
+    EXPECT_EQ(bubble.bottom, 14 + 20 + 18);
+
+    label->SetShowText(L"");
+    EXPECT_EQ(log_->count(L"AutoLabel::SetShowText sText is empty!"), 1);
 }
 
 struct paging_owner : busi_notice_list_owner {
