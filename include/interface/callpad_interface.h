@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interface/containers.h"
 #include "interface/interface_base.h"
 
 namespace qel::callpad {
@@ -18,6 +19,12 @@ public:
     virtual void un_register() = 0;
     // Registers the SIP line again with the current settings.
     virtual void register_user() = 0;
+    // A call to each number of the map (number text -> name); a module without it calls nobody.
+    virtual void call_numbers(kx::istr2str_map* /*numbers*/) {}
+    // The calls in progress; none for a module without them.
+    virtual int32_t get_active_call_count() { return 0; }
+    // A new map (number -> name, the caller's reference) of the calls in progress, or null.
+    virtual kx::istr2str_map* get_active_calls() { return nullptr; }
 };
 
 }  // namespace qel::callpad

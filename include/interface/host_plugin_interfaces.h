@@ -80,9 +80,23 @@ namespace qel::homeview {
 class ihomeview_interface : public kx::interface_base {
 public:
     static constexpr const wchar_t* interface_name = kx::interface_names::ihomeview_interface;
+    // The page of `type` for `id` (a decimal user or tribe id, a notice type code, "" for the
+    // initial page); a page already shown is shown again only for users and tribes.
+    virtual void show_page(const wchar_t* id, int32_t type) = 0;
+    // Back to the initial page when that user (1) or tribe (3) is the one shown.
+    virtual void reset_page_if_showing(const wchar_t* id, int32_t type) = 0;
+    virtual void show_depart_page(uint32_t ent_id, const wchar_t* depart_id, bool flag) = 0;
+    virtual void show_ent_sel_web(uint32_t ent_id, int32_t arg) = 0;
     virtual void show_web_page(const wchar_t* url) = 0;
-    // The built-in page that creates an enterprise.
+    // The authorisation-request page with that request selected; null changes nothing.
+    virtual void show_auth_msg(const wchar_t* id) = 0;
+    // The built-in page that creates an enterprise, made anew.
     virtual void show_create_ent() = 0;
+    // The enterprise summary (its root department).
+    virtual void show_depart_page_ex(uint32_t ent_id, bool flag) = 0;
+    virtual void show_ent_update_tip(uint32_t ent_id) = 0;
+    // The page type shown now (0 while no page container is attached).
+    virtual int32_t get_current_page() = 0;
 };
 }  // namespace qel::homeview
 

@@ -109,7 +109,7 @@ TEST_F(MainGrab, ShowsTheUsersChineseNameAndTheOnlineBadgeAtTheDeviceResolution)
     EXPECT_TRUE(grab.save(QDir(QString::fromStdString(tree.root().string())).filePath("main.png"), "PNG"));
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
         grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/main_%1x.png").arg(scale), "PNG");
-    EXPECT_EQ(grab.width(), 320 * scale);
+    EXPECT_EQ(grab.width(), pm.GetClientSize().cx * scale);
 
     const UiLib::RECT head = pm.FindControl(L"head_user")->GetPos();
     const UiLib::RECT badge{head.left + 19, head.top + 16, head.left + 30, head.top + 30};

@@ -85,8 +85,29 @@ public:
 
 class home_part : public panel_part<qel::homeview::ihomeview_interface> {
 public:
+    void show_page(const wchar_t* id, int32_t type) override {
+        note("show_page " + narrow(id) + " " + std::to_string(type));
+    }
+    void reset_page_if_showing(const wchar_t* id, int32_t type) override {
+        note("reset_page_if_showing " + narrow(id) + " " + std::to_string(type));
+    }
+    void show_depart_page(uint32_t ent_id, const wchar_t* depart_id, bool flag) override {
+        note("show_depart_page " + std::to_string(ent_id) + " " + narrow(depart_id) + " " +
+             std::to_string(flag));
+    }
+    void show_ent_sel_web(uint32_t ent_id, int32_t arg) override {
+        note("show_ent_sel_web " + std::to_string(ent_id) + " " + std::to_string(arg));
+    }
     void show_web_page(const wchar_t* url) override { note("show_web_page " + narrow(url)); }
+    void show_auth_msg(const wchar_t* id) override { note("show_auth_msg " + narrow(id)); }
     void show_create_ent() override { note("show_create_ent"); }
+    void show_depart_page_ex(uint32_t ent_id, bool flag) override {
+        note("show_depart_page_ex " + std::to_string(ent_id) + " " + std::to_string(flag));
+    }
+    void show_ent_update_tip(uint32_t ent_id) override {
+        note("show_ent_update_tip " + std::to_string(ent_id));
+    }
+    int32_t get_current_page() override { return 0; }
 };
 
 class popkit_part : public panel_part<qel::popkit::ipopkit_interface> {

@@ -150,8 +150,10 @@ TEST(ScriptCall, ArgumentsRenderedByTypeAndEscaped) {
         std::wstring rendered;
         const wchar_t* expected;
     } const rows[] = {
-        {script_arg(std::wstring(L"tab\there")), L"\"tab\\\there\""},
-        {script_arg(std::wstring(L"line\nfeed")), L"\"line\\\nfeed\""},
+        // Control characters are written as codes: a line feed kept whole, not a line continuation.
+        {script_arg(std::wstring(L"tab\there")), L"\"tab\\u0009here\""},
+        {script_arg(std::wstring(L"line\nfeed")), L"\"line\\u000Afeed\""},
+        {script_arg(std::wstring(L"cr\r\u2028ls\u2029ps")), L"\"cr\\u000D\\u2028ls\\u2029ps\""},
         {script_arg(std::wstring(L"back\\slash")), L"\"back\\\\slash\""},
         {script_arg(std::string("narrow \"q\"")), L"\"narrow \\\"q\\\"\""},
         {script_arg(L"ptr"), L"\"ptr\""},

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <qel_browser/script_call.h>
 #include <string>
 #include <type_traits>
 
@@ -31,36 +32,9 @@ struct menu_page {
 };
 std::optional<menu_page> menu_item_page(const std::wstring& item);
 
-// One script argument rendered by its type: texts by "%s" enclosed in double quotes,
-// characters as '%c', floating values by "%f", small integers and bool by "%d", 64-bit values
-// by "%lld"/"%llu", unsigned ones by "%u"; a backslash goes before every tab, line feed, double
-// quote and backslash of the rendering.
-std::wstring script_arg(const std::wstring& text);
-std::wstring script_arg(const std::string& text);
-std::wstring script_arg(const wchar_t* text);
-std::wstring script_arg(wchar_t c);
-std::wstring script_arg(char c);
-std::wstring script_arg(double value);
-std::wstring script_arg(float value);
-std::wstring script_arg(bool value);
-std::wstring script_arg(int value);
-std::wstring script_arg(short value);
-std::wstring script_arg(signed char value);
-std::wstring script_arg(long long value);
-std::wstring script_arg(long value);
-std::wstring script_arg(unsigned long long value);
-std::wstring script_arg(unsigned long value);
-std::wstring script_arg(unsigned int value);
-std::wstring script_arg(unsigned short value);
-std::wstring script_arg(unsigned char value);
-
-// "name(arg,arg,...)".
-template <class... Args>
-std::wstring format_script_call_text(const std::wstring& function, const Args&... args) {
-    std::wstring joined;
-    ((joined += (joined.empty() ? L"" : L",") + script_arg(args)), ...);
-    return function + L"(" + joined + L")";
-}
+// Page-function calls render their arguments with the browser control's literal rules.
+using UiLib::format_script_call_text;
+using UiLib::script_arg;
 
 // The unread badge of the chat tab: hidden below 1, "99+" above 99, else the number; its
 // width 14, 20 or 28 by the text's length.

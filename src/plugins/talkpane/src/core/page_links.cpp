@@ -1,10 +1,7 @@
 #include "talkpane/page_links.h"
 
-#include <cwchar>
-
 #include "interface/ipemo_op.h"
 #include "interface/istr.h"
-#include "talkpane/util.h"
 
 namespace qel::talkpane {
 
@@ -15,32 +12,6 @@ std::wstring take_text(kx::istr* text, const std::wstring& fallback) {
     std::wstring value = text->c_str() ? text->c_str() : L"";
     text->release();
     return value;
-}
-
-// Inserts a backslash before the characters a script text literal cannot hold as they are.
-std::wstring escape_script(const std::wstring& rendered) {
-    std::wstring out;
-    out.reserve(rendered.size());
-    for (wchar_t c : rendered) {
-        if (c == L'\t' || c == L'\n' || c == L'"' || c == L'\\') out += L'\\';
-        out += c;
-    }
-    return out;
-}
-
-std::wstring quoted(const std::wstring& text) {
-    return L"\"" + escape_script(text) + L"\"";
-}
-
-template <class T>
-std::wstring printed(const wchar_t* format, T value) {
-    wchar_t buffer[64] = {};
-    std::swprintf(buffer, 64, format, value);
-    return escape_script(buffer);
-}
-
-std::wstring widen(const std::string& text) {
-    return to_wide(text);
 }
 
 }  // namespace
@@ -78,61 +49,6 @@ std::optional<menu_page> menu_item_page(const std::wstring& item) {
     if (item == L"menu_talkpane_open_task") return menu_page{L"pc_task_url", 1};
     if (item == L"menu_talkpane_work_approval") return menu_page{L"pc_workflow_url", 2};
     return std::nullopt;
-}
-
-std::wstring script_arg(const std::wstring& text) {
-    return quoted(text);
-}
-std::wstring script_arg(const std::string& text) {
-    return quoted(widen(text));
-}
-std::wstring script_arg(const wchar_t* text) {
-    return quoted(text ? text : L"");
-}
-std::wstring script_arg(wchar_t c) {
-    return escape_script(std::wstring(L"'") + c + L"'");
-}
-std::wstring script_arg(char c) {
-    return script_arg(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-}
-std::wstring script_arg(double value) {
-    return printed(L"%f", value);
-}
-std::wstring script_arg(float value) {
-    return printed(L"%f", static_cast<double>(value));
-}
-std::wstring script_arg(bool value) {
-    return printed(L"%d", value ? 1 : 0);
-}
-std::wstring script_arg(int value) {
-    return printed(L"%d", value);
-}
-std::wstring script_arg(short value) {
-    return printed(L"%d", static_cast<int>(value));
-}
-std::wstring script_arg(signed char value) {
-    return printed(L"%d", static_cast<int>(value));
-}
-std::wstring script_arg(long long value) {
-    return printed(L"%lld", value);
-}
-std::wstring script_arg(long value) {
-    return printed(L"%lld", static_cast<long long>(value));
-}
-std::wstring script_arg(unsigned long long value) {
-    return printed(L"%llu", value);
-}
-std::wstring script_arg(unsigned long value) {
-    return printed(L"%llu", static_cast<unsigned long long>(value));
-}
-std::wstring script_arg(unsigned int value) {
-    return printed(L"%u", value);
-}
-std::wstring script_arg(unsigned short value) {
-    return printed(L"%u", static_cast<unsigned>(value));
-}
-std::wstring script_arg(unsigned char value) {
-    return printed(L"%u", static_cast<unsigned>(value));
 }
 
 unread_badge make_unread_badge(int total) {

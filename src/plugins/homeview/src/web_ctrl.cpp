@@ -1,0 +1,33 @@
+#include "homeview/web_ctrl.h"
+
+#include <qel_browser/cef_browser_ui.h>
+#include <uilib/container.h>
+
+namespace qel::homeview {
+
+web_ctrl::~web_ctrl() {
+    // The control may outlive this page inside its window's tree for a moment; it must no
+    // longer call back into it.
+    if (browser_ && GetRoot()) browser_->SetEventHandler(nullptr);
+}
+
+UiLib::CDuiString web_ctrl::GetSkinFile() {
+    return UiLib::CDuiString(L"homeview/web_ctrl.xml");
+}
+
+void web_ctrl::DoInitVirtualWnd() {
+    UiLib::CControlUI* root = GetRoot();
+    container_ = root ? dynamic_cast<UiLib::CContainerUI*>(root->FindControl(L"web_ctrl")) : nullptr;
+    if (!container_ || browser_) return;
+    browser_ = new UiLib::CCefBrowserUI;
+    browser_->SetTransparent(false);
+    browser_->SetEventHandler(this);
+    browser_->SetHomePage(home_page_.c_str());
+    container_->Add(browser_);
+}
+
+void web_ctrl::load_url(const std::wstring& url) {
+    if (browser_) browser_->LoadUrl(url.c_str());
+}
+
+}  // namespace qel::homeview

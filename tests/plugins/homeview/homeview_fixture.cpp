@@ -1,0 +1,142 @@
+#include "homeview_fixture.h"
+
+#include <cwchar>
+#include <uilib/dispatcher.h>
+#include <uilib/language.h>
+#include <uilib/tab_layout.h>
+
+#include "framework/text.h"
+#include "homeview/dlg_impl.h"
+#include "homeview/plugin_services.h"
+#include "interface/log_interface.h"
+#include "interface/module_exports.h"
+#include "interface/module_ids.h"
+#include "uitest/ui_driver.h"
+
+namespace {
+
+using plugin_module = qel::kx::single_module_object<qel::homeview::dll_object>;
+
+std::string narrow(const wchar_t* text) {
+    return qel::kx::utility::wide_to_utf8(text ? text : L"");
+}
+
+}  // namespace
+
+size_t call_record::count(const std::string& prefix) const {
+    size_t n = 0;
+    for (const std::string& line : lines) n += line.rfind(prefix, 0) == 0;
+    return n;
+}
+
+main_window_stand_in::main_window_stand_in()
+    : TestWindow(
+          L"<Window size=\"720,560\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"14\" "
+          L"default=\"true\"/><VerticalLayout><HorizontalLayout name=\"right_panel\"/>"
+          L"<HorizontalLayout name=\"commands\" height=\"120\"/></VerticalLayout></Window>"),
+      VirtualWindowBase(&TestWindow::GetPaintManager(), this) {}
+
+bool answering_module::query_interface(void** out, const wchar_t* name) {
+    const auto found = name ? interfaces.find(name) : interfaces.end();
+    if (!out || found == interfaces.end()) return false;
+    *out = found->second;
+    return true;
+}
+
+bool home_host::register_item(void* item, int32_t kind, intptr_t ignored) {
+    if (kind != qel::kx::register_main_tab || !item) return stores_host::register_item(item, kind, ignored);
+    const auto* tab = static_cast<const qel::kx::main_tab_info*>(item);
+    tabs.push_back({tab->show_kind, tab->page_kind, tab->name ? tab->name : L"",
+                    tab->layout_file ? tab->layout_file : L"", tab->window});
+    if (!accept_tabs || !window) return false;
+    window->AddVirtualWindow(tab->name, static_cast<UiLib::IVirtualWindow*>(tab->window));
+    return true;
+}
+
+bool recording_browser::open_url(const wchar_t* url, int32_t mode, int32_t kind, int32_t ent_id, int32_t,
+                                 UiLib::CCefBrowserUI** out, int32_t maximised) {
+    record->lines.push_back("open_url " + narrow(url) + " " + std::to_string(mode) + " " +
+                            std::to_string(kind) + " " + std::to_string(ent_id) + " " +
+                            std::to_string(maximised));
+    if (out) *out = page;
+    return true;
+}
+
+uint32_t recording_group::GetGroupInfo(uint32_t group, int32_t) {
+    record->lines.push_back("GetGroupInfo " + std::to_string(group));
+    return 1;
+}
+
+uint32_t recording_group::GetGroupMembers(uint32_t group, uint32_t) {
+    record->lines.push_back("GetGroupMembers " + std::to_string(group));
+    return 1;
+}
+
+void recording_callpad::voice_call(const wchar_t* number) {
+    record->lines.push_back("voice_call " + narrow(number));
+}
+
+void recording_callpad::video_call(const wchar_t* number) {
+    record->lines.push_back("video_call " + narrow(number));
+}
+
+void HomeviewTest::SetUp() {
+    UiLib::Dispatcher::GetMainThreadId();
+    UiLib::CPaintManagerUI::SetResourcePath(widen(std::string(QEL_DIST_DIR) + "/data/skins/").c_str());
+    UiLib::CLanguageUI::SetLanguagePath(widen(std::string(QEL_DIST_DIR) + "/language/").c_str(), L"2052");
+    stores_ = std::make_unique<module_set>(host_, folder_.path().string(), true);
+    ASSERT_TRUE(stores_->loaded());
+    browser_.record = group_.record = callpad_.record = &record_;
+    browser_module_.interfaces[qel::browser::browser_interface::interface_name] = &browser_;
+    bridge_module_.interfaces[qel::pub::IImGroup::interface_name] = &group_;
+    callpad_module_.interfaces[qel::callpad::icallpad::interface_name] = &callpad_;
+    host_.modules[qel::kx::module_ids::browser] = &browser_module_;
+    host_.modules[qel::kx::module_ids::svcbridge] = &bridge_module_;
+    host_.modules[qel::kx::module_ids::callpad] = &callpad_module_;
+    window_ = std::make_unique<main_window_stand_in>();
+    window_->open();
+    host_.window = window_.get();
+}
+
+void HomeviewTest::regist() {
+    if (!plugin_) plugin_ = dynamic_cast<qel::homeview::dll_object*>(plugin_module::create());
+    ASSERT_NE(plugin_, nullptr);
+    qel::kx::regist_info info;
+    info.main = &host_;
+    info.module = static_cast<qel::kx::idll*>(plugin_);
+    info.paint_manager = &window_->TestWindow::GetPaintManager();
+    info.main_window = static_cast<UiLib::WindowImplBase*>(window_.get());
+    qel::kx::regist_out out;
+    ASSERT_TRUE(plugin_->on_regist(&info, &out));
+    ASSERT_NE(qel::homeview::services().global_data, nullptr);
+    data().user_mgr.set_user_number(static_cast<int32_t>(kMe));
+}
+
+void HomeviewTest::TearDown() {
+    if (plugin_) plugin_->on_unregist();
+    plugin_module::destroy();
+    plugin_ = nullptr;
+    if (window_ && UiLib::IsWindow(window_->GetHWND())) window_->Close();
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(window_->GetHWND()); }));
+    window_.reset();
+    log_interface::instance()->detach();
+    stores_.reset();
+}
+
+qel::kx::statebank_wrapper& HomeviewTest::data() {
+    return *qel::homeview::services().global_data;
+}
+
+qel::homeview::dlg_impl* HomeviewTest::container() const {
+    return plugin_ ? plugin_->container() : nullptr;
+}
+
+qel::homeview::ihomeview_interface* HomeviewTest::home() const {
+    void* found = nullptr;
+    if (!plugin_ || !plugin_->query_interface(&found, L"ihomeview_interface")) return nullptr;
+    return static_cast<qel::homeview::ihomeview_interface*>(found);
+}
+
+UiLib::CTabLayoutUI* HomeviewTest::tabs() {
+    return window_->find<UiLib::CTabLayoutUI>(L"tab_homeview");
+}
