@@ -5,13 +5,10 @@
 #include <peers/loopback/http_peer.h>
 #include <uitest/ui_driver.h>
 
+#include "browser/dll_object.h"
 #include "engine_environment.h"
 #include "interface/event_ids.h"
-#include "interface/module_exports.h"
 #include "qelcef/service_hosts.h"
-
-extern "C" qel::kx::idll* f_create_obj(intptr_t);
-extern "C" void f_release_obj(intptr_t, intptr_t);
 
 namespace browser_test {
 
@@ -41,7 +38,7 @@ public:
     void TearDown() override {
         if (!module()) return;
         module()->on_unregist();
-        f_release_obj(0, 0);
+        delete module();
         module() = nullptr;
     }
 };
@@ -93,7 +90,7 @@ void PageBridge::SetUpTestSuite() {
         ASSERT_NE(page_peer()->start(), 0);
     }
     if (!module()) {
-        module() = f_create_obj(0);
+        module() = new qel::browser::dll_object;
         qel::kx::regist_info info;
         info.main = &bridge().host();
         ASSERT_TRUE(module()->on_regist(&info, nullptr));

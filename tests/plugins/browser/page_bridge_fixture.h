@@ -2,8 +2,8 @@
 
 // Pages in CCefBrowserExUI controls against the real bridge, SDK and global data, signed in at
 // the loopback service, with the pages served by the service's HTTP side on 127.0.0.1 (the
-// service host; the same server reached as "localhost" is none). browser.dll is registered with
-// the bridge fixture's host; the grant answers the bridge posts to that host are handed to the
+// service host; the same server reached as "localhost" is none). The plug-in's module object is
+// registered with the bridge fixture's host; the grant answers the bridge posts to that host are handed to the
 // plug-in while the UI loop is pumped.
 #include <functional>
 #include <gtest/gtest.h>

@@ -96,6 +96,10 @@ void build_json_err_string_ret(int code, const std::wstring& text, UiLib::CefScr
     set_text_result(coded_text(code, "msg", text), result);
 }
 
+std::wstring build_json_data_ret(int code, const std::wstring& text) {
+    return coded_text(code, "responseData", text);
+}
+
 std::wstring build_json_err_descript(int code, const std::wstring& text) {
     return coded_text(code, "descript", text);
 }

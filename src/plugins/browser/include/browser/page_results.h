@@ -13,6 +13,8 @@ namespace qel::browser {
 void build_json_string_ret(int code, const std::wstring& text, UiLib::CefScriptRetValue& result);
 // {"code":code,"msg":text} into the result record.
 void build_json_err_string_ret(int code, const std::wstring& text, UiLib::CefScriptRetValue& result);
+// {"code":code,"responseData":text}.
+std::wstring build_json_data_ret(int code, const std::wstring& text);
 // {"code":code,"descript":text}.
 std::wstring build_json_err_descript(int code, const std::wstring& text);
 // {"code":code,"result":[names...]} into the result record.
