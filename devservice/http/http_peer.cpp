@@ -55,13 +55,22 @@ scripted_answer http_peer::server::choose(const httplib::Request& request, const
 void http_peer::server::answer(const httplib::Request& request, httplib::Response& response) {
     const scripted_answer chosen = choose(request, record(request));
     response.status = chosen.status;
-    for (const auto& [name, value] : chosen.headers) response.set_header(name, value);
+    const bool whole = !chosen.held && !(chosen.piece_size > 0 && chosen.piece_pause.count() > 0);
+    // A whole body takes a scripted Content-Type as its type (a page); else it is plain bytes.
+    std::string type = "application/octet-stream";
+    for (const auto& [name, value] : chosen.headers) {
+        if (whole && strcasecmp(name.c_str(), "Content-Type") == 0) {
+            type = value;
+        } else {
+            response.set_header(name, value);
+        }
+    }
     if (chosen.held) {
         send_held(chosen, response);
-    } else if (chosen.piece_size > 0 && chosen.piece_pause.count() > 0) {
+    } else if (!whole) {
         send_paced(chosen, response);
     } else {
-        response.set_content(chosen.body, "application/octet-stream");
+        response.set_content(chosen.body, type);
     }
 }
 

@@ -10,7 +10,6 @@
 
 namespace UiLib {
 class CWindowWnd;
-class CCefBrowserUI;
 }
 
 // The operations the host's main window asks of the panel plug-ins (discovery, contacts, browser,
@@ -48,31 +47,46 @@ public:
 };
 }  // namespace qel::peoplepane
 
+class CCefBrowserExUI;
+
 namespace qel::browser {
+
+// Where a page goes in the tabbed browser window.
+enum type_target : int32_t {
+    target_new_tab = 0,
+    target_current_tab = 1,
+    target_tab_or_current = 2,  // the tab of that id, else the current one
+    target_tab_or_new = 3,      // the tab of that id, else a new one
+};
+
+// The tabbed browser window ("idll.browser.dll"). The object belongs to the module: release does
+// nothing. The placing operations may be called from any thread; they wait for the UI thread.
 class browser_interface : public kx::interface_base {
 public:
     static constexpr const wchar_t* interface_name = kx::interface_names::browser_interface;
-    // Opens `url` in the tabbed browser window; `open_mode` 3 opens a new tab, `index` -1 appends.
-    virtual void open_url(const wchar_t* url, int32_t open_mode, int32_t index, int64_t value, int32_t flag_a,
-                          int32_t flag_b) = 0;
-    virtual void open_url_ex(const wchar_t* url, int32_t open_mode, int32_t ent_id, int32_t value,
-                             int32_t flag_a, int32_t flag_b) = 0;
-    // Opens `url` in the tabbed browser window on the UI thread as a page of `kind` (1 task,
-    // 2 work approval, 3 audio conference, 4 video conference) for enterprise `ent_id`; `out`
-    // receives the control showing the page (may be null). False when nothing opened; a module
-    // that does not offer it opens nothing.
-    virtual bool open_url(const wchar_t* /*url*/, int32_t /*mode*/, int32_t /*kind*/, int32_t /*ent_id*/,
-                          int32_t /*flag_a*/, UiLib::CCefBrowserUI** out, int32_t /*flag_b*/) {
-        if (out) *out = nullptr;
-        return false;
-    }
+    // Opens nothing (false); the window is made all the same.
+    virtual bool open_page(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) = 0;
+    // Places `url` by `mode` (a type_target) for the tab id `tab_id` (-1 none) and enterprise
+    // `ent_id` (-1 the current one); `page` (may be null) receives the page's control; `maximise`
+    // 1 maximises the window. True when the URL was placed.
+    virtual bool open_url(const wchar_t* url, int32_t mode, int32_t tab_id, int64_t ent_id,
+                          CCefBrowserExUI** page, int32_t maximise) = 0;
+    // open_url with tab id -1.
+    virtual bool open_url_ex(const wchar_t* url, int32_t mode, int64_t ent_id, CCefBrowserExUI** page,
+                             int32_t maximise) = 0;
 };
 
-// A single-page browser window of a fixed size owned by another window.
+// Single-page windows and HTML pop-ups; each query gives a new object that the caller releases.
 class simple_browser_interface : public kx::interface_base {
 public:
     static constexpr const wchar_t* interface_name = kx::interface_names::simple_browser_interface;
-    virtual void open_by_key(UiLib::CWindowWnd* owner, const wchar_t* url, int32_t width, int32_t height) = 0;
+    // The page of `url` (its macros filled) in a window of width x height logical pixels over
+    // `parent` (may be null).
+    virtual bool show_url(UiLib::HWND parent, const wchar_t* url, int32_t width, int32_t height) = 0;
+    // HTML text in a window that fades out after `seconds` (0 stays); `placement` 0 centred, 1
+    // sliding in at the bottom right.
+    virtual bool show_html(const wchar_t* html, int32_t width, int32_t height, int32_t seconds,
+                           int32_t placement) = 0;
 };
 }  // namespace qel::browser
 

@@ -151,4 +151,53 @@ TEST_F(BridgeTest, PickerCallsRunLaterAndStillAnswerTheirCallback) {
     ASSERT_TRUE(wait_title(L"picked:true"));
 }
 
+TEST_F(BridgeTest, AHeldCallIsAnsweredOnceLaterWhileOtherCallsAreAnsweredMeanwhile) {
+    serve("/held.html", R"(<html><body><script>
+      var seen = [];
+      function note(v) { seen.push(v); document.title = seen.join(','); }
+      external.slow(note);
+      setTimeout(function() { external.f(note); }, 50);
+    </script></body></html>)");
+    auto window = open_page();
+    UiLib::CCefBrowserUI* web = window->web();
+    ASSERT_NE(web, nullptr);
+    add_f(web);
+    UiLib::CefScriptReply reply;
+    ASSERT_TRUE(
+        web->AddScriptInvoke(L"slow", [&](UiLib::CefListValueRef args, UiLib::CefScriptRetValue& ret) {
+            reply = args->HoldReply();
+            ret.type = 2;  // dropped: the call is held
+            ret.iValue = 1;
+        }));
+    ASSERT_TRUE(web->LoadUrl(service_url("/held.html").c_str()));
+    ASSERT_TRUE(wait_title(L"7"));
+    ASSERT_TRUE(reply);
+
+    UiLib::CefScriptRetValue later;
+    later.type = 3;
+    later.strValue = L"late";
+    reply(later);
+    reply(later);  // a second answer goes nowhere
+    ASSERT_TRUE(wait_title(L"7,late"));
+    uitest::pump_until([] { return false; }, 300);  // room for a second answer to show
+    EXPECT_EQ(handler.last_title(), L"7,late");
+}
+
+TEST_F(BridgeTest, AnAnswerAfterThePageClosedGoesNowhere) {
+    serve("/held_close.html", R"(<html><body><script>external.slow(function() {});</script></body></html>)");
+    auto window = open_page();
+    UiLib::CCefBrowserUI* web = window->web();
+    ASSERT_NE(web, nullptr);
+    UiLib::CefScriptReply reply;
+    ASSERT_TRUE(web->AddScriptInvoke(
+        L"slow", [&](UiLib::CefListValueRef args, UiLib::CefScriptRetValue&) { reply = args->HoldReply(); }));
+    ASSERT_TRUE(web->LoadUrl(service_url("/held_close.html").c_str()));
+    ASSERT_TRUE(uitest::pump_until([&] { return static_cast<bool>(reply); }, 15000));
+    window.reset();
+    UiLib::CefScriptRetValue result;
+    result.type = 2;
+    reply(result);
+    EXPECT_FALSE(UiLib::CefListValue::Create()->HoldReply()) << "a list of no page call holds nothing";
+}
+
 }  // namespace

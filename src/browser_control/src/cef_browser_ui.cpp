@@ -290,6 +290,13 @@ void CCefBrowserUI::PublishFunctions() {
             entry.GetData(), [invoke](const qelcef::value::list_type& arguments, const qelcef::caller& from) {
                 CefListValueRef list = detail::to_list(arguments);
                 list->SetCaller(from.origin, from.main_frame);
+                if (from.hold) {
+                    list->SetHold([hold = from.hold]() -> CefScriptReply {
+                        return [reply = hold()](const CefScriptRetValue& result) {
+                            reply(detail::from_ret_value(result));
+                        };
+                    });
+                }
                 CefScriptRetValue result;
                 if (invoke) invoke(list, result);
                 return detail::from_ret_value(result);

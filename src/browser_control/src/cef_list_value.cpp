@@ -102,4 +102,12 @@ void CefListValue::SetCaller(std::wstring origin, bool mainFrame) {
     m_mainFrame = mainFrame;
 }
 
+CefScriptReply CefListValue::HoldReply() const {
+    return m_hold ? m_hold() : CefScriptReply();
+}
+
+void CefListValue::SetHold(std::function<CefScriptReply()> hold) {
+    m_hold = std::move(hold);
+}
+
 }  // namespace UiLib

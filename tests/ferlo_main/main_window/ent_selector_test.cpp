@@ -180,7 +180,7 @@ TEST_F(EntSelector, ComputerOpensTheWorkPageOfTheChosenEnterpriseAndCancelOpensN
     unsetenv("HOST_TEST_CHOSEN_ENT");
     ASSERT_TRUE(uitest::pump_until([&] { return recorded("browser.dll open_url_ex") > 0; }));
     EXPECT_EQ(tree.record_starting("browser.dll open_url_ex")[0],
-              "browser.dll open_url_ex http://eos.example/desk 0 101 0 0 1");
+              "browser.dll open_url_ex http://eos.example/desk 0 101 0 1");
 }
 
 TEST_F(EntSelector, MenusOpenTheCreateJoinAndPasswordPagesWhenConfigured) {
@@ -213,8 +213,8 @@ TEST_F(EntSelector, MenusOpenTheCreateJoinAndPasswordPagesWhenConfigured) {
     EXPECT_EQ(recorded("homeview.dll show_web_page http://web.example/join"), 2u)
         << "joining is always the web page";
     EXPECT_EQ(tree.record_starting("browser.dll"),
-              (std::vector<std::string>{"browser.dll open_by_key ferlo_main http://web.example/pwd 443 362",
-                                        "browser.dll open_url_ex http://web.example/bug 0 -1 -1 0 0"}));
+              (std::vector<std::string>{"browser.dll show_url ferlo_main http://web.example/pwd 443 362",
+                                        "browser.dll open_url_ex http://web.example/bug 0 -1 0 0"}));
 }
 
 TEST(ComboEntItemRow, NameSetBeforeTheFirstInitShowsAndLongNamesEndInAnEllipsis) {

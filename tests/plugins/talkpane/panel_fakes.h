@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/cef_browser_ex_ui.h"
 #include "interface/container_impl.h"
 #include "interface/host_plugin_interfaces.h"
 #include "interface/idll.h"
@@ -165,16 +166,18 @@ public:
 // The tabbed browser: records the pages opened and hands out `control` as the page's control.
 class browser : public recorder<qel::browser::browser_interface> {
 public:
-    void open_url(const wchar_t*, int32_t, int32_t, int64_t, int32_t, int32_t) override {}
-    void open_url_ex(const wchar_t*, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-    bool open_url(const wchar_t* url, int32_t mode, int32_t kind, int32_t ent_id, int32_t,
-                  UiLib::CCefBrowserUI** out, int32_t) override {
-        calls.push_back("open_url " + narrow(url) + " " + std::to_string(mode) + " " + std::to_string(kind) +
-                        " " + std::to_string(ent_id));
+    bool open_page(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) override {
+        return false;
+    }
+    bool open_url(const wchar_t* url, int32_t mode, int32_t tab_id, int64_t ent_id, CCefBrowserExUI** out,
+                  int32_t) override {
+        calls.push_back("open_url " + narrow(url) + " " + std::to_string(mode) + " " +
+                        std::to_string(tab_id) + " " + std::to_string(ent_id));
         if (out) *out = control;
         return true;
     }
-    UiLib::CCefBrowserUI* control = nullptr;
+    bool open_url_ex(const wchar_t*, int32_t, int64_t, CCefBrowserExUI**, int32_t) override { return false; }
+    CCefBrowserExUI* control = nullptr;
 };
 
 // A module answering the interfaces it was given by name.

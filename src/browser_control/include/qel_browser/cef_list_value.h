@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ enum CefValueType {
 
 class CefListValue;
 using CefListValueRef = std::shared_ptr<CefListValue>;
+struct CefScriptRetValue;
+// Answers a page call later (CefListValue::HoldReply).
+using CefScriptReply = std::function<void(const CefScriptRetValue& result)>;
 
 // The argument list of a page call: strings, ints, bools, doubles (also dates, as seconds since
 // the epoch) and nested lists, in the page's order. It also tells who called: the calling
@@ -49,6 +53,12 @@ public:
     bool IsCallerMainFrame() const { return m_mainFrame; }
     void SetCaller(std::wstring origin, bool mainFrame);
 
+    // Called inside a page function: keeps the call open. The function's result record is then
+    // dropped, and the reply answers the page once, later, on the UI thread (an answer after the
+    // page closed goes nowhere). Empty for a list that belongs to no page call.
+    CefScriptReply HoldReply() const;
+    void SetHold(std::function<CefScriptReply()> hold);
+
     struct Item;
 
 private:
@@ -57,6 +67,7 @@ private:
     std::vector<std::shared_ptr<Item>> m_items;
     std::wstring m_origin;
     bool m_mainFrame = false;
+    std::function<CefScriptReply()> m_hold;
 };
 
 // The result a page-callable function fills; only the field `type` names counts

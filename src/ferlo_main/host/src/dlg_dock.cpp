@@ -218,7 +218,7 @@ void dlg_dock::OnClick(UiLib::TNotifyUI& msg) {
 void dlg_dock::join() {
     UiLib::KillTimer(GetHWND(), timeout_timer_id);
     if (auto browser = plugin<qel::browser::browser_interface>(qel::kx::module_ids::browser))
-        browser->open_url(url_.c_str(), 3, -1, ent_id_, 0, 0);
+        browser->open_url(url_.c_str(), 3, -1, ent_id_, nullptr, 0);
     answer(1);
     Close(1);
 }

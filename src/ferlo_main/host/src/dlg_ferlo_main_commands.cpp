@@ -93,7 +93,7 @@ void dlg_ferlo_main::start_commands() {
     };
     actions.open_url = [](const std::wstring& url, int64_t enterprise_id) {
         if (auto browser = find_plugin<qel::browser::browser_interface>(qel::kx::module_ids::browser))
-            browser->open_url(url.c_str(), 2, 4, enterprise_id, 0, 0);
+            browser->open_url(url.c_str(), 2, 4, enterprise_id, nullptr, 0);
     };
     actions.account_text = account_text;
     actions.register_hotkeys = [this] {

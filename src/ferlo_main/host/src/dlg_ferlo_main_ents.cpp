@@ -301,9 +301,9 @@ void dlg_ferlo_main::open_browser_page(const wchar_t* key, int ent_id) {
     auto browser = find_plugin<qel::browser::browser_interface>(qel::kx::module_ids::browser);
     if (!browser) return;
     if (ent_id == -1)
-        browser->open_url_ex(url.c_str(), 0, -1, -1, 0, 0);
+        browser->open_url_ex(url.c_str(), 0, -1, nullptr, 0);
     else
-        browser->open_url_ex(url.c_str(), 0, ent_id, 0, 0, 1);
+        browser->open_url_ex(url.c_str(), 0, ent_id, nullptr, 1);
 }
 
 bool dlg_ferlo_main::on_ent_menu_item(const std::wstring& item) {
@@ -314,7 +314,7 @@ bool dlg_ferlo_main::on_ent_menu_item(const std::wstring& item) {
     } else if (item == L"menu_head_modify_pwd") {
         const std::wstring url = web_url(L"pc_modify_pwd_url");
         auto browser = find_plugin<qel::browser::simple_browser_interface>(qel::kx::module_ids::browser);
-        if (!url.empty() && browser) browser->open_by_key(this, url.c_str(), 443, 362);
+        if (!url.empty() && browser) browser->show_url(GetHWND(), url.c_str(), 443, 362);
     } else {
         return false;
     }

@@ -63,6 +63,16 @@ QString origin_of(const QUrl& url) {
         .toString();
 }
 
+// The page's reply to a call: the result when it waits for one, else null.
+void answer(const QPointer<QWebEngineUrlRequestJob>& job, bool wants_result, const value& result) {
+    if (!job) return;
+    detail::reply_json(job, wants_result ? QJsonDocument(QJsonArray{detail::result_to_json(result)})
+                                               .toJson(QJsonDocument::Compact)
+                                               .mid(1)
+                                               .chopped(1)
+                                         : QByteArray("null"));
+}
+
 class engine_page : public QWebEnginePage {
 public:
     engine_page(QWebEngineProfile* profile, QObject* parent, const page_events& events)
@@ -209,18 +219,23 @@ public:
         detail::invoke_request call = request;
         // Only a frame of the top document's origin can be the top frame.
         if (call.from.origin != wide(origin_of(page_->url()))) call.from.main_frame = false;
-        auto run = [fn = found->second, call, job] {
-            const value result = fn(call.arguments, call.from);
-            if (!job) return;
-            detail::reply_json(job, call.wants_result
-                                        ? QJsonDocument(QJsonArray{detail::result_to_json(result)})
-                                              .toJson(QJsonDocument::Compact)
-                                              .mid(1)
-                                              .chopped(1)
-                                        : QByteArray("null"));
+        std::weak_ptr<char> alive = life_;
+        auto run = [fn = found->second, call, job, alive] {
+            auto held = std::make_shared<bool>(false);
+            caller from = call.from;
+            from.hold = [held, job, alive, wants = call.wants_result]() -> page_reply {
+                *held = true;
+                auto answered = std::make_shared<bool>(false);
+                return [job, alive, wants, answered](const value& result) {
+                    if (*answered || alive.expired()) return;
+                    *answered = true;
+                    answer(job, wants, result);
+                };
+            };
+            const value result = fn(call.arguments, from);
+            if (!*held) answer(job, call.wants_result, result);
         };
         if (std::find(deferred_.begin(), deferred_.end(), request.name) != deferred_.end()) {
-            std::weak_ptr<char> alive = life_;
             QTimer::singleShot(0, page_, [alive, run] {
                 if (!alive.expired()) run();
             });

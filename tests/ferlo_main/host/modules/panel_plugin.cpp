@@ -63,24 +63,32 @@ public:
 
 class browser_part : public panel_part<qel::browser::browser_interface> {
 public:
-    void open_url(const wchar_t* url, int32_t mode, int32_t index, int64_t value, int32_t a,
-                  int32_t b) override {
-        note("open_url " + narrow(url) + " " + std::to_string(mode) + " " + std::to_string(index) + " " +
-             std::to_string(value) + " " + std::to_string(a) + " " + std::to_string(b));
+    bool open_page(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) override {
+        return false;
     }
-    void open_url_ex(const wchar_t* url, int32_t mode, int32_t ent_id, int32_t value, int32_t a,
-                     int32_t b) override {
+    bool open_url(const wchar_t* url, int32_t mode, int32_t tab_id, int64_t ent_id, CCefBrowserExUI** page,
+                  int32_t maximise) override {
+        note("open_url " + narrow(url) + " " + std::to_string(mode) + " " + std::to_string(tab_id) + " " +
+             std::to_string(ent_id) + " " + (page ? "1" : "0") + " " + std::to_string(maximise));
+        return false;
+    }
+    bool open_url_ex(const wchar_t* url, int32_t mode, int64_t ent_id, CCefBrowserExUI** page,
+                     int32_t maximise) override {
         note("open_url_ex " + narrow(url) + " " + std::to_string(mode) + " " + std::to_string(ent_id) + " " +
-             std::to_string(value) + " " + std::to_string(a) + " " + std::to_string(b));
+             (page ? "1" : "0") + " " + std::to_string(maximise));
+        return false;
     }
 };
 
 class simple_browser_part : public panel_part<qel::browser::simple_browser_interface> {
 public:
-    void open_by_key(UiLib::CWindowWnd* owner, const wchar_t* url, int32_t width, int32_t height) override {
-        note("open_by_key " + narrow(owner ? owner->GetWindowClassName() : L"") + " " + narrow(url) + " " +
+    bool show_url(UiLib::HWND parent, const wchar_t* url, int32_t width, int32_t height) override {
+        UiLib::CWindowWnd* owner = UiLib::CWindowWnd::FromHandle(parent);
+        note("show_url " + narrow(owner ? owner->GetWindowClassName() : L"") + " " + narrow(url) + " " +
              std::to_string(width) + " " + std::to_string(height));
+        return false;
     }
+    bool show_html(const wchar_t*, int32_t, int32_t, int32_t, int32_t) override { return false; }
 };
 
 class home_part : public panel_part<qel::homeview::ihomeview_interface> {

@@ -183,7 +183,7 @@ TEST_F(ToolbarTop, AMeetingCommandWaitsForItsGroupsMemberList) {
     data().web_srv_ini_op->set_string(L"DEFAULT", L"pc_video_conference_immediate_url",
                                       L"https://meet.example/v");
     static char page_control;
-    browser_.control = reinterpret_cast<UiLib::CCefBrowserUI*>(&page_control);
+    browser_.control = reinterpret_cast<CCefBrowserExUI*>(&page_control);
     add_group({302, 1, 0, false, {{2001, 0, L"a\"b\\c\td"}}, 66});
     open_tribe(302);
 

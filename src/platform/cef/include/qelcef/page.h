@@ -13,10 +13,18 @@ class QWidget;
 
 namespace qelcef {
 
+// Answers a page call that its function kept open (caller::hold), on the UI thread. Only the
+// first answer counts; one given after the page closed, or after the engine dropped the
+// request, goes nowhere.
+using page_reply = std::function<void(const value& result)>;
+
 // Who called a page function: the calling frame's origin and whether it is the top frame.
 struct caller {
     std::wstring origin;
     bool main_frame = false;
+    // Called inside the function: keeps the call open. The function's own result is then
+    // dropped and the reply returned answers the page once, later. Empty outside a call.
+    std::function<page_reply()> hold;
 };
 
 // A page function: the converted arguments and the caller in, the result out (null: none).

@@ -9,6 +9,7 @@
 #include <uilib/window_impl_base.h>
 
 #include "../core/group_records.h"
+#include "browser/cef_browser_ex_ui.h"
 #include "interface/callpad_interface.h"
 #include "interface/container_impl.h"
 #include "interface/directory_interface.h"
@@ -291,8 +292,8 @@ void panel_base_toolbar_top::DoMenuClick(const std::wstring& name, bool deferrab
         ent_id = static_cast<int32_t>(tribe->enter_id);
     auto browser = ask_module<browser::browser_interface>(ids::browser);
     if (!browser) return;
-    UiLib::CCefBrowserUI* control = nullptr;
-    browser->open_url(url.c_str(), 2, page->kind, ent_id, 0, &control, 0);
+    CCefBrowserExUI* control = nullptr;
+    browser->open_url(url.c_str(), 2, page->kind, ent_id, &control, 0);
     ClientCall(control);
 }
 
@@ -354,8 +355,8 @@ void panel_base_toolbar_top::do_audio_meeting() {
     const std::wstring url = ent_url(L"pc_audio_conference_immediate_url");
     auto browser = ask_module<browser::browser_interface>(ids::browser);
     if (!browser) return;
-    UiLib::CCefBrowserUI* control = nullptr;
-    const bool opened = browser->open_url(url.c_str(), 0, 3, current_ent_id(), 0, &control, 0);
+    CCefBrowserExUI* control = nullptr;
+    const bool opened = browser->open_url(url.c_str(), 0, 3, current_ent_id(), &control, 0);
     if (!opened || !participants || participants->size() == 0) return;
     const std::wstring json_userlist = make_users_json(participants.get());
     const std::wstring json_me = make_users_json(me.get());

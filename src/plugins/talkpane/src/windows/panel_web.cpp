@@ -1,8 +1,8 @@
 #include "talkpane/panel_web.h"
 
-#include <qel_browser/cef_browser_ui.h>
 #include <uilib/container.h>
 
+#include "browser/cef_browser_ex_ui.h"
 #include "interface/statebank_wrapper.h"
 #include "talkpane/panel_host.h"
 #include "talkpane/plugin_services.h"
@@ -12,7 +12,8 @@ namespace qel::talkpane {
 namespace {
 
 panel_cef_base::control_factory& factory() {
-    static panel_cef_base::control_factory current = [] { return new UiLib::CCefBrowserUI; };
+    // The client's page functions come with the page-bridge control.
+    static panel_cef_base::control_factory current = [] { return new CCefBrowserExUI; };
     return current;
 }
 

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browser/export.h"
+#include "interface/host_plugin_interfaces.h"
+#include "qel_browser/cef_browser_ui.h"
+
+// The web-page control in which every embedded page of the client runs: the browser control
+// plus one fixed set of page-callable client functions. Pages of service hosts only see the
+// functions; each call checks its caller's origin again, and a "tolvs_" function first proves
+// the page's grant ("signature") with the service. Everything runs on the UI thread.
+class BROWSER_API CCefBrowserExUI : public UiLib::CCefBrowserUI {
+public:
+    CCefBrowserExUI();
+    ~CCefBrowserExUI() override;
+    void DoInit() override;
+
+    // The service's answer to a grant query (wparam the request id, lparam its result code).
+    void OnEventGetOpenJssdk(UiLib::EventArgs& args);
+
+    // The placement of a target word: "_blank" 0, "_self" 1, "_check_self" 2, "_check_blank" 3,
+    // any other (the empty text included) 2. Exact, case-sensitive.
+    static qel::browser::type_target ConvertTarget(const std::wstring& target);
+
+    // How long a grant query may stay unanswered (5000 ms); tests shorten it.
+    static void SetAuthWait(std::chrono::milliseconds wait);
+
+    // What a refused call answers: the error of its result family.
+    enum class result_family { msg, descript, text, none };
+    using handler = void (CCefBrowserExUI::*)(UiLib::CefListValueRef arguments,
+                                              UiLib::CefScriptRetValue& result);
+    struct page_function {
+        const wchar_t* name;
+        handler run;   // null: registered, answers nothing
+        bool checked;  // passes the grant check first
+        result_family family;
+    };
+
+private:
+    // A call that waits for the service's answer to its grant query.
+    struct pending_check {
+        uint32_t request = 0;
+        std::wstring name;
+        std::wstring signature;
+        UiLib::CefListValueRef arguments;
+        handler run = nullptr;
+        UiLib::CefScriptReply reply;
+    };
+
+    // Every function a page can call, in registration order. Rows without a handler are offered
+    // to pages and answer nothing yet.
+    static const std::vector<page_function>& PageFunctions();
+    void RunPageFunction(const page_function& function, UiLib::CefListValueRef arguments,
+                         UiLib::CefScriptRetValue& result);
+    // True: the grant is cached and the caller goes on. False: `result` holds the refusal, or the
+    // call was held for the service's answer (and is answered when it comes).
+    bool checkAuth(const page_function& function, const std::wstring& signature,
+                   UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void OnAuthWaitOver(UiLib::EventArgs& args);
+    // Ends a held call: the service's code decides, `timed_out` gives the time-out's refusal.
+    void FinishCheck(pending_check check, int32_t code, bool timed_out);
+
+    void onTolvsCheckJsApi(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsGetAppVersion(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+
+    // The calls of this control waiting for a grant answer, by ticket; each goes once answered
+    // or timed out.
+    std::map<uint64_t, pending_check> m_pending;
+    UiLib::EventHandler m_resultHandler;
+    UiLib::EventHandler m_waitHandler;
+    bool m_bRegistered = false;
+    // Gone with the control: a handler that closed its own window is noticed.
+    std::shared_ptr<char> m_life = std::make_shared<char>(0);
+};

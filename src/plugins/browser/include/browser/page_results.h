@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "qel_browser/cef_list_value.h"
+
+// The page functions' answers and argument readers. Answers are JSON texts written compact with
+// their keys in ascending order ("code" first); texts are JSON strings, never nested values.
+namespace qel::browser {
+
+// {"code":code,"result":text} into the result record (a text).
+void build_json_string_ret(int code, const std::wstring& text, UiLib::CefScriptRetValue& result);
+// {"code":code,"msg":text} into the result record.
+void build_json_err_string_ret(int code, const std::wstring& text, UiLib::CefScriptRetValue& result);
+// {"code":code,"responseData":text}.
+std::wstring build_json_data_ret(int code, const std::wstring& text);
+// {"code":code,"descript":text}.
+std::wstring build_json_err_descript(int code, const std::wstring& text);
+// {"code":code,"result":[names...]} into the result record.
+void build_json_list_ret(int code, const std::vector<std::wstring>& names, UiLib::CefScriptRetValue& result);
+// The text itself into the result record.
+void set_text_result(const std::wstring& text, UiLib::CefScriptRetValue& result);
+
+// The value of `key` of a JSON object text (trailing commas allowed) when it has exactly the
+// wanted type: an integer (7, not "7" nor 7.0), else -1; a string, else the empty text.
+int get_json_param_int_value(const std::wstring& json, const wchar_t* key);
+std::wstring get_json_param_string_value(const std::wstring& json, const wchar_t* key);
+// The strings of the list `key` of a JSON object text, in order (other elements skipped); false
+// when the text is no object or `key` no list.
+bool get_json_param_string_list(const std::wstring& json, const wchar_t* key, std::vector<std::wstring>& out);
+
+// Argument `index` of a page call when it is a text, else the empty text.
+std::wstring argument_text(const UiLib::CefListValueRef& arguments, size_t index);
+
+}  // namespace qel::browser

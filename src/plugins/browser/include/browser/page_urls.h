@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qel::browser {
+
+// The service address of a web-configuration key, its macros filled; empty when not configured.
+std::wstring configured_url(const wchar_t* key);
+// A page address as the tabbed window loads it: only an address of a service host gets the
+// user's macros ("#TOKEN", "#SID", "#UID", "#CLIENTINFO") and "#ENTERID" (`ent_id`, -1 the
+// current enterprise); any other loads as given.
+std::wstring filled_page_url(const std::wstring& url, int64_t ent_id);
+
+}  // namespace qel::browser

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <uilib/virtual_window.h>
+
+#include "browser/cef_browser_ex_ui.h"
+
+namespace qel::browser {
+
+class CBrowserTabUI;
+
+// One page of the tabbed browser window: a toolbar over its page control, of which it is the
+// event handler (the title goes to its tab, a page's wish for a window becomes a new tab).
+class panel_browser : public UiLib::IVirtualWindow, public UiLib::CCefEventHandler {
+public:
+    UiLib::CDuiString GetSkinFile() override { return L"browser/panel_browser.xml"; }
+    void DoInitVirtualWnd() override;
+    const MessageMap* GetMessageMap() const override;
+
+    void set_url(const std::wstring& url) { url_ = url; }
+    void set_tab(CBrowserTabUI* tab) { tab_ = tab; }
+    CCefBrowserExUI* get_browser() const { return browser_; }
+
+    void OnTitleChange(UiLib::CCefBrowserUI* browser, const std::wstring& title) override;
+    bool OnBeforePopup(UiLib::CCefBrowserUI* browser, const std::wstring& url, const std::wstring& frame,
+                       int disposition, bool user_gesture) override;
+    void OnLoadError(UiLib::CCefBrowserUI* browser, int code, const std::wstring& text,
+                     const std::wstring& url) override;
+
+private:
+    void on_script_close_window(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_return(UiLib::TNotifyUI& msg);
+
+    CCefBrowserExUI* browser_ = nullptr;
+    CBrowserTabUI* tab_ = nullptr;
+    std::wstring url_;
+};
+
+}  // namespace qel::browser

@@ -1,0 +1,153 @@
+#include "browser/cef_browser_ex_ui.h"
+
+#include "browser/module_services.h"
+#include "browser/page_results.h"
+#include "interface/event_ids.h"
+#include "interface/log_interface.h"
+#include "qelcef/service_hosts.h"
+
+namespace {
+
+using UiLib::CefListValueRef;
+using UiLib::CefScriptRetValue;
+using family = CCefBrowserExUI::result_family;
+using browser_page = CCefBrowserExUI;
+
+constexpr int32_t kRefusedLevel = QEL_BUG | QEL_LM_ERROR;
+
+void refuse_foreign(family kind, CefScriptRetValue& result) {
+    switch (kind) {
+        case family::msg:
+            qel::browser::build_json_err_string_ret(-1, L"默认错误", result);
+            return;
+        case family::descript:
+            qel::browser::set_text_result(qel::browser::build_json_err_descript(-1, L"默认错误"), result);
+            return;
+        case family::text:
+            qel::browser::set_text_result(L"", result);
+            return;
+        case family::none:
+            return;
+    }
+}
+
+}  // namespace
+
+CCefBrowserExUI::CCefBrowserExUI() {
+    m_resultHandler = [this](UiLib::EventArgs& args) { OnEventGetOpenJssdk(args); };
+    m_waitHandler = [this](UiLib::EventArgs& args) { OnAuthWaitOver(args); };
+}
+
+CCefBrowserExUI::~CCefBrowserExUI() {
+    // No answer reaches a control that is going; its held calls go with their page.
+    if (m_bRegistered) {
+        qel::browser::module_event_center().RemoveEvent(qel::kx::events::EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT,
+                                                        &m_resultHandler);
+        qel::browser::module_event_center().RemoveEvent(qel::browser::AUTHEVT_WAIT_OVER, &m_waitHandler);
+    }
+    m_life.reset();
+}
+
+void CCefBrowserExUI::DoInit() {
+    UiLib::CCefBrowserUI::DoInit();
+    if (m_bRegistered) return;
+    m_bRegistered = true;
+    qel::browser::module_event_center().RegisterEvent(qel::kx::events::EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT,
+                                                      &m_resultHandler);
+    qel::browser::module_event_center().RegisterEvent(qel::browser::AUTHEVT_WAIT_OVER, &m_waitHandler);
+    for (const page_function& function : PageFunctions()) {
+        AddScriptInvoke(function.name,
+                        [this, &function](CefListValueRef arguments, CefScriptRetValue& result) {
+                            RunPageFunction(function, std::move(arguments), result);
+                        });
+    }
+}
+
+void CCefBrowserExUI::RunPageFunction(const page_function& function, CefListValueRef arguments,
+                                      CefScriptRetValue& result) {
+    // The list of service hosts may have changed since the page got its functions.
+    if (!arguments || !qelcef::is_service_url(arguments->GetCallerOrigin())) {
+        QEL_LOG(kRefusedLevel, L"CCefBrowserExUI refused %ls to a caller outside the service hosts",
+                function.name);
+        refuse_foreign(function.family, result);
+        return;
+    }
+    if (function.checked) {
+        const std::wstring signature = qel::browser::get_json_param_string_value(
+            qel::browser::argument_text(arguments, 0), L"signature");
+        if (!checkAuth(function, signature, arguments, result)) return;
+    }
+    if (function.run) (this->*function.run)(arguments, result);
+}
+
+qel::browser::type_target CCefBrowserExUI::ConvertTarget(const std::wstring& target) {
+    if (target == L"_blank") return qel::browser::target_new_tab;
+    if (target == L"_self") return qel::browser::target_current_tab;
+    if (target == L"_check_blank") return qel::browser::target_tab_or_new;
+    return qel::browser::target_tab_or_current;
+}
+
+const std::vector<CCefBrowserExUI::page_function>& CCefBrowserExUI::PageFunctions() {
+    static const std::vector<page_function> table{
+        {L"openUrl", nullptr, false, family::none},
+        {L"openByUrl", nullptr, false, family::none},
+        {L"openByType", nullptr, false, family::none},
+        {L"openSystemBrowser", nullptr, false, family::none},
+        {L"getToken", nullptr, false, family::text},
+        {L"openSearchDlg", nullptr, false, family::none},
+        {L"getClientInfo", nullptr, false, family::descript},
+        {L"getAccount", nullptr, false, family::descript},
+        {L"create_temp_tribe", nullptr, false, family::none},
+        {L"open_chat_dlg", nullptr, false, family::none},
+        {L"open_device_chat_dlg", nullptr, false, family::none},
+        {L"get_current_enterid", nullptr, false, family::text},
+        {L"read_config_data", nullptr, false, family::text},
+        {L"open_share_space_url", nullptr, false, family::none},
+        {L"open_callpad", nullptr, false, family::none},
+        {L"call_audio", nullptr, false, family::none},
+        {L"call_video", nullptr, false, family::none},
+        {L"create_ent", nullptr, false, family::none},
+        {L"select_contact", nullptr, false, family::none},
+        {L"start_vm_client", nullptr, false, family::none},
+        {L"check_vm_setup", nullptr, false, family::none},
+        {L"start_update_client", nullptr, false, family::none},
+        {L"bind_mobile", nullptr, false, family::none},
+        {L"ent_update", nullptr, false, family::none},
+        {L"set_primary_ent", nullptr, false, family::none},
+        {L"show_linkman", nullptr, false, family::none},
+        {L"chooseUsers", nullptr, false, family::descript},
+        {L"getMyTribeList", nullptr, false, family::descript},
+        {L"getTribeMemberList", nullptr, false, family::descript},
+        {L"tolvs_addFriend", nullptr, true, family::msg},
+        {L"tolvs_addTribe", nullptr, true, family::msg},
+        {L"tolvs_callNumber", nullptr, true, family::msg},
+        {L"tolvs_checkJsApi", &browser_page::onTolvsCheckJsApi, true, family::msg},
+        {L"tolvs_chooseUsersByEnt", nullptr, false, family::msg},
+        {L"tolvs_chooseUsersByPerson", nullptr, false, family::msg},
+        {L"tolvs_chooseUsers", nullptr, false, family::msg},
+        {L"tolvs_chooseNumbers", nullptr, false, family::msg},
+        {L"tolvs_commandMeeting", nullptr, true, family::msg},
+        {L"tolvs_getAppVersion", &browser_page::onTolvsGetAppVersion, true, family::msg},
+        {L"tolvs_getCurrentEnterId", nullptr, true, family::msg},
+        {L"tolvs_getEnterInfo", nullptr, true, family::msg},
+        {L"tolvs_getToken", nullptr, true, family::msg},
+        {L"tolvs_getMyTribeList", nullptr, true, family::msg},
+        {L"tolvs_getTribeMemberList", nullptr, true, family::msg},
+        {L"tolvs_getUrlWithKey", nullptr, true, family::msg},
+        {L"tolvs_getUserInfo", nullptr, true, family::msg},
+        {L"tolvs_showUserInfo", nullptr, true, family::msg},
+        {L"tolvs_joinVideoConf", nullptr, true, family::msg},
+        {L"tolvs_navigateTo", nullptr, true, family::msg},
+        {L"tolvs_navigateBySystem", nullptr, true, family::msg},
+        {L"tolvs_openChat", nullptr, true, family::msg},
+        {L"tolvs_previewImage", nullptr, true, family::msg},
+        {L"tolvs_shareDesktop", nullptr, true, family::msg},
+        {L"tolvs_showTelePhone", nullptr, true, family::msg},
+        {L"startwebmeet", nullptr, false, family::descript},
+        {L"checkwebmeetClientInstall", nullptr, false, family::descript},
+        {L"checkVirtualPrinterInstall", nullptr, false, family::descript},
+        {L"checkPassword", nullptr, false, family::descript},
+        {L"joinwebmeet", nullptr, false, family::descript},
+    };
+    return table;
+}

@@ -1,0 +1,146 @@
+#include "browser/page_results.h"
+
+#include <QString>
+#include <algorithm>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace qel::browser {
+
+namespace {
+
+using json_value = rapidjson::Value;
+using json_allocator = rapidjson::Document::AllocatorType;
+
+std::string utf8(const std::wstring& text) {
+    return QString::fromStdWString(text).toStdString();
+}
+
+std::wstring wide(const char* text, size_t length) {
+    return QString::fromUtf8(text, static_cast<qsizetype>(length)).toStdWString();
+}
+
+json_value json_text(const std::wstring& text, json_allocator& allocator) {
+    const std::string bytes = utf8(text);
+    return json_value(bytes.data(), static_cast<rapidjson::SizeType>(bytes.size()), allocator);
+}
+
+// Objects' keys in ascending order, at every depth, as the answers are written.
+void sort_keys(json_value& value, json_allocator& allocator) {
+    if (value.IsArray()) {
+        for (auto& item : value.GetArray()) sort_keys(item, allocator);
+        return;
+    }
+    if (!value.IsObject()) return;
+    std::vector<std::pair<std::string, json_value>> members;
+    for (auto& member : value.GetObject()) {
+        sort_keys(member.value, allocator);
+        members.emplace_back(std::string(member.name.GetString(), member.name.GetStringLength()),
+                             std::move(member.value));
+    }
+    std::stable_sort(members.begin(), members.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    value.SetObject();
+    for (auto& [name, item] : members)
+        value.AddMember(json_value(name.data(), static_cast<rapidjson::SizeType>(name.size()), allocator),
+                        item, allocator);
+}
+
+std::wstring written(rapidjson::Document& document) {
+    sort_keys(document, document.GetAllocator());
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    document.Accept(writer);
+    return wide(buffer.GetString(), buffer.GetSize());
+}
+
+std::wstring coded(int code, const char* key, json_value value, rapidjson::Document& document) {
+    document.SetObject();
+    document.AddMember("code", code, document.GetAllocator());
+    document.AddMember(json_value(key, document.GetAllocator()), value, document.GetAllocator());
+    return written(document);
+}
+
+std::wstring coded_text(int code, const char* key, const std::wstring& text) {
+    rapidjson::Document document;
+    json_value value = json_text(text, document.GetAllocator());
+    return coded(code, key, std::move(value), document);
+}
+
+// The member `key` of the object a JSON text holds, null when there is none.
+const json_value* member_of(const rapidjson::Document& document, const wchar_t* key) {
+    if (document.HasParseError() || !document.IsObject()) return nullptr;
+    const auto found = document.FindMember(utf8(key).c_str());
+    return found == document.MemberEnd() ? nullptr : &found->value;
+}
+
+rapidjson::Document parsed(const std::wstring& json) {
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseTrailingCommasFlag>(utf8(json).c_str());
+    return document;
+}
+
+}  // namespace
+
+void set_text_result(const std::wstring& text, UiLib::CefScriptRetValue& result) {
+    result.strValue = text;
+    result.type = 3;
+}
+
+void build_json_string_ret(int code, const std::wstring& text, UiLib::CefScriptRetValue& result) {
+    set_text_result(coded_text(code, "result", text), result);
+}
+
+void build_json_err_string_ret(int code, const std::wstring& text, UiLib::CefScriptRetValue& result) {
+    set_text_result(coded_text(code, "msg", text), result);
+}
+
+std::wstring build_json_data_ret(int code, const std::wstring& text) {
+    return coded_text(code, "responseData", text);
+}
+
+std::wstring build_json_err_descript(int code, const std::wstring& text) {
+    return coded_text(code, "descript", text);
+}
+
+void build_json_list_ret(int code, const std::vector<std::wstring>& names, UiLib::CefScriptRetValue& result) {
+    rapidjson::Document document;
+    json_value list(rapidjson::kArrayType);
+    for (const std::wstring& name : names)
+        list.PushBack(json_text(name, document.GetAllocator()), document.GetAllocator());
+    set_text_result(coded(code, "result", std::move(list), document), result);
+}
+
+int get_json_param_int_value(const std::wstring& json, const wchar_t* key) {
+    if (json.empty()) return -1;
+    const rapidjson::Document document = parsed(json);
+    const json_value* value = member_of(document, key);
+    return value && value->IsInt() ? value->GetInt() : -1;
+}
+
+std::wstring get_json_param_string_value(const std::wstring& json, const wchar_t* key) {
+    if (json.empty()) return {};
+    const rapidjson::Document document = parsed(json);
+    const json_value* value = member_of(document, key);
+    return value && value->IsString() ? wide(value->GetString(), value->GetStringLength()) : std::wstring();
+}
+
+bool get_json_param_string_list(const std::wstring& json, const wchar_t* key,
+                                std::vector<std::wstring>& out) {
+    if (json.empty()) return false;
+    const rapidjson::Document document = parsed(json);
+    const json_value* value = member_of(document, key);
+    if (!value || !value->IsArray()) return false;
+    for (const auto& item : value->GetArray()) {
+        if (item.IsString()) out.push_back(wide(item.GetString(), item.GetStringLength()));
+    }
+    return true;
+}
+
+std::wstring argument_text(const UiLib::CefListValueRef& arguments, size_t index) {
+    return arguments && arguments->GetType(index) == UiLib::VTYPE_STRING ? arguments->GetString(index)
+                                                                         : std::wstring();
+}
+
+}  // namespace qel::browser

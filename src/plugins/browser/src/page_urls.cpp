@@ -1,0 +1,48 @@
+#include "browser/page_urls.h"
+
+#include "browser/module_services.h"
+#include "interface/directory_interface.h"
+#include "interface/istr.h"
+#include "qelcef/service_hosts.h"
+
+namespace qel::browser {
+
+namespace {
+
+void replace_all(std::wstring& text, const std::wstring& search, const std::wstring& replacement) {
+    for (size_t at = text.find(search); at != std::wstring::npos;
+         at = text.find(search, at + replacement.size()))
+        text.replace(at, search.size(), replacement);
+}
+
+}  // namespace
+
+std::wstring configured_url(const wchar_t* key) {
+    const kx::statebank_wrapper* global_data = services().global_data;
+    return global_data ? global_data->web_srv_ini_op.get_ent_url_config(key, L"") : std::wstring();
+}
+
+std::wstring filled_page_url(const std::wstring& url, int64_t ent_id) {
+    if (!qelcef::is_service_url(url)) return url;
+    std::wstring filled = url;
+    if (glb::icommon_data_mgr* common = common_data()) {
+        kx::istr* expanded = nullptr;
+        common->replace_url_macros(url.c_str(), &expanded);
+        if (expanded) {
+            filled = kx::istr_text(expanded);
+            expanded->release();
+        }
+    }
+    if (filled.find(L"#ENTERID") == std::wstring::npos) return filled;
+    if (ent_id == -1) {
+        const kx::statebank_wrapper* global_data = services().global_data;
+        ent_id =
+            global_data && global_data->enterprise_mgr
+                ? static_cast<int64_t>(static_cast<uint32_t>(global_data->enterprise_mgr->get_master_ent()))
+                : 0;
+    }
+    replace_all(filled, L"#ENTERID", std::to_wstring(static_cast<long long>(ent_id)));
+    return filled;
+}
+
+}  // namespace qel::browser

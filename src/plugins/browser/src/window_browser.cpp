@@ -1,0 +1,260 @@
+#include "browser/window_browser.h"
+
+#include <QWidget>
+#include <cinttypes>
+#include <uilib/container.h>
+#include <uilib/dispatcher.h>
+#include <uilib/screen.h>
+#include <uilib/tab_layout.h>
+#include <uilib/window_geometry.h>
+
+#include "browser/browser_tab.h"
+#include "browser/cef_browser_ex_ui.h"
+#include "browser/module_services.h"
+#include "browser/page_urls.h"
+#include "browser/panel_browser.h"
+
+namespace qel::browser {
+
+namespace {
+
+window_browser*& single() {
+    static window_browser* window = nullptr;
+    return window;
+}
+
+// The default page of the add button, read once it is configured.
+std::wstring default_page() {
+    static std::wstring kept;
+    if (kept.empty()) kept = configured_url(L"pc_browser_defaultpage_url");
+    return kept;
+}
+
+}  // namespace
+
+window_browser::window_browser() : UiLib::VirtualWindowBase(&m_PaintManager, this) {}
+
+window_browser::~window_browser() {
+    if (single() == this) single() = nullptr;
+}
+
+window_browser* window_browser::instance() {
+    if (!single()) {
+        auto* window = new window_browser;
+        if (!window->Create(nullptr, L"browser", UiLib::WS_OVERLAPPEDWINDOW, 0)) {
+            delete window;
+            return nullptr;
+        }
+        single() = window;
+        window->CenterWindow();
+    }
+    return single();
+}
+
+window_browser* window_browser::current() {
+    return single();
+}
+
+const UiLib::CNotifyPump::MessageMap* window_browser::GetMessageMap() const {
+    static const MessageMap map{WindowImplBase::GetMessageMap(),
+                                {On(L"selectchanged", nullptr, &window_browser::on_tab_select)}};
+    return &map;
+}
+
+UiLib::CControlUI* window_browser::CreateControl(UiLib::LPCTSTR name) {
+    return std::wstring(name ? name : L"") == L"CefBrowser" ? new CCefBrowserExUI : nullptr;
+}
+
+void window_browser::InitWindow() {
+    UiLib::CPaintManagerUI& manager = m_PaintManager;
+    tabs_ = dynamic_cast<UiLib::CContainerUI*>(manager.FindControl(L"layout_browser_tabs"));
+    if (UiLib::CControlUI* add = manager.FindControl(L"btn_add_tab")) add->SetVisible(false);
+    top_content_ = manager.FindControl(L"layout_top_content");
+    command_ = manager.FindControl(L"layout_command");
+    pages_ = dynamic_cast<UiLib::CTabLayoutUI*>(manager.FindControl(L"tablayout_browser"));
+    UiLib::RECT area{};
+    UiLib::RECT frame{};
+    if (UiLib::GetWorkArea(&area) && UiLib::GetWindowRect(GetHWND(), &frame) &&
+        (area.bottom - area.top < frame.bottom - frame.top ||
+         area.right - area.left < frame.right - frame.left))
+        GetWidget()->showMaximized();
+}
+
+void window_browser::OnFinalMessage(UiLib::HWND hWnd) {
+    WindowImplBase::OnFinalMessage(hWnd);
+    delete this;
+}
+
+bool window_browser::open_url(const std::wstring& url, int32_t mode, int32_t tab_id, int64_t ent_id,
+                              CCefBrowserExUI** page, int32_t maximise) {
+    bool placed = false;
+    UiLib::Dispatcher::Invoke([&] { placed = place_url(url, mode, tab_id, ent_id, page, maximise); });
+    return placed;
+}
+
+bool window_browser::open_url_ex(const std::wstring& url, int32_t mode, int64_t ent_id,
+                                 CCefBrowserExUI** page, int32_t maximise) {
+    return open_url(url, mode, -1, ent_id, page, maximise);
+}
+
+void window_browser::bring_forward(bool maximise) {
+    QWidget* widget = GetWidget();
+    if (!widget) return;
+    if (widget->isMinimized()) widget->showNormal();
+    ShowWindow(true);
+    if (maximise) widget->showMaximized();
+    widget->raise();
+    widget->activateWindow();
+}
+
+bool window_browser::place_url(const std::wstring& url, int32_t mode, int32_t tab_id, int64_t ent_id,
+                               CCefBrowserExUI** page, int32_t maximise) {
+    if (url.empty() || !tabs_ || !pages_) return false;
+    const std::wstring filled = filled_page_url(url, ent_id);
+    if (tabs_->GetCount() == 0) {
+        add_tab(filled, tab_id, page);
+        bring_forward(maximise == 1);
+        return true;
+    }
+    bring_forward(maximise == 1);
+    CBrowserTabUI* tab = nullptr;
+    switch (mode) {
+        case target_new_tab:
+            add_tab(filled, tab_id, page);
+            return true;
+        case target_current_tab:
+            break;
+        case target_tab_or_current:
+        case target_tab_or_new:
+            if (tab_id != -1) {
+                for (CBrowserTabUI* each : tabs()) {
+                    if (each->id() != tab_id) continue;
+                    // The tab keeps what it shows.
+                    each->Selected(true);
+                    if (page) *page = static_cast<panel_browser*>(each->page())->get_browser();
+                    return true;
+                }
+            }
+            if (mode == target_tab_or_new) {
+                add_tab(filled, tab_id, page);
+                return true;
+            }
+            tab = current_tab();
+            if (tab) tab->set_id(tab_id);
+            break;
+        default:
+            return true;
+    }
+    CCefBrowserExUI* browser = current_browser();
+    if (browser) browser->LoadUrl(filled.c_str());
+    if (page) *page = browser;
+    return true;
+}
+
+bool window_browser::add_tab(const std::wstring& url, int32_t tab_id, CCefBrowserExUI** page) {
+    auto* panel = new panel_browser;
+    auto* tab = new CBrowserTabUI(tab_id);
+    tab->SetBorderColor(0xFFCBCBCB);
+    tab->set_page(panel);
+    tab->set_close_callback([this](CBrowserTabUI* closing) { on_tab_close(closing); });
+    tab->SetText(url.c_str());
+    tabs_->Add(tab);
+    panel->set_url(url);
+    panel->set_tab(tab);
+    // Each page in a holder of its own, one item of the page area.
+    const std::wstring holder_name = L"browser_page_" + std::to_wstring(++next_page_);
+    auto* holder = new UiLib::CVerticalLayoutUI;
+    holder->SetName(holder_name.c_str());
+    pages_->Add(holder);
+    AddVirtualWindow(UiLib::CDuiString(holder_name), panel, -1);
+    tab->Selected(true);
+    on_tabs_size();
+    if (page) *page = panel->get_browser();
+    return true;
+}
+
+bool window_browser::add_popup_tab(const std::wstring& url) {
+    return add_tab(url, -1, nullptr);
+}
+
+std::vector<CBrowserTabUI*> window_browser::tabs() const {
+    std::vector<CBrowserTabUI*> found;
+    for (int i = 0; tabs_ && i < tabs_->GetCount(); ++i) {
+        if (auto* tab = dynamic_cast<CBrowserTabUI*>(tabs_->GetItemAt(i))) found.push_back(tab);
+    }
+    return found;
+}
+
+CBrowserTabUI* window_browser::current_tab() const {
+    for (CBrowserTabUI* tab : tabs()) {
+        if (tab->IsSelected()) return tab;
+    }
+    return nullptr;
+}
+
+CCefBrowserExUI* window_browser::current_browser() const {
+    CBrowserTabUI* tab = current_tab();
+    return tab ? static_cast<panel_browser*>(tab->page())->get_browser() : nullptr;
+}
+
+void window_browser::on_tab_select(UiLib::TNotifyUI& msg) {
+    auto* tab = dynamic_cast<CBrowserTabUI*>(msg.pSender);
+    if (!tab) return;
+    if (tab->IsSelected() && tab->page() && tab->page()->GetRoot() && pages_)
+        pages_->SelectItem(tab->page()->GetRoot()->GetParent());
+    // Unselected neighbours are parted by a line; none beside the selected tab.
+    const std::vector<CBrowserTabUI*> strip = tabs();
+    for (size_t i = 0; i < strip.size(); ++i) {
+        const bool beside_selected =
+            strip[i]->IsSelected() || (i + 1 < strip.size() && strip[i + 1]->IsSelected());
+        strip[i]->SetBorderSize(beside_selected ? 0 : 1);
+    }
+}
+
+void window_browser::on_tabs_size() {
+    const std::vector<CBrowserTabUI*> strip = tabs();
+    if (strip.empty() || !top_content_ || !command_) return;
+    int width = static_cast<int>(strip.size()) * strip.front()->GetMaxWidth();
+    const UiLib::RECT& row = top_content_->GetPos();
+    const int room = (row.right - row.left) - command_->GetMinWidth();
+    if (room > 0 && room < width) width = room;
+    if (width != tabs_->GetFixedWidth()) tabs_->SetFixedWidth(width);
+}
+
+bool window_browser::confirm_close() {
+    // No download manager yet: nothing runs that a close would cut off.
+    return true;
+}
+
+void window_browser::on_tab_close(CBrowserTabUI* tab) {
+    const std::vector<CBrowserTabUI*> strip = tabs();
+    const auto found = std::find(strip.begin(), strip.end(), tab);
+    if (found == strip.end()) return;
+    if (strip.size() == 1) {
+        if (confirm_close()) Close();
+        return;
+    }
+    if (tab->IsSelected()) {
+        const bool last = found + 1 == strip.end();
+        (last ? *(found - 1) : *(found + 1))->Selected(true);
+    }
+    UiLib::CControlUI* holder =
+        tab->page() && tab->page()->GetRoot() ? tab->page()->GetRoot()->GetParent() : nullptr;
+    if (tab->page()) RemoveVirtualWindow(tab->page());
+    if (holder) pages_->Remove(holder);
+    // The tab's deletion deletes its page.
+    tabs_->Remove(tab);
+    on_tabs_size();
+}
+
+void window_browser::OnClick(UiLib::TNotifyUI& msg) {
+    const std::wstring name = msg.pSender ? msg.pSender->GetName().GetData() : L"";
+    if (name == L"btn_add_tab") {
+        open_url(default_page(), target_new_tab, -1, -1, nullptr, 0);
+        return;
+    }
+    if (name == L"btnSysClose" && !confirm_close()) return;
+    WindowImplBase::OnClick(msg);
+}
+
+}  // namespace qel::browser

@@ -1,0 +1,166 @@
+#include "page_bridge_fixture.h"
+
+#include <QString>
+#include <chrono>
+#include <peers/loopback/http_peer.h>
+#include <uitest/ui_driver.h>
+
+#include "browser/dll_object.h"
+#include "engine_environment.h"
+#include "interface/event_ids.h"
+#include "qelcef/service_hosts.h"
+
+namespace browser_test {
+
+namespace {
+
+std::unique_ptr<peers::loopback::http_peer>& page_peer() {
+    static std::unique_ptr<peers::loopback::http_peer> instance;
+    return instance;
+}
+
+const bool prepared = engine_test::prepare_engine([] { page_peer().reset(); });
+
+qel::kx::idll*& module() {
+    static qel::kx::idll* registered = nullptr;
+    return registered;
+}
+
+// The grant answers already handed to the plug-in.
+size_t& forwarded() {
+    static size_t count = 0;
+    return count;
+}
+
+// The plug-in goes before the global data it holds (environments end in reverse order).
+class module_release : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (!module()) return;
+        module()->on_unregist();
+        delete module();
+        module() = nullptr;
+    }
+};
+
+std::string narrow(const std::wstring& text) {
+    return QString::fromStdWString(text).toStdString();
+}
+
+std::wstring wide(const std::string& text) {
+    return QString::fromStdString(text).toStdWString();
+}
+
+}  // namespace
+
+UiLib::CControlUI* PageWindow::CreateControl(UiLib::LPCTSTR name) {
+    return std::wstring(name) == L"CefBrowser" ? new CCefBrowserExUI : nullptr;
+}
+
+UiLib::CDuiString PageWindow::GetSkinFile() {
+    return UiLib::CDuiString(
+        L"<Window size=\"320,240\"><VerticalLayout><CefBrowser name=\"web\" transparent=\"false\"/>"
+        L"</VerticalLayout></Window>");
+}
+
+bool PageWindow::open() {
+    if (!Create(nullptr, L"page test", UiLib::WS_VISIBLE, 0, 0, 0, 320, 240)) return false;
+    GetPaintManager().UpdateLayout();
+    if (page()) page()->SetEventHandler(this);
+    return page() != nullptr;
+}
+
+CCefBrowserExUI* PageWindow::page() {
+    return dynamic_cast<CCefBrowserExUI*>(GetPaintManager().FindControl(L"web"));
+}
+
+bridge_test::BridgeFixture& PageBridge::bridge() {
+    return bridge_test::SignedIn().bridge;
+}
+
+void PageBridge::SetUpTestSuite() {
+    ASSERT_TRUE(prepared);
+    // The application object and the engine first: the UI thread is this one.
+    UiLib::CPaintManagerUI::SetInstance(nullptr);
+    ASSERT_TRUE(UiLib::CCefBrowserUI::CefInit());
+    ASSERT_TRUE(bridge_test::SignedIn().signedIn);
+    qelcef::set_service_hosts({L"127.0.0.1"});
+    if (!page_peer()) {
+        page_peer() = std::make_unique<peers::loopback::http_peer>();
+        ASSERT_NE(page_peer()->start(), 0);
+    }
+    if (!module()) {
+        module() = new qel::browser::dll_object;
+        qel::kx::regist_info info;
+        info.main = &bridge().host();
+        ASSERT_TRUE(module()->on_regist(&info, nullptr));
+        bridge().host().add_module(L"idll.browser.dll", module());
+        forwarded() = bridge().host().events(qel::kx::events::EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT).size();
+        ::testing::AddGlobalTestEnvironment(new module_release);
+    }
+}
+
+std::wstring PageBridge::serve(const std::string& path, const std::string& script) {
+    peers::loopback::scripted_answer answer;
+    answer.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    answer.body =
+        "<html><head><meta charset=\"utf-8\"></head><body><script>\n"
+        "var out = [];\n"
+        "function put(v) { out.push(typeof v === 'string' ? v : JSON.stringify(v)); document.title = out.join('|'); }\n" +
+        script + "\n</script></body></html>";
+    page_peer()->script(path, answer);
+    return wide(page_peer()->url(path));
+}
+
+std::wstring PageBridge::foreign(const std::wstring& service_url) {
+    std::wstring url = service_url;
+    url.replace(url.find(L"127.0.0.1"), 9, L"localhost");
+    return url;
+}
+
+void PageBridge::grant(const std::string& token, int32_t code, std::vector<std::string> names, bool expired) {
+    loopback::authority_rpc::OpenJssdkResult answer;
+    answer.resultcode = code;
+    answer.resultmsg = "grant";
+    answer.userNumber = static_cast<int32_t>(bridge_test::kUserId);
+    answer.jssdkToken = token;
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    answer.createTime = expired ? 1000 : now;
+    answer.expirationTime = expired ? 1 : 60;
+    answer.__set_nameList(std::move(names));
+    loopback::store_page_token(bridge().store(), answer);
+}
+
+size_t PageBridge::grant_queries() {
+    return bridge().store().calls_of("getOpenJssdkAuthorityByToken").size();
+}
+
+std::unique_ptr<PageWindow> PageBridge::open(const std::wstring& url) {
+    auto window = std::make_unique<PageWindow>();
+    EXPECT_TRUE(window->open());
+    if (window->page()) window->page()->LoadUrl(url.c_str());
+    return window;
+}
+
+bool PageBridge::pump_until(const std::function<bool()>& done, int timeout_ms) {
+    return uitest::pump_until(
+        [&] {
+            const auto answers = bridge().host().events(qel::kx::events::EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT);
+            for (; forwarded() < answers.size(); ++forwarded()) {
+                const bridge_test::HostEvent& answer = answers[forwarded()];
+                module()->on_event(answer.type, answer.id, answer.wparam, answer.lparam, nullptr);
+            }
+            return done();
+        },
+        timeout_ms);
+}
+
+bool PageBridge::wait_title(PageWindow& window, const std::wstring& title) {
+    const bool seen = pump_until([&] { return window.title() == title; });
+    if (!seen) ADD_FAILURE() << "title: " << narrow(window.title()) << "\nwanted: " << narrow(title);
+    return seen;
+}
+
+}  // namespace browser_test

@@ -1,0 +1,251 @@
+// The page bridge end to end: which frames see the client's functions, what tolvs_checkJsApi
+// offers, and the grant check against the service (cached, granted, refused, expired, silent),
+// with two controls and a control that goes while its query is open.
+#include <algorithm>
+#include <chrono>
+
+#include "page_bridge_fixture.h"
+
+namespace browser_test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const kAllNames[] = {"call_audio",
+                                 "call_video",
+                                 "checkPassword",
+                                 "checkVirtualPrinterInstall",
+                                 "check_vm_setup",
+                                 "checkwebmeetClientInstall",
+                                 "chooseUsers",
+                                 "create_ent",
+                                 "create_temp_tribe",
+                                 "ent_update",
+                                 "getAccount",
+                                 "getClientInfo",
+                                 "getMyTribeList",
+                                 "getToken",
+                                 "getTribeMemberList",
+                                 "get_current_enterid",
+                                 "joinwebmeet",
+                                 "bind_mobile",
+                                 "openByType",
+                                 "openByUrl",
+                                 "openSearchDlg",
+                                 "openSystemBrowser",
+                                 "openUrl",
+                                 "open_callpad",
+                                 "open_chat_dlg",
+                                 "open_device_chat_dlg",
+                                 "open_share_space_url",
+                                 "read_config_data",
+                                 "select_contact",
+                                 "setClipboardText",
+                                 "set_primary_ent",
+                                 "show_linkman",
+                                 "start_update_client",
+                                 "start_vm_client",
+                                 "startwebmeet",
+                                 "tolvs_addFriend",
+                                 "tolvs_addTribe",
+                                 "tolvs_callNumber",
+                                 "tolvs_checkJsApi",
+                                 "tolvs_chooseNumbers",
+                                 "tolvs_chooseUsers",
+                                 "tolvs_chooseUsersByEnt",
+                                 "tolvs_chooseUsersByPerson",
+                                 "tolvs_commandMeeting",
+                                 "tolvs_getAppVersion",
+                                 "tolvs_getCurrentEnterId",
+                                 "tolvs_getEnterInfo",
+                                 "tolvs_getMyTribeList",
+                                 "tolvs_getToken",
+                                 "tolvs_getTribeMemberList",
+                                 "tolvs_getUrlWithKey",
+                                 "tolvs_getUserInfo",
+                                 "tolvs_joinVideoConf",
+                                 "tolvs_navigateBySystem",
+                                 "tolvs_navigateTo",
+                                 "tolvs_openChat",
+                                 "tolvs_previewImage",
+                                 "tolvs_shareDesktop",
+                                 "tolvs_showTelePhone",
+                                 "tolvs_showUserInfo"};
+
+std::wstring sorted_names() {
+    std::vector<std::string> names(std::begin(kAllNames), std::end(kAllNames));
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : ",") + name;
+    return std::wstring(joined.begin(), joined.end());
+}
+
+// A page calling `function` with the signature and, when the answer came, nothing else.
+std::string call_with(const std::string& function, const std::string& token) {
+    return "external." + function + "(JSON.stringify({signature: '" + token + "'}), put);";
+}
+
+class PageBridgeTest : public PageBridge {};
+
+TEST_F(PageBridgeTest, OnlyServiceFramesSeeTheFunctionsAndAForeignCallerIsRefusedByItsFamily) {
+    const std::wstring frame =
+        serve("/keys_frame.html", "parent.postMessage(Object.keys(window.external).length, '*');");
+    const std::string keys = "put(Object.keys(window.external).sort().join(','));";
+    const std::wstring service = serve("/keys.html", keys);
+    auto window = open(service);
+    ASSERT_TRUE(wait_title(*window, sorted_names()));
+
+    const std::wstring outside =
+        serve("/keys_outside.html", "put(String(Object.keys(window.external).length));");
+    auto foreign_window = open(foreign(outside));
+    ASSERT_TRUE(wait_title(*foreign_window, L"0"));
+
+    const std::wstring frame_url = foreign(frame);
+    const std::string with_frame =
+        "window.onmessage = function(e) { put('frame:' + e.data); };"
+        "var f = document.createElement('iframe'); f.src = '" +
+        std::string(frame_url.begin(), frame_url.end()) + "'; document.body.appendChild(f);";
+    auto framed = open(serve("/framed.html", with_frame));
+    ASSERT_TRUE(wait_title(*framed, L"frame:0"));
+}
+
+TEST_F(PageBridgeTest, EachCallChecksItsCallerAgainAndACallerOutsideGetsItsFamilysRefusal) {
+    grant("tok-direct", 200, {"tolvs_getAppVersion"});
+    auto window = open(serve("/direct.html", call_with("tolvs_getAppVersion", "tok-direct")));
+    ASSERT_TRUE(wait_title(*window, LR"({"code":200,"result":"9.1.0.5"})"));
+    const auto functions = window->page()->GetScriptInvoke();
+    struct refusal_case {
+        const wchar_t* name;
+        int type;
+        const wchar_t* text;
+    };
+    const refusal_case cases[] = {
+        {L"tolvs_getAppVersion", 3, LR"({"code":-1,"msg":"默认错误"})"},
+        {L"getAccount", 3, LR"({"code":-1,"descript":"默认错误"})"},
+        {L"getToken", 3, L""},
+        {L"openUrl", 0, L""},
+    };
+    for (const refusal_case& c : cases) {
+        for (const wchar_t* origin : {L"http://localhost:80", L"http://127.0.0.1.example:80", L""}) {
+            UiLib::CefListValueRef arguments = UiLib::CefListValue::Create();
+            arguments->SetString(0, LR"({"signature":"tok-direct"})");
+            arguments->SetCaller(origin, true);
+            UiLib::CefScriptRetValue result;
+            const auto found = functions.find(c.name);
+            ASSERT_NE(found, functions.end());
+            found->second(arguments, result);
+            EXPECT_EQ(result.type, c.type) << testing::PrintToString(std::wstring(c.name));
+            EXPECT_EQ(result.strValue, c.text) << testing::PrintToString(std::wstring(c.name));
+        }
+    }
+    // A service caller with the cached grant goes on; one that must wait for the service cannot
+    // when it is no page's call.
+    UiLib::CefListValueRef arguments = UiLib::CefListValue::Create();
+    arguments->SetCaller(L"http://127.0.0.1:80", true);
+    arguments->SetString(0, LR"({"signature":"tok-direct"})");
+    UiLib::CefScriptRetValue granted;
+    functions.at(L"tolvs_getAppVersion")(arguments, granted);
+    EXPECT_EQ(granted.strValue, LR"({"code":200,"result":"9.1.0.5"})");
+    arguments->SetString(0, LR"({"signature":"tok-unasked"})");
+    UiLib::CefScriptRetValue refused;
+    functions.at(L"tolvs_getAppVersion")(arguments, refused);
+    EXPECT_EQ(refused.strValue, LR"({"code":-1,"msg":"默认错误"})");
+}
+
+TEST_F(PageBridgeTest, CheckJsApiNamesWhatTheClientOffersInTheAskedOrder) {
+    grant("tok-jsapi", 200, {"tolvs_checkJsApi"});
+    auto window =
+        open(serve("/jsapi.html",
+                   "external.tolvs_checkJsApi(JSON.stringify({signature: 'tok-jsapi', jsApiList: "
+                   "['tolvs_openChat', 7, 'chooseNumbers', 'openUrl', 'tolvs_openChat']}), function(v) {"
+                   "  put(v);"
+                   "  external.tolvs_checkJsApi(JSON.stringify({signature: 'tok-jsapi', jsApiList: "
+                   "'tolvs_openChat'}), put); });"));
+    ASSERT_TRUE(wait_title(*window,
+                           LR"({"code":200,"result":["tolvs_openChat","openUrl","tolvs_openChat"]})"
+                           LR"(|{"code":-201,"msg":"请求参数错误"})"));
+}
+
+TEST_F(PageBridgeTest, AGrantIsAskedForOnceAndTheServicesAnswerDecides) {
+    grant("tok-version", 200, {"tolvs_getAppVersion"});
+    grant("tok-2527", 2527, {"tolvs_getAppVersion"});
+    grant("tok-old", 200, {"tolvs_getAppVersion"}, true);
+    const size_t queries = grant_queries();
+    line_log& log = bridge().host().log();
+    const int refused = log.count(L"268 CCefBrowserExUI::checkAuth EJssdkCheckResult::No!");
+    const int expired = log.count(L"268 CCefBrowserExUI::checkAuth EJssdkCheckResult::Invalid2!");
+    const int failed = log.count(L"268 CCefBrowserExUI::checkAuth bIsSucc is false!");
+    auto window =
+        open(serve("/grants.html",
+                   "external.tolvs_getAppVersion(JSON.stringify({signature: 'tok-version'}), function(v) {"
+                   " put(v); external.tolvs_getAppVersion(JSON.stringify({signature: 'tok-version'}), "
+                   " function(v) { put(v); external.tolvs_checkJsApi(JSON.stringify({signature: "
+                   " 'tok-version', jsApiList: []}), function(v) { put(v);"
+                   " external.tolvs_getAppVersion(JSON.stringify({signature: 'tok-2527'}), function(v) {"
+                   " put(v); external.tolvs_getAppVersion(JSON.stringify({signature: 'tok-none'}), "
+                   " function(v) { put(v); external.tolvs_getAppVersion(JSON.stringify({signature: "
+                   " 'tok-old'}), put); }); }); }); }); });"));
+    ASSERT_TRUE(wait_title(*window,
+                           LR"({"code":200,"result":"9.1.0.5"}|{"code":200,"result":"9.1.0.5"})"
+                           LR"(|{"code":502,"msg":"无权限调用该接口"}|{"code":501,"msg":"无权限调用该接口"})"
+                           LR"(|{"code":404,"msg":"sdk返回错误"}|{"code":501,"msg":"无权限调用该接口"})"));
+    // The second call found the grant cached; the others each asked once.
+    EXPECT_EQ(grant_queries(), queries + 5);
+    EXPECT_EQ(log.count(L"268 CCefBrowserExUI::checkAuth EJssdkCheckResult::No!"), refused + 1);
+    EXPECT_EQ(log.count(L"268 CCefBrowserExUI::checkAuth EJssdkCheckResult::Invalid2!"), expired + 2);
+    EXPECT_EQ(log.count(L"268 CCefBrowserExUI::checkAuth bIsSucc is false!"), failed + 1);
+    EXPECT_EQ(log.count(L"tok-"), 0) << "no log line holds a page's token";
+}
+
+TEST_F(PageBridgeTest, ASilentServiceEndsTheWaitWhileOtherPagesAreAnswered) {
+    grant("tok-quick", 200, {"tolvs_getAppVersion"});
+    auto quick = open(serve("/quick.html", call_with("tolvs_getAppVersion", "tok-quick") +
+                                               "window.again = function() {" +
+                                               call_with("tolvs_getAppVersion", "tok-quick") + "};"));
+    ASSERT_TRUE(wait_title(*quick, LR"({"code":200,"result":"9.1.0.5"})"));
+
+    grant("tok-slow", 200, {"tolvs_getAppVersion"});
+    CCefBrowserExUI::SetAuthWait(600ms);
+    bridge().rpc().set_reply_delay(3000ms);
+    const size_t queries = grant_queries();
+    auto slow = open(serve("/slow.html", call_with("tolvs_getAppVersion", "tok-slow")));
+    ASSERT_TRUE(pump_until([&] { return grant_queries() > queries; }));
+    // Meanwhile another page's call is answered.
+    quick->page()->ExecuteJavaScript(L"again()");
+    ASSERT_TRUE(wait_title(*quick, LR"({"code":200,"result":"9.1.0.5"}|{"code":200,"result":"9.1.0.5"})"));
+    EXPECT_EQ(slow->title().find(L"code"), std::wstring::npos) << "the held call is still unanswered";
+    ASSERT_TRUE(wait_title(*slow, LR"({"code":-1,"msg":"默认错误"})"));
+    EXPECT_GE(bridge().host().log().count(L"268 CCefBrowserExUI::checkAuth bIsReturn is false!"), 1);
+    bridge().rpc().set_reply_delay(0ms);
+    CCefBrowserExUI::SetAuthWait(5000ms);
+    // The late answer finds nobody waiting.
+    const size_t answers = bridge().host().events(24374).size();
+    ASSERT_TRUE(pump_until([&] { return bridge().host().events(24374).size() > answers; }));
+    pump_until([] { return false; }, 200);
+    EXPECT_EQ(slow->title(), LR"({"code":-1,"msg":"默认错误"})");
+}
+
+TEST_F(PageBridgeTest, TwoControlsWaitForTheirOwnAnswersAndAControlThatWentGetsNone) {
+    grant("tok-a", 200, {"tolvs_getAppVersion"});
+    grant("tok-b", 200, {"tolvs_getToken"});
+    grant("tok-c", 200, {"tolvs_getAppVersion"});
+    bridge().rpc().set_reply_delay(300ms);
+    const size_t queries = grant_queries();
+    const size_t answers = bridge().host().events(24374).size();
+    auto first = open(serve("/first.html", call_with("tolvs_getAppVersion", "tok-a")));
+    auto second = open(serve("/second.html", call_with("tolvs_getAppVersion", "tok-b")));
+    auto going = open(serve("/going.html", call_with("tolvs_getAppVersion", "tok-c")));
+    ASSERT_TRUE(pump_until([&] { return grant_queries() >= queries + 3; }));
+    going.reset();
+    bridge().rpc().set_reply_delay(0ms);
+    ASSERT_TRUE(wait_title(*first, LR"({"code":200,"result":"9.1.0.5"})"));
+    ASSERT_TRUE(wait_title(*second, LR"({"code":502,"msg":"无权限调用该接口"})"));
+    // The third answer reaches only the controls still there.
+    ASSERT_TRUE(pump_until([&] { return bridge().host().events(24374).size() >= answers + 3; }));
+    pump_until([] { return false; }, 100);
+}
+
+}  // namespace
+
+}  // namespace browser_test

@@ -1,0 +1,87 @@
+// The page functions' answers and argument readers, and the placement of target words.
+#include "browser/page_results.h"
+
+#include <gtest/gtest.h>
+
+#include "browser/cef_browser_ex_ui.h"
+
+namespace {
+
+using namespace qel::browser;
+
+struct reader_case {
+    const wchar_t* json;
+    int as_int;
+    const wchar_t* as_text;
+};
+
+TEST(PageResults, ReadersTakeOnlyTheExactTypeOfAnObjectsKey) {
+    const reader_case cases[] = {
+        {LR"({"entId":"12"})", -1, L"12"},
+        {LR"({"entId":12})", 12, L""},
+        {LR"({"entId":12.0})", -1, L""},
+        {LR"({"entId":12,})", 12, L""},
+        {LR"({"entId":true})", -1, L""},
+        {LR"({"entId":null})", -1, L""},
+        {LR"({"other":12})", -1, L""},
+        {LR"({"entId":"张三"})", -1, L"张三"},
+        {L"[]", -1, L""},
+        {L"12", -1, L""},
+        {LR"("12")", -1, L""},
+        {L"entId", -1, L""},
+        {LR"({"entId":)", -1, L""},
+        {L"", -1, L""},
+    };
+    for (const reader_case& c : cases) {
+        EXPECT_EQ(get_json_param_int_value(c.json, L"entId"), c.as_int)
+            << testing::PrintToString(std::wstring(c.json));
+        EXPECT_EQ(get_json_param_string_value(c.json, L"entId"), c.as_text)
+            << testing::PrintToString(std::wstring(c.json));
+    }
+}
+
+TEST(PageResults, StringListsKeepTheirTextsInOrderAndRefuseAnythingElse) {
+    std::vector<std::wstring> names;
+    EXPECT_TRUE(get_json_param_string_list(LR"({"l":["a",7,"b","a",null,],})", L"l", names));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"a", L"b", L"a"}));
+    for (const wchar_t* refused : {LR"({"l":"a"})", LR"({"k":[]})", L"[]", L"", L"{"}) {
+        std::vector<std::wstring> none;
+        EXPECT_FALSE(get_json_param_string_list(refused, L"l", none))
+            << testing::PrintToString(std::wstring(refused));
+        EXPECT_TRUE(none.empty());
+    }
+}
+
+TEST(PageResults, AnswersAreCompactWithCodeFirstAndTextsAsJsonStrings) {
+    UiLib::CefScriptRetValue result;
+    build_json_string_ret(200, L"成功", result);
+    EXPECT_EQ(result.type, 3);
+    EXPECT_EQ(result.strValue, LR"({"code":200,"result":"成功"})");
+    build_json_string_ret(200, LR"({"a":"b\c"})", result);
+    EXPECT_EQ(result.strValue, LR"({"code":200,"result":"{\"a\":\"b\\c\"}"})");
+    build_json_err_string_ret(-201, L"请求参数错误", result);
+    EXPECT_EQ(result.strValue, LR"({"code":-201,"msg":"请求参数错误"})");
+    EXPECT_EQ(build_json_err_descript(201, L"x"), LR"({"code":201,"descript":"x"})");
+    build_json_list_ret(200, {L"tolvs_openChat", L"openUrl", L"tolvs_openChat"}, result);
+    EXPECT_EQ(result.strValue, LR"({"code":200,"result":["tolvs_openChat","openUrl","tolvs_openChat"]})");
+    build_json_list_ret(200, {}, result);
+    EXPECT_EQ(result.strValue, LR"({"code":200,"result":[]})");
+}
+
+TEST(PageResults, TargetWordsPlaceExactlyAndEverythingElseTakesTheTabOrTheCurrentOne) {
+    const std::pair<const wchar_t*, qel::browser::type_target> cases[] = {
+        {L"_blank", target_new_tab},
+        {L"_self", target_current_tab},
+        {L"_check_self", target_tab_or_current},
+        {L"_check_blank", target_tab_or_new},
+        {L"_BLANK", target_tab_or_current},
+        {L"", target_tab_or_current},
+        {L"_top", target_tab_or_current},
+        {L"_blank ", target_tab_or_current},
+    };
+    for (const auto& [word, placement] : cases)
+        EXPECT_EQ(CCefBrowserExUI::ConvertTarget(word), placement)
+            << testing::PrintToString(std::wstring(word));
+}
+
+}  // namespace

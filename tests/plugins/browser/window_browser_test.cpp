@@ -1,0 +1,190 @@
+// The tabbed browser window: where a page is placed by mode and tab id, which tab is selected
+// after a close, the tab widths, pop-ups as tabs and the filling of page addresses.
+#include "browser/window_browser.h"
+
+#include <QWidget>
+#include <uilib/tab_layout.h>
+#include <uitest/ui_driver.h>
+
+#include "browser/browser_tab.h"
+#include "browser/panel_browser.h"
+#include "page_bridge_fixture.h"
+
+namespace browser_test {
+
+namespace {
+
+using qel::browser::CBrowserTabUI;
+using qel::browser::window_browser;
+
+class TabbedWindow : public PageBridge {
+protected:
+    static void SetUpTestSuite() {
+        PageBridge::SetUpTestSuite();
+        UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
+    }
+    void SetUp() override { close_window(); }
+    void TearDown() override { close_window(); }
+
+    static void close_window() {
+        if (window_browser* window = window_browser::current()) window->Close();
+        ASSERT_TRUE(pump_until([] { return window_browser::current() == nullptr; }));
+    }
+    static window_browser& window() { return *window_browser::instance(); }
+    static bool place(const std::wstring& url, int32_t mode, int32_t tab_id, int64_t ent_id = -1) {
+        return window().open_url(url, mode, tab_id, ent_id, nullptr, 0);
+    }
+    static std::vector<int> ids() {
+        std::vector<int> found;
+        for (CBrowserTabUI* tab : window().tabs()) found.push_back(tab->id());
+        return found;
+    }
+    static int selected() {
+        const std::vector<CBrowserTabUI*> tabs = window().tabs();
+        for (size_t i = 0; i < tabs.size(); ++i)
+            if (tabs[i]->IsSelected()) return static_cast<int>(i);
+        return -1;
+    }
+    static std::wstring page_home(int index) {
+        auto* panel = static_cast<qel::browser::panel_browser*>(window().tabs()[index]->page());
+        return panel->get_browser()->GetHomePage().GetData();
+    }
+    static std::wstring current_url() {
+        std::wstring url;
+        pump_until(
+            [&] {
+                url = window().current_browser()->GetCurUrl().GetData();
+                return false;
+            },
+            300);
+        return url;
+    }
+};
+
+TEST_F(TabbedWindow, PlacementByModeAndTabId) {
+    const std::wstring a = serve("/a.html", "");
+    const std::wstring b = serve("/b.html", "");
+    // Any mode into a window without tabs adds one.
+    EXPECT_FALSE(place(L"", 0, -1));
+    EXPECT_TRUE(place(a, 1, 5));
+    EXPECT_EQ(ids(), std::vector<int>{5});
+    EXPECT_EQ(page_home(0), a);
+
+    struct placement {
+        int32_t mode;
+        int32_t tab_id;
+        std::vector<int> ids;
+        int selected;
+        bool loads_b;
+    };
+    // Each case starts from tabs 5 (selected) and 7, both showing a.
+    const placement cases[] = {
+        {0, -1, {5, 7, -1}, 2, false},  // new tab, given b as its page
+        {1, -1, {5, 7}, 0, true},       // the current tab loads
+        {2, 7, {5, 7}, 1, false},       // tab 7 selected, not loaded again
+        {2, 9, {9, 7}, 0, true},        // no tab 9: the current one takes the id and loads
+        {3, 7, {5, 7}, 1, false},      {3, 9, {5, 7, 9}, 2, false},  // no tab 9: a new one
+        {8, 7, {5, 7}, 0, false},                                    // an unknown mode opens nothing
+    };
+    for (const placement& c : cases) {
+        close_window();
+        ASSERT_TRUE(place(a, 0, 5));
+        ASSERT_TRUE(place(a, 0, 7));
+        window().tabs()[0]->Selected(true);
+        ASSERT_TRUE(pump_until([&] { return current_url() == a; }));
+        EXPECT_TRUE(place(b, c.mode, c.tab_id)) << c.mode << " " << c.tab_id;
+        EXPECT_EQ(ids(), c.ids) << c.mode << " " << c.tab_id;
+        EXPECT_EQ(selected(), c.selected) << c.mode << " " << c.tab_id;
+        if (c.loads_b) {
+            EXPECT_TRUE(pump_until([&] { return current_url() == b; })) << c.mode << " " << c.tab_id;
+        } else if (c.ids.size() == 3) {
+            EXPECT_EQ(page_home(2), b) << c.mode << " " << c.tab_id;
+        } else {
+            EXPECT_EQ(current_url(), a) << c.mode << " " << c.tab_id;
+        }
+    }
+}
+
+TEST_F(TabbedWindow, OneWindowUntilItClosesThenANewOne) {
+    window_browser* first = window_browser::instance();
+    EXPECT_EQ(window_browser::instance(), first);
+    ASSERT_TRUE(place(serve("/one.html", ""), 0, -1));
+    first->on_tab_close(first->tabs()[0]);
+    ASSERT_TRUE(pump_until([] { return window_browser::current() == nullptr; }));
+    EXPECT_NE(window_browser::instance(), nullptr);
+    EXPECT_TRUE(window().tabs().empty());
+    EXPECT_FALSE(window().GetWidget()->isVisible()) << "made hidden; placing shows it";
+    ASSERT_TRUE(window().open_url(serve("/max.html", ""), 0, -1, -1, nullptr, 1));
+    EXPECT_TRUE(window().GetWidget()->isVisible());
+    EXPECT_TRUE(window().GetWidget()->windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(TabbedWindow, ClosingATabSelectsItsRightNeighbourOrTheLeftOneAtTheEnd) {
+    const std::wstring url = serve("/close.html", "");
+    struct closing {
+        int select;
+        int close;
+        std::vector<int> left;
+        int selected;
+    };
+    const closing cases[] = {
+        {2, 2, {1, 2}, 1},  // the selected rightmost: its left neighbour
+        {0, 0, {2, 3}, 0},  // another selected one: its right neighbour
+        {1, 2, {1, 2}, 1},  // an unselected one: the selection stays
+    };
+    for (const closing& c : cases) {
+        close_window();
+        for (int id : {1, 2, 3}) ASSERT_TRUE(place(url, 0, id));
+        window().tabs()[c.select]->Selected(true);
+        window().on_tab_close(window().tabs()[c.close]);
+        EXPECT_EQ(ids(), c.left);
+        EXPECT_EQ(selected(), c.selected);
+        EXPECT_EQ(window().tabs()[c.selected]->page()->GetRoot()->IsVisible(), true);
+    }
+}
+
+TEST_F(TabbedWindow, TabsKeepTheirWidthsBetween60And220) {
+    const std::wstring url = serve("/width.html", "");
+    for (int count : {1, 5, 30}) {
+        close_window();
+        for (int i = 0; i < count; ++i) ASSERT_TRUE(place(url, 0, i));
+        uitest::pump_for(100);
+        window().UiLib::WindowImplBase::GetPaintManager().UpdateLayout();
+        for (CBrowserTabUI* tab : window().tabs()) {
+            const int width = tab->GetPos().right - tab->GetPos().left;
+            EXPECT_GE(width, 60) << count;
+            EXPECT_LE(width, 220) << count;
+        }
+    }
+}
+
+TEST_F(TabbedWindow, APagesWindowOpenIsANewTabTitledByItsAddressThenByItsTitle) {
+    const std::wstring second = serve("/second.html", "document.title = '第二页';");
+    const std::string target(second.begin(), second.end());
+    ASSERT_TRUE(place(
+        serve("/opener.html",
+              "document.title = '第一页'; setTimeout(function() { window.open('" + target + "'); }, 100);"),
+        0, -1));
+    ASSERT_TRUE(pump_until([] { return window().tabs().size() == 2; }));
+    EXPECT_EQ(selected(), 1);
+    EXPECT_EQ(window().tabs()[1]->GetText().GetData(), second);
+    ASSERT_TRUE(
+        pump_until([] { return std::wstring(window().tabs()[1]->GetText().GetData()) == L"第二页"; }));
+    EXPECT_EQ(window().GetWidget()->windowTitle().toStdWString(), L"第二页");
+    window().tabs()[0]->Selected(true);
+    EXPECT_EQ(window().GetWidget()->windowTitle().toStdWString(), L"第一页");
+}
+
+TEST_F(TabbedWindow, OnlyServiceAddressesGetTheEnterpriseAndTheUsersMacros) {
+    const std::wstring page = serve("/ent.html", "");
+    ASSERT_TRUE(place(page + L"?ent=#ENTERID&t=#UID", 0, -1, 42));
+    ASSERT_TRUE(place(page + L"?ent=#ENTERID", 0, -1, -7));
+    ASSERT_TRUE(place(foreign(page) + L"?ent=#ENTERID&t=#UID", 0, -1, 42));
+    EXPECT_EQ(page_home(0), page + L"?ent=42&t=" + std::to_wstring(bridge_test::kUserId));
+    EXPECT_EQ(page_home(1), page + L"?ent=-7");
+    EXPECT_EQ(page_home(2), foreign(page) + L"?ent=#ENTERID&t=#UID");
+}
+
+}  // namespace
+
+}  // namespace browser_test
