@@ -2,9 +2,9 @@
 
 // A fixture for the screen-capture entry: a host that records the system events it is handed,
 // registered as popkit's host, and the begin events of the toolkit's global event centre.
+#include <QString>
 #include <chrono>
 #include <gtest/gtest.h>
-#include <QString>
 #include <mutex>
 #include <uilib/event_center.h>
 #include <vector>
@@ -26,12 +26,14 @@ struct host_event {
 class capture_recorder : public ::testing::Test {
 protected:
     void SetUp() override {
-        host_.set_event_sink([this](int32_t type, int32_t id, intptr_t wparam, intptr_t, qel::kx::event_param*) {
-            std::lock_guard hold(lock_);
-            ends_.push_back({type, id, wparam});
-        });
+        host_.set_event_sink(
+            [this](int32_t type, int32_t id, intptr_t wparam, intptr_t, qel::kx::event_param*) {
+                std::lock_guard hold(lock_);
+                ends_.push_back({type, id, wparam});
+            });
         qel::popkit::services().host = &host_;
-        UiLib::EventCenter::GetInstance().RegisterEvent(qel::kx::events::EVT_CAPTURE_SCREEN_BEGIN, &on_begin_);
+        UiLib::EventCenter::GetInstance().RegisterEvent(qel::kx::events::EVT_CAPTURE_SCREEN_BEGIN,
+                                                        &on_begin_);
         capture().set_start_delay(std::chrono::milliseconds(1));
     }
     void TearDown() override {
@@ -41,8 +43,12 @@ protected:
         capture().set_library_path({});
         capture().set_start_delay(std::chrono::milliseconds(200));
     }
-    static qel::popkit::capture_screen_impl& capture() { return qel::popkit::capture_screen_impl::instance(); }
-    static void use_library(const char* path) { capture().set_library_path(QString::fromUtf8(path).toStdWString()); }
+    static qel::popkit::capture_screen_impl& capture() {
+        return qel::popkit::capture_screen_impl::instance();
+    }
+    static void use_library(const char* path) {
+        capture().set_library_path(QString::fromUtf8(path).toStdWString());
+    }
     std::vector<host_event> ends() {
         std::lock_guard hold(lock_);
         return ends_;

@@ -22,8 +22,8 @@ protected:
     // its exit status.
     int while_serving(const std::string& command) {
         auto done = std::async(std::launch::async, [command] { return std::system(command.c_str()); });
-        uitest::pump_until([&] { return done.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; },
-                           20000);
+        uitest::pump_until(
+            [&] { return done.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }, 20000);
         return done.get();
     }
     // The user's part, once the capture window is up.
@@ -34,7 +34,9 @@ protected:
 
 TEST_F(CaptureOnScreen, DraggedRectangleGoesToTheClipboard) {
     auto user = std::async(std::launch::async, [] {
-        return std::system(when_shown("mousemove 100 100 mousedown 1 mousemove 200 150 mousemove 300 200 mouseup 1").c_str());
+        return std::system(
+            when_shown("mousemove 100 100 mousedown 1 mousemove 200 150 mousemove 300 200 mouseup 1")
+                .c_str());
     });
     capture().start_capture(0);
     ASSERT_TRUE(uitest::pump_until([&] { return ends().size() == 1; }, 20000));

@@ -39,7 +39,10 @@ public:
 class ForbidList : public ::testing::Test {
 protected:
     void SetUp() override { window.open(); }
-    void TearDown() override { window.Close(); uitest::pump_for(0); }
+    void TearDown() override {
+        window.Close();
+        uitest::pump_for(0);
+    }
     int header_state() { return qel::popkit::get_check_state(*window.list->get_header_check()); }
     UiLib::POINT centre(UiLib::CControlUI* control) {
         const UiLib::RECT& rc = control->GetPos();
@@ -110,7 +113,8 @@ TEST_F(ForbidList, LongNamesAndIdsAreCutAtTheirColumns) {
         window.add_row(L"123456789012345678901234567890", L"一个非常非常非常非常非常非常长的群成员名字");
     ASSERT_EQ(row->GetCount(), 3);
     const int widths[] = {50, 110, 100};
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(row->GetItemAt(i)->GetPos().right - row->GetItemAt(i)->GetPos().left, widths[i]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(row->GetItemAt(i)->GetPos().right - row->GetItemAt(i)->GetPos().left, widths[i]);
     for (int i = 1; i < 3; ++i) {
         auto* label = dynamic_cast<UiLib::CLabelUI*>(row->GetItemAt(i));
         ASSERT_NE(label, nullptr);

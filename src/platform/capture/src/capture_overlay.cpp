@@ -51,7 +51,8 @@ capture_overlay::capture_overlay(QImage desktop, QRect area) : desktop_(std::mov
 QRect capture_overlay::selection() const {
     // From the press to the release point, the latter outside: a drag of 200 pixels takes 200.
     const int left = std::min(origin_.x(), current_.x()), top = std::min(origin_.y(), current_.y());
-    const QRect dragged(left, top, std::abs(current_.x() - origin_.x()), std::abs(current_.y() - origin_.y()));
+    const QRect dragged(left, top, std::abs(current_.x() - origin_.x()),
+                        std::abs(current_.y() - origin_.y()));
     return dragged.intersected(rect());
 }
 

@@ -45,8 +45,9 @@ void capture_screen_impl::start_capture(int32_t hide_flag) {
     UiLib::EventCenter::GetInstance().SendEvent(kx::events::EVT_CAPTURE_SCREEN_BEGIN, hide_flag ? 1 : 0, 0);
     std::lock_guard hold(lock_);
     const std::wstring library =
-        library_path_.empty() ? std::wstring(UiLib::CPaintManagerUI::GetInstancePath().GetData()) + L"Camera.dll"
-                              : library_path_;
+        library_path_.empty()
+            ? std::wstring(UiLib::CPaintManagerUI::GetInstancePath().GetData()) + L"Camera.dll"
+            : library_path_;
     if (running_ == 0) join_ended(workers_);
     ++running_;
     workers_.emplace_back(&capture_screen_impl::run_worker, this, library, start_delay_);

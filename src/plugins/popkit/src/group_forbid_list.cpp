@@ -74,7 +74,8 @@ void CGroupForbidListUI::DoInit() {
     } titles[] = {{110, L"forbid_user_name"}, {100, L"forbid_user_id"}};
     for (const auto& title : titles) {
         UiLib::CHorizontalLayoutUI* column = header_cell(title.width);
-        UiLib::CLabelUI* label = column_label(UiLib::CLanguageUI::GetString(L"info_card", title.key).GetData(), 0);
+        UiLib::CLabelUI* label =
+            column_label(UiLib::CLanguageUI::GetString(L"info_card", title.key).GetData(), 0);
         label->SetMaxWidth(95);
         column->Add(label);
         header->Add(column);
@@ -112,7 +113,9 @@ void CGroupForbidListUI::update_header_check() {
             ++ticked;
         }
     }
-    const int state = ticked == 0 || disabled == rows ? unchecked : ticked + disabled == rows ? checked : partial;
+    const int state = ticked == 0 || disabled == rows ? unchecked
+                      : ticked + disabled == rows     ? checked
+                                                      : partial;
     set_check_state(*header_check_, state);
 }
 

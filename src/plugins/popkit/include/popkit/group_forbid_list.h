@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-
 #include <uilib/list.h>
 
 #include "popkit/notify_hook.h"

@@ -2,9 +2,8 @@
 
 #include <functional>
 #include <string>
-#include <vector>
-
 #include <uilib/notify.h>
+#include <vector>
 
 namespace UiLib {
 class CControlUI;
