@@ -5,13 +5,16 @@
 #include <QFontMetrics>
 #include <cstdio>
 #include <cstdlib>
+#include <uilib/dispatcher.h>
 #include <uilib/language.h>
+#include <uilib/list.h>
 #include <uilib/tab_layout.h>
 #include <uitest/ui_driver.h>
 
 #include "grab_checks.h"
 #include "picker_fixture.h"
 #include "popkit/choose_rows.h"
+#include "popkit/enterprise_selector_dlg.h"
 #include "popkit/group_forbid_list.h"
 
 namespace {
@@ -33,6 +36,7 @@ const std::string kSuffix = GRAB_SCALE == 2 ? "2x" : "1x";
 
 using grab_checks::ink;
 using popkit_test::PickerTest;
+constexpr uint32_t kDemoEntId = popkit_test::kDemoEnt, kOwnEntId = popkit_test::kOwnEnt;
 
 class all_sources_picker : public qel::popkit::ChooseUserDlgBase {
 public:
@@ -86,6 +90,28 @@ TEST_F(PickerGrab, TheTreeTheTicksAndTheChosenListAreDrawn) {
     ASSERT_EQ(list->GetCount(), 2);
     EXPECT_GT(ink(image, list->GetItemAt(0)->GetPos(), GRAB_SCALE), 20) << "the fixed user's chosen row";
     EXPECT_GT(ink(image, control<UiLib::CControlUI>(L"lbl_count")->GetPos(), GRAB_SCALE), 10);
+}
+
+TEST_F(PickerGrab, TheEnterpriseSelectorListsChineseNames) {
+    ASSERT_TRUE(scaled);
+    QImage image;
+    std::vector<UiLib::RECT> rows;
+    UiLib::Dispatcher::Post([&] {
+        auto* shown = dynamic_cast<qel::popkit::EnterpriseSelectorDlg*>(
+            UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"EnterpriseSelectorDlg")));
+        ASSERT_NE(shown, nullptr);
+        shown->GetPaintManager().UpdateLayout();
+        auto* list = dynamic_cast<UiLib::CListUI*>(shown->GetPaintManager().FindControl(L"list_enterprise"));
+        for (int i = 0; i < list->GetCount(); ++i) rows.push_back(list->GetItemAt(i)->GetPos());
+        image = uitest::grab(*shown);
+        uitest::grab_png(*shown, QEL_BINARY_DIR "/popkit_enter_selector_" + kSuffix + ".png");
+        shown->Close(0);
+    });
+    qel::popkit::EnterpriseSelectorDlg dialog;
+    EXPECT_EQ(dialog.run(nullptr, {kDemoEntId, kOwnEntId}, 0), 0u);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("示例科技有限公司示例贸易有限公司")));
+    for (const UiLib::RECT& row : rows) EXPECT_GT(ink(image, row, GRAB_SCALE), 50);
 }
 
 // A plain window holding a forbidden-members list.
