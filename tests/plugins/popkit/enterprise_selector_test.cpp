@@ -56,6 +56,7 @@ protected:
             auto* shown = dynamic_cast<EnterpriseSelectorDlg*>(
                 UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"EnterpriseSelectorDlg")));
             ASSERT_NE(shown, nullptr);
+            popkit_test::close_when_left net(shown->GetHWND());
             shown->GetPaintManager().UpdateLayout();
             act(*shown);
         });

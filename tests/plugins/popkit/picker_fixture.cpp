@@ -90,6 +90,12 @@ fake_host& popkit_host() {
 
 }  // namespace
 
+close_when_left::~close_when_left() {
+    UiLib::Dispatcher::Post([window = window_] {
+        if (UiLib::IsWindow(window)) UiLib::PostMessage(window, UiLib::WM_CLOSE, 0, 0);
+    });
+}
+
 qel::kx::statebank_wrapper& PickerTest::global_data() {
     static qel::kx::statebank_wrapper data;
     return data;
@@ -171,9 +177,10 @@ void PickerTest::open(qel::popkit::ChooseUserDlgBase& picker) {
     window->open(picker);
 }
 
-std::vector<qel::popkit::CTreeNodeExUI*> PickerTest::rows_of(const std::wstring& key, int32_t type) {
+std::vector<qel::popkit::CTreeNodeExUI*> PickerTest::rows_of(const std::wstring& key, int32_t type,
+                                                             UiLib::CControlUI* root) {
     std::vector<qel::popkit::CTreeNodeExUI*> rows;
-    std::vector<UiLib::CControlUI*> pending{window->manager().GetRoot()};
+    std::vector<UiLib::CControlUI*> pending{root ? root : window->manager().GetRoot()};
     while (!pending.empty()) {
         UiLib::CControlUI* control = pending.back();
         pending.pop_back();

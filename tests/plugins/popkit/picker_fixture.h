@@ -65,6 +65,17 @@ public:
     std::vector<event> events;
 };
 
+// Made first in work posted into a modal loop: when the work ends, by any path, a window still
+// open is closed (code 0), so a failed check ends the loop instead of leaving it waiting.
+class close_when_left {
+public:
+    explicit close_when_left(UiLib::HWND window) : window_(window) {}
+    ~close_when_left();
+
+private:
+    UiLib::HWND window_;
+};
+
 class PickerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
@@ -76,8 +87,10 @@ protected:
     Control* control(const wchar_t* name) {
         return dynamic_cast<Control*>(window->manager().FindControl(name));
     }
-    // Every tree row of user entry `key` of type `type` in the picker's trees.
-    std::vector<qel::popkit::CTreeNodeExUI*> rows_of(const std::wstring& key, int32_t type = 1);
+    // Every tree row of user entry `key` of type `type` in the picker's trees (of the test's window,
+    // or of the controls under `root`).
+    std::vector<qel::popkit::CTreeNodeExUI*> rows_of(const std::wstring& key, int32_t type = 1,
+                                                     UiLib::CControlUI* root = nullptr);
     // Ticks or unticks a row as a click on its check box does.
     static void tick(qel::popkit::CTreeNodeExUI* row, bool on);
     // The chosen list's keys, in order.

@@ -14,6 +14,8 @@
 #include "grab_checks.h"
 #include "picker_fixture.h"
 #include "popkit/choose_rows.h"
+#include "popkit/dlg_choose_user.h"
+#include "popkit/dlg_choose_wrapper.h"
 #include "popkit/enterprise_selector_dlg.h"
 #include "popkit/group_forbid_list.h"
 
@@ -112,6 +114,39 @@ TEST_F(PickerGrab, TheEnterpriseSelectorListsChineseNames) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("示例科技有限公司示例贸易有限公司")));
     for (const UiLib::RECT& row : rows) EXPECT_GT(ink(image, row, GRAB_SCALE), 50);
+}
+
+TEST_F(PickerGrab, ThePickerWindowShowsItsLimitTip) {
+    ASSERT_TRUE(scaled);
+    auto picker = std::make_shared<qel::popkit::dlg_choose_user>();
+    picker->set_options(1 | 2 | 8, 1, 1, nullptr, nullptr, nullptr, nullptr, true, false);
+    QImage image;
+    UiLib::RECT tip{};
+    UiLib::Dispatcher::Post([&] {
+        auto* shown = dynamic_cast<qel::popkit::dlg_choose_wrapper*>(
+            UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_choose_wrapper")));
+        ASSERT_NE(shown, nullptr);
+        popkit_test::close_when_left net(shown->GetHWND());
+        UiLib::CPaintManagerUI& manager = shown->UiLib::WindowImplBase::GetPaintManager();
+        manager.UpdateLayout();
+        for (const wchar_t* user : {L"10002", L"10006"}) {
+            const auto rows = rows_of(user, 1, manager.GetRoot());
+            ASSERT_FALSE(rows.empty());
+            tick(rows.front(), true);
+        }
+        manager.UpdateLayout();
+        tip = manager.FindControl(L"lbl_max_tip")->GetPos();
+        image = uitest::grab(*shown);
+        uitest::grab_png(*shown, QEL_BINARY_DIR "/popkit_choose_window_" + kSuffix + ".png");
+    });
+    qel::popkit::dlg_choose_wrapper dialog;
+    qel::kx::istr2str_map* result = new_map();
+    dialog.set_result(result);
+    dialog.set_picker(picker);
+    EXPECT_EQ(dialog.run(nullptr), 0);
+    result->release();
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("最多只能选择人")));
+    EXPECT_GT(ink(image, tip, GRAB_SCALE), 50) << "the limit tip";
 }
 
 // A plain window holding a forbidden-members list.
