@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "interface/popkit_interface.h"
+
+namespace qel::popkit {
+
+// The screen capture the chat windows start: EVT_CAPTURE_SCREEN_BEGIN on the toolkit's global
+// event centre at once, then a worker that waits a moment (the listeners hide their windows),
+// loads the capture library, runs its "StartCapture" on the UI thread and posts
+// EVT_CAPTURE_SCREEN_END with its answer to the host. One process-wide object; the workers are
+// tracked and joined by `finish`, which the module's unload calls.
+class capture_screen_impl : public capture_screen_interface {
+public:
+    // Made on first use; never destroyed before the process ends.
+    static capture_screen_impl& instance();
+
+    void release() override {}
+    bool query_interface(void** out, const wchar_t* name) override;
+    const wchar_t* name() override { return interface_name; }
+    void start_capture(int32_t hide_flag) override;
+
+    // Waits until every worker ended (serving the UI thread meanwhile when called on it).
+    void finish();
+
+    // The library loaded by the workers: the program folder's "Camera.dll" unless a test set
+    // another absolute path (empty: the default again).
+    void set_library_path(std::wstring path);
+    // How long a worker waits before it loads the library (200 ms).
+    void set_start_delay(std::chrono::milliseconds delay);
+
+private:
+    capture_screen_impl() = default;
+    void run_worker(std::wstring library, std::chrono::milliseconds delay);
+
+    std::mutex lock_;
+    std::condition_variable ended_;
+    std::vector<std::thread> workers_;
+    int running_ = 0;
+    std::wstring library_path_;
+    std::chrono::milliseconds start_delay_{200};
+};
+
+}  // namespace qel::popkit

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <uilib/tree_view.h>
+
+#include "popkit/choose_records.h"
+
+namespace qel::popkit {
+
+class ChooseUserDlgBase;
+
+// The base of the picker's tree rows: a toolkit tree node carrying its item data.
+class CTreeNodeExUI : public UiLib::CTreeNodeUI {
+public:
+    UiLib::LPCTSTR GetClass() const override;
+
+    const std::shared_ptr<choose_item_data>& get_item_data() const { return item_data_; }
+    void set_item_data(std::shared_ptr<choose_item_data> data) { item_data_ = std::move(data); }
+
+    // The row's check box as the pickers count it: 0 unticked, 1 ticked, 2 partial.
+    int get_check_state() const;
+    void set_check_state(int state);
+
+private:
+    std::shared_ptr<choose_item_data> item_data_;
+};
+
+// The picker's tree view. A click on a row opens or closes it when its folder button is shown
+// and enabled (a department row loads its children then). Its owner is the picker that built it.
+class CTreeViewExUI : public UiLib::CTreeViewUI {
+public:
+    UiLib::LPCTSTR GetClass() const override;
+
+    ChooseUserDlgBase* get_owner() const { return owner_; }
+    void set_owner(ChooseUserDlgBase* owner) { owner_ = owner; }
+    // Every row with a check box gets `state`.
+    void set_all_checked(int state);
+
+    bool OnClickItem(void* param) override;
+
+private:
+    ChooseUserDlgBase* owner_ = nullptr;
+};
+
+}  // namespace qel::popkit

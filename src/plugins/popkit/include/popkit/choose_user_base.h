@@ -1,0 +1,185 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <uilib/dialog_builder.h>
+#include <uilib/event_center.h>
+#include <uilib/virtual_window.h>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "interface/containers.h"
+#include "popkit/choose_records.h"
+
+namespace UiLib {
+class CComboUI;
+class CContainerUI;
+class CControlUI;
+class CEditUI;
+class CLabelUI;
+class CListUI;
+class COptionUI;
+class CTabLayoutUI;
+class CTreeNodeUI;
+class CTreeViewUI;
+class CButtonUI;
+}  // namespace UiLib
+
+namespace qel::glb {
+class ienterprise_info;
+class idepart_info;
+class iperson_info;
+}  // namespace qel::glb
+
+namespace qel::popkit {
+
+class CTreeViewExUI;
+class choose_dep_item;
+class choose_list_item;
+
+// A user map of the options, copied when the options are set: (id, name) in the caller's cursor
+// order, and the ids for look-ups.
+class user_list {
+public:
+    user_list() = default;
+    explicit user_list(kx::istr2str_map* map);
+    bool has(const std::wstring& id) const { return ids_.count(id) != 0; }
+    int size() const { return static_cast<int>(entries_.size()); }
+    const std::vector<std::pair<std::wstring, std::wstring>>& entries() const { return entries_; }
+
+private:
+    std::vector<std::pair<std::wstring, std::wstring>> entries_;
+    std::unordered_set<std::wstring> ids_;
+};
+
+// The member picker page: source trees (recent sessions, enterprises, tribes, friends) whose
+// ticked entries go into a chosen list; on confirmation the host asks get_chosen_users for the
+// result map. Hosted as a virtual window of a picker_host window; options are set before the
+// page is added to its host. An entry is identified by its full key and its type (the row's
+// cut id is only shown).
+class ChooseUserDlgBase : public UiLib::IVirtualWindow, public UiLib::IDialogBuilderCallback {
+public:
+    // Source-mask bits.
+    static constexpr int32_t kSourceRecent = 1, kSourceEnt = 2, kSourceTribe = 4, kSourceBuddy = 8;
+    // Entry-flag bits.
+    static constexpr int32_t kEntryUserId = 1, kEntryPhoneMode = 2, kEntryPhones = 4, kEntryEmails = 8;
+
+    ChooseUserDlgBase();
+    ~ChooseUserDlgBase() override;
+
+    UiLib::CDuiString GetSkinFile() override;
+    void DoInitVirtualWnd() override;
+    const MessageMap* GetMessageMap() const override;
+    UiLib::CControlUI* CreateControl(UiLib::LPCTSTR class_name) override;
+
+    virtual void set_user(const wchar_t* user_id);
+    virtual void set_department(const wchar_t* depart_id);
+    virtual void set_tribe(int32_t tribe_id);
+    // Adds the rows of user `user_id` (named `name`, else by the person record) under `parent`,
+    // or at the top of `tree`.
+    virtual void add_user(int32_t user_id, const wchar_t* name, UiLib::CTreeViewUI* tree,
+                          UiLib::CTreeNodeUI* parent);
+
+    void set_options(int32_t source_mask, int32_t entry_flags, int32_t max_count, kx::istr2str_map* prechosen,
+                     kx::istr2str_map* fixed, kx::istr2str_map* excluded,
+                     const std::vector<uint32_t>* ent_list, bool all_ents, bool include_fixed);
+    void set_options_ex(kx::istr2str_map* fixed, int32_t source_mask, int32_t entry_flags, int32_t max_count,
+                        bool include_fixed, uint32_t ent_id, bool all_ents);
+
+    // Writes the chosen entries into `map` (key -> name); false when there is no map, while a
+    // mobile entry is still being fetched, or when no chosen phone-mode user has a mobile.
+    bool get_chosen_users(kx::istr2str_map* map);
+    int get_chosen_count() const;
+
+    bool is_fixed(const std::wstring& id, int32_t type) const;
+    bool is_excluded(const std::wstring& id, int32_t type) const;
+    bool is_chosen(const std::wstring& id, int32_t type) const;
+    bool phone_mode() const { return phone_mode_; }
+    int chosen_size() const { return static_cast<int>(chosen_.size()); }
+    // 0 or less: no maximum.
+    int32_t max_count() const { return max_count_; }
+    // True when one more phone-mode entry (or `adding` more) would pass a set maximum.
+    bool over_limit(int adding) const;
+    uint32_t ent_id() const { return ent_id_; }
+    const std::vector<uint32_t>& ent_list() const { return ent_list_; }
+    bool all_ents() const { return all_ents_; }
+    const std::wstring& depart_id() const { return depart_id_; }
+
+    // The loaders and row builders of the source trees.
+    void init_recent();
+    void init_buddies();
+    void init_ent(uint32_t ent_id);
+    void init_all_ents();
+    void init_depart(const std::wstring& depart_id);
+    void add_single_user(int32_t user_id);
+    CTreeViewExUI* create_ent_tree(const wchar_t* skin);
+    void create_user_row(const choose_user_info& record, UiLib::CTreeViewUI* tree,
+                         UiLib::CTreeNodeUI* parent);
+    void create_phone_rows(const std::wstring& id, const std::wstring& name, const std::wstring& face,
+                           UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent);
+    UiLib::CTreeNodeUI* create_folder_row(const choose_node_info& record, UiLib::CTreeViewUI* tree,
+                                          UiLib::CTreeNodeUI* parent);
+    void register_user_row(const std::wstring& id, UiLib::CTreeNodeUI* row);
+    void add_child_departs(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, glb::ienterprise_info* ent,
+                           glb::idepart_info* depart);
+    choose_dep_item* create_dep_row(uint32_t ent_id, glb::idepart_info* depart, UiLib::CTreeViewUI* tree,
+                                    UiLib::CTreeNodeUI* parent, int member_count);
+    void show_limit_toast();
+
+    void add_chosen(const choose_user_info& record, bool interactive);
+    void remove_chosen(const std::wstring& id, int32_t type);
+    void sync_rows(const std::wstring& id, int32_t type, bool checked);
+    void update_count();
+
+protected:
+    void OnClick(UiLib::TNotifyUI& msg);
+    void OnItemSelect(UiLib::TNotifyUI& msg);
+    void OnSelectChanged(UiLib::TNotifyUI& msg);
+    void OnTextChanged(UiLib::TNotifyUI& msg);
+    void OnEventUserFaceChange(UiLib::EventArgs& args);
+
+    void show_toast(const wchar_t* key);
+    UiLib::CControlUI* find(const wchar_t* name) const;
+    template <class Control>
+    Control* find_as(const wchar_t* name) const {
+        return dynamic_cast<Control*>(find(name));
+    }
+
+    int32_t source_mask_ = 0;
+    int32_t entry_flags_ = 0;
+    int32_t max_count_ = 0;
+    user_list prechosen_users_;
+    user_list fixed_users_;
+    user_list excluded_users_;
+    std::vector<uint32_t> ent_list_;
+    uint32_t ent_id_ = 0;
+    bool all_ents_ = true;
+    bool include_fixed_ = false;
+    bool phone_mode_ = false;
+    bool tribe_entries_ = false;
+    bool depart_only_ = false;
+    std::wstring depart_id_;
+
+    std::multimap<std::wstring, UiLib::CTreeNodeUI*> user_rows_;
+    std::unordered_map<std::wstring, choose_dep_item*> dep_rows_;
+    std::vector<choose_list_item*> chosen_;
+    CTreeViewExUI* first_ent_tree_ = nullptr;
+
+private:
+    void add_map_users(const user_list& users, bool fixed);
+    // The keys of a user's ordinary entries by the entry flags: the id, the directory's telephone
+    // numbers, the e-mail addresses; no empty or repeated key.
+    std::vector<std::wstring> entry_keys(const std::wstring& id_text, glb::iperson_info* person) const;
+    void build_ent(glb::ienterprise_info* ent, CTreeViewExUI* tree);
+    void request_binding_info(const std::wstring& user_id);
+    void retry_failed_bindings();
+    void clear_chosen();
+
+    UiLib::EventHandler on_face_change_;
+};
+
+}  // namespace qel::popkit

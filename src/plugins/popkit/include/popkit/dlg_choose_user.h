@@ -1,0 +1,24 @@
+#pragma once
+
+#include "popkit/choose_user_base.h"
+
+namespace qel::popkit {
+
+// The generic picker: the recent, enterprise and friend sources its tabs name (it never offers
+// groups), the enterprise tab on the caller's enterprises or all of them.
+class dlg_choose_user : public ChooseUserDlgBase {
+public:
+    void DoInitVirtualWnd() override;
+};
+
+// The picker of one user's entries, shown in the group tree.
+class SingleChooseUserDlg : public ChooseUserDlgBase {
+public:
+    void set_user(const wchar_t* user_id) override;
+    void DoInitVirtualWnd() override;
+
+private:
+    std::wstring user_id_;
+};
+
+}  // namespace qel::popkit

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "interface/imain.h"
+#include "interface/statebank_wrapper.h"
+
+namespace UiLib {
+class EventCenter;
+}  // namespace UiLib
+
+namespace qel::pub {
+class IImUser;
+class IImEnt;
+class IImFriend;
+class IImGroup;
+class IImIm;
+}  // namespace qel::pub
+
+namespace qel::popkit {
+
+// What popkit's classes reach of the host and the other modules: filled by the module object at
+// registration and kept for the plug-in's life (each pointer null when the other side did not
+// answer). Tests fill their own.
+struct plugin_services {
+    kx::imain* host = nullptr;
+    kx::statebank_wrapper* global_data = nullptr;
+    pub::IImUser* user = nullptr;
+    pub::IImEnt* ent = nullptr;
+    pub::IImFriend* friends = nullptr;
+    pub::IImGroup* group = nullptr;
+    pub::IImIm* im = nullptr;
+};
+
+plugin_services& services();
+
+// popkit's module event centre, made on first use: host events are sent on it, and rows, panels
+// and dialogs register their handlers there.
+UiLib::EventCenter& module_event_center();
+
+}  // namespace qel::popkit

@@ -1,0 +1,89 @@
+#include "popkit/capture_screen_impl.h"
+
+#include <uilib/dispatcher.h>
+#include <uilib/event_center.h>
+#include <uilib/paint_manager.h>
+#include <winport/module.h>
+
+#include "interface/event_ids.h"
+#include "popkit/plugin_services.h"
+
+namespace qel::popkit {
+
+namespace {
+
+using start_capture_fn = unsigned char (*)();
+
+// Joins workers that have all ended (their thread objects only wait to be joined).
+void join_ended(std::vector<std::thread>& workers) {
+    for (std::thread& worker : workers) worker.join();
+    workers.clear();
+}
+
+}  // namespace
+
+capture_screen_impl& capture_screen_impl::instance() {
+    static capture_screen_impl* object = new capture_screen_impl;
+    return *object;
+}
+
+bool capture_screen_impl::query_interface(void**, const wchar_t*) {
+    return false;
+}
+
+void capture_screen_impl::set_library_path(std::wstring path) {
+    std::lock_guard hold(lock_);
+    library_path_ = std::move(path);
+}
+
+void capture_screen_impl::set_start_delay(std::chrono::milliseconds delay) {
+    std::lock_guard hold(lock_);
+    start_delay_ = delay;
+}
+
+void capture_screen_impl::start_capture(int32_t hide_flag) {
+    UiLib::EventCenter::GetInstance().SendEvent(kx::events::EVT_CAPTURE_SCREEN_BEGIN, hide_flag ? 1 : 0, 0);
+    std::lock_guard hold(lock_);
+    const std::wstring library =
+        library_path_.empty()
+            ? std::wstring(UiLib::CPaintManagerUI::GetInstancePath().GetData()) + L"Camera.dll"
+            : library_path_;
+    if (running_ == 0) join_ended(workers_);
+    ++running_;
+    workers_.emplace_back(&capture_screen_impl::run_worker, this, library, start_delay_);
+}
+
+void capture_screen_impl::run_worker(std::wstring library, std::chrono::milliseconds delay) {
+    std::this_thread::sleep_for(delay);
+    if (winport::ModuleHandle module = winport::load_module(library)) {
+        if (auto start = reinterpret_cast<start_capture_fn>(winport::find_symbol(module, "StartCapture"))) {
+            UiLib::Dispatcher::Invoke([start] {
+                const unsigned char taken = start();
+                if (kx::imain* host = services().host)
+                    host->dispatch_sys_event(3, kx::events::EVT_CAPTURE_SCREEN_END, taken, 0, nullptr);
+            });
+        }
+        winport::free_module(module);
+    }
+    std::lock_guard hold(lock_);
+    --running_;
+    ended_.notify_all();
+}
+
+void capture_screen_impl::finish() {
+    const auto none_running = [this] { return running_ == 0; };
+    if (UiLib::Dispatcher::IsMainThread()) {
+        // A worker may be waiting for the UI thread to run the capture.
+        UiLib::Dispatcher::ServeUntil([&] {
+            std::unique_lock hold(lock_);
+            return ended_.wait_for(hold, std::chrono::milliseconds(5), none_running);
+        });
+    } else {
+        std::unique_lock hold(lock_);
+        ended_.wait(hold, none_running);
+    }
+    std::lock_guard hold(lock_);
+    join_ended(workers_);
+}
+
+}  // namespace qel::popkit

@@ -1,0 +1,367 @@
+// How a picker fills its source trees: user rows (normal and phone mode), the recent, friend and
+// enterprise loaders, enterprise trees and department rows.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <uilib/combo.h>
+#include <uilib/dialog_builder.h>
+#include <uilib/tab_layout.h>
+
+#include "interface/data_interface.h"
+#include "interface/directory_interface.h"
+#include "popkit/check_boxes.h"
+#include "popkit/choose_rows.h"
+#include "popkit/choose_user_base.h"
+#include "popkit/plugin_services.h"
+
+namespace qel::popkit {
+
+namespace {
+
+constexpr int kComboRowHeight = 32;
+
+glb::ienterprise_mgr* directory() {
+    kx::statebank_wrapper* data = services().global_data;
+    return data && data->enterprise_mgr ? data->enterprise_mgr.get() : nullptr;
+}
+
+std::wstring text_of(kx::istr* text) {
+    return text && text->c_str() ? text->c_str() : L"";
+}
+
+// Builds a skin once parsed per process; later builds reuse the parsed markup.
+UiLib::CControlUI* build_skin(const wchar_t* skin, UiLib::IDialogBuilderCallback* callback,
+                              UiLib::CPaintManagerUI* manager) {
+    static std::map<std::wstring, std::unique_ptr<UiLib::CDialogBuilder>> builders;
+    auto& builder = builders[skin];
+    if (builder) return builder->Create(callback, manager);
+    auto made = std::make_unique<UiLib::CDialogBuilder>();
+    UiLib::CControlUI* built = made->Create(skin, callback, manager);
+    if (built) builder = std::move(made);
+    return built;
+}
+
+void add_row(UiLib::CTreeNodeUI* row, UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent) {
+    if (parent) {
+        parent->AddChildNode(row);
+    } else if (tree) {
+        tree->Add(row);
+    }
+}
+
+// The enterprise's combo entry, its tag the enterprise id.
+UiLib::CListLabelElementUI* combo_entry(glb::ienterprise_info* ent, bool with_tag) {
+    auto* entry = new UiLib::CListLabelElementUI;
+    const std::wstring name = text_of(ent->get_full_name());
+    entry->SetText(name.c_str());
+    entry->SetFixedHeight(kComboRowHeight);
+    if (with_tag) {
+        entry->SetTag(static_cast<uint32_t>(ent->get_ent_id()));
+        entry->SetToolTip(name.c_str());
+    }
+    return entry;
+}
+
+}  // namespace
+
+UiLib::CControlUI* ChooseUserDlgBase::CreateControl(UiLib::LPCTSTR class_name) {
+    const std::wstring name = class_name ? class_name : L"";
+    if (name == L"TreeUserItem") return new choose_tree_user_item;
+    if (name == L"TreeNodeEx") return new CTreeNodeExUI;
+    if (name == L"TreeViewEx") return new CTreeViewExUI;
+    return nullptr;
+}
+
+std::vector<std::wstring> ChooseUserDlgBase::entry_keys(const std::wstring& id_text,
+                                                        glb::iperson_info* person) const {
+    std::vector<std::wstring> keys;
+    const auto add = [&keys](const std::wstring& key) {
+        if (!key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    };
+    if (entry_flags_ & kEntryUserId) add(id_text);
+    if (entry_flags_ & kEntryPhones)
+        for (const std::wstring& phone : *person->phones->data()) add(phone);
+    if (entry_flags_ & kEntryEmails)
+        for (const std::wstring& mail : *person->emails->data()) add(mail);
+    return keys;
+}
+
+void ChooseUserDlgBase::add_user(int32_t user_id, const wchar_t* name, UiLib::CTreeViewUI* tree,
+                                 UiLib::CTreeNodeUI* parent) {
+    kx::statebank_wrapper* data = services().global_data;
+    if (!data || !data->person_mgr) return;
+    const std::wstring id_text = std::to_wstring(user_id);
+    glb::iperson_info* person = nullptr;
+    const bool known = data->person_mgr->get_person_info(id_text.c_str(), &person) && person;
+    kx::iface_holder<glb::iperson_info> held(person);
+    if (!known) return;
+    const std::wstring shown = name ? name : text_of(person->show_name);
+    wchar_t face[glb::kFacePathCapacity] = L"";
+    if (data->common_data_mgr)
+        data->common_data_mgr->get_user_face_file(id_text.c_str(), text_of(person->face_url).c_str(),
+                                                  person->sex, face);
+    if (phone_mode_) {
+        create_phone_rows(id_text, shown, face, tree, parent);
+        return;
+    }
+    for (const std::wstring& key : entry_keys(id_text, person))
+        create_user_row(choose_user_info::of_key(key, shown, face, kEntryOrdinary), tree, parent);
+}
+
+void ChooseUserDlgBase::create_phone_rows(const std::wstring& id, const std::wstring& name,
+                                          const std::wstring& face, UiLib::CTreeViewUI* tree,
+                                          UiLib::CTreeNodeUI* parent) {
+    for (const int32_t type : {kEntryOrdinary, kEntryMobile})
+        create_user_row(choose_user_info::of_key(id, name, face, type), tree, parent);
+}
+
+void ChooseUserDlgBase::create_user_row(const choose_user_info& record, UiLib::CTreeViewUI* tree,
+                                        UiLib::CTreeNodeUI* parent) {
+    auto* row = new choose_tree_user_item;
+    row->init_user_row(record.id, record.name, record.face, phone_mode_, record.type == kEntryMobile);
+    add_row(row, tree, parent);
+    if (!parent) {
+        row->GetCheckBox()->SetPadding({0, 14, 0, 0});
+        row->GetFolderButton()->SetVisible(false);
+    }
+    auto data = std::make_shared<choose_item_data>();
+    data->kind = choose_kind::user;
+    data->user = std::make_shared<choose_user_info>(record);
+    row->set_item_data(data);
+    const bool excluded = is_excluded(record.value, record.type);
+    const bool fixed = is_fixed(record.value, record.type);
+    if (excluded || fixed) {
+        row->SetEnabled(false);
+        row->GetCheckBox()->SetEnabled(false);
+    }
+    if (fixed && !excluded) {
+        row->set_check_state(checked);
+    } else if (!excluded && is_chosen(record.value, record.type)) {
+        row->set_check_state(checked);
+    }
+    register_user_row(record.value, row);
+}
+
+void ChooseUserDlgBase::register_user_row(const std::wstring& id, UiLib::CTreeNodeUI* row) {
+    user_rows_.emplace(id, row);
+}
+
+void ChooseUserDlgBase::add_single_user(int32_t user_id) {
+    add_user(user_id, nullptr, find_as<UiLib::CTreeViewUI>(L"choose_tree_tribe"), nullptr);
+}
+
+UiLib::CTreeNodeUI* ChooseUserDlgBase::create_folder_row(const choose_node_info& record,
+                                                         UiLib::CTreeViewUI* tree,
+                                                         UiLib::CTreeNodeUI* parent) {
+    auto* row =
+        dynamic_cast<CTreeNodeExUI*>(build_skin(L"popkit\\choose_tree_folder_item.xml", this, nullptr));
+    if (!row) return nullptr;
+    row->GetCheckBox()->SetVisible(false);
+    row->SetText(record.name.c_str());
+    add_row(row, tree, parent);
+    auto data = std::make_shared<choose_item_data>();
+    data->kind = choose_kind::folder;
+    data->node = std::make_shared<choose_node_info>(record);
+    row->set_item_data(data);
+    return row;
+}
+
+void ChooseUserDlgBase::init_recent() {
+    kx::statebank_wrapper* data = services().global_data;
+    if (!data || !data->recent_chat_mgr) return;
+    auto* tree = find_as<UiLib::CTreeViewUI>(L"choose_tree_recent");
+    glb::irecent_chat_mgr* recent = data->recent_chat_mgr.get();
+    recent->lock();
+    kx::interface_lock hold(recent);
+    glb::irecent_chat_info_list* sessions = recent->get_list();
+    if (!sessions) return;
+    for (data::irecent_chat_info* session : *sessions->data()) {
+        if (session && session->msg_type == 0 && session->sub_type == 0)
+            add_user(static_cast<int32_t>(wcstol(text_of(session->id).c_str(), nullptr, 10)), nullptr, tree,
+                     nullptr);
+    }
+}
+
+void ChooseUserDlgBase::init_buddies() {
+    kx::statebank_wrapper* data = services().global_data;
+    if (!data || !data->buddy_mgr) return;
+    auto* tree = find_as<UiLib::CTreeViewUI>(L"choose_tree_buddy");
+    glb::ibuddy_mgr* buddies = data->buddy_mgr.get();
+    buddies->lock();
+    kx::interface_lock hold(buddies);
+    kx::iint2str_map* friends = buddies->get_map();
+    if (!friends) return;
+    std::vector<std::pair<int32_t, std::wstring>> listed;
+    for (friends->move_first(); !friends->is_end(); friends->move_next())
+        listed.emplace_back(friends->key(), friends->value() ? friends->value() : L"");
+    for (const auto& [user, nickname] : listed) add_user(user, nickname.c_str(), tree, nullptr);
+}
+
+CTreeViewExUI* ChooseUserDlgBase::create_ent_tree(const wchar_t* skin) {
+    auto* tree = dynamic_cast<CTreeViewExUI*>(build_skin(skin, this, GetPaintManager()));
+    if (!tree) return nullptr;
+    UiLib::TListInfoUI* info = tree->GetListInfo();
+    info->dwHotBkColor = 0xFFE3ECF2;
+    info->dwSelectedBkColor = 0xFFCBE3F2;
+    info->dwDisabledBkColor = 0;
+    tree->set_owner(this);
+    return tree;
+}
+
+void ChooseUserDlgBase::build_ent(glb::ienterprise_info* ent, CTreeViewExUI* tree) {
+    tree->SetName(text_of(ent->get_full_name()).c_str());
+    glb::idepart_info* root = ent->get_dep_info(L"0", false);
+    if (!root) return;
+    add_child_departs(tree, nullptr, ent, root);
+    const std::vector<uint32_t> members = *root->member_ids->data();
+    for (uint32_t member : members) {
+        if (glb::iemployee_info* employee = ent->get_employee(member, false))
+            add_user(employee->get_user_id(), text_of(employee->get_real_name()).c_str(), tree, nullptr);
+    }
+}
+
+void ChooseUserDlgBase::init_ent(uint32_t ent_id) {
+    auto* combo = find_as<UiLib::CComboUI>(L"combo_ent");
+    auto* pages = find_as<UiLib::CTabLayoutUI>(L"ent_tab_tree");
+    glb::ienterprise_mgr* ents = directory();
+    if (ent_id == 0 || depart_only_ || !combo || !pages || !ents) return;
+    {
+        ents->lock();
+        kx::interface_lock hold(ents);
+        if (glb::ienterprise_info* ent = ents->get_ent(ent_id, false)) {
+            combo->Add(combo_entry(ent, false));
+            if (CTreeViewExUI* tree = create_ent_tree(L"popkit\\choose_ent_tree.xml")) {
+                pages->Add(tree);
+                if (!first_ent_tree_) first_ent_tree_ = tree;
+                combo->SelectItem(0);
+                pages->SelectItem(0);
+                build_ent(ent, tree);
+            }
+        }
+    }
+    if (combo->GetCurSel() < 0) {
+        combo->SelectItem(0);
+        pages->SelectItem(0);
+    }
+    combo->SetEnabled(combo->GetCount() >= 2);
+}
+
+void ChooseUserDlgBase::init_all_ents() {
+    auto* combo = find_as<UiLib::CComboUI>(L"combo_ent");
+    auto* pages = find_as<UiLib::CTabLayoutUI>(L"ent_tab_tree");
+    glb::ienterprise_mgr* ents = directory();
+    if (depart_only_ || !combo || !pages || !ents) return;
+    {
+        ents->lock();
+        kx::interface_lock hold(ents);
+        const uint32_t master = static_cast<uint32_t>(ents->get_master_ent());
+        std::vector<glb::ienterprise_info*> all;
+        glb::ient_info_map* map = ents->get_map();
+        if (map) {
+            for (map->move_first(); !map->is_end(); map->move_next())
+                if (map->value()) all.push_back(map->value());
+        }
+        for (glb::ienterprise_info* ent : all) {
+            const uint32_t id = static_cast<uint32_t>(ent->get_ent_id());
+            int position = combo->GetCount();
+            bool listed = false;
+            for (int i = 0; i < combo->GetCount(); ++i) {
+                const auto listed_id = static_cast<uint32_t>(combo->GetItemAt(i)->GetTag());
+                if (listed_id == id) {
+                    listed = true;
+                    break;
+                }
+            }
+            if (listed) continue;
+            if (id == master) {
+                position = 0;
+            } else {
+                for (int i = 0; i < combo->GetCount(); ++i) {
+                    const auto listed_id = static_cast<uint32_t>(combo->GetItemAt(i)->GetTag());
+                    glb::ienterprise_info* other = ents->get_ent(listed_id, false);
+                    if (listed_id != master && other && other->get_join_time() >= ent->get_join_time()) {
+                        position = i;
+                        break;
+                    }
+                }
+            }
+            combo->AddAt(combo_entry(ent, true), position);
+            CTreeViewExUI* tree = create_ent_tree(L"popkit\\choose_ent_tree.xml");
+            if (!tree) continue;
+            pages->AddAt(tree, position);
+            if (!first_ent_tree_) first_ent_tree_ = tree;
+            build_ent(ent, tree);
+        }
+        if (combo->GetCount() > 0) {
+            combo->SelectItem(0);
+            pages->SelectItem(0);
+        }
+    }
+    if (combo->GetCurSel() < 0) combo->SelectItem(0);
+    if (combo->GetCount() == 1) combo->SetEnabled(false);
+}
+
+void ChooseUserDlgBase::init_depart(const std::wstring& depart_id) {
+    glb::ienterprise_mgr* ents = directory();
+    auto* combo = find(L"combo_ent");
+    auto* pages = find_as<UiLib::CTabLayoutUI>(L"ent_tab_tree");
+    if (depart_id.empty() || depart_only_ || !ents || !pages) return;
+    ents->lock();
+    kx::interface_lock hold(ents);
+    glb::ienterprise_info* ent = ents->get_ent(ent_id_, false);
+    if (!ent) return;
+    if (combo && combo->GetParent()) combo->GetParent()->SetVisible(false);
+    CTreeViewExUI* tree = create_ent_tree(L"popkit\\choose_ent_tree.xml");
+    if (!tree) return;
+    pages->Add(tree);
+    if (!first_ent_tree_) first_ent_tree_ = tree;
+    pages->SelectItem(0);
+    tree->SetName(text_of(ent->get_full_name()).c_str());
+    glb::idepart_info* depart = ent->get_dep_info(depart_id.c_str(), false);
+    if (!depart) return;
+    choose_dep_item* row = create_dep_row(ent_id_, depart, tree, nullptr,
+                                          ent->get_member_count_in_depart(depart_id.c_str(), false));
+    tree->SelectItem(0);
+    tree->SetItemExpand(true, row);
+}
+
+void ChooseUserDlgBase::add_child_departs(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent,
+                                          glb::ienterprise_info* ent, glb::idepart_info* depart) {
+    const std::vector<std::wstring> children = *depart->child_ids->data();
+    for (const std::wstring& child_id : children) {
+        glb::idepart_info* child = ent->get_dep_info(child_id.c_str(), false);
+        if (!child) continue;
+        create_dep_row(static_cast<uint32_t>(ent->get_ent_id()), child, tree, parent,
+                       ent->get_member_count_in_depart(child_id.c_str(), false));
+    }
+    if (parent || !tree) return;
+    tree->SortItems([](UiLib::CControlUI* a, UiLib::CControlUI* b) {
+        auto* first = dynamic_cast<choose_dep_item*>(a);
+        auto* second = dynamic_cast<choose_dep_item*>(b);
+        if (!first || !second || first->GetParentNode() || second->GetParentNode()) return 0;
+        return first->order() < second->order() ? -1 : first->order() > second->order() ? 1 : 0;
+    });
+}
+
+choose_dep_item* ChooseUserDlgBase::create_dep_row(uint32_t ent_id, glb::idepart_info* depart,
+                                                   UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent,
+                                                   int member_count) {
+    auto node = std::make_shared<choose_node_info>();
+    node->id = cut_text(depart->get_depart_id() ? depart->get_depart_id() : L"", kNodeIdChars);
+    node->name = cut_text(depart->get_name() ? depart->get_name() : L"", kNodeNameChars);
+    const std::wstring depart_id = depart->get_depart_id() ? depart->get_depart_id() : L"";
+    auto* row = new choose_dep_item;
+    row->init_dep_row(this, ent_id, depart_id, depart->get_orders());
+    add_row(row, tree, parent);
+    UiLib::CDuiString text;
+    text.Format(L"%ls (%d)", node->name.c_str(), member_count);
+    row->SetText(cut_text(text.GetData(), 127).c_str());
+    auto data = std::make_shared<choose_item_data>();
+    data->kind = choose_kind::department;
+    data->node = std::move(node);
+    row->set_item_data(std::move(data));
+    dep_rows_[depart_id] = row;
+    return row;
+}
+
+}  // namespace qel::popkit

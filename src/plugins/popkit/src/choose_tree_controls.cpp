@@ -1,0 +1,42 @@
+#include "popkit/choose_tree_controls.h"
+
+#include <uilib/button.h>
+#include <uilib/notify.h>
+
+#include "popkit/check_boxes.h"
+
+namespace qel::popkit {
+
+UiLib::LPCTSTR CTreeNodeExUI::GetClass() const {
+    return L"TreeNodeExUI";
+}
+
+int CTreeNodeExUI::get_check_state() const {
+    return popkit::get_check_state(*GetCheckBox());
+}
+
+void CTreeNodeExUI::set_check_state(int state) {
+    popkit::set_check_state(*GetCheckBox(), state);
+}
+
+UiLib::LPCTSTR CTreeViewExUI::GetClass() const {
+    return L"TreeViewExUI";
+}
+
+void CTreeViewExUI::set_all_checked(int state) {
+    for (int i = 0; i < GetCount(); ++i) {
+        auto* row = dynamic_cast<CTreeNodeExUI*>(GetItemAt(i));
+        if (row && row->GetCheckBox()->IsVisible()) row->set_check_state(state);
+    }
+}
+
+bool CTreeViewExUI::OnClickItem(void* param) {
+    auto* msg = static_cast<UiLib::TNotifyUI*>(param);
+    auto* row = msg ? dynamic_cast<UiLib::CTreeNodeUI*>(msg->pSender) : nullptr;
+    if (!row) return false;
+    UiLib::COptionUI* folder = row->GetFolderButton();
+    if (folder->IsEnabled() && folder->IsVisible()) folder->Selected(!folder->IsSelected());
+    return true;
+}
+
+}  // namespace qel::popkit

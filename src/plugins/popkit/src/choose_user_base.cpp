@@ -1,0 +1,467 @@
+#include "popkit/choose_user_base.h"
+
+#include <uilib/button.h>
+#include <uilib/combo.h>
+#include <uilib/edit.h>
+#include <uilib/label.h>
+#include <uilib/language.h>
+#include <uilib/list.h>
+#include <uilib/tab_layout.h>
+#include <uilib/window_impl_base.h>
+
+#include "interface/directory_interface.h"
+#include "interface/event_ids.h"
+#include "interface/istr.h"
+#include "interface/log_interface.h"
+#include "interface/module_ids.h"
+#include "interface/pub/iimuser.h"
+#include "popkit/check_boxes.h"
+#include "popkit/choose_rows.h"
+#include "popkit/picker_host.h"
+#include "popkit/plugin_services.h"
+
+namespace qel::popkit {
+
+namespace {
+
+constexpr const wchar_t* kSourceTrees[] = {L"choose_tree_recent", L"choose_tree_tribe", L"choose_tree_buddy"};
+constexpr const wchar_t* kSourceOptions[] = {L"opt_recent", L"opt_ent", L"opt_tribe", L"opt_buddy"};
+
+std::wstring language_text(const wchar_t* key) {
+    return UiLib::CLanguageUI::GetString(L"choose_user", key).GetData();
+}
+
+std::wstring format_text(const std::wstring& format, int a, int b = 0) {
+    UiLib::CDuiString text;
+    text.Format(format.c_str(), a, b);
+    return text.GetData();
+}
+
+// The tree row at or above `control`.
+CTreeNodeExUI* row_of(UiLib::CControlUI* control) {
+    for (UiLib::CControlUI* up = control; up; up = up->GetParent()) {
+        if (auto* row = dynamic_cast<CTreeNodeExUI*>(up)) return row;
+    }
+    return nullptr;
+}
+
+// The bridge's user facade, asked per call (one reference, the caller's).
+pub::IImUser* user_facade() {
+    void* found = nullptr;
+    kx::imain* host = services().host;
+    return host && host->query_interface_ex(&found, kx::module_ids::svcbridge, kx::interface_names::IImUser)
+               ? static_cast<pub::IImUser*>(found)
+               : nullptr;
+}
+
+}  // namespace
+
+user_list::user_list(kx::istr2str_map* map) {
+    if (!map) return;
+    map->lock();
+    kx::interface_lock hold(map);
+    for (map->move_first(); !map->is_end(); map->move_next()) {
+        const wchar_t* key = map->key();
+        const wchar_t* value = map->value();
+        if (!key) continue;
+        entries_.emplace_back(key, value ? value : L"");
+        ids_.insert(key);
+    }
+}
+
+ChooseUserDlgBase::ChooseUserDlgBase() {
+    on_face_change_ = [this](UiLib::EventArgs& args) { OnEventUserFaceChange(args); };
+}
+
+ChooseUserDlgBase::~ChooseUserDlgBase() {
+    module_event_center().RemoveEvent(kx::events::EVT_USER_FACE_CHANGED, &on_face_change_);
+}
+
+UiLib::CDuiString ChooseUserDlgBase::GetSkinFile() {
+    return L"popkit\\choose_user.xml";
+}
+
+const UiLib::CNotifyPump::MessageMap* ChooseUserDlgBase::GetMessageMap() const {
+    static const MessageMap map{nullptr,
+                                {On(L"click", nullptr, &ChooseUserDlgBase::OnClick),
+                                 On(L"itemselect", nullptr, &ChooseUserDlgBase::OnItemSelect),
+                                 On(L"selectchanged", nullptr, &ChooseUserDlgBase::OnSelectChanged),
+                                 On(L"textchanged", nullptr, &ChooseUserDlgBase::OnTextChanged)}};
+    return &map;
+}
+
+UiLib::CControlUI* ChooseUserDlgBase::find(const wchar_t* name) const {
+    UiLib::CControlUI* root = GetRoot();
+    return root ? root->FindControl(name) : nullptr;
+}
+
+void ChooseUserDlgBase::set_user(const wchar_t*) {}
+void ChooseUserDlgBase::set_department(const wchar_t*) {}
+void ChooseUserDlgBase::set_tribe(int32_t) {}
+
+void ChooseUserDlgBase::set_options(int32_t source_mask, int32_t entry_flags, int32_t max_count,
+                                    kx::istr2str_map* prechosen, kx::istr2str_map* fixed,
+                                    kx::istr2str_map* excluded, const std::vector<uint32_t>* ent_list,
+                                    bool all_ents, bool include_fixed) {
+    source_mask_ = source_mask;
+    entry_flags_ = entry_flags;
+    max_count_ = max_count;
+    prechosen_users_ = user_list(prechosen);
+    fixed_users_ = user_list(fixed);
+    excluded_users_ = user_list(excluded);
+    ent_list_ = ent_list ? *ent_list : std::vector<uint32_t>();
+    if (!ent_list_.empty()) ent_id_ = ent_list_.front();
+    all_ents_ = all_ents;
+    include_fixed_ = include_fixed;
+    phone_mode_ = (entry_flags & kEntryPhoneMode) != 0;
+}
+
+void ChooseUserDlgBase::set_options_ex(kx::istr2str_map* fixed, int32_t source_mask, int32_t entry_flags,
+                                       int32_t max_count, bool include_fixed, uint32_t ent_id,
+                                       bool all_ents) {
+    fixed_users_ = user_list(fixed);
+    source_mask_ = source_mask;
+    entry_flags_ = entry_flags;
+    max_count_ = max_count;
+    include_fixed_ = include_fixed;
+    ent_id_ = ent_id;
+    all_ents_ = all_ents;
+    phone_mode_ = (entry_flags & kEntryPhoneMode) != 0;
+    depart_id_.clear();
+}
+
+void ChooseUserDlgBase::DoInitVirtualWnd() {
+    for (const wchar_t* name : kSourceTrees) {
+        if (auto* tree = find_as<UiLib::CTreeViewUI>(name)) {
+            UiLib::TListInfoUI* info = tree->GetListInfo();
+            info->dwHotBkColor = 0xFFE3ECF2;
+            info->dwSelectedBkColor = 0xFFCBE3F2;
+            info->dwDisabledBkColor = 0;
+        }
+    }
+    add_map_users(fixed_users_, true);
+    add_map_users(prechosen_users_, false);
+    // Without a search panel the search box still swaps the panels; its keys pass on.
+    module_event_center().RegisterEvent(kx::events::EVT_USER_FACE_CHANGED, &on_face_change_);
+    update_count();
+}
+
+void ChooseUserDlgBase::add_map_users(const user_list& users, bool fixed) {
+    kx::statebank_wrapper* data = services().global_data;
+    for (const auto& [id, name] : users.entries()) {
+        if (excluded_users_.has(id) || is_chosen(id, kEntryOrdinary)) continue;
+        std::wstring face;
+        if (data && data->common_data_mgr) {
+            glb::iuser_info* user =
+                data->user_lst_mgr ? data->user_lst_mgr->find_user(
+                                         static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10)), false, true)
+                                   : nullptr;
+            kx::istr* path = nullptr;
+            if (user) {
+                data->common_data_mgr->get_user_face_path(id.c_str(), user->face_url->c_str(), user->sex,
+                                                          &path);
+            } else {
+                data->common_data_mgr->get_user_face_path(L"", L"", 0, &path);
+            }
+            if (path) {
+                face = path->c_str();
+                path->release();
+            }
+        }
+        add_chosen(choose_user_info::of_key(id, name, face, kEntryOrdinary), !fixed);
+    }
+}
+
+bool ChooseUserDlgBase::is_fixed(const std::wstring& id, int32_t type) const {
+    return type == kEntryOrdinary && fixed_users_.has(id);
+}
+
+bool ChooseUserDlgBase::is_excluded(const std::wstring& id, int32_t type) const {
+    return type == kEntryOrdinary && excluded_users_.has(id);
+}
+
+bool ChooseUserDlgBase::is_chosen(const std::wstring& id, int32_t type) const {
+    for (const choose_list_item* row : chosen_) {
+        if (row->get_key() == id && row->get_type() == type) return true;
+    }
+    return false;
+}
+
+bool ChooseUserDlgBase::over_limit(int adding) const {
+    // A phone-mode picker without a maximum takes any number, as add_chosen does.
+    return max_count_ > 0 && chosen_size() + adding > max_count_;
+}
+
+int ChooseUserDlgBase::get_chosen_count() const {
+    auto* list = find_as<UiLib::CListUI>(L"choose_list_user");
+    return list ? list->GetCount() : 0;
+}
+
+void ChooseUserDlgBase::add_chosen(const choose_user_info& record, bool interactive) {
+    auto* list = find_as<UiLib::CListUI>(L"choose_list_user");
+    if (!list || is_chosen(record.value, record.type)) return;
+    if (phone_mode_ && over_limit(1)) return;
+    auto* row = new choose_list_item(record.name, record.id, record.face, record.value, record.type);
+    if (interactive && record.type == kEntryMobile) row->set_listen(phone_mode_);
+    row->show_delete(interactive);
+    list->Add(row);
+    chosen_.push_back(row);
+    update_count();
+    if (interactive && record.type == kEntryMobile) request_binding_info(record.value);
+}
+
+void ChooseUserDlgBase::request_binding_info(const std::wstring& user_id) {
+    if (pub::IImUser* facade = user_facade()) {
+        facade->GetUserBindingInfo(static_cast<uint32_t>(wcstoul(user_id.c_str(), nullptr, 10)));
+        facade->release();
+    }
+}
+
+void ChooseUserDlgBase::remove_chosen(const std::wstring& id, int32_t type) {
+    auto* list = find_as<UiLib::CListUI>(L"choose_list_user");
+    if (!is_fixed(id, type)) {
+        for (auto it = chosen_.begin(); it != chosen_.end(); ++it) {
+            if ((*it)->get_key() != id || (*it)->get_type() != type) continue;
+            choose_list_item* row = *it;
+            chosen_.erase(it);
+            if (list) list->Remove(row);
+            break;
+        }
+    }
+    update_count();
+}
+
+void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tick) {
+    const auto [first, last] = user_rows_.equal_range(id);
+    std::vector<UiLib::CTreeNodeUI*> rows;
+    for (auto it = first; it != last; ++it) rows.push_back(it->second);
+    for (UiLib::CTreeNodeUI* node : rows) {
+        auto* row = dynamic_cast<CTreeNodeExUI*>(node);
+        if (!row) continue;
+        const auto& data = row->get_item_data();
+        if (phone_mode_ && (!data || !data->user || data->user->type != type)) continue;
+        row->set_check_state(tick ? checked : unchecked);
+    }
+    kx::statebank_wrapper* data = services().global_data;
+    if (type != kEntryOrdinary || !data || !data->enterprise_mgr) return;
+    kx::ivec_str* departs = nullptr;
+    data->enterprise_mgr->get_depart_id_list(static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10)),
+                                             &departs);
+    if (!departs) return;
+    for (const std::wstring& depart : *departs->data()) {
+        const auto found = dep_rows_.find(depart);
+        if (found != dep_rows_.end() && !found->second->children_loaded())
+            found->second->set_check_state(tick ? partial : unchecked);
+    }
+    departs->release();
+}
+
+void ChooseUserDlgBase::update_count() {
+    const int count = get_chosen_count();
+    auto* pages = find_as<UiLib::CTabLayoutUI>(L"tab_group");
+    auto* host = dynamic_cast<picker_host*>(GetWindowBase());
+    if (count <= 0) {
+        if (pages) pages->SelectItem(0);
+        if (host) host->on_picker_event(EVT_CHOOSE_COUNT_CHANGED, 0, max_count_);
+        return;
+    }
+    if (auto* clear = find(L"btn_clear")) clear->SetVisible(count - fixed_users_.size() > 0);
+    if (pages) pages->SelectItem(1);
+    if (auto* label = find(L"lbl_count")) {
+        label->SetText((max_count_ < 1 ? format_text(language_text(L"member_count"), count)
+                                       : format_text(language_text(L"max_member_count"), count, max_count_))
+                           .c_str());
+    }
+    if (host)
+        host->on_picker_event(EVT_CHOOSE_COUNT_CHANGED, max_count_ > 0 && max_count_ < count ? 1 : 0,
+                              max_count_);
+}
+
+void ChooseUserDlgBase::show_toast(const wchar_t* key) {
+    if (UiLib::WindowImplBase* window = GetWindowBase())
+        window->ShowToastText(language_text(key).c_str(), 2000, 16, 0xFFFFFFFF, 5, {0, 0}, {7, 7, 7, 7});
+}
+
+void ChooseUserDlgBase::show_limit_toast() {
+    show_toast(L"warning_bindmobile_upto_max");
+}
+
+void ChooseUserDlgBase::OnSelectChanged(UiLib::TNotifyUI& msg) {
+    const UiLib::CDuiString& sender = msg.pSender->GetName();
+    for (int page = 0; page < static_cast<int>(std::size(kSourceOptions)); ++page) {
+        if (sender != kSourceOptions[page]) continue;
+        if (auto* edit = find(L"edit_search")) edit->SetText(L"");
+        // Each source option shows its own page of sources.
+        auto* option = dynamic_cast<UiLib::COptionUI*>(msg.pSender);
+        auto* sources = find_as<UiLib::CTabLayoutUI>(L"tab_source");
+        if (option && option->IsSelected() && sources) sources->SelectItem(page);
+        return;
+    }
+    CTreeNodeExUI* row = row_of(msg.pSender);
+    const std::shared_ptr<choose_item_data> data = row ? row->get_item_data() : nullptr;
+    if (!data) return;
+    const bool tick = row->get_check_state() == checked;
+    if (data->kind == choose_kind::user && data->user) {
+        const choose_user_info& record = *data->user;
+        if (tick) {
+            if (is_fixed(record.value, record.type) || is_chosen(record.value, record.type)) return;
+            if (phone_mode_ && over_limit(1)) {
+                show_limit_toast();
+                row->set_check_state(unchecked);
+                return;
+            }
+            add_chosen(record, true);
+            sync_rows(record.value, record.type, true);
+        } else {
+            if (is_fixed(record.value, record.type)) {
+                row->set_check_state(checked);
+                return;
+            }
+            remove_chosen(record.value, record.type);
+            sync_rows(record.value, record.type, false);
+        }
+    } else if (data->kind == choose_kind::tribe && tribe_entries_ && data->node) {
+        const std::wstring& id = data->node->id;
+        if (tick) {
+            // A tribe entry: its face path is the record's text.
+            if (!is_fixed(id, kEntryOrdinary))
+                add_chosen({data->node->id, data->node->name, data->node->text, kEntryOrdinary, id}, true);
+        } else if (is_fixed(id, kEntryOrdinary)) {
+            row->set_check_state(checked);
+        } else {
+            remove_chosen(id, kEntryOrdinary);
+        }
+    }
+}
+
+void ChooseUserDlgBase::OnClick(UiLib::TNotifyUI& msg) {
+    const UiLib::CDuiString& sender = msg.pSender->GetName();
+    if (sender == L"btn_delete_item") {
+        for (UiLib::CControlUI* up = msg.pSender; up; up = up->GetParent()) {
+            if (auto* row = dynamic_cast<choose_list_item*>(up)) {
+                const std::wstring key = row->get_key();
+                const int32_t type = row->get_type();
+                remove_chosen(key, type);
+                sync_rows(key, type, false);
+                return;
+            }
+        }
+    } else if (sender == L"btn_clear") {
+        clear_chosen();
+    } else if (sender == L"btn_search_del") {
+        if (auto* edit = find(L"edit_search")) edit->SetText(L"");
+    } else if (sender == L"btn_error") {
+        retry_failed_bindings();
+    }
+}
+
+void ChooseUserDlgBase::clear_chosen() {
+    auto* list = find_as<UiLib::CListUI>(L"choose_list_user");
+    std::vector<choose_list_item*> kept;
+    for (choose_list_item* row : chosen_) {
+        if (is_fixed(row->get_key(), row->get_type())) {
+            kept.push_back(row);
+        } else if (list) {
+            list->Remove(row);
+        }
+    }
+    chosen_ = std::move(kept);
+    update_count();
+    for (const wchar_t* name : kSourceTrees) {
+        if (auto* tree = find_as<CTreeViewExUI>(name)) tree->set_all_checked(unchecked);
+    }
+    if (first_ent_tree_) first_ent_tree_->set_all_checked(unchecked);
+}
+
+void ChooseUserDlgBase::retry_failed_bindings() {
+    std::list<uint32_t> users;
+    for (choose_list_item* row : chosen_) {
+        if (row->get_type() != kEntryMobile || row->get_state() != binding_failed) continue;
+        row->set_state(binding_fetching);
+        users.push_back(static_cast<uint32_t>(wcstoul(row->get_key().c_str(), nullptr, 10)));
+    }
+    if (users.empty()) return;
+    pub::IImUser* facade = user_facade();
+    if (!facade) return;
+    if (users.size() == 1) {
+        facade->GetUserBindingInfo(users.front());
+    } else {
+        facade->GetUserBindingInfos(users);
+    }
+    facade->release();
+}
+
+void ChooseUserDlgBase::OnItemSelect(UiLib::TNotifyUI& msg) {
+    if (msg.pSender->GetName() != L"combo_ent") return;
+    auto* combo = static_cast<UiLib::CComboUI*>(msg.pSender);
+    combo->SetToolTip(combo->GetText().GetData());
+    if (auto* pages = find_as<UiLib::CTabLayoutUI>(L"ent_tab_tree")) pages->SelectItem(combo->GetCurSel());
+}
+
+void ChooseUserDlgBase::OnTextChanged(UiLib::TNotifyUI& msg) {
+    if (msg.pSender->GetName() != L"edit_search") return;
+    const bool searching = !msg.pSender->GetText().IsEmpty();
+    if (auto* clear = find(L"btn_search_del")) clear->SetVisible(searching);
+    if (auto* sources = find(L"tab_choose_panel")) sources->SetVisible(!searching);
+    if (auto* search = find(L"search")) search->SetVisible(searching);
+}
+
+void ChooseUserDlgBase::OnEventUserFaceChange(UiLib::EventArgs& args) {
+    auto* file = reinterpret_cast<kx::istr*>(args.lParam);
+    if (!file) {
+        QEL_LOG_INFO(L"ChooseUserDlgBase::OnEventUserFaceChange(): param invalid");
+        return;
+    }
+    const std::wstring path = file->c_str() ? file->c_str() : L"";
+    if (path.empty()) return;
+    const std::wstring id = std::to_wstring(static_cast<uint32_t>(args.wParam));
+    const auto [first, last] = user_rows_.equal_range(id);
+    for (auto it = first; it != last; ++it) {
+        if (auto* row = dynamic_cast<choose_tree_user_item*>(it->second)) row->set_face(path);
+    }
+}
+
+bool ChooseUserDlgBase::get_chosen_users(kx::istr2str_map* map) {
+    if (!map) return false;
+    kx::statebank_wrapper* data = services().global_data;
+    bool found_mobile = false;
+    int without_mobile = 0;
+    for (choose_list_item* row : chosen_) {
+        std::wstring key;
+        if (row->get_type() == kEntryMobile) {
+            if (row->get_state() == binding_fetching) {
+                show_toast(L"warning_get_bindmobile");
+                return false;
+            }
+            if (row->get_state() == binding_failed || row->get_mobile().empty()) {
+                ++without_mobile;
+                continue;
+            }
+            key = row->get_mobile();
+            found_mobile = true;
+        } else {
+            key = row->get_key();
+        }
+        if (key.empty()) continue;
+        if ((!include_fixed_ && row->get_type() == kEntryOrdinary && is_fixed(key, kEntryOrdinary)) ||
+            map->find(key.c_str(), false))
+            continue;
+        std::wstring value = row->get_name();
+        if (!(!all_ents_ && ent_list_.size() == 1) && data && data->person_mgr) {
+            glb::iperson_info* person = nullptr;
+            if (data->person_mgr->find_person(key.c_str(), &person) && person) {
+                if (person->show_name->c_str() && *person->show_name->c_str())
+                    value = person->show_name->c_str();
+            }
+            if (person) person->release();
+        }
+        map->insert(key.c_str(), value.c_str(), false);
+    }
+    if (!found_mobile && without_mobile > 0 && without_mobile == chosen_size() - fixed_users_.size()) {
+        show_toast(L"warning_no_bindmobile");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qel::popkit

@@ -1,0 +1,60 @@
+#include "popkit/dlg_choose_wrapper.h"
+
+#include <uilib/label.h>
+#include <uilib/language.h>
+
+#include "popkit/choose_user_base.h"
+
+namespace qel::popkit {
+
+dlg_choose_wrapper::dlg_choose_wrapper() : VirtualWindowBase(&m_PaintManager, this) {}
+
+UiLib::CDuiString dlg_choose_wrapper::GetSkinFile() {
+    return L"popkit\\dlg_choose.xml";
+}
+
+int dlg_choose_wrapper::run(UiLib::HWND parent) {
+    if (!Create(parent, L"",
+                UiLib::WS_POPUP | UiLib::WS_CAPTION | UiLib::WS_SYSMENU | UiLib::WS_VISIBLE |
+                    UiLib::WS_CLIPCHILDREN | UiLib::WS_CLIPSIBLINGS,
+                0))
+        return 0;
+    CenterWindow();
+    return static_cast<int>(ShowModal());
+}
+
+const UiLib::CNotifyPump::MessageMap* dlg_choose_wrapper::GetMessageMap() const {
+    static const MessageMap map{WindowImplBase::GetMessageMap(),
+                                {On(L"click", nullptr, &dlg_choose_wrapper::OnClick)}};
+    return &map;
+}
+
+void dlg_choose_wrapper::InitWindow() {
+    ok_ = m_PaintManager.FindControl(L"btn_ok");
+    max_tip_ = dynamic_cast<UiLib::CLabelUI*>(m_PaintManager.FindControl(L"lbl_max_tip"));
+    if (picker_) AddVirtualWindow(L"layout_choose_user", picker_.get());
+}
+
+void dlg_choose_wrapper::on_picker_event(int32_t id, UiLib::WPARAM wparam, UiLib::LPARAM lparam) {
+    if (id != EVT_CHOOSE_COUNT_CHANGED || !ok_ || !max_tip_) return;
+    const bool over = wparam == 1;
+    if (over) {
+        UiLib::CDuiString tip;
+        tip.Format(UiLib::CLanguageUI::GetString(L"choose_user", L"max_tip").GetData(),
+                   static_cast<int>(lparam));
+        max_tip_->SetText(tip.GetData());
+    }
+    max_tip_->SetVisible(over);
+    ok_->SetEnabled(!over);
+}
+
+void dlg_choose_wrapper::OnClick(UiLib::TNotifyUI& msg) {
+    const UiLib::CDuiString& name = msg.pSender->GetName();
+    if (name == L"btn_cancel") {
+        Close(result_cancel);
+    } else if (name == L"btn_ok" && picker_ && picker_->get_chosen_users(result_)) {
+        Close(result_ok);
+    }
+}
+
+}  // namespace qel::popkit

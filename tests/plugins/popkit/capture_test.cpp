@@ -1,0 +1,49 @@
+// The screen-capture entry with a stub capture library: the begin event first with the hide flag,
+// the end event with the library's answer from the UI thread, none without the library.
+#include <gtest/gtest.h>
+#include <uitest/ui_driver.h>
+
+#include "capture_recorder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class CaptureEntry : public popkit_test::capture_recorder {};
+
+TEST_F(CaptureEntry, BeginsWithTheHideFlagAndEndsWithTheAnswer) {
+    use_library(QEL_TEST_BIN_DIR "/camera_stub.dll");
+    capture().start_capture(1);
+    EXPECT_EQ(begins(), (std::vector<uintptr_t>{1}));
+    ASSERT_TRUE(uitest::pump_until([&] { return ends().size() == 1; }));
+    EXPECT_EQ(ends().front(), (popkit_test::host_event{3, 21198, 1}));
+}
+
+TEST_F(CaptureEntry, WithoutTheLibraryOnlyBegins) {
+    use_library(QEL_TEST_BIN_DIR "/no_such_camera.dll");
+    capture().start_capture(0);
+    EXPECT_EQ(begins(), (std::vector<uintptr_t>{0}));
+    capture().finish();
+    uitest::pump_for(20);
+    EXPECT_TRUE(ends().empty());
+}
+
+TEST_F(CaptureEntry, TwoQuickRequestsEndTwice) {
+    use_library(QEL_TEST_BIN_DIR "/camera_stub.dll");
+    capture().start_capture(0);
+    capture().start_capture(1);
+    EXPECT_EQ(begins(), (std::vector<uintptr_t>{0, 1}));
+    ASSERT_TRUE(uitest::pump_until([&] { return ends().size() == 2; }));
+    for (const auto& end : ends()) EXPECT_EQ(end, (popkit_test::host_event{3, 21198, 1}));
+}
+
+TEST_F(CaptureEntry, WithoutThePluginObjectNoEnd) {
+    qel::popkit::services().host = nullptr;
+    use_library(QEL_TEST_BIN_DIR "/camera_stub.dll");
+    capture().start_capture(0);
+    capture().finish();
+    uitest::pump_for(20);
+    EXPECT_TRUE(ends().empty());
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// The real capture library on a private X server: a drag of 200 x 100 puts a 200 x 100 PNG on the
+// clipboard (read back by xclip) and ends with 1; Esc ends with 0. xdotool plays the user.
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <gtest/gtest.h>
+#include <uitest/ui_driver.h>
+
+#include "capture_recorder.h"
+#include "temp_folder.h"
+
+namespace {
+
+class CaptureOnScreen : public popkit_test::capture_recorder {
+protected:
+    void SetUp() override {
+        capture_recorder::SetUp();
+        use_library(QEL_DIST_DIR "/bin/Camera.dll");
+    }
+    // Runs `command` on a thread while the UI thread serves the capture window and the clipboard;
+    // its exit status.
+    int while_serving(const std::string& command) {
+        auto done = std::async(std::launch::async, [command] { return std::system(command.c_str()); });
+        uitest::pump_until(
+            [&] { return done.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }, 20000);
+        return done.get();
+    }
+    // The user's part, once the capture window is up.
+    static std::string when_shown(const std::string& actions) {
+        return "xdotool search --sync --name mirvo-capture >/dev/null && xdotool " + actions;
+    }
+};
+
+TEST_F(CaptureOnScreen, DraggedRectangleGoesToTheClipboard) {
+    auto user = std::async(std::launch::async, [] {
+        return std::system(
+            when_shown("mousemove 100 100 mousedown 1 mousemove 200 150 mousemove 300 200 mouseup 1")
+                .c_str());
+    });
+    capture().start_capture(0);
+    ASSERT_TRUE(uitest::pump_until([&] { return ends().size() == 1; }, 20000));
+    EXPECT_EQ(user.get(), 0);
+    EXPECT_EQ(ends().front(), (popkit_test::host_event{3, 21198, 1}));
+
+    TempFolder folder;
+    const std::filesystem::path png = folder.path() / "taken.png";
+    ASSERT_EQ(while_serving("xclip -selection clipboard -t image/png -o > " + png.string()), 0);
+    const QImage taken(QString::fromStdString(png.string()), "PNG");
+    EXPECT_EQ(taken.size(), QSize(200, 100));
+}
+
+TEST_F(CaptureOnScreen, EscapeGivesUp) {
+    auto user = std::async(std::launch::async, [] { return std::system(when_shown("key Escape").c_str()); });
+    capture().start_capture(1);
+    ASSERT_TRUE(uitest::pump_until([&] { return ends().size() == 1; }, 20000));
+    EXPECT_EQ(user.get(), 0);
+    EXPECT_EQ(ends().front(), (popkit_test::host_event{3, 21198, 0}));
+}
+
+}  // namespace

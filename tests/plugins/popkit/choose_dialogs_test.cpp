@@ -1,0 +1,141 @@
+// The generic picker's sources by its tab bits, the single-user picker, and the modal window that
+// carries a picker: the limit tip with OK disabled, OK handing out the result, Cancel 2.
+#include <uilib/button.h>
+#include <uilib/dispatcher.h>
+#include <uilib/tab_layout.h>
+#include <uitest/ui_driver.h>
+
+#include "picker_fixture.h"
+#include "popkit/dlg_choose_user.h"
+#include "popkit/dlg_choose_wrapper.h"
+
+namespace {
+
+using popkit_test::PickerTest;
+using qel::popkit::dlg_choose_user;
+using qel::popkit::dlg_choose_wrapper;
+
+class ChooseDialogs : public PickerTest {
+protected:
+    // "r", "e", "t", "b" for each visible source option, and the selected one after "/".
+    std::wstring sources() {
+        std::wstring shown, chosen;
+        const std::pair<const wchar_t*, wchar_t> options[] = {
+            {L"opt_recent", L'r'}, {L"opt_ent", L'e'}, {L"opt_tribe", L't'}, {L"opt_buddy", L'b'}};
+        for (const auto& [name, letter] : options) {
+            auto* option = control<UiLib::COptionUI>(name);
+            if (option->IsVisible()) shown += letter;
+            if (option->IsSelected()) chosen += letter;
+        }
+        return shown + L"/" + chosen;
+    }
+};
+
+TEST_F(ChooseDialogs, TabBitsChooseTheSourcesAndTheFirstOne) {
+    const std::vector<uint32_t> own{popkit_test::kOwnEnt};
+    const struct {
+        int32_t tabs;
+        bool multi;
+        const std::vector<uint32_t>* ents;
+        const wchar_t* expected;
+    } cases[] = {
+        {1, true, nullptr, L"r/r"},
+        {2, true, nullptr, L"e/e"},
+        {4, true, nullptr, L"/"},
+        {8, true, nullptr, L"b/b"},
+        {1 | 2 | 8, true, nullptr, L"reb/r"},
+        {2 | 8, true, nullptr, L"eb/e"},
+        {1 | 2 | 8, false, &own, L"reb/e"},
+        {1 | 8, false, &own, L"rb/"},
+    };
+    for (const auto& c : cases) {
+        dlg_choose_user picker;
+        picker.set_options(c.tabs, 1, 0, nullptr, nullptr, nullptr, c.ents, c.multi, false);
+        window = std::make_unique<popkit_test::picker_window>();
+        open(picker);
+        EXPECT_EQ(sources(), c.expected) << c.tabs << " " << c.multi;
+        if (c.ents && (c.tabs & 2)) {
+            EXPECT_EQ(control<UiLib::CTabLayoutUI>(L"ent_tab_tree")->GetCount(), 1)
+                << "the listed enterprise only";
+        }
+        window->SendMessage(UiLib::WM_CLOSE);
+    }
+}
+
+TEST_F(ChooseDialogs, TheSingleUserPickerShowsThatUser) {
+    qel::popkit::SingleChooseUserDlg picker;
+    picker.set_options(32, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    picker.set_user(L"10004");
+    open(picker);
+    EXPECT_EQ(sources(), L"t/t");
+    EXPECT_EQ(rows_of(L"10004").size(), 1u);
+    EXPECT_TRUE(rows_of(L"10002").empty());
+}
+
+TEST_F(ChooseDialogs, TheWindowShowsTheLimitAndHandsOutTheResult) {
+    auto picker = std::make_shared<dlg_choose_user>();
+    picker->set_options(1 | 8, 1, 1, nullptr, nullptr, nullptr, nullptr, true, false);
+    qel::kx::istr2str_map* result = new_map();
+    std::wstring tip;
+    bool ok_while_over = true, ok_after = false, tip_after = true;
+    UiLib::Dispatcher::Post([&] {
+        auto* shown = dynamic_cast<dlg_choose_wrapper*>(
+            UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_choose_wrapper")));
+        ASSERT_NE(shown, nullptr);
+        popkit_test::close_when_left net(shown->GetHWND());
+        UiLib::CPaintManagerUI& manager = shown->UiLib::WindowImplBase::GetPaintManager();
+        manager.UpdateLayout();
+        const auto row = [&](const wchar_t* user) {
+            const auto rows = rows_of(user, 1, manager.GetRoot());
+            return rows.empty() ? nullptr : rows.front();
+        };
+        ASSERT_NE(row(L"10002"), nullptr);
+        ASSERT_NE(row(L"10006"), nullptr);
+        tick(row(L"10002"), true);
+        tick(row(L"10006"), true);
+        tip = manager.FindControl(L"lbl_max_tip")->IsVisible()
+                  ? manager.FindControl(L"lbl_max_tip")->GetText().GetData()
+                  : L"";
+        ok_while_over = manager.FindControl(L"btn_ok")->IsEnabled();
+        tick(row(L"10006"), false);
+        tip_after = manager.FindControl(L"lbl_max_tip")->IsVisible();
+        ok_after = manager.FindControl(L"btn_ok")->IsEnabled();
+        manager.UpdateLayout();
+        uitest::click(*shown, manager, L"btn_ok");
+    });
+    dlg_choose_wrapper dialog;
+    dialog.set_result(result);
+    dialog.set_picker(picker);
+    EXPECT_EQ(dialog.run(nullptr), 1);
+    EXPECT_EQ(tip, L"最多只能选择 1 人");
+    EXPECT_FALSE(ok_while_over);
+    EXPECT_FALSE(tip_after);
+    EXPECT_TRUE(ok_after);
+    EXPECT_EQ(entries_of(result), (std::vector<std::pair<std::wstring, std::wstring>>{{L"10002", L"王芳"}}));
+    result->release();
+}
+
+TEST_F(ChooseDialogs, CancelClosesWithTwoAndLeavesTheMapEmpty) {
+    auto picker = std::make_shared<dlg_choose_user>();
+    picker->set_options(8, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    qel::kx::istr2str_map* result = new_map();
+    UiLib::Dispatcher::Post([&] {
+        auto* shown = dynamic_cast<dlg_choose_wrapper*>(
+            UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_choose_wrapper")));
+        ASSERT_NE(shown, nullptr);
+        popkit_test::close_when_left net(shown->GetHWND());
+        UiLib::CPaintManagerUI& manager = shown->UiLib::WindowImplBase::GetPaintManager();
+        const auto rows = rows_of(L"10002", 1, manager.GetRoot());
+        ASSERT_FALSE(rows.empty());
+        tick(rows.front(), true);
+        shown->Close(dlg_choose_wrapper::result_cancel);
+    });
+    dlg_choose_wrapper dialog;
+    dialog.set_result(result);
+    dialog.set_picker(picker);
+    EXPECT_EQ(dialog.run(nullptr), 2);
+    EXPECT_EQ(result->size(), 0);
+    result->release();
+}
+
+}  // namespace

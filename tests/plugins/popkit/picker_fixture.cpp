@@ -1,0 +1,227 @@
+#include "picker_fixture.h"
+
+#include <chrono>
+#include <peers/loopback/demo_seed.h>
+#include <peers/loopback/enter_directory.h>
+#include <thread>
+#include <uilib/dispatcher.h>
+#include <uilib/language.h>
+#include <uilib/paint_manager.h>
+#include <uitest/ui_driver.h>
+
+#include "interface/container_impl.h"
+#include "interface/module_ids.h"
+#include "interface/pub/iiment.h"
+#include "popkit/choose_rows.h"
+#include "popkit/plugin_services.h"
+
+namespace popkit_test {
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace enter_rpc = loopback::enter_rpc;
+
+void add_department(loopback::ServiceStore& store, const char* id, const char* name, const char* parent,
+                    int order) {
+    enter_rpc::DepartmentInfo row;
+    row.deptId = id;
+    row.__set_deptName(name);
+    row.__set_parentId(parent);
+    row.__set_sortNo(order);
+    loopback::store_department(store, static_cast<int32_t>(kOwnEnt), row);
+}
+
+void add_member(loopback::ServiceStore& store, int32_t user, const char* name,
+                std::vector<const char*> departs, const char* email = nullptr) {
+    enter_rpc::EnterUserInfo card;
+    card.enterId = static_cast<int32_t>(kOwnEnt);
+    card.userNumber = user;
+    card.__set_realName(name);
+    if (email) card.__set_email(email);
+    loopback::store_member_card(store, card);
+    int order = 0;
+    for (const char* depart : departs) {
+        enter_rpc::DeptMemberInfo membership;
+        membership.enterId = static_cast<int32_t>(kOwnEnt);
+        membership.deptId = depart;
+        membership.__set_userNumber(user);
+        membership.__set_sortNo(++order);
+        loopback::store_membership(store, membership);
+    }
+}
+
+// The demo enterprise, and our own beside it, both the signed-in account's.
+void seed(bridge_test::BridgeFixture& bridge) {
+    loopback::ServiceStore& store = bridge.store();
+    ASSERT_EQ(loopback::seed_demo(store, loopback::random_secret).status,
+              loopback::SeedResult::Status::seeded);
+    enter_rpc::EnterInfo own;
+    own.enterId = static_cast<int32_t>(kOwnEnt);
+    own.__set_enterName("示例贸易有限公司");
+    own.__set_joinTime(5);
+    loopback::store_enterprise(store, own);
+    add_department(store, "B", "市场二部", "0", 2);
+    add_department(store, "A", "研发二部", "0", 1);
+    add_department(store, "A1", "前端组", "A", 1);
+    add_member(store, 10002, "王芳", {"A", "A1"});
+    add_member(store, 10003, "李娜", {"B"});
+    add_member(store, 10004, "刘洋", {"A1"}, "liu.yang.front.end.team.lead@example.com");
+    loopback::store_user_enters(store, static_cast<int32_t>(bridge_test::kUserId),
+                                {static_cast<int32_t>(kDemoEnt), static_cast<int32_t>(kOwnEnt)},
+                                static_cast<int32_t>(kDemoEnt), 1);
+}
+
+bool event_after(bridge_test::BridgeFixture& bridge, size_t from, int32_t id, intptr_t wparam = -1) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    do {
+        const auto events = bridge.host().events();
+        for (size_t i = from; i < events.size(); ++i)
+            if (events[i].id == id && (wparam < 0 || events[i].wparam == wparam)) return true;
+        std::this_thread::sleep_for(5ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+fake_host& popkit_host() {
+    static fake_host host;
+    return host;
+}
+
+}  // namespace
+
+close_when_left::~close_when_left() {
+    UiLib::Dispatcher::Post([window = window_] {
+        if (UiLib::IsWindow(window)) UiLib::PostMessage(window, UiLib::WM_CLOSE, 0, 0);
+    });
+}
+
+qel::kx::statebank_wrapper& PickerTest::global_data() {
+    static qel::kx::statebank_wrapper data;
+    return data;
+}
+
+binding_recorder& PickerTest::bindings() {
+    static binding_recorder recorder;
+    return recorder;
+}
+
+void PickerTest::SetUpTestSuite() {
+    if (qel::popkit::services().global_data) return;
+    UiLib::Dispatcher::GetMainThreadId();
+    bridge_test::SignedInBridge& signed_in = bridge_test::SignedIn(seed);
+    ASSERT_TRUE(signed_in.signedIn);
+    bridge_test::BridgeFixture& bridge = signed_in.bridge;
+    auto* ent = bridge.facade<qel::pub::IImEnt>(L"IImEnt");
+    ASSERT_NE(ent, nullptr);
+    size_t before = bridge.host().events().size();
+    ASSERT_NE(ent->GetUserEnters(true), 0u);
+    ASSERT_TRUE(event_after(bridge, before, 24181));
+    for (const uint32_t id : {kDemoEnt, kOwnEnt}) {
+        before = bridge.host().events().size();
+        ASSERT_NE(ent->GetEnterFull(id, 0), 0u);
+        ASSERT_TRUE(event_after(bridge, before, 24368, id));
+    }
+    ASSERT_TRUE(global_data().init(&bridge.host()));
+    // The fixture's service has no friend service: the friends go in as the bridge's friend
+    // handler stores them.
+    for (const auto& [user, name] : {std::pair{10002u, L"王芳"}, std::pair{10006u, L"杨磊"}}) {
+        qel::glb::iuser_info* record = nullptr;
+        ASSERT_TRUE(global_data().root->create_user_info(&record));
+        record->user_id = user;
+        record->nickname->assign(name);
+        global_data().buddy_mgr->AddFriend(user, record);
+        record->release();
+    }
+    ASSERT_EQ(global_data().buddy_mgr->get_friend_count(), 2u);
+    // One-to-one chats with 10002 and 10005, and a group chat the recent tree leaves out.
+    global_data().recent_chat_mgr->update_session(L"10005", L"10005", L"", 0, 0, 2, 0, 0, 0);
+    global_data().recent_chat_mgr->update_session(L"10002", L"10002", L"", 0, 0, 3, 0, 0, 0);
+    global_data().recent_chat_mgr->update_session(L"80001", L"10002", L"", 1, 0, 4, 0, 0, 0);
+
+    popkit_host().set_finder([](void** out, const std::wstring& module_id, const std::wstring& name) {
+        if (module_id != qel::kx::module_ids::svcbridge || name != L"IImUser") return false;
+        *out = static_cast<qel::pub::IImUser*>(&bindings());
+        return true;
+    });
+    qel::popkit::services().host = &popkit_host();
+    qel::popkit::services().global_data = &global_data();
+    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+}
+
+void PickerTest::SetUp() {
+    bindings().asked.clear();
+    window = std::make_unique<picker_window>();
+}
+
+void PickerTest::TearDown() {
+    if (window && window->GetHWND()) window->SendMessage(UiLib::WM_CLOSE);
+    window.reset();
+}
+
+UiLib::CDuiString picker_window::GetSkinFile() {
+    return L"<Window size=\"640,460\">"
+           L"<Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"13\" default=\"true\"/>"
+           L"<HorizontalLayout name=\"picker\"/></Window>";
+}
+
+void picker_window::open(qel::popkit::ChooseUserDlgBase& picker) {
+    ASSERT_NE(Create(nullptr, L"picker", 0, 0), nullptr);
+    ResizeClient(640, 460);
+    ASSERT_NE(AddVirtualWindow(L"picker", &picker), nullptr);
+    m_PaintManager.UpdateLayout();
+}
+
+void PickerTest::open(qel::popkit::ChooseUserDlgBase& picker) {
+    window->open(picker);
+}
+
+std::vector<qel::popkit::CTreeNodeExUI*> PickerTest::rows_of(const std::wstring& key, int32_t type,
+                                                             UiLib::CControlUI* root) {
+    std::vector<qel::popkit::CTreeNodeExUI*> rows;
+    std::vector<UiLib::CControlUI*> pending{root ? root : window->manager().GetRoot()};
+    while (!pending.empty()) {
+        UiLib::CControlUI* control = pending.back();
+        pending.pop_back();
+        if (auto* row = dynamic_cast<qel::popkit::CTreeNodeExUI*>(control)) {
+            const auto& data = row->get_item_data();
+            if (data && data->user && data->user->value == key && data->user->type == type)
+                rows.push_back(row);
+        }
+        if (auto* container = dynamic_cast<UiLib::CContainerUI*>(control)) {
+            for (int i = 0; i < container->GetCount(); ++i) pending.push_back(container->GetItemAt(i));
+        }
+    }
+    return rows;
+}
+
+void PickerTest::tick(qel::popkit::CTreeNodeExUI* row, bool on) {
+    row->set_check_state(on ? 1 : 0);
+}
+
+std::vector<std::wstring> PickerTest::chosen_keys() {
+    std::vector<std::wstring> keys;
+    auto* list = control<UiLib::CListUI>(L"choose_list_user");
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+        if (auto* row = dynamic_cast<qel::popkit::choose_list_item*>(list->GetItemAt(i)))
+            keys.push_back(row->get_key());
+    }
+    return keys;
+}
+
+qel::kx::istr2str_map* PickerTest::new_map(
+    const std::vector<std::pair<std::wstring, std::wstring>>& entries) {
+    auto* map = new qel::kx::istr2str_map_impl;
+    for (const auto& [key, value] : entries) map->insert(key.c_str(), value.c_str(), false);
+    return map;
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> PickerTest::entries_of(qel::kx::istr2str_map* map) {
+    std::vector<std::pair<std::wstring, std::wstring>> entries;
+    for (map->move_first(); !map->is_end(); map->move_next()) entries.emplace_back(map->key(), map->value());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+}  // namespace popkit_test

@@ -1,0 +1,111 @@
+#pragma once
+
+// Pickers over the real global data, filled by the SDK bridge from the local service's seeded store
+// (the demo enterprise 1001 and an enterprise 1002 of our own, both the signed-in user's; two
+// friends stored as the bridge stores them), hosted offscreen in a plain window that records the picker's count events. The
+// bridge's user facade seen by popkit is a recorder of the binding requests.
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <uilib/uilib.h>
+#include <vector>
+
+#include "bridge_facades.h"
+#include "bridge_sign_in.h"
+#include "fake_host.h"
+#include "interface/statebank_wrapper.h"
+#include "popkit/choose_tree_controls.h"
+#include "popkit/choose_user_base.h"
+#include "popkit/picker_host.h"
+
+namespace popkit_test {
+
+// Enterprise 1002: departments "A" (order 1, with sub-department "A1") and "B" (order 2), listed
+// in the store B first; 10002 in A and A1, 10003 in B, 10004 in A1 (its card with a 40-character
+// e-mail address).
+inline constexpr uint32_t kDemoEnt = 1001, kOwnEnt = 1002;
+
+// The binding requests popkit makes, in order: "one <id>" or "many <id> <id>...".
+class binding_recorder : public recording_user_facade {
+public:
+    uint32_t GetUserBindingInfo(uint32_t user) override {
+        asked.push_back(L"one " + std::to_wstring(user));
+        return 1;
+    }
+    uint32_t GetUserBindingInfos(const std::list<uint32_t>& users) override {
+        std::wstring text = L"many";
+        for (uint32_t user : users) text += L" " + std::to_wstring(user);
+        asked.push_back(text);
+        return 1;
+    }
+    std::vector<std::wstring> asked;
+};
+
+// A plain window carrying one picker page in its container "picker".
+class picker_window : public UiLib::WindowImplBase,
+                      public UiLib::VirtualWindowBase,
+                      public qel::popkit::picker_host {
+public:
+    picker_window() : VirtualWindowBase(&m_PaintManager, this) {}
+    UiLib::LPCTSTR GetWindowClassName() const override { return L"picker_test_window"; }
+    UiLib::CDuiString GetSkinFile() override;
+    void on_picker_event(int32_t id, UiLib::WPARAM wparam, UiLib::LPARAM lparam) override {
+        events.push_back({id, static_cast<int>(wparam), static_cast<int>(lparam)});
+    }
+    // Opens the window and adds the picker, whose window start then runs.
+    void open(qel::popkit::ChooseUserDlgBase& picker);
+    UiLib::CPaintManagerUI& manager() { return m_PaintManager; }
+
+    struct event {
+        int32_t id;
+        int wparam;
+        int lparam;
+        bool operator==(const event&) const = default;
+    };
+    std::vector<event> events;
+};
+
+// Made first in work posted into a modal loop: when the work ends, by any path, a window still
+// open is closed (code 0), so a failed check ends the loop instead of leaving it waiting.
+class close_when_left {
+public:
+    explicit close_when_left(UiLib::HWND window) : window_(window) {}
+    ~close_when_left();
+
+private:
+    UiLib::HWND window_;
+};
+
+class PickerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // The picker's control named `name` as `Control`.
+    template <class Control>
+    Control* control(const wchar_t* name) {
+        return dynamic_cast<Control*>(window->manager().FindControl(name));
+    }
+    // Every tree row of user entry `key` of type `type` in the picker's trees (of the test's window,
+    // or of the controls under `root`).
+    std::vector<qel::popkit::CTreeNodeExUI*> rows_of(const std::wstring& key, int32_t type = 1,
+                                                     UiLib::CControlUI* root = nullptr);
+    // Ticks or unticks a row as a click on its check box does.
+    static void tick(qel::popkit::CTreeNodeExUI* row, bool on);
+    // The chosen list's keys, in order.
+    std::vector<std::wstring> chosen_keys();
+    // A new string map (the caller's reference) holding `entries`.
+    static qel::kx::istr2str_map* new_map(
+        const std::vector<std::pair<std::wstring, std::wstring>>& entries = {});
+    static std::vector<std::pair<std::wstring, std::wstring>> entries_of(qel::kx::istr2str_map* map);
+    // Opens `picker` in a new window.
+    void open(qel::popkit::ChooseUserDlgBase& picker);
+
+    static qel::kx::statebank_wrapper& global_data();
+    static binding_recorder& bindings();
+
+    std::unique_ptr<picker_window> window;
+};
+
+}  // namespace popkit_test

@@ -1,0 +1,195 @@
+// Grabs of the picker (source options, an enterprise tree with a department open, ticked rows,
+// the chosen list) and of the forbidden-members list at the scale this binary runs at (GRAB_SCALE:
+// 1 or 2, set through QT_SCALE_FACTOR before the application object exists). The PNGs are kept
+// in the build tree for a look.
+#include <QFontMetrics>
+#include <cstdio>
+#include <cstdlib>
+#include <uilib/dispatcher.h>
+#include <uilib/language.h>
+#include <uilib/list.h>
+#include <uilib/tab_layout.h>
+#include <uitest/ui_driver.h>
+
+#include "grab_checks.h"
+#include "picker_fixture.h"
+#include "popkit/choose_rows.h"
+#include "popkit/dlg_choose_user.h"
+#include "popkit/dlg_choose_wrapper.h"
+#include "popkit/enterprise_selector_dlg.h"
+#include "popkit/group_forbid_list.h"
+
+namespace {
+
+// Qt's offscreen screen is 800 x 600 device pixels, too small for the picker at 200 %: one of
+// 1600 x 1200 is named in a configuration file of the offscreen platform.
+bool set_scale_and_screen() {
+    const std::string config = QEL_BINARY_DIR "/popkit_grab_screen_" + std::to_string(GRAB_SCALE) + "x.json";
+    if (FILE* file = fopen(config.c_str(), "w")) {
+        fputs(R"({"screens":[{"name":"grab","x":0,"y":0,"width":1600,"height":1200,"logicalDpi":96}]})",
+              file);
+        fclose(file);
+    }
+    return setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1) == 0 &&
+           setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0;
+}
+const bool scaled = set_scale_and_screen();
+const std::string kSuffix = GRAB_SCALE == 2 ? "2x" : "1x";
+
+using grab_checks::ink;
+using popkit_test::PickerTest;
+constexpr uint32_t kDemoEntId = popkit_test::kDemoEnt, kOwnEntId = popkit_test::kOwnEnt;
+
+class all_sources_picker : public qel::popkit::ChooseUserDlgBase {
+public:
+    void DoInitVirtualWnd() override {
+        ChooseUserDlgBase::DoInitVirtualWnd();
+        init_recent();
+        init_all_ents();
+        init_buddies();
+    }
+};
+
+class PickerGrab : public PickerTest {};
+
+TEST_F(PickerGrab, TheTreeTheTicksAndTheChosenListAreDrawn) {
+    ASSERT_TRUE(scaled);
+    qel::kx::istr2str_map* fixed = new_map({{L"10003", L"李娜"}});
+    all_sources_picker picker;
+    picker.set_options(15, 1, 0, nullptr, fixed, nullptr, nullptr, true, false);
+    fixed->release();
+    open(picker);
+    auto* source = control<UiLib::COptionUI>(L"opt_ent");
+    source->SetVisible(true);
+    source->Selected(true);
+    ASSERT_EQ(control<UiLib::CTabLayoutUI>(L"tab_source")->GetCurSel(), 1);
+    qel::popkit::choose_dep_item* a = nullptr;
+    auto* pages = control<UiLib::CTabLayoutUI>(L"ent_tab_tree");
+    auto* tree = dynamic_cast<UiLib::CTreeViewUI*>(pages->GetItemAt(pages->GetCurSel()));
+    ASSERT_NE(tree, nullptr);
+    for (int i = 0; i < tree->GetCount() && !a; ++i) {
+        auto* row = dynamic_cast<qel::popkit::choose_dep_item*>(tree->GetItemAt(i));
+        if (row && row->depart_id() == L"1") a = row;
+    }
+    ASSERT_NE(a, nullptr) << "the demo enterprise's first department";
+    tree->SetItemExpand(true, a);
+    tick(rows_of(L"10002").front(), true);
+    window->manager().UpdateLayout();
+    const QImage image = uitest::grab(*window);
+    uitest::grab_png(*window, QEL_BINARY_DIR "/popkit_picker_" + kSuffix + ".png");
+    EXPECT_TRUE(grab_checks::has_glyphs(QString::fromStdWString(a->GetText().GetData())));
+    EXPECT_GT(ink(image, a->GetItemButton()->GetPos(), GRAB_SCALE), 20) << "the department's name";
+    qel::popkit::CTreeNodeExUI* ticked = nullptr;
+    for (auto* row : rows_of(L"10002"))
+        if (row->GetTreeView() == tree) ticked = row;
+    ASSERT_NE(ticked, nullptr);
+    const UiLib::RECT box = ticked->GetCheckBox()->GetPos();
+    EXPECT_GT(ink(image, box, GRAB_SCALE), 10) << "the tick";
+    if (GRAB_SCALE == 2) {
+        EXPECT_GT(grab_checks::odd_steps(image, box, GRAB_SCALE), 0) << "the tick's own 2x picture";
+    }
+    auto* list = control<UiLib::CListUI>(L"choose_list_user");
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_GT(ink(image, list->GetItemAt(0)->GetPos(), GRAB_SCALE), 20) << "the fixed user's chosen row";
+    EXPECT_GT(ink(image, control<UiLib::CControlUI>(L"lbl_count")->GetPos(), GRAB_SCALE), 10);
+}
+
+TEST_F(PickerGrab, TheEnterpriseSelectorListsChineseNames) {
+    ASSERT_TRUE(scaled);
+    QImage image;
+    std::vector<UiLib::RECT> rows;
+    UiLib::Dispatcher::Post([&] {
+        auto* shown = dynamic_cast<qel::popkit::EnterpriseSelectorDlg*>(
+            UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"EnterpriseSelectorDlg")));
+        ASSERT_NE(shown, nullptr);
+        shown->GetPaintManager().UpdateLayout();
+        auto* list = dynamic_cast<UiLib::CListUI*>(shown->GetPaintManager().FindControl(L"list_enterprise"));
+        for (int i = 0; i < list->GetCount(); ++i) rows.push_back(list->GetItemAt(i)->GetPos());
+        image = uitest::grab(*shown);
+        uitest::grab_png(*shown, QEL_BINARY_DIR "/popkit_enter_selector_" + kSuffix + ".png");
+        shown->Close(0);
+    });
+    qel::popkit::EnterpriseSelectorDlg dialog;
+    EXPECT_EQ(dialog.run(nullptr, {kDemoEntId, kOwnEntId}, 0), 0u);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("示例科技有限公司示例贸易有限公司")));
+    for (const UiLib::RECT& row : rows) EXPECT_GT(ink(image, row, GRAB_SCALE), 50);
+}
+
+TEST_F(PickerGrab, ThePickerWindowShowsItsLimitTip) {
+    ASSERT_TRUE(scaled);
+    auto picker = std::make_shared<qel::popkit::dlg_choose_user>();
+    picker->set_options(1 | 2 | 8, 1, 1, nullptr, nullptr, nullptr, nullptr, true, false);
+    QImage image;
+    UiLib::RECT tip{};
+    UiLib::Dispatcher::Post([&] {
+        auto* shown = dynamic_cast<qel::popkit::dlg_choose_wrapper*>(
+            UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_choose_wrapper")));
+        ASSERT_NE(shown, nullptr);
+        popkit_test::close_when_left net(shown->GetHWND());
+        UiLib::CPaintManagerUI& manager = shown->UiLib::WindowImplBase::GetPaintManager();
+        manager.UpdateLayout();
+        for (const wchar_t* user : {L"10002", L"10006"}) {
+            const auto rows = rows_of(user, 1, manager.GetRoot());
+            ASSERT_FALSE(rows.empty());
+            tick(rows.front(), true);
+        }
+        manager.UpdateLayout();
+        tip = manager.FindControl(L"lbl_max_tip")->GetPos();
+        image = uitest::grab(*shown);
+        uitest::grab_png(*shown, QEL_BINARY_DIR "/popkit_choose_window_" + kSuffix + ".png");
+    });
+    qel::popkit::dlg_choose_wrapper dialog;
+    qel::kx::istr2str_map* result = new_map();
+    dialog.set_result(result);
+    dialog.set_picker(picker);
+    EXPECT_EQ(dialog.run(nullptr), 0);
+    result->release();
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("最多只能选择人")));
+    EXPECT_GT(ink(image, tip, GRAB_SCALE), 50) << "the limit tip";
+}
+
+// A plain window holding a forbidden-members list.
+class forbid_window : public UiLib::WindowImplBase {
+public:
+    UiLib::LPCTSTR GetWindowClassName() const override { return L"forbid_grab_window"; }
+    UiLib::CDuiString GetSkinFile() override {
+        return L"<Window size=\"300,200\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"13\" default=\"true\"/>"
+               L"<VerticalLayout name=\"root\" bkcolor=\"#FFFFFFFF\"/></Window>";
+    }
+    UiLib::CPaintManagerUI& manager() { return m_PaintManager; }
+};
+
+TEST(ForbidListGrab, LongNamesAndIdsEndWithinTheirColumns) {
+    ASSERT_TRUE(scaled);
+    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+    forbid_window window;
+    ASSERT_NE(window.Create(nullptr, L"forbid", 0, 0), nullptr);
+    auto* list = new qel::popkit::CGroupForbidListUI;
+    static_cast<UiLib::CContainerUI*>(window.manager().FindControl(L"root"))->Add(list);
+    auto* row = new qel::popkit::CForbidMembersItem(L"1000000000012345678901234567890",
+                                                    L"一个名字非常非常长的群成员");
+    list->Add(row);
+    row->set_checked(true);
+    window.manager().UpdateLayout();
+    const QImage image = uitest::grab(window);
+    uitest::grab_png(window, QEL_BINARY_DIR "/popkit_forbid_list_" + kSuffix + ".png");
+    for (const auto* title : {L"成员名称", L"成员账号"})
+        EXPECT_TRUE(grab_checks::has_glyphs(QString::fromWCharArray(title)));
+    EXPECT_GT(ink(image, list->GetHeader()->GetPos(), GRAB_SCALE), 100) << "the titles";
+    for (int column = 1; column < 3; ++column) {
+        const UiLib::RECT cell = row->GetItemAt(column)->GetPos();
+        EXPECT_EQ(cell.right - cell.left, column == 1 ? 110 : 100);
+        EXPECT_GT(ink(image, cell, GRAB_SCALE), 20) << column;
+        // The cut name ends inside its right padding; nothing of the cut id runs past its column.
+        const UiLib::RECT end = column == 1
+                                    ? UiLib::RECT{cell.right - 4, cell.top, cell.right, cell.bottom - 2}
+                                    : UiLib::RECT{cell.right, cell.top, cell.right + 4, cell.bottom - 2};
+        EXPECT_EQ(ink(image, end, GRAB_SCALE), 0) << column;
+    }
+    EXPECT_GT(ink(image, row->GetItemAt(0)->GetPos(), GRAB_SCALE), 10) << "the ticked box";
+    window.SendMessage(UiLib::WM_CLOSE);
+}
+
+}  // namespace

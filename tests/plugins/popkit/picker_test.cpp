@@ -1,0 +1,377 @@
+// The member picker over the seeded directory: the chosen list and the result map, the count the
+// host is told, phone mode with its binding answers, the source trees and the department picker.
+#include <uilib/combo.h>
+#include <uilib/event_center.h>
+#include <uilib/tab_layout.h>
+#include <uitest/ui_driver.h>
+
+#include "interface/directory_interface.h"
+#include "interface/event_ids.h"
+#include "interface/istr.h"
+#include "picker_fixture.h"
+#include "popkit/choose_rows.h"
+#include "popkit/depart_choose_user_dlg.h"
+#include "popkit/plugin_services.h"
+
+namespace {
+
+using popkit_test::kDemoEnt;
+using popkit_test::kOwnEnt;
+using popkit_test::PickerTest;
+using qel::popkit::ChooseUserDlgBase;
+using qel::popkit::CTreeNodeExUI;
+using entries = std::vector<std::pair<std::wstring, std::wstring>>;
+
+// A picker loading every source at its window start, as the generic picker does.
+class all_sources_picker : public ChooseUserDlgBase {
+public:
+    void DoInitVirtualWnd() override {
+        ChooseUserDlgBase::DoInitVirtualWnd();
+        init_recent();
+        init_all_ents();
+        init_buddies();
+    }
+};
+
+constexpr int32_t kAllSources = 1 | 2 | 4 | 8;
+// The 40-character address of 10004's card in enterprise 1002 (see the fixture).
+const std::wstring kLongMail = L"liu.yang.front.end.team.lead@example.com";
+
+// Releases a map at the end of the scope.
+struct held_map {
+    qel::kx::istr2str_map* map;
+    ~held_map() { map->release(); }
+};
+
+qel::popkit::choose_dep_item* department_row(const std::vector<UiLib::CControlUI*>& all,
+                                             const std::wstring& id, uint32_t ent) {
+    for (UiLib::CControlUI* control : all) {
+        auto* row = dynamic_cast<qel::popkit::choose_dep_item*>(control);
+        if (row && row->depart_id() == id && row->GetTreeView() &&
+            row->GetTreeView()->GetName() == (ent == kOwnEnt ? L"示例贸易有限公司" : L"示例科技有限公司"))
+            return row;
+    }
+    return nullptr;
+}
+
+class Picker : public PickerTest {
+protected:
+    std::vector<UiLib::CControlUI*> all_controls() {
+        std::vector<UiLib::CControlUI*> all, pending{window->manager().GetRoot()};
+        while (!pending.empty()) {
+            UiLib::CControlUI* control = pending.back();
+            pending.pop_back();
+            all.push_back(control);
+            if (auto* container = dynamic_cast<UiLib::CContainerUI*>(control))
+                for (int i = 0; i < container->GetCount(); ++i) pending.push_back(container->GetItemAt(i));
+        }
+        return all;
+    }
+    qel::popkit::choose_dep_item* department(const std::wstring& id, uint32_t ent = kOwnEnt) {
+        return department_row(all_controls(), id, ent);
+    }
+    void expand(const std::wstring& id) {
+        qel::popkit::choose_dep_item* row = department(id);
+        ASSERT_NE(row, nullptr) << id;
+        row->GetTreeView()->SetItemExpand(true, row);
+    }
+    // Sends a binding answer for `user` as popkit's module centre delivers the bridge's event.
+    static void binding_answer(const wchar_t* user, const wchar_t* mobile, bool succeeded = true) {
+        qel::kx::str_impl user_text, mobile_text;
+        user_text.assign(user);
+        if (mobile) mobile_text.assign(mobile);
+        qel::popkit::module_event_center().SendEvent(
+            succeeded ? qel::kx::events::EVT_GET_USER_BINDING_INFO_SUCCESS
+                      : qel::kx::events::EVT_GET_USER_BINDING_INFO_FAILED,
+            reinterpret_cast<UiLib::WPARAM>(&user_text),
+            mobile ? reinterpret_cast<UiLib::LPARAM>(&mobile_text) : 0);
+    }
+    qel::popkit::choose_list_item* chosen_row(const std::wstring& key, int32_t type) {
+        auto* list = control<UiLib::CListUI>(L"choose_list_user");
+        for (int i = 0; list && i < list->GetCount(); ++i) {
+            auto* row = dynamic_cast<qel::popkit::choose_list_item*>(list->GetItemAt(i));
+            if (row && row->get_key() == key && row->get_type() == type) return row;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(Picker, FixedUsersComeFirstDisabledAndStayWhileExcludedOnesAreNeverTicked) {
+    held_map fixed{new_map({{L"10003", L"李娜"}})};
+    held_map prechosen{new_map({{L"10004", L"刘洋"}, {L"10005", L"陈静"}})};
+    held_map excluded{new_map({{L"10005", L"陈静"}})};
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 0, prechosen.map, fixed.map, excluded.map, nullptr, true, false);
+    open(picker);
+    EXPECT_EQ(chosen_keys(), (std::vector<std::wstring>{L"10003", L"10004"}));
+    for (CTreeNodeExUI* row : rows_of(L"10003")) {
+        EXPECT_FALSE(row->IsEnabled());
+        EXPECT_EQ(row->get_check_state(), 1);
+        tick(row, false);
+        EXPECT_EQ(row->get_check_state(), 1) << "a fixed row ticks itself again";
+    }
+    const auto excluded_rows = rows_of(L"10005");
+    ASSERT_FALSE(excluded_rows.empty());
+    for (CTreeNodeExUI* row : excluded_rows) {
+        EXPECT_FALSE(row->IsEnabled());
+        EXPECT_EQ(row->get_check_state(), 0);
+    }
+    EXPECT_TRUE(control<UiLib::CControlUI>(L"btn_clear")->IsVisible());
+    ASSERT_TRUE(uitest::click(*window, window->manager(), L"btn_clear"));
+    EXPECT_EQ(chosen_keys(), (std::vector<std::wstring>{L"10003"}));
+    EXPECT_FALSE(control<UiLib::CControlUI>(L"btn_clear")->IsVisible());
+    for (CTreeNodeExUI* row : rows_of(L"10004")) EXPECT_EQ(row->get_check_state(), 0);
+}
+
+// The result map: fixed users only with include_fixed, a caller's key keeps its value.
+TEST_F(Picker, ResultMapTable) {
+    const struct {
+        bool include_fixed;
+        entries caller;
+        entries result;
+    } cases[] = {
+        {false, {}, {{L"10002", L"王芳"}}},
+        {true, {}, {{L"10002", L"王芳"}, {L"10003", L"李娜"}}},
+        {false, {{L"10002", L"kept"}}, {{L"10002", L"kept"}}},
+    };
+    for (const auto& c : cases) {
+        held_map fixed{new_map({{L"10003", L"李娜"}})};
+        all_sources_picker picker;
+        picker.set_options(kAllSources, 1, 0, nullptr, fixed.map, nullptr, nullptr, true, c.include_fixed);
+        window = std::make_unique<popkit_test::picker_window>();
+        open(picker);
+        const auto rows = rows_of(L"10002");
+        ASSERT_FALSE(rows.empty());
+        tick(rows.front(), true);
+        held_map result{new_map(c.caller)};
+        EXPECT_TRUE(picker.get_chosen_users(result.map));
+        EXPECT_EQ(entries_of(result.map), c.result) << c.include_fixed;
+        EXPECT_FALSE(picker.get_chosen_users(nullptr));
+        window->SendMessage(UiLib::WM_CLOSE);
+    }
+}
+
+TEST_F(Picker, ALongMailAddressComesBackWhole) {
+    ASSERT_EQ(kLongMail.size(), 40u);
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1 | 8, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    expand(L"A");
+    expand(L"A1");
+    const auto rows = rows_of(kLongMail);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front()->get_item_data()->user->id, kLongMail.substr(0, 23)) << "the row shows the cut id";
+    tick(rows.front(), true);
+    held_map result{new_map()};
+    ASSERT_TRUE(picker.get_chosen_users(result.map));
+    ASSERT_EQ(entries_of(result.map).size(), 1u);
+    EXPECT_EQ(entries_of(result.map).front().first, kLongMail);
+}
+
+TEST_F(Picker, OneUserUnderEverySourceIsOneChosenRow) {
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    expand(L"A");
+    expand(L"A1");
+    // Recent, friends, the demo enterprise's department is not expanded: own A and A1.
+    const auto rows = rows_of(L"10002");
+    ASSERT_GE(rows.size(), 4u);
+    tick(rows.back(), true);
+    EXPECT_EQ(chosen_keys(), (std::vector<std::wstring>{L"10002"}));
+    for (CTreeNodeExUI* row : rows_of(L"10002")) EXPECT_EQ(row->get_check_state(), 1);
+    tick(rows.front(), false);
+    EXPECT_TRUE(chosen_keys().empty());
+    for (CTreeNodeExUI* row : rows_of(L"10002")) EXPECT_EQ(row->get_check_state(), 0);
+}
+
+TEST_F(Picker, TheHostIsToldTheCount) {
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 2, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    using event = popkit_test::picker_window::event;
+    ASSERT_FALSE(window->events.empty());
+    EXPECT_EQ(window->events.back(), (event{21278, 0, 2}));
+    EXPECT_EQ(control<UiLib::CTabLayoutUI>(L"tab_group")->GetCurSel(), 0);
+    for (const wchar_t* user : {L"10002", L"10005", L"10006"}) tick(rows_of(user).front(), true);
+    EXPECT_EQ(window->events.back(), (event{21278, 1, 2})) << "three over a maximum of two";
+    EXPECT_EQ(control<UiLib::CTabLayoutUI>(L"tab_group")->GetCurSel(), 1);
+    EXPECT_EQ(control<UiLib::CControlUI>(L"lbl_count")->GetText(), L"已选择 3/2 人");
+}
+
+TEST_F(Picker, WithoutMaximumTheCountStandsAlone) {
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    for (const wchar_t* user : {L"10002", L"10005", L"10006"}) tick(rows_of(user).front(), true);
+    EXPECT_EQ(window->events.back(), (popkit_test::picker_window::event{21278, 0, 0}));
+    EXPECT_EQ(control<UiLib::CControlUI>(L"lbl_count")->GetText(), L"已选择 3 人");
+}
+
+TEST_F(Picker, PhoneModeFetchesTheBoundMobile) {
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1 | 2, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    ASSERT_FALSE(rows_of(L"10002", 1).empty());
+    ASSERT_EQ(rows_of(L"10002", 1).size(), rows_of(L"10002", 2).size()) << "two rows per user";
+    tick(rows_of(L"10002", 2).front(), true);
+    EXPECT_EQ(bindings().asked, (std::vector<std::wstring>{L"one 10002"}));
+    held_map result{new_map()};
+    EXPECT_FALSE(picker.get_chosen_users(result.map)) << "still fetching";
+
+    binding_answer(L"10006", L"13900000006");  // another user: nothing
+    EXPECT_EQ(chosen_row(L"10002", 2)->get_state(), 0);
+    binding_answer(L"10002", L"13900000002");
+    EXPECT_EQ(chosen_row(L"10002", 2)->get_state(), 1);
+    tick(rows_of(L"10002", 1).front(), true);  // the user-id entry of the same user
+    binding_answer(L"10002", L"13999999999");
+    EXPECT_EQ(chosen_row(L"10002", 2)->get_mobile(), L"13999999999");
+    EXPECT_EQ(chosen_row(L"10002", 1)->get_mobile(), L"10002") << "a type-1 row ignores the answer";
+    ASSERT_TRUE(picker.get_chosen_users(result.map));
+    EXPECT_EQ(entries_of(result.map), (entries{{L"10002", L"王芳"}, {L"13999999999", L"王芳"}}));
+}
+
+TEST_F(Picker, PhoneModeWithNobodyBoundRefuses) {
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1 | 2, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    tick(rows_of(L"10002", 2).front(), true);
+    tick(rows_of(L"10006", 2).front(), true);
+    binding_answer(L"10002", L"");
+    binding_answer(L"10006", nullptr, false);
+    EXPECT_EQ(chosen_row(L"10006", 2)->get_state(), 2);
+    held_map result{new_map()};
+    EXPECT_FALSE(picker.get_chosen_users(result.map));
+    EXPECT_EQ(result.map->size(), 0);
+    // The retry asks for both failed rows at once.
+    binding_answer(L"10002", nullptr, false);
+    bindings().asked.clear();
+    ASSERT_TRUE(uitest::click(*window, window->manager(), L"btn_error"));
+    EXPECT_EQ(bindings().asked, (std::vector<std::wstring>{L"many 10002 10006"}));
+}
+
+TEST_F(Picker, PhoneModeWithoutMaximumTakesAnyNumber) {
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1 | 2, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    for (const wchar_t* user : {L"10002", L"10005", L"10006"}) tick(rows_of(user, 1).front(), true);
+    EXPECT_EQ(picker.chosen_size(), 3);
+    expand(L"B");
+    department(L"A")->check_all();
+    EXPECT_GT(picker.chosen_size(), 3) << "a department tick is not refused either";
+}
+
+TEST_F(Picker, PhoneModeDepartmentTickPastTheMaximumIsUndone) {
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1 | 2, 2, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    tick(rows_of(L"10005", 1).front(), true);
+    qel::popkit::choose_dep_item* a = department(L"A");
+    ASSERT_NE(a, nullptr);
+    a->check_all();
+    EXPECT_EQ(a->get_check_state(), 0);
+    EXPECT_EQ(picker.chosen_size(), 1);
+    for (CTreeNodeExUI* row : rows_of(L"10004", 1)) EXPECT_EQ(row->get_check_state(), 0);
+    // At the maximum a single tick is undone too.
+    tick(rows_of(L"10006", 1).front(), true);
+    tick(rows_of(L"10002", 1).front(), true);
+    EXPECT_EQ(picker.chosen_size(), 2);
+    EXPECT_EQ(rows_of(L"10002", 1).front()->get_check_state(), 0);
+}
+
+TEST_F(Picker, EnterprisesComeMasterFirstThenByJoinTime) {
+    qel::glb::ienterprise_mgr* directory = global_data().enterprise_mgr.get();
+    ASSERT_EQ(directory->get_master_ent(), static_cast<int32_t>(kDemoEnt));
+    // A third enterprise joined when the own one was: of equal times the later listed goes first.
+    qel::glb::ienterprise_info* third = directory->add_ent(1003, false);
+    third->set_ent_id(1003);
+    third->set_full_name(L"第三公司");
+    third->set_join_time(5);
+    std::vector<uint32_t> listed;
+    qel::glb::ient_info_map* map = directory->get_map();
+    for (map->move_first(); !map->is_end(); map->move_next()) listed.push_back(map->key());
+    const auto own_at = std::find(listed.begin(), listed.end(), kOwnEnt);
+    const auto third_at = std::find(listed.begin(), listed.end(), 1003u);
+    const std::vector<std::wstring> expected =
+        third_at > own_at ? std::vector<std::wstring>{L"示例科技有限公司", L"第三公司", L"示例贸易有限公司"}
+                          : std::vector<std::wstring>{L"示例科技有限公司", L"示例贸易有限公司", L"第三公司"};
+    {
+        all_sources_picker picker;
+        picker.set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+        open(picker);
+        auto* combo = control<UiLib::CComboUI>(L"combo_ent");
+        std::vector<std::wstring> names;
+        for (int i = 0; i < combo->GetCount(); ++i) names.push_back(combo->GetItemAt(i)->GetText().GetData());
+        EXPECT_EQ(names, expected);
+        EXPECT_TRUE(combo->IsEnabled());
+        auto* pages = control<UiLib::CTabLayoutUI>(L"ent_tab_tree");
+        for (int i = 0; i < pages->GetCount(); ++i) EXPECT_EQ(pages->GetItemAt(i)->GetName(), expected[i]);
+        window->SendMessage(UiLib::WM_CLOSE);
+    }
+    directory->remove_ent(1003);
+
+    window = std::make_unique<popkit_test::picker_window>();
+    struct one_ent_picker : ChooseUserDlgBase {
+        void DoInitVirtualWnd() override {
+            ChooseUserDlgBase::DoInitVirtualWnd();
+            init_ent(kOwnEnt);
+        }
+    } single;
+    open(single);
+    EXPECT_FALSE(control<UiLib::CComboUI>(L"combo_ent")->IsEnabled());
+}
+
+TEST_F(Picker, DepartmentsAreOrderedAndLoadOnce) {
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    qel::popkit::choose_dep_item* a = department(L"A");
+    qel::popkit::choose_dep_item* b = department(L"B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    UiLib::CTreeViewUI* tree = a->GetTreeView();
+    EXPECT_LT(tree->GetItemIndex(a), tree->GetItemIndex(b)) << "order 1 before order 2";
+    EXPECT_FALSE(a->children_loaded());
+    // The directory's member count runs through the sub-departments: 10002 counts in A and A1.
+    EXPECT_EQ(std::wstring(a->GetText().GetData()), L"研发二部 (3)");
+    expand(L"A");
+    const int children = a->GetCountChild();
+    EXPECT_EQ(children, 2) << "sub-department A1 and member 10002";
+    tree->SetItemExpand(false, a);
+    expand(L"A");
+    EXPECT_EQ(a->GetCountChild(), children);
+}
+
+TEST_F(Picker, DepartmentsShowTheirFixedMembers) {
+    held_map fixed{new_map({{L"10003", L"李娜"}, {L"10004", L"刘洋"}})};
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 0, nullptr, fixed.map, nullptr, nullptr, true, false);
+    open(picker);
+    EXPECT_EQ(department(L"B")->get_check_state(), 1) << "every member fixed";
+    EXPECT_EQ(department(L"A")->get_check_state(), 2) << "some fixed";
+}
+
+TEST_F(Picker, TheDepartmentPickerShowsOneTreeAndReturnsItsTicks) {
+    qel::popkit::DepartChooseUserDlg picker;
+    const std::vector<uint32_t> ents{kOwnEnt};
+    picker.set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, &ents, true, false);
+    picker.set_department(L"A");
+    open(picker);
+    auto* pages = control<UiLib::CTabLayoutUI>(L"ent_tab_tree");
+    ASSERT_EQ(pages->GetCount(), 1);
+    auto* tree = dynamic_cast<UiLib::CTreeViewUI*>(pages->GetItemAt(0));
+    ASSERT_NE(tree, nullptr);
+    auto* top = dynamic_cast<qel::popkit::choose_dep_item*>(tree->GetItemAt(0));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->depart_id(), L"A");
+    EXPECT_TRUE(top->children_loaded());
+    EXPECT_TRUE(rows_of(L"10005").empty()) << "no other source";
+    expand(L"A1");
+    tick(rows_of(L"10004").front(), true);
+    tick(rows_of(L"10002").front(), true);
+    held_map result{new_map()};
+    ASSERT_TRUE(picker.get_chosen_users(result.map));
+    EXPECT_EQ(entries_of(result.map), (entries{{L"10002", L"王芳"}, {L"10004", L"刘洋"}}));
+}
+
+}  // namespace
