@@ -46,8 +46,8 @@ TEST(SoundDeviceScript, ListsPlaybackAndCaptureNamesAndSkipsTheRest) {
 }
 
 TEST(LocalBackend, VolumeAndMuteByNameRefuseUnknownDevicesAndRaiseNotices) {
+    notice_counter notices;  // outlives the backend that calls it
     local_backend backend({});
-    notice_counter notices;
     backend.on_change(notices.callback());
     ASSERT_EQ(backend.devices(device_kind::playback).size(), 1u);
     EXPECT_EQ(backend.devices(device_kind::playback)[0].name, "null");

@@ -45,12 +45,12 @@ protected:
 };
 
 TEST_F(PulseBackend, ListsSinksAndSourcesWithoutMonitorsAndKeepsTheServersVolumes) {
+    notice_counter notices;  // outlives the backend that calls it
     std::unique_ptr<sound_backend> backend = open_sound_backend();
     ASSERT_STREQ(backend->name(), "pulse");
     EXPECT_EQ(names(backend->devices(device_kind::playback)), std::vector<std::string>{"test_sink"});
     EXPECT_EQ(names(backend->devices(device_kind::capture)), std::vector<std::string>{"test_source"});
 
-    notice_counter notices;
     backend->on_change(notices.callback());
     ASSERT_TRUE(backend->set_volume(device_kind::playback, "test_sink", 40));
     EXPECT_TRUE(notices.wait_more_than(0)) << "the server reports the change";

@@ -14,7 +14,8 @@ change_notifier::~change_notifier() {
 }
 
 void change_notifier::set(change_callback callback) {
-    std::lock_guard guard(lock_);
+    std::unique_lock guard(lock_);
+    if (std::this_thread::get_id() != thread_.get_id()) idle_.wait(guard, [this] { return !running_; });
     callback_ = std::move(callback);
 }
 
@@ -33,9 +34,13 @@ void change_notifier::run() {
         if (stopping_) return;
         pending_ = false;
         change_callback callback = callback_;
+        running_ = true;
         guard.unlock();
         if (callback) callback();
+        callback = nullptr;
         guard.lock();
+        running_ = false;
+        idle_.notify_all();
     }
 }
 

@@ -18,6 +18,7 @@ public:
     change_notifier(const change_notifier&) = delete;
     change_notifier& operator=(const change_notifier&) = delete;
 
+    // Once it returns, the old callback is not running (unless a notice itself calls it).
     void set(change_callback callback);
     void raise();
 
@@ -26,8 +27,10 @@ private:
 
     std::mutex lock_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
     change_callback callback_;
     bool pending_ = false;
+    bool running_ = false;
     bool stopping_ = false;
     std::thread thread_;
 };

@@ -59,8 +59,8 @@ public:
     virtual bool set_volume(device_kind kind, const std::string& device, int percent) = 0;
     virtual std::optional<bool> muted(device_kind kind, const std::string& device) = 0;
     virtual bool set_mute(device_kind kind, const std::string& device, bool mute) = 0;
-    // Replaces the change notice (null: none). It runs on a thread of the backend, never while
-    // the caller of this function holds the backend's lock.
+    // Replaces the change notice (null: none); once this returns, the old one is not running. A
+    // notice runs on a thread of the backend's own, never under the backend's lock.
     virtual void on_change(change_callback callback) = 0;
 };
 
