@@ -7,7 +7,6 @@ int rate_factor(uint32_t rate) {
 }
 
 void upsample(const int16_t* in, size_t count, int factor, int16_t& previous, std::vector<int16_t>& out) {
-    out.reserve(out.size() + count * size_t(factor));
     for (size_t i = 0; i < count; ++i) {
         const int32_t from = previous;
         const int32_t to = in[i];
