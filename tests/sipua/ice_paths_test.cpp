@@ -14,14 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-sock_address loopback(const char* text, uint16_t port) {
-    sock_address a;
-    a.v4.sin_family = AF_INET;
-    a.v4.sin_port = htons(port);
-    inet_pton(AF_INET, text, &a.v4.sin_addr);
-    return a;
-}
-
 // Two check agents on one manual clock; what one sends is queued and handed to the other, which
 // sees it come from the sender's own address (`home`), as a socket bound to all addresses would.
 class IcePair : public ::testing::Test {
@@ -46,8 +38,8 @@ protected:
     };
 
     IcePair() {
-        sides[0].home = loopback("127.0.0.1", 4000);
-        sides[1].home = loopback("127.0.0.1", 5000);
+        sides[0].home = socket_address("127.0.0.1", 4000);
+        sides[1].home = socket_address("127.0.0.1", 5000);
         for (const char* host : {"127.0.0.1", "127.0.0.2"}) {
             sides[0].offer.add_address(AF_INET, host, 4000, false);
             sides[1].offer.add_address(AF_INET, host, 5000, false);
@@ -98,8 +90,8 @@ TEST_F(IcePair, BothSidesSelectAWorkingPathAndTheControlledOneTakesTheNomination
     run(200ms);
     for (side& s : sides) ASSERT_NE(s.checks.selected(ice_paths::audio), nullptr);
     // Checks to 127.0.0.2 are answered from 127.0.0.1 (the wire's rule): that path never works.
-    EXPECT_TRUE(
-        addresses_equal(sides[0].checks.selected(ice_paths::audio)->remote, loopback("127.0.0.1", 5000)));
+    EXPECT_TRUE(addresses_equal(sides[0].checks.selected(ice_paths::audio)->remote,
+                                socket_address("127.0.0.1", 5000)));
     EXPECT_TRUE(lines.contains("on_ice_success_response from path[127.0.0.1:5000]"));
     EXPECT_TRUE(lines.contains("on_ice_success_response() unexpected"));
     EXPECT_EQ(sides[0].checks.role(), uint32_t(ice_role_controlling));
@@ -114,12 +106,12 @@ TEST_F(IcePair, BothSidesSelectAWorkingPathAndTheControlledOneTakesTheNomination
         if (d.to == 1 && stun_classify(d.bytes.data(), d.bytes.size()) == stun_request &&
             stun_parse_check(d.bytes.data(), d.bytes.size(), check) && check.use_candidate) {
             ++nominations;
-            EXPECT_TRUE(addresses_equal(d.destination, loopback("127.0.0.1", 5000)));
+            EXPECT_TRUE(addresses_equal(d.destination, socket_address("127.0.0.1", 5000)));
         }
     }
     EXPECT_EQ(nominations, 2u);
-    EXPECT_TRUE(
-        addresses_equal(sides[1].checks.selected(ice_paths::audio)->remote, loopback("127.0.0.1", 4000)));
+    EXPECT_TRUE(addresses_equal(sides[1].checks.selected(ice_paths::audio)->remote,
+                                socket_address("127.0.0.1", 4000)));
     // The checks have ended: no more are sent.
     seen.clear();
     run(500ms);
@@ -183,8 +175,8 @@ TEST_F(IcePair, ResponsesThatDoNotNameTheirPathAreIgnored) {
     stun_check request;
     ASSERT_TRUE(stun_parse_check(check.bytes.data(), check.bytes.size(), request));
 
-    rtp_path* first = sides[0].checks.find(loopback("127.0.0.1", 5000));
-    rtp_path* second = sides[0].checks.find(loopback("127.0.0.2", 5000));
+    rtp_path* first = sides[0].checks.find(socket_address("127.0.0.1", 5000));
+    rtp_path* second = sides[0].checks.find(socket_address("127.0.0.2", 5000));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     uint8_t answer[64];
@@ -219,8 +211,8 @@ TEST_F(IcePair, OneOfferedAddressMeansNoChecksAndTheDefaultPathAtOnce) {
     sip_sdp_stream moved;
     moved.add_address(AF_INET, "127.0.0.2", 5002, false);
     sides[0].checks.start(&moved, nullptr, true, false);
-    EXPECT_EQ(sides[0].checks.find(loopback("127.0.0.1", 5000)), nullptr);
-    EXPECT_NE(sides[0].checks.find(loopback("127.0.0.2", 5002)), nullptr);
+    EXPECT_EQ(sides[0].checks.find(socket_address("127.0.0.1", 5000)), nullptr);
+    EXPECT_NE(sides[0].checks.find(socket_address("127.0.0.2", 5002)), nullptr);
 }
 
 }  // namespace

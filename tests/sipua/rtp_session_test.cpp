@@ -25,13 +25,6 @@ struct two_codecs final : if_codec_enumerator {
     }
 };
 
-sock_address v4(const char* text) {
-    sock_address a;
-    a.v4.sin_family = AF_INET;
-    inet_pton(AF_INET, text, &a.v4.sin_addr);
-    return a;
-}
-
 std::vector<std::string> address_texts(const sip_sdp_stream& stream) {
     std::vector<std::string> out;
     for (size_t i = 0; i < stream.address_count(); ++i) out.push_back(stream.address(i).text.c_str());
@@ -46,8 +39,8 @@ protected:
         two_codecs enumerator;
         codecs.fill(enumerator);
         rtp_session_impl::set_host_addresses_source([](sock_address out[2]) {
-            out[0] = v4("127.0.0.1");
-            out[1] = v4("127.0.0.2");
+            out[0] = socket_address("127.0.0.1", 0);
+            out[1] = socket_address("127.0.0.2", 0);
             return 2;
         });
     }

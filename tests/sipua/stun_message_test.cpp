@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture_file.h"
+#include "media_test_support.h"
 #include "peers/run_tool.h"
 #include "sipua/byte_order.h"
 #include "temp_folder.h"
@@ -31,22 +32,6 @@ bytes built_check(const stun_check& check, size_t room = 100) {
     bytes out(room);
     out.resize(stun_build_check(out.data(), out.size(), check));
     return out;
-}
-
-sock_address ipv4(const char* text, uint16_t port) {
-    sock_address a;
-    a.v4.sin_family = AF_INET;
-    a.v4.sin_port = htons(port);
-    inet_pton(AF_INET, text, &a.v4.sin_addr);
-    return a;
-}
-
-sock_address ipv6(const char* text, uint16_t port) {
-    sock_address a;
-    a.v6.sin6_family = AF_INET6;
-    a.v6.sin6_port = htons(port);
-    inet_pton(AF_INET6, text, &a.v6.sin6_addr);
-    return a;
 }
 
 TEST(StunCheck, BuildsTheAttributesInOrderAndParsesThemBack) {
@@ -128,7 +113,8 @@ TEST(StunCheck, AttributesThatDoNotHoldTogetherDropTheCheck) {
 
 TEST(StunAnswers, SuccessCarriesTheXorCodedSourceOfEitherFamily) {
     const stun_check request = sample_check(ice_role_controlled, false);
-    for (const sock_address& source : {ipv4("127.0.0.2", 40000), ipv6("2001:db8::7", 5004)}) {
+    for (const sock_address& source :
+         {socket_address("127.0.0.2", 40000), socket_address("2001:db8::7", 5004)}) {
         bytes out(100);
         out.resize(stun_build_success(out.data(), out.size(), request, source));
         ASSERT_EQ(stun_classify(out.data(), out.size()), stun_success);
@@ -201,7 +187,8 @@ TEST(StunMessages, AnIndependentDissectorReadsOurChecksAndAnswers) {
     error.code = 487;
     std::strcpy(error.reason, "Role Conflict");
     bytes success(100), failure(100);
-    success.resize(stun_build_success(success.data(), success.size(), check, ipv4("127.0.0.2", 40000)));
+    success.resize(
+        stun_build_success(success.data(), success.size(), check, socket_address("127.0.0.2", 40000)));
     failure.resize(stun_build_error(failure.data(), failure.size(), check, error));
 
     TempFolder folder;

@@ -18,13 +18,19 @@ bool usable(stream_format format) {
     return supported_rate(format.rate) && format.block > 0 && format.block <= format.rate;
 }
 
-class local_capture final : public sound_stream {
+// A device without hardware: each block period, capture hands on the next block of the input
+// (silence after its end), playback writes what the player gave to the output file (if any).
+class local_stream final : public sound_stream {
 public:
-    local_capture(std::vector<int16_t> input, stream_format format, capture_callback callback,
-                  std::shared_ptr<soft_volume> volume, std::string device)
-        : input_(std::move(input)),
+    local_stream(device_kind kind, std::vector<int16_t> input, std::unique_ptr<wav_writer> output,
+                 stream_format format, capture_callback capture, playback_callback playback,
+                 std::shared_ptr<soft_volume> volume, std::string device)
+        : kind_(kind),
+          input_(std::move(input)),
+          output_(std::move(output)),
           block_(format.block),
-          callback_(std::move(callback)),
+          capture_(std::move(capture)),
+          playback_(std::move(playback)),
           volume_(std::move(volume)),
           device_(std::move(device)),
           pump_(block_period(format), [this] { tick(); }) {}
@@ -32,47 +38,29 @@ public:
 private:
     void tick() {
         std::fill(block_.begin(), block_.end(), int16_t(0));
-        const size_t take = std::min(block_.size(), input_.size() - position_);
-        std::copy_n(input_.begin() + std::ptrdiff_t(position_), take, block_.begin());
-        position_ += take;
-        volume_->apply(device_kind::capture, device_, block_.data(), block_.size());
-        callback_(block_.data(), block_.size());
+        if (kind_ == device_kind::capture) {
+            const size_t take = std::min(block_.size(), input_.size() - position_);
+            std::copy_n(input_.begin() + std::ptrdiff_t(position_), take, block_.begin());
+            position_ += take;
+            volume_->apply(kind_, device_, block_.data(), block_.size());
+            capture_(block_.data(), block_.size());
+        } else {
+            playback_(block_.data(), block_.size());
+            volume_->apply(kind_, device_, block_.data(), block_.size());
+            if (output_) output_->write(block_.data(), block_.size());
+        }
     }
 
+    const device_kind kind_;
     const std::vector<int16_t> input_;
     size_t position_ = 0;
+    std::unique_ptr<wav_writer> output_;
     std::vector<int16_t> block_;
-    capture_callback callback_;
+    capture_callback capture_;
+    playback_callback playback_;
     std::shared_ptr<soft_volume> volume_;
     std::string device_;
     block_pump pump_;  // last: stopped before the members it uses go
-};
-
-class local_playback final : public sound_stream {
-public:
-    local_playback(std::unique_ptr<wav_writer> output, stream_format format, playback_callback callback,
-                   std::shared_ptr<soft_volume> volume, std::string device)
-        : output_(std::move(output)),
-          block_(format.block),
-          callback_(std::move(callback)),
-          volume_(std::move(volume)),
-          device_(std::move(device)),
-          pump_(block_period(format), [this] { tick(); }) {}
-
-private:
-    void tick() {
-        std::fill(block_.begin(), block_.end(), int16_t(0));
-        callback_(block_.data(), block_.size());
-        volume_->apply(device_kind::playback, device_, block_.data(), block_.size());
-        if (output_) output_->write(block_.data(), block_.size());
-    }
-
-    std::unique_ptr<wav_writer> output_;
-    std::vector<int16_t> block_;
-    playback_callback callback_;
-    std::shared_ptr<soft_volume> volume_;
-    std::string device_;
-    block_pump pump_;
 };
 
 std::vector<device_info>& list_of(device_lists& lists, device_kind kind) {
@@ -141,7 +129,8 @@ std::unique_ptr<sound_stream> local_backend::open_capture(const std::string& dev
         if (!samples) return nullptr;
         input = std::move(*samples);
     }
-    return std::make_unique<local_capture>(std::move(input), format, std::move(callback), levels(), resolved);
+    return std::make_unique<local_stream>(device_kind::capture, std::move(input), nullptr, format,
+                                          std::move(callback), nullptr, levels(), resolved);
 }
 
 std::unique_ptr<sound_stream> local_backend::open_playback(const std::string& device, stream_format format,
@@ -153,8 +142,8 @@ std::unique_ptr<sound_stream> local_backend::open_playback(const std::string& de
         output = std::make_unique<wav_writer>();
         if (!output->open(next_output_path(), format.rate)) return nullptr;
     }
-    return std::make_unique<local_playback>(std::move(output), format, std::move(callback), levels(),
-                                            resolved);
+    return std::make_unique<local_stream>(device_kind::playback, std::vector<int16_t>(), std::move(output),
+                                          format, nullptr, std::move(callback), levels(), resolved);
 }
 
 }  // namespace sndio

@@ -236,7 +236,7 @@ std::unique_ptr<sound_stream> pulse_backend::open(device_kind kind, const std::s
                                                   stream_format format, capture_callback capture,
                                                   playback_callback playback) {
     if (!supported_rate(format.rate) || format.block == 0 || format.block > format.rate) return nullptr;
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, format.rate, 1};
+    const pa_sample_spec sample_format{PA_SAMPLE_S16LE, format.rate, 1};
     const uint32_t block_bytes = uint32_t(format.block * sizeof(int16_t));
     // Capture hands over one block at a time; playback keeps about three queued.
     pa_buffer_attr attributes{uint32_t(-1), uint32_t(-1), uint32_t(-1), uint32_t(-1), uint32_t(-1)};
@@ -245,9 +245,9 @@ std::unique_ptr<sound_stream> pulse_backend::open(device_kind kind, const std::s
     else
         attributes.tlength = block_bytes * 3;
     int error = 0;
-    pa_simple* stream =
-        pa_simple_new(nullptr, "Mirvo", kind == device_kind::capture ? PA_STREAM_RECORD : PA_STREAM_PLAYBACK,
-                      device.empty() ? nullptr : device.c_str(), "call", &spec, nullptr, &attributes, &error);
+    pa_simple* stream = pa_simple_new(
+        nullptr, "Mirvo", kind == device_kind::capture ? PA_STREAM_RECORD : PA_STREAM_PLAYBACK,
+        device.empty() ? nullptr : device.c_str(), "call", &sample_format, nullptr, &attributes, &error);
     if (!stream) return nullptr;
     return std::make_unique<io_thread_stream>(std::make_unique<pulse_io>(stream), format.block,
                                               std::move(capture), std::move(playback), nullptr, device);
