@@ -6,29 +6,14 @@
 
 #include "peers/sipp_peer.h"
 #include "python_digest.h"
-#include "sipua/sip_api_impl.h"
-#include "winport/clock.h"
+#include "sipp_agent_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-std::string scenario(const char* name) {
-    return std::string(SIPP_SCENARIOS) + "/" + name;
-}
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-class SipCallOut : public ::testing::Test {
+class SipCallOut : public SippAgent {
 protected:
-    void SetUp() override {
-        const sipua::sip_start_config config{0, nullptr};
-        ASSERT_TRUE(api.start(&config));
-    }
-    void TearDown() override { api.stop(); }
-
     // Registers alice at sipp (a scenario run of its own) and dials 100 on that line.
     uint32_t call(peers::sipp_peer& sipp) {
         const sipua::sip_account account{"alice", "s3cret", 0, 0, "127.0.0.1", sipp.port(), 60};
@@ -38,18 +23,6 @@ protected:
         EXPECT_TRUE(next_event(event)) << sipp.output();
         EXPECT_EQ(event.kind, sipua::SIP_EVENT_REGISTERED);
         return api.dial(line, "100", 1);
-    }
-    template <typename Condition>
-    bool pump(Condition condition, std::chrono::milliseconds limit = 3000ms) {
-        for (auto passed = 0ms; passed < limit; passed += 10ms) {
-            if (condition()) return true;
-            clock.advance(10ms);
-            std::this_thread::sleep_for(2ms);
-        }
-        return condition();
-    }
-    bool next_event(sipua::sip_event& event, std::chrono::milliseconds limit = 3000ms) {
-        return pump([&] { return api.get_event(&event, 0); }, limit);
     }
     // The next event's kind, -1 when none came.
     int next_kind(std::chrono::milliseconds limit = 3000ms) {
@@ -61,14 +34,14 @@ protected:
         api.get_session_value(call, &value);
         return value;
     }
-    // The call's session is gone once it was hung up and its exchange ended.
-    bool gone(uint32_t call) {
-        return pump([&] { return api.get_session_info(call) == nullptr; }, 8000ms);
+    // Hangs the call up; its session is gone once its exchange ended, and sipp ran its scenario
+    // through.
+    void hang_up_and_finish(uint32_t call, peers::sipp_peer& sipp) {
+        EXPECT_TRUE(api.hangup(call));
+        EXPECT_TRUE(pump([&] { return api.get_session_info(call) == nullptr; }, 8000ms));
+        EXPECT_EQ(sipp.wait_exit(3000ms), 0) << sipp.output();
     }
 
-    winport::ManualClock clock;
-    winport::ScopedClock scope{clock};
-    sipua::sip_api_impl api;
     const std::vector<std::string> two_runs = {"-m", "2"};
 };
 
@@ -87,11 +60,9 @@ TEST_F(SipCallOut, RingingAnswerOurAckAndOurBye) {
     EXPECT_NE(api.get_stream_stats(handle), nullptr) << "the call's media session";
     EXPECT_TRUE(has(sipp.received("ACK")[0], ";tag=callee")) << "the ACK carries the answer's To tag";
 
-    EXPECT_TRUE(api.hangup(handle));
-    ASSERT_TRUE(pump([&] { return sipp.received("BYE").size() == 1; })) << sipp.trace();
+    hang_up_and_finish(handle, sipp);
+    ASSERT_EQ(sipp.received("BYE").size(), 1u) << sipp.trace();
     EXPECT_TRUE(has(sipp.received("BYE")[0], ";tag=callee"));
-    EXPECT_TRUE(gone(handle));
-    EXPECT_EQ(sipp.wait_exit(3000ms), 0) << sipp.output();
 }
 
 TEST_F(SipCallOut, BusyEndsWithReasonTwoAndIsAcknowledged) {
@@ -101,9 +72,7 @@ TEST_F(SipCallOut, BusyEndsWithReasonTwoAndIsAcknowledged) {
     EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CLOSED) << sipp.output();
     EXPECT_EQ(end_reason(handle), 2);
     ASSERT_TRUE(pump([&] { return sipp.received("ACK").size() == 1; })) << sipp.trace();
-    EXPECT_TRUE(api.hangup(handle));
-    EXPECT_TRUE(gone(handle));
-    EXPECT_EQ(sipp.wait_exit(3000ms), 0) << sipp.output();
+    hang_up_and_finish(handle, sipp);
 }
 
 TEST_F(SipCallOut, SilenceGivesACancelAndReasonFive) {
@@ -114,9 +83,7 @@ TEST_F(SipCallOut, SilenceGivesACancelAndReasonFive) {
     EXPECT_EQ(end_reason(handle), 5);
     ASSERT_TRUE(pump([&] { return sipp.received("CANCEL").size() == 1; })) << sipp.trace();
     EXPECT_GE(sipp.received("INVITE").size(), 5u) << "retransmitted while waiting";
-    EXPECT_TRUE(api.hangup(handle));
-    EXPECT_TRUE(gone(handle));
-    EXPECT_EQ(sipp.wait_exit(3000ms), 0) << sipp.output();
+    hang_up_and_finish(handle, sipp);
 }
 
 TEST_F(SipCallOut, AChallengedInviteIsSentAgainWithCSeqTwoAndADigest) {
@@ -132,9 +99,7 @@ TEST_F(SipCallOut, AChallengedInviteIsSentAgainWithCSeqTwoAndADigest) {
     const std::string response = python_digest("alice", "example.org", "s3cret", "c4llnonce", "INVITE", uri);
     ASSERT_EQ(response.size(), 32u) << "python3 did not answer";
     EXPECT_TRUE(has(invites[1], "response=\"" + response + "\"")) << invites[1];
-    EXPECT_TRUE(api.hangup(handle));
-    EXPECT_TRUE(gone(handle));
-    EXPECT_EQ(sipp.wait_exit(3000ms), 0) << sipp.output();
+    hang_up_and_finish(handle, sipp);
 }
 
 TEST_F(SipCallOut, A181IsNoEndAndTheLaterAnswerConnects) {
@@ -143,9 +108,7 @@ TEST_F(SipCallOut, A181IsNoEndAndTheLaterAnswerConnects) {
     ASSERT_NE(handle, 0u);
     EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CONNECTED) << sipp.output();
     EXPECT_EQ(end_reason(handle), 0);
-    EXPECT_TRUE(api.hangup(handle));
-    EXPECT_TRUE(gone(handle));
-    EXPECT_EQ(sipp.wait_exit(3000ms), 0) << sipp.output();
+    hang_up_and_finish(handle, sipp);
 }
 
 }  // namespace
