@@ -163,7 +163,7 @@ double run(const char* name, const sipua::codec_record& codec, const std::vector
 int main() {
     const std::vector<int16_t> input = signal();
     const sipua::codec_record pcmu{pcmu_codec_id, 0, "PCMU", 8000, nullptr, 1};
-    const sipua::codec_record opus{opus_codec_id, 111, "opus", 48000, "useinbandfec=1", 1};
+    const sipua::codec_record opus{opus_codec_id, 111, "OPUS", 48000, "useinbandfec=1", 1};
     const double pcmu_ratio = run("PCMU", pcmu, input);
     const double opus_ratio = run("opus", opus, input);
     if (pcmu_ratio < 0 || opus_ratio < 0) return 1;

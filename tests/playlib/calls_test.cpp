@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const sipua::codec_record pcmu{pcmu_codec_id, 0, "PCMU", 8000, nullptr, 1};
-const sipua::codec_record opus{opus_codec_id, 111, "opus", 48000, "useinbandfec=1", 1};
+const sipua::codec_record opus{opus_codec_id, 111, "OPUS", 48000, "useinbandfec=1", 1};
 
 std::vector<int16_t> tone(double frequency, size_t count, size_t offset) {
     std::vector<int16_t> out(count);

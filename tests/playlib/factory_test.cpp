@@ -5,6 +5,8 @@
 #include "playlib/play_factory_impl.h"
 #include "sipua/codec_registry.h"
 #include "sipua/play_loader.h"
+#include "sipua/rtp_session_impl.h"
+#include "sipua/sip_message.h"
 #include "sndio/local_backend.h"
 
 namespace playlib {
@@ -34,7 +36,7 @@ TEST(PlayCodecs, TheEnumeratorListsPcmuPcmaAndOpusAndNoVideoYet) {
     };
     const expected rows[] = {{0x50434D55, 0, "PCMU", 8000, ""},
                              {0x50434D41, 8, "PCMA", 8000, ""},
-                             {0x4F505553, 111, "opus", 48000, "useinbandfec=1"}};
+                             {0x4F505553, 111, "OPUS", 48000, "useinbandfec=1"}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(records[i]->codec_id, rows[i].id);
         EXPECT_EQ(records[i]->payload_type, rows[i].payload_type);
@@ -44,6 +46,27 @@ TEST(PlayCodecs, TheEnumeratorListsPcmuPcmaAndOpusAndNoVideoYet) {
         EXPECT_EQ(records[i]->enabled, 1u);
     }
     EXPECT_EQ(enumerator->enumerate(sipua::codec_kind_video, records), 0);
+}
+
+TEST(PlayCodecs, APeersLowerCaseOpusOfferMeetsTheLibrarysOpus) {
+    const std::string invite =
+        "INVITE sip:alice@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:5060\r\nFrom: <sip:bob@127.0.0.1>;tag=1\r\n"
+        "To: <sip:alice@127.0.0.1>\r\nCall-ID: opus-offer\r\nCSeq: 1 INVITE\r\nContent-Type: application/sdp\r\n"
+        "Content-Length: 112\r\n\r\nv=0\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\nm=audio 7000 RTP/AVP 96\r\n"
+        "a=rtpmap:96 opus/48000/2\r\na=fmtp:96 useinbandfec=1\r\n";
+    bool valid = false;
+    sipua::sip_message* message = sipua::sip_message::parse({}, invite.data(), invite.size(), valid);
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(valid);
+    sipua::codec_registry registry;
+    registry.fill(codec_enumerator());
+    sipua::rtp_session_impl session(registry);
+    ASSERT_TRUE(session.set_remote_description(message->media()));
+    message->release();
+    ASSERT_EQ(session.gather(), 1);
+    const sipua::sip_media_pair& answer = session.build_local_description();
+    ASSERT_EQ(answer.audio->format_count(), 1u) << "only the common codec";
+    EXPECT_STREQ(answer.audio->format_at(0).name.c_str(), "OPUS");
 }
 
 TEST(PlayFactory, ObjectsComeAfterInitAndTheDeviceManagerKnowsTheDevices) {
@@ -89,7 +112,7 @@ TEST(PlayLibrary, TheSharedLibraryExportsTheFactoryAndNoVoiceMessagesYet) {
     sipua::codec_registry registry;
     ASSERT_TRUE(loader.load(PLAY_LIBRARY_FOLDER, registry));
     ASSERT_EQ(registry.audio_count(), 3u);
-    EXPECT_STREQ(registry.audio(2).name, "opus");
+    EXPECT_STREQ(registry.audio(2).name, "OPUS");
     loader.unload();
 
     void* library = dlopen((std::string(PLAY_LIBRARY_FOLDER) + "/libplay.so").c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -9,7 +9,7 @@ namespace {
 const sipua::codec_record audio_codecs[] = {
     {pcmu_codec_id, 0, "PCMU", 8000, nullptr, 1},
     {pcma_codec_id, 8, "PCMA", 8000, nullptr, 1},
-    {opus_codec_id, 111, "opus", 48000, "useinbandfec=1", 1},
+    {opus_codec_id, 111, "OPUS", 48000, "useinbandfec=1", 1},
 };
 
 class enumerator final : public sipua::if_codec_enumerator {
