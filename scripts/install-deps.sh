@@ -14,7 +14,7 @@ packages=(
   sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb xauth xclip xdotool libxcb1-dev
   libcpp-httplib-dev nginx openssl
   libkainjow-mustache-dev
-  libasound2-dev
+  libasound2-dev libpulse-dev pulseaudio
   libx11-dev libxss-dev
   python3
   libnss-wrapper
@@ -35,7 +35,7 @@ done
 # A package that installs but leaves one of them out (a dependency it only recommends, say) is
 # caught here by name instead of by a failing test.
 programs_tests_start=(xvfb-run Xvfb xauth xclip xdotool sqlcipher sqlite3 nginx openssl python3 7zr sipp kamailio kamcmd
-  ffmpeg ffprobe addr2line tshark)
+  ffmpeg ffprobe addr2line tshark pulseaudio)
 
 check_programs() {
   local absent=()

@@ -42,6 +42,9 @@ constexpr std::string_view sdk_api = "SDK API";
 constexpr std::string_view devservice = "local service";
 // The SIP user agent: a library over the platform only, which the call plug-in links.
 constexpr std::string_view sipua = "SIP user agent";
+// The play library libplay.so: the calls' media over the sound layer, on the SIP user agent's
+// media objects; the user agent loads it by name and includes nothing of it.
+constexpr std::string_view play_library = "play library";
 // The crash uploader crashsend: a program over the platform only, which nothing includes.
 constexpr std::string_view crash_uploader = "crash uploader";
 // The crash handler library faultcatch: loaded, never called, over the platform only.
@@ -149,6 +152,7 @@ const std::vector<Layer>& layers() {
          {platform, framework, facades, browser_control, sipua, meeting_engine, update_files}},
         {update_files, {"src/update_files/"}, {platform, framework}},
         {sipua, {"src/sipua/"}, {platform}},
+        {play_library, {"src/playlib/"}, {platform, sipua}},
         {meeting_engine, {"src/meeting_engine/"}, {platform}},
         {talkpane_core,
          {"src/plugins/talkpane/src/core/"},

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "sipua/codec_registry.h"
+#include "sipua/net_address.h"
 #include "sipua/rtp_queues.h"
 #include "sipua/sip_clock.h"
 #include "winport/clock.h"
@@ -28,6 +30,19 @@ struct manual_media_clock {
     winport::ScopedClock scope{manual};
     sip_clock clock;
 };
+
+// An IPv4 or IPv6 socket address from its text.
+inline sock_address socket_address(const char* text, uint16_t port) {
+    sock_address a;
+    if (inet_pton(AF_INET, text, &a.v4.sin_addr) == 1) {
+        a.v4.sin_family = AF_INET;
+        a.v4.sin_port = htons(port);
+    } else if (inet_pton(AF_INET6, text, &a.v6.sin6_addr) == 1) {
+        a.v6.sin6_family = AF_INET6;
+        a.v6.sin6_port = htons(port);
+    }
+    return a;
+}
 
 // A captured frame as the play library hands it to a send queue.
 inline void push_sample(rtp_send_queue& queue, media_kind kind, const std::vector<uint8_t>& data,

@@ -7,6 +7,7 @@
 #include "peers/sipframe_peer.h"
 #include "peers/sipp_peer.h"
 #include "python_digest.h"
+#include "sipp_agent_fixture.h"
 #include "sipua/sip_api_impl.h"
 #include "winport/clock.h"
 
@@ -14,50 +15,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string scenario(const char* name) {
-    return std::string(SIPP_SCENARIOS) + "/" + name;
-}
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-class SipRegistration : public ::testing::Test {
+class SipRegistration : public SippAgent {
 protected:
-    void SetUp() override {
-        const sipua::sip_start_config config{0, nullptr};
-        ASSERT_TRUE(api.start(&config));
-    }
-    void TearDown() override { api.stop(); }
-
     uint32_t register_at(uint16_t port, uint16_t expires, const char* password = "s3cret",
                          uint16_t use_tcp = 0) {
         const sipua::sip_account account{"alice", password, 0, use_tcp, "127.0.0.1", port, expires};
         return api.register_account(&account);
     }
-    // Moves the test's clock in 10-ms steps, 2 ms of real time apart, until `condition` holds or
-    // `limit` of the test's time passed.
-    template <typename Condition>
-    bool pump(Condition condition, std::chrono::milliseconds limit = 3000ms) {
-        for (auto passed = 0ms; passed < limit; passed += 10ms) {
-            if (condition()) return true;
-            clock.advance(10ms);
-            std::this_thread::sleep_for(2ms);
-        }
-        return condition();
-    }
-    // The next event, pumping the clock for it.
-    bool next_event(sipua::sip_event& event, std::chrono::milliseconds limit = 3000ms) {
-        return pump([&] { return api.get_event(&event, 0); }, limit);
-    }
     // Lets the worker and sipp run a while without moving the clock much.
     void settle() {
         pump([] { return false; }, 100ms);
     }
-
-    winport::ManualClock clock;
-    winport::ScopedClock scope{clock};
-    sipua::sip_api_impl api;
 };
 
 TEST_F(SipRegistration, ChallengeIsAnsweredTheGrantRefreshedAt59SecondsAndHangupUnregisters) {

@@ -57,6 +57,16 @@ TEST_F(SipSdp, WriterGivesTheGoldenBodies) {
               "m=video 5000 RTP/AVP 122 96\r\na=rtpmap:122 QEL-AVS/90000\r\na=rtpmap:96 H264/90000\r\n"
               "a=fmtp:96 profile-level-id=42e01f\r\na=sendrecv\r\na=candidate:1 1 UDP 192.168.1.20 6000\r\n"
               "a=candidate:1 2 UDP 192.168.1.20 6001\r\na=candidate:2 1 UDP 203.0.113.5 7000\r\n");
+    sip_sdp_stream opus;
+    opus.add_address(AF_INET, "10.0.0.1", 4000, false);
+    opus.set_format(111, "OPUS", 48000, "useinbandfec=1");
+    EXPECT_NE(
+        write({&opus, nullptr}, SDP_SENDRECV)
+            .find(
+                "m=audio 4000 RTP/AVP 111 101\r\na=rtpmap:111 OPUS/48000/2\r\na=fmtp:111 useinbandfec=1\r\n"),
+        std::string::npos)
+        << "opus names its two channels";
+
     const std::string both = write({&audio, &video}, SDP_SENDRECV);
     EXPECT_LT(both.find("m=audio"), both.find("m=video"));
 

@@ -57,8 +57,10 @@ size_t sdp_write_media(const sip_sdp_stream& stream, int medium, char* at, size_
     if (first.rtcp_port != 0) out.print("a=rtcp:%u\r\n", unsigned(first.rtcp_port));
     for (size_t i = 0; i < stream.format_count(); ++i) {
         const sdp_format& format = stream.format_at(i);
-        out.print("a=rtpmap:%u %s/%u\r\n", unsigned(format.payload_type), format.name.c_str(),
-                  unsigned(format.clock_rate));
+        // Opus always names two channels in its rtpmap (RFC 7587), whatever it sends.
+        const bool opus = sip_strcasecmp(format.name.c_str(), "OPUS") == 0;
+        out.print("a=rtpmap:%u %s/%u%s\r\n", unsigned(format.payload_type), format.name.c_str(),
+                  unsigned(format.clock_rate), opus ? "/2" : "");
         if (!format.parameters.empty() && format.parameters.size() + 500 <= out.left())
             out.print("a=fmtp:%u %s\r\n", unsigned(format.payload_type), format.parameters.c_str());
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sipua/debug_print.h"
+#include "sipua/sip_callout_session.h"
 #include "sipua/sip_register_session.h"
 
 namespace sipua {
@@ -160,13 +161,24 @@ int sip_engine::register_account(const sip_account& account, uint32_t& handle) {
     return 0;
 }
 
-int sip_engine::dial(uint32_t registration, const char* target, int32_t /*media_kind*/, uint32_t& handle) {
+int sip_engine::dial(uint32_t registration, const char* target, int32_t media_kind, uint32_t& handle) {
     handle = 0;
     if (registration == 0 || empty_text(target)) return -1;
-    const sip_session* line = sessions_.find(registration);
-    if (!line || line->line_kind() != 1) return -2;
-    // The call sessions come with the media sessions; until then no call can be set up.
-    return -4;
+    const auto* line = dynamic_cast<const sip_register_session*>(sessions_.find(registration));
+    if (!line || line->is_closing()) return -2;
+    sip_callout_session* created = nullptr;
+    sip_session* session = sessions_.alloc([&](uint32_t slot_handle) {
+        auto made = std::make_unique<sip_callout_session>(slot_handle, transport_);
+        created = made.get();
+        return made;
+    });
+    if (!session) return -3;
+    if (!created->init(*line, target, media_kind) || !sessions_.add_call_id(*created)) {
+        sessions_.release(session);
+        return -4;
+    }
+    handle = session->handle();
+    return 0;
 }
 
 bool sip_engine::refresh(uint32_t handle) {

@@ -4,7 +4,7 @@
 #include <alsa/asoundlib.h>
 #include <cstdarg>
 
-#include "wav_file.h"
+#include "winport/wav_file.h"
 
 namespace winport::detail {
 

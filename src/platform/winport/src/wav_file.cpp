@@ -1,10 +1,10 @@
-#include "wav_file.h"
+#include "winport/wav_file.h"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
-namespace winport::detail {
+namespace winport {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::optional<WavSound> read_wav(const std::string& path) {
     return parse_wav(bytes);
 }
 
-}  // namespace winport::detail
+}  // namespace winport

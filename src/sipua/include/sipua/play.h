@@ -24,6 +24,19 @@ constexpr uint32_t device_manager_id = 0x181022;
 constexpr uint32_t sender_statistics_id = 0x20190107;
 constexpr uint32_t player_statistics_id = 0x20190108;
 
+// What the statistics queries answer (a record the caller copies; valid until the next query or
+// the object's release). Resolutions carry the width in the high 16 bits, the height in the low.
+struct stream_stats_player {
+    uint32_t frame_rate;  // decoded frames per second
+    uint32_t resolution;
+};
+struct stream_stats_sender {
+    uint32_t captured_rate;  // captured frames per second
+    uint32_t reserved;
+    uint32_t encoded_rate;  // encoded frames per second
+    uint32_t resolution;
+};
+
 // Kinds of the codec enumerator.
 constexpr int codec_kind_audio = 1;
 constexpr int codec_kind_video = 2;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sipua/byte_order.h"
 #include "sipua/net_packet.h"
 
 namespace sipua {
@@ -52,9 +53,5 @@ struct rtp_view {
     size_t payload_length = 0;
 };
 rtp_fault read_rtp(const uint8_t* data, size_t length, rtp_view& out);
-
-inline uint16_t read_be16(const uint8_t* at) {
-    return static_cast<uint16_t>(at[0] << 8 | at[1]);
-}
 
 }  // namespace sipua

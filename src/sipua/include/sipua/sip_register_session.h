@@ -39,6 +39,10 @@ public:
     uint32_t expires() const { return expires_; }
     // The user name the account registers (the line record's From user).
     const counted_string& user() const { return from_.user; }
+    // What a call placed on this line starts from.
+    const sip_builder_context& builder() const { return builder_; }
+    const sip_address& account() const { return from_; }
+    const sip_challenge& credentials() const { return challenge_; }
 
 private:
     void send_new_register(uint32_t expires, uint64_t now);

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-namespace winport::detail {
+namespace winport {
 
-// The PCM samples of a RIFF WAVE file.
+// The PCM samples of a RIFF WAVE file (the notification sounds and the sound layer read them).
 struct WavSound {
     std::uint16_t channels = 0;
     std::uint32_t rate = 0;

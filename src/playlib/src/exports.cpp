@@ -1,0 +1,12 @@
+// The library's two exports.
+#include "playlib/play_factory_impl.h"
+
+extern "C" __attribute__((visibility("default"))) sipua::play_factory* get_play_factory() {
+    static playlib::play_factory_impl factory;
+    return &factory;
+}
+
+// The voice-message player comes with voice messages.
+extern "C" __attribute__((visibility("default"))) sipua::if_vmsg_api* get_vmsg_api() {
+    return nullptr;
+}

@@ -1,0 +1,61 @@
+#include "playlib/stream_sender_impl.h"
+
+#include <cstring>
+
+namespace playlib {
+
+namespace {
+constexpr uint32_t blocks_per_second = device_rate / device_block;
+}  // namespace
+
+void stream_sender_impl::release() {
+    stop();
+    delete this;
+}
+
+bool stream_sender_impl::run(sipua::if_rtp_session* session) {
+    sipua::if_rtp_writer* writer = session ? session->audio_writer() : nullptr;
+    if (!writer) return false;
+    std::lock_guard control(control_);
+    if (running_) engine_->remove_sink(this);
+    running_ = false;
+    writer_ = writer;
+    running_ = engine_->add_sink(this);
+    return running_;
+}
+
+void stream_sender_impl::stop() {
+    std::lock_guard control(control_);
+    if (running_) engine_->remove_sink(this);
+    running_ = false;
+    writer_ = nullptr;
+}
+
+void* stream_sender_impl::query(uint32_t id) {
+    if (id != sipua::sender_statistics_id) return nullptr;
+    stats_ = {captured_rate_.load(), 0, encoded_rate_.load(), 0};
+    return &stats_;
+}
+
+void stream_sender_impl::captured(const int16_t* samples, size_t count) {
+    if (++blocks_ == blocks_per_second) {
+        captured_rate_ = blocks_;
+        encoded_rate_ = encoded_;
+        blocks_ = 0;
+        encoded_ = 0;
+    }
+    // The session sets (and may change) the format once the codecs are negotiated.
+    sipua::media_format wanted{};
+    sipua::format_buffer buffer{&wanted, sizeof wanted};
+    if (!writer_->get_format(buffer) || buffer.size != sizeof wanted) return;
+    if (std::memcmp(&wanted, &encoder_.format(), sizeof wanted) != 0 && !encoder_.set_format(wanted)) return;
+    if (!encoder_.encode(samples, count, frame_)) return;
+    sipua::media_sample* sample = sipua::media_sample::create(
+        sipua::media_kind::audio, encoder_.format(), frame_.data(), uint32_t(frame_.size()), timestamp_, 0);
+    timestamp_ += encoder_.timestamp_step(count);
+    if (!sample) return;
+    if (writer_->push(sample)) ++encoded_;
+    sample->release();
+}
+
+}  // namespace playlib

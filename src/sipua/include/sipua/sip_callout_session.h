@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "sipua/rtp_session_impl.h"
+#include "sipua/sip_digest.h"
+#include "sipua/sip_register_session.h"
+#include "sipua/sip_session_base.h"
+
+namespace sipua {
+
+// One call placed by this side: gathers the media addresses, sends the INVITE, follows ringing,
+// answer, hold and resume (re-INVITE both ways) and the end (CANCEL or BYE, sent or received), and
+// answers digest challenges and redirects on the INVITE.
+class sip_callout_session final : public sip_session_base {
+public:
+    enum state_code : int32_t {
+        invite_due = 2,
+        hold_due = 3,
+        resume_due = 4,
+        calling = 7,
+        reinvite_sent = 8,
+        ringing = 9,
+        connected = 10,
+        answering = 11,
+        cancelling = 12,
+        hanging_up = 13,
+        ended = 14,
+    };
+    static constexpr uint64_t answer_limit_ms = 9000;
+    static constexpr uint64_t trying_wait_ms = 30000;
+    static constexpr uint64_t ringing_limit_s = 60;
+    static constexpr uint64_t closing_limit_ms = 6000;
+    static constexpr uint32_t retry_limit = 5;
+
+    using sip_session_base::sip_session_base;
+    ~sip_callout_session() override;
+
+    // False for a media kind of neither audio nor video, an empty user part or a media session
+    // that cannot be made.
+    bool init(const sip_register_session& line, const char* target, int32_t media_kind);
+
+    int line_kind() const override { return 2; }
+    bool is_closing() const override { return state_ >= cancelling; }
+    bool is_finished() const override { return !media_ && state_ == ended; }
+    void on_timer(uint64_t now) override;
+    void on_message(sip_message& message) override;
+    int hangup() override;
+    int change_media_mode(uint8_t hold) override;
+    int32_t end_reason() const override { return end_reason_; }
+    if_rtp_session* media() override { return media_.get(); }
+
+private:
+    void send_invite(uint64_t at, int32_t next_state, uint8_t hold);
+    void end_with(int32_t reason);
+    void bye_from(const sip_message& response);
+    void on_invite_response(sip_message& response);
+    void on_connected_ok(sip_message& response, int32_t before);
+    void on_reinvite(sip_message& request);
+    void on_ack(sip_message& ack);
+    void watch_media(uint64_t at);
+    // The retransmission rule: again in a second, or in 250 ms when the send failed.
+    void retransmit(uint64_t at);
+    void set_hold_flag(uint8_t flag);
+    // In-dialog requests come from the server this call goes through, or from nobody.
+    bool from_peer(const sip_message& request) const;
+
+    std::unique_ptr<rtp_session_impl> media_;
+    sip_challenge challenge_;
+    uint64_t invite_time_ = 0;
+    uint32_t retries_ = 0;
+    int32_t end_reason_ = 0;
+    uint64_t loss_timer_ = 0;
+};
+
+}  // namespace sipua

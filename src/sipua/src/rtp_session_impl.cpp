@@ -1,0 +1,325 @@
+#include "sipua/rtp_session_impl.h"
+
+#include <cstring>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
+#include "sipua/debug_print.h"
+
+namespace sipua {
+
+namespace {
+
+constexpr uint32_t pace_interval_ms = 20;
+constexpr int batch_datagrams = 256;
+constexpr int clock_every_datagrams = 8;
+constexpr int send_wait_us = 22000;
+constexpr uint32_t audio_queue_capacity = 11;
+constexpr uint32_t video_queue_capacity = 5;
+
+std::mutex source_lock;
+rtp_session_impl::host_addresses_source host_source;
+
+// IPv4 interfaces that are up; the loopback only when there is no other.
+int interface_addresses(sock_address out[2]) {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return 0;
+    int count = 0;
+    sock_address loopback;
+    for (const ifaddrs* at = list; at && count < 2; at = at->ifa_next) {
+        if (!at->ifa_addr || at->ifa_addr->sa_family != AF_INET || !(at->ifa_flags & IFF_UP)) continue;
+        sock_address address;
+        address.v4.sin_family = AF_INET;
+        address.v4.sin_addr = reinterpret_cast<const sockaddr_in*>(at->ifa_addr)->sin_addr;
+        if (at->ifa_flags & IFF_LOOPBACK)
+            loopback = address;
+        else
+            out[count++] = address;
+    }
+    freeifaddrs(list);
+    if (count == 0 && loopback.family() == AF_INET) out[count++] = loopback;
+    return count;
+}
+
+int host_addresses(sock_address out[2]) {
+    std::lock_guard guard(source_lock);
+    return host_source ? host_source(out) : interface_addresses(out);
+}
+
+void address_text(const sock_address& address, char* text, size_t size) {
+    if (address.family() == AF_INET6)
+        ipv6_to_text(address.v6.sin6_addr.s6_addr, text, size);
+    else
+        ipv4_to_text(reinterpret_cast<const uint8_t*>(&address.v4.sin_addr), text, size);
+}
+
+// The enabled records of one kind whose name the remote formats offer (all of them without a
+// remote), in registry order.
+template <typename Each>
+void offered_records(const codec_registry& codecs, bool video, const sip_sdp_stream* remote, Each each) {
+    const size_t count = video ? codecs.video_count() : codecs.audio_count();
+    for (size_t i = 0; i < count; ++i) {
+        const codec_record& record = video ? codecs.video(i) : codecs.audio(i);
+        if (!record.enabled || !record.name) continue;
+        const sdp_format* match = nullptr;
+        for (size_t f = 0; remote && f < remote->format_count(); ++f) {
+            const char* name = remote->format_at(f).name.c_str();
+            if (name && std::strcmp(name, record.name) == 0) {
+                match = &remote->format_at(f);
+                break;
+            }
+        }
+        if (remote && remote->format_count() > 0 && !match) continue;
+        each(record, match);
+    }
+}
+
+}  // namespace
+
+void rtp_session_impl::set_host_addresses_source(host_addresses_source source) {
+    std::lock_guard guard(source_lock);
+    host_source = std::move(source);
+}
+
+rtp_session_impl::rtp_session_impl(const codec_registry& codecs) : codecs_(codecs) {}
+
+rtp_session_impl::~rtp_session_impl() {
+    stop();
+}
+
+void rtp_session_impl::set_media(bool, bool video) {
+    video_enabled_ = video;
+}
+
+void rtp_session_impl::set_relay_server(const sock_address&, const char*, const char*, uint16_t audio_policy,
+                                        uint16_t video_policy) {
+    // The relay client comes later; the route policies hold for the direct paths already.
+    std::lock_guard guard(description_lock_);
+    audio_policy_ = audio_policy;
+    video_policy_ = video_policy;
+}
+
+bool rtp_session_impl::set_remote_description(const sip_media_pair& remote) {
+    std::lock_guard guard(description_lock_);
+    const auto usable = [](const sip_sdp_stream* s) {
+        return s && s->address_count() > 0 && s->format_count() > 0;
+    };
+    given_has_audio_ = usable(remote.audio);
+    given_has_video_ = usable(remote.video);
+    if (given_has_audio_) given_audio_ = *remote.audio;
+    if (given_has_video_) {
+        given_video_ = *remote.video;
+        video_enabled_ = true;
+    }
+    renegotiation_ = true;
+    return given_has_audio_ || given_has_video_;
+}
+
+int rtp_session_impl::gather() {
+    for (sock_address& address : host_) address = sock_address();
+    const int found = host_addresses(host_);
+    for (int i = 0; i < found; ++i) host_[i].v4.sin_port = htons(socket_.port());
+    debug_print("rtp_session: no relay server configured\n");
+    return 1;
+}
+
+const sip_media_pair& rtp_session_impl::build_local_description() {
+    std::lock_guard guard(description_lock_);
+    local_audio_ = sip_sdp_stream();
+    local_video_ = sip_sdp_stream();
+    for (sip_sdp_stream* stream : {&local_audio_, &local_video_}) {
+        for (const sock_address& address : host_) {
+            if (address.family() != AF_INET) continue;
+            char text[64];
+            address_text(address, text, sizeof text);
+            stream->add_address(AF_INET, text, socket_.port(), false);
+        }
+    }
+    const auto add_formats = [&](sip_sdp_stream& stream, bool video, const sip_sdp_stream* remote) {
+        offered_records(codecs_, video, remote, [&](const codec_record& record, const sdp_format*) {
+            stream.set_format(record.payload_type, record.name, record.clock_rate, record.parameters);
+        });
+    };
+    add_formats(local_audio_, false, given_has_audio_ ? &given_audio_ : nullptr);
+    local_.audio = &local_audio_;
+    local_.video = nullptr;
+    if (video_enabled_) {
+        add_formats(local_video_, true, given_has_video_ ? &given_video_ : nullptr);
+        if (local_video_.format_count() > 0) local_.video = &local_video_;
+    }
+    return local_;
+}
+
+uint32_t rtp_session_impl::received_bit_rate() {
+    std::lock_guard guard(selection_lock_);
+    return published_info_.rates[rtp_bytes_received] * 8;
+}
+
+int rtp_session_impl::quality_level() {
+    std::lock_guard guard(selection_lock_);
+    return int(published_info_.quality);
+}
+
+void* rtp_session_impl::query(uint32_t) {
+    // The statistics interface comes with the reliable line's record.
+    return nullptr;
+}
+
+bool rtp_session_impl::start(uint32_t flags) {
+    start_flags_ = flags;
+    if (running_) return true;
+    running_ = true;
+    renegotiation_ = true;
+    if (worker_.start([this] { run(); })) return true;
+    running_ = false;
+    return false;
+}
+
+void rtp_session_impl::stop() {
+    running_ = false;
+    packets_.wake();
+    worker_.stop();
+}
+
+sock_address rtp_session_impl::selected_audio_path() const {
+    std::lock_guard guard(selection_lock_);
+    return selected_audio_;
+}
+
+void rtp_session_impl::run() {
+    const int handle = socket_.handle();
+    if (handle != -1) {
+        const int receive_buffer = 0x40000, send_buffer = 0x8000;
+        setsockopt(handle, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+        setsockopt(handle, SOL_SOCKET, SO_SNDBUF, &send_buffer, sizeof send_buffer);
+        receiver_.start();
+    }
+    channel_.audio_read_queue().clear();
+    channel_.video_read_queue().clear();
+    clock_.update();
+    last_pace_ = clock_.now();
+    while (running_) {
+        if (renegotiation_.exchange(false)) renegotiate();
+        int handled = 0;
+        while (net_packet* packet = packets_.pop()) {
+            dispatch(*packet);
+            packet->release();
+            if (++handled % clock_every_datagrams == 0) clock_.update();
+            if (handled >= batch_datagrams) break;
+        }
+        timers();
+        if (packets_.size() == 0) packets_.wait(1);
+    }
+    channel_.audio_send_queue().set_capacity(0);
+    channel_.audio_send_queue().wake();
+    channel_.video_send_queue().set_capacity(0);
+    channel_.video_send_queue().wake();
+    receiver_.stop();
+}
+
+void rtp_session_impl::renegotiate() {
+    {
+        std::lock_guard guard(description_lock_);
+        remote_has_audio_ = given_has_audio_;
+        remote_has_video_ = given_has_video_;
+        if (remote_has_audio_) remote_audio_ = given_audio_;
+        if (remote_has_video_) remote_video_ = given_video_;
+        checks_.set_policies(audio_policy_, video_policy_);
+    }
+    if (remote_has_audio_) negotiate(remote_audio_, false);
+    if (remote_has_video_) negotiate(remote_video_, true);
+    checks_.start(remote_has_audio_ ? &remote_audio_ : nullptr, remote_has_video_ ? &remote_video_ : nullptr,
+                  start_flags_ & rtp_start_controlling, false);
+    if (tie_breaker_override_) checks_.set_tie_breaker(tie_breaker_override_);
+    role_ = checks_.role();
+    publish_selection();
+}
+
+void rtp_session_impl::negotiate(const sip_sdp_stream& remote, bool video) {
+    std::vector<codec_record>& matches = video ? negotiated_video_ : negotiated_audio_;
+    matches.clear();
+    offered_records(codecs_, video, &remote, [&](const codec_record& record, const sdp_format* format) {
+        if (!format || matches.size() >= 10) return;
+        codec_record copy = record;
+        copy.payload_type = format->payload_type;
+        matches.push_back(copy);
+    });
+    if (matches.empty()) return;
+    rtp_payload_map& map = video ? channel_.video_payloads() : channel_.audio_payloads();
+    map.clear();
+    for (const codec_record& record : matches) map.add(record);
+    if (video)
+        channel_.set_video_codec(matches.front());
+    else
+        channel_.set_audio_codec(matches.front());
+}
+
+void rtp_session_impl::dispatch(net_packet& packet) {
+    if (packet.length <= 0) return;
+    const auto length = size_t(packet.length);
+    rtp_path* path = checks_.find(packet.source);
+    if (path) ++path->datagrams;
+    const uint8_t first = packet.data[0];
+    if (first >= 0x80 && first <= 0xBF) {
+        if (path) ++path->rtp;
+        channel_.receive(packet);
+        return;
+    }
+    if (length >= stun_header_size && read_be32(packet.data + 4) == stun_magic_cookie) {
+        if (!path && (path = checks_.find_or_add(packet.source))) path->datagrams = 1;
+        if (path) checks_.on_stun(*path, packet.data, length);
+        publish_selection();
+    }
+}
+
+void rtp_session_impl::timers() {
+    clock_.update();
+    if (!(start_flags_ & rtp_start_checks)) return;
+    const uint64_t now = clock_.now();
+    if (now - last_pace_ > pace_interval_ms) {
+        last_pace_ = now;
+        checks_.pace();
+        publish_selection();
+        if (!media_started_ && (checks_.selected(ice_paths::audio) || checks_.selected(ice_paths::video))) {
+            media_started_ = true;
+            channel_.audio_send_queue().set_capacity(audio_queue_capacity);
+            channel_.audio_send_queue().wake();
+            if (video_enabled_) {
+                channel_.video_send_queue().set_capacity(video_queue_capacity);
+                channel_.video_send_queue().wake();
+            }
+        }
+    }
+    if (!media_started_) return;
+    channel_.periodic();
+    std::lock_guard guard(selection_lock_);
+    published_info_ = stat_info_;
+}
+
+void rtp_session_impl::publish_selection() {
+    const rtp_path* path = checks_.selected(ice_paths::audio);
+    std::lock_guard guard(selection_lock_);
+    selected_audio_ = path ? path->remote : sock_address();
+    role_ = checks_.role();
+}
+
+int rtp_session_impl::send_on(const rtp_path* path, const uint8_t* data, size_t length) {
+    if (!path) return 0;
+    const int sent = socket_.send_to(data, int(length), path->remote, send_wait_us);
+    return sent > 0 ? sent : 0;
+}
+
+int rtp_session_impl::send_audio(const uint8_t* data, size_t length) {
+    return send_on(checks_.selected(ice_paths::audio), data, length);
+}
+
+int rtp_session_impl::send_video(const uint8_t* data, size_t length) {
+    return send_on(checks_.selected(ice_paths::video), data, length);
+}
+
+int rtp_session_impl::send_check(const uint8_t* data, size_t length, const sock_address& to) {
+    return socket_.send_to(data, int(length), to, send_wait_us);
+}
+
+}  // namespace sipua

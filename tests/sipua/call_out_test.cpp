@@ -1,0 +1,185 @@
+// Outgoing calls against Debian's sipp as the called side (it also grants the registration the
+// call goes out on): ringing, answer, our ACK and BYE; busy; silence; a challenge; a 181.
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "debug_lines.h"
+#include "peers/sipp_peer.h"
+#include "python_digest.h"
+#include "sipp_agent_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The UDP ports this process has bound (the agent's SIP socket among them).
+std::vector<uint16_t> own_udp_ports() {
+    std::set<std::string> inodes;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (dirent* entry = readdir(fds)) {
+            char target[64] = {};
+            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+            const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+            const std::string text(target, length > 0 ? size_t(length) : 0);
+            if (text.starts_with("socket:[")) inodes.insert(text.substr(8, text.size() - 9));
+        }
+        closedir(fds);
+    }
+    std::vector<uint16_t> ports;
+    std::ifstream table("/proc/self/net/udp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >>
+            inode;
+        if (inodes.count(inode) && local.size() > 9)
+            ports.push_back(uint16_t(std::stoul(local.substr(9), nullptr, 16)));
+    }
+    return ports;
+}
+
+// Sends `text` from 127.0.0.2 to every UDP port of this process.
+void send_from_stranger(const std::string& text) {
+    const int handle = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.2", &from.sin_addr);
+    ASSERT_EQ(bind(handle, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+    for (const uint16_t port : own_udp_ports()) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        sendto(handle, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    close(handle);
+}
+
+class SipCallOut : public SippAgent {
+protected:
+    // Registers alice at sipp (a scenario run of its own) and dials 100 on that line.
+    uint32_t call(peers::sipp_peer& sipp) {
+        const sipua::sip_account account{"alice", "s3cret", 0, 0, "127.0.0.1", sipp.port(), 60};
+        const uint32_t line = api.register_account(&account);
+        EXPECT_NE(line, 0u);
+        sipua::sip_event event{};
+        EXPECT_TRUE(next_event(event)) << sipp.output();
+        EXPECT_EQ(event.kind, sipua::SIP_EVENT_REGISTERED);
+        return api.dial(line, "100", 1);
+    }
+    // The next event's kind, -1 when none came.
+    int next_kind(std::chrono::milliseconds limit = 3000ms) {
+        sipua::sip_event event{};
+        return next_event(event, limit) ? event.kind : -1;
+    }
+    int32_t end_reason(uint32_t call) {
+        int32_t value = -1;
+        api.get_session_value(call, &value);
+        return value;
+    }
+    // Hangs the call up; its session is gone once its exchange ended, and sipp ran its scenario
+    // through.
+    void hang_up_and_finish(uint32_t call, peers::sipp_peer& sipp) {
+        EXPECT_TRUE(api.hangup(call));
+        EXPECT_TRUE(pump([&] { return api.get_session_info(call) == nullptr; }, 8000ms));
+        EXPECT_EQ(sipp.wait_exit(3000ms), 0) << sipp.output();
+    }
+
+    const std::vector<std::string> two_runs = {"-m", "2"};
+};
+
+TEST_F(SipCallOut, RingingAnswerOurAckAndOurBye) {
+    peers::sipp_peer sipp(scenario("callee_answers.xml"), "", two_runs);
+    ASSERT_TRUE(sipp.started());
+    const uint32_t handle = call(sipp);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_RINGING) << sipp.output();
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CONNECTED);
+    ASSERT_TRUE(pump([&] { return sipp.received("ACK").size() == 1; })) << sipp.trace();
+    const std::string invite = sipp.received("INVITE").at(0);
+    EXPECT_TRUE(has(invite, "INVITE sip:100@127.0.0.1:" + std::to_string(sipp.port())));
+    EXPECT_TRUE(has(invite, "CSeq: 1 INVITE"));
+    EXPECT_TRUE(has(invite, "m=audio "));
+    EXPECT_NE(api.get_stream_stats(handle), nullptr) << "the call's media session";
+    EXPECT_TRUE(has(sipp.received("ACK")[0], ";tag=callee")) << "the ACK carries the answer's To tag";
+
+    hang_up_and_finish(handle, sipp);
+    ASSERT_EQ(sipp.received("BYE").size(), 1u) << sipp.trace();
+    EXPECT_TRUE(has(sipp.received("BYE")[0], ";tag=callee"));
+}
+
+TEST_F(SipCallOut, ABYEOfTheCallFromAnotherAddressLeavesItUp) {
+    DebugLines lines;
+    peers::sipp_peer sipp(scenario("callee_answers.xml"), "", two_runs);
+    const uint32_t handle = call(sipp);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_RINGING) << sipp.output();
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CONNECTED);
+    const std::string call_id = api.get_session_info(handle);
+    send_from_stranger(
+        "BYE sip:alice@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.2:5099;branch=z9hG4bKx\r\n"
+        "From: <sip:100@127.0.0.1>;tag=callee1\r\nTo: <sip:alice@127.0.0.1>\r\nCall-ID: " +
+        call_id + "\r\nCSeq: 7 BYE\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_TRUE(pump([&] { return lines.contains("from another address than its server was ignored"); }));
+    EXPECT_EQ(next_kind(300ms), -1) << "no end of the call";
+    EXPECT_EQ(end_reason(handle), 0);
+    hang_up_and_finish(handle, sipp);
+}
+
+TEST_F(SipCallOut, BusyEndsWithReasonTwoAndIsAcknowledged) {
+    peers::sipp_peer sipp(scenario("callee_busy.xml"), "", two_runs);
+    const uint32_t handle = call(sipp);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CLOSED) << sipp.output();
+    EXPECT_EQ(end_reason(handle), 2);
+    ASSERT_TRUE(pump([&] { return sipp.received("ACK").size() == 1; })) << sipp.trace();
+    hang_up_and_finish(handle, sipp);
+}
+
+TEST_F(SipCallOut, SilenceGivesACancelAndReasonFive) {
+    peers::sipp_peer sipp(scenario("callee_silent.xml"), "", two_runs);
+    const uint32_t handle = call(sipp);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(next_kind(10000ms), sipua::SIP_EVENT_CLOSED) << sipp.output();
+    EXPECT_EQ(end_reason(handle), 5);
+    ASSERT_TRUE(pump([&] { return sipp.received("CANCEL").size() == 1; })) << sipp.trace();
+    EXPECT_GE(sipp.received("INVITE").size(), 5u) << "retransmitted while waiting";
+    hang_up_and_finish(handle, sipp);
+}
+
+TEST_F(SipCallOut, AChallengedInviteIsSentAgainWithCSeqTwoAndADigest) {
+    peers::sipp_peer sipp(scenario("callee_challenges.xml"), "", two_runs);
+    const uint32_t handle = call(sipp);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CONNECTED) << sipp.output() << sipp.trace();
+    const auto invites = sipp.received("INVITE");
+    ASSERT_EQ(invites.size(), 2u) << sipp.trace();
+    EXPECT_FALSE(has(invites[0], "Authorization"));
+    EXPECT_TRUE(has(invites[1], "CSeq: 2 INVITE"));
+    const std::string uri = "sip:100@127.0.0.1:" + std::to_string(sipp.port());
+    const std::string response = python_digest("alice", "example.org", "s3cret", "c4llnonce", "INVITE", uri);
+    ASSERT_EQ(response.size(), 32u) << "python3 did not answer";
+    EXPECT_TRUE(has(invites[1], "response=\"" + response + "\"")) << invites[1];
+    hang_up_and_finish(handle, sipp);
+}
+
+TEST_F(SipCallOut, A181IsNoEndAndTheLaterAnswerConnects) {
+    peers::sipp_peer sipp(scenario("callee_forwards.xml"), "", two_runs);
+    const uint32_t handle = call(sipp);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CONNECTED) << sipp.output();
+    EXPECT_EQ(end_reason(handle), 0);
+    hang_up_and_finish(handle, sipp);
+}
+
+}  // namespace
