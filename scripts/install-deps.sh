@@ -20,6 +20,7 @@ packages=(
   libnss-wrapper
   sip-tester kamailio
   libopenh264-dev libavcodec-dev libswscale-dev libopus-dev ffmpeg
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-noto-color-emoji
   p7zip python3-pyftpdlib
   tshark
