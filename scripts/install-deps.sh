@@ -12,7 +12,7 @@ packages=(
   qt6-webengine-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb xauth xclip xdotool libxcb1-dev
-  libcpp-httplib-dev nginx openssl
+  libcpp-httplib-dev nginx libnginx-mod-rtmp openssl
   libkainjow-mustache-dev
   libasound2-dev
   libx11-dev libxss-dev
