@@ -12,7 +12,7 @@ packages=(
   qt6-webengine-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb xauth xclip xdotool libxcb1-dev
-  libcpp-httplib-dev nginx openssl
+  libcpp-httplib-dev nginx libnginx-mod-rtmp openssl
   libkainjow-mustache-dev
   libasound2-dev libpulse-dev pulseaudio
   libx11-dev libxss-dev
@@ -20,6 +20,7 @@ packages=(
   libnss-wrapper
   sip-tester kamailio
   libopenh264-dev libavcodec-dev libswscale-dev libopus-dev ffmpeg
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-noto-color-emoji
   p7zip python3-pyftpdlib
   tshark

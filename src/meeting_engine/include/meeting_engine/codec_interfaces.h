@@ -2,14 +2,12 @@
 
 #include <cstdint>
 
+#include "meeting_engine/media_sample.h"
+
 namespace qelconf {
 
-// FOURCC codes as the engine compares them.
+// FOURCC codes as the engine compares them (the others with the samples).
 constexpr std::uint32_t fourcc_opus = 0x4F505553;
-constexpr std::uint32_t fourcc_aac = 0x41414300;
-constexpr std::uint32_t fourcc_h264 = 0x48323634;
-constexpr std::uint32_t fourcc_i420 = 0x49343230;
-constexpr std::uint32_t fourcc_bgra = 0x42475241;
 
 struct audio_codec_params {
     std::int16_t channels = 0;

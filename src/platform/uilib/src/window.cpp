@@ -16,6 +16,7 @@
 #include "uilib/dispatcher.h"
 #include "uilib/process_windows.h"
 #include "window_access.h"
+#include "video_layer.h"
 #include "window_registry.h"
 #include "window_widget.h"
 
@@ -88,6 +89,7 @@ struct CWindowWnd::Impl {
             kill_timer(timers.begin()->first);
         }
         detail::withdraw_window(hwnd);
+        detail::video_layer_forget(hwnd);
         detail::unregister_window(hwnd);
         hwnd = nullptr;
         if (widget) {
@@ -141,6 +143,7 @@ HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD 
     if (cx != CW_USEDEFAULT && cy != CW_USEDEFAULT) {
         widget->resize(cx, cy);
     }
+    detail::video_layer_resized(impl_->hwnd, widget->width(), widget->height());
     if (x != CW_USEDEFAULT && y != CW_USEDEFAULT) {
         widget->move(x, y);
     }

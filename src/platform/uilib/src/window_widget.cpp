@@ -17,6 +17,7 @@
 #include "uilib/notify.h"
 #include "uilib/paint_manager.h"
 #include "uilib/window.h"
+#include "video_layer.h"
 
 namespace UiLib {
 
@@ -45,9 +46,12 @@ WindowWidget::WindowWidget(CWindowWnd* owner, Qt::WindowFlags flags)
 }
 
 void WindowWidget::paintEvent(QPaintEvent* event) {
-    if (manager_) {
+    if (owner_) {
         QPainter painter(this);
-        manager_->Paint(painter, detail::to_rect(event->rect()));
+        detail::paint_video_layer(owner_->GetHWND(), painter);
+        if (manager_) {
+            manager_->Paint(painter, detail::to_rect(event->rect()));
+        }
     }
     // The caret may have moved.
     if (hasFocus() && testAttribute(Qt::WA_InputMethodEnabled)) {
@@ -80,6 +84,7 @@ void WindowWidget::resizeEvent(QResizeEvent*) {
         manager_->OnResize();
     }
     if (owner_) {
+        detail::video_layer_resized(owner_->GetHWND(), width(), height());
         owner_->SendMessage(WM_SIZE, 0, static_cast<LPARAM>((height() << 16) | (width() & 0xFFFF)));
     }
 }

@@ -70,6 +70,18 @@ bool write_text(const std::string& path, const std::string& text) {
 }  // namespace
 
 nginx_peer::nginx_peer() : folder_(make_folder()) {
+    start();
+}
+
+nginx_peer::nginx_peer(with_rtmp) : folder_(make_folder()), rtmp_port_(free_port()) {
+    start();
+}
+
+std::string nginx_peer::rtmp_url(const std::string& stream) const {
+    return "rtmp://127.0.0.1:" + std::to_string(rtmp_port_) + "/hls/" + stream;
+}
+
+void nginx_peer::start() {
     if (folder_.empty()) {
         error_ = "no temporary folder";
         return;
@@ -82,6 +94,7 @@ nginx_peer::nginx_peer() : folder_(make_folder()) {
     for (int attempt = 0; attempt < 3 && !running(); ++attempt) {
         http_port_ = free_port();
         https_port_ = free_port();
+        if (rtmp_port_) rtmp_port_ = free_port();
         if (write_configuration()) start_nginx();
     }
 }
@@ -146,11 +159,19 @@ bool nginx_peer::write_configuration() const {
     const std::string dir = folder_ + "/";
     const std::string http = std::to_string(http_port_);
     const std::string https = std::to_string(https_port_);
+    // The RTMP module's live application, when asked for.
+    const std::string rtmp_module =
+        rtmp_port_ ? "load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;\n" : std::string();
+    const std::string rtmp_server =
+        rtmp_port_ ? "rtmp {\n  server {\n    listen 127.0.0.1:" + std::to_string(rtmp_port_) +
+                         ";\n    application hls { live on; }\n  }\n}\n"
+                   : std::string();
     return write_text(dir + "nginx.conf",
-                      "daemon off;\n"
-                      "master_process off;\n"
-                      "worker_processes 1;\n"
-                      "pid " +
+                      rtmp_module +
+                          "daemon off;\n"
+                          "master_process off;\n"
+                          "worker_processes 1;\n"
+                          "pid " +
                           dir +
                           "nginx.pid;\n"
                           "error_log " +
@@ -198,7 +219,8 @@ bool nginx_peer::write_configuration() const {
                           "www/files/; limit_rate 64k; }\n"
                           "    location /redirect/ { rewrite ^/redirect/(.*)$ /files/$1 redirect; }\n"
                           "  }\n"
-                          "}\n");
+                          "}\n" +
+                          rtmp_server);
 }
 
 bool nginx_peer::start_nginx() {
@@ -218,7 +240,7 @@ bool nginx_peer::start_nginx() {
             pid_ = -1;
             return false;
         }
-        if (accepts(http_port_) && accepts(https_port_)) return true;
+        if (accepts(http_port_) && accepts(https_port_) && (!rtmp_port_ || accepts(rtmp_port_))) return true;
         std::this_thread::sleep_for(start_poll);
     }
     error_ = "nginx did not listen in time";

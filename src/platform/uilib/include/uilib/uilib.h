@@ -31,6 +31,7 @@
 #include "uilib/tile_layout.h"
 #include "uilib/tree_view.h"
 #include "uilib/types.h"
+#include "uilib/video_layer.h"
 #include "uilib/virtual_window.h"
 #include "uilib/window.h"
 #include "uilib/window_impl_base.h"

@@ -12,9 +12,13 @@ namespace peers {
 // - /redirect/NAME: a 302 to /files/NAME.
 // Plain HTTP on http_port(), TLS on https_port() with a certificate for IP 127.0.0.1 signed by a
 // test CA made for this run (ca_file()). The system's nginx service is not involved.
+// With `rtmp` it also loads Debian's RTMP module (libnginx-mod-rtmp) and serves live streams on
+// rtmp_port(), application "hls" (rtmp_url(stream)).
 class nginx_peer {
 public:
+    struct with_rtmp {};
     nginx_peer();
+    explicit nginx_peer(with_rtmp);
     ~nginx_peer();
     nginx_peer(const nginx_peer&) = delete;
     nginx_peer& operator=(const nginx_peer&) = delete;
@@ -25,6 +29,9 @@ public:
 
     uint16_t http_port() const { return http_port_; }
     uint16_t https_port() const { return https_port_; }
+    uint16_t rtmp_port() const { return rtmp_port_; }
+    // "rtmp://127.0.0.1:PORT/hls/STREAM"
+    std::string rtmp_url(const std::string& stream) const;
     std::string http_url(const std::string& path) const;
     std::string https_url(const std::string& path) const;
     std::string ca_file() const { return folder_ + "/ca.pem"; }
@@ -35,6 +42,7 @@ public:
     bool put_file(const std::string& name, const std::string& bytes) const;
 
 private:
+    void start();
     bool make_certificates();
     bool write_configuration() const;
     bool start_nginx();
@@ -44,6 +52,7 @@ private:
     std::string error_;
     uint16_t http_port_ = 0;
     uint16_t https_port_ = 0;
+    uint16_t rtmp_port_ = 0;
     pid_t pid_ = -1;
 };
 
