@@ -13,6 +13,19 @@ std::string recorded_request::header(const std::string& name) const {
     return {};
 }
 
+namespace {
+
+// The scripted Content-Type (any letter case), else the generic one: the body's own type must
+// reach the client (a charset it decodes by).
+std::string content_type_of(const scripted_answer& answer) {
+    for (const auto& [name, value] : answer.headers) {
+        if (strcasecmp(name.c_str(), "Content-Type") == 0) return value;
+    }
+    return "application/octet-stream";
+}
+
+}  // namespace
+
 struct http_peer::server {
     httplib::Server http;
     mutable std::mutex lock;
@@ -61,7 +74,7 @@ void http_peer::server::answer(const httplib::Request& request, httplib::Respons
     } else if (chosen.piece_size > 0 && chosen.piece_pause.count() > 0) {
         send_paced(chosen, response);
     } else {
-        response.set_content(chosen.body, "application/octet-stream");
+        response.set_content(chosen.body, content_type_of(chosen));
     }
 }
 
