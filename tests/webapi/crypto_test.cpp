@@ -3,11 +3,9 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
-#include <openssl/core_names.h>
-#include <openssl/evp.h>
-#include <openssl/rsa.h>
 
 #include "crypto_helpers.h"
+#include "peers/rsa_key_blob.h"
 
 namespace {
 
@@ -91,48 +89,8 @@ TEST(WebApiCrypto, AesCipherTextOpensInPythonCryptography) {
     EXPECT_EQ(output, plain);
 }
 
-// A public-key blob of a fresh key pair, as the web meeting client would send it.
-struct KeyPair {
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{EVP_RSA_gen(1024), EVP_PKEY_free};
-
-    Bytes blob() const {
-        BIGNUM* n = nullptr;
-        BIGNUM* e = nullptr;
-        EVP_PKEY_get_bn_param(key.get(), OSSL_PKEY_PARAM_RSA_N, &n);
-        EVP_PKEY_get_bn_param(key.get(), OSSL_PKEY_PARAM_RSA_E, &e);
-        const int bits = BN_num_bits(n);
-        Bytes out = {6, 2, 0, 0, 0x00, 0xA4, 0, 0, 'R', 'S', 'A', '1'};
-        for (const std::uint32_t word :
-             {static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(BN_get_word(e))})
-            for (int shift = 0; shift < 32; shift += 8)
-                out.push_back(static_cast<std::uint8_t>(word >> shift));
-        Bytes modulus(bits / 8);
-        BN_bn2lebinpad(n, modulus.data(), static_cast<int>(modulus.size()));
-        out.insert(out.end(), modulus.begin(), modulus.end());
-        BN_free(n);
-        BN_free(e);
-        return out;
-    }
-
-    std::string decrypt(const Bytes& cipher, size_t block) const {
-        std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
-            EVP_PKEY_CTX_new(key.get(), nullptr), EVP_PKEY_CTX_free);
-        EVP_PKEY_decrypt_init(context.get());
-        EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING);
-        std::string plain;
-        for (size_t at = 0; at < cipher.size(); at += block) {
-            Bytes out(block);
-            size_t length = out.size();
-            if (EVP_PKEY_decrypt(context.get(), out.data(), &length, cipher.data() + at, block) <= 0)
-                return "(failed)";
-            plain.append(out.begin(), out.begin() + static_cast<long>(length));
-        }
-        return plain;
-    }
-};
-
 TEST(WebApiCrypto, RsaBlocksFromAPublicKeyBlob) {
-    const KeyPair pair;
+    const peers::RsaKeyBlob pair;
     const Bytes blob = pair.blob();
     for (const auto& [length, expected] : {std::pair<size_t, size_t>{34, 128}, {117, 128}, {118, 256}}) {
         const std::string plain(length, 'r');
@@ -140,7 +98,9 @@ TEST(WebApiCrypto, RsaBlocksFromAPublicKeyBlob) {
         ASSERT_EQ(CUserAgentKey::EncryptWithRSA(bytes_of(plain), length, blob.data(), blob.size(), cipher),
                   1);
         EXPECT_EQ(cipher.size(), expected) << length;
-        EXPECT_EQ(pair.decrypt(cipher, 128), plain) << length;
+        Bytes back;
+        ASSERT_TRUE(pair.decrypt(cipher.data(), cipher.size(), 128, back)) << length;
+        EXPECT_EQ(std::string(back.begin(), back.end()), plain) << length;
     }
     Bytes cipher;
     Bytes cut(blob.begin(), blob.begin() + 60);

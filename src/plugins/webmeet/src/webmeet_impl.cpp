@@ -123,27 +123,28 @@ int32_t webmeetImpl::wait_for_result() {
 
 int32_t webmeetImpl::CheckClientInstall(int32_t* setup) {
     log_tracer trace(L"qel::webmeet::webmeetImpl::CheckClientInstall");
-    int state = 0;
-    const int32_t result = calls_.check_client(&state);
-    if (setup) *setup = state;
-    if (result == webapi::WEBAPI_NOT_INSTALLED)
-        QEL_LOG_ERROR(L"webmeetImpl::CheckClientInstall(): no client, need install, setup[%d]", state);
-    else if (result != webapi::WEBAPI_OK)
-        QEL_LOG_ERROR(L"webmeetImpl::CheckClientInstall(): fail[%d]", result);
-    return result;
+    return install_check(calls_.check_client, setup,
+                         L"webmeetImpl::CheckClientInstall(): no client, need install, setup[%d]",
+                         L"webmeetImpl::CheckClientInstall(): fail[%d]");
 }
 
 int32_t webmeetImpl::CheckVirtualPrinterInstall(int32_t* setup) {
     log_tracer trace(L"qel::webmeet::webmeetImpl::CheckVirtualPrinterInstall");
-    int platform = 0;
-    const int32_t result = calls_.check_virtual_printer(&platform);
-    if (setup) *setup = platform;
+    return install_check(
+        calls_.check_virtual_printer, setup,
+        L"webmeetImpl::CheckVirtualPrinterInstall(): no virtual printer, need install, setup[%d]",
+        L"webmeetImpl::CheckVirtualPrinterInstall(): fail[%d]");
+}
+
+int32_t webmeetImpl::install_check(int (*check)(int*), int32_t* setup, const wchar_t* not_installed_line,
+                                   const wchar_t* failure_line) {
+    int value = 0;
+    const int32_t result = check(&value);
+    if (setup) *setup = value;
     if (result == webapi::WEBAPI_NOT_INSTALLED)
-        QEL_LOG_ERROR(
-            L"webmeetImpl::CheckVirtualPrinterInstall(): no virtual printer, need install, setup[%d]",
-            platform);
+        QEL_LOG_ERROR(not_installed_line, value);
     else if (result != webapi::WEBAPI_OK)
-        QEL_LOG_ERROR(L"webmeetImpl::CheckVirtualPrinterInstall(): fail[%d]", result);
+        QEL_LOG_ERROR(failure_line, result);
     return result;
 }
 

@@ -66,6 +66,9 @@ public:
 private:
     // Waits for the result message or the limit; the stored code, or WEBAPI_FAILED at the limit.
     int32_t wait_for_result();
+    // One of the two install checks: `setup` gets its out-value; the line of its failure is logged.
+    int32_t install_check(int (*check)(int*), int32_t* setup, const wchar_t* not_installed_line,
+                          const wchar_t* failure_line);
 
     webapi_calls calls_;
     webmeet_context context_;

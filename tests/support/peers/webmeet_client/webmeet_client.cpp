@@ -18,9 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <openssl/core_names.h>
 #include <openssl/evp.h>
-#include <openssl/rsa.h>
+#include <peers/rsa_key_blob.h>
 #include <string>
 #include <thread>
 #include <uilib/process_windows.h>
@@ -49,41 +48,6 @@ void put_u32(Bytes& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>(value >> shift));
 }
 
-struct RsaKey {
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{EVP_RSA_gen(1024), EVP_PKEY_free};
-
-    // The public-key blob: header (type 6, version 2, algorithm), "RSA1", bits, exponent, modulus
-    // least significant byte first.
-    Bytes blob() const {
-        BIGNUM* n = nullptr;
-        BIGNUM* e = nullptr;
-        EVP_PKEY_get_bn_param(key.get(), OSSL_PKEY_PARAM_RSA_N, &n);
-        EVP_PKEY_get_bn_param(key.get(), OSSL_PKEY_PARAM_RSA_E, &e);
-        Bytes out = {6, 2, 0, 0, 0x00, 0xA4, 0, 0, 'R', 'S', 'A', '1'};
-        put_u32(out, static_cast<std::uint32_t>(BN_num_bits(n)));
-        put_u32(out, static_cast<std::uint32_t>(BN_get_word(e)));
-        Bytes modulus(static_cast<size_t>(BN_num_bytes(n)));
-        BN_bn2lebinpad(n, modulus.data(), static_cast<int>(modulus.size()));
-        out.insert(out.end(), modulus.begin(), modulus.end());
-        BN_free(n);
-        BN_free(e);
-        return out;
-    }
-
-    bool decrypt(const unsigned char* cipher, size_t length, Bytes& plain) const {
-        std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
-            EVP_PKEY_CTX_new(key.get(), nullptr), EVP_PKEY_CTX_free);
-        plain.assign(length, 0);
-        size_t written = plain.size();
-        if (EVP_PKEY_decrypt_init(context.get()) <= 0 ||
-            EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) <= 0 ||
-            EVP_PKEY_decrypt(context.get(), plain.data(), &written, cipher, length) <= 0)
-            return false;
-        plain.resize(written);
-        return true;
-    }
-};
-
 bool aes_decrypt(const unsigned char* key, const unsigned char* vector, const unsigned char* cipher,
                  size_t length, std::string& plain) {
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
@@ -103,7 +67,7 @@ class ClientWindow : public UiLib::CWindowWnd {
 public:
     UiLib::LPCTSTR GetWindowClassName() const override { return L"WebMeetClientStandIn"; }
     bool received = false;
-    RsaKey rsa;
+    peers::RsaKeyBlob rsa;
 
 protected:
     UiLib::LRESULT HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam) override {
@@ -130,7 +94,7 @@ private:
         if (length != 8 + r + a) return "session-bad\n";
         Bytes block;
         std::string plain;
-        if (!rsa.decrypt(bytes + 4, r, block) || block.size() != 34 || block[0] != 16 || block[17] != 16 ||
+        if (!rsa.decrypt(bytes + 4, r, r, block) || block.size() != 34 || block[0] != 16 || block[17] != 16 ||
             !aes_decrypt(block.data() + 1, block.data() + 18, bytes + 8 + r, a, plain))
             return "session-undecryptable\n";
         return "session " + std::to_string(length) + " " + std::to_string(r) + " " + std::to_string(a) +
