@@ -122,6 +122,17 @@ TEST_F(WebApiJoin, AKeyGetsTheParametersEncryptedForIt) {
     EXPECT_NE(text.find(head + param), std::string::npos) << text;
 }
 
+TEST_F(WebApiJoin, AHandOffThatCannotBeEncryptedSendsNothing) {
+    EXPECT_EQ(join("bad_key"), webapi::WEBAPI_FAILED);
+    EXPECT_NE(report(2).find("nothing"), std::string::npos);
+
+    // Parameters whose cipher text does not fit the record.
+    std::filesystem::remove(out_);
+    j09_["Param"]["notes"] = std::string(webapi::kSessionRecordLimit, 'n');
+    EXPECT_EQ(join("key"), webapi::WEBAPI_FAILED);
+    EXPECT_NE(report(2).find("nothing"), std::string::npos);
+}
+
 TEST_F(WebApiJoin, RecordsOfAnotherShapeAreIgnoredUntilTheTimeOut) {
     UiLib::SetTimerScale(0.05);  // the minute of waiting takes three seconds
     for (const char* mode : {"hello:32416", "other_id", "short"}) {

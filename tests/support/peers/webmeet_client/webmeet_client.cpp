@@ -5,6 +5,7 @@
 //   hello:<n>        the hello record holding n instead
 //   key              its RSA public key (identifier 33001: u32 length, public-key blob)
 //   short            a 1-byte key record
+//   bad_key          a key record whose blob is no public key
 //   other_id         the hello's bytes under identifier 5298
 //   silent           nothing
 // Before answering it waits until the file WEBMEET_CLIENT_GATE exists (when set). It writes to
@@ -135,6 +136,10 @@ int main(int argc, char** argv) {
         const Bytes blob = window.rsa.blob();
         put_u32(record, static_cast<std::uint32_t>(blob.size()));
         record.insert(record.end(), blob.begin(), blob.end());
+        identifier = 33001;
+    } else if (mode == "bad_key") {
+        put_u32(record, 8);
+        record.insert(record.end(), 8, 0x5A);
         identifier = 33001;
     } else if (mode == "short") {
         record = {1};
