@@ -16,7 +16,7 @@ packages=(
   libkainjow-mustache-dev
   libasound2-dev libpulse-dev pulseaudio
   libx11-dev libxss-dev
-  python3
+  python3 python3-cryptography libcups2-dev
   libnss-wrapper
   sip-tester kamailio
   libopenh264-dev libavcodec-dev libswscale-dev libopus-dev ffmpeg

@@ -13,6 +13,7 @@ inline constexpr const wchar_t* recstore = L"recstore.dll";
 inline constexpr const wchar_t* statebank = L"statebank.dll";
 inline constexpr const wchar_t* svcbridge = L"svcbridge.dll";
 inline constexpr const wchar_t* talkpane = L"talkpane.dll";
+inline constexpr const wchar_t* webmeet = L"webmeet.dll";
 }  // namespace qel::kx::module_files
 
 namespace qel::kx::module_ids {
@@ -41,6 +42,8 @@ inline constexpr const wchar_t* homeview = L"idll.homeview.dll";
 inline constexpr const wchar_t* message = L"idll.message.dll";
 inline constexpr const wchar_t* sound_card = L"idll.qel_sound_card.dll";
 inline constexpr const wchar_t* setting = L"idll.setting.dll";
+// The web meeting plug-in, which the browser's page bridge asks for.
+inline constexpr const wchar_t* webmeet = L"idll.webmeet.dll";
 }  // namespace qel::kx::module_ids
 
 namespace qel::kx::interface_names {
@@ -77,6 +80,8 @@ inline constexpr const wchar_t* msg_record_interface = L"msg_record_interface";
 inline constexpr const wchar_t* ipeerfile = L"ipeerfile";
 // The image viewer's interface (interface/picview_interface.h).
 inline constexpr const wchar_t* picview_interface = L"picview_interface";
+// The web meeting plug-in's interface (interface/webmeet_interface.h).
+inline constexpr const wchar_t* Iwebmeet = L"Iwebmeet";
 // What the browser module and the common dialogs offer the chat windows.
 inline constexpr const wchar_t* browser_interface = L"browser_interface";
 inline constexpr const wchar_t* capture_screen_interface = L"capture_screen_interface";
