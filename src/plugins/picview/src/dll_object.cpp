@@ -21,6 +21,7 @@ const int32_t subscribed_events[] = {kx::events::EVT_GET_MESSAGE_IMAGE_RECORD_RE
 dll_object::dll_object() : dll_object_base(kx::module_files::picview) {}
 
 dll_object::~dll_object() {
+    download_workers().join_all();
     window_picview::destroy_instance();
     plugin_context& shared = context();
     if (shared.img_log_op) shared.img_log_op->release();

@@ -1,5 +1,6 @@
 #include "picview/image_ctrl.h"
 
+#include <QFile>
 #include <QPainter>
 #include <cmath>
 #include <uilib/dispatcher.h>
@@ -7,19 +8,14 @@
 #include <uilib/label.h>
 #include <uilib/paint_manager.h>
 
+#include "interface/event_ids.h"
+#include "picview/plugin_context.h"
 #include "picview/view_math.h"
 #include "picview/viewer_host.h"
 
 namespace qel::picview {
 
 namespace {
-
-// Bands of the control from whose edges the mouse brings its buttons up.
-constexpr int edge_band = 120;
-
-bool contains(const UiLib::RECT& rc, UiLib::POINT pt) {
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
 
 int width_of(const UiLib::RECT& rc) {
     return rc.right - rc.left;
@@ -34,7 +30,36 @@ int height_of(const UiLib::RECT& rc) {
 CImageCtrlUI::CImageCtrlUI() = default;
 
 CImageCtrlUI::~CImageCtrlUI() {
+    detach();
     decoders_.join_all();
+}
+
+void CImageCtrlUI::detach() {
+    if (handlers_registered_) {
+        module_event_center().RemoveEvent(kx::events::EVT_GET_MESSAGE_IMAGE_RECORD_RESULT, &records_handler_);
+        UiLib::EventCenter::GetInstance().RemoveEvent(kx::ui_events::EVT_URL_FILE_DOWNLOADED,
+                                                      &downloaded_handler_);
+        handlers_registered_ = false;
+    }
+    detached_ = true;
+    ++decode_generation_;
+    host_ = nullptr;
+    for (UiLib::CControlUI** found :
+         {&layout_scale_, &btn_original_size_, &btn_sys_max_, &btn_sys_restore_, &btn_save_, &btn_right_,
+          &layout_load_false_, &btn_load_false_, &btn_reload_, &layout_loading_, &btn_sys_close_,
+          &btn_previous_, &btn_next_})
+        *found = nullptr;
+    lab_scale_ = nullptr;
+}
+
+void CImageCtrlUI::DoInit() {
+    if (handlers_registered_ || detached_) return;
+    records_handler_ = [this](UiLib::EventArgs& args) { on_image_records(args); };
+    downloaded_handler_ = [this](UiLib::EventArgs& args) { on_image_downloaded(args); };
+    module_event_center().RegisterEvent(kx::events::EVT_GET_MESSAGE_IMAGE_RECORD_RESULT, &records_handler_);
+    UiLib::EventCenter::GetInstance().RegisterEvent(kx::ui_events::EVT_URL_FILE_DOWNLOADED,
+                                                    &downloaded_handler_);
+    handlers_registered_ = true;
 }
 
 UiLib::LPCTSTR CImageCtrlUI::GetClass() const {
@@ -62,6 +87,8 @@ void CImageCtrlUI::find_controls() {
     btn_reload_ = control(L"btnReLoad");
     layout_loading_ = control(L"layout_loading");
     btn_sys_close_ = control(L"btnSysClose");
+    btn_previous_ = control(L"btnPrevious");
+    btn_next_ = control(L"btnNext");
     for (auto* hidden : {layout_load_false_, btn_load_false_, btn_reload_, layout_loading_})
         set_visible(hidden, false);
     set_visible(btn_sys_close_, true);
@@ -70,6 +97,7 @@ void CImageCtrlUI::find_controls() {
 bool CImageCtrlUI::open_local_file(const std::wstring& path) {
     const picture_header header = read_picture_header(path);
     image_path_ = path;
+    expected_download_.clear();
     canvas_.clear();
     if (m_pManager) m_pManager->KillTimer(this, animation_timer);
     // A new picture is drawn fitted, whatever the previous one was zoomed to.
@@ -86,29 +114,31 @@ bool CImageCtrlUI::open_local_file(const std::wstring& path) {
     return true;
 }
 
-void CImageCtrlUI::start_decode(const std::wstring& path, bool fit_on_arrival) {
+void CImageCtrlUI::start_decode(const std::wstring& path, bool downloaded) {
     const uint64_t generation = ++decode_generation_;
     std::weak_ptr<void> alive = GetLifeToken();
-    decoders_.run([this, path, generation, alive, fit_on_arrival] {
+    decoders_.run([this, path, generation, alive, downloaded] {
         std::shared_ptr<const picture> decoded = decode_picture(path);
         // The picture is handed to the UI thread, which alone touches the control; a control
         // gone by then drops it.
-        UiLib::Dispatcher::Post([this, generation, alive, decoded = std::move(decoded), fit_on_arrival] {
-            if (!alive.expired()) take_picture(generation, decoded, fit_on_arrival);
+        UiLib::Dispatcher::Post([this, generation, alive, decoded = std::move(decoded), path, downloaded] {
+            if (!alive.expired()) take_picture(generation, decoded, path, downloaded);
         });
     });
 }
 
 void CImageCtrlUI::take_picture(uint64_t generation, std::shared_ptr<const picture> decoded,
-                                bool fit_on_arrival) {
+                                const std::wstring& path, bool downloaded) {
     if (generation != decode_generation_) return;
     set_visible(layout_loading_, false);
     if (!decoded) {
+        // A downloaded file that does not decode is not kept for the next request.
+        if (downloaded) QFile::remove(QString::fromStdWString(path));
         show_failure();
         return;
     }
     canvas_.set(std::move(decoded));
-    if (fit_on_arrival) fitted_ = false;
+    if (downloaded) fitted_ = false;
     state_ = state_loaded;
     if (btn_right_) btn_right_->SetEnabled(canvas_.frame_count() < 2);
     start_animation();
@@ -249,7 +279,7 @@ void CImageCtrlUI::rotate(bool counter_clockwise) {
 }
 
 void CImageCtrlUI::update_rotate_tooltip(UiLib::POINT point) {
-    if (!btn_right_ || !contains(btn_right_->GetPos(), point)) return;
+    if (!btn_right_ || !point_in(btn_right_->GetPos(), point)) return;
     btn_right_->SetToolTip(canvas_.frame_count() < 2 ? L"<langid::rotate_right>"
                                                      : L"<langid::Gif_do_not_support_rotation>");
 }
@@ -257,7 +287,8 @@ void CImageCtrlUI::update_rotate_tooltip(UiLib::POINT point) {
 void CImageCtrlUI::update_hover_controls(UiLib::POINT point) {
     UiLib::RECT top = m_rcItem;
     top.bottom = top.top + edge_band;
-    set_visible(btn_sys_close_, contains(top, point));
+    set_visible(btn_sys_close_, point_in(top, point));
+    update_edge_buttons(point, top);
 }
 
 void CImageCtrlUI::on_timer(UiLib::UINT id) {

@@ -21,13 +21,14 @@ bool picview_impl::open_chat_image(const wchar_t* path, const chat_image_list& i
                                                       mode, msg_time);
 }
 
-bool picview_impl::open_image(const wchar_t*, const image_url_list&, const wchar_t*, const wchar_t*,
-                              int32_t) {
-    return false;
+bool picview_impl::open_image(const wchar_t* url, const image_url_list& url_list, const wchar_t*,
+                              const wchar_t* msg_id, int32_t) {
+    return window_picview::instance().open_image(url, url_list, msg_id);
 }
 
-bool picview_impl::update_image(const wchar_t*) {
-    return false;
+bool picview_impl::update_image(const wchar_t* msg_id) {
+    window_picview* window = window_picview::current();
+    return window && window->remove_message_images(msg_id);
 }
 
 }  // namespace qel::picview

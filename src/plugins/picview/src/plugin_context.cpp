@@ -12,4 +12,9 @@ UiLib::EventCenter& module_event_center() {
     return center;
 }
 
+worker_pool& download_workers() {
+    static worker_pool workers;
+    return workers;
+}
+
 }  // namespace qel::picview

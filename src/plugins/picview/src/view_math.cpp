@@ -35,6 +35,10 @@ UiLib::RECT fit_rect(int w, int h, const UiLib::RECT& rc) {
     return out;
 }
 
+bool point_in(const UiLib::RECT& rc, UiLib::POINT pt) {
+    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
+}
+
 UiLib::SIZE viewer_size(int w, int h, UiLib::SIZE smallest, const UiLib::RECT& pad, const UiLib::RECT& work,
                         int margin) {
     if (w <= smallest.cx && h <= smallest.cy) return smallest;

@@ -57,21 +57,42 @@ bool window_picview::ensure_window() {
     return Create(nullptr, L"", style, UiLib::WS_EX_TOOLWINDOW) != nullptr;
 }
 
-bool window_picview::open_chat_image(const wchar_t* path, const chat_image_list&, const wchar_t*,
-                                     const wchar_t*, int32_t, int32_t, uint64_t) {
+bool window_picview::open_chat_image(const wchar_t* path, const chat_image_list& image_list,
+                                     const wchar_t* session_id, const wchar_t* msg_id, int32_t session_type,
+                                     int32_t mode, uint64_t msg_time) {
     if (!path || !*path) return false;
     // A picture whose file is gone opens nothing, and that is no error for the caller.
     if (!file_exists(path)) return true;
+    return open_in_window([&](CImageCtrlUI& control) {
+        return control.open_chat_image(path, image_list, session_id ? session_id : L"", msg_id ? msg_id : L"",
+                                       session_type, mode, msg_time);
+    });
+}
+
+bool window_picview::open_image(const wchar_t* url, const image_url_list& url_list, const wchar_t* msg_id) {
+    if (!url || !*url) return false;
+    return open_in_window(
+        [&](CImageCtrlUI& control) { return control.open_image(url, url_list, msg_id ? msg_id : L""); });
+}
+
+bool window_picview::open_in_window(const std::function<bool(CImageCtrlUI&)>& open) {
     if (!ensure_window()) return false;
     if (!image_ctrl_) return false;
-    image_ctrl_->find_controls();
-    if (!image_ctrl_->open_local_file(path)) {
+    if (!open(*image_ctrl_)) {
         Close(1);
         return false;
     }
     image_ctrl_->NeedUpdate();
     fit_to_image();
     return true;
+}
+
+bool window_picview::remove_message_images(const wchar_t* msg_id) {
+    return image_ctrl_ && msg_id && image_ctrl_->remove_message_images(msg_id);
+}
+
+void window_picview::close_viewer() {
+    Close(1);
 }
 
 void window_picview::fit_to_image() {
@@ -95,7 +116,12 @@ void window_picview::fit_to_image() {
 UiLib::LRESULT window_picview::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam) {
     const UiLib::LRESULT result = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
     if (uMsg == UiLib::WM_KEYDOWN) {
-        if (wParam == UiLib::VK_ESCAPE) Close(1);
+        if (wParam == UiLib::VK_ESCAPE)
+            Close(1);
+        else if (wParam == UiLib::VK_LEFT && image_ctrl_)
+            image_ctrl_->show_previous();
+        else if (wParam == UiLib::VK_RIGHT && image_ctrl_)
+            image_ctrl_->show_next();
     } else if (uMsg == UiLib::WM_MOUSEWHEEL && image_ctrl_ && image_ctrl_->is_loaded()) {
         if (UiLib::GET_WHEEL_DELTA_WPARAM(wParam) > 0)
             image_ctrl_->zoom_in();
@@ -116,6 +142,7 @@ void window_picview::InitWindow() {
 UiLib::LRESULT window_picview::OnDestroy(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam,
                                          bool& bHandled) {
     // The controls go with the native window; the page is attached again to the next one.
+    if (image_ctrl_) image_ctrl_->detach();
     RemoveVirtualWindow(toolbar_panel_.get());
     image_ctrl_ = nullptr;
     layout_toolbar_ = nullptr;
@@ -144,6 +171,12 @@ void window_picview::OnClick(UiLib::TNotifyUI& msg) {
         image_ctrl_->original_size();
     } else if (name == L"btn_right") {
         image_ctrl_->rotate(false);
+    } else if (name == L"btnPrevious") {
+        image_ctrl_->show_previous();
+    } else if (name == L"btnNext") {
+        image_ctrl_->show_next();
+    } else if (name == L"btnReLoad") {
+        image_ctrl_->reload();
     } else {
         default_click(name);
     }

@@ -1,6 +1,8 @@
 #include "picview/worker_pool.h"
 
 #include <atomic>
+#include <chrono>
+#include <uilib/dispatcher.h>
 #include <utility>
 
 namespace qel::picview {
@@ -38,6 +40,18 @@ void worker_pool::join_all() {
     {
         std::lock_guard guard(lock_);
         all.swap(workers_);
+    }
+    // A job may be waiting for the UI thread (a SendEvent of its result): the UI thread serves
+    // its queue until every job is done.
+    if (UiLib::Dispatcher::IsMainThread()) {
+        UiLib::Dispatcher::ServeUntil([&] {
+            for (const auto& item : all)
+                if (!item.done->load()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    return false;
+                }
+            return true;
+        });
     }
     for (auto& item : all) item.thread.join();
 }

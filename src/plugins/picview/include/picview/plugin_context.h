@@ -5,6 +5,7 @@
 #include "interface/chat_extras_interface.h"
 #include "interface/imain.h"
 #include "interface/statebank_wrapper.h"
+#include "picview/worker_pool.h"
 
 namespace qel::picview {
 
@@ -20,5 +21,8 @@ plugin_context& context();
 
 // The module's own event bus: the host's system events reach the viewer through it.
 UiLib::EventCenter& module_event_center();
+
+// The threads of the full-size and thumbnail downloads, joined when the module goes.
+worker_pool& download_workers();
 
 }  // namespace qel::picview

@@ -11,6 +11,9 @@ namespace qel::picview {
 // large picture's w·H overflows 32.
 UiLib::RECT fit_rect(int w, int h, const UiLib::RECT& rc);
 
+// Whether the point lies in the rectangle (right and bottom edges outside).
+bool point_in(const UiLib::RECT& rc, UiLib::POINT pt);
+
 // The client size of a viewer showing a picture of w x h (the toolbar's height already added):
 // the skin's smallest size for a small picture, else the picture with the control's padding, each
 // overflowing side cut to the work area (less the padding) less `margin`.

@@ -20,6 +20,8 @@ public:
     virtual void open_image_menu(const std::wstring& path, UiLib::POINT point) = 0;
     // The mouse came onto the toolbar at the client point.
     virtual void toolbar_entered(UiLib::POINT point) = 0;
+    // The last picture left the list: the viewer closes.
+    virtual void close_viewer() = 0;
 };
 
 }  // namespace qel::picview

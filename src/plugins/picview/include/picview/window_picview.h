@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <uilib/menu.h>
@@ -34,6 +35,9 @@ public:
 
     bool open_chat_image(const wchar_t* path, const chat_image_list& image_list, const wchar_t* session_id,
                          const wchar_t* msg_id, int32_t session_type, int32_t mode, uint64_t msg_time);
+    bool open_image(const wchar_t* url, const image_url_list& url_list, const wchar_t* msg_id);
+    // A recalled message's pictures leave the viewer; true when it held any.
+    bool remove_message_images(const wchar_t* msg_id);
     // Sizes the window to the picture (within the work area), centres, shows and activates it.
     void fit_to_image();
     // The client size the last fit asked for (the screen may hold less).
@@ -57,6 +61,7 @@ public:
     void set_pan_cursor(bool pan) override;
     void open_image_menu(const std::wstring& path, UiLib::POINT point) override;
     void toolbar_entered(UiLib::POINT point) override;
+    void close_viewer() override;
 
 protected:
     UiLib::CDuiString GetSkinFile() override { return L"picview\\window_picview.xml"; }
@@ -67,6 +72,9 @@ private:
     window_picview();
     // Makes the native window when it does not exist; false when that fails.
     bool ensure_window();
+    // The common steps of the opens: the window, the control's own open (a refusal closes the
+    // window again), the size.
+    bool open_in_window(const std::function<bool(CImageCtrlUI&)>& open);
     void set_maximized(bool maximized);
     // What the window does for a click no viewer command takes: its title buttons.
     void default_click(const UiLib::CDuiString& name);

@@ -11,7 +11,7 @@ namespace qel::picview {
 
 // Threads of the viewer's own work (decoding, downloads), each running one job. Finished threads
 // are joined when the next job starts, the rest when the pool goes: no thread outlives its owner.
-// A job must not wait for the owner's thread (the UI thread joins them).
+// Joining on the UI thread serves its queue meanwhile, so a job may wait for the UI thread.
 class worker_pool {
 public:
     worker_pool() = default;
