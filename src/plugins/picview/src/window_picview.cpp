@@ -2,10 +2,12 @@
 
 #include <QFileInfo>
 #include <QWidget>
+#include <ctime>
 #include <uilib/screen.h>
 #include <uilib/window_geometry.h>
 
 #include "picview/image_ctrl.h"
+#include "picview/image_export.h"
 #include "picview/lay_toolbar.h"
 #include "picview/panel_toolbar.h"
 #include "picview/view_math.h"
@@ -175,6 +177,8 @@ void window_picview::OnClick(UiLib::TNotifyUI& msg) {
         image_ctrl_->show_previous();
     } else if (name == L"btnNext") {
         image_ctrl_->show_next();
+    } else if (name == L"btn_save") {
+        save_shown_image();
     } else if (name == L"btnReLoad") {
         image_ctrl_->reload();
     } else {
@@ -204,7 +208,29 @@ void window_picview::set_maximized(bool maximized) {
     if (auto* restore = m_PaintManager.FindControl(L"btnSysRestore")) restore->SetVisible(maximized);
 }
 
-void window_picview::OnMenuItemClick(UiLib::LPCTSTR) {}
+void window_picview::OnMenuItemClick(UiLib::LPCTSTR name) {
+    const std::wstring item = name ? name : L"";
+    if (item == L"menu_cef_msg_copy")
+        copy_image();
+    else if (item == L"menu_cef_msg_save_as")
+        save_image_as();
+}
+
+void window_picview::copy_image() {
+    if (menu_image_path_.empty()) return;
+    if (copy_image_to_clipboard(menu_image_path_)) menu_image_path_.clear();
+}
+
+void window_picview::save_image_as() {
+    if (menu_image_path_.empty()) return;
+    save_file_as(GetWidget(), menu_image_path_, file_name_of(menu_image_path_));
+}
+
+void window_picview::save_shown_image() {
+    if (!image_ctrl_ || image_ctrl_->image_path().empty()) return;
+    // The toolbar's saving proposes a name of the moment, whatever the file is called.
+    save_file_as(GetWidget(), image_ctrl_->image_path(), L"image_" + std::to_wstring(std::time(nullptr)));
+}
 
 bool window_picview::is_maximized() {
     const QWidget* widget = GetWidget();

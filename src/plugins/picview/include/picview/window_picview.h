@@ -46,6 +46,12 @@ public:
     // Both bases name their paint manager; it is the same one.
     using UiLib::WindowImplBase::GetPaintManager;
     CImageCtrlUI* image_ctrl() const { return image_ctrl_; }
+    // The picture's menu: the right-clicked picture onto the clipboard (the kept path is emptied),
+    // or into a file the user picks (its own name proposed).
+    void copy_image();
+    void save_image_as();
+    // The toolbar's saving of the shown picture ("image_<seconds>" proposed).
+    void save_shown_image();
     const std::wstring& menu_image_path() const { return menu_image_path_; }
 
     UiLib::LPCTSTR GetWindowClassName() const override { return L"window_picview"; }
