@@ -9,6 +9,7 @@
 #include <uilib/paint_manager.h>
 
 #include "interface/event_ids.h"
+#include "picview/image_container.h"
 #include "picview/plugin_context.h"
 #include "picview/view_math.h"
 #include "picview/viewer_host.h"
@@ -44,6 +45,8 @@ void CImageCtrlUI::detach() {
     detached_ = true;
     ++decode_generation_;
     host_ = nullptr;
+    if (strip_) strip_->detach();
+    strip_ = nullptr;
     for (UiLib::CControlUI** found :
          {&layout_scale_, &btn_original_size_, &btn_sys_max_, &btn_sys_restore_, &btn_save_, &btn_right_,
           &layout_load_false_, &btn_load_false_, &btn_reload_, &layout_loading_, &btn_sys_close_,
@@ -89,6 +92,7 @@ void CImageCtrlUI::find_controls() {
     btn_sys_close_ = control(L"btnSysClose");
     btn_previous_ = control(L"btnPrevious");
     btn_next_ = control(L"btnNext");
+    strip_ = dynamic_cast<CImageContainerUI*>(control(L"image_browse"));
     for (auto* hidden : {layout_load_false_, btn_load_false_, btn_reload_, layout_loading_})
         set_visible(hidden, false);
     set_visible(btn_sys_close_, true);
@@ -343,6 +347,9 @@ void CImageCtrlUI::DoEvent(UiLib::TEventUI& event) {
             return;
         case UiLib::UIEVENT_BUTTONUP:
             pressed_ = false;
+            return;
+        case UiLib::UIEVENT_MOUSEENTER:
+            if (strip_) strip_->update_arrow_tooltips(event.ptMouse);
             return;
         case UiLib::UIEVENT_RBUTTONDOWN:
             if (host_) host_->open_image_menu(image_path_, event.ptMouse);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cwchar>
 #include <uilib/dui_string.h>
+#include <uilib/paint_manager.h>
 
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
@@ -12,6 +13,7 @@
 #include "interface/pub/message_record_results.h"
 #include "interface/talkpane_interface.h"
 #include "interface/url_file_event.h"
+#include "picview/image_container.h"
 #include "picview/image_ctrl.h"
 #include "picview/plugin_context.h"
 #include "picview/view_math.h"
@@ -23,6 +25,10 @@ namespace {
 
 constexpr uint8_t initial_count = 50;
 constexpr uint8_t step_count = 5;
+// How far from the bottom of a maximized viewer the mouse brings the strip up.
+constexpr int strip_band = 240;
+// A page of the strip over the caller's own list.
+constexpr size_t local_page_size = 20;
 // Downloads the viewer starts carry this flag; the strip's own carry 0.
 constexpr int32_t full_size_flag = 1;
 
@@ -67,6 +73,7 @@ bool CImageCtrlUI::open_chat_image(const std::wstring& path, const chat_image_li
         history_enabled_ = false;
         records_ = records_of(image_list);
         find_current_record(path, msg_id);
+        rebuild_strip();
     } else {
         initial_request_ = request_image_records(msg_time, initial_count, false, true, false);
     }
@@ -81,6 +88,7 @@ bool CImageCtrlUI::open_image(const std::wstring& url, const image_url_list& url
     records_ = records_of(url_list);
     find_current_record(url, msg_id);
     find_controls();
+    rebuild_strip();
     image_path_.clear();
     canvas_.clear();
     announced_ = {};
@@ -157,7 +165,18 @@ void CImageCtrlUI::on_image_records(UiLib::EventArgs& args) {
         else
             records_->push_back(std::move(record));
     }
-    if (id == initial_request_) on_initial_records(result->front);
+    if (id == initial_request_)
+        on_initial_records(result->front);
+    else if (strip_ && id == older_request_)
+        strip_->prepend_records(result->images);
+    else if (strip_ && id == newer_request_)
+        strip_->append_records(result->images);
+}
+
+void CImageCtrlUI::rebuild_strip() {
+    if (!strip_ || records_->empty()) return;
+    strip_->remove_all_thumbnails();
+    strip_->set_records(current_, records_);
 }
 
 void CImageCtrlUI::on_initial_records(bool front) {
@@ -166,6 +185,7 @@ void CImageCtrlUI::on_initial_records(bool front) {
             front ? find_previous_record(current_, false) : find_next_record(current_, false);
         if (!neighbour) return;
         current_ = std::move(neighbour);
+        if (strip_) strip_->select_thumbnail(current_);
     } else {
         find_current_record(image_path_, open_msg_id_);
         // Asks for older pictures when the opened one is the oldest known.
@@ -176,6 +196,7 @@ void CImageCtrlUI::on_initial_records(bool front) {
         return;
     }
     download_current(state_loading, true);
+    rebuild_strip();
 }
 
 void CImageCtrlUI::start_image_download(const std::wstring& url, const std::wstring& name) {
@@ -221,6 +242,11 @@ void CImageCtrlUI::show_next() {
     image_record next = find_next_record(current_, history_enabled_);
     if (!next) return;
     current_ = std::move(next);
+    if (strip_) {
+        strip_->select_thumbnail(current_);
+        // The current picture stays at the strip's left end.
+        strip_->drop_first_thumbnail();
+    }
     download_current(state_loading, true);
 }
 
@@ -228,7 +254,63 @@ void CImageCtrlUI::show_previous() {
     image_record previous = find_previous_record(current_, history_enabled_);
     if (!previous) return;
     current_ = std::move(previous);
+    if (strip_) strip_->select_thumbnail(current_);
     download_current(state_loading, true);
+}
+
+bool CImageCtrlUI::show_thumbnail(const std::wstring& name) {
+    CImageControlUI* thumbnail = strip_ ? strip_->find_thumbnail(name) : nullptr;
+    if (!thumbnail || !thumbnail->record()) return false;
+    current_ = thumbnail->record();
+    strip_->select_thumbnail(current_);
+    download_current(state_loading, true);
+    return true;
+}
+
+std::vector<image_record> CImageCtrlUI::local_page(const std::wstring& name, bool before,
+                                                   size_t count) const {
+    std::vector<image_record> page;
+    const int total = static_cast<int>(records_->size());
+    int at = -1;
+    for (int step = 0; step < total && at < 0; ++step) {
+        const int i = before ? total - 1 - step : step;
+        if (image_name(*(*records_)[i]) == name) at = i;
+    }
+    if (at < 0) return page;
+    for (int i = before ? at - 1 : at + 1; i >= 0 && i < total && page.size() < count; i += before ? -1 : 1)
+        page.push_back((*records_)[i]);
+    return page;
+}
+
+void CImageCtrlUI::OnClickPrevSlide() {
+    if (!strip_) return;
+    CImageControlUI* first = strip_->first_item();
+    if (mode_ == 4) {
+        const std::wstring name =
+            first ? std::wstring(first->GetName().GetData()) : (current_ ? image_name(*current_) : L"");
+        strip_->prepend_records(local_page(name, true, local_page_size));
+        return;
+    }
+    const uint64_t time = first && first->record() ? static_cast<uint64_t>(first->record()->msg_time) : 0;
+    if (time == 0) QEL_LOG(QEL_BUG | QEL_LM_WARN, L"OnClickPrevSlide msg_time == 0");
+    older_request_ = request_image_records(time, initial_count, true, false, true);
+}
+
+void CImageCtrlUI::OnClickNextSlide() {
+    if (!strip_) return;
+    CImageControlUI* last = strip_->last_visible_item();
+    if (mode_ == 4) {
+        const std::wstring name =
+            last ? std::wstring(last->GetName().GetData()) : (current_ ? image_name(*current_) : L"");
+        strip_->append_records(local_page(name, false, local_page_size));
+        return;
+    }
+    const uint64_t time = last && last->record() ? static_cast<uint64_t>(last->record()->msg_time) : 0;
+    newer_request_ = request_image_records(time, initial_count, false, false, false);
+}
+
+void CImageCtrlUI::hide_strip() {
+    if (strip_) strip_->set_arrows_visible(false);
 }
 
 void CImageCtrlUI::reload() {
@@ -238,6 +320,10 @@ void CImageCtrlUI::reload() {
 bool CImageCtrlUI::show_record(const image_record& record) {
     if (!record) return false;
     current_ = record;
+    if (strip_) {
+        strip_->update_records(current_, records_);
+        strip_->select_thumbnail(current_);
+    }
     download_current(state_loading, true);
     return true;
 }
@@ -258,7 +344,10 @@ bool CImageCtrlUI::remove_message_images(const std::wstring& msg_id) {
     if (records_->size() == before) return false;
     if (records_->empty()) {
         if (host_) host_->close_viewer();
-    } else if (text_of(current_->msg_id) == msg_id) {
+        return true;
+    }
+    if (strip_) strip_->remove_message_thumbnails(msg_id);
+    if (text_of(current_->msg_id) == msg_id) {
         show_record(neighbour);
     }
     return true;
@@ -282,7 +371,14 @@ void CImageCtrlUI::update_edge_buttons(UiLib::POINT point, const UiLib::RECT& to
     left.right = left.left + edge_band;
     UiLib::RECT right = m_rcItem;
     right.left = right.right - edge_band;
-    const bool clear_of_top = !point_in(top, point);
+    // The strip comes up near the bottom of a maximized viewer.
+    if (strip_) {
+        const int client_height = m_pManager ? m_pManager->GetClientSize().cy : 0;
+        strip_->set_arrows_visible(listed && host_ && host_->is_maximized() &&
+                                   point.y >= client_height - strip_band);
+    }
+    const bool in_strip = strip_ && strip_->IsVisible() && point_in(strip_->GetPos(), point);
+    const bool clear_of_top = !point_in(top, point) && !in_strip;
     if (btn_previous_) {
         btn_previous_->SetVisible(listed && clear_of_top && point_in(left, point));
         btn_previous_->SetToolTip(is_first() ? L"<langid::start>" : L"<langid::previous>");

@@ -6,6 +6,7 @@
 #include <uilib/screen.h>
 #include <uilib/window_geometry.h>
 
+#include "picview/image_container.h"
 #include "picview/image_ctrl.h"
 #include "picview/image_export.h"
 #include "picview/lay_toolbar.h"
@@ -155,6 +156,7 @@ UiLib::CControlUI* window_picview::CreateControl(UiLib::LPCTSTR pstrClass) {
     const std::wstring name = pstrClass ? pstrClass : L"";
     if (name == L"ImageCtrl") return new CImageCtrlUI;
     if (name == L"LayToolbar") return new CLayToolbarUI;
+    if (name == L"ImageContainer") return new CImageContainerUI;
     return nullptr;
 }
 
@@ -181,7 +183,14 @@ void window_picview::OnClick(UiLib::TNotifyUI& msg) {
         save_shown_image();
     } else if (name == L"btnReLoad") {
         image_ctrl_->reload();
-    } else {
+    } else if (name == L"btn_prev_slide") {
+        image_ctrl_->OnClickPrevSlide();
+    } else if (name == L"btn_next_slide") {
+        image_ctrl_->OnClickNextSlide();
+    } else if (name == L"btnSysRestore") {
+        image_ctrl_->hide_strip();
+        default_click(name);
+    } else if (!image_ctrl_->show_thumbnail(name.GetData())) {
         default_click(name);
     }
 }

@@ -19,6 +19,7 @@ class CLabelUI;
 namespace qel::picview {
 
 class viewer_host;
+class CImageContainerUI;
 
 // The control that fills the viewer: it shows one picture fitted, zoomed, panned or turned, with
 // the zoom badge, the load indicators and the buttons that appear near its edges. Pictures are
@@ -72,6 +73,14 @@ public:
     bool remove_message_images(const std::wstring& msg_id);
     bool is_first() const;
     bool is_last() const;
+    // A click on the strip's thumbnail of that control name: its picture becomes current; false
+    // when the strip has no such thumbnail.
+    bool show_thumbnail(const std::wstring& name);
+    // The strip's arrows: the page before its first or after its last visible thumbnail.
+    void OnClickPrevSlide();
+    void OnClickNextSlide();
+    void hide_strip();
+    CImageContainerUI* strip() const { return strip_; }
     const image_list& records() const { return records_; }
     const image_record& current() const { return current_; }
 
@@ -127,6 +136,9 @@ private:
     void on_initial_records(bool front);
     void on_image_downloaded(UiLib::EventArgs& args);
     void update_edge_buttons(UiLib::POINT point, const UiLib::RECT& top);
+    void rebuild_strip();
+    // Up to `count` records beside `name`'s in the list, nearest first (before it when `before`).
+    std::vector<image_record> local_page(const std::wstring& name, bool before, size_t count) const;
     UiLib::CControlUI* control(const wchar_t* name) const;
     static void set_visible(UiLib::CControlUI* control, bool visible);
 
@@ -181,6 +193,7 @@ private:
     UiLib::CControlUI* layout_loading_ = nullptr;
     UiLib::CControlUI* btn_sys_close_ = nullptr;
     UiLib::CControlUI* btn_previous_ = nullptr;
+    CImageContainerUI* strip_ = nullptr;
     UiLib::CControlUI* btn_next_ = nullptr;
 
     // Last member: its threads are joined before the rest goes.
