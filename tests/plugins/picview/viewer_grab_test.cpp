@@ -7,6 +7,7 @@
 
 #include "grab_checks.h"
 #include "picture_files.h"
+#include "picview/image_container.h"
 #include "picview_fixture.h"
 
 namespace {
@@ -74,4 +75,27 @@ TEST_F(ViewerGrabTest, ToolbarPictureBadgeAndTooltipAreDrawn) {
     const QImage tip_image = uitest::grab(*tip);
     UiLib::RECT whole{0, 0, tip_image.width() / GRAB_SCALE, tip_image.height() / GRAB_SCALE};
     EXPECT_GT(ink(tip_image, whole, GRAB_SCALE), 30) << "the tooltip's Chinese text is drawn";
+}
+
+TEST_F(ViewerGrabTest, TheStripOfAMaximizedViewerIsDrawn) {
+    ASSERT_TRUE(picture_files::write_png(file("pic_1.png"), 300, 200, Qt::darkCyan));
+    qel::picview::chat_image_list list;
+    for (int n = 1; n <= 6; ++n)
+        list.push_back({L"m" + std::to_wstring(n), {L"http://pics/pic_" + std::to_wstring(n) + L".png"}});
+    ASSERT_TRUE(viewer()->open_chat_image(file("pic_1.png").toStdWString().c_str(), list, L"77", L"m1", 1, 4,
+                                          0, 0, 0));
+    ASSERT_TRUE(uitest::pump_until([&] { return image_ctrl()->is_loaded(); }));
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btnSysMax"));
+    const UiLib::SIZE size = client_size();
+    uitest::mouse_at(*window(), QEvent::MouseMove, {size.cx / 2, size.cy - 100});
+    auto* strip = find(L"image_browse");
+    ASSERT_TRUE(strip->IsVisible());
+    const QImage image = uitest::grab(*window());
+    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/picview_strip_%1x.png").arg(GRAB_SCALE)));
+    const UiLib::RECT first = image_ctrl()->strip()->first_item()->GetPos();
+    EXPECT_GT(ink(image, first, GRAB_SCALE), 20) << "a thumbnail's loading picture";
+    EXPECT_GT(ink(image, find(L"btn_next_slide")->GetPos(), GRAB_SCALE), 10) << "the arrow";
+    if (GRAB_SCALE == 2) {
+        EXPECT_GT(odd_steps(image, first, GRAB_SCALE), 0) << "the drawing's own 2x picture";
+    }
 }
