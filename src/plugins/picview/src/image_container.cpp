@@ -6,9 +6,7 @@
 #include <uilib/paint_manager.h>
 
 #include "interface/event_ids.h"
-#include "interface/module_ids.h"
 #include "interface/pub/message_record_results.h"
-#include "interface/talkpane_interface.h"
 #include "interface/url_file_event.h"
 #include "picview/picture_file.h"
 #include "picview/plugin_context.h"
@@ -124,20 +122,6 @@ int CImageContainerUI::used_width() const {
     return used;
 }
 
-void CImageContainerUI::append_records(const std::list<parlo::types::ImageRecord>& list) {
-    std::vector<image_record> records;
-    for (const auto& source : list)
-        if (image_record record = make_record(source)) records.push_back(std::move(record));
-    append_records(records);
-}
-
-void CImageContainerUI::prepend_records(const std::list<parlo::types::ImageRecord>& list) {
-    std::vector<image_record> records;
-    for (const auto& source : list)
-        if (image_record record = make_record(source)) records.push_back(std::move(record));
-    prepend_records(records);
-}
-
 void CImageContainerUI::append_records(const std::vector<image_record>& records) {
     // A full strip starts the new page on an empty one.
     if (m_rcItem.right - m_rcItem.left - used_width() <= 10) RemoveAll();
@@ -202,21 +186,7 @@ void CImageContainerUI::update_arrow_tooltips(UiLib::POINT point) {
 }
 
 void CImageContainerUI::start_thumbnail_download(const image_record& record) {
-    const std::wstring url = text_of(record->image_url);
-    const std::wstring name = image_name(*record);
-    download_workers().run([url, name] {
-        void* found = nullptr;
-        kx::imain* host = context().host;
-        if (!host ||
-            !host->query_interface_ex(&found, kx::module_ids::talkpane,
-                                      kx::interface_names::talkpane_interface) ||
-            !found)
-            return;
-        auto* chat = static_cast<talkpane::talkpane_interface*>(found);
-        std::wstring local_path;
-        chat->DownloadUrlFile(url.c_str(), local_path, name.c_str(), thumbnail_flag);
-        chat->release();
-    });
+    start_url_download(text_of(record->image_url), image_name(*record), thumbnail_flag);
 }
 
 void CImageContainerUI::on_thumbnail_downloaded(UiLib::EventArgs& args) {

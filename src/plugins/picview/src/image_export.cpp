@@ -7,6 +7,8 @@
 #include <uilib/clipboard.h>
 #include <uilib/modal_loop.h>
 
+#include "picview/image_records.h"
+
 namespace qel::picview {
 
 namespace {
@@ -47,11 +49,6 @@ bool copy_file(const std::wstring& source, const std::wstring& target) {
 }
 
 }  // namespace
-
-std::wstring file_name_of(const std::wstring& path) {
-    const size_t cut = path.find_last_of(L"/\\");
-    return cut == std::wstring::npos ? path : path.substr(cut + 1);
-}
 
 std::string image_html_fragment(const std::wstring& path) {
     const QByteArray url = QUrl::fromLocalFile(QString::fromStdWString(path)).toEncoded();

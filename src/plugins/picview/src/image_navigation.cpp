@@ -11,7 +11,6 @@
 #include "interface/module_ids.h"
 #include "interface/pub/iim_im.h"
 #include "interface/pub/message_record_results.h"
-#include "interface/talkpane_interface.h"
 #include "interface/url_file_event.h"
 #include "picview/image_container.h"
 #include "picview/image_ctrl.h"
@@ -31,12 +30,6 @@ constexpr int strip_band = 240;
 constexpr size_t local_page_size = 20;
 // Downloads the viewer starts carry this flag; the strip's own carry 0.
 constexpr int32_t full_size_flag = 1;
-
-// The name a path ends with, after its last '/' or '\'.
-std::wstring last_name(const std::wstring& path) {
-    const size_t cut = path.find_last_of(L"/\\");
-    return cut == std::wstring::npos ? path : path.substr(cut + 1);
-}
 
 template <class T>
 T* ask_module(const wchar_t* module_id, const wchar_t* name) {
@@ -100,7 +93,7 @@ bool CImageCtrlUI::open_image(const std::wstring& url, const image_url_list& url
 
 void CImageCtrlUI::find_current_record(const std::wstring& path, const std::wstring& msg_id) {
     if (records_->empty() || msg_id.empty()) return;
-    const std::wstring name = last_name(path);
+    const std::wstring name = file_name_of(path);
     for (const auto& record : *records_) {
         if (text_of(record->msg_id) == msg_id &&
             text_of(record->image_url).find(name) != std::wstring::npos) {
@@ -168,9 +161,9 @@ void CImageCtrlUI::on_image_records(UiLib::EventArgs& args) {
     if (id == initial_request_)
         on_initial_records(result->front);
     else if (strip_ && id == older_request_)
-        strip_->prepend_records(result->images);
+        strip_->prepend_records(records_from(result->images));
     else if (strip_ && id == newer_request_)
-        strip_->append_records(result->images);
+        strip_->append_records(records_from(result->images));
 }
 
 void CImageCtrlUI::rebuild_strip() {
@@ -200,14 +193,7 @@ void CImageCtrlUI::on_initial_records(bool front) {
 }
 
 void CImageCtrlUI::start_image_download(const std::wstring& url, const std::wstring& name) {
-    download_workers().run([url, name] {
-        auto* chat = ask_module<talkpane::talkpane_interface>(kx::module_ids::talkpane,
-                                                              kx::interface_names::talkpane_interface);
-        if (!chat) return;
-        std::wstring local_path;
-        chat->DownloadUrlFile(url.c_str(), local_path, name.c_str(), full_size_flag);
-        chat->release();
-    });
+    start_url_download(url, name, full_size_flag);
 }
 
 void CImageCtrlUI::download_current(int new_state, bool with_indicator) {

@@ -1,7 +1,9 @@
 #include "picview/image_records.h"
 
 #include "interface/ipemo_op.h"
+#include "interface/module_ids.h"
 #include "interface/pub/message_record_results.h"
+#include "interface/talkpane_interface.h"
 #include "picview/plugin_context.h"
 
 namespace qel::picview {
@@ -17,6 +19,34 @@ image_list empty_list() {
 }
 
 }  // namespace
+
+std::wstring file_name_of(const std::wstring& path) {
+    const size_t cut = path.find_last_of(L"/\\");
+    return cut == std::wstring::npos ? path : path.substr(cut + 1);
+}
+
+void start_url_download(const std::wstring& url, const std::wstring& name, int32_t flag) {
+    download_workers().run([url, name, flag] {
+        void* found = nullptr;
+        kx::imain* host = context().host;
+        if (!host ||
+            !host->query_interface_ex(&found, kx::module_ids::talkpane,
+                                      kx::interface_names::talkpane_interface) ||
+            !found)
+            return;
+        auto* chat = static_cast<talkpane::talkpane_interface*>(found);
+        std::wstring local_path;
+        chat->DownloadUrlFile(url.c_str(), local_path, name.c_str(), flag);
+        chat->release();
+    });
+}
+
+std::vector<image_record> records_from(const std::list<parlo::types::ImageRecord>& list) {
+    std::vector<image_record> records;
+    for (const auto& source : list)
+        if (image_record record = make_record(source)) records.push_back(std::move(record));
+    return records;
+}
 
 std::wstring text_of(kx::istr* text) {
     const wchar_t* value = text ? text->c_str() : nullptr;

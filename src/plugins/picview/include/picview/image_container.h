@@ -8,10 +8,6 @@
 
 #include "picview/image_records.h"
 
-namespace parlo::types {
-struct ImageRecord;
-}  // namespace parlo::types
-
 namespace qel::picview {
 
 // One thumbnail of the strip: an option carrying its picture's record, named "<msg_id>_<index>"
@@ -42,10 +38,8 @@ public:
     void update_records(const image_record& record, const image_list& records);
     void select_thumbnail(const image_record& record);
     // A page of newer pictures; a full strip is emptied first.
-    void append_records(const std::list<parlo::types::ImageRecord>& list);
-    // A page of older pictures (newest first): each goes in front.
-    void prepend_records(const std::list<parlo::types::ImageRecord>& list);
     void append_records(const std::vector<image_record>& records);
+    // A page of older pictures (nearest first): each goes in front.
     void prepend_records(const std::vector<image_record>& records);
     // Removes the thumbnails of a message; the number left.
     int remove_message_thumbnails(const std::wstring& msg_id);

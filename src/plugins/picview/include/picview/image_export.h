@@ -29,7 +29,4 @@ void set_save_dialog(save_dialog dialog);
 // or the copy failed.
 bool save_file_as(QWidget* owner, const std::wstring& source, const std::wstring& proposed);
 
-// The file name part of a path (after its last '/' or '\').
-std::wstring file_name_of(const std::wstring& path);
-
 }  // namespace qel::picview

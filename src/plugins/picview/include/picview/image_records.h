@@ -1,7 +1,9 @@
 #pragma once
 
+#include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "interface/chat_extras_interface.h"
 #include "interface/picview_interface.h"
@@ -16,6 +18,16 @@ namespace qel::picview {
 
 using image_record = std::shared_ptr<data::ichat_img_log_info>;
 using image_list = data::shared_image_records;
+
+// The file name part of a path or URL (after its last '/' or '\').
+std::wstring file_name_of(const std::wstring& path);
+
+// Downloads `url` through the chat plug-in on the plug-in's download workers; its end comes as
+// EVT_URL_FILE_DOWNLOADED with `name` and `flag` (nothing happens without the chat plug-in).
+void start_url_download(const std::wstring& url, const std::wstring& name, int32_t flag);
+
+// The records of SDK image records (those the global data cannot make are left out).
+std::vector<image_record> records_from(const std::list<parlo::types::ImageRecord>& list);
 
 // The text of one of a record's string objects.
 std::wstring text_of(kx::istr* text);
