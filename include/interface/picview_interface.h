@@ -8,8 +8,8 @@
 #include "interface/interface_base.h"
 #include "interface/module_ids.h"
 
-// The image viewer plug-in ("idll.picview.dll"), which lies outside this build: what its callers
-// fix of it. Declaration order is slot order. All strings are wide and null-terminated.
+// The image viewer plug-in ("idll.picview.dll", src/plugins/picview). Declaration order is slot
+// order. All strings are wide and null-terminated.
 
 namespace qel::picview {
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "interface/url_file_event.h"
+
 namespace qel::file_trans {
 class isession;
 }  // namespace qel::file_trans
@@ -21,12 +23,9 @@ struct upload_result {
     int32_t result = 0;      // the session's result; -1 for a reply without its second "|"
 };
 
-// What EVT_URL_FILE_DOWNLOADED carries.
-struct url_file_downloaded {
-    std::wstring text;  // the caller's
-    std::wstring path;  // the local file
-};
-inline constexpr uintptr_t url_file_downloaded_tag = 23848;
+// What EVT_URL_FILE_DOWNLOADED carries (shared with the image viewer).
+using talkpane::url_file_downloaded;
+using talkpane::url_file_downloaded_tag;
 
 // The offline upload's trimmed reply "<number>|<reference>|...<md5>", every cut bounded by the
 // reply's length; a reply without its second "|" is a failed upload (result -1).

@@ -1,0 +1,203 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <uilib/container.h>
+#include <uilib/event_center.h>
+#include <uilib/notify.h>
+
+#include "picview/image_records.h"
+#include "picview/picture_canvas.h"
+#include "picview/worker_pool.h"
+
+namespace UiLib {
+class CButtonUI;
+class CLabelUI;
+}  // namespace UiLib
+
+namespace qel::picview {
+
+class viewer_host;
+class CImageContainerUI;
+
+// The control that fills the viewer: it shows one picture fitted, zoomed, panned or turned, with
+// the zoom badge, the load indicators and the buttons that appear near its edges. Pictures are
+// decoded on a worker and taken on the UI thread; every operation runs on the UI thread.
+class CImageCtrlUI : public UiLib::CVerticalLayoutUI {
+public:
+    enum load_state : int {
+        state_none = 0,
+        state_loading = 1,
+        state_reloading = 2,
+        state_loaded = 3,
+        state_failed = 4
+    };
+    static constexpr UiLib::UINT scale_timer = 241;
+    static constexpr UiLib::UINT animation_timer = 520;
+    static constexpr UiLib::UINT scale_badge_ms = 1000;
+    // Bands of the control from whose edges the mouse brings its buttons up.
+    static constexpr int edge_band = 120;
+
+    CImageCtrlUI();
+    ~CImageCtrlUI() override;
+
+    UiLib::LPCTSTR GetClass() const override;
+    // Registers the handlers of history results and finished downloads.
+    void DoInit() override;
+    void DoEvent(UiLib::TEventUI& event) override;
+
+    void set_host(viewer_host* host) { host_ = host; }
+    // The window is going: the control takes no more events and forgets the controls around it.
+    void detach();
+    // Finds the controls of the skin the viewer drives and hides the load indicators.
+    void find_controls();
+
+    // Shows the local file `path`: its header is read now (false when no reader takes it or it is
+    // too large), the picture is decoded on a worker while the control shows it loading.
+    bool open_local_file(const std::wstring& path);
+
+    // Navigation (which picture is current, the list, history requests and downloads).
+    // Opens the local picture of a conversation; mode 4 takes the caller's list, any other mode
+    // asks the conversation's image history.
+    bool open_chat_image(const std::wstring& path, const chat_image_list& image_list,
+                         const std::wstring& session_id, const std::wstring& msg_id, int32_t session_type,
+                         int32_t mode, uint64_t msg_time);
+    // Shows the picture at `url` among `url_list` (downloaded first).
+    bool open_image(const std::wstring& url, const image_url_list& url_list, const std::wstring& msg_id);
+    void show_next();
+    void show_previous();
+    void reload();
+    bool show_record(const image_record& record);
+    // A recalled message: its pictures leave the list; true when any did.
+    bool remove_message_images(const std::wstring& msg_id);
+    bool is_first() const;
+    bool is_last() const;
+    // A click on the strip's thumbnail of that control name: its picture becomes current; false
+    // when the strip has no such thumbnail.
+    bool show_thumbnail(const std::wstring& name);
+    // The strip's arrows: the page before its first or after its last visible thumbnail.
+    void OnClickPrevSlide();
+    void OnClickNextSlide();
+    void hide_strip();
+    CImageContainerUI* strip() const { return strip_; }
+    const image_list& records() const { return records_; }
+    const image_record& current() const { return current_; }
+
+    // The picture's size in pixels (as turned), known from its header while it decodes.
+    UiLib::SIZE image_size() const;
+    int state() const { return state_; }
+    bool is_loaded() const { return state_ == state_loaded; }
+    const std::wstring& image_path() const { return image_path_; }
+    float zoom() const { return zoom_; }
+    int frame_index() const { return canvas_.frame_index(); }
+    int frame_delay() const { return canvas_.frame_delay(); }
+
+    void zoom_in();
+    void zoom_out();
+    void original_size();
+    void show_scale(bool show);
+    // A quarter turn of the shown picture (the toolbar turns clockwise); animations do not turn.
+    void rotate(bool counter_clockwise);
+    void set_frame_buttons_enabled(bool enabled);
+    void update_rotate_tooltip(UiLib::POINT point);
+    // Picture is coming: hides the failure marks, disables the frame buttons and shows the
+    // loading mark when asked.
+    void show_loading(int new_state, bool with_indicator);
+
+protected:
+    void PaintStatusImage(QPainter& painter) override;
+
+private:
+    struct placement {
+        UiLib::RECT rc;
+        bool fits;
+    };
+    placement draw_rect();
+    // A downloaded picture is fitted when it arrives, and its file deleted when it does not decode.
+    void start_decode(const std::wstring& path, bool downloaded);
+    void take_picture(uint64_t generation, std::shared_ptr<const picture> decoded, const std::wstring& path,
+                      bool downloaded);
+    void show_failure();
+    void start_animation();
+    void on_timer(UiLib::UINT id);
+    void on_mouse_move(const UiLib::TEventUI& event);
+    void update_hover_controls(UiLib::POINT point);
+    void update_original_size_button();
+    void reset_navigation(const std::wstring& session_id, int32_t session_type);
+    void find_current_record(const std::wstring& path, const std::wstring& msg_id);
+    image_record find_next_record(const image_record& record, bool fetch);
+    image_record find_previous_record(const image_record& record, bool fetch);
+    uint32_t request_image_records(uint64_t time, uint8_t count, bool front, bool include_timestamp,
+                                   bool is_desc);
+    void start_image_download(const std::wstring& url, const std::wstring& name);
+    void download_current(int new_state, bool with_indicator);
+    void on_image_records(UiLib::EventArgs& args);
+    void on_initial_records(bool front);
+    void on_image_downloaded(UiLib::EventArgs& args);
+    void update_edge_buttons(UiLib::POINT point, const UiLib::RECT& top);
+    void rebuild_strip();
+    // Up to `count` records beside `name`'s in the list, nearest first (before it when `before`).
+    std::vector<image_record> local_page(const std::wstring& name, bool before, size_t count) const;
+    UiLib::CControlUI* control(const wchar_t* name) const;
+    static void set_visible(UiLib::CControlUI* control, bool visible);
+
+    viewer_host* host_ = nullptr;
+    int state_ = state_none;
+    bool fitted_ = true;
+    std::wstring image_path_;
+    picture_canvas canvas_;
+    // The size the header announced, until the picture arrives.
+    UiLib::SIZE announced_;
+    float zoom_ = 1.0f;
+    bool zoom_mode_ = false;
+    bool fits_view_ = true;
+    int pan_x_ = 0;
+    int pan_y_ = 0;
+    UiLib::POINT drag_offset_;
+    UiLib::POINT last_mouse_;
+    bool pressed_ = false;
+    // Each decode started has its number; a picture arriving for an older one is dropped.
+    uint64_t decode_generation_ = 0;
+
+    image_list records_ = std::make_shared<std::vector<image_record>>();
+    image_record current_;
+    int32_t mode_ = 0;
+    std::wstring session_id_;
+    int32_t session_type_ = 0;
+    std::wstring open_msg_id_;
+    bool history_enabled_ = true;
+    bool more_older_ = true;
+    bool more_newer_ = true;
+    uint64_t oldest_time_ = 0;
+    uint32_t initial_request_ = 0;
+    uint32_t older_request_ = 0;
+    uint32_t newer_request_ = 0;
+    // The name of the full-size download the view waits for.
+    std::wstring expected_download_;
+    UiLib::EventHandler records_handler_;
+    UiLib::EventHandler downloaded_handler_;
+    bool handlers_registered_ = false;
+    bool detached_ = false;
+
+    UiLib::CLabelUI* lab_scale_ = nullptr;
+    UiLib::CControlUI* layout_scale_ = nullptr;
+    UiLib::CControlUI* btn_original_size_ = nullptr;
+    UiLib::CControlUI* btn_sys_max_ = nullptr;
+    UiLib::CControlUI* btn_sys_restore_ = nullptr;
+    UiLib::CControlUI* btn_save_ = nullptr;
+    UiLib::CControlUI* btn_right_ = nullptr;
+    UiLib::CControlUI* layout_load_false_ = nullptr;
+    UiLib::CControlUI* btn_load_false_ = nullptr;
+    UiLib::CControlUI* btn_reload_ = nullptr;
+    UiLib::CControlUI* layout_loading_ = nullptr;
+    UiLib::CControlUI* btn_sys_close_ = nullptr;
+    UiLib::CControlUI* btn_previous_ = nullptr;
+    CImageContainerUI* strip_ = nullptr;
+    UiLib::CControlUI* btn_next_ = nullptr;
+
+    // Last member: its threads are joined before the rest goes.
+    worker_pool decoders_;
+};
+
+}  // namespace qel::picview

@@ -1,0 +1,378 @@
+// The navigation side of the image control: the list of a conversation's pictures, which one is
+// current, requests for more history, full-size downloads and recalled messages. Every handler
+// runs on the UI thread (history results and finished downloads come through SendEvent), so the
+// list and the controls have one thread.
+#include <QFileInfo>
+#include <cwchar>
+#include <uilib/dui_string.h>
+#include <uilib/paint_manager.h>
+
+#include "interface/log_interface.h"
+#include "interface/module_ids.h"
+#include "interface/pub/iim_im.h"
+#include "interface/pub/message_record_results.h"
+#include "interface/url_file_event.h"
+#include "picview/image_container.h"
+#include "picview/image_ctrl.h"
+#include "picview/plugin_context.h"
+#include "picview/view_math.h"
+#include "picview/viewer_host.h"
+
+namespace qel::picview {
+
+namespace {
+
+constexpr uint8_t initial_count = 50;
+constexpr uint8_t step_count = 5;
+// How far from the bottom of a maximized viewer the mouse brings the strip up.
+constexpr int strip_band = 240;
+// A page of the strip over the caller's own list.
+constexpr size_t local_page_size = 20;
+// Downloads the viewer starts carry this flag; the strip's own carry 0.
+constexpr int32_t full_size_flag = 1;
+
+template <class T>
+T* ask_module(const wchar_t* module_id, const wchar_t* name) {
+    void* found = nullptr;
+    kx::imain* host = context().host;
+    if (!host || !host->query_interface_ex(&found, module_id, name)) return nullptr;
+    return static_cast<T*>(found);
+}
+
+}  // namespace
+
+void CImageCtrlUI::reset_navigation(const std::wstring& session_id, int32_t session_type) {
+    // Another conversation's pictures never join this one's list.
+    if (session_id != session_id_ || session_type != session_type_) {
+        records_ = std::make_shared<std::vector<image_record>>();
+        oldest_time_ = 0;
+    }
+    session_id_ = session_id;
+    session_type_ = session_type;
+    history_enabled_ = true;
+    more_older_ = more_newer_ = true;
+    current_.reset();
+    find_controls();
+}
+
+bool CImageCtrlUI::open_chat_image(const std::wstring& path, const chat_image_list& image_list,
+                                   const std::wstring& session_id, const std::wstring& msg_id,
+                                   int32_t session_type, int32_t mode, uint64_t msg_time) {
+    if (path.empty()) return false;
+    reset_navigation(session_id, session_type);
+    open_msg_id_ = msg_id;
+    mode_ = mode;
+    if (mode == 4) {
+        history_enabled_ = false;
+        records_ = records_of(image_list);
+        find_current_record(path, msg_id);
+        rebuild_strip();
+    } else {
+        initial_request_ = request_image_records(msg_time, initial_count, false, true, false);
+    }
+    return open_local_file(path);
+}
+
+bool CImageCtrlUI::open_image(const std::wstring& url, const image_url_list& url_list,
+                              const std::wstring& msg_id) {
+    if (url.empty()) return false;
+    history_enabled_ = false;
+    current_.reset();
+    records_ = records_of(url_list);
+    find_current_record(url, msg_id);
+    find_controls();
+    rebuild_strip();
+    image_path_.clear();
+    canvas_.clear();
+    announced_ = {};
+    expected_download_ = msg_id + L"_0";
+    start_image_download(url, expected_download_);
+    show_loading(state_loading, true);
+    return true;
+}
+
+void CImageCtrlUI::find_current_record(const std::wstring& path, const std::wstring& msg_id) {
+    if (records_->empty() || msg_id.empty()) return;
+    const std::wstring name = file_name_of(path);
+    for (const auto& record : *records_) {
+        if (text_of(record->msg_id) == msg_id &&
+            text_of(record->image_url).find(name) != std::wstring::npos) {
+            current_ = record;
+            return;
+        }
+    }
+}
+
+image_record CImageCtrlUI::find_next_record(const image_record& record, bool fetch) {
+    if (!record) return nullptr;
+    const int at = index_of(records_, *record, true, false);
+    if (at >= 0 && at + 1 < static_cast<int>(records_->size())) return (*records_)[at + 1];
+    if (fetch && more_newer_)
+        newer_request_ =
+            request_image_records(static_cast<uint64_t>(record->msg_time), step_count, false, false, false);
+    return nullptr;
+}
+
+image_record CImageCtrlUI::find_previous_record(const image_record& record, bool fetch) {
+    if (!record) return nullptr;
+    const int at = index_of(records_, *record, false, false);
+    if (at > 0) return (*records_)[at - 1];
+    if (fetch && more_older_)
+        older_request_ =
+            request_image_records(static_cast<uint64_t>(record->msg_time), step_count, true, false, true);
+    return nullptr;
+}
+
+uint32_t CImageCtrlUI::request_image_records(uint64_t time, uint8_t count, bool front, bool include_timestamp,
+                                             bool is_desc) {
+    if (session_id_.empty()) return 0;
+    if (front && time <= oldest_time_) return 0;
+    auto* im = ask_module<pub::IImIm>(kx::module_ids::svcbridge, kx::interface_names::IImIm);
+    if (!im) return 0;
+    const auto session = static_cast<uint32_t>(std::wcstoul(session_id_.c_str(), nullptr, 10));
+    const uint32_t id = im->GetMessageImageRecord(session, static_cast<uint32_t>(session_type_), time, count,
+                                                  front, include_timestamp, is_desc);
+    im->release();
+    return id;
+}
+
+void CImageCtrlUI::on_image_records(UiLib::EventArgs& args) {
+    const auto id = static_cast<uint32_t>(args.wParam);
+    if (id == 0 || (id != initial_request_ && id != older_request_ && id != newer_request_)) return;
+    auto* result =
+        static_cast<pub::MsgImageRecordInfoImpl*>(reinterpret_cast<pub::IMsgImageRecordInfo*>(args.lParam));
+    if (!result) return;
+    if (result->front) {
+        if (!result->hasMore && !result->images.empty()) oldest_time_ = result->images.back().msgTime;
+        more_older_ = result->hasMore;
+        more_newer_ = true;
+    } else {
+        more_newer_ = result->hasMore;
+        more_older_ = true;
+    }
+    for (const auto& source : result->images) {
+        image_record record = make_record(source);
+        if (!record || index_of(records_, *record, false, false) >= 0) continue;
+        if (result->front)
+            records_->insert(records_->begin(), std::move(record));
+        else
+            records_->push_back(std::move(record));
+    }
+    if (id == initial_request_)
+        on_initial_records(result->front);
+    else if (strip_ && id == older_request_)
+        strip_->prepend_records(records_from(result->images));
+    else if (strip_ && id == newer_request_)
+        strip_->append_records(records_from(result->images));
+}
+
+void CImageCtrlUI::rebuild_strip() {
+    if (!strip_ || records_->empty()) return;
+    strip_->remove_all_thumbnails();
+    strip_->set_records(current_, records_);
+}
+
+void CImageCtrlUI::on_initial_records(bool front) {
+    if (current_) {
+        image_record neighbour =
+            front ? find_previous_record(current_, false) : find_next_record(current_, false);
+        if (!neighbour) return;
+        current_ = std::move(neighbour);
+        if (strip_) strip_->select_thumbnail(current_);
+    } else {
+        find_current_record(image_path_, open_msg_id_);
+        // Asks for older pictures when the opened one is the oldest known.
+        find_previous_record(current_, true);
+    }
+    if (!current_) {
+        QEL_LOG(QEL_BUG | QEL_LM_ERROR, L"m_pCurrChatImgLogInfo is null!");
+        return;
+    }
+    download_current(state_loading, true);
+    rebuild_strip();
+}
+
+void CImageCtrlUI::start_image_download(const std::wstring& url, const std::wstring& name) {
+    start_url_download(url, name, full_size_flag);
+}
+
+void CImageCtrlUI::download_current(int new_state, bool with_indicator) {
+    if (!current_) return;
+    expected_download_ = image_name(*current_);
+    start_image_download(text_of(current_->image_url), expected_download_);
+    show_loading(new_state, with_indicator);
+}
+
+void CImageCtrlUI::on_image_downloaded(UiLib::EventArgs& args) {
+    if (args.wParam != talkpane::url_file_downloaded_tag || ((args.lParam >> 16) & 0xFFFF) == 0) return;
+    const auto* done = static_cast<const talkpane::url_file_downloaded*>(args.spParam1.get());
+    if (!done) return;
+    // Several pictures may be downloading: only the completion of the one asked last changes the view.
+    if (expected_download_.empty() || done->text != expected_download_) return;
+    set_visible(layout_loading_, false);
+    const bool success = (args.lParam & 0xFFFF) != 0;
+    if (success && QFileInfo(QString::fromStdWString(done->path)).isFile()) {
+        if (state_ == state_failed) return;
+        if (read_picture_header(done->path).readable) {
+            image_path_ = done->path;
+            show_loading(state_, true);
+            start_decode(done->path, true);
+            return;
+        }
+        QFile::remove(QString::fromStdWString(done->path));
+    }
+    show_failure();
+}
+
+void CImageCtrlUI::show_next() {
+    image_record next = find_next_record(current_, history_enabled_);
+    if (!next) return;
+    current_ = std::move(next);
+    if (strip_) {
+        strip_->select_thumbnail(current_);
+        // The current picture stays at the strip's left end.
+        strip_->drop_first_thumbnail();
+    }
+    download_current(state_loading, true);
+}
+
+void CImageCtrlUI::show_previous() {
+    image_record previous = find_previous_record(current_, history_enabled_);
+    if (!previous) return;
+    current_ = std::move(previous);
+    if (strip_) strip_->select_thumbnail(current_);
+    download_current(state_loading, true);
+}
+
+bool CImageCtrlUI::show_thumbnail(const std::wstring& name) {
+    CImageControlUI* thumbnail = strip_ ? strip_->find_thumbnail(name) : nullptr;
+    if (!thumbnail || !thumbnail->record()) return false;
+    current_ = thumbnail->record();
+    strip_->select_thumbnail(current_);
+    download_current(state_loading, true);
+    return true;
+}
+
+std::vector<image_record> CImageCtrlUI::local_page(const std::wstring& name, bool before,
+                                                   size_t count) const {
+    std::vector<image_record> page;
+    const int total = static_cast<int>(records_->size());
+    int at = -1;
+    for (int step = 0; step < total && at < 0; ++step) {
+        const int i = before ? total - 1 - step : step;
+        if (image_name(*(*records_)[i]) == name) at = i;
+    }
+    if (at < 0) return page;
+    for (int i = before ? at - 1 : at + 1; i >= 0 && i < total && page.size() < count; i += before ? -1 : 1)
+        page.push_back((*records_)[i]);
+    return page;
+}
+
+void CImageCtrlUI::OnClickPrevSlide() {
+    if (!strip_) return;
+    CImageControlUI* first = strip_->first_item();
+    if (mode_ == 4) {
+        const std::wstring name =
+            first ? std::wstring(first->GetName().GetData()) : (current_ ? image_name(*current_) : L"");
+        strip_->prepend_records(local_page(name, true, local_page_size));
+        return;
+    }
+    const uint64_t time = first && first->record() ? static_cast<uint64_t>(first->record()->msg_time) : 0;
+    if (time == 0) QEL_LOG(QEL_BUG | QEL_LM_WARN, L"OnClickPrevSlide msg_time == 0");
+    older_request_ = request_image_records(time, initial_count, true, false, true);
+}
+
+void CImageCtrlUI::OnClickNextSlide() {
+    if (!strip_) return;
+    CImageControlUI* last = strip_->last_visible_item();
+    if (mode_ == 4) {
+        const std::wstring name =
+            last ? std::wstring(last->GetName().GetData()) : (current_ ? image_name(*current_) : L"");
+        strip_->append_records(local_page(name, false, local_page_size));
+        return;
+    }
+    const uint64_t time = last && last->record() ? static_cast<uint64_t>(last->record()->msg_time) : 0;
+    newer_request_ = request_image_records(time, initial_count, false, false, false);
+}
+
+void CImageCtrlUI::hide_strip() {
+    if (strip_) strip_->set_arrows_visible(false);
+}
+
+void CImageCtrlUI::reload() {
+    download_current(state_reloading, false);
+}
+
+bool CImageCtrlUI::show_record(const image_record& record) {
+    if (!record) return false;
+    current_ = record;
+    if (strip_) {
+        strip_->update_records(current_, records_);
+        strip_->select_thumbnail(current_);
+    }
+    download_current(state_loading, true);
+    return true;
+}
+
+bool CImageCtrlUI::remove_message_images(const std::wstring& msg_id) {
+    if (!current_) return false;
+    // The picture shown next when the current one goes: the nearest newer one of another message,
+    // else the nearest older one.
+    image_record neighbour;
+    const int at = index_of(records_, *current_, true, false);
+    const int count = static_cast<int>(records_->size());
+    for (int i = at + 1; at >= 0 && i < count && !neighbour; ++i)
+        if (text_of((*records_)[i]->msg_id) != msg_id) neighbour = (*records_)[i];
+    for (int i = at - 1; i >= 0 && !neighbour; --i)
+        if (text_of((*records_)[i]->msg_id) != msg_id) neighbour = (*records_)[i];
+    const size_t before = records_->size();
+    std::erase_if(*records_, [&](const image_record& record) { return text_of(record->msg_id) == msg_id; });
+    if (records_->size() == before) return false;
+    if (records_->empty()) {
+        if (host_) host_->close_viewer();
+        return true;
+    }
+    if (strip_) strip_->remove_message_thumbnails(msg_id);
+    if (text_of(current_->msg_id) == msg_id) {
+        show_record(neighbour);
+    }
+    return true;
+}
+
+bool CImageCtrlUI::is_first() const {
+    if (!current_) return false;
+    const int at = index_of(records_, *current_, false, true);
+    return at < 0 || (at == 0 && !more_older_);
+}
+
+bool CImageCtrlUI::is_last() const {
+    if (!current_) return false;
+    const int at = index_of(records_, *current_, false, false);
+    return at < 0 || (at + 1 == static_cast<int>(records_->size()) && !more_newer_);
+}
+
+void CImageCtrlUI::update_edge_buttons(UiLib::POINT point, const UiLib::RECT& top) {
+    const bool listed = !records_->empty();
+    UiLib::RECT left = m_rcItem;
+    left.right = left.left + edge_band;
+    UiLib::RECT right = m_rcItem;
+    right.left = right.right - edge_band;
+    // The strip comes up near the bottom of a maximized viewer.
+    if (strip_) {
+        const int client_height = m_pManager ? m_pManager->GetClientSize().cy : 0;
+        strip_->set_arrows_visible(listed && host_ && host_->is_maximized() &&
+                                   point.y >= client_height - strip_band);
+    }
+    const bool in_strip = strip_ && strip_->IsVisible() && point_in(strip_->GetPos(), point);
+    const bool clear_of_top = !point_in(top, point) && !in_strip;
+    if (btn_previous_) {
+        btn_previous_->SetVisible(listed && clear_of_top && point_in(left, point));
+        btn_previous_->SetToolTip(is_first() ? L"<langid::start>" : L"<langid::previous>");
+    }
+    if (btn_next_) {
+        btn_next_->SetVisible(listed && clear_of_top && point_in(right, point));
+        btn_next_->SetToolTip(is_last() ? L"<langid::end>" : L"<langid::next>");
+    }
+}
+
+}  // namespace qel::picview

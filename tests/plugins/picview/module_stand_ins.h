@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "idle_im.h"
+#include "interface/idll.h"
+#include "interface/talkpane_interface.h"
+
+// Stand-ins of the two modules the viewer calls, registered with the test host: the bridge's
+// message facade, which keeps each image-history request, and the chat plug-in's URL download,
+// which serves files of the test (or fails) and reports the end as the chat plug-in does, with
+// EVT_URL_FILE_DOWNLOADED on the toolkit's global event centre from its caller's thread.
+namespace stand_ins {
+
+// (session id, type, time, count, front, includeTimestamp, isDesc)
+using image_request = std::tuple<uint32_t, uint32_t, uint64_t, int, bool, bool, bool>;
+
+class recording_im : public idle_im {
+public:
+    uint32_t GetMessageImageRecord(uint32_t session, uint32_t type, uint64_t time, uint8_t count, bool front,
+                                   bool include_timestamp, bool is_desc) override;
+    std::vector<image_request> requests;
+    uint32_t last_id = 0;
+};
+
+class serving_chat : public qel::talkpane::talkpane_interface {
+public:
+    void release() override {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return interface_name; }
+    bool OpenChat(qel::echat_type, const wchar_t*, int32_t, const wchar_t*) override { return false; }
+    void CloseChat(qel::echat_type, const wchar_t*) override {}
+    bool OpenTribeChat(qel::echat_type, const wchar_t*, const wchar_t*) override { return false; }
+    bool OpenChatBySearch(qel::echat_type, const wchar_t*, const wchar_t*) override { return false; }
+    bool SendAudioCallRecord(qel::echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
+        return false;
+    }
+    bool SendVideoCallRecord(qel::echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
+        return false;
+    }
+    void ResetUnreadCount(qel::echat_type, const wchar_t*) override {}
+    void SendmeetroomCommand(const wchar_t*, uint32_t, uint32_t, int32_t, const wchar_t*, int32_t) override {}
+    void ShareLink(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
+    // The file served for `url` (copied to a fresh file, as a download leaves one); a URL without
+    // a file fails.
+    bool DownloadUrlFile(const wchar_t* url, std::wstring& local_path, const wchar_t* text,
+                         int32_t flag) override;
+    void SendwebmeetUserDefineMsg(int32_t, int32_t) override {}
+    void GetNotifyMsgText(std::shared_ptr<parlo::types::MessageItem>, std::wstring&) override {}
+
+    std::map<std::wstring, std::wstring> files;
+    std::wstring download_folder;
+};
+
+// A module answering one interface name with one object (the object outlives it).
+class stand_in_module : public qel::kx::idll {
+public:
+    stand_in_module(const wchar_t* interface_name, qel::kx::interface_base* object)
+        : interface_name_(interface_name), object_(object) {}
+    void release() override {}
+    bool query_interface(void** out, const wchar_t* name) override;
+    const wchar_t* name() override { return L"stand_in"; }
+    const wchar_t* file_name() override { return L"stand_in.dll"; }
+
+private:
+    std::wstring interface_name_;
+    qel::kx::interface_base* object_;
+};
+
+}  // namespace stand_ins

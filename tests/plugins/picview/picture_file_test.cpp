@@ -1,0 +1,62 @@
+#include "picview/picture_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "picture_files.h"
+
+using namespace qel::picview;
+
+TEST(PictureFileTest, HeadersBeyondTheBoundsAreUnreadableBeforeAnythingIsDecoded) {
+    QTemporaryDir dir;
+    struct header_case {
+        int w, h;
+        bool readable;
+    };
+    const header_case cases[] = {
+        {12000, 9000, true},   // 103 Mi pixels: above Qt's own default limit, within the viewer's
+        {16384, 8192, true},   // exactly 128 Mi pixels
+        {16384, 8193, false},  // one row more
+        {16385, 10, false},    // a side too long
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString("h_%1_%2.png").arg(c.w).arg(c.h));
+        ASSERT_TRUE(picture_files::write_png_header(path, c.w, c.h));
+        const picture_header header = read_picture_header(path.toStdWString());
+        EXPECT_EQ(header.readable, c.readable) << c.w << " x " << c.h;
+        EXPECT_EQ(header.size, QSize(c.w, c.h));
+        if (!c.readable) {
+            EXPECT_EQ(decode_picture(path.toStdWString()), nullptr);
+        }
+    }
+    EXPECT_EQ(decode_picture(dir.filePath("h_12000_9000.png").toStdWString()), nullptr)
+        << "a header without picture data decodes to nothing";
+    EXPECT_FALSE(read_picture_header(dir.filePath("missing.png").toStdWString()).readable);
+    QFile junk(dir.filePath("junk.png"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture at all");
+    junk.close();
+    EXPECT_FALSE(read_picture_header(dir.filePath("junk.png").toStdWString()).readable);
+}
+
+TEST(PictureFileTest, AnimationsKeepEveryFrameWithItsDelayAndZeroDelaysShow100Ms) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("two.gif");
+    ASSERT_TRUE(picture_files::write_gif(path, 8, 6, {0, 2, 1}, {0, 25, 0}));
+    EXPECT_TRUE(read_picture_header(path.toStdWString()).animated);
+    const auto decoded = decode_picture(path.toStdWString());
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_EQ(decoded->frames.size(), 3u);
+    EXPECT_EQ(decoded->delays_ms, (std::vector<int>{100, 250, 100}));
+    EXPECT_EQ(decoded->frames[0].pixel(3, 3), qRgb(255, 0, 0));
+    EXPECT_EQ(decoded->frames[1].pixel(3, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(decoded->frames[2].pixel(3, 3), qRgb(0, 255, 0));
+
+    const QString still = dir.filePath("still.png");
+    ASSERT_TRUE(picture_files::write_png(still, 30, 20, Qt::red));
+    const auto one = decode_picture(still.toStdWString());
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->frames.size(), 1u);
+    EXPECT_FALSE(read_picture_header(still.toStdWString()).animated);
+}
