@@ -84,6 +84,13 @@ protected:
         return text;
     }
 
+    // A client started by an earlier join may still be ending; the next join would find it running.
+    void wait_until_client_ended() const {
+        const auto limit = std::chrono::steady_clock::now() + 20s;
+        while (webapi::IsProcessRunning(widen(exe_)) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(10ms);
+    }
+
     std::string styled_param() const { return Json::StyledWriter().write(j09_["Param"]); }
 
     TempFolder config_{"XDG_CONFIG_HOME"};
@@ -127,6 +134,7 @@ TEST_F(WebApiJoin, AHandOffThatCannotBeEncryptedSendsNothing) {
     EXPECT_NE(report(2).find("nothing"), std::string::npos);
 
     // Parameters whose cipher text does not fit the record.
+    wait_until_client_ended();
     std::filesystem::remove(out_);
     j09_["Param"]["notes"] = std::string(webapi::kSessionRecordLimit, 'n');
     EXPECT_EQ(join("key"), webapi::WEBAPI_FAILED);
@@ -136,6 +144,7 @@ TEST_F(WebApiJoin, AHandOffThatCannotBeEncryptedSendsNothing) {
 TEST_F(WebApiJoin, RecordsOfAnotherShapeAreIgnoredUntilTheTimeOut) {
     UiLib::SetTimerScale(0.05);  // the minute of waiting takes three seconds
     for (const char* mode : {"hello:32416", "other_id", "short"}) {
+        wait_until_client_ended();
         std::filesystem::remove(out_);
         EXPECT_EQ(join(mode), webapi::WEBAPI_CLIENT_TIMEOUT) << mode;
         EXPECT_NE(report(2).find("nothing"), std::string::npos) << mode;
