@@ -11,10 +11,12 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <uilib/uilib.h>
 
 #include "picview/image_ctrl.h"
@@ -87,10 +89,13 @@ int main() {
         return 1;
     }
     auto* control = viewer.image_ctrl();
+    // The UI thread idles as its loop would (a busy wait would take a core from the decoding worker).
     UiLib::Dispatcher::ServeUntil([&] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return control->is_loaded();
+        if (control->is_loaded()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return false;
     });
+    const qint64 loaded_ms = timer.elapsed();
     viewer.GetWidget()->repaint();
     const qint64 viewer_ms = timer.elapsed();
     const long peak_kib = status_kib("VmHWM:") - before_kib;
@@ -108,7 +113,8 @@ int main() {
         std::fprintf(stderr, "the two sides did not decode the same picture\n");
         return 1;
     }
-    std::printf("viewer, open to first fitted paint: %lld ms\n", static_cast<long long>(viewer_ms));
+    std::printf("viewer, open to first fitted paint: %lld ms (picture taken after %lld ms)\n",
+                static_cast<long long>(viewer_ms), static_cast<long long>(loaded_ms));
     std::printf("QImageReader alone: %lld ms\n", static_cast<long long>(reader_ms));
     std::printf("viewer peak memory: %.0f MiB (one decoded copy: %.0f MiB, %.2f copies)\n", peak_kib / 1024.0,
                 decoded_mib, peak_kib / 1024.0 / decoded_mib);

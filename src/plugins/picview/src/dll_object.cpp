@@ -61,6 +61,10 @@ bool dll_object::on_regist(kx::regist_info* info, kx::regist_out*) {
     return true;
 }
 
+void dll_object::on_unregist() {
+    download_workers().join_all();
+}
+
 int32_t dll_object::on_event(int32_t, int32_t event_id, intptr_t wparam, intptr_t lparam,
                              kx::event_param* param) {
     module_event_center().SendEvent(static_cast<UiLib::UINT>(event_id), static_cast<UiLib::WPARAM>(wparam),

@@ -17,6 +17,8 @@ public:
     bool on_regist(kx::regist_info* info, kx::regist_out* out) override;
     int32_t on_event(int32_t event_type, int32_t event_id, intptr_t wparam, intptr_t lparam,
                      kx::event_param* param) override;
+    // Waits for the downloads: the chat plug-in they call goes after this.
+    void on_unregist() override;
 
 private:
     kx::statebank_wrapper global_data_;
