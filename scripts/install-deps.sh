@@ -15,7 +15,7 @@ packages=(
   libcpp-httplib-dev nginx libnginx-mod-rtmp openssl
   libkainjow-mustache-dev
   libasound2-dev
-  libx11-dev libxss-dev
+  libx11-dev libxss-dev libxext-dev libxfixes-dev
   python3
   libnss-wrapper
   sip-tester kamailio

@@ -397,17 +397,7 @@ TEST(RtmpPublish, PublishesH264ThatFfprobeReads) {
 }
 
 TEST(RtmpPublish, AClosedPortOrAClosedSocketFailsTheConnect) {
-    const std::uint16_t closed = [] {
-        const int probe = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-        close(probe);
-        return ntohs(address.sin_port);
-    }();
+    const std::uint16_t closed = test::closed_port();
     std::atomic<bool> keep_going{true};
     auto refused =
         create_rtmp_publish(("rtmp://127.0.0.1:" + std::to_string(closed) + "/hls").c_str(), "share");

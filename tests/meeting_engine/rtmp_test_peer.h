@@ -82,6 +82,19 @@ inline bytes play_answers() {
     return out;
 }
 
+// A port of 127.0.0.1 nobody listens on (taken and given back at once).
+inline std::uint16_t closed_port() {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
 // A peer of the test's own: accepts one client on 127.0.0.1, answers its handshake, sends the
 // scripted bytes and then closes (or keeps the line open while `hold`).
 class scripted_rtmp_peer {
