@@ -19,6 +19,7 @@
 #include "peers/nginx_peer.h"
 #include "peers/run_tool.h"
 #include "rtmp_test_peer.h"
+#include "wait_until.h"
 
 namespace qelconf {
 namespace {
@@ -135,15 +136,6 @@ public:
     std::atomic<int> last{0};
 };
 
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 // ffprobe's view of a live stream, read while it runs. With sound present it stops looking for
 // pictures after the analysis time, so that must reach the next key frame (60 pictures apart).
 std::string probe(const peers::nginx_peer& nginx, const std::string& stream,
@@ -155,7 +147,7 @@ std::string probe(const peers::nginx_peer& nginx, const std::string& stream,
          nginx.rtmp_url(stream)},
         out);
     int status = 0;
-    const bool ended = wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30s);
+    const bool ended = test::wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30s);
     if (!ended) {
         kill(pid, SIGTERM);
         waitpid(pid, &status, 0);
@@ -235,7 +227,7 @@ TEST_F(ScreenShare, ReportsWhatKeepsItFromSharing) {
     const std::string closed = "rtmp://127.0.0.1:" + std::to_string(test::closed_port()) + "/hls";
     params.url = closed.c_str();
     ASSERT_EQ(share.start(&params), 1);
-    EXPECT_TRUE(wait_until([&] { return errors.last == SCERR_RTMP_CONNECT; }));
+    EXPECT_TRUE(test::wait_until([&] { return errors.last == SCERR_RTMP_CONNECT; }));
     share.stop();
     // No screen to read (no X11 display): the grabber cannot be set up.
     errors.last = 0;
@@ -244,7 +236,7 @@ TEST_F(ScreenShare, ReportsWhatKeepsItFromSharing) {
     const std::string saved = display ? display : "";
     unsetenv("DISPLAY");
     ASSERT_EQ(share.start(&params), 1);
-    EXPECT_TRUE(wait_until([&] { return errors.last == SCERR_CAPTURE_INIT; }));
+    EXPECT_TRUE(test::wait_until([&] { return errors.last == SCERR_CAPTURE_INIT; }));
     share.stop();
     if (display) setenv("DISPLAY", saved.c_str(), 1);
 }
