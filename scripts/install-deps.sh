@@ -15,7 +15,7 @@ packages=(
   libcpp-httplib-dev nginx libnginx-mod-rtmp openssl
   libkainjow-mustache-dev
   libasound2-dev libpulse-dev pulseaudio
-  libx11-dev libxss-dev
+  libx11-dev libxss-dev libxext-dev libxfixes-dev
   python3 python3-cryptography libcups2-dev
   libnss-wrapper
   sip-tester kamailio

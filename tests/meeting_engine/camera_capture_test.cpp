@@ -15,6 +15,7 @@
 #include "meeting_engine/pixel_converters.h"
 #include "meeting_engine/video_source.h"
 #include "render_window.h"
+#include "wait_until.h"
 
 namespace qelconf {
 namespace {
@@ -126,15 +127,6 @@ constexpr auto kSwitchLimit = 5s;
 constexpr auto kSwitchLimit = 700ms;
 #endif
 
-bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 TEST(CameraCapture, ASixtyPictureSourcePassesAboutThirtyOneASecond) {
     CameraScript::write({"Fast camera|smpte|YUY2 320x240@60"});
     if_camera* camera = camera_factory::instance().open(0);
@@ -144,7 +136,7 @@ TEST(CameraCapture, ASixtyPictureSourcePassesAboutThirtyOneASecond) {
     ASSERT_TRUE(camera->open(packed(640, 480), &recorder));
     EXPECT_EQ(camera->get_size(), packed(320, 240));
     ASSERT_TRUE(camera->run());
-    ASSERT_TRUE(wait_for([&] { return recorder.count() >= 20; }));
+    ASSERT_TRUE(test::wait_until([&] { return recorder.count() >= 20; }));
     camera->release();
     // Counted against the pictures' own times (the source's clock).
     const std::vector<std::uint64_t> times = recorder.timestamps();
@@ -187,14 +179,14 @@ TEST(VideoSource, SharesOneCameraAtTheLargestWantedSize) {
     source.add_job(&small);
     source.add_job(&small);
     source.add_job(&large);
-    ASSERT_TRUE(wait_for([&] { return small.count() >= 3 && large.count() >= 3; }));
+    ASSERT_TRUE(test::wait_until([&] { return small.count() >= 3 && large.count() >= 3; }));
     EXPECT_EQ(small.last_size(), packed(640, 480));
     EXPECT_EQ(large.last_size(), packed(640, 480));
     EXPECT_EQ(source.open_camera_index(), 0);
     EXPECT_EQ(source.remove_job(&large), 1);
     EXPECT_EQ(source.remove_job(&large), 0);
     // The largest wish is now 320 x 240: the camera is connected again at that size.
-    ASSERT_TRUE(wait_for([&] { return small.last_size() == packed(320, 240); }));
+    ASSERT_TRUE(test::wait_until([&] { return small.last_size() == packed(320, 240); }));
     source.remove_job(&small);
 }
 
@@ -203,14 +195,14 @@ TEST(VideoSource, SwitchesCamerasWhenTheIndexChanges) {
     video_source source;
     Recorder job(packed(640, 480));
     source.add_job(&job);
-    ASSERT_TRUE(wait_for([&] { return job.last_luma() > 200; }));
+    ASSERT_TRUE(test::wait_until([&] { return job.last_luma() > 200; }));
     const auto changed = std::chrono::steady_clock::now();
     source.set_camera(1);
     // The next pass (every 200 ms) closes the old camera and opens the new one.
-    ASSERT_TRUE(wait_for([&] { return source.open_camera_index() == 1; }));
+    ASSERT_TRUE(test::wait_until([&] { return source.open_camera_index() == 1; }));
     const auto switched = std::chrono::steady_clock::now() - changed;
     EXPECT_LT(switched, kSwitchLimit);
-    ASSERT_TRUE(wait_for([&] { return job.last_luma() >= 0 && job.last_luma() < 30; }));
+    ASSERT_TRUE(test::wait_until([&] { return job.last_luma() >= 0 && job.last_luma() < 30; }));
     source.remove_job(&job);
 }
 
@@ -221,7 +213,7 @@ TEST(VideoSource, ClosesTheCameraOneSecondAfterTheLastConsumerLeft) {
     video_source source;
     Recorder job(packed(320, 240));
     source.add_job(&job);
-    ASSERT_TRUE(wait_for([&] { return job.count() >= 1; }));
+    ASSERT_TRUE(test::wait_until([&] { return job.count() >= 1; }));
     source.remove_job(&job);
     // Passes go by (real time) without the clock moving: the camera stays open.
     std::this_thread::sleep_for(450ms);
@@ -230,7 +222,7 @@ TEST(VideoSource, ClosesTheCameraOneSecondAfterTheLastConsumerLeft) {
     std::this_thread::sleep_for(450ms);
     EXPECT_EQ(source.open_camera_index(), 0);
     clock.advance(200ms);
-    EXPECT_TRUE(wait_for([&] { return source.open_camera_index() == -1; }, 2s));
+    EXPECT_TRUE(test::wait_until([&] { return source.open_camera_index() == -1; }, 2s));
 }
 
 TEST(CameraPreview, ShowsTheCameraInARenderer) {

@@ -18,21 +18,13 @@
 #include "peers/run_tool.h"
 #include "render_window.h"
 #include "rtmp_test_peer.h"
+#include "wait_until.h"
 
 namespace qelconf {
 namespace {
 
 using namespace std::chrono_literals;
 using test::bytes;
-
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 TEST(RtmpPlayerDownmix, FullScaleLowersTheGainUntilNothingClipsAndLoudFramesRaiseItAgain) {
     constexpr unsigned kPairs = 1024;
@@ -115,11 +107,11 @@ TEST(RtmpPlayer, ShowsAndPlaysWhatFfmpegPublishes) {
     player->get_video_config()->set_rect(&rect);
     player->get_video_config()->set_renderer(renderer);
     // The stream exists once ffmpeg published; until then the server ends each play.
-    ASSERT_TRUE(wait_until(
+    ASSERT_TRUE(test::wait_until(
         [&] {
             player->play(url.c_str());
-            return wait_until([&] { return player->get_video_size() != 0 || player->get_state() == 0; },
-                              2s) &&
+            return test::wait_until([&] { return player->get_video_size() != 0 || player->get_state() == 0; },
+                                    2s) &&
                    player->get_video_size() != 0;
         },
         20s));
@@ -128,7 +120,7 @@ TEST(RtmpPlayer, ShowsAndPlaysWhatFfmpegPublishes) {
     EXPECT_EQ(player->get_video_size(), (640u << 16) | 360u);
 
     // Sound: 48 kHz mono at the tone's frequency (the last half second of one second heard).
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(test::wait_until([&] {
         std::lock_guard<std::mutex> hold(sound_lock);
         return sound.size() >= 48000;
     }));
@@ -224,7 +216,7 @@ TEST(RtmpPlayer, AStreamFarBehindTheSoundDecodesTwoPicturesARequestUntilItCatche
     audio_manager audio;
     if_rtmp_player* player = new_rtmp_player(&audio);
     ASSERT_TRUE(player->play(peer.url().c_str()));
-    ASSERT_TRUE(wait_until([&] { return player->get_state() == 0; }));
+    ASSERT_TRUE(test::wait_until([&] { return player->get_state() == 0; }));
     std::int16_t block[480];
     dynamic_cast<if_audio_play_job*>(player)->fill(
         block, 480, 48000);  // takes the sound frame: the audio clock is at 100 s

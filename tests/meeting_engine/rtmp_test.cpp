@@ -17,6 +17,7 @@
 #include "peers/nginx_peer.h"
 #include "peers/run_tool.h"
 #include "rtmp_test_peer.h"
+#include "wait_until.h"
 
 namespace qelconf {
 namespace {
@@ -190,15 +191,6 @@ TEST(RtmpAmf0, ReadsWhatFitsAndRefusesLengthsPastTheData) {
     }
 }
 
-bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 // A video tag body: key or inter frame of AVC with one NAL unit of `size` bytes.
 bytes video_tag(bool key, std::uint8_t marker, std::size_t size = 20) {
     bytes body = {
@@ -232,7 +224,7 @@ TEST(RtmpStream, APeerBreakingTheProtocolEndsTheStreamCleanly) {
         test::scripted_rtmp_peer peer(c.script, true);
         auto stream = create_rtmp_stream(peer.url().c_str());
         ASSERT_NE(stream, nullptr);
-        EXPECT_TRUE(wait_for([&] { return stream->state() == 0; }));
+        EXPECT_TRUE(test::wait_until([&] { return stream->state() == 0; }));
     }
 }
 
@@ -252,7 +244,7 @@ TEST(RtmpStream, KeepsNineWaitingPicturesBeforeAKeyFrameAndThirteenSoundFrames) 
     test::scripted_rtmp_peer peer(script);
     auto stream = create_rtmp_stream(peer.url().c_str());
     ASSERT_NE(stream, nullptr);
-    ASSERT_TRUE(wait_for([&] { return stream->state() == 0; }));
+    ASSERT_TRUE(test::wait_until([&] { return stream->state() == 0; }));
 
     EXPECT_EQ(stream->get_config(1, nullptr, 0), 5);
     std::uint8_t config[8] = {};
@@ -299,11 +291,11 @@ TEST(RtmpStream, PlaysWhatFfmpegPublishesToNginx) {
     ASSERT_GT(ffmpeg, 0);
     // The stream exists once ffmpeg has published: play until pictures come.
     std::unique_ptr<rtmp_stream> stream;
-    const bool playing = wait_for(
+    const bool playing = test::wait_until(
         [&] {
             stream = create_rtmp_stream(url.c_str());
-            return wait_for([&] { return stream->get_config(1, nullptr, 0) > 0 || stream->state() == 0; },
-                            2s) &&
+            return test::wait_until(
+                       [&] { return stream->get_config(1, nullptr, 0) > 0 || stream->state() == 0; }, 2s) &&
                    stream->get_config(1, nullptr, 0) > 0;
         },
         15s);
@@ -397,17 +389,7 @@ TEST(RtmpPublish, PublishesH264ThatFfprobeReads) {
 }
 
 TEST(RtmpPublish, AClosedPortOrAClosedSocketFailsTheConnect) {
-    const std::uint16_t closed = [] {
-        const int probe = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-        close(probe);
-        return ntohs(address.sin_port);
-    }();
+    const std::uint16_t closed = test::closed_port();
     std::atomic<bool> keep_going{true};
     auto refused =
         create_rtmp_publish(("rtmp://127.0.0.1:" + std::to_string(closed) + "/hls").c_str(), "share");

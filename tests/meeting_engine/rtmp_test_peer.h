@@ -82,19 +82,32 @@ inline bytes play_answers() {
     return out;
 }
 
+// A TCP socket bound to a free port of 127.0.0.1 (written to `port`).
+inline int bound_socket(std::uint16_t* port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+// A port of 127.0.0.1 nobody listens on (taken and given back at once).
+inline std::uint16_t closed_port() {
+    std::uint16_t port = 0;
+    close(bound_socket(&port));
+    return port;
+}
+
 // A peer of the test's own: accepts one client on 127.0.0.1, answers its handshake, sends the
 // scripted bytes and then closes (or keeps the line open while `hold`).
 class scripted_rtmp_peer {
 public:
     explicit scripted_rtmp_peer(bytes script, bool hold = false) : script_(std::move(script)), hold_(hold) {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        listener_ = bound_socket(&port_);
         listen(listener_, 1);
         thread_ = std::thread([this] { serve(); });
     }

@@ -11,33 +11,10 @@
 #include <thread>
 
 #include "backends.h"
+#include "camera/gst_hand_over.h"
 
 namespace qelcam {
 namespace {
-
-// A picture is written on GStreamer's streaming thread and handed to our pull through the sink's
-// queue, under locks ThreadSanitizer cannot see (GLib is not built with it); these calls show it
-// the hand-off, so our reading of the picture is not reported as a race. They cost nothing
-// otherwise.
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_release(void* address);
-extern "C" void __tsan_acquire(void* address);
-GstPadProbeReturn hand_over(GstPad*, GstPadProbeInfo* info, gpointer) {
-    __tsan_release(gst_pad_probe_info_get_buffer(info));
-    return GST_PAD_PROBE_OK;
-}
-void watch_hand_over(GstElement* appsink) {
-    GstPad* pad = gst_element_get_static_pad(appsink, "sink");
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, hand_over, nullptr, nullptr);
-    gst_object_unref(pad);
-}
-void take_over(GstBuffer* buffer) {
-    __tsan_acquire(buffer);
-}
-#else
-void watch_hand_over(GstElement*) {}
-void take_over(GstBuffer*) {}
-#endif
 
 struct scripted_device {
     std::string name;

@@ -1,0 +1,86 @@
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+#include "meeting_engine/audio_manager.h"
+#include "meeting_engine/screen_capture.h"
+#include "peers/nginx_peer.h"
+#include "peers/run_tool.h"
+
+// Last: Xlib's macros (None, Bool ...) would clash with the test framework's names.
+#include <X11/Xlib.h>
+
+namespace qelconf {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The X server of the run (xvfb-run, 320 x 240) shows a green window over its left half; the
+// share of the real screen reaches the RTMP server, and one picture ffmpeg takes from there shows
+// green on the left and the dark root window on the right.
+TEST(ScreenShareX11, TheScreenWithAWindowOfKnownColourReachesTheServer) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "no X server: this program runs under xvfb-run";
+    const int screen = DefaultScreen(display);
+    XColor green{};
+    green.red = 0x2000;
+    green.green = 0xC000;
+    green.blue = 0x4000;
+    ASSERT_TRUE(XAllocColor(display, DefaultColormap(display, screen), &green));
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = green.pixel;
+    const Window window =
+        XCreateWindow(display, RootWindow(display, screen), 0, 0, 160, 240, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display, window);
+    XSync(display, False);
+
+    peers::nginx_peer nginx{peers::nginx_peer::with_rtmp{}};
+    ASSERT_TRUE(nginx.running()) << nginx.error();
+    const std::string picture = nginx.scratch_folder() + "/screen.rgb";
+    // ffmpeg asks for the stream before it is published, so it gets the first key frame.
+    const pid_t ffmpeg = peers::start_tool({"ffmpeg", "-v", "error", "-y", "-i", nginx.rtmp_url("x11"),
+                                            "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", picture},
+                                           nginx.scratch_folder() + "/ffmpeg.log");
+    ASSERT_GT(ffmpeg, 0);
+    std::this_thread::sleep_for(300ms);
+    audio_manager audio;
+    screen_capture share(&audio);
+    const std::string base = "rtmp://127.0.0.1:" + std::to_string(nginx.rtmp_port()) + "/hls";
+    const screen_capture_params params{base.c_str(), "x11", 1, nullptr};
+    ASSERT_EQ(share.start(&params), 1);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 3000 && !ended; ++i) {
+        ended = waitpid(ffmpeg, &status, WNOHANG) == ffmpeg;
+        if (!ended) std::this_thread::sleep_for(10ms);
+    }
+    share.stop();
+    if (!ended) {
+        kill(ffmpeg, SIGTERM);
+        waitpid(ffmpeg, &status, 0);
+    }
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    ASSERT_TRUE(ended);
+    std::ifstream in(picture, std::ios::binary);
+    const std::vector<unsigned char> rgb{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(rgb.size(), 320u * 240 * 3);
+    auto near = [&](int x, int y, int r, int g, int b) {
+        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * 320 + x) * 3];
+        return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
+    };
+    for (int y : {20, 120, 220}) {
+        EXPECT_TRUE(near(40, y, 0x20, 0xC0, 0x40)) << y;
+        EXPECT_FALSE(near(280, y, 0x20, 0xC0, 0x40)) << y;
+    }
+}
+
+}  // namespace
+}  // namespace qelconf
