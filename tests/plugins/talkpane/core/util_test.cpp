@@ -11,6 +11,7 @@
 #include "line_log.h"
 #include "talkpane/json_read.h"
 #include "talkpane_test_support.h"
+#include "test_helpers.h"
 
 using namespace qel::talkpane;
 
@@ -150,16 +151,8 @@ protected:
             unsetenv("TZ");
         tzset();
     }
-    // Seconds of a local time.
     static int64_t local(int year, int month, int day, int hour = 12, int minute = 0) {
-        std::tm parts{};
-        parts.tm_year = year - 1900;
-        parts.tm_mon = month - 1;
-        parts.tm_mday = day;
-        parts.tm_hour = hour;
-        parts.tm_min = minute;
-        parts.tm_isdst = -1;
-        return static_cast<int64_t>(mktime(&parts));
+        return static_cast<int64_t>(local_epoch(year, month, day, hour, minute));
     }
     void now_at(int64_t seconds) { im_.now = seconds * 1000000; }
 

@@ -11,6 +11,7 @@
 #include "talkpane/richtext/notice_items.h"
 #include "talkpane/richtext/sign_item.h"
 #include "talkpane_test_support.h"
+#include "test_helpers.h"
 #include "view_fixture.h"
 
 namespace {
@@ -24,13 +25,7 @@ protected:
         ViewWindow::SetUp();
         setenv("TZ", "Asia/Shanghai", 1);
         tzset();
-        std::tm noon{};
-        noon.tm_year = 126;
-        noon.tm_mon = 11;
-        noon.tm_mday = 18;
-        noon.tm_hour = 12;
-        noon.tm_isdst = -1;
-        base_ = static_cast<uint64_t>(mktime(&noon));
+        base_ = static_cast<uint64_t>(local_epoch(2026, 12, 18, 12, 0));
         im_.now = static_cast<int64_t>(base_) * 1000000;
         wanted_.im = &im_;
         scope_ = std::make_unique<services_scope>(wanted_);

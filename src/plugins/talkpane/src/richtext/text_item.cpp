@@ -307,10 +307,7 @@ EventHandlerHolder CTextItem::Handler() {
 
 void CTextItem::Notify(const TEventUI& event, int action, int hit_kind, const std::wstring& text,
                        const std::wstring& data) {
-    RichItemNotify notify = MakeNotify(this, event, IndexInParent(this), action, hit_kind);
-    notify.text = text;
-    notify.data = data;
-    NotifyHandler(Handler(), notify);
+    NotifyItemEvent(this, event, Handler(), action, hit_kind, text, data);
 }
 
 void CTextItem::SetBubbleImages(bool hot) {
