@@ -119,9 +119,9 @@ TEST(NoticeFields, FormRowsNeedAnArrayOfNameAndValueStrings) {
     EXPECT_TRUE(empty_array->empty());
     EXPECT_TRUE(logged.log->lines().empty()) << "an empty array logs nothing";
     EXPECT_FALSE(parse_form(L"{}", L"BusiNoticeItemMain"));
-    EXPECT_EQ(logged.log->count(L"BusiNoticeItemMain::Display form is not an array, length=2"), 1);
+    EXPECT_EQ(logged.log->count(L"BusiNoticeItemMain::Display json.parse is no array, form length=2"), 1);
     EXPECT_FALSE(parse_form(L"", L"BusiNoticeItemMain"));
-    EXPECT_EQ(logged.log->count(L"BusiNoticeItemMain::Display parse form failed, length=0"), 1);
+    EXPECT_EQ(logged.log->count(L"BusiNoticeItemMain::Display json.parse failed, form length=0"), 1);
     EXPECT_FALSE(parse_form(L"[] x", L"BusiNoticeItemBillMain")) << "nothing may follow the array";
 
     const auto rows = parse_form(
@@ -156,6 +156,56 @@ TEST(NoticeFields, RichLinesNeedEveryMemberAndTakeTheirFontBySizeAndWeight) {
         EXPECT_EQ(rich_font_index(f[0], false), f[1]);
         EXPECT_EQ(rich_font_index(f[0], true), f[2]);
     }
+}
+
+TEST(NoticeFields, LinkRowsAndTheContentBlocksTarget) {
+    bound_log logged;
+    const struct {
+        const char* what;
+        const wchar_t* text;
+        bool single_image;
+        size_t rows;
+        const wchar_t* block_link;  // null: the block keeps an empty target
+    } cases[] = {
+        {"no elements", L"[]", false, 0, nullptr},
+        {"the first lacks desc", LR"([{"pcLinkUrl":"u1"},{"desc":"b","pcLinkUrl":"u2"}])", false, 1, nullptr},
+        {"the first gives the target", LR"([{"desc":"a","pcLinkUrl":"u1"},{"desc":"b","pcLinkUrl":"u2"}])",
+         false, 2, L"u1"},
+        {"an empty target is a row on a bill card", LR"([{"desc":"a","pcLinkUrl":""}])", false, 1, L""},
+        {"and skipped on a single-image card", LR"([{"desc":"a","pcLinkUrl":""}])", true, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto links = parse_detail_link(c.text, c.single_image, L"BusiNoticeItemBill");
+        ASSERT_TRUE(links) << c.what;
+        EXPECT_EQ(links->rows.size(), c.rows) << c.what;
+        EXPECT_EQ(links->block_link.has_value(), c.block_link != nullptr) << c.what;
+        if (c.block_link && links->block_link) {
+            EXPECT_EQ(*links->block_link, c.block_link) << c.what;
+        }
+    }
+    EXPECT_FALSE(parse_detail_link(L"{", false, L"BusiNoticeItemSingleImage"));
+    EXPECT_EQ(logged.log->count(L"BusiNoticeItemSingleImage::Display json.parse failed, detailLink length=1"),
+              1);
+}
+
+TEST(NoticeFields, MultiImageChildrenKeepTheirElementsPositionsForThePictures) {
+    bound_log logged;
+    const auto children = parse_multi_content(
+        LR"([{"subject":"一","pcLinkUrl":"u1","imageUrl":"i1"},{"subject":"二","imageUrl":"i2"},)"
+        LR"({"subject":"三","pcLinkUrl":"u3","imageUrl":"i3"},{"subject":4,"pcLinkUrl":"u4","imageUrl":"i4"}])");
+    ASSERT_TRUE(children);
+    ASSERT_EQ(children->size(), 2u);
+    EXPECT_EQ(logged.log->count(L"BusiNoticeItemMultiImage::AddLinkItem title is null!"), 1)
+        << "a numeric subject is logged and skipped";
+    ASSERT_NE(child_of_picture(*children, 1), nullptr);
+    EXPECT_EQ(child_of_picture(*children, 1)->title, L"一");
+    ASSERT_NE(child_of_picture(*children, 3), nullptr);
+    EXPECT_EQ(child_of_picture(*children, 3)->url, L"u3");
+    for (int ignored : {0, 2, 4, 5}) EXPECT_EQ(child_of_picture(*children, ignored), nullptr) << ignored;
+    EXPECT_FALSE(parse_multi_content(L"{}"));
+    EXPECT_EQ(
+        logged.log->count(L"BusiNoticeItemMultiImage::Display json.parse is no array, multiContent length=2"),
+        1);
 }
 
 TEST(NoticeFields, TheAttachmentBadgeCountsTo99) {

@@ -16,11 +16,11 @@ const rapidjson::Value* json_array(rapidjson::Document& document, const std::wst
     const std::string utf8 = kx::utility::wide_to_utf8(text);
     document.Parse(utf8.c_str(), utf8.size());
     if (document.HasParseError()) {
-        QEL_LOG_ERROR(L"%ls::Display parse %ls failed, length=%zu", owner, field, text.size());
+        QEL_LOG_ERROR(L"%ls::Display json.parse failed, %ls length=%zu", owner, field, text.size());
         return nullptr;
     }
     if (!document.IsArray()) {
-        QEL_LOG_ERROR(L"%ls::Display %ls is not an array, length=%zu", owner, field, text.size());
+        QEL_LOG_ERROR(L"%ls::Display json.parse is no array, %ls length=%zu", owner, field, text.size());
         return nullptr;
     }
     return &document;
@@ -74,6 +74,56 @@ std::optional<std::vector<rich_line>> parse_rich(const std::wstring& text, const
         found.push_back(std::move(line));
     }
     return found;
+}
+
+std::optional<link_rows> parse_detail_link(const std::wstring& text, bool skip_empty_url,
+                                           const wchar_t* owner) {
+    rapidjson::Document document;
+    const rapidjson::Value* links = json_array(document, text, owner, L"detailLink");
+    if (!links) return std::nullopt;
+    link_rows found;
+    bool first = true;
+    for (const rapidjson::Value& element : links->GetArray()) {
+        link_row row;
+        const bool accepted = element.IsObject() && string_member(element, "desc", &row.title) &&
+                              string_member(element, "pcLinkUrl", &row.url) &&
+                              !(skip_empty_url && row.url.empty());
+        if (accepted) {
+            // Only the array's own first element gives the content block its target.
+            if (first) found.block_link = row.url;
+            found.rows.push_back(std::move(row));
+        }
+        first = false;
+    }
+    return found;
+}
+
+std::optional<std::vector<multi_child>> parse_multi_content(const std::wstring& text) {
+    rapidjson::Document document;
+    const rapidjson::Value* items = json_array(document, text, L"BusiNoticeItemMultiImage", L"multiContent");
+    if (!items) return std::nullopt;
+    std::vector<multi_child> found;
+    int position = 0;
+    for (const rapidjson::Value& element : items->GetArray()) {
+        ++position;
+        multi_child child;
+        if (!element.IsObject() || !string_member(element, "pcLinkUrl", &child.url) ||
+            !string_member(element, "imageUrl", &child.image_url))
+            continue;
+        if (!string_member(element, "subject", &child.title)) {
+            QEL_LOG_ERROR(L"BusiNoticeItemMultiImage::AddLinkItem title is null!");
+            continue;
+        }
+        child.position = position;
+        found.push_back(std::move(child));
+    }
+    return found;
+}
+
+const multi_child* child_of_picture(const std::vector<multi_child>& children, int index) {
+    for (const multi_child& child : children)
+        if (index >= 1 && child.position == index) return &child;
+    return nullptr;
 }
 
 int rich_font_index(int font_size, bool bold) {
