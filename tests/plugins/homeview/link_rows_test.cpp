@@ -1,8 +1,14 @@
 // A bill card's link rows: their "new" markers follow the card, and a click opens the row's page
 // and hides every marker of the card.
+#include <QImage>
+#include <filesystem>
+#include <fstream>
 #include <uilib/notify.h>
 
 #include "homeview/busi_notice_link.h"
+#include "homeview/busi_notice_multi_child.h"
+#include "homeview/label_multi.h"
+#include "homeview/skin_factory.h"
 #include "homeview_fixture.h"
 #include "uitest/ui_driver.h"
 
@@ -47,6 +53,50 @@ TEST_F(HomeviewTest, AClickOnAnyLinkRowOpensItsPageAndHidesEveryNewMarker) {
         EXPECT_EQ(row->new_marker()->GetBkImage(), UiLib::CDuiString(L"file=\"\""));
     card_window.Close();
     EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(card_window.GetHWND()); }));
+}
+
+TEST_F(HomeviewTest, MultiImageChildrenAreStampedFromTheKeptSkinAndOpenTheirPage) {
+    regist();
+    skin_factory<BusiNoticeItemMultiChild>::reset();
+    const std::filesystem::path skin = folder_.path() / "child.xml";
+    std::ofstream(skin)
+        << R"(<Window><BusiNoticeItemMultiChild><HorizontalLayout height="72">)"
+        << R"(<LabelMultiUI name="title" width="290"/><Control name="image" width="60" height="60"/>)"
+        << R"(</HorizontalLayout></BusiNoticeItemMultiChild></Window>)";
+    TestWindow card_window(L"<Window size=\"400,300\"><VerticalLayout name=\"children\"/></Window>");
+    card_window.open(true);
+    auto* list = card_window.find<UiLib::CVerticalLayoutUI>(L"children");
+    BusiNoticeItemMultiChild* first =
+        BusiNoticeItemMultiChild::create(&card_window.GetPaintManager(), folder_.wide("child.xml").c_str());
+    ASSERT_NE(first, nullptr);
+    std::filesystem::remove(skin);
+    BusiNoticeItemMultiChild* second =
+        BusiNoticeItemMultiChild::create(&card_window.GetPaintManager(), folder_.wide("child.xml").c_str());
+    ASSERT_NE(second, nullptr) << "the second child comes from the kept markup";
+    EXPECT_EQ(BusiNoticeItemMultiChild::create(&card_window.GetPaintManager(), nullptr), nullptr);
+    for (auto* child : {first, second}) {
+        ASSERT_NE(child->title_label(), nullptr);
+        ASSERT_NE(child->image(), nullptr);
+        list->Add(child);
+    }
+    first->set_target(L"第一条", L"https://s.example/c1");
+    first->Display();
+    EXPECT_EQ(first->title_label()->GetToolTip(), UiLib::CDuiString(L"第一条"));
+
+    ASSERT_TRUE(QImage(400, 200, QImage::Format_ARGB32)
+                    .save(QString::fromStdString((folder_.path() / "p.png").string())));
+    EXPECT_TRUE(first->set_image(folder_.wide("p.png").c_str()));
+    EXPECT_NE(first->image()->GetBkImage().str().find(L"source='100,0,300,200'"), std::wstring::npos);
+
+    card_window.GetPaintManager().UpdateLayout();
+    const UiLib::RECT at = first->GetPos();
+    ASSERT_TRUE(
+        uitest::click_at(card_window, UiLib::POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
+    EXPECT_TRUE(
+        uitest::pump_until([&] { return record_.count("open_url https://s.example/c1 3 -1 0 0") == 1; }));
+    card_window.Close();
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(card_window.GetHWND()); }));
+    skin_factory<BusiNoticeItemMultiChild>::reset();
 }
 
 }  // namespace
