@@ -5,6 +5,8 @@
 #include <fstream>
 #include <uilib/notify.h>
 
+#include "homeview/auto_label.h"
+#include "homeview/busi_notice_item_base.h"
 #include "homeview/busi_notice_link.h"
 #include "homeview/busi_notice_multi_child.h"
 #include "homeview/label_multi.h"
@@ -97,6 +99,41 @@ TEST_F(HomeviewTest, MultiImageChildrenAreStampedFromTheKeptSkinAndOpenTheirPage
     card_window.Close();
     EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(card_window.GetHWND()); }));
     skin_factory<BusiNoticeItemMultiChild>::reset();
+}
+
+TEST_F(HomeviewTest, TheHistoryAndTextCardsComeFromTheirSkinsWithTheirText) {
+    regist();
+    TestWindow page(L"<Window size=\"400,300\"><VerticalLayout name=\"cards\"/></Window>");
+    page.open();
+    UiLib::CPaintManagerUI* manager = &page.GetPaintManager();
+    EXPECT_EQ(BusiNoticeItemNew::create(manager, L"homeview/BusiNoticeItemNew.xml", nullptr), nullptr);
+    EXPECT_EQ(BusiNoticeItemNew::create(manager, nullptr, L"以上为历史消息"), nullptr);
+    EXPECT_EQ(BusiNoticeItemText::create(manager, L"homeview/BusiNoticeItemText.xml", nullptr), nullptr);
+    BusiNoticeItemNew* history =
+        BusiNoticeItemNew::create(manager, L"homeview/BusiNoticeItemNew.xml", L"以上为历史消息");
+    ASSERT_NE(history, nullptr);
+    BusiNoticeItemText* text =
+        BusiNoticeItemText::create(manager, L"homeview/BusiNoticeItemText.xml", L"请升级");
+    ASSERT_NE(text, nullptr);
+    auto* cards = page.find<UiLib::CVerticalLayoutUI>(L"cards");
+    cards->Add(history);
+    cards->Add(text);
+    history->Display();
+    text->Display();
+    EXPECT_EQ(history->FindControl(L"history_text")->GetText(), UiLib::CDuiString(L"以上为历史消息"));
+    ASSERT_NE(text->information(), nullptr);
+    EXPECT_TRUE(text->information()->IsVisible());
+    EXPECT_EQ(history->notice(), nullptr) << "neither card keeps a notice";
+    // The card sums the heights its label set in the pass before.
+    for (int pass = 0; pass < 2; ++pass) {
+        page.GetPaintManager().NeedUpdate();
+        page.GetPaintManager().UpdateLayout();
+    }
+    EXPECT_GT(text->GetFixedHeight(), 20 + 20) << "paddings, margins and the text";
+    page.Close();
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(page.GetHWND()); }));
+    skin_factory<BusiNoticeItemNew>::reset();
+    skin_factory<BusiNoticeItemText>::reset();
 }
 
 }  // namespace
