@@ -12,6 +12,7 @@
 #include "homeview/label_multi.h"
 #include "homeview/skin_factory.h"
 #include "homeview_fixture.h"
+#include "interface/notice_interface.h"
 #include "uitest/ui_driver.h"
 
 namespace {
@@ -124,6 +125,20 @@ TEST_F(HomeviewTest, TheHistoryAndTextCardsComeFromTheirSkinsWithTheirText) {
     ASSERT_NE(text->information(), nullptr);
     EXPECT_TRUE(text->information()->IsVisible());
     EXPECT_EQ(history->notice(), nullptr) << "neither card keeps a notice";
+
+    // A card keeps its own copy of a notice it is given.
+    void* found = nullptr;
+    ASSERT_TRUE(host_.query_interface_ex(&found, qel::kx::module_ids::recstore, L"INoticeOp"));
+    auto* notices = static_cast<qel::data::INoticeOp*>(found);
+    qel::data::IBizNoticeInfo* notice = notices->create_BizNotice(nullptr);
+    ASSERT_NE(notice, nullptr);
+    notice->subject->assign(L"本月账单");
+    history->keep_notice(notice);
+    notice->release();
+    notices->release();
+    ASSERT_NE(history->notice(), nullptr);
+    EXPECT_NE(history->notice(), notice);
+    EXPECT_STREQ(history->notice()->subject->c_str(), L"本月账单");
     // The card sums the heights its label set in the pass before.
     for (int pass = 0; pass < 2; ++pass) {
         page.GetPaintManager().NeedUpdate();
