@@ -14,25 +14,31 @@ void open_notice_page(const std::wstring& url) {
     browser->release();
 }
 
-BusiNoticeItemLink::BusiNoticeItemLink(std::wstring title, std::wstring url, busi_notice_card* owner)
-    : title_(std::move(title)), url_(std::move(url)), owner_(owner) {}
-
-UiLib::LPCTSTR BusiNoticeItemLink::GetClass() const {
-    return L"BusiNoticeItemLink";
-}
-
-void BusiNoticeItemLink::DoInit() {
+void notice_link_area::DoInit() {
     CAutoCalHeightVerUI::DoInit();
     SetAttribute(L"cursor", L"hand");
     SetMouseChildEnabled(false);
 }
 
-void BusiNoticeItemLink::DoEvent(UiLib::TEventUI& event) {
+void notice_link_area::DoEvent(UiLib::TEventUI& event) {
     if (event.Type != UiLib::UIEVENT_BUTTONDOWN) {
         CAutoCalHeightVerUI::DoEvent(event);
         return;
     }
     open_notice_page(url_);
+    on_opened();
+}
+
+BusiNoticeItemLink::BusiNoticeItemLink(std::wstring title, std::wstring url, busi_notice_card* owner)
+    : title_(std::move(title)), owner_(owner) {
+    url_ = std::move(url);
+}
+
+UiLib::LPCTSTR BusiNoticeItemLink::GetClass() const {
+    return L"BusiNoticeItemLink";
+}
+
+void BusiNoticeItemLink::on_opened() {
     if (owner_) owner_->set_new_flag(false);
 }
 

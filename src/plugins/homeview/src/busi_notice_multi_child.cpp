@@ -1,9 +1,7 @@
 #include "homeview/busi_notice_multi_child.h"
 
 #include <cwchar>
-#include <uilib/notify.h>
 
-#include "homeview/busi_notice_link.h"
 #include "homeview/face_image.h"
 #include "homeview/label_multi.h"
 #include "homeview/skin_factory.h"
@@ -29,20 +27,6 @@ UiLib::CControlUI* BusiNoticeItemMultiChild::CreateControl(UiLib::LPCTSTR name) 
     if (std::wcscmp(name, L"BusiNoticeItemMultiChild") == 0) return new BusiNoticeItemMultiChild;
     if (std::wcscmp(name, L"LabelMultiUI") == 0) return new LabelMultiUI;
     return nullptr;
-}
-
-void BusiNoticeItemMultiChild::DoInit() {
-    CAutoCalHeightVerUI::DoInit();
-    SetAttribute(L"cursor", L"hand");
-    SetMouseChildEnabled(false);
-}
-
-void BusiNoticeItemMultiChild::DoEvent(UiLib::TEventUI& event) {
-    if (event.Type != UiLib::UIEVENT_BUTTONDOWN) {
-        CAutoCalHeightVerUI::DoEvent(event);
-        return;
-    }
-    open_notice_page(url_);
 }
 
 void BusiNoticeItemMultiChild::set_target(std::wstring title, std::wstring url) {

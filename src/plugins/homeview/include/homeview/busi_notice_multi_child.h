@@ -3,7 +3,7 @@
 #include <string>
 #include <uilib/dialog_builder.h>
 
-#include "homeview/auto_height_layouts.h"
+#include "homeview/busi_notice_link.h"
 
 namespace qel::homeview {
 
@@ -11,15 +11,13 @@ class LabelMultiUI;
 
 // A child of a multi-image card (skin "homeview/BusiNoticeItemMultiChild.xml"): a title of up to
 // three lines and a picture; a click opens its page.
-class BusiNoticeItemMultiChild : public CAutoCalHeightVerUI, public UiLib::IDialogBuilderCallback {
+class BusiNoticeItemMultiChild : public notice_link_area, public UiLib::IDialogBuilderCallback {
 public:
     // Made from the kind's skin (parsed once per process); null without one.
     static BusiNoticeItemMultiChild* create(UiLib::CPaintManagerUI* manager, const wchar_t* skin);
 
     UiLib::LPCTSTR GetClass() const override;
     UiLib::CControlUI* CreateControl(UiLib::LPCTSTR name) override;
-    void DoInit() override;
-    void DoEvent(UiLib::TEventUI& event) override;
 
     void set_target(std::wstring title, std::wstring url);
     void Display();
@@ -31,7 +29,6 @@ public:
 
 private:
     std::wstring title_;
-    std::wstring url_;
     LabelMultiUI* title_label_ = nullptr;
     UiLib::CControlUI* image_ = nullptr;
 };
