@@ -6,6 +6,7 @@
 
 #include "homeview/auto_height_layouts.h"
 #include "homeview/face_image.h"
+#include "homeview/notice_fields.h"
 #include "interface/log_interface.h"
 #include "line_log.h"
 #include "temp_folder.h"
@@ -96,6 +97,123 @@ TEST(FaceImage, APictureOfNoSizeIsDeletedAndTheControlKeepsItsImage) {
         EXPECT_EQ(log->count(line), 1);
     log_interface::instance()->detach();
     log->release();
+}
+
+// A log bound for the test's life.
+struct bound_log {
+    line_log* log = new line_log;
+    bound_log() {
+        log->add_ref();
+        log_interface::instance()->attach(log);
+    }
+    ~bound_log() {
+        log_interface::instance()->detach();
+        log->release();
+    }
+};
+
+TEST(NoticeFields, FormRowsNeedAnArrayOfNameAndValueStrings) {
+    bound_log logged;
+    const auto empty_array = parse_form(L"[]", L"BusiNoticeItemMain");
+    ASSERT_TRUE(empty_array);
+    EXPECT_TRUE(empty_array->empty());
+    EXPECT_TRUE(logged.log->lines().empty()) << "an empty array logs nothing";
+    EXPECT_FALSE(parse_form(L"{}", L"BusiNoticeItemMain"));
+    EXPECT_EQ(logged.log->count(L"BusiNoticeItemMain::Display json.parse is no array, form length=2"), 1);
+    EXPECT_FALSE(parse_form(L"", L"BusiNoticeItemMain"));
+    EXPECT_EQ(logged.log->count(L"BusiNoticeItemMain::Display json.parse failed, form length=0"), 1);
+    EXPECT_FALSE(parse_form(L"[] x", L"BusiNoticeItemBillMain")) << "nothing may follow the array";
+
+    const auto rows = parse_form(
+        LR"([{"name":"金额","value":"¥12.50"},{"name":"x"},{"name":1,"value":"y"},"row",{"name":"日期","value":"今天"}])",
+        L"BusiNoticeItemMain");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ((*rows)[0].name, L"金额");
+    EXPECT_EQ((*rows)[0].value, L"¥12.50");
+    EXPECT_EQ((*rows)[1].value, L"今天");
+}
+
+TEST(NoticeFields, RichLinesNeedEveryMemberAndTakeTheirFontBySizeAndWeight) {
+    bound_log logged;
+    const auto lines = parse_rich(
+        LR"([{"text":"a","align":"center","font":{"fontSize":3,"fontColor":"#f00","fontWeight":true}},)"
+        LR"({"text":"b","align":"Center","font":{"fontSize":0,"fontColor":"#f00","fontWeight":false}},)"
+        LR"({"text":"no colour","align":"left","font":{"fontSize":1,"fontWeight":false}},)"
+        LR"({"text":"c","align":"left","font":{"fontSize":"1","fontColor":"#f00","fontWeight":false}},)"
+        LR"({"text":"d","align":"left","font":{"fontSize":2,"fontColor":"#f00","fontWeight":true}}])",
+        L"BusiNoticeItemBillMain");
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 3u);
+    EXPECT_EQ((*lines)[0].font, 10);
+    EXPECT_TRUE((*lines)[0].centred);
+    EXPECT_EQ((*lines)[1].font, 15);
+    EXPECT_FALSE((*lines)[1].centred) << "\"Center\" is not \"center\"";
+    EXPECT_EQ((*lines)[2].text, L"d");
+    EXPECT_EQ((*lines)[2].font, 12);
+    const int fonts[][3] = {{0, 15, 16}, {1, 13, 14}, {2, 11, 12}, {3, 10, 10}, {-1, 10, 10}};
+    for (const auto& f : fonts) {
+        EXPECT_EQ(rich_font_index(f[0], false), f[1]);
+        EXPECT_EQ(rich_font_index(f[0], true), f[2]);
+    }
+}
+
+TEST(NoticeFields, LinkRowsAndTheContentBlocksTarget) {
+    bound_log logged;
+    const struct {
+        const char* what;
+        const wchar_t* text;
+        bool single_image;
+        size_t rows;
+        const wchar_t* block_link;  // null: the block keeps an empty target
+    } cases[] = {
+        {"no elements", L"[]", false, 0, nullptr},
+        {"the first lacks desc", LR"([{"pcLinkUrl":"u1"},{"desc":"b","pcLinkUrl":"u2"}])", false, 1, nullptr},
+        {"the first gives the target", LR"([{"desc":"a","pcLinkUrl":"u1"},{"desc":"b","pcLinkUrl":"u2"}])",
+         false, 2, L"u1"},
+        {"an empty target is a row on a bill card", LR"([{"desc":"a","pcLinkUrl":""}])", false, 1, L""},
+        {"and skipped on a single-image card", LR"([{"desc":"a","pcLinkUrl":""}])", true, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto links = parse_detail_link(c.text, c.single_image, L"BusiNoticeItemBill");
+        ASSERT_TRUE(links) << c.what;
+        EXPECT_EQ(links->rows.size(), c.rows) << c.what;
+        EXPECT_EQ(links->block_link.has_value(), c.block_link != nullptr) << c.what;
+        if (c.block_link && links->block_link) {
+            EXPECT_EQ(*links->block_link, c.block_link) << c.what;
+        }
+    }
+    EXPECT_FALSE(parse_detail_link(L"{", false, L"BusiNoticeItemSingleImage"));
+    EXPECT_EQ(logged.log->count(L"BusiNoticeItemSingleImage::Display json.parse failed, detailLink length=1"),
+              1);
+}
+
+TEST(NoticeFields, MultiImageChildrenKeepTheirElementsPositionsForThePictures) {
+    bound_log logged;
+    const auto children = parse_multi_content(
+        LR"([{"subject":"一","pcLinkUrl":"u1","imageUrl":"i1"},{"subject":"二","imageUrl":"i2"},)"
+        LR"({"subject":"三","pcLinkUrl":"u3","imageUrl":"i3"},{"subject":4,"pcLinkUrl":"u4","imageUrl":"i4"}])");
+    ASSERT_TRUE(children);
+    ASSERT_EQ(children->size(), 2u);
+    EXPECT_EQ(logged.log->count(L"BusiNoticeItemMultiImage::AddLinkItem title is null!"), 1)
+        << "a numeric subject is logged and skipped";
+    ASSERT_NE(child_of_picture(*children, 1), nullptr);
+    EXPECT_EQ(child_of_picture(*children, 1)->title, L"一");
+    ASSERT_NE(child_of_picture(*children, 3), nullptr);
+    EXPECT_EQ(child_of_picture(*children, 3)->url, L"u3");
+    for (int ignored : {0, 2, 4, 5}) EXPECT_EQ(child_of_picture(*children, ignored), nullptr) << ignored;
+    EXPECT_FALSE(parse_multi_content(L"{}"));
+    EXPECT_EQ(
+        logged.log->count(L"BusiNoticeItemMultiImage::Display json.parse is no array, multiContent length=2"),
+        1);
+}
+
+TEST(NoticeFields, TheAttachmentBadgeCountsTo99) {
+    EXPECT_EQ(attachment_count_text(99), L"99");
+    EXPECT_EQ(attachment_count_text(100), L"99+");
+    EXPECT_EQ(attachment_count_text(1), L"1");
+    EXPECT_EQ(attachment_count_text(0), L"");
+    EXPECT_EQ(attachment_count_text(-3), L"");
 }
 
 }  // namespace

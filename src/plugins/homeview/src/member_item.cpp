@@ -111,25 +111,22 @@ void CMemberItemUI::apply_presence(const std::wstring& face, int device) {
 }
 
 void CMemberItemUI::SetHeaderImage(const std::wstring& face) {
-    int presence = 4;
-    int device = 0;
-    if (!read_presence(user_id_, presence, device)) {
-        QEL_LOG(QEL_ERROR | QEL_LM_ERROR, L"CMemberItemUI::SetHeaderImage get_status_info failed!");
-        return;
-    }
-    presence_ = presence;
-    apply_presence(face, device);
+    show_presence(&face, L"CMemberItemUI::SetHeaderImage get_status_info failed!");
 }
 
 void CMemberItemUI::UpdateStatus() {
+    show_presence(nullptr, L"CMemberItemUI::UpdateStatus get_status_info failed!");
+}
+
+void CMemberItemUI::show_presence(const std::wstring* face, const wchar_t* failure) {
     int presence = 4;
     int device = 0;
     if (!read_presence(user_id_, presence, device)) {
-        QEL_LOG(QEL_ERROR | QEL_LM_ERROR, L"CMemberItemUI::UpdateStatus get_status_info failed!");
+        QEL_LOG(QEL_ERROR | QEL_LM_ERROR, L"%ls", failure);
         return;
     }
     presence_ = presence;
-    apply_presence(user_face_file(user_id_), device);
+    apply_presence(face ? *face : user_face_file(user_id_), device);
 }
 
 void CMemberItemUI::PaintText(QPainter& painter) {

@@ -45,6 +45,9 @@ protected:
     int role_ = 0;
 
 private:
+    // Reads the presence (`failure` logged without one) and shows it over `face`, or over the
+    // user's face file when null.
+    void show_presence(const std::wstring* face, const wchar_t* failure);
     void apply_presence(const std::wstring& face, int device);
 
     uint32_t user_id_;
