@@ -80,6 +80,25 @@ TEST_F(SipCallIn, RingsWithOurTagIsAnsweredAndEndedByTheCaller) {
     EXPECT_EQ(sipp->wait_exit(3000ms), 0) << sipp->output();
 }
 
+TEST_F(SipCallIn, APeersHoldIsAnsweredReceiveOnly) {
+    register_line();
+    auto sipp = caller("caller_holds.xml");
+    const uint32_t call = expect_event(sipua::SIP_EVENT_INCOMING);
+    ASSERT_NE(call, 0u) << sipp->output();
+    EXPECT_TRUE(api.answer(call));
+    EXPECT_TRUE(api.answer(call)) << "a second answer changes nothing";
+    EXPECT_EQ(expect_event(sipua::SIP_EVENT_CONNECTED), call) << sipp->trace();
+    EXPECT_EQ(expect_event(sipua::SIP_EVENT_PEER_MEDIA_CHANGED), call) << sipp->trace();
+    const auto oks = sipp->received("SIP/2.0 200");
+    ASSERT_GE(oks.size(), 2u) << sipp->trace();
+    EXPECT_TRUE(has(oks[0], "a=sendrecv"));
+    EXPECT_TRUE(has(oks[1], "CSeq: 2 INVITE"));
+    EXPECT_TRUE(has(oks[1], "a=recvonly")) << oks[1];
+    EXPECT_EQ(expect_event(sipua::SIP_EVENT_CLOSED), call);
+    EXPECT_TRUE(api.hangup(call));
+    EXPECT_TRUE(pump([&] { return sipp->wait_exit(1ms) == 0; })) << sipp->output();
+}
+
 TEST_F(SipCallIn, AnInviteFromAnotherAddressIsRefusedAndRaisesNoCall) {
     DebugLines lines;
     register_line();
