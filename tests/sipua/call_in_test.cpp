@@ -99,6 +99,29 @@ TEST_F(SipCallIn, APeersHoldIsAnsweredReceiveOnly) {
     EXPECT_TRUE(pump([&] { return sipp->wait_exit(1ms) == 0; })) << sipp->output();
 }
 
+TEST_F(SipCallIn, ABYEOfTheCallFromAnotherAddressLeavesItUp) {
+    DebugLines lines;
+    register_line();
+    auto sipp = caller("caller_lingers.xml");
+    const uint32_t call = expect_event(sipua::SIP_EVENT_INCOMING);
+    ASSERT_NE(call, 0u) << sipp->output();
+    EXPECT_TRUE(api.answer(call));
+    EXPECT_EQ(expect_event(sipua::SIP_EVENT_CONNECTED), call) << sipp->trace();
+    const std::string call_id = api.get_session_info(call);
+    send_from_stranger(
+        "BYE sip:alice@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.2:5099;branch=z9hG4bKx\r\n"
+        "From: bob <sip:bob@127.0.0.1>;tag=caller1\r\nTo: <sip:alice@127.0.0.1>\r\nCall-ID: " +
+        call_id + "\r\nCSeq: 9 BYE\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_TRUE(pump(
+        [&] { return lines.contains("sip_callin_session: a request of the call from another address"); }));
+    EXPECT_EQ(end_reason(call), 0) << "the call is still up";
+    // The caller's own BYE (1.5 s of real time later) ends it.
+    EXPECT_EQ(expect_event(sipua::SIP_EVENT_CLOSED, 20000ms), call);
+    EXPECT_EQ(end_reason(call), 3);
+    EXPECT_TRUE(api.hangup(call));
+    EXPECT_TRUE(pump([&] { return sipp->wait_exit(1ms) == 0; })) << sipp->output();
+}
+
 TEST_F(SipCallIn, AnInviteFromAnotherAddressIsRefusedAndRaisesNoCall) {
     DebugLines lines;
     register_line();
