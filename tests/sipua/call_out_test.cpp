@@ -85,6 +85,24 @@ TEST_F(SipCallOut, ABYEOfTheCallFromAnotherAddressLeavesItUp) {
     hang_up_and_finish(handle, sipp);
 }
 
+TEST_F(SipCallOut, OurHoldSendsASendOnlyReInviteAndSetsTheFlag) {
+    peers::sipp_peer sipp(scenario("callee_held.xml"), "", two_runs);
+    const uint32_t handle = call(sipp);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_RINGING) << sipp.output();
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CONNECTED);
+    EXPECT_FALSE(api.get_session_flag(handle));
+    EXPECT_TRUE(api.change_media_mode(handle, 1));
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_MEDIA_CHANGED) << sipp.trace();
+    const auto invites = sipp.received("INVITE");
+    ASSERT_EQ(invites.size(), 2u) << sipp.trace();
+    EXPECT_TRUE(has(invites[1], "CSeq: 2 INVITE"));
+    EXPECT_TRUE(has(invites[1], "a=sendonly")) << invites[1];
+    EXPECT_TRUE(has(invites[1], "c=IN IP4 0.0.0.0")) << invites[1];
+    EXPECT_TRUE(api.get_session_flag(handle)) << "on hold";
+    hang_up_and_finish(handle, sipp);
+}
+
 TEST_F(SipCallOut, BusyEndsWithReasonTwoAndIsAcknowledged) {
     peers::sipp_peer sipp(scenario("callee_busy.xml"), "", two_runs);
     const uint32_t handle = call(sipp);

@@ -6,14 +6,8 @@ namespace sipua {
 
 namespace {
 
-constexpr uint64_t retransmit_ms = 1000;
-constexpr uint64_t failed_send_retry_ms = 250;
 constexpr uint64_t closing_retry_ms = 500;
-constexpr uint64_t gather_poll_ms = 30;
-constexpr uint64_t first_wait_ms = 500;
 constexpr uint64_t trying_wait_ms = 30000;
-constexpr uint64_t stream_lost_ms = 9999;
-constexpr uint32_t media_flowing_bits = 99;
 constexpr uint32_t connected_flags = rtp_start_receive | rtp_start_checks;
 constexpr uint32_t renegotiated_flags = rtp_start_receive | rtp_start_checks | rtp_start_controlling;
 
@@ -24,12 +18,8 @@ sip_callin_session::~sip_callin_session() {
 }
 
 bool sip_callin_session::init(sip_message& invite) {
-    media_ = std::make_unique<rtp_session_impl>();
     const sip_media_pair& offer = invite.media();
-    media_->set_media(offer.audio != nullptr, offer.video != nullptr);
-    const sip_relay_settings& relay = transport_.relay();
-    media_->set_relay_server(relay.server, relay.user.c_str(), relay.password.c_str(), relay.audio_policy,
-                             relay.video_policy);
+    make_media(offer.audio != nullptr, offer.video != nullptr);
     builder_.domain = invite.via();
     builder_.user_agent = transport_.user_agent();
     invite.add_ref();
@@ -61,10 +51,6 @@ bool sip_callin_session::init(sip_message& invite) {
 
 void sip_callin_session::store_response(int32_t code) {
     stored_ = sip_build_response(builder_, *invite_, SIP_INVITE, code);
-}
-
-void sip_callin_session::retransmit(uint64_t at, uint64_t after_failure_ms) {
-    set_next_timer(at + (resend() > 0 ? retransmit_ms : after_failure_ms));
 }
 
 int sip_callin_session::answer() {
@@ -128,7 +114,7 @@ void sip_callin_session::on_timer(uint64_t at) {
             return;
         case reinvite_sent:
             if (at - last_send_ < answer_limit_ms) {
-                retransmit(at, failed_send_retry_ms);
+                retransmit(at);
             } else {
                 state_ = connected;
                 post_event(SIP_EVENT_MEDIA_CHANGED);
@@ -137,7 +123,7 @@ void sip_callin_session::on_timer(uint64_t at) {
         case answered:
         case answering:
             if (at - last_send_ < answer_limit_ms) {
-                retransmit(at, failed_send_retry_ms);
+                retransmit(at);
             } else {
                 state_ = hanging_up;
                 stored_ = sip_build_bye(builder_, to_, from_, invite_->call_id(), invite_->cseq());
@@ -161,26 +147,6 @@ void sip_callin_session::on_timer(uint64_t at) {
     }
 }
 
-void sip_callin_session::watch_media(uint64_t at) {
-    set_next_timer(at + first_wait_ms);
-    if (media_->read_dtmf(nullptr, 0) > 0) post_event(SIP_EVENT_DTMF);
-    if (media_->received_bit_rate() > media_flowing_bits) {
-        loss_timer_ = 0;
-    } else if (loss_timer_ == 0) {
-        loss_timer_ = at;
-    } else if (at - loss_timer_ > stream_lost_ms) {
-        loss_timer_ = 0;
-        post_event(SIP_EVENT_STREAM_LOST);
-    }
-}
-
-bool sip_callin_session::from_peer(const sip_message& request) const {
-    if (addresses_equal(request.peer_address(), peer_)) return true;
-    debug_print(
-        "sip_callin_session: a request of the call from another address than its server was ignored\n");
-    return false;
-}
-
 void sip_callin_session::on_message(sip_message& message) {
     const int32_t kind = message.kind();
     if (kind == SIP_KIND_RESPONSE) {
@@ -188,7 +154,7 @@ void sip_callin_session::on_message(sip_message& message) {
         if (message.method() == SIP_BYE && state_ == hanging_up) state_ = ended;
         return;
     }
-    if (!from_peer(message)) return;
+    if (!from_peer(message, "sip_callin_session")) return;
     if (kind == SIP_KIND_ACK) {
         on_ack(message);
         return;
@@ -322,19 +288,6 @@ void sip_callin_session::on_reinvite_response(sip_message& response) {
         set_hold_flag(media_direction_ != SDP_SENDRECV);
     }
     post_event(SIP_EVENT_MEDIA_CHANGED);
-}
-
-void sip_callin_session::set_hold_flag(uint8_t flag) {
-    hold_ = flag;
-    if (media_) media_->set_flag(flag);
-}
-
-int sip_callin_session::change_media_mode(uint8_t hold) {
-    if (state_ != connected) return 1;
-    media_direction_ = hold == 1 ? SDP_SENDONLY : SDP_SENDRECV;
-    state_ = hold == 1 ? hold_due : resume_due;
-    set_next_timer(now());
-    return 0;
 }
 
 int sip_callin_session::hangup() {

@@ -1,17 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "sipua/rtp_session_impl.h"
-#include "sipua/sip_session_base.h"
+#include "sipua/sip_call_session.h"
 
 namespace sipua {
 
 // One call offered to this side by an INVITE: rings (180), waits for `answer` (200 OK with the
 // local description) or `hangup` (486), and follows the call through its ACK, hold and resume
 // both ways and the end (BYE, CANCEL). The dialog From is the caller, the dialog To this side.
-class sip_callin_session final : public sip_session_base {
+class sip_callin_session final : public sip_call_session {
 public:
     enum state_code : int32_t {
         ringing = 1,
@@ -29,7 +27,7 @@ public:
     static constexpr uint64_t answer_limit_ms = 9000;
     static constexpr uint64_t closing_limit_ms = 5500;
 
-    using sip_session_base::sip_session_base;
+    using sip_call_session::sip_call_session;
     ~sip_callin_session() override;
 
     // False when no media session can be made (the engine answers 486).
@@ -44,28 +42,21 @@ public:
     // once the media session has gathered its addresses.
     int answer() override;
     int hangup() override;
-    int change_media_mode(uint8_t hold) override;
-    int32_t end_reason() const override { return end_reason_; }
-    if_rtp_session* media() override { return media_.get(); }
+    int change_media_mode(uint8_t hold) override {
+        return request_media_mode(hold, connected, hold_due, resume_due);
+    }
 
 private:
     void store_response(int32_t code);
     void send_ok(uint64_t at);
     void end(int32_t reason);
-    void retransmit(uint64_t at, uint64_t after_failure_ms);
     void on_invite(sip_message& request);
     void on_ack(sip_message& ack);
     void on_reinvite_response(sip_message& response);
     void bye_to_peer(const counted_string& call_id, uint32_t cseq, const sock_address& to);
-    void watch_media(uint64_t at);
-    void set_hold_flag(uint8_t flag);
-    bool from_peer(const sip_message& request) const;
 
     sip_message* invite_ = nullptr;
-    std::unique_ptr<rtp_session_impl> media_;
     uint64_t ring_start_ = 0;
-    int32_t end_reason_ = 0;
-    uint64_t loss_timer_ = 0;
     bool answer_due_ = false;
 };
 
