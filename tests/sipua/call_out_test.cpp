@@ -1,17 +1,11 @@
 // Outgoing calls against Debian's sipp as the called side (it also grants the registration the
 // call goes out on): ringing, answer, our ACK and BYE; busy; silence; a challenge; a 181.
 
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <set>
-#include <sstream>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "debug_lines.h"
+#include "own_udp_ports.h"
 #include "peers/sipp_peer.h"
 #include "python_digest.h"
 #include "sipp_agent_fixture.h"
@@ -19,51 +13,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// The UDP ports this process has bound (the agent's SIP socket among them).
-std::vector<uint16_t> own_udp_ports() {
-    std::set<std::string> inodes;
-    if (DIR* fds = opendir("/proc/self/fd")) {
-        while (dirent* entry = readdir(fds)) {
-            char target[64] = {};
-            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
-            const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
-            const std::string text(target, length > 0 ? size_t(length) : 0);
-            if (text.starts_with("socket:[")) inodes.insert(text.substr(8, text.size() - 9));
-        }
-        closedir(fds);
-    }
-    std::vector<uint16_t> ports;
-    std::ifstream table("/proc/self/net/udp");
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >>
-            inode;
-        if (inodes.count(inode) && local.size() > 9)
-            ports.push_back(uint16_t(std::stoul(local.substr(9), nullptr, 16)));
-    }
-    return ports;
-}
-
-// Sends `text` from 127.0.0.2 to every UDP port of this process.
-void send_from_stranger(const std::string& text) {
-    const int handle = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    inet_pton(AF_INET, "127.0.0.2", &from.sin_addr);
-    ASSERT_EQ(bind(handle, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
-    for (const uint16_t port : own_udp_ports()) {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-        sendto(handle, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    }
-    close(handle);
-}
 
 class SipCallOut : public SippAgent {
 protected:
@@ -133,6 +82,24 @@ TEST_F(SipCallOut, ABYEOfTheCallFromAnotherAddressLeavesItUp) {
     EXPECT_TRUE(pump([&] { return lines.contains("from another address than its server was ignored"); }));
     EXPECT_EQ(next_kind(300ms), -1) << "no end of the call";
     EXPECT_EQ(end_reason(handle), 0);
+    hang_up_and_finish(handle, sipp);
+}
+
+TEST_F(SipCallOut, OurHoldSendsASendOnlyReInviteAndSetsTheFlag) {
+    peers::sipp_peer sipp(scenario("callee_held.xml"), "", two_runs);
+    const uint32_t handle = call(sipp);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_RINGING) << sipp.output();
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CONNECTED);
+    EXPECT_FALSE(api.get_session_flag(handle));
+    EXPECT_TRUE(api.change_media_mode(handle, 1));
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_MEDIA_CHANGED) << sipp.trace();
+    const auto invites = sipp.received("INVITE");
+    ASSERT_EQ(invites.size(), 2u) << sipp.trace();
+    EXPECT_TRUE(has(invites[1], "CSeq: 2 INVITE"));
+    EXPECT_TRUE(has(invites[1], "a=sendonly")) << invites[1];
+    EXPECT_TRUE(has(invites[1], "c=IN IP4 0.0.0.0")) << invites[1];
+    EXPECT_TRUE(api.get_session_flag(handle)) << "on hold";
     hang_up_and_finish(handle, sipp);
 }
 

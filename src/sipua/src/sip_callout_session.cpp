@@ -9,13 +9,6 @@ namespace sipua {
 
 namespace {
 
-constexpr uint64_t retransmit_ms = 1000;
-constexpr uint64_t failed_send_retry_ms = 250;
-constexpr uint64_t gather_poll_ms = 30;
-constexpr uint64_t first_wait_ms = 500;
-constexpr uint64_t watch_ms = 500;
-constexpr uint64_t stream_lost_ms = 9999;
-constexpr uint32_t media_flowing_bits = 99;
 constexpr uint32_t early_media_flags = rtp_start_receive;
 constexpr uint32_t answered_flags = rtp_start_receive | rtp_start_checks | rtp_start_controlling;
 constexpr uint32_t peer_offer_flags = rtp_start_receive | rtp_start_checks;
@@ -26,11 +19,7 @@ sip_callout_session::~sip_callout_session() = default;
 
 bool sip_callout_session::init(const sip_register_session& line, const char* target, int32_t media_kind) {
     if (!(media_kind & 3) || !target) return false;
-    media_ = std::make_unique<rtp_session_impl>();
-    media_->set_media(media_kind & 1, media_kind & 2);
-    const sip_relay_settings& relay = transport_.relay();
-    media_->set_relay_server(relay.server, relay.user.c_str(), relay.password.c_str(), relay.audio_policy,
-                             relay.video_policy);
+    make_media(media_kind & 1, media_kind & 2);
 
     builder_ = line.builder();
     peer_ = line.peer();
@@ -75,10 +64,6 @@ void sip_callout_session::end_with(int32_t reason) {
     set_next_timer(last_send_);
     end_reason_ = reason;
     post_event(SIP_EVENT_CLOSED);
-}
-
-void sip_callout_session::retransmit(uint64_t at) {
-    set_next_timer(at + (resend() > 0 ? retransmit_ms : failed_send_retry_ms));
 }
 
 void sip_callout_session::on_timer(uint64_t at) {
@@ -146,26 +131,6 @@ void sip_callout_session::on_timer(uint64_t at) {
     }
 }
 
-void sip_callout_session::watch_media(uint64_t at) {
-    set_next_timer(at + watch_ms);
-    if (media_->read_dtmf(nullptr, 0) > 0) post_event(SIP_EVENT_DTMF);
-    if (media_->received_bit_rate() > media_flowing_bits) {
-        loss_timer_ = 0;
-    } else if (loss_timer_ == 0) {
-        loss_timer_ = at;
-    } else if (at - loss_timer_ > stream_lost_ms) {
-        loss_timer_ = 0;
-        post_event(SIP_EVENT_STREAM_LOST);
-    }
-}
-
-bool sip_callout_session::from_peer(const sip_message& request) const {
-    if (addresses_equal(request.peer_address(), peer_)) return true;
-    debug_print(
-        "sip_callout_session: a request of the call from another address than its server was ignored\n");
-    return false;
-}
-
 void sip_callout_session::on_message(sip_message& message) {
     const int32_t kind = message.kind();
     const int32_t method = message.method();
@@ -180,10 +145,10 @@ void sip_callout_session::on_message(sip_message& message) {
         return;
     }
     if (kind == SIP_KIND_ACK) {
-        if (from_peer(message)) on_ack(message);
+        if (from_peer(message, "sip_callout_session")) on_ack(message);
         return;
     }
-    if (kind != SIP_KIND_REQUEST || !from_peer(message)) return;
+    if (kind != SIP_KIND_REQUEST || !from_peer(message, "sip_callout_session")) return;
     if (method == SIP_INVITE) {
         on_reinvite(message);
     } else if (method == SIP_BYE) {
@@ -338,19 +303,6 @@ void sip_callout_session::on_ack(sip_message& ack) {
     set_hold_flag(media_direction_ != SDP_SENDRECV);
     post_event(SIP_EVENT_PEER_MEDIA_CHANGED);
     set_next_timer(at + first_wait_ms);
-}
-
-void sip_callout_session::set_hold_flag(uint8_t flag) {
-    hold_ = flag;
-    if (media_) media_->set_flag(flag);
-}
-
-int sip_callout_session::change_media_mode(uint8_t hold) {
-    if (state_ != connected) return 1;
-    media_direction_ = hold == 1 ? SDP_SENDONLY : SDP_SENDRECV;
-    state_ = hold == 1 ? hold_due : resume_due;
-    set_next_timer(now());
-    return 0;
 }
 
 int sip_callout_session::hangup() {

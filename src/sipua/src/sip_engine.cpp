@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "sipua/debug_print.h"
+#include "sipua/ice_paths.h"
+#include "sipua/sip_callin_session.h"
 #include "sipua/sip_callout_session.h"
 #include "sipua/sip_register_session.h"
 
@@ -125,8 +127,41 @@ void sip_engine::dispatch_message(sip_message& message) {
         session->on_message(message);
         return;
     }
-    // Incoming calls come with the call sessions; until then an INVITE is answered busy.
+    if (message.kind() == SIP_KIND_REQUEST && message.method() == SIP_INVITE && !message.call_id().empty()) {
+        if (from_registration_server(message.peer_address())) {
+            if (take_call(message)) return;
+        } else {
+            char text[80];
+            path_text(message.peer_address(), text, sizeof text);
+            debug_print("sip_engine: an INVITE from %s, which is no server of a registration, is refused\n",
+                        text);
+        }
+    }
     stray_.handle(message, transport_);
+}
+
+bool sip_engine::from_registration_server(const sock_address& source) {
+    bool found = false;
+    sessions_.for_each([&](sip_session& session) {
+        const auto* line = dynamic_cast<const sip_register_session*>(&session);
+        if (line && !line->is_closing() && addresses_equal(line->peer(), source)) found = true;
+    });
+    return found;
+}
+
+bool sip_engine::take_call(sip_message& invite) {
+    sip_callin_session* created = nullptr;
+    sip_session* session = sessions_.alloc([&](uint32_t slot_handle) {
+        auto made = std::make_unique<sip_callin_session>(slot_handle, transport_);
+        created = made.get();
+        return made;
+    });
+    if (!session) return false;
+    if (!created->init(invite) || !sessions_.add_call_id(*created)) {
+        sessions_.release(session);
+        return false;
+    }
+    return true;
 }
 
 sip_session* sip_engine::find_registration(const char* user) {

@@ -1,19 +1,17 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "sipua/rtp_session_impl.h"
+#include "sipua/sip_call_session.h"
 #include "sipua/sip_digest.h"
 #include "sipua/sip_register_session.h"
-#include "sipua/sip_session_base.h"
 
 namespace sipua {
 
 // One call placed by this side: gathers the media addresses, sends the INVITE, follows ringing,
 // answer, hold and resume (re-INVITE both ways) and the end (CANCEL or BYE, sent or received), and
 // answers digest challenges and redirects on the INVITE.
-class sip_callout_session final : public sip_session_base {
+class sip_callout_session final : public sip_call_session {
 public:
     enum state_code : int32_t {
         invite_due = 2,
@@ -34,7 +32,7 @@ public:
     static constexpr uint64_t closing_limit_ms = 6000;
     static constexpr uint32_t retry_limit = 5;
 
-    using sip_session_base::sip_session_base;
+    using sip_call_session::sip_call_session;
     ~sip_callout_session() override;
 
     // False for a media kind of neither audio nor video, an empty user part or a media session
@@ -47,9 +45,9 @@ public:
     void on_timer(uint64_t now) override;
     void on_message(sip_message& message) override;
     int hangup() override;
-    int change_media_mode(uint8_t hold) override;
-    int32_t end_reason() const override { return end_reason_; }
-    if_rtp_session* media() override { return media_.get(); }
+    int change_media_mode(uint8_t hold) override {
+        return request_media_mode(hold, connected, hold_due, resume_due);
+    }
 
 private:
     void send_invite(uint64_t at, int32_t next_state, uint8_t hold);
@@ -59,19 +57,10 @@ private:
     void on_connected_ok(sip_message& response, int32_t before);
     void on_reinvite(sip_message& request);
     void on_ack(sip_message& ack);
-    void watch_media(uint64_t at);
-    // The retransmission rule: again in a second, or in 250 ms when the send failed.
-    void retransmit(uint64_t at);
-    void set_hold_flag(uint8_t flag);
-    // In-dialog requests come from the server this call goes through, or from nobody.
-    bool from_peer(const sip_message& request) const;
 
-    std::unique_ptr<rtp_session_impl> media_;
     sip_challenge challenge_;
     uint64_t invite_time_ = 0;
     uint32_t retries_ = 0;
-    int32_t end_reason_ = 0;
-    uint64_t loss_timer_ = 0;
 };
 
 }  // namespace sipua

@@ -79,6 +79,11 @@ private:
     void handle(const net_packet& packet) override;
     // Under the engine lock: to the session of its Call-ID, else to the stray handler.
     void dispatch_message(sip_message& message);
+    // Calls are taken only from where this agent is registered: anyone else who reaches the SIP
+    // port could otherwise ring (and, with auto-answer, open the microphone) under any number.
+    bool from_registration_server(const sock_address& source);
+    // A new incoming call for the INVITE; false when none could be made.
+    bool take_call(sip_message& invite);
     // A live, not closing registration of this user; null when there is none.
     sip_session* find_registration(const char* user);
 
