@@ -53,10 +53,10 @@ bool home_host::register_item(void* item, int32_t kind, intptr_t ignored) {
     return true;
 }
 
-bool recording_browser::open_url(const wchar_t* url, int32_t mode, int32_t kind, int32_t ent_id, int32_t,
-                                 UiLib::CCefBrowserUI** out, int32_t maximised) {
+bool recording_browser::open_url(const wchar_t* url, int32_t mode, int32_t tab_id, int64_t ent_id,
+                                 CCefBrowserExUI** out, int32_t maximised) {
     record->lines.push_back("open_url " + narrow(url) + " " + std::to_string(mode) + " " +
-                            std::to_string(kind) + " " + std::to_string(ent_id) + " " +
+                            std::to_string(tab_id) + " " + std::to_string(ent_id) + " " +
                             std::to_string(maximised));
     if (out) *out = page;
     return true;

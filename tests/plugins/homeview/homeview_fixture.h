@@ -59,14 +59,14 @@ public:
 // Recording stand-ins of the browser and call plug-ins and of the group facade.
 struct recording_browser : qel::browser::browser_interface {
     call_record* record = nullptr;
-    UiLib::CCefBrowserUI* page = nullptr;
+    CCefBrowserExUI* page = nullptr;
     void release() override {}
     bool query_interface(void**, const wchar_t*) override { return false; }
     const wchar_t* name() override { return interface_name; }
-    void open_url(const wchar_t*, int32_t, int32_t, int64_t, int32_t, int32_t) override {}
-    void open_url_ex(const wchar_t*, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-    bool open_url(const wchar_t* url, int32_t mode, int32_t kind, int32_t ent_id, int32_t,
-                  UiLib::CCefBrowserUI** out, int32_t maximised) override;
+    bool open_page(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) override { return false; }
+    bool open_url(const wchar_t* url, int32_t mode, int32_t tab_id, int64_t ent_id, CCefBrowserExUI** out,
+                  int32_t maximised) override;
+    bool open_url_ex(const wchar_t*, int32_t, int64_t, CCefBrowserExUI**, int32_t) override { return false; }
 };
 
 struct recording_group : null_group_facade {

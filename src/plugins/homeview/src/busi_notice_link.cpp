@@ -10,7 +10,7 @@ namespace qel::homeview {
 void open_notice_page(const std::wstring& url) {
     auto* browser = find_plugin<browser::browser_interface>(kx::module_ids::browser);
     if (!browser) return;
-    browser->open_url(url.c_str(), 3, -1, 0, 0, nullptr, 0);
+    browser->open_url(url.c_str(), 3, -1, 0, nullptr, 0);
     browser->release();
 }
 

@@ -11,6 +11,7 @@
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
 
+#include "browser/cef_browser_ex_ui.h"
 #include "homeview/command_base.h"
 #include "homeview/command_button.h"
 #include "homeview/map_to_json.h"
@@ -282,8 +283,12 @@ bool CCommandButtonUI::open_page(const std::wstring& url, int32_t busi_id, int32
         url.find(L"#ENTERID") == std::wstring::npos ? url : replace_enterprise_id(url, ent_id);
     auto browser = ask<browser::browser_interface>(ids::browser);
     if (!browser) return false;
-    return browser->open_url(address.c_str(), open_kind, busi_id, static_cast<int32_t>(ent_id), 0, page,
-                             def_open_max_ ? 1 : 0);
+    // The business id goes in as the tab id: a page of that business takes its own tab.
+    CCefBrowserExUI* opened = nullptr;
+    const bool placed = browser->open_url(address.c_str(), open_kind, busi_id, static_cast<int64_t>(ent_id),
+                                          page ? &opened : nullptr, def_open_max_ ? 1 : 0);
+    if (page) *page = opened;
+    return placed;
 }
 
 void CCommandButtonUI::open_chat() {
