@@ -72,12 +72,33 @@ void CCefBrowserExUI::RunPageFunction(const page_function& function, CefListValu
         refuse_foreign(function.family, result);
         return;
     }
-    if (function.checked) {
-        const std::wstring signature = qel::browser::get_json_param_string_value(
-            qel::browser::argument_text(arguments, 0), L"signature");
-        if (!checkAuth(function, signature, arguments, result)) return;
+    if (!function.run) return;
+    page_work work = [this, run = function.run](CefListValueRef call, CefScriptRetValue& answer) {
+        (this->*run)(std::move(call), answer);
+    };
+    if (!function.checked) {
+        work(std::move(arguments), result);
+        return;
     }
-    if (function.run) (this->*function.run)(arguments, result);
+    pending_check check;
+    check.name = function.name;
+    check.checker = L"CCefBrowserExUI";
+    check.arguments = std::move(arguments);
+    check.run = std::move(work);
+    checkAuth(std::move(check), result);
+}
+
+bool CCefBrowserExUI::AddCheckedScriptInvoke(const wchar_t* name, page_work work, const wchar_t* checker) {
+    return AddScriptInvoke(name,
+                           [this, name = std::wstring(name ? name : L""), checker = std::wstring(checker),
+                            work = std::move(work)](CefListValueRef arguments, CefScriptRetValue& result) {
+                               pending_check check;
+                               check.name = name;
+                               check.checker = checker;
+                               check.arguments = std::move(arguments);
+                               check.run = work;
+                               checkAuth(std::move(check), result);
+                           });
 }
 
 qel::browser::type_target CCefBrowserExUI::ConvertTarget(const std::wstring& target) {
