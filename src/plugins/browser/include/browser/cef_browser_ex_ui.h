@@ -74,6 +74,12 @@ private:
 
     void onTolvsCheckJsApi(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
     void onTolvsGetAppVersion(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_script_get_token(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsGetToken(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_get_current_enterid(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsGetCurrentEnterId(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onGetAccount(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onGetClientInfo(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
 
     // The calls of this control waiting for a grant answer, by ticket; each goes once answered
     // or timed out.
