@@ -8,6 +8,9 @@
 
 #include "browser/page_results.h"
 #include "interface/directory_interface.h"
+#include "interface/event_ids.h"
+#include "interface/ipemo_op.h"
+#include "interface/istr.h"
 #include "interface/pub/iim_auth.h"
 #include "page_bridge_fixture.h"
 
@@ -234,6 +237,31 @@ TEST_F(PageBridgeTest, AccountFactsOfTheSignedInUser) {
         << testing::PrintToString(account);
     EXPECT_EQ(window->title().substr(account.size()), rest);
     EXPECT_EQ(bridge().host().log().count(token), 0) << "no log line holds the token";
+}
+
+TEST_F(PageBridgeTest, APrimaryEnterpriseAndABoundMobileAreStoredAndAnnounced) {
+    auto* enterprises = bridge().manager<qel::glb::ienterprise_mgr>(L"ienterprise_mgr");
+    auto* users = bridge().manager<qel::glb::iuser_mgr>(L"iuser_mgr");
+    ASSERT_NE(enterprises, nullptr);
+    ASSERT_NE(users, nullptr);
+    const int32_t before = enterprises->get_master_ent();
+    enterprises->set_master_ent(77);
+    const size_t changed = bridge().host().events(qel::kx::events::EVT_MASTER_ENT_CHANGED).size();
+    const size_t bound = bridge().host().events(21231).size();
+    auto window =
+        open(serve("/primary.html",
+                   "external.set_primary_ent('abc', function() { external.bind_mobile('13900001111',"
+                   " function() { put('done'); }); });"));
+    ASSERT_TRUE(wait_title(*window, L"done"));
+    EXPECT_EQ(enterprises->get_master_ent(), 0) << "a text that is no number counts as 0";
+    const auto announced = bridge().host().events(qel::kx::events::EVT_MASTER_ENT_CHANGED);
+    ASSERT_EQ(announced.size(), changed + 1);
+    EXPECT_EQ(announced.back().type, 3);
+    EXPECT_EQ(announced.back().wparam, 0);
+    EXPECT_EQ(bridge().host().events(21231).size(), bound + 1);
+    ASSERT_NE(users->user, nullptr);
+    EXPECT_EQ(qel::kx::istr_text(users->user->bind_mobile), L"13900001111");
+    enterprises->set_master_ent(before);
 }
 
 TEST_F(PageBridgeTest, ASilentServiceEndsTheWaitWhileOtherPagesAreAnswered) {

@@ -80,6 +80,8 @@ private:
     void onTolvsGetCurrentEnterId(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
     void onGetAccount(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
     void onGetClientInfo(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_set_primary_ent(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_bind_mobile(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
 
     // The calls of this control waiting for a grant answer, by ticket; each goes once answered
     // or timed out.
