@@ -247,6 +247,19 @@ bool CCefBrowserUI::LoadUrl(LPCTSTR url) {
     return true;
 }
 
+bool CCefBrowserUI::CanGoBack() const {
+    return m_clientHandler && m_clientHandler->GetBrowser() && m_clientHandler->GetBrowser()->can_go_back();
+}
+
+void CCefBrowserUI::GoBack() {
+    if (m_clientHandler && m_clientHandler->GetBrowser()) m_clientHandler->GetBrowser()->go_back();
+}
+
+void CCefBrowserUI::ReloadIgnoreCache() {
+    if (m_clientHandler && m_clientHandler->GetBrowser())
+        m_clientHandler->GetBrowser()->reload_ignoring_cache();
+}
+
 bool CCefBrowserUI::LoadFile(LPCTSTR path) {
     std::wstring file = path ? path : L"";
     std::wstring url;

@@ -34,7 +34,8 @@ bool ClientHandler::CreateBrowser(QWidget* window, const qelcef::page_options& o
         if (m_eventHandler) m_eventHandler->OnLoadError(m_control, code, text, url);
     };
     events.loading_state = [this](bool loading) {
-        if (m_eventHandler) m_eventHandler->OnLoadingStateChange(m_control, loading, false, false);
+        if (m_eventHandler)
+            m_eventHandler->OnLoadingStateChange(m_control, loading, m_page && m_page->can_go_back(), false);
     };
     events.address = [this](const std::wstring& url) {
         m_curUrl = url;
@@ -80,6 +81,9 @@ bool ClientHandler::CreateBrowser(QWidget* window, const qelcef::page_options& o
     };
     events.context_menu = [this](const std::wstring& link) {
         return m_eventHandler && m_eventHandler->OnBeforeContextMenu(m_control, link);
+    };
+    events.key_down = [this](int key, int modifiers) {
+        return m_eventHandler && m_eventHandler->OnPreKeyEvent(m_control, key, modifiers);
     };
     m_page = qelcef::page::create(window, options, std::move(events));
     return m_page != nullptr;

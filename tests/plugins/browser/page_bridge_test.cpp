@@ -3,7 +3,15 @@
 // with two controls and a control that goes while its query is open.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <regex>
 
+#include "browser/page_results.h"
+#include "interface/directory_interface.h"
+#include "interface/event_ids.h"
+#include "interface/ipemo_op.h"
+#include "interface/istr.h"
+#include "interface/pub/iim_auth.h"
 #include "page_bridge_fixture.h"
 
 namespace browser_test {
@@ -196,6 +204,64 @@ TEST_F(PageBridgeTest, AGrantIsAskedForOnceAndTheServicesAnswerDecides) {
     EXPECT_EQ(log.count(L"268 CCefBrowserExUI::checkAuth EJssdkCheckResult::Invalid2!"), expired + 2);
     EXPECT_EQ(log.count(L"268 CCefBrowserExUI::checkAuth bIsSucc is false!"), failed + 1);
     EXPECT_EQ(log.count(L"tok-"), 0) << "no log line holds a page's token";
+}
+
+TEST_F(PageBridgeTest, AccountFactsOfTheSignedInUser) {
+    grant("tok-account", 200, {"tolvs_getToken", "tolvs_getCurrentEnterId"});
+    auto* auth = bridge().facade<qel::pub::IImAuth>(L"IImAuth");
+    auto* enterprises = bridge().manager<qel::glb::ienterprise_mgr>(L"ienterprise_mgr");
+    ASSERT_NE(auth, nullptr);
+    ASSERT_NE(enterprises, nullptr);
+    auto window =
+        open(serve("/account.html",
+                   "external.getAccount(function(v) { put(v); external.getToken(function(v) { put(v);"
+                   " external.tolvs_getToken(JSON.stringify({signature: 'tok-account'}), function(v) {"
+                   " put(v); external.get_current_enterid(function(v) { put(v);"
+                   " external.tolvs_getCurrentEnterId(JSON.stringify({signature: 'tok-account'}),"
+                   " function(v) { put(v); external.getClientInfo(put); }); }); }); }); });"));
+    const std::wstring token(bridge_test::kToken, bridge_test::kToken + std::strlen(bridge_test::kToken));
+    const int64_t ent = enterprises->get_master_ent();
+    using qel::browser::build_json_object;
+    const std::wstring rest =
+        L"|" + token + L"|" + LR"({"code":200,"result":")" + token + LR"("})" + L"|" + std::to_wstring(ent) +
+        L"|" + LR"({"code":200,"result":{"enterId":)" + std::to_wstring(ent) + L"}}|" +
+        build_json_object(200, "responseData",
+                          {{"clientInfo", auth->GetClientInfo()}, {"sid", L"FERLO_TELVORANE"}});
+    ASSERT_TRUE(
+        pump_until([&] { return std::count(window->title().begin(), window->title().end(), L'|') == 5; }));
+    // The hash key is the bridge's, new on every call.
+    const std::wstring account = window->title().substr(0, window->title().find(L'|'));
+    EXPECT_TRUE(
+        std::regex_match(account, std::wregex(LR"(\{"code":200,"responseData":\{"hashKey":"[0-9A-F]{32}",)"
+                                              LR"("token":"token-of-u-10086-abcdef","userId":"10086"\}\})")))
+        << testing::PrintToString(account);
+    EXPECT_EQ(window->title().substr(account.size()), rest);
+    EXPECT_EQ(bridge().host().log().count(token), 0) << "no log line holds the token";
+}
+
+TEST_F(PageBridgeTest, APrimaryEnterpriseAndABoundMobileAreStoredAndAnnounced) {
+    auto* enterprises = bridge().manager<qel::glb::ienterprise_mgr>(L"ienterprise_mgr");
+    auto* users = bridge().manager<qel::glb::iuser_mgr>(L"iuser_mgr");
+    ASSERT_NE(enterprises, nullptr);
+    ASSERT_NE(users, nullptr);
+    const int32_t before = enterprises->get_master_ent();
+    enterprises->set_master_ent(77);
+    const size_t changed = bridge().host().events(qel::kx::events::EVT_MASTER_ENT_CHANGED).size();
+    const size_t bound = bridge().host().events(21231).size();
+    auto window =
+        open(serve("/primary.html",
+                   "external.set_primary_ent('abc', function() { external.bind_mobile('13900001111',"
+                   " function() { put('done'); }); });"));
+    ASSERT_TRUE(wait_title(*window, L"done"));
+    EXPECT_EQ(enterprises->get_master_ent(), 0) << "a text that is no number counts as 0";
+    const auto announced = bridge().host().events(qel::kx::events::EVT_MASTER_ENT_CHANGED);
+    ASSERT_EQ(announced.size(), changed + 1);
+    EXPECT_EQ(announced.back().type, 3);
+    EXPECT_EQ(announced.back().wparam, 0);
+    EXPECT_EQ(bridge().host().events(21231).size(), bound + 1);
+    ASSERT_NE(users->user, nullptr);
+    EXPECT_EQ(qel::kx::istr_text(users->user->bind_mobile), L"13900001111");
+    enterprises->set_master_ent(before);
 }
 
 TEST_F(PageBridgeTest, ASilentServiceEndsTheWaitWhileOtherPagesAreAnswered) {

@@ -2,13 +2,19 @@
 // after a close, the tab widths, pop-ups as tabs and the filling of page addresses.
 #include "browser/window_browser.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QWidget>
 #include <uilib/tab_layout.h>
 #include <uitest/ui_driver.h>
 
 #include "browser/browser_tab.h"
+#include "browser/module_services.h"
 #include "browser/panel_browser.h"
 #include "page_bridge_fixture.h"
+#include "qelcef/engine.h"
+#include "qelcef/page.h"
 
 namespace browser_test {
 
@@ -183,6 +189,85 @@ TEST_F(TabbedWindow, OnlyServiceAddressesGetTheEnterpriseAndTheUsersMacros) {
     EXPECT_EQ(page_home(0), page + L"?ent=42&t=" + std::to_wstring(bridge_test::kUserId));
     EXPECT_EQ(page_home(1), page + L"?ent=-7");
     EXPECT_EQ(page_home(2), foreign(page) + L"?ent=#ENTERID&t=#UID");
+}
+
+qel::browser::panel_browser& current_panel() {
+    return *static_cast<qel::browser::panel_browser*>(window_browser::current()->current_tab()->page());
+}
+
+UiLib::CControlUI* panel_control(const wchar_t* name) {
+    return current_panel().GetRoot()->FindControl(name);
+}
+
+TEST_F(TabbedWindow, TheToolbarGoesBackOnlyWhenThePageCanAndTheKeysShowTheAddressBar) {
+    const std::wstring first = serve("/first_page.html", "document.title = 'one';");
+    const std::wstring second = serve("/second_page.html", "document.title = 'two';");
+    ASSERT_TRUE(place(first, 0, -1));
+    ASSERT_TRUE(
+        pump_until([] { return std::wstring(window().current_tab()->GetText().GetData()) == L"one"; }));
+    UiLib::CControlUI* back = panel_control(L"btn_goback");
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->IsEnabled());
+    ASSERT_TRUE(place(second, 1, -1));
+    ASSERT_TRUE(
+        pump_until([] { return std::wstring(window().current_tab()->GetText().GetData()) == L"two"; }));
+    ASSERT_TRUE(pump_until([&] { return back->IsEnabled(); }));
+
+    // Ctrl+Shift+Alt+A on the page's widget, twice.
+    UiLib::CControlUI* address = panel_control(L"edit_address");
+    ASSERT_NE(address, nullptr);
+    EXPECT_FALSE(address->IsVisible());
+    QWidget* keys = window().current_browser()->GetClientHandler()->GetBrowser()->widget()->focusProxy();
+    ASSERT_NE(keys, nullptr);
+    const auto press = [&](Qt::KeyboardModifiers modifiers) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, modifiers, QStringLiteral("a"));
+        QCoreApplication::sendEvent(keys, &key);
+    };
+    press(Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(address->IsVisible()) << "all three modifiers are needed";
+    press(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_TRUE(address->IsVisible());
+    EXPECT_EQ(address->GetText().GetData(), second);
+    press(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_FALSE(address->IsVisible());
+
+    // Return in the bar loads what was typed.
+    address->SetText(first.c_str());
+    UiLib::TNotifyUI typed;
+    typed.sType = L"return";
+    typed.pSender = address;
+    current_panel().LoopDispatch(typed);
+    ASSERT_TRUE(
+        pump_until([] { return std::wstring(window().current_tab()->GetText().GetData()) == L"one"; }));
+}
+
+TEST_F(TabbedWindow, MoreShowsByTheUiSettingCopiesTheAddressAndOpensOnlyWebAddressesOutside) {
+    qel::glb::icfg_read_mgr* settings = qel::browser::services().global_data->cfg_read_mgr.get();
+    ASSERT_NE(settings, nullptr);
+    const std::wstring page = serve("/more.html", "");
+    ASSERT_TRUE(place(page, 0, -1));
+    EXPECT_FALSE(panel_control(L"btn_more")->IsVisible());
+    settings->show_more = 1;
+    ASSERT_TRUE(place(page, 0, -1));
+    EXPECT_TRUE(panel_control(L"btn_more")->IsVisible());
+    settings->show_more = 0;
+
+    ASSERT_TRUE(pump_until([] { return !window().current_browser()->GetCurUrl().IsEmpty(); }));
+    current_panel().OnMenuItemClick(L"menu_more_copy_url");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdWString(), page);
+
+    std::vector<std::wstring> launched;
+    qelcef::set_launcher([&](const std::wstring& url) {
+        launched.push_back(url);
+        return true;
+    });
+    current_panel().OnMenuItemClick(L"menu_more_open_url");
+    EXPECT_EQ(launched, std::vector<std::wstring>{page});
+    window().current_browser()->LoadUrl(L"about:blank");
+    ASSERT_TRUE(pump_until([] { return window().current_browser()->GetCurUrl() == L"about:blank"; }));
+    current_panel().OnMenuItemClick(L"menu_more_open_url");
+    EXPECT_EQ(launched, std::vector<std::wstring>{page}) << "no other scheme goes to the desktop";
+    qelcef::set_launcher({});
 }
 
 }  // namespace

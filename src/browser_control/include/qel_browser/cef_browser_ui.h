@@ -70,6 +70,10 @@ public:
     virtual bool ScrollDown();
     virtual void ScrollUp();
     virtual bool LoadUrl(LPCTSTR url);
+    // History and reload of the page (nothing before it exists).
+    bool CanGoBack() const;
+    void GoBack();
+    void ReloadIgnoreCache();
     virtual bool LoadFile(LPCTSTR path);
     virtual bool LoadHtml(LPCTSTR html);
     virtual bool AddScriptInvoke(LPCTSTR name, CefScriptInvoke fn);

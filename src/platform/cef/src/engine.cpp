@@ -162,4 +162,8 @@ void remove_open_page(closable* page) {
 
 }  // namespace detail
 
+bool launch_with_desktop(const std::wstring& url) {
+    return detail::launch(url);
+}
+
 }  // namespace qelcef

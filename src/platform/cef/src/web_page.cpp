@@ -2,6 +2,7 @@
 // the page's function calls.
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -9,6 +10,7 @@
 #include <QWebEngineCertificateError>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -130,6 +132,27 @@ private:
     const page_events& events_;
 };
 
+// Hands the raw key-downs of the page's widget to the embedder before the page sees them.
+class key_filter : public QObject {
+public:
+    explicit key_filter(const page_events& events) : events_(events) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !events_.key_down)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        int modifiers = 0;
+        if (key->modifiers() & Qt::ShiftModifier) modifiers |= key_shift;
+        if (key->modifiers() & Qt::ControlModifier) modifiers |= key_control;
+        if (key->modifiers() & Qt::AltModifier) modifiers |= key_alt;
+        return events_.key_down(key->key(), modifiers);
+    }
+
+private:
+    const page_events& events_;
+};
+
 class page_impl final : public page, public detail::closable, public detail::invoke_target {
 public:
     page_impl(QWidget* parent, const page_options& options, page_events events)
@@ -172,6 +195,13 @@ public:
         if (page_) page_->setHtml(QString::fromStdWString(html), QUrl(QString::fromStdWString(base_url)));
     }
     std::wstring url() const override { return page_ ? wide(page_->url()) : std::wstring(); }
+    bool can_go_back() const override { return page_ && page_->history()->canGoBack(); }
+    void go_back() override {
+        if (page_) page_->triggerAction(QWebEnginePage::Back);
+    }
+    void reload_ignoring_cache() override {
+        if (page_) page_->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    }
 
     void run_script(const std::wstring& script) override {
         if (page_) page_->runJavaScript(QString::fromStdWString(script));
@@ -318,7 +348,17 @@ private:
         });
     }
 
+    // The widget that takes the page's keys exists once the page renders; the filter follows it.
+    void watch_keys() {
+        QWidget* keys = view_ ? view_->focusProxy() : nullptr;
+        if (keys && keys != watched_) {
+            keys->installEventFilter(&keys_);
+            watched_ = keys;
+        }
+    }
+
     void on_loading(const QWebEngineLoadingInfo& info) {
+        watch_keys();
         switch (info.status()) {
             case QWebEngineLoadingInfo::LoadStartedStatus:
                 install_bridge();
@@ -348,6 +388,8 @@ private:
     }
 
     page_events events_;
+    key_filter keys_{events_};
+    QPointer<QWidget> watched_;
     QString token_;
     QPointer<QWebEngineView> view_;
     QPointer<engine_page> page_;

@@ -1,6 +1,8 @@
 #include "browser/browser_interfaces.h"
 
+#include "browser/page_urls.h"
 #include "browser/window_browser.h"
+#include "browser/window_simple_browser.h"
 
 namespace qel::browser {
 
@@ -22,14 +24,13 @@ bool browser_interface_impl::open_url_ex(const wchar_t* url, int32_t mode, int64
     return open_url(url, mode, -1, ent_id, page, maximise);
 }
 
-// The single-page windows are not part of the plug-in yet: nothing opens.
-
-bool simple_browser_impl::show_url(UiLib::HWND, const wchar_t*, int32_t, int32_t) {
-    return false;
+bool simple_browser_impl::show_url(UiLib::HWND parent, const wchar_t* url, int32_t width, int32_t height) {
+    return window_simple_browser::show_url(parent, filled_page_url(url ? url : L"", -1), width, height);
 }
 
-bool simple_browser_impl::show_html(const wchar_t*, int32_t, int32_t, int32_t, int32_t) {
-    return false;
+bool simple_browser_impl::show_html(const wchar_t* html, int32_t width, int32_t height, int32_t seconds,
+                                    int32_t placement) {
+    return window_simple_browser::show_html(html ? html : L"", width, height, seconds, placement);
 }
 
 }  // namespace qel::browser

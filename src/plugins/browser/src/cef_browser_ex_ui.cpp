@@ -72,12 +72,33 @@ void CCefBrowserExUI::RunPageFunction(const page_function& function, CefListValu
         refuse_foreign(function.family, result);
         return;
     }
-    if (function.checked) {
-        const std::wstring signature = qel::browser::get_json_param_string_value(
-            qel::browser::argument_text(arguments, 0), L"signature");
-        if (!checkAuth(function, signature, arguments, result)) return;
+    if (!function.run) return;
+    page_work work = [this, run = function.run](CefListValueRef call, CefScriptRetValue& answer) {
+        (this->*run)(std::move(call), answer);
+    };
+    if (!function.checked) {
+        work(std::move(arguments), result);
+        return;
     }
-    if (function.run) (this->*function.run)(arguments, result);
+    pending_check check;
+    check.name = function.name;
+    check.checker = L"CCefBrowserExUI";
+    check.arguments = std::move(arguments);
+    check.run = std::move(work);
+    checkAuth(std::move(check), result);
+}
+
+bool CCefBrowserExUI::AddCheckedScriptInvoke(const wchar_t* name, page_work work, const wchar_t* checker) {
+    return AddScriptInvoke(name,
+                           [this, name = std::wstring(name ? name : L""), checker = std::wstring(checker),
+                            work = std::move(work)](CefListValueRef arguments, CefScriptRetValue& result) {
+                               pending_check check;
+                               check.name = name;
+                               check.checker = checker;
+                               check.arguments = std::move(arguments);
+                               check.run = work;
+                               checkAuth(std::move(check), result);
+                           });
 }
 
 qel::browser::type_target CCefBrowserExUI::ConvertTarget(const std::wstring& target) {
@@ -93,14 +114,14 @@ const std::vector<CCefBrowserExUI::page_function>& CCefBrowserExUI::PageFunction
         {L"openByUrl", nullptr, false, family::none},
         {L"openByType", nullptr, false, family::none},
         {L"openSystemBrowser", nullptr, false, family::none},
-        {L"getToken", nullptr, false, family::text},
+        {L"getToken", &browser_page::on_script_get_token, false, family::text},
         {L"openSearchDlg", nullptr, false, family::none},
-        {L"getClientInfo", nullptr, false, family::descript},
-        {L"getAccount", nullptr, false, family::descript},
+        {L"getClientInfo", &browser_page::onGetClientInfo, false, family::descript},
+        {L"getAccount", &browser_page::onGetAccount, false, family::descript},
         {L"create_temp_tribe", nullptr, false, family::none},
         {L"open_chat_dlg", nullptr, false, family::none},
         {L"open_device_chat_dlg", nullptr, false, family::none},
-        {L"get_current_enterid", nullptr, false, family::text},
+        {L"get_current_enterid", &browser_page::on_get_current_enterid, false, family::text},
         {L"read_config_data", nullptr, false, family::text},
         {L"open_share_space_url", nullptr, false, family::none},
         {L"open_callpad", nullptr, false, family::none},
@@ -111,9 +132,9 @@ const std::vector<CCefBrowserExUI::page_function>& CCefBrowserExUI::PageFunction
         {L"start_vm_client", nullptr, false, family::none},
         {L"check_vm_setup", nullptr, false, family::none},
         {L"start_update_client", nullptr, false, family::none},
-        {L"bind_mobile", nullptr, false, family::none},
+        {L"bind_mobile", &browser_page::on_bind_mobile, false, family::none},
         {L"ent_update", nullptr, false, family::none},
-        {L"set_primary_ent", nullptr, false, family::none},
+        {L"set_primary_ent", &browser_page::on_set_primary_ent, false, family::none},
         {L"show_linkman", nullptr, false, family::none},
         {L"chooseUsers", nullptr, false, family::descript},
         {L"getMyTribeList", nullptr, false, family::descript},
@@ -128,9 +149,9 @@ const std::vector<CCefBrowserExUI::page_function>& CCefBrowserExUI::PageFunction
         {L"tolvs_chooseNumbers", nullptr, false, family::msg},
         {L"tolvs_commandMeeting", nullptr, true, family::msg},
         {L"tolvs_getAppVersion", &browser_page::onTolvsGetAppVersion, true, family::msg},
-        {L"tolvs_getCurrentEnterId", nullptr, true, family::msg},
+        {L"tolvs_getCurrentEnterId", &browser_page::onTolvsGetCurrentEnterId, true, family::msg},
         {L"tolvs_getEnterInfo", nullptr, true, family::msg},
-        {L"tolvs_getToken", nullptr, true, family::msg},
+        {L"tolvs_getToken", &browser_page::onTolvsGetToken, true, family::msg},
         {L"tolvs_getMyTribeList", nullptr, true, family::msg},
         {L"tolvs_getTribeMemberList", nullptr, true, family::msg},
         {L"tolvs_getUrlWithKey", nullptr, true, family::msg},

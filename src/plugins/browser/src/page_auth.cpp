@@ -35,8 +35,9 @@ int32_t cached_grant(const std::wstring& signature, const wchar_t* name) {
     return common ? common->CheckJssdkToken(signature.c_str(), name) : not_granted;
 }
 
-void refuse(int32_t code, const wchar_t* text, const wchar_t* line, CefScriptRetValue& result) {
-    QEL_LOG(kCheckLevel, L"%ls", line);
+void refuse(int32_t code, const wchar_t* text, const std::wstring& checker, const wchar_t* why,
+            CefScriptRetValue& result) {
+    QEL_LOG(kCheckLevel, L"%ls::checkAuth %ls", checker.c_str(), why);
     qel::browser::build_json_err_string_ret(code, text, result);
 }
 
@@ -46,33 +47,30 @@ void CCefBrowserExUI::SetAuthWait(std::chrono::milliseconds wait) {
     auth_wait() = wait;
 }
 
-bool CCefBrowserExUI::checkAuth(const page_function& function, const std::wstring& signature,
-                                CefListValueRef arguments, CefScriptRetValue& result) {
-    if (cached_grant(signature, function.name) == allowed) return true;
+void CCefBrowserExUI::checkAuth(pending_check check, CefScriptRetValue& result) {
+    check.signature = qel::browser::get_json_param_string_value(
+        qel::browser::argument_text(check.arguments, 0), L"signature");
+    if (cached_grant(check.signature, check.name.c_str()) == allowed) {
+        check.run(check.arguments, result);
+        return;
+    }
     auto authority = qel::browser::ask_module<qel::pub::IImAuthority>(qel::kx::module_ids::svcbridge);
     if (!authority) {
-        refuse(-1, L"默认错误", L"CCefBrowserExUI::checkAuth query_interface_ex iAuthority failed!", result);
-        return false;
+        refuse(-1, L"默认错误", check.checker, L"query_interface_ex iAuthority failed!", result);
+        return;
     }
-    UiLib::CefScriptReply reply = arguments->HoldReply();
-    if (!reply) {
+    check.reply = check.arguments ? check.arguments->HoldReply() : UiLib::CefScriptReply();
+    if (!check.reply) {
         // Only a page's call can wait for the service.
-        refuse(-1, L"默认错误", L"CCefBrowserExUI::checkAuth bIsReturn is false!", result);
-        return false;
+        refuse(-1, L"默认错误", check.checker, L"bIsReturn is false!", result);
+        return;
     }
-    pending_check check;
-    check.request = authority->GetOpenJssdkAuthorityByToken(signature);
-    check.name = function.name;
-    check.signature = signature;
-    check.arguments = std::move(arguments);
-    check.run = function.run;
-    check.reply = std::move(reply);
+    check.request = authority->GetOpenJssdkAuthorityByToken(check.signature);
     const uint64_t ticket = next_ticket();
     m_pending.emplace(ticket, std::move(check));
     qel::browser::module_event_center().PostEvent(qel::browser::AUTHEVT_WAIT_OVER,
                                                   static_cast<UiLib::WPARAM>(ticket), 0, nullptr,
                                                   static_cast<UiLib::UINT>(auth_wait().count()));
-    return false;
 }
 
 void CCefBrowserExUI::OnEventGetOpenJssdk(UiLib::EventArgs& args) {
@@ -101,27 +99,26 @@ void CCefBrowserExUI::OnAuthWaitOver(UiLib::EventArgs& args) {
 
 void CCefBrowserExUI::FinishCheck(pending_check check, int32_t code, bool timed_out) {
     CefScriptRetValue result;
+    const wchar_t* no_grant = L"无权限调用该接口";
     if (timed_out) {
-        refuse(-1, L"默认错误", L"CCefBrowserExUI::checkAuth bIsReturn is false!", result);
+        refuse(-1, L"默认错误", check.checker, L"bIsReturn is false!", result);
     } else if (code == kGranted) {
         // The bridge filed the grant before it answered.
         switch (cached_grant(check.signature, check.name.c_str())) {
             case allowed:
-                if (check.run) (this->*check.run)(check.arguments, result);
+                check.run(check.arguments, result);
                 break;
             case expired:
-                refuse(501, L"无权限调用该接口", L"CCefBrowserExUI::checkAuth EJssdkCheckResult::Invalid2!",
-                       result);
+                refuse(501, no_grant, check.checker, L"EJssdkCheckResult::Invalid2!", result);
                 break;
             default:
-                refuse(502, L"无权限调用该接口", L"CCefBrowserExUI::checkAuth EJssdkCheckResult::No!",
-                       result);
+                refuse(502, no_grant, check.checker, L"EJssdkCheckResult::No!", result);
                 break;
         }
     } else if (code == kTokenExpired) {
-        refuse(501, L"无权限调用该接口", L"CCefBrowserExUI::checkAuth EJssdkCheckResult::Invalid2!", result);
+        refuse(501, no_grant, check.checker, L"EJssdkCheckResult::Invalid2!", result);
     } else {
-        refuse(code, L"sdk返回错误", L"CCefBrowserExUI::checkAuth bIsSucc is false!", result);
+        refuse(code, L"sdk返回错误", check.checker, L"bIsSucc is false!", result);
     }
     check.reply(result);
 }

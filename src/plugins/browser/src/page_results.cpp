@@ -112,6 +112,20 @@ void build_json_list_ret(int code, const std::vector<std::wstring>& names, UiLib
     set_text_result(coded(code, "result", std::move(list), document), result);
 }
 
+std::wstring build_json_object(int code, const char* key,
+                               const std::vector<std::pair<const char*, json_field>>& fields) {
+    rapidjson::Document document;
+    json_allocator& allocator = document.GetAllocator();
+    json_value object(rapidjson::kObjectType);
+    for (const auto& [name, field] : fields) {
+        json_value item = std::holds_alternative<int64_t>(field)
+                              ? json_value(static_cast<int64_t>(std::get<int64_t>(field)))
+                              : json_text(std::get<std::wstring>(field), allocator);
+        object.AddMember(json_value(name, allocator), item, allocator);
+    }
+    return coded(code, key, std::move(object), document);
+}
+
 int get_json_param_int_value(const std::wstring& json, const wchar_t* key) {
     if (json.empty()) return -1;
     const rapidjson::Document document = parsed(json);

@@ -1,14 +1,22 @@
 #include "browser/panel_browser.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QUrl>
 #include <uilib/container.h>
 #include <uilib/dispatcher.h>
 #include <uilib/edit.h>
+#include <uilib/language.h>
+#include <uilib/message_box.h>
+#include <uilib/window_geometry.h>
 
 #include "browser/browser_tab.h"
 #include "browser/module_services.h"
 #include "browser/page_results.h"
 #include "browser/window_browser.h"
 #include "interface/log_interface.h"
+#include "qelcef/engine.h"
+#include "qelcef/page.h"
 
 namespace qel::browser {
 
@@ -25,7 +33,8 @@ std::wstring without_query(const std::wstring& url) {
 
 const UiLib::CNotifyPump::MessageMap* panel_browser::GetMessageMap() const {
     static const MessageMap map{IVirtualWindow::GetMessageMap(),
-                                {On(L"return", L"edit_address", &panel_browser::on_return)}};
+                                {On(L"return", L"edit_address", &panel_browser::on_return),
+                                 On(L"click", nullptr, &panel_browser::on_click)}};
     return &map;
 }
 
@@ -52,6 +61,70 @@ void panel_browser::DoInitVirtualWnd() {
                 on_script_close_window(std::move(arguments), result);
                 if (answers) set_text_result(build_json_data_ret(200, L"成功"), result);
             });
+    }
+}
+
+UiLib::CControlUI* panel_browser::find(const wchar_t* name) const {
+    return GetRoot() ? GetRoot()->FindControl(name) : nullptr;
+}
+
+void panel_browser::on_click(UiLib::TNotifyUI& msg) {
+    const std::wstring name = msg.pSender ? msg.pSender->GetName().GetData() : L"";
+    if (!browser_) return;
+    if (name == L"btn_goback") {
+        browser_->GoBack();
+    } else if (name == L"btn_refresh") {
+        browser_->ReloadIgnoreCache();
+    } else if (name == L"btn_more") {
+        const UiLib::RECT& button = msg.pSender->GetPos();
+        UiLib::RECT frame{};
+        UiLib::GetWindowRect(GetPaintManager()->GetPaintWindow(), &frame);
+        auto* menu = new UiLib::CMenuWnd(this);
+        menu->PopupMenu(L"browser/menu_more.xml", {frame.left + button.left, frame.top + button.bottom - 4},
+                        1, nullptr, GetPaintManager()->GetPaintWindow());
+    }
+}
+
+bool panel_browser::OnPreKeyEvent(UiLib::CCefBrowserUI*, int key, int modifiers) {
+    constexpr int all = qelcef::key_shift | qelcef::key_control | qelcef::key_alt;
+    UiLib::CControlUI* address = find(L"edit_address");
+    if (key != 'A' || (modifiers & all) != all || !address || !browser_) return false;
+    address->SetText(browser_->GetCurUrl().GetData());
+    address->SetVisible(!address->IsVisible());
+    return true;
+}
+
+void panel_browser::OnLoadingStateChange(UiLib::CCefBrowserUI*, bool loading, bool can_go_back, bool) {
+    if (UiLib::CControlUI* back = find(L"btn_goback"); back && loading) back->SetEnabled(can_go_back);
+}
+
+void panel_browser::OnLoadEnd(UiLib::CCefBrowserUI*, int) {
+    if (UiLib::CControlUI* back = find(L"btn_goback"); back && browser_)
+        back->SetEnabled(browser_->CanGoBack());
+}
+
+void panel_browser::OnMenuItemInit(UiLib::CMenuElementUI* element) {
+    if (element && element->GetName() == L"menu_more_copy_url")
+        element->SetEnabled(browser_ && !browser_->GetCurUrl().IsEmpty());
+}
+
+void panel_browser::OnMenuItemClick(UiLib::LPCTSTR name) {
+    const std::wstring item = name ? name : L"";
+    const std::wstring url = browser_ ? browser_->GetCurUrl().GetData() : L"";
+    if (url.empty()) return;
+    if (item == L"menu_more_copy_url") {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+            clipboard->setText(QString::fromStdWString(url));
+            UiLib::MessageBoxW::Show(
+                GetPaintManager()->GetPaintWindow(),
+                UiLib::CLanguageUI::GetString(L"browser", L"message_copy_success").GetData(),
+                UiLib::CLanguageUI::GetString(L"browser", L"message_title").GetData());
+        }
+    } else if (item == L"menu_more_open_url") {
+        // Only web addresses go to the desktop's browser.
+        const QUrl parsed(QString::fromStdWString(url));
+        if (parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https"))
+            qelcef::launch_with_desktop(url);
     }
 }
 

@@ -39,5 +39,7 @@ QELCEF_API void set_log_sink(std::function<void(const std::string&)> sink);
 // replace it to see what would be started.
 using launcher = std::function<bool(const std::wstring& url)>;
 QELCEF_API void set_launcher(launcher fn);
+// Starts the desktop's handler of `url` through the launcher; false when it could not start.
+QELCEF_API bool launch_with_desktop(const std::wstring& url);
 
 }  // namespace qelcef

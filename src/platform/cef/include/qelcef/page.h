@@ -61,7 +61,15 @@ struct page_events {
     // True: go on despite the certificate error.
     std::function<bool(int code, const std::wstring& url)> certificate_error;
     std::function<bool(const std::wstring& link_url)> context_menu;  // true: show the engine's menu
+    // A raw key-down on the page's widget before the page sees it: letters and digits as their
+    // upper-case character (the Windows key codes), other keys as the toolkit numbers them, and
+    // key_* modifier bits; true eats the key.
+    std::function<bool(int key, int modifiers)> key_down;
 };
+
+// Modifier bits of page_events::key_down (the numbering of the engine interface the callers
+// were written against).
+enum key_modifier : int { key_shift = 1 << 1, key_control = 1 << 2, key_alt = 1 << 3 };
 
 struct page_options {
     bool transparent = true;           // no page background: the window shows through
@@ -88,6 +96,10 @@ public:
     // HTML text with a base URL.
     virtual void load_html(const std::wstring& html, const std::wstring& base_url) = 0;
     virtual std::wstring url() const = 0;
+    virtual bool can_go_back() const = 0;
+    virtual void go_back() = 0;
+    // Loads the page again from the network, not from the cache.
+    virtual void reload_ignoring_cache() = 0;
     virtual void run_script(const std::wstring& script) = 0;
     // The script's value, converted (objects, arrays, null, undefined give null); a script that
     // throws never calls `done`.

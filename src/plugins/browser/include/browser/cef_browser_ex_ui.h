@@ -32,6 +32,11 @@ public:
     // How long a grant query may stay unanswered (5000 ms); tests shorten it.
     static void SetAuthWait(std::chrono::milliseconds wait);
 
+    // A page function of this control's host that runs only once the page's grant for `name` is
+    // proven, as the "tolvs_" functions do; `checker` names the check in its log lines.
+    using page_work = std::function<void(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result)>;
+    bool AddCheckedScriptInvoke(const wchar_t* name, page_work work, const wchar_t* checker);
+
     // What a refused call answers: the error of its result family.
     enum class result_family { msg, descript, text, none };
     using handler = void (CCefBrowserExUI::*)(UiLib::CefListValueRef arguments,
@@ -48,9 +53,10 @@ private:
     struct pending_check {
         uint32_t request = 0;
         std::wstring name;
+        std::wstring checker;
         std::wstring signature;
         UiLib::CefListValueRef arguments;
-        handler run = nullptr;
+        page_work run;
         UiLib::CefScriptReply reply;
     };
 
@@ -59,16 +65,23 @@ private:
     static const std::vector<page_function>& PageFunctions();
     void RunPageFunction(const page_function& function, UiLib::CefListValueRef arguments,
                          UiLib::CefScriptRetValue& result);
-    // True: the grant is cached and the caller goes on. False: `result` holds the refusal, or the
-    // call was held for the service's answer (and is answered when it comes).
-    bool checkAuth(const page_function& function, const std::wstring& signature,
-                   UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    // Runs `check.run` at once when the grant of the call's "signature" is cached; else `result`
+    // holds the refusal, or the call is held for the service's answer (answered when it comes).
+    void checkAuth(pending_check check, UiLib::CefScriptRetValue& result);
     void OnAuthWaitOver(UiLib::EventArgs& args);
     // Ends a held call: the service's code decides, `timed_out` gives the time-out's refusal.
     void FinishCheck(pending_check check, int32_t code, bool timed_out);
 
     void onTolvsCheckJsApi(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
     void onTolvsGetAppVersion(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_script_get_token(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsGetToken(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_get_current_enterid(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsGetCurrentEnterId(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onGetAccount(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onGetClientInfo(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_set_primary_ent(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_bind_mobile(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
 
     // The calls of this control waiting for a grant answer, by ticket; each goes once answered
     // or timed out.

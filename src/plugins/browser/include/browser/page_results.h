@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "qel_browser/cef_list_value.h"
@@ -21,6 +24,11 @@ std::wstring build_json_err_descript(int code, const std::wstring& text);
 void build_json_list_ret(int code, const std::vector<std::wstring>& names, UiLib::CefScriptRetValue& result);
 // The text itself into the result record.
 void set_text_result(const std::wstring& text, UiLib::CefScriptRetValue& result);
+
+// {"code":code,key:{fields...}}: a nested object of numbers and texts.
+using json_field = std::variant<int64_t, std::wstring>;
+std::wstring build_json_object(int code, const char* key,
+                               const std::vector<std::pair<const char*, json_field>>& fields);
 
 // The value of `key` of a JSON object text (trailing commas allowed) when it has exactly the
 // wanted type: an integer (7, not "7" nor 7.0), else -1; a string, else the empty text.

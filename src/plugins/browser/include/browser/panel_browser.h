@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <uilib/menu.h>
 #include <uilib/virtual_window.h>
 
 #include "browser/cef_browser_ex_ui.h"
@@ -11,7 +12,9 @@ class CBrowserTabUI;
 
 // One page of the tabbed browser window: a toolbar over its page control, of which it is the
 // event handler (the title goes to its tab, a page's wish for a window becomes a new tab).
-class panel_browser : public UiLib::IVirtualWindow, public UiLib::CCefEventHandler {
+class panel_browser : public UiLib::IVirtualWindow,
+                      public UiLib::CCefEventHandler,
+                      public UiLib::IMenuEventCallback {
 public:
     UiLib::CDuiString GetSkinFile() override { return L"browser/panel_browser.xml"; }
     void DoInitVirtualWnd() override;
@@ -26,10 +29,20 @@ public:
                        int disposition, bool user_gesture) override;
     void OnLoadError(UiLib::CCefBrowserUI* browser, int code, const std::wstring& text,
                      const std::wstring& url) override;
+    // Ctrl+Shift+Alt+A shows the address bar with the current address, or hides it.
+    bool OnPreKeyEvent(UiLib::CCefBrowserUI* browser, int key, int modifiers) override;
+    void OnLoadingStateChange(UiLib::CCefBrowserUI* browser, bool loading, bool can_go_back,
+                              bool can_go_forward) override;
+    void OnLoadEnd(UiLib::CCefBrowserUI* browser, int status) override;
+
+    void OnMenuItemInit(UiLib::CMenuElementUI* element) override;
+    void OnMenuItemClick(UiLib::LPCTSTR name) override;
 
 private:
     void on_script_close_window(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
     void on_return(UiLib::TNotifyUI& msg);
+    void on_click(UiLib::TNotifyUI& msg);
+    UiLib::CControlUI* find(const wchar_t* name) const;
 
     CCefBrowserExUI* browser_ = nullptr;
     CBrowserTabUI* tab_ = nullptr;
