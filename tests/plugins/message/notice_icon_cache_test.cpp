@@ -60,7 +60,7 @@ protected:
     class folder_host : public fake_host {
     public:
         const wchar_t* get_path(int32_t index) override {
-            return index == qel::kx::path_account_busi_image ? folder.c_str() : nullptr;
+            return index == qel::kx::path_account_busi_image && !folder.empty() ? folder.c_str() : nullptr;
         }
         std::wstring folder;
     };
@@ -220,6 +220,19 @@ TEST_F(IconCacheTest, OnlyWebAddressesAreFetched) {
     }
     cache_.stop();
     EXPECT_TRUE(folder_files().empty());
+    EXPECT_TRUE(peer_.requests().empty());
+}
+
+TEST_F(IconCacheTest, WithoutTheUsersFolderNothingIsFetched) {
+    host_.folder.clear();
+    std::wstring path = L"untouched";
+    EXPECT_FALSE(cache_.icon_path(wide_url("/icons/a.png").c_str(), path));
+    EXPECT_TRUE(path.empty());
+    cache_.download(L"biz", wide_url("/icons/a.png").c_str());
+    const auto seen = events();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].id, icon_failed);
+    cache_.stop();
     EXPECT_TRUE(peer_.requests().empty());
 }
 

@@ -34,10 +34,12 @@ void notice_icon_cache::attach(kx::imain* host) {
 
 std::wstring notice_icon_cache::cache_path(const std::wstring& url) const {
     const wchar_t* folder = host_ ? host_->get_path(kx::path_account_busi_image) : nullptr;
+    // Without the user's folder the name alone would land in the working directory.
+    if (!folder || !*folder) return {};
     const std::string bytes = kx::utility::wide_to_utf8(url);
     char digest[33] = {};
     CMD5().md5_buffer(bytes.data(), bytes.size(), digest);
-    return std::wstring(folder ? folder : L"") + kx::utility::utf8_to_wide(digest) + L".png";
+    return folder + kx::utility::utf8_to_wide(digest) + L".png";
 }
 
 bool notice_icon_cache::icon_path(const wchar_t* url, std::wstring& path) const {
@@ -46,7 +48,7 @@ bool notice_icon_cache::icon_path(const wchar_t* url, std::wstring& path) const 
         return false;
     }
     path = cache_path(url);
-    return is_usable_picture(path);
+    return !path.empty() && is_usable_picture(path);
 }
 
 void notice_icon_cache::announce(int32_t event_id, const std::wstring& type_code,
@@ -85,6 +87,10 @@ void notice_icon_cache::download(const wchar_t* type_code, const wchar_t* url) {
     const std::wstring code = type_code;
     const std::wstring address = url;
     const std::wstring path = cache_path(address);
+    if (path.empty()) {
+        announce(kx::events::EVT_NOTICE_TYPE_ICON_FAILED, code, path);
+        return;
+    }
     if (is_usable_picture(path)) {
         announce(kx::events::EVT_NOTICE_TYPE_ICON_READY, code, path);
         return;
