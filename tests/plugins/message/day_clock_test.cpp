@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "test_helpers.h"
+
 namespace {
 
 using qel::message::day_clock;
@@ -31,17 +33,6 @@ private:
     bool had_ = false;
 };
 
-std::time_t local(int year, int month, int day, int hour, int minute) {
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    parts.tm_isdst = -1;
-    return std::mktime(&parts);
-}
-
 struct ClockRun {
     std::time_t now = 0;
     int announced = 0;
@@ -51,7 +42,7 @@ struct ClockRun {
 TEST(DayClock, AnnouncesEachNewDateOnceAndEveryCheckAtMidnight) {
     zone shanghai("CST-8");
     ClockRun run;
-    run.now = local(2026, 3, 1, 10, 0);
+    run.now = local_epoch(2026, 3, 1, 10, 0);
     run.clock.start();
     struct step {
         const char* name;
@@ -59,16 +50,16 @@ TEST(DayClock, AnnouncesEachNewDateOnceAndEveryCheckAtMidnight) {
         int announced_after;
     };
     const step steps[] = {
-        {"the start day again", local(2026, 3, 1, 23, 59), 0},
-        {"the first tick at 00:00", local(2026, 3, 2, 0, 0), 1},
-        {"a second tick in the minute 00:00", local(2026, 3, 2, 0, 0) + 30, 2},
-        {"later that day", local(2026, 3, 2, 0, 1), 2},
-        {"a resume days later", local(2026, 3, 5, 15, 20), 3},
-        {"the same resume day again", local(2026, 3, 5, 15, 21), 3},
-        {"the start's date a year on", local(2027, 3, 1, 12, 0), 4},
-        {"that date again", local(2027, 3, 1, 12, 1), 4},
+        {"the start day again", local_epoch(2026, 3, 1, 23, 59), 0},
+        {"the first tick at 00:00", local_epoch(2026, 3, 2, 0, 0), 1},
+        {"a second tick in the minute 00:00", local_epoch(2026, 3, 2, 0, 0) + 30, 2},
+        {"later that day", local_epoch(2026, 3, 2, 0, 1), 2},
+        {"a resume days later", local_epoch(2026, 3, 5, 15, 20), 3},
+        {"the same resume day again", local_epoch(2026, 3, 5, 15, 21), 3},
+        {"the start's date a year on", local_epoch(2027, 3, 1, 12, 0), 4},
+        {"that date again", local_epoch(2027, 3, 1, 12, 1), 4},
         // 2027 is no leap year: the same day of year as 2026-03-02, a new date.
-        {"a seen day of year in a later year", local(2027, 3, 2, 9, 0), 5},
+        {"a seen day of year in a later year", local_epoch(2027, 3, 2, 9, 0), 5},
     };
     for (const step& each : steps) {
         SCOPED_TRACE(each.name);
