@@ -29,6 +29,7 @@ inline constexpr int32_t EVT_GROUP_MEMBER_IDENTITY_CHANGED = 21247;
 inline constexpr int32_t EVT_GROUP_MANAGER_CANCELED = 21248;
 inline constexpr int32_t EVT_GROUP_INFO_CHANGED = 21249;
 inline constexpr int32_t EVT_NOTICE_TYPE_ICON_READY = 21272;
+inline constexpr int32_t EVT_NOTICE_TYPE_ICON_FAILED = 21273;
 inline constexpr int32_t EVT_NOTICE_TYPE_READ = 21274;
 inline constexpr int32_t EVT_NOTICE_UNREAD_TOTAL = 21276;
 inline constexpr int32_t EVT_ENTS_REMOVED = 21282;

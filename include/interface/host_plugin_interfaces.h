@@ -120,10 +120,14 @@ public:
     static constexpr const wchar_t* interface_name = kx::interface_names::imessage_interface;
     // Opens the business notices of type `biz_type_code` in the message centre.
     virtual void ShowNotice(const wchar_t* biz_type_code) = 0;
+    // Brings the message tab forward on the sub list of that notice group, refreshed.
+    virtual void RefreshSub(const wchar_t* group_code) = 0;
     // The message tab is visible with that session or notice group selected.
     virtual bool IsSelectItem(const wchar_t* item_id) = 0;
-    // Refreshes the list the message centre shows.
+    // The list the message centre shows brings its next row with unread messages into view.
     virtual void RefreshCurrent() = 0;
+    // Kept for the slot order; does nothing.
+    virtual void Reserved15(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) = 0;
 };
 }  // namespace qel::message
 

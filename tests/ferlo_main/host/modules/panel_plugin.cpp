@@ -181,6 +181,8 @@ public:
         return selected && narrow(item) == selected;
     }
     void RefreshCurrent() override { note("RefreshCurrent"); }
+    void RefreshSub(const wchar_t* group) override { note("RefreshSub " + narrow(group)); }
+    void Reserved15(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
 };
 
 class chat_part : public panel_part<qel::talkpane::talkpane_interface> {
