@@ -14,6 +14,7 @@ struct sound_dev_info {
     std::wstring name;
     int32_t mute = -1;       // 1 muted, 0 not, -1 unknown
     int32_t mixer_id = -1;   // -1: no mixer matched the name
+    std::string mixer_device;  // the sound layer's name of the matched device
     int32_t kind = 0;
     int32_t absent = 0;       // the latest enumeration did not report the device
     int32_t prev_absent = 0;  // `absent` when a change of this entry was last taken
