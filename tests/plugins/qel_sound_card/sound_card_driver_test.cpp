@@ -208,7 +208,7 @@ TEST(SoundCardDriver, VolumeAndMuteAreClampedAndOnlyAnnouncedWhenTheDeviceTookTh
 
     refusing_backend refusing(rig.backend);
     codes posted;
-    sound_card_driver refused(refusing, driver_context{[&](int32_t code) { posted.push_back(code); }, {}, {}, {}});
+    sound_card_driver refused(refusing, driver_context{[&](int32_t code) { posted.push_back(code); }, {}, {}, {}, {}});
     ASSERT_TRUE(refused.init());
     ASSERT_TRUE(refused.load_selection(false));
     posted.clear();

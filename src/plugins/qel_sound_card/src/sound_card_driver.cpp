@@ -61,6 +61,7 @@ void sound_card_driver::stop() {
     if (stopped_) return;
     stopped_ = true;
     initialised_ = false;
+    stop_device_test();
     if (loaded_ && context_.selection_path) write_selection_file(context_.selection_path(), mic_list_, speaker_list_);
 }
 
@@ -101,6 +102,7 @@ bool sound_card_driver::select_device_apply(const std::wstring& name, int32_t ki
     if (own->list.select(name)) {
         reopen(*own);
         if (mixer_.refresh_from_mixer(own->record)) post(own->volume_code);
+        restart_test_if_running();
     }
     own->record.volume = mixer_.get_volume(own->record);
     if (post_device_code) post(own->device_code);
@@ -124,7 +126,10 @@ bool sound_card_driver::move_device(int32_t kind, int answer) {
     if (answer == sound_card_list::move_refused) return false;
     kind_parts& own = *parts(kind);
     post(own.device_code);
-    if (answer == sound_card_list::move_changed_in_use && kind != kind_ring) reopen(own);
+    if (answer == sound_card_list::move_changed_in_use && kind != kind_ring) {
+        reopen(own);
+        restart_test_if_running();
+    }
     return true;
 }
 
@@ -153,14 +158,45 @@ std::wstring sound_card_driver::get_current_device(int32_t kind) {
 void sound_card_driver::refresh() {
     for (auto& kind : parts_) kind.list.mark_all_absent();
     enumerate(false);
+    bool reopened = false;
     for (auto& kind : parts_) {
         if (!kind.list.take_change()) continue;
         reopen(kind);
+        reopened = reopened || (kind.list.kind() != kind_ring && !kind.record.name.empty());
         post(kind.device_code);
     }
+    if (reopened) restart_test_if_running();
     for (auto& kind : parts_) {
         if (kind.record.mixer_id != -1 && mixer_.refresh_from_mixer(kind.record)) post(kind.volume_code);
     }
+}
+
+bool sound_card_driver::start_device_test() {
+    if (wave_out_ && wave_in_) return true;
+    sound_dev_info speaker = speaker_, mic = mic_;
+    if (!mixer_.open(speaker) || !mixer_.open(mic)) {
+        post(code_no_mixer);
+        return false;
+    }
+    auto queue = std::make_shared<test_block_queue>();
+    wave_out_ = sound_card_wave_out::start(backend_, speaker, queue, context_.post_level);
+    if (wave_out_) wave_in_ = sound_card_wave_in::start(backend_, mic, queue);
+    if (!wave_in_) {
+        wave_out_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool sound_card_driver::stop_device_test() {
+    if (!wave_out_ && !wave_in_) return false;
+    wave_in_.reset();  // the recording ends first, then what it queued stops playing
+    wave_out_.reset();
+    return true;
+}
+
+void sound_card_driver::restart_test_if_running() {
+    if (stop_device_test()) start_device_test();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "sound_card_list.h"
 #include "sound_dev_info.h"
 #include "sound_mixer.h"
+#include "sound_card_wave.h"
 
 namespace qel::sound {
 
@@ -30,6 +31,7 @@ struct driver_context {
     std::function<std::wstring()> selection_path;     // the account's "sound_card_sel.xml"
     std::function<int32_t()> read_agc;                // the user setting audio_agc
     std::function<void(int32_t)> write_agc;           // store and save it
+    std::function<void(int32_t level)> post_level;    // the device test's meter, on the playback thread
 };
 
 // The state behind the sound-card service: a device list and a device in use per kind, their
@@ -41,7 +43,8 @@ public:
     ~sound_card_driver();
 
     bool init();
-    // Writes the selection file once a selection was loaded; later calls do nothing.
+    // Ends the device test and writes the selection file once a selection was loaded; later
+    // calls do nothing.
     void stop();
 
     bool load_selection(bool with_agc);
@@ -55,6 +58,9 @@ public:
     std::wstring get_current_device(int32_t kind);
     // One round of the periodic device check.
     void refresh();
+    // The microphone heard through the speaker, with a level per played block.
+    bool start_device_test();
+    bool stop_device_test();
 
     void set_volume_a(int percent);
     void set_volume_b(int percent);
@@ -88,6 +94,7 @@ private:
     // The volume setter shared by the speaker and the ring device, which may be one device.
     void set_volume_mirrored(kind_parts& own, kind_parts& other, int percent);
     void post(int32_t code);
+    void restart_test_if_running();
 
     sndio::sound_backend& backend_;
     driver_context context_;
@@ -99,6 +106,8 @@ private:
     bool stopped_ = false;
     bool loaded_ = false;  // the selection file was read: only then is there a choice to write
     bool agc_ = false;
+    std::unique_ptr<sound_card_wave_out> wave_out_;
+    std::unique_ptr<sound_card_wave_in> wave_in_;
 };
 
 }  // namespace qel::sound
