@@ -26,9 +26,9 @@ public:
 
     // 1/2/3 speaker/microphone/ring device changed, 4/5/6 their volume, 7 AGC, 9 no test possible.
     int32_t snd_msg_type = 0;
-    int32_t dev_mute = -1;  // 0, 1, -1 unknown
-    int32_t dev_vol = -1;   // 0-100, -1 unknown
-    int32_t dev_agc = -1;   // 1 or 0 with code 7
+    int32_t dev_mute = -1;         // 0, 1, -1 unknown
+    int32_t dev_vol = -1;          // 0-100, -1 unknown
+    int32_t dev_agc = -1;          // 1 or 0 with code 7
     kx::istr* dev_name = nullptr;  // owned by the record, never null
 
     virtual bool clone(isound_card_msg** out) = 0;

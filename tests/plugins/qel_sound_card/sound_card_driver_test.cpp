@@ -1,11 +1,13 @@
-#include <gtest/gtest.h>
+#include "sound_card_driver.h"
 
+#include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "peers/pulse_peer.h"
 #include "sndio/local_backend.h"
-#include "sound_card_driver.h"
 #include "temp_folder.h"
 #include "winport/utf8.h"
 
@@ -86,7 +88,7 @@ TEST(SoundCardDriver, RefreshRoundsFollowPlugAndUnplug) {
     const round rounds[] = {
         {"out:B;in:M", {code_speaker, code_speaker_volume}, L"B", {L"B"}},  // A, in use, unplugged
         {"out:B;in:M", {}, L"B", {L"B"}},
-        {"out:C;out:B;in:M", {code_speaker, code_speaker_volume}, L"C", {L"C", L"B"}},  // new default
+        {"out:C;out:B;in:M", {code_speaker, code_speaker_volume}, L"C", {L"C", L"B"}},   // new default
         {"out:C;out:B", {code_microphone, code_microphone_volume}, L"C", {L"C", L"B"}},  // microphone gone
         {"out:C;out:B;out:A;in:M",
          {code_microphone, code_speaker, code_microphone_volume, code_speaker_volume},
@@ -126,13 +128,20 @@ TEST(SoundCardDriver, RemoveMoveAndSelectResults) {
         {"down unknown", [&] { return d.move_device_down(L"Z", kind_speaker); }, false, {}},
         {"up unknown", [&] { return d.move_device_up(L"Z", kind_speaker); }, false, {}},
         {"down of the last", [&] { return d.move_device_down(L"C", kind_speaker); }, false, {}},
-        {"down of the one in use", [&] { return d.move_device_down(L"A", kind_speaker); }, true, {code_speaker}},
+        {"down of the one in use",
+         [&] { return d.move_device_down(L"A", kind_speaker); },
+         true,
+         {code_speaker}},
         {"remove absent", [&] { return d.remove_device(L"B", kind_speaker); }, true, {code_speaker}},
         {"remove again", [&] { return d.remove_device(L"B", kind_speaker); }, false, {}},
         {"bad kind", [&] { return d.move_device_up(L"A", 0); }, false, {}},
-        {"select", [&] { return d.select_device_apply(L"A", kind_speaker, true); }, true,
+        {"select",
+         [&] { return d.select_device_apply(L"A", kind_speaker, true); },
+         true,
          {code_speaker, code_speaker_volume}},
-        {"select quietly", [&] { return d.select_device_apply(L"A", kind_speaker, false); }, true,
+        {"select quietly",
+         [&] { return d.select_device_apply(L"A", kind_speaker, false); },
+         true,
          {code_speaker_volume}},
     };
     for (const auto& s : steps) {
@@ -208,7 +217,8 @@ TEST(SoundCardDriver, VolumeAndMuteAreClampedAndOnlyAnnouncedWhenTheDeviceTookTh
 
     refusing_backend refusing(rig.backend);
     codes posted;
-    sound_card_driver refused(refusing, driver_context{[&](int32_t code) { posted.push_back(code); }, {}, {}, {}, {}});
+    sound_card_driver refused(refusing,
+                              driver_context{[&](int32_t code) { posted.push_back(code); }, {}, {}, {}, {}});
     ASSERT_TRUE(refused.init());
     ASSERT_TRUE(refused.load_selection(false));
     posted.clear();
@@ -240,4 +250,33 @@ TEST(SoundCardDriver, TheChoiceOutlivesTheDriverOnlyOnceASelectionWasLoaded) {
     ASSERT_TRUE(rig.driver->load_selection(false));
     EXPECT_EQ(rig.driver->get_current_device(kind_speaker), L"B");
     EXPECT_EQ(rig.driver->get_current_device(kind_microphone), L"N");
+}
+
+TEST(SoundCardDriverOnPulse, APrivateServersNullDevicesAreListedByDescription) {
+    peers::pulse_peer server;
+    ASSERT_TRUE(server.started()) << server.output();
+    setenv("QEL_SOUND", "pulse", 1);
+    auto backend = sndio::open_sound_backend();
+    unsetenv("QEL_SOUND");
+    ASSERT_STREQ(backend->name(), "pulse");
+    std::wstring sink, source;
+    for (const auto& device : backend->devices(sndio::device_kind::playback))
+        if (device.name == "test_sink") sink = winport::detail::from_utf8(device.description);
+    for (const auto& device : backend->devices(sndio::device_kind::capture))
+        if (device.name == "test_source") source = winport::detail::from_utf8(device.description);
+    ASSERT_FALSE(sink.empty());
+    ASSERT_FALSE(source.empty());
+
+    codes posted;
+    sound_card_driver driver(*backend,
+                             driver_context{[&](int32_t code) { posted.push_back(code); }, {}, {}, {}, {}});
+    ASSERT_TRUE(driver.init());
+    ASSERT_TRUE(driver.load_selection(false));
+    const auto speakers = driver.device_list(kind_speaker);
+    const auto microphones = driver.device_list(kind_microphone);
+    EXPECT_NE(std::find(speakers.begin(), speakers.end(), sink), speakers.end());
+    EXPECT_NE(std::find(microphones.begin(), microphones.end(), source), microphones.end());
+    ASSERT_TRUE(driver.select_device_apply(sink, kind_speaker, false));
+    driver.set_volume_b(30);
+    EXPECT_EQ(driver.get_volume_b(), 30);
 }

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-#include <sys/stat.h>
+#include "sound_card_list.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
-#include "sound_card_list.h"
 #include "temp_folder.h"
 #include "winport/utf8.h"
 
@@ -86,7 +86,11 @@ TEST(SoundCardList, RemoveAndMoveResults) {
         {"up of the last", L"C", true, 3, {L"A", L"x", L"C", L"B"}},
         {"up of an unknown name", L"Z", true, sound_card_list::move_refused, {L"A", L"x", L"B", L"C"}},
         {"up of an absent one", L"x", true, sound_card_list::move_refused, {L"A", L"x", L"B", L"C"}},
-        {"down of the one in use", L"A", false, sound_card_list::move_changed_in_use, {L"x", L"A", L"B", L"C"}},
+        {"down of the one in use",
+         L"A",
+         false,
+         sound_card_list::move_changed_in_use,
+         {L"x", L"A", L"B", L"C"}},
         {"down in the middle", L"B", false, 0, {L"A", L"x", L"C", L"B"}},
         {"down of the last", L"C", false, sound_card_list::move_refused, {L"A", L"x", L"B", L"C"}},
         {"down of an unknown name", L"Z", false, sound_card_list::move_refused, {L"A", L"x", L"B", L"C"}},

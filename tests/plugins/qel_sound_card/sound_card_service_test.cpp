@@ -1,7 +1,6 @@
 #include <dlfcn.h>
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -26,12 +25,14 @@ struct posted_change {
 // The service on scripted null devices, its events recorded by a fake host, its timer in the test's hand.
 struct service_rig {
     explicit service_rig(const std::string& script) {
-        host.set_event_sink([this](int32_t type, int32_t id, intptr_t wparam, intptr_t, qel::kx::event_param* param) {
-            auto* record = reinterpret_cast<isound_card_msg*>(wparam);
-            events.push_back({type, id, record->snd_msg_type, record->dev_mute, record->dev_vol, record->dev_agc,
-                              qel::kx::istr_text(record->dev_name), param && param->obj1 == record});
-            if (param && param->obj1) param->obj1->release();
-        });
+        host.set_event_sink(
+            [this](int32_t type, int32_t id, intptr_t wparam, intptr_t, qel::kx::event_param* param) {
+                auto* record = reinterpret_cast<isound_card_msg*>(wparam);
+                events.push_back({type, id, record->snd_msg_type, record->dev_mute, record->dev_vol,
+                                  record->dev_agc, qel::kx::istr_text(record->dev_name),
+                                  param && param->obj1 == record});
+                if (param && param->obj1) param->obj1->release();
+            });
         sndio::local_backend::options options;
         options.devices = sndio::parse_device_script(script);
         auto owned = std::make_unique<sndio::local_backend>(options);

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -39,7 +38,8 @@ namespace {
 void write_rising_tone(const std::string& path, double seconds, double silence_seconds) {
     sndio::wav_writer writer;
     ASSERT_TRUE(writer.open(path, 8000));
-    const int tone = static_cast<int>(seconds * 8000), total = tone + static_cast<int>(silence_seconds * 8000);
+    const int tone = static_cast<int>(seconds * 8000),
+              total = tone + static_cast<int>(silence_seconds * 8000);
     std::vector<int16_t> samples(static_cast<size_t>(total), 0);
     for (int i = 0; i < tone; ++i)
         samples[static_cast<size_t>(i)] =

@@ -47,7 +47,7 @@ public:
             context.write_agc = [this](int32_t value) { write_agc(value); };
             context.start_refresh_timer = start_timer;
             service_ = std::make_unique<qel::sound::sound_card_svc_impl>(sndio::open_sound_backend(),
-                                                                          std::move(context));
+                                                                         std::move(context));
         }
         return service_->init();
     }

@@ -20,7 +20,9 @@ sound_card_driver::sound_card_driver(sndio::sound_backend& backend, driver_conte
     ring_.kind = kind_ring;
 }
 
-sound_card_driver::~sound_card_driver() { stop(); }
+sound_card_driver::~sound_card_driver() {
+    stop();
+}
 
 sound_card_driver::kind_parts* sound_card_driver::parts(int32_t kind) {
     if (kind < kind_microphone || kind > kind_ring) return nullptr;
@@ -33,17 +35,17 @@ const sound_dev_info& sound_card_driver::record(int32_t kind) const {
 
 const sound_dev_info* sound_card_driver::record_for_code(int32_t code) const {
     switch (code) {
-    case code_speaker:
-    case code_speaker_volume:
-        return &speaker_;
-    case code_microphone:
-    case code_microphone_volume:
-        return &mic_;
-    case code_ring:
-    case code_ring_volume:
-        return &ring_;
-    default:
-        return nullptr;
+        case code_speaker:
+        case code_speaker_volume:
+            return &speaker_;
+        case code_microphone:
+        case code_microphone_volume:
+            return &mic_;
+        case code_ring:
+        case code_ring_volume:
+            return &ring_;
+        default:
+            return nullptr;
     }
 }
 
@@ -62,7 +64,8 @@ void sound_card_driver::stop() {
     stopped_ = true;
     initialised_ = false;
     stop_device_test();
-    if (loaded_ && context_.selection_path) write_selection_file(context_.selection_path(), mic_list_, speaker_list_);
+    if (loaded_ && context_.selection_path)
+        write_selection_file(context_.selection_path(), mic_list_, speaker_list_);
 }
 
 void sound_card_driver::enumerate(bool append) {
@@ -201,7 +204,9 @@ void sound_card_driver::restart_test_if_running() {
 
 namespace {
 
-int clamp_percent(int percent) { return std::clamp(percent, 0, 100); }
+int clamp_percent(int percent) {
+    return std::clamp(percent, 0, 100);
+}
 
 }  // namespace
 
@@ -224,15 +229,25 @@ void sound_card_driver::set_volume_a(int percent) {
     post(code_microphone_volume);
 }
 
-void sound_card_driver::set_volume_b(int percent) { set_volume_mirrored(*parts(kind_speaker), *parts(kind_ring), percent); }
+void sound_card_driver::set_volume_b(int percent) {
+    set_volume_mirrored(*parts(kind_speaker), *parts(kind_ring), percent);
+}
 
-void sound_card_driver::set_volume_c(int percent) { set_volume_mirrored(*parts(kind_ring), *parts(kind_speaker), percent); }
+void sound_card_driver::set_volume_c(int percent) {
+    set_volume_mirrored(*parts(kind_ring), *parts(kind_speaker), percent);
+}
 
-int sound_card_driver::get_volume_a() { return mic_.volume = mixer_.get_volume(mic_); }
+int sound_card_driver::get_volume_a() {
+    return mic_.volume = mixer_.get_volume(mic_);
+}
 
-int sound_card_driver::get_volume_b() { return speaker_.volume = mixer_.get_volume(speaker_); }
+int sound_card_driver::get_volume_b() {
+    return speaker_.volume = mixer_.get_volume(speaker_);
+}
 
-int sound_card_driver::get_volume_c() { return mixer_.get_volume(ring_); }
+int sound_card_driver::get_volume_c() {
+    return mixer_.get_volume(ring_);
+}
 
 void sound_card_driver::set_mute_a(bool mute) {
     if (!mixer_.set_mute(mic_, mute)) return;
@@ -260,10 +275,16 @@ int mute_of(sound_mixer& mixer, sound_dev_info& record) {
 
 }  // namespace
 
-int sound_card_driver::get_mute_a() { return mute_of(mixer_, mic_); }
+int sound_card_driver::get_mute_a() {
+    return mute_of(mixer_, mic_);
+}
 
-int sound_card_driver::get_mute_b() { return mute_of(mixer_, speaker_); }
+int sound_card_driver::get_mute_b() {
+    return mute_of(mixer_, speaker_);
+}
 
-int sound_card_driver::get_mute_c() { return mute_of(mixer_, ring_); }
+int sound_card_driver::get_mute_c() {
+    return mute_of(mixer_, ring_);
+}
 
 }  // namespace qel::sound

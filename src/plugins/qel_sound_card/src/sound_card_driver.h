@@ -7,9 +7,9 @@
 
 #include "sndio/sound_backend.h"
 #include "sound_card_list.h"
+#include "sound_card_wave.h"
 #include "sound_dev_info.h"
 #include "sound_mixer.h"
-#include "sound_card_wave.h"
 
 namespace qel::sound {
 
@@ -27,11 +27,11 @@ enum : int32_t {
 
 // What the driver needs from its surroundings; all of it runs on the driver's (UI) thread.
 struct driver_context {
-    std::function<void(int32_t code)> post;           // announce a change code
-    std::function<std::wstring()> selection_path;     // the account's "sound_card_sel.xml"
-    std::function<int32_t()> read_agc;                // the user setting audio_agc
-    std::function<void(int32_t)> write_agc;           // store and save it
-    std::function<void(int32_t level)> post_level;    // the device test's meter, on the playback thread
+    std::function<void(int32_t code)> post;         // announce a change code
+    std::function<std::wstring()> selection_path;   // the account's "sound_card_sel.xml"
+    std::function<int32_t()> read_agc;              // the user setting audio_agc
+    std::function<void(int32_t)> write_agc;         // store and save it
+    std::function<void(int32_t level)> post_level;  // the device test's meter, on the playback thread
 };
 
 // The state behind the sound-card service: a device list and a device in use per kind, their

@@ -46,7 +46,8 @@ bool sound_card_list::take_change() {
 }
 
 sound_card_list::entry_list::iterator sound_card_list::first_present() {
-    return std::find_if(entries_.begin(), entries_.end(), [](const auto& entry) { return entry->absent == 0; });
+    return std::find_if(entries_.begin(), entries_.end(),
+                        [](const auto& entry) { return entry->absent == 0; });
 }
 
 sound_card_list::entry_list::iterator sound_card_list::find_present(const std::wstring& name) {
@@ -121,12 +122,12 @@ void sound_card_list::set_saved_name(const std::wstring& name) {
 
 const wchar_t* sound_card_list::file_element() const {
     switch (kind_) {
-    case kind_microphone:
-        return L"mic";
-    case kind_speaker:
-        return L"speak";
-    default:
-        return L"";
+        case kind_microphone:
+            return L"mic";
+        case kind_speaker:
+            return L"speak";
+        default:
+            return L"";
     }
 }
 

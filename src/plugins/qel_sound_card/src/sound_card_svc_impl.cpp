@@ -15,7 +15,8 @@ constexpr int32_t account_folder = 7;
 
 }  // namespace
 
-sound_card_svc_impl::sound_card_svc_impl(std::unique_ptr<sndio::sound_backend> backend, service_context context)
+sound_card_svc_impl::sound_card_svc_impl(std::unique_ptr<sndio::sound_backend> backend,
+                                         service_context context)
     : backend_(std::move(backend)), context_(std::move(context)) {
     driver_context hooks;
     hooks.post = [this](int32_t code) { notify_snd_dev_change(code); };
@@ -28,7 +29,8 @@ sound_card_svc_impl::sound_card_svc_impl(std::unique_ptr<sndio::sound_backend> b
     hooks.post_level = [main = context_.main](int32_t level) {
         if (!main) return;
         kx::event_param nothing;
-        main->dispatch_sys_event(kx::events::type_sound_device, kx::events::EVT_SND_OUT_LEVEL, level, 0, &nothing);
+        main->dispatch_sys_event(kx::events::type_sound_device, kx::events::EVT_SND_OUT_LEVEL, level, 0,
+                                 &nothing);
     };
     driver_ = std::make_unique<sound_card_driver>(*backend_, std::move(hooks));
 }
@@ -47,7 +49,8 @@ bool sound_card_svc_impl::query_interface(void** out, const wchar_t* name) {
 
 bool sound_card_svc_impl::init() {
     if (!driver_->init()) return false;
-    if (context_.start_refresh_timer) refresh_timer_ = context_.start_refresh_timer([this] { driver_->refresh(); });
+    if (context_.start_refresh_timer)
+        refresh_timer_ = context_.start_refresh_timer([this] { driver_->refresh(); });
     return true;
 }
 

@@ -12,9 +12,9 @@ namespace qel::sound {
 
 // What the service needs from the module around it.
 struct service_context {
-    kx::imain* main = nullptr;                 // posts the change events, gives the account folder
-    std::function<int32_t()> read_agc;         // the user setting audio_agc
-    std::function<void(int32_t)> write_agc;    // store and save it
+    kx::imain* main = nullptr;               // posts the change events, gives the account folder
+    std::function<int32_t()> read_agc;       // the user setting audio_agc
+    std::function<void(int32_t)> write_agc;  // store and save it
     // Starts the periodic device check on the calling (UI) thread: `tick` every 3 s until the
     // returned handle is destroyed; null when no timer could be made.
     std::function<std::shared_ptr<void>(std::function<void()> tick)> start_refresh_timer;

@@ -26,13 +26,14 @@ bool test_block_queue::pop(std::vector<int16_t>& block) {
     return true;
 }
 
-std::unique_ptr<sound_card_wave_in> sound_card_wave_in::start(sndio::sound_backend& backend, const sound_dev_info& mic,
+std::unique_ptr<sound_card_wave_in> sound_card_wave_in::start(sndio::sound_backend& backend,
+                                                              const sound_dev_info& mic,
                                                               std::shared_ptr<test_block_queue> queue) {
     auto wave = std::unique_ptr<sound_card_wave_in>(new sound_card_wave_in);
-    wave->stream_ = backend.open_capture(mic.mixer_device, test_format,
-                                         [queue](const int16_t* samples, size_t count) {
-                                             queue->push(std::vector<int16_t>(samples, samples + count));
-                                         });
+    wave->stream_ =
+        backend.open_capture(mic.mixer_device, test_format, [queue](const int16_t* samples, size_t count) {
+            queue->push(std::vector<int16_t>(samples, samples + count));
+        });
     return wave->stream_ ? std::move(wave) : nullptr;
 }
 
@@ -41,14 +42,14 @@ std::unique_ptr<sound_card_wave_out> sound_card_wave_out::start(sndio::sound_bac
                                                                 std::shared_ptr<test_block_queue> queue,
                                                                 level_sink levels) {
     auto wave = std::unique_ptr<sound_card_wave_out>(new sound_card_wave_out);
-    wave->stream_ = backend.open_playback(
-        speaker.mixer_device, test_format,
-        [queue, levels = std::move(levels), block = std::vector<int16_t>()](int16_t* samples, size_t count) mutable {
-            if (!queue->pop(block) || block.empty()) return;
-            const size_t played = std::min(count, block.size());
-            std::copy_n(block.begin(), played, samples);
-            if (levels) levels(block_level(block.data(), block.size()));
-        });
+    wave->stream_ = backend.open_playback(speaker.mixer_device, test_format,
+                                          [queue, levels = std::move(levels), block = std::vector<int16_t>()](
+                                              int16_t* samples, size_t count) mutable {
+                                              if (!queue->pop(block) || block.empty()) return;
+                                              const size_t played = std::min(count, block.size());
+                                              std::copy_n(block.begin(), played, samples);
+                                              if (levels) levels(block_level(block.data(), block.size()));
+                                          });
     return wave->stream_ ? std::move(wave) : nullptr;
 }
 

@@ -47,8 +47,10 @@ private:
 class sound_card_wave_out {
 public:
     using level_sink = std::function<void(int32_t level)>;
-    static std::unique_ptr<sound_card_wave_out> start(sndio::sound_backend& backend, const sound_dev_info& speaker,
-                                                      std::shared_ptr<test_block_queue> queue, level_sink levels);
+    static std::unique_ptr<sound_card_wave_out> start(sndio::sound_backend& backend,
+                                                      const sound_dev_info& speaker,
+                                                      std::shared_ptr<test_block_queue> queue,
+                                                      level_sink levels);
 
 private:
     std::unique_ptr<sndio::sound_stream> stream_;

@@ -12,8 +12,8 @@ enum : int32_t { kind_microphone = 1, kind_speaker = 2, kind_ring = 3 };
 struct sound_dev_info {
     int32_t volume = 50;
     std::wstring name;
-    int32_t mute = -1;       // 1 muted, 0 not, -1 unknown
-    int32_t mixer_id = -1;   // -1: no mixer matched the name
+    int32_t mute = -1;         // 1 muted, 0 not, -1 unknown
+    int32_t mixer_id = -1;     // -1: no mixer matched the name
     std::string mixer_device;  // the sound layer's name of the matched device
     int32_t kind = 0;
     int32_t absent = 0;       // the latest enumeration did not report the device

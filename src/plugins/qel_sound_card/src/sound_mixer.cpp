@@ -60,7 +60,8 @@ bool sound_mixer::get_mute(sound_dev_info& record, int& out) {
     std::lock_guard guard(lock_);
     out = -1;
     if (!find(record)) return false;
-    if (const auto muted = backend_.muted(device_class(record.kind), record.mixer_device)) out = *muted ? 1 : 0;
+    if (const auto muted = backend_.muted(device_class(record.kind), record.mixer_device))
+        out = *muted ? 1 : 0;
     return out >= 0;
 }
 
