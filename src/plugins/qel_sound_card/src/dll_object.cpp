@@ -39,6 +39,7 @@ public:
     bool on_regist(qel::kx::regist_info* info, qel::kx::regist_out*) override {
         main_ = info ? info->main : nullptr;
         log_interface::instance()->bind(main_, name(), L"qel_sound_card", QEL_WFILE, __LINE__);
+        QEL_LOG_DEBUG(L"qel_sound_card log initial ok !");
         if (!globals_.init(main_)) return false;
         if (!service_) {
             qel::sound::service_context context;
@@ -49,7 +50,9 @@ public:
             service_ = std::make_unique<qel::sound::sound_card_svc_impl>(sndio::open_sound_backend(),
                                                                          std::move(context));
         }
-        return service_->init();
+        if (service_->init()) return true;
+        QEL_LOG(QEL_ERROR | QEL_LM_ERROR, L"sound_svc_impl->init() failed");
+        return false;
     }
 
     void on_unregist() override {}

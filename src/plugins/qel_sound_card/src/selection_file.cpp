@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "framework/xml.h"
+#include "interface/log_interface.h"
 #include "sound_card_list.h"
 #include "winport/utf8.h"
 
@@ -39,7 +40,10 @@ bool sound_card_list::read(TiXmlElement* root) {
 bool read_selection_file(const std::wstring& path, sound_card_list& mic, sound_card_list& speaker) {
     if (path.empty()) return false;
     tinyxml_document_w document;
-    if (!document.LoadFile(path.c_str()) || document.Error()) return false;
+    if (!document.LoadFile(path.c_str()) || document.Error()) {
+        QEL_LOG_DEBUG(L"sound_card_list::read(), load xml file failed, path: %ls", path.c_str());
+        return false;
+    }
     TiXmlElement* root = document.FirstChildElement();
     if (!root) return false;
     mic.read(root);

@@ -5,6 +5,7 @@
 #include "interface/container_impl.h"
 #include "interface/event_ids.h"
 #include "interface/event_param.h"
+#include "interface/log_interface.h"
 #include "sound_card_msg_impl.h"
 
 namespace qel::sound {
@@ -48,7 +49,10 @@ bool sound_card_svc_impl::query_interface(void** out, const wchar_t* name) {
 }
 
 bool sound_card_svc_impl::init() {
-    if (!driver_->init()) return false;
+    if (!driver_->init()) {
+        QEL_LOG(QEL_ERROR | QEL_LM_ERROR, L"sound_card_svc_impl::init() failed");
+        return false;
+    }
     if (context_.start_refresh_timer)
         refresh_timer_ = context_.start_refresh_timer([this] { driver_->refresh(); });
     return true;
@@ -88,6 +92,9 @@ void sound_card_svc_impl::notify_snd_dev_change(int32_t code) {
     } else if (code == code_agc) {
         record->dev_agc = driver_->get_agc() ? 1 : 0;
     }
+    QEL_LOG_DEBUG(
+        L"sound_mixer::notify_snd_dev_change snd_msg_type=[%d] dev_name=[%ls],dev_vol=[%d],dev_mute=[%d],dev_agc=[%d]",
+        record->snd_msg_type, record->dev_name->c_str(), record->dev_vol, record->dev_mute, record->dev_agc);
     if (!context_.main) {
         record->release();
         return;
