@@ -76,7 +76,6 @@ public:
 
     // The device record a change code reports (null for codes without one).
     const sound_dev_info* record_for_code(int32_t code) const;
-    sound_mixer& mixer() { return mixer_; }
     const sound_dev_info& record(int32_t kind) const;
 
 private:

@@ -41,10 +41,6 @@ bool sound_mixer::open(sound_dev_info& record) {
     return find(record);
 }
 
-bool sound_mixer::has_mixer(int32_t kind, const std::wstring& name) {
-    return match_device(backend_.devices(device_class(kind)), name) >= 0;
-}
-
 int sound_mixer::get_volume(sound_dev_info& record) {
     std::lock_guard guard(lock_);
     if (!find(record)) return -1;

@@ -24,8 +24,6 @@ public:
     bool set_mute(sound_dev_info& record, bool mute);
     // Takes the device's current volume and mute into the record; true when either changed.
     bool refresh_from_mixer(sound_dev_info& record);
-    // True when some device of the kind matches the name (the device test needs both ends).
-    bool has_mixer(int32_t kind, const std::wstring& name);
 
 private:
     bool find(sound_dev_info& record);
