@@ -6,6 +6,7 @@
 #include "interface/interface_base.h"
 #include "interface/module_ids.h"
 #include "interface/popkit_interface.h"
+#include "interface/sound_card_interface.h"
 #include "uilib/types.h"
 
 namespace UiLib {
@@ -152,11 +153,3 @@ public:
 };
 }  // namespace qel::setting
 
-namespace qel::sound {
-class isound_card_svc : public kx::interface_base {
-public:
-    static constexpr const wchar_t* interface_name = kx::interface_names::isound_card_svc;
-    // Mutes (1) or unmutes (0) the devices of kind B (the speakers).
-    virtual void set_mute_b(int32_t mute) = 0;
-};
-}  // namespace qel::sound

@@ -15,6 +15,7 @@ inline constexpr const wchar_t* svcbridge = L"svcbridge.dll";
 inline constexpr const wchar_t* talkpane = L"talkpane.dll";
 inline constexpr const wchar_t* webmeet = L"webmeet.dll";
 inline constexpr const wchar_t* picview = L"picview.dll";
+inline constexpr const wchar_t* sound_card = L"qel_sound_card.dll";
 }  // namespace qel::kx::module_files
 
 namespace qel::kx::module_ids {

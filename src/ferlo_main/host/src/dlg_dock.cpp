@@ -238,7 +238,7 @@ void dlg_dock::set_speaker(bool muted) {
     if (auto* speaker = m_PaintManager.FindControl(L"btn_speaker")) speaker->SetVisible(!muted);
     if (auto* silent = m_PaintManager.FindControl(L"btn_speaker_mute")) silent->SetVisible(muted);
     if (auto sound = plugin<qel::sound::isound_card_svc>(qel::kx::module_ids::sound_card))
-        sound->set_mute_b(muted ? 1 : 0);
+        sound->set_mute_b(muted);
 }
 
 void dlg_dock::remove_events() {
