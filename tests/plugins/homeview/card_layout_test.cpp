@@ -39,6 +39,8 @@ TEST(AutoHeight, VerticalSumsTheVisibleChildrenAndHorizontalTakesTheHighest) {
     EXPECT_EQ(size.cx, 300);
     EXPECT_EQ(size.cy, 45);
     EXPECT_EQ(column.GetFixedHeight(), 45);
+    column.SetFixedWidth(120);
+    EXPECT_EQ(column.EstimateSize(UiLib::SIZE{300, 500}).cx, 120) << "a card keeps its own width";
 
     CAutoCalHeightHorUI row;
     row.SetFixedWidth(120);
