@@ -9,7 +9,6 @@
 #include "homeview/busi_notice_link.h"
 #include "homeview/busi_notice_multi_child.h"
 #include "homeview/label_multi.h"
-#include "homeview/skin_factory.h"
 #include "homeview_fixture.h"
 #include "interface/notice_interface.h"
 #include "uitest/ui_driver.h"
@@ -46,12 +45,6 @@ protected:
         page_->Close();
         EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(page_->GetHWND()); }));
         notices_->release();
-        skin_factory<BusiNoticeItemBill>::reset();
-        skin_factory<BusiNoticeItemSingleImage>::reset();
-        skin_factory<BusiNoticeItemMultiImage>::reset();
-        skin_factory<BusiNoticeItemMain>::reset();
-        skin_factory<BusiNoticeItemBillMain>::reset();
-        skin_factory<BusiNoticeItemMultiChild>::reset();
         HomeviewTest::TearDown();
     }
 

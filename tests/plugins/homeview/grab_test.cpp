@@ -12,7 +12,6 @@
 #include "homeview/busi_notice_multi_child.h"
 #include "homeview/label_multi.h"
 #include "homeview/member_item.h"
-#include "homeview/skin_factory.h"
 #include "homeview_fixture.h"
 #include "interface/notice_interface.h"
 #include "uitest/ui_driver.h"
@@ -95,14 +94,6 @@ protected:
     }
     void TearDown() override {
         notices_->release();
-        skin_factory<BusiNoticeItemBill>::reset();
-        skin_factory<BusiNoticeItemSingleImage>::reset();
-        skin_factory<BusiNoticeItemMultiImage>::reset();
-        skin_factory<BusiNoticeItemMain>::reset();
-        skin_factory<BusiNoticeItemBillMain>::reset();
-        skin_factory<BusiNoticeItemMultiChild>::reset();
-        skin_factory<BusiNoticeItemNew>::reset();
-        skin_factory<BusiNoticeItemText>::reset();
         HomeviewTest::TearDown();
     }
 

@@ -74,17 +74,14 @@ void busi_notice_block::init(UiLib::CPaintManagerUI* manager, data::IBizNoticeIn
 
 void busi_notice_block::DoInit() {
     BusiNoticeItemBase::DoInit();
-    SetAttribute(L"cursor", L"hand");
-    SetMouseChildEnabled(false);
+    make_pressable(this);
 }
 
 void busi_notice_block::DoEvent(UiLib::TEventUI& event) {
-    if (event.Type != UiLib::UIEVENT_BUTTONDOWN) {
+    if (!open_when_pressed(event, link_url_))
         BusiNoticeItemBase::DoEvent(event);
-        return;
-    }
-    open_notice_page(link_url_);
-    if (owner_) owner_->set_new_flag(false);
+    else if (owner_)
+        owner_->set_new_flag(false);
 }
 
 void busi_notice_block::find_common_parts(const wchar_t* owner_class) {
