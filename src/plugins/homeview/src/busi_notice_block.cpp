@@ -11,6 +11,7 @@
 #include "homeview/notice_fields.h"
 #include "homeview/skin_factory.h"
 #include "homeview/ui_fonts.h"
+#include "interface/istr.h"
 #include "interface/log_interface.h"
 #include "interface/notice_interface.h"
 
@@ -22,10 +23,6 @@ constexpr UiLib::DWORD kTextColour = 0xFF333333;
 constexpr UiLib::DWORD kNameColour = 0xFF666666;
 // Room for the paper-clip icon and the paddings around the attachment count.
 constexpr int kAttachmentExtra = 36;
-
-std::wstring text_of(kx::istr* text) {
-    return text && text->c_str() ? std::wstring(text->c_str()) : std::wstring();
-}
 
 std::wstring language_text(const wchar_t* group, const wchar_t* key) {
     return UiLib::CLanguageUI::GetString(group, key).str();
@@ -93,7 +90,7 @@ void busi_notice_block::find_common_parts(const wchar_t* owner_class) {
 }
 
 void busi_notice_block::show_title(int font) {
-    const std::wstring subject = text_of(ptr_info_->subject);
+    const std::wstring subject = kx::istr_text(ptr_info_->subject);
     if (!title_ || subject.empty()) return;
     title_->SetShowText(subject.c_str(), font, kTextColour, 2);
     title_->SetPos(title_->GetPos());
@@ -105,7 +102,7 @@ void busi_notice_block::add_form_rows() {
         QEL_LOG_ERROR(L"%ls::Display m_vForm is null!", owner_class_);
         return;
     }
-    const auto rows = parse_form(text_of(ptr_info_->form), owner_class_);
+    const auto rows = parse_form(kx::istr_text(ptr_info_->form), owner_class_);
     if (!rows) return;
     for (const form_row& row : *rows) {
         auto* line = new CAutoCalHeightHorUI;
@@ -127,7 +124,7 @@ void busi_notice_block::add_rich_lines() {
         QEL_LOG_ERROR(L"%ls::Display m_vRich is null!", owner_class_);
         return;
     }
-    const auto lines = parse_rich(text_of(ptr_info_->rich), owner_class_);
+    const auto lines = parse_rich(kx::istr_text(ptr_info_->rich), owner_class_);
     if (!lines) return;
     for (const rich_line& line : *lines) {
         UiLib::CLabelUI* label = one_line_label(rich_, line.text, line.font, kTextColour);
@@ -156,18 +153,18 @@ void BusiNoticeItemMain::Display() {
         return;
     }
     show_title(4);
-    const std::wstring enterprise = text_of(ptr_info_->enterName);
+    const std::wstring enterprise = kx::istr_text(ptr_info_->enterName);
     if (UiLib::CControlUI* ent_name = FindControl(L"ent_name"); ent_name && !enterprise.empty()) {
         ent_name->SetText(enterprise.c_str());
         ent_name->SetVisible(true);
     }
-    if (image_ && !text_of(ptr_info_->imageUrl).empty()) image_->SetVisible(true);
+    if (image_ && !kx::istr_text(ptr_info_->imageUrl).empty()) image_->SetVisible(true);
     if (UiLib::CControlUI* time = FindControl(L"time"); time && ptr_info_->sendTime > 0) {
         time->SetText(
             kx::utility::format_friendly_time(ptr_info_->sendTime / 1000000, language_text).c_str());
         time->SetVisible(true);
     }
-    const std::wstring summary_text = text_of(ptr_info_->summary);
+    const std::wstring summary_text = kx::istr_text(ptr_info_->summary);
     if (auto* summary = dynamic_cast<LabelMultiUI*>(FindControl(L"summary"));
         summary && !summary_text.empty()) {
         summary->SetShowText(summary_text.c_str(), 2, kTextColour, 3);

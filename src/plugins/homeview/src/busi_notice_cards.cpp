@@ -7,18 +7,11 @@
 #include "homeview/busi_notice_multi_child.h"
 #include "homeview/notice_fields.h"
 #include "homeview/skin_factory.h"
+#include "interface/istr.h"
 #include "interface/log_interface.h"
 #include "interface/notice_interface.h"
 
 namespace qel::homeview {
-
-namespace {
-
-std::wstring text_of(kx::istr* text) {
-    return text && text->c_str() ? std::wstring(text->c_str()) : std::wstring();
-}
-
-}  // namespace
 
 template <class Card>
 Card* busi_notice_list_card::create_card(UiLib::CPaintManagerUI* manager, const wchar_t* skin,
@@ -81,7 +74,7 @@ void busi_notice_link_card::display_links(const wchar_t* owner_class, bool skip_
     if (!child_list_) {
         QEL_LOG_ERROR(L"%ls::Display m_vLinkList is null!", owner_class);
     } else if (ptr_info_) {
-        add_links(parse_detail_link(text_of(ptr_info_->detailLink), skip_empty_url, owner_class));
+        add_links(parse_detail_link(kx::istr_text(ptr_info_->detailLink), skip_empty_url, owner_class));
     }
     NeedUpdate();
 }
@@ -156,11 +149,11 @@ UiLib::CControlUI* BusiNoticeItemMultiImage::CreateControl(UiLib::LPCTSTR name) 
 
 void BusiNoticeItemMultiImage::Display() {
     if (busi_notice_block* content = add_main_item<BusiNoticeItemMain>(L"BusiNoticeItemMultiImage"))
-        content->set_link_url(text_of(ptr_info_->pointLink));
+        content->set_link_url(kx::istr_text(ptr_info_->pointLink));
     if (!child_list_) {
         QEL_LOG_ERROR(L"BusiNoticeItemMultiImage::Display m_vChildList is null!");
     } else if (const auto items =
-                   ptr_info_ ? parse_multi_content(text_of(ptr_info_->multiContent)) : std::nullopt) {
+                   ptr_info_ ? parse_multi_content(kx::istr_text(ptr_info_->multiContent)) : std::nullopt) {
         for (const multi_child& item : *items) {
             BusiNoticeItemMultiChild* child =
                 BusiNoticeItemMultiChild::create(paint_manager_, L"homeview/BusiNoticeItemMultiChild.xml");
