@@ -206,11 +206,15 @@ TEST_F(CardsTest, AMultiImageCardRoutesPicturesByTheirElementsPosition) {
         {.multi_content = LR"([{"subject":"第一","pcLinkUrl":"https://s.example/1","imageUrl":"i1"},)"
                           LR"({"subject":"第二","imageUrl":"i2"},)"
                           LR"({"subject":"第三","pcLinkUrl":"https://s.example/3","imageUrl":"i3"},)"
-                          LR"({"subject":4,"pcLinkUrl":"https://s.example/4","imageUrl":"i4"}])"});
+                          LR"({"subject":4,"pcLinkUrl":"https://s.example/4","imageUrl":"i4"}])",
+         .send_time = int64_t{1700000000} * 1000000});
     ASSERT_NE(card, nullptr);
     EXPECT_STREQ(card->GetClass(), L"BusiNoticeItemMultiImage");
     ASSERT_NE(card->block(), nullptr);
     EXPECT_EQ(card->block()->link_url(), L"https://s.example/point");
+    UiLib::CControlUI* time = card->block()->FindControl(L"time");
+    EXPECT_TRUE(time->IsVisible());
+    EXPECT_FALSE(time->GetText().IsEmpty()) << "sendTime counts microseconds";
     ASSERT_EQ(card->children().size(), 2u);
     EXPECT_EQ(card->children()[0].first, 1);
     EXPECT_EQ(card->children()[1].first, 3);
