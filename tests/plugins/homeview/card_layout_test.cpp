@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "bound_log.h"
 #include "homeview/auto_height_layouts.h"
 #include "homeview/face_image.h"
 #include "homeview/notice_fields.h"
@@ -38,6 +39,8 @@ TEST(AutoHeight, VerticalSumsTheVisibleChildrenAndHorizontalTakesTheHighest) {
     EXPECT_EQ(size.cx, 300);
     EXPECT_EQ(size.cy, 45);
     EXPECT_EQ(column.GetFixedHeight(), 45);
+    column.SetFixedWidth(120);
+    EXPECT_EQ(column.EstimateSize(UiLib::SIZE{300, 500}).cx, 120) << "a card keeps its own width";
 
     CAutoCalHeightHorUI row;
     row.SetFixedWidth(120);
@@ -67,9 +70,8 @@ TEST(FaceImage, TheMiddleOfThePictureInTheControlsAspect) {
 }
 
 TEST(FaceImage, APictureOfNoSizeIsDeletedAndTheControlKeepsItsImage) {
-    line_log* log = new line_log;
-    log->add_ref();
-    log_interface::instance()->attach(log);
+    bound_log logged;
+    line_log* log = logged.log;
     TempFolder folder;
     const std::filesystem::path wide_picture = folder.path() / "wide.png";
     ASSERT_TRUE(QImage(400, 200, QImage::Format_ARGB32).save(QString::fromStdString(wide_picture.string())));
@@ -95,22 +97,7 @@ TEST(FaceImage, APictureOfNoSizeIsDeletedAndTheControlKeepsItsImage) {
     EXPECT_TRUE(std::filesystem::exists(wide_picture)) << "only a picture of no size is deleted";
     for (const wchar_t* line : {L"image is null or empty!", L"ctrl is null!", L"dest size is zero!"})
         EXPECT_EQ(log->count(line), 1);
-    log_interface::instance()->detach();
-    log->release();
 }
-
-// A log bound for the test's life.
-struct bound_log {
-    line_log* log = new line_log;
-    bound_log() {
-        log->add_ref();
-        log_interface::instance()->attach(log);
-    }
-    ~bound_log() {
-        log_interface::instance()->detach();
-        log->release();
-    }
-};
 
 TEST(NoticeFields, FormRowsNeedAnArrayOfNameAndValueStrings) {
     bound_log logged;

@@ -109,6 +109,20 @@ TEST_F(ControlsTest, TheLabelShowsAtMostItsLinesAndEndsTheLastInAnEllipsis) {
     EXPECT_EQ(label_->EstimateSize(UiLib::SIZE{200, 400}).cy * 2, size.cy);
 }
 
+TEST_F(ControlsTest, ALabelOfFixedWidthKeepsItAndWrapsThereWhenOfferedMore) {
+    const std::wstring text = L"one two three four five six seven eight nine ten eleven twelve thirteen";
+    label_->SetShowText(text.c_str(), 0, 0xFF333333, 5);
+    const UiLib::SIZE narrow = label_->EstimateSize(UiLib::SIZE{200, 400});
+    const size_t narrow_lines = label_->shown_lines().size();
+    ASSERT_GT(narrow_lines, 1u);
+    for (int pass = 0; pass < 2; ++pass) {
+        const UiLib::SIZE wide = label_->EstimateSize(UiLib::SIZE{600, 400});
+        EXPECT_EQ(wide.cx, 200) << "pass " << pass;
+        EXPECT_EQ(wide.cy, narrow.cy) << "pass " << pass;
+        EXPECT_EQ(label_->shown_lines().size(), narrow_lines) << "pass " << pass;
+    }
+}
+
 TEST_F(ControlsTest, AnEmptyTextIsAcceptedWithHeightZeroAndANullOneRefused) {
     label_->SetShowText(L"kept", 0, 0xFF333333, 2);
     label_->SetShowText(nullptr, 0, 0xFF333333, 2);

@@ -1,18 +1,29 @@
 // Grabs of the right-hand area at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through
-// QT_SCALE_FACTOR before the application object exists): the initial page's logo and a member
-// tile on a phone.
+// QT_SCALE_FACTOR before the application object exists): the initial page's logo, a member tile
+// on a phone and one notice card of each template.
 #include <QImage>
 #include <cstdlib>
 #include <uilib/tab_layout.h>
 
 #include "grab_checks.h"
+#include "homeview/auto_label.h"
+#include "homeview/busi_notice_block.h"
+#include "homeview/busi_notice_cards.h"
+#include "homeview/busi_notice_multi_child.h"
+#include "homeview/label_multi.h"
 #include "homeview/member_item.h"
 #include "homeview_fixture.h"
+#include "interface/notice_interface.h"
 #include "uitest/ui_driver.h"
 
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+// A screen that holds the main window's 960 x 640 at 200 % (the default offscreen screen is
+// 800 x 800 device pixels).
+const bool scaled = [] {
+    return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0 &&
+           setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0;
+}();
 constexpr int kScale = GRAB_SCALE;
 
 using namespace qel::homeview;
@@ -62,6 +73,165 @@ TEST_F(HomeviewTest, AMemberTileOnAPhoneShowsItsBadgeAndName) {
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("张三丰")));
     grid_window.Close();
     EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(grid_window.GetHWND()); }));
+}
+
+// One card at a time on a page of the right-hand area, whose skin defines the cards' fonts.
+class NoticeCardGrab : public HomeviewTest {
+protected:
+    void SetUp() override {
+        HomeviewTest::SetUp();
+        ASSERT_TRUE(scaled);
+        window_->ShowWindow(true, false);
+        regist();
+        tabs()->SelectItem(1);
+        page_ = static_cast<UiLib::CContainerUI*>(tabs()->GetItemAt(1));
+        void* found = nullptr;
+        ASSERT_TRUE(host_.query_interface_ex(&found, qel::kx::module_ids::recstore, L"INoticeOp"));
+        notices_ = static_cast<qel::data::INoticeOp*>(found);
+        QImage picture(400, 200, QImage::Format_ARGB32);
+        picture.fill(QColor(0x2E, 0x7D, 0x5B));
+        ASSERT_TRUE(picture.save(QString::fromStdString((folder_.path() / "picture.png").string())));
+    }
+    void TearDown() override {
+        notices_->release();
+        HomeviewTest::TearDown();
+    }
+
+    UiLib::CPaintManagerUI* manager() { return &window_->TestWindow::GetPaintManager(); }
+
+    qel::data::IBizNoticeInfo* notice(const wchar_t* template_code) {
+        qel::data::IBizNoticeInfo* made = notices_->create_BizNotice(nullptr);
+        made->templateCode->assign(template_code);
+        made->subject->assign(L"十二月电费账单");
+        made->enterName->assign(L"城市电力公司");
+        made->summary->assign(L"本期用电三百二十度，请于月底前缴费");
+        made->imageUrl->assign(L"https://s.example/p.png");
+        made->form->assign(
+            LR"([{"name":"户号","value":"一二三四五六"},{"name":"金额","value":"一百八十元"}])");
+        made->rich->assign(
+            LR"([{"text":"应缴金额","align":"center","font":{"fontSize":1,"fontColor":"#333333","fontWeight":true}}])");
+        made->detailLink->assign(
+            LR"([{"desc":"查看账单详情","pcLinkUrl":"https://s.example/1"},{"desc":"立即缴费","pcLinkUrl":"https://s.example/2"}])");
+        made->multiContent->assign(
+            LR"([{"subject":"电费优惠活动开始了","pcLinkUrl":"https://s.example/m1","imageUrl":"a"},)"
+            LR"({"subject":"节约用电小窍门","pcLinkUrl":"https://s.example/m2","imageUrl":"b"}])");
+        made->attachNum = 3;
+        made->feedbackFlag = 1;
+        return made;
+    }
+
+    // Puts the card on the page and fills it.
+    void place(BusiNoticeItemBase* card) {
+        page_->Add(card);
+        card->Display();
+    }
+    // Lays the page out (the auto heights settle over a few passes) and grabs it.
+    QImage grab(const char* name) {
+        for (int pass = 0; pass < 4; ++pass) {
+            manager()->NeedUpdate();
+            manager()->UpdateLayout();
+        }
+        return grab_of(*window_, name);
+    }
+    QImage show(BusiNoticeItemBase* card, const char* name) {
+        place(card);
+        return grab(name);
+    }
+
+    UiLib::CContainerUI* page_ = nullptr;
+    qel::data::INoticeOp* notices_ = nullptr;
+};
+
+TEST_F(NoticeCardGrab, ABillCardShowsItsTitleRowsLinksAndNewMarkers) {
+    qel::data::IBizNoticeInfo* record = notice(L"pure_text_bill");
+    auto* card = BusiNoticeItemBill::create(manager(), L"homeview/BusiNoticeItemBill.xml", record);
+    record->release();
+    ASSERT_NE(card, nullptr);
+    place(card);
+    card->set_new_flag(true);
+    const QImage grab = this->grab("pure_text_bill");
+    busi_notice_block* block = card->block();
+    ASSERT_NE(block, nullptr);
+    EXPECT_GT(grab_checks::ink(grab, block->title()->GetPos(), kScale), 150 * kScale * kScale) << "the title";
+    EXPECT_GT(grab_checks::ink(grab, block->form()->GetPos(), kScale), 150 * kScale * kScale) << "the rows";
+    EXPECT_GT(grab_checks::ink(grab, block->rich()->GetPos(), kScale), 40 * kScale * kScale) << "the line";
+    ASSERT_EQ(card->child_list()->GetCount(), 2);
+    auto* link = static_cast<BusiNoticeItemLink*>(card->child_list()->GetItemAt(0));
+    EXPECT_GT(grab_checks::ink(grab, link->new_marker()->GetPos(), kScale), 20 * kScale * kScale)
+        << "new.png";
+    EXPECT_GT(grab_checks::ink(grab, link->GetPos(), kScale), 200 * kScale * kScale) << "title and arrow";
+    EXPECT_TRUE(
+        grab_checks::has_glyphs(QStringLiteral("十二月电费账单户号金额一百八十元应缴查看详情立即缴费")));
+}
+
+TEST_F(NoticeCardGrab, ASingleImageCardShowsItsPictureSummaryAndBadges) {
+    qel::data::IBizNoticeInfo* record = notice(L"single_text_general");
+    auto* card =
+        BusiNoticeItemSingleImage::create(manager(), L"homeview/BusiNoticeItemSingleImage.xml", record);
+    record->release();
+    ASSERT_NE(card, nullptr);
+    place(card);
+    card->set_image(folder_.wide("picture.png").c_str(), 0);
+    const QImage grab = this->grab("single_text_general");
+    auto* block = dynamic_cast<BusiNoticeItemMain*>(card->block());
+    ASSERT_NE(block, nullptr);
+    const UiLib::RECT picture = block->FindControl(L"image")->GetPos();
+    EXPECT_EQ(grab.pixelColor((picture.left + 190) * kScale, (picture.top + 95) * kScale),
+              QColor(0x2E, 0x7D, 0x5B))
+        << "the picture fills its control";
+    EXPECT_GT(grab_checks::ink(grab, block->FindControl(L"summary")->GetPos(), kScale),
+              150 * kScale * kScale);
+    const UiLib::RECT badge = block->FindControl(L"attachment")->GetPos();
+    EXPECT_GT(grab_checks::ink(
+                  grab, UiLib::RECT{badge.left + 8, badge.top + 4, badge.left + 24, badge.top + 20}, kScale),
+              10 * kScale * kScale)
+        << "the clip on the badge";
+    EXPECT_TRUE(block->FindControl(L"need_reply")->IsVisible());
+    EXPECT_GT(grab_checks::ink(grab, block->FindControl(L"need_reply")->GetPos(), kScale), 0);
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("城市电力公司本期用电三百二十度附件需回复")));
+}
+
+TEST_F(NoticeCardGrab, AMultiImageCardShowsEachChildsTitleAndPicture) {
+    qel::data::IBizNoticeInfo* record = notice(L"multi_graph_general");
+    // A multi-image notice is its title, picture and children.
+    record->summary->assign(L"");
+    record->form->assign(L"[]");
+    record->rich->assign(L"[]");
+    record->attachNum = 0;
+    record->feedbackFlag = 0;
+    auto* card =
+        BusiNoticeItemMultiImage::create(manager(), L"homeview/BusiNoticeItemMultiImage.xml", record);
+    record->release();
+    ASSERT_NE(card, nullptr);
+    place(card);
+    ASSERT_EQ(card->children().size(), 2u);
+    card->set_image(folder_.wide("picture.png").c_str(), 2);
+    const QImage grab = this->grab("multi_graph_general");
+    const BusiNoticeItemMultiChild* waiting = card->children()[0].second;
+    const BusiNoticeItemMultiChild* shown = card->children()[1].second;
+    const UiLib::RECT picture = shown->image()->GetPos();
+    EXPECT_EQ(grab.pixelColor((picture.left + 30) * kScale, (picture.top + 30) * kScale),
+              QColor(0x2E, 0x7D, 0x5B));
+    EXPECT_GT(grab_checks::ink(grab, waiting->image()->GetPos(), kScale), 100 * kScale * kScale)
+        << "the waiting picture";
+    EXPECT_GT(grab_checks::ink(grab, waiting->title_label()->GetPos(), kScale), 100 * kScale * kScale);
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("电费优惠活动开始了节约小窍门")));
+}
+
+TEST_F(NoticeCardGrab, TheHistoryAndUnknownCardsShowTheirLineAndBubble) {
+    auto* history =
+        BusiNoticeItemNew::create(manager(), L"homeview/BusiNoticeItemNew.xml", L"以上为历史消息");
+    ASSERT_NE(history, nullptr);
+    QImage grab = show(history, "history");
+    EXPECT_GT(grab_checks::ink(grab, history->FindControl(L"history_text")->GetPos(), kScale),
+              60 * kScale * kScale);
+    auto* unknown = BusiNoticeItemText::create(manager(), L"homeview/BusiNoticeItemText.xml",
+                                               L"当前版本不支持查看此消息，请升级客户端");
+    ASSERT_NE(unknown, nullptr);
+    grab = show(unknown, "unknown_template");
+    EXPECT_GT(grab_checks::ink(grab, unknown->information()->GetPos(), kScale), 400 * kScale * kScale)
+        << "the bubble, its mark and the text";
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("以上为历史消息当前版本不支持查看此请升级客户端")));
 }
 
 }  // namespace

@@ -6,8 +6,12 @@
 #include <uilib/tab_layout.h>
 
 #include "framework/text.h"
+#include "homeview/busi_notice_block.h"
+#include "homeview/busi_notice_cards.h"
+#include "homeview/busi_notice_multi_child.h"
 #include "homeview/dlg_impl.h"
 #include "homeview/plugin_services.h"
+#include "homeview/skin_factory.h"
 #include "interface/log_interface.h"
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
@@ -113,6 +117,16 @@ void HomeviewTest::regist() {
 }
 
 void HomeviewTest::TearDown() {
+    // Each test parses the card skins it uses afresh.
+    using namespace qel::homeview;
+    skin_factory<BusiNoticeItemBill>::reset();
+    skin_factory<BusiNoticeItemSingleImage>::reset();
+    skin_factory<BusiNoticeItemMultiImage>::reset();
+    skin_factory<BusiNoticeItemMain>::reset();
+    skin_factory<BusiNoticeItemBillMain>::reset();
+    skin_factory<BusiNoticeItemMultiChild>::reset();
+    skin_factory<BusiNoticeItemNew>::reset();
+    skin_factory<BusiNoticeItemText>::reset();
     if (plugin_) plugin_->on_unregist();
     plugin_module::destroy();
     plugin_ = nullptr;

@@ -23,7 +23,8 @@ UiLib::SIZE CAutoCalHeightVerUI::EstimateSize(UiLib::SIZE available) {
     int height = 0;
     for (int i = 0; i < GetCount(); ++i) height += padded_height(GetItemAt(i));
     SetFixedHeight(UiLib::CDpiAware::DeviceToLogical(height));
-    return UiLib::SIZE{available.cx, height};
+    // A card given a width keeps it; otherwise it fills the width it is offered.
+    return UiLib::SIZE{GetFixedWidth() > 0 ? GetFixedWidth() : available.cx, height};
 }
 
 UiLib::LPCTSTR CAutoCalHeightHorUI::GetClass() const {

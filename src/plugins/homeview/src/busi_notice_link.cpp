@@ -14,19 +14,27 @@ void open_notice_page(const std::wstring& url) {
     browser->release();
 }
 
+void make_pressable(UiLib::CContainerUI* part) {
+    part->SetAttribute(L"cursor", L"hand");
+    part->SetMouseChildEnabled(false);
+}
+
+bool open_when_pressed(const UiLib::TEventUI& event, const std::wstring& url) {
+    if (event.Type != UiLib::UIEVENT_BUTTONDOWN) return false;
+    open_notice_page(url);
+    return true;
+}
+
 void notice_link_area::DoInit() {
     CAutoCalHeightVerUI::DoInit();
-    SetAttribute(L"cursor", L"hand");
-    SetMouseChildEnabled(false);
+    make_pressable(this);
 }
 
 void notice_link_area::DoEvent(UiLib::TEventUI& event) {
-    if (event.Type != UiLib::UIEVENT_BUTTONDOWN) {
+    if (open_when_pressed(event, url_))
+        on_opened();
+    else
         CAutoCalHeightVerUI::DoEvent(event);
-        return;
-    }
-    open_notice_page(url_);
-    on_opened();
 }
 
 BusiNoticeItemLink::BusiNoticeItemLink(std::wstring title, std::wstring url, busi_notice_card* owner)

@@ -71,16 +71,17 @@ void LabelMultiUI::SetShowText(const wchar_t* text, int font, UiLib::DWORD colou
 
 UiLib::SIZE LabelMultiUI::EstimateSize(UiLib::SIZE available) {
     if (available.cx == estimated_for_.cx && available.cy == estimated_for_.cy)
-        return UiLib::SIZE{available.cx, GetFixedHeight()};
+        return UiLib::SIZE{GetFixedWidth(), GetFixedHeight()};
     int shown = 0;
     if (GetManager()) {
         ++measures_;
+        // A label given a width wraps there and keeps it, however much room its row offers.
+        const int width = GetFixedWidth() > 0 ? std::min(GetFixedWidth(), available.cx) : available.cx;
         const QFont font = control_font(this, font_);
         const int line_height = QFontMetrics(font).lineSpacing();
-        const int lines =
-            static_cast<int>(layout_lines(QString::fromStdWString(text_), font, available.cx).size());
+        const int lines = static_cast<int>(layout_lines(QString::fromStdWString(text_), font, width).size());
         shown = line_height * std::min(max_lines_, lines);
-        text_rect_ = UiLib::RECT{0, 0, available.cx, shown};
+        text_rect_ = UiLib::RECT{0, 0, width, shown};
         // The text itself may be private (a notice's content): its length only.
         if (shown <= 0) QEL_LOG_ERROR(L"LabelMultiUI::EstimateSize showHeight <= 0 text=%zu ", text_.size());
     }

@@ -18,6 +18,13 @@ public:
 // Opens a notice's page in the browser plug-in's window as a new tab; nothing without it.
 void open_notice_page(const std::wstring& url);
 
+// A part of a card that opens a page when pressed: the hand cursor, and its children take no
+// mouse input of their own so that every press inside reaches it.
+void make_pressable(UiLib::CContainerUI* part);
+// On a left-button press opens `url` and answers true (the press is consumed); false for any
+// other event.
+bool open_when_pressed(const UiLib::TEventUI& event, const std::wstring& url);
+
 // A part of a card that opens its page when pressed (link rows, multi-image children); its
 // children take no mouse input of their own.
 class notice_link_area : public CAutoCalHeightVerUI {
