@@ -17,4 +17,11 @@ struct event_param {
     std::shared_ptr<void> shared2;
 };
 
+// An event's objects are the receiving module's to release once it has handled the event.
+inline void release_payload(event_param* param) {
+    if (!param) return;
+    if (param->obj1) param->obj1->release();
+    if (param->obj2) param->obj2->release();
+}
+
 }  // namespace qel::kx

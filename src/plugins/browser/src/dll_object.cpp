@@ -21,12 +21,6 @@ constexpr int32_t EVT_TOKEN_CHANGED = 22239;
 constexpr std::array<int32_t, 3> kSubscribed{EVT_TOKEN_CHANGED, ev::WM_GLB_IM2UI_IM_REG_RET,
                                              ev::EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT};
 
-void release_payload(kx::event_param* param) {
-    if (!param) return;
-    if (param->obj1) param->obj1->release();
-    if (param->obj2) param->obj2->release();
-}
-
 }  // namespace
 
 // The file name is the module id without its prefix.

@@ -25,12 +25,6 @@ constexpr int32_t service_events[] = {
     24301, 24306, 24305, 24303, 24332, 24179, 24356, 24361, 24362, 24360, 24220, 24187,
 };
 
-void release_payload(kx::event_param* param) {
-    if (!param) return;
-    if (param->obj1) param->obj1->release();
-    if (param->obj2) param->obj2->release();
-}
-
 }  // namespace
 
 dll_object::dll_object() : dll_object_base(L"homeview.dll") {}

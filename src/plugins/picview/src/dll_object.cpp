@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "interface/event_ids.h"
+#include "interface/event_param.h"
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "picview/picview_impl.h"
@@ -69,10 +70,7 @@ int32_t dll_object::on_event(int32_t, int32_t event_id, intptr_t wparam, intptr_
                              kx::event_param* param) {
     module_event_center().SendEvent(static_cast<UiLib::UINT>(event_id), static_cast<UiLib::WPARAM>(wparam),
                                     static_cast<UiLib::LPARAM>(lparam), param);
-    if (param) {
-        if (param->obj1) param->obj1->release();
-        if (param->obj2) param->obj2->release();
-    }
+    kx::release_payload(param);
     return 0;
 }
 

@@ -69,10 +69,7 @@ public:
     }
 
     int32_t on_event(int32_t, int32_t, intptr_t, intptr_t, qel::kx::event_param* param) override {
-        if (param) {
-            if (param->obj1) param->obj1->release();
-            if (param->obj2) param->obj2->release();
-        }
+        qel::kx::release_payload(param);
         return 0;
     }
 

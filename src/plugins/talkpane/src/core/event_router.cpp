@@ -89,12 +89,6 @@ const std::vector<int32_t>& service_event_ids() {
 
 namespace {
 
-void release_payload(kx::event_param* param) {
-    if (!param) return;
-    if (param->obj1) param->obj1->release();
-    if (param->obj2) param->obj2->release();
-}
-
 template <class Target, class... Args>
 void call(const Target& target, Args... args) {
     if (target) target(args...);
