@@ -8,10 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "call_test_support.h"
 #include "peers/sipp_peer.h"
 #include "sipp_agent_fixture.h"
 #include "sipua/media_sample.h"
-#include "sipua/play_loader.h"
 #include "sipua/rtp_queues.h"
 #include "sipua/rtp_session.h"
 
@@ -35,10 +35,7 @@ uint16_t free_udp_port() {
 class SipCallMedia : public SippAgent {
 protected:
     // The test's play library offers PCMU and PCMA.
-    static void SetUpTestSuite() {
-        static sipua::play_loader loader;
-        ASSERT_TRUE(loader.load(PLAY_STUB_FOLDER));
-    }
+    static void SetUpTestSuite() { load_play_stub(); }
     // Registers alice at sipp and dials 100; the call's handle once connected, 0 otherwise.
     uint32_t connected_call(peers::sipp_peer& sipp) {
         const sipua::sip_account account{"alice", "s3cret", 0, 0, "127.0.0.1", sipp.port(), 60};

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "call_test_support.h"
 #include "sipua/media_sample.h"
-#include "sipua/play_loader.h"
 #include "sipua/rtp_queues.h"
 #include "sipua/rtp_session.h"
 #include "sipua/sip_api_impl.h"
@@ -27,16 +27,9 @@ struct Agent {
     }
     // The handle of the next event, which must be of `kind`; 0 when none came.
     uint32_t expect_event(int kind, std::chrono::milliseconds limit = 5000ms) {
-        sipua::sip_event event{};
-        if (!next_event(event, limit)) return 0;
-        EXPECT_EQ(event.kind, kind);
-        return uint32_t(event.handle);
+        return handle_of_event([&](sipua::sip_event& event) { return next_event(event, limit); }, kind);
     }
-    int32_t end_reason(uint32_t call) {
-        int32_t value = -1;
-        api.get_session_value(call, &value);
-        return value;
-    }
+    int32_t end_reason(uint32_t call) { return ::end_reason(api, call); }
     // The codec the call's media session sends with, 0 when it has none yet.
     uint32_t send_codec(uint32_t call) {
         sipua::if_rtp_session* media = api.get_stream_stats(call);
@@ -52,10 +45,7 @@ constexpr uint32_t pcmu_id = 0x50434D55;
 class SipKamailioCall : public ::testing::Test {
 protected:
     // The test's play library offers PCMU and PCMA.
-    static void SetUpTestSuite() {
-        static sipua::play_loader loader;
-        ASSERT_TRUE(loader.load(PLAY_STUB_FOLDER));
-    }
+    static void SetUpTestSuite() { load_play_stub(); }
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(registrar.start(0, folder_ / "registrar", error)) << error << registrar.output();
