@@ -35,24 +35,35 @@ const sip_builder_context context{counted_string("reg.example:5060"), counted_st
 const sip_builder_context stray{counted_string(), counted_string("doridur")};
 
 const char invite_text[] =
-    "INVITE sip:1002@host SIP/2.0\r\nVia: SIP/2.0/UDP 10.0.0.9:5070;branch=z\r\nFrom: \"Al\" <sip:1001@host>;tag=f1\r\n"
+    "INVITE sip:1002@host SIP/2.0\r\nVia: SIP/2.0/UDP 10.0.0.5:5060;branch=z9hG4bKp\r\n"
+    "Via: SIP/2.0/UDP 10.0.0.9:5070;branch=z\r\nFrom: \"Al\" <sip:1001@host>;tag=f1\r\n"
     "To: <sip:1002@host>\r\nCall-ID: c1\r\nCSeq: 3 INVITE\r\n\r\n";
+// Answers repeat every Via line of the request, in order, so that a proxy on the way finds its own.
+const char invite_vias[] =
+    "Via: SIP/2.0/UDP 10.0.0.5:5060;branch=z9hG4bKp\r\nVia: SIP/2.0/UDP 10.0.0.9:5070;branch=z\r\n";
 
 TEST(SipBuilders, ResponsesAndAckMatchTheirGoldenTexts) {
     received invite(invite_text);
-    EXPECT_STREQ(
+    EXPECT_EQ(
         sip_build_response(stray, *invite.message, SIP_INVITE, 100).c_str(),
         "SIP/2.0 100 Trying\r\nFrom: \"Al\"<sip:1001@host>;tag=f1\r\nTo: <sip:1002@host>\r\nCall-ID: c1\r\n"
-        "CSeq: 3 INVITE\r\nUser-Agent: doridur\r\nVia: SIP/2.0/UDP 10.0.0.9:5070\r\nContent-Length: 0\r\n\r\n");
+        "CSeq: 3 INVITE\r\nUser-Agent: doridur\r\n" +
+            std::string(invite_vias) + "Content-Length: 0\r\n\r\n");
     const std::string ringing = sip_build_response(context, *invite.message, SIP_INVITE, 180).c_str();
     std::smatch tag;
     ASSERT_TRUE(std::regex_search(ringing, tag, std::regex("To: <sip:1002@host>;tag=([1-9a-zA-Z]{7})\r\n")));
     const std::string busy = sip_build_response(context, *invite.message, SIP_INVITE, 486).c_str();
     EXPECT_EQ(busy,
               "SIP/2.0 486 Busy Here\r\nFrom: \"Al\"<sip:1001@host>;tag=f1\r\nTo: <sip:1002@host>;tag=" +
-                  tag[1].str() +
-                  "\r\nCall-ID: c1\r\nCSeq: 3 INVITE\r\nUser-Agent: doridur\r\nVia: SIP/2.0/UDP "
-                  "reg.example:5060\r\nContent-Length: 0\r\n\r\n");
+                  tag[1].str() + "\r\nCall-ID: c1\r\nCSeq: 3 INVITE\r\nUser-Agent: doridur\r\n" +
+                  invite_vias + "Content-Length: 0\r\n\r\n");
+    received bare(
+        "BYE sip:1002@host SIP/2.0\r\nFrom: <sip:1001@host>;tag=f1\r\nTo: <sip:1002@host>;tag=t2\r\n"
+        "Call-ID: c1\r\nCSeq: 4 BYE\r\n\r\n");
+    EXPECT_NE(std::string(sip_build_response(context, *bare.message, SIP_BYE, 200).c_str())
+                  .find("\r\nVia: SIP/2.0/UDP reg.example:5060\r\nContent-Length: 0\r\n"),
+              std::string::npos)
+        << "a request without Via is answered with one of our own";
     EXPECT_NE(std::string(sip_build_response(stray, *invite.message, 4, 699).c_str())
                   .find("SIP/2.0 699 Unknown Error"),
               std::string::npos);
@@ -173,9 +184,9 @@ TEST(SipBuilders, OkWithSdpAnswersRecvonlyOnHold) {
         EXPECT_EQ(
             ok,
             "SIP/2.0 200 OK\r\nFrom: \"Al\"<sip:1001@host>;tag=f1\r\nTo: <sip:1002@host>\r\nCall-ID: c1\r\n"
-            "CSeq: 3 INVITE\r\nContent-Type: application/sdp\r\nUser-Agent: doridur\r\nVia: SIP/2.0/UDP "
-            "10.0.0.9:5070\r\nContent-Length: " +
-                std::to_string(body.size()) + "\r\n\r\n" + body);
+            "CSeq: 3 INVITE\r\nContent-Type: application/sdp\r\nUser-Agent: doridur\r\n" +
+                std::string(invite_vias) + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                body);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "call_test_support.h"
 #include "debug_lines.h"
 #include "own_udp_ports.h"
 #include "peers/sipp_peer.h"
@@ -40,16 +41,9 @@ protected:
     }
     // The next event of the given kind, pumping the clock; its handle, 0 when none came.
     uint32_t expect_event(int kind, std::chrono::milliseconds limit = 3000ms) {
-        sipua::sip_event event{};
-        if (!next_event(event, limit)) return 0;
-        EXPECT_EQ(event.kind, kind);
-        return uint32_t(event.handle);
+        return handle_of_event([&](sipua::sip_event& event) { return next_event(event, limit); }, kind);
     }
-    int32_t end_reason(uint32_t call) {
-        int32_t value = -1;
-        api.get_session_value(call, &value);
-        return value;
-    }
+    int32_t end_reason(uint32_t call) { return ::end_reason(api, call); }
 
     uint16_t server_port = 0;
     std::string agent;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "call_test_support.h"
 #include "debug_lines.h"
 #include "own_udp_ports.h"
 #include "peers/sipp_peer.h"
@@ -31,11 +32,7 @@ protected:
         sipua::sip_event event{};
         return next_event(event, limit) ? event.kind : -1;
     }
-    int32_t end_reason(uint32_t call) {
-        int32_t value = -1;
-        api.get_session_value(call, &value);
-        return value;
-    }
+    int32_t end_reason(uint32_t call) { return ::end_reason(api, call); }
     // Hangs the call up; its session is gone once its exchange ended, and sipp ran its scenario
     // through.
     void hang_up_and_finish(uint32_t call, peers::sipp_peer& sipp) {

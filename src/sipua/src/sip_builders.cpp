@@ -44,6 +44,13 @@ counted_string print_message(const char* format, Args... args) {
     return length > 0 ? counted_string(area, size_t(length)) : counted_string();
 }
 
+// The Via lines of an answer: the request's own (so a proxy finds its way back), else one made
+// as `via_of` says.
+counted_string answer_via_lines(const sip_builder_context& context, const sip_message& request) {
+    if (!request.via_lines().empty()) return request.via_lines();
+    return print_message("Via: SIP/2.0/UDP %s\r\n", via_of(context, request));
+}
+
 // Header lines from `format` followed by the body, within the SDP message area.
 template <typename... Args>
 counted_string print_with_body(const char* body, size_t body_length, const char* format, Args... args) {
@@ -174,11 +181,11 @@ counted_string sip_build_response(const sip_builder_context& context, sip_messag
     sip_address& to = request.to();
     if (method == SIP_INVITE && code == 180 && to.tag.empty()) to.tag = sip_random_tag();
     return print_message(
-        "SIP/2.0 %d %s\r\nFrom: %s\r\nTo: %s\r\nCall-ID: %s\r\nCSeq: %u %s\r\nUser-Agent: %s\r\nVia: SIP/2.0/UDP "
-        "%s\r\nContent-Length: 0\r\n\r\n",
+        "SIP/2.0 %d %s\r\nFrom: %s\r\nTo: %s\r\nCall-ID: %s\r\nCSeq: %u %s\r\nUser-Agent: %s\r\n%s"
+        "Content-Length: 0\r\n\r\n",
         int(code), sip_reason_phrase(code), formatted_address(request.from()).text,
         formatted_address(to).text, request.call_id().c_str(), unsigned(request.cseq()),
-        method_or_nop(method), context.user_agent.c_str(), via_of(context, request));
+        method_or_nop(method), context.user_agent.c_str(), answer_via_lines(context, request).c_str());
 }
 
 counted_string sip_build_ok_with_sdp(const sip_builder_context& context, const sip_message& invite,
@@ -188,9 +195,9 @@ counted_string sip_build_ok_with_sdp(const sip_builder_context& context, const s
     return print_with_body(
         body, body_length,
         "SIP/2.0 200 OK\r\nFrom: %s\r\nTo: %s\r\nCall-ID: %s\r\nCSeq: %u INVITE\r\nContent-Type: "
-        "application/sdp\r\nUser-Agent: %s\r\nVia: SIP/2.0/UDP %s\r\nContent-Length: %u\r\n\r\n",
+        "application/sdp\r\nUser-Agent: %s\r\n%sContent-Length: %u\r\n\r\n",
         formatted_address(invite.from()).text, formatted_address(invite.to()).text, invite.call_id().c_str(),
-        unsigned(invite.cseq()), context.user_agent.c_str(), via_of(context, invite));
+        unsigned(invite.cseq()), context.user_agent.c_str(), answer_via_lines(context, invite).c_str());
 }
 
 counted_string sip_build_cancel(const sip_builder_context& context, const sip_address& from,

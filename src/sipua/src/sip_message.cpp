@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "sipua/sdp.h"
 #include "sipua/text_span.h"
@@ -130,6 +131,7 @@ private:
             name[name_length] = 0;
             header(name, {colon + 1, line.text.end});
         }
+        if (!via_lines_.empty()) m_.via_lines_ = counted_string(via_lines_.data(), via_lines_.size());
         return at;
     }
 
@@ -152,6 +154,8 @@ private:
     }
 
     void via(text_span value) {
+        const text_span line = value.trimmed();
+        via_lines_.append("Via: ").append(line.begin, line.size()).append("\r\n");
         const char* version = value.find("SIP/");
         if (!version) return;
         const char* space = text_span{version, value.end}.find(' ');
@@ -252,6 +256,7 @@ private:
     }
 
     sip_message& m_;
+    std::string via_lines_;
 };
 
 sip_message* sip_message::parse(const sock_address& peer, const char* data, size_t length, bool& valid) {

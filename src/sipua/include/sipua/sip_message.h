@@ -64,6 +64,8 @@ public:
     // The builders store a new To tag into the request they answer.
     sip_address& to() { return to_; }
     const counted_string& via() const { return via_; }
+    // Every Via header line of the message as received ("Via: VALUE\r\n" each), for its answers.
+    const counted_string& via_lines() const { return via_lines_; }
     const sip_status& status() const { return status_; }
     uint32_t cseq() const { return cseq_; }
     uint32_t expires() const { return expires_; }
@@ -88,6 +90,7 @@ private:
     sip_address to_;
     sip_status status_{};
     counted_string via_;
+    counted_string via_lines_;
     uint32_t cseq_ = 0;
     uint32_t expires_ = 0;
     counted_string nonce_;

@@ -1,0 +1,94 @@
+// A call's media against Debian's sipp as the called side, run with -rtp_echo: what arrives at its
+// media port goes back to the sender, so the audio our call sends must come back to it.
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include "call_test_support.h"
+#include "peers/sipp_peer.h"
+#include "sipp_agent_fixture.h"
+#include "sipua/media_sample.h"
+#include "sipua/rtp_queues.h"
+#include "sipua/rtp_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A UDP port free at the time of asking (sipp's media port).
+uint16_t free_udp_port() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+class SipCallMedia : public SippAgent {
+protected:
+    // The test's play library offers PCMU and PCMA.
+    static void SetUpTestSuite() { load_play_stub(); }
+    // Registers alice at sipp and dials 100; the call's handle once connected, 0 otherwise.
+    uint32_t connected_call(peers::sipp_peer& sipp) {
+        const sipua::sip_account account{"alice", "s3cret", 0, 0, "127.0.0.1", sipp.port(), 60};
+        const uint32_t line = api.register_account(&account);
+        sipua::sip_event event{};
+        if (line == 0 || !next_event(event) || event.kind != sipua::SIP_EVENT_REGISTERED) return 0;
+        const uint32_t call = api.dial(line, "100", 1);
+        const bool connected =
+            pump([&] { return api.get_event(&event, 0) && event.kind == sipua::SIP_EVENT_CONNECTED; });
+        return connected ? call : 0;
+    }
+};
+
+TEST_F(SipCallMedia, TheAudioWeSendComesBackFromTheEcho) {
+    const std::string media_port = std::to_string(free_udp_port());
+    peers::sipp_peer sipp(scenario("callee_echoes.xml"), "", {"-m", "2", "-rtp_echo", "-mp", media_port});
+    ASSERT_TRUE(sipp.started());
+    const uint32_t call = connected_call(sipp);
+    ASSERT_NE(call, 0u) << sipp.output();
+    sipua::if_rtp_session* media = api.get_stream_stats(call);
+    ASSERT_NE(media, nullptr);
+
+    sipua::media_format format{};
+    sipua::format_buffer buffer{&format, sizeof format};
+    ASSERT_TRUE(pump([&] { return media->audio_writer()->get_format(buffer) && format.codec_id != 0; }))
+        << "a send codec was negotiated";
+    std::vector<uint8_t> sent;
+    std::vector<uint8_t> received;
+    const auto take_received = [&] {
+        while (sipua::if_media_sample* got = media->audio_reader()->pop()) {
+            received.insert(received.end(), got->data(), got->data() + got->size());
+            got->release();
+        }
+    };
+    for (uint64_t frame = 0; frame < 40; ++frame) {
+        std::vector<uint8_t> payload(160);
+        for (size_t i = 0; i < payload.size(); ++i) payload[i] = uint8_t(frame * 7 + i);
+        sipua::media_sample* sample = sipua::media_sample::create(sipua::media_kind::audio, format,
+                                                                  payload.data(), 160, frame * 160, 0);
+        EXPECT_TRUE(pump([&] { return media->audio_writer()->push(sample); })) << "frame " << frame;
+        sample->release();
+        sent.insert(sent.end(), payload.begin(), payload.end());
+        pump([&] { return false; }, 20ms);
+        take_received();
+    }
+    EXPECT_TRUE(pump([&] {
+        take_received();
+        return received.size() >= sent.size();
+    })) << received.size()
+        << " of " << sent.size() << " bytes came back";
+    EXPECT_EQ(received, sent);
+    EXPECT_TRUE(api.hangup(call));
+    EXPECT_TRUE(pump([&] { return sipp.wait_exit(1ms) == 0; })) << sipp.output();
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// Two of our agents, each registered at Debian's kamailio, call each other through it.
+
+#include <gtest/gtest.h>
+#include <string>
+
+#include "call_test_support.h"
+#include "sipua/media_sample.h"
+#include "sipua/rtp_queues.h"
+#include "sipua/rtp_session.h"
+#include "sipua/sip_api_impl.h"
+#include "temp_folder.h"
+#include "voip_registrar.h"
+#include "wait_for.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// One user agent with its line at the registrar.
+struct Agent {
+    sipua::sip_api_impl api;
+    uint32_t line = 0;
+
+    // The next event of any handle, waiting up to `limit`.
+    bool next_event(sipua::sip_event& event, std::chrono::milliseconds limit = 5000ms) {
+        return wait_for([&] { return api.get_event(&event, 50); }, limit);
+    }
+    // The handle of the next event, which must be of `kind`; 0 when none came.
+    uint32_t expect_event(int kind, std::chrono::milliseconds limit = 5000ms) {
+        return handle_of_event([&](sipua::sip_event& event) { return next_event(event, limit); }, kind);
+    }
+    int32_t end_reason(uint32_t call) { return ::end_reason(api, call); }
+    // The codec the call's media session sends with, 0 when it has none yet.
+    uint32_t send_codec(uint32_t call) {
+        sipua::if_rtp_session* media = api.get_stream_stats(call);
+        if (media == nullptr || media->audio_writer() == nullptr) return 0;
+        sipua::media_format format{};
+        sipua::format_buffer buffer{&format, sizeof format};
+        return media->audio_writer()->get_format(buffer) ? format.codec_id : 0;
+    }
+};
+
+constexpr uint32_t pcmu_id = 0x50434D55;
+
+class SipKamailioCall : public ::testing::Test {
+protected:
+    // The test's play library offers PCMU and PCMA.
+    static void SetUpTestSuite() { load_play_stub(); }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(registrar.start(0, folder_ / "registrar", error)) << error << registrar.output();
+        register_agent(alice, "alice");
+        register_agent(bob, "bob");
+    }
+    void TearDown() override {
+        alice.api.stop();
+        bob.api.stop();
+        registrar.stop();
+    }
+    void register_agent(Agent& agent, const char* user) {
+        const sipua::sip_start_config config{0, nullptr};
+        ASSERT_TRUE(agent.api.start(&config));
+        ASSERT_TRUE(registrar.set_password(user, "pw-" + std::string(user)));
+        const std::string password = "pw-" + std::string(user);
+        const sipua::sip_account account{user, password.c_str(), 0, 0, "127.0.0.1", registrar.port(), 300};
+        agent.line = agent.api.register_account(&account);
+        ASSERT_NE(agent.line, 0u);
+        ASSERT_EQ(agent.expect_event(sipua::SIP_EVENT_REGISTERED), agent.line) << registrar.output();
+    }
+    // Alice calls bob, bob answers; both sides' call handles.
+    void connect(uint32_t& out, uint32_t& in) {
+        out = alice.api.dial(alice.line, "bob", 1);
+        ASSERT_NE(out, 0u);
+        in = bob.expect_event(sipua::SIP_EVENT_INCOMING);
+        ASSERT_NE(in, 0u) << registrar.output();
+        sipua::sip_line_info line{};
+        ASSERT_TRUE(bob.api.get_line(in, &line));
+        EXPECT_STREQ(line.from_user, "alice");
+        EXPECT_EQ(alice.expect_event(sipua::SIP_EVENT_RINGING), out) << registrar.output();
+        ASSERT_TRUE(bob.api.answer(in));
+        EXPECT_EQ(alice.expect_event(sipua::SIP_EVENT_CONNECTED), out) << registrar.output();
+        EXPECT_EQ(bob.expect_event(sipua::SIP_EVENT_CONNECTED), in) << registrar.output();
+    }
+
+    TempFolder folder_;
+    devservice::VoipRegistrar registrar;
+    Agent alice;
+    Agent bob;
+};
+
+TEST_F(SipKamailioCall, AnAnsweredCallNegotiatesPCMUAndEitherSideEndsIt) {
+    for (const bool caller_hangs_up : {true, false}) {
+        SCOPED_TRACE(caller_hangs_up ? "the caller hangs up" : "the called side hangs up");
+        uint32_t out = 0;
+        uint32_t in = 0;
+        connect(out, in);
+        EXPECT_TRUE(wait_for([&] { return alice.send_codec(out) == pcmu_id; }));
+        EXPECT_TRUE(wait_for([&] { return bob.send_codec(in) == pcmu_id; }));
+
+        Agent& ending = caller_hangs_up ? alice : bob;
+        Agent& other = caller_hangs_up ? bob : alice;
+        const uint32_t ending_call = caller_hangs_up ? out : in;
+        const uint32_t other_call = caller_hangs_up ? in : out;
+        EXPECT_TRUE(ending.api.hangup(ending_call));
+        EXPECT_EQ(other.expect_event(sipua::SIP_EVENT_CLOSED), other_call) << registrar.output();
+        EXPECT_EQ(other.end_reason(other_call), 3) << "ended by the peer's BYE";
+        EXPECT_TRUE(other.api.hangup(other_call));
+        EXPECT_TRUE(wait_for([&] { return ending.api.get_session_info(ending_call) == nullptr; }, 5000ms));
+    }
+}
+
+TEST_F(SipKamailioCall, OurHoldReachesThePeerAndSetsTheFlag) {
+    uint32_t out = 0;
+    uint32_t in = 0;
+    connect(out, in);
+    EXPECT_TRUE(alice.api.change_media_mode(out, 1));
+    EXPECT_EQ(bob.expect_event(sipua::SIP_EVENT_PEER_MEDIA_CHANGED), in) << registrar.output();
+    EXPECT_TRUE(wait_for([&] { return alice.api.get_session_flag(out); })) << "on hold";
+    EXPECT_TRUE(alice.api.hangup(out));
+    EXPECT_EQ(bob.expect_event(sipua::SIP_EVENT_CLOSED), in);
+    EXPECT_TRUE(bob.api.hangup(in));
+}
+
+TEST_F(SipKamailioCall, AnUnansweredCallIsCancelledThroughTheProxy) {
+    const uint32_t out = alice.api.dial(alice.line, "bob", 1);
+    ASSERT_NE(out, 0u);
+    const uint32_t in = bob.expect_event(sipua::SIP_EVENT_INCOMING);
+    ASSERT_NE(in, 0u) << registrar.output();
+    EXPECT_EQ(alice.expect_event(sipua::SIP_EVENT_RINGING), out);
+    EXPECT_TRUE(alice.api.hangup(out));
+    EXPECT_EQ(bob.expect_event(sipua::SIP_EVENT_CLOSED), in) << registrar.output();
+    EXPECT_EQ(bob.end_reason(in), 3) << "cancelled by the caller";
+    EXPECT_TRUE(bob.api.hangup(in));
+}
+
+TEST_F(SipKamailioCall, ACallToNobodyRegisteredFails) {
+    const uint32_t out = alice.api.dial(alice.line, "carol", 1);
+    ASSERT_NE(out, 0u);
+    EXPECT_EQ(alice.expect_event(sipua::SIP_EVENT_CLOSED), out) << registrar.output();
+    EXPECT_EQ(alice.end_reason(out), 1) << "kamailio's 404";
+    EXPECT_TRUE(alice.api.hangup(out));
+}
+
+}  // namespace
