@@ -13,6 +13,7 @@
 #include "interface/imain.h"
 #include "interface/module_exports.h"
 #include "interface/search_panel_interface.h"
+#include "interface/sound_card_interface.h"
 #include "interface/talkpane_interface.h"
 #include "record.h"
 #include "uilib/window.h"
@@ -215,7 +216,29 @@ public:
 
 class sound_part : public panel_part<qel::sound::isound_card_svc> {
 public:
-    void set_mute_b(int32_t mute) override { note("set_mute_b " + std::to_string(mute)); }
+    void set_mute_b(bool mute) override { note(std::string("set_mute_b ") + (mute ? "1" : "0")); }
+    bool load_selection(bool) override { return false; }
+    bool select_device_apply(const wchar_t*, int32_t, bool) override { return false; }
+    bool get_device_list(qel::kx::ivec_str**, int32_t) override { return false; }
+    void set_volume_b(int32_t) override {}
+    int32_t get_volume_b(int32_t) override { return 0; }
+    bool remove_device(const wchar_t*, int32_t) override { return false; }
+    void set_volume_a(int32_t) override {}
+    int32_t get_volume_a(int32_t) override { return 0; }
+    void set_volume_c(int32_t) override {}
+    int32_t get_volume_c(int32_t) override { return 0; }
+    int32_t get_mute_b(int32_t) override { return 0; }
+    void set_mute_a(bool) override {}
+    int32_t get_mute_a(int32_t) override { return 0; }
+    int32_t get_mute_c(int32_t) override { return 0; }
+    bool get_agc() override { return false; }
+    void set_agc(bool) override {}
+    bool move_device_up(const wchar_t*, int32_t) override { return false; }
+    bool move_device_down(const wchar_t*, int32_t) override { return false; }
+    bool start_device_test() override { return false; }
+    bool stop_device_test() override { return false; }
+    std::wstring get_current_device(int32_t) override { return {}; }
+    bool init() override { return false; }
 };
 
 class panel_plugin : public qel::kx::dll_object_base {
