@@ -79,8 +79,7 @@ TEST_F(ChooseDialogs, TheWindowShowsTheLimitAndHandsOutTheResult) {
     std::wstring tip;
     bool ok_while_over = true, ok_after = false, tip_after = true;
     UiLib::Dispatcher::Post([&] {
-        auto* shown = dynamic_cast<dlg_choose_wrapper*>(
-            UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_choose_wrapper")));
+        auto* shown = popkit_test::open_window<dlg_choose_wrapper>(L"dlg_choose_wrapper");
         ASSERT_NE(shown, nullptr);
         popkit_test::close_when_left net(shown->GetHWND());
         UiLib::CPaintManagerUI& manager = shown->UiLib::WindowImplBase::GetPaintManager();
@@ -120,8 +119,7 @@ TEST_F(ChooseDialogs, CancelClosesWithTwoAndLeavesTheMapEmpty) {
     picker->set_options(8, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
     qel::kx::istr2str_map* result = new_map();
     UiLib::Dispatcher::Post([&] {
-        auto* shown = dynamic_cast<dlg_choose_wrapper*>(
-            UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_choose_wrapper")));
+        auto* shown = popkit_test::open_window<dlg_choose_wrapper>(L"dlg_choose_wrapper");
         ASSERT_NE(shown, nullptr);
         popkit_test::close_when_left net(shown->GetHWND());
         UiLib::CPaintManagerUI& manager = shown->UiLib::WindowImplBase::GetPaintManager();

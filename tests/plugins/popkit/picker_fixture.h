@@ -41,6 +41,23 @@ public:
     std::vector<std::wstring> asked;
 };
 
+// A picker loading every source at its window start, as the generic picker does.
+class all_sources_picker : public qel::popkit::ChooseUserDlgBase {
+public:
+    void DoInitVirtualWnd() override {
+        ChooseUserDlgBase::DoInitVirtualWnd();
+        init_recent();
+        init_all_ents();
+        init_buddies();
+    }
+};
+
+// The open window of class `class_name` as `Window` (work posted into its modal loop finds it so).
+template <class Window>
+Window* open_window(const wchar_t* class_name) {
+    return dynamic_cast<Window*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(class_name)));
+}
+
 // A plain window carrying one picker page in its container "picker".
 class picker_window : public UiLib::WindowImplBase,
                       public UiLib::VirtualWindowBase,

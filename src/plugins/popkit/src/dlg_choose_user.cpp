@@ -1,28 +1,11 @@
 #include "popkit/dlg_choose_user.h"
 
-#include <uilib/button.h>
-
 namespace qel::popkit {
-
-namespace {
-
-void show(UiLib::CControlUI* option, bool visible) {
-    if (option) option->SetVisible(visible);
-}
-
-void select(UiLib::CControlUI* option) {
-    if (auto* choice = dynamic_cast<UiLib::COptionUI*>(option)) choice->Selected(true);
-}
-
-}  // namespace
 
 void dlg_choose_user::DoInitVirtualWnd() {
     ChooseUserDlgBase::DoInitVirtualWnd();
-    UiLib::CControlUI* recent = find(L"opt_recent");
-    UiLib::CControlUI* ent = find(L"opt_ent");
-    UiLib::CControlUI* buddy = find(L"opt_buddy");
     if (source_mask_ & kSourceEnt) {
-        show(ent, true);
+        show_option(L"opt_ent", true);
         if (all_ents_) {
             init_all_ents();
         } else if (!ent_list_.empty()) {
@@ -32,23 +15,23 @@ void dlg_choose_user::DoInitVirtualWnd() {
         }
     }
     if (source_mask_ & kSourceRecent) {
-        show(recent, true);
+        show_option(L"opt_recent", true);
         init_recent();
     }
-    if ((source_mask_ & kSourceTribe) && !tribe_entries_) show(find(L"opt_tribe"), false);
+    if ((source_mask_ & kSourceTribe) && !tribe_entries_) show_option(L"opt_tribe", false);
     if (source_mask_ & kSourceBuddy) {
-        show(buddy, true);
+        show_option(L"opt_buddy", true);
         init_buddies();
     }
     if (!ent_list_.empty() || !all_ents_) {
-        if (source_mask_ & kSourceEnt) select(ent);
+        if (source_mask_ & kSourceEnt) select_option(L"opt_ent");
         return;
     }
-    const std::pair<int32_t, UiLib::CControlUI*> order[] = {
-        {kSourceRecent, recent}, {kSourceEnt, ent}, {kSourceBuddy, buddy}};
+    const std::pair<int32_t, const wchar_t*> order[] = {
+        {kSourceRecent, L"opt_recent"}, {kSourceEnt, L"opt_ent"}, {kSourceBuddy, L"opt_buddy"}};
     for (const auto& [bit, option] : order) {
         if (source_mask_ & bit) {
-            select(option);
+            select_option(option);
             return;
         }
     }
@@ -61,10 +44,9 @@ void SingleChooseUserDlg::set_user(const wchar_t* user_id) {
 void SingleChooseUserDlg::DoInitVirtualWnd() {
     ChooseUserDlgBase::DoInitVirtualWnd();
     if (user_id_.empty()) return;
-    UiLib::CControlUI* tribe = find(L"opt_tribe");
-    show(tribe, true);
+    show_option(L"opt_tribe", true);
     add_single_user(static_cast<int32_t>(wcstol(user_id_.c_str(), nullptr, 10)));
-    select(tribe);
+    select_option(L"opt_tribe");
 }
 
 }  // namespace qel::popkit
