@@ -140,6 +140,41 @@ TEST_F(ChooseDialogs, CancelClosesWithTwoAndLeavesTheMapEmpty) {
     result->release();
 }
 
+TEST_F(ChooseDialogs, TheShareLinkPickerFilesGroupsUnderTheirFolders) {
+    // An enterprise group, one of the user's own, one of somebody else's.
+    const struct {
+        uint32_t id;
+        int32_t type;
+        uint32_t owner;
+    } groups[] = {{90011, 2, 1}, {90012, 0, bridge_test::kUserId}, {90013, 0, 10002}};
+    for (const auto& g : groups) {
+        cache_group(g.id, {}, true);
+        qel::glb::itribe_info* cached = global_data().tribe_mgr->find_tribe(g.id);
+        cached->tribe_type = g.type;
+        cached->owner_id = g.owner;
+    }
+    qel::popkit::ShareLinkChooseUserDlg picker;
+    picker.set_options(31, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    EXPECT_EQ(sources(), L"retb/r");
+    auto* tree = control<UiLib::CTreeViewUI>(L"choose_tree_tribe");
+    ASSERT_NE(tree, nullptr);
+    std::vector<std::wstring> folders;
+    for (int i = 0; i < tree->GetCount(); ++i) {
+        auto* row = dynamic_cast<UiLib::CTreeNodeUI*>(tree->GetItemAt(i));
+        if (!row || row->GetParentNode()) continue;
+        std::wstring line = row->GetText().GetData();
+        for (int c = 0; c < row->GetCountChild(); ++c) {
+            auto* child = dynamic_cast<qel::popkit::CTreeNodeExUI*>(row->GetChildNode(c));
+            line += L" " + child->get_item_data()->node->id;
+        }
+        folders.push_back(line);
+    }
+    EXPECT_EQ(folders,
+              (std::vector<std::wstring>{L"部门群 90011", L"我创建的群 90012", L"我加入的群 90013"}));
+    for (const auto& g : groups) global_data().tribe_mgr->remove_tribe(g.id);
+}
+
 class TribePicker : public ChooseDialogs {
 protected:
     void TearDown() override {
