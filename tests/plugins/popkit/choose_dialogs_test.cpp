@@ -5,9 +5,13 @@
 #include <uilib/tab_layout.h>
 #include <uitest/ui_driver.h>
 
+#include "interface/event_ids.h"
+#include "interface/ipemo_op.h"
 #include "picker_fixture.h"
 #include "popkit/dlg_choose_user.h"
 #include "popkit/dlg_choose_wrapper.h"
+#include "popkit/plugin_services.h"
+#include "popkit/tribe_choose_user_dlg.h"
 
 namespace {
 
@@ -79,8 +83,7 @@ TEST_F(ChooseDialogs, TheWindowShowsTheLimitAndHandsOutTheResult) {
     std::wstring tip;
     bool ok_while_over = true, ok_after = false, tip_after = true;
     UiLib::Dispatcher::Post([&] {
-        auto* shown = dynamic_cast<dlg_choose_wrapper*>(
-            UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_choose_wrapper")));
+        auto* shown = popkit_test::open_window<dlg_choose_wrapper>(L"dlg_choose_wrapper");
         ASSERT_NE(shown, nullptr);
         popkit_test::close_when_left net(shown->GetHWND());
         UiLib::CPaintManagerUI& manager = shown->UiLib::WindowImplBase::GetPaintManager();
@@ -120,8 +123,7 @@ TEST_F(ChooseDialogs, CancelClosesWithTwoAndLeavesTheMapEmpty) {
     picker->set_options(8, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
     qel::kx::istr2str_map* result = new_map();
     UiLib::Dispatcher::Post([&] {
-        auto* shown = dynamic_cast<dlg_choose_wrapper*>(
-            UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_choose_wrapper")));
+        auto* shown = popkit_test::open_window<dlg_choose_wrapper>(L"dlg_choose_wrapper");
         ASSERT_NE(shown, nullptr);
         popkit_test::close_when_left net(shown->GetHWND());
         UiLib::CPaintManagerUI& manager = shown->UiLib::WindowImplBase::GetPaintManager();
@@ -136,6 +138,106 @@ TEST_F(ChooseDialogs, CancelClosesWithTwoAndLeavesTheMapEmpty) {
     EXPECT_EQ(dialog.run(nullptr), 2);
     EXPECT_EQ(result->size(), 0);
     result->release();
+}
+
+TEST_F(ChooseDialogs, TheShareLinkPickerFilesGroupsUnderTheirFolders) {
+    // An enterprise group, one of the user's own, one of somebody else's.
+    const struct {
+        uint32_t id;
+        int32_t type;
+        uint32_t owner;
+    } groups[] = {{90011, 2, 1}, {90012, 0, bridge_test::kUserId}, {90013, 0, 10002}};
+    for (const auto& g : groups) {
+        cache_group(g.id, {}, true);
+        qel::glb::itribe_info* cached = global_data().tribe_mgr->find_tribe(g.id);
+        cached->tribe_type = g.type;
+        cached->owner_id = g.owner;
+    }
+    qel::popkit::ShareLinkChooseUserDlg picker;
+    picker.set_options(31, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    EXPECT_EQ(sources(), L"retb/r");
+    auto* tree = control<UiLib::CTreeViewUI>(L"choose_tree_tribe");
+    ASSERT_NE(tree, nullptr);
+    std::vector<std::wstring> folders;
+    for (int i = 0; i < tree->GetCount(); ++i) {
+        auto* row = dynamic_cast<UiLib::CTreeNodeUI*>(tree->GetItemAt(i));
+        if (!row || row->GetParentNode()) continue;
+        std::wstring line = row->GetText().GetData();
+        for (int c = 0; c < row->GetCountChild(); ++c) {
+            auto* child = dynamic_cast<qel::popkit::CTreeNodeExUI*>(row->GetChildNode(c));
+            line += L" " + child->get_item_data()->node->id;
+        }
+        folders.push_back(line);
+    }
+    EXPECT_EQ(folders,
+              (std::vector<std::wstring>{L"部门群 90011", L"我创建的群 90012", L"我加入的群 90013"}));
+    for (const auto& g : groups) global_data().tribe_mgr->remove_tribe(g.id);
+}
+
+class TribePicker : public ChooseDialogs {
+protected:
+    void TearDown() override {
+        for (uint32_t id : {kCached, kFetched}) global_data().tribe_mgr->remove_tribe(id);
+        ChooseDialogs::TearDown();
+    }
+    int status() { return control<UiLib::CTabLayoutUI>(L"tab_tribe_status")->GetCurSel(); }
+    static void send(int32_t id, uint32_t group) {
+        qel::popkit::module_event_center().SendEvent(static_cast<UiLib::UINT>(id), group, 0);
+    }
+    static constexpr uint32_t kCached = 90001, kFetched = 90003;
+};
+
+TEST_F(TribePicker, CachedMembersShowAtOnceWithoutARequest) {
+    cache_group(kCached, {10002, 10003}, true);
+    qel::popkit::TribeChooseUserDlg picker;
+    picker.set_options(4, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    picker.set_tribe(static_cast<int32_t>(kCached));
+    open(picker);
+    EXPECT_EQ(status(), 0);
+    EXPECT_EQ(sources(), L"t/t");
+    EXPECT_EQ(rows_of(L"10002").size(), 1u);
+    EXPECT_EQ(rows_of(L"10003").size(), 1u);
+    EXPECT_TRUE(group_requests().asked.empty());
+}
+
+TEST_F(TribePicker, AnUncachedGroupIsFetchedAndItsMembersFollowTheirEvents) {
+    qel::popkit::TribeChooseUserDlg picker;
+    picker.set_options(4, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    picker.set_tribe(static_cast<int32_t>(kFetched));
+    open(picker);
+    EXPECT_EQ(status(), 1);
+    EXPECT_EQ(group_requests().asked, (std::vector<std::wstring>{L"info 90003"}));
+
+    send(qel::kx::events::EVT_GROUP_INFO_CHANGED, 12345);  // another group: nothing
+    send(qel::kx::events::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, 12345);
+    EXPECT_EQ(status(), 1);
+    EXPECT_EQ(group_requests().asked.size(), 1u);
+
+    send(qel::kx::events::EVT_GROUP_INFO_CHANGED, kFetched);
+    EXPECT_EQ(group_requests().asked.back(), L"members 90003");
+    cache_group(kFetched, {10004}, false);
+    send(qel::kx::events::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_FAILED, kFetched);
+    EXPECT_EQ(status(), 2) << "failed, with the cached rows";
+    EXPECT_EQ(rows_of(L"10004").size(), 1u);
+    cache_group(kFetched, {10004, 10005}, true);
+    send(qel::kx::events::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, kFetched);
+    EXPECT_EQ(status(), 0);
+    EXPECT_EQ(rows_of(L"10004").size(), 1u) << "a later list replaces the rows";
+    EXPECT_EQ(rows_of(L"10005").size(), 1u);
+}
+
+TEST_F(TribePicker, ReloadAsksForTheGroupAgain) {
+    qel::popkit::TribeChooseUserDlg picker;
+    picker.set_options(4, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    picker.set_tribe(static_cast<int32_t>(kFetched));
+    open(picker);
+    send(qel::kx::events::EVT_GET_GROUP_INFO_RESULT, kFetched);
+    EXPECT_EQ(status(), 2);
+    window->manager().UpdateLayout();
+    ASSERT_TRUE(uitest::click(*window, window->manager(), L"btn_reload"));
+    EXPECT_EQ(status(), 1);
+    EXPECT_EQ(group_requests().asked, (std::vector<std::wstring>{L"info 90003", L"info 90003"}));
 }
 
 }  // namespace

@@ -53,8 +53,7 @@ protected:
     // Runs the selector; `act` runs inside its modal loop with the open window.
     uint32_t run(int mode, const std::function<void(EnterpriseSelectorDlg&)>& act) {
         UiLib::Dispatcher::Post([act] {
-            auto* shown = dynamic_cast<EnterpriseSelectorDlg*>(
-                UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"EnterpriseSelectorDlg")));
+            auto* shown = popkit_test::open_window<EnterpriseSelectorDlg>(L"EnterpriseSelectorDlg");
             ASSERT_NE(shown, nullptr);
             popkit_test::close_when_left net(shown->GetHWND());
             shown->GetPaintManager().UpdateLayout();

@@ -106,6 +106,32 @@ binding_recorder& PickerTest::bindings() {
     return recorder;
 }
 
+group_recorder& PickerTest::group_requests() {
+    static group_recorder recorder;
+    return recorder;
+}
+
+void PickerTest::cache_group(uint32_t id, const std::vector<uint32_t>& members, bool complete) {
+    bridge_test::BridgeFixture& bridge = bridge_test::SignedIn().bridge;
+    void* made = nullptr;
+    ASSERT_TRUE(bridge.host().query_interface_ex(&made, qel::kx::module_ids::statebank, L"itribe_info"));
+    auto* group = static_cast<qel::glb::itribe_info*>(made);
+    group->tribe_id = id;
+    group->tribe_name->assign(L"测试群");
+    group->tribe_type = 0;
+    for (uint32_t member : members) {
+        void* record = nullptr;
+        ASSERT_TRUE(
+            bridge.host().query_interface_ex(&record, qel::kx::module_ids::statebank, L"itribe_member_info"));
+        auto* member_record = static_cast<qel::glb::itribe_member_info*>(record);
+        group->add_member_info(member, member_record, nullptr, true);
+        member_record->release();
+    }
+    group->set_full_flag(complete ? 1 : 0);
+    // The manager takes over the record's reference.
+    ASSERT_TRUE(global_data().tribe_mgr->add_tribe(group, true));
+}
+
 void PickerTest::SetUpTestSuite() {
     if (qel::popkit::services().global_data) return;
     UiLib::Dispatcher::GetMainThreadId();
@@ -140,8 +166,14 @@ void PickerTest::SetUpTestSuite() {
     global_data().recent_chat_mgr->update_session(L"80001", L"10002", L"", 1, 0, 4, 0, 0, 0);
 
     popkit_host().set_finder([](void** out, const std::wstring& module_id, const std::wstring& name) {
-        if (module_id != qel::kx::module_ids::svcbridge || name != L"IImUser") return false;
-        *out = static_cast<qel::pub::IImUser*>(&bindings());
+        if (module_id != qel::kx::module_ids::svcbridge) return false;
+        if (name == L"IImUser") {
+            *out = static_cast<qel::pub::IImUser*>(&bindings());
+        } else if (name == L"IImGroup") {
+            *out = static_cast<qel::pub::IImGroup*>(&group_requests());
+        } else {
+            return false;
+        }
         return true;
     });
     qel::popkit::services().host = &popkit_host();
@@ -152,6 +184,7 @@ void PickerTest::SetUpTestSuite() {
 
 void PickerTest::SetUp() {
     bindings().asked.clear();
+    group_requests().asked.clear();
     window = std::make_unique<picker_window>();
 }
 

@@ -14,6 +14,7 @@
 #include "bridge_sign_in.h"
 #include "fake_host.h"
 #include "interface/statebank_wrapper.h"
+#include "null_group_facade.h"
 #include "popkit/choose_tree_controls.h"
 #include "popkit/choose_user_base.h"
 #include "popkit/picker_host.h"
@@ -36,6 +37,37 @@ public:
         std::wstring text = L"many";
         for (uint32_t user : users) text += L" " + std::to_wstring(user);
         asked.push_back(text);
+        return 1;
+    }
+    std::vector<std::wstring> asked;
+};
+
+// A picker loading every source at its window start, as the generic picker does.
+class all_sources_picker : public qel::popkit::ChooseUserDlgBase {
+public:
+    void DoInitVirtualWnd() override {
+        ChooseUserDlgBase::DoInitVirtualWnd();
+        init_recent();
+        init_all_ents();
+        init_buddies();
+    }
+};
+
+// The open window of class `class_name` as `Window` (work posted into its modal loop finds it so).
+template <class Window>
+Window* open_window(const wchar_t* class_name) {
+    return dynamic_cast<Window*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(class_name)));
+}
+
+// The group requests popkit makes, in order: "info <id>" or "members <id>".
+class group_recorder : public null_group_facade {
+public:
+    uint32_t GetGroupInfo(uint32_t group, int32_t) override {
+        asked.push_back(L"info " + std::to_wstring(group));
+        return 1;
+    }
+    uint32_t GetGroupMembers(uint32_t group, uint32_t) override {
+        asked.push_back(L"members " + std::to_wstring(group));
         return 1;
     }
     std::vector<std::wstring> asked;
@@ -104,6 +136,9 @@ protected:
 
     static qel::kx::statebank_wrapper& global_data();
     static binding_recorder& bindings();
+    static group_recorder& group_requests();
+    // Caches group `id` with `members` in the real tribe manager; `complete` marks its member list.
+    static void cache_group(uint32_t id, const std::vector<uint32_t>& members, bool complete);
 
     std::unique_ptr<picker_window> window;
 };

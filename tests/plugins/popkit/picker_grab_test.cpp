@@ -37,18 +37,9 @@ const bool scaled = set_scale_and_screen();
 const std::string kSuffix = GRAB_SCALE == 2 ? "2x" : "1x";
 
 using grab_checks::ink;
+using popkit_test::all_sources_picker;
 using popkit_test::PickerTest;
 constexpr uint32_t kDemoEntId = popkit_test::kDemoEnt, kOwnEntId = popkit_test::kOwnEnt;
-
-class all_sources_picker : public qel::popkit::ChooseUserDlgBase {
-public:
-    void DoInitVirtualWnd() override {
-        ChooseUserDlgBase::DoInitVirtualWnd();
-        init_recent();
-        init_all_ents();
-        init_buddies();
-    }
-};
 
 class PickerGrab : public PickerTest {};
 
@@ -99,8 +90,7 @@ TEST_F(PickerGrab, TheEnterpriseSelectorListsChineseNames) {
     QImage image;
     std::vector<UiLib::RECT> rows;
     UiLib::Dispatcher::Post([&] {
-        auto* shown = dynamic_cast<qel::popkit::EnterpriseSelectorDlg*>(
-            UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"EnterpriseSelectorDlg")));
+        auto* shown = popkit_test::open_window<qel::popkit::EnterpriseSelectorDlg>(L"EnterpriseSelectorDlg");
         ASSERT_NE(shown, nullptr);
         shown->GetPaintManager().UpdateLayout();
         auto* list = dynamic_cast<UiLib::CListUI*>(shown->GetPaintManager().FindControl(L"list_enterprise"));
@@ -123,8 +113,7 @@ TEST_F(PickerGrab, ThePickerWindowShowsItsLimitTip) {
     QImage image;
     UiLib::RECT tip{};
     UiLib::Dispatcher::Post([&] {
-        auto* shown = dynamic_cast<qel::popkit::dlg_choose_wrapper*>(
-            UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_choose_wrapper")));
+        auto* shown = popkit_test::open_window<qel::popkit::dlg_choose_wrapper>(L"dlg_choose_wrapper");
         ASSERT_NE(shown, nullptr);
         popkit_test::close_when_left net(shown->GetHWND());
         UiLib::CPaintManagerUI& manager = shown->UiLib::WindowImplBase::GetPaintManager();

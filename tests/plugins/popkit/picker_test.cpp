@@ -17,21 +17,11 @@ namespace {
 
 using popkit_test::kDemoEnt;
 using popkit_test::kOwnEnt;
+using popkit_test::all_sources_picker;
 using popkit_test::PickerTest;
 using qel::popkit::ChooseUserDlgBase;
 using qel::popkit::CTreeNodeExUI;
 using entries = std::vector<std::pair<std::wstring, std::wstring>>;
-
-// A picker loading every source at its window start, as the generic picker does.
-class all_sources_picker : public ChooseUserDlgBase {
-public:
-    void DoInitVirtualWnd() override {
-        ChooseUserDlgBase::DoInitVirtualWnd();
-        init_recent();
-        init_all_ents();
-        init_buddies();
-    }
-};
 
 constexpr int32_t kAllSources = 1 | 2 | 4 | 8;
 // The 40-character address of 10004's card in enterprise 1002 (see the fixture).

@@ -149,9 +149,8 @@ void choose_dep_item::DoInit() {
 }
 
 void choose_dep_item::show_fixed_members() {
-    kx::statebank_wrapper* data = services().global_data;
-    if (!picker_ || !data || !data->enterprise_mgr) return;
-    glb::ienterprise_mgr* directory = data->enterprise_mgr.get();
+    glb::ienterprise_mgr* directory = directory_manager();
+    if (!picker_ || !directory) return;
     directory->lock();
     kx::interface_lock hold(directory);
     glb::ienterprise_info* ent = directory->get_ent(ent_id_, false);
@@ -175,9 +174,8 @@ void choose_dep_item::show_fixed_members() {
 }
 
 void choose_dep_item::load_children() {
-    kx::statebank_wrapper* data = services().global_data;
-    if (!children_loaded_ && picker_ && data && data->enterprise_mgr) {
-        glb::ienterprise_mgr* directory = data->enterprise_mgr.get();
+    glb::ienterprise_mgr* directory = directory_manager();
+    if (!children_loaded_ && picker_ && directory) {
         directory->lock();
         kx::interface_lock hold(directory);
         glb::ienterprise_info* ent = directory->get_ent(ent_id_, false);

@@ -20,11 +20,6 @@ namespace {
 
 constexpr int kComboRowHeight = 32;
 
-glb::ienterprise_mgr* directory() {
-    kx::statebank_wrapper* data = services().global_data;
-    return data && data->enterprise_mgr ? data->enterprise_mgr.get() : nullptr;
-}
-
 std::wstring text_of(kx::istr* text) {
     return text && text->c_str() ? text->c_str() : L"";
 }
@@ -223,7 +218,7 @@ void ChooseUserDlgBase::build_ent(glb::ienterprise_info* ent, CTreeViewExUI* tre
 void ChooseUserDlgBase::init_ent(uint32_t ent_id) {
     auto* combo = find_as<UiLib::CComboUI>(L"combo_ent");
     auto* pages = find_as<UiLib::CTabLayoutUI>(L"ent_tab_tree");
-    glb::ienterprise_mgr* ents = directory();
+    glb::ienterprise_mgr* ents = directory_manager();
     if (ent_id == 0 || depart_only_ || !combo || !pages || !ents) return;
     {
         ents->lock();
@@ -249,7 +244,7 @@ void ChooseUserDlgBase::init_ent(uint32_t ent_id) {
 void ChooseUserDlgBase::init_all_ents() {
     auto* combo = find_as<UiLib::CComboUI>(L"combo_ent");
     auto* pages = find_as<UiLib::CTabLayoutUI>(L"ent_tab_tree");
-    glb::ienterprise_mgr* ents = directory();
+    glb::ienterprise_mgr* ents = directory_manager();
     if (depart_only_ || !combo || !pages || !ents) return;
     {
         ents->lock();
@@ -302,7 +297,7 @@ void ChooseUserDlgBase::init_all_ents() {
 }
 
 void ChooseUserDlgBase::init_depart(const std::wstring& depart_id) {
-    glb::ienterprise_mgr* ents = directory();
+    glb::ienterprise_mgr* ents = directory_manager();
     auto* combo = find(L"combo_ent");
     auto* pages = find_as<UiLib::CTabLayoutUI>(L"ent_tab_tree");
     if (depart_id.empty() || depart_only_ || !ents || !pages) return;

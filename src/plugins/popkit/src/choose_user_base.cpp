@@ -242,11 +242,10 @@ void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tic
         if (phone_mode_ && (!data || !data->user || data->user->type != type)) continue;
         row->set_check_state(tick ? checked : unchecked);
     }
-    kx::statebank_wrapper* data = services().global_data;
-    if (type != kEntryOrdinary || !data || !data->enterprise_mgr) return;
+    glb::ienterprise_mgr* directory = directory_manager();
+    if (type != kEntryOrdinary || !directory) return;
     kx::ivec_str* departs = nullptr;
-    data->enterprise_mgr->get_depart_id_list(static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10)),
-                                             &departs);
+    directory->get_depart_id_list(static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10)), &departs);
     if (!departs) return;
     for (const std::wstring& depart : *departs->data()) {
         const auto found = dep_rows_.find(depart);
@@ -280,6 +279,14 @@ void ChooseUserDlgBase::update_count() {
 void ChooseUserDlgBase::show_toast(const wchar_t* key) {
     if (UiLib::WindowImplBase* window = GetWindowBase())
         window->ShowToastText(language_text(key).c_str(), 2000, 16, 0xFFFFFFFF, 5, {0, 0}, {7, 7, 7, 7});
+}
+
+void ChooseUserDlgBase::show_option(const wchar_t* name, bool visible) {
+    if (UiLib::CControlUI* option = find(name)) option->SetVisible(visible);
+}
+
+void ChooseUserDlgBase::select_option(const wchar_t* name) {
+    if (auto* option = find_as<UiLib::COptionUI>(name)) option->Selected(true);
 }
 
 void ChooseUserDlgBase::show_limit_toast() {

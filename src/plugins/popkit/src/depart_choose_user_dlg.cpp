@@ -1,7 +1,5 @@
 #include "popkit/depart_choose_user_dlg.h"
 
-#include <uilib/button.h>
-
 namespace qel::popkit {
 
 void DepartChooseUserDlg::set_department(const wchar_t* depart_id) {
@@ -11,11 +9,10 @@ void DepartChooseUserDlg::set_department(const wchar_t* depart_id) {
 void DepartChooseUserDlg::DoInitVirtualWnd() {
     ChooseUserDlgBase::DoInitVirtualWnd();
     if (depart_id_.empty()) return;
-    UiLib::CControlUI* option = find(L"opt_ent");
-    if (option) option->SetVisible(true);
+    show_option(L"opt_ent", true);
     init_depart(depart_id_);
     depart_only_ = true;
-    if (auto* ent_option = dynamic_cast<UiLib::COptionUI*>(option)) ent_option->Selected(true);
+    select_option(L"opt_ent");
 }
 
 }  // namespace qel::popkit

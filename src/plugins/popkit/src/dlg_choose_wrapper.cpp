@@ -4,6 +4,7 @@
 #include <uilib/language.h>
 
 #include "popkit/choose_user_base.h"
+#include "popkit/modal_window.h"
 
 namespace qel::popkit {
 
@@ -14,13 +15,7 @@ UiLib::CDuiString dlg_choose_wrapper::GetSkinFile() {
 }
 
 int dlg_choose_wrapper::run(UiLib::HWND parent) {
-    if (!Create(parent, L"",
-                UiLib::WS_POPUP | UiLib::WS_CAPTION | UiLib::WS_SYSMENU | UiLib::WS_VISIBLE |
-                    UiLib::WS_CLIPCHILDREN | UiLib::WS_CLIPSIBLINGS,
-                0))
-        return 0;
-    CenterWindow();
-    return static_cast<int>(ShowModal());
+    return static_cast<int>(run_modal(*this, parent, L""));
 }
 
 const UiLib::CNotifyPump::MessageMap* dlg_choose_wrapper::GetMessageMap() const {

@@ -5,6 +5,7 @@
 
 #include "interface/directory_interface.h"
 #include "interface/istr.h"
+#include "popkit/modal_window.h"
 #include "popkit/plugin_services.h"
 
 namespace qel::popkit {
@@ -13,23 +14,12 @@ namespace {
 
 constexpr int kRowHeight = 32;
 
-glb::ienterprise_mgr* directory() {
-    kx::statebank_wrapper* data = services().global_data;
-    return data && data->enterprise_mgr ? data->enterprise_mgr.get() : nullptr;
-}
-
 }  // namespace
 
 uint32_t EnterpriseSelectorDlg::run(UiLib::HWND parent, const std::list<uint32_t>& ent_ids, int mode) {
     if (&ent_ids != &ent_ids_) ent_ids_ = ent_ids;
     mode_ = mode;
-    if (!Create(parent, L" ",
-                UiLib::WS_POPUP | UiLib::WS_CAPTION | UiLib::WS_SYSMENU | UiLib::WS_VISIBLE |
-                    UiLib::WS_CLIPCHILDREN | UiLib::WS_CLIPSIBLINGS,
-                0))
-        return 0;
-    CenterWindow();
-    return ShowModal();
+    return run_modal(*this, parent, L" ");
 }
 
 UiLib::CDuiString EnterpriseSelectorDlg::GetSkinFile() {
@@ -47,7 +37,7 @@ const UiLib::CNotifyPump::MessageMap* EnterpriseSelectorDlg::GetMessageMap() con
 
 void EnterpriseSelectorDlg::InitWindow() {
     list_ = dynamic_cast<UiLib::CListUI*>(m_PaintManager.FindControl(L"list_enterprise"));
-    glb::ienterprise_mgr* ents = directory();
+    glb::ienterprise_mgr* ents = directory_manager();
     if (!list_ || !ents) return;
     ents->lock();
     kx::interface_lock hold(ents);

@@ -9,6 +9,11 @@ plugin_services& services() {
     return current;
 }
 
+glb::ienterprise_mgr* directory_manager() {
+    kx::statebank_wrapper* data = services().global_data;
+    return data && data->enterprise_mgr ? data->enterprise_mgr.get() : nullptr;
+}
+
 UiLib::EventCenter& module_event_center() {
     static UiLib::EventCenter centre;
     return centre;

@@ -143,6 +143,9 @@ protected:
     void OnEventUserFaceChange(UiLib::EventArgs& args);
 
     void show_toast(const wchar_t* key);
+    // Shows or hides the source option `name`; selects it (its page of sources comes up).
+    void show_option(const wchar_t* name, bool visible);
+    void select_option(const wchar_t* name);
     UiLib::CControlUI* find(const wchar_t* name) const;
     template <class Control>
     Control* find_as(const wchar_t* name) const {

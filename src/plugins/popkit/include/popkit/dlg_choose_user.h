@@ -21,4 +21,17 @@ private:
     std::wstring user_id_;
 };
 
+// The picker of a link's receivers: enterprises, and with all enterprises offered also recent
+// chats, groups (three folders: department, own and joined groups) and friends. A group stands
+// once, under the first folder that lists it.
+class ShareLinkChooseUserDlg : public ChooseUserDlgBase {
+public:
+    void DoInitVirtualWnd() override;
+    // Whether group rows may be ticked as entries (off unless set).
+    void set_tribe_entries(bool on) { tribe_entries_ = on; }
+
+private:
+    void fill_group_tree();
+};
+
 }  // namespace qel::popkit

@@ -7,6 +7,10 @@ namespace UiLib {
 class EventCenter;
 }  // namespace UiLib
 
+namespace qel::glb {
+class ienterprise_mgr;
+}  // namespace qel::glb
+
 namespace qel::pub {
 class IImUser;
 class IImEnt;
@@ -31,6 +35,9 @@ struct plugin_services {
 };
 
 plugin_services& services();
+
+// The global data's directory manager, null without global data.
+glb::ienterprise_mgr* directory_manager();
 
 // popkit's module event centre, made on first use: host events are sent on it, and rows, panels
 // and dialogs register their handlers there.
