@@ -45,19 +45,7 @@ protected:
         AddMsgTimeText(*view, settings_, id, time, history, std::max(0, index));
         return FindMsgIndex(*view, id);
     }
-    // The rows as "T" (separator) and message ids.
-    std::wstring rows() {
-        std::wstring out;
-        for (int i = 0; i < view->GetCount(); ++i) {
-            if (dynamic_cast<CTimeItem*>(view->GetItemAt(i)))
-                out += L"T ";
-            else if (auto* message = dynamic_cast<CMsgInfoBase*>(view->GetItemAt(i)))
-                out += message->m_sMsgId + L" ";
-            else
-                out += L"- ";
-        }
-        return out;
-    }
+    std::wstring rows() { return view_test::row_names(*view); }
 
     uint64_t base_ = 0;
     counting_im im_;

@@ -1,0 +1,286 @@
+// The conversation view: its set-up, packets entering by kind, the shown time range, calls from
+// worker threads, notice lines and the new-message bar, with a bridge clock fixed at
+// 2026-12-18 12:00 (Shanghai time).
+#include "talkpane/richtext/bubble_chat_ctl.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <future>
+#include <gtest/gtest.h>
+#include <limits>
+#include <uitest/ui_driver.h>
+
+#include "interface/log_interface.h"
+#include "line_log.h"
+#include "talkpane/richtext/marker_items.h"
+#include "talkpane/richtext/notice_items.h"
+#include "talkpane/util.h"
+#include "talkpane_test_support.h"
+#include "test_helpers.h"
+#include "view_fixture.h"
+
+namespace {
+
+using namespace UiLib;
+using namespace UiLib::RichUI;
+using qel::talkpane::packet_ptr;
+
+class ChatView : public view_test::ViewWindow {
+protected:
+    void SetUp() override {
+        ViewWindow::SetUp();
+        setenv("TZ", "Asia/Shanghai", 1);
+        tzset();
+        base_ = static_cast<uint64_t>(local_epoch(2026, 12, 18, 12, 0));
+        im_.now = static_cast<int64_t>(base_) * 1000000;
+        wanted_.im = &im_;
+        scope_ = std::make_unique<services_scope>(wanted_);
+        auto* root = window->find<CContainerUI>(L"root");
+        // The live view's parent as the frame's skin has it: the bar lives there.
+        root->SetName(L"Cntcefmsgout");
+        root->Remove(view);
+        chat = new CBubbleChatCtl;
+        view = chat;
+        root->Add(chat);
+        chat->SetChatSession(0, L"7");
+        layout();
+    }
+    void TearDown() override {
+        scope_.reset();
+        ViewWindow::TearDown();
+    }
+    std::shared_ptr<qel::talkpane::packet_message> text_from(const std::wstring& id, const std::wstring& sender,
+                                                              uint64_t time, const std::wstring& words = L"你好") {
+        auto packet = view_test::text_packet({view_test::text(words)});
+        packet->MsgId = id;
+        packet->SenderId = sender;
+        packet->SessionId = L"7";
+        packet->MsgTime = static_cast<int64_t>(time);
+        return packet;
+    }
+    packet_ptr of_kind(int32_t kind, const std::wstring& id, uint64_t after = 0) {
+        auto packet = std::make_shared<qel::talkpane::packet_unknown>();
+        packet->PacketType = kind;
+        packet->MsgId = id;
+        packet->SenderId = L"7";
+        packet->SessionId = L"7";
+        packet->MsgTime = static_cast<int64_t>(base_ + after);
+        return packet;
+    }
+    bool insert(const packet_ptr& packet, bool own = false, bool history = false) {
+        const bool done = chat->InsertMessage(packet, own, true, history, true, true);
+        layout();
+        return done;
+    }
+    std::wstring rows() { return view_test::row_names(*chat); }
+    bool at_bottom() const { return chat->GetScrollPos().cy == chat->GetScrollRange().cy; }
+
+    CBubbleChatCtl* chat = nullptr;
+    uint64_t base_ = 0;
+    counting_im im_;
+    qel::talkpane::plugin_services wanted_;
+    std::unique_ptr<services_scope> scope_;
+};
+
+TEST_F(ChatView, ConstructorsAttributesAndSearchTextFollowTheViewMode) {
+    struct Case {
+        int mode;
+        bool every_message;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, true}, Case{2, true}, Case{3, true}, Case{4, true}, Case{5, false}}) {
+        CBubbleChatCtl record(c.mode, 0);
+        EXPECT_EQ(record.every_message(), c.every_message) << "mode " << c.mode;
+        EXPECT_EQ(record.SetSearchText(L"key"), c.mode == 2) << "mode " << c.mode;
+        EXPECT_EQ(record.search_text(), c.mode == 2 ? L"key" : L"") << "mode " << c.mode;
+    }
+    EXPECT_FALSE(chat->every_message());
+    EXPECT_STREQ(chat->GetClass(), L"BubbleChat");
+    chat->SetAttribute(L"scrollstepsize", L"55");
+    EXPECT_EQ(chat->GetScrollStepSize(), 55);
+}
+
+TEST_F(ChatView, ATextTakesABubbleUnderASeparatorAndTheSameIdUpdatesItInPlace) {
+    ASSERT_TRUE(insert(text_from(L"A1", L"7", base_)));
+    EXPECT_EQ(rows(), L"T A1 ");
+    auto* bubble = dynamic_cast<CTextItem*>(FindMsgItem(*chat, L"A1"));
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->TextUnits(), QString::fromStdWString(L"你好"));
+    EXPECT_EQ(bubble->GetSide(), side_other);
+
+    ASSERT_TRUE(insert(text_from(L"A1", L"7", base_ + 600, L"再见")));
+    EXPECT_EQ(rows(), L"T A1 ") << "no second row, no second separator";
+    EXPECT_EQ(FindMsgItem(*chat, L"A1"), bubble);
+    EXPECT_EQ(bubble->TextUnits(), QString::fromStdWString(L"再见"));
+
+    ASSERT_TRUE(insert(text_from(L"a1", L"1001", base_ + 10), true));
+    EXPECT_EQ(rows(), L"T A1 a1 ") << "ids differ by case";
+    EXPECT_EQ(dynamic_cast<CTextItem*>(FindMsgItem(*chat, L"a1"))->GetSide(), side_own);
+}
+
+TEST_F(ChatView, TheNickLineShowsOnlyForOtherMembersOfATribe) {
+    const int shown = CTextItem().Head().m_nNickHeight;
+    struct Case {
+        int32_t chat_type;
+        bool own;
+        int nick_height;
+    };
+    int n = 0;
+    for (const Case& c : {Case{0, false, 0}, Case{0, true, 0}, Case{3, false, shown}, Case{3, true, 0},
+                          Case{4, true, 0}, Case{4, false, shown}}) {
+        chat->SetChatSession(c.chat_type, L"7");
+        const std::wstring id = L"m" + std::to_wstring(++n);
+        ASSERT_TRUE(insert(text_from(id, c.own ? L"1001" : L"8", base_ + static_cast<uint64_t>(n)), c.own));
+        EXPECT_EQ(dynamic_cast<CTextItem*>(FindMsgItem(*chat, id))->Head().m_nNickHeight, c.nick_height)
+            << "chat type " << c.chat_type << " own " << c.own;
+    }
+}
+
+TEST_F(ChatView, PacketsAreCheckedStampedAndDispatchedByKind) {
+    auto* log = new line_log;
+    log_interface::instance()->attach(log);
+    EXPECT_FALSE(insert(nullptr)) << "a null packet";
+    EXPECT_EQ(chat->GetCount(), 0);
+
+    auto unstamped = text_from(L"t0", L"7", 0);
+    ASSERT_TRUE(insert(unstamped));
+    EXPECT_EQ(static_cast<uint64_t>(unstamped->MsgTime), qel::talkpane::get_server_time());
+    EXPECT_EQ(FindMsgItem(*chat, L"t0") != nullptr, true);
+
+    chat->ClearView();
+    EXPECT_FALSE(insert(std::make_shared<qel::talkpane::packet_user_define_video_meeting>()));
+    EXPECT_EQ(chat->GetCount(), 0) << "kind 18 shows nothing";
+
+    // Kinds without a builder, and 18 of another class, show the unknown-message line under a
+    // new id of its own.
+    for (int32_t kind : {2, 15, 3000, 18}) {
+        chat->ClearView();
+        const std::wstring id = L"k" + std::to_wstring(kind);
+        ASSERT_TRUE(insert(of_kind(kind, id))) << "kind " << kind;
+        ASSERT_EQ(chat->GetCount(), 2) << "kind " << kind;
+        auto* line = dynamic_cast<CSysMsgItem*>(chat->GetItemAt(1));
+        ASSERT_NE(line, nullptr) << "kind " << kind;
+        EXPECT_EQ(std::wstring(line->GetText().GetData()), L"7 发来一条当前版本无法显示的消息");
+        EXPECT_NE(line->m_sMsgId, id);
+        EXPECT_EQ(line->GetStatusIcon(), notice_icon_warning);
+    }
+    chat->ClearView();
+    ASSERT_TRUE(insert(of_kind(2, L"own"), true));
+    EXPECT_EQ(std::wstring(dynamic_cast<CSysMsgItem*>(chat->GetItemAt(1))->GetText().GetData()),
+              L"你发送了一条当前版本无法显示的消息");
+    ASSERT_TRUE(insert(of_kind(2, L"own"), true));
+    EXPECT_EQ(chat->GetCount(), 3) << "each unknown message its own line";
+
+    auto elsewhere = text_from(L"x", L"7", base_);
+    elsewhere->SessionId = L"8";
+    EXPECT_TRUE(insert(elsewhere)) << "shown all the same";
+    EXPECT_EQ(log->count(L"message_cef_ctrl::insert_message ptrPacket->SessionId[8] != m_strSessionId[7]"), 1);
+    log_interface::instance()->detach();
+}
+
+TEST_F(ChatView, HistoryWidensBothShownTimesALiveMessageOnlyTheOldestOnItsFirstDelivery) {
+    constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max();
+    auto again = text_from(L"again", L"7", base_ - 100);
+    again->IsSelfSync = true;
+    insert(again);
+    EXPECT_EQ(chat->oldest_time(), kNone);
+    insert(text_from(L"live", L"7", base_));
+    EXPECT_EQ(chat->oldest_time(), base_);
+    EXPECT_EQ(chat->newest_time(), 0u);
+    insert(text_from(L"h1", L"7", base_ + 50), false, true);
+    insert(text_from(L"h2", L"7", base_ - 200), false, true);
+    EXPECT_EQ(chat->oldest_time(), base_ - 200);
+    EXPECT_EQ(chat->newest_time(), base_ + 50);
+
+    chat->ClearView();
+    EXPECT_EQ(chat->GetCount(), 0);
+    EXPECT_EQ(chat->oldest_time(), kNone);
+    EXPECT_EQ(chat->newest_time(), 0u);
+    EXPECT_TRUE(chat->scroll_to_end_pending());
+    layout();
+    EXPECT_FALSE(chat->scroll_to_end_pending()) << "the first laid-out rectangle scrolls to the end";
+}
+
+TEST_F(ChatView, AWorkerInsertAnswersFalseAndTheBubbleShowsAfterTheUiThreadRunsIt) {
+    auto packet = text_from(L"w", L"7", base_);
+    EXPECT_FALSE(std::async(std::launch::async, [&] {
+                     return chat->InsertMessage(packet, false, true, false, true, true);
+                 }).get());
+    EXPECT_EQ(chat->GetCount(), 0);
+    EXPECT_EQ(chat->queued_calls(), 1u);
+    ASSERT_TRUE(uitest::pump_until([&] { return chat->GetCount() == 2; }));
+    EXPECT_EQ(rows(), L"T w ");
+    EXPECT_FALSE(std::async(std::launch::async, [&] { return chat->SetChatSession(3, L"9"); }).get());
+    ASSERT_TRUE(uitest::pump_until([&] { return chat->chat_type() == 3; }));
+    EXPECT_EQ(chat->session_id(), L"9");
+}
+
+TEST_F(ChatView, SystemNoticeIconsFollowTheirKindAndAnEmptyTextIsLogged) {
+    auto* log = new line_log;
+    log_interface::instance()->attach(log);
+    struct Case {
+        int kind;
+        int icon;
+    };
+    for (const Case& c : {Case{1, notice_icon_ok}, Case{2, notice_icon_warning}, Case{3, notice_icon_info},
+                          Case{4, notice_icon_error}, Case{5, notice_icon_none}}) {
+        auto record = std::make_shared<qel::talkpane::CChatMsgInfo>(
+            of_kind(2, L"n" + std::to_wstring(c.kind), static_cast<uint64_t>(c.kind)));
+        ASSERT_TRUE(chat->AddSystemMsg(record, L"通知", c.kind, false));
+        EXPECT_EQ(dynamic_cast<CSysMsgItem*>(FindMsgItem(*chat, record->msg_id))->GetStatusIcon(), c.icon)
+            << "kind " << c.kind;
+    }
+    auto record = std::make_shared<qel::talkpane::CChatMsgInfo>(of_kind(2, L"n1", 1));
+    ASSERT_TRUE(chat->AddSystemMsg(record, L"", 2, false));
+    EXPECT_EQ(rows(), L"T n1 n2 n3 n4 n5 ") << "the line of the id is updated where it is";
+    EXPECT_EQ(dynamic_cast<CSysMsgItem*>(FindMsgItem(*chat, L"n1"))->GetStatusIcon(), notice_icon_warning);
+    EXPECT_EQ(log->count(L"CBubbleChatCtl::AddSystemMsg() content is empty! msgid=n1 type=2"), 1);
+    log_interface::instance()->detach();
+    // Notice kinds of the callers: 3 is an error, any other beyond 2 carries no icon.
+    ASSERT_TRUE(chat->InsertNoticeMsg(of_kind(2, L"e", 10), L"错误", 3, false, false));
+    EXPECT_EQ(dynamic_cast<CSysMsgItem*>(FindMsgItem(*chat, L"e"))->GetStatusIcon(), notice_icon_error);
+    ASSERT_TRUE(chat->InsertNoticeMsg(of_kind(2, L"f", 11), L"其他", 7, false, false));
+    EXPECT_EQ(dynamic_cast<CSysMsgItem*>(FindMsgItem(*chat, L"f"))->GetStatusIcon(), notice_icon_none);
+}
+
+TEST_F(ChatView, ANewMessageWhileOlderOnesAreReadRaisesTheBarAndOwnOrNoticeBringTheEnd) {
+    for (int i = 0; i < 30; ++i) insert(text_from(L"m" + std::to_wstring(i), L"7", base_ + static_cast<uint64_t>(i)));
+    ASSERT_TRUE(at_bottom()) << "messages at the bottom keep the list at its end";
+    EXPECT_EQ(chat->new_msg_tip(), nullptr);
+    chat->SetScrollPos(SIZE{0, 0});
+    ASSERT_FALSE(at_bottom());
+
+    insert(text_from(L"old", L"7", base_ + 40), false, true);
+    EXPECT_EQ(chat->new_msg_tip(), nullptr) << "a history message is not announced";
+    auto copy = text_from(L"copy", L"7", base_ + 41);
+    copy->IsSync = true;
+    insert(copy);
+    EXPECT_EQ(chat->new_msg_tip(), nullptr) << "nor a synchronised copy";
+    insert(text_from(L"new", L"7", base_ + 42));
+    ASSERT_NE(chat->new_msg_tip(), nullptr);
+    EXPECT_EQ(chat->new_msg_tip()->MsgId(), L"new");
+    EXPECT_EQ(chat->new_msg_tip()->GetParent(), chat->GetParent());
+    EXPECT_EQ(view_test::row_names(*chat).find(L"-"), std::wstring::npos) << "the bar is no row of the list";
+    EXPECT_FALSE(at_bottom());
+
+    insert(text_from(L"mine", L"1001", base_ + 43), true);
+    EXPECT_TRUE(at_bottom());
+    EXPECT_EQ(chat->new_msg_tip(), nullptr) << "an own message removes the bar";
+
+    chat->SetScrollPos(SIZE{0, 0});
+    ASSERT_TRUE(chat->InsertNoticeMsg(of_kind(2, L"notice"), L"通知", 1, false, true));
+    layout();
+    EXPECT_TRUE(at_bottom()) << "a notice scrolls the live view to its end";
+    EXPECT_EQ(chat->new_msg_tip(), nullptr);
+
+    // Elsewhere than in the frame's layout no bar is shown.
+    chat->GetParent()->SetName(L"other");
+    chat->ShowNewMsgTip(L"x", L"", L"7:", L"text");
+    EXPECT_EQ(chat->new_msg_tip(), nullptr);
+
+    CBubbleChatCtl record(1, 0);
+    auto* row = new CTextItem;
+    EXPECT_FALSE(record.OnItemInserted(row, false, false, false, false)) << "record views never scroll";
+    delete row;
+}
+
+}  // namespace
