@@ -1,4 +1,4 @@
-// The conversation view: its set-up, packets entering by kind, the shown time range, calls from
+// The conversation view: its set-up, packets entering by kind, receipts and their IsSign check, the shown time range, calls from
 // worker threads, notice lines and the new-message bar, with a bridge clock fixed at
 // 2026-12-18 12:00 (Shanghai time).
 #include "talkpane/richtext/bubble_chat_ctl.h"
@@ -10,10 +10,14 @@
 #include <limits>
 #include <uitest/ui_driver.h>
 
+#include "interface/event_ids.h"
 #include "interface/log_interface.h"
+#include "interface/pub/message_record_results.h"
 #include "line_log.h"
 #include "talkpane/richtext/marker_items.h"
+#include "talkpane/event_router.h"
 #include "talkpane/richtext/notice_items.h"
+#include "talkpane/richtext/sign_item.h"
 #include "talkpane/util.h"
 #include "talkpane_test_support.h"
 #include "test_helpers.h"
@@ -24,6 +28,17 @@ namespace {
 using namespace UiLib;
 using namespace UiLib::RichUI;
 using qel::talkpane::packet_ptr;
+
+// The bridge's clock, and the messages it was asked about whether their receipt was signed
+// (request ids 1, 2, ...).
+class view_im : public counting_im {
+public:
+    uint32_t GetExtendDataByIdAsync(const std::wstring& msg_id) override {
+        asked.push_back(msg_id);
+        return static_cast<uint32_t>(asked.size());
+    }
+    std::vector<std::wstring> asked;
+};
 
 class ChatView : public view_test::ViewWindow {
 protected:
@@ -77,7 +92,7 @@ protected:
 
     CBubbleChatCtl* chat = nullptr;
     uint64_t base_ = 0;
-    counting_im im_;
+    view_im im_;
     qel::talkpane::plugin_services wanted_;
     std::unique_ptr<services_scope> scope_;
 };
@@ -281,6 +296,65 @@ TEST_F(ChatView, ANewMessageWhileOlderOnesAreReadRaisesTheBarAndOwnOrNoticeBring
     auto* row = new CTextItem;
     EXPECT_FALSE(record.OnItemInserted(row, false, false, false, false)) << "record views never scroll";
     delete row;
+}
+
+TEST_F(ChatView, ReceiptsAskWhetherSignedOnEveryBuildAndASignedAnswerGreysTheButton) {
+    const auto receipt = [&](const std::wstring& id, int32_t sign_state) {
+        auto packet = std::make_shared<qel::talkpane::packet_sign>();
+        packet->MsgId = id;
+        packet->SenderId = L"7";
+        packet->SessionId = L"7";
+        packet->MsgTime = static_cast<int64_t>(base_);
+        packet->SignState = sign_state;
+        return packet;
+    };
+    const auto answer = [&](uint32_t request, const std::wstring& id, const std::string& extend) {
+        qel::pub::ExtendDataResultImpl result;
+        result.msgId = id;
+        result.extendData = extend;
+        qel::talkpane::get_event_center().SendEvent(qel::kx::events::EVT_GET_EXTEND_DATA_SUCCESS, request,
+                                                    reinterpret_cast<LPARAM>(&result), nullptr);
+    };
+    ASSERT_TRUE(insert(receipt(L"s1", 0)));
+    auto* item = dynamic_cast<CSignItem*>(FindMsgItem(*chat, L"s1"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->m_nSignType, sign_to_confirm);
+    EXPECT_EQ(item->m_sSignStatus, L"请确认收到此消息");
+    ASSERT_NE(item->FindConfirmButton(), nullptr);
+    EXPECT_TRUE(item->FindConfirmButton()->IsEnabled());
+    ASSERT_TRUE(insert(receipt(L"s1", 0)));
+    EXPECT_EQ(im_.asked, (std::vector<std::wstring>{L"s1", L"s1"})) << "asked on every build";
+    EXPECT_EQ(item->Buttons().size(), 1u);
+
+    answer(99, L"s1", R"({"IsSign":true})");
+    answer(1, L"s1", R"({"IsSign":false})");
+    answer(2, L"s1", R"({"IsSign":1})");
+    EXPECT_EQ(item->m_nSignType, sign_to_confirm) << "a foreign request, false and a non-boolean change nothing";
+    EXPECT_TRUE(item->FindConfirmButton()->IsEnabled());
+    ASSERT_TRUE(insert(receipt(L"s1", 0)));
+    answer(3, L"s1", R"({"IsSign":true})");
+    EXPECT_EQ(item->m_nSignType, sign_confirmed);
+    EXPECT_EQ(std::wstring(item->FindConfirmButton()->GetText().GetData()), L"已确认");
+    EXPECT_FALSE(item->FindConfirmButton()->IsEnabled());
+    answer(3, L"s1", R"({"IsSign":true})");
+
+    struct Case {
+        const wchar_t* id;
+        bool own;
+        int32_t sign_state;
+        int kind;
+        const wchar_t* status;
+    };
+    for (const Case& c : {Case{L"own", true, 0, sign_sent, L"已发送回执消息"},
+                          Case{L"done", false, 1, sign_status_only, L"确认收到"}}) {
+        ASSERT_TRUE(insert(receipt(c.id, c.sign_state), c.own));
+        auto* row = dynamic_cast<CSignItem*>(FindMsgItem(*chat, c.id));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->m_nSignType, c.kind) << c.id;
+        EXPECT_EQ(row->m_sSignStatus, c.status) << c.id;
+        EXPECT_EQ(row->FindConfirmButton(), nullptr) << c.id;
+    }
+    EXPECT_EQ(im_.asked.size(), 3u) << "only a receipt to confirm asks";
 }
 
 }  // namespace

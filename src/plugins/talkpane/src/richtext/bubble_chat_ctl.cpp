@@ -5,10 +5,17 @@
 
 #include "interface/log_interface.h"
 #include "talkpane/data_manager.h"
+#include "interface/event_ids.h"
+#include "interface/pub/iim_im.h"
+#include "interface/pub/message_record_results.h"
+#include "talkpane/event_router.h"
 #include "talkpane/file_send_checks.h"
+#include "talkpane/json_read.h"
+#include "talkpane/plugin_services.h"
 #include "talkpane/richtext/font_manager.h"
 #include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/notice_items.h"
+#include "talkpane/richtext/sign_item.h"
 #include "talkpane/richtext/text_item.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/util.h"
@@ -23,6 +30,8 @@ constexpr int kBundleView = 4;
 constexpr int32_t kSingleChat = 0;
 constexpr int32_t kTribeChat = 3;
 constexpr int32_t kDeviceChat = 4;
+namespace ev = qel::kx::events;
+constexpr const wchar_t* kChatFace = L"微软雅黑";
 // The vertical layout around the live view that holds the new-message bar.
 constexpr const wchar_t* kBarLayout = L"Cntcefmsgout";
 
@@ -57,16 +66,19 @@ const wchar_t* ChatTypeName(int32_t chat_type) {
     }
 }
 
-CBubbleChatCtl::CBubbleChatCtl() {
-    SetViewMode(kLiveView);
-}
+CBubbleChatCtl::CBubbleChatCtl() : CBubbleChatCtl(kLiveView, 0) {}
 
-CBubbleChatCtl::CBubbleChatCtl(int view_mode, int remote_record) : m_nRemoteRecord(remote_record) {
+CBubbleChatCtl::CBubbleChatCtl(int view_mode, int remote_record)
+    : m_nRemoteRecord(remote_record), m_onExtendData([this](EventArgs& args) { OnEventExtendData(args); }) {
     SetViewMode(view_mode);
     m_bTimeEveryMessage = view_mode >= 1 && view_mode <= kBundleView;
+    qel::talkpane::get_event_center().RegisterEvent(static_cast<UINT>(ev::EVT_GET_EXTEND_DATA_SUCCESS),
+                                                    &m_onExtendData);
 }
 
 CBubbleChatCtl::~CBubbleChatCtl() {
+    qel::talkpane::get_event_center().RemoveEvent(static_cast<UINT>(ev::EVT_GET_EXTEND_DATA_SUCCESS),
+                                                  &m_onExtendData);
     // The bar stays in the parent layout; it must not reach back to a view that is gone.
     if (m_pNewMsgTip) m_pNewMsgTip->SetView(nullptr);
 }
@@ -156,6 +168,16 @@ bool CBubbleChatCtl::InsertOnUiThread(const qel::talkpane::packet_ptr& packet, b
             auto record = std::make_shared<qel::talkpane::CTextChatMsgInfo>(packet);
             parse_content(packet, record.get(), own, history, sent_ok);
             return insert_message_by_chat(packet, record, own, history);
+        }
+        case qel::talkpane::packet_type_sign: {
+            auto record = std::make_shared<qel::talkpane::CTextChatMsgInfo>(packet);
+            parse_content(packet, record.get(), own, history, sent_ok);
+            const auto sign = std::dynamic_pointer_cast<qel::talkpane::packet_sign>(packet);
+            if (!sign) return false;
+            const int state = sign->SignState == 1 ? sign_status_only : own ? sign_sent : sign_to_confirm;
+            if (m_nChatType == kTribeChat) record->tribe = true;
+            record->own = own;
+            return AddSignMsg(record, state, own, history);
         }
         case qel::talkpane::packet_type_user_define_video_meeting:
             if (std::dynamic_pointer_cast<qel::talkpane::packet_user_define_video_meeting>(packet)) return false;
@@ -280,6 +302,67 @@ bool CBubbleChatCtl::AddTextMsg(const std::shared_ptr<qel::talkpane::CTextChatMs
     if (!found) OnItemInserted(item, own, history, record->is_sync, record->is_self_sync);
     NeedUpdate();
     return true;
+}
+
+bool CBubbleChatCtl::AddSignMsg(const std::shared_ptr<qel::talkpane::CTextChatMsgInfo>& record, int state, bool own,
+                                bool history) {
+    bool found = false;
+    CSignItem* item = FindOrCreate<CSignItem>(*this, record->msg_id, found);
+    if (!item) return false;
+    if (!found && !PlaceNewItem(item, *record, own, history)) return false;
+    item->SetFixedHeight(100);
+    item->SetFixedWidth(1000);
+    auto& fonts = CFontManager::instance();
+    fonts.AddFont(kChatFace, 14, false);
+    item->SetFont(fonts.GetFont(kChatFace, 14, false, false, false));
+    item->m_rcBubblePadding = RECT{20, 30, 12, 10};
+    item->m_nSignType = state;
+    item->m_sSignedText = ExpandText(L"frame_chat", L"chat_content_signed");
+    if (state == sign_to_confirm) {
+        // Asked on every build: the receipt may have been signed elsewhere meanwhile.
+        m_pendingIsSign.insert(qel::talkpane::services().im ? qel::talkpane::services().im->GetExtendDataByIdAsync(
+                                                                   record->msg_id)
+                                                             : 0u);
+        item->m_sSignStatus = ExpandText(L"frame_chat", L"chat_content_needsign");
+    } else if (state == sign_status_only) {
+        item->m_sSignStatus = ExpandText(L"frame_chat", L"chat_content_confirmsign");
+    } else if (state == sign_sent) {
+        item->m_sSignStatus = ExpandText(L"frame_chat", L"chat_content_sentsign");
+    }
+    item->SetEventHandler(HandlerHolder());
+    item->SetSide(own ? side_own : side_other);
+    item->SetMsgContent(record);
+    ApplyNickRule(*item, own);
+    item->SetPadding(RECT{10, 0, 10, 15});
+    item->m_rcBubbleMargin = RECT{10, item->Head().NickShown() ? 5 : 0, 10, 0};
+    item->SetBorderColor(0xff00ffff);
+    item->SetBorderSize(0);
+    NeedUpdate();
+    if (!found) {
+        if (state == sign_to_confirm)
+            item->AddConfirmButton(GetViewMode(), ExpandText(L"frame_chat", L"chat_content_confirmsign").c_str());
+        OnItemInserted(item, own, history, record->is_sync, record->is_self_sync);
+    }
+    return true;
+}
+
+void CBubbleChatCtl::OnEventExtendData(EventArgs& args) {
+    const auto request = static_cast<uint32_t>(args.wParam);
+    if (m_pendingIsSign.erase(request) == 0) return;
+    const auto* result = reinterpret_cast<const qel::pub::ExtendDataResultImpl*>(args.lParam);
+    if (!result) return;
+    qel::talkpane::wjson_document extend;
+    if (!qel::talkpane::parse_json_object(result->extendData, extend)) return;
+    const auto member = extend.FindMember(L"IsSign");
+    if (member == extend.MemberEnd() || !member->value.IsBool() || !member->value.GetBool()) return;
+    auto* item = dynamic_cast<CSignItem*>(FindMsgItem(*this, result->msgId));
+    if (!item) return;
+    item->m_nSignType = sign_confirmed;
+    if (CRichButton* button = item->FindConfirmButton()) {
+        button->SetText(item->m_sSignedText.c_str());
+        DisableAsSigned(button);
+    }
+    NeedUpdate();
 }
 
 bool CBubbleChatCtl::AddSystemMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "talkpane/packets.h"
@@ -50,6 +51,10 @@ public:
                          bool new_id);
 
     bool AddTextMsg(const std::shared_ptr<qel::talkpane::CTextChatMsgInfo>& record, bool own, bool history);
+    // A receipt bubble in state 0 (sent here), 2 (confirmed) or 3 (to confirm: the service is asked
+    // whether it was signed meanwhile, and a new row gets the confirm button).
+    bool AddSignMsg(const std::shared_ptr<qel::talkpane::CTextChatMsgInfo>& record, int state, bool own,
+                    bool history);
     bool AddSystemMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record, const std::wstring& text,
                       int kind, bool history);
     // After a new row: keep the list at its end, or announce another sender's message in the
@@ -83,6 +88,8 @@ private:
     void ApplyNickRule(CRichItemBase& item, bool own);
     void Relayout(CControlUI* item);
     void ShowNewMsgTip(IRichItem* item);
+    // The IsSign answer: a signed receipt greys its confirm button out.
+    void OnEventExtendData(EventArgs& args);
     CContainerUI* BarLayout() const;
 
     int32_t m_nChatType = 0;
@@ -95,6 +102,9 @@ private:
     bool m_bScrollToEnd = true;
     std::wstring m_sSearchText;
     CNewMsgTipUI* m_pNewMsgTip = nullptr;
+    // IsSign requests not answered yet.
+    std::set<uint32_t> m_pendingIsSign;
+    EventHandler m_onExtendData;
     CViewCallQueue m_queue{this};
 };
 
