@@ -357,4 +357,46 @@ TEST_F(ChatView, ReceiptsAskWhetherSignedOnEveryBuildAndASignedAnswerGreysTheBut
     EXPECT_EQ(im_.asked.size(), 3u) << "only a receipt to confirm asks";
 }
 
+TEST_F(ChatView, RecallsTakeTheirPlaceShakesComeByTimeAndAnIdOfAnotherKindIsLeft) {
+    for (int i = 0; i < 3; ++i)
+        insert(text_from(std::wstring(1, static_cast<wchar_t>(L'a' + i)), L"7", base_ + 10 * static_cast<uint64_t>(i)));
+    ASSERT_EQ(rows(), L"T a b c ");
+    const auto notice = [&](const std::wstring& id, uint64_t after) {
+        return std::make_shared<qel::talkpane::CChatMsgInfo>(of_kind(14, id, after));
+    };
+    ASSERT_TRUE(chat->AddRevokeMsg(notice(L"r", 5), L"撤回了一条消息", L"extra", false, true, 3));
+    EXPECT_EQ(rows(), L"T a b r c ") << "at the index, without a separator";
+    auto* recall = dynamic_cast<CRevokeMsgItem*>(chat->GetItemAt(3));
+    ASSERT_NE(recall, nullptr);
+    EXPECT_EQ(recall->m_nRevokeValue, 1);
+    EXPECT_EQ(recall->m_sRevokeText, L"extra");
+    ASSERT_TRUE(chat->AddRevokeMsg(notice(L"r", 5), L"已撤回", L"", false, false, 0));
+    EXPECT_EQ(rows(), L"T a b r c ") << "shown already: updated where it is";
+    EXPECT_EQ(std::wstring(recall->GetText().GetData()), L"已撤回");
+    ASSERT_TRUE(chat->AddRevokeMsg(notice(L"late", 500), L"撤回了一条消息", L"", false, false, -1));
+    EXPECT_EQ(rows(), L"T a b r c T late ") << "placed by time with its separator";
+
+    EXPECT_FALSE(chat->AddSystemMsg(notice(L"a", 0), L"通知", 1, false)) << "a text bubble shows the id";
+    EXPECT_FALSE(chat->AddRevokeMsg(notice(L"b", 0), L"撤回", L"", false, false, 1));
+    EXPECT_EQ(rows(), L"T a b r c T late ");
+
+    struct Case {
+        bool own;
+        const wchar_t* text;
+    };
+    int n = 0;
+    for (const Case& c : {Case{false, L"对方向你发送了一个窗口抖动"}, Case{true, L"你发送了一个窗口抖动"}}) {
+        auto shake = std::make_shared<qel::talkpane::packet_window_shake>();
+        shake->MsgId = L"shake" + std::to_wstring(++n);
+        shake->SessionId = L"7";
+        shake->MsgTime = static_cast<int64_t>(base_ + 600);
+        ASSERT_TRUE(insert(shake, c.own));
+        auto* line = dynamic_cast<CWindowShakeMsgItem*>(FindMsgItem(*chat, shake->MsgId));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(std::wstring(line->GetText().GetData()), c.text);
+        EXPECT_EQ(line->GetStatusIcon(), notice_icon_ok);
+    }
+    EXPECT_FALSE(insert(of_kind(7, L"not a shake"))) << "kind 7 of another class";
+}
+
 }  // namespace

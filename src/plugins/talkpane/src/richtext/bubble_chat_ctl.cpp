@@ -32,6 +32,9 @@ constexpr int32_t kTribeChat = 3;
 constexpr int32_t kDeviceChat = 4;
 namespace ev = qel::kx::events;
 constexpr const wchar_t* kChatFace = L"微软雅黑";
+// The notice kinds of the window-shake and recall records.
+constexpr int kShakeNoticeKind = 1;
+constexpr int kRecallNoticeKind = 1;
 // The vertical layout around the live view that holds the new-message bar.
 constexpr const wchar_t* kBarLayout = L"Cntcefmsgout";
 
@@ -179,6 +182,8 @@ bool CBubbleChatCtl::InsertOnUiThread(const qel::talkpane::packet_ptr& packet, b
             record->own = own;
             return AddSignMsg(record, state, own, history);
         }
+        case qel::talkpane::packet_type_window_shake:
+            return InsertWindowShakeMsg(packet, own, history);
         case qel::talkpane::packet_type_user_define_video_meeting:
             if (std::dynamic_pointer_cast<qel::talkpane::packet_user_define_video_meeting>(packet)) return false;
             return InsertUnknownMsg(packet, own, history);
@@ -365,36 +370,82 @@ void CBubbleChatCtl::OnEventExtendData(EventArgs& args) {
     NeedUpdate();
 }
 
+template <class Line>
+Line* CBubbleChatCtl::NoticeLine(const qel::talkpane::CChatMsgInfo& record, bool own, bool history, int index,
+                                 bool& is_new) {
+    const int found = FindMsgIndex(*this, record.msg_id);
+    is_new = found < 0;
+    if (!is_new) return dynamic_cast<Line*>(GetItemAt(found));
+    auto* line = new Line;
+    if (index < 0) return PlaceNewItem(line, record, own, history) ? line : nullptr;
+    // In the place of a row it stands for: no separator of its own.
+    if (AddAt(line, index)) return line;
+    delete line;
+    return nullptr;
+}
+
+void CBubbleChatCtl::FinishNotice(CSysMsgItem& line, const qel::talkpane::CChatMsgInfo& record,
+                                  const std::wstring& text, int kind, bool history, bool is_new) {
+    line.SetText(text.c_str());
+    line.SetStatusIcon(NoticeIconOfKind(kind));
+    line.SetFloat(false);
+    line.SetAlignMode(1);
+    line.SetFixedHeight(0);
+    line.SetFixedWidth(0);
+    line.SetPadding(RECT{0, 0, 0, 13});
+    line.m_sMsgId = record.msg_id;
+    line.m_nMsgTime = record.time;
+    line.SetBorderColor(0xff00ffff);
+    line.SetBorderSize(0);
+    if (is_new) {
+        // A notice always brings a live view back to its end and never raises the bar.
+        OnItemInserted(&line, true, history, false, false);
+    } else {
+        Relayout(&line);
+    }
+    NeedUpdate();
+}
+
 bool CBubbleChatCtl::AddSystemMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record,
                                   const std::wstring& text, int kind, bool history) {
-    const int index = FindMsgIndex(*this, record->msg_id);
-    auto* line = index >= 0 ? dynamic_cast<CSysMsgItem*>(GetItemAt(index)) : nullptr;
-    if (index >= 0 && !line) return false;
-    if (!line) {
-        line = new CSysMsgItem;
-        if (!PlaceNewItem(line, *record, false, history)) return false;
-    }
+    bool is_new = false;
+    auto* line = NoticeLine<CSysMsgItem>(*record, false, history, -1, is_new);
+    if (!line) return false;
     if (text.empty())
         QEL_LOG(QEL_BUG | QEL_LM_ERROR, L"CBubbleChatCtl::AddSystemMsg() content is empty! msgid=%ls type=%d",
                 record->msg_id.c_str(), kind);
-    line->SetText(text.c_str());
-    line->SetStatusIcon(NoticeIconOfKind(kind));
-    line->SetFloat(false);
-    line->SetAlignMode(1);
-    line->SetFixedHeight(0);
-    line->SetFixedWidth(0);
-    line->SetPadding(RECT{0, 0, 0, 13});
-    line->m_sMsgId = record->msg_id;
-    line->m_nMsgTime = record->time;
-    line->SetBorderColor(0xff00ffff);
-    line->SetBorderSize(0);
-    if (index >= 0) {
-        Relayout(line);
-    } else {
-        // A notice always brings a live view back to its end and never raises the bar.
-        OnItemInserted(line, true, history, false, false);
-    }
-    NeedUpdate();
+    FinishNotice(*line, *record, text, kind, history, is_new);
+    return true;
+}
+
+bool CBubbleChatCtl::InsertWindowShakeMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history) {
+    if (!std::dynamic_pointer_cast<qel::talkpane::packet_window_shake>(packet)) return false;
+    auto record = std::make_shared<qel::talkpane::CChatMsgInfo>(packet);
+    record->tribe = m_nChatType == kTribeChat;
+    const wchar_t* key = own ? L"chat_content_send_window_shake" : L"chat_content_recv_window_shake";
+    return AddWindowShakeMsg(record, ExpandText(L"frame_chat", key), std::wstring(), own, history);
+}
+
+bool CBubbleChatCtl::AddWindowShakeMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record,
+                                       const std::wstring& text, const std::wstring& extra, bool own, bool history) {
+    bool is_new = false;
+    auto* line = NoticeLine<CWindowShakeMsgItem>(*record, own, history, -1, is_new);
+    if (!line) return false;
+    line->m_sShakeText = extra;
+    FinishNotice(*line, *record, text, kShakeNoticeKind, history, is_new);
+    return true;
+}
+
+bool CBubbleChatCtl::AddRevokeMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record,
+                                  const std::wstring& text, const std::wstring& extra, bool history, bool own,
+                                  int index) {
+    bool is_new = false;
+    auto* line = NoticeLine<CRevokeMsgItem>(*record, own, history, index, is_new);
+    if (!line) return false;
+    if (text.empty()) QEL_LOG_INFO(L"CBubbleChatCtl::AddRevokeMsg: content empty");
+    line->m_nRevokeValue = own ? 1 : 0;
+    line->m_sRevokeText = extra;
+    FinishNotice(*line, *record, text, kRecallNoticeKind, history, is_new);
     return true;
 }
 

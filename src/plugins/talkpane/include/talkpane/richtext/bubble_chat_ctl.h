@@ -19,6 +19,7 @@
 namespace UiLib::RichUI {
 
 class CNewMsgTipUI;
+class CSysMsgItem;
 
 class CBubbleChatCtl : public CRichTextUI {
 public:
@@ -57,6 +58,13 @@ public:
                     bool history);
     bool AddSystemMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record, const std::wstring& text,
                       int kind, bool history);
+    bool InsertWindowShakeMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    // Notice lines: the line of the id is updated where it is; a new one is placed by time, a
+    // recall with `index` 0 or more exactly there without a separator.
+    bool AddWindowShakeMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record, const std::wstring& text,
+                           const std::wstring& extra, bool own, bool history);
+    bool AddRevokeMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record, const std::wstring& text,
+                      const std::wstring& extra, bool history, bool own, int index);
     // After a new row: keep the list at its end, or announce another sender's message in the
     // new-message bar while an older part is read.
     bool OnItemInserted(IRichItem* item, bool own, bool history, bool is_sync, bool second);
@@ -87,6 +95,13 @@ private:
     // Outside mode 4: no nick in a single chat, nor on own messages of a tribe or device chat.
     void ApplyNickRule(CRichItemBase& item, bool own);
     void Relayout(CControlUI* item);
+    // The notice line of the record's id, or a new one placed; none when the id shows another
+    // kind or the list refuses the line.
+    template <class Line>
+    Line* NoticeLine(const qel::talkpane::CChatMsgInfo& record, bool own, bool history, int index, bool& is_new);
+    // What every notice line takes, then the relayout (shown) or the after-insert step (new).
+    void FinishNotice(CSysMsgItem& line, const qel::talkpane::CChatMsgInfo& record, const std::wstring& text,
+                      int kind, bool history, bool is_new);
     void ShowNewMsgTip(IRichItem* item);
     // The IsSign answer: a signed receipt greys its confirm button out.
     void OnEventExtendData(EventArgs& args);
