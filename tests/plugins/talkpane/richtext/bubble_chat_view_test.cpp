@@ -8,6 +8,8 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <limits>
+#include <thread>
+#include <vector>
 #include <uitest/ui_driver.h>
 
 #include "interface/event_ids.h"
@@ -397,6 +399,40 @@ TEST_F(ChatView, RecallsTakeTheirPlaceShakesComeByTimeAndAnIdOfAnotherKindIsLeft
         EXPECT_EQ(line->GetStatusIcon(), notice_icon_ok);
     }
     EXPECT_FALSE(insert(of_kind(7, L"not a shake"))) << "kind 7 of another class";
+}
+
+TEST_F(ChatView, InsertsFromFourWorkersAndTheUiThreadEndWithEveryBubbleOnce) {
+    constexpr int kThreads = 4;
+    constexpr int kEach = 50;
+    const auto id_of = [](int source, int n) { return std::to_wstring(source) + L"-" + std::to_wstring(n); };
+    // Packets made before the workers start: a worker only hands its own to the view.
+    std::vector<std::vector<packet_ptr>> packets(kThreads + 1);
+    for (int t = 0; t <= kThreads; ++t)
+        for (int n = 0; n < kEach; ++n)
+            packets[static_cast<size_t>(t)].push_back(
+                text_from(id_of(t, n), L"7", base_ + static_cast<uint64_t>(t * kEach + n)));
+    std::atomic<int> refused{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([&, t] {
+            for (const auto& packet : packets[static_cast<size_t>(t)])
+                refused += chat->InsertMessage(packet, false, true, false, true, true) ? 0 : 1;
+        });
+    for (const auto& packet : packets[kThreads]) {
+        EXPECT_TRUE(chat->InsertMessage(packet, false, true, false, true, true));
+        uitest::pump_for(0);
+    }
+    for (auto& worker : workers) worker.join();
+    EXPECT_EQ(refused.load(), kThreads * kEach);
+    const auto bubbles = [&] {
+        int count = 0;
+        for (int i = 0; i < chat->GetCount(); ++i) count += dynamic_cast<CTextItem*>(chat->GetItemAt(i)) ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(uitest::pump_until([&] { return bubbles() == (kThreads + 1) * kEach; }));
+    for (int t = 0; t <= kThreads; ++t)
+        for (int n = 0; n < kEach; ++n) EXPECT_GE(FindMsgIndex(*chat, id_of(t, n)), 0) << t << "-" << n;
+    EXPECT_EQ(chat->queued_calls(), 0u);
 }
 
 }  // namespace
