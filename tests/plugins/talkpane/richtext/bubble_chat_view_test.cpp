@@ -435,4 +435,32 @@ TEST_F(ChatView, InsertsFromFourWorkersAndTheUiThreadEndWithEveryBubbleOnce) {
     EXPECT_EQ(chat->queued_calls(), 0u);
 }
 
+TEST_F(ChatView, InTheSearchViewTheMouseOverAFoundMessageShowsItsSeparatorsContextLink) {
+    auto* root = static_cast<CContainerUI*>(chat->GetParent());
+    root->Remove(chat);
+    chat = new CBubbleChatCtl(2, 0);
+    view = chat;
+    root->Add(chat);
+    chat->SetChatSession(0, L"7");
+    layout();
+    insert(text_from(L"a", L"7", base_), false, true);
+    insert(text_from(L"b", L"7", base_ + 10), false, true);
+    ASSERT_EQ(rows(), L"T a T b ");
+    const auto link_shown = [&](int index) {
+        return dynamic_cast<CTimeItem*>(chat->GetItemAt(index))->Link(0)->IsVisible();
+    };
+    const auto over = [&](int index) {
+        const RECT& rc = chat->GetItemAt(index)->GetPos();
+        return POINT{(rc.left + rc.right) / 2, rc.top + 2};
+    };
+    send(chat, UIEVENT_MOUSEMOVE, over(3));
+    EXPECT_FALSE(link_shown(0));
+    EXPECT_TRUE(link_shown(2));
+    send(chat, UIEVENT_MOUSEMOVE, over(1));
+    EXPECT_TRUE(link_shown(0));
+    EXPECT_FALSE(link_shown(2));
+    send(chat, UIEVENT_MOUSEMOVE, over(2));
+    EXPECT_TRUE(link_shown(0)) << "over a separator nothing changes";
+}
+
 }  // namespace

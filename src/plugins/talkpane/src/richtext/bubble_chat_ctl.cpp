@@ -13,6 +13,7 @@
 #include "talkpane/json_read.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/font_manager.h"
+#include "talkpane/richtext/item_paint.h"
 #include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/notice_items.h"
 #include "talkpane/richtext/sign_item.h"
@@ -99,6 +100,28 @@ void CBubbleChatCtl::DoInit() {
     CRichTextUI::DoInit();
     SetAttribute(L"vscrollbar", L"true");
     SetAttribute(L"scrollstepsize", L"110");
+}
+
+void CBubbleChatCtl::DoEvent(TEventUI& event) {
+    CRichTextUI::DoEvent(event);
+    if (event.Type == UIEVENT_MOUSEMOVE && GetViewMode() == kSearchView) ShowContextLinkAt(event.ptMouse);
+}
+
+void CBubbleChatCtl::ShowContextLinkAt(POINT pt) {
+    CTimeItem* hovered = nullptr;
+    for (int i = 1; i < GetCount() && !hovered; ++i) {
+        CControlUI* item = GetItemAt(i);
+        const auto* message = dynamic_cast<CMsgInfoBase*>(item);
+        if (!message || dynamic_cast<CTimeItem*>(item)) continue;
+        RECT area = item->GetPos();
+        area.bottom -= device(15);
+        if (!contains(area, pt)) continue;
+        auto* above = dynamic_cast<CTimeItem*>(GetItemAt(i - 1));
+        if (above && above->m_sMsgId == message->m_sMsgId) hovered = above;
+    }
+    if (!hovered) return;
+    for (int i = 0; i < GetCount(); ++i)
+        if (auto* separator = dynamic_cast<CTimeItem*>(GetItemAt(i))) separator->ShowLinks(separator == hovered);
 }
 
 void CBubbleChatCtl::SetPos(RECT rc) {

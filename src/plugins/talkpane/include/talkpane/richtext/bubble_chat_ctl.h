@@ -33,6 +33,9 @@ public:
     void SetAttribute(LPCTSTR name, LPCTSTR value) override;
     void SetPos(RECT rc) override;
     void DoInit() override;
+    // In the search-result view the mouse over a found message shows the context link of the
+    // separator made for it, and hides the others.
+    void DoEvent(TEventUI& event) override;
 
     // These run on the UI thread; called elsewhere they queue themselves and answer false.
     bool SetChatSession(int32_t chat_type, const std::wstring& session_id);
@@ -95,6 +98,7 @@ private:
     // Outside mode 4: no nick in a single chat, nor on own messages of a tribe or device chat.
     void ApplyNickRule(CRichItemBase& item, bool own);
     void Relayout(CControlUI* item);
+    void ShowContextLinkAt(POINT pt);
     // The notice line of the record's id, or a new one placed; none when the id shows another
     // kind or the list refuses the line.
     template <class Line>
