@@ -463,4 +463,14 @@ TEST_F(ChatView, InTheSearchViewTheMouseOverAFoundMessageShowsItsSeparatorsConte
     EXPECT_TRUE(link_shown(0)) << "over a separator nothing changes";
 }
 
+TEST_F(ChatView, AfterTheDateChangedTheSeparatorsTakeTheNewDaysTexts) {
+    insert(text_from(L"a", L"7", base_));
+    auto* separator = dynamic_cast<CTimeItem*>(chat->GetItemAt(0));
+    ASSERT_NE(separator, nullptr);
+    EXPECT_EQ(separator->GetTimeText(), L" 12:00");
+    im_.now += 24LL * 3600 * 1000000;
+    qel::talkpane::get_event_center().SendEvent(qel::kx::events::EVT_DATE_CHANGED);
+    EXPECT_EQ(separator->GetTimeText(), L"昨天 12:00");
+}
+
 }  // namespace

@@ -73,16 +73,22 @@ const wchar_t* ChatTypeName(int32_t chat_type) {
 CBubbleChatCtl::CBubbleChatCtl() : CBubbleChatCtl(kLiveView, 0) {}
 
 CBubbleChatCtl::CBubbleChatCtl(int view_mode, int remote_record)
-    : m_nRemoteRecord(remote_record), m_onExtendData([this](EventArgs& args) { OnEventExtendData(args); }) {
+    : m_nRemoteRecord(remote_record),
+      m_onExtendData([this](EventArgs& args) { OnEventExtendData(args); }),
+      m_onDateChanged([this](EventArgs&) {
+          if (RelabelSeparators(*this)) Invalidate();
+      }) {
     SetViewMode(view_mode);
     m_bTimeEveryMessage = view_mode >= 1 && view_mode <= kBundleView;
-    qel::talkpane::get_event_center().RegisterEvent(static_cast<UINT>(ev::EVT_GET_EXTEND_DATA_SUCCESS),
-                                                    &m_onExtendData);
+    auto& centre = qel::talkpane::get_event_center();
+    centre.RegisterEvent(static_cast<UINT>(ev::EVT_GET_EXTEND_DATA_SUCCESS), &m_onExtendData);
+    centre.RegisterEvent(static_cast<UINT>(ev::EVT_DATE_CHANGED), &m_onDateChanged);
 }
 
 CBubbleChatCtl::~CBubbleChatCtl() {
-    qel::talkpane::get_event_center().RemoveEvent(static_cast<UINT>(ev::EVT_GET_EXTEND_DATA_SUCCESS),
-                                                  &m_onExtendData);
+    auto& centre = qel::talkpane::get_event_center();
+    centre.RemoveEvent(static_cast<UINT>(ev::EVT_GET_EXTEND_DATA_SUCCESS), &m_onExtendData);
+    centre.RemoveEvent(static_cast<UINT>(ev::EVT_DATE_CHANGED), &m_onDateChanged);
     // The bar stays in the parent layout; it must not reach back to a view that is gone.
     if (m_pNewMsgTip) m_pNewMsgTip->SetView(nullptr);
 }

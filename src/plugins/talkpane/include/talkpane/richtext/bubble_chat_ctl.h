@@ -124,6 +124,8 @@ private:
     // IsSign requests not answered yet.
     std::set<uint32_t> m_pendingIsSign;
     EventHandler m_onExtendData;
+    // After midnight the separators take the texts of the new day.
+    EventHandler m_onDateChanged;
     CViewCallQueue m_queue{this};
 };
 
