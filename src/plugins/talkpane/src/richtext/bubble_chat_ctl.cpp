@@ -33,9 +33,10 @@ constexpr int32_t kTribeChat = 3;
 constexpr int32_t kDeviceChat = 4;
 namespace ev = qel::kx::events;
 constexpr const wchar_t* kChatFace = L"微软雅黑";
-// The notice kinds of the window-shake and recall records.
+// The notice kinds of the window-shake, recall and event-tip records.
 constexpr int kShakeNoticeKind = 1;
 constexpr int kRecallNoticeKind = 1;
+constexpr int kTipNoticeKind = 1;
 // The vertical layout around the live view that holds the new-message bar.
 constexpr const wchar_t* kBarLayout = L"Cntcefmsgout";
 
@@ -211,6 +212,13 @@ bool CBubbleChatCtl::InsertOnUiThread(const qel::talkpane::packet_ptr& packet, b
             record->own = own;
             return AddSignMsg(record, state, own, history);
         }
+        case qel::talkpane::packet_type_biz: {
+            const auto biz = std::dynamic_pointer_cast<qel::talkpane::packet_biz_msg>(packet);
+            if (!biz) return false;
+            auto record = std::make_shared<qel::talkpane::CChatMsgInfo>(packet);
+            record->tribe = m_nChatType == kTribeChat;
+            return AddTipsMsg(record, biz->BizData, biz->EventCode, history);
+        }
         case qel::talkpane::packet_type_window_shake:
             return InsertWindowShakeMsg(packet, own, history);
         case qel::talkpane::packet_type_user_define_video_meeting:
@@ -225,8 +233,7 @@ bool CBubbleChatCtl::InsertOnUiThread(const qel::talkpane::packet_ptr& packet, b
 bool CBubbleChatCtl::IsKnownKind(int32_t kind) {
     // Kinds whose cards, media rows and notices are built by their own steps.
     return (kind >= qel::talkpane::packet_type_sign && kind <= qel::talkpane::packet_type_revoke) ||
-           kind == qel::talkpane::packet_type_meeting || kind == qel::talkpane::packet_type_forward ||
-           kind == qel::talkpane::packet_type_biz;
+           kind == qel::talkpane::packet_type_meeting || kind == qel::talkpane::packet_type_forward;
 }
 
 bool CBubbleChatCtl::parse_content(const qel::talkpane::packet_ptr& packet, qel::talkpane::CTextChatMsgInfo* record,
@@ -413,9 +420,9 @@ Line* CBubbleChatCtl::NoticeLine(const qel::talkpane::CChatMsgInfo& record, bool
     return nullptr;
 }
 
-void CBubbleChatCtl::FinishNotice(CSysMsgItem& line, const qel::talkpane::CChatMsgInfo& record,
-                                  const std::wstring& text, int kind, bool history, bool is_new) {
-    line.SetText(text.c_str());
+void CBubbleChatCtl::FinishNotice(CSysMsgItem& line, const qel::talkpane::CChatMsgInfo& record, const wchar_t* text,
+                                  int kind, bool history, bool is_new) {
+    if (text) line.SetText(text);
     line.SetStatusIcon(NoticeIconOfKind(kind));
     line.SetFloat(false);
     line.SetAlignMode(1);
@@ -443,7 +450,24 @@ bool CBubbleChatCtl::AddSystemMsg(const std::shared_ptr<qel::talkpane::CChatMsgI
     if (text.empty())
         QEL_LOG(QEL_BUG | QEL_LM_ERROR, L"CBubbleChatCtl::AddSystemMsg() content is empty! msgid=%ls type=%d",
                 record->msg_id.c_str(), kind);
-    FinishNotice(*line, *record, text, kind, history, is_new);
+    FinishNotice(*line, *record, text.c_str(), kind, history, is_new);
+    return true;
+}
+
+bool CBubbleChatCtl::AddTipsMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record,
+                                const std::wstring& content, const std::wstring& event_code, bool history) {
+    const int found = FindMsgIndex(*this, record->msg_id);
+    const bool is_new = found < 0;
+    CTipsMsgItem* line = is_new ? new CTipsMsgItem : dynamic_cast<CTipsMsgItem*>(GetItemAt(found));
+    if (!line) return false;
+    // A shown tip whose new data fails keeps the sentence it showed (the item builds aside).
+    if (!line->SetSrcXmlData(content, event_code)) {
+        QEL_LOG(QEL_BUG | QEL_LM_ERROR, L"CBubbleChatCtl::AddTipsMsg SetData failed!");
+        if (is_new) delete line;
+        return false;
+    }
+    if (is_new && !PlaceNewItem(line, *record, false, history)) return false;
+    FinishNotice(*line, *record, nullptr, kTipNoticeKind, history, is_new);
     return true;
 }
 
@@ -461,7 +485,7 @@ bool CBubbleChatCtl::AddWindowShakeMsg(const std::shared_ptr<qel::talkpane::CCha
     auto* line = NoticeLine<CWindowShakeMsgItem>(*record, own, history, -1, is_new);
     if (!line) return false;
     line->m_sShakeText = extra;
-    FinishNotice(*line, *record, text, kShakeNoticeKind, history, is_new);
+    FinishNotice(*line, *record, text.c_str(), kShakeNoticeKind, history, is_new);
     return true;
 }
 
@@ -474,7 +498,7 @@ bool CBubbleChatCtl::AddRevokeMsg(const std::shared_ptr<qel::talkpane::CChatMsgI
     if (text.empty()) QEL_LOG_INFO(L"CBubbleChatCtl::AddRevokeMsg: content empty");
     line->m_nRevokeValue = own ? 1 : 0;
     line->m_sRevokeText = extra;
-    FinishNotice(*line, *record, text, kRecallNoticeKind, history, is_new);
+    FinishNotice(*line, *record, text.c_str(), kRecallNoticeKind, history, is_new);
     return true;
 }
 

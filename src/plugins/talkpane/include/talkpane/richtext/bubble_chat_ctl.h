@@ -61,6 +61,10 @@ public:
                     bool history);
     bool AddSystemMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record, const std::wstring& text,
                       int kind, bool history);
+    // A business event tip: its sentence is the event template filled with `content`; a tip that
+    // cannot be built is not shown (false), a shown one keeps its sentence.
+    bool AddTipsMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record, const std::wstring& content,
+                    const std::wstring& event_code, bool history);
     bool InsertWindowShakeMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
     // Notice lines: the line of the id is updated where it is; a new one is placed by time, a
     // recall with `index` 0 or more exactly there without a separator.
@@ -103,9 +107,10 @@ private:
     // kind or the list refuses the line.
     template <class Line>
     Line* NoticeLine(const qel::talkpane::CChatMsgInfo& record, bool own, bool history, int index, bool& is_new);
-    // What every notice line takes, then the relayout (shown) or the after-insert step (new).
-    void FinishNotice(CSysMsgItem& line, const qel::talkpane::CChatMsgInfo& record, const std::wstring& text,
-                      int kind, bool history, bool is_new);
+    // What every notice line takes (`text` unless null: a tip keeps its sentence), then the
+    // relayout (shown) or the after-insert step (new).
+    void FinishNotice(CSysMsgItem& line, const qel::talkpane::CChatMsgInfo& record, const wchar_t* text, int kind,
+                      bool history, bool is_new);
     void ShowNewMsgTip(IRichItem* item);
     // The IsSign answer: a signed receipt greys its confirm button out.
     void OnEventExtendData(EventArgs& args);
