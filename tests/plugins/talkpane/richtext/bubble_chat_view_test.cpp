@@ -3,8 +3,6 @@
 // 2026-12-18 12:00 (Shanghai time).
 #include "talkpane/richtext/bubble_chat_ctl.h"
 
-#include <cstdlib>
-#include <ctime>
 #include <future>
 #include <gtest/gtest.h>
 #include <limits>
@@ -21,9 +19,7 @@
 #include "talkpane/richtext/notice_items.h"
 #include "talkpane/richtext/sign_item.h"
 #include "talkpane/util.h"
-#include "talkpane_test_support.h"
-#include "test_helpers.h"
-#include "view_fixture.h"
+#include "clocked_view_fixture.h"
 
 namespace {
 
@@ -42,16 +38,10 @@ public:
     std::vector<std::wstring> asked;
 };
 
-class ChatView : public view_test::ViewWindow {
+class ChatView : public view_test::ClockedViewWindow<view_im> {
 protected:
     void SetUp() override {
-        ViewWindow::SetUp();
-        setenv("TZ", "Asia/Shanghai", 1);
-        tzset();
-        base_ = static_cast<uint64_t>(local_epoch(2026, 12, 18, 12, 0));
-        im_.now = static_cast<int64_t>(base_) * 1000000;
-        wanted_.im = &im_;
-        scope_ = std::make_unique<services_scope>(wanted_);
+        ClockedViewWindow::SetUp();
         auto* root = window->find<CContainerUI>(L"root");
         // The live view's parent as the frame's skin has it: the bar lives there.
         root->SetName(L"Cntcefmsgout");
@@ -61,10 +51,6 @@ protected:
         root->Add(chat);
         chat->SetChatSession(0, L"7");
         layout();
-    }
-    void TearDown() override {
-        scope_.reset();
-        ViewWindow::TearDown();
     }
     std::shared_ptr<qel::talkpane::packet_message> text_from(const std::wstring& id, const std::wstring& sender,
                                                               uint64_t time, const std::wstring& words = L"你好") {
@@ -93,10 +79,6 @@ protected:
     bool at_bottom() const { return chat->GetScrollPos().cy == chat->GetScrollRange().cy; }
 
     CBubbleChatCtl* chat = nullptr;
-    uint64_t base_ = 0;
-    view_im im_;
-    qel::talkpane::plugin_services wanted_;
-    std::unique_ptr<services_scope> scope_;
 };
 
 TEST_F(ChatView, ConstructorsAttributesAndSearchTextFollowTheViewMode) {
