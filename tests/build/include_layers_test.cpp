@@ -130,15 +130,15 @@ TEST_F(ScannedTree, ChatCoreIncludesNeitherWindowsNorView) {
     write("src/plugins/talkpane/include/talkpane/window_chat_main.h",
           "#pragma once\n#include \"talkpane/packets.h\"\n");
     write("src/plugins/talkpane/src/windows/window_chat_main.cpp",
-          "#include \"talkpane/window_chat_main.h\"\n#include \"talkpane/richtext/bubble_chat_ctl.h\"\n");
-    write("src/plugins/talkpane/include/talkpane/richtext/bubble_chat_ctl.h",
+          "#include \"talkpane/window_chat_main.h\"\n#include \"talkpane/richtext/line_chat_ctl.h\"\n");
+    write("src/plugins/talkpane/include/talkpane/richtext/line_chat_ctl.h",
           "#pragma once\n#include \"talkpane/packets.h\"\n");
     write("src/plugins/talkpane/include/talkpane/panel_host.h", "#pragma once\n");
     write("src/plugins/talkpane/include/talkpane/unplaced.h", "#pragma once\n");
     write("src/plugins/talkpane/src/core/send_pipeline.cpp",
           "#include \"talkpane/packets.h\"\n"
           "#include \"talkpane/window_chat_main.h\"\n"
-          "#include \"talkpane/richtext/bubble_chat_ctl.h\"\n"
+          "#include \"talkpane/richtext/line_chat_ctl.h\"\n"
           "#include \"talkpane/panel_host.h\"\n");
     EXPECT_EQ(
         found(),
@@ -146,7 +146,7 @@ TEST_F(ScannedTree, ChatCoreIncludesNeitherWindowsNorView) {
             "src/plugins/talkpane/include/talkpane/unplaced.h: the file lies in no layer",
             "src/plugins/talkpane/src/core/send_pipeline.cpp:2: talkpane/window_chat_main.h: chat plug-in "
             "core may not use chat plug-in windows",
-            "src/plugins/talkpane/src/core/send_pipeline.cpp:3: talkpane/richtext/bubble_chat_ctl.h: chat "
+            "src/plugins/talkpane/src/core/send_pipeline.cpp:3: talkpane/richtext/line_chat_ctl.h: chat "
             "plug-in core may not use chat plug-in view",
             "src/plugins/talkpane/src/core/send_pipeline.cpp:4: talkpane/panel_host.h: chat plug-in core "
             "may not use chat plug-in windows",

@@ -8,6 +8,8 @@
 
 #include "panel_fixture.h"
 #include "skin_window.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/message_placement.h"
 #include "talkpane/richtext/rich_text_ui.h"
 #include "talkpane_packets.h"
 
@@ -169,6 +171,41 @@ TEST_F(NoticeItems, OutsideTextsStayTextAndAFailedTipKeepsWhatItShowed) {
     tip(L"", L"E-tip");
     EXPECT_FALSE(last_result_);
     EXPECT_EQ(host_.log.count(L"CTipsMsgItem::SetSrcXmlData data is null!"), 1);
+}
+
+TEST_F(NoticeItems, TheViewShowsABusinessEventAsATipAndLeavesOneThatCannotBeBuilt) {
+    talkpane_test::add_event_template(L"E-view", L"<root><text>{{who}}加入了群</text></root>");
+    auto* view = new CBubbleChatCtl;
+    window_->find<CContainerUI>(L"root")->Add(view);
+    view->SetChatSession(3, L"500");
+    const auto event = [](const std::wstring& id, const std::wstring& data, const std::wstring& code) {
+        auto packet = std::make_shared<qel::talkpane::packet_biz_msg>();
+        packet->MsgId = id;
+        packet->SessionId = L"500";
+        packet->MsgTime = 1700000000;
+        packet->BizData = data;
+        packet->EventCode = code;
+        return packet;
+    };
+    ASSERT_TRUE(view->InsertMessage(event(L"b1", L"{\"who\":\"王五\"}", L"E-view"), false, true, false, true, false));
+    auto* tip = dynamic_cast<CTipsMsgItem*>(FindMsgItem(*view, L"b1"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->PlainText(), L"王五加入了群");
+    const int rows = view->GetCount();
+
+    EXPECT_FALSE(view->InsertMessage(event(L"b2", L"{}", L"E-unknown"), false, true, false, true, false));
+    EXPECT_EQ(FindMsgItem(*view, L"b2"), nullptr) << "a tip that cannot be built is not shown";
+    EXPECT_FALSE(view->InsertMessage(event(L"b1", L"", L"E-view"), false, true, false, true, false));
+    EXPECT_EQ(FindMsgItem(*view, L"b1"), tip);
+    EXPECT_EQ(tip->PlainText(), L"王五加入了群") << "a shown tip keeps its sentence";
+    EXPECT_EQ(view->GetCount(), rows);
+    EXPECT_EQ(host_.log.count(L"CBubbleChatCtl::AddTipsMsg SetData failed!"), 2);
+
+    auto other = std::make_shared<qel::talkpane::packet_unknown>();
+    other->PacketType = qel::talkpane::packet_type_biz;
+    other->MsgId = L"b3";
+    other->SessionId = L"500";
+    EXPECT_FALSE(view->InsertMessage(other, false, true, false, true, false)) << "kind 2000 of another class";
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // Where messages go in the conversation, their time separators, look-ups and removal, with a
 // bridge clock fixed at 2026-12-18 12:00 (Shanghai time).
-#include <cstdlib>
-#include <ctime>
 #include <gtest/gtest.h>
 
 #include "interface/log_interface.h"
@@ -10,30 +8,15 @@
 #include "talkpane/richtext/message_placement.h"
 #include "talkpane/richtext/notice_items.h"
 #include "talkpane/richtext/sign_item.h"
-#include "talkpane_test_support.h"
-#include "test_helpers.h"
-#include "view_fixture.h"
+#include "clocked_view_fixture.h"
 
 namespace {
 
 using namespace UiLib;
 using namespace UiLib::RichUI;
 
-class Placement : public view_test::ViewWindow {
+class Placement : public view_test::ClockedViewWindow<counting_im> {
 protected:
-    void SetUp() override {
-        ViewWindow::SetUp();
-        setenv("TZ", "Asia/Shanghai", 1);
-        tzset();
-        base_ = static_cast<uint64_t>(local_epoch(2026, 12, 18, 12, 0));
-        im_.now = static_cast<int64_t>(base_) * 1000000;
-        wanted_.im = &im_;
-        scope_ = std::make_unique<services_scope>(wanted_);
-    }
-    void TearDown() override {
-        scope_.reset();
-        ViewWindow::TearDown();
-    }
     // Places a message row as the builders do; answers its index.
     int place(const std::wstring& id, uint64_t time, bool own = false, bool history = false,
               bool is_sync = false) {
@@ -45,24 +28,8 @@ protected:
         AddMsgTimeText(*view, settings_, id, time, history, std::max(0, index));
         return FindMsgIndex(*view, id);
     }
-    // The rows as "T" (separator) and message ids.
-    std::wstring rows() {
-        std::wstring out;
-        for (int i = 0; i < view->GetCount(); ++i) {
-            if (dynamic_cast<CTimeItem*>(view->GetItemAt(i)))
-                out += L"T ";
-            else if (auto* message = dynamic_cast<CMsgInfoBase*>(view->GetItemAt(i)))
-                out += message->m_sMsgId + L" ";
-            else
-                out += L"- ";
-        }
-        return out;
-    }
+    std::wstring rows() { return view_test::row_names(*view); }
 
-    uint64_t base_ = 0;
-    counting_im im_;
-    qel::talkpane::plugin_services wanted_;
-    std::unique_ptr<services_scope> scope_;
     separator_settings settings_;
 };
 

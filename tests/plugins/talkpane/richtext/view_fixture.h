@@ -9,6 +9,7 @@
 
 #include "skin_window.h"
 #include "talkpane/packets.h"
+#include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/rich_text_ui.h"
 #include "talkpane/richtext/text_item.h"
 #include "talkpane/richtext/uniscribe/uniscribehelper.h"
@@ -70,6 +71,21 @@ inline UiLib::RichUI::CTextItem* text_row(const std::shared_ptr<qel::talkpane::C
     item->SetFont(nullptr);
     item->SetMsgContent(info);
     return item;
+}
+
+// The rows of a view as "T" (time separator), message ids and "-" (other rows), each followed by
+// a blank.
+inline std::wstring row_names(UiLib::CContainerUI& rows) {
+    std::wstring out;
+    for (int i = 0; i < rows.GetCount(); ++i) {
+        if (dynamic_cast<UiLib::RichUI::CTimeItem*>(rows.GetItemAt(i)))
+            out += L"T ";
+        else if (auto* message = dynamic_cast<UiLib::RichUI::CMsgInfoBase*>(rows.GetItemAt(i)))
+            out += message->m_sMsgId + L" ";
+        else
+            out += L"- ";
+    }
+    return out;
 }
 
 // A window holding one view that fills it.

@@ -39,7 +39,7 @@
 #include "talkpane/panel_expand_main.h"
 #include "talkpane/panel_web.h"
 #include "talkpane/plugin_services.h"
-#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/line_chat_ctl.h"
 #include "talkpane/send_pipeline.h"
 #include "talkpane/talkpane_interface_impl.h"
 #include "talkpane/window_chat_main.h"

@@ -31,7 +31,7 @@
 #include "talkpane/panel_base.h"
 #include "talkpane/panel_expand_file_transfer.h"
 #include "talkpane/panel_expand_main.h"
-#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/line_chat_ctl.h"
 #include "talkpane/tracked_threads.h"
 #include "talkpane/window_chat_main.h"
 

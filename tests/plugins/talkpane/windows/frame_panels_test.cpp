@@ -13,7 +13,7 @@
 #include "talkpane/local_events.h"
 #include "talkpane/panel_toolbar_top.h"
 #include "talkpane/panel_tribe_right.h"
-#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/line_chat_ctl.h"
 #include "talkpane/session_records.h"
 #include "talkpane/window_chat_main.h"
 

@@ -26,7 +26,7 @@
 #include "talkpane/media_folders.h"
 #include "talkpane/panel_toolbar_mid.h"
 #include "talkpane/panel_tribe_right.h"
-#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/line_chat_ctl.h"
 #include "talkpane/window_chat_main.h"
 
 namespace {

@@ -99,7 +99,7 @@ bool AddMsgTimeText(CContainerUI& rows, const separator_settings& settings, cons
         delete separator;
         return false;
     }
-    separator->SetTimeText(qel::talkpane::GetDateText(time) + L" " + FormatTime(L"%H:%M", time));
+    separator->SetTimeText(SeparatorText(time));
     separator->SetFont(settings.font);
     separator->SetFixedHeight(20);
     separator->SetFixedWidth(100);
@@ -120,6 +120,23 @@ bool AddMsgTimeText(CContainerUI& rows, const separator_settings& settings, cons
     }
     separator->EnableLinks(settings.view_mode == 2);
     return true;
+}
+
+std::wstring SeparatorText(uint64_t time) {
+    return qel::talkpane::GetDateText(time) + L" " + FormatTime(L"%H:%M", time);
+}
+
+bool RelabelSeparators(CContainerUI& rows) {
+    bool changed = false;
+    for (int i = 0; i < rows.GetCount(); ++i) {
+        auto* separator = dynamic_cast<CTimeItem*>(rows.GetItemAt(i));
+        if (!separator) continue;
+        const std::wstring text = SeparatorText(separator->m_nTime);
+        if (text == separator->GetTimeText()) continue;
+        separator->SetTimeText(text);
+        changed = true;
+    }
+    return changed;
 }
 
 std::wstring FormatTime(const wchar_t* format, uint64_t time) {

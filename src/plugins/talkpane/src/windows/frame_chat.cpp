@@ -27,7 +27,7 @@
 #include "talkpane/local_events.h"
 #include "talkpane/panel_msg_record.h"
 #include "talkpane/plugin_services.h"
-#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/line_chat_ctl.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/session_records.h"
 #include "talkpane/util.h"
@@ -96,7 +96,7 @@ const UiLib::CNotifyPump::MessageMap* frame_chat::GetMessageMap() const {
 UiLib::CControlUI* frame_chat::CreateControl(UiLib::LPCTSTR pstrClass) {
     const std::wstring name = pstrClass ? pstrClass : L"";
     if (name == L"ChatEdit") return new CChatEditUI;
-    if (name == L"BubbleChat") return new UiLib::RichUI::CBubbleChatCtl;
+    if (name == L"BubbleChat") return new UiLib::RichUI::CLineChatCtl;
     if (name == L"ChatBackground") return new CChatBackgroundUI;
     if (name == L"HeadButton") return new CHeadButtonUI;
     return nullptr;
@@ -133,7 +133,7 @@ void frame_chat::FindControls() {
     btn_right_hide_ = find<UiLib::CButtonUI>(manager, root, L"btn_right_hide");
     btn_right_show_ = find<UiLib::CButtonUI>(manager, root, L"btn_right_show");
     message_area_ = find<UiLib::CContainerUI>(manager, root, L"cntCefMsgOut");
-    bubble_ = find<UiLib::RichUI::CBubbleChatCtl>(manager, root, L"chatBubble");
+    bubble_ = find<UiLib::RichUI::CLineChatCtl>(manager, root, L"chatBubble");
     layout_input_ = find<UiLib::CContainerUI>(manager, root, L"layout_input");
     input_ = find<CChatEditUI>(manager, root, L"richEditInput");
     lbl_empty_tips_ = find<UiLib::CLabelUI>(manager, root, L"lbl_empty_tips");

@@ -10,7 +10,7 @@
 #include "talkpane/frame_chat.h"
 #include "talkpane/local_events.h"
 #include "talkpane/packets.h"
-#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/line_chat_ctl.h"
 #include "talkpane/session_records.h"
 #include "talkpane/util.h"
 #include "talkpane/window_chat_main.h"

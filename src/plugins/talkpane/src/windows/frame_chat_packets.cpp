@@ -11,7 +11,7 @@
 #include "talkpane/panel_expand_file_transfer.h"
 #include "talkpane/panel_expand_main.h"
 #include "talkpane/plugin_services.h"
-#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/line_chat_ctl.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/session_records.h"
 #include "talkpane/util.h"

@@ -13,7 +13,7 @@
 #include "talkpane/panel_toolbar_top.h"
 #include "talkpane/panel_tribe_right.h"
 #include "talkpane/panel_web.h"
-#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/line_chat_ctl.h"
 #include "talkpane/window_chat_main.h"
 
 namespace qel::talkpane {

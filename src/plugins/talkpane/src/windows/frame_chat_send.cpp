@@ -35,7 +35,7 @@
 #include "talkpane/panel_toolbar_mid.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richedit_callback.h"
-#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/line_chat_ctl.h"
 #include "talkpane/send_pipeline.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/session_records.h"

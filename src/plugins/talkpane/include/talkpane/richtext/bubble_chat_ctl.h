@@ -1,93 +1,140 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <set>
 #include <string>
-#include <vector>
 
-#include "uilib/list.h"
+#include "talkpane/packets.h"
+#include "talkpane/richtext/message_placement.h"
+#include "talkpane/richtext/rich_text_ui.h"
+#include "talkpane/richtext/view_call_queue.h"
+#include "talkpane/richtext/view_records.h"
 
-namespace qel::kx {
-class interface_base;
-}  // namespace qel::kx
-
-namespace qel::talkpane {
-class packet_base;
-}  // namespace qel::talkpane
-
+// The conversation view: the rich-text column with the chat's message logic. Packets enter
+// through InsertMessage, which moves to the UI thread, keeps the shown time range and hands each
+// kind to its builder; the builders find or create the row, place it by time under its separator
+// and then keep the list at its end or announce the message in the new-message bar.
 namespace UiLib::RichUI {
 
-// One shown message: its packet and status mark.
-class CBubbleItem : public CListLabelElementUI {
-public:
-    explicit CBubbleItem(std::shared_ptr<qel::talkpane::packet_base> packet, int kind);
-    const std::shared_ptr<qel::talkpane::packet_base>& packet() const { return packet_; }
-    // 8 for a file message.
-    int item_kind() const { return kind_; }
-    void SetStatusMark(bool failed, const std::wstring& icon, const std::wstring& text);
-    void SetFileIcon(const std::wstring& icon);
-    void SetFileStatusText(const std::wstring& text);
-    bool failed() const { return failed_; }
-    const std::wstring& status_icon() const { return status_icon_; }
-    const std::wstring& status_text() const { return status_text_; }
-    const std::wstring& file_icon() const { return file_icon_; }
+class CNewMsgTipUI;
+class CSysMsgItem;
 
-private:
-    std::shared_ptr<qel::talkpane::packet_base> packet_;
-    int kind_;
-    bool failed_ = false;
-    std::wstring status_icon_;
-    std::wstring status_text_;
-    std::wstring file_icon_;
-};
-
-// The conversation view in its least form: each packet is one line (sender and notice text).
-// It takes the operations the frame calls, in their order, and records them for tests.
-class CBubbleChatCtl : public CListUI {
+class CBubbleChatCtl : public CRichTextUI {
 public:
+    // The live conversation's view (mode 0).
     CBubbleChatCtl();
-    UiLib::LPCTSTR GetClass() const override;
+    // A record view: modes 1 to 4 put a separator above every message.
+    CBubbleChatCtl(int view_mode, int remote_record);
+    ~CBubbleChatCtl() override;
 
-    void InitSession(int32_t chat_type, const std::wstring& session_id, qel::kx::interface_base* info);
-    bool InsertMessage(const std::shared_ptr<qel::talkpane::packet_base>& packet, bool own, bool second,
-                       int third, bool window_active, int last);
-    bool InsertTipsMessage(const std::shared_ptr<qel::talkpane::packet_base>& packet,
-                           const std::wstring& text, int kind, int fourth, int last);
-    bool LocateMessage(const std::wstring& msg_id);
-    CBubbleItem* FindMessageItem(const std::wstring& msg_id) const;
-    void RemoveMessage(const std::wstring& msg_id);
-    void OnRevokeMessage(const std::wstring& msg_id, const std::wstring& session_id);
-    void Reset();
-    void EndLoad();
-    void OnReachedEnd();
-    void UpdateMemberName(const std::wstring& user_id, const std::wstring& name);
-    void UpdateMemberFace(const std::wstring& user_id, const std::wstring& path);
-    void ShowSessionListUpdate(const std::shared_ptr<void>& update);
-    void ClearMessages();
-    void HighlightMessage(const std::wstring& msg_id);
-    int ScrollPos() const;
-    int ScrollRange() const;
-    // The item lies inside the view's visible rectangle.
-    bool IsItemVisible(const CBubbleItem* item) const;
+    LPCTSTR GetClass() const override;
+    void SetAttribute(LPCTSTR name, LPCTSTR value) override;
+    void SetPos(RECT rc) override;
+    void DoInit() override;
+    // In the search-result view the mouse over a found message shows the context link of the
+    // separator made for it, and hides the others.
+    void DoEvent(TEventUI& event) override;
 
-    int32_t chat_type() const { return chat_type_; }
-    const std::wstring& session_id() const { return session_id_; }
-    // True while the view shows the conversation's latest messages.
-    bool live = true;
-    // Record loading (a request for the records around a mentioned message).
-    bool loading = false;
-    bool load_forward = true;
-    std::wstring locate_msg_id;
-    int64_t request_id = 0;
+    // These run on the UI thread; called elsewhere they queue themselves and answer false.
+    bool SetChatSession(int32_t chat_type, const std::wstring& session_id);
+    bool ClearView();
+    // Only the search-result view (mode 2) keeps a search text.
+    bool SetSearchText(const std::wstring& text);
+    virtual bool InsertMessage(const qel::talkpane::packet_ptr& packet, bool own, bool sent_ok, bool history,
+                               bool window_active, bool start_downloads);
+    virtual bool parse_content(const qel::talkpane::packet_ptr& packet, qel::talkpane::CTextChatMsgInfo* record,
+                               bool own, bool history, bool sent_ok);
+    virtual bool insert_message_by_chat(const qel::talkpane::packet_ptr& packet,
+                                        const std::shared_ptr<qel::talkpane::CTextChatMsgInfo>& record, bool own,
+                                        bool history);
+    bool InsertUnknownMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    // A grey notice line; `new_id` gives it an id of its own so it replaces no row of the packet.
+    bool InsertNoticeMsg(const qel::talkpane::packet_ptr& packet, const std::wstring& text, int kind, bool history,
+                         bool new_id);
 
-    // Every call the view took, as "Name(arguments)".
-    const std::vector<std::wstring>& calls() const { return calls_; }
+    bool AddTextMsg(const std::shared_ptr<qel::talkpane::CTextChatMsgInfo>& record, bool own, bool history);
+    // A receipt bubble in state 0 (sent here), 2 (confirmed) or 3 (to confirm: the service is asked
+    // whether it was signed meanwhile, and a new row gets the confirm button).
+    bool AddSignMsg(const std::shared_ptr<qel::talkpane::CTextChatMsgInfo>& record, int state, bool own,
+                    bool history);
+    bool AddSystemMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record, const std::wstring& text,
+                      int kind, bool history);
+    // A business event tip: its sentence is the event template filled with `content`; a tip that
+    // cannot be built is not shown (false), a shown one keeps its sentence.
+    bool AddTipsMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record, const std::wstring& content,
+                    const std::wstring& event_code, bool history);
+    bool InsertWindowShakeMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    // Notice lines: the line of the id is updated where it is; a new one is placed by time, a
+    // recall with `index` 0 or more exactly there without a separator.
+    bool AddWindowShakeMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record, const std::wstring& text,
+                           const std::wstring& extra, bool own, bool history);
+    bool AddRevokeMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record, const std::wstring& text,
+                      const std::wstring& extra, bool history, bool own, int index);
+    // After a new row: keep the list at its end, or announce another sender's message in the
+    // new-message bar while an older part is read.
+    bool OnItemInserted(IRichItem* item, bool own, bool history, bool is_sync, bool second);
+
+    int32_t chat_type() const { return m_nChatType; }
+    const std::wstring& session_id() const { return m_strSessionId; }
+    uint64_t oldest_time() const { return m_nOldestTime; }
+    uint64_t newest_time() const { return m_nNewestTime; }
+    const std::wstring& search_text() const { return m_sSearchText; }
+    bool every_message() const { return m_bTimeEveryMessage; }
+    bool scroll_to_end_pending() const { return m_bScrollToEnd; }
+    CNewMsgTipUI* new_msg_tip() const { return m_pNewMsgTip; }
+    size_t queued_calls() const { return m_queue.Pending(); }
+    // The bar over the view's bottom, kept in the parent layout "Cntcefmsgout" (none elsewhere);
+    // one at a time.
+    void ShowNewMsgTip(const std::wstring& msg_id, const std::wstring& avatar, const std::wstring& name,
+                       const std::wstring& text);
+    bool HideNewMsgTip();
 
 private:
-    void record(const std::wstring& call);
-    int32_t chat_type_ = 0;
-    std::wstring session_id_;
-    std::vector<std::wstring> calls_;
+    bool InsertOnUiThread(const qel::talkpane::packet_ptr& packet, bool own, bool sent_ok, bool history);
+    // Kinds that have builders of their own (cards, media, receipts, bundles, recalls, notices).
+    static bool IsKnownKind(int32_t kind);
+    separator_settings SeparatorSettings();
+    // The common placement of a new row: added at its index by time with its separator above;
+    // false (and the row destroyed) when the list refuses it.
+    bool PlaceNewItem(IRichItem* item, const qel::talkpane::CChatMsgInfo& record, bool own, bool history);
+    // Outside mode 4: no nick in a single chat, nor on own messages of a tribe or device chat.
+    void ApplyNickRule(CRichItemBase& item, bool own);
+    void Relayout(CControlUI* item);
+    void ShowContextLinkAt(POINT pt);
+    // The notice line of the record's id, or a new one placed; none when the id shows another
+    // kind or the list refuses the line.
+    template <class Line>
+    Line* NoticeLine(const qel::talkpane::CChatMsgInfo& record, bool own, bool history, int index, bool& is_new);
+    // What every notice line takes (`text` unless null: a tip keeps its sentence), then the
+    // relayout (shown) or the after-insert step (new).
+    void FinishNotice(CSysMsgItem& line, const qel::talkpane::CChatMsgInfo& record, const wchar_t* text, int kind,
+                      bool history, bool is_new);
+    void ShowNewMsgTip(IRichItem* item);
+    // The IsSign answer: a signed receipt greys its confirm button out.
+    void OnEventExtendData(EventArgs& args);
+    CContainerUI* BarLayout() const;
+
+    int32_t m_nChatType = 0;
+    std::wstring m_strSessionId;
+    bool m_bTimeEveryMessage = false;
+    uint64_t m_nOldestTime = std::numeric_limits<uint64_t>::max();
+    uint64_t m_nNewestTime = 0;
+    int m_nRemoteRecord = 0;
+    bool m_bDeferredScrollToEnd = false;
+    bool m_bScrollToEnd = true;
+    std::wstring m_sSearchText;
+    CNewMsgTipUI* m_pNewMsgTip = nullptr;
+    // IsSign requests not answered yet.
+    std::set<uint32_t> m_pendingIsSign;
+    EventHandler m_onExtendData;
+    // After midnight the separators take the texts of the new day.
+    EventHandler m_onDateChanged;
+    CViewCallQueue m_queue{this};
 };
+
+// The name a log line gives a chat type.
+const wchar_t* ChatTypeName(int32_t chat_type);
 
 }  // namespace UiLib::RichUI

@@ -46,6 +46,12 @@ struct separator_settings {
 bool AddMsgTimeText(CContainerUI& rows, const separator_settings& settings, const std::wstring& msg_id,
                     uint64_t time, bool force, int index);
 
+// A separator's text: the day-relative date and "%H:%M" of the time.
+std::wstring SeparatorText(uint64_t time);
+// Gives every separator the text of its time again (after the date changed); true when any
+// text changed.
+bool RelabelSeparators(CContainerUI& rows);
+
 // The local time of a message time (seconds or finer) by a strftime format ("%F %T" for none).
 std::wstring FormatTime(const wchar_t* format, uint64_t time);
 
