@@ -3,20 +3,31 @@
 #include "fake_picview_in_host.h"
 #include "interface/ipemo_op.h"
 #include "page_bridge_fixture.h"
+#include "qelcef/engine.h"
 
 namespace browser_test {
 
 namespace {
 
-class PageFunctionsPages : public PageBridge {};
+// The signed-in user's macros filled in.
+const std::wstring kNews = L"http://127.0.0.1/news?u=10086&t=token-of-u-10086-abcdef";
 
-TEST_F(PageFunctionsPages, WebConfigurationAddressesComeWithTheUsersMacrosFilled) {
+class PageFunctionsPages : public PageBridge {
+protected:
+    static void configure_pages();
+};
+
+void PageFunctionsPages::configure_pages() {
     auto* configuration = bridge().manager<qel::glb::iweb_srv_ini_op>(L"iweb_srv_ini_op");
     ASSERT_NE(configuration, nullptr);
     configuration->set_string(L"DEFAULT", L"page_news", L"http://127.0.0.1/news?u=#UID&t=#TOKEN");
     configuration->set_string(L"DEFAULT", L"page_ent", L"http://127.0.0.1/default");
     configuration->set_string(L"-1", L"page_ent", L"http://127.0.0.1/unset?u=#UID");
     configuration->set_string(L"5", L"page_ent", L"http://127.0.0.1/five");
+}
+
+TEST_F(PageFunctionsPages, WebConfigurationAddressesComeWithTheUsersMacrosFilled) {
+    ASSERT_NO_FATAL_FAILURE(configure_pages());
     grant("tok-url", 200, {"tolvs_getUrlWithKey"});
     const auto with_key = [](const std::string& fields) {
         return "JSON.stringify({signature: 'tok-url'" + fields + "})";
@@ -35,7 +46,7 @@ TEST_F(PageFunctionsPages, WebConfigurationAddressesComeWithTheUsersMacrosFilled
                                  ", function(v) { put(v);"
                                  " external.tolvs_getUrlWithKey(" +
                                  with_key(", key: 'page_none'") + ", put); }); }); }); }); });"));
-    const std::wstring news = L"http://127.0.0.1/news?u=10086&t=token-of-u-10086-abcdef";
+    const std::wstring news = kNews;
     EXPECT_TRUE(wait_title(*window, news + L"|none:|" +
                                         LR"({"code":200,"result":"http://127.0.0.1/unset?u=10086"}|)"
                                         LR"({"code":200,"result":")" +
@@ -87,6 +98,38 @@ TEST_F(PageFunctionsPages, APreviewOpensTheViewerOnTheCurrentPictureAmongTheList
         EXPECT_EQ(added.empty() ? added : added.substr(added.find(L"open_image")), row.opened);
     }
     EXPECT_EQ(viewer.live(), 0) << "each viewer object is released";
+}
+
+// Only web addresses reach the desktop's browser, after the call returned, and only a service
+// host's address gets the user's macros.
+TEST_F(PageFunctionsPages, TheSystemBrowserOpensWebAddressesWithMacrosOnlyForServiceHosts) {
+    ASSERT_NO_FATAL_FAILURE(configure_pages());
+    std::vector<std::wstring> launched;
+    qelcef::set_launcher([&](const std::wstring& url) {
+        launched.push_back(url);
+        return true;
+    });
+    grant("tok-sys", 200, {"tolvs_navigateBySystem"});
+    const auto navigate = [](const std::string& fields) {
+        return "external.tolvs_navigateBySystem(JSON.stringify({signature: 'tok-sys'" + fields +
+               "}), function(v) {";
+    };
+    auto window = open(serve("/system.html",
+                             "external.openSystemBrowser('http://127.0.0.1/own?u=#UID');"
+                             "external.openSystemBrowser('http://localhost/other?u=#UID');"
+                             "external.openSystemBrowser('file:///etc/passwd?u=#UID');" +
+                                 navigate(", key: 'page_news'") + " put(v);" +
+                                 navigate(", url: 'https://localhost/x'") + " put(v);" + navigate("") +
+                                 " put(v); }); }); });"));
+    ASSERT_TRUE(wait_title(*window,
+                           LR"({"code":200,"result":"成功"}|{"code":200,"result":"成功"}|)"
+                           LR"({"code":200,"result":"成功"})"));
+    ASSERT_TRUE(pump_until([&] { return launched.size() >= 4; }));
+    pump_until([] { return false; }, 100);
+    const std::vector<std::wstring> wanted{L"http://127.0.0.1/own?u=10086", L"http://localhost/other?u=#UID",
+                                           kNews, L"https://localhost/x"};
+    EXPECT_EQ(launched, wanted);
+    qelcef::set_launcher({});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "browser/cef_browser_ex_ui.h"
 #include "browser/module_services.h"
 #include "browser/page_results.h"
+#include "browser/page_urls.h"
 #include "interface/ipemo_op.h"
 #include "interface/istr.h"
 #include "interface/module_ids.h"
@@ -37,6 +38,18 @@ std::wstring service_url(qel::glb::iweb_srv_ini_op& configuration, const std::ws
     return filled_url(configuration, url.c_str());
 }
 
+// The service address of `key`, empty without the web configuration.
+std::wstring service_url_of(const std::wstring& key) {
+    web_configuration configuration = find_web_configuration();
+    return configuration ? service_url(*configuration, key) : std::wstring();
+}
+
+// After the page's call returned: the user's macros go only into a service host's address,
+// and only web addresses reach the desktop's browser.
+void open_outside(const std::wstring& url) {
+    UiLib::Dispatcher::Post([url] { qel::browser::open_on_desktop(qel::browser::macro_filled_url(url)); });
+}
+
 std::wstring image_key(int index) {
     wchar_t key[32];
     std::swprintf(key, sizeof key / sizeof key[0], L"CefImageUrl_%d", index);
@@ -44,6 +57,18 @@ std::wstring image_key(int index) {
 }
 
 }  // namespace
+
+void CCefBrowserExUI::on_script_open_system_browser(CefListValueRef arguments, CefScriptRetValue&) {
+    open_outside(qel::browser::argument_text(arguments, 0));
+}
+
+void CCefBrowserExUI::onTolvsNavigateBySystem(CefListValueRef arguments, CefScriptRetValue& result) {
+    const std::wstring json = qel::browser::argument_text(arguments, 0);
+    std::wstring url = qel::browser::get_json_param_string_value(json, L"url");
+    if (url.empty()) url = service_url_of(qel::browser::get_json_param_string_value(json, L"key"));
+    open_outside(url);
+    qel::browser::build_json_string_ret(200, L"成功", result);
+}
 
 void CCefBrowserExUI::on_read_config_data(CefListValueRef arguments, CefScriptRetValue& result) {
     web_configuration configuration = find_web_configuration();
