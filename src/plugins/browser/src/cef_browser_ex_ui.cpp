@@ -110,9 +110,9 @@ qel::browser::type_target CCefBrowserExUI::ConvertTarget(const std::wstring& tar
 
 const std::vector<CCefBrowserExUI::page_function>& CCefBrowserExUI::PageFunctions() {
     static const std::vector<page_function> table{
-        {L"openUrl", nullptr, false, family::none},
-        {L"openByUrl", nullptr, false, family::none},
-        {L"openByType", nullptr, false, family::none},
+        {L"openUrl", &browser_page::on_script_open_url, false, family::none},
+        {L"openByUrl", &browser_page::on_script_open_by_url, false, family::none},
+        {L"openByType", &browser_page::on_script_open_by_type, false, family::none},
         {L"openSystemBrowser", &browser_page::on_script_open_system_browser, false, family::none},
         {L"getToken", &browser_page::on_script_get_token, false, family::text},
         {L"openSearchDlg", nullptr, false, family::none},
@@ -158,7 +158,7 @@ const std::vector<CCefBrowserExUI::page_function>& CCefBrowserExUI::PageFunction
         {L"tolvs_getUserInfo", nullptr, true, family::msg},
         {L"tolvs_showUserInfo", nullptr, true, family::msg},
         {L"tolvs_joinVideoConf", nullptr, true, family::msg},
-        {L"tolvs_navigateTo", nullptr, true, family::msg},
+        {L"tolvs_navigateTo", &browser_page::onTolvsNavigateTo, true, family::msg},
         {L"tolvs_navigateBySystem", &browser_page::onTolvsNavigateBySystem, true, family::msg},
         {L"tolvs_openChat", nullptr, true, family::msg},
         {L"tolvs_previewImage", &browser_page::onTolvsPreviewImage, true, family::msg},

@@ -5,6 +5,7 @@
 #include "browser/module_services.h"
 #include "browser/page_results.h"
 #include "browser/page_urls.h"
+#include "browser/window_browser.h"
 #include "interface/ipemo_op.h"
 #include "interface/istr.h"
 #include "interface/module_ids.h"
@@ -57,6 +58,46 @@ std::wstring image_key(int index) {
 }
 
 }  // namespace
+
+void CCefBrowserExUI::on_script_open_url(CefListValueRef arguments, CefScriptRetValue&) {
+    const std::wstring url = qel::browser::argument_text(arguments, 0);
+    const bool targeted = arguments && arguments->GetSize() >= 2;
+    const auto mode = ConvertTarget(targeted ? qel::browser::argument_text(arguments, 1) : L"_blank");
+    const int64_t ent_id = qel::browser::argument_number(arguments, 2, -1);
+    const auto maximise = static_cast<int32_t>(qel::browser::argument_number(arguments, 3, 0));
+    UiLib::Dispatcher::Post([url, mode, ent_id, maximise] {
+        qel::browser::window_browser::instance()->open_url_ex(url, mode, ent_id, nullptr, maximise);
+    });
+}
+
+void CCefBrowserExUI::on_script_open_by_url(CefListValueRef arguments, CefScriptRetValue&) {
+    const auto mode = ConvertTarget(qel::browser::argument_text(arguments, 0));
+    const auto tab_id = static_cast<int32_t>(qel::browser::argument_number(arguments, 1, -1));
+    const std::wstring url = qel::browser::argument_text(arguments, 2);
+    const int64_t ent_id = qel::browser::argument_number(arguments, 3, -1);
+    const auto maximise = static_cast<int32_t>(qel::browser::argument_number(arguments, 4, 0));
+    UiLib::Dispatcher::Post([url, mode, tab_id, ent_id, maximise] {
+        qel::browser::window_browser::instance()->open_url(url, mode, tab_id, ent_id, nullptr, maximise);
+    });
+}
+
+void CCefBrowserExUI::on_script_open_by_type(CefListValueRef, CefScriptRetValue&) {
+    // No window type opens a page yet: the tabbed window is only made when missing.
+    UiLib::Dispatcher::Post([] { qel::browser::window_browser::instance(); });
+}
+
+void CCefBrowserExUI::onTolvsNavigateTo(CefListValueRef arguments, CefScriptRetValue& result) {
+    const std::wstring json = qel::browser::argument_text(arguments, 0);
+    std::wstring url = qel::browser::get_json_param_string_value(json, L"url");
+    if (url.empty()) url = service_url_of(qel::browser::get_json_param_string_value(json, L"key"));
+    const bool placed = qel::browser::window_browser::instance()->open_url(
+        url, qel::browser::target_new_tab, -1, -1, nullptr,
+        qel::browser::get_json_param_bool_value(json, L"maxScreen") ? 1 : 0);
+    if (placed)
+        qel::browser::build_json_string_ret(200, L"成功", result);
+    else
+        qel::browser::build_json_err_string_ret(-201, L"失败", result);
+}
 
 void CCefBrowserExUI::on_script_open_system_browser(CefListValueRef arguments, CefScriptRetValue&) {
     open_outside(qel::browser::argument_text(arguments, 0));

@@ -152,6 +152,13 @@ bool get_json_param_string_list(const std::wstring& json, const wchar_t* key,
     return true;
 }
 
+bool get_json_param_bool_value(const std::wstring& json, const wchar_t* key) {
+    if (json.empty()) return false;
+    const rapidjson::Document document = parsed(json);
+    const json_value* value = member_of(document, key);
+    return value && value->IsBool() && value->GetBool();
+}
+
 image_request read_image_request(const std::wstring& json) {
     image_request request;
     const rapidjson::Document document = parsed(json);
@@ -174,6 +181,11 @@ image_request read_image_request(const std::wstring& json) {
 std::wstring argument_text(const UiLib::CefListValueRef& arguments, size_t index) {
     return arguments && arguments->GetType(index) == UiLib::VTYPE_STRING ? arguments->GetString(index)
                                                                          : std::wstring();
+}
+
+int64_t argument_number(const UiLib::CefListValueRef& arguments, size_t index, int64_t fallback) {
+    if (!arguments || arguments->GetSize() <= index) return fallback;
+    return static_cast<int64_t>(arguments->GetDouble(index));
 }
 
 }  // namespace qel::browser

@@ -34,6 +34,8 @@ std::wstring build_json_object(int code, const char* key,
 // wanted type: an integer (7, not "7" nor 7.0), else -1; a string, else the empty text.
 int get_json_param_int_value(const std::wstring& json, const wchar_t* key);
 std::wstring get_json_param_string_value(const std::wstring& json, const wchar_t* key);
+// A boolean `key`, else false.
+bool get_json_param_bool_value(const std::wstring& json, const wchar_t* key);
 // The strings of the list `key` of a JSON object text, in order (other elements skipped); false
 // when the text is no object or `key` no list.
 bool get_json_param_string_list(const std::wstring& json, const wchar_t* key, std::vector<std::wstring>& out);
@@ -52,5 +54,7 @@ struct image_request {
 image_request read_image_request(const std::wstring& json);
 // Argument `index` of a page call when it is a text, else the empty text.
 std::wstring argument_text(const UiLib::CefListValueRef& arguments, size_t index);
+// Argument `index` when the call has it (a number, taken whole), else `fallback`.
+int64_t argument_number(const UiLib::CefListValueRef& arguments, size_t index, int64_t fallback);
 
 }  // namespace qel::browser
