@@ -63,6 +63,10 @@ UiLib::CDuiString PageWindow::GetSkinFile() {
         L"</VerticalLayout></Window>");
 }
 
+std::string call_with(const std::string& function, const std::string& token) {
+    return "external." + function + "(JSON.stringify({signature: '" + token + "'}), put);";
+}
+
 bool PageWindow::open() {
     if (!Create(nullptr, L"page test", UiLib::WS_VISIBLE, 0, 0, 0, 320, 240)) return false;
     GetPaintManager().UpdateLayout();

@@ -36,6 +36,9 @@ private:
     std::wstring title_;
 };
 
+// A page script calling `function` with the signature and putting the answer.
+std::string call_with(const std::string& function, const std::string& token);
+
 class PageBridge : public ::testing::Test {
 protected:
     static void SetUpTestSuite();

@@ -89,11 +89,6 @@ std::wstring sorted_names() {
     return std::wstring(joined.begin(), joined.end());
 }
 
-// A page calling `function` with the signature and, when the answer came, nothing else.
-std::string call_with(const std::string& function, const std::string& token) {
-    return "external." + function + "(JSON.stringify({signature: '" + token + "'}), put);";
-}
-
 class PageBridgeTest : public PageBridge {};
 
 TEST_F(PageBridgeTest, OnlyServiceFramesSeeTheFunctionsAndAForeignCallerIsRefusedByItsFamily) {

@@ -52,6 +52,28 @@ TEST(PageResults, StringListsKeepTheirTextsInOrderAndRefuseAnythingElse) {
     }
 }
 
+// What the image viewer's request reads: no object (the dictionary error), "current" only as a
+// string, the strings of "urls" at their own index, every element counted.
+TEST(PageResults, AnImageRequestKeepsEachListedPicturesIndex) {
+    for (const wchar_t* no_object : {L"", L"[1, 2]", L"\"x\"", L"{\"current\":", L"null"}) {
+        const image_request request = read_image_request(no_object);
+        EXPECT_FALSE(request.object) << testing::PrintToString(std::wstring(no_object));
+        EXPECT_EQ(request.listed, -1);
+    }
+    const image_request listed = read_image_request(LR"({"current":"b","urls":[1,"a",null,"b",],})");
+    EXPECT_TRUE(listed.object);
+    EXPECT_TRUE(listed.has_current);
+    EXPECT_EQ(listed.current, L"b");
+    EXPECT_EQ(listed.listed, 4);
+    const std::vector<std::pair<int, std::wstring>> urls{{1, L"a"}, {3, L"b"}};
+    EXPECT_EQ(listed.urls, urls);
+    const image_request wrong_types = read_image_request(LR"({"current":7,"urls":"a"})");
+    EXPECT_TRUE(wrong_types.object);
+    EXPECT_FALSE(wrong_types.has_current);
+    EXPECT_EQ(wrong_types.listed, -1);
+    EXPECT_EQ(read_image_request(LR"({"current":"","urls":[]})").listed, 0);
+}
+
 TEST(PageResults, AnswersAreCompactWithCodeFirstAndTextsAsJsonStrings) {
     UiLib::CefScriptRetValue result;
     build_json_string_ret(200, L"成功", result);

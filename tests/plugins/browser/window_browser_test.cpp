@@ -270,6 +270,60 @@ TEST_F(TabbedWindow, MoreShowsByTheUiSettingCopiesTheAddressAndOpensOnlyWebAddre
     qelcef::set_launcher({});
 }
 
+// Pages place addresses in the tabbed window: openUrl alone is a new tab without id, openByUrl
+// gives the id, a target other than the four words loads into the current tab (no id given),
+// tolvs_navigateTo answers whether a new tab took the address.
+TEST_F(TabbedWindow, PagesPlaceAddressesByTargetAndTabId) {
+    const std::wstring page_a = serve("/place_a.html", "");
+    const std::wstring page_c = serve("/place_c.html", "");
+    const auto ascii = [](const std::wstring& url) { return std::string(url.begin(), url.end()); };
+    const std::string a = ascii(page_a);
+    const std::string b = ascii(serve("/place_b.html", ""));
+    const std::string c = ascii(page_c);
+    grant("tok-nav", 200, {"tolvs_navigateTo"});
+    auto caller =
+        open(serve("/placing.html",
+                   "window.step = function(n) {"
+                   " if (n == 1) external.openUrl('" +
+                       a +
+                       "');"
+                       " if (n == 2) external.openByUrl('_blank', 7, '" +
+                       b +
+                       "');"
+                       " if (n == 3) external.openUrl('" +
+                       c +
+                       "', '_top');"
+                       " if (n == 4) external.tolvs_navigateTo(JSON.stringify({signature: 'tok-nav', url: '" +
+                       c +
+                       "'}), put);"
+                       " if (n == 5) external.tolvs_navigateTo(JSON.stringify({signature: 'tok-nav', key: "
+                       "'page_none'}), put); };"
+                       "put('ready');"));
+    ASSERT_TRUE(wait_title(*caller, L"ready"));
+    const auto step = [&](int n) { caller->page()->ExecuteJavaScript(L"step(" + std::to_wstring(n) + L")"); };
+    step(1);
+    ASSERT_TRUE(pump_until([] { return window_browser::current() && window().tabs().size() == 1; }));
+    EXPECT_EQ(ids(), std::vector<int>{-1});
+    EXPECT_EQ(page_home(0), page_a);
+    step(2);
+    ASSERT_TRUE(pump_until([] { return window().tabs().size() == 2; }));
+    EXPECT_EQ(ids(), (std::vector<int>{-1, 7}));
+    EXPECT_EQ(selected(), 1);
+    step(3);
+    ASSERT_TRUE(pump_until([] {
+        return ids() == std::vector<int>{-1, -1};
+    })) << "the current tab takes the page's tab id (none) and loads, no tab is added";
+    EXPECT_EQ(selected(), 1);
+    EXPECT_TRUE(pump_until([&] { return window().current_browser()->GetCurUrl().GetData() == page_c; }));
+    step(4);
+    ASSERT_TRUE(wait_title(*caller, LR"(ready|{"code":200,"result":"成功"})"));
+    EXPECT_EQ(ids(), (std::vector<int>{-1, -1, -1}));
+    EXPECT_EQ(page_home(2), page_c);
+    step(5);
+    ASSERT_TRUE(wait_title(*caller, LR"(ready|{"code":200,"result":"成功"}|{"code":-201,"msg":"失败"})"));
+    EXPECT_EQ(window().tabs().size(), 3u);
+}
+
 }  // namespace
 
 }  // namespace browser_test

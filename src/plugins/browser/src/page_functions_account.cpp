@@ -35,12 +35,8 @@ int32_t own_user_id() {
 }
 
 qel::browser::held_interface<qel::glb::ienterprise_mgr> enterprise_manager() {
-    void* found = nullptr;
-    qel::kx::imain* host = qel::browser::services().host;
-    return qel::browser::held_interface<qel::glb::ienterprise_mgr>(
-        host && host->query_interface_ex(&found, qel::kx::module_ids::statebank, L"ienterprise_mgr")
-            ? static_cast<qel::glb::ienterprise_mgr*>(found)
-            : nullptr);
+    return qel::browser::ask_module<qel::glb::ienterprise_mgr>(qel::kx::module_ids::statebank,
+                                                               L"ienterprise_mgr");
 }
 
 void post_host_event(int32_t id, intptr_t wparam) {

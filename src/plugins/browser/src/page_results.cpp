@@ -152,9 +152,40 @@ bool get_json_param_string_list(const std::wstring& json, const wchar_t* key,
     return true;
 }
 
+bool get_json_param_bool_value(const std::wstring& json, const wchar_t* key) {
+    if (json.empty()) return false;
+    const rapidjson::Document document = parsed(json);
+    const json_value* value = member_of(document, key);
+    return value && value->IsBool() && value->GetBool();
+}
+
+image_request read_image_request(const std::wstring& json) {
+    image_request request;
+    const rapidjson::Document document = parsed(json);
+    request.object = !document.HasParseError() && document.IsObject();
+    if (const json_value* current = member_of(document, L"current"); current && current->IsString()) {
+        request.has_current = true;
+        request.current = wide(current->GetString(), current->GetStringLength());
+    }
+    const json_value* urls = member_of(document, L"urls");
+    if (!urls || !urls->IsArray()) return request;
+    request.listed = 0;
+    for (const auto& item : urls->GetArray()) {
+        if (item.IsString())
+            request.urls.emplace_back(request.listed, wide(item.GetString(), item.GetStringLength()));
+        ++request.listed;
+    }
+    return request;
+}
+
 std::wstring argument_text(const UiLib::CefListValueRef& arguments, size_t index) {
     return arguments && arguments->GetType(index) == UiLib::VTYPE_STRING ? arguments->GetString(index)
                                                                          : std::wstring();
+}
+
+int64_t argument_number(const UiLib::CefListValueRef& arguments, size_t index, int64_t fallback) {
+    if (!arguments || arguments->GetSize() <= index) return fallback;
+    return static_cast<int64_t>(arguments->GetDouble(index));
 }
 
 }  // namespace qel::browser

@@ -1,8 +1,11 @@
 #include "browser/page_urls.h"
 
+#include <QUrl>
+
 #include "browser/module_services.h"
 #include "interface/directory_interface.h"
 #include "interface/istr.h"
+#include "qelcef/engine.h"
 #include "qelcef/service_hosts.h"
 
 namespace qel::browser {
@@ -22,7 +25,7 @@ std::wstring configured_url(const wchar_t* key) {
     return global_data ? global_data->web_srv_ini_op.get_ent_url_config(key, L"") : std::wstring();
 }
 
-std::wstring filled_page_url(const std::wstring& url, int64_t ent_id) {
+std::wstring macro_filled_url(const std::wstring& url) {
     if (!qelcef::is_service_url(url)) return url;
     std::wstring filled = url;
     if (glb::icommon_data_mgr* common = common_data()) {
@@ -33,6 +36,18 @@ std::wstring filled_page_url(const std::wstring& url, int64_t ent_id) {
             expanded->release();
         }
     }
+    return filled;
+}
+
+bool open_on_desktop(const std::wstring& url) {
+    const QUrl parsed(QString::fromStdWString(url));
+    if (parsed.scheme() != QLatin1String("http") && parsed.scheme() != QLatin1String("https")) return false;
+    return qelcef::launch_with_desktop(url);
+}
+
+std::wstring filled_page_url(const std::wstring& url, int64_t ent_id) {
+    if (!qelcef::is_service_url(url)) return url;
+    std::wstring filled = macro_filled_url(url);
     if (filled.find(L"#ENTERID") == std::wstring::npos) return filled;
     if (ent_id == -1) {
         const kx::statebank_wrapper* global_data = services().global_data;

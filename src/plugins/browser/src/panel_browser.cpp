@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QUrl>
 #include <uilib/container.h>
 #include <uilib/dispatcher.h>
 #include <uilib/edit.h>
@@ -13,6 +12,7 @@
 #include "browser/browser_tab.h"
 #include "browser/module_services.h"
 #include "browser/page_results.h"
+#include "browser/page_urls.h"
 #include "browser/window_browser.h"
 #include "interface/log_interface.h"
 #include "qelcef/engine.h"
@@ -121,10 +121,7 @@ void panel_browser::OnMenuItemClick(UiLib::LPCTSTR name) {
                 UiLib::CLanguageUI::GetString(L"browser", L"message_title").GetData());
         }
     } else if (item == L"menu_more_open_url") {
-        // Only web addresses go to the desktop's browser.
-        const QUrl parsed(QString::fromStdWString(url));
-        if (parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https"))
-            qelcef::launch_with_desktop(url);
+        qel::browser::open_on_desktop(url);
     }
 }
 

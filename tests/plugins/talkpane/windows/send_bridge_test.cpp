@@ -9,7 +9,7 @@
 
 #include "box_content.h"
 #include "close_chat_window.h"
-#include "fake_picview_control.h"
+#include "fake_picview_in_host.h"
 #include "interface/directory_interface.h"
 #include "interface/history_tables_interface.h"
 #include "interface/ipemo_op.h"
@@ -672,43 +672,6 @@ TEST_F(FrameSend, APastedFileListIsDroppedOnTheChatWindow) {
     EXPECT_NE(content.front().find(L" " + photo), std::wstring::npos) << "the picture, not its path as text";
 }
 
-// The fake image viewer, found by the host as "idll.picview.dll" while this object lives.
-class viewer_in_host {
-public:
-    explicit viewer_in_host(bridge_test::RecordingHost& host) : host_(host) {
-        std::string error;
-        library_ = winport::load_module(widen(FAKE_PICVIEW_PATH), &error);
-        EXPECT_NE(library_, nullptr) << error;
-        if (!library_) return;
-        auto create =
-            reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library_, "f_create_obj"));
-        calls_ = reinterpret_cast<fake_picview_calls_t>(winport::find_symbol(library_, "fake_picview_calls"));
-        live_ = reinterpret_cast<fake_picview_live_t>(winport::find_symbol(library_, "fake_picview_live"));
-        qel::kx::idll* module = create ? create(0) : nullptr;
-        EXPECT_TRUE(module && calls_ && live_);
-        if (module) host_.add_module(qel::kx::module_ids::picview, module);
-    }
-    ~viewer_in_host() {
-        host_.add_module(qel::kx::module_ids::picview, nullptr);
-        if (!library_) return;
-        if (auto release =
-                reinterpret_cast<qel::kx::f_release_obj_t>(winport::find_symbol(library_, "f_release_obj")))
-            release(0, 0);
-        winport::free_module(library_);
-    }
-    viewer_in_host(const viewer_in_host&) = delete;
-    viewer_in_host& operator=(const viewer_in_host&) = delete;
-
-    std::wstring calls() const { return calls_ ? calls_() : L"?"; }
-    int32_t live() const { return live_ ? live_() : -1; }
-
-private:
-    bridge_test::RecordingHost& host_;
-    void* library_ = nullptr;
-    fake_picview_calls_t calls_ = nullptr;
-    fake_picview_live_t live_ = nullptr;
-};
-
 // A double click on a picture of the input box opens it in the image viewer, asked for at that
 // moment and released after the call; an emoticon opens nothing; without the viewer the click
 // only leaves the failure line in the log.
@@ -749,7 +712,7 @@ TEST_F(FrameSend, ADoubleClickedPictureOpensInTheImageViewer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        viewer_in_host viewer(host);
+        fake_picview_in_host viewer(host);
         hold_only(c.id);
         activate_first();
         EXPECT_EQ(viewer.calls(), c.expected);

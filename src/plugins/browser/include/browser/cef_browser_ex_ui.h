@@ -82,6 +82,15 @@ private:
     void onGetClientInfo(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
     void on_set_primary_ent(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
     void on_bind_mobile(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_script_open_url(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_script_open_by_url(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_script_open_by_type(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsNavigateTo(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_script_open_system_browser(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsNavigateBySystem(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_read_config_data(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsGetUrlWithKey(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsPreviewImage(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
 
     // The calls of this control waiting for a grant answer, by ticket; each goes once answered
     // or timed out.

@@ -47,4 +47,14 @@ held_interface<T> ask_module(const wchar_t* module_id) {
     return held_interface<T>(kx::query_module_as<T>(services().host, module_id));
 }
 
+// Another module's interface named `name`, asked of the host at the time of the call; null
+// when missing.
+template <class T>
+held_interface<T> ask_module(const wchar_t* module_id, const wchar_t* name) {
+    void* found = nullptr;
+    kx::imain* host = services().host;
+    return held_interface<T>(
+        host && host->query_interface_ex(&found, module_id, name) ? static_cast<T*>(found) : nullptr);
+}
+
 }  // namespace qel::browser

@@ -34,11 +34,27 @@ std::wstring build_json_object(int code, const char* key,
 // wanted type: an integer (7, not "7" nor 7.0), else -1; a string, else the empty text.
 int get_json_param_int_value(const std::wstring& json, const wchar_t* key);
 std::wstring get_json_param_string_value(const std::wstring& json, const wchar_t* key);
+// A boolean `key`, else false.
+bool get_json_param_bool_value(const std::wstring& json, const wchar_t* key);
 // The strings of the list `key` of a JSON object text, in order (other elements skipped); false
 // when the text is no object or `key` no list.
 bool get_json_param_string_list(const std::wstring& json, const wchar_t* key, std::vector<std::wstring>& out);
 
+// A page's request for the image viewer: whether the text is a JSON object (trailing commas
+// allowed), "current" when it is a string, and the strings of the list "urls" with their index in
+// it (other elements skipped, keeping their index); `listed` counts every element of "urls", -1
+// when it is no list.
+struct image_request {
+    bool object = false;
+    bool has_current = false;
+    std::wstring current;
+    int listed = -1;
+    std::vector<std::pair<int, std::wstring>> urls;
+};
+image_request read_image_request(const std::wstring& json);
 // Argument `index` of a page call when it is a text, else the empty text.
 std::wstring argument_text(const UiLib::CefListValueRef& arguments, size_t index);
+// Argument `index` when the call has it (a number, taken whole), else `fallback`.
+int64_t argument_number(const UiLib::CefListValueRef& arguments, size_t index, int64_t fallback);
 
 }  // namespace qel::browser

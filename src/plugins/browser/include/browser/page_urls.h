@@ -7,6 +7,12 @@ namespace qel::browser {
 
 // The service address of a web-configuration key, its macros filled; empty when not configured.
 std::wstring configured_url(const wchar_t* key);
+// `url` with the user's macros ("#TOKEN", "#SID", "#UID", "#CLIENTINFO") filled when it is an
+// address of a service host; any other as given.
+std::wstring macro_filled_url(const std::wstring& url);
+// Hands an http or https address to the desktop's browser (`xdg-open`, an argument vector);
+// false for any other scheme or when nothing started.
+bool open_on_desktop(const std::wstring& url);
 // A page address as the tabbed window loads it: only an address of a service host gets the
 // user's macros ("#TOKEN", "#SID", "#UID", "#CLIENTINFO") and "#ENTERID" (`ent_id`, -1 the
 // current enterprise); any other loads as given.

@@ -1,0 +1,137 @@
+// Page functions about the web configuration's addresses and the image viewer, from real pages
+// against the real global data; the viewer is the fake one, registered with the host.
+#include "fake_picview_in_host.h"
+#include "interface/ipemo_op.h"
+#include "page_bridge_fixture.h"
+#include "qelcef/engine.h"
+
+namespace browser_test {
+
+namespace {
+
+// The signed-in user's macros filled in.
+const std::wstring kNews = L"http://127.0.0.1/news?u=10086&t=token-of-u-10086-abcdef";
+
+class PageFunctionsPages : public PageBridge {
+protected:
+    static void configure_pages();
+};
+
+void PageFunctionsPages::configure_pages() {
+    auto* configuration = bridge().manager<qel::glb::iweb_srv_ini_op>(L"iweb_srv_ini_op");
+    ASSERT_NE(configuration, nullptr);
+    configuration->set_string(L"DEFAULT", L"page_news", L"http://127.0.0.1/news?u=#UID&t=#TOKEN");
+    configuration->set_string(L"DEFAULT", L"page_ent", L"http://127.0.0.1/default");
+    configuration->set_string(L"-1", L"page_ent", L"http://127.0.0.1/unset?u=#UID");
+    configuration->set_string(L"5", L"page_ent", L"http://127.0.0.1/five");
+}
+
+TEST_F(PageFunctionsPages, WebConfigurationAddressesComeWithTheUsersMacrosFilled) {
+    ASSERT_NO_FATAL_FAILURE(configure_pages());
+    grant("tok-url", 200, {"tolvs_getUrlWithKey"});
+    const auto with_key = [](const std::string& fields) {
+        return "JSON.stringify({signature: 'tok-url'" + fields + "})";
+    };
+    auto window = open(serve("/urls.html",
+                             "external.read_config_data('page_news', function(v) { put(v);"
+                             " external.read_config_data('page_none', function(v) { put('none:' + v);"
+                             " external.tolvs_getUrlWithKey(" +
+                                 with_key(", key: 'page_ent'") +
+                                 ", function(v) { put(v);"
+                                 " external.tolvs_getUrlWithKey(" +
+                                 with_key(", key: 'page_news'") +
+                                 ", function(v) { put(v);"
+                                 " external.tolvs_getUrlWithKey(" +
+                                 with_key(", entId: 5, key: 'page_ent'") +
+                                 ", function(v) { put(v);"
+                                 " external.tolvs_getUrlWithKey(" +
+                                 with_key(", key: 'page_none'") + ", put); }); }); }); }); });"));
+    const std::wstring news = kNews;
+    EXPECT_TRUE(wait_title(*window, news + L"|none:|" +
+                                        LR"({"code":200,"result":"http://127.0.0.1/unset?u=10086"}|)"
+                                        LR"({"code":200,"result":")" +
+                                        news +
+                                        LR"("}|)"
+                                        LR"({"code":200,"result":"http://127.0.0.1/five"}|)"
+                                        LR"({"code":-201,"msg":"本地没有找到对应的url"})"))
+        << testing::PrintToString(window->title());
+}
+
+TEST_F(PageFunctionsPages, APreviewOpensTheViewerOnTheCurrentPictureAmongTheListed) {
+    fake_picview_in_host viewer(bridge().host());
+    grant("tok-img", 200, {"tolvs_previewImage"});
+    auto window =
+        open(serve("/images.html",
+                   "var asked = 0;"
+                   "window.ask = function(a) { var n = ++asked;"
+                   " external.tolvs_previewImage(a, function(v) { document.title = n + ':' + v; }); };"
+                   "put('ready');"));
+    ASSERT_TRUE(wait_title(*window, L"ready"));
+    struct preview_case {
+        const char* fields;  // of the JSON object after the signature
+        const wchar_t* answer;
+        const wchar_t* opened;  // the viewer's call, empty: none
+    };
+    const preview_case cases[] = {
+        {R"("current":"http://p/1.png","urls":[])", LR"({"code":200,"result":"json parser success"})",
+         LR"(open_image("http://p/1.png", [], "", "CefImageUrl_0", 0))"},
+        {R"("current":"b","urls":["a",5,"b","b",],)", LR"({"code":200,"result":"json parser success"})",
+         LR"(open_image("b", [a CefImageUrl_0; b CefImageUrl_2; b CefImageUrl_3], "", "CefImageUrl_3", 0))"},
+        {R"("current":"","urls":[""])", LR"({"code":200,"result":"json parser success"})", L""},
+        {R"("current":"x","urls":["a"])", LR"({"code":204,"msg":"json current url not imgs"})", L""},
+        {R"("current":"x","urls":[5])", LR"({"code":204,"msg":"json current url not imgs"})", L""},
+        {R"("current":"x")", LR"({"code":204,"msg":"json current url not imgs"})", L""},
+        {R"("current":5,"urls":[])", LR"({"code":202,"msg":"json 'current' string error"})", L""},
+    };
+    int asked = 0;
+    for (const preview_case& row : cases) {
+        SCOPED_TRACE(row.fields);
+        const std::wstring before = viewer.calls();
+        const std::string json = std::string(R"({"signature":"tok-img",)") + row.fields + "}";
+        window->page()->ExecuteJavaScript(L"ask('" + std::wstring(json.begin(), json.end()) + L"')");
+        ASSERT_TRUE(wait_title(*window, std::to_wstring(++asked) + L":" + row.answer))
+            << testing::PrintToString(window->title());
+        // The viewer is opened after the answer, from the UI loop.
+        pump_until([] { return false; }, 100);
+        const std::wstring after = viewer.calls();
+        const std::wstring added = after.substr(before.size());
+        EXPECT_EQ(added.empty() ? added : added.substr(added.find(L"open_image")), row.opened);
+    }
+    EXPECT_EQ(viewer.live(), 0) << "each viewer object is released";
+}
+
+// Only web addresses reach the desktop's browser, after the call returned, and only a service
+// host's address gets the user's macros.
+TEST_F(PageFunctionsPages, TheSystemBrowserOpensWebAddressesWithMacrosOnlyForServiceHosts) {
+    ASSERT_NO_FATAL_FAILURE(configure_pages());
+    std::vector<std::wstring> launched;
+    qelcef::set_launcher([&](const std::wstring& url) {
+        launched.push_back(url);
+        return true;
+    });
+    grant("tok-sys", 200, {"tolvs_navigateBySystem"});
+    const auto navigate = [](const std::string& fields) {
+        return "external.tolvs_navigateBySystem(JSON.stringify({signature: 'tok-sys'" + fields +
+               "}), function(v) {";
+    };
+    auto window = open(serve("/system.html",
+                             "external.openSystemBrowser('http://127.0.0.1/own?u=#UID');"
+                             "external.openSystemBrowser('http://localhost/other?u=#UID');"
+                             "external.openSystemBrowser('file:///etc/passwd?u=#UID');" +
+                                 navigate(", key: 'page_news'") + " put(v);" +
+                                 navigate(", url: 'https://localhost/x'") + " put(v);" + navigate("") +
+                                 " put(v); }); }); });"));
+    ASSERT_TRUE(wait_title(*window,
+                           LR"({"code":200,"result":"成功"}|{"code":200,"result":"成功"}|)"
+                           LR"({"code":200,"result":"成功"})"));
+    ASSERT_TRUE(pump_until([&] { return launched.size() >= 4; }));
+    pump_until([] { return false; }, 100);
+    const std::vector<std::wstring> wanted{L"http://127.0.0.1/own?u=10086", L"http://localhost/other?u=#UID",
+                                           kNews, L"https://localhost/x"};
+    EXPECT_EQ(launched, wanted);
+    qelcef::set_launcher({});
+}
+
+}  // namespace
+
+}  // namespace browser_test
