@@ -106,6 +106,9 @@ TEST_F(TabbedWindow, PlacementByModeAndTabId) {
         } else if (c.ids.size() == 3) {
             EXPECT_EQ(page_home(2), b) << c.mode << " " << c.tab_id;
         } else {
+            // A tab selected while its own page still loads shows it once loaded, and no other.
+            EXPECT_TRUE(pump_until([&] { return window().current_browser()->GetCurUrl().GetData() == a; }))
+                << c.mode << " " << c.tab_id;
             EXPECT_EQ(current_url(), a) << c.mode << " " << c.tab_id;
         }
     }

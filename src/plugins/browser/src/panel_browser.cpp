@@ -99,8 +99,17 @@ void panel_browser::OnLoadingStateChange(UiLib::CCefBrowserUI*, bool loading, bo
 }
 
 void panel_browser::OnLoadEnd(UiLib::CCefBrowserUI*, int) {
-    if (UiLib::CControlUI* back = find(L"btn_goback"); back && browser_)
-        back->SetEnabled(browser_->CanGoBack());
+    refresh_back();
+}
+
+// The engine's history takes a navigation when the address changes, which may come after the
+// load's end: the back button follows both.
+void panel_browser::OnAddressChange(UiLib::CCefBrowserUI*, const std::wstring&) {
+    refresh_back();
+}
+
+void panel_browser::refresh_back() {
+    if (UiLib::CControlUI* back = find(L"btn_goback"); back && browser_) back->SetEnabled(browser_->CanGoBack());
 }
 
 void panel_browser::OnMenuItemInit(UiLib::CMenuElementUI* element) {

@@ -34,11 +34,13 @@ public:
     void OnLoadingStateChange(UiLib::CCefBrowserUI* browser, bool loading, bool can_go_back,
                               bool can_go_forward) override;
     void OnLoadEnd(UiLib::CCefBrowserUI* browser, int status) override;
+    void OnAddressChange(UiLib::CCefBrowserUI* browser, const std::wstring& url) override;
 
     void OnMenuItemInit(UiLib::CMenuElementUI* element) override;
     void OnMenuItemClick(UiLib::LPCTSTR name) override;
 
 private:
+    void refresh_back();
     void on_script_close_window(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
     void on_return(UiLib::TNotifyUI& msg);
     void on_click(UiLib::TNotifyUI& msg);
