@@ -84,6 +84,8 @@ TEST_F(SipRegistration, ExpiresZeroAndAnAbsentHeaderGrantThirtySeconds) {
     EXPECT_EQ(event.kind, sipua::SIP_EVENT_REGISTERED);
     EXPECT_TRUE(has(sipp.received("REGISTER")[0], "Expires: 100"));
     for (size_t expected = 2; expected <= 3; ++expected) {
+        // The grant's answer reaches the worker before the clock moves: the refresh counts from it.
+        settle();
         clock.advance(28500ms);
         settle();
         EXPECT_EQ(sipp.received("REGISTER").size(), expected - 1);
