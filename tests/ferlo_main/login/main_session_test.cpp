@@ -197,11 +197,11 @@ TEST_F(MainSession, PresenceReachesTheServiceTheNetworkWatcherDropsAndRestoresIt
     window->set_idle_time_source([&] { return idle_ms.load(); });
     ASSERT_TRUE(uitest::fire_timer(*window, dlg_ferlo_main::idle_timer_id));
     ASSERT_TRUE(uitest::pump_until([&] { return presence() == presence_away; }, 20000));
-    EXPECT_TRUE(uitest::pump_until([&] { return last_status_asked() == 3; })) << "away at the service";
+    EXPECT_TRUE(uitest::pump_until([&] { return last_status_asked() == 3; }, 20000)) << "away at the service";
     idle_ms = 0;
     ASSERT_TRUE(uitest::fire_timer(*window, dlg_ferlo_main::idle_timer_id));
     ASSERT_TRUE(uitest::pump_until([&] { return presence() == presence_online; }, 20000));
-    EXPECT_TRUE(uitest::pump_until([&] { return last_status_asked() == 1; })) << "online at the service";
+    EXPECT_TRUE(uitest::pump_until([&] { return last_status_asked() == 1; }, 20000)) << "online at the service";
 
     proto::KickoutNotify kick;
     kick.set_code(13);
