@@ -14,6 +14,8 @@ namespace {
 using namespace std::chrono_literals;
 using bridge_test::BridgeFixture;
 
+constexpr int32_t kSignInConfigAnswered = 24177;
+
 class EntRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,14 +34,19 @@ protected:
         if (id) *id = reqid;
         EXPECT_NE(reqid, 0u);
         EXPECT_TRUE(bridge.wait_for_completion(reqid));
+        // The sign-in's own configuration fetch answers whenever it does (a loaded machine: in the
+        // middle of this table); its notice is none of these operations'.
+        const auto ids = [&] {
+            std::vector<int32_t> found;
+            const auto events = bridge.host().events();
+            for (size_t i = before; i < events.size(); ++i)
+                if (events[i].id != kSignInConfigAnswered) found.push_back(events[i].id);
+            return found;
+        };
         const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (bridge.host().events().size() < before + expected &&
-               std::chrono::steady_clock::now() < deadline)
+        while (ids().size() < expected && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(2ms);
-        std::vector<int32_t> ids;
-        const auto events = bridge.host().events();
-        for (size_t i = before; i < events.size(); ++i) ids.push_back(events[i].id);
-        return ids;
+        return ids();
     }
     int duplicateLines() { return bridge.host().log().count(L"already exists in the request list"); }
 
