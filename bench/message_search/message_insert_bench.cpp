@@ -33,8 +33,21 @@ int main() {
         if (!bench::insertPlain(plain, rows, kPerTransaction)) return 1;
         plainRates.push_back(kRowsPerRound / bench::secondsSince(start));
     }
+    // Both sides must hold every row, each with its full-text entry, before their times count.
+    const std::int64_t expected = static_cast<std::int64_t>(kRounds) * kRowsPerRound;
+    const std::int64_t plainRows = bench::countPlain(plain, "select count(*) from message"),
+                       plainEntries = bench::countPlain(plain, "select count(*) from message_fts"),
+                       sdkRows = bench::countEncrypted("select count(*) from message"),
+                       sdkEntries = bench::countEncrypted("select count(*) from message_fts");
     sqlite3_close(plain);
     bench::closeEncrypted();
+    if (plainRows != expected || plainEntries != expected || sdkRows != expected || sdkEntries != expected) {
+        std::fprintf(stderr, "rows stored: sdk %lld (%lld indexed), plain %lld (%lld indexed), expected %lld\n",
+                     static_cast<long long>(sdkRows), static_cast<long long>(sdkEntries),
+                     static_cast<long long>(plainRows), static_cast<long long>(plainEntries),
+                     static_cast<long long>(expected));
+        return 1;
+    }
     const double encrypted = bench::median(encryptedRates), plainRate = bench::median(plainRates);
     std::printf("sdk: %.0f rows/s\nplain: %.0f rows/s\n", encrypted, plainRate);
     std::printf("target ratio: at least 0.8\n");

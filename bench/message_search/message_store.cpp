@@ -9,7 +9,10 @@
 #include "parlo_base/config_mgr.h"
 #include "parlo_core/utils.h"
 #include "parlo_database/fts_query_builder.h"
+#include "parlo_database/sql_exception.h"
 #include "parlo_database/sql_functions.h"
+#include "parlo_database/sql_result.h"
+#include "parlo_database/statement.h"
 #include "parlo_message_convert/message_utils.h"
 #include "parlo_tables/auto_transaction.h"
 #include "parlo_tables/db_message.h"
@@ -183,6 +186,24 @@ std::vector<std::string> searchEncrypted(std::uint32_t sessionId, std::uint64_t 
              sessionId, 1, 0, endTime, static_cast<std::uint16_t>(limit), keyword))
         ids.push_back(parlo::common::Utils::toUTF8(item.msgId));
     return ids;
+}
+
+std::int64_t countPlain(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    std::int64_t count = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        count = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return count;
+}
+
+std::int64_t countEncrypted(const char* sql) {
+    try {
+        const auto result = DBMessage::getInstance()->compileSQL(sql)->execQuery();
+        return result->eof() ? -1 : result->getInt64(0);
+    } catch (const parlo::sqlite::SqlException&) {
+        return -1;
+    }
 }
 
 double nowSeconds() {

@@ -54,6 +54,10 @@ std::vector<std::string> searchPlain(sqlite3* db, std::uint32_t sessionId, std::
 std::vector<std::string> searchEncrypted(std::uint32_t sessionId, std::uint64_t endTime, int limit,
                                          const char* keyword);
 
+// The single number `sql` answers on either side (-1 on failure).
+std::int64_t countPlain(sqlite3* db, const char* sql);
+std::int64_t countEncrypted(const char* sql);
+
 double secondsSince(double startSeconds);
 double nowSeconds();
 double median(std::vector<double> values);
