@@ -7,8 +7,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <random>
 #include <spawn.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -75,20 +77,54 @@ pid_t spawn(const std::vector<std::string>& arguments, int input, const std::str
     return pid;
 }
 
-}  // namespace
-
-std::uint16_t free_udp_port() {
+// Whether nobody holds UDP `port` on 127.0.0.1 right now (0 asks the kernel for one); the port
+// found, 0 when taken.
+std::uint16_t probe_udp_port(std::uint16_t port) {
     const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    if (probe == -1) return 0;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
-    std::uint16_t port = 0;
-    if (probe != -1 && bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+    std::uint16_t found = 0;
+    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
         getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (probe != -1) close(probe);
-    return port;
+        found = ntohs(address.sin_port);
+    close(probe);
+    return found;
+}
+
+// The lower end of the kernel's ephemeral range (32768 when it cannot be read).
+unsigned ephemeral_low() {
+    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+    unsigned low = 32768;
+    range >> low;
+    return low;
+}
+
+}  // namespace
+
+std::uint16_t free_udp_port() {
+    // The kernel hands ports of its ephemeral range to every socket bound to port 0 or connecting
+    // out, so a port picked there can be taken by another test's socket between this probe and the
+    // peer's own bind. Below that range only explicit binds compete: pick there at random.
+    constexpr unsigned lowest = 20000;  // above the fixed ports of `make run`'s service
+    const unsigned low = ephemeral_low();
+    if (low > lowest + 1000) {
+        static std::mutex guard;
+        static std::mt19937 pick{std::random_device{}()};
+        std::uniform_int_distribution<unsigned> ports(lowest, low - 1);
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            unsigned port = 0;
+            {
+                const std::lock_guard<std::mutex> hold(guard);
+                port = ports(pick);
+            }
+            if (const std::uint16_t found = probe_udp_port(static_cast<std::uint16_t>(port))) return found;
+        }
+    }
+    return probe_udp_port(0);
 }
 
 bool VoipRegistrar::start(std::uint16_t port, const std::string& folder, std::string& error) {

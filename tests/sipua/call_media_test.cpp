@@ -2,10 +2,7 @@
 // media port goes back to the sender, so the audio our call sends must come back to it.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 #include "call_test_support.h"
@@ -14,23 +11,11 @@
 #include "sipua/media_sample.h"
 #include "sipua/rtp_queues.h"
 #include "sipua/rtp_session.h"
+#include "voip_registrar.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// A UDP port free at the time of asking (sipp's media port).
-uint16_t free_udp_port() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 class SipCallMedia : public SippAgent {
 protected:
@@ -50,7 +35,7 @@ protected:
 };
 
 TEST_F(SipCallMedia, TheAudioWeSendComesBackFromTheEcho) {
-    const std::string media_port = std::to_string(free_udp_port());
+    const std::string media_port = std::to_string(devservice::free_udp_port());
     peers::sipp_peer sipp(scenario("callee_echoes.xml"), "", {"-m", "2", "-rtp_echo", "-mp", media_port});
     ASSERT_TRUE(sipp.started());
     const uint32_t call = connected_call(sipp);
