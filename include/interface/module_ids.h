@@ -91,6 +91,7 @@ inline constexpr const wchar_t* panel_search_result_main = L"panel_search_result
 // What the panel plug-ins offer the main window (interface/host_plugin_interfaces.h).
 inline constexpr const wchar_t* idiscovery_interface = L"idiscovery_interface";
 inline constexpr const wchar_t* ipeoplepane = L"ipeoplepane";
+inline constexpr const wchar_t* ient_data = L"ient_data";
 inline constexpr const wchar_t* simple_browser_interface = L"simple_browser_interface";
 inline constexpr const wchar_t* ihomeview_interface = L"ihomeview_interface";
 inline constexpr const wchar_t* ipopkit_interface = L"ipopkit_interface";

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "interface/imain.h"
+#include "interface/statebank_wrapper.h"
+
+namespace UiLib {
+class EventCenter;
+}
+
+namespace qel::peoplepane {
+
+// What the plug-in reaches of the host: filled by the module object at registration and read by
+// every page and row. Tests fill their own.
+struct plugin_services {
+    kx::imain* host = nullptr;
+    kx::statebank_wrapper* global_data = nullptr;
+};
+
+plugin_services& services();
+
+// The plug-in's own event centre, made at its first use; pages register their handlers there and
+// the module object hands every host event to it.
+UiLib::EventCenter& get_event_center();
+
+// The module `module_id`'s interface T (one reference for the caller), or null when that module
+// is not loaded or does not answer.
+template <class T>
+T* find_plugin(const wchar_t* module_id) {
+    return kx::query_module_as<T>(services().host, module_id);
+}
+
+// The signed-in user's id (0 when unknown) and display name (empty when unknown).
+uint32_t my_user_id();
+std::wstring my_user_name();
+
+// A decimal id text as the C library reads it; 0 for null or empty text.
+uint32_t id_of(const wchar_t* text);
+// True for null or empty text.
+bool missing(const wchar_t* text);
+
+// A language text of section `group`.
+std::wstring lang(const wchar_t* group, const wchar_t* key);
+
+}  // namespace qel::peoplepane
