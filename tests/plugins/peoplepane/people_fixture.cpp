@@ -91,6 +91,14 @@ people_host::people_host(bridge_test::RecordingHost& bridge_host)
     });
 }
 
+UiLib::HWND people_host::window_handle() const {
+    return window ? window->GetHWND() : nullptr;
+}
+
+void people_host::layout() {
+    if (window) window->WindowImplBase::GetPaintManager().UpdateLayout();
+}
+
 bool people_host::query_interface(void** out, const wchar_t* name) {
     return bridge_host_.query_interface(out, name);
 }

@@ -16,6 +16,7 @@
 #include "interface/statebank_wrapper.h"
 #include "peoplepane/dll_object.h"
 #include "plugin_stand_ins.h"
+#include "uilib/types.h"
 
 namespace UiLib {
 class CTreeViewUI;
@@ -49,6 +50,9 @@ public:
     std::vector<tab_record> tabs;
     std::vector<std::pair<int32_t, std::vector<int32_t>>> subscriptions;
     main_window_stand_in* window = nullptr;
+    // The stand-in main window's handle, and a new layout of its controls.
+    UiLib::HWND window_handle() const;
+    void layout();
     call_record record;
     recording_chat chat{record};
     recording_home home{record};

@@ -40,18 +40,6 @@ void show_home_page(const wchar_t* id, int32_t type) {
     }
 }
 
-// The face file of a user for the record's avatar reference and sex code.
-std::wstring face_path(uint32_t user_id, const wchar_t* url, int32_t sex) {
-    kx::statebank_wrapper* data = services().global_data;
-    if (!data || !data->common_data_mgr) return {};
-    kx::istr* face = nullptr;
-    data->common_data_mgr->get_user_face_path(std::to_wstring(user_id).c_str(), url ? url : L"", sex, &face);
-    if (!face) return {};
-    std::wstring path = face->c_str();
-    face->release();
-    return path;
-}
-
 }  // namespace
 
 dlg_buddy::dlg_buddy(dlg_impl* panel) : panel_(panel), handlers_(get_event_center()) {}
@@ -170,7 +158,7 @@ bool dlg_buddy::add_friend_row(uint32_t user_id) {
     if (!data->user_lst_mgr->get_user_copy(user_id, &record, true) || !record) return false;
     tree_item_info info;
     info.id = std::to_wstring(user_id);
-    info.picture = face_path(user_id, record->face_url->c_str(), record->sex);
+    info.picture = user_face_file(user_id, record->face_url->c_str(), record->sex);
     info.name = record->nickname->c_str();
     info.note = record->signature->c_str();
     record->release();
@@ -251,7 +239,7 @@ void dlg_buddy::on_add_buddy(uint32_t user_id) {
     try {
         tree_item_info info;
         info.id = info.name = std::to_wstring(user_id);
-        info.picture = face_path(user_id, L"", 1);
+        info.picture = user_face_file(user_id, L"", 1);
         info.kind = row_friend;
         if (kx::statebank_wrapper* data = services().global_data; data && data->user_status_mgr) {
             info.presence = data->user_status_mgr->get_status(user_id);

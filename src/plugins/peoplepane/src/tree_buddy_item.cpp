@@ -75,15 +75,7 @@ void tree_buddy_item::refresh_row(int32_t kind, uint32_t user_id) {
     std::wstring path = picture_path();
     glb::iuser_info* record = nullptr;
     if (data->user_lst_mgr && data->user_lst_mgr->get_user_copy(user_id, &record, true) && record) {
-        if (data->common_data_mgr) {
-            kx::istr* face = nullptr;
-            data->common_data_mgr->get_user_face_path(std::to_wstring(user_id).c_str(), record->face_url->c_str(),
-                                                      record->sex, &face);
-            if (face) {
-                path = face->c_str();
-                face->release();
-            }
-        }
+        if (data->common_data_mgr) path = user_face_file(user_id, record->face_url->c_str(), record->sex);
         if (auto* name = find_control(L"name")) name->SetText(record->nickname->c_str());
         if (auto* sign = find_control(L"sign")) sign->SetText(record->signature->c_str());
         record->release();

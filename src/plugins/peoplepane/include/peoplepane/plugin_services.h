@@ -41,6 +41,12 @@ uint32_t id_of(const wchar_t* text);
 // True for null or empty text.
 bool missing(const wchar_t* text);
 
+// A picture the global data names: a relative path (the default faces) lies in the data folder.
+std::wstring picture_file(const std::wstring& path);
+// The face file of a user for the record's avatar reference and sex code (empty without the
+// global data).
+std::wstring user_face_file(uint32_t user_id, const wchar_t* url, int32_t sex);
+
 // A language text of section `group`.
 std::wstring lang(const wchar_t* group, const wchar_t* key);
 
