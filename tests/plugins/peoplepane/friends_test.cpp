@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <proto/BaseDefine.pb.h>
 #include <proto/UserStatusNotify.pb.h>
+#include <uilib/button.h>
 #include <uilib/tree_view.h>
 
 #include "interface/event_ids.h"
@@ -177,6 +178,30 @@ TEST_F(FriendsTree, RowsOpenTheirPagesAndChats) {
     plugin().panel()->buddy_page()->OnMenuItemClick(L"show_person_info");
     plugin().panel()->buddy_page()->OnMenuItemClick(L"send_msg");
     EXPECT_EQ(host().record.lines, (std::vector<std::string>{"show_user_card 10002 0", "OpenChat 0 10002 0 0"}));
+}
+
+}  // namespace
+}  // namespace people_test
+
+namespace people_test {
+namespace {
+
+TEST_F(FriendsTree, TheOptionsChooseTheirPagesAndTheFriendsPageShowsItsRowAgain) {
+    auto* panel = plugin().panel();
+    auto* tribes = dynamic_cast<UiLib::COptionUI*>(panel->GetRoot()->FindControl(L"linkman_opt2"));
+    auto* friends = dynamic_cast<UiLib::COptionUI*>(panel->GetRoot()->FindControl(L"linkman_opt1"));
+    ASSERT_NE(tribes, nullptr);
+    ASSERT_NE(friends, nullptr);
+    tribes->Selected(true);
+    EXPECT_EQ(panel->current_tab(), 1);
+    host().record.lines.clear();
+    friends->Selected(true);
+    EXPECT_EQ(panel->current_tab(), 0);
+    // The tree was rebuilt: no row is selected, so the initial page shows.
+    EXPECT_EQ(host().record.lines, std::vector<std::string>{"show_page  0"});
+    host().record.lines.clear();
+    send(qel::kx::events::EVT_MAIN_TAB_SHOWN, 0, 0, qel::kx::events::type_data);
+    EXPECT_EQ(host().record.lines, std::vector<std::string>{"show_page  0"});
 }
 
 }  // namespace

@@ -101,9 +101,12 @@ TEST_F(PeoplepaneTest, DeletingTwoMembersRemovesBothAtTheService) {
     const size_t before = service_calls("removeMemberFromGroup").size();
     EXPECT_NE(people().delete_tribe_members(std::to_wstring(kDemoGroup).c_str(), members.get()), 0u);
     ASSERT_TRUE(wait_for_calls("removeMemberFromGroup", before + 2));
-    const auto calls = service_calls("removeMemberFromGroup");
-    EXPECT_NE(calls[before].find("10004"), std::string::npos) << calls[before];
-    EXPECT_NE(calls[before + 1].find("10005"), std::string::npos);
+    // The two requests run side by side: the service may take them in either order.
+    auto calls = service_calls("removeMemberFromGroup");
+    std::vector<std::string> made(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{"groupNumber=80001,reqUserNumber=10004",
+                                              "groupNumber=80001,reqUserNumber=10005"}));
     EXPECT_EQ(people().delete_tribe_members(L"", members.get()), 0u);
     EXPECT_EQ(people().delete_tribe_members(std::to_wstring(kDemoGroup).c_str(), nullptr), 0u);
 }

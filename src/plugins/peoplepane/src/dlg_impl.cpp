@@ -1,5 +1,6 @@
 #include "peoplepane/dlg_impl.h"
 
+#include <uilib/button.h>
 #include <uilib/message_box.h>
 #include <uilib/tab_layout.h>
 #include <uilib/window_impl_base.h>
@@ -63,7 +64,16 @@ int dlg_impl::current_tab() const {
     return tabs_ ? tabs_->GetCurSel() : -1;
 }
 
-void dlg_impl::on_select_changed(UiLib::TNotifyUI&) {
+void dlg_impl::on_select_changed(UiLib::TNotifyUI& msg) {
+    // The options above the pages choose the tab they name.
+    struct option_tab {
+        const wchar_t* option;
+        int tab;
+    };
+    constexpr option_tab options[] = {{L"linkman_opt1", 0}, {L"linkman_opt2", 1}, {L"linkman_opt4", 2}};
+    auto* option = dynamic_cast<UiLib::COptionUI*>(msg.pSender);
+    for (const option_tab& entry : options)
+        if (tabs_ && option && option->IsSelected() && option->GetName() == entry.option) tabs_->SelectItem(entry.tab);
     const int tab = current_tab();
     if (tab == 0 && buddy_)
         buddy_->reshow();
