@@ -70,6 +70,34 @@ void seed(bridge_test::BridgeFixture& bridge) {
     me.userMember = static_cast<int32_t>(kMe);
     me.__set_nickName("李雷");
     groups->put_members(static_cast<int32_t>(kDemoGroup), {me});
+    // One more tribe of each type with the account as a member: its own ordinary tribe, an inner
+    // tribe of 10001, an enterprise-wide and a department tribe, and a type the tree leaves out.
+    namespace shared_rpc = ::pro::ferlo::cross::shared::service;
+    struct extra_tribe {
+        uint32_t id;
+        const char* name;
+        shared_rpc::GroupType::type type;
+        uint32_t owner;
+    };
+    const extra_tribe extras[] = {
+        {kOwnTribe, "我的小组", shared_rpc::GroupType::GROUP_TYPE_NORMAL, kMe},
+        {80102, "产品内部群", shared_rpc::GroupType::GROUP_TYPE_INNER, 10001},
+        {80103, "全员大群", shared_rpc::GroupType::GROUP_TYPE_ALL, 10001},
+        {80104, "研发部群", shared_rpc::GroupType::GROUP_TYPE_DEPT, 10001},
+        {80105, "多部门群", shared_rpc::GroupType::GROUP_TYPE_MDEPT, 10001},
+    };
+    for (const extra_tribe& tribe : extras) {
+        loopback::group_rpc::GroupInfo card;
+        card.groupNumber = static_cast<int32_t>(tribe.id);
+        card.__set_name(tribe.name);
+        card.__set_groupType(tribe.type);
+        card.__set_userNumber(static_cast<int32_t>(tribe.owner));
+        if (tribe.type != shared_rpc::GroupType::GROUP_TYPE_NORMAL) card.__set_enterId(1001);
+        loopback::group_rpc::GroupMember member = me;
+        if (tribe.owner == kMe)
+            member.__set_memberIdentity(shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER);
+        groups->put_group(card, {member});
+    }
     loopback::install_friend_service(bridge.rpc(), shared);
     loopback::install_group_service(bridge.rpc(), shared, groups);
 }

@@ -29,6 +29,9 @@ inline constexpr uint32_t kMe = bridge_test::kUserId;
 inline constexpr uint32_t kFriends[] = {10001, 10002, 10006, 10010};
 // The demo group of five members (10001 to 10005).
 inline constexpr uint32_t kDemoGroup = 80001;
+// The account's own ordinary tribe; 80102 (inner, of 10001), 80103 (whole enterprise), 80104
+// (department) and 80105 (several departments) have it as a member.
+inline constexpr uint32_t kOwnTribe = 80101;
 
 // The main window as the plug-in sees it: a window with the container "peoplepane".
 class main_window_stand_in;

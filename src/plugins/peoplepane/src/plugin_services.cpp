@@ -53,6 +53,15 @@ std::wstring user_face_file(uint32_t user_id, const wchar_t* url, int32_t sex) {
     return picture_file(path);
 }
 
+std::wstring tribe_face_file(uint32_t tribe_id, const wchar_t* url) {
+    kx::statebank_wrapper* data = services().global_data;
+    if (!data || !data->common_data_mgr) return {};
+    wchar_t face[glb::kFacePathCapacity] = {};
+    data->common_data_mgr->get_group_face_file(static_cast<int32_t>(tribe_id), url ? url : L"", face);
+    face[glb::kFacePathCapacity - 1] = L'\0';
+    return picture_file(face);
+}
+
 std::wstring lang(const wchar_t* group, const wchar_t* key) {
     return static_cast<const wchar_t*>(UiLib::CLanguageUI::GetString(group, key));
 }

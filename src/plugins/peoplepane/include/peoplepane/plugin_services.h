@@ -47,6 +47,9 @@ std::wstring picture_file(const std::wstring& path);
 // global data).
 std::wstring user_face_file(uint32_t user_id, const wchar_t* url, int32_t sex);
 
+// The picture file of a tribe for its avatar reference.
+std::wstring tribe_face_file(uint32_t tribe_id, const wchar_t* url);
+
 // A language text of section `group`.
 std::wstring lang(const wchar_t* group, const wchar_t* key);
 

@@ -10,8 +10,8 @@ namespace qel::peoplepane {
 // Row kinds of the contacts trees.
 enum row_kind : int32_t {
     row_friend = 100,
-    row_tribe = 101,
-    row_tribe_group = 102,
+    row_depart_tribe = 101,
+    row_tribe = 102,
     row_my_device = 105,
     row_custom_service = 108,
 };
