@@ -64,3 +64,58 @@ TEST_F(PeoplepaneTest, TheFriendsTreeShowsNamesBadgesAndGreyOfflineFaces) {
 
 }  // namespace
 }  // namespace people_test
+
+#include "interface/event_ids.h"
+#include "peoplepane/dlg_search_buddy_tribe.h"
+#include <filesystem>
+#include <uilib/list.h>
+
+namespace people_test {
+namespace {
+
+using qel::peoplepane::dlg_search_buddy_tribe;
+
+QImage grab_window(UiLib::CWindowWnd& window, const char* name) {
+    const QImage grab = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
+    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
+        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/%1_%2x.png").arg(name).arg(kScale), "PNG");
+    return grab;
+}
+
+TEST_F(PeoplepaneTest, TheSearchWindowShowsAFoundUserAndAListOfTribes) {
+    ASSERT_TRUE(scaled);
+    people().show_search_buddy(L"李娜");
+    ASSERT_TRUE(deliver(qel::kx::events::EVT_FIND_FRIEND_RESULT));
+    dlg_search_buddy_tribe& window = *dlg_search_buddy_tribe::open_window();
+    window.GetPaintManager().UpdateLayout();
+    QImage grab = grab_window(window, "search_buddy");
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("李娜查找好友和群组加为好友")));
+    EXPECT_GT(grab_checks::ink(grab, window.GetPaintManager().FindControl(L"labBuddyNick")->GetPos(), kScale),
+              30 * kScale * kScale);
+    EXPECT_GT(grab_checks::ink(grab, window.GetPaintManager().FindControl(L"ctnBuddyHead")->GetPos(), kScale),
+              400 * kScale * kScale) << "the face";
+
+    // The tribes' default picture of the install tree, in the fixture's data folder where the
+    // global data looks for it.
+    const std::filesystem::path tribe_icons =
+        std::filesystem::path(signed_in().bridge.host().get_path(qel::kx::path_data)) / "icon/session/tribe";
+    std::filesystem::create_directories(tribe_icons);
+    std::filesystem::copy(QEL_DIST_DIR "/data/icon/session/tribe", tribe_icons,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    people().show_search_tribe(L"研发");
+    ASSERT_TRUE(deliver(qel::kx::events::EVT_FIND_GROUP_RESULT));
+    window.GetPaintManager().UpdateLayout();
+    grab = grab_window(window, "search_tribe");
+    auto* list = dynamic_cast<UiLib::CListUI*>(window.GetPaintManager().FindControl(L"listTribeSearchMany"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->GetCount(), 2);
+    EXPECT_GT(grab_checks::ink(grab, list->GetItemAt(1)->GetPos(), kScale), 200 * kScale * kScale);
+    UiLib::CControlUI* face = list->GetItemAt(1)->FindControl(L"btn_tribe_face");
+    ASSERT_NE(face, nullptr);
+    EXPECT_GT(grab_checks::ink(grab, face->GetPos(), kScale), 400 * kScale * kScale) << "the tribe's picture";
+    window.Close();
+    EXPECT_TRUE(uitest::pump_until([] { return dlg_search_buddy_tribe::open_window() == nullptr; }));
+}
+
+}  // namespace
+}  // namespace people_test

@@ -63,7 +63,7 @@ void seed(bridge_test::BridgeFixture& bridge) {
         loopback::store_friend_of(store, kMe, info);
     }
     std::shared_ptr<loopback::ServiceStore> shared(&store, [](loopback::ServiceStore*) {});
-    auto groups = std::make_shared<loopback::GroupStore>();
+    std::shared_ptr<loopback::GroupStore> groups = PeoplepaneTest::group_store();
     loopback::load_groups(store, *groups);
     // The signed-in account is a member of the demo group as well.
     loopback::group_rpc::GroupMember me;
@@ -156,6 +156,11 @@ bool people_host::register_item(void* item, int32_t kind, intptr_t) {
     return window->AddVirtualWindow(tab->name, static_cast<UiLib::IVirtualWindow*>(tab->window)) != nullptr;
 }
 
+std::shared_ptr<loopback::GroupStore> PeoplepaneTest::group_store() {
+    static const auto groups = std::make_shared<loopback::GroupStore>();
+    return groups;
+}
+
 people_host& PeoplepaneTest::host() {
     static people_host* const made = new people_host(signed_in().bridge.host());
     return *made;
@@ -229,7 +234,13 @@ bool PeoplepaneTest::deliver(int32_t id, intptr_t wparam) {
         for (size_t i = mark_; i < events.size(); ++i) {
             if (events[i].id != id || (wparam >= 0 && events[i].wparam != wparam)) continue;
             mark_ = i + 1;
-            plugin().on_event(events[i].type, id, events[i].wparam, events[i].lparam, nullptr);
+            // The payload's objects as the host hands them on: one reference each, the plug-in's.
+            qel::kx::event_param param;
+            param.obj1 = events[i].obj1.get();
+            param.obj2 = events[i].obj2.get();
+            for (qel::kx::interface_base* object : {param.obj1, param.obj2})
+                if (object) object->add_ref();
+            plugin().on_event(events[i].type, id, events[i].wparam, events[i].lparam, &param);
             return true;
         }
         uitest::pump_until([] { return false; }, 5);
@@ -264,6 +275,17 @@ std::vector<bool> PeoplepaneTest::rows_grey() {
         found.push_back(picture && std::wstring(static_cast<const wchar_t*>(picture->GetBkImage())).find(L"gray='true'") != std::wstring::npos);
     }
     return found;
+}
+
+std::vector<std::wstring> PeoplepaneTest::toasts(UiLib::HWND window) {
+    std::vector<std::wstring> texts;
+    for (UiLib::HWND handle : UiLib::FindWindows(L"ToastWnd")) {
+        auto* toast = dynamic_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(handle));
+        if (!toast || toast->GetOwner() != window) continue;
+        UiLib::CControlUI* label = toast->GetPaintManager().GetRoot();
+        texts.push_back(label ? label->GetText().GetData() : L"");
+    }
+    return texts;
 }
 
 std::vector<std::string> PeoplepaneTest::service_calls(const char* method) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <peers/loopback/group_store.h>
+
 #include "bridge_sign_in.h"
 #include "fake_host.h"
 #include "interface/statebank_wrapper.h"
@@ -72,6 +74,8 @@ class PeoplepaneTest : public ::testing::Test {
 public:
     // The plug-in's module object, for the host's look-ups.
     static qel::peoplepane::dll_object& plugin_object();
+    // The loopback service's groups.
+    static std::shared_ptr<loopback::GroupStore> group_store();
 
 protected:
     static void SetUpTestSuite();
@@ -88,6 +92,8 @@ protected:
     // The next event `id` the bridge posts after the test's mark (or after the last one handed
     // on), handed to the plug-in's on_event; false when none comes in time.
     bool deliver(int32_t id, intptr_t wparam = -1);
+    // The texts of the toasts over `window`.
+    static std::vector<std::wstring> toasts(UiLib::HWND window);
     // Hands the plug-in an event as the host's event thread would.
     void send(int32_t id, intptr_t wparam = 0, intptr_t lparam = 0, int32_t type = 0);
     // Rebuilds the friends tree as the friend list's arrival does.

@@ -120,8 +120,10 @@ int32_t dll_object::on_post(void* record, intptr_t) {
 
 int32_t dll_object::on_event(int32_t, int32_t event_id, intptr_t wparam, intptr_t lparam,
                              kx::event_param* param) {
+    // The payload's first object rides along as the data pointer: a failure's text reaches the
+    // search window that way; it is valid only while the handlers run.
     get_event_center().SendEvent(static_cast<UiLib::UINT>(event_id), static_cast<UiLib::WPARAM>(wparam), lparam,
-                                 nullptr);
+                                 param ? static_cast<void*>(param->obj1) : nullptr);
     kx::release_payload(param);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "interface/module_ids.h"
 #include "interface/popkit_interface.h"
 #include "interface/pub/iimgroup.h"
+#include "peoplepane/dlg_search_buddy_tribe.h"
 #include "peoplepane/plugin_services.h"
 
 namespace qel::peoplepane {
@@ -107,16 +108,18 @@ uint32_t peoplepane_impl::cancel_tribe_member_subadmin(const wchar_t* tribe_id, 
     });
 }
 
-// The search window comes with the buddy and tribe search; until then these open nothing.
-int32_t peoplepane_impl::set_search_mode(int32_t) {
+int32_t peoplepane_impl::set_search_mode(int32_t mode) {
+    dlg_search_buddy_tribe::get_search_window().set_search_mode(mode);
     return 0;
 }
 
-int32_t peoplepane_impl::show_search_buddy(const wchar_t*) {
+int32_t peoplepane_impl::show_search_buddy(const wchar_t* text) {
+    dlg_search_buddy_tribe::get_search_window().show_search(dlg_search_buddy_tribe::mode_buddy, text);
     return 0;
 }
 
-int32_t peoplepane_impl::show_search_tribe(const wchar_t*) {
+int32_t peoplepane_impl::show_search_tribe(const wchar_t* text) {
+    dlg_search_buddy_tribe::get_search_window().show_search(dlg_search_buddy_tribe::mode_tribe, text);
     return 0;
 }
 
