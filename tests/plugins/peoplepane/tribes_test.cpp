@@ -145,6 +145,9 @@ TEST_F(TribesTree, MenusOfferLeavingDissolvingOrRefreshingAndReachTheService) {
     ASSERT_TRUE(host().query_interface_ex(&found, qel::kx::module_ids::svcbridge, L"IImGroup"));
     static_cast<qel::pub::IImGroup*>(found)->GetGroupMembers(kOwnTribe, 0);
     ASSERT_TRUE(deliver(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, kOwnTribe));
+    // The service refuses both: the calls are recorded and the tribes stay for the other tests.
+    store().refuse("dissolveGroup", {403, "kept"});
+    store().refuse("quitGroup", {403, "kept"});
     select(page().row_of(L"80101"));
     EXPECT_EQ(menu_text(L"menu_del_tribe"), L"解散该群");
     EXPECT_EQ(menu_text(L"menu_update_tribes"), L"<hidden>");
@@ -158,6 +161,8 @@ TEST_F(TribesTree, MenusOfferLeavingDissolvingOrRefreshingAndReachTheService) {
     ASSERT_TRUE(wait_for_calls("quitGroup", 1));
     EXPECT_EQ(service_calls("quitGroup").back(), "groupNumber=80001");
 
+    store().allow("dissolveGroup");
+    store().allow("quitGroup");
     select(page().group_row(dlg_tribe::group_joined));
     EXPECT_EQ(menu_text(L"menu_del_tribe"), L"<hidden>");
     EXPECT_EQ(menu_text(L"menu_update_tribes"), L"-");

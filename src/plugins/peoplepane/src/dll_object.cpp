@@ -7,6 +7,7 @@
 #include "interface/event_param.h"
 #include "interface/log_interface.h"
 #include "peoplepane/dlg_impl.h"
+#include "peoplepane/dlg_search_buddy_tribe.h"
 #include "peoplepane/peoplepane_impl.h"
 #include "peoplepane/plugin_services.h"
 
@@ -108,6 +109,8 @@ void dll_object::subscribe_events(void* module) {
 }
 
 void dll_object::on_unregist() {
+    // The search window is the plug-in's too: it closes with it.
+    if (dlg_search_buddy_tribe* search = dlg_search_buddy_tribe::open_window()) search->Close();
     panel_.reset();
     interface_.reset();
 }
