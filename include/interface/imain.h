@@ -97,4 +97,16 @@ T* query_module_as(imain* host, const wchar_t* module_id) {
     return static_cast<T*>(found);
 }
 
+// Subscribes `module` (the regist_info's module record) to `ids` of event type `type`, in order.
+template <int32_t Count>
+bool subscribe_events(imain* host, void* module, int32_t type, const int32_t (&ids)[Count]) {
+    if (!host) return false;
+    event_subscription record;
+    record.event_type = type;
+    record.module = module;
+    record.ids = ids;
+    record.count = Count;
+    return host->register_item(&record, register_event_subscription, 0);
+}
+
 }  // namespace qel::kx

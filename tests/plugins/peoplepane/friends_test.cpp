@@ -36,7 +36,9 @@ protected:
         proto::UserStatusNotify notice;
         notice.add_status_list(user);
         notice.add_status_list(word);
-        if (signed_in().lc.push(proto::CID_UserStatusNotify, notice, {kMe}) == 0) return false;
+        loopback::PushTarget target;
+        target.user_id = kMe;
+        if (signed_in().lc.push(proto::CID_UserStatusNotify, notice, target) == 0) return false;
         return deliver(ev::EVT_USER_STATUS_UPDATE);
     }
 

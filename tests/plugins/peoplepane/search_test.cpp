@@ -150,7 +150,9 @@ TEST_F(SearchWindow, JoiningSendsTheApplicationAndEachAnswerHasItsPage) {
         click(L"btnInvitTribe");
         ASSERT_TRUE(deliver(ev::EVT_APPLY_JOIN_GROUP_RESULT)) << answer.code;
         EXPECT_EQ(window().tribe_page(), answer.page) << answer.code;
-        if (answer.message) EXPECT_EQ(text(L"txtInvitTribeFailContent"), answer.message) << answer.code;
+        if (answer.message) {
+            EXPECT_EQ(text(L"txtInvitTribeFailContent"), answer.message) << answer.code;
+        }
     }
     store().refuse("applyUserJoinGroup", {60100, ""});
     click(L"btnInvitTribe");

@@ -27,17 +27,14 @@ namespace {
 constexpr intptr_t kNotAFriend = 1809;
 
 void open_chat(echat_type type, const std::wstring& id) {
-    if (auto* chat = find_plugin<talkpane::talkpane_interface>(kx::module_ids::talkpane)) {
-        chat->OpenChat(type, id.c_str(), 0, nullptr);
-        chat->release();
-    }
+    with_plugin<talkpane::talkpane_interface>(kx::module_ids::talkpane, [&](talkpane::talkpane_interface& chat) {
+        chat.OpenChat(type, id.c_str(), 0, nullptr);
+    });
 }
 
 void show_home_page(const wchar_t* id, int32_t type) {
-    if (auto* home = find_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview)) {
-        home->show_page(id, type);
-        home->release();
-    }
+    with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview,
+                                               [&](homeview::ihomeview_interface& home) { home.show_page(id, type); });
 }
 
 }  // namespace
@@ -319,10 +316,8 @@ void dlg_buddy::open_custom_service() {
     kx::statebank_wrapper* data = services().global_data;
     if (!data) return;
     const std::wstring url = data->web_srv_ini_op.get_ent_url_config(L"pc_custom_server_url", L"");
-    if (auto* home = find_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview)) {
-        home->show_web_page(url.c_str());
-        home->release();
-    }
+    with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview,
+                                               [&](homeview::ihomeview_interface& home) { home.show_web_page(url.c_str()); });
 }
 
 void dlg_buddy::on_item_select(UiLib::TNotifyUI& msg) {
@@ -338,10 +333,7 @@ void dlg_buddy::on_item_dbclick(UiLib::TNotifyUI& msg) {
 
 void dlg_buddy::on_click(UiLib::TNotifyUI& msg) {
     if (!msg.pSender || msg.pSender->GetName() != L"add_buddy") return;
-    if (auto* people = find_plugin<ipeoplepane>(kx::module_ids::peoplepane)) {
-        people->set_search_mode(0);
-        people->release();
-    }
+    with_plugin<ipeoplepane>(kx::module_ids::peoplepane, [](ipeoplepane& people) { people.set_search_mode(0); });
 }
 
 tree_buddy_item* dlg_buddy::menu_row() const {
@@ -370,10 +362,8 @@ void dlg_buddy::OnMenuItemClick(UiLib::LPCTSTR name) {
     } else if (command == L"send_msg") {
         open_chat(e_single_chat, id);
     } else if (command == L"show_person_info") {
-        if (auto* cards = find_plugin<popkit::dlg_info_card_interface>(kx::module_ids::popkit)) {
-            cards->show_user_card(id.c_str(), 0);
-            cards->release();
-        }
+        with_plugin<popkit::dlg_info_card_interface>(
+            kx::module_ids::popkit, [&](popkit::dlg_info_card_interface& cards) { cards.show_user_card(id.c_str(), 0); });
     }
 }
 
@@ -385,10 +375,8 @@ void dlg_buddy::confirm_delete(tree_buddy_item* row, uint32_t friend_id) {
         UiLib::MessageBoxW::Show(GetWindowBase() ? GetWindowBase()->GetHWND() : nullptr, text.c_str(),
                                  lang(L"peoplepane", L"msgbox_title_delete_buddy").c_str(), 2, 4);
     if (answer != 5) return;
-    auto* friends = find_plugin<pub::IImFriend>(kx::module_ids::svcbridge);
-    if (!friends) return;
-    friends->RemoveFriend(friend_id, 1);
-    friends->release();
+    with_plugin<pub::IImFriend>(kx::module_ids::svcbridge,
+                                [&](pub::IImFriend& friends) { friends.RemoveFriend(friend_id, 1); });
 }
 
 }  // namespace qel::peoplepane

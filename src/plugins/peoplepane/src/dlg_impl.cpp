@@ -84,10 +84,9 @@ void dlg_impl::on_select_changed(UiLib::TNotifyUI& msg) {
 void dlg_impl::on_tribe_created(UiLib::EventArgs& args) {
     const auto tribe = static_cast<uint32_t>(args.wParam);
     get_event_center().SendEvent(ev::EVT_TRIBE_ADDED, args.wParam, 0);
-    if (auto* chat = find_plugin<talkpane::talkpane_interface>(kx::module_ids::talkpane)) {
-        chat->OpenChat(e_tribe_chat, std::to_wstring(tribe).c_str(), 0, nullptr);
-        chat->release();
-    }
+    with_plugin<talkpane::talkpane_interface>(kx::module_ids::talkpane, [&](talkpane::talkpane_interface& chat) {
+        chat.OpenChat(e_tribe_chat, std::to_wstring(tribe).c_str(), 0, nullptr);
+    });
 }
 
 void dlg_impl::on_tribe_failed(UiLib::EventArgs& args) {

@@ -82,11 +82,7 @@ std::wstring text_of(const UiLib::CControlUI* control) {
 
 template <class Facade, class Call>
 bool with_facade(Call call) {
-    auto* facade = find_plugin<Facade>(kx::module_ids::svcbridge);
-    if (!facade) return false;
-    call(*facade);
-    facade->release();
-    return true;
+    return with_plugin<Facade>(kx::module_ids::svcbridge, call);
 }
 
 // The signed-in user's mobile number (empty when none).

@@ -41,11 +41,12 @@ int group_of(int32_t type, uint32_t owner) {
 
 template <class Call>
 bool with_groups(Call call) {
-    auto* groups = find_plugin<pub::IImGroup>(kx::module_ids::svcbridge);
-    if (!groups) return false;
-    call(*groups);
-    groups->release();
-    return true;
+    return with_plugin<pub::IImGroup>(kx::module_ids::svcbridge, call);
+}
+
+void show_home_page(const wchar_t* id, int32_t type) {
+    with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview,
+                                               [&](homeview::ihomeview_interface& home) { home.show_page(id, type); });
 }
 
 // The manager's sorted copies of one group's tribes (a new container, the caller's).
@@ -254,10 +255,8 @@ void dlg_tribe::on_del_tribe(uint32_t tribe_id) {
     for (auto& [group, rows] : index_)
         if (rows.erase(id)) break;
     if (tree_) tree_->Remove(row);
-    if (auto* home = find_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview)) {
-        home->reset_page_if_showing(id.c_str(), 3);
-        home->release();
-    }
+    with_plugin<homeview::ihomeview_interface>(
+        kx::module_ids::homeview, [&](homeview::ihomeview_interface& home) { home.reset_page_if_showing(id.c_str(), 3); });
     QEL_LOG_INFO(L"dlg_tribe::on_del_tribe(): tribe[%ls]", id.c_str());
 }
 
@@ -288,22 +287,13 @@ void dlg_tribe::on_tribe_avatar_change(uint32_t tribe_id, const wchar_t* path) {
 
 void dlg_tribe::show_tribe_item(const tree_item_tag* tag, int open) {
     if (!tag) {
-        if (auto* home = find_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview)) {
-            home->show_page(L"", 0);
-            home->release();
-        }
-        return;
-    }
-    if (open) {
-        if (auto* chat = find_plugin<talkpane::talkpane_interface>(kx::module_ids::talkpane)) {
-            chat->OpenChat(e_tribe_chat, tag->id.c_str(), 0, nullptr);
-            chat->release();
-        }
-        return;
-    }
-    if (auto* home = find_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview)) {
-        home->show_page(tag->id.c_str(), 3);
-        home->release();
+        show_home_page(L"", 0);
+    } else if (open) {
+        with_plugin<talkpane::talkpane_interface>(kx::module_ids::talkpane, [&](talkpane::talkpane_interface& chat) {
+            chat.OpenChat(e_tribe_chat, tag->id.c_str(), 0, nullptr);
+        });
+    } else {
+        show_home_page(tag->id.c_str(), 3);
     }
 }
 
@@ -339,10 +329,7 @@ void dlg_tribe::on_click(UiLib::TNotifyUI& msg) {
         auto* menu = new UiLib::CMenuWnd(this);
         menu->PopupMenu(L"peoplepane/menu_create_tribe.xml", point, 1, this);
     } else if (name == L"join_tribe") {
-        if (auto* people = find_plugin<ipeoplepane>(kx::module_ids::peoplepane)) {
-            people->set_search_mode(1);
-            people->release();
-        }
+        with_plugin<ipeoplepane>(kx::module_ids::peoplepane, [](ipeoplepane& people) { people.set_search_mode(1); });
     } else if (name == L"btn_reload") {
         if (content_) content_->SelectItem(page_loading);
         if (!with_groups([](pub::IImGroup& groups) { groups.GetUserGroups(); }))
@@ -390,11 +377,10 @@ void dlg_tribe::OnMenuItemClick(UiLib::LPCTSTR name) {
     if (!name) return;
     const std::wstring command = name;
     if (command == L"menu_create_tribe_common" || command == L"menu_create_tribe_inner") {
-        if (auto* people = find_plugin<ipeoplepane>(kx::module_ids::peoplepane)) {
-            const UiLib::WindowImplBase* window = GetWindowBase();
-            people->create_tribe(window ? window->GetHWND() : nullptr, nullptr, command == L"menu_create_tribe_inner");
-            people->release();
-        }
+        const UiLib::WindowImplBase* window = GetWindowBase();
+        with_plugin<ipeoplepane>(kx::module_ids::peoplepane, [&](ipeoplepane& people) {
+            people.create_tribe(window ? window->GetHWND() : nullptr, nullptr, command == L"menu_create_tribe_inner");
+        });
         return;
     }
     tree_tribe_item* row = selected_row();

@@ -19,13 +19,9 @@ namespace {
 // the facade is missing.
 template <class Call>
 uint32_t with_group_facade(const wchar_t* failure, Call call) {
-    auto* groups = find_plugin<pub::IImGroup>(kx::module_ids::svcbridge);
-    if (!groups) {
+    uint32_t request = 0;
+    if (!with_plugin<pub::IImGroup>(kx::module_ids::svcbridge, [&](pub::IImGroup& groups) { request = call(groups); }))
         QEL_LOG_ERROR(L"%ls", failure);
-        return 0;
-    }
-    const uint32_t request = call(*groups);
-    groups->release();
     return request;
 }
 

@@ -84,13 +84,10 @@ void tree_buddy_item::refresh_row(int32_t kind, uint32_t user_id) {
 }
 
 uint32_t tree_buddy_item::request_friend_info(uint32_t user_id) {
-    auto* friends = find_plugin<pub::IImFriend>(kx::module_ids::svcbridge);
-    if (!friends) {
+    uint32_t request = 0;
+    if (!with_plugin<pub::IImFriend>(kx::module_ids::svcbridge,
+                                     [&](pub::IImFriend& friends) { request = friends.GetFriendInfo(user_id); }))
         QEL_LOG_ERROR(L"tree_buddy_item::request_friend_info: query_interface_ex IImFriend failed!");
-        return 0;
-    }
-    const uint32_t request = friends->GetFriendInfo(user_id);
-    friends->release();
     return request;
 }
 

@@ -32,6 +32,17 @@ T* find_plugin(const wchar_t* module_id) {
     return kx::query_module_as<T>(services().host, module_id);
 }
 
+// Runs `call` on the module `module_id`'s interface T and releases it; false (nothing run) when
+// the module is not loaded or does not answer.
+template <class T, class Call>
+bool with_plugin(const wchar_t* module_id, Call&& call) {
+    T* found = find_plugin<T>(module_id);
+    if (!found) return false;
+    call(*found);
+    found->release();
+    return true;
+}
+
 // The signed-in user's id (0 when unknown) and display name (empty when unknown).
 uint32_t my_user_id();
 std::wstring my_user_name();
