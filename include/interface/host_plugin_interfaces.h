@@ -66,6 +66,24 @@ public:
 };
 }  // namespace qel::peoplepane
 
+namespace qel::orgpane {
+// The directory plug-in ("iorgpane_interface", one object per process; release does nothing).
+class iorgpane_interface : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = kx::interface_names::iorgpane_interface;
+    // Selects the directory tab and shows the create-organization page in the main panel.
+    virtual void open_create_organization() = 0;
+    // True once the directory's panel exists; the argument is not read.
+    virtual bool is_ready(void* tree) = 0;
+    // That enterprise's row fetches its data again (on the UI thread; the caller waits); false
+    // before the panel exists, true otherwise, also for an enterprise without a row.
+    virtual bool reload_enterprise(uint32_t ent_id) = 0;
+    // Kept for the slot order; false.
+    virtual bool Reserved14(intptr_t, intptr_t) = 0;
+    virtual bool Reserved15(intptr_t) = 0;
+};
+}  // namespace qel::orgpane
+
 class CCefBrowserExUI;
 
 namespace qel::browser {

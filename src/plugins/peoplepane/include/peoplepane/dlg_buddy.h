@@ -6,7 +6,7 @@
 #include <uilib/menu.h>
 #include <uilib/virtual_window.h>
 
-#include "peoplepane/event_handlers.h"
+#include "framework_ui/event_handlers.h"
 #include "peoplepane/tree_rows.h"
 
 namespace UiLib {
@@ -72,7 +72,7 @@ private:
     tree_buddy_item* custom_service_ = nullptr;
     int insert_index_ = 0;
     std::map<uint32_t, tree_buddy_item*> rows_;
-    event_handlers handlers_;
+    kx::event_handlers handlers_;
 };
 
 }  // namespace qel::peoplepane

@@ -3,7 +3,7 @@
 #include <memory>
 #include <uilib/virtual_window.h>
 
-#include "peoplepane/event_handlers.h"
+#include "framework_ui/event_handlers.h"
 
 namespace UiLib {
 class CTabLayoutUI;
@@ -47,7 +47,7 @@ private:
     std::unique_ptr<dlg_buddy> buddy_;
     std::unique_ptr<dlg_tribe> tribe_;
     std::unique_ptr<dlg_contact> contact_;
-    event_handlers handlers_;
+    kx::event_handlers handlers_;
 };
 
 }  // namespace qel::peoplepane

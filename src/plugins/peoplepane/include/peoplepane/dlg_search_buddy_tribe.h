@@ -8,7 +8,7 @@
 #include <uilib/list.h>
 #include <uilib/window_impl_base.h>
 
-#include "peoplepane/event_handlers.h"
+#include "framework_ui/event_handlers.h"
 
 namespace UiLib {
 class CButtonUI;
@@ -107,7 +107,7 @@ private:
     std::optional<group_public_info> tribe_;
     std::list<group_public_info> result_list_;
     bool from_list_ = false;
-    event_handlers handlers_;
+    kx::event_handlers handlers_;
 };
 
 }  // namespace qel::peoplepane

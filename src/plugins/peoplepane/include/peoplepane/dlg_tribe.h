@@ -8,7 +8,7 @@
 #include <uilib/virtual_window.h>
 
 #include "framework/request_throttle.h"
-#include "peoplepane/event_handlers.h"
+#include "framework_ui/event_handlers.h"
 #include "peoplepane/tree_rows.h"
 
 namespace UiLib {
@@ -87,7 +87,7 @@ private:
     tree_tribe_item* current_ = nullptr;
     std::map<int, std::map<std::wstring, tree_tribe_item*>> index_;
     kx::utility::request_throttle refresh_{kRefreshInterval};
-    event_handlers handlers_;
+    kx::event_handlers handlers_;
 };
 
 }  // namespace qel::peoplepane

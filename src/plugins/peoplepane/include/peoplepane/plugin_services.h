@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "interface/imain.h"
 #include "interface/statebank_wrapper.h"
@@ -36,11 +37,7 @@ T* find_plugin(const wchar_t* module_id) {
 // the module is not loaded or does not answer.
 template <class T, class Call>
 bool with_plugin(const wchar_t* module_id, Call&& call) {
-    T* found = find_plugin<T>(module_id);
-    if (!found) return false;
-    call(*found);
-    found->release();
-    return true;
+    return kx::with_module<T>(services().host, module_id, std::forward<Call>(call));
 }
 
 // The signed-in user's id (0 when unknown) and display name (empty when unknown).

@@ -5,7 +5,7 @@
 #include <uilib/event_center.h>
 #include <utility>
 
-namespace qel::peoplepane {
+namespace qel::kx {
 
 // The handlers one page keeps on an event centre: each registered when added and removed when
 // the set goes, so a page never outlives what it registered.
@@ -29,4 +29,4 @@ private:
     std::list<std::pair<UiLib::UINT, UiLib::EventHandler>> handlers_;
 };
 
-}  // namespace qel::peoplepane
+}  // namespace qel::kx
