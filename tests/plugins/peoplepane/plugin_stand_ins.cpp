@@ -30,6 +30,10 @@ void recording_home::reset_page_if_showing(const wchar_t* id, int32_t type) {
     record_.lines.push_back("reset_page_if_showing " + narrow(id) + " " + std::to_string(type));
 }
 
+void recording_home::show_depart_page_ex(uint32_t ent_id, bool flag) {
+    record_.lines.push_back("show_depart_page_ex " + std::to_string(ent_id) + " " + std::to_string(flag));
+}
+
 void recording_home::show_web_page(const wchar_t* url) {
     record_.lines.push_back("show_web_page " + narrow(url));
 }

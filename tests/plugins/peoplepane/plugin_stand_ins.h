@@ -62,7 +62,7 @@ public:
     void show_web_page(const wchar_t* url) override;
     void show_auth_msg(const wchar_t*) override {}
     void show_create_ent() override {}
-    void show_depart_page_ex(uint32_t, bool) override {}
+    void show_depart_page_ex(uint32_t ent_id, bool flag) override;
     void show_ent_update_tip(uint32_t) override {}
     int32_t get_current_page() override { return 0; }
 
