@@ -119,6 +119,8 @@ TEST_F(Directory, EnterprisesLoadMasterFirstThenByJoinTime) {
 
 TEST_F(Directory, AFailedLoadShowsTheWarningAndItsPage) {
     load_directory();
+    // Requests of earlier loads still under way would answer this row's request for it.
+    uitest::pump_until([] { return false; }, 300);
     store().refuse("downloadEnterFileSearch", {500, "broken"});
     select(kEntC);
     host().record.lines.clear();
@@ -139,19 +141,33 @@ TEST_F(Directory, MenuRefreshesAreHeld180SecondsEachAndPerEnterprise) {
     panel().OnMenuItemClick(L"update_ent_lst");
     panel().OnMenuItemClick(L"update_ent_lst");
     ASSERT_TRUE(wait_for_calls("getUserEnters", lists + 1));
+    // The bridge repeats no list request still running: its answer comes first.
+    ASSERT_TRUE(deliver(ev::EVT_GET_USER_ENTS_SUCCESS));
     clock.advance(std::chrono::seconds(181));
     clock.set_wall(clock.wall_now() - std::chrono::hours(2));
     panel().OnMenuItemClick(L"update_ent_lst");
     ASSERT_TRUE(wait_for_calls("getUserEnters", lists + 2));
     EXPECT_EQ(service_calls("getUserEnters").size(), lists + 2);
 
-    const size_t fulls = service_calls("downloadEnterFileSearch").size();
+    // The full-data requests, counted by the bridge's answers (the SDK may answer a directory that
+    // has not changed from its own store).
+    const size_t from = signed_in().bridge.host().events().size();
+    const auto answers = [from](uint32_t ent_id) {
+        size_t count = 0;
+        const auto events = signed_in().bridge.host().events();
+        for (size_t i = from; i < events.size(); ++i)
+            count += (events[i].id == ev::EVT_GET_ENT_FULL_SUCCESS || events[i].id == ev::EVT_GET_ENT_FULL_FAILED) &&
+                     events[i].wparam == static_cast<intptr_t>(ent_id);
+        return count;
+    };
     panel().OnMenuItemClick(L"update_curr_ent");
     panel().OnMenuItemClick(L"update_curr_ent");
     select(kEntC);
     panel().OnMenuItemClick(L"update_curr_ent");
-    ASSERT_TRUE(wait_for_calls("downloadEnterFileSearch", fulls + 2));
-    EXPECT_EQ(service_calls("downloadEnterFileSearch").size(), fulls + 2);
+    ASSERT_TRUE(uitest::pump_until([&] { return answers(kEntA) >= 1 && answers(kEntC) >= 1; }, 10000));
+    uitest::pump_until([] { return false; }, 100);
+    EXPECT_EQ(answers(kEntA), 1u);
+    EXPECT_EQ(answers(kEntC), 1u);
 }
 
 TEST_F(Directory, RemovingEveryEnterpriseShowsTheEmptyPageAndSaysSo) {
