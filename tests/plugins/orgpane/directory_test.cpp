@@ -205,6 +205,28 @@ TEST_F(Directory, ARowGoneBeforeItsDataAndAPendingReadLeakNothing) {
     load_directory();
 }
 
+TEST_F(Directory, ANewMasterMovesFirstAndALoginFetchesTheListAgain) {
+    load_directory();
+    data().enterprise_mgr->set_master_ent(static_cast<int32_t>(kEntC));
+    send(ev::EVT_MASTER_ENT_CHANGED, kEntC, 0, ev::type_data);
+    EXPECT_EQ(row_ids().front(), kEntC);
+    EXPECT_EQ(tree().GetItemAt(tree().GetCurSel()), row(kEntC));
+    EXPECT_EQ(row(kEntC)->GetBkColor(), 0xffd9dbdau);
+    EXPECT_EQ(row(kEntB)->GetBkColor(), 0u);
+    EXPECT_TRUE(uitest::pump_until([] { return row(kEntC)->load_state() == CNodeEnterpriseUI::state_loaded; }));
+    data().enterprise_mgr->set_master_ent(static_cast<int32_t>(kEntB));
+    // A login answer of (1, 1) fetches nothing; (1, 0) the list again.
+    const size_t lists = service_calls("getUserEnters").size();
+    send(ev::WM_GLB_IM2UI_IM_REG_RET, 1, 1);
+    uitest::pump_until([] { return false; }, 100);
+    EXPECT_EQ(panel().GetCurrentPage(), dlg_impl::page_tree);
+    send(ev::WM_GLB_IM2UI_IM_REG_RET, 1, 0);
+    ASSERT_TRUE(uitest::pump_until([] { return panel().GetCurrentPage() == dlg_impl::page_loading; }));
+    EXPECT_TRUE(wait_for_calls("getUserEnters", lists + 1));
+    ASSERT_TRUE(deliver(ev::EVT_GET_USER_ENTS_SUCCESS));
+    EXPECT_EQ(row_ids().front(), kEntB);
+}
+
 TEST_F(Directory, OpeningTheCreatePageSelectsTheTabAndShowsTheConfiguredPage) {
     data().web_srv_ini_op->set_string(L"DEFAULT", L"pc_creat_organization_url", L"http://127.0.0.1:1/create");
     std::wstring tab;
