@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <optional>
-#include <parlo/types/group.h>
+#include "interface/pub/igroups_result.h"
 #include <string>
 #include <uilib/list.h>
 #include <uilib/window_impl_base.h>
