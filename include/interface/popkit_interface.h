@@ -39,6 +39,11 @@ public:
     virtual bool choose_users(UiLib::HWND parent, kx::istr2str_map* members, int32_t mode, int32_t a,
                               int32_t max_count, int32_t b, kx::istr2str_map** out, int32_t ent_id,
                               int32_t mode_bit) = 0;
+    // The enterprise chosen among the user's (`ents`: a list to choose from, may be empty): 0
+    // without any or when cancelled, the only one without a dialog. The _ex form offers the
+    // enterprises the selector's second mode filters.
+    virtual uint32_t select_enterprise(UiLib::HWND parent, kx::ivec_uint32* ents) = 0;
+    virtual uint32_t select_enterprise_ex(UiLib::HWND parent, kx::ivec_uint32* ents) = 0;
 };
 
 // The file-record panel a conversation frame embeds ("panel_file_record_interface").

@@ -48,6 +48,8 @@ public:
                       qel::kx::istr2str_map**, int32_t, int32_t) override {
         return false;
     }
+    uint32_t select_enterprise(UiLib::HWND, qel::kx::ivec_uint32*) override { return 0; }
+    uint32_t select_enterprise_ex(UiLib::HWND, qel::kx::ivec_uint32*) override { return 0; }
 
     std::vector<std::pair<std::wstring, std::wstring>> chats;
     int asked = 0;
