@@ -2,8 +2,10 @@
 // program offscreen with MIRVO_AUTOCLOSE=1 (it opens its login window, closes it and shuts down)
 // and the bare program (it shows one window and quits), alternately, and takes for each
 // - the wall time from the start to the end of the process;
-// - the memory of its process tree when its window is up: the peak resident set (VmHWM) of every
-//   process in the tree, read from /proc when the window's line comes.
+// - the memory of its process tree when its window is up: the peak resident set of the started
+//   process (from its end's resource usage, so a side that quits at once is measured too) and the
+//   peak resident set (VmHWM) of every process below it, read from /proc when the window's line
+//   comes.
 // Both sides must print their window's line and end with 0. Prints the medians and, last, the two
 // ratios.
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -101,15 +104,17 @@ Run run_once(const Side& side, const fs::path& home) {
         if (!measured && output.find(side.window_line) != std::string::npos) {
             measured = true;
             for (const auto& process : process_tree::below(pid)) {
-                run.tree_kib += process.peak_resident_kib;
+                if (process.pid != pid) run.tree_kib += process.peak_resident_kib;
                 ++run.processes;
             }
         }
     }
     close(pipe_ends[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     run.millis = std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
+    run.tree_kib += usage.ru_maxrss;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !measured || run.processes == 0) {
         std::fprintf(stderr, "%s did not show its window and end well (status %d):\n%s\n", side.name, status,
                      output.c_str());
