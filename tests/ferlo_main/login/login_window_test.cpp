@@ -281,12 +281,7 @@ TEST_F(LoginWindow, AsRootWithoutTheSandboxSwitchTheQrCodePageShowsEmptyAndLeads
     press(L"btn_QRcode");
     EXPECT_EQ(page(), L"layout_panel_QRcode");
     EXPECT_FALSE(qelcef::started());
-    auto* qr_page = dynamic_cast<UiLib::CContainerUI*>(control(L"layout_panel_QRcode"));
-    ASSERT_NE(qr_page, nullptr);
-    window_->GetPaintManager().UpdateLayout();
-    const UiLib::RECT& back = qr_page->FindControl(L"btn_back")->GetPos();
-    ASSERT_TRUE(
-        uitest::click_at(*window_, UiLib::POINT{(back.left + back.right) / 2, (back.top + back.bottom) / 2}));
+    ASSERT_TRUE(press_qr_page_back(*window_));
     EXPECT_EQ(page(), L"layout_panel_login");
 }
 

@@ -29,7 +29,6 @@
 #include "qelcef/service_hosts.h"
 #include "sign_in_tree.h"
 #include "uilib/button.h"
-#include "uilib/container.h"
 #include "uilib/paint_manager.h"
 #include "uilib/rich_edit.h"
 #include "uilib/tab_layout.h"
@@ -232,13 +231,7 @@ TEST_F(QrPage, TheFirstPageOfAViewMakesItsBrowserWithTheSkinsAttributesAndStarts
     EXPECT_TRUE(uitest::pump_until(engine_processes_run, 20000));
     EXPECT_TRUE(uitest::pump_until([&] { return qrcode->IsLoadEnd(); }, 20000));
 
-    // The QR-code page's own back button (the error panel has one of the same name).
-    auto* qr_page = dynamic_cast<UiLib::CContainerUI*>(control(L"layout_panel_QRcode"));
-    ASSERT_NE(qr_page, nullptr);
-    window_->GetPaintManager().UpdateLayout();
-    const UiLib::RECT& back = qr_page->FindControl(L"btn_back")->GetPos();
-    ASSERT_TRUE(
-        uitest::click_at(*window_, UiLib::POINT{(back.left + back.right) / 2, (back.top + back.bottom) / 2}));
+    ASSERT_TRUE(press_qr_page_back(*window_));
     EXPECT_EQ(page(), L"layout_panel_login");
 }
 
