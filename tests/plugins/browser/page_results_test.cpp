@@ -1,6 +1,8 @@
 // The page functions' answers and argument readers, and the placement of target words.
 #include "browser/page_results.h"
 
+#include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include "browser/cef_browser_ex_ui.h"
@@ -104,6 +106,21 @@ TEST(PageResults, TargetWordsPlaceExactlyAndEverythingElseTakesTheTabOrTheCurren
     for (const auto& [word, placement] : cases)
         EXPECT_EQ(CCefBrowserExUI::ConvertTarget(word), placement)
             << testing::PrintToString(std::wstring(word));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageResults, APagesNumbersAreTakenWholeAndHeldAtTheEndsOfTheIntegers) {
+    UiLib::CefListValueRef arguments = UiLib::CefListValue::Create();
+    const double numbers[] = {2.9, -4.5, 1e300, -1e300, std::nan("")};
+    for (size_t i = 0; i < std::size(numbers); ++i) arguments->SetDouble(i, numbers[i]);
+    arguments->SetString(5, L"7");
+    const int64_t wanted[] = {2, -4, INT64_MAX, INT64_MIN, -1, 0};
+    for (size_t i = 0; i < std::size(wanted); ++i)
+        EXPECT_EQ(argument_number(arguments, i, -1), wanted[i]) << "argument " << i;
+    EXPECT_EQ(argument_number(arguments, 6, 42), 42) << "a missing argument";
 }
 
 }  // namespace
