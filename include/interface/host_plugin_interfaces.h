@@ -45,6 +45,9 @@ public:
     // id of the invitation, answered by EVT_INVITE_USERS_JOIN_GROUP_RESULT; 0 when the group is
     // unknown, nobody is left to invite or the group facade is missing.
     virtual uint32_t add_tribe_members(const wchar_t* group_id, kx::ivec_str* user_ids) = 0;
+    // The search window in tribe mode with `text` searched, in front; nothing in a module
+    // without it.
+    virtual void show_search_tribe(const wchar_t* /*text*/) {}
 };
 }  // namespace qel::peoplepane
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "interface/imain.h"
 #include "interface/statebank_wrapper.h"
@@ -22,6 +23,10 @@ struct module_services {
 module_services& services();
 // The global data's common manager, null before registration or without statebank.
 glb::icommon_data_mgr* common_data();
+// The signed-in user's id (0 before sign-in or without the global data) and login token (empty
+// then), each read under the user manager's lock.
+int32_t own_user_id();
+std::wstring login_token();
 
 // The plug-in's own event centre (not the toolkit's): the grant answers (24374) and the
 // plug-in's private ids below.
