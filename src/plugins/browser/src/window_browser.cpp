@@ -207,7 +207,7 @@ void window_browser::on_tab_select(UiLib::TNotifyUI& msg) {
     for (size_t i = 0; i < strip.size(); ++i) {
         const bool beside_selected =
             strip[i]->IsSelected() || (i + 1 < strip.size() && strip[i + 1]->IsSelected());
-        strip[i]->SetBorderSize(beside_selected ? 0 : 1);
+        strip[i]->set_parting_line(!beside_selected);
     }
 }
 
