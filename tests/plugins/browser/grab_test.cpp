@@ -7,12 +7,16 @@
 #include <cstdlib>
 #include <uilib/process_windows.h>
 #include <uilib/screen.h>
+#include <uilib/language.h>
 #include <uitest/ui_driver.h>
 
 #include "browser/browser_tab.h"
 #include "browser/panel_browser.h"
 #include "browser/window_browser.h"
 #include "browser/window_simple_browser.h"
+#include "browser/list_ex.h"
+#include "browser/module_services.h"
+#include "browser/wnd_downloader.h"
 #include "grab_checks.h"
 #include "page_bridge_fixture.h"
 
@@ -44,6 +48,7 @@ protected:
         PageBridge::SetUpTestSuite();
         // The images the build drew and copied live in the install tree.
         UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+        UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
     }
 };
 
@@ -140,6 +145,66 @@ TEST_F(BrowserGrab, AnHtmlPopupThatSlidIn) {
     ASSERT_NE(close, nullptr);
     EXPECT_GT(grab_checks::ink(grab, inner(close->GetPos(), 6), kScale), 10 * kScale * kScale) << "the close icon";
     popup->Close();
+}
+
+TEST_F(BrowserGrab, TheDownloadListInItsThreeStates) {
+    ASSERT_TRUE(scaled);
+    using qel::browser::DownLoadTaskInfo;
+    qel::browser::wnd_downloader* manager = qel::browser::wnd_downloader::instance();
+    ASSERT_NE(manager, nullptr);
+    DownLoadTaskInfo done;
+    done.taskid = 901;
+    done.filename = L"季度报告.pdf";
+    done.filesize = 1536 * 1024;
+    done.taskstatus = DownLoadTaskInfo::ItemDone;
+    ASSERT_TRUE(manager->add_task(done, true, false));
+    DownLoadTaskInfo failed = done;
+    failed.taskid = 902;
+    failed.filename = L"安装包.zip";
+    failed.taskstatus = DownLoadTaskInfo::ItemFailed;
+    ASSERT_TRUE(manager->add_task(failed, true, false));
+    auto running = std::make_shared<DownLoadTaskInfo>();
+    running->taskid = 903;
+    running->filename = L"会议纪要.docx";
+    running->taskstatus = DownLoadTaskInfo::ItemNew;
+    qel::browser::module_event_center().PostEvent(qel::browser::DLEVT_TASK_CREATED, 0, 0, running);
+    auto progress = std::make_shared<qel::browser::download_progress>();
+    progress->taskid = 903;
+    progress->percent = 40;
+    qel::browser::module_event_center().PostEvent(qel::browser::DLEVT_TASK_PROGRESS, 0, 0, progress);
+    ASSERT_TRUE(pump_until([&] { return manager->running_count() == 1; }));
+    manager->show_at({40, 40, 40 + 350, 40 + 400});
+    ASSERT_TRUE(pump_until([&] { return manager->GetWidget()->isVisible(); }));
+    manager->GetPaintManager().UpdateLayout();
+    uitest::pump_for(100);
+    const QImage grab = grab_of(*manager, "download_list");
+    for (const wchar_t* name : {L"季度报告.pdf", L"安装包.zip", L"会议纪要.docx"})
+        EXPECT_TRUE(grab_checks::has_glyphs(QString::fromWCharArray(name)));
+    for (const auto& [key, task] : manager->tasks()) {
+        SCOPED_TRACE(task.taskid);
+        UiLib::CControlUI* icon = task.item->FindControl(L"ctl_icon");
+        ASSERT_NE(icon, nullptr);
+        const UiLib::RECT& at = icon->GetPos();
+        EXPECT_GT(grab_checks::ink(grab, {at.left, at.top, at.left + 34, at.top + 20}, kScale), 100 * kScale * kScale)
+            << "the file's icon";
+        if (task.taskstatus != DownLoadTaskInfo::ItemDownloading) {
+            EXPECT_GT(grab_checks::ink(grab, {at.left + 23, at.top + 25, at.left + 37, at.top + 39}, kScale),
+                      20 * kScale * kScale)
+                << "the state's mark";
+        }
+        if (kScale == 2) {
+            EXPECT_GT(grab_checks::odd_steps(grab, {at.left, at.top, at.left + 34, at.top + 34}, kScale), 0);
+        }
+    }
+    const DownLoadTaskInfo& loading = manager->tasks().rbegin()->second;
+    UiLib::CControlUI* bar = loading.item->FindControl(L"progress");
+    ASSERT_NE(bar, nullptr);
+    const UiLib::RECT& rail = bar->GetPos();
+    const int middle = (rail.top + rail.bottom) / 2 * kScale;
+    EXPECT_EQ(grab.pixelColor((rail.left + (rail.right - rail.left) / 5) * kScale, middle), QColor(0x3A, 0x95, 0xDE))
+        << "40 % filled";
+    EXPECT_EQ(grab.pixelColor((rail.right - 4) * kScale, middle), QColor(0xE6, 0xE6, 0xE6));
+    qel::browser::wnd_downloader::destroy();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/cef_browser_ex_ui.h"
+#include "browser/download_task.h"
 
 namespace {
 
@@ -121,6 +122,22 @@ TEST(PageResults, APagesNumbersAreTakenWholeAndHeldAtTheEndsOfTheIntegers) {
     for (size_t i = 0; i < std::size(wanted); ++i)
         EXPECT_EQ(argument_number(arguments, i, -1), wanted[i]) << "argument " << i;
     EXPECT_EQ(argument_number(arguments, 6, 42), 42) << "a missing argument";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DownloadSizes, BytesStepUpToGigabytesAtMost) {
+    const std::pair<int64_t, const wchar_t*> cases[] = {
+        {0, L"0.00 B"},
+        {1023, L"1023.00 B"},
+        {1536, L"1.50 KB"},
+        {1048576, L"1.00 MB"},
+        {1073741824, L"1.00 GB"},
+        {1099511627776LL, L"1024.00 GB"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(qel::browser::download_size_text(bytes), text) << bytes;
 }
 
 }  // namespace

@@ -63,6 +63,10 @@ std::wstring filled_page_url(const std::wstring& url, int64_t ent_id) {
     return filled;
 }
 
+std::wstring loggable_url(const std::wstring& url) {
+    return url.substr(0, url.find_first_of(L"?#"));
+}
+
 std::wstring query_encoded(const std::wstring& text) {
     static const char* const kHex = "0123456789ABCDEF";
     std::wstring encoded;

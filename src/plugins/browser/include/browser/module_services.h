@@ -34,6 +34,18 @@ UiLib::EventCenter& module_event_center();
 
 // Private ids of the module event centre.
 enum module_event : UiLib::UINT {
+    // The download indicator of the tabbed window: a download reported progress, the last
+    // running one completed, none runs any more.
+    DLEVT_INDICATOR_BUSY = 0,
+    DLEVT_INDICATOR_DONE = 1,
+    DLEVT_INDICATOR_IDLE = 2,
+    // A sixth concurrent download was refused.
+    DLEVT_TASK_LIMIT = 3,
+    // A download changed state, was announced, reported progress (the shared DownLoadTaskInfo,
+    // twice; the shared download_progress).
+    DLEVT_TASK_UPDATED = 4,
+    DLEVT_TASK_CREATED = 5,
+    DLEVT_TASK_PROGRESS = 6,
     // A page's grant query waited its time (wparam the waiting call's ticket).
     AUTHEVT_WAIT_OVER = 7,
 };
