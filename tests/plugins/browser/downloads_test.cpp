@@ -2,6 +2,7 @@
 // real download history of the signed-in user keeps them), and the download manager's history:
 // restart, the 50-row limit, paging, clearing.
 #include <QFile>
+#include <fstream>
 #include <QRandomGenerator>
 #include <QWidget>
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "interface/istr.h"
 #include "page_bridge_fixture.h"
 #include "qelcef/download.h"
+#include "winport/desktop_shell.h"
 
 namespace browser_test {
 
@@ -407,6 +409,45 @@ TEST_F(BrowserDownloads, ClearingTheListKeepsARunningDownload) {
     EXPECT_EQ(controls->pauses, 1) << "paused while the question is open";
     EXPECT_EQ(controls->resumes, 1);
     EXPECT_EQ(controls->cancels, 0);
+}
+
+TEST_F(BrowserDownloads, AFinishedFileOpensItsFolderShowsItAndAMissingOneIsMarked) {
+    std::vector<std::pair<std::wstring, std::vector<std::wstring>>> started;
+    winport::set_shell_starter([&](const std::wstring& program, const std::vector<std::wstring>& arguments, bool) {
+        started.emplace_back(program, arguments);
+        return true;
+    });
+    const fs::path present = folder_.path() / "present.txt";
+    std::ofstream(present) << "x";
+    wnd_downloader* manager = wnd_downloader::instance();
+    for (const fs::path& path : {present, folder_.path() / "gone.txt"}) {
+        DownLoadTaskInfo task;
+        task.taskid = 5;
+        task.filename = path.filename().wstring();
+        task.savepath = path.wstring();
+        task.taskstatus = status::ItemDone;
+        ASSERT_TRUE(manager->add_task(task, true, true));
+    }
+    const DownLoadTaskInfo& kept = manager->tasks().begin()->second;
+    const DownLoadTaskInfo& gone = manager->tasks().rbegin()->second;
+    const uint64_t gone_key = gone.create_time;
+    manager->GetPaintManager().SendNotify(in_row(kept, L"done_open"), L"click");
+    manager->GetPaintManager().SendNotify(in_row(kept, L"done_open_folder"), L"click");
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0], (std::pair<std::wstring, std::vector<std::wstring>>{L"/usr/bin/xdg-open", {present.wstring()}}));
+    EXPECT_EQ(started[1].first, L"/usr/bin/dbus-send");
+
+    manager->GetPaintManager().SendNotify(in_row(gone, L"done_open"), L"click");
+    EXPECT_EQ(started.size(), 2u);
+    EXPECT_EQ(manager->tasks().at(gone_key).taskstatus, status::ItemNotExist);
+    EXPECT_NE(in_row(manager->tasks().at(gone_key), L"tip_text"), nullptr);
+    EXPECT_EQ(std::count_if(ui_log_.begin(), ui_log_.end(),
+                            [](const std::wstring& line) { return line.find(L"文件不存在") != std::wstring::npos; }),
+              1);
+    const std::vector<stored_row> rows = stored_rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].status, status::ItemNotExist) << "stored";
+    winport::set_shell_starter({});
 }
 
 }  // namespace
