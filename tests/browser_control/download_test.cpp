@@ -8,6 +8,7 @@
 #include <uitest/ui_driver.h>
 
 #include "browser_fixture.h"
+#include "download_files.h"
 #include "qelcef/download.h"
 
 namespace {
@@ -42,17 +43,6 @@ public:
     std::vector<UiLib::CefDownloadItem> updates;
     UiLib::CefDownloadItemCallbackRef last_callback;
 };
-
-std::string random_bytes(size_t size) {
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
-    return bytes;
-}
-
-std::string file_bytes(const fs::path& path) {
-    QFile file(QString::fromStdString(path.string()));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(missing)");
-}
 
 class PageDownloads : public BrowserTest {
 protected:

@@ -26,6 +26,7 @@
 #include "interface/history_tables_interface.h"
 #include "interface/ipemo_op.h"
 #include "interface/istr.h"
+#include "download_files.h"
 #include "page_bridge_fixture.h"
 #include "qelcef/download.h"
 #include "winport/desktop_shell.h"
@@ -39,17 +40,6 @@ using qel::browser::DownLoadTaskInfo;
 using qel::browser::window_browser;
 using qel::browser::wnd_downloader;
 using status = DownLoadTaskInfo::ItemStatus;
-
-std::string random_bytes(size_t size) {
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
-    return bytes;
-}
-
-std::string file_bytes(const fs::path& path) {
-    QFile file(QString::fromStdString(path.string()));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(missing)");
-}
 
 // A download's controls that only count what they were asked.
 struct counted_controls : UiLib::CefDownloadItemCallback {
@@ -253,7 +243,7 @@ TEST_F(BrowserDownloads, APageLinkGoesThroughTheSaveDialogIntoAListedStoredTask)
 
     // The indicator went busy, then finished; the download button clears it and shows the list.
     window_browser* window = window_browser::current();
-    EXPECT_EQ(window->download_state(), 1);
+    EXPECT_TRUE(pump_until([&] { return window->download_state() == 1; }));
     ASSERT_TRUE(uitest::click(*window, window->WindowImplBase::GetPaintManager(), L"btnDownloader"));
     EXPECT_EQ(window->download_state(), 2);
     EXPECT_TRUE(pump_until([&] { return manager->GetWidget()->isVisible(); }));

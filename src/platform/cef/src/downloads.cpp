@@ -141,9 +141,17 @@ void page_downloads::handle(QWebEngineDownloadRequest* request) {
 }
 
 void page_downloads::report(QWebEngineDownloadRequest* request) {
-    const download_info info = info_of(*request);
-    if (info.state != download_state::in_progress)
+    download_info info = info_of(*request);
+    const bool ended = info.state != download_state::in_progress;
+    if (ended) {
+        // The end is reported once; what the engine says of the download after it changes nothing.
+        QObject::disconnect(request, nullptr, context_, nullptr);
         std::erase_if(running_, [request](const auto& held) { return !held || held == request; });
+        if (info.state == download_state::complete && info.total_bytes < 0) {
+            info.total_bytes = info.received_bytes;
+            info.percent = 100;
+        }
+    }
     if (events_.download_updated) events_.download_updated(info, std::make_shared<request_controls>(request));
 }
 

@@ -60,6 +60,17 @@ std::wstring json_text(const CefListValueRef& arguments, const wchar_t* key) {
     return qel::browser::get_json_param_string_value(qel::browser::argument_text(arguments, 0), key);
 }
 
+// The people plug-in's search for the page's "key" as a query value, after the call returned.
+void search_people(const CefListValueRef& arguments, void (qel::peoplepane::ipeoplepane::*search)(const wchar_t*),
+                   CefScriptRetValue& result) {
+    const std::wstring key = qel::browser::query_encoded(json_text(arguments, L"key"));
+    after_the_call([key, search] {
+        if (auto people = ask_module<qel::peoplepane::ipeoplepane>(module_ids::peoplepane))
+            (people.get()->*search)(key.c_str());
+    });
+    qel::browser::build_json_string_ret(200, L"成功", result);
+}
+
 }  // namespace
 
 void CCefBrowserExUI::on_open_chat_dlg(CefListValueRef arguments, CefScriptRetValue&) {
@@ -90,21 +101,11 @@ void CCefBrowserExUI::on_open_callpad(CefListValueRef, CefScriptRetValue&) {
 }
 
 void CCefBrowserExUI::onTolvsAddFriend(CefListValueRef arguments, CefScriptRetValue& result) {
-    const std::wstring key = qel::browser::query_encoded(json_text(arguments, L"key"));
-    after_the_call([key] {
-        if (auto people = ask_module<qel::peoplepane::ipeoplepane>(module_ids::peoplepane))
-            people->show_search_buddy(key.c_str());
-    });
-    qel::browser::build_json_string_ret(200, L"成功", result);
+    search_people(arguments, &qel::peoplepane::ipeoplepane::show_search_buddy, result);
 }
 
 void CCefBrowserExUI::onTolvsAddTribe(CefListValueRef arguments, CefScriptRetValue& result) {
-    const std::wstring key = qel::browser::query_encoded(json_text(arguments, L"key"));
-    after_the_call([key] {
-        if (auto people = ask_module<qel::peoplepane::ipeoplepane>(module_ids::peoplepane))
-            people->show_search_tribe(key.c_str());
-    });
-    qel::browser::build_json_string_ret(200, L"成功", result);
+    search_people(arguments, &qel::peoplepane::ipeoplepane::show_search_tribe, result);
 }
 
 void CCefBrowserExUI::onTolvsCallNumber(CefListValueRef arguments, CefScriptRetValue& result) {

@@ -46,7 +46,13 @@ void answer_meeting(int32_t code, CefScriptRetValue& result) {
         qel::browser::build_json_object(200, "responseData", {{"resultCode", int64_t{code}}}), result);
 }
 
-void answer_install(int32_t code, int32_t setup, CefScriptRetValue& result) {
+// An install check of the web meeting plug-in: its code and the setup type it wrote.
+void check_install(const wchar_t* function, int32_t (qel::webmeet::Iwebmeet::*check)(int32_t*),
+                   CefScriptRetValue& result) {
+    auto meeting = web_meeting(function, result);
+    if (!meeting) return;
+    int32_t setup = 0;
+    const int32_t code = (meeting.get()->*check)(&setup);
     qel::browser::set_text_result(
         qel::browser::build_json_object(200, "responseData",
                                         {{"resultCode", int64_t{code}}, {"setupType", int64_t{setup}}}),
@@ -114,19 +120,11 @@ void CCefBrowserExUI::onCheckPassword(CefListValueRef, CefScriptRetValue& result
 }
 
 void CCefBrowserExUI::onCheckwebmeetClientInstall(CefListValueRef, CefScriptRetValue& result) {
-    auto meeting = web_meeting(L"checkwebmeetClientInstall", result);
-    if (!meeting) return;
-    int32_t setup = 0;
-    const int32_t code = meeting->CheckClientInstall(&setup);
-    answer_install(code, setup, result);
+    check_install(L"checkwebmeetClientInstall", &qel::webmeet::Iwebmeet::CheckClientInstall, result);
 }
 
 void CCefBrowserExUI::onCheckVirtualPrinterInstall(CefListValueRef, CefScriptRetValue& result) {
-    auto meeting = web_meeting(L"checkVirtualPrinterInstall", result);
-    if (!meeting) return;
-    int32_t setup = 0;
-    const int32_t code = meeting->CheckVirtualPrinterInstall(&setup);
-    answer_install(code, setup, result);
+    check_install(L"checkVirtualPrinterInstall", &qel::webmeet::Iwebmeet::CheckVirtualPrinterInstall, result);
 }
 
 void CCefBrowserExUI::onJoinwebmeet(CefListValueRef arguments, CefScriptRetValue& result) {
