@@ -9,6 +9,7 @@
 #include <deque>
 #include <peers/nginx_peer.h>
 #include <temp_folder.h>
+#include <uilib/container.h>
 #include <uilib/language.h>
 #include <uilib/log.h>
 #include <uilib/message_box.h>
@@ -227,7 +228,11 @@ TEST_F(BrowserDownloads, APageLinkGoesThroughTheSaveDialogIntoAListedStoredTask)
     EXPECT_EQ(task.filename, L"report.bin");
     EXPECT_EQ(task.savepath, (folder_.path() / "report.bin").wstring());
     EXPECT_EQ(manager->running_count(), 0u);
-    UiLib::CControlUI* size = in_row(task, L"file_size");
+    // In the finished layout (an earlier state's stays hidden beside it).
+    auto* done = dynamic_cast<UiLib::CContainerUI*>(in_row(task, L"status_done"));
+    ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(done->IsVisible());
+    UiLib::CControlUI* size = done->FindControl(L"file_size");
     ASSERT_NE(size, nullptr);
     EXPECT_EQ(std::wstring(size->GetText().GetData()), L"1.00 MB");
     EXPECT_NE(in_row(task, L"done_open"), nullptr) << "the finished layout";
