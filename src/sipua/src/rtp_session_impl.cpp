@@ -119,6 +119,7 @@ bool rtp_session_impl::set_remote_description(const sip_media_pair& remote) {
 int rtp_session_impl::gather() {
     for (sock_address& address : host_) address = sock_address();
     const int found = host_addresses(host_);
+    if (found < 0) return 0;
     for (int i = 0; i < found; ++i) host_[i].v4.sin_port = htons(socket_.port());
     debug_print("rtp_session: no relay server configured\n");
     return 1;

@@ -32,6 +32,7 @@ constexpr uint32_t rtp_start_controlling = 4;  // this side nominates
 class rtp_session_impl final : public if_rtp_session, public if_rtp_transfer, private ice_paths::transport {
 public:
     // Fills up to two IPv4 host addresses (port unset) and returns how many: the seam tests fill.
+    // A negative answer holds the gathering (`gather` gives 0), as an open relay request does.
     using host_addresses_source = std::function<int(sock_address out[2])>;
     // Null restores the product's source (getifaddrs: IPv4 interfaces that are up, the loopback
     // only when there is no other).
