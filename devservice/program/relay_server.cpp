@@ -48,7 +48,8 @@ pid_t start_bound(const std::vector<std::string>& arguments, const std::string& 
 }  // namespace
 
 bool RelayServer::start(std::uint16_t port, const std::string& folder,
-                        const std::vector<std::pair<std::string, std::string>>& accounts, std::string& error) {
+                        const std::vector<std::pair<std::string, std::string>>& accounts, std::string& error,
+                        const std::string& relay_ip) {
     stop();
     std::error_code made;
     std::filesystem::create_directories(folder, made);
@@ -59,7 +60,7 @@ bool RelayServer::start(std::uint16_t port, const std::string& folder,
         // Only its owner reads the accounts' passwords.
         std::ofstream out(config, std::ios::trunc);
         chmod(config.c_str(), 0600);
-        out << "listening-ip=127.0.0.1\nrelay-ip=127.0.0.1\nlistening-port=" << port_
+        out << "listening-ip=127.0.0.1\nrelay-ip=" << relay_ip << "\nlistening-port=" << port_
             << "\nallow-loopback-peers\nlt-cred-mech\nrealm=" << realm
             << "\nno-tls\nno-dtls\nno-cli\nno-rfc5780\nno-stun-backward-compatibility\nverbose\nsimple-log\n"
             << "log-file=" << folder_ << "/turnserver.log\npidfile=" << folder_ << "/turnserver.pid\n";

@@ -21,9 +21,11 @@ public:
     RelayServer& operator=(const RelayServer&) = delete;
 
     // Starts turnserver on 127.0.0.1:`port` (0: a free port) with its files in `folder`, made when
-    // missing, and the accounts (user, password); false with the reason when it does not bind.
+    // missing, and the accounts (user, password), relaying from `relay_ip`; false with the reason
+    // when it does not bind.
     bool start(std::uint16_t port, const std::string& folder,
-               const std::vector<std::pair<std::string, std::string>>& accounts, std::string& error);
+               const std::vector<std::pair<std::string, std::string>>& accounts, std::string& error,
+               const std::string& relay_ip = "127.0.0.1");
     void stop();
     bool running() const { return pid_ > 0; }
     std::uint16_t port() const { return port_; }
