@@ -10,7 +10,7 @@
 #include "own_udp_ports.h"
 #include "peers/sipp_peer.h"
 #include "sipp_agent_fixture.h"
-#include "sipua/rtp_session_impl.h"
+#include "scoped_host_addresses.h"
 
 namespace {
 
@@ -175,17 +175,10 @@ TEST_F(SipCallIn, ATransferSendsOurReferInTheDialogAndItsAcceptanceEndsTheCallHe
 
 TEST_F(SipCallIn, AnswerReturnsAtOnceWhileGatheringIsHeldAndThe200FollowsItsEnd) {
     // The host addresses' source holds every media session's gathering while `held` is set.
-    struct HeldGathering {
-        std::atomic<bool> held{true};
-        HeldGathering() {
-            sipua::rtp_session_impl::set_host_addresses_source([this](sipua::sock_address out[2]) {
-                if (held) return -1;
-                out[0] = sipua::sock_address::loopback(false, 0);
-                return 1;
-            });
-        }
-        ~HeldGathering() { sipua::rtp_session_impl::set_host_addresses_source(nullptr); }
-    } gathering;
+    std::atomic<bool> held{true};
+    const ScopedHostAddresses hosts([&](sipua::sock_address out[2]) {
+        return held ? -1 : ScopedHostAddresses::loopback(out);
+    });
     register_line();
     auto sipp = caller("caller_answered.xml");
     const uint32_t call = expect_event(sipua::SIP_EVENT_INCOMING);
@@ -194,7 +187,7 @@ TEST_F(SipCallIn, AnswerReturnsAtOnceWhileGatheringIsHeldAndThe200FollowsItsEnd)
     EXPECT_TRUE(api.answer(call));
     EXPECT_LT(std::chrono::steady_clock::now() - started, 50ms) << "the caller's thread is not held";
     EXPECT_FALSE(pump([&] { return !sipp->received("SIP/2.0 200").empty(); }, 500ms)) << "not yet gathered";
-    gathering.held = false;
+    held = false;
     EXPECT_EQ(expect_event(sipua::SIP_EVENT_CONNECTED), call) << sipp->trace();
     EXPECT_TRUE(has(sipp->received("SIP/2.0 200").at(0), "c=IN IP4 127.0.0.1"));
     EXPECT_EQ(expect_event(sipua::SIP_EVENT_CLOSED), call);

@@ -8,6 +8,7 @@
 
 #include "media_test_support.h"
 #include "relay_server.h"
+#include "scoped_host_addresses.h"
 #include "sipua/play.h"
 #include "sipua/rtp_session_impl.h"
 #include "temp_folder.h"
@@ -38,12 +39,7 @@ protected:
     RelaySession() {
         one_codec enumerator;
         codecs.fill(enumerator);
-        rtp_session_impl::set_host_addresses_source([](sock_address out[2]) {
-            out[0] = sock_address::loopback(false, 0);
-            return 1;
-        });
     }
-    ~RelaySession() override { rtp_session_impl::set_host_addresses_source(nullptr); }
 
     void start_relay() {
         std::string error;
@@ -63,6 +59,7 @@ protected:
         return count;
     }
 
+    const ScopedHostAddresses hosts{ScopedHostAddresses::loopback};
     TempFolder folder;
     devservice::RelayServer relay;
     codec_registry codecs;
