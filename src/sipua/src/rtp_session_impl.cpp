@@ -346,11 +346,19 @@ void rtp_session_impl::renegotiate() {
         if (remote_has_video_) remote_video_ = given_video_;
         checks_.set_policies(audio_policy_, video_policy_);
     }
+    channel_.reset_avs();
     if (remote_has_audio_) negotiate(remote_audio_, false);
     if (remote_has_video_) negotiate(remote_video_, true);
+    bool avs = false;
+    for (size_t i = 0; remote_has_video_ && i < remote_video_.format_count(); ++i) {
+        const char* name = remote_video_.format_at(i).name.c_str();
+        avs = avs || (name && std::strcmp(name, "QEL-AVS") == 0);
+    }
+    channel_.set_avs_mode(avs);
+    avs_mode_ = avs;
     const bool relayed = stun_ && relayed_.family() != 0;
     checks_.start(remote_has_audio_ ? &remote_audio_ : nullptr, remote_has_video_ ? &remote_video_ : nullptr,
-                  start_flags_ & rtp_start_controlling, false, relayed ? &relay_server_ : nullptr);
+                  start_flags_ & rtp_start_controlling, avs, relayed ? &relay_server_ : nullptr);
     // A relay lets in only peers it has a permission for, and a channel binding makes one: bind
     // the first channel to the peer's first address, or nothing the peer sends to our relayed
     // address would ever reach us.

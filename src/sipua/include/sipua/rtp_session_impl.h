@@ -88,6 +88,9 @@ public:
     // if_rtp_transfer
     int send_audio(const uint8_t* data, size_t length) override;
     int send_video(const uint8_t* data, size_t length) override;
+    rtp_path* selected_video_path() override { return checks_.selected(ice_paths::video); }
+    // The peer offered "QEL-AVS": all media go over the AVS stream (worker's view).
+    bool avs_mode() const { return avs_mode_.load(); }
 
 private:
     int send_check(const uint8_t* data, size_t length, const sock_address& to) override;
@@ -126,6 +129,7 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<bool> renegotiation_{false};
     std::atomic<bool> media_started_{false};
+    std::atomic<bool> avs_mode_{false};
     std::atomic<uint32_t> role_{0};
     uint64_t tie_breaker_override_ = 0;
 
