@@ -169,6 +169,14 @@ TEST_F(RtpSession, AVideoCallOfferingQelAvsCarriesWholeFramesOverTheReliableLine
         return got.size() >= sent.size();
     }, 5000ms));
     EXPECT_EQ(got, sent);
+    auto* stats = static_cast<if_rtp_stat*>(offerer.query(rtp_stat_query_id));
+    ASSERT_NE(stats, nullptr);
+    utcp_line_stats line{};
+    EXPECT_TRUE(wait_for([&] { return stats->get_line_stats(&line) && line.window > 0; }, 2000ms))
+        << "the line's figures are published";
+    rtp_stat_info info{};
+    EXPECT_TRUE(stats->get_stat_info(&info));
+    EXPECT_FALSE(stats->get_line_stats(nullptr));
 }
 
 TEST_F(RtpSession, StartFlagOneReceivesButSendsNothing) {

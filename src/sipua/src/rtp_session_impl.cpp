@@ -280,9 +280,22 @@ int rtp_session_impl::quality_level() {
     return int(published_info_.quality);
 }
 
-void* rtp_session_impl::query(uint32_t) {
-    // The statistics interface comes with the reliable line's record.
-    return nullptr;
+void* rtp_session_impl::query(uint32_t id) {
+    return id == rtp_stat_query_id ? static_cast<if_rtp_stat*>(this) : nullptr;
+}
+
+bool rtp_session_impl::get_stat_info(rtp_stat_info* out) {
+    if (!out) return false;
+    std::lock_guard guard(selection_lock_);
+    *out = published_info_;
+    return true;
+}
+
+bool rtp_session_impl::get_line_stats(utcp_line_stats* out) {
+    if (!out) return false;
+    std::lock_guard guard(selection_lock_);
+    *out = published_line_;
+    return true;
 }
 
 bool rtp_session_impl::start(uint32_t flags) {
@@ -440,6 +453,7 @@ void rtp_session_impl::timers() {
     channel_.periodic();
     std::lock_guard guard(selection_lock_);
     published_info_ = stat_info_;
+    if (channel_.avs_mode()) published_line_ = channel_.avs().line_stats();
 }
 
 void rtp_session_impl::publish_selection() {

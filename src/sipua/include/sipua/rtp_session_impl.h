@@ -33,6 +33,7 @@ constexpr uint32_t rtp_start_controlling = 4;  // this side nominates
 // server set, gathering learns the server-reflexive address and holds a relayed one (the TURN
 // client is the call session's thread's while gathering, the worker's once started).
 class rtp_session_impl final : public if_rtp_session,
+                               public if_rtp_stat,
                                public if_rtp_transfer,
                                private ice_paths::transport,
                                private StunSocket::Callback {
@@ -84,6 +85,10 @@ public:
     size_t send_dtmf(const char* text, size_t length) override { return channel_.send_dtmf(text, length); }
     int quality_level() override;
     void* query(uint32_t id) override;
+
+    // if_rtp_stat
+    bool get_stat_info(rtp_stat_info* out) override;
+    bool get_line_stats(utcp_line_stats* out) override;
 
     // if_rtp_transfer
     int send_audio(const uint8_t* data, size_t length) override;
@@ -177,6 +182,7 @@ private:
     mutable std::mutex selection_lock_;
     sock_address selected_audio_;
     rtp_stat_info published_info_{};
+    utcp_line_stats published_line_{};
     worker_thread worker_;
 };
 
