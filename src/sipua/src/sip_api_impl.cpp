@@ -133,7 +133,13 @@ if_rtp_session* sip_api_impl::get_stream_stats(uint32_t call) {
 }
 
 void* sip_api_impl::query(uint32_t id) {
-    return id == sip_config_query_id ? static_cast<if_sip_config*>(this) : nullptr;
+    if (id == sip_config_query_id) return static_cast<if_sip_config*>(this);
+    if (id == sip_debug_query_id) return static_cast<if_sip_debug*>(this);
+    return nullptr;
+}
+
+void sip_api_impl::set_debug_sink(void (*sink)(const char* line)) {
+    sipua::set_debug_sink(sink);
 }
 
 bool sip_api_impl::change_media_mode(uint32_t call, uint8_t hold) {
