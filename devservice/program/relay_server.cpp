@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <openssl/evp.h>
+#include <sqlite3.h>
 
 #include "child_process.h"
 #include "voip_registrar.h"
@@ -45,6 +47,55 @@ pid_t start_bound(const std::vector<std::string>& arguments, const std::string& 
     return -1;
 }
 
+// MD5 of "user:realm:password" in hex: the long-term key coturn keeps instead of the password.
+std::string long_term_key(const std::string& user, const std::string& password) {
+    const std::string text = user + ":" + RelayServer::realm + ":" + password;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+// coturn's user database with the accounts' keys, written through SQLite (coturn lays out its
+// other tables itself when it opens the file). No password is on a command line or in a file, and
+// user names may hold colons ("host:port"), which the configuration file's user lines cannot.
+bool write_user_database(const std::string& database, const std::vector<std::pair<std::string, std::string>>& accounts,
+                         std::string& error) {
+    std::remove(database.c_str());
+    sqlite3* db = nullptr;
+    if (sqlite3_open(database.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db,
+                     "CREATE TABLE turnusers_lt (realm varchar(127) default '', name varchar(512), hmackey "
+                     "char(128), PRIMARY KEY (realm, name))",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        error = "cannot lay out " + database;
+        return false;
+    }
+    sqlite3_stmt* insert = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO turnusers_lt (realm, name, hmackey) VALUES (?, ?, ?)",
+                                 -1, &insert, nullptr) == SQLITE_OK;
+    for (const auto& [user, password] : accounts) {
+        if (!ok) break;
+        const std::string key = long_term_key(user, password);
+        sqlite3_reset(insert);
+        sqlite3_bind_text(insert, 1, RelayServer::realm, -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, user.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, key.c_str(), -1, SQLITE_TRANSIENT);
+        ok = sqlite3_step(insert) == SQLITE_DONE;
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    if (!ok) error = "cannot write the accounts into " + database;
+    return ok;
+}
+
 }  // namespace
 
 bool RelayServer::start(std::uint16_t port, const std::string& folder,
@@ -56,15 +107,16 @@ bool RelayServer::start(std::uint16_t port, const std::string& folder,
     folder_ = folder;
     port_ = port != 0 ? port : free_udp_port();
     const std::string config = folder_ + "/turnserver.conf";
+    const std::string database = folder_ + "/turndb";
+    if (!write_user_database(database, accounts, error)) return false;
+    chmod(database.c_str(), 0600);
     {
-        // Only its owner reads the accounts' passwords.
         std::ofstream out(config, std::ios::trunc);
-        chmod(config.c_str(), 0600);
         out << "listening-ip=127.0.0.1\nrelay-ip=" << relay_ip << "\nlistening-port=" << port_
             << "\nallow-loopback-peers\nlt-cred-mech\nrealm=" << realm
             << "\nno-tls\nno-dtls\nno-cli\nno-rfc5780\nno-stun-backward-compatibility\nverbose\nsimple-log\n"
-            << "log-file=" << folder_ << "/turnserver.log\npidfile=" << folder_ << "/turnserver.pid\n";
-        for (const auto& [user, password] : accounts) out << "user=" << user << ":" << password << "\n";
+            << "log-file=" << folder_ << "/turnserver.log\npidfile=" << folder_ << "/turnserver.pid\nuserdb="
+            << database << "\n";
         if (!out) {
             error = "cannot write " + config;
             return false;

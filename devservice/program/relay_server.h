@@ -8,7 +8,8 @@
 
 // The relay server of the client's calls beside the local service: Debian's coturn on 127.0.0.1
 // with long-term credentials in one realm, loopback peers allowed, no TLS. The accounts go into
-// a configuration file only its owner reads (no password on a command line). Stopped by its pid.
+// its user database as long-term keys (no password on a command line or in a file). Stopped by
+// its pid.
 namespace devservice {
 
 class RelayServer {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "relay_setting.h"
+#include "callpad/relay_setting.h"
 #include "temp_folder.h"
 
 namespace qel::callpad {

@@ -19,7 +19,7 @@
 #include "interface/statebank_wrapper.h"
 #include "line_log.h"
 #include "peers/sipp_peer.h"
-#include "relay_setting.h"
+#include "callpad/relay_setting.h"
 #include "session_manager.h"
 #include "sipua/sip_api_impl.h"
 #include "temp_folder.h"

@@ -1,4 +1,4 @@
-#include "relay_setting.h"
+#include "callpad/relay_setting.h"
 
 #include <algorithm>
 #include <cwchar>

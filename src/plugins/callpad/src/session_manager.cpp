@@ -7,7 +7,7 @@
 #include "interface/ilog.h"
 #include "interface/log_interface.h"
 #include "interface/statebank_wrapper.h"
-#include "relay_setting.h"
+#include "callpad/relay_setting.h"
 #include "sipua/play.h"
 #include "sipua/sip_api.h"
 #include "winport/clock.h"
