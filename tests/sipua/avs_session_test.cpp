@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "media_test_support.h"
+#include "shim_transfer.h"
 #include "peers/udp_shim.h"
 #include "sipua/avs_session.h"
 #include "sipua/byte_order.h"
@@ -22,21 +23,6 @@ using namespace std::chrono_literals;
 
 const codec_record avs_video{0x41565300, 122, "QEL-AVS", 90000, nullptr, 1};
 const codec_record pcmu{0x50434D55, 0, "PCMU", 8000, nullptr, 1};
-
-struct shim_transfer final : if_rtp_transfer {
-    shim_transfer(peers::udp_shim& out, const manual_media_clock& clock) : out(out), clock(clock) {
-        path.state = rtp_path::working;
-    }
-    int send_audio(const uint8_t*, size_t) override { return 0; }
-    int send_video(const uint8_t* data, size_t length) override {
-        out.send(data, length, clock.now());
-        return int(length);
-    }
-    rtp_path* selected_video_path() override { return &path; }
-    peers::udp_shim& out;
-    const manual_media_clock& clock;
-    rtp_path path;
-};
 
 // The queues and statistics one session works on.
 struct media_side {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "media_test_support.h"
+#include "shim_transfer.h"
 #include "peers/udp_shim.h"
 #include "sipua/byte_order.h"
 #include "sipua/checksums.h"
@@ -17,26 +18,6 @@ namespace sipua {
 namespace {
 
 using bytes = std::vector<uint8_t>;
-
-// One side's way out: its video datagrams go into the shim towards the other side; its video
-// path is a connected one with the given round-trip time.
-struct shim_transfer final : if_rtp_transfer {
-    shim_transfer(peers::udp_shim& out, const manual_media_clock& clock) : out(out), clock(clock) {
-        path.state = rtp_path::working;
-    }
-    int send_audio(const uint8_t*, size_t) override { return 0; }
-    int send_video(const uint8_t* data, size_t length) override {
-        wire.emplace_back(data, data + length);
-        out.send(data, length, clock.now());
-        return int(length);
-    }
-    rtp_path* selected_video_path() override { return &path; }
-
-    peers::udp_shim& out;
-    const manual_media_clock& clock;
-    rtp_path path;
-    std::vector<bytes> wire;
-};
 
 // A packet of the line made by hand: header, chunks, CRC.
 bytes packet(uint16_t sequence, bool data, const std::vector<std::pair<uint16_t, bytes>>& chunks) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "number_helpers.h"
+#include "test_helpers.h"
 #include "winport/clock.h"
 
 namespace qel::callpad {
@@ -97,14 +98,7 @@ protected:
     }
     // Seconds of a local date and time.
     static int64_t local(int year, int month, int day, int hour, int minute) {
-        std::tm t{};
-        t.tm_year = year - 1900;
-        t.tm_mon = month - 1;
-        t.tm_mday = day;
-        t.tm_hour = hour;
-        t.tm_min = minute;
-        t.tm_isdst = -1;
-        return int64_t(mktime(&t));
+        return int64_t(local_epoch(year, month, day, hour, minute));
     }
     void now_is(int64_t seconds) { clock.set_wall(winport::Clock::wall_time{std::chrono::seconds{seconds}}); }
 

@@ -16,11 +16,7 @@ constexpr int32_t sound_events[] = {kx::events::EVT_SND_DEV_CHANGE, kx::events::
 constexpr int32_t data_events[] = {kx::events::EVT_USER_FACE_CHANGED};
 
 void subscribe(kx::imain* host, void* module, int32_t type, const int32_t* ids, int32_t count) {
-    kx::event_subscription record;
-    record.event_type = type;
-    record.module = module;
-    record.ids = ids;
-    record.count = count;
+    kx::event_subscription record{type, module, ids, count};
     host->register_item(&record, kx::register_event_subscription, 0);
 }
 
