@@ -30,4 +30,7 @@ enum local_event : int32_t {
     EVT_PHONE_SHOW_DIAL_PAD = 23954,
 };
 
+// The sound-card plug-in's device change, handed on to the plug-in's event centre.
+constexpr int32_t sound_device_change_event = 23032;
+
 }  // namespace qel::callpad

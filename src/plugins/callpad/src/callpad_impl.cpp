@@ -50,13 +50,14 @@ int32_t callpad_impl::register_user() {
 }
 
 int32_t callpad_impl::get_active_call_count() {
-    // The session list comes with the calls.
-    return 0;
+    return plugin_.sessions() ? plugin_.sessions()->active_call_count() : 0;
 }
 
 bool callpad_impl::get_active_calls(kx::istr2str_map** out) {
     if (!out) return false;
-    *out = new kx::istr2str_map_impl();
+    auto* calls = new kx::istr2str_map_impl();
+    if (plugin_.sessions()) plugin_.sessions()->fill_active_calls(calls);
+    *out = calls;
     return true;
 }
 

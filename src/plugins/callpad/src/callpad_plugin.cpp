@@ -8,6 +8,7 @@
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "interface/sound_card_interface.h"
+#include "uilib/language.h"
 
 namespace qel::callpad {
 namespace {
@@ -34,7 +35,10 @@ std::wstring host_path(kx::imain* host, int32_t index) {
 callpad_plugin::callpad_plugin(entry_points entries) : entries_(std::move(entries)) {}
 
 callpad_plugin::~callpad_plugin() {
-    if (sessions_) sessions_->sip_quit();
+    if (sessions_) {
+        sessions_->StopSipEventThread();
+        sessions_->sip_quit();
+    }
     sessions_.reset();
     if (sound_) sound_->release();
 }
@@ -68,10 +72,25 @@ bool callpad_plugin::on_regist(kx::regist_info* info, const wchar_t* module_id) 
             events_.PostEvent(UiLib::UINT(event), UiLib::WPARAM(wparam), UiLib::LPARAM(lparam));
         };
         environment.set_unregistered = [this](bool value) { sip_unregistered_ = value; };
+        environment.events = &events_;
+        environment.sound = sound_;
+        environment.show_phone_window = [this] { show_phone_window(); };
+        environment.answer_mode = [this] {
+            auto* settings = globals_.cfg_mgr.get();
+            if (!settings) return 0;
+            settings->lock();
+            kx::interface_lock guard(settings);
+            return settings->audio_answer_mode;
+        };
+        environment.language = [](const wchar_t* group, const wchar_t* key) {
+            return std::wstring(UiLib::CLanguageUI::GetString(group, key).GetData());
+        };
         sessions_ = std::make_unique<session_manager>(std::move(environment));
     }
+    sessions_->StartSipEventThread();
     if (sessions_->sip_start()) sessions_->register_user();
     sessions_->init_play_svc();
+    sessions_->load_tones();
     return true;
 }
 

@@ -47,7 +47,8 @@ void log_sip_debug_line(const char* line) {
     QEL_LOG(QEL_DEBUG | QEL_LM_DEBUG, L"%s", line ? line : "");
 }
 
-session_manager::session_manager(session_environment environment) : env_(std::move(environment)) {
+session_manager::session_manager(session_environment environment)
+    : env_(std::move(environment)), tones_(env_.play, env_.program_folder) {
     if (env_.sip) {
         QEL_LOG(QEL_DEBUG | QEL_LM_DEBUG, L"get sip interface ok: lib version[%s]", env_.sip->version());
         if (auto* debug = static_cast<sipua::if_sip_debug*>(env_.sip->query(sipua::sip_debug_query_id)))
@@ -56,11 +57,27 @@ session_manager::session_manager(session_environment environment) : env_(std::mo
         QEL_LOG(QEL_ERROR | QEL_LM_ERROR, L"get sip interface error");
     }
     if (!env_.play) QEL_LOG_DEBUG_ERROR(L"get play factory failed");
+    if (env_.events) {
+        sip_handler_ = [this](UiLib::EventArgs& args) {
+            std::unique_ptr<sip_ui_record> record(static_cast<sip_ui_record*>(args.lpParam));
+            if (record) on_sip_record(int32_t(args.wParam), *record);
+        };
+        sound_handler_ = [this](UiLib::EventArgs& args) { on_sound_change(args); };
+        env_.events->RegisterEvent(EVT_PHONE_SIP_EVENT, &sip_handler_);
+        env_.events->RegisterEvent(sound_device_change_event, &sound_handler_);
+    }
 }
 
 session_manager::~session_manager() {
+    // The SIP event thread is joined before anything it posts to goes.
+    StopSipEventThread();
     // A pending retry must not run into a manager that is gone.
     retry_.kill(retry_.pending());
+    if (env_.events) {
+        env_.events->RemoveEvent(EVT_PHONE_SIP_EVENT, &sip_handler_);
+        env_.events->RemoveEvent(sound_device_change_event, &sound_handler_);
+    }
+    clear_sessions();
     if (env_.sip) {
         if (auto* debug = static_cast<sipua::if_sip_debug*>(env_.sip->query(sipua::sip_debug_query_id)))
             debug->set_debug_sink(nullptr);
