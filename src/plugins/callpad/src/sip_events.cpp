@@ -63,7 +63,9 @@ void session_manager::StopSipEventThread() {
 }
 
 void session_manager::post_record(int32_t type, sip_ui_record* record) {
-    if (!env_.events || !env_.events->PostEvent(EVT_PHONE_SIP_EVENT, UiLib::WPARAM(type), 0, record)) delete record;
+    if (env_.events && env_.events->PostEvent(EVT_PHONE_SIP_EVENT, UiLib::WPARAM(type), 0, record)) return;
+    QEL_LOG_DEBUG(L"session_manager: a SIP event of type %d could not reach the UI thread", type);
+    delete record;
 }
 
 void session_manager::poll_events() {
