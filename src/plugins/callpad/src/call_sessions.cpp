@@ -386,7 +386,7 @@ void session_manager::on_incoming_call(uint32_t line, const std::wstring& number
             if (!has_talking_voice()) admitted->result = result_not_answered;
             admitted->UninitMedia();
             hangup(line);
-            if (env_.write_call_record) env_.write_call_record(number);
+            record_call(number);
             remove_session(number);
             if (env_.events) env_.events->PostEvent(EVT_PHONE_REFRESH_LIST);
             return;

@@ -82,6 +82,10 @@ bool callpad_plugin::on_regist(kx::regist_info* info, const wchar_t* module_id) 
             kx::interface_lock guard(settings);
             return settings->audio_answer_mode;
         };
+        environment.find_interface = [this](const wchar_t* module_id, const wchar_t* name) -> void* {
+            void* found = nullptr;
+            return host_ && host_->query_interface_ex(&found, module_id, name) ? found : nullptr;
+        };
         environment.language = [](const wchar_t* group, const wchar_t* key) {
             return std::wstring(UiLib::CLanguageUI::GetString(group, key).GetData());
         };

@@ -21,6 +21,9 @@ class statebank_wrapper;
 namespace qel::sound {
 class isound_card_svc;
 }
+namespace qel::data {
+class icall_record_info;
+}
 namespace sipua {
 class if_sip_api;
 class play_factory;
@@ -46,8 +49,11 @@ struct session_environment {
     std::function<int32_t()> answer_mode;
     // Language texts by (group, key).
     std::function<std::wstring(const wchar_t*, const wchar_t*)> language;
-    // Writes the call record of a number's ended session (the call history).
+    // Writes the call record of a number's ended session; unset: the manager's own
+    // `write_call_record` (tests record the calls).
     std::function<void(const std::wstring& number)> write_call_record;
+    // An interface of another module (`query_interface_ex`), the caller's reference; null when none.
+    std::function<void*(const wchar_t* module_id, const wchar_t* name)> find_interface;
 };
 
 // What the SIP event thread hands to the UI thread (local event 23950, wparam the type).
@@ -132,6 +138,13 @@ public:
     // The admission of an incoming call (the SIP event's line, number and video flag).
     void on_incoming_call(uint32_t line, const std::wstring& number, bool video);
 
+    // --- call records (call_records.cpp)
+    // The row of the first session of the number into the call history, and the chat's call
+    // message for an outgoing call to a user's account number.
+    void write_call_record(const std::wstring& number);
+    // One row for the sessions of a voice call that ends: as one call, or several parties.
+    void write_call_records();
+
     // --- the SIP event thread and the UI records (sip_events.cpp)
     void StartSipEventThread();
     void StopSipEventThread();
@@ -161,6 +174,10 @@ private:
     void DoSipEventClosed(const sip_ui_record& record);
     void DoSipEventStreamlost(const sip_ui_record& record);
     void ended_event(session_info& session);
+    void record_call(const std::wstring& number);
+    void fill_record(data::icall_record_info& row, const session_info& session) const;
+    bool chat_message_due(const session_info& session) const;
+    void send_chat_record(const session_info& session, int64_t duration) const;
     // A web-service key as the service-address lookup reads it ("" when absent).
     std::wstring service_setting(const wchar_t* key) const;
     std::wstring local_setting(const wchar_t* key) const;

@@ -199,7 +199,7 @@ void session_manager::ended_event(session_info& session) {
         return;
     }
     const uint32_t line = session.line;
-    if (env_.write_call_record) env_.write_call_record(number);
+    record_call(number);
     remove_session(number);
     post_number(EVT_PHONE_VIDEO_ENDED, number, intptr_t(line));
 }
