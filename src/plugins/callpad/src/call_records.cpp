@@ -31,12 +31,16 @@ void set_text(kx::istr* field, const std::wstring& text) {
     if (field) field->assign(text.c_str());
 }
 
-// The store object and a new record of the global data, released with the holder.
+// The store object and a new record, released with the holder.
 struct record_pair {
     data::icall_record_op* store = nullptr;
     data::icall_record_info* record = nullptr;
-    explicit record_pair(kx::statebank_wrapper* globals) {
-        auto* root = globals ? globals->root.get() : nullptr;
+    explicit record_pair(const session_environment& env) {
+        if (env.create_record) {
+            if (!env.create_record(&store, &record)) store = nullptr, record = nullptr;
+            return;
+        }
+        auto* root = env.globals ? env.globals->root.get() : nullptr;
         if (!root || !root->create_call_record_op(&store) || !store) return;
         if (!root->create_call_record_info(&record)) record = nullptr;
     }
@@ -88,7 +92,7 @@ void session_manager::record_call(const std::wstring& number) {
 }
 
 void session_manager::write_call_record(const std::wstring& number) {
-    record_pair pair(env_.globals);
+    record_pair pair(env_);
     if (!pair.ready()) return;
     const session_info* session = find_session(number);
     if (!session) return;
@@ -98,7 +102,7 @@ void session_manager::write_call_record(const std::wstring& number) {
 }
 
 void session_manager::write_call_records() {
-    record_pair pair(env_.globals);
+    record_pair pair(env_);
     if (!pair.ready() || sessions_.empty()) return;
     data::icall_record_info& row = *pair.record;
     if (sessions_.size() == 1) {

@@ -23,6 +23,7 @@ class isound_card_svc;
 }
 namespace qel::data {
 class icall_record_info;
+class icall_record_op;
 }
 namespace sipua {
 class if_sip_api;
@@ -52,6 +53,9 @@ struct session_environment {
     // Writes the call record of a number's ended session; unset: the manager's own
     // `write_call_record` (tests record the calls).
     std::function<void(const std::wstring& number)> write_call_record;
+    // The call history's store object and a new record, both the caller's; unset: the global
+    // data's `create_call_record_op` and `create_call_record_info`.
+    std::function<bool(data::icall_record_op** store, data::icall_record_info** record)> create_record;
     // An interface of another module (`query_interface_ex`), the caller's reference; null when none.
     std::function<void*(const wchar_t* module_id, const wchar_t* name)> find_interface;
 };
