@@ -214,6 +214,7 @@ TEST_F(CallpadCalls, IncomingCallsAreTurnedAwayWhileOthersAreActive) {
     }
     manager().on_incoming_call(78, L"", false);
     EXPECT_TRUE(logged(L"session_manager::DoSipEventIncoming(): phone is empty, line[78]"));
+    EXPECT_TRUE(logged(L"session_manager::hangup(): fail, line[78]")) << "hung up, not left ringing";
     EXPECT_EQ(manager().session_count(), 0u);
     EXPECT_FALSE(logged(L"2002")) << "numbers go to the log as their lengths";
 }

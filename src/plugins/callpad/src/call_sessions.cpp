@@ -326,6 +326,8 @@ void session_manager::on_incoming_call(uint32_t line, const std::wstring& number
     const size_t shown = number.size();
     if (number.empty()) {
         QEL_LOG_DEBUG(L"session_manager::DoSipEventIncoming(): phone is empty, line[%d]", int(line));
+        // Never admitted, the call would ring in the agent with its slot taken until the caller gave up.
+        hangup(line);
         return;
     }
     if (!video && active_video_count() > 0) {
