@@ -21,9 +21,13 @@ public:
     sipua::if_stream_player* new_stream_player() override { return new player(*this); }
     sipua::if_stream_sender* new_stream_sender() override { return new sender(*this); }
     sipua::if_wave_player* new_wave_player() override { return new wave(*this); }
-    sipua::if_video_render* new_video_render(void*) override { return nullptr; }
-    sipua::if_video_window* new_video_window(const char*, void*, sipua::if_video_window::Callback*) override {
-        return nullptr;
+    sipua::if_video_render* new_video_render(void* window) override {
+        ++live_renders;
+        return new render(*this, ++renders_made, window);
+    }
+    sipua::if_video_window* new_video_window(const char* name, void*, sipua::if_video_window::Callback*) override {
+        note(std::string("window ") + name);
+        return new window(*this);
     }
     bool use_speaker(const char* name) override {
         note(std::string("speaker ") + name);
@@ -35,6 +39,9 @@ public:
     }
     sipua::if_camera_list* camera_list() override { return nullptr; }
     sipua::if_camera_capture* new_camera_capture() override { return nullptr; }
+
+    int live_renders = 0;
+    int renders_made = 0;
 
     std::vector<std::string> lines() {
         std::lock_guard guard(lock_);
@@ -97,6 +104,34 @@ private:
         void stop() override { owner.note("stop " + file.substr(file.find_last_of('/') + 1)); }
         recording_play& owner;
         std::string file = "(prompt)";
+    };
+
+    struct render final : sipua::if_video_render {
+        render(recording_play& owner, int id, void* window) : owner(owner), id(id), window(window) {}
+        void release() override {
+            --owner.live_renders;
+            delete this;
+        }
+        void background_colour(uint32_t) override {}
+        void place(const sipua::render_placement& p) override {
+            owner.note("render " + std::to_string(id) + " " + std::to_string(p.rect[0]) + "," + std::to_string(p.rect[1]) +
+                       "," + std::to_string(p.rect[2]) + "," + std::to_string(p.rect[3]) + " " +
+                       std::to_string(p.secondary) + " " + std::to_string(p.display_flag));
+        }
+        recording_play& owner;
+        int id;
+        void* window;
+    };
+    struct window final : sipua::if_video_window {
+        explicit window(recording_play& owner) : owner(owner) {}
+        void* window_handle() override { return this; }
+        void release() override { delete this; }
+        void show(bool visible) override { owner.note(visible ? "full screen shown" : "full screen hidden"); }
+        void area(int x, int y, int w, int h) override {
+            owner.note("full screen " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+                       std::to_string(h));
+        }
+        recording_play& owner;
     };
 
     std::mutex lock_;

@@ -48,7 +48,10 @@ void log_sip_debug_line(const char* line) {
 }
 
 session_manager::session_manager(session_environment environment)
-    : env_(std::move(environment)), tones_(env_.play, env_.program_folder) {
+    : env_(std::move(environment)),
+      tones_(env_.play, env_.program_folder),
+      audio_(env_.sip, env_.play),
+      video_(env_.sip, env_.play, env_.client_area, env_.screen_area) {
     if (env_.sip) {
         QEL_LOG(QEL_DEBUG | QEL_LM_DEBUG, L"get sip interface ok: lib version[%s]", env_.sip->version());
         if (auto* debug = static_cast<sipua::if_sip_debug*>(env_.sip->query(sipua::sip_debug_query_id)))

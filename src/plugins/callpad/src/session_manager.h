@@ -13,6 +13,7 @@
 #include "media_svc.h"
 #include "retry_timer.h"
 #include "session_info.h"
+#include "video_manager.h"
 #include "uilib/event_center.h"
 
 namespace qel::kx {
@@ -56,6 +57,9 @@ struct session_environment {
     // The call history's store object and a new record, both the caller's; unset: the global
     // data's `create_call_record_op` and `create_call_record_info`.
     std::function<bool(data::icall_record_op** store, data::icall_record_info** record)> create_record;
+    // A window's client rectangle and the screen's (the toolkit's), for the video renders.
+    std::function<video_rect(void* window)> client_area;
+    std::function<video_rect()> screen_area;
     // An interface of another module (`query_interface_ex`), the caller's reference; null when none.
     std::function<void*(const wchar_t* module_id, const wchar_t* name)> find_interface;
 };
@@ -135,6 +139,19 @@ public:
     // The end tone of an end reason (its prompt file), the hang-up tone.
     void play_end_tone(int32_t reason);
     void play_hangup_tone() { play_ring_sound(ring_hang_up); }
+    // The video call's media (video_call_control.cpp).
+    void destroy_video_talk();
+    bool start_video_talk(uint32_t line, void* video_window);
+    void start_video_media();
+    // Presets 0-5: 1920x1080, 1280x720, 640x480, 352x288, 192x144, 640x480; only while a video
+    // call is talking.
+    void set_video_resolution(int index);
+    void set_full_screen(int flag);
+    void set_video_layout(int32_t mode) { video_.set_layout(mode); }
+    void next_video_layout() { video_.switch_layout(); }
+    VideoManager& video() { return video_; }
+    // The call's network quality 0-5: the video call's line, else 0 (no voice call measures it).
+    int get_line_wifi_signal(uint32_t line);
     void set_mic_dev(const std::wstring& name);
     void set_speaker_dev(const std::wstring& name);
     // Bit 1 the microphone, bit 2 the speaker, from the sound-card service's lists and choices.
@@ -199,6 +216,8 @@ private:
     int64_t first_connect_time_ = 0;
     int64_t last_end_time_ = 0;
     RingPlaySvc tones_;
+    AudioManager audio_;
+    VideoManager video_;
     UiLib::EventHandler sip_handler_;
     UiLib::EventHandler sound_handler_;
     std::atomic<bool> polling_{false};
