@@ -106,10 +106,12 @@ TEST(CallpadMediaCall, TheMicrophoneToneComesBackFromTheEchoToTheSpeaker) {
             << callee.trace();
         manager.start_media(*manager.find_session(L"100"));
         uitest::pump_for(3000);
+        // As the phone window ends a call: the session (and its player and sender) first, then the
+        // line, whose hang-up deletes the media queues the play library works on.
+        manager.remove_session(L"100");
         EXPECT_TRUE(manager.hangup(line));
         EXPECT_TRUE(uitest::pump_until([&] { return callee.wait_exit(1ms) == 0; }, 5000)) << callee.output();
         EXPECT_EQ(callee.received("BYE").size(), 1u);
-        manager.find_session(L"100")->UninitMedia();
         manager.StopSipEventThread();
         manager.sip_quit();
     }

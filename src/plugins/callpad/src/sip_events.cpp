@@ -260,6 +260,8 @@ void session_manager::DoSipEventClosed(const sip_ui_record& record) {
         session->result = result_not_answered;
         session->state = state_ended_untalked;
         session->end_time = now_seconds();
+        // The player and sender go before the line, whose hang-up deletes the queues they use.
+        session->UninitMedia();
         hangup(record.handle);
         ended_event(*session);
         stop_ring_sound(ring_call_in);
