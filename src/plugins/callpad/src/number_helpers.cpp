@@ -135,6 +135,8 @@ bool is_same_day(int64_t a, int64_t b) {
 
 bool find_user_by_phone(const kx::statebank_wrapper& globals, const std::wstring& number, std::wstring& user_id,
                         std::wstring& name) {
+    // An empty number would match every user and employee without that telephone.
+    if (number.empty()) return false;
     if (auto* users = globals.user_lst_mgr.get()) {
         glb::iuser_info* found = nullptr;
         if (users->has_user_number(number.c_str(), &found) && found) {
