@@ -2,21 +2,14 @@
 // as caller and callee, the admission of incoming calls, and the ends of calls by their end
 // reasons and response codes, with a recording stand-in of the play library for tones and media.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "callpad_events.h"
-#include "fake_host.h"
+#include "fake_global_data.h"
 #include "interface/container_impl.h"
-#include "interface/idll.h"
 #include "interface/istr.h"
-#include "interface/log_interface.h"
-#include "interface/module_exports.h"
-#include "interface/module_ids.h"
-#include "interface/statebank_wrapper.h"
-#include "line_log.h"
 #include "own_udp_ports.h"
 #include "peers/sipp_peer.h"
 #include "recording_play.h"
@@ -37,14 +30,7 @@ protected:
         // the host, before the SIP event thread hands anything over.
         events_.PostEvent(0);
         uitest::pump_for(1);
-        library_ = dlopen(QEL_TEST_BIN_DIR "/fake_statebank.dll", RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library_, nullptr) << dlerror();
-        set_url_ = reinterpret_cast<void (*)(const wchar_t*, const wchar_t*)>(dlsym(library_, "fake_statebank_set_url"));
-        statebank_ = reinterpret_cast<kx::f_create_obj_t>(dlsym(library_, "f_create_obj"))(0);
-        ASSERT_TRUE(globals_.init(&host_));
-        globals_.user_mgr.set_user_number(7);
-        log_ = new line_log;
-        log_interface::instance()->attach(log_);
+        ASSERT_TRUE(data_.loaded());
         // Every local event the manager posts, with the number it carries.
         for (const int32_t id : {EVT_PHONE_VOICE_INCOMING, EVT_PHONE_VOICE_AUTO_PICKUP, EVT_PHONE_VIDEO_INCOMING,
                                  EVT_PHONE_VOICE_CONNECTED, EVT_PHONE_VOICE_ENDED, EVT_PHONE_VIDEO_ENDED,
@@ -70,15 +56,11 @@ protected:
                                      EVT_PHONE_REFRESH_LIST, EVT_PHONE_VOIP_OFFLINE})
                 events_.RemoveEvent(UiLib::UINT(id), handler.get());
         }
-        log_interface::instance()->detach();
-        set_url_(L"qel_voip_addr", nullptr);
-        statebank_->release();
-        dlclose(library_);
     }
     session_manager& manager() {
         if (!manager_) {
             session_environment environment;
-            environment.globals = &globals_;
+            environment.globals = &data_.globals;
             environment.sip = &api_;
             environment.play = &play_;
             environment.program_folder = L"/opt/mirvo/bin";
@@ -102,7 +84,7 @@ protected:
         peers::sipp_peer registrar(std::string(SIPUA_SIPP) + "/registrar_grant_hour.xml");
         ASSERT_TRUE(registrar.started());
         server_port_ = registrar.port();
-        set_url_(L"qel_voip_addr", (L"127.0.0.1:" + std::to_wstring(server_port_)).c_str());
+        data_.set_url(L"qel_voip_addr", (L"127.0.0.1:" + std::to_wstring(server_port_)).c_str());
         manager().StartSipEventThread();
         ASSERT_TRUE(manager().sip_start());
         ASSERT_EQ(manager().register_user(), 0);
@@ -116,7 +98,7 @@ protected:
             if (id == event && (number.empty() || text == number)) return true;
         return false;
     }
-    bool logged(const std::wstring& part) { return log_->count(part) > 0; }
+    bool logged(const std::wstring& part) { return data_.logged(part); }
     // A session made by hand, as the phone window's dial flow makes one.
     session_info& add(const wchar_t* number, int32_t media, int32_t direction, int32_t state, uint32_t line = 0) {
         auto session = manager().make_session();
@@ -131,14 +113,7 @@ protected:
     }
 
     TempFolder folder_;
-    void* library_ = nullptr;
-    kx::idll* statebank_ = nullptr;
-    void (*set_url_)(const wchar_t*, const wchar_t*) = nullptr;
-    fake_host host_{[this](void** out, const std::wstring& id, const std::wstring& name) {
-        return statebank_ && id == kx::module_ids::statebank && statebank_->query_interface(out, name.c_str());
-    }};
-    kx::statebank_wrapper globals_;
-    line_log* log_ = nullptr;
+    fake_global_data data_;
     recording_play play_;
     UiLib::EventCenter events_;
     std::vector<std::unique_ptr<UiLib::EventHandler>> handlers_;

@@ -9,14 +9,12 @@
 
 #include "callpad_events.h"
 #include "callpad_plugin.h"
-#include "fake_host.h"
+#include "fake_global_data.h"
 #include "interface/container_impl.h"
 #include "interface/idll.h"
 #include "interface/istr.h"
-#include "interface/log_interface.h"
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
-#include "line_log.h"
 #include "sipua/sip_api_impl.h"
 #include "temp_folder.h"
 #include "uitest/ui_driver.h"
@@ -29,27 +27,13 @@ class CallpadModule : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("QEL_SOUND", "null", 1);
-        statebank_library_ = dlopen(QEL_TEST_BIN_DIR "/fake_statebank.dll", RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(statebank_library_, nullptr) << dlerror();
-        set_url_ = reinterpret_cast<void (*)(const wchar_t*, const wchar_t*)>(
-            dlsym(statebank_library_, "fake_statebank_set_url"));
-        statebank_ = create(statebank_library_);
-        ASSERT_TRUE(statebank_ && set_url_);
-        ASSERT_TRUE(globals_.init(&host_));
-        globals_.user_mgr.set_user_number(7);
-        globals_.user_mgr.set_token(L"tok-7");
-        log_ = new line_log;
-        log_interface::instance()->attach(log_);
+        ASSERT_TRUE(data_.loaded());
     }
     void TearDown() override {
         plugin_.reset();
         api_.stop();
         if (sound_) sound_->release();
-        log_interface::instance()->detach();
-        set_url_(L"qel_voip_addr", nullptr);
-        statebank_->release();
-        for (void* library : {sound_library_, statebank_library_})
-            if (library) dlclose(library);
+        if (sound_library_) dlclose(sound_library_);
     }
     static kx::idll* create(void* library) {
         auto make = reinterpret_cast<kx::f_create_obj_t>(dlsym(library, "f_create_obj"));
@@ -61,29 +45,23 @@ protected:
         ASSERT_NE(sound_library_, nullptr) << dlerror();
         sound_ = create(sound_library_);
         kx::regist_info info;
-        info.main = &host_;
+        info.main = &data_.host;
         ASSERT_TRUE(sound_->on_regist(&info, nullptr));
     }
     bool regist() {
         plugin_ = std::make_unique<callpad_plugin>(callpad_plugin::entry_points{[this] { return &api_; }, {}});
         kx::regist_info info;
-        info.main = &host_;
+        info.main = &data_.host;
         return plugin_->on_regist(&info, kx::module_ids::callpad);
     }
-    bool logged(const std::wstring& part) { return log_->count(part) > 0; }
+    bool logged(const std::wstring& part) { return data_.logged(part); }
 
     TempFolder folder_;
-    void* statebank_library_ = nullptr;
     void* sound_library_ = nullptr;
-    kx::idll* statebank_ = nullptr;
     kx::idll* sound_ = nullptr;
-    void (*set_url_)(const wchar_t*, const wchar_t*) = nullptr;
-    fake_host host_{[this](void** out, const std::wstring& id, const std::wstring& name) {
-        kx::idll* module = id == kx::module_ids::statebank ? statebank_ : id == kx::module_ids::sound_card ? sound_ : nullptr;
-        return module && module->query_interface(out, name.c_str());
+    fake_global_data data_{[this](void** out, const std::wstring& id, const std::wstring& name) {
+        return sound_ && id == kx::module_ids::sound_card && sound_->query_interface(out, name.c_str());
     }};
-    kx::statebank_wrapper globals_;
-    line_log* log_ = nullptr;
     sipua::sip_api_impl api_;
     std::unique_ptr<callpad_plugin> plugin_;
 };
@@ -101,7 +79,7 @@ TEST_F(CallpadModule, WithItTheLineIsRegisteredAndIcallpadAnswers) {
     std::string error;
     ASSERT_TRUE(registrar.start(0, folder_ / "registrar", error)) << error;
     ASSERT_TRUE(registrar.set_password("7", "tok-7"));
-    set_url_(L"qel_voip_addr", (L"127.0.0.1:" + std::to_wstring(registrar.port())).c_str());
+    data_.set_url(L"qel_voip_addr", (L"127.0.0.1:" + std::to_wstring(registrar.port())).c_str());
     load_sound_card();
     ASSERT_TRUE(regist());
     const std::vector<std::wstring> order = {L"get sip interface ok: lib version[3.0.0.4]",
@@ -109,7 +87,7 @@ TEST_F(CallpadModule, WithItTheLineIsRegisteredAndIcallpadAnswers) {
                                              L"session_manager::register_user(): success, user[7], reg line[65]",
                                              L"session_manager::InitPlaySvc(): fail, play interface null"};
     size_t at = 0;
-    const std::vector<std::wstring> lines = log_->lines();
+    const std::vector<std::wstring> lines = data_.log->lines();
     for (const std::wstring& expected : order) {
         while (at < lines.size() && lines[at].find(expected) == std::wstring::npos) ++at;
         EXPECT_LT(at, lines.size()) << "in order: " << std::string(expected.begin(), expected.end());

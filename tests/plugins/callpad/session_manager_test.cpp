@@ -2,7 +2,6 @@
 // host loads it: registration at the local service's kamailio, refusals by a sipp registrar and
 // the 30-s retry on the test's clock, the settings and the packet log's switches.
 
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -10,14 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "fake_host.h"
+#include "fake_global_data.h"
 #include "framework/text.h"
-#include "interface/idll.h"
-#include "interface/log_interface.h"
-#include "interface/module_exports.h"
-#include "interface/module_ids.h"
 #include "interface/statebank_wrapper.h"
-#include "line_log.h"
 #include "peers/sipp_peer.h"
 #include "callpad/relay_setting.h"
 #include "session_manager.h"
@@ -31,35 +25,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int32_t own_id = 7;
-
 class CallpadSession : public ::testing::Test {
 protected:
-    void SetUp() override {
-        library_ = dlopen(QEL_TEST_BIN_DIR "/fake_statebank.dll", RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library_, nullptr) << dlerror();
-        auto make = reinterpret_cast<kx::f_create_obj_t>(dlsym(library_, "f_create_obj"));
-        set_url_ = reinterpret_cast<void (*)(const wchar_t*, const wchar_t*)>(dlsym(library_, "fake_statebank_set_url"));
-        ASSERT_TRUE(make && set_url_);
-        statebank_ = make(0);
-        ASSERT_TRUE(globals_.init(&host_));
-        globals_.user_mgr.set_user_number(own_id);
-        globals_.user_mgr.set_token(L"tok-7");
-        log_ = new line_log;
-        log_interface::instance()->attach(log_);
-    }
+    void SetUp() override { ASSERT_TRUE(data_.loaded()); }
     void TearDown() override {
         manager_.reset();
         api_.stop();
-        log_interface::instance()->detach();
-        for (const wchar_t* key : {L"qel_voip_addr", L"qel_tcp_voip_addr", L"qel_stun_addr"}) set_url_(key, nullptr);
-        if (statebank_) statebank_->release();
-        if (library_) dlclose(library_);
     }
     session_manager& manager() {
         if (!manager_) {
             session_environment environment;
-            environment.globals = &globals_;
+            environment.globals = &data_.globals;
             environment.sip = &api_;
             environment.program_folder = folder_.path().wstring();
             environment.data_folder = folder_.path().wstring();
@@ -77,7 +53,7 @@ protected:
         std::lock_guard guard(posted_lock_);
         return int(std::count(posted_.begin(), posted_.end(), event));
     }
-    bool logged(const std::wstring& part) { return log_->count(part) > 0; }
+    bool logged(const std::wstring& part) { return data_.logged(part); }
     // Moves the test's clock in 10-ms steps, 2 ms of real time apart, until `condition` holds.
     template <typename Condition>
     bool pump(Condition condition, std::chrono::milliseconds limit = 3000ms) {
@@ -109,14 +85,7 @@ protected:
     TempFolder folder_;
     winport::ManualClock clock_;
     winport::ScopedClock scope_{clock_};
-    void* library_ = nullptr;
-    kx::idll* statebank_ = nullptr;
-    void (*set_url_)(const wchar_t*, const wchar_t*) = nullptr;
-    fake_host host_{[this](void** out, const std::wstring& id, const std::wstring& name) {
-        return statebank_ && id == kx::module_ids::statebank && statebank_->query_interface(out, name.c_str());
-    }};
-    kx::statebank_wrapper globals_;
-    line_log* log_ = nullptr;
+    fake_global_data data_;
     sipua::sip_api_impl api_;
     std::unique_ptr<session_manager> manager_;
     std::mutex posted_lock_;
@@ -129,7 +98,7 @@ TEST_F(CallpadSession, RegistersOnceAtTheServiceRegistrarAndUnregisters) {
     std::string error;
     ASSERT_TRUE(registrar.start(0, (folder_ / "registrar"), error)) << error;
     ASSERT_TRUE(registrar.set_password("7", "tok-7"));
-    set_url_(L"qel_voip_addr", (L"127.0.0.1:" + std::to_wstring(registrar.port())).c_str());
+    data_.set_url(L"qel_voip_addr", (L"127.0.0.1:" + std::to_wstring(registrar.port())).c_str());
     ASSERT_TRUE(manager().sip_start());
     EXPECT_TRUE(logged(L"get sip interface ok: lib version[3.0.0.4]"));
     EXPECT_TRUE(logged(L"session_manager::sip_start(): user[7] start sip success, times: "));
@@ -163,7 +132,7 @@ TEST_F(CallpadSession, ARefusalPostsTheLineOfflineAndIsRetried30sLaterButNotA406
         SCOPED_TRACE(code);
         peers::sipp_peer registrar(std::string(CALLPAD_SIPP) + "/registrar_refuses_" + std::to_string(code) + ".xml");
         ASSERT_TRUE(registrar.started());
-        set_url_(L"qel_voip_addr", (L"127.0.0.1:" + std::to_wstring(registrar.port())).c_str());
+        data_.set_url(L"qel_voip_addr", (L"127.0.0.1:" + std::to_wstring(registrar.port())).c_str());
         ASSERT_TRUE(manager().sip_start());
         ASSERT_EQ(manager().register_user(), 0);
         EXPECT_EQ(next_registration_result(), 0) << registrar.output();
@@ -189,8 +158,8 @@ TEST_F(CallpadSession, ARefusalPostsTheLineOfflineAndIsRetried30sLaterButNotA406
 TEST_F(CallpadSession, SettingsOfTheServiceAndOfTheLocalFileWithTheirLogLines) {
     peers::sipp_peer local_registrar(std::string(CALLPAD_SIPP) + "/registrar_refuses_406.xml");
     ASSERT_TRUE(local_registrar.started());
-    set_url_(L"qel_tcp_voip_addr", L"127.0.0.1:9");
-    set_url_(L"qel_stun_addr", L"2@1@127.0.0.1:3478");
+    data_.set_url(L"qel_tcp_voip_addr", L"127.0.0.1:9");
+    data_.set_url(L"qel_stun_addr", L"2@1@127.0.0.1:3478");
     write_local("[sip_proxy]\nqel_voip_addr=127.0.0.1:" + std::to_string(local_registrar.port()) +
                 "\nsip_tcp=0\nauth=1\n");
     ASSERT_TRUE(manager().sip_start());
@@ -206,7 +175,7 @@ TEST_F(CallpadSession, SettingsOfTheServiceAndOfTheLocalFileWithTheirLogLines) {
 
     // The relay record for the other modules; its password in no log line.
     const std::string password = relay_password("127.0.0.1:3478", default_password_run);
-    auto* common = globals_.common_data_mgr.get();
+    auto* common = data_.globals.common_data_mgr.get();
     ASSERT_NE(common, nullptr);
     EXPECT_EQ(common->get_narrow_a(), "127.0.0.1");
     EXPECT_EQ(common->get_int_a(), 3478);
@@ -226,7 +195,7 @@ TEST_F(CallpadSession, ThePacketLogNeedsBothSwitches) {
         std::filesystem::remove_all(folder_ / "log");
         write_switches(c.output_flag, c.enable_log);
         peers::sipp_peer registrar(std::string(CALLPAD_SIPP) + "/registrar_refuses_406.xml");
-        set_url_(L"qel_voip_addr", (L"127.0.0.1:" + std::to_wstring(registrar.port())).c_str());
+        data_.set_url(L"qel_voip_addr", (L"127.0.0.1:" + std::to_wstring(registrar.port())).c_str());
         ASSERT_TRUE(manager().sip_start());
         ASSERT_EQ(manager().register_user(), 0);
         next_registration_result();
@@ -238,7 +207,7 @@ TEST_F(CallpadSession, ThePacketLogNeedsBothSwitches) {
 
 TEST_F(CallpadSession, WithoutTheAgentEverythingAnswersNoAndLogs) {
     session_environment environment;
-    environment.globals = &globals_;
+    environment.globals = &data_.globals;
     session_manager lonely(std::move(environment));
     EXPECT_TRUE(logged(L"get sip interface error"));
     EXPECT_FALSE(lonely.sip_start());
