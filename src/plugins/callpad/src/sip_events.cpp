@@ -76,7 +76,13 @@ void session_manager::poll_events() {
             std::this_thread::sleep_for(std::chrono::milliseconds(poll_wait_ms));
             continue;
         }
-        if (!env_.sip->get_event(&event, poll_wait_ms)) continue;
+        const auto asked = std::chrono::steady_clock::now();
+        if (!env_.sip->get_event(&event, poll_wait_ms)) {
+            // An agent not started answers at once: wait as a poll would instead of spinning.
+            if (std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(1))
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
         const uint32_t handle = uint32_t(event.handle);
         auto* record = new sip_ui_record;
         record->handle = handle;
