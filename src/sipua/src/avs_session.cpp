@@ -397,24 +397,21 @@ void avs_session_impl::on_chunk(uint16_t type, const uint8_t* payload, size_t le
             const uint32_t announced = read_be32(payload);
             // Such a frame is never sent by a sound peer; a buffer is not sized by it.
             if (announced > largest_frame) return break_stream(-2);
-            if (!frame_.empty() && frame_.size() >= announced) {
-                frame_reuses_ = announced < frame_.size() / 4 ? frame_reuses_ + 1 : 0;
-            } else {
-                const size_t capacity = (frame_.size() / 2 + announced + 5000) & ~size_t(1023);
-                frame_.assign(capacity, 0);
-                frame_reuses_ = 0;
-            }
+            // The buffer grows with the bytes that arrive, never by what the peer announces; a
+            // large one is kept for the next frames until it served 201 much smaller ones.
+            frame_reuses_ = frame_.capacity() >= announced && announced < frame_.capacity() / 4 ? frame_reuses_ + 1 : 0;
+            frame_.clear();
             frame_open_ = true;
             frame_announced_ = announced;
-            frame_received_ = uint32_t(std::min<size_t>(length - 4, announced));
-            std::memcpy(frame_.data(), payload + 4, frame_received_);
+            frame_.insert(frame_.end(), payload + 4, payload + 4 + std::min<size_t>(length - 4, announced));
+            frame_received_ = uint32_t(frame_.size());
             break;
         }
         case avs_frame_part: {
             // A continuation without its start: the stream is out of step.
             if (!frame_open_) return break_stream(-2);
             const uint32_t part = uint32_t(std::min<size_t>(length, frame_announced_ - frame_received_));
-            std::memcpy(frame_.data() + frame_received_, payload, part);
+            frame_.insert(frame_.end(), payload, payload + part);
             frame_received_ += part;
             break;
         }
