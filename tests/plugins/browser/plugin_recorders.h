@@ -95,8 +95,8 @@ public:
     void voice_call(const wchar_t* number) override { note(L"voice_call " + text(number)); }
     void video_call(const wchar_t* number) override { note(L"video_call " + text(number)); }
     void show_phone_window() override { note(L"show_phone_window"); }
-    void un_register() override {}
-    void register_user() override {}
+    bool un_register() override { return false; }
+    int32_t register_user() override { return -1; }
 };
 
 class directory_recorder : public recorder<qel::orgpane::iorgpane_interface> {
