@@ -162,6 +162,32 @@ TEST_F(SendQueue, RefusingBeforeSendHookEndsThePackOnceEvenWhileDisconnected) {
     EXPECT_TRUE(sessionPackMgr.isEmpty());
 }
 
+// A request cancels its own pack, before it is queued, while it waits or once it is written: the
+// next pass ends it once with 2800 and takes it out of the queue, and the pack beside it goes on.
+TEST_F(SendQueue, APackCancelledByItsRequestEndsAtTheNextPassWhereverItWas) {
+    enum class Moment { beforeQueued, waiting, written };
+    for (const Moment moment : {Moment::beforeQueued, Moment::waiting, Moment::written}) {
+        SCOPED_TRACE(static_cast<int>(moment));
+        parlo::manager::accountMgr.setOnline(moment == Moment::written);
+        net_test::Completions cancelled, beside;
+        const auto pack = net_test::makePack(proto::CID_SendMsg, 91, {1});
+        const auto other = net_test::makePack(proto::CID_SendMsg, 92, {1});
+        cancelled.attach(*pack);
+        beside.attach(*other);
+        if (moment == Moment::beforeQueued) pack->setCancel(true);
+        netSender.sendPack(pack);
+        netSender.sendPack(other);
+        FakePackConnection::runPass();
+        if (moment != Moment::beforeQueued) pack->setCancel(true);
+        FakePackConnection::runPass();
+        EXPECT_EQ(cancelled.list(), (std::vector<int>{parlo::network::PACK_RESULT_CANCELLED}));
+        EXPECT_EQ(sessionPackMgr.findPackByReqid(91), nullptr);
+        EXPECT_EQ(sessionPackMgr.findPackByReqid(92), other);
+        EXPECT_TRUE(beside.list().empty());
+        pack_test::drainSendQueue();  // while the completions it reports to still exist
+    }
+}
+
 TEST_F(SendQueue, CancellingLeavesFinishedPacksTheirResult) {
     net_test::Completions done, waiting;
     const auto answered = net_test::makePack(proto::CID_SendMsg, 81, {1});
