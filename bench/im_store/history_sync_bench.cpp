@@ -99,7 +99,7 @@ int main() {
         if (!result->hasMore || result->messages.empty()) break;
     }
     const std::chrono::duration<double> sdkSeconds = Clock::now() - session.signInBegun();
-    const std::int64_t sdkRows = bench::SignedInSession::count(
+    const std::int64_t sdkRows = bench::SignedInSession::countWithFullText(
         "select count(*) from message where session_id=" + std::to_string(kPeer));
     std::int64_t plainRows = 0;
     const double plainSeconds = bench::plainStoreSeconds(rows, session.folder(), plainRows);
