@@ -72,6 +72,28 @@ TEST_F(SendQueue, DeadlineCountsFromCreationWhateverHappensMeanwhile) {
     }
 }
 
+// The deadline measures the service's answer: a reply read from the socket before it spares its
+// pack from the time-out sweep however long the reply then waits for the receive thread; one read
+// at the deadline or later does not.
+TEST_F(SendQueue, AReplyReadBeforeTheDeadlineSparesItsPackFromTheTimeOut) {
+    for (const bool inTime : {true, false}) {
+        SCOPED_TRACE(inTime);
+        net_test::Completions completions;
+        const auto pack = net_test::makePack(proto::CID_SendMsg, 25, {1});
+        completions.attach(*pack);
+        netSender.sendPack(pack);
+        FakePackConnection::runPass();
+        clock_.advance(inTime ? 14999ms : 15s);
+        pack->markArrived();
+        clock_.advance(60s);
+        FakePackConnection::runPass();
+        EXPECT_EQ(pack->arrivedLate(), !inTime);
+        EXPECT_EQ(completions.list(),
+                  inTime ? std::vector<int>{} : std::vector<int>{parlo::network::PACK_RESULT_TIMEOUT});
+        pack_test::drainSendQueue();  // while the completions it reports to still exist
+    }
+}
+
 TEST_F(SendQueue, ThreeRefusedWritesEndWithTheRetryLimitWithoutAFourthWrite) {
     net_test::Completions completions;
     const auto pack = net_test::makePack(proto::CID_SendMsg, 31, {1});
