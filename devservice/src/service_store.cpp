@@ -129,7 +129,11 @@ std::shared_ptr<ServiceStore> ServiceStore::open(const std::string& file, std::s
     // last ones, which a local service can afford for a send that no longer waits on the disk.
     exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     std::shared_ptr<ServiceStore> store(new ServiceStore(db));
-    auto log = WriteLog::open(file + "-pending", error);
+    bool held = false;
+    auto log = WriteLog::open(file + "-pending", held, error);
+    // A second process on the file (a test reading what the service stored) writes to the
+    // database at once: the log, and what it holds, are the first one's.
+    if (held) return store;
     if (!log) return nullptr;
     store->logged_ = std::make_unique<Logged>(Logged{std::move(*log), {}, 1});
     std::lock_guard lock(store->mutex_);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -98,8 +99,15 @@ std::optional<LoggedWrite> parsed(std::string_view body) {
 
 }  // namespace
 
-std::optional<WriteLog> WriteLog::open(const std::string& path, std::string& error) {
+std::optional<WriteLog> WriteLog::open(const std::string& path, bool& held, std::string& error) {
+    held = false;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        held = errno == EWOULDBLOCK;
+        if (!held) error = path + ": " + std::strerror(errno);
+        ::close(fd);
+        return std::nullopt;
+    }
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {
         error = path + ": " + std::strerror(errno);

@@ -21,9 +21,10 @@ struct LoggedWrite {
 
 class WriteLog {
 public:
-    // The log at `path`, created (0600) when missing; nothing, with the reason, when it cannot be
-    // opened.
-    static std::optional<WriteLog> open(const std::string& path, std::string& error);
+    // The log at `path`, created (0600) when missing, locked for this process alone (the lock
+    // goes with the process, also when it is killed): nothing, with `held` set, while another
+    // process holds it, or with the reason in `error` when it cannot be opened.
+    static std::optional<WriteLog> open(const std::string& path, bool& held, std::string& error);
     WriteLog(WriteLog&& other) noexcept;
     WriteLog& operator=(WriteLog&& other) noexcept;
     WriteLog(const WriteLog&) = delete;

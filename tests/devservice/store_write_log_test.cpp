@@ -77,5 +77,26 @@ TEST(StoreWriteLog, RowsLoggedByAKilledServiceAreStoredOnceAtTheNextOpen) {
     }
 }
 
+// A second store on the file while the first runs (a test reading what the service stored) takes
+// no part in the first one's log: it neither applies those rows a second time nor empties the
+// log under it, and what it writes goes to the database at once.
+TEST(StoreWriteLog, ASecondStoreOnTheFileLeavesTheFirstOnesLogAlone) {
+    TempFolder folder;
+    const std::string file = (folder.path() / "devservice.db").string();
+    std::string error;
+    const auto first = ServiceStore::open(file, error);
+    ASSERT_TRUE(first) << error;
+    ASSERT_TRUE(first->put_logged({row("a")}));
+    {
+        const auto second = ServiceStore::open(file, error);
+        ASSERT_TRUE(second) << error;
+        EXPECT_TRUE(stored(*second).empty());
+        ASSERT_TRUE(second->put_logged({row("b")}));
+        first->apply_logged();
+        EXPECT_EQ(stored(*second), (std::vector<std::string>{"body of b", "body of a"}));
+    }
+    EXPECT_EQ(stored(*first), (std::vector<std::string>{"body of b", "body of a"}));
+}
+
 }  // namespace
 }  // namespace loopback_test
