@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sched.h>
+#include <one_cpu.h>
 #include <peers/loopback/chat_pushes.h>
 #include <peers/loopback/lc_packet.h>
 #include <peers/loopback/lc_service.h>
@@ -165,16 +165,6 @@ private:
     std::thread relay_;
 };
 
-// Every thread of the process on the CPU it started on; threads made later inherit it.
-bool pinToOneCpu() {
-    const int cpu = sched_getcpu();
-    if (cpu < 0) return false;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
-    return sched_setaffinity(0, sizeof set, &set) == 0;
-}
-
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -183,7 +173,7 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main() {
-    if (!pinToOneCpu()) fail("cannot pin the process to one CPU");
+    if (!bench::pinToOneCpu()) fail("cannot pin the process to one CPU");
     const auto folder =
         std::filesystem::temp_directory_path() / ("service_roundtrip_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
