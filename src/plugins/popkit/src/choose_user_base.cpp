@@ -47,11 +47,7 @@ CTreeNodeExUI* row_of(UiLib::CControlUI* control) {
 
 // The bridge's user facade, asked per call (one reference, the caller's).
 pub::IImUser* user_facade() {
-    void* found = nullptr;
-    kx::imain* host = services().host;
-    return host && host->query_interface_ex(&found, kx::module_ids::svcbridge, kx::interface_names::IImUser)
-               ? static_cast<pub::IImUser*>(found)
-               : nullptr;
+    return ask_module<pub::IImUser>(kx::module_ids::svcbridge, kx::interface_names::IImUser);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "interface/dll_object_base.h"
@@ -12,6 +13,8 @@ class ifilexfer;
 }  // namespace qel::file_trans
 
 namespace qel::popkit {
+
+class popkit_impl;
 
 // popkit's module object: at registration it binds the log, fills the global-data table, asks the
 // file-transfer client and the bridge's facades, and subscribes the host events every popkit
@@ -32,8 +35,6 @@ public:
     static const std::vector<int32_t>& service_event_ids();
 
 private:
-    template <class T>
-    T* ask(const wchar_t* module_id, const wchar_t* name);
     bool ask_facades();
     void subscribe_events(void* module);
 
@@ -42,6 +43,8 @@ private:
     // The "IImIm" asked first, whose refusal is only logged.
     pub::IImIm* first_im_ = nullptr;
     file_trans::ifilexfer* file_transfer_ = nullptr;
+    // "ipopkit_interface", made at registration or on first request.
+    std::unique_ptr<popkit_impl> popkit_;
 };
 
 }  // namespace qel::popkit
