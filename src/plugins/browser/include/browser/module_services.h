@@ -31,6 +31,8 @@ UiLib::EventCenter& module_event_center();
 enum module_event : UiLib::UINT {
     // A page's grant query waited its time (wparam the waiting call's ticket).
     AUTHEVT_WAIT_OVER = 7,
+    // A tribe member list waited its time (wparam the waiting call's ticket).
+    MEMBEREVT_WAIT_OVER = 8,
 };
 
 struct interface_release {
