@@ -98,6 +98,7 @@ public:
     int get_chosen_count() const;
 
     bool is_fixed(const std::wstring& id, int32_t type) const;
+    bool has_fixed_users() const { return fixed_users_.size() > 0; }
     bool is_excluded(const std::wstring& id, int32_t type) const;
     bool is_chosen(const std::wstring& id, int32_t type) const;
     bool phone_mode() const { return phone_mode_; }
@@ -185,6 +186,9 @@ private:
     void clear_chosen();
 
     UiLib::EventHandler on_face_change_;
+    // The skin's controls found by name, for the page's root they were found under.
+    mutable std::unordered_map<std::wstring, UiLib::CControlUI*> named_;
+    mutable UiLib::CControlUI* named_root_ = nullptr;
 };
 
 }  // namespace qel::popkit
