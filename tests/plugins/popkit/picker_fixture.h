@@ -10,6 +10,8 @@
 #include <uilib/uilib.h>
 #include <vector>
 
+#include <peers/loopback/service_store.h>
+
 #include "bridge_facades.h"
 #include "bridge_sign_in.h"
 #include "fake_host.h"
@@ -109,6 +111,14 @@ private:
 };
 
 class PickerTest : public ::testing::Test {
+public:
+    // The card tests' process: popkit reaches the bridge's own facades (the loopback service also
+    // answering the user service) and httpwrap.dll and filexfer.dll loaded beside the bridge, in
+    // place of the recorders. Before the first suite.
+    static void use_real_facades();
+    // What the user service was asked (real facades only).
+    static loopback::ServiceStore& user_service_calls();
+
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
@@ -135,6 +145,8 @@ protected:
     void open(qel::popkit::ChooseUserDlgBase& picker);
 
     static qel::kx::statebank_wrapper& global_data();
+    // A folder popkit's host gives for path index `index` (ending in "/").
+    static void set_path(int32_t index, std::wstring folder);
     static binding_recorder& bindings();
     static group_recorder& group_requests();
     // Caches group `id` with `members` in the real tribe manager; `complete` marks its member list.

@@ -65,6 +65,10 @@ bool dll_object::query_interface(void** out, const wchar_t* name) {
         *out = static_cast<ipopkit_interface*>(popkit_.get());
         return true;
     }
+    if (asked == dlg_info_card_interface::interface_name) {
+        *out = static_cast<dlg_info_card_interface*>(&cards_);
+        return true;
+    }
     if (asked == capture_screen_interface::interface_name) {
         *out = static_cast<capture_screen_interface*>(&capture_screen_impl::instance());
         return true;

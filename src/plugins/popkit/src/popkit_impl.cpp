@@ -10,6 +10,7 @@
 #include "popkit/dlg_modify_bind.h"
 #include "popkit/modal_window.h"
 #include "popkit/plugin_services.h"
+#include "popkit/window_head_edit.h"
 
 namespace qel::popkit {
 
@@ -57,8 +58,8 @@ int32_t popkit_impl::test_download() {
     return transfer_->transfer(session_);
 }
 
-int32_t popkit_impl::edit_head_image(UiLib::HWND) {
-    return 0;
+int32_t popkit_impl::edit_head_image(UiLib::HWND parent) {
+    return window_head_edit::instance().show_modal(parent);
 }
 
 int32_t popkit_impl::modify_bind(UiLib::HWND parent, int mode) {

@@ -6,6 +6,7 @@
 
 #include "interface/dll_object_base.h"
 #include "interface/statebank_wrapper.h"
+#include "popkit/dlg_info_card_impl.h"
 #include "popkit/plugin_services.h"
 
 namespace qel::file_trans {
@@ -45,6 +46,7 @@ private:
     file_trans::ifilexfer* file_transfer_ = nullptr;
     // "ipopkit_interface", made at registration or on first request.
     std::unique_ptr<popkit_impl> popkit_;
+    dlg_info_card_impl cards_;
 };
 
 }  // namespace qel::popkit
