@@ -18,6 +18,8 @@
 #include "temp_folder.h"
 #include "interface/module_ids.h"
 #include "interface/pub/iiment.h"
+#include "interface/pub/iimgroup.h"
+#include "interface/pub/iimuser.h"
 #include "popkit/choose_rows.h"
 #include "popkit/plugin_services.h"
 
@@ -96,7 +98,12 @@ public:
         const auto found = paths.find(index);
         return found == paths.end() ? nullptr : found->second.c_str();
     }
+    int32_t get_ui_config_int(const wchar_t* section, const wchar_t* key, int32_t fallback) override {
+        const auto found = ui_config.find(std::wstring(section) + L"/" + key);
+        return found == ui_config.end() ? fallback : found->second;
+    }
     std::map<int32_t, std::wstring> paths;
+    std::map<std::wstring, int32_t> ui_config;
 };
 
 popkit_test_host& popkit_host() {
@@ -227,6 +234,10 @@ void PickerTest::SetUpTestSuite() {
         popkit_host().set_finder([](void** out, const std::wstring& module_id, const std::wstring& name) {
             return bridge_test::SignedIn().bridge.host().query_interface_ex(out, module_id.c_str(), name.c_str());
         });
+        // The facades the module object keeps, as its registration fills them.
+        qel::popkit::services().user = bridge.facade<qel::pub::IImUser>(L"IImUser");
+        qel::popkit::services().ent = bridge.facade<qel::pub::IImEnt>(L"IImEnt");
+        qel::popkit::services().group = bridge.facade<qel::pub::IImGroup>(L"IImGroup");
     } else {
     popkit_host().set_finder([](void** out, const std::wstring& module_id, const std::wstring& name) {
         if (module_id != qel::kx::module_ids::svcbridge) return false;
@@ -240,6 +251,7 @@ void PickerTest::SetUpTestSuite() {
         return true;
     });
     }
+    // (the facades, when real, were set above)
     qel::popkit::services().host = &popkit_host();
     qel::popkit::services().global_data = &global_data();
     UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
@@ -248,6 +260,26 @@ void PickerTest::SetUpTestSuite() {
 
 void PickerTest::set_path(int32_t index, std::wstring folder) {
     popkit_host().paths[index] = std::move(folder);
+}
+
+void PickerTest::set_ui_config(const std::wstring& section_key, int32_t value) {
+    popkit_host().ui_config[section_key] = value;
+}
+
+size_t PickerTest::events_of(int32_t id) {
+    return bridge_test::SignedIn().bridge.host().events(id).size();
+}
+
+void PickerTest::deliver(int32_t id, size_t after) {
+    bridge_test::RecordingHost& host = bridge_test::SignedIn().bridge.host();
+    ASSERT_TRUE(uitest::pump_until([&] { return host.events(id).size() > after; })) << "no event " << id;
+    const bridge_test::HostEvent event_copy = host.events(id)[after];
+    const bridge_test::HostEvent* event = &event_copy;
+    qel::kx::event_param param;
+    param.shared1 = event->shared1;
+    param.shared2 = event->shared2;
+    qel::popkit::module_event_center().SendEvent(static_cast<UiLib::UINT>(id), static_cast<UiLib::WPARAM>(event->wparam),
+                                                 static_cast<UiLib::LPARAM>(event->lparam), &param);
 }
 
 void PickerTest::SetUp() {

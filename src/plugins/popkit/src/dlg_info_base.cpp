@@ -85,6 +85,13 @@ void dlg_info_base::add_page(const wchar_t* container, std::shared_ptr<card_page
     if (page) return;
     page = make_card_page(container, *this);
     if (page && !AddVirtualWindow(container, page.get())) page.reset();
+    if (page) pages_.emplace_back(container, page.get());
+}
+
+card_page* dlg_info_base::page_in(const std::wstring& container) const {
+    for (const auto& [name, page] : pages_)
+        if (name == container) return page;
+    return nullptr;
 }
 
 void dlg_info_base::OnFinalMessage(UiLib::HWND hwnd) {

@@ -15,6 +15,7 @@
 #include "interface/pub/iimuser.h"
 #include "interface/talkpane_interface.h"
 #include "parlo/service/result/enterprise_results.h"
+#include "popkit/enterprise_pages.h"
 #include "popkit/plugin_services.h"
 #include "popkit/window_head_edit.h"
 
@@ -146,6 +147,8 @@ bool dlg_info_single::show_info(const wchar_t* id) {
     }
     show_option(L"user_info_per", person_readonly_ != nullptr);
     card_events().SendEvent(card_user_refresh, 0, 0);
+    if (auto* enterprise = dynamic_cast<panel_single_enterprise_readonly*>(enterprise_readonly_.get()))
+        enterprise->request_mutual_enters();
     if (auto* user = ask_module<pub::IImUser>(kx::module_ids::svcbridge, kx::interface_names::IImUser)) {
         if (is_my_card()) {
             user->GetUserInfo();
@@ -181,6 +184,20 @@ void dlg_info_single::on_event0(UiLib::EventArgs&) {
         sign_->SetText(text_of(record_->signature).c_str());
         sign_->SetToolTip(text_of(record_->signature).c_str());
     }
+}
+
+void dlg_info_single::show_enterprise_page(bool edit, std::shared_ptr<parlo::types::EnterUserInfo> member) {
+    if (auto* pages = dynamic_cast<UiLib::CTabLayoutUI*>(m_PaintManager.FindControl(L"tab_layout_enterprise")))
+        pages->SelectItem(edit ? 1 : 0);
+    auto* page = dynamic_cast<panel_single_enterprise_modify*>(enterprise_modify_.get());
+    if (edit && member && page) page->UpdateEnterUserInfo(std::move(member));
+}
+
+void dlg_info_single::set_enterprise_name(const std::wstring& name) {
+    if (UiLib::CControlUI* field = enterprise_modify_ && enterprise_modify_->GetRoot()
+                                       ? enterprise_modify_->GetRoot()->FindControl(L"edit_enterprise")
+                                       : nullptr)
+        field->SetText(name.c_str());
 }
 
 void dlg_info_single::update_friend_button() {

@@ -79,6 +79,8 @@ public:
     void set_icon_from(const std::wstring& path);
     // The containers the card filled (or would fill once their pages exist), in order.
     const std::vector<std::wstring>& page_slots() const { return slots_; }
+    // The page in `container`, null while it has none.
+    card_page* page_in(const std::wstring& container) const;
 
     // Runs on the UI thread after the click that asks for it has been handled.
     void post_command(std::function<void()> command);
@@ -99,6 +101,7 @@ protected:
 private:
     UiLib::EventCenter events_;
     std::vector<std::wstring> slots_;
+    std::vector<std::pair<std::wstring, card_page*>> pages_;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
 };
 

@@ -10,6 +10,10 @@ namespace qel::glb {
 class iuser_info;
 }  // namespace qel::glb
 
+namespace parlo::types {
+struct EnterUserInfo;
+}  // namespace parlo::types
+
 namespace qel::popkit {
 
 // The card of one user ("popkit\info_card\dlg_info_single.xml"): the header (face, name, id,
@@ -35,6 +39,10 @@ public:
     glb::iuser_info* get_user_info() const;
     std::wstring get_sex_text() const;
     void show_person_page(int index);
+    // The enterprise body's read-only (false) or edit page (true), the edit page filled from
+    // `member` when one is given.
+    void show_enterprise_page(bool edit, std::shared_ptr<parlo::types::EnterUserInfo> member);
+    void set_enterprise_name(const std::wstring& name);
     void update_friend_button();
 
 protected:
