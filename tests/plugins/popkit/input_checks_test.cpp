@@ -41,3 +41,19 @@ TEST(InputChecks, BirthdayYearsAndDays) {
 }
 
 }  // namespace
+
+#include "popkit/modify_bind_pages.h"
+
+namespace {
+
+TEST(InputChecks, Passwords) {
+    const struct {
+        const wchar_t* text;
+        bool valid;
+    } cases[] = {{L"abcde", false},          {L"abcdef", true},           {L"abcdefghijklmnop", true},
+                 {L"abcdefghijklmnopq", false}, {L"abc def", false},       {L"abc\tdef", true},
+                 {L"密码123456", false},       {L"", false}};
+    for (const auto& c : cases) EXPECT_EQ(qel::popkit::is_valid_password(c.text), c.valid) << c.text;
+}
+
+}  // namespace
