@@ -151,6 +151,9 @@ TEST_F(HeadEditor, OkSavesUploadsAndSetsTheAvatar) {
         click(window, L"btn_sel_image");
         uitest::grab(window);
         click(window, L"btn_ok");
+        // The upload's answer closes the window.
+        const UiLib::HWND handle = window.GetHWND();
+        EXPECT_TRUE(uitest::pump_until([handle] { return !UiLib::IsWindow(handle); }, 10000));
     });
     EXPECT_EQ(result, 1);
     std::vector<fs::path> saved;

@@ -20,10 +20,6 @@ namespace ev = kx::events;
 constexpr int32_t kWholeEnterprise = 2, kDepartment = 3;
 constexpr int32_t kOwner = 2, kManager = 1;
 
-std::wstring text_of(kx::istr* value) {
-    return value && value->c_str() ? value->c_str() : L"";
-}
-
 bool enterprise_group(int32_t type) {
     return type == kWholeEnterprise || type == kDepartment;
 }
@@ -147,20 +143,20 @@ bool dlg_info_group::show_info(const wchar_t* id) {
 void dlg_info_group::on_event2(UiLib::EventArgs&) {
     kx::statebank_wrapper* data = services().global_data;
     if (!record_) return;
-    if (name_) name_->SetText(text_of(record_->tribe_name).c_str());
-    if (sign_) sign_->SetText(text_of(record_->tribe_synopsis).c_str());
+    if (name_) name_->SetText(kx::istr_text(record_->tribe_name).c_str());
+    if (sign_) sign_->SetText(kx::istr_text(record_->tribe_synopsis).c_str());
     if (id_) id_->SetText(std::to_wstring(record_->tribe_id).c_str());
     if (data && data->common_data_mgr) {
         wchar_t face[glb::kFacePathCapacity] = L"";
         data->common_data_mgr->get_group_face_file(static_cast<int32_t>(record_->tribe_id),
-                                                   text_of(record_->tribe_avatar).c_str(), face);
+                                                   kx::istr_text(record_->tribe_avatar).c_str(), face);
         set_head_image(face);
     }
     const int32_t type = record_->tribe_type;
     const int32_t role = get_my_role();
     if (!enterprise_group(type) && (role == kOwner || role == kManager) && head_) head_->SetEnabled(true);
     if (enterprise_group(type) && member_option_) member_option_->SetVisible(false);
-    set_title(text_of(record_->tribe_name));
+    set_title(kx::istr_text(record_->tribe_name));
 }
 
 void dlg_info_group::on_group_removed(UiLib::EventArgs& args) {

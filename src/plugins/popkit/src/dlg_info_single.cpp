@@ -27,10 +27,6 @@ namespace ev = kx::events;
 constexpr int32_t kInfoLevel = QEL_BUG | QEL_LM_INFO;
 constexpr int32_t kWoman = 2;
 
-std::wstring text_of(kx::istr* value) {
-    return value && value->c_str() ? value->c_str() : L"";
-}
-
 std::wstring language(const wchar_t* group, const wchar_t* key) {
     return UiLib::CLanguageUI::GetString(group, key).GetData();
 }
@@ -165,10 +161,10 @@ void dlg_info_single::on_event0(UiLib::EventArgs&) {
     if (!record_ || !data || !data->common_data_mgr) return;
     const std::wstring id = std::to_wstring(record_->user_id);
     kx::istr* face = nullptr;
-    data->common_data_mgr->get_user_face_path(id.c_str(), text_of(record_->face_url).c_str(), record_->sex, &face);
-    const std::wstring face_path = text_of(face);
+    data->common_data_mgr->get_user_face_path(id.c_str(), kx::istr_text(record_->face_url).c_str(), record_->sex, &face);
+    const std::wstring face_path = kx::istr_text(face);
     if (face) face->release();
-    const std::wstring nickname = text_of(record_->nickname);
+    const std::wstring nickname = kx::istr_text(record_->nickname);
     std::wstring title = language(L"info_card", is_my_card() ? L"me_window_title" : L"other_window_title");
     if (!is_my_card()) {
         UiLib::CDuiString formatted;
@@ -181,8 +177,8 @@ void dlg_info_single::on_event0(UiLib::EventArgs&) {
     if (name_) name_->SetText(nickname.c_str());
     if (id_) id_->SetText(user_id_.c_str());
     if (sign_) {
-        sign_->SetText(text_of(record_->signature).c_str());
-        sign_->SetToolTip(text_of(record_->signature).c_str());
+        sign_->SetText(kx::istr_text(record_->signature).c_str());
+        sign_->SetToolTip(kx::istr_text(record_->signature).c_str());
     }
 }
 

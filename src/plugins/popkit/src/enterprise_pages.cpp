@@ -32,16 +32,6 @@ namespace result = parlo::service::result;
 constexpr int32_t kInfoLevel = QEL_BUG | QEL_LM_INFO;
 constexpr int kRowHeight = 22, kHeadshipRowHeight = 54;
 
-std::wstring text_or_empty(kx::istr* value) {
-    return value && value->c_str() ? value->c_str() : L"";
-}
-
-std::wstring trimmed(const std::wstring& text) {
-    const auto first = text.find_first_not_of(L" \t\r\n");
-    if (first == std::wstring::npos) return {};
-    return text.substr(first, text.find_last_not_of(L" \t\r\n") - first + 1);
-}
-
 bool show_headship() {
     kx::statebank_wrapper* data = services().global_data;
     return data && data->common_data_mgr && data->common_data_mgr->show_headship();
@@ -204,7 +194,7 @@ void panel_single_enterprise_readonly::load_departments(uint32_t ent_id) {
     if (kx::ivec_dll* memberships = employee->memberships) {
         for (kx::interface_base* entry : *memberships->data())
             if (auto* membership = dynamic_cast<glb::idepart_member*>(entry))
-                departs.push_back(text_or_empty(membership->depart_id));
+                departs.push_back(kx::istr_text(membership->depart_id));
     }
     for (const std::wstring& depart_id : departs) {
         glb::idepart_info* depart = nullptr;
@@ -234,9 +224,9 @@ void panel_single_enterprise_readonly::load_departments(uint32_t ent_id) {
             list->SetFixedHeight(static_cast<int>(rows_.size()) * kRowHeight);
         }
     }
-    show_member(text_or_empty(employee->get_real_name()), text_or_empty(employee->get_mobile()),
-                text_or_empty(employee->get_faxno()), text_or_empty(employee->get_tel_office()),
-                text_or_empty(employee->get_tel_fix()), text_or_empty(employee->get_email()));
+    show_member(kx::istr_text(employee->get_real_name()), kx::istr_text(employee->get_mobile()),
+                kx::istr_text(employee->get_faxno()), kx::istr_text(employee->get_tel_office()),
+                kx::istr_text(employee->get_tel_fix()), kx::istr_text(employee->get_email()));
 }
 
 void panel_single_enterprise_readonly::show_member(const std::wstring& name, const std::wstring& mobile,
@@ -275,13 +265,6 @@ void panel_single_enterprise_readonly::OnClick(UiLib::TNotifyUI& msg) {
     owner_.show_enterprise_page(true, member_);
 }
 
-panel_single_enterprise_modify::panel_single_enterprise_modify(dlg_info_single& card)
-    : card_page_base(card), owner_(card) {}
-
-panel_single_enterprise_modify::~panel_single_enterprise_modify() {
-    card_.card_events().RemoveEvent(card_may_close, &may_close_);
-}
-
 const UiLib::CNotifyPump::MessageMap* panel_single_enterprise_modify::GetMessageMap() const {
     static const MessageMap map{nullptr,
                                 {On(L"click", nullptr, &panel_single_enterprise_modify::OnClick),
@@ -289,12 +272,7 @@ const UiLib::CNotifyPump::MessageMap* panel_single_enterprise_modify::GetMessage
     return &map;
 }
 
-void panel_single_enterprise_modify::init_controls() {
-    save_ = find(L"btn_save");
-    may_close_ = [this](UiLib::EventArgs& args) {
-        if (!can_leave_edit()) ++*reinterpret_cast<int*>(args.lParam);
-    };
-    card_.card_events().RegisterEvent(card_may_close, &may_close_);
+void panel_single_enterprise_modify::init_edit_controls() {
     subscriptions_.push_back(std::make_unique<module_subscription>(ev::EVT_EDIT_ENT_USER_INFO_SUCCESS, [this](UiLib::EventArgs&) {
         if (owner_.is_my_card() && can_leave_edit()) leave_edit();
     }));
@@ -304,7 +282,7 @@ void panel_single_enterprise_modify::init_controls() {
         UiLib::CDuiString text;
         text.Format(card_text(L"msgbox_update_info_fail").c_str(), message->c_str());
         UiLib::MessageBoxW::Show(card_.GetHWND(), text.GetData(), card_text(L"msgbox_save_info").c_str(), 1, 1, 0);
-        if (save_) save_->SetEnabled(true);
+        mark_changed();
     }));
 }
 
@@ -312,7 +290,7 @@ void panel_single_enterprise_modify::OnChanged(UiLib::TNotifyUI& msg) {
     static const wchar_t* const watched[] = {L"edit_name", L"edit_mobile", L"edit_telephone",
                                              L"edit_extension", L"edit_fax", L"edit_email"};
     for (const wchar_t* name : watched)
-        if (msg.pSender->GetName() == name && save_) save_->SetEnabled(true);
+        if (msg.pSender->GetName() == name) mark_changed();
 }
 
 void panel_single_enterprise_modify::UpdateEnterUserInfo(std::shared_ptr<parlo::types::EnterUserInfo> member) {
@@ -323,29 +301,15 @@ void panel_single_enterprise_modify::UpdateEnterUserInfo(std::shared_ptr<parlo::
     m_ptrEntUserInfo = std::move(member);
     fill_member(m_ptrEntUserInfo->realName, m_ptrEntUserInfo->mobile, m_ptrEntUserInfo->fax,
                 m_ptrEntUserInfo->officePhone, m_ptrEntUserInfo->officePhoneExt, m_ptrEntUserInfo->email, GetRoot());
-    if (save_) save_->SetEnabled(false);
+    mark_saved();
 }
 
 void panel_single_enterprise_modify::OnClick(UiLib::TNotifyUI& msg) {
-    const UiLib::CDuiString& name = msg.pSender->GetName();
-    const auto later = [this](void (panel_single_enterprise_modify::*step)()) {
-        owner_.post_command([this, step, alive = std::weak_ptr<char>(life_)] {
-            if (!alive.expired()) (this->*step)();
-        });
-    };
-    if (name == L"btn_save") later(&panel_single_enterprise_modify::DoSaveInfo);
-    if (name == L"btn_close")
-        owner_.post_command([this, alive = std::weak_ptr<char>(life_)] {
-            if (!alive.expired() && can_leave_edit()) leave_edit();
-        });
-}
-
-bool panel_single_enterprise_modify::can_leave_edit() const {
-    return !save_ || !save_->IsEnabled() || confirm_leave();
+    edit_click(msg);
 }
 
 void panel_single_enterprise_modify::leave_edit() {
-    if (save_) save_->SetEnabled(false);
+    mark_saved();
     owner_.show_enterprise_page(false, nullptr);
 }
 
@@ -375,7 +339,7 @@ void panel_single_enterprise_modify::DoSaveInfo() {
         {L"edit_email", &m_ptrEntUserInfo->email, nullptr, nullptr, edit->email},
     };
     for (const auto& f : fields) {
-        const std::wstring value = trimmed(text_of(f.field));
+        const std::wstring value = trim_blanks(text_of(f.field));
         if (value != *f.stored) {
             changed = true;
             // Only a changed, non-empty value is checked: a stored one goes again as it is.
@@ -393,7 +357,7 @@ void panel_single_enterprise_modify::DoSaveInfo() {
     edit->enterId = m_ptrEntUserInfo->enterId;
     edit->userNumber = m_ptrEntUserInfo->userNumber;
     facade->EditEnterUserInfo(m_ptrEntUserInfo->enterId, edit);
-    if (save_) save_->SetEnabled(false);
+    mark_saved();
 }
 
 }  // namespace qel::popkit

@@ -11,6 +11,12 @@ bool check_phone(const std::wstring& text) {
     return std::regex_match(text, telephone) || std::regex_match(text, mobile);
 }
 
+std::wstring trim_blanks(const std::wstring& text) {
+    const auto first = text.find_first_not_of(L" \t\r\n");
+    if (first == std::wstring::npos) return {};
+    return text.substr(first, text.find_last_not_of(L" \t\r\n") - first + 1);
+}
+
 bool check_mobile(const std::wstring& text) {
     static const std::wregex mobile(LR"(^1\d{10}$)");
     return std::regex_match(text, mobile);

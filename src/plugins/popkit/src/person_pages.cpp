@@ -29,18 +29,8 @@ namespace ev = kx::events;
 constexpr int32_t kWarnLevel = 514;
 constexpr int32_t kWoman = 2, kMan = 1;
 
-std::wstring text_or_empty(kx::istr* value) {
-    return value && value->c_str() ? value->c_str() : L"";
-}
-
 std::wstring card_text(const wchar_t* key) {
     return UiLib::CLanguageUI::GetString(L"info_card", key).GetData();
-}
-
-std::wstring trimmed(const std::wstring& text) {
-    const auto first = text.find_first_not_of(L" \t\r\n");
-    if (first == std::wstring::npos) return {};
-    return text.substr(first, text.find_last_not_of(L" \t\r\n") - first + 1);
 }
 
 }  // namespace
@@ -89,14 +79,14 @@ void panel_single_person_readonly::on_event0(UiLib::EventArgs&) {
     if (!user) return;
     kx::iface_holder<glb::iuser_info> held(user);
     if (UiLib::CControlUI* commands = find(L"layout_command")) commands->SetVisible(owner_.is_my_card());
-    const std::wstring birthday = text_or_empty(user->birthday);
+    const std::wstring birthday = kx::istr_text(user->birthday);
     set_text(L"user_info_ucid", std::to_wstring(user->user_id));
-    set_text(L"user_info_nickname", text_or_empty(user->nickname));
-    set_text(L"user_info_sign", text_or_empty(user->signature));
+    set_text(L"user_info_nickname", kx::istr_text(user->nickname));
+    set_text(L"user_info_sign", kx::istr_text(user->signature));
     set_text(L"user_info_person", owner_.get_sex_text() + L"  " + birthday);
     if (UiLib::CControlUI* person = find(L"user_info_person")) person->SetUserData(birthday.c_str());
-    set_text(L"user_info_mobile", text_or_empty(user->bind_mobile));
-    set_text(L"user_info_homephone", text_or_empty(user->tel_fix_home));
+    set_text(L"user_info_mobile", kx::istr_text(user->bind_mobile));
+    set_text(L"user_info_homephone", kx::istr_text(user->tel_fix_home));
 }
 
 void panel_single_person_readonly::OnClick(UiLib::TNotifyUI& msg) {
@@ -111,8 +101,8 @@ void panel_single_person_readonly::OnClick(UiLib::TNotifyUI& msg) {
     kx::str_impl url;
     configuration->get_url(L"pc_personal_auth_url", L"", &url);
     kx::istr* filled = nullptr;
-    configuration->get_url_config(text_or_empty(&url).c_str(), &filled);
-    const std::wstring address = text_or_empty(filled);
+    configuration->get_url_config(kx::istr_text(&url).c_str(), &filled);
+    const std::wstring address = kx::istr_text(filled);
     if (filled) filled->release();
     configuration->release();
     if (address.empty()) return;
@@ -126,10 +116,53 @@ void panel_single_person_readonly::OnClick(UiLib::TNotifyUI& msg) {
     });
 }
 
-panel_single_person_modify::panel_single_person_modify(dlg_info_single& card) : card_page_base(card), owner_(card) {}
+card_edit_page::card_edit_page(dlg_info_single& card) : card_page_base(card), owner_(card) {}
 
-panel_single_person_modify::~panel_single_person_modify() {
+card_edit_page::~card_edit_page() {
     card_.card_events().RemoveEvent(card_may_close, &may_close_);
+}
+
+void card_edit_page::init_controls() {
+    save_ = find(L"btn_save");
+    may_close_ = [this](UiLib::EventArgs& args) {
+        if (!can_leave_edit()) ++*reinterpret_cast<int*>(args.lParam);
+    };
+    card_.card_events().RegisterEvent(card_may_close, &may_close_);
+    init_edit_controls();
+}
+
+bool card_edit_page::can_leave_edit() const {
+    return !save_ || !save_->IsEnabled() || confirm_leave();
+}
+
+void card_edit_page::mark_changed() const {
+    if (save_) save_->SetEnabled(true);
+}
+
+void card_edit_page::mark_saved() const {
+    if (save_) save_->SetEnabled(false);
+}
+
+void card_edit_page::later(std::function<void()> step) {
+    owner_.post_command([alive = std::weak_ptr<char>(life_), step = std::move(step)] {
+        if (!alive.expired()) step();
+    });
+}
+
+bool card_edit_page::edit_click(UiLib::TNotifyUI& msg) {
+    const UiLib::CDuiString& name = msg.pSender->GetName();
+    // The boxes they may show wait for the click's notification to end.
+    if (name == L"btn_save") {
+        later([this] { DoSaveInfo(); });
+        return true;
+    }
+    if (name == L"btn_close") {
+        later([this] {
+            if (can_leave_edit()) leave_edit();
+        });
+        return true;
+    }
+    return false;
 }
 
 const UiLib::CNotifyPump::MessageMap* panel_single_person_modify::GetMessageMap() const {
@@ -141,10 +174,7 @@ const UiLib::CNotifyPump::MessageMap* panel_single_person_modify::GetMessageMap(
     return &map;
 }
 
-void panel_single_person_modify::init_controls() {
-    save_ = find(L"btn_save");
-    may_close_ = [this](UiLib::EventArgs& args) { on_may_close(args); };
-    card_.card_events().RegisterEvent(card_may_close, &may_close_);
+void panel_single_person_modify::init_edit_controls() {
     saved_ = std::make_unique<module_subscription>(ev::EVT_EDIT_USER_INFO_SUCCESS,
                                                    [this](UiLib::EventArgs& args) { on_saved(args); });
     failed_ = std::make_unique<module_subscription>(ev::EVT_EDIT_USER_INFO_FAILED,
@@ -167,20 +197,20 @@ void panel_single_person_modify::on_event0(UiLib::EventArgs&) {
     glb::iuser_info* user = owner_.get_user_info();
     if (!user) return;
     kx::iface_holder<glb::iuser_info> held(user);
-    set_text(L"opt_birthday", text_or_empty(user->birthday));
-    set_text(L"user_info_sign", text_or_empty(user->signature));
-    set_text(L"edit_nickname", text_or_empty(user->nickname));
+    set_text(L"opt_birthday", kx::istr_text(user->birthday));
+    set_text(L"user_info_sign", kx::istr_text(user->signature));
+    set_text(L"edit_nickname", kx::istr_text(user->nickname));
     if (auto* sex = dynamic_cast<UiLib::CComboUI*>(find(L"combo_sex"))) sex->SelectItem(user->sex == kWoman ? 1 : 0);
-    set_text(L"user_info_mobile", text_or_empty(user->bind_mobile));
-    set_text(L"user_info_homephone", text_or_empty(user->tel_fix_home));
-    if (save_) save_->SetEnabled(false);
+    set_text(L"user_info_mobile", kx::istr_text(user->bind_mobile));
+    set_text(L"user_info_homephone", kx::istr_text(user->tel_fix_home));
+    mark_saved();
 }
 
 void panel_single_person_modify::OnChanged(UiLib::TNotifyUI& msg) {
     static const wchar_t* const watched[] = {L"opt_birthday", L"user_info_sign", L"edit_nickname",
                                              L"user_info_mobile", L"user_info_homephone", L"combo_sex"};
     for (const wchar_t* name : watched)
-        if (msg.pSender->GetName() == name && save_) save_->SetEnabled(true);
+        if (msg.pSender->GetName() == name) mark_changed();
 }
 
 void panel_single_person_modify::OnSelectChanged(UiLib::TNotifyUI& msg) {
@@ -189,30 +219,12 @@ void panel_single_person_modify::OnSelectChanged(UiLib::TNotifyUI& msg) {
 }
 
 void panel_single_person_modify::OnClick(UiLib::TNotifyUI& msg) {
-    const UiLib::CDuiString& name = msg.pSender->GetName();
-    if (name == L"btn_save") {
-        // The boxes it may show wait for the click's notification to end.
-        owner_.post_command([this, alive = std::weak_ptr<char>(life_)] {
-            if (!alive.expired()) DoSaveInfo();
-        });
-    } else if (name == L"btn_close") {
-        owner_.post_command([this, alive = std::weak_ptr<char>(life_)] {
-            if (!alive.expired() && can_leave_edit()) leave_edit();
-        });
-    }
-}
-
-bool panel_single_person_modify::can_leave_edit() const {
-    return !save_ || !save_->IsEnabled() || confirm_leave();
+    edit_click(msg);
 }
 
 void panel_single_person_modify::leave_edit() {
-    if (save_) save_->SetEnabled(false);
+    mark_saved();
     owner_.show_person_page(0);
-}
-
-void panel_single_person_modify::on_may_close(UiLib::EventArgs& args) {
-    if (!can_leave_edit()) ++*reinterpret_cast<int*>(args.lParam);
 }
 
 void panel_single_person_modify::DoSaveInfo() {
@@ -226,10 +238,10 @@ void panel_single_person_modify::DoSaveInfo() {
     if (!facade->CreateUserInfo(&made) || !made) return;
     kx::iface_holder<pub::IPubUserInfo> held_edit(made);
     auto* edit = static_cast<pub::UserInfoImpl*>(made);
-    const std::wstring nickname = trimmed(text_of(L"edit_nickname"));
-    const std::wstring phone = trimmed(text_of(L"user_info_homephone"));
+    const std::wstring nickname = trim_blanks(text_of(L"edit_nickname"));
+    const std::wstring phone = trim_blanks(text_of(L"user_info_homephone"));
     const std::wstring birthday = text_of(L"opt_birthday");
-    const std::wstring signature = trimmed(text_of(L"user_info_sign"));
+    const std::wstring signature = trim_blanks(text_of(L"user_info_sign"));
     if (nickname.empty()) {
         refuse_input(L"msgbox_nick_null", L"edit_nickname");
         return;
@@ -245,9 +257,9 @@ void panel_single_person_modify::DoSaveInfo() {
     const int32_t chosen_sex = sex && sex->GetCurSel() != 0 ? kWoman : kMan;
     // A record of no known sex shows as a man: choosing man again is no change.
     const bool sex_changed = (chosen_sex == kWoman) != (user->sex == kWoman);
-    const bool changed = birthday != text_or_empty(user->birthday) || signature != text_or_empty(user->signature) ||
-                         nickname != text_or_empty(user->nickname) || sex_changed ||
-                         phone != text_or_empty(user->tel_fix_home);
+    const bool changed = birthday != kx::istr_text(user->birthday) || signature != kx::istr_text(user->signature) ||
+                         nickname != kx::istr_text(user->nickname) || sex_changed ||
+                         phone != kx::istr_text(user->tel_fix_home);
     if (!changed) {
         leave_edit();
         return;
@@ -259,7 +271,7 @@ void panel_single_person_modify::DoSaveInfo() {
     edit->homeTelephone->assign(phone.c_str());
     edit->userNumber = user->user_id;
     facade->EditUserInfo(edit);
-    if (save_) save_->SetEnabled(false);
+    mark_saved();
 }
 
 void panel_single_person_modify::on_saved(UiLib::EventArgs&) {
@@ -275,12 +287,12 @@ void panel_single_person_modify::on_saved(UiLib::EventArgs&) {
         users->lock();
         kx::interface_lock hold(users);
         if (glb::iuser_info* own = users->user) {
-            record->birthday->assign(text_or_empty(own->birthday).c_str());
-            record->signature->assign(text_or_empty(own->signature).c_str());
-            record->nickname->assign(text_or_empty(own->nickname).c_str());
+            record->birthday->assign(kx::istr_text(own->birthday).c_str());
+            record->signature->assign(kx::istr_text(own->signature).c_str());
+            record->nickname->assign(kx::istr_text(own->nickname).c_str());
             record->sex = own->sex;
-            record->tel_fix_home->assign(text_or_empty(own->tel_fix_home).c_str());
-            record->email->assign(text_or_empty(own->email).c_str());
+            record->tel_fix_home->assign(kx::istr_text(own->tel_fix_home).c_str());
+            record->email->assign(kx::istr_text(own->email).c_str());
         }
     }
     record->release();
@@ -295,10 +307,9 @@ void panel_single_person_modify::on_save_failed(UiLib::EventArgs& args) {
     // lives; its text is copied now.
     UiLib::CDuiString text;
     text.Format(card_text(L"msgbox_update_info_fail").c_str(), message->c_str());
-    owner_.post_command([this, alive = std::weak_ptr<char>(life_), shown = std::wstring(text.GetData())] {
-        if (alive.expired()) return;
+    later([this, shown = std::wstring(text.GetData())] {
         UiLib::MessageBoxW::Show(card_.GetHWND(), shown.c_str(), card_text(L"msgbox_save_info").c_str(), 1, 1, 0);
-        if (!alive.expired() && save_) save_->SetEnabled(true);
+        mark_changed();
     });
 }
 

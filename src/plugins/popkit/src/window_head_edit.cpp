@@ -45,10 +45,6 @@ std::wstring text(const wchar_t* key) {
     return UiLib::CLanguageUI::GetString(kTexts, key).GetData();
 }
 
-std::wstring text_of(kx::istr* value) {
-    return value && value->c_str() ? value->c_str() : L"";
-}
-
 // The face-upload address of the web configuration, read once it is known.
 std::wstring face_upload_url() {
     static std::wstring known;
@@ -58,7 +54,7 @@ std::wstring face_upload_url() {
     kx::str_impl url;
     configuration->get_url(L"pc_custom_face_url", L"", &url);
     configuration->release();
-    known = text_of(&url);
+    known = kx::istr_text(&url);
     return known;
 }
 
@@ -188,7 +184,7 @@ std::wstring window_head_edit::current_face() const {
         glb::itribe_info* copy = nullptr;
         const bool cached = data->tribe_mgr && data->tribe_mgr->get_tribe_copy(group, &copy) && copy;
         data->common_data_mgr->get_group_face_file(static_cast<int32_t>(group),
-                                                   cached ? text_of(copy->tribe_avatar).c_str() : nullptr, face);
+                                                   cached ? kx::istr_text(copy->tribe_avatar).c_str() : nullptr, face);
         if (copy) copy->release();
         return face;
     }
@@ -197,7 +193,7 @@ std::wstring window_head_edit::current_face() const {
     user->lock();
     kx::interface_lock hold(user);
     const std::wstring id = std::to_wstring(static_cast<int32_t>(data->user_mgr.get_user_number()));
-    const std::wstring url = user->user ? text_of(user->user->face_url) : L"";
+    const std::wstring url = user->user ? kx::istr_text(user->user->face_url) : L"";
     const int32_t kind = user->user ? user->user->sex : 0;
     data->common_data_mgr->get_user_face_file(id.c_str(), url.c_str(), kind, face);
     return face;

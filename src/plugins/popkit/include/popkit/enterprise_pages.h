@@ -69,28 +69,22 @@ private:
 
 // The own card's enterprise edit page: mobile, office telephone, fax and e-mail of one
 // enterprise, saved through the bridge's enterprise facade.
-class panel_single_enterprise_modify : public card_page_base {
+class panel_single_enterprise_modify : public card_edit_page {
 public:
-    explicit panel_single_enterprise_modify(dlg_info_single& card);
-    ~panel_single_enterprise_modify() override;
+    using card_edit_page::card_edit_page;
     UiLib::CDuiString GetSkinFile() override { return L"popkit\\info_card\\panel_single_enterprise_modify.xml"; }
     const MessageMap* GetMessageMap() const override;
     void UpdateEnterUserInfo(std::shared_ptr<parlo::types::EnterUserInfo> member);
-    bool can_leave_edit() const;
-    void DoSaveInfo();
+    void DoSaveInfo() override;
 
 private:
-    void init_controls() override;
+    void init_edit_controls() override;
+    void leave_edit() override;
     void OnClick(UiLib::TNotifyUI& msg);
     void OnChanged(UiLib::TNotifyUI& msg);
-    void leave_edit();
 
-    dlg_info_single& owner_;
-    UiLib::CControlUI* save_ = nullptr;
     std::shared_ptr<parlo::types::EnterUserInfo> m_ptrEntUserInfo;
-    UiLib::EventHandler may_close_;
     std::vector<std::unique_ptr<module_subscription>> subscriptions_;
-    std::shared_ptr<char> life_ = std::make_shared<char>(0);
 };
 
 }  // namespace qel::popkit

@@ -9,6 +9,8 @@ namespace qel::popkit {
 // eight digits (both parts optional, so the empty text passes); else a mobile number, plain or
 // grouped with hyphens.
 bool check_phone(const std::wstring& text);
+// `text` without blanks, tabs and line ends at both ends.
+std::wstring trim_blanks(const std::wstring& text);
 // A mobile number: 1 followed by ten digits.
 bool check_mobile(const std::wstring& text);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,37 @@ protected:
     bool confirm_leave() const;
 };
 
+// An edit page of a card: unsaved edits are the enabled state of "btn_save"; the card's close
+// (card event 4) and the page's own close ask before such edits go; "btn_save" and "btn_close"
+// act after their click.
+class card_edit_page : public card_page_base {
+public:
+    explicit card_edit_page(dlg_info_single& card);
+    ~card_edit_page() override;
+    bool can_leave_edit() const;
+    virtual void DoSaveInfo() = 0;
+
+protected:
+    // Finds "btn_save" and takes part in the card's close; the page's own controls after it.
+    void init_controls() override;
+    virtual void init_edit_controls() = 0;
+    // Save disabled and the read-only page shown.
+    virtual void leave_edit() = 0;
+    // "btn_save" and "btn_close"; true when the click was one of them.
+    bool edit_click(UiLib::TNotifyUI& msg);
+    void mark_changed() const;
+    void mark_saved() const;
+    // Runs `step` after the current notification, while the page lives.
+    void later(std::function<void()> step);
+
+    dlg_info_single& owner_;
+    UiLib::CControlUI* save_ = nullptr;
+
+private:
+    UiLib::EventHandler may_close_;
+    std::shared_ptr<char> life_ = std::make_shared<char>(0);
+};
+
 // The person's data on a user card and, on the own card, the edit and authentication commands.
 class panel_single_person_readonly : public card_page_base {
 public:
@@ -51,31 +83,24 @@ private:
 
 // The own card's person edit page: nickname, signature, sex, birthday and home telephone, saved
 // through the bridge's user facade. Unsaved edits are the enabled state of "btn_save".
-class panel_single_person_modify : public card_page_base {
+class panel_single_person_modify : public card_edit_page {
 public:
-    explicit panel_single_person_modify(dlg_info_single& card);
-    ~panel_single_person_modify() override;
+    using card_edit_page::card_edit_page;
     UiLib::CDuiString GetSkinFile() override { return L"popkit\\info_card\\panel_single_person_modify.xml"; }
     const MessageMap* GetMessageMap() const override;
     void on_event0(UiLib::EventArgs& args) override;
-    bool can_leave_edit() const;
-    void DoSaveInfo();
+    void DoSaveInfo() override;
 
 private:
-    void init_controls() override;
+    void init_edit_controls() override;
+    void leave_edit() override;
     void OnClick(UiLib::TNotifyUI& msg);
     void OnChanged(UiLib::TNotifyUI& msg);
     void OnSelectChanged(UiLib::TNotifyUI& msg);
-    void on_may_close(UiLib::EventArgs& args);
     void on_saved(UiLib::EventArgs& args);
     void on_save_failed(UiLib::EventArgs& args);
-    void leave_edit();
 
-    dlg_info_single& owner_;
-    UiLib::CControlUI* save_ = nullptr;
-    UiLib::EventHandler may_close_;
     std::unique_ptr<module_subscription> saved_, failed_;
-    std::shared_ptr<char> life_ = std::make_shared<char>(0);
 };
 
 }  // namespace qel::popkit
