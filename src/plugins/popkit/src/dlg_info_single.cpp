@@ -14,7 +14,7 @@
 #include "interface/module_ids.h"
 #include "interface/pub/iimuser.h"
 #include "interface/talkpane_interface.h"
-#include "parlo/service/result/enterprise_results.h"
+#include "interface/pub/enter_info_result.h"
 #include "popkit/enterprise_pages.h"
 #include "popkit/plugin_services.h"
 #include "popkit/window_head_edit.h"

@@ -18,7 +18,7 @@
 #include "interface/module_ids.h"
 #include "interface/pub/enter_user_info.h"
 #include "interface/pub/iiment.h"
-#include "parlo/service/result/enterprise_results.h"
+#include "interface/pub/enter_info_result.h"
 #include "popkit/dlg_info_single.h"
 #include "popkit/input_checks.h"
 #include "popkit/plugin_services.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <memory>
-#include <parlo/types/enterprise.h>
+#include "interface/pub/enter_info_result.h"
 #include <string>
 #include <vector>
 #include <uilib/container.h>
