@@ -150,9 +150,10 @@ TEST_F(HeadEditor, OkSavesUploadsAndSetsTheAvatar) {
     const int result = run([](window_head_edit& window) {
         click(window, L"btn_sel_image");
         uitest::grab(window);
-        click(window, L"btn_ok");
-        // The upload's answer closes the window.
+        window.UiLib::WindowImplBase::GetPaintManager().UpdateLayout();
         const UiLib::HWND handle = window.GetHWND();
+        ASSERT_TRUE(uitest::click(window, window.UiLib::WindowImplBase::GetPaintManager(), L"btn_ok"));
+        // The upload's answer closes (and deletes) the window: nothing of it is touched after.
         EXPECT_TRUE(uitest::pump_until([handle] { return !UiLib::IsWindow(handle); }, 10000));
     });
     EXPECT_EQ(result, 1);
