@@ -80,7 +80,11 @@ protected:
 };
 
 TEST_F(HeadEditor, OkBeforeAPictureClosesWithTwoAndSavesNothing) {
-    EXPECT_EQ(run([](window_head_edit& window) { click(window, L"btn_ok"); }), 2);
+    // The click closes the window: nothing of it is touched after.
+    EXPECT_EQ(run([](window_head_edit& window) {
+                  EXPECT_TRUE(uitest::click(window, window.UiLib::WindowImplBase::GetPaintManager(), L"btn_ok"));
+              }),
+              2);
     EXPECT_TRUE(fs::is_empty(folder_.path()));
 }
 

@@ -13,9 +13,12 @@
 
 namespace qel::popkit {
 
-event_base::~event_base() {
+event_base::~event_base() { stop_listening(); }
+
+void event_base::stop_listening() {
     if (!centre_) return;
     for (UiLib::UINT id = 0; id < 3; ++id) centre_->RemoveEvent(id, &handlers_[id]);
+    centre_ = nullptr;
 }
 
 void event_base::listen(UiLib::EventCenter& centre) {
@@ -29,7 +32,8 @@ void event_base::listen(UiLib::EventCenter& centre) {
 
 dlg_info_base::dlg_info_base() : VirtualWindowBase(&m_PaintManager, this) {}
 
-dlg_info_base::~dlg_info_base() = default;
+// The card listens on its own centre, which goes before the card's listener part.
+dlg_info_base::~dlg_info_base() { stop_listening(); }
 
 int32_t dlg_info_base::get_my_user_id() const {
     kx::statebank_wrapper* data = services().global_data;

@@ -42,6 +42,8 @@ public:
 
 protected:
     void listen(UiLib::EventCenter& centre);
+    // Removes the handlers; a listener whose centre dies before its own base part calls this.
+    void stop_listening();
 
 private:
     UiLib::EventCenter* centre_ = nullptr;
