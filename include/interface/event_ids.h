@@ -183,7 +183,10 @@ inline constexpr int32_t EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT = 24374;
 // Changes of the enterprise directory pushed by the service.
 inline constexpr int32_t EVT_ENT_MEMBER_REMOVED = 21147;
 inline constexpr int32_t EVT_ENT_MEMBER_ADDED = 24303;
+inline constexpr int32_t EVT_ENT_DEPT_INFO_CHANGED = 24304;
+inline constexpr int32_t EVT_ENT_DEPT_ADDED = 24305;
 inline constexpr int32_t EVT_ENT_DEPT_REMOVED = 24306;
+inline constexpr int32_t EVT_ENT_DEPT_MEMBER_INFO_MODIFIED = 24307;
 inline constexpr int32_t EVT_ENT_MEMBER_IDENTITY_UPDATE = 24360;
 inline constexpr int32_t EVT_ENT_DEPT_MEMBER_ADDED = 24361;
 inline constexpr int32_t EVT_ENT_DEPT_MEMBER_REMOVED = 24362;
@@ -223,6 +226,49 @@ inline constexpr int32_t EVT_GET_FRIEND_INFO_RESULT = 24365;
 inline constexpr int32_t EVT_UPDATE_PASSWORD_SUCCESS = 24372;
 inline constexpr int32_t EVT_UPDATE_PASSWORD_FAILED = 24373;
 
+// The contacts plug-in's events: a tribe it created or was told of, and the main window's word
+// that a tab's page is shown.
+inline constexpr int32_t EVT_TRIBE_ADDED = 21201;
+inline constexpr int32_t EVT_MAIN_TAB_SHOWN = 21250;
+// The directory plug-in's events: the main window selects the tab whose name the data points at
+// (21230, on the toolkit's global centre); an enterprise's data was read from the cache (26035,
+// the plug-in's own).
+inline constexpr int32_t EVT_SELECT_MAIN_TAB = 21230;
+inline constexpr int32_t EVT_RESERVED_21253 = 21253;
+inline constexpr int32_t EVT_ORG_ENT_DATA_READY = 26035;
+
+// Ids the contacts plug-in subscribes to that no handler acts on: delivered and dropped.
+inline constexpr int32_t EVT_RESERVED_21251 = 21251;
+inline constexpr int32_t EVT_RESERVED_21254 = 21254;
+inline constexpr int32_t EVT_RESERVED_21255 = 21255;
+inline constexpr int32_t EVT_RESERVED_21256 = 21256;
+inline constexpr int32_t EVT_RESERVED_21257 = 21257;
+inline constexpr int32_t EVT_RESERVED_21258 = 21258;
+inline constexpr int32_t EVT_RESERVED_22028 = 22028;
+inline constexpr int32_t EVT_RESERVED_22029 = 22029;
+inline constexpr int32_t EVT_RESERVED_22030 = 22030;
+inline constexpr int32_t EVT_RESERVED_22031 = 22031;
+inline constexpr int32_t EVT_RESERVED_22032 = 22032;
+inline constexpr int32_t EVT_RESERVED_22033 = 22033;
+inline constexpr int32_t EVT_RESERVED_22034 = 22034;
+inline constexpr int32_t EVT_RESERVED_22035 = 22035;
+inline constexpr int32_t EVT_RESERVED_22036 = 22036;
+inline constexpr int32_t EVT_RESERVED_22037 = 22037;
+inline constexpr int32_t EVT_RESERVED_22038 = 22038;
+inline constexpr int32_t EVT_RESERVED_22039 = 22039;
+inline constexpr int32_t EVT_RESERVED_22355 = 22355;
+inline constexpr int32_t EVT_RESERVED_22356 = 22356;
+inline constexpr int32_t EVT_RESERVED_22357 = 22357;
+inline constexpr int32_t EVT_RESERVED_22358 = 22358;
+inline constexpr int32_t EVT_RESERVED_22359 = 22359;
+inline constexpr int32_t EVT_RESERVED_22360 = 22360;
+inline constexpr int32_t EVT_RESERVED_22361 = 22361;
+inline constexpr int32_t EVT_RESERVED_22362 = 22362;
+inline constexpr int32_t EVT_RESERVED_22363 = 22363;
+inline constexpr int32_t EVT_RESERVED_22364 = 22364;
+inline constexpr int32_t EVT_RESERVED_22365 = 22365;
+inline constexpr int32_t EVT_RESERVED_22373 = 22373;
+
 // Host events the chat plug-in subscribes besides the ones above.
 inline constexpr int32_t EVT_CAPTURE_SCREEN_BEGIN = 21197;
 inline constexpr int32_t EVT_CAPTURE_SCREEN_END = 21198;
@@ -236,6 +282,9 @@ inline constexpr uint32_t EVT_SESSION_UNREAD_CLEARED = 23829;
 inline constexpr uint32_t EVT_CHAT_TRAY_NOTIFY = 23830;
 inline constexpr uint32_t EVT_CHAT_RECENT_NOTIFY = 23831;
 inline constexpr uint32_t EVT_RECENT_CONTACT_REMOVED = 23832;
+// A user card asks the directory to show a department (wparam enterprise id, shared data the
+// department id text).
+inline constexpr uint32_t EVT_SHOW_DEPARTMENT = 21277;
 inline constexpr uint32_t EVT_MESSAGE_IMAGE_DOWNLOADED = 23844;
 inline constexpr uint32_t EVT_SHOW_MAIN_WINDOW = 23845;
 inline constexpr uint32_t EVT_URL_FILE_DOWNLOADED = 23847;

@@ -27,26 +27,62 @@ public:
 }  // namespace qel::discovery
 
 namespace qel::peoplepane {
+// The contacts plug-in's operations on tribes, its search window and its pickers ("ipeoplepane",
+// one object per process; release does nothing). Ids are decimal texts; a null or empty one makes
+// the operation answer 0 at once. Operations 1 to 7 answer the bridge's request id (0 when
+// refused); the service's answer comes later as a bridge event.
 class ipeoplepane : public kx::interface_base {
 public:
     static constexpr const wchar_t* interface_name = kx::interface_names::ipeoplepane;
-    // Lets the user choose one of the enterprises they manage, in a window over `parent`; 0 when
-    // the choice was cancelled.
-    virtual int32_t select_enterprise(UiLib::HWND parent) = 0;
-    // The search window in buddy mode, in front (mode 0).
-    virtual void set_search_mode(int32_t mode) = 0;
-    // The friend search window in front for the user id text.
-    virtual void show_search_buddy(const wchar_t* user_id) = 0;
-    // The member picker over `parent` (`preset`: user id text -> name, or null), then the new
-    // tribe and its chat; `enterprise` 1 makes an enterprise tribe, 0 a common one. The result
-    // carries no information.
-    virtual int32_t create_tribe(UiLib::HWND parent, kx::istr2str_map* preset, int32_t enterprise) = 0;
+    virtual uint32_t dissolve_tribe(const wchar_t* tribe_id) = 0;
+    virtual uint32_t exit_tribe(const wchar_t* tribe_id) = 0;
+    virtual uint32_t delete_tribe_member(const wchar_t* tribe_id, const wchar_t* user_id) = 0;
+    // One removal per listed user id; the last request id.
+    virtual uint32_t delete_tribe_members(const wchar_t* tribe_id, kx::ivec_str* user_ids) = 0;
     // Invites the listed user ids (members already in are skipped) into the group: the request
     // id of the invitation, answered by EVT_INVITE_USERS_JOIN_GROUP_RESULT; 0 when the group is
     // unknown, nobody is left to invite or the group facade is missing.
-    virtual uint32_t add_tribe_members(const wchar_t* group_id, kx::ivec_str* user_ids) = 0;
+    virtual uint32_t add_tribe_members(const wchar_t* tribe_id, kx::ivec_str* user_ids) = 0;
+    virtual uint32_t set_tribe_member_subadmin(const wchar_t* tribe_id, const wchar_t* user_id) = 0;
+    virtual uint32_t cancel_tribe_member_subadmin(const wchar_t* tribe_id, const wchar_t* user_id) = 0;
+    // The search window in front on its friends (0) or tribes (1) page.
+    virtual int32_t set_search_mode(int32_t mode) = 0;
+    // The search window's friends or tribes page with `text` entered and searched.
+    virtual int32_t show_search_buddy(const wchar_t* text) = 0;
+    virtual int32_t show_search_tribe(const wchar_t* text) = 0;
+    // The member picker over `parent` (`preset`: user id text -> name, or null), then the new
+    // tribe and its chat; `enterprise` makes an enterprise tribe. The result carries no
+    // information.
+    virtual int32_t create_tribe(UiLib::HWND parent, kx::istr2str_map* preset, bool enterprise) = 0;
+    // Lets the user choose one of their enterprises, in a window over `parent`; 0 when there is
+    // none or the choice was cancelled.
+    virtual int32_t select_enterprise(UiLib::HWND parent) = 0;
+};
+
+// A small record made anew for each query ("ient_data"); the caller releases it.
+class ient_data : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = kx::interface_names::ient_data;
 };
 }  // namespace qel::peoplepane
+
+namespace qel::orgpane {
+// The directory plug-in ("iorgpane_interface", one object per process; release does nothing).
+class iorgpane_interface : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = kx::interface_names::iorgpane_interface;
+    // Selects the directory tab and shows the create-organization page in the main panel.
+    virtual void open_create_organization() = 0;
+    // True once the directory's panel exists; the argument is not read.
+    virtual bool is_ready(void* tree) = 0;
+    // That enterprise's row fetches its data again (on the UI thread; the caller waits); false
+    // before the panel exists, true otherwise, also for an enterprise without a row.
+    virtual bool reload_enterprise(uint32_t ent_id) = 0;
+    // Kept for the slot order; false.
+    virtual bool Reserved14(intptr_t, intptr_t) = 0;
+    virtual bool Reserved15(intptr_t) = 0;
+};
+}  // namespace qel::orgpane
 
 class CCefBrowserExUI;
 

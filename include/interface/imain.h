@@ -97,4 +97,27 @@ T* query_module_as(imain* host, const wchar_t* module_id) {
     return static_cast<T*>(found);
 }
 
+// Runs `call` on the module `module_id`'s interface T and releases it; false (nothing run) when
+// the module is not loaded or does not answer.
+template <class T, class Call>
+bool with_module(imain* host, const wchar_t* module_id, Call&& call) {
+    T* found = query_module_as<T>(host, module_id);
+    if (!found) return false;
+    call(*found);
+    found->release();
+    return true;
+}
+
+// Subscribes `module` (the regist_info's module record) to `ids` of event type `type`, in order.
+template <int32_t Count>
+bool subscribe_events(imain* host, void* module, int32_t type, const int32_t (&ids)[Count]) {
+    if (!host) return false;
+    event_subscription record;
+    record.event_type = type;
+    record.module = module;
+    record.ids = ids;
+    record.count = Count;
+    return host->register_item(&record, register_event_subscription, 0);
+}
+
 }  // namespace qel::kx

@@ -29,6 +29,8 @@ class user_mgr_holder : public glb_holder<glb::iuser_mgr> {
 public:
     int32_t get_user_number() const;
     void set_user_number(int32_t number);
+    // The signed-in user's display name (empty when not set).
+    std::wstring get_user_name() const;
     std::wstring get_token() const;
     void set_token(const wchar_t* token);
     void set_account(const wchar_t* account);

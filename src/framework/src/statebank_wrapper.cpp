@@ -35,6 +35,13 @@ void user_mgr_holder::set_user_number(int32_t number) {
     });
 }
 
+std::wstring user_mgr_holder::get_user_name() const {
+    return under_lock(ptr_, [](glb::iuser_mgr& m) {
+        const wchar_t* name = m.user && m.user->nickname ? m.user->nickname->c_str() : nullptr;
+        return std::wstring(name ? name : L"");
+    });
+}
+
 std::wstring user_mgr_holder::get_token() const {
     return under_lock(ptr_, [](glb::iuser_mgr& m) { return std::wstring(m.token->c_str()); });
 }

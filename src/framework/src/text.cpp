@@ -159,4 +159,15 @@ std::string url_encode(const std::string& bytes) {
     return out;
 }
 
+std::wstring fill_text_slots(std::wstring format, std::initializer_list<std::wstring> arguments) {
+    std::size_t from = 0;
+    for (const std::wstring& argument : arguments) {
+        const std::size_t at = format.find(L"%s", from);
+        if (at == std::wstring::npos) break;
+        format.replace(at, 2, argument);
+        from = at + argument.size();
+    }
+    return format;
+}
+
 }  // namespace qel::kx::utility

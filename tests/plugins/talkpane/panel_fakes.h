@@ -120,11 +120,19 @@ private:
 
 class people : public recorder<qel::peoplepane::ipeoplepane> {
 public:
+    uint32_t dissolve_tribe(const wchar_t*) override { return 0; }
+    uint32_t exit_tribe(const wchar_t*) override { return 0; }
+    uint32_t delete_tribe_member(const wchar_t*, const wchar_t*) override { return 0; }
+    uint32_t delete_tribe_members(const wchar_t*, qel::kx::ivec_str*) override { return 0; }
+    uint32_t set_tribe_member_subadmin(const wchar_t*, const wchar_t*) override { return 0; }
+    uint32_t cancel_tribe_member_subadmin(const wchar_t*, const wchar_t*) override { return 0; }
+    int32_t show_search_tribe(const wchar_t*) override { return 0; }
     int32_t select_enterprise(UiLib::HWND) override { return 0; }
-    void set_search_mode(int32_t mode) override {
+    int32_t set_search_mode(int32_t mode) override {
         calls.push_back("set_search_mode " + std::to_string(mode));
+        return 0;
     }
-    int32_t create_tribe(UiLib::HWND, qel::kx::istr2str_map* preset, int32_t flag) override {
+    int32_t create_tribe(UiLib::HWND, qel::kx::istr2str_map* preset, bool flag) override {
         std::string line = "create_tribe";
         if (preset)
             for (preset->move_first(); !preset->is_end(); preset->move_next())
@@ -139,8 +147,9 @@ public:
         calls.push_back(line);
         return request_id;
     }
-    void show_search_buddy(const wchar_t* user) override {
+    int32_t show_search_buddy(const wchar_t* user) override {
         calls.push_back("show_search_buddy " + narrow(user));
+        return 0;
     }
     uint32_t request_id = 77;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,11 @@ std::string base64_encode(const std::string& bytes);
 // or a format the rules reject.
 std::optional<std::wstring> format_wide(const wchar_t* format, ...);
 std::optional<std::wstring> format_wide_v(const wchar_t* format, va_list args);
+
+// A language text's "%s" slots filled in order with `arguments` (slots beyond them stay as they
+// are). The text never reaches a printf-style formatter, so a translation cannot make it read
+// arguments that are not there.
+std::wstring fill_text_slots(std::wstring format, std::initializer_list<std::wstring> arguments);
 
 // Form encoding: letters and digits stay, the space becomes "+", every other byte "%XX".
 std::string url_encode(const std::string& bytes);

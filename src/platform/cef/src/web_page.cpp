@@ -26,7 +26,6 @@
 #include "engine_state.h"
 #include "error_page.h"
 #include "invoke_scheme.h"
-#include "qelcef/engine.h"
 #include "qelcef/page.h"
 #include "qelcef/service_hosts.h"
 #include "value_json.h"
@@ -401,11 +400,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<page> page::create(QWidget* parent, const page_options& options, page_events events) {
-    if (!started() || !parent) return nullptr;
+namespace detail {
+
+std::unique_ptr<page> create_page(QWidget* parent, const page_options& options, page_events events) {
     return std::make_unique<page_impl>(parent, options, std::move(events));
 }
 
-page::~page() = default;
+}  // namespace detail
 
 }  // namespace qelcef

@@ -6,6 +6,7 @@
 #include <uilib/notify.h>
 
 #include "framework/friendly_time.h"
+#include "framework/text.h"
 #include "homeview/face_image.h"
 #include "homeview/label_multi.h"
 #include "homeview/notice_fields.h"
@@ -39,14 +40,6 @@ UiLib::CLabelUI* one_line_label(UiLib::CContainerUI* parent, const std::wstring&
     label->SetAttribute(L"endellipsis", L"true");
     label->SetFixedHeight(QFontMetrics(control_font(label, font)).lineSpacing());
     return label;
-}
-
-// The language file's format with its one "%s" replaced by `argument`; the text never reaches a
-// printf-style formatter, so a translation cannot make it read arguments that are not there.
-std::wstring fill_format(std::wstring format, const std::wstring& argument) {
-    const std::size_t at = format.find(L"%s");
-    if (at != std::wstring::npos) format.replace(at, 2, argument);
-    return format;
 }
 
 // The parts of a block's skin that are the plug-in's own controls.
@@ -176,7 +169,7 @@ void BusiNoticeItemMain::Display() {
     UiLib::CControlUI* footer = FindControl(L"attach_and_feedback");
     const std::wstring count = attachment_count_text(ptr_info_->attachNum);
     if (UiLib::CControlUI* attachment = FindControl(L"attachment"); attachment && !count.empty()) {
-        const std::wstring text = fill_format(language_text(L"busi_notice", L"att_num"), count);
+        const std::wstring text = kx::utility::fill_text_slots(language_text(L"busi_notice", L"att_num"), {count});
         attachment->SetText(text.c_str());
         attachment->SetFixedWidth(
             QFontMetrics(control_font(attachment, 0)).horizontalAdvance(QString::fromStdWString(text)) +

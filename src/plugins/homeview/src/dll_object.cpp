@@ -78,18 +78,8 @@ void dll_object::register_container() {
 }
 
 void dll_object::subscribe_events(void* module) {
-    kx::imain* host = services().host;
-    if (!host) return;
-    const auto subscribe = [&](int32_t type, const int32_t* ids, int32_t count) {
-        kx::event_subscription record;
-        record.event_type = type;
-        record.module = module;
-        record.ids = ids;
-        record.count = count;
-        host->register_item(&record, kx::register_event_subscription, 0);
-    };
-    subscribe(kx::events::type_data, data_events, static_cast<int32_t>(std::size(data_events)));
-    subscribe(kx::events::type_service, service_events, static_cast<int32_t>(std::size(service_events)));
+    kx::subscribe_events(services().host, module, kx::events::type_data, data_events);
+    kx::subscribe_events(services().host, module, kx::events::type_service, service_events);
 }
 
 void dll_object::on_unregist() {

@@ -21,14 +21,7 @@ uint32_t my_user_id() {
 
 std::wstring my_user_name() {
     auto* data = services().global_data;
-    if (!data || !data->user_mgr) return {};
-    glb::iuser_mgr* users = data->user_mgr.get();
-    users->lock();
-    std::wstring name;
-    if (users->user && users->user->nickname && users->user->nickname->c_str())
-        name = users->user->nickname->c_str();
-    users->unlock();
-    return name;
+    return data ? data->user_mgr.get_user_name() : std::wstring();
 }
 
 }  // namespace qel::homeview

@@ -55,9 +55,22 @@ public:
         note(std::string("select_enterprise parent=") + (parent ? "1" : "0"));
         return chosen ? std::atoi(chosen) : 0;
     }
-    void set_search_mode(int32_t mode) override { note("set_search_mode " + std::to_string(mode)); }
-    void show_search_buddy(const wchar_t* user_id) override { note("show_search_buddy " + narrow(user_id)); }
-    int32_t create_tribe(UiLib::HWND parent, qel::kx::istr2str_map* preset, int32_t inner) override {
+    int32_t set_search_mode(int32_t mode) override {
+        note("set_search_mode " + std::to_string(mode));
+        return 0;
+    }
+    int32_t show_search_buddy(const wchar_t* user_id) override {
+        note("show_search_buddy " + narrow(user_id));
+        return 0;
+    }
+    int32_t show_search_tribe(const wchar_t*) override { return 0; }
+    uint32_t dissolve_tribe(const wchar_t*) override { return 0; }
+    uint32_t exit_tribe(const wchar_t*) override { return 0; }
+    uint32_t delete_tribe_member(const wchar_t*, const wchar_t*) override { return 0; }
+    uint32_t delete_tribe_members(const wchar_t*, qel::kx::ivec_str*) override { return 0; }
+    uint32_t set_tribe_member_subadmin(const wchar_t*, const wchar_t*) override { return 0; }
+    uint32_t cancel_tribe_member_subadmin(const wchar_t*, const wchar_t*) override { return 0; }
+    int32_t create_tribe(UiLib::HWND parent, qel::kx::istr2str_map* preset, bool inner) override {
         note(std::string("create_tribe parent=") + (parent ? "1" : "0") + " members=" + (preset ? "1" : "0") +
              " inner=" + std::to_string(inner));
         return 0;

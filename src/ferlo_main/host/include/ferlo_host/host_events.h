@@ -19,8 +19,8 @@ inline constexpr int32_t EVT_PATCH_UPDATE_LAUNCHED = 2030;
 // The main window's own ids. 21250 goes to a tab's module when its page is shown; 21259 and
 // 21262 come from the search panel (closed; caret back into the box); 21230 selects the tab whose
 // wide name the payload points at.
-inline constexpr int32_t EVT_SELECT_MAIN_TAB = 21230;
-inline constexpr int32_t EVT_MAIN_TAB_SHOWN = 21250;
+using qel::kx::events::EVT_SELECT_MAIN_TAB;
+using qel::kx::events::EVT_MAIN_TAB_SHOWN;
 inline constexpr int32_t EVT_SEARCH_CLOSE = 21259;
 inline constexpr int32_t EVT_SEARCH_FOCUS_EDIT = 21262;
 // Message code of imain::post_message records that are broadcasts to the host windows.

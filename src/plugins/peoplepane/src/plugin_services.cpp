@@ -1,0 +1,69 @@
+#include "peoplepane/plugin_services.h"
+
+#include <cwchar>
+#include <uilib/event_center.h>
+#include <uilib/language.h>
+
+namespace qel::peoplepane {
+
+plugin_services& services() {
+    static plugin_services current;
+    return current;
+}
+
+UiLib::EventCenter& get_event_center() {
+    static UiLib::EventCenter center;
+    return center;
+}
+
+uint32_t my_user_id() {
+    auto* data = services().global_data;
+    return data ? static_cast<uint32_t>(data->user_mgr.get_user_number()) : 0;
+}
+
+std::wstring my_user_name() {
+    auto* data = services().global_data;
+    return data ? data->user_mgr.get_user_name() : std::wstring();
+}
+
+bool missing(const wchar_t* text) {
+    return !text || !*text;
+}
+
+uint32_t id_of(const wchar_t* text) {
+    return missing(text) ? 0 : static_cast<uint32_t>(std::wcstoul(text, nullptr, 10));
+}
+
+std::wstring picture_file(const std::wstring& path) {
+    if (path.empty() || path.front() == L'/') return path;
+    const wchar_t* folder = services().host ? services().host->get_path(kx::path_data) : nullptr;
+    std::wstring file = folder ? folder : L"";
+    if (!file.empty() && file.back() != L'/') file += L'/';
+    return file + path;
+}
+
+std::wstring user_face_file(uint32_t user_id, const wchar_t* url, int32_t sex) {
+    kx::statebank_wrapper* data = services().global_data;
+    if (!data || !data->common_data_mgr) return {};
+    kx::istr* face = nullptr;
+    data->common_data_mgr->get_user_face_path(std::to_wstring(user_id).c_str(), url ? url : L"", sex, &face);
+    if (!face) return {};
+    std::wstring path = face->c_str() ? face->c_str() : L"";
+    face->release();
+    return picture_file(path);
+}
+
+std::wstring tribe_face_file(uint32_t tribe_id, const wchar_t* url) {
+    kx::statebank_wrapper* data = services().global_data;
+    if (!data || !data->common_data_mgr) return {};
+    wchar_t face[glb::kFacePathCapacity] = {};
+    data->common_data_mgr->get_group_face_file(static_cast<int32_t>(tribe_id), url ? url : L"", face);
+    face[glb::kFacePathCapacity - 1] = L'\0';
+    return picture_file(face);
+}
+
+std::wstring lang(const wchar_t* group, const wchar_t* key) {
+    return static_cast<const wchar_t*>(UiLib::CLanguageUI::GetString(group, key));
+}
+
+}  // namespace qel::peoplepane

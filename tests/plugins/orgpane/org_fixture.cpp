@@ -1,0 +1,225 @@
+#include "org_fixture.h"
+
+#include <chrono>
+#include <peers/loopback/demo_seed.h>
+#include <peers/loopback/enter_directory.h>
+#include <thread>
+#include <uilib/dispatcher.h>
+#include <uilib/language.h>
+#include <uilib/uilib.h>
+#include <uitest/ui_driver.h>
+
+#include "interface/event_ids.h"
+#include "interface/event_param.h"
+#include "interface/module_exports.h"
+#include "interface/module_ids.h"
+#include "orgpane/dlg_impl.h"
+#include "orgpane/node_enterprise.h"
+#include "orgpane/plugin_services.h"
+#include "orgpane/tree_enterprise.h"
+
+namespace org_test {
+
+using namespace std::chrono_literals;
+using plugin_module = qel::kx::single_module_object<qel::orgpane::dll_object>;
+namespace ids = qel::kx::module_ids;
+namespace enter_rpc = loopback::enter_rpc;
+
+class org_window : public UiLib::WindowImplBase, public UiLib::VirtualWindowBase {
+public:
+    org_window() : VirtualWindowBase(&m_PaintManager, this) {}
+    UiLib::LPCTSTR GetWindowClassName() const override { return L"orgpane_test_window"; }
+    UiLib::CDuiString GetSkinFile() override {
+        return L"<Window size=\"300,600\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"14\" "
+               L"default=\"true\"/><HorizontalLayout name=\"orgpane\"/></Window>";
+    }
+};
+
+namespace {
+
+void add_enterprise(loopback::ServiceStore& store, uint32_t id, const char* name, int32_t joined) {
+    enter_rpc::EnterInfo info;
+    info.enterId = static_cast<int32_t>(id);
+    if (*name) info.__set_enterName(name);
+    info.__set_joinTime(joined);
+    loopback::store_enterprise(store, info);
+}
+
+void seed(bridge_test::BridgeFixture& bridge) {
+    loopback::ServiceStore& store = bridge.store();
+    ASSERT_EQ(loopback::seed_demo(store, loopback::random_secret).status, loopback::SeedResult::Status::seeded);
+    if (auto demo = loopback::find_enterprise(store, static_cast<int32_t>(kDemoEnt))) {
+        demo->__set_joinTime(50);
+        loopback::store_enterprise(store, *demo);
+    }
+    add_enterprise(store, kEntA, "甲公司", 100);
+    add_enterprise(store, kEntB, "乙公司", 300);
+    add_enterprise(store, kEntC, "丙公司", 200);
+    add_enterprise(store, kEntD, "丁公司", 100);
+    add_enterprise(store, kEntE, "", 400);
+    // Each has a root department, as a directory file always does.
+    for (const uint32_t id : {kEntA, kEntB, kEntC, kEntD, kEntE}) {
+        enter_rpc::DepartmentInfo root;
+        root.deptId = "0";
+        root.__set_deptName("总部");
+        root.__set_parentId("-1");
+        loopback::store_department(store, static_cast<int32_t>(id), root);
+    }
+    loopback::store_user_enters(store, static_cast<int32_t>(kMe),
+                                {static_cast<int32_t>(kDemoEnt), static_cast<int32_t>(kEntA),
+                                 static_cast<int32_t>(kEntB), static_cast<int32_t>(kEntC),
+                                 static_cast<int32_t>(kEntD), static_cast<int32_t>(kEntE)},
+                                static_cast<int32_t>(kEntB), 1);
+}
+
+}  // namespace
+
+org_host::org_host(bridge_test::RecordingHost& bridge_host)
+    : bridge_host_(bridge_host), data_folder_(QEL_DIST_DIR L"/data/") {
+    chat_module_.interfaces[qel::talkpane::talkpane_interface::interface_name] = &chat;
+    home_module_.interfaces[qel::homeview::ihomeview_interface::interface_name] = &home;
+    popkit_module_.interfaces[qel::popkit::dlg_info_card_interface::interface_name] = &cards;
+    set_finder([this](void** out, const std::wstring& module, const std::wstring& name) {
+        if (module == ids::talkpane) return chat_module_.query_interface(out, name.c_str());
+        if (module == ids::homeview) return home_module_.query_interface(out, name.c_str());
+        if (module == ids::popkit) return popkit_module_.query_interface(out, name.c_str());
+        return bridge_host_.query_interface_ex(out, module.c_str(), name.c_str());
+    });
+}
+
+bool org_host::query_interface(void** out, const wchar_t* name) {
+    return bridge_host_.query_interface(out, name);
+}
+
+const wchar_t* org_host::get_path(int32_t index) {
+    return index == qel::kx::path_data ? data_folder_.c_str() : bridge_host_.get_path(index);
+}
+
+bool org_host::register_item(void* item, int32_t kind, intptr_t) {
+    if (!item) return false;
+    if (kind == qel::kx::register_event_subscription) {
+        const auto* record = static_cast<const qel::kx::event_subscription*>(item);
+        subscriptions.push_back({record->event_type, std::vector<int32_t>(record->ids, record->ids + record->count)});
+        return true;
+    }
+    if (kind != qel::kx::register_main_tab) return false;
+    const auto* tab = static_cast<const qel::kx::main_tab_info*>(item);
+    const auto text = [](const wchar_t* value) { return std::wstring(value ? value : L""); };
+    tabs.push_back({tab->show_kind, tab->page_kind, text(tab->caption), text(tab->name), text(tab->layout_file),
+                    text(tab->module_id)});
+    return window && window->AddVirtualWindow(tab->name, static_cast<UiLib::IVirtualWindow*>(tab->window));
+}
+
+org_host& OrgpaneTest::host() {
+    static org_host* const made = new org_host(signed_in().bridge.host());
+    return *made;
+}
+
+qel::orgpane::dll_object& OrgpaneTest::plugin() {
+    static auto* const made = dynamic_cast<qel::orgpane::dll_object*>(plugin_module::create());
+    return *made;
+}
+
+qel::kx::statebank_wrapper& OrgpaneTest::data() {
+    return *qel::orgpane::services().global_data;
+}
+
+void OrgpaneTest::SetUpTestSuite() {
+    if (qel::orgpane::services().global_data) return;
+    UiLib::Dispatcher::GetMainThreadId();
+    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
+    bridge_test::SignedInBridge& signed_in = bridge_test::SignedIn(seed);
+    ASSERT_TRUE(signed_in.signedIn);
+    auto* window = new org_window;
+    ASSERT_NE(window->Create(nullptr, L"directory", 0, 0), nullptr);
+    host().window = window;
+    qel::kx::regist_info info;
+    info.main = &host();
+    info.module = static_cast<qel::kx::idll*>(&plugin());
+    info.paint_manager = &window->WindowImplBase::GetPaintManager();
+    info.main_window = static_cast<UiLib::WindowImplBase*>(window);
+    qel::kx::regist_out out;
+    ASSERT_TRUE(plugin().on_regist(&info, &out));
+    window->WindowImplBase::GetPaintManager().UpdateLayout();
+    signed_in.bridge.at_exit([window] {
+        plugin().on_unregist();
+        plugin_module::destroy();
+        window->Close();
+    });
+}
+
+void OrgpaneTest::SetUp() {
+    mark_ = signed_in().bridge.host().events().size();
+    host().record.lines.clear();
+}
+
+bool OrgpaneTest::deliver(int32_t id, intptr_t wparam) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    do {
+        const auto events = signed_in().bridge.host().events();
+        for (size_t i = mark_; i < events.size(); ++i) {
+            if (events[i].id != id || (wparam >= 0 && events[i].wparam != wparam)) continue;
+            mark_ = i + 1;
+            qel::kx::event_param param;
+            param.obj1 = events[i].obj1.get();
+            param.obj2 = events[i].obj2.get();
+            param.shared1 = events[i].shared1;
+            param.shared2 = events[i].shared2;
+            for (qel::kx::interface_base* object : {param.obj1, param.obj2})
+                if (object) object->add_ref();
+            plugin().on_event(events[i].type, id, events[i].wparam, events[i].lparam, &param);
+            return true;
+        }
+        uitest::pump_until([] { return false; }, 5);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+void OrgpaneTest::send(int32_t id, intptr_t wparam, intptr_t lparam, int32_t type) {
+    EXPECT_EQ(plugin().on_event(type, id, wparam, lparam, nullptr), 0);
+}
+
+void OrgpaneTest::load_directory() {
+    qel::orgpane::CTreeEnterpriseUI* tree = plugin().panel()->tree();
+    ASSERT_NE(tree, nullptr);
+    tree->GetEntLst();
+    ASSERT_TRUE(deliver(qel::kx::events::EVT_GET_USER_ENTS_SUCCESS));
+    // Every row asked for its data: each answer rebuilds the row from the cache.
+    for (size_t i = 0; i < tree->enterprise_count(); ++i) {
+        if (!deliver(qel::kx::events::EVT_GET_ENT_FULL_SUCCESS)) {
+            ADD_FAILURE() << "full data " << i;
+            return;
+        }
+    }
+    EXPECT_TRUE(uitest::pump_until([&] {
+        for (const uint32_t id : row_ids())
+            if (tree->FindEnterprise(id)->load_state() != qel::orgpane::CNodeEnterpriseUI::state_loaded) return false;
+        return true;
+    }));
+}
+
+std::vector<uint32_t> OrgpaneTest::row_ids() {
+    std::vector<uint32_t> found;
+    qel::orgpane::CTreeEnterpriseUI* tree = plugin().panel()->tree();
+    for (int i = 0; tree && i < tree->GetCount(); ++i)
+        if (auto* row = dynamic_cast<qel::orgpane::CNodeEnterpriseUI*>(tree->GetItemAt(i))) found.push_back(row->ent_id());
+    return found;
+}
+
+std::vector<std::string> OrgpaneTest::service_calls(const char* method) {
+    std::vector<std::string> found;
+    for (const auto& call : store().calls_of(method)) found.push_back(call.arguments);
+    return found;
+}
+
+bool OrgpaneTest::wait_for_calls(const char* method, size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (store().calls_of(method).size() < count) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+}  // namespace org_test

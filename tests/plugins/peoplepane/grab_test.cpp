@@ -1,0 +1,121 @@
+// Grabs of the friends tree at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through
+// QT_SCALE_FACTOR before the application object exists), with the seeded friends' Chinese names,
+// a busy friend's badge and an offline friend drawn grey.
+#include <QImage>
+#include <cstdlib>
+#include <uilib/tree_view.h>
+
+#include "grab_checks.h"
+#include "people_fixture.h"
+#include "peoplepane/dlg_buddy.h"
+#include "peoplepane/dlg_impl.h"
+#include "uitest/ui_driver.h"
+
+namespace people_test {
+namespace {
+
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+constexpr int kScale = GRAB_SCALE;
+
+// The mean saturation of a control's pixels.
+double saturation(const QImage& image, const UiLib::RECT& rc) {
+    double sum = 0;
+    int count = 0;
+    for (int y = rc.top * kScale; y < rc.bottom * kScale; ++y)
+        for (int x = rc.left * kScale; x < rc.right * kScale; ++x) {
+            sum += QColor(image.pixel(x, y)).hsvSaturationF();
+            ++count;
+        }
+    return count ? sum / count : 0;
+}
+
+TEST_F(PeoplepaneTest, TheFriendsTreeShowsNamesBadgesAndGreyOfflineFaces) {
+    ASSERT_TRUE(scaled);
+    for (const uint32_t user : kFriends) data().user_status_mgr->set_status(user, 4);
+    data().user_status_mgr->set_status(10002, 1);
+    data().user_status_mgr->set_status_device(10002, 1);
+    rebuild_tree();
+    UiLib::CWindowWnd* window = UiLib::CWindowWnd::FromHandle(host().window_handle());
+    ASSERT_NE(window, nullptr);
+    window->ShowWindow(true, false);
+    host().layout();
+    const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
+    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
+        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/friends_tree_%1x.png").arg(kScale), "PNG");
+    auto* page = plugin().panel()->buddy_page();
+    auto* busy = page->row_of(10002);
+    auto* offline = page->row_of(10006);
+    ASSERT_NE(busy, nullptr);
+    ASSERT_NE(offline, nullptr);
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("王芳杨磊张伟吴霞我的设备客服")));
+    EXPECT_GT(grab_checks::ink(grab, busy->find_control(L"name")->GetPos(), kScale), 40 * kScale * kScale);
+    const UiLib::RECT face = busy->find_control(L"btnUserPic")->GetPos();
+    const UiLib::RECT badge{face.left + 29, face.top + 26, face.right, face.bottom};
+    EXPECT_GT(grab_checks::ink(grab, badge, kScale), 20 * kScale * kScale) << "busy.png";
+    EXPECT_LT(saturation(grab, offline->find_control(L"btnUserPic")->GetPos()), 0.02) << "grey";
+    auto* service = dynamic_cast<qel::peoplepane::tree_buddy_item*>(buddy_tree()->GetItemAt(1));
+    ASSERT_NE(service, nullptr);
+    EXPECT_GT(saturation(grab, service->find_control(L"btnUserPic")->GetPos()), 0.3) << "custom_service.png";
+    if (kScale == 2) {
+        EXPECT_GT(grab_checks::odd_steps(grab, service->find_control(L"btnUserPic")->GetPos(), kScale), 0)
+            << "from its @2x twin";
+    }
+}
+
+}  // namespace
+}  // namespace people_test
+
+#include "interface/event_ids.h"
+#include "peoplepane/dlg_search_buddy_tribe.h"
+#include <filesystem>
+#include <uilib/list.h>
+
+namespace people_test {
+namespace {
+
+using qel::peoplepane::dlg_search_buddy_tribe;
+
+QImage grab_window(UiLib::CWindowWnd& window, const char* name) {
+    const QImage grab = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
+    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
+        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/%1_%2x.png").arg(name).arg(kScale), "PNG");
+    return grab;
+}
+
+TEST_F(PeoplepaneTest, TheSearchWindowShowsAFoundUserAndAListOfTribes) {
+    ASSERT_TRUE(scaled);
+    people().show_search_buddy(L"李娜");
+    ASSERT_TRUE(deliver(qel::kx::events::EVT_FIND_FRIEND_RESULT));
+    dlg_search_buddy_tribe& window = *dlg_search_buddy_tribe::open_window();
+    window.GetPaintManager().UpdateLayout();
+    QImage grab = grab_window(window, "search_buddy");
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("李娜查找好友和群组加为好友")));
+    EXPECT_GT(grab_checks::ink(grab, window.GetPaintManager().FindControl(L"labBuddyNick")->GetPos(), kScale),
+              30 * kScale * kScale);
+    EXPECT_GT(grab_checks::ink(grab, window.GetPaintManager().FindControl(L"ctnBuddyHead")->GetPos(), kScale),
+              400 * kScale * kScale) << "the face";
+
+    // The tribes' default picture of the install tree, in the fixture's data folder where the
+    // global data looks for it.
+    const std::filesystem::path tribe_icons =
+        std::filesystem::path(signed_in().bridge.host().get_path(qel::kx::path_data)) / "icon/session/tribe";
+    std::filesystem::create_directories(tribe_icons);
+    std::filesystem::copy(QEL_DIST_DIR "/data/icon/session/tribe", tribe_icons,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    people().show_search_tribe(L"研发");
+    ASSERT_TRUE(deliver(qel::kx::events::EVT_FIND_GROUP_RESULT));
+    window.GetPaintManager().UpdateLayout();
+    grab = grab_window(window, "search_tribe");
+    auto* list = dynamic_cast<UiLib::CListUI*>(window.GetPaintManager().FindControl(L"listTribeSearchMany"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->GetCount(), 2);
+    EXPECT_GT(grab_checks::ink(grab, list->GetItemAt(1)->GetPos(), kScale), 200 * kScale * kScale);
+    UiLib::CControlUI* face = list->GetItemAt(1)->FindControl(L"btn_tribe_face");
+    ASSERT_NE(face, nullptr);
+    EXPECT_GT(grab_checks::ink(grab, face->GetPos(), kScale), 400 * kScale * kScale) << "the tribe's picture";
+    window.Close();
+    EXPECT_TRUE(uitest::pump_until([] { return dlg_search_buddy_tribe::open_window() == nullptr; }));
+}
+
+}  // namespace
+}  // namespace people_test

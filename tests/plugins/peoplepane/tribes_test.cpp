@@ -1,0 +1,193 @@
+// The tribes page over the tribes the bridge fetched from the loopback service's seeded store.
+#include <algorithm>
+#include <uilib/menu.h>
+#include <uilib/tree_view.h>
+#include <winport/clock.h>
+
+#include "interface/event_ids.h"
+#include "interface/module_ids.h"
+#include "interface/pub/iimgroup.h"
+#include "people_fixture.h"
+#include "peoplepane/dlg_impl.h"
+#include "peoplepane/dlg_tribe.h"
+
+namespace people_test {
+namespace {
+
+namespace ev = qel::kx::events;
+using qel::peoplepane::dlg_tribe;
+using qel::peoplepane::tree_tribe_item;
+using ids = std::vector<std::wstring>;
+
+class TribesTree : public PeoplepaneTest {
+protected:
+    static dlg_tribe& page() { return *plugin().panel()->tribe_page(); }
+
+    // The ids of a group's rows in order.
+    static ids children(int group) {
+        ids found;
+        tree_tribe_item* group_row = page().group_row(group);
+        for (int i = 0; group_row && i < group_row->GetCountChild(); ++i) {
+            auto* row = dynamic_cast<tree_tribe_item*>(group_row->GetChildNode(i));
+            found.push_back(row && row->tag() ? row->tag()->id : L"?");
+        }
+        return found;
+    }
+
+    static void select(tree_tribe_item* row) {
+        ASSERT_NE(row, nullptr);
+        UiLib::CTreeViewUI* tree = page().tree();
+        ASSERT_TRUE(tree->SelectItem(tree->GetItemIndex(row)));
+    }
+
+    // The text the menu element `name` gets for the selected row, or "<hidden>".
+    static std::wstring menu_text(const wchar_t* name) {
+        UiLib::CMenuElementUI element;
+        element.SetName(name);
+        element.SetText(L"-");
+        page().OnMenuItemInit(&element);
+        return element.IsVisible() ? std::wstring(static_cast<const wchar_t*>(element.GetText())) : L"<hidden>";
+    }
+
+    // Reloads the list from the service as the login's fetch does.
+    void fetch_tribes() {
+        void* found = nullptr;
+        ASSERT_TRUE(host().query_interface_ex(&found, qel::kx::module_ids::svcbridge, L"IImGroup"));
+        ASSERT_NE(static_cast<qel::pub::IImGroup*>(found)->GetUserGroups(), 0u);
+        ASSERT_TRUE(deliver(ev::EVT_GET_USER_GROUPS_SUCCESS));
+    }
+};
+
+TEST_F(TribesTree, GroupsTheAccountsTribesByTypeAndOwnerInNameOrder) {
+    send(ev::EVT_GET_USER_GROUPS_SUCCESS);
+    EXPECT_EQ(page().shown_page(), dlg_tribe::page_tree);
+    EXPECT_EQ(children(dlg_tribe::group_depart), (ids{L"80103", L"80104"}));
+    EXPECT_EQ(children(dlg_tribe::group_created), (ids{L"80101"}));
+    EXPECT_EQ(children(dlg_tribe::group_joined), (ids{L"80102", L"80001"}));
+    EXPECT_EQ(page().row_of(L"80105"), nullptr) << "several departments never show";
+    tree_tribe_item* depart = page().row_of(L"80104");
+    ASSERT_NE(depart, nullptr);
+    EXPECT_EQ(depart->tag()->kind, 101);
+    EXPECT_NE(std::wstring(static_cast<const wchar_t*>(depart->find_control(L"tribe_pic")->GetBkImage()))
+                  .find(L"icon/session/depart/40.png"),
+              std::wstring::npos);
+    EXPECT_TRUE(page().group_row(dlg_tribe::group_joined)->IsExpanded());
+    // A department tribe has no menu; the home view shows a tribe's page, a double click its chat.
+    select(depart);
+    EXPECT_EQ(host().record.lines, std::vector<std::string>{"show_page 80104 3"});
+    host().record.lines.clear();
+    page().tree()->GetManager()->SendNotify(page().row_of(L"80001"), L"itemdbclick");
+    EXPECT_EQ(host().record.lines, std::vector<std::string>{"OpenChat 3 80001 0 0"});
+}
+
+TEST_F(TribesTree, TheContentPageFollowsTheListsLoadState) {
+    auto* tribes = data().tribe_mgr.get();
+    const struct {
+        int32_t state;
+        int page;
+    } rows[] = {{0, dlg_tribe::page_loading}, {2, dlg_tribe::page_failed}, {1, dlg_tribe::page_tree}};
+    for (const auto& row : rows) {
+        tribes->set_list_state(row.state);
+        send(ev::EVT_GET_USER_GROUPS_FAILED);
+        EXPECT_EQ(page().shown_page(), row.page) << "state " << row.state;
+    }
+    tribes->clear();
+    tribes->set_list_state(1);
+    send(ev::EVT_GET_USER_GROUPS_FAILED);
+    EXPECT_EQ(page().shown_page(), dlg_tribe::page_empty);
+    fetch_tribes();
+    EXPECT_EQ(page().shown_page(), dlg_tribe::page_tree);
+}
+
+TEST_F(TribesTree, ANewTribeLandsInItsGroupOnce) {
+    send(ev::EVT_GET_USER_GROUPS_SUCCESS);
+    void* made = nullptr;
+    ASSERT_TRUE(host().query_interface_ex(&made, qel::kx::module_ids::statebank, L"itribe_info"));
+    auto* tribe = static_cast<qel::glb::itribe_info*>(made);
+    tribe->tribe_id = 80777;
+    tribe->tribe_name->assign(L"阿尔法群");
+    tribe->tribe_type = 0;
+    tribe->owner_id = kMe;
+    ASSERT_TRUE(data().tribe_mgr->add_tribe(tribe, true));
+    send(ev::EVT_TRIBE_ADDED, 80777, 0, ev::type_data);
+    send(ev::EVT_TRIBE_ADDED, 80777, 0, ev::type_data);
+    EXPECT_EQ(children(dlg_tribe::group_created), (ids{L"80777", L"80101"}));
+    EXPECT_TRUE(page().group_row(dlg_tribe::group_created)->IsExpanded());
+    // Gone at the service's word: the selection goes, the home view leaves its page.
+    select(page().row_of(L"80777"));
+    data().tribe_mgr->remove_tribe(80777);
+    host().record.lines.clear();
+    send(ev::EVT_GROUP_REMOVED, 80777, 0, ev::type_data);
+    EXPECT_EQ(page().row_of(L"80777"), nullptr);
+    EXPECT_EQ(page().current_row(), nullptr);
+    EXPECT_EQ(host().record.lines, std::vector<std::string>{"reset_page_if_showing 80777 3"});
+}
+
+TEST_F(TribesTree, ARenamedTribeKeepsItsPlace) {
+    send(ev::EVT_GET_USER_GROUPS_SUCCESS);
+    qel::glb::itribe_info* tribe = data().tribe_mgr->find_tribe(80102);
+    ASSERT_NE(tribe, nullptr);
+    data().tribe_mgr->lock();
+    tribe->tribe_name->assign(L"最后的群");
+    data().tribe_mgr->unlock();
+    send(ev::EVT_GROUP_INFO_CHANGED, 80102, 0, ev::type_data);
+    EXPECT_EQ(children(dlg_tribe::group_joined), (ids{L"80102", L"80001"}));
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(
+                  page().row_of(L"80102")->find_control(L"name")->GetText())),
+              L"最后的群");
+    fetch_tribes();
+}
+
+TEST_F(TribesTree, MenusOfferLeavingDissolvingOrRefreshingAndReachTheService) {
+    send(ev::EVT_GET_USER_GROUPS_SUCCESS);
+    // The roles come with the member list.
+    void* found = nullptr;
+    ASSERT_TRUE(host().query_interface_ex(&found, qel::kx::module_ids::svcbridge, L"IImGroup"));
+    static_cast<qel::pub::IImGroup*>(found)->GetGroupMembers(kOwnTribe, 0);
+    ASSERT_TRUE(deliver(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, kOwnTribe));
+    // The service refuses both: the calls are recorded and the tribes stay for the other tests.
+    store().refuse("dissolveGroup", {403, "kept"});
+    store().refuse("quitGroup", {403, "kept"});
+    select(page().row_of(L"80101"));
+    EXPECT_EQ(menu_text(L"menu_del_tribe"), L"解散该群");
+    EXPECT_EQ(menu_text(L"menu_update_tribes"), L"<hidden>");
+    page().OnMenuItemClick(L"menu_del_tribe");
+    ASSERT_TRUE(wait_for_calls("dissolveGroup", 1));
+    EXPECT_EQ(service_calls("dissolveGroup").back(), "groupNumber=80101");
+
+    select(page().row_of(L"80001"));
+    EXPECT_EQ(menu_text(L"menu_del_tribe"), L"退出该群");
+    page().OnMenuItemClick(L"menu_del_tribe");
+    ASSERT_TRUE(wait_for_calls("quitGroup", 1));
+    EXPECT_EQ(service_calls("quitGroup").back(), "groupNumber=80001");
+
+    store().allow("dissolveGroup");
+    store().allow("quitGroup");
+    select(page().group_row(dlg_tribe::group_joined));
+    EXPECT_EQ(menu_text(L"menu_del_tribe"), L"<hidden>");
+    EXPECT_EQ(menu_text(L"menu_update_tribes"), L"-");
+}
+
+TEST_F(TribesTree, RefreshesFromTheMenuAreHeldFor180SecondsOfTheMonotonicClock) {
+    winport::ManualClock clock;
+    winport::ScopedClock installed(clock);
+    send(ev::EVT_GET_USER_GROUPS_SUCCESS);
+    select(page().group_row(dlg_tribe::group_created));
+    const size_t before = service_calls("getUserGroups").size();
+    page().OnMenuItemClick(L"menu_update_tribes");
+    ASSERT_TRUE(wait_for_calls("getUserGroups", before + 1));
+    ASSERT_TRUE(deliver(ev::EVT_GET_USER_GROUPS_SUCCESS));
+    clock.advance(std::chrono::seconds(180));
+    page().OnMenuItemClick(L"menu_update_tribes");
+    clock.advance(std::chrono::seconds(1));
+    // The wall clock set back an hour holds nothing.
+    clock.set_wall(clock.wall_now() - std::chrono::hours(1));
+    page().OnMenuItemClick(L"menu_update_tribes");
+    ASSERT_TRUE(wait_for_calls("getUserGroups", before + 2));
+    ASSERT_TRUE(deliver(ev::EVT_GET_USER_GROUPS_SUCCESS));
+    page().OnMenuItemClick(L"menu_update_tribes");
+    EXPECT_EQ(service_calls("getUserGroups").size(), before + 2);
+}
+
+}  // namespace
+}  // namespace people_test
