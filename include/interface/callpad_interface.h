@@ -25,6 +25,8 @@ public:
     virtual int32_t get_active_call_count() { return 0; }
     // A new map (number -> name, the caller's reference) of the calls in progress, or null.
     virtual kx::istr2str_map* get_active_calls() { return nullptr; }
+    // The phone window, made on first use, in front; nothing in a module without it.
+    virtual void show_phone_window() {}
 };
 
 }  // namespace qel::callpad

@@ -100,13 +100,24 @@ public:
                                  bool multi_enterprise) = 0;
 };
 
-// The file-record panel a conversation frame embeds ("panel_file_record_interface").
+// The file-record panel a conversation's window embeds ("panel_file_record_interface"; a new
+// panel per request, the caller's reference, which it keeps while the panel is shown).
 class panel_file_record_interface : public kx::interface_base {
 public:
     static constexpr const wchar_t* interface_name = L"panel_file_record_interface";
-    // False when an argument is empty.
+    // Adds the panel into the container of `host` named `container` (or given), at the end, for
+    // the conversation; false when the session id or the container is empty or the host is
+    // missing, else the host's answer.
     virtual bool create_panel(int32_t chat_type, const wchar_t* session_id, const wchar_t* container,
-                              UiLib::IVirtualWindow* host) = 0;
+                              UiLib::VirtualWindowBase* host) = 0;
+    virtual bool create_panel_in(int32_t chat_type, const wchar_t* session_id, UiLib::CControlUI* container,
+                                 UiLib::VirtualWindowBase* host) = 0;
+    // Takes the panel out of `host`; false without one.
+    virtual bool remove_panel(UiLib::VirtualWindowBase* host) = 0;
+    // Another conversation, read anew; true.
+    virtual bool set_session(int32_t chat_type, const wchar_t* session_id) = 0;
+    virtual bool set_session_ex(int32_t chat_type, const wchar_t* session_id) = 0;
+    // The conversation read anew.
     virtual void reload_log() = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "qelcef/download.h"
 #include "qelcef/engine.h"
 #include "qelcef/export.h"
 #include "qelcef/page.h"
@@ -31,6 +32,8 @@ using engine_entry_fn = const engine_entry* (*)();
 // Of libqelcef.so, for both libraries.
 QELCEF_API void log(const std::string& line);
 QELCEF_API bool launch(const std::wstring& url);
+// The save dialog set_save_dialog() chose (empty: the desktop's).
+QELCEF_API save_dialog current_save_dialog();
 // The engine library's entry once start() succeeded; null otherwise.
 const engine_entry* running_engine();
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -225,7 +227,12 @@ std::wstring argument_text(const UiLib::CefListValueRef& arguments, size_t index
 
 int64_t argument_number(const UiLib::CefListValueRef& arguments, size_t index, int64_t fallback) {
     if (!arguments || arguments->GetSize() <= index) return fallback;
-    return static_cast<int64_t>(arguments->GetDouble(index));
+    // A page's number may lie outside every integer: it is held at the ends.
+    const double number = arguments->GetDouble(index);
+    if (std::isnan(number)) return fallback;
+    if (number >= 0x1p63) return std::numeric_limits<int64_t>::max();
+    if (number < -0x1p63) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(number);
 }
 
 }  // namespace qel::browser

@@ -15,6 +15,7 @@
 #include "interface/pub/iimuser.h"
 #include "popkit/capture_screen_impl.h"
 #include "popkit/choose_user_panel_impl.h"
+#include "popkit/panel_file_record_impl.h"
 #include "popkit/popkit_impl.h"
 
 namespace qel::popkit {
@@ -80,6 +81,13 @@ bool dll_object::query_interface(void** out, const wchar_t* name) {
         *out = static_cast<ichoose_user_panel*>(panel);
         return true;
     }
+    if (asked == panel_file_record_interface::interface_name) {
+        // A new panel with its first reference, the caller's.
+        auto* panel = new (std::nothrow) panel_file_record_impl;
+        if (!panel) return false;
+        *out = static_cast<panel_file_record_interface*>(panel);
+        return true;
+    }
     return false;
 }
 
@@ -113,6 +121,7 @@ bool dll_object::on_regist(kx::regist_info* info, kx::regist_out*) {
         QEL_LOG(missing_module, L"query_interface [ifilexfer] from [idll.filexfer.dll] failed");
         return false;
     }
+    services_.file_transfer = file_transfer_;
     const bool facades = ask_facades();
     services() = services_;
     if (!facades) return false;

@@ -93,6 +93,35 @@ private:
     void on_read_config_data(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
     void onTolvsGetUrlWithKey(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
     void onTolvsPreviewImage(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_script_open_search_dlg(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_open_chat_dlg(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void open_device_chat_dlg(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_open_share_space_url(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_open_callpad(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_call_audio(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_call_video(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_create_ent(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_start_vm_client(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_check_vm_setup(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_start_update_client(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_update_ent(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_show_linkman(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsAddFriend(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsAddTribe(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsCallNumber(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsCommandMeeting(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsGetEnterInfo(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsGetUserInfo(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsShowUserInfo(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsJoinVideoConf(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsOpenChat(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsShareDesktop(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsShowTelePhone(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onStartwebmeet(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onCheckwebmeetClientInstall(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onCheckVirtualPrinterInstall(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onCheckPassword(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onJoinwebmeet(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
 
     // Member pickers (page_functions_pickers.cpp): each opens one of popkit's modal pickers over
     // the page's window.

@@ -19,6 +19,10 @@ class IImGroup;
 class IImIm;
 }  // namespace qel::pub
 
+namespace qel::file_trans {
+class ifilexfer;
+}  // namespace qel::file_trans
+
 namespace qel::popkit {
 
 // What popkit's classes reach of the host and the other modules: filled by the module object at
@@ -32,6 +36,7 @@ struct plugin_services {
     pub::IImFriend* friends = nullptr;
     pub::IImGroup* group = nullptr;
     pub::IImIm* im = nullptr;
+    file_trans::ifilexfer* file_transfer = nullptr;
 };
 
 plugin_services& services();
