@@ -62,7 +62,8 @@ public:
         return true;
     }
     bool show_group_card(const wchar_t*, int32_t) override { return false; }
-    void show_head_edit(UiLib::CWindowWnd*) override {}
+    bool show_head_edit(UiLib::HWND) override { return true; }
+    bool edit_head_image_for(UiLib::HWND, qel::kx::istr*, qel::kx::istr*, const wchar_t*) override { return false; }
 };
 
 class people_recorder : public recorder<qel::peoplepane::ipeoplepane> {

@@ -36,7 +36,19 @@ void refuse_foreign(family kind, CefScriptRetValue& result) {
 CCefBrowserExUI::CCefBrowserExUI() {
     m_resultHandler = [this](UiLib::EventArgs& args) { OnEventGetOpenJssdk(args); };
     m_waitHandler = [this](UiLib::EventArgs& args) { OnAuthWaitOver(args); };
+    m_memberHandler = [this](UiLib::EventArgs& args) { OnMemberListEvent(args); };
+    m_memberWaitHandler = [this](UiLib::EventArgs& args) { OnMemberWaitOver(args); };
 }
+
+namespace {
+
+// What ends a tribe member list's wait: its tribe's member list, or the failure of the list or
+// of the tribe's card.
+constexpr UiLib::UINT kMemberListEvents[] = {qel::kx::events::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS,
+                                             qel::kx::events::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_FAILED,
+                                             qel::kx::events::EVT_GET_GROUP_INFO_RESULT};
+
+}  // namespace
 
 CCefBrowserExUI::~CCefBrowserExUI() {
     // No answer reaches a control that is going; its held calls go with their page.
@@ -44,6 +56,8 @@ CCefBrowserExUI::~CCefBrowserExUI() {
         qel::browser::module_event_center().RemoveEvent(qel::kx::events::EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT,
                                                         &m_resultHandler);
         qel::browser::module_event_center().RemoveEvent(qel::browser::AUTHEVT_WAIT_OVER, &m_waitHandler);
+        for (UiLib::UINT id : kMemberListEvents) qel::browser::module_event_center().RemoveEvent(id, &m_memberHandler);
+        qel::browser::module_event_center().RemoveEvent(qel::browser::MEMBEREVT_WAIT_OVER, &m_memberWaitHandler);
     }
     m_life.reset();
 }
@@ -55,6 +69,8 @@ void CCefBrowserExUI::DoInit() {
     qel::browser::module_event_center().RegisterEvent(qel::kx::events::EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT,
                                                       &m_resultHandler);
     qel::browser::module_event_center().RegisterEvent(qel::browser::AUTHEVT_WAIT_OVER, &m_waitHandler);
+    for (UiLib::UINT id : kMemberListEvents) qel::browser::module_event_center().RegisterEvent(id, &m_memberHandler);
+    qel::browser::module_event_center().RegisterEvent(qel::browser::MEMBEREVT_WAIT_OVER, &m_memberWaitHandler);
     for (const page_function& function : PageFunctions()) {
         AddScriptInvoke(function.name,
                         [this, &function](CefListValueRef arguments, CefScriptRetValue& result) {
@@ -128,7 +144,7 @@ const std::vector<CCefBrowserExUI::page_function>& CCefBrowserExUI::PageFunction
         {L"call_audio", &browser_page::on_call_audio, false, family::none},
         {L"call_video", &browser_page::on_call_video, false, family::none},
         {L"create_ent", &browser_page::on_create_ent, false, family::none},
-        {L"select_contact", nullptr, false, family::none},
+        {L"select_contact", &browser_page::on_select_contact, false, family::none},
         {L"start_vm_client", &browser_page::on_start_vm_client, false, family::none},
         {L"check_vm_setup", &browser_page::on_check_vm_setup, false, family::none},
         {L"start_update_client", &browser_page::on_start_update_client, false, family::none},
@@ -136,24 +152,24 @@ const std::vector<CCefBrowserExUI::page_function>& CCefBrowserExUI::PageFunction
         {L"ent_update", &browser_page::on_update_ent, false, family::none},
         {L"set_primary_ent", &browser_page::on_set_primary_ent, false, family::none},
         {L"show_linkman", &browser_page::on_show_linkman, false, family::none},
-        {L"chooseUsers", nullptr, false, family::descript},
-        {L"getMyTribeList", nullptr, false, family::descript},
-        {L"getTribeMemberList", nullptr, false, family::descript},
+        {L"chooseUsers", &browser_page::on_chooseUsers, false, family::descript},
+        {L"getMyTribeList", &browser_page::on_getMyTribeList, false, family::descript},
+        {L"getTribeMemberList", &browser_page::on_getTribeMemberList, false, family::descript},
         {L"tolvs_addFriend", &browser_page::onTolvsAddFriend, true, family::msg},
         {L"tolvs_addTribe", &browser_page::onTolvsAddTribe, true, family::msg},
         {L"tolvs_callNumber", &browser_page::onTolvsCallNumber, true, family::msg},
         {L"tolvs_checkJsApi", &browser_page::onTolvsCheckJsApi, true, family::msg},
-        {L"tolvs_chooseUsersByEnt", nullptr, false, family::msg},
-        {L"tolvs_chooseUsersByPerson", nullptr, false, family::msg},
-        {L"tolvs_chooseUsers", nullptr, false, family::msg},
-        {L"tolvs_chooseNumbers", nullptr, false, family::msg},
+        {L"tolvs_chooseUsersByEnt", &browser_page::onTolvsChooseUsersByEnt, false, family::msg},
+        {L"tolvs_chooseUsersByPerson", &browser_page::onTolvsChooseUsersByPerson, false, family::msg},
+        {L"tolvs_chooseUsers", &browser_page::onTolvsChooseUsers, false, family::msg},
+        {L"tolvs_chooseNumbers", &browser_page::onTolvsChooseNumbers, false, family::msg},
         {L"tolvs_commandMeeting", &browser_page::onTolvsCommandMeeting, true, family::msg},
         {L"tolvs_getAppVersion", &browser_page::onTolvsGetAppVersion, true, family::msg},
         {L"tolvs_getCurrentEnterId", &browser_page::onTolvsGetCurrentEnterId, true, family::msg},
         {L"tolvs_getEnterInfo", &browser_page::onTolvsGetEnterInfo, true, family::msg},
         {L"tolvs_getToken", &browser_page::onTolvsGetToken, true, family::msg},
-        {L"tolvs_getMyTribeList", nullptr, true, family::msg},
-        {L"tolvs_getTribeMemberList", nullptr, true, family::msg},
+        {L"tolvs_getMyTribeList", &browser_page::onTolvsGetMyTribeList, true, family::msg},
+        {L"tolvs_getTribeMemberList", &browser_page::onTolvsGetTribeMemberList, true, family::msg},
         {L"tolvs_getUrlWithKey", &browser_page::onTolvsGetUrlWithKey, true, family::msg},
         {L"tolvs_getUserInfo", &browser_page::onTolvsGetUserInfo, true, family::msg},
         {L"tolvs_showUserInfo", &browser_page::onTolvsShowUserInfo, true, family::msg},

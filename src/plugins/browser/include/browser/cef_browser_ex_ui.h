@@ -31,6 +31,8 @@ public:
 
     // How long a grant query may stay unanswered (5000 ms); tests shorten it.
     static void SetAuthWait(std::chrono::milliseconds wait);
+    // How long a tribe member list waits for the bridge to fill the cache (5000 ms).
+    static void SetMemberWait(std::chrono::milliseconds wait);
 
     // A page function of this control's host that runs only once the page's grant for `name` is
     // proven, as the "tolvs_" functions do; `checker` names the check in its log lines.
@@ -121,11 +123,44 @@ private:
     void onCheckPassword(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
     void onJoinwebmeet(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
 
+    // Member pickers (page_functions_pickers.cpp): each opens one of popkit's modal pickers over
+    // the page's window.
+    struct tolvs_picker;
+    UiLib::HWND PickerParent() const;
+    void RunTolvsPicker(const UiLib::CefListValueRef& arguments, UiLib::CefScriptRetValue& result,
+                        const tolvs_picker& kind);
+    void onTolvsChooseUsers(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsChooseNumbers(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsChooseUsersByEnt(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsChooseUsersByPerson(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_chooseUsers(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_select_contact(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+
+    // Tribe lists (page_functions_tribes.cpp). A member list the cache lacks holds its call until
+    // the tribe's member list or its failure arrives, or the member wait ran out.
+    struct member_wait {
+        uint32_t tribe = 0;
+        bool tolvs = false;
+        UiLib::CefScriptReply reply;
+    };
+    void onTolvsGetMyTribeList(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_getMyTribeList(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsGetTribeMemberList(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_getTribeMemberList(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void RunTribeMemberList(const UiLib::CefListValueRef& arguments, UiLib::CefScriptRetValue& result, bool tolvs);
+    void OnMemberListEvent(UiLib::EventArgs& args);
+    void OnMemberWaitOver(UiLib::EventArgs& args);
+    void FinishMemberWait(member_wait wait);
+    void AnswerMemberList(const member_wait& wait, UiLib::CefScriptRetValue& result);
+
     // The calls of this control waiting for a grant answer, by ticket; each goes once answered
     // or timed out.
     std::map<uint64_t, pending_check> m_pending;
     UiLib::EventHandler m_resultHandler;
     UiLib::EventHandler m_waitHandler;
+    std::map<uint64_t, member_wait> m_memberWaits;
+    UiLib::EventHandler m_memberHandler;
+    UiLib::EventHandler m_memberWaitHandler;
     bool m_bRegistered = false;
     // Gone with the control: a handler that closed its own window is noticed.
     std::shared_ptr<char> m_life = std::make_shared<char>(0);

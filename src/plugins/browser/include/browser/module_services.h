@@ -48,6 +48,8 @@ enum module_event : UiLib::UINT {
     DLEVT_TASK_PROGRESS = 6,
     // A page's grant query waited its time (wparam the waiting call's ticket).
     AUTHEVT_WAIT_OVER = 7,
+    // A tribe member list waited its time (wparam the waiting call's ticket).
+    MEMBEREVT_WAIT_OVER = 8,
 };
 
 struct interface_release {

@@ -41,6 +41,15 @@ struct plugin_services {
 
 plugin_services& services();
 
+// Interface `name` of module `module_id` through the host (one reference, the caller's); null
+// without a host or when the module does not answer.
+template <class T>
+T* ask_module(const wchar_t* module_id, const wchar_t* name) {
+    void* found = nullptr;
+    kx::imain* host = services().host;
+    return host && host->query_interface_ex(&found, module_id, name) && found ? static_cast<T*>(found) : nullptr;
+}
+
 // The global data's directory manager, null without global data.
 glb::ienterprise_mgr* directory_manager();
 
