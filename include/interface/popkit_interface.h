@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "interface/containers.h"
 #include "interface/info_card_interface.h"
@@ -39,6 +40,22 @@ public:
     virtual bool choose_users(UiLib::HWND parent, kx::istr2str_map* members, int32_t mode, int32_t a,
                               int32_t max_count, int32_t b, kx::istr2str_map** out, int32_t ent_id,
                               int32_t mode_bit) = 0;
+    // The members of one department and its sub-departments. `selected`, `required` and
+    // `disabled` may be null. A picker module without it chooses nothing.
+    virtual bool choose_depart_users(UiLib::HWND, kx::istr2str_map* /*selected*/, kx::istr2str_map* /*required*/,
+                                     kx::istr2str_map* /*disabled*/, int32_t /*flags*/, int32_t /*max_count*/,
+                                     int32_t /*include_required*/, uint32_t /*ent_id*/,
+                                     const wchar_t* /*depart_id*/, kx::istr2str_map** /*out*/) {
+        return false;
+    }
+    // The generic picker with every option: `tabs` the source mask, `ent_ids` the enterprises
+    // offered (null or empty: see `all_ents`). A picker module without it chooses nothing.
+    virtual bool choose_users_ex(UiLib::HWND, kx::istr2str_map* /*selected*/, kx::istr2str_map* /*required*/,
+                                 kx::istr2str_map* /*disabled*/, int32_t /*tabs*/, int32_t /*flags*/,
+                                 int32_t /*max_count*/, int32_t /*include_required*/, kx::istr2str_map** /*out*/,
+                                 const std::vector<uint32_t>* /*ent_ids*/, int32_t /*all_ents*/) {
+        return false;
+    }
 };
 
 // The file-record panel a conversation frame embeds ("panel_file_record_interface").

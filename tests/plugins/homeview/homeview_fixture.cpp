@@ -1,5 +1,6 @@
 #include "homeview_fixture.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
@@ -12,6 +13,7 @@
 #include "homeview/dlg_impl.h"
 #include "homeview/plugin_services.h"
 #include "homeview/skin_factory.h"
+#include "interface/container_impl.h"
 #include "interface/log_interface.h"
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
@@ -84,13 +86,93 @@ void recording_callpad::video_call(const wchar_t* number) {
     record->lines.push_back("video_call " + narrow(number));
 }
 
+void recording_callpad::call_numbers(qel::kx::istr2str_map* numbers) {
+    record->lines.push_back("call_numbers " + recording_picker::keys(numbers));
+}
+
+qel::kx::istr2str_map* recording_callpad::get_active_calls() {
+    auto* map = new qel::kx::istr2str_map_impl;
+    for (const auto& [number, name] : calls) map->insert(number.c_str(), name.c_str(), false);
+    return map;
+}
+
+std::string recording_picker::keys(qel::kx::istr2str_map* map) {
+    if (!map) return "-";
+    std::vector<std::string> sorted;
+    for (map->move_first(); !map->is_end(); map->move_next()) sorted.push_back(narrow(map->key()));
+    std::sort(sorted.begin(), sorted.end());
+    std::string text;
+    for (const std::string& key : sorted) text += (text.empty() ? "" : ",") + key;
+    return text.empty() ? "-" : text;
+}
+
+bool recording_picker::give(qel::kx::istr2str_map** out) {
+    auto* chosen = new qel::kx::istr2str_map_impl;
+    for (const auto& [id, person] : answer) chosen->insert(id.c_str(), person.c_str(), false);
+    *out = chosen;
+    return confirm;
+}
+
+bool recording_picker::choose_single_users(UiLib::HWND, int32_t, int32_t, qel::kx::istr2str_map* preset,
+                                           int32_t option, int32_t max_count, int32_t, const wchar_t* peer_id,
+                                           qel::kx::istr2str_map** out) {
+    record->lines.push_back("choose_single_users " + keys(preset) + " " + std::to_string(option) + " " +
+                            std::to_string(max_count) + " " + narrow(peer_id));
+    return give(out);
+}
+
+bool recording_picker::choose_tribe_users(UiLib::HWND, int32_t, int32_t, qel::kx::istr2str_map* preset,
+                                          int32_t option, int32_t max_count, int32_t, const wchar_t* group_id,
+                                          qel::kx::istr2str_map** out) {
+    record->lines.push_back("choose_tribe_users " + keys(preset) + " " + std::to_string(option) + " " +
+                            std::to_string(max_count) + " " + narrow(group_id));
+    return give(out);
+}
+
+bool recording_picker::choose_users(UiLib::HWND, qel::kx::istr2str_map* members, int32_t mode, int32_t a,
+                                    int32_t max_count, int32_t b, qel::kx::istr2str_map** out, int32_t ent_id,
+                                    int32_t mode_bit) {
+    record->lines.push_back("choose_users " + keys(members) + " " + std::to_string(mode) + " " +
+                            std::to_string(a) + " " + std::to_string(max_count) + " " + std::to_string(b) + " " +
+                            std::to_string(ent_id) + " " + std::to_string(mode_bit));
+    return give(out);
+}
+
+bool recording_picker::choose_depart_users(UiLib::HWND, qel::kx::istr2str_map* selected,
+                                           qel::kx::istr2str_map* required, qel::kx::istr2str_map* disabled,
+                                           int32_t flags, int32_t max_count, int32_t include_required,
+                                           uint32_t ent_id, const wchar_t* depart_id, qel::kx::istr2str_map** out) {
+    record->lines.push_back("choose_depart_users " + keys(selected) + " " + keys(required) + " " + keys(disabled) +
+                            " " + std::to_string(flags) + " " + std::to_string(max_count) + " " +
+                            std::to_string(include_required) + " " + std::to_string(ent_id) + " " +
+                            narrow(depart_id));
+    return give(out);
+}
+
+bool recording_picker::choose_users_ex(UiLib::HWND, qel::kx::istr2str_map* selected,
+                                       qel::kx::istr2str_map* required, qel::kx::istr2str_map* disabled,
+                                       int32_t tabs, int32_t flags, int32_t max_count, int32_t include_required,
+                                       qel::kx::istr2str_map** out, const std::vector<uint32_t>* ent_ids,
+                                       int32_t all_ents) {
+    std::string ents;
+    for (uint32_t id : ent_ids ? *ent_ids : std::vector<uint32_t>{})
+        ents += (ents.empty() ? "" : ",") + std::to_string(id);
+    record->lines.push_back("choose_users_ex " + keys(selected) + " " + keys(required) + " " + keys(disabled) +
+                            " " + std::to_string(tabs) + " " + std::to_string(flags) + " " +
+                            std::to_string(max_count) + " " + std::to_string(include_required) + " " +
+                            (ents.empty() ? "-" : ents) + " " + std::to_string(all_ents));
+    return give(out);
+}
+
 void HomeviewTest::SetUp() {
     UiLib::Dispatcher::GetMainThreadId();
     UiLib::CPaintManagerUI::SetResourcePath(widen(std::string(QEL_DIST_DIR) + "/data/skins/").c_str());
     UiLib::CLanguageUI::SetLanguagePath(widen(std::string(QEL_DIST_DIR) + "/language/").c_str(), L"2052");
     stores_ = std::make_unique<module_set>(host_, folder_.path().string(), true);
     ASSERT_TRUE(stores_->loaded());
-    browser_.record = group_.record = callpad_.record = &record_;
+    browser_.record = group_.record = callpad_.record = picker_.record = &record_;
+    popkit_module_.interfaces[qel::popkit::ichoose_user_panel::interface_name] = &picker_;
+    host_.modules[qel::kx::module_ids::popkit] = &popkit_module_;
     browser_module_.interfaces[qel::browser::browser_interface::interface_name] = &browser_;
     bridge_module_.interfaces[qel::pub::IImGroup::interface_name] = &group_;
     callpad_module_.interfaces[qel::callpad::icallpad::interface_name] = &callpad_;

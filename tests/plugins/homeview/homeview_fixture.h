@@ -78,6 +78,8 @@ struct recording_group : null_group_facade {
 struct recording_callpad : qel::callpad::icallpad {
     call_record* record = nullptr;
     int32_t active = 0;
+    // The calls in progress get_active_calls answers (number -> name).
+    std::vector<std::pair<std::wstring, std::wstring>> calls;
     void release() override {}
     bool query_interface(void**, const wchar_t*) override { return false; }
     const wchar_t* name() override { return interface_name; }
@@ -86,6 +88,40 @@ struct recording_callpad : qel::callpad::icallpad {
     void un_register() override {}
     void register_user() override {}
     int32_t get_active_call_count() override { return active; }
+    void call_numbers(qel::kx::istr2str_map* numbers) override;
+    qel::kx::istr2str_map* get_active_calls() override;
+};
+
+// A recording stand-in of popkit's pickers: each call one line with its arguments; the user
+// confirms with `answer` (id -> name) when `confirm` is set.
+struct recording_picker : qel::popkit::ichoose_user_panel {
+    call_record* record = nullptr;
+    bool confirm = true;
+    std::vector<std::pair<std::wstring, std::wstring>> answer;
+    void release() override {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return interface_name; }
+    bool choose_share_link_users(UiLib::HWND, int32_t, qel::kx::istr2str_map**) override { return false; }
+    bool choose_single_users(UiLib::HWND, int32_t, int32_t, qel::kx::istr2str_map* preset, int32_t option,
+                             int32_t max_count, int32_t, const wchar_t* peer_id,
+                             qel::kx::istr2str_map** out) override;
+    bool choose_tribe_users(UiLib::HWND, int32_t, int32_t, qel::kx::istr2str_map* preset, int32_t option,
+                            int32_t max_count, int32_t, const wchar_t* group_id,
+                            qel::kx::istr2str_map** out) override;
+    bool choose_users(UiLib::HWND, qel::kx::istr2str_map* members, int32_t mode, int32_t a, int32_t max_count,
+                      int32_t b, qel::kx::istr2str_map** out, int32_t ent_id, int32_t mode_bit) override;
+    bool choose_depart_users(UiLib::HWND, qel::kx::istr2str_map* selected, qel::kx::istr2str_map* required,
+                             qel::kx::istr2str_map* disabled, int32_t flags, int32_t max_count,
+                             int32_t include_required, uint32_t ent_id, const wchar_t* depart_id,
+                             qel::kx::istr2str_map** out) override;
+    bool choose_users_ex(UiLib::HWND, qel::kx::istr2str_map* selected, qel::kx::istr2str_map* required,
+                         qel::kx::istr2str_map* disabled, int32_t tabs, int32_t flags, int32_t max_count,
+                         int32_t include_required, qel::kx::istr2str_map** out, const std::vector<uint32_t>* ent_ids,
+                         int32_t all_ents) override;
+
+    // The keys of a map in sorted order, joined by ",", "-" for none.
+    static std::string keys(qel::kx::istr2str_map* map);
+    bool give(qel::kx::istr2str_map** out);
 };
 
 // The plug-in's module object (from the static library) registered with home_host over the real
@@ -112,6 +148,7 @@ protected:
     recording_browser browser_;
     recording_group group_;
     recording_callpad callpad_;
-    answering_module browser_module_, bridge_module_, callpad_module_;
+    recording_picker picker_;
+    answering_module browser_module_, bridge_module_, callpad_module_, popkit_module_;
     qel::homeview::dll_object* plugin_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <qel_browser/cef_browser_ui.h>
 #include <qel_browser/script_call.h>
+#include <optional>
 #include <uilib/language.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
@@ -161,6 +162,21 @@ UiLib::HWND paint_window(const UiLib::CControlUI* control) {
     return control && control->GetManager() ? control->GetManager()->GetPaintWindow() : nullptr;
 }
 
+// The picker over a department page's people: the whole enterprise for its root ("0"), else the
+// department with its sub-departments. `required` and `disabled` are shown as chosen already.
+bool choose_department_users(popkit::ichoose_user_panel& picker, UiLib::HWND parent, uint32_t ent_id,
+                             const std::wstring& depart_id, kx::istr2str_map* required,
+                             kx::istr2str_map* disabled, int32_t max_count, kx::istr2str_map** out) {
+    constexpr int32_t enterprise_tab = 2;
+    if (depart_id == L"0") {
+        const std::vector<uint32_t> ents{ent_id};
+        return picker.choose_users_ex(parent, nullptr, required, disabled, enterprise_tab, picker_mode, max_count,
+                                      0, out, &ents, 0);
+    }
+    return picker.choose_depart_users(parent, nullptr, required, disabled, picker_mode, max_count, 0, ent_id,
+                                      depart_id.c_str(), out);
+}
+
 void show_box(const UiLib::CControlUI* control, const wchar_t* text_key) {
     UiLib::MessageBoxW::Show(paint_window(control),
                              UiLib::CLanguageUI::GetString(L"homeview", text_key).GetData(),
@@ -310,6 +326,10 @@ void CCommandButtonUI::phone_call(bool video) {
             phone->voice_call(id.c_str());
         return;
     }
+    if (owner->get_kind() == command_department_kind) {
+        department_call(*phone.ptr, static_cast<uint32_t>(owner->get_param()), id);
+        return;
+    }
     if (owner->get_kind() != command_tribe_kind) return;
     glb::itribe_mgr* tribes = data() ? data()->tribe_mgr.get() : nullptr;
     if (!tribes) return;
@@ -353,6 +373,27 @@ void CCommandButtonUI::phone_call(bool video) {
     preset->release();
 }
 
+void CCommandButtonUI::department_call(callpad::icallpad& phone, uint32_t ent_id, const std::wstring& depart_id) {
+    if (phone.get_active_call_count() >= max_active_calls) {
+        show_box(this, L"msgbox_text_call_max");
+        return;
+    }
+    auto picker = ask<popkit::ichoose_user_panel>(ids::popkit);
+    if (!picker) return;
+    kx::istr2str_map* active = phone.get_active_calls();
+    kx::istr2str_map* me = my_entry();
+    kx::istr2str_map* chosen = nullptr;
+    // A video call hands the chosen people to the call plug-in as a voice call does, as the tribe
+    // page's calls do.
+    if (choose_department_users(*picker.ptr, paint_window(this), ent_id, depart_id, active, me, max_active_calls,
+                                &chosen) &&
+        chosen)
+        phone.call_numbers(chosen);
+    if (chosen) chosen->release();
+    me->release();
+    if (active) active->release();
+}
+
 void CCommandButtonUI::audio_meeting() {
     auto* common = data() ? data()->common_data_mgr.get() : nullptr;
     command_base* owner = target();
@@ -364,10 +405,18 @@ void CCommandButtonUI::audio_meeting() {
     if (picker && !own_page) {
         kx::istr2str_map* preset = my_entry();
         const int32_t most = common->get_conference_member_max();
-        bool confirmed = true;
+        // Without a picker shown (a tribe the global data lacks, another kind) the meeting opens
+        // with no one chosen; a picker cancelled or left empty opens nothing.
+        std::optional<bool> confirmed;
         if (owner->get_kind() == command_user) {
             confirmed = picker->choose_single_users(paint_window(this), 0, 0, preset, picker_mode, most, 0,
                                                     id.c_str(), &chosen);
+        } else if (owner->get_kind() == command_department_kind) {
+            // No lock is held across the modal picker: the bridge's threads write the directory
+            // meanwhile.
+            confirmed = choose_department_users(*picker.ptr, paint_window(this),
+                                                static_cast<uint32_t>(owner->get_param()), id, preset, nullptr,
+                                                most, &chosen);
         } else if (owner->get_kind() == command_tribe_kind) {
             glb::itribe_info* copy = nullptr;
             glb::itribe_mgr* tribes = data()->tribe_mgr.get();
@@ -378,8 +427,7 @@ void CCommandButtonUI::audio_meeting() {
             }
         }
         preset->release();
-        const bool nothing = !chosen || chosen->size() == 0;
-        if (!confirmed || (nothing && owner->get_kind() != command_department_kind)) {
+        if (confirmed && (!*confirmed || !chosen || chosen->size() == 0)) {
             if (chosen) chosen->release();
             return;
         }

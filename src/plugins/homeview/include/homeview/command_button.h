@@ -17,6 +17,10 @@ class CLabelUI;
 class CCefBrowserUI;
 }  // namespace UiLib
 
+namespace qel::callpad {
+class icallpad;
+}
+
 namespace qel::homeview {
 
 class command_base;
@@ -78,6 +82,8 @@ private:
     void popup_menu(UiLib::CControlUI* sender, const std::wstring& skin);
     void open_chat();
     void phone_call(bool video);
+    // A call from a department or enterprise page to people chosen there.
+    void department_call(callpad::icallpad& phone, uint32_t ent_id, const std::wstring& depart_id);
     void audio_meeting();
     void open_video_meeting();
     void tribe_setting();
