@@ -48,6 +48,17 @@ public:
 };
 }  // namespace qel::peoplepane
 
+namespace qel::orgpane {
+// The enterprise directory ("iorgpane_interface" of "idll.orgpane.dll").
+class iorgpane_interface : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = kx::interface_names::iorgpane_interface;
+    // Loads that enterprise again into the directory tree; false when the directory panel does
+    // not exist.
+    virtual bool reload_enterprise(uint32_t ent_id) = 0;
+};
+}  // namespace qel::orgpane
+
 class CCefBrowserExUI;
 
 namespace qel::browser {

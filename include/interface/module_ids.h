@@ -40,6 +40,7 @@ inline constexpr const wchar_t* browser = L"idll.browser.dll";
 // Panel plug-ins the main window asks for when they are present.
 inline constexpr const wchar_t* discovery = L"idll.discovery.dll";
 inline constexpr const wchar_t* peoplepane = L"idll.peoplepane.dll";
+inline constexpr const wchar_t* orgpane = L"idll.orgpane.dll";
 inline constexpr const wchar_t* homeview = L"idll.homeview.dll";
 inline constexpr const wchar_t* message = L"idll.message.dll";
 inline constexpr const wchar_t* sound_card = L"idll.qel_sound_card.dll";
@@ -91,6 +92,7 @@ inline constexpr const wchar_t* panel_search_result_main = L"panel_search_result
 // What the panel plug-ins offer the main window (interface/host_plugin_interfaces.h).
 inline constexpr const wchar_t* idiscovery_interface = L"idiscovery_interface";
 inline constexpr const wchar_t* ipeoplepane = L"ipeoplepane";
+inline constexpr const wchar_t* iorgpane_interface = L"iorgpane_interface";
 inline constexpr const wchar_t* simple_browser_interface = L"simple_browser_interface";
 inline constexpr const wchar_t* ihomeview_interface = L"ihomeview_interface";
 inline constexpr const wchar_t* ipopkit_interface = L"ipopkit_interface";

@@ -10,6 +10,7 @@
 
 namespace UiLib {
 class IVirtualWindow;
+class VirtualWindowBase;
 }
 
 // What the common dialogs ("idll.popkit.dll") offer the chat windows (the information cards are
@@ -56,6 +57,17 @@ public:
                                  const std::vector<uint32_t>* /*ent_ids*/, int32_t /*all_ents*/) {
         return false;
     }
+};
+
+// The authorisation-request panel a page embeds ("panel_auth_msg_interface"; a new object per
+// query, the caller's reference).
+class panel_auth_msg_interface : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = L"panel_auth_msg_interface";
+    // Builds the panel into the container `container` of `host`'s window.
+    virtual void create_panel(const wchar_t* container, UiLib::VirtualWindowBase* host) = 0;
+    // Selects the panel's tab of that name.
+    virtual void show_curr_sel(const wchar_t* tab) = 0;
 };
 
 // The file-record panel a conversation frame embeds ("panel_file_record_interface").

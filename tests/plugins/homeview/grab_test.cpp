@@ -42,8 +42,9 @@ TEST_F(HomeviewTest, TheInitialPageShowsTheLogoInTheRightHandArea) {
     window_->TestWindow::GetPaintManager().UpdateLayout();
     const QImage grab = grab_of(*window_, "right_panel");
     ASSERT_EQ(grab.width(), window_->TestWindow::GetPaintManager().GetClientSize().cx * kScale);
-    UiLib::CControlUI* logo = window_->find<UiLib::CControlUI>(L"init_logo");
+    UiLib::CControlUI* logo = window_->find<UiLib::CControlUI>(L"homeview_init_logo");
     ASSERT_NE(logo, nullptr);
+    EXPECT_NE(logo->GetBkImage().str().find(L"skins/logo/gray_100.png"), std::wstring::npos);
     EXPECT_GT(grab_checks::ink(grab, logo->GetPos(), kScale), 1000 * kScale * kScale) << "the logo is drawn";
     if (kScale == 2) {
         EXPECT_GT(grab_checks::odd_steps(grab, logo->GetPos(), kScale), 0) << "from its @2x twin";

@@ -27,6 +27,10 @@ bool home_host::register_item(void* item, int32_t kind, intptr_t ignored) {
     return take(item);
 }
 
+std::wstring home_host::get_skin_logo_path(const wchar_t* file) {
+    return widen(std::string(QEL_DIST_DIR) + "/data/skins/logo/") + (file ? file : L"");
+}
+
 void HomeviewTest::SetUp() {
     UiLib::Dispatcher::GetMainThreadId();
     UiLib::CPaintManagerUI::SetResourcePath(widen(std::string(QEL_DIST_DIR) + "/data/skins/").c_str());

@@ -17,6 +17,8 @@ class home_host : public stores_host, public main_tab_recorder {
 public:
     using stores_host::stores_host;
     bool register_item(void* item, int32_t kind, intptr_t) override;
+    // The install tree's skin logos, as the host program names them.
+    std::wstring get_skin_logo_path(const wchar_t* file) override;
 };
 
 // The plug-in's module object (from the static library) registered with home_host over the real

@@ -80,7 +80,10 @@ TEST_F(HomeviewTest, ShowPageSwitchesLoadsAndRemembersByType) {
     regist();
     ihomeview_interface* view = home();
     const auto loads = [&](int type, const wchar_t* id) {
-        return host_.log.count(L"dlg_impl::load_page type=" + std::to_wstring(type) + L" id=" + id);
+        if (type == page_busi_notice)
+            return host_.log.count(std::wstring(L"dlg_busi_notice_panel::show_curr_sel(LPCTSTR msg_type) msg_type=") +
+                                   id + L" ");
+        return host_.log.count(L"dlg_impl::show_page type=" + std::to_wstring(type) + L" id=" + id);
     };
     struct step {
         const char* what;

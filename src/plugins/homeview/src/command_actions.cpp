@@ -2,12 +2,10 @@
 // meetings and the tribe card.
 #include "homeview/command_actions.h"
 
-#include <QDesktopServices>
-#include <QString>
-#include <QUrl>
 #include <qel_browser/cef_browser_ui.h>
 #include <qel_browser/script_call.h>
 #include <optional>
+#include <uilib/desktop_open.h>
 #include <uilib/language.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
@@ -60,13 +58,6 @@ held<T> ask(const wchar_t* module_id, const wchar_t* name = T::interface_name) {
     void* found = nullptr;
     if (!host || !host->query_interface_ex(&found, module_id, name)) return held<T>(nullptr);
     return held<T>(static_cast<T*>(found));
-}
-
-desktop_opener& opener() {
-    static desktop_opener current = [](const std::wstring& url, bool) {
-        return QDesktopServices::openUrl(QUrl(QString::fromStdWString(url), QUrl::StrictMode));
-    };
-    return current;
 }
 
 kx::statebank_wrapper* data() {
@@ -209,17 +200,6 @@ std::wstring configured_url(const std::wstring& key) {
     return data() ? data()->web_srv_ini_op.get_ent_url_config(key.c_str(), L"") : std::wstring();
 }
 
-bool open_with_desktop(const std::wstring& url, bool maximised) {
-    const desktop_opener& open = opener();
-    return open && open(url, maximised);
-}
-
-desktop_opener set_desktop_opener(desktop_opener replacement) {
-    desktop_opener previous = std::move(opener());
-    opener() = std::move(replacement);
-    return previous;
-}
-
 std::wstring replace_enterprise_id(std::wstring url, uint32_t ent_id) {
     static const std::wstring marker = L"#ENTERID";
     const std::wstring value = std::to_wstring(ent_id);
@@ -248,7 +228,8 @@ void CCommandButtonUI::open_system_browser(const std::wstring& url) {
     const std::wstring page = url.find(L"#ENTERID") == std::wstring::npos
                                   ? url
                                   : replace_enterprise_id(url, enterprise_for_url(true));
-    open_with_desktop(page, def_open_max_);
+    // The desktop opens the page as it shows pages: "def_open_max" has no say there.
+    UiLib::OpenWithDesktop(page);
 }
 
 void CCommandButtonUI::open_browser_and_call_client(const std::wstring& url, bool add_member,

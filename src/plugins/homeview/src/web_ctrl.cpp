@@ -1,7 +1,8 @@
 #include "homeview/web_ctrl.h"
 
-#include <qel_browser/cef_browser_ui.h>
 #include <uilib/container.h>
+
+#include "browser/cef_browser_ex_ui.h"
 
 namespace qel::homeview {
 
@@ -19,7 +20,8 @@ void web_ctrl::DoInitVirtualWnd() {
     UiLib::CControlUI* root = GetRoot();
     container_ = root ? dynamic_cast<UiLib::CContainerUI*>(root->FindControl(L"web_ctrl")) : nullptr;
     if (!container_ || browser_) return;
-    browser_ = new UiLib::CCefBrowserUI;
+    // The page-bridge control: every page shown here gets the client's page functions.
+    browser_ = new CCefBrowserExUI;
     browser_->SetTransparent(false);
     browser_->SetEventHandler(this);
     browser_->SetHomePage(home_page_.c_str());
