@@ -1,5 +1,6 @@
 #include "bridge_fixture.h"
 
+#include <peers/loopback/demo_seed.h>
 #include <peers/loopback/group_service.h>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
@@ -62,7 +63,11 @@ bool bridge_home_host::register_item(void* item, int32_t kind, intptr_t extra) {
 void HomeBridgeTest::SetUpTestSuite() {
     if (parts) return;  // once per program, for every suite
     UiLib::Dispatcher::GetMainThreadId();
-    bridge_test::SignedInBridge& signed_in = bridge_test::SignedIn();
+    // The demo enterprise, its groups and its business-notice type are the service's.
+    bridge_test::SignedInBridge& signed_in = bridge_test::SignedIn([](bridge_test::BridgeFixture& bridge) {
+        ASSERT_EQ(loopback::seed_demo(bridge.store(), loopback::random_secret).status,
+                  loopback::SeedResult::Status::seeded);
+    });
     ASSERT_TRUE(signed_in.signedIn);
     UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
     UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");

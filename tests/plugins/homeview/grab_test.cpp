@@ -12,7 +12,12 @@
 #include "homeview/busi_notice_multi_child.h"
 #include "homeview/label_multi.h"
 #include "homeview/member_item.h"
+#include "homeview/dlg_busi_notice_panel.h"
+#include "homeview/dlg_impl.h"
 #include "homeview_fixture.h"
+#include "interface/container_impl.h"
+#include "interface/event_param.h"
+#include "notice_center_stand_in.h"
 #include "interface/notice_interface.h"
 #include "uitest/ui_driver.h"
 
@@ -233,6 +238,51 @@ TEST_F(NoticeCardGrab, TheHistoryAndUnknownCardsShowTheirLineAndBubble) {
     EXPECT_GT(grab_checks::ink(grab, unknown->information()->GetPos(), kScale), 400 * kScale * kScale)
         << "the bubble, its mark and the text";
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("以上为历史消息当前版本不支持查看此请升级客户端")));
+}
+
+// The notice page of one type: the unread card above the separator, the older one below and the
+// bar that offers the new ones.
+TEST_F(NoticeCardGrab, TheNoticePageSeparatesTheUnreadNoticeFromTheOlderOne) {
+    recording_center center;
+    qel::glb::inotice_center_mgr* real = data().notice_center.get();
+    *data().notice_center.out() = &center;
+    center.unread = 1;
+    home()->show_page(L"bill", page_busi_notice);
+    auto* list = new qel::kx::ivec_dll_impl;
+    qel::data::IBizNoticeInfo* unread = notice(L"pure_text_bill");
+    unread->msgId->assign(L"n2");
+    unread->bizTypeCode->assign(L"bill");
+    unread->sendTime = 1700000200000000;
+    qel::data::IBizNoticeInfo* older = notice(L"pure_text_bill");
+    older->msgId->assign(L"n1");
+    older->bizTypeCode->assign(L"bill");
+    older->subject->assign(L"十一月电费账单");
+    older->sendTime = 1700000100000000;
+    list->push_back(unread);
+    list->push_back(older);
+    auto* code = new qel::kx::str_impl(L"bill");
+    qel::kx::event_param param;
+    param.obj1 = list;
+    param.obj2 = code;
+    plugin_->on_event(0, 24257, reinterpret_cast<intptr_t>(list), reinterpret_cast<intptr_t>(code), &param);
+    dlg_busi_notice_panel& page = *container()->busi_notice_page();
+    ASSERT_EQ(page.cards().size(), 3u);
+    const QImage grab = this->grab("busi_notice_page");
+    BusiNoticeItemBase* separator = page.separator();
+    ASSERT_NE(separator, nullptr);
+    EXPECT_TRUE(separator->IsVisible());
+    EXPECT_EQ(page.list()->GetItemIndex(separator), 1);
+    EXPECT_GT(grab_checks::ink(grab, separator->FindControl(L"history_text")->GetPos(), kScale), 60 * kScale * kScale);
+    const UiLib::RECT first = page.list()->GetItemAt(0)->GetPos();
+    const UiLib::RECT last = page.list()->GetItemAt(2)->GetPos();
+    EXPECT_LT(first.bottom, separator->GetPos().top);
+    EXPECT_GT(last.top, separator->GetPos().bottom);
+    EXPECT_EQ(first.right - first.left, 420) << "the column keeps its width, centred";
+    EXPECT_GT(grab_checks::ink(grab, window_->find<UiLib::CControlUI>(L"panel_btn_new_msg")->GetPos(), kScale),
+              100 * kScale * kScale)
+        << "the bar offering the new notice";
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("十一月电费账单查看新消息以上为历史消息")));
+    *data().notice_center.out() = real;
 }
 
 }  // namespace

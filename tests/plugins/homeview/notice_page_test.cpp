@@ -11,12 +11,12 @@
 #include <peers/loopback/http_peer.h>
 #include <uilib/button.h>
 
-#include "fake_notice_center.h"
 #include "framework/text.h"
 #include "homeview/busi_notice_cards.h"
 #include "homeview/dlg_busi_notice_panel.h"
 #include "homeview/dlg_impl.h"
 #include "homeview_fixture.h"
+#include "notice_center_stand_in.h"
 #include "interface/container_impl.h"
 #include "interface/event_param.h"
 #include "interface/istr.h"
@@ -33,19 +33,6 @@ namespace fs = std::filesystem;
 using peers::loopback::scripted_answer;
 
 constexpr const wchar_t* kType = L"oa_approve";
-
-// The page's questions to the notice centre, and the unread count it answers.
-class recording_center : public fake_notices::notice_center {
-public:
-    bool GetBizNotices(const wchar_t* type, int64_t begin, int32_t count) override {
-        asked.push_back(qel::kx::utility::wide_to_utf8(type) + " " + std::to_string(begin) + " " +
-                        std::to_string(count));
-        return true;
-    }
-    int32_t GetUnreadCountByType(const wchar_t*) override { return unread; }
-    std::vector<std::string> asked;
-    int32_t unread = 0;
-};
 
 std::string png_bytes(int width, int height) {
     QImage picture(width, height, QImage::Format_ARGB32);
