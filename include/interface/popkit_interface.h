@@ -78,6 +78,12 @@ public:
     virtual bool create_panel(int32_t chat_type, const wchar_t* session_id, const wchar_t* container,
                               UiLib::IVirtualWindow* host) = 0;
     virtual void reload_log() = 0;
+    // Switch the panel to another conversation and reload it (the second also resets its view);
+    // a panel module without them keeps its conversation.
+    virtual void set_session(int32_t /*chat_type*/, const wchar_t* /*session_id*/) {}
+    virtual void set_session_ex(int32_t /*chat_type*/, const wchar_t* /*session_id*/) {}
+    // Takes the panel out of the host it was built into; a panel module without it leaves it.
+    virtual void remove_panel(UiLib::IVirtualWindow* /*host*/) {}
 };
 
 }  // namespace qel::popkit

@@ -11,6 +11,7 @@
 #include "homeview/notice_fields.h"
 #include "homeview/skin_factory.h"
 #include "homeview/ui_fonts.h"
+#include "homeview/ui_texts.h"
 #include "interface/istr.h"
 #include "interface/log_interface.h"
 #include "interface/notice_interface.h"
@@ -24,10 +25,6 @@ constexpr UiLib::DWORD kNameColour = 0xFF666666;
 // Room for the paper-clip icon and the paddings around the attachment count.
 constexpr int kAttachmentExtra = 36;
 
-std::wstring language_text(const wchar_t* group, const wchar_t* key) {
-    return UiLib::CLanguageUI::GetString(group, key).str();
-}
-
 // The toolkit's labels have no height of their own: a one-line label is as high as its font's line.
 UiLib::CLabelUI* one_line_label(UiLib::CContainerUI* parent, const std::wstring& text, int font,
                                 UiLib::DWORD colour) {
@@ -39,14 +36,6 @@ UiLib::CLabelUI* one_line_label(UiLib::CContainerUI* parent, const std::wstring&
     label->SetAttribute(L"endellipsis", L"true");
     label->SetFixedHeight(QFontMetrics(control_font(label, font)).lineSpacing());
     return label;
-}
-
-// The language file's format with its one "%s" replaced by `argument`; the text never reaches a
-// printf-style formatter, so a translation cannot make it read arguments that are not there.
-std::wstring fill_format(std::wstring format, const std::wstring& argument) {
-    const std::size_t at = format.find(L"%s");
-    if (at != std::wstring::npos) format.replace(at, 2, argument);
-    return format;
 }
 
 // The parts of a block's skin that are the plug-in's own controls.

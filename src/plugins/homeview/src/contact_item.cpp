@@ -3,13 +3,13 @@
 #include <memory>
 #include <uilib/desktop_open.h>
 #include <uilib/dialog_builder.h>
-#include <uilib/language.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
 #include <uilib/picture.h>
 
 #include "homeview/command_actions.h"
 #include "homeview/plugin_services.h"
+#include "homeview/ui_texts.h"
 #include "interface/callpad_interface.h"
 #include "interface/directory_interface.h"
 #include "interface/host_plugin_interfaces.h"
@@ -27,10 +27,6 @@ UiLib::CControlUI* build_row(UiLib::CPaintManagerUI* manager, const wchar_t* ski
     UiLib::CControlUI* root = parsed ? builder->Create(nullptr, manager) : builder->Create(skin, nullptr, manager);
     parsed = parsed || root != nullptr;
     return root;
-}
-
-std::wstring lang(const wchar_t* group, const wchar_t* key) {
-    return UiLib::CLanguageUI::GetString(group, key).str();
 }
 
 }  // namespace
@@ -78,7 +74,7 @@ void contact_item::show_button(const wchar_t* name, const wchar_t* normal, const
     button->SetAttribute(L"normalimage", normal);
     button->SetAttribute(L"hotimage", hot);
     button->SetVisible(true);
-    button->SetToolTip(lang(L"single_panel", tip_key).c_str());
+    button->SetToolTip(language_text(L"single_panel", tip_key).c_str());
 }
 
 void contact_item::set(int32_t type, const std::wstring& user_id, const std::wstring& value, bool show_icon_now,
@@ -150,8 +146,8 @@ void contact_item::write_email() {
     // The mail program gets a percent-encoded address, never a shell command line.
     if (UiLib::OpenWithDesktop(UiLib::MailtoUrl(value_))) return;
     UiLib::MessageBoxW::Show(manager_ ? manager_->GetPaintWindow() : nullptr,
-                             lang(L"homeview", L"msgbox_text_email").c_str(),
-                             lang(L"homeview", L"msgbox_title_email").c_str(), 1, 0);
+                             language_text(L"homeview", L"msgbox_text_email").c_str(),
+                             language_text(L"homeview", L"msgbox_title_email").c_str(), 1, 0);
 }
 
 void contact_item::telephone_meeting() {

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cwchar>
 #include <uilib/button.h>
-#include <uilib/language.h>
 
 #include "framework/text.h"
 #include "homeview/busi_notice_cards.h"
 #include "homeview/plugin_services.h"
+#include "homeview/ui_texts.h"
 #include "httpwrap/http_client_interface.h"
 #include "interface/event_ids.h"
 #include "interface/event_param.h"
@@ -27,10 +27,6 @@ namespace ev = kx::events;
 
 constexpr int32_t page_size = 20;
 constexpr int column_width = 420;
-
-std::wstring lang(const wchar_t* key) {
-    return UiLib::CLanguageUI::GetString(L"busi_notice", key).str();
-}
 
 int64_t time_of(const BusiNoticeItemBase* card) {
     return card && card->notice() ? card->notice()->sendTime : 0;
@@ -163,7 +159,7 @@ void dlg_busi_notice_panel::AddNewMsgItem() {
         return dynamic_cast<BusiNoticeItemNew*>(card) != nullptr;
     });
     if (!present && list_) {
-        const std::wstring text = lang(L"new_busi_msg");
+        const std::wstring text = language_text(L"busi_notice", L"new_busi_msg");
         if (BusiNoticeItemNew* card =
                 BusiNoticeItemNew::create(GetPaintManager(), L"homeview/BusiNoticeItemNew.xml", text.c_str())) {
             list_->Add(card);
@@ -188,10 +184,10 @@ BusiNoticeItemBase* dlg_busi_notice_panel::make_card(data::IBizNoticeInfo* notic
         return BusiNoticeItemBill::create(manager, L"homeview/BusiNoticeItemBill.xml", notice);
     BusiNoticeItemBase* card = nullptr;
     if (kind == L"history") {
-        card = BusiNoticeItemNew::create(manager, L"homeview/BusiNoticeItemNew.xml", lang(L"new_busi_msg").c_str());
+        card = BusiNoticeItemNew::create(manager, L"homeview/BusiNoticeItemNew.xml", language_text(L"busi_notice", L"new_busi_msg").c_str());
     } else {
         card = BusiNoticeItemText::create(manager, L"homeview/BusiNoticeItemText.xml",
-                                          lang(L"unknown_busi_msg").c_str());
+                                          language_text(L"busi_notice", L"unknown_busi_msg").c_str());
     }
     // These cards show no field of their notice, but the page orders and matches them by it.
     if (card) card->keep_notice(notice);

@@ -6,6 +6,7 @@
 
 #include "homeview/dlg_busi_notice_panel.h"
 #include "homeview/dlg_init_panel.h"
+#include "homeview/dlg_tribe_panel.h"
 #include "homeview/page_slots.h"
 #include "homeview/plugin_services.h"
 #include "homeview/web_ctrl.h"
@@ -20,12 +21,14 @@ dlg_impl::dlg_impl(UiLib::CPaintManagerUI* manager, UiLib::WindowImplBase* windo
     : VirtualWindowBase(manager, window) {}
 
 dlg_impl::~dlg_impl() {
-    // The pages go in the container's order: initial, web, notices; then the popkit panel.
+    // The pages go in the container's order: initial, tribe, web, notices; then the popkit panel.
     for (UiLib::IVirtualWindow* page : {static_cast<UiLib::IVirtualWindow*>(init_.get()),
+                                        static_cast<UiLib::IVirtualWindow*>(tribe_.get()),
                                         static_cast<UiLib::IVirtualWindow*>(web_.get()),
                                         static_cast<UiLib::IVirtualWindow*>(busi_notice_.get())})
         if (page) RemoveVirtualWindow(page);
     init_.reset();
+    tribe_.reset();
     web_.reset();
     busi_notice_.reset();
     if (auth_msg_) auth_msg_->release();
@@ -54,6 +57,7 @@ void dlg_impl::DoInitVirtualWnd() {
     tabs_ = root ? dynamic_cast<UiLib::CTabLayoutUI*>(root->FindControl(L"tab_homeview")) : nullptr;
     if (!tabs_) QEL_LOG_ERROR(L"dlg_impl::DoInitVirtualWnd tab_homeview not found");
     init_ = attach<dlg_init_panel>(L"init_panel");
+    tribe_ = attach<dlg_tribe_panel>(L"tribe_panel", VirtualWindowBase::GetPaintManager(), GetParentWindow());
     web_ = attach<web_ctrl>(L"main_web_ctrl");
     busi_notice_ = attach<dlg_busi_notice_panel>(L"busi_notice");
     // popkit's panel looks its container up by name in the window: that name is unique there.
@@ -93,8 +97,10 @@ void dlg_impl::show_page(const wchar_t* id, int32_t type) {
         case page_busi_notice:
             if (busi_notice_) busi_notice_->show_curr_sel(id);
             break;
-        case page_user:
         case page_tribe:
+            if (tribe_) tribe_->show_tribe(shown);
+            break;
+        case page_user:
         case page_device:
             QEL_LOG_DEBUG(L"dlg_impl::show_page type=%d id=%ls", type, id);
             break;

@@ -17,6 +17,7 @@ namespace qel::homeview {
 
 class dlg_busi_notice_panel;
 class dlg_init_panel;
+class dlg_tribe_panel;
 class web_ctrl;
 
 // Page types of the right-hand area; a type is also the index of its page in "tab_homeview".
@@ -63,6 +64,7 @@ public:
 
     web_ctrl* web_page() const { return web_.get(); }
     dlg_busi_notice_panel* busi_notice_page() const { return busi_notice_.get(); }
+    dlg_tribe_panel* tribe_page() const { return tribe_.get(); }
 
 private:
     void OnClick(UiLib::TNotifyUI& msg);
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<Page> attach(const wchar_t* container, Args&&... args);
 
     UiLib::CTabLayoutUI* tabs_ = nullptr;
+    std::unique_ptr<dlg_tribe_panel> tribe_;
     std::unique_ptr<dlg_init_panel> init_;
     std::unique_ptr<web_ctrl> web_;
     std::unique_ptr<dlg_busi_notice_panel> busi_notice_;
