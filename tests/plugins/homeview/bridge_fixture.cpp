@@ -121,6 +121,10 @@ main_window_stand_in& HomeBridgeTest::window() {
     return *parts->window;
 }
 
+qel::homeview::dll_object& HomeBridgeTest::plugin() {
+    return *parts->plugin;
+}
+
 loopback::GroupStore& HomeBridgeTest::groups() {
     return *parts->groups;
 }

@@ -59,6 +59,7 @@ protected:
     static qel::kx::statebank_wrapper& data();
     static qel::homeview::ihomeview_interface& home();
     static main_window_stand_in& window();
+    static qel::homeview::dll_object& plugin();
     // The group service's store and the calls it records.
     static loopback::GroupStore& groups();
     static loopback::ServiceStore& group_calls();
@@ -72,7 +73,4 @@ protected:
     recording_browser browser_;
     recording_callpad callpad_;
     recording_picker picker_;
-
-private:
-    static inline qel::homeview::dll_object* plugin_ = nullptr;
 };

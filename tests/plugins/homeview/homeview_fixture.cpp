@@ -1,6 +1,7 @@
 #include "homeview_fixture.h"
 
 #include <cwchar>
+#include <filesystem>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/tab_layout.h>
@@ -35,11 +36,20 @@ void HomeviewTest::SetUp() {
     UiLib::Dispatcher::GetMainThreadId();
     UiLib::CPaintManagerUI::SetResourcePath(widen(std::string(QEL_DIST_DIR) + "/data/skins/").c_str());
     UiLib::CLanguageUI::SetLanguagePath(widen(std::string(QEL_DIST_DIR) + "/language/").c_str(), L"2052");
+    // The deployment's command skins lie in the data folder, as the install tree has them.
+    std::filesystem::copy(std::filesystem::path(QEL_DIST_DIR) / "data" / "ui_manager", folder_.path() / "ui_manager",
+                          std::filesystem::copy_options::recursive);
     stores_ = std::make_unique<module_set>(host_, folder_.path().string(), true);
     ASSERT_TRUE(stores_->loaded());
     browser_.record = group_.record = callpad_.record = picker_.record = &record_;
+    people_.record = chat_.record = cards_.record = &record_;
     popkit_module_.interfaces[qel::popkit::ichoose_user_panel::interface_name] = &picker_;
+    popkit_module_.interfaces[qel::popkit::dlg_info_card_interface::interface_name] = &cards_;
+    people_module_.interfaces[qel::peoplepane::ipeoplepane::interface_name] = &people_;
+    chat_module_.interfaces[qel::talkpane::talkpane_interface::interface_name] = &chat_;
     host_.modules[qel::kx::module_ids::popkit] = &popkit_module_;
+    host_.modules[qel::kx::module_ids::peoplepane] = &people_module_;
+    host_.modules[qel::kx::module_ids::talkpane] = &chat_module_;
     browser_module_.interfaces[qel::browser::browser_interface::interface_name] = &browser_;
     bridge_module_.interfaces[qel::pub::IImGroup::interface_name] = &group_;
     callpad_module_.interfaces[qel::callpad::icallpad::interface_name] = &callpad_;

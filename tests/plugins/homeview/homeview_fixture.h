@@ -46,6 +46,9 @@ protected:
     recording_group group_;
     recording_callpad callpad_;
     recording_picker picker_;
-    answering_module browser_module_, bridge_module_, callpad_module_, popkit_module_;
+    recording_people people_;
+    recording_chat chat_;
+    recording_cards cards_;
+    answering_module browser_module_, bridge_module_, callpad_module_, popkit_module_, people_module_, chat_module_;
     qel::homeview::dll_object* plugin_ = nullptr;
 };

@@ -115,8 +115,6 @@ TEST_F(RowsTest, TheDepartmentRowFillsOneRowWithOrWithoutItsGroupChatButton) {
 }
 
 TEST_F(RowsTest, TheDeploymentsCommandSkinsGiveEveryButtonACommandAndItsPicture) {
-    const fs::path installed = fs::path(QEL_DIST_DIR) / "data" / "ui_manager";
-    fs::copy(installed, folder_.path() / "ui_manager", fs::copy_options::recursive);
     struct kind {
         std::function<std::unique_ptr<command_base>()> make;
         int buttons;

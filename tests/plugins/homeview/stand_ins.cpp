@@ -148,3 +148,33 @@ bool recording_picker::choose_users_ex(UiLib::HWND, qel::kx::istr2str_map* selec
     return give(out);
 }
 
+void recording_people::show_search_buddy(const wchar_t* user_id) {
+    record->lines.push_back("show_search_buddy " + narrow(user_id));
+}
+
+uint32_t recording_people::add_tribe_members(const wchar_t* group_id, qel::kx::ivec_str* user_ids) {
+    std::vector<std::string> ids;
+    for (user_ids->move_first(); !user_ids->is_end(); user_ids->move_next()) ids.push_back(narrow(user_ids->get()));
+    std::sort(ids.begin(), ids.end());
+    std::string text;
+    for (const std::string& id : ids) text += (text.empty() ? "" : ",") + id;
+    record->lines.push_back("add_tribe_members " + narrow(group_id) + " " + (text.empty() ? "-" : text));
+    return next_request++;
+}
+
+bool recording_chat::OpenChat(qel::echat_type chat_type, const wchar_t* session_id, int32_t content_tab,
+                              const wchar_t* draft_text) {
+    record->lines.push_back("OpenChat " + std::to_string(static_cast<int>(chat_type)) + " " + narrow(session_id) +
+                            " " + std::to_string(content_tab) + " " + (draft_text ? "draft" : "0"));
+    return true;
+}
+
+bool recording_cards::show_user_card(const wchar_t* user_id, int32_t page) {
+    record->lines.push_back("show_user_card " + narrow(user_id) + " " + std::to_string(page));
+    return true;
+}
+
+bool recording_cards::show_group_card(const wchar_t* group_id, int32_t page) {
+    record->lines.push_back("show_group_card " + narrow(group_id) + " " + std::to_string(page));
+    return true;
+}

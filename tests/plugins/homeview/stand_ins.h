@@ -13,6 +13,7 @@
 #include "interface/host_plugin_interfaces.h"
 #include "interface/idll.h"
 #include "interface/popkit_interface.h"
+#include "interface/talkpane_interface.h"
 #include "null_group_facade.h"
 #include "test_window.h"
 
@@ -123,3 +124,53 @@ struct recording_picker : qel::popkit::ichoose_user_panel {
     bool give(qel::kx::istr2str_map** out);
 };
 
+// The contacts plug-in's friend search and tribe invitations, recorded; invitations answer
+// request ids from 500 up.
+struct recording_people : qel::peoplepane::ipeoplepane {
+    call_record* record = nullptr;
+    uint32_t next_request = 500;
+    void release() override {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return interface_name; }
+    int32_t select_enterprise(UiLib::HWND) override { return 0; }
+    void set_search_mode(int32_t) override {}
+    void show_search_buddy(const wchar_t* user_id) override;
+    int32_t create_tribe(UiLib::HWND, qel::kx::istr2str_map*, int32_t) override { return 0; }
+    uint32_t add_tribe_members(const wchar_t* group_id, qel::kx::ivec_str* user_ids) override;
+};
+
+// The chat plug-in's openings, recorded; everything else does nothing.
+struct recording_chat : qel::talkpane::talkpane_interface {
+    call_record* record = nullptr;
+    void release() override {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return interface_name; }
+    bool OpenChat(qel::echat_type chat_type, const wchar_t* session_id, int32_t content_tab,
+                  const wchar_t* draft_text) override;
+    void CloseChat(qel::echat_type, const wchar_t*) override {}
+    bool OpenTribeChat(qel::echat_type, const wchar_t*, const wchar_t*) override { return false; }
+    bool OpenChatBySearch(qel::echat_type, const wchar_t*, const wchar_t*) override { return false; }
+    bool SendAudioCallRecord(qel::echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
+        return false;
+    }
+    bool SendVideoCallRecord(qel::echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
+        return false;
+    }
+    void ResetUnreadCount(qel::echat_type, const wchar_t*) override {}
+    void SendmeetroomCommand(const wchar_t*, uint32_t, uint32_t, int32_t, const wchar_t*, int32_t) override {}
+    void ShareLink(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
+    bool DownloadUrlFile(const wchar_t*, std::wstring&, const wchar_t*, int32_t) override { return false; }
+    void SendwebmeetUserDefineMsg(int32_t, int32_t) override {}
+    void GetNotifyMsgText(std::shared_ptr<parlo::types::MessageItem>, std::wstring&) override {}
+};
+
+// The common dialogs' information cards, recorded.
+struct recording_cards : qel::popkit::dlg_info_card_interface {
+    call_record* record = nullptr;
+    void release() override {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return interface_name; }
+    bool show_user_card(const wchar_t* user_id, int32_t page) override;
+    bool show_group_card(const wchar_t* group_id, int32_t page) override;
+    void show_head_edit(UiLib::CWindowWnd*) override {}
+};
