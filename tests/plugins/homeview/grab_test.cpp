@@ -14,6 +14,9 @@
 #include "homeview/member_item.h"
 #include "homeview/dlg_busi_notice_panel.h"
 #include "homeview/dlg_impl.h"
+#include "homeview/dlg_tribe_abstract.h"
+#include "homeview/dlg_tribe_panel.h"
+#include "homeview/tribe_abstract_item.h"
 #include "homeview_fixture.h"
 #include "interface/container_impl.h"
 #include "interface/event_param.h"
@@ -238,6 +241,57 @@ TEST_F(NoticeCardGrab, TheHistoryAndUnknownCardsShowTheirLineAndBubble) {
     EXPECT_GT(grab_checks::ink(grab, unknown->information()->GetPos(), kScale), 400 * kScale * kScale)
         << "the bubble, its mark and the text";
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("以上为历史消息当前版本不支持查看此请升级客户端")));
+}
+
+// The tribe page: Chinese names under the faces, the owner's and a manager's badges.
+TEST_F(HomeviewTest, TheTribePageShowsItsMembersWithTheirRoleBadges) {
+    ASSERT_TRUE(scaled);
+    window_->ShowWindow(true, false);
+    regist();
+    qel::glb::itribe_info* tribe = nullptr;
+    ASSERT_TRUE(data().root->create_tribe_info(&tribe));
+    tribe->tribe_id = 900;
+    tribe->tribe_name->assign(L"产品设计讨论组");
+    tribe->tribe_type = 0;
+    tribe->card_loaded = 1;
+    const std::pair<uint32_t, const wchar_t*> people[] = {{kMe, L"张三丰"}, {9002, L"李清照"}, {9003, L"王羲之"}};
+    for (const auto& [user, name] : people) {
+        qel::glb::itribe_member_info* member = nullptr;
+        ASSERT_TRUE(data().root->create_tribe_member_info(&member));
+        member->user_id = user;
+        member->member_identity = user == kMe ? 2 : user == 9002 ? 1 : 0;
+        member->nick_name->assign(name);
+        ASSERT_TRUE(tribe->set_member(user, member));
+        data().user_status_mgr->set_status(user, 0);
+    }
+    tribe->set_full_flag(1);
+    ASSERT_TRUE(data().tribe_mgr->add_tribe(tribe, true));
+    home()->show_page(L"900", page_tribe);
+    for (int pass = 0; pass < 3; ++pass) {
+        window_->TestWindow::GetPaintManager().NeedUpdate();
+        window_->TestWindow::GetPaintManager().UpdateLayout();
+    }
+    const QImage grab = grab_of(*window_, "tribe_page");
+    CMemberLayoutUI* grid = container()->tribe_page()->summary()->grid();
+    ASSERT_EQ(grid->GetCount(), 4);
+    auto* owner = dynamic_cast<tribe_abstract_item*>(grid->GetItemAt(1));
+    auto* manager = dynamic_cast<tribe_abstract_item*>(grid->GetItemAt(2));
+    auto* plain = dynamic_cast<tribe_abstract_item*>(grid->GetItemAt(3));
+    ASSERT_TRUE(owner && manager && plain);
+    EXPECT_EQ(owner->user_id(), kMe);
+    const int owner_badge = grab_checks::ink(grab, owner->role_badge()->GetPos(), kScale);
+    EXPECT_GT(owner_badge, 60 * kScale * kScale) << "owner";
+    EXPECT_GT(grab_checks::ink(grab, manager->role_badge()->GetPos(), kScale), 60 * kScale * kScale) << "manager";
+    EXPECT_LT(grab_checks::ink(grab, plain->role_badge()->GetPos(), kScale), owner_badge / 4)
+        << "no badge: only the face's rim there";
+    const UiLib::RECT tile = plain->GetPos();
+    EXPECT_GT(grab_checks::ink(grab, UiLib::RECT{tile.left, tile.top + 86, tile.right, tile.bottom}, kScale),
+              60 * kScale * kScale)
+        << "the name";
+    UiLib::CControlUI* caption = window_->find<UiLib::CControlUI>(L"label_caption");
+    EXPECT_EQ(caption->GetText().str(), L"产品设计讨论组(3/3)");
+    EXPECT_GT(grab_checks::ink(grab, caption->GetPos(), kScale), 200 * kScale * kScale);
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("产品设计讨论组张三丰李清照王羲之添加成员概况聊天记录文件共享空间")));
 }
 
 // The notice page of one type: the unread card above the separator, the older one below and the
