@@ -187,6 +187,7 @@ inline constexpr int32_t EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT = 24374;
 // Changes of the enterprise directory pushed by the service.
 inline constexpr int32_t EVT_ENT_MEMBER_REMOVED = 21147;
 inline constexpr int32_t EVT_ENT_MEMBER_ADDED = 24303;
+inline constexpr int32_t EVT_ENT_DEPT_ADDED = 24305;
 inline constexpr int32_t EVT_ENT_DEPT_REMOVED = 24306;
 inline constexpr int32_t EVT_ENT_MEMBER_IDENTITY_UPDATE = 24360;
 inline constexpr int32_t EVT_ENT_DEPT_MEMBER_ADDED = 24361;

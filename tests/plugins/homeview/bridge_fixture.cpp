@@ -98,6 +98,8 @@ void HomeBridgeTest::SetUp() {
     parts->callpad_module.interfaces[qel::callpad::icallpad::interface_name] = &callpad_;
     parts->popkit_module.interfaces[qel::popkit::ichoose_user_panel::interface_name] = &picker_;
     bridge().bridge.host().clear_events();
+    // The group service's record of calls is the suite's: each test counts only its own.
+    group_calls().clear();
 }
 
 void HomeBridgeTest::TearDown() {

@@ -104,14 +104,17 @@ TEST_F(RowsTest, TheDepartmentRowFillsOneRowWithOrWithoutItsGroupChatButton) {
            R"(<CommandButton text="b"/><CommandButton text="c"/><CommandButton text="d"/></CommandLayout></Window>)";
     show(std::make_unique<command_department>());
     auto& department = static_cast<command_department&>(*command_);
-    auto* layout = window_->find<UiLib::CTileLayoutUI>(L"cmd_layout_dep");
+    // The department page has its own row of the same names: look inside this one.
+    auto* layout = dynamic_cast<UiLib::CTileLayoutUI*>(command_->GetRoot());
     ASSERT_NE(layout, nullptr);
+    UiLib::CControlUI* im = layout->FindControl(L"cmd_btn_im");
+    ASSERT_NE(im, nullptr);
     department.show_im_button(false);
     EXPECT_EQ(layout->GetColumns(), 3);
-    EXPECT_FALSE(window_->find<UiLib::CControlUI>(L"cmd_btn_im")->IsVisible());
+    EXPECT_FALSE(im->IsVisible());
     department.show_im_button(true);
     EXPECT_EQ(layout->GetColumns(), 4);
-    EXPECT_TRUE(window_->find<UiLib::CControlUI>(L"cmd_btn_im")->IsVisible());
+    EXPECT_TRUE(im->IsVisible());
 }
 
 TEST_F(RowsTest, TheDeploymentsCommandSkinsGiveEveryButtonACommandAndItsPicture) {

@@ -83,8 +83,13 @@ protected:
         for (const auto& line : toolkit_lines_) n += line.find(part) != std::wstring::npos;
         return n;
     }
+    // The contact and device pages have options of the same names: look inside this page.
+    template <typename T>
+    T* on_page(const wchar_t* name) {
+        return dynamic_cast<T*>(page().GetRoot()->FindControl(name));
+    }
     void select(const wchar_t* option) {
-        window_->find<UiLib::COptionUI>(option)->Selected(true);
+        on_page<UiLib::COptionUI>(option)->Selected(true);
         window_->TestWindow::GetPaintManager().UpdateLayout();
     }
 
@@ -206,7 +211,7 @@ TEST_F(TribePageTest, TheOptionsShowTheHistoriesAndTheSharedSpaceWhileThePageSho
     select(L"linkman_opt4");
     ASSERT_NE(page().share_space(), nullptr);
     // The option chosen again (the toolkit's option tells nothing for a second choice).
-    window_->TestWindow::GetPaintManager().SendNotify(window_->find<UiLib::COptionUI>(L"linkman_opt4"),
+    window_->TestWindow::GetPaintManager().SendNotify(on_page<UiLib::COptionUI>(L"linkman_opt4"),
                                                       L"selectchanged");
     const auto clan = [](const std::wstring& line) { return line.find(L"clanId=700") != std::wstring::npos; };
     EXPECT_EQ(std::count_if(pages_.begin(), pages_.end(), clan), 3)
@@ -222,8 +227,8 @@ TEST_F(TribePageTest, TheOptionsShowTheHistoriesAndTheSharedSpaceWhileThePageSho
     home()->show_page(L"", page_initial);
     EXPECT_EQ(page().chat_log(), nullptr);
     show(700);
-    EXPECT_TRUE(window_->find<UiLib::COptionUI>(L"linkman_opt1")->IsSelected());
-    EXPECT_EQ(window_->find<UiLib::CTabLayoutUI>(L"tab_tribe_panel")->GetCurSel(), 0);
+    EXPECT_TRUE(on_page<UiLib::COptionUI>(L"linkman_opt1")->IsSelected());
+    EXPECT_EQ(on_page<UiLib::CTabLayoutUI>(L"tab_tribe_panel")->GetCurSel(), 0);
 }
 
 struct view_case {
@@ -252,7 +257,9 @@ TEST_F(TribePageTest, TheUserPopUpOffersWhatSuitsTheUserAndClosesWhenLeft) {
         ASSERT_NE(view, nullptr);
         UiLib::CPaintManagerUI& manager = view->GetPaintManager();
         EXPECT_EQ(manager.FindControl(L"btn_send_msg")->IsVisible(), each.send);
-        if (each.send) EXPECT_EQ(manager.FindControl(L"btn_send_msg")->IsEnabled(), each.send_enabled);
+        if (each.send) {
+            EXPECT_EQ(manager.FindControl(L"btn_send_msg")->IsEnabled(), each.send_enabled);
+        }
         EXPECT_EQ(manager.FindControl(L"btn_send_msg1")->IsVisible(), each.send_other);
         EXPECT_EQ(manager.FindControl(L"btn_add_friend")->IsVisible(), each.add_friend);
         view->Close();

@@ -5,7 +5,11 @@
 #include <uilib/tab_layout.h>
 
 #include "homeview/dlg_busi_notice_panel.h"
+#include "homeview/dlg_create_ent.h"
+#include "homeview/dlg_depart_panel.h"
+#include "homeview/dlg_device_panel.h"
 #include "homeview/dlg_init_panel.h"
+#include "homeview/dlg_single_panel.h"
 #include "homeview/dlg_tribe_panel.h"
 #include "homeview/page_slots.h"
 #include "homeview/plugin_services.h"
@@ -21,16 +25,22 @@ dlg_impl::dlg_impl(UiLib::CPaintManagerUI* manager, UiLib::WindowImplBase* windo
     : VirtualWindowBase(manager, window) {}
 
 dlg_impl::~dlg_impl() {
-    // The pages go in the container's order: initial, tribe, web, notices; then the popkit panel.
-    for (UiLib::IVirtualWindow* page : {static_cast<UiLib::IVirtualWindow*>(init_.get()),
-                                        static_cast<UiLib::IVirtualWindow*>(tribe_.get()),
-                                        static_cast<UiLib::IVirtualWindow*>(web_.get()),
-                                        static_cast<UiLib::IVirtualWindow*>(busi_notice_.get())})
+    // The pages go in the container's order: initial, user, department, tribe, device, web,
+    // notices, then the create-enterprise form and the popkit panel.
+    for (UiLib::IVirtualWindow* page :
+         {static_cast<UiLib::IVirtualWindow*>(init_.get()), static_cast<UiLib::IVirtualWindow*>(single_.get()),
+          static_cast<UiLib::IVirtualWindow*>(depart_.get()), static_cast<UiLib::IVirtualWindow*>(tribe_.get()),
+          static_cast<UiLib::IVirtualWindow*>(device_.get()), static_cast<UiLib::IVirtualWindow*>(web_.get()),
+          static_cast<UiLib::IVirtualWindow*>(busi_notice_.get()), static_cast<UiLib::IVirtualWindow*>(create_ent_.get())})
         if (page) RemoveVirtualWindow(page);
     init_.reset();
+    single_.reset();
+    depart_.reset();
     tribe_.reset();
+    device_.reset();
     web_.reset();
     busi_notice_.reset();
+    create_ent_.reset();
     if (auth_msg_) auth_msg_->release();
 }
 
@@ -56,8 +66,12 @@ void dlg_impl::DoInitVirtualWnd() {
     UiLib::CControlUI* root = GetRoot();
     tabs_ = root ? dynamic_cast<UiLib::CTabLayoutUI*>(root->FindControl(L"tab_homeview")) : nullptr;
     if (!tabs_) QEL_LOG_ERROR(L"dlg_impl::DoInitVirtualWnd tab_homeview not found");
+    UiLib::CPaintManagerUI* manager = VirtualWindowBase::GetPaintManager();
     init_ = attach<dlg_init_panel>(L"init_panel");
-    tribe_ = attach<dlg_tribe_panel>(L"tribe_panel", VirtualWindowBase::GetPaintManager(), GetParentWindow());
+    single_ = attach<dlg_single_panel>(L"single_panel", manager, GetParentWindow());
+    depart_ = attach<dlg_depart_panel>(L"depart_panel", manager, GetParentWindow());
+    tribe_ = attach<dlg_tribe_panel>(L"tribe_panel", manager, GetParentWindow());
+    device_ = attach<dlg_device_panel>(L"device_panel", manager, GetParentWindow());
     web_ = attach<web_ctrl>(L"main_web_ctrl");
     busi_notice_ = attach<dlg_busi_notice_panel>(L"busi_notice");
     // popkit's panel looks its container up by name in the window: that name is unique there.
@@ -97,12 +111,14 @@ void dlg_impl::show_page(const wchar_t* id, int32_t type) {
         case page_busi_notice:
             if (busi_notice_) busi_notice_->show_curr_sel(id);
             break;
+        case page_user:
+            if (single_) single_->show_user(shown);
+            break;
         case page_tribe:
             if (tribe_) tribe_->show_tribe(shown);
             break;
-        case page_user:
         case page_device:
-            QEL_LOG_DEBUG(L"dlg_impl::show_page type=%d id=%ls", type, id);
+            if (device_) device_->show_device(shown);
             break;
         case page_initial:
         case page_ent_loading:
@@ -123,18 +139,20 @@ void dlg_impl::reset_page_if_showing(const wchar_t* id, int32_t type) {
 
 void dlg_impl::show_depart_page(uint32_t ent_id, const wchar_t* depart_id, bool flag) {
     remember(std::wstring(), page_department);
-    QEL_LOG_DEBUG(L"dlg_impl::show_depart_page ent=%u depart=%ls flag=%d", ent_id, depart_id ? depart_id : L"",
-                  flag ? 1 : 0);
+    if (depart_) depart_->show_depart(ent_id, depart_id, flag);
     select_tab(page_department);
 }
 
 void dlg_impl::show_depart_page_ex(uint32_t ent_id, bool flag) {
-    show_depart_page(ent_id, L"0", flag);
+    remember(std::wstring(), page_department);
+    if (depart_) depart_->show_ent(ent_id, flag);
+    select_tab(page_department);
 }
 
-void dlg_impl::show_ent_web(uint32_t, int32_t) {
+void dlg_impl::show_ent_web(uint32_t ent_id, int32_t arg) {
     QEL_TRACE_SCOPE(L"dlg_impl::show_ent_web()");
     select_tab(page_department);
+    if (depart_) depart_->show_ent_web(ent_id, arg);
 }
 
 void dlg_impl::show_web_page(const wchar_t* url) {
@@ -154,12 +172,17 @@ void dlg_impl::show_auth_msg(const wchar_t* id) {
 }
 
 void dlg_impl::show_create_ent() {
-    select_tab(page_create_ent);
+    if (tabs_) {
+        // Every showing starts with an empty form.
+        if (create_ent_) RemoveVirtualWindow(create_ent_.get());
+        create_ent_ = attach<dlg_create_ent>(L"main_create_ent");
+        select_tab(page_create_ent);
+    }
     remember(std::wstring(), page_create_ent);
 }
 
 void dlg_impl::show_ent_update_tip(uint32_t ent_id) {
-    QEL_LOG_DEBUG(L"dlg_impl::show_ent_update_tip ent=%u", ent_id);
+    if (depart_) depart_->show_ent_update_tip(ent_id);
 }
 
 void dlg_impl::OnClick(UiLib::TNotifyUI& msg) {

@@ -2,11 +2,9 @@
 
 #include <cwchar>
 #include <uilib/button.h>
-#include <uilib/tab_layout.h>
 
 #include "homeview/command_actions.h"
 #include "homeview/dlg_tribe_abstract.h"
-#include "homeview/history_pages.h"
 #include "homeview/page_slots.h"
 #include "homeview/plugin_services.h"
 #include "homeview/web_ctrl.h"
@@ -33,10 +31,10 @@ std::wstring share_space_url(const std::wstring& tribe_id) {
 }  // namespace
 
 dlg_tribe_panel::dlg_tribe_panel(UiLib::CPaintManagerUI* manager, UiLib::WindowImplBase* window)
-    : VirtualWindowBase(manager, window), histories_(std::make_unique<history_tabs>(*this, *this)) {}
+    : tabbed_page(manager, window, L"tab_tribe_panel") {}
 
 dlg_tribe_panel::~dlg_tribe_panel() {
-    histories_.reset();
+    histories_.close();
     close_share_space();
     if (abstract_) RemoveVirtualWindow(abstract_.get());
 }
@@ -53,9 +51,7 @@ UiLib::CDuiString dlg_tribe_panel::GetSkinFile() {
 }
 
 void dlg_tribe_panel::DoInitVirtualWnd() {
-    UiLib::CControlUI* root = GetRoot();
-    tabs_ = root ? dynamic_cast<UiLib::CTabLayoutUI*>(root->FindControl(L"tab_tribe_panel")) : nullptr;
-    summary_option_ = root ? dynamic_cast<UiLib::COptionUI*>(root->FindControl(L"linkman_opt1")) : nullptr;
+    find_tabs();
     abstract_ = std::make_unique<dlg_tribe_abstract>(VirtualWindowBase::GetPaintManager(), GetParentWindow());
     if (!attach_page(*this, L"tribe_abstract", abstract_.get())) abstract_.reset();
 }
@@ -73,46 +69,21 @@ void dlg_tribe_panel::show_tribe(const std::wstring& id) {
         abstract_->set_tribe(copy, true);
     }
     if (!tabs_) return;
-    if (summary_option_) summary_option_->Selected(true);
-    select_tab(0);
-    histories_->close();
+    show_summary();
     close_share_space();
-}
-
-dlg_chat_log* dlg_tribe_panel::chat_log() const {
-    return histories_->chat();
-}
-
-dlg_file_log* dlg_tribe_panel::file_log() const {
-    return histories_->files();
-}
-
-void dlg_tribe_panel::select_tab(int index) {
-    // The options choose the tab here: the toolkit binds no option to a tab.
-    if (tabs_) tabs_->SelectItem(index);
 }
 
 void dlg_tribe_panel::OnSelectChanged(UiLib::TNotifyUI& msg) {
     auto* option = dynamic_cast<UiLib::COptionUI*>(msg.pSender);
     if (!option || !option->IsSelected()) return;
     const std::wstring name = option->GetName().str();
-    if (name == L"linkman_opt1") {
-        select_tab(0);
-        histories_->close();
-        close_share_space();
-    } else if (name == L"linkman_opt2") {
-        select_tab(1);
-        close_share_space();
-        histories_->show_chat(session_tribe, tribe_id_);
-    } else if (name == L"linkman_opt3") {
-        select_tab(2);
-        close_share_space();
-        histories_->show_files(session_tribe, tribe_id_);
-    } else if (name == L"linkman_opt4") {
+    if (name == L"linkman_opt4") {
         select_tab(3);
         open_share_space();
-        histories_->close();
+        histories_.close();
+        return;
     }
+    if (choose_option(name, session_tribe, tribe_id_)) close_share_space();
 }
 
 void dlg_tribe_panel::open_share_space() {
@@ -127,9 +98,7 @@ void dlg_tribe_panel::open_share_space() {
 }
 
 void dlg_tribe_panel::OnVisible(UiLib::TNotifyUI& msg) {
-    if (msg.pSender != GetRoot() || is_shown(GetRoot())) return;
-    histories_->close();
-    close_share_space();
+    if (left(msg)) close_share_space();
 }
 
 void dlg_tribe_panel::close_share_space() {

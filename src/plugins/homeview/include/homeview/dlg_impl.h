@@ -16,7 +16,11 @@ class panel_auth_msg_interface;
 namespace qel::homeview {
 
 class dlg_busi_notice_panel;
+class dlg_create_ent;
+class dlg_depart_panel;
+class dlg_device_panel;
 class dlg_init_panel;
+class dlg_single_panel;
 class dlg_tribe_panel;
 class web_ctrl;
 
@@ -37,7 +41,8 @@ enum page_type : int32_t {
 
 // The page container of the main window's right-hand area (skin "homeview.xml"): one tab per
 // page type, the pages of the types, the type shown and the id it shows. Pages are virtual
-// windows in the tab's containers; a page whose tab is left hears "visible" from its root.
+// windows in the tab's containers; a page whose tab is left hears "visible" from its root. The
+// create-enterprise form is made anew at every showing.
 class dlg_impl : public UiLib::IVirtualWindow, public UiLib::VirtualWindowBase {
 public:
     dlg_impl(UiLib::CPaintManagerUI* manager, UiLib::WindowImplBase* window);
@@ -65,6 +70,10 @@ public:
     web_ctrl* web_page() const { return web_.get(); }
     dlg_busi_notice_panel* busi_notice_page() const { return busi_notice_.get(); }
     dlg_tribe_panel* tribe_page() const { return tribe_.get(); }
+    dlg_single_panel* user_page() const { return single_.get(); }
+    dlg_depart_panel* depart_page() const { return depart_.get(); }
+    dlg_device_panel* device_page() const { return device_.get(); }
+    dlg_create_ent* create_ent_page() const { return create_ent_.get(); }
 
 private:
     void OnClick(UiLib::TNotifyUI& msg);
@@ -76,10 +85,14 @@ private:
     std::unique_ptr<Page> attach(const wchar_t* container, Args&&... args);
 
     UiLib::CTabLayoutUI* tabs_ = nullptr;
+    std::unique_ptr<dlg_single_panel> single_;
+    std::unique_ptr<dlg_depart_panel> depart_;
     std::unique_ptr<dlg_tribe_panel> tribe_;
     std::unique_ptr<dlg_init_panel> init_;
+    std::unique_ptr<dlg_device_panel> device_;
     std::unique_ptr<web_ctrl> web_;
     std::unique_ptr<dlg_busi_notice_panel> busi_notice_;
+    std::unique_ptr<dlg_create_ent> create_ent_;
     popkit::panel_auth_msg_interface* auth_msg_ = nullptr;
     std::wstring current_id_;
     int32_t current_type_ = page_initial;
