@@ -42,11 +42,13 @@ void HomeviewTest::SetUp() {
     stores_ = std::make_unique<module_set>(host_, folder_.path().string(), true);
     ASSERT_TRUE(stores_->loaded());
     browser_.record = group_.record = callpad_.record = picker_.record = &record_;
-    people_.record = chat_.record = cards_.record = &record_;
+    people_.record = chat_.record = cards_.record = chat_history_.record = file_history_.record = &record_;
     popkit_module_.interfaces[qel::popkit::ichoose_user_panel::interface_name] = &picker_;
     popkit_module_.interfaces[qel::popkit::dlg_info_card_interface::interface_name] = &cards_;
     people_module_.interfaces[qel::peoplepane::ipeoplepane::interface_name] = &people_;
     chat_module_.interfaces[qel::talkpane::talkpane_interface::interface_name] = &chat_;
+    chat_module_.interfaces[qel::talkpane::msg_record_interface::interface_name] = &chat_history_;
+    popkit_module_.interfaces[qel::popkit::panel_file_record_interface::interface_name] = &file_history_;
     host_.modules[qel::kx::module_ids::popkit] = &popkit_module_;
     host_.modules[qel::kx::module_ids::peoplepane] = &people_module_;
     host_.modules[qel::kx::module_ids::talkpane] = &chat_module_;

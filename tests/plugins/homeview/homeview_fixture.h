@@ -49,6 +49,8 @@ protected:
     recording_people people_;
     recording_chat chat_;
     recording_cards cards_;
+    recording_chat_history chat_history_;
+    recording_file_history file_history_;
     answering_module browser_module_, bridge_module_, callpad_module_, popkit_module_, people_module_, chat_module_;
     qel::homeview::dll_object* plugin_ = nullptr;
 };

@@ -178,3 +178,52 @@ bool recording_cards::show_group_card(const wchar_t* group_id, int32_t page) {
     record->lines.push_back("show_group_card " + narrow(group_id) + " " + std::to_string(page));
     return true;
 }
+
+namespace {
+
+std::string session_line(const char* call, int32_t type, const wchar_t* id) {
+    return std::string(call) + " " + std::to_string(type) + " " + narrow(id);
+}
+
+}  // namespace
+
+bool recording_chat_history::create_record_panel_in(UiLib::CControlUI* container, UiLib::VirtualWindowBase* host,
+                                                    int32_t session_type, const wchar_t* session_id) {
+    if (!container || !host) return false;
+    record->lines.push_back(session_line("chat_panel", session_type, session_id));
+    return true;
+}
+
+bool recording_chat_history::load_session(int32_t session_type, const wchar_t* session_id) {
+    record->lines.push_back(session_line("chat_load", session_type, session_id));
+    return true;
+}
+
+bool recording_chat_history::reload_session(int32_t session_type, const wchar_t* session_id) {
+    record->lines.push_back(session_line("chat_reload", session_type, session_id));
+    return true;
+}
+
+bool recording_chat_history::destroy_record_panel(UiLib::VirtualWindowBase*) {
+    record->lines.push_back("chat_destroy");
+    return true;
+}
+
+bool recording_file_history::create_panel(int32_t chat_type, const wchar_t* session_id, const wchar_t* container,
+                                          UiLib::IVirtualWindow* host) {
+    if (!container || !*container || !host) return false;
+    record->lines.push_back(session_line("file_panel", chat_type, session_id));
+    return true;
+}
+
+void recording_file_history::set_session(int32_t chat_type, const wchar_t* session_id) {
+    record->lines.push_back(session_line("file_session", chat_type, session_id));
+}
+
+void recording_file_history::set_session_ex(int32_t chat_type, const wchar_t* session_id) {
+    record->lines.push_back(session_line("file_reset", chat_type, session_id));
+}
+
+void recording_file_history::remove_panel(UiLib::IVirtualWindow*) {
+    record->lines.push_back("file_remove");
+}

@@ -164,6 +164,35 @@ struct recording_chat : qel::talkpane::talkpane_interface {
     void GetNotifyMsgText(std::shared_ptr<parlo::types::MessageItem>, std::wstring&) override {}
 };
 
+// The chat plug-in's history panel and popkit's file-record panel, recorded: each call one line
+// with the session, "destroy"/"remove" when the page lets the panel go.
+struct recording_chat_history : qel::talkpane::msg_record_interface {
+    call_record* record = nullptr;
+    void release() override {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return interface_name; }
+    bool create_record_panel(const wchar_t*, UiLib::VirtualWindowBase*, int32_t, const wchar_t*) override {
+        return false;
+    }
+    bool create_record_panel_in(UiLib::CControlUI* container, UiLib::VirtualWindowBase* host, int32_t session_type,
+                                const wchar_t* session_id) override;
+    bool load_session(int32_t session_type, const wchar_t* session_id) override;
+    bool reload_session(int32_t session_type, const wchar_t* session_id) override;
+    bool destroy_record_panel(UiLib::VirtualWindowBase* host) override;
+};
+struct recording_file_history : qel::popkit::panel_file_record_interface {
+    call_record* record = nullptr;
+    void release() override {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return interface_name; }
+    bool create_panel(int32_t chat_type, const wchar_t* session_id, const wchar_t* container,
+                      UiLib::IVirtualWindow* host) override;
+    void reload_log() override {}
+    void set_session(int32_t chat_type, const wchar_t* session_id) override;
+    void set_session_ex(int32_t chat_type, const wchar_t* session_id) override;
+    void remove_panel(UiLib::IVirtualWindow* host) override;
+};
+
 // The common dialogs' information cards, recorded.
 struct recording_cards : qel::popkit::dlg_info_card_interface {
     call_record* record = nullptr;

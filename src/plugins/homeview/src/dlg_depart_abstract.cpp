@@ -280,7 +280,9 @@ void dlg_depart_abstract::UpdateDepartInfo() {
     });
     if (auto* label = dynamic_cast<UiLib::CLabelUI*>(part(L"lbl_dep_path"))) {
         const QFontMetrics metrics(control_font(label, label->GetFont()));
-        int available = label->GetPos().right - label->GetPos().left;
+        // The label's own width (its skin fixes it), or its laid-out one, capped at its maximum.
+        int available = static_cast<int>(label->EstimateSize(UiLib::SIZE{0, 0}).cx);
+        if (available <= 0) available = static_cast<int>(label->GetPos().right - label->GetPos().left);
         if (label->GetMaxWidth() > 0) available = std::min(available, label->GetMaxWidth());
         label->SetText(fit_path(path, available, [&](const std::wstring& text) {
                            return metrics.horizontalAdvance(QString::fromStdWString(text));
