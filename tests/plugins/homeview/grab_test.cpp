@@ -12,13 +12,17 @@
 #include "homeview/busi_notice_multi_child.h"
 #include "homeview/label_multi.h"
 #include "homeview/member_item.h"
+#include "homeview/contact_item.h"
 #include "homeview/dlg_busi_notice_panel.h"
+#include "homeview/dlg_single_abstract.h"
+#include "homeview/dlg_single_panel.h"
 #include "homeview/dlg_impl.h"
 #include "homeview/dlg_tribe_abstract.h"
 #include "homeview/dlg_tribe_panel.h"
 #include "homeview/tribe_abstract_item.h"
 #include "homeview_fixture.h"
 #include "interface/container_impl.h"
+#include "interface/directory_interface.h"
 #include "interface/event_param.h"
 #include "notice_center_stand_in.h"
 #include "interface/notice_interface.h"
@@ -292,6 +296,54 @@ TEST_F(HomeviewTest, TheTribePageShowsItsMembersWithTheirRoleBadges) {
     EXPECT_EQ(caption->GetText().str(), L"产品设计讨论组(3/3)");
     EXPECT_GT(grab_checks::ink(grab, caption->GetPos(), kScale), 200 * kScale * kScale);
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("产品设计讨论组张三丰李清照王羲之添加成员概况聊天记录文件共享空间")));
+}
+
+// The contact page: name, id and signature in Chinese, the command row, the mobile rows with
+// their actions, the gap and the telephone row.
+TEST_F(HomeviewTest, TheContactPageShowsTheNameSignatureCommandsAndContactRows) {
+    ASSERT_TRUE(scaled);
+    window_->ShowWindow(true, false);
+    regist();
+    qel::glb::iuser_info* user = nullptr;
+    ASSERT_TRUE(data().root->create_user_info(&user));
+    user->user_id = 7;
+    user->nickname->assign(L"张伟");
+    user->signature->assign(L"专注于客户端体验");
+    user->bind_mobile->assign(L"13800000001");
+    user->tel_fix_home->assign(L"010-62345678");
+    data().user_lst_mgr->put_user(7, user);
+    user->release();
+    qel::glb::ienterprise_info* ent = data().enterprise_mgr->add_ent(300, false);
+    ASSERT_NE(ent, nullptr);
+    qel::glb::iemployee_info* employee = ent->add_emp(7, ent->add_dep(L"0", nullptr, nullptr), 0, 0, L"", nullptr);
+    ASSERT_NE(employee, nullptr);
+    employee->set_mobile(L"13900000002");
+    home()->show_page(L"7", page_user);
+    for (int pass = 0; pass < 3; ++pass) {
+        window_->TestWindow::GetPaintManager().NeedUpdate();
+        window_->TestWindow::GetPaintManager().UpdateLayout();
+    }
+    const QImage grab = grab_of(*window_, "contact_page");
+    UiLib::CControlUI* root = container()->user_page()->summary()->GetRoot();
+    const auto ink_of = [&](UiLib::CControlUI* control) { return grab_checks::ink(grab, control->GetPos(), kScale); };
+    for (const auto& [name, least] : {std::pair{L"round_head", 1500}, std::pair{L"lab_name", 150}, std::pair{L"lab_id", 20}, std::pair{L"lab_sign", 150},
+                                      std::pair{L"btn_send_msg", 200}, std::pair{L"btn_add_friend", 100},
+                                      std::pair{L"layout_command@single_info@single_panel@right_panel", 400}}) {
+        UiLib::CControlUI* part = root->FindControl(name);
+        ASSERT_NE(part, nullptr) << name;
+        EXPECT_GT(ink_of(part), least * kScale * kScale) << name;
+    }
+    auto* list = dynamic_cast<UiLib::CContainerUI*>(root->FindControl(L"single_contact_list"));
+    ASSERT_EQ(list->GetCount(), 4) << "two mobiles, the gap, the telephone";
+    for (int i : {0, 1, 3}) {
+        auto* row = dynamic_cast<contact_item*>(list->GetItemAt(i));
+        ASSERT_NE(row, nullptr);
+        EXPECT_GT(ink_of(row->FindControl(L"contact_text")), 150 * kScale * kScale) << i;
+        EXPECT_GT(ink_of(row->FindControl(L"contact_btn1")), 30 * kScale * kScale) << "the call button " << i;
+    }
+    EXPECT_GT(ink_of(list->GetItemAt(0)->FindControl(L"contact_class")), 20 * kScale * kScale) << "the first row's icon";
+    EXPECT_LT(ink_of(list->GetItemAt(2)), 40 * kScale * kScale) << "the gap is blank but for its line";
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("张伟专注于客户端体验发消息加好友概况聊天记录文件")));
 }
 
 // The notice page of one type: the unread card above the separator, the older one below and the

@@ -36,9 +36,11 @@ void HomeviewTest::SetUp() {
     UiLib::Dispatcher::GetMainThreadId();
     UiLib::CPaintManagerUI::SetResourcePath(widen(std::string(QEL_DIST_DIR) + "/data/skins/").c_str());
     UiLib::CLanguageUI::SetLanguagePath(widen(std::string(QEL_DIST_DIR) + "/language/").c_str(), L"2052");
-    // The deployment's command skins lie in the data folder, as the install tree has them.
-    std::filesystem::copy(std::filesystem::path(QEL_DIST_DIR) / "data" / "ui_manager", folder_.path() / "ui_manager",
-                          std::filesystem::copy_options::recursive);
+    // The deployment's command skins and default faces lie in the data folder, as the install
+    // tree has them.
+    for (const char* folder : {"ui_manager", "sys_face"})
+        std::filesystem::copy(std::filesystem::path(QEL_DIST_DIR) / "data" / folder, folder_.path() / folder,
+                              std::filesystem::copy_options::recursive);
     stores_ = std::make_unique<module_set>(host_, folder_.path().string(), true);
     ASSERT_TRUE(stores_->loaded());
     browser_.record = group_.record = callpad_.record = picker_.record = &record_;

@@ -5,6 +5,7 @@
 
 #include "homeview/command_base.h"
 #include "homeview/contact_item.h"
+#include "homeview/face_files.h"
 #include "homeview/page_slots.h"
 #include "homeview/plugin_services.h"
 #include "homeview/ui_texts.h"
@@ -159,7 +160,7 @@ void dlg_single_abstract::init_info(const wchar_t* id) {
         kx::istr* face = nullptr;
         data->common_data_mgr->get_user_face_path(id, kx::istr_text(person->face_url).c_str(), person->sex, &face);
         if (face) {
-            set_head(kx::istr_text(face));
+            set_head(face_image_file(kx::istr_text(face)));
             face->release();
         }
     }
@@ -201,7 +202,7 @@ void dlg_single_abstract::OnClick(UiLib::TNotifyUI& msg) {
 }
 
 void dlg_single_abstract::on_face_changed(UiLib::EventArgs& args) {
-    if (args.lParam && shows(static_cast<uint32_t>(args.wParam))) set_head(kx::istr_text(args.lParam));
+    if (args.lParam && shows(static_cast<uint32_t>(args.wParam))) set_head(face_image_file(kx::istr_text(args.lParam)));
 }
 
 void dlg_single_abstract::on_info_changed(UiLib::EventArgs& args) {

@@ -5,6 +5,7 @@
 #include <uilib/label.h>
 #include <uilib/window.h>
 
+#include "homeview/face_files.h"
 #include "homeview/plugin_services.h"
 #include "interface/callpad_interface.h"
 #include "interface/event_ids.h"
@@ -101,7 +102,7 @@ void dlg_user_view::set_user(const std::wstring& id, const std::wstring& name) {
         kx::istr* path = nullptr;
         data->common_data_mgr->get_user_face_path(id.c_str(), face_ref.c_str(), sex, &path);
         if (path) {
-            set_face(L"file='" + kx::istr_text(path) + L"'");
+            set_face(L"file='" + face_image_file(kx::istr_text(path)) + L"'");
             path->release();
         }
     }
@@ -140,7 +141,7 @@ void dlg_user_view::on_face_changed(UiLib::EventArgs& args) {
                               ? my_user_id()
                               : static_cast<uint32_t>(args.wParam);
     if (user != number_of(id_) || !args.lParam) return;
-    set_face(kx::istr_text(args.lParam));
+    set_face(face_image_file(kx::istr_text(args.lParam)));
 }
 
 void open_user_view(const std::wstring& id, const std::wstring& name) {
