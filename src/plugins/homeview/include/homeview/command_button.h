@@ -43,8 +43,9 @@ private:
 };
 
 // A large command button of a summary page ("CommandButton"): an image that plays its strips on
-// hover, a caption below, and the command of its "command" attribute run on a click.
-class CCommandButtonUI : public UiLib::CVerticalLayoutUI, public UiLib::IMenuEventCallback {
+// hover, a caption below, and the command of its "command" attribute run on a click. Its menus
+// hold only its life token (a menu may outlive the button when the page goes while it is open).
+class CCommandButtonUI : public UiLib::CVerticalLayoutUI {
 public:
     CCommandButtonUI();
     ~CCommandButtonUI() override;
