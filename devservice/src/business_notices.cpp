@@ -39,9 +39,14 @@ std::string business_notice_json(std::int32_t notice_type, const std::string& su
 
 std::size_t deliver_business_notice(LongConnectionService& service, ServiceStore& store, std::uint32_t user,
                                     std::int32_t notice_type, const std::string& subject) {
-    const auto time = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                                     std::chrono::system_clock::now().time_since_epoch())
-                                                     .count());
+    const auto now = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                    std::chrono::system_clock::now().time_since_epoch())
+                                                    .count());
+    return deliver_business_notice_at(service, store, user, notice_type, subject, now);
+}
+
+std::size_t deliver_business_notice_at(LongConnectionService& service, ServiceStore& store, std::uint32_t user,
+                                       std::int32_t notice_type, const std::string& subject, std::uint64_t time) {
     proto::SendMsgRequest message;
     *message.mutable_payload() = business_payload(kNoticeSession, user, "notice-" + std::to_string(time),
                                                   business_notice_json(notice_type, subject, time));

@@ -227,6 +227,9 @@ void store_notices(ServiceStore& store) {
     type.bizGroupCode = "oa";
     type.typeName = "审批";
     type.version = 1;
+    // The type's role is the session its notices come in: a client pages its notices there.
+    type.id = static_cast<std::int32_t>(kNoticeSession.id);
+    type.roleType = static_cast<std::int16_t>(kNoticeSession.type);
     store_biz_type(store, type);
     notification_rpc::BizTemplate bizTemplate;
     bizTemplate.templateCode = "oa_approve_general";

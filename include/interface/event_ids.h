@@ -25,9 +25,13 @@ inline constexpr int32_t EVT_DOWNLOAD_FACE = 21241;
 inline constexpr int32_t EVT_GROUP_REMOVED = 21243;
 inline constexpr int32_t EVT_GROUP_MEMBER_REMOVED = 21244;
 inline constexpr int32_t EVT_GROUP_MEMBER_ADDED = 21245;
+inline constexpr int32_t EVT_GROUP_MEMBER_LIST_CHANGED = 21246;
 inline constexpr int32_t EVT_GROUP_MEMBER_IDENTITY_CHANGED = 21247;
 inline constexpr int32_t EVT_GROUP_MANAGER_CANCELED = 21248;
 inline constexpr int32_t EVT_GROUP_INFO_CHANGED = 21249;
+// The main panel's notice pictures (its own event centre; wparam the request key).
+inline constexpr int32_t EVT_NOTICE_IMAGE_READY = 21270;
+inline constexpr int32_t EVT_NOTICE_IMAGE_FAILED = 21271;
 inline constexpr int32_t EVT_NOTICE_TYPE_ICON_READY = 21272;
 inline constexpr int32_t EVT_NOTICE_TYPE_ICON_FAILED = 21273;
 inline constexpr int32_t EVT_NOTICE_TYPE_READ = 21274;

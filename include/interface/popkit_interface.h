@@ -100,6 +100,17 @@ public:
                                  bool multi_enterprise) = 0;
 };
 
+// The authorisation-request panel a page embeds ("panel_auth_msg_interface"; a new object per
+// query, the caller's reference).
+class panel_auth_msg_interface : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = L"panel_auth_msg_interface";
+    // Builds the panel into the container `container` of `host`'s window.
+    virtual void create_panel(const wchar_t* container, UiLib::VirtualWindowBase* host) = 0;
+    // Selects the panel's tab of that name.
+    virtual void show_curr_sel(const wchar_t* tab) = 0;
+};
+
 // The file-record panel a conversation's window embeds ("panel_file_record_interface"; a new
 // panel per request, the caller's reference, which it keeps while the panel is shown).
 class panel_file_record_interface : public kx::interface_base {

@@ -44,6 +44,8 @@ protected:
     void TearDown() override {
         page_->Close();
         EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(page_->GetHWND()); }));
+        // The cards release their notices into the store's module: before it is unloaded.
+        page_.reset();
         notices_->release();
         HomeviewTest::TearDown();
     }

@@ -33,8 +33,9 @@ protected:
             R"(<CommandButton name="b_url" command="open_url" param="https://s.example/a?e=#ENTERID&amp;f=#ENTERID" add_member="1" text="网页"/>)"
             R"(<CommandButton name="b_none" text="无"/>)"
             R"(<CommandButton name="b_call" command="audio_call" text="语音"/>)"
+            R"(<CommandButton name="b_meet" command="open_audio_meeting" text="会议"/>)"
             R"(<CommandButton name="b_menu" command="popup_menu" param="menu_more.xml" text="更多"/>)";
-        for (const char* skin : {"command_tribe.xml", "command_single.xml"})
+        for (const char* skin : {"command_tribe.xml", "command_single.xml", "command_department.xml"})
             std::ofstream(folder / skin)
                 << "<Window><CommandLayout name=\"cmd\">" << buttons << "</CommandLayout></Window>";
         std::ofstream(folder / "menu_more.xml")
@@ -147,6 +148,55 @@ TEST_F(CommandsTest, CallsFromATribeCheckItsMembersAndTheActiveCalls) {
     click(L"b_call");
     EXPECT_EQ(boxes(L"同时进行的通话已达上限"), 1);
     EXPECT_EQ(record_.count("voice_call"), 0u);
+    UiLib::MessageBoxW::SetUnattendedAnswer(-1);
+}
+
+TEST_F(CommandsTest, ADepartmentPageChoosesItsPeopleForCallsAndMeetings) {
+    UiLib::MessageBoxW::SetUnattendedAnswer(5);
+    show(std::make_unique<command_department>(), L"0");
+    picker_.answer = {{L"7001", L"甲"}, {L"7002", L"乙"}};
+    callpad_.calls = {{L"8001", L"通话中"}};
+    struct row {
+        const wchar_t* depart;
+        bool confirm;
+        const char* picker;
+        const char* outcome;
+    };
+    // The enterprise's root offers the whole enterprise, a department itself and everything
+    // below it; the calls in progress and the signed-in user come chosen already.
+    for (const row& each : {
+             row{L"0", true, "choose_users_ex - 8001 1001 2 7 3 0 4242 0", "call_numbers 7001,7002"},
+             row{L"D1", true, "choose_depart_users - 8001 1001 7 3 0 4242 D1", "call_numbers 7001,7002"},
+             row{L"D1", false, "choose_depart_users - 8001 1001 7 3 0 4242 D1", nullptr},
+         }) {
+        SCOPED_TRACE(qel::kx::utility::wide_to_utf8(each.depart));
+        record_.lines.clear();
+        picker_.confirm = each.confirm;
+        command_->set_target(4242, each.depart);
+        click(L"b_call");
+        std::vector<std::string> expected{each.picker};
+        if (each.outcome) expected.push_back(each.outcome);
+        EXPECT_EQ(record_.lines, expected);
+    }
+
+    // The meeting offers the same people, up to the conference's maximum, after the click.
+    record_.lines.clear();
+    picker_.confirm = true;
+    command_->set_target(4242, L"D1");
+    click(L"b_meet");
+    ASSERT_TRUE(uitest::pump_until([&] { return record_.count("open_url") == 1; }));
+    EXPECT_EQ(record_.lines[0], "choose_depart_users - 1001 - 7 31 0 4242 D1");
+    picker_.answer.clear();
+    record_.lines.clear();
+    click(L"b_meet");
+    uitest::pump_for(50);
+    EXPECT_EQ(record_.count("open_url"), 0u) << "nobody chosen: no meeting";
+
+    callpad_.active = 3;
+    record_.lines.clear();
+    click(L"b_call");
+    EXPECT_EQ(boxes(L"同时进行的通话已达上限"), 1);
+    EXPECT_TRUE(record_.lines.empty());
     UiLib::MessageBoxW::SetUnattendedAnswer(-1);
 }
 

@@ -12,7 +12,19 @@
 #include "homeview/busi_notice_multi_child.h"
 #include "homeview/label_multi.h"
 #include "homeview/member_item.h"
+#include "homeview/contact_item.h"
+#include "homeview/dlg_busi_notice_panel.h"
+#include "homeview/dlg_single_abstract.h"
+#include "homeview/dlg_single_panel.h"
+#include "homeview/dlg_impl.h"
+#include "homeview/dlg_tribe_abstract.h"
+#include "homeview/dlg_tribe_panel.h"
+#include "homeview/tribe_abstract_item.h"
 #include "homeview_fixture.h"
+#include "interface/container_impl.h"
+#include "interface/directory_interface.h"
+#include "interface/event_param.h"
+#include "notice_center_stand_in.h"
 #include "interface/notice_interface.h"
 #include "uitest/ui_driver.h"
 
@@ -42,8 +54,9 @@ TEST_F(HomeviewTest, TheInitialPageShowsTheLogoInTheRightHandArea) {
     window_->TestWindow::GetPaintManager().UpdateLayout();
     const QImage grab = grab_of(*window_, "right_panel");
     ASSERT_EQ(grab.width(), window_->TestWindow::GetPaintManager().GetClientSize().cx * kScale);
-    UiLib::CControlUI* logo = window_->find<UiLib::CControlUI>(L"init_logo");
+    UiLib::CControlUI* logo = window_->find<UiLib::CControlUI>(L"homeview_init_logo");
     ASSERT_NE(logo, nullptr);
+    EXPECT_NE(logo->GetBkImage().str().find(L"skins/logo/gray_100.png"), std::wstring::npos);
     EXPECT_GT(grab_checks::ink(grab, logo->GetPos(), kScale), 1000 * kScale * kScale) << "the logo is drawn";
     if (kScale == 2) {
         EXPECT_GT(grab_checks::odd_steps(grab, logo->GetPos(), kScale), 0) << "from its @2x twin";
@@ -232,6 +245,150 @@ TEST_F(NoticeCardGrab, TheHistoryAndUnknownCardsShowTheirLineAndBubble) {
     EXPECT_GT(grab_checks::ink(grab, unknown->information()->GetPos(), kScale), 400 * kScale * kScale)
         << "the bubble, its mark and the text";
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("以上为历史消息当前版本不支持查看此请升级客户端")));
+}
+
+// The tribe page: Chinese names under the faces, the owner's and a manager's badges.
+TEST_F(HomeviewTest, TheTribePageShowsItsMembersWithTheirRoleBadges) {
+    ASSERT_TRUE(scaled);
+    window_->ShowWindow(true, false);
+    regist();
+    qel::glb::itribe_info* tribe = nullptr;
+    ASSERT_TRUE(data().root->create_tribe_info(&tribe));
+    tribe->tribe_id = 900;
+    tribe->tribe_name->assign(L"产品设计讨论组");
+    tribe->tribe_type = 0;
+    tribe->card_loaded = 1;
+    const std::pair<uint32_t, const wchar_t*> people[] = {{kMe, L"张三丰"}, {9002, L"李清照"}, {9003, L"王羲之"}};
+    for (const auto& [user, name] : people) {
+        qel::glb::itribe_member_info* member = nullptr;
+        ASSERT_TRUE(data().root->create_tribe_member_info(&member));
+        member->user_id = user;
+        member->member_identity = user == kMe ? 2 : user == 9002 ? 1 : 0;
+        member->nick_name->assign(name);
+        ASSERT_TRUE(tribe->set_member(user, member));
+        data().user_status_mgr->set_status(user, 0);
+    }
+    tribe->set_full_flag(1);
+    ASSERT_TRUE(data().tribe_mgr->add_tribe(tribe, true));
+    home()->show_page(L"900", page_tribe);
+    for (int pass = 0; pass < 3; ++pass) {
+        window_->TestWindow::GetPaintManager().NeedUpdate();
+        window_->TestWindow::GetPaintManager().UpdateLayout();
+    }
+    const QImage grab = grab_of(*window_, "tribe_page");
+    CMemberLayoutUI* grid = container()->tribe_page()->summary()->grid();
+    ASSERT_EQ(grid->GetCount(), 4);
+    auto* owner = dynamic_cast<tribe_abstract_item*>(grid->GetItemAt(1));
+    auto* manager = dynamic_cast<tribe_abstract_item*>(grid->GetItemAt(2));
+    auto* plain = dynamic_cast<tribe_abstract_item*>(grid->GetItemAt(3));
+    ASSERT_TRUE(owner && manager && plain);
+    EXPECT_EQ(owner->user_id(), kMe);
+    const int owner_badge = grab_checks::ink(grab, owner->role_badge()->GetPos(), kScale);
+    EXPECT_GT(owner_badge, 60 * kScale * kScale) << "owner";
+    EXPECT_GT(grab_checks::ink(grab, manager->role_badge()->GetPos(), kScale), 60 * kScale * kScale) << "manager";
+    EXPECT_LT(grab_checks::ink(grab, plain->role_badge()->GetPos(), kScale), owner_badge / 4)
+        << "no badge: only the face's rim there";
+    const UiLib::RECT tile = plain->GetPos();
+    EXPECT_GT(grab_checks::ink(grab, UiLib::RECT{tile.left, tile.top + 86, tile.right, tile.bottom}, kScale),
+              60 * kScale * kScale)
+        << "the name";
+    UiLib::CControlUI* caption = window_->find<UiLib::CControlUI>(L"label_caption");
+    EXPECT_EQ(caption->GetText().str(), L"产品设计讨论组(3/3)");
+    EXPECT_GT(grab_checks::ink(grab, caption->GetPos(), kScale), 200 * kScale * kScale);
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("产品设计讨论组张三丰李清照王羲之添加成员概况聊天记录文件共享空间")));
+}
+
+// The contact page: name, id and signature in Chinese, the command row, the mobile rows with
+// their actions, the gap and the telephone row.
+TEST_F(HomeviewTest, TheContactPageShowsTheNameSignatureCommandsAndContactRows) {
+    ASSERT_TRUE(scaled);
+    window_->ShowWindow(true, false);
+    regist();
+    qel::glb::iuser_info* user = nullptr;
+    ASSERT_TRUE(data().root->create_user_info(&user));
+    user->user_id = 7;
+    user->nickname->assign(L"张伟");
+    user->signature->assign(L"专注于客户端体验");
+    user->bind_mobile->assign(L"13800000001");
+    user->tel_fix_home->assign(L"010-62345678");
+    data().user_lst_mgr->put_user(7, user);
+    user->release();
+    qel::glb::ienterprise_info* ent = data().enterprise_mgr->add_ent(300, false);
+    ASSERT_NE(ent, nullptr);
+    qel::glb::iemployee_info* employee = ent->add_emp(7, ent->add_dep(L"0", nullptr, nullptr), 0, 0, L"", nullptr);
+    ASSERT_NE(employee, nullptr);
+    employee->set_mobile(L"13900000002");
+    home()->show_page(L"7", page_user);
+    for (int pass = 0; pass < 3; ++pass) {
+        window_->TestWindow::GetPaintManager().NeedUpdate();
+        window_->TestWindow::GetPaintManager().UpdateLayout();
+    }
+    const QImage grab = grab_of(*window_, "contact_page");
+    UiLib::CControlUI* root = container()->user_page()->summary()->GetRoot();
+    const auto ink_of = [&](UiLib::CControlUI* control) { return grab_checks::ink(grab, control->GetPos(), kScale); };
+    for (const auto& [name, least] : {std::pair{L"round_head", 1500}, std::pair{L"lab_name", 150}, std::pair{L"lab_id", 20}, std::pair{L"lab_sign", 150},
+                                      std::pair{L"btn_send_msg", 200}, std::pair{L"btn_add_friend", 100},
+                                      std::pair{L"layout_command@single_info@single_panel@right_panel", 400}}) {
+        UiLib::CControlUI* part = root->FindControl(name);
+        ASSERT_NE(part, nullptr) << name;
+        EXPECT_GT(ink_of(part), least * kScale * kScale) << name;
+    }
+    auto* list = dynamic_cast<UiLib::CContainerUI*>(root->FindControl(L"single_contact_list"));
+    ASSERT_EQ(list->GetCount(), 4) << "two mobiles, the gap, the telephone";
+    for (int i : {0, 1, 3}) {
+        auto* row = dynamic_cast<contact_item*>(list->GetItemAt(i));
+        ASSERT_NE(row, nullptr);
+        EXPECT_GT(ink_of(row->FindControl(L"contact_text")), 150 * kScale * kScale) << i;
+        EXPECT_GT(ink_of(row->FindControl(L"contact_btn1")), 30 * kScale * kScale) << "the call button " << i;
+    }
+    EXPECT_GT(ink_of(list->GetItemAt(0)->FindControl(L"contact_class")), 20 * kScale * kScale) << "the first row's icon";
+    EXPECT_LT(ink_of(list->GetItemAt(2)), 40 * kScale * kScale) << "the gap is blank but for its line";
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("张伟专注于客户端体验发消息加好友概况聊天记录文件")));
+}
+
+// The notice page of one type: the unread card above the separator, the older one below and the
+// bar that offers the new ones.
+TEST_F(NoticeCardGrab, TheNoticePageSeparatesTheUnreadNoticeFromTheOlderOne) {
+    recording_center center;
+    qel::glb::inotice_center_mgr* real = data().notice_center.get();
+    *data().notice_center.out() = &center;
+    center.unread = 1;
+    home()->show_page(L"bill", page_busi_notice);
+    auto* list = new qel::kx::ivec_dll_impl;
+    qel::data::IBizNoticeInfo* unread = notice(L"pure_text_bill");
+    unread->msgId->assign(L"n2");
+    unread->bizTypeCode->assign(L"bill");
+    unread->sendTime = 1700000200000000;
+    qel::data::IBizNoticeInfo* older = notice(L"pure_text_bill");
+    older->msgId->assign(L"n1");
+    older->bizTypeCode->assign(L"bill");
+    older->subject->assign(L"十一月电费账单");
+    older->sendTime = 1700000100000000;
+    list->push_back(unread);
+    list->push_back(older);
+    auto* code = new qel::kx::str_impl(L"bill");
+    qel::kx::event_param param;
+    param.obj1 = list;
+    param.obj2 = code;
+    plugin_->on_event(0, 24257, reinterpret_cast<intptr_t>(list), reinterpret_cast<intptr_t>(code), &param);
+    dlg_busi_notice_panel& page = *container()->busi_notice_page();
+    ASSERT_EQ(page.cards().size(), 3u);
+    const QImage grab = this->grab("busi_notice_page");
+    BusiNoticeItemBase* separator = page.separator();
+    ASSERT_NE(separator, nullptr);
+    EXPECT_TRUE(separator->IsVisible());
+    EXPECT_EQ(page.list()->GetItemIndex(separator), 1);
+    EXPECT_GT(grab_checks::ink(grab, separator->FindControl(L"history_text")->GetPos(), kScale), 60 * kScale * kScale);
+    const UiLib::RECT first = page.list()->GetItemAt(0)->GetPos();
+    const UiLib::RECT last = page.list()->GetItemAt(2)->GetPos();
+    EXPECT_LT(first.bottom, separator->GetPos().top);
+    EXPECT_GT(last.top, separator->GetPos().bottom);
+    EXPECT_EQ(first.right - first.left, 420) << "the column keeps its width, centred";
+    EXPECT_GT(grab_checks::ink(grab, window_->find<UiLib::CControlUI>(L"panel_btn_new_msg")->GetPos(), kScale),
+              100 * kScale * kScale)
+        << "the bar offering the new notice";
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("十一月电费账单查看新消息以上为历史消息")));
+    *data().notice_center.out() = real;
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "homeview_fixture.h"
 
 #include <cwchar>
+#include <filesystem>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/tab_layout.h>
 
-#include "framework/text.h"
 #include "homeview/busi_notice_block.h"
 #include "homeview/busi_notice_cards.h"
 #include "homeview/busi_notice_multi_child.h"
@@ -21,76 +21,39 @@ namespace {
 
 using plugin_module = qel::kx::single_module_object<qel::homeview::dll_object>;
 
-std::string narrow(const wchar_t* text) {
-    return qel::kx::utility::wide_to_utf8(text ? text : L"");
-}
-
 }  // namespace
-
-size_t call_record::count(const std::string& prefix) const {
-    size_t n = 0;
-    for (const std::string& line : lines) n += line.rfind(prefix, 0) == 0;
-    return n;
-}
-
-main_window_stand_in::main_window_stand_in()
-    : TestWindow(
-          L"<Window size=\"720,560\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"14\" "
-          L"default=\"true\"/><VerticalLayout><HorizontalLayout name=\"right_panel\"/>"
-          L"<HorizontalLayout name=\"commands\" height=\"120\"/></VerticalLayout></Window>"),
-      VirtualWindowBase(&TestWindow::GetPaintManager(), this) {}
-
-bool answering_module::query_interface(void** out, const wchar_t* name) {
-    const auto found = name ? interfaces.find(name) : interfaces.end();
-    if (!out || found == interfaces.end()) return false;
-    *out = found->second;
-    return true;
-}
 
 bool home_host::register_item(void* item, int32_t kind, intptr_t ignored) {
     if (kind != qel::kx::register_main_tab || !item) return stores_host::register_item(item, kind, ignored);
-    const auto* tab = static_cast<const qel::kx::main_tab_info*>(item);
-    tabs.push_back({tab->show_kind, tab->page_kind, tab->name ? tab->name : L"",
-                    tab->layout_file ? tab->layout_file : L"", tab->window});
-    if (!accept_tabs || !window) return false;
-    window->AddVirtualWindow(tab->name, static_cast<UiLib::IVirtualWindow*>(tab->window));
-    return true;
+    return take(item);
 }
 
-bool recording_browser::open_url(const wchar_t* url, int32_t mode, int32_t tab_id, int64_t ent_id,
-                                 CCefBrowserExUI** out, int32_t maximised) {
-    record->lines.push_back("open_url " + narrow(url) + " " + std::to_string(mode) + " " +
-                            std::to_string(tab_id) + " " + std::to_string(ent_id) + " " +
-                            std::to_string(maximised));
-    if (out) *out = page;
-    return true;
-}
-
-uint32_t recording_group::GetGroupInfo(uint32_t group, int32_t) {
-    record->lines.push_back("GetGroupInfo " + std::to_string(group));
-    return 1;
-}
-
-uint32_t recording_group::GetGroupMembers(uint32_t group, uint32_t) {
-    record->lines.push_back("GetGroupMembers " + std::to_string(group));
-    return 1;
-}
-
-void recording_callpad::voice_call(const wchar_t* number) {
-    record->lines.push_back("voice_call " + narrow(number));
-}
-
-void recording_callpad::video_call(const wchar_t* number) {
-    record->lines.push_back("video_call " + narrow(number));
+std::wstring home_host::get_skin_logo_path(const wchar_t* file) {
+    return widen(std::string(QEL_DIST_DIR) + "/data/skins/logo/") + (file ? file : L"");
 }
 
 void HomeviewTest::SetUp() {
     UiLib::Dispatcher::GetMainThreadId();
     UiLib::CPaintManagerUI::SetResourcePath(widen(std::string(QEL_DIST_DIR) + "/data/skins/").c_str());
     UiLib::CLanguageUI::SetLanguagePath(widen(std::string(QEL_DIST_DIR) + "/language/").c_str(), L"2052");
+    // The deployment's command skins and default faces lie in the data folder, as the install
+    // tree has them.
+    for (const char* folder : {"ui_manager", "sys_face"})
+        std::filesystem::copy(std::filesystem::path(QEL_DIST_DIR) / "data" / folder, folder_.path() / folder,
+                              std::filesystem::copy_options::recursive);
     stores_ = std::make_unique<module_set>(host_, folder_.path().string(), true);
     ASSERT_TRUE(stores_->loaded());
-    browser_.record = group_.record = callpad_.record = &record_;
+    browser_.record = group_.record = callpad_.record = picker_.record = &record_;
+    people_.record = chat_.record = cards_.record = chat_history_.record = file_history_.record = &record_;
+    popkit_module_.interfaces[qel::popkit::ichoose_user_panel::interface_name] = &picker_;
+    popkit_module_.interfaces[qel::popkit::dlg_info_card_interface::interface_name] = &cards_;
+    people_module_.interfaces[qel::peoplepane::ipeoplepane::interface_name] = &people_;
+    chat_module_.interfaces[qel::talkpane::talkpane_interface::interface_name] = &chat_;
+    chat_module_.interfaces[qel::talkpane::msg_record_interface::interface_name] = &chat_history_;
+    popkit_module_.interfaces[qel::popkit::panel_file_record_interface::interface_name] = &file_history_;
+    host_.modules[qel::kx::module_ids::popkit] = &popkit_module_;
+    host_.modules[qel::kx::module_ids::peoplepane] = &people_module_;
+    host_.modules[qel::kx::module_ids::talkpane] = &chat_module_;
     browser_module_.interfaces[qel::browser::browser_interface::interface_name] = &browser_;
     bridge_module_.interfaces[qel::pub::IImGroup::interface_name] = &group_;
     callpad_module_.interfaces[qel::callpad::icallpad::interface_name] = &callpad_;

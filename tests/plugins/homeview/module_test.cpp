@@ -8,6 +8,7 @@
 
 #include "framework/text.h"
 #include "homeview/dlg_impl.h"
+#include "homeview/dlg_single_panel.h"
 #include "homeview/plugin_services.h"
 #include "homeview_fixture.h"
 #include "uitest/ui_driver.h"
@@ -79,8 +80,13 @@ TEST_F(HomeviewTest, ARefusedItemLeavesEveryOperationWithoutEffect) {
 TEST_F(HomeviewTest, ShowPageSwitchesLoadsAndRemembersByType) {
     regist();
     ihomeview_interface* view = home();
-    const auto loads = [&](int type, const wchar_t* id) {
-        return host_.log.count(L"dlg_impl::load_page type=" + std::to_wstring(type) + L" id=" + id);
+    // A user page load writes the id on the summary: wiped after each step, counted when written.
+    int user_loads = 0;
+    const auto count_user_load = [&] {
+        UiLib::CControlUI* label = container()->user_page()->GetRoot()->FindControl(L"lab_id");
+        ASSERT_NE(label, nullptr);
+        user_loads += label->GetText().str() == L"7";
+        label->SetText(L"");
     };
     struct step {
         const char* what;
@@ -105,9 +111,11 @@ TEST_F(HomeviewTest, ShowPageSwitchesLoadsAndRemembersByType) {
         EXPECT_EQ(tabs()->GetCurSel(), s.tab) << s.what;
         EXPECT_EQ(view->get_current_page(), s.current) << s.what;
         EXPECT_EQ(container()->current_id(), s.remembered) << s.what;
+        count_user_load();
     }
-    EXPECT_EQ(loads(page_user, L"7"), 2) << "a user shown again is loaded again";
-    EXPECT_EQ(loads(page_busi_notice, L"biz1"), 1) << "a notice type shown again is not";
+    EXPECT_EQ(user_loads, 2) << "a user shown again is loaded again";
+    EXPECT_EQ(host_.log.count(L"dlg_busi_notice_panel::show_curr_sel(LPCTSTR msg_type) msg_type=biz1 "), 1)
+        << "a notice type shown again is not";
 
     // The department tab shown through the enterprise form keeps no id.
     view->show_page(L"3", page_tribe);

@@ -22,5 +22,8 @@ std::string business_notice_json(std::int32_t notice_type, const std::string& su
 // the number of links it reached.
 std::size_t deliver_business_notice(LongConnectionService& service, ServiceStore& store, std::uint32_t user,
                                     std::int32_t notice_type, const std::string& subject);
+// The same with the notice's send time given (microseconds since 1970).
+std::size_t deliver_business_notice_at(LongConnectionService& service, ServiceStore& store, std::uint32_t user,
+                                       std::int32_t notice_type, const std::string& subject, std::uint64_t time);
 
 }  // namespace loopback

@@ -156,6 +156,12 @@ void WindowWidget::focusOutEvent(QFocusEvent*) {
     deliver(WM_KILLFOCUS, 0, 0, 0);
 }
 
+void WindowWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange)
+        deliver(WM_ACTIVATE, isActiveWindow() ? WA_ACTIVE : WA_INACTIVE, 0, 0);
+    QWidget::changeEvent(event);
+}
+
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
     UINT state = detail::key_state(event->modifiers(), QGuiApplication::mouseButtons());
     if (wchar_t key = detail::virtual_key(event->key(), event->modifiers() & Qt::KeypadModifier)) {

@@ -43,6 +43,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Input goes to the window's HandleMessage (which hands what it leaves to the paint manager).

@@ -12,6 +12,7 @@
 #include "homeview/notice_fields.h"
 #include "homeview/skin_factory.h"
 #include "homeview/ui_fonts.h"
+#include "homeview/ui_texts.h"
 #include "interface/istr.h"
 #include "interface/log_interface.h"
 #include "interface/notice_interface.h"
@@ -24,10 +25,6 @@ constexpr UiLib::DWORD kTextColour = 0xFF333333;
 constexpr UiLib::DWORD kNameColour = 0xFF666666;
 // Room for the paper-clip icon and the paddings around the attachment count.
 constexpr int kAttachmentExtra = 36;
-
-std::wstring language_text(const wchar_t* group, const wchar_t* key) {
-    return UiLib::CLanguageUI::GetString(group, key).str();
-}
 
 // The toolkit's labels have no height of their own: a one-line label is as high as its font's line.
 UiLib::CLabelUI* one_line_label(UiLib::CContainerUI* parent, const std::wstring& text, int font,

@@ -2,11 +2,10 @@
 // meetings and the tribe card.
 #include "homeview/command_actions.h"
 
-#include <QDesktopServices>
-#include <QString>
-#include <QUrl>
 #include <qel_browser/cef_browser_ui.h>
 #include <qel_browser/script_call.h>
+#include <optional>
+#include <uilib/desktop_open.h>
 #include <uilib/language.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
@@ -59,13 +58,6 @@ held<T> ask(const wchar_t* module_id, const wchar_t* name = T::interface_name) {
     void* found = nullptr;
     if (!host || !host->query_interface_ex(&found, module_id, name)) return held<T>(nullptr);
     return held<T>(static_cast<T*>(found));
-}
-
-desktop_opener& opener() {
-    static desktop_opener current = [](const std::wstring& url, bool) {
-        return QDesktopServices::openUrl(QUrl(QString::fromStdWString(url), QUrl::StrictMode));
-    };
-    return current;
 }
 
 kx::statebank_wrapper* data() {
@@ -161,6 +153,24 @@ UiLib::HWND paint_window(const UiLib::CControlUI* control) {
     return control && control->GetManager() ? control->GetManager()->GetPaintWindow() : nullptr;
 }
 
+// The picker over a department page's people: the whole enterprise for its root ("0"), else the
+// department with its sub-departments. `required` and `disabled` are shown as chosen already.
+bool choose_department_users(popkit::ichoose_user_panel& picker, UiLib::HWND parent, uint32_t ent_id,
+                             const std::wstring& depart_id, kx::istr2str_map* required,
+                             kx::istr2str_map* disabled, int32_t max_count, kx::istr2str_map** out) {
+    constexpr int32_t enterprise_tab = 2;
+    if (depart_id == L"0") {
+        auto* ents = new kx::ivec_uint32_impl;
+        ents->push_back(ent_id);
+        const bool chosen = picker.choose_users_ex(parent, nullptr, required, disabled, enterprise_tab, picker_mode,
+                                                   max_count, false, out, ents, false);
+        ents->release();
+        return chosen;
+    }
+    return picker.choose_depart_users(parent, nullptr, required, disabled, picker_mode, max_count, 0, ent_id,
+                                      depart_id.c_str(), out);
+}
+
 void show_box(const UiLib::CControlUI* control, const wchar_t* text_key) {
     UiLib::MessageBoxW::Show(paint_window(control),
                              UiLib::CLanguageUI::GetString(L"homeview", text_key).GetData(),
@@ -193,17 +203,6 @@ std::wstring configured_url(const std::wstring& key) {
     return data() ? data()->web_srv_ini_op.get_ent_url_config(key.c_str(), L"") : std::wstring();
 }
 
-bool open_with_desktop(const std::wstring& url, bool maximised) {
-    const desktop_opener& open = opener();
-    return open && open(url, maximised);
-}
-
-desktop_opener set_desktop_opener(desktop_opener replacement) {
-    desktop_opener previous = std::move(opener());
-    opener() = std::move(replacement);
-    return previous;
-}
-
 std::wstring replace_enterprise_id(std::wstring url, uint32_t ent_id) {
     static const std::wstring marker = L"#ENTERID";
     const std::wstring value = std::to_wstring(ent_id);
@@ -232,7 +231,8 @@ void CCommandButtonUI::open_system_browser(const std::wstring& url) {
     const std::wstring page = url.find(L"#ENTERID") == std::wstring::npos
                                   ? url
                                   : replace_enterprise_id(url, enterprise_for_url(true));
-    open_with_desktop(page, def_open_max_);
+    // The desktop opens the page as it shows pages: "def_open_max" has no say there.
+    UiLib::OpenWithDesktop(page);
 }
 
 void CCommandButtonUI::open_browser_and_call_client(const std::wstring& url, bool add_member,
@@ -310,6 +310,10 @@ void CCommandButtonUI::phone_call(bool video) {
             phone->voice_call(id.c_str());
         return;
     }
+    if (owner->get_kind() == command_department_kind) {
+        department_call(*phone.ptr, static_cast<uint32_t>(owner->get_param()), id);
+        return;
+    }
     if (owner->get_kind() != command_tribe_kind) return;
     glb::itribe_mgr* tribes = data() ? data()->tribe_mgr.get() : nullptr;
     if (!tribes) return;
@@ -353,6 +357,28 @@ void CCommandButtonUI::phone_call(bool video) {
     preset->release();
 }
 
+void CCommandButtonUI::department_call(callpad::icallpad& phone, uint32_t ent_id, const std::wstring& depart_id) {
+    if (phone.get_active_call_count() >= max_active_calls) {
+        show_box(this, L"msgbox_text_call_max");
+        return;
+    }
+    auto picker = ask<popkit::ichoose_user_panel>(ids::popkit);
+    if (!picker) return;
+    kx::istr2str_map* active = nullptr;
+    if (!phone.get_active_calls(&active)) active = nullptr;
+    kx::istr2str_map* me = my_entry();
+    kx::istr2str_map* chosen = nullptr;
+    // A video call hands the chosen people to the call plug-in as a voice call does, as the tribe
+    // page's calls do.
+    if (choose_department_users(*picker.ptr, paint_window(this), ent_id, depart_id, active, me, max_active_calls,
+                                &chosen) &&
+        chosen)
+        phone.call_numbers(chosen);
+    if (chosen) chosen->release();
+    me->release();
+    if (active) active->release();
+}
+
 void CCommandButtonUI::audio_meeting() {
     auto* common = data() ? data()->common_data_mgr.get() : nullptr;
     command_base* owner = target();
@@ -364,10 +390,18 @@ void CCommandButtonUI::audio_meeting() {
     if (picker && !own_page) {
         kx::istr2str_map* preset = my_entry();
         const int32_t most = common->get_conference_member_max();
-        bool confirmed = true;
+        // Without a picker shown (a tribe the global data lacks, another kind) the meeting opens
+        // with no one chosen; a picker cancelled or left empty opens nothing.
+        std::optional<bool> confirmed;
         if (owner->get_kind() == command_user) {
             confirmed = picker->choose_single_users(paint_window(this), 0, 0, preset, picker_mode, most, 0,
                                                     id.c_str(), &chosen);
+        } else if (owner->get_kind() == command_department_kind) {
+            // No lock is held across the modal picker: the bridge's threads write the directory
+            // meanwhile.
+            confirmed = choose_department_users(*picker.ptr, paint_window(this),
+                                                static_cast<uint32_t>(owner->get_param()), id, preset, nullptr,
+                                                most, &chosen);
         } else if (owner->get_kind() == command_tribe_kind) {
             glb::itribe_info* copy = nullptr;
             glb::itribe_mgr* tribes = data()->tribe_mgr.get();
@@ -378,8 +412,7 @@ void CCommandButtonUI::audio_meeting() {
             }
         }
         preset->release();
-        const bool nothing = !chosen || chosen->size() == 0;
-        if (!confirmed || (nothing && owner->get_kind() != command_department_kind)) {
+        if (confirmed && (!*confirmed || !chosen || chosen->size() == 0)) {
             if (chosen) chosen->release();
             return;
         }

@@ -29,4 +29,15 @@ void command_base::set_target(int32_t param, const wchar_t* id) {
     id_ = id ? id : L"";
 }
 
+void command_department::InitWindow() {
+    UiLib::CControlUI* root = GetRoot();
+    layout_ = root ? dynamic_cast<UiLib::CTileLayoutUI*>(root->FindControl(L"cmd_layout_dep")) : nullptr;
+    im_button_ = root ? root->FindControl(L"cmd_btn_im") : nullptr;
+}
+
+void command_department::show_im_button(bool show) {
+    if (im_button_) im_button_->SetVisible(show);
+    if (layout_) layout_->SetColumns(show ? layout_->GetCount() : layout_->GetCount() - 1);
+}
+
 }  // namespace qel::homeview

@@ -212,11 +212,11 @@ void CCommandButtonUI::popup_menu(UiLib::CControlUI* sender, const std::wstring&
     UiLib::POINT corner{sender->GetPos().left, sender->GetPos().top};
     UiLib::ClientToScreen(manager->GetPaintWindow(), &corner);
     auto* menu = new CCommandMenuWnd(this);
-    menu->PopupMenu((ui_manager_folder() + skin).c_str(), corner, 1, this, manager->GetPaintWindow());
+    menu->PopupMenu((ui_manager_folder() + skin).c_str(), corner, 1, nullptr, manager->GetPaintWindow());
 }
 
 CCommandMenuWnd::CCommandMenuWnd(CCommandButtonUI* button)
-    : CMenuWnd(button),
+    : CMenuWnd(nullptr),
       button_(button),
       button_life_(button ? button->GetLifeToken() : std::weak_ptr<void>()) {}
 

@@ -55,6 +55,7 @@ bool dll_object::on_regist(kx::regist_info* info, kx::regist_out*) {
     if (!interface_) interface_ = std::make_unique<homeview_impl>();
     global_data_.init(host);
     services().global_data = &global_data_;
+    services().view = interface_.get();
     register_container();
     subscribe_events(info ? info->module : nullptr);
     return true;

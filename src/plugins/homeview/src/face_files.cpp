@@ -1,5 +1,7 @@
 #include "homeview/face_files.h"
 
+#include <uilib/paint_manager.h>
+
 #include "homeview/plugin_services.h"
 #include "interface/ipemo_op.h"
 #include "interface/local_search_interface.h"
@@ -30,7 +32,18 @@ std::wstring user_face_file(uint32_t user_id) {
     const std::wstring id = std::to_wstring(user_id);
     data->common_data_mgr->get_user_face_file(id.c_str(), face_ref.c_str(), sex, face);
     face[glb::kFacePathCapacity - 1] = 0;
-    return face;
+    return face_image_file(face);
+}
+
+std::wstring face_image_file(const std::wstring& file) {
+    if (file.empty() || file[0] == L'/' || !UiLib::CPaintManagerUI::FindResourceFile(file.c_str()).IsEmpty())
+        return file;
+    kx::imain* host = services().host;
+    const wchar_t* data = host ? host->get_path(kx::path_data) : nullptr;
+    if (!data || !*data) return file;
+    std::wstring folder = data;
+    if (folder.back() != L'/') folder += L'/';
+    return folder + file;
 }
 
 std::wstring pinyin_spelling(const std::wstring& name) {

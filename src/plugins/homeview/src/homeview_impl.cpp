@@ -1,6 +1,7 @@
 #include "homeview/homeview_impl.h"
 
 #include "homeview/dlg_impl.h"
+#include "homeview/dlg_user_view.h"
 #include "homeview/plugin_services.h"
 #include "interface/directory_interface.h"
 #include "interface/ipemo_op.h"
@@ -56,6 +57,10 @@ void homeview_impl::show_depart_page_ex(uint32_t ent_id, bool flag) {
 
 void homeview_impl::show_ent_update_tip(uint32_t ent_id) {
     if (container_) container_->show_ent_update_tip(ent_id);
+}
+
+void homeview_impl::show_user_view(const std::wstring& id, const std::wstring& name) {
+    open_user_view(id, name);
 }
 
 int32_t homeview_impl::get_current_page() {

@@ -120,6 +120,25 @@ std::optional<std::vector<multi_child>> parse_multi_content(const std::wstring& 
     return found;
 }
 
+std::vector<std::pair<int, std::wstring>> multi_content_pictures(const std::wstring& text) {
+    std::vector<std::pair<int, std::wstring>> found;
+    const std::string utf8 = kx::utility::wide_to_utf8(text);
+    rapidjson::Document document;
+    document.Parse(utf8.c_str(), utf8.size());
+    if (document.HasParseError()) {
+        QEL_LOG_INFO(L"dlg_busi_notice_panel::download() json.parse failed, multiContent length=%zu", text.size());
+        return found;
+    }
+    if (!document.IsArray()) return found;
+    int position = 0;
+    for (const rapidjson::Value& element : document.GetArray()) {
+        ++position;
+        std::wstring url;
+        if (element.IsObject() && string_member(element, "imageUrl", &url)) found.emplace_back(position, url);
+    }
+    return found;
+}
+
 const multi_child* child_of_picture(const std::vector<multi_child>& children, int index) {
     for (const multi_child& child : children)
         if (index >= 1 && child.position == index) return &child;

@@ -48,6 +48,10 @@ inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_SETFOCUS = 0x0007;
 inline constexpr UINT WM_KILLFOCUS = 0x0008;
+// The window became the active window (wParam WA_ACTIVE) or another one did (WA_INACTIVE).
+inline constexpr UINT WM_ACTIVATE = 0x0006;
+inline constexpr WPARAM WA_INACTIVE = 0;
+inline constexpr WPARAM WA_ACTIVE = 1;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;

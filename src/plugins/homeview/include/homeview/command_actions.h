@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace qel::homeview {
@@ -13,12 +12,6 @@ std::wstring page_members_json(int32_t kind, const std::wstring& id, uint32_t en
 
 // The service address configured under `key` (common macros replaced), empty when none.
 std::wstring configured_url(const std::wstring& key);
-
-// Opens an address with the desktop's handler (never through a shell); `maximised` is a wish the
-// desktop may ignore. Tests put their own opener in place.
-using desktop_opener = std::function<bool(const std::wstring& url, bool maximised)>;
-bool open_with_desktop(const std::wstring& url, bool maximised);
-desktop_opener set_desktop_opener(desktop_opener opener);
 
 // `url` with every "#ENTERID" replaced by the enterprise id in decimal.
 std::wstring replace_enterprise_id(std::wstring url, uint32_t ent_id);

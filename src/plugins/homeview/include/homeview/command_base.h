@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <uilib/dialog_builder.h>
+#include <uilib/tile_layout.h>
 #include <uilib/virtual_window.h>
 
 namespace qel::homeview {
@@ -59,9 +60,17 @@ protected:
 class command_department : public command_base {
 public:
     command_department() : command_base(command_department_kind) {}
+    void InitWindow() override;
+    // Shows or hides the group-chat button "cmd_btn_im"; the other buttons of "cmd_layout_dep"
+    // fill its one row either way.
+    void show_im_button(bool show);
 
 protected:
     const wchar_t* skin_name() const override { return L"command_department.xml"; }
+
+private:
+    UiLib::CTileLayoutUI* layout_ = nullptr;
+    UiLib::CControlUI* im_button_ = nullptr;
 };
 
 // The "ui_manager/" folder of the host's data folder, where command skins, menus and image

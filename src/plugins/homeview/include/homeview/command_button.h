@@ -17,6 +17,10 @@ class CLabelUI;
 class CCefBrowserUI;
 }  // namespace UiLib
 
+namespace qel::callpad {
+class icallpad;
+}
+
 namespace qel::homeview {
 
 class command_base;
@@ -39,8 +43,9 @@ private:
 };
 
 // A large command button of a summary page ("CommandButton"): an image that plays its strips on
-// hover, a caption below, and the command of its "command" attribute run on a click.
-class CCommandButtonUI : public UiLib::CVerticalLayoutUI, public UiLib::IMenuEventCallback {
+// hover, a caption below, and the command of its "command" attribute run on a click. Its menus
+// hold only its life token (a menu may outlive the button when the page goes while it is open).
+class CCommandButtonUI : public UiLib::CVerticalLayoutUI {
 public:
     CCommandButtonUI();
     ~CCommandButtonUI() override;
@@ -78,6 +83,8 @@ private:
     void popup_menu(UiLib::CControlUI* sender, const std::wstring& skin);
     void open_chat();
     void phone_call(bool video);
+    // A call from a department or enterprise page to people chosen there.
+    void department_call(callpad::icallpad& phone, uint32_t ent_id, const std::wstring& depart_id);
     void audio_meeting();
     void open_video_meeting();
     void tribe_setting();

@@ -9,9 +9,19 @@
 namespace UiLib {
 class CTabLayoutUI;
 }
+namespace qel::popkit {
+class panel_auth_msg_interface;
+}
 
 namespace qel::homeview {
 
+class dlg_busi_notice_panel;
+class dlg_create_ent;
+class dlg_depart_panel;
+class dlg_device_panel;
+class dlg_init_panel;
+class dlg_single_panel;
+class dlg_tribe_panel;
 class web_ctrl;
 
 // Page types of the right-hand area; a type is also the index of its page in "tab_homeview".
@@ -29,14 +39,16 @@ enum page_type : int32_t {
     page_busi_notice = 10,
 };
 
-// The page container of the main window's right-hand area: one tab per page type, the type shown
-// and the id it shows. The pages themselves are still empty; the container keeps the rules of
-// which request switches, loads or is remembered.
+// The page container of the main window's right-hand area (skin "homeview.xml"): one tab per
+// page type, the pages of the types, the type shown and the id it shows. Pages are virtual
+// windows in the tab's containers; a page whose tab is left hears "visible" from its root. The
+// create-enterprise form is made anew at every showing.
 class dlg_impl : public UiLib::IVirtualWindow, public UiLib::VirtualWindowBase {
 public:
     dlg_impl(UiLib::CPaintManagerUI* manager, UiLib::WindowImplBase* window);
     ~dlg_impl() override;
 
+    const MessageMap* GetMessageMap() const override;
     UiLib::CDuiString GetSkinFile() override;
     void DoInitVirtualWnd() override;
 
@@ -56,17 +68,34 @@ public:
     void show_ent_update_tip(uint32_t ent_id);
 
     web_ctrl* web_page() const { return web_.get(); }
+    dlg_busi_notice_panel* busi_notice_page() const { return busi_notice_.get(); }
+    dlg_tribe_panel* tribe_page() const { return tribe_.get(); }
+    dlg_single_panel* user_page() const { return single_.get(); }
+    dlg_depart_panel* depart_page() const { return depart_.get(); }
+    dlg_device_panel* device_page() const { return device_.get(); }
+    dlg_create_ent* create_ent_page() const { return create_ent_.get(); }
 
 private:
+    void OnClick(UiLib::TNotifyUI& msg);
+    // Selects the tab; the page of the tab left is told that its root is hidden now.
     void select_tab(int32_t type);
-    // Hands the id to the page of that type (users, tribes, devices, notice types).
-    void load_page(int32_t type, const std::wstring& id);
     void remember(const std::wstring& id, int32_t type);
+    // Creates and attaches one page; null (logged) when it does not attach.
+    template <class Page, class... Args>
+    std::unique_ptr<Page> attach(const wchar_t* container, Args&&... args);
 
     UiLib::CTabLayoutUI* tabs_ = nullptr;
+    std::unique_ptr<dlg_single_panel> single_;
+    std::unique_ptr<dlg_depart_panel> depart_;
+    std::unique_ptr<dlg_tribe_panel> tribe_;
+    std::unique_ptr<dlg_init_panel> init_;
+    std::unique_ptr<dlg_device_panel> device_;
     std::unique_ptr<web_ctrl> web_;
-    int32_t current_type_ = page_initial;
+    std::unique_ptr<dlg_busi_notice_panel> busi_notice_;
+    std::unique_ptr<dlg_create_ent> create_ent_;
+    popkit::panel_auth_msg_interface* auth_msg_ = nullptr;
     std::wstring current_id_;
+    int32_t current_type_ = page_initial;
 };
 
 }  // namespace qel::homeview

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "interface/host_plugin_interfaces.h"
 
 namespace qel::homeview {
@@ -28,6 +30,9 @@ public:
     void show_depart_page_ex(uint32_t ent_id, bool flag) override;
     void show_ent_update_tip(uint32_t ent_id) override;
     int32_t get_current_page() override;
+
+    // The pop-up of a user (decimal id, display name) at the mouse pointer; beyond the interface.
+    void show_user_view(const std::wstring& id, const std::wstring& name);
 
 private:
     dlg_impl* container_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qel::homeview {
@@ -52,6 +53,11 @@ struct multi_child {
 std::optional<std::vector<multi_child>> parse_multi_content(const std::wstring& text);
 // The child whose picture number is `index`, or null.
 const multi_child* child_of_picture(const std::vector<multi_child>& children, int index);
+
+// The pictures of a multi-image card's children: (element position from 1, "imageUrl") of every
+// element that is an object with a string "imageUrl", in order. Empty for a text that is not
+// JSON (logged with its length) or no array.
+std::vector<std::pair<int, std::wstring>> multi_content_pictures(const std::wstring& text);
 
 // The skin font of a styled line: size 0 -> 15 (bold 16), 1 -> 13 (14), 2 -> 11 (12), else 10.
 int rich_font_index(int font_size, bool bold);

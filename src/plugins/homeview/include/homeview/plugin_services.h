@@ -9,11 +9,15 @@ class EventCenter;
 
 namespace qel::homeview {
 
+class homeview_impl;
+
 // What the plug-in reaches of the host: filled by the module object at registration and read by
 // every page and control. Tests fill their own.
 struct plugin_services {
     kx::imain* host = nullptr;
     kx::statebank_wrapper* global_data = nullptr;
+    // The plug-in's interface object, for what its pages ask of it beyond the interface.
+    homeview_impl* view = nullptr;
 };
 
 plugin_services& services();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <qel_browser/cef_event_handler.h>
 #include <string>
 #include <uilib/menu.h>
@@ -12,8 +13,9 @@ class CContainerUI;
 
 namespace qel::homeview {
 
-// A web page of the right-hand area: one browser control in the container "web_ctrl" of its
-// skin, made when the owner attaches the page. Every event handler callback keeps its default.
+// A web page of the right-hand area (and the discovery panel's page host): one browser control
+// in the container "web_ctrl" of its skin, made when the owner attaches the page. Every event
+// handler callback keeps its default.
 class web_ctrl : public UiLib::IVirtualWindow,
                  public UiLib::CCefEventHandler,
                  public UiLib::IMenuEventCallback {
@@ -29,6 +31,11 @@ public:
     // Replaces the page shown; nothing before the browser was made.
     void load_url(const std::wstring& url);
     UiLib::CCefBrowserUI* browser() const { return browser_; }
+
+    // What makes the browser control: the browser plug-in's page-bridge control; tests put their
+    // own in place. Answers the previous maker.
+    using control_factory = std::function<UiLib::CCefBrowserUI*()>;
+    static control_factory set_control_factory(control_factory factory);
 
 private:
     UiLib::CCefBrowserUI* browser_ = nullptr;  // owned by container_

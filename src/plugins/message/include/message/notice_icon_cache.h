@@ -1,16 +1,11 @@
 #pragma once
 
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
+
+#include "notice_pictures/picture_downloads.h"
 
 namespace qel::kx {
 class imain;
-}
-namespace qel::curl {
-class http_client_interface;
 }
 
 namespace qel::message {
@@ -42,15 +37,10 @@ public:
     void stop();
 
 private:
-    struct worker;
-
-    std::wstring cache_path(const std::wstring& url) const;
     void announce(int32_t event_id, const std::wstring& type_code, const std::wstring& path) const;
-    void forget_finished();
 
     kx::imain* host_ = nullptr;
-    std::mutex workers_lock_;
-    std::vector<std::unique_ptr<worker>> workers_;
+    notice_pictures::picture_downloads downloads_;
 };
 
 }  // namespace qel::message

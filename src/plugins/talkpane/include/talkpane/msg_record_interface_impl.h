@@ -9,13 +9,13 @@ namespace qel::talkpane {
 class panel_msg_record;
 
 // The history panel for other plug-ins: one object per query, each with its own panel, which
-// lives from its creation to destroy_record_panel (or the next creation). UI thread.
+// lives from its creation to destroy_record_panel (or the next creation); the caller's release
+// frees the object. UI thread.
 class msg_record_interface_impl : public msg_record_interface {
 public:
     msg_record_interface_impl();
     ~msg_record_interface_impl() override;
 
-    void release() override {}
     bool query_interface(void** out, const wchar_t* name) override;
     const wchar_t* name() override { return interface_name; }
 

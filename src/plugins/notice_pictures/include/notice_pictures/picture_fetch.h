@@ -6,7 +6,7 @@ namespace qel::curl {
 class http_client_interface;
 }
 
-namespace qel::message {
+namespace qel::notice_pictures {
 
 // True when the file is a picture (judged by its content) with non-zero width and height.
 bool is_usable_picture(const std::wstring& path);
@@ -19,4 +19,4 @@ bool is_web_address(const std::wstring& url);
 // it holds a usable picture and is removed otherwise. True when `path` now holds the picture.
 bool fetch_picture(curl::http_client_interface& client, const std::wstring& url, const std::wstring& path);
 
-}  // namespace qel::message
+}  // namespace qel::notice_pictures

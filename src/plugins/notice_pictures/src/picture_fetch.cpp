@@ -1,4 +1,4 @@
-#include "message/picture_fetch.h"
+#include "notice_pictures/picture_fetch.h"
 
 #include <QImageReader>
 #include <QString>
@@ -10,7 +10,7 @@
 #include "framework/text.h"
 #include "httpwrap/http_client_interface.h"
 
-namespace qel::message {
+namespace qel::notice_pictures {
 
 namespace {
 
@@ -57,4 +57,4 @@ bool fetch_picture(curl::http_client_interface& client, const std::wstring& url,
     return false;
 }
 
-}  // namespace qel::message
+}  // namespace qel::notice_pictures
