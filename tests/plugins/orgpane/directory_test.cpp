@@ -12,6 +12,7 @@
 #include "org_fixture.h"
 #include "orgpane/dlg_impl.h"
 #include "orgpane/node_enterprise.h"
+#include "orgpane/orgpane_impl.h"
 #include "orgpane/plugin_services.h"
 #include "orgpane/reader_threads.h"
 #include "orgpane/tree_enterprise.h"
@@ -68,10 +69,13 @@ TEST_F(Directory, RegistersItsTabAndBothSubscriptionListsInOrder) {
     void* none = nullptr;
     EXPECT_FALSE(plugin().query_interface(&none, L"ipeoplepane"));
     EXPECT_EQ(none, nullptr);
-    // A module object that never registered has no panel.
+    // A module object that never registered has no panel: its interface answers false.
     qel::orgpane::dll_object unregistered;
     void* early = nullptr;
     EXPECT_FALSE(unregistered.query_interface(&early, L"iorgpane_interface"));
+    qel::orgpane::orgpane_impl before_registration(unregistered);
+    EXPECT_FALSE(before_registration.is_ready(nullptr));
+    EXPECT_FALSE(before_registration.reload_enterprise(kDemoEnt));
     EXPECT_TRUE(directory().is_ready(nullptr));
     EXPECT_TRUE(directory().reload_enterprise(9999)) << "an unknown enterprise changes nothing";
 }
@@ -186,6 +190,74 @@ TEST_F(Directory, RemovingEveryEnterpriseShowsTheEmptyPageAndSaysSo) {
     EXPECT_EQ(empty.back().wParam, 0u);
     load_directory();
     EXPECT_EQ(row_ids().size(), 6u);
+}
+
+TEST_F(Directory, RemovingTheShownEnterpriseWhileItsDepartmentPageShowsResetsTheMainPanel) {
+    struct removal {
+        uint32_t selected, removed;
+        int32_t main_page;
+        std::vector<std::string> expected;
+    };
+    const removal cases[] = {
+        {kEntA, kEntA, 2, {"show_page  0"}},
+        {kEntB, kEntC, 2, {}},
+        {kEntA, kEntA, 1, {}},
+    };
+    for (const removal& each : cases) {
+        load_directory();
+        select(each.selected);
+        host().home.current_page = each.main_page;
+        host().record.lines.clear();
+        send(ev::EVT_ENT_REMOVED, each.removed, 0, ev::type_data);
+        EXPECT_EQ(row(each.removed), nullptr);
+        EXPECT_EQ(host().record.starting("show_page"), each.expected) << each.selected << " " << each.removed;
+    }
+    host().home.current_page = 0;
+    load_directory();
+}
+
+TEST_F(Directory, TheEmptyPageCreatesOrJoinsAsTheDeploymentSays) {
+    qel::glb::icfg_read_mgr& ui = *data().cfg_read_mgr.get();
+    const int32_t kept[] = {ui.add_ent_op_type, ui.allow_join_ent, ui.allow_create_ent, ui.create_ent_page_native};
+    data().web_srv_ini_op->set_string(L"DEFAULT", L"pc_creat_organization_url", L"http://127.0.0.1:1/create");
+    data().web_srv_ini_op->set_string(L"DEFAULT", L"pc_join_organization_url", L"http://127.0.0.1:1/join");
+    load_directory();
+    struct step {
+        int32_t op_type;
+        bool cached, allow_join, allow_create, native;
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> join{"show_web_page http://127.0.0.1:1/join"};
+    const std::vector<std::string> create{"show_web_page http://127.0.0.1:1/create"};
+    const step cases[] = {
+        {2, true, false, true, false, {}},
+        {2, true, true, false, false, join},
+        {2, false, false, false, false, join},
+        {1, true, true, false, false, {}},
+        {1, true, false, true, false, create},
+        {3, true, false, true, false, create},
+        {3, false, false, true, true, {"show_create_ent"}},
+        {0, true, false, true, false, create},
+    };
+    for (const step& each : cases) {
+        if (!each.cached) data().enterprise_mgr->clear();
+        ui.add_ent_op_type = each.op_type;
+        ui.allow_join_ent = each.allow_join;
+        ui.allow_create_ent = each.allow_create;
+        ui.create_ent_page_native = each.native;
+        host().record.lines.clear();
+        panel().ShowPage(dlg_impl::page_empty);
+        EXPECT_EQ(panel().GetCurrentPage(), dlg_impl::page_empty);
+        EXPECT_EQ(host().record.lines, each.expected)
+            << each.op_type << " cached " << each.cached << " join " << each.allow_join << " create "
+            << each.allow_create << " native " << each.native;
+        if (!each.cached) load_directory();
+    }
+    ui.add_ent_op_type = kept[0];
+    ui.allow_join_ent = kept[1];
+    ui.allow_create_ent = kept[2];
+    ui.create_ent_page_native = kept[3];
+    load_directory();
 }
 
 TEST_F(Directory, ARowGoneBeforeItsDataAndAPendingReadLeakNothing) {

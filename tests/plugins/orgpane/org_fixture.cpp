@@ -79,10 +79,12 @@ org_host::org_host(bridge_test::RecordingHost& bridge_host)
     chat_module_.interfaces[qel::talkpane::talkpane_interface::interface_name] = &chat;
     home_module_.interfaces[qel::homeview::ihomeview_interface::interface_name] = &home;
     popkit_module_.interfaces[qel::popkit::dlg_info_card_interface::interface_name] = &cards;
+    people_module_.interfaces[qel::peoplepane::ipeoplepane::interface_name] = &people;
     set_finder([this](void** out, const std::wstring& module, const std::wstring& name) {
         if (module == ids::talkpane) return chat_module_.query_interface(out, name.c_str());
         if (module == ids::homeview) return home_module_.query_interface(out, name.c_str());
         if (module == ids::popkit) return popkit_module_.query_interface(out, name.c_str());
+        if (module == ids::peoplepane) return people_module_.query_interface(out, name.c_str());
         return bridge_host_.query_interface_ex(out, module.c_str(), name.c_str());
     });
 }

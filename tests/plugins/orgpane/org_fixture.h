@@ -44,10 +44,11 @@ public:
     people_test::recording_chat chat{record};
     people_test::recording_home home{record};
     people_test::recording_cards cards{record};
+    people_test::recording_people people{record};
 
 private:
     bridge_test::RecordingHost& bridge_host_;
-    people_test::answering_module chat_module_, home_module_, popkit_module_;
+    people_test::answering_module chat_module_, home_module_, popkit_module_, people_module_;
     std::wstring data_folder_;
 };
 
