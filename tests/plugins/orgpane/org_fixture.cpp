@@ -1,7 +1,12 @@
 #include "org_fixture.h"
 
+#include <algorithm>
 #include <chrono>
+#include <rpc/compact_protocol.h>
+#include <thrift/protocol/TMultiplexedProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
 #include <peers/loopback/demo_seed.h>
+#include <peers/loopback/enter_change_notices.h>
 #include <peers/loopback/enter_directory.h>
 #include <thread>
 #include <uilib/dispatcher.h>
@@ -17,6 +22,7 @@
 #include "orgpane/node_enterprise.h"
 #include "orgpane/plugin_services.h"
 #include "orgpane/tree_enterprise.h"
+#include "rpc_test_client.h"
 
 namespace org_test {
 
@@ -45,6 +51,51 @@ void add_enterprise(loopback::ServiceStore& store, uint32_t id, const char* name
     loopback::store_enterprise(store, info);
 }
 
+void add_department(loopback::ServiceStore& store, uint32_t ent_id, const char* id, const char* name,
+                    const char* parent, int32_t order) {
+    enter_rpc::DepartmentInfo department;
+    department.deptId = id;
+    department.__set_deptName(name);
+    department.__set_parentId(parent);
+    department.__set_sortNo(order);
+    loopback::store_department(store, static_cast<int32_t>(ent_id), department);
+}
+
+void add_member(loopback::ServiceStore& store, uint32_t ent_id, const char* depart, uint32_t user, int32_t sort_no,
+                const char* position, const char* name) {
+    enter_rpc::EnterUserInfo card;
+    card.enterId = static_cast<int32_t>(ent_id);
+    card.userNumber = static_cast<int32_t>(user);
+    card.__set_realName(name);
+    loopback::store_member_card(store, card);
+    enter_rpc::DeptMemberInfo membership;
+    membership.enterId = static_cast<int32_t>(ent_id);
+    membership.deptId = depart;
+    membership.__set_userNumber(static_cast<int32_t>(user));
+    membership.__set_sortNo(sort_no);
+    membership.__set_position(position);
+    loopback::store_membership(store, membership);
+}
+
+// The demo enterprise gains two levels below its research department, a second membership of
+// 10002 there and the signed-in user at its root; enterprise A has three departments and two
+// members at its root, in orders that differ from the order stored.
+void seed_directory(loopback::ServiceStore& store) {
+    add_department(store, kDemoEnt, kPlatformDept, "平台组", "1", 1);
+    add_department(store, kDemoEnt, kInfraDept, "基础架构组", kPlatformDept, 1);
+    add_member(store, kDemoEnt, kPlatformDept, 10002, 1, "架构师", "王芳");
+    add_member(store, kDemoEnt, "0", kMe, 20, "顾问", "测试用户");
+    enter_rpc::UserPublicInfoSearch profile;
+    profile.userNumber = static_cast<int32_t>(kMe);
+    profile.nickName = "测试用户";
+    loopback::store_profile(store, profile);
+    add_department(store, kEntA, "a1", "三部", "0", 3);
+    add_department(store, kEntA, "a2", "一部", "0", 1);
+    add_department(store, kEntA, "a3", "二部", "0", 2);
+    add_member(store, kEntA, "0", 10003, 5, "", "李娜");
+    add_member(store, kEntA, "0", 10004, 4, "", "刘洋");
+}
+
 void seed(bridge_test::BridgeFixture& bridge) {
     loopback::ServiceStore& store = bridge.store();
     ASSERT_EQ(loopback::seed_demo(store, loopback::random_secret).status, loopback::SeedResult::Status::seeded);
@@ -70,6 +121,8 @@ void seed(bridge_test::BridgeFixture& bridge) {
                                  static_cast<int32_t>(kEntB), static_cast<int32_t>(kEntC),
                                  static_cast<int32_t>(kEntD), static_cast<int32_t>(kEntE)},
                                 static_cast<int32_t>(kEntB), 1);
+    seed_directory(store);
+    loopback::announce_enter_changes(bridge.enter_switches(), bridge_test::LongConnection(bridge), store);
 }
 
 }  // namespace
@@ -156,13 +209,19 @@ void OrgpaneTest::SetUp() {
     host().record.lines.clear();
 }
 
-bool OrgpaneTest::deliver(int32_t id, intptr_t wparam) {
+bool OrgpaneTest::deliver(int32_t id, intptr_t wparam, intptr_t lparam) {
+    return deliver_since(mark_, id, wparam, lparam);
+}
+
+bool OrgpaneTest::deliver_since(size_t from, int32_t id, intptr_t wparam, intptr_t lparam) {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     do {
         const auto events = signed_in().bridge.host().events();
-        for (size_t i = mark_; i < events.size(); ++i) {
-            if (events[i].id != id || (wparam >= 0 && events[i].wparam != wparam)) continue;
-            mark_ = i + 1;
+        for (size_t i = from; i < events.size(); ++i) {
+            if (events[i].id != id || (wparam >= 0 && events[i].wparam != wparam) ||
+                (lparam >= 0 && events[i].lparam != lparam))
+                continue;
+            mark_ = std::max(mark_, i + 1);
             qel::kx::event_param param;
             param.obj1 = events[i].obj1.get();
             param.obj2 = events[i].obj2.get();
@@ -187,10 +246,12 @@ void OrgpaneTest::load_directory() {
     ASSERT_NE(tree, nullptr);
     tree->GetEntLst();
     ASSERT_TRUE(deliver(qel::kx::events::EVT_GET_USER_ENTS_SUCCESS));
-    // Every row asked for its data: each answer rebuilds the row from the cache.
-    for (size_t i = 0; i < tree->enterprise_count(); ++i) {
-        if (!deliver(qel::kx::events::EVT_GET_ENT_FULL_SUCCESS)) {
-            ADD_FAILURE() << "full data " << i;
+    // Every row asked for its data: each answer rebuilds the row from the cache. Answers to an
+    // earlier test's requests may still come: each row takes one of its own enterprise.
+    const size_t listed = mark_;
+    for (const uint32_t id : row_ids()) {
+        if (!deliver_since(listed, qel::kx::events::EVT_GET_ENT_FULL_SUCCESS, id)) {
+            ADD_FAILURE() << "full data of " << id;
             return;
         }
     }
@@ -213,6 +274,16 @@ std::vector<std::string> OrgpaneTest::service_calls(const char* method) {
     std::vector<std::string> found;
     for (const auto& call : store().calls_of(method)) found.push_back(call.arguments);
     return found;
+}
+
+bool OrgpaneTest::admin(const std::function<void(EnterClient&)>& send) {
+    auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
+    EnterClient writer(std::make_shared<apache::thrift::protocol::TMultiplexedProtocol>(
+        parlo::rpc::compact_protocol(buffer), "ZedorAveruvEnterService"));
+    send(writer);
+    const std::string reply = loopback_test::rpc_exchange(
+        signed_in().bridge.rpc().port(), loopback_test::rpc_call_frame(buffer->getBufferAsString(), std::nullopt));
+    return reply.size() > 4;
 }
 
 bool OrgpaneTest::wait_for_calls(const char* method, size_t count) {

@@ -1,6 +1,7 @@
 #include "orgpane/dlg_impl.h"
 
 #include <uilib/button.h>
+#include <uilib/dispatcher.h>
 #include <uilib/event_center.h>
 #include <uilib/tab_layout.h>
 #include <uilib/window.h>
@@ -15,6 +16,7 @@
 #include "interface/talkpane_interface.h"
 #include "orgpane/ent_request_throttle.h"
 #include "orgpane/node_enterprise.h"
+#include "orgpane/node_user.h"
 #include "orgpane/plugin_services.h"
 #include "orgpane/tree_enterprise.h"
 
@@ -85,8 +87,21 @@ void dlg_impl::DoInitVirtualWnd() {
     });
     handlers_.add(ev::EVT_ENT_REMOVED,
                   [this](UiLib::EventArgs& args) { remove_enterprise(static_cast<uint32_t>(args.wParam)); });
-    handlers_.add(ev::EVT_ENT_MEMBER_REMOVED, [](UiLib::EventArgs& args) {
-        if (!args.wParam || !args.lParam) QEL_LOG_INFO(L"dlg_impl::DelEnterMember(): param invalid");
+    for (const int32_t offline : {ev::EVT_IM_SESSION_ENDED, ev::WM_GLB_IM2UI_IM_DISCNNT}) {
+        handlers_.add(offline, [this](UiLib::EventArgs&) {
+            if (tree_) tree_->members().for_all([](CNodeUserItemUI& row) { row.SetStatus(4, 1); });
+        });
+    }
+    handlers_.add(ev::EVT_ENT_MEMBER_REMOVED, [this](UiLib::EventArgs& args) {
+        const auto ent_id = static_cast<uint32_t>(args.wParam);
+        const auto user_id = static_cast<uint32_t>(args.lParam);
+        if (!ent_id || !user_id) {
+            QEL_LOG_INFO(L"dlg_impl::DelEnterMember(): param invalid");
+            return;
+        }
+        UiLib::Dispatcher::Invoke([this, ent_id, user_id] {
+            if (CNodeEnterpriseUI* row = tree_ ? tree_->FindEnterprise(ent_id) : nullptr) row->RemoveMemberRows(user_id);
+        });
     });
     handlers_.add(ev::EVT_ENTS_REMOVED, [this](UiLib::EventArgs& args) {
         auto* ids = reinterpret_cast<kx::ivec_uint32*>(args.wParam);
@@ -144,7 +159,7 @@ void dlg_impl::open_main_page(const wchar_t* key) {
 
 void dlg_impl::remove_enterprise(uint32_t ent_id) {
     if (!tree_) return;
-    tree_->RemoveEnterprise(ent_id);
+    UiLib::Dispatcher::Invoke([this, ent_id] { tree_->RemoveEnterprise(ent_id); });
     if (tree_->enterprise_count() != 0) return;
     ShowPage(page_empty);
     UiLib::EventCenter::GetInstance().PostEvent(ev::EVT_ENT_LIST_EMPTY, 0, 0);
@@ -167,12 +182,20 @@ void dlg_impl::on_context_menu(UiLib::TNotifyUI& msg) {
     if (!tree_ || !GetPaintManager()) return;
     auto* sender_row = dynamic_cast<UiLib::CTreeNodeUI*>(msg.pSender);
     if (msg.pSender != tree_ && (!sender_row || sender_row->GetTreeView() != tree_)) return;
-    auto* row = dynamic_cast<CNodeEnterpriseUI*>(tree_->GetItemAt(tree_->GetCurSel()));
-    if (!row) return;
+    UiLib::CControlUI* selected = tree_->GetItemAt(tree_->GetCurSel());
+    const wchar_t* skin = nullptr;
+    if (auto* member = dynamic_cast<CNodeUserItemUI*>(selected)) {
+        skin = L"orgpane/menu_user.xml";
+        menu_user_ = std::to_wstring(static_cast<int32_t>(member->user_id()));
+    } else if (dynamic_cast<CNodeEnterpriseUI*>(selected)) {
+        skin = L"orgpane/menu_ent.xml";
+    }
+    // Department rows have no menu.
+    if (!skin) return;
     UiLib::POINT point = msg.ptMouse;
     UiLib::ClientToScreen(GetPaintManager()->GetPaintWindow(), &point);
     auto* menu = new UiLib::CMenuWnd(this);
-    menu->PopupMenu(L"orgpane/menu_ent.xml", point, 1, this);
+    menu->PopupMenu(skin, point, 1, this);
 }
 
 void dlg_impl::OnMenuItemInit(UiLib::CMenuElementUI* element) {
