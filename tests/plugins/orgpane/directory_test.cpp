@@ -123,31 +123,8 @@ TEST_F(Directory, EnterprisesLoadMasterFirstThenByJoinTime) {
 
 TEST_F(Directory, AFailedLoadShowsTheWarningAndItsPage) {
     load_directory();
-    store().refuse("downloadEnterFileSearch", {500, "broken"});
     select(kEntC);
-    // A request of an earlier load still under way answers a new one for it (a success): the
-    // row asks again until its own request is the one refused.
-    bool refused = false;
-    for (int attempt = 0; attempt < 5 && !refused; ++attempt) {
-        host().record.lines.clear();
-        const size_t from = signed_in().bridge.host().events().size();
-        row(kEntC)->DonwloadEnterprise();
-        ASSERT_TRUE(uitest::pump_until(
-            [&] {
-                const auto events = signed_in().bridge.host().events();
-                for (size_t i = from; i < events.size(); ++i) {
-                    if (events[i].wparam != static_cast<intptr_t>(kEntC)) continue;
-                    if (events[i].id == ev::EVT_GET_ENT_FULL_FAILED) refused = true;
-                    if (events[i].id == ev::EVT_GET_ENT_FULL_FAILED || events[i].id == ev::EVT_GET_ENT_FULL_SUCCESS)
-                        return true;
-                }
-                return false;
-            },
-            10000));
-    }
-    ASSERT_TRUE(refused);
-    ASSERT_TRUE(deliver(ev::EVT_GET_ENT_FULL_FAILED, kEntC));
-    store().allow("downloadEnterFileSearch");
+    fail_load(kEntC);
     EXPECT_EQ(row(kEntC)->load_state(), CNodeEnterpriseUI::state_failed);
     EXPECT_TRUE(row(kEntC)->warning()->IsVisible());
     EXPECT_EQ(host().record.lines, (std::vector<std::string>{"show_page 2003 7", "show_page 2003 8"}));

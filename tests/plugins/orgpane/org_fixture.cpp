@@ -262,6 +262,40 @@ void OrgpaneTest::load_directory() {
     }));
 }
 
+void OrgpaneTest::fail_load(uint32_t ent_id) {
+    store().refuse("downloadEnterFileSearch", {500, "broken"});
+    qel::orgpane::CNodeEnterpriseUI* row = plugin().panel()->tree()->FindEnterprise(ent_id);
+    ASSERT_NE(row, nullptr);
+    // A request of an earlier load still under way answers a new one for it (a success): the
+    // row asks again until its own request is the one refused.
+    bool refused = false;
+    for (int attempt = 0; attempt < 5 && !refused; ++attempt) {
+        host().record.lines.clear();
+        const size_t from = signed_in().bridge.host().events().size();
+        row->DonwloadEnterprise();
+        ASSERT_TRUE(uitest::pump_until(
+            [&] {
+                const auto events = signed_in().bridge.host().events();
+                for (size_t i = from; i < events.size(); ++i) {
+                    if (events[i].wparam != static_cast<intptr_t>(ent_id)) continue;
+                    if (events[i].id == qel::kx::events::EVT_GET_ENT_FULL_FAILED) refused = true;
+                    if (events[i].id == qel::kx::events::EVT_GET_ENT_FULL_FAILED ||
+                        events[i].id == qel::kx::events::EVT_GET_ENT_FULL_SUCCESS)
+                        return true;
+                }
+                return false;
+            },
+            10000));
+    }
+    store().allow("downloadEnterFileSearch");
+    ASSERT_TRUE(refused);
+    ASSERT_TRUE(deliver(qel::kx::events::EVT_GET_ENT_FULL_FAILED, ent_id));
+}
+
+UiLib::CWindowWnd& OrgpaneTest::main_window() {
+    return *host().window;
+}
+
 std::vector<uint32_t> OrgpaneTest::row_ids() {
     std::vector<uint32_t> found;
     qel::orgpane::CTreeEnterpriseUI* tree = plugin().panel()->tree();

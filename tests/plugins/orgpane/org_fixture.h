@@ -17,6 +17,10 @@
 #include "plugin_stand_ins.h"
 #include "uilib/types.h"
 
+namespace UiLib {
+class CWindowWnd;
+}
+
 namespace org_test {
 
 using people_test::call_record;
@@ -77,6 +81,11 @@ protected:
     void send(int32_t id, intptr_t wparam = 0, intptr_t lparam = 0, int32_t type = 0);
     // Fetches the list and hands on its answer and every enterprise's full data.
     void load_directory();
+    // The enterprise's row asks for its data while the service refuses it, and gets the refusal;
+    // the record then holds what the last request showed.
+    void fail_load(uint32_t ent_id);
+    // The stand-in main window the panel is shown in.
+    static UiLib::CWindowWnd& main_window();
     // The enterprise rows' ids in tree order.
     std::vector<uint32_t> row_ids();
     std::vector<std::string> service_calls(const char* method);

@@ -2,6 +2,7 @@
 
 #include <uilib/button.h>
 #include <uilib/container.h>
+#include <uilib/label.h>
 
 #include "interface/directory_interface.h"
 #include "interface/log_interface.h"
@@ -26,6 +27,9 @@ CNodeDepartmentUI::CNodeDepartmentUI(CNodeEnterpriseUI* enterprise, uint32_t ent
     folder->SetAttribute(L"normalimage", L"file='public/tree/tree_collapse.png' dest='10,9,23,22'");
     folder->SetAttribute(L"selectedimage", L"file='public/tree/tree_expand.png' dest='10,9,23,22'");
     folder->SetMouseEnabled(false);
+    // The name starts beside the folder button, as the enterprise's name does.
+    GetItemButton()->SetTextStyle(UiLib::DT_LEFT | UiLib::DT_VCENTER | UiLib::DT_SINGLELINE);
+    GetItemButton()->SetTextColor(0xff333333);
     SetNameAndCount(name, member_count);
 }
 

@@ -64,7 +64,8 @@ CNodeEnterpriseUI::CNodeEnterpriseUI(uint32_t ent_id, bool highlight, const std:
     loading_->SetFixedWidth(16);
     loading_->SetFixedHeight(16);
     loading_->SetAttribute(L"autoplay", L"true");
-    loading_->SetBkImage(L"orgpane/ent_loading.gif");
+    // The animation reads its frames from the attribute.
+    loading_->SetAttribute(L"bkimage", L"orgpane/ent_loading.gif");
     loading_->SetPadding({0, 9, 8, 0});
     loading_->SetVisible(false);
     line->Add(loading_);
