@@ -165,7 +165,8 @@ TEST_F(Contents, MemberRowsShowPresenceMarksAndGreyOfflineFaces) {
     presence_changed({10001, 10003, 10004, 10005, kMe, 10002});
     for (const shown_presence& each : cases) {
         for (CNodeUserItemUI* row : rows_of(each.user)) {
-            EXPECT_EQ(fore(row), L"file='" + std::wstring(each.mark) + L"' dest='28,25,39,39'") << each.user;
+            const std::wstring mark = *each.mark ? L"file='" + std::wstring(each.mark) + L"' dest='28,25,39,39'" : L"";
+            EXPECT_EQ(fore(row), mark) << each.user;
             EXPECT_EQ(back(row).find(L"gray='true'") != std::wstring::npos, each.grey) << each.user;
             EXPECT_NE(row->head_image(), L"") << each.user;
         }
@@ -178,7 +179,7 @@ TEST_F(Contents, MemberRowsShowPresenceMarksAndGreyOfflineFaces) {
     for (const shown_presence& each : cases)
         for (CNodeUserItemUI* row : rows_of(each.user)) {
             EXPECT_NE(back(row).find(L"gray='true'"), std::wstring::npos) << each.user;
-            EXPECT_EQ(fore(row), L"file='' dest='28,25,39,39'") << each.user;
+            EXPECT_EQ(fore(row), L"") << each.user;
         }
 }
 

@@ -1,37 +1,15 @@
 #include "orgpane/child_order.h"
 
-#include "orgpane/node_department.h"
-#include "orgpane/node_user.h"
+#include "orgpane/directory_row.h"
 #include "orgpane/plugin_services.h"
 
 namespace qel::orgpane {
 
-int child_insert_index(int count, const std::function<child_entry(int)>& child, child_kind kind, int32_t value,
-                       bool members_first) {
-    int result = 0;
-    for (int i = 0; i < count; ++i) {
-        const child_entry entry = child(i);
-        if (entry.kind == child_kind::other) continue;
-        if (entry.kind == kind) {
-            if (entry.tag >= value) return i;
-            result = i + 1;
-            continue;
-        }
-        // A row of the other kind: the new row goes before it when its kind comes first.
-        const bool new_kind_first = (kind == child_kind::member) == members_first;
-        if (new_kind_first) return i;
-        result = i + 1;
-    }
-    return result;
-}
-
 namespace {
 
 child_entry entry_of(UiLib::CTreeNodeUI* row) {
-    const auto tag = static_cast<int32_t>(row ? row->GetTag() : 0);
-    if (dynamic_cast<CNodeDepartmentUI*>(row)) return {child_kind::department, tag};
-    if (dynamic_cast<CNodeUserItemUI*>(row)) return {child_kind::member, tag};
-    return {};
+    const child_kind kind = directory_row::kind_of(row);
+    return kind == child_kind::other ? child_entry{} : child_entry{kind, static_cast<int32_t>(row->GetTag())};
 }
 
 int insert_index(const UiLib::CTreeNodeUI& parent, child_kind kind, int32_t value) {

@@ -39,14 +39,22 @@ CNodeUserItemUI* place_member(UiLib::CTreeNodeUI& parent, uint32_t ent_id, const
 
 CNodeDepartmentUI* child_department(const UiLib::CTreeNodeUI& parent, const std::wstring& depart_id) {
     for (int i = 0; i < parent.GetCountChild(); ++i)
-        if (auto* row = dynamic_cast<CNodeDepartmentUI*>(parent.GetChildNode(i)); row && row->depart_id() == depart_id)
+        if (auto* row = row_as<CNodeDepartmentUI>(parent.GetChildNode(i)); row && row->depart_id() == depart_id)
             return row;
     return nullptr;
 }
 
 CNodeUserItemUI* child_member(const UiLib::CTreeNodeUI& parent, uint32_t user_id) {
+    // The user's rows are few: looked up in the tree's index rather than among every child.
+    if (auto* tree = dynamic_cast<CTreeEnterpriseUI*>(parent.GetTreeView())) {
+        CNodeUserItemUI* found = nullptr;
+        tree->members().for_user(user_id, [&](CNodeUserItemUI& row) {
+            if (!found && row.GetParentNode() == &parent) found = &row;
+        });
+        return found;
+    }
     for (int i = 0; i < parent.GetCountChild(); ++i)
-        if (auto* row = dynamic_cast<CNodeUserItemUI*>(parent.GetChildNode(i)); row && row->user_id() == user_id)
+        if (auto* row = row_as<CNodeUserItemUI>(parent.GetChildNode(i)); row && row->user_id() == user_id)
             return row;
     return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "orgpane/node_department.h"
 
+#include <algorithm>
+
 #include <uilib/button.h>
 #include <uilib/container.h>
 #include <uilib/label.h>
@@ -16,7 +18,7 @@ namespace qel::orgpane {
 
 CNodeDepartmentUI::CNodeDepartmentUI(CNodeEnterpriseUI* enterprise, uint32_t ent_id, std::wstring depart_id,
                                      const std::wstring& name, int32_t member_count)
-    : enterprise_(enterprise), ent_id_(ent_id), depart_id_(std::move(depart_id)) {
+    : directory_row(child_kind::department), enterprise_(enterprise), ent_id_(ent_id), depart_id_(std::move(depart_id)) {
     SetFixedHeight(32);
     GetCheckBox()->SetVisible(false);
     GetTreeNodeHorizontal()->SetInset({0, 0, 0, 0});
@@ -66,6 +68,8 @@ void CNodeDepartmentUI::InitDepartments() {
         }
         record->release();
     }
+    // In ascending order each row goes in near the end: the same order as any other, found cheaply.
+    std::stable_sort(children.begin(), children.end(), [](const child& a, const child& b) { return a.order < b.order; });
     for (const child& each : children)
         AddDepartment(each.id, each.name, each.order, enterprise_ ? enterprise_->GetMemberCount(each.id.c_str()) : 0);
     departments_loaded_ = true;
@@ -100,6 +104,8 @@ void CNodeDepartmentUI::InitMembers() {
         }
         record->release();
     }
+    std::stable_sort(members.begin(), members.end(),
+                     [](const member& a, const member& b) { return a.sort_no < b.sort_no; });
     for (const member& each : members) AddMember(each.user_id, each.name, each.sort_no, each.position);
     members_loaded_ = true;
     QEL_LOG_INFO(L"CNodeDepartmentUI::InitMembers(): ent[%u], dep[%ls], name[%ls], member count[%d]", ent_id_,

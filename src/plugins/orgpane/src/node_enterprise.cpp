@@ -1,5 +1,6 @@
 #include "orgpane/node_enterprise.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <uilib/button.h>
@@ -45,7 +46,7 @@ std::shared_ptr<glb::ienterprise_info> held_enterprise(glb::ienterprise_info* en
 }  // namespace
 
 CNodeEnterpriseUI::CNodeEnterpriseUI(uint32_t ent_id, bool highlight, const std::wstring& name)
-    : ent_id_(ent_id), handlers_(orgpane_event_center()) {
+    : directory_row(child_kind::other), ent_id_(ent_id), handlers_(orgpane_event_center()) {
     SetFixedHeight(34);
     GetCheckBox()->SetVisible(false);
     UiLib::COptionUI* icon = GetItemButton();
@@ -249,6 +250,11 @@ void CNodeEnterpriseUI::InitRootDepartment() {
         return;
     }
     remove_children(*this);
+    // In ascending order each row goes in near the end: the same order as any other, found cheaply.
+    std::stable_sort(read.departments.begin(), read.departments.end(),
+                     [](const auto& a, const auto& b) { return a.order < b.order; });
+    std::stable_sort(read.members.begin(), read.members.end(),
+                     [](const auto& a, const auto& b) { return a.sort_no < b.sort_no; });
     if (is_member_front()) {
         AddRootMembers(read);
         AddRootDepartments(read);
@@ -447,7 +453,7 @@ CNodeDepartmentUI* CNodeEnterpriseUI::FindDepartment(const std::wstring& depart_
         const UiLib::CTreeNodeUI* row = pending.back();
         pending.pop_back();
         for (int i = row->GetCountChild() - 1; i >= 0; --i) {
-            auto* child = dynamic_cast<CNodeDepartmentUI*>(row->GetChildNode(i));
+            auto* child = row_as<CNodeDepartmentUI>(row->GetChildNode(i));
             if (child) pending.push_back(child);
         }
         if (row == this) continue;

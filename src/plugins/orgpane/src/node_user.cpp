@@ -56,16 +56,18 @@ avatar_images member_avatar_images(const std::wstring& path, int32_t presence, i
     const bool online = presence == 0 || presence == 1 || presence == 2 || (presence == 3 && own);
     const wchar_t* mark = online ? presence_mark(presence, device) : nullptr;
     avatar_images images;
-    images.fore = L"file='" + std::wstring(mark ? mark : L"") + L"' dest='" + std::to_wstring(width - 12) + L"," +
-                  std::to_wstring(height - 15) + L"," + std::to_wstring(width - 1) + L"," +
-                  std::to_wstring(height - 1) + L"'";
+    // Without a mark the fore image stays empty rather than naming no file.
+    if (mark)
+        images.fore = L"file='" + std::wstring(mark) + L"' dest='" + std::to_wstring(width - 12) + L"," +
+                      std::to_wstring(height - 15) + L"," + std::to_wstring(width - 1) + L"," +
+                      std::to_wstring(height - 1) + L"'";
     images.back = L"file='" + path + L"' zoomalg='bilinear'" + (online ? L"" : L" gray='true'");
     return images;
 }
 
 CNodeUserItemUI::CNodeUserItemUI(uint32_t ent_id, std::wstring depart_id, uint32_t user_id,
                                  const std::wstring& name, const std::wstring& position)
-    : ent_id_(ent_id), depart_id_(std::move(depart_id)), user_id_(user_id), name_(name) {
+    : directory_row(child_kind::member), ent_id_(ent_id), depart_id_(std::move(depart_id)), user_id_(user_id), name_(name) {
     SetFixedHeight(60);
     GetCheckBox()->SetVisible(false);
     // A member has no children.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 namespace UiLib {
 class CTreeNodeUI;
@@ -20,9 +19,26 @@ struct child_entry {
     int32_t tag = 0;
 };
 
-// The index for a new row of `kind` with `value` among `count` children described by `child`.
-int child_insert_index(int count, const std::function<child_entry(int)>& child, child_kind kind, int32_t value,
-                       bool members_first);
+// The index for a new row of `kind` with `value` among `count` children described by `child`
+// (child_entry child(int index)).
+template <class Children>
+int child_insert_index(int count, const Children& child, child_kind kind, int32_t value, bool members_first) {
+    int result = 0;
+    for (int i = 0; i < count; ++i) {
+        const child_entry entry = child(i);
+        if (entry.kind == child_kind::other) continue;
+        if (entry.kind == kind) {
+            if (entry.tag >= value) return i;
+            result = i + 1;
+            continue;
+        }
+        // A row of the other kind: the new row goes before it when its kind comes first.
+        const bool new_kind_first = (kind == child_kind::member) == members_first;
+        if (new_kind_first) return i;
+        result = i + 1;
+    }
+    return result;
+}
 
 // The same over a row's direct children, by the directory's row classes.
 int GetDepartInsertIndex(const UiLib::CTreeNodeUI& parent, int32_t order);

@@ -4,6 +4,8 @@
 #include <string>
 #include <uilib/tree_view.h>
 
+#include "orgpane/directory_row.h"
+
 namespace parlo::types {
 struct DepartmentInfo;
 struct DeptMemberInfo;
@@ -18,8 +20,10 @@ class CNodeUserItemUI;
 // name and member count (its sub-departments' members included, as the global data counts them).
 // Its sub-departments and members are built from the global data on the first expansion, each
 // once, in the directory's child order.
-class CNodeDepartmentUI : public UiLib::CTreeNodeUI {
+class CNodeDepartmentUI : public directory_row {
 public:
+    static constexpr child_kind kind = child_kind::department;
+
     CNodeDepartmentUI(CNodeEnterpriseUI* enterprise, uint32_t ent_id, std::wstring depart_id,
                       const std::wstring& name, int32_t member_count);
 

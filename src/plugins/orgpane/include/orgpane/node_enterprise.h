@@ -5,6 +5,8 @@
 #include <string>
 #include <uilib/tree_view.h>
 
+#include "orgpane/directory_row.h"
+
 #include "framework_ui/event_handlers.h"
 
 namespace UiLib {
@@ -28,7 +30,7 @@ class CTreeEnterpriseUI;
 // a warning while its data is fetched. It asks the bridge for the enterprise's full data and reads
 // the cached enterprise on a short reader thread once the data is there; once expanded it shows the
 // root department's sub-departments and members and applies the directory's changes to them.
-class CNodeEnterpriseUI : public UiLib::CTreeNodeUI {
+class CNodeEnterpriseUI : public directory_row {
 public:
     enum load_state : int32_t { state_loading = 0, state_failed = 1, state_loaded = 3 };
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <uilib/tree_view.h>
 
+#include "orgpane/directory_row.h"
+
 namespace UiLib {
 class CLabelUI;
 struct EventArgs;
@@ -13,8 +15,8 @@ namespace qel::orgpane {
 
 class member_rows;
 
-// The avatar's two images for a presence: the mark in the lower right corner (an empty file when
-// there is none) and the picture, grey unless the member counts as online (presence 0, 1 or 2,
+// The avatar's two images for a presence: the mark in the lower right corner (empty when there
+// is none) and the picture, grey unless the member counts as online (presence 0, 1 or 2,
 // or 3 for the signed-in user). `width` and `height` are the avatar's size.
 struct avatar_images {
     std::wstring fore;
@@ -26,8 +28,10 @@ avatar_images member_avatar_images(const std::wstring& path, int32_t presence, i
 // A member row of the directory tree, below an enterprise or a department row: avatar with its
 // presence mark, name and, below it, the position in that department or the user's signature.
 // The tree reaches it through its index of member rows for presence, pictures and user changes.
-class CNodeUserItemUI : public UiLib::CTreeNodeUI {
+class CNodeUserItemUI : public directory_row {
 public:
+    static constexpr child_kind kind = child_kind::member;
+
     CNodeUserItemUI(uint32_t ent_id, std::wstring depart_id, uint32_t user_id, const std::wstring& name,
                     const std::wstring& position);
     ~CNodeUserItemUI() override;
