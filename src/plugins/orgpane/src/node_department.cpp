@@ -95,8 +95,7 @@ void CNodeDepartmentUI::InitMembers() {
             for (ids->move_first(); !ids->is_end(); ids->move_next()) {
                 glb::iemployee_info* employee = nullptr;
                 if (!enterprise->get_member_info(ids->get(), &employee, false) || !employee) continue;
-                kx::istr* real_name = employee->get_real_name();
-                members.push_back({ids->get(), real_name && real_name->c_str() ? real_name->c_str() : L"",
+                members.push_back({ids->get(), kx::istr_text(employee->get_real_name()),
                                    employee->GetPosition(depart_id_.c_str()),
                                    employee->GetSortNo(depart_id_.c_str())});
                 employee->release();

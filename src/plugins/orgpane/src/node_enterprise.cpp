@@ -168,16 +168,15 @@ void CNodeEnterpriseUI::ReloadAsync() {
 void CNodeEnterpriseUI::on_load_enter(UiLib::EventArgs& args) {
     auto* enterprise = static_cast<glb::ienterprise_info*>(args.spParam1.get());
     if (static_cast<uint32_t>(args.wParam) != ent_id_ || !enterprise) return;
-    kx::statebank_wrapper* data = services().global_data;
     bool has_root = false;
     std::wstring full_name;
-    if (data && data->enterprise_mgr) {
+    {
         // SDK threads write the cache: the record is read under the manager's lock.
-        glb::ienterprise_mgr* ents = data->enterprise_mgr.get();
-        ents->lock();
-        kx::interface_lock guard(ents);
-        has_root = enterprise->get_dep_info(kRoot, false) != nullptr;
-        if (kx::istr* name = enterprise->get_full_name(); name && name->c_str()) full_name = name->c_str();
+        directory_lock directory;
+        if (directory.manager()) {
+            has_root = enterprise->get_dep_info(kRoot, false) != nullptr;
+            full_name = kx::istr_text(enterprise->get_full_name());
+        }
     }
     if (!has_root) {
         QEL_LOG(QEL_BUG | QEL_LM_BUG, L"void CNodeEnterpriseUI::OnLoadEnter(EventArgs & args) get_dep_info failed!");
@@ -237,8 +236,7 @@ void CNodeEnterpriseUI::InitRootDepartment() {
                 for (users->move_first(); !users->is_end(); users->move_next()) {
                     glb::iemployee_info* employee = enterprise->get_employee(users->get(), false);
                     if (!employee) continue;
-                    kx::istr* name = employee->get_real_name();
-                    read.members.push_back({users->get(), name && name->c_str() ? name->c_str() : L"",
+                    read.members.push_back({users->get(), kx::istr_text(employee->get_real_name()),
                                             employee->GetPosition(kRoot), employee->GetSortNo(kRoot)});
                 }
             }

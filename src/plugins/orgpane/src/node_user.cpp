@@ -45,10 +45,6 @@ glb::iuser_info* user_record(uint32_t user_id, bool ask_service) {
     return record;
 }
 
-std::wstring text_of(kx::istr* text) {
-    return text && text->c_str() ? std::wstring(text->c_str()) : std::wstring();
-}
-
 }  // namespace
 
 avatar_images member_avatar_images(const std::wstring& path, int32_t presence, int32_t device, bool own,
@@ -122,11 +118,11 @@ void CNodeUserItemUI::show_user_record(uint32_t user_id, bool ask_service) {
     glb::iuser_info* record = user_record(user_id, ask_service);
     if (!record) return;
     if (!show_headship()) {
-        const std::wstring signature = text_of(record->signature);
+        const std::wstring signature = kx::istr_text(record->signature);
         second_label_->SetText(signature.c_str());
         second_label_->SetToolTip(signature.c_str());
     }
-    const std::wstring face = user_face_file(user_id, text_of(record->face_url).c_str(), record->sex);
+    const std::wstring face = user_face_file(user_id, kx::istr_text(record->face_url).c_str(), record->sex);
     record->release();
     SetHeadImage(face.c_str());
 }
@@ -184,8 +180,8 @@ void CNodeUserItemUI::OnMyInfoChanged(UiLib::EventArgs&) {
         own->lock();
         kx::interface_lock guard(own);
         if (!own->user) return;
-        signature = text_of(own->user->signature);
-        face_url = text_of(own->user->face_url);
+        signature = kx::istr_text(own->user->signature);
+        face_url = kx::istr_text(own->user->face_url);
         sex = own->user->sex;
     }
     if (!show_headship()) {

@@ -14,7 +14,6 @@ class directory_row : public UiLib::CTreeNodeUI {
 public:
     explicit directory_row(child_kind kind) : kind_(kind) {}
 
-    child_kind row_kind() const { return kind_; }
     // One class name per kind: walks over thousands of rows tell the kinds apart by it, without
     // a dynamic cast each.
     UiLib::LPCTSTR GetClass() const override;

@@ -30,8 +30,6 @@ public:
     uint32_t ent_id() const { return ent_id_; }
     const std::wstring& depart_id() const { return depart_id_; }
     const std::wstring& name() const { return name_; }
-    bool members_loaded() const { return members_loaded_; }
-    bool departments_loaded() const { return departments_loaded_; }
 
     // On expansion: both builds, members first when they come first.
     void LoadChildren();

@@ -50,7 +50,6 @@ public:
     void ReloadAsync();
     // Fills the children on the first expansion.
     void InitRootDepartment();
-    bool filled() const { return filled_; }
     // The main panel's page of `state` while this row is the selected one.
     void ShowStatePage(int32_t state);
 
