@@ -59,7 +59,8 @@ bool global_data_host::start(const std::wstring& folder) {
     }
     if (!load("recstore.dll", recstore_) || !load("statebank.dll", statebank_)) return false;
     set_finder([this](void** out, const std::wstring& module, const std::wstring& name) {
-        return module == qel::kx::module_ids::statebank && statebank_.module->query_interface(out, name.c_str());
+        return module == qel::kx::module_ids::statebank &&
+               statebank_.module->query_interface(out, name.c_str());
     });
     return true;
 }
@@ -68,8 +69,8 @@ void global_data_host::stop() {
     for (loaded* each : {&statebank_, &recstore_, &data_module_}) {
         if (!each->library) continue;
         if (each->module) each->module->on_unregist();
-        if (auto release =
-                reinterpret_cast<qel::kx::f_release_obj_t>(winport::find_symbol(each->library, "f_release_obj")))
+        if (auto release = reinterpret_cast<qel::kx::f_release_obj_t>(
+                winport::find_symbol(each->library, "f_release_obj")))
             release(0, 0);
         winport::free_module(each->library);
         *each = {};
@@ -123,10 +124,11 @@ std::vector<member> fill_directory(qel::kx::imain& host) {
     }
     // 20 members at the root, 2,000 in the large department, the rest over the others in turn.
     for (int i = 0; i < kMembers; ++i) {
-        qel::glb::idepart_info* department = i < kRootMembers ? root
-                                             : i < kRootMembers + kLargeMembers
-                                                 ? departments[0]
-                                                 : departments[1 + static_cast<size_t>(i) % (departments.size() - 1)];
+        qel::glb::idepart_info* department =
+            i < kRootMembers ? root
+            : i < kRootMembers + kLargeMembers
+                ? departments[0]
+                : departments[1 + static_cast<size_t>(i) % (departments.size() - 1)];
         const uint32_t user = kFirstUser + static_cast<uint32_t>(i);
         const int32_t sort_no = i;
         qel::glb::iemployee_info* employee =

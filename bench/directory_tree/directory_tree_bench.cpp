@@ -118,7 +118,8 @@ struct directory_view {
             if (auto* ent = dynamic_cast<orgpane::CNodeEnterpriseUI*>(row)) {
                 shown.lines = {ent->name()};
             } else if (auto* member = dynamic_cast<orgpane::CNodeUserItemUI*>(row)) {
-                shown.lines = {member->name_label()->GetText().str(), member->second_label()->GetText().str()};
+                shown.lines = {member->name_label()->GetText().str(),
+                               member->second_label()->GetText().str()};
             } else {
                 shown.lines = {static_cast<UiLib::CTreeNodeUI*>(row)->GetText().str()};
             }
@@ -157,14 +158,17 @@ std::vector<shown_row> rows_from_cache(const std::wstring& open) {
     const auto children_of = [&](qel::glb::ienterprise_info* ent, const wchar_t* id) {
         std::vector<child> children;
         qel::glb::idepart_info* department = ent->get_dep_info(id, false);
-        for (department->child_ids->move_first(); !department->child_ids->is_end(); department->child_ids->move_next()) {
+        for (department->child_ids->move_first(); !department->child_ids->is_end();
+             department->child_ids->move_next()) {
             const wchar_t* child_id = department->child_ids->get();
             qel::glb::idepart_info* below = ent->get_dep_info(child_id, false);
             const std::wstring text = std::wstring(below->get_name()) + L" (" +
-                                      std::to_wstring(ent->get_member_count_in_depart(child_id, false)) + L")";
+                                      std::to_wstring(ent->get_member_count_in_depart(child_id, false)) +
+                                      L")";
             children.push_back({true, below->get_orders(), child_id, {32, {text}}});
         }
-        for (department->member_ids->move_first(); !department->member_ids->is_end(); department->member_ids->move_next()) {
+        for (department->member_ids->move_first(); !department->member_ids->is_end();
+             department->member_ids->move_next()) {
             const uint32_t user = department->member_ids->get();
             qel::glb::iemployee_info* employee = ent->get_employee(user, false);
             std::wstring second = employee->GetPosition(id);
@@ -175,7 +179,9 @@ std::vector<shown_row> rows_from_cache(const std::wstring& open) {
                     record->release();
                 }
             }
-            children.push_back({false, employee->GetSortNo(id), {},
+            children.push_back({false,
+                                employee->GetSortNo(id),
+                                {},
                                 {60, {qel::kx::istr_text(employee->get_real_name()), second}}});
         }
         // Departments first, each kind in ascending order, as the directory places them.
@@ -371,7 +377,8 @@ int main() {
     std::printf("(a) load and expand: %.2f ms, baseline %.2f ms\n", median(ours_a), median(base_a));
     std::printf("(b) open and scroll: %.2f ms (opening %.2f ms), baseline %.2f ms\n", median(ours_b),
                 median(opening), median(base_b));
-    std::printf("(c) presence of %d: %.2f ms, baseline %.2f ms\n", kPresenceChanges, median(ours_c), median(base_c));
+    std::printf("(c) presence of %d: %.2f ms, baseline %.2f ms\n", kPresenceChanges, median(ours_c),
+                median(base_c));
     std::printf("ratio directory_expand: %.2f\n", a);
     std::printf("ratio directory_scroll: %.2f\n", b);
     std::printf("ratio directory_presence: %.2f\n", c);

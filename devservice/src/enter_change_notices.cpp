@@ -34,7 +34,8 @@ std::uint64_t now_ms() {
 // Whoever has a card or a membership in the enterprise.
 std::set<std::uint32_t> members_of(const ServiceStore& store, std::int32_t enterId) {
     std::set<std::uint32_t> users;
-    for (const auto& card : member_cards_of(store, enterId)) users.insert(static_cast<std::uint32_t>(card.userNumber));
+    for (const auto& card : member_cards_of(store, enterId))
+        users.insert(static_cast<std::uint32_t>(card.userNumber));
     for (const auto& membership : memberships_of(store, enterId))
         if (membership.__isset.userNumber) users.insert(static_cast<std::uint32_t>(membership.userNumber));
     return users;
@@ -61,7 +62,8 @@ void push_change(LongConnectionService& service, ServiceStore& store, const Ente
 
 }  // namespace
 
-void announce_enter_changes(EnterServiceSwitches& switches, LongConnectionService& service, ServiceStore& store) {
+void announce_enter_changes(EnterServiceSwitches& switches, LongConnectionService& service,
+                            ServiceStore& store) {
     switches.set_change_listener(
         [&service, &store](const EnterChange& change) { push_change(service, store, change); });
 }
@@ -128,7 +130,8 @@ void sort_departments(ServiceStore& store, const EnterServiceSwitches& switches,
         items += std::string(items.empty() ? "" : ",") + "{" + text("deptId", deptId) + "," +
                  number("sortNo", sortNo) + "}";
     }
-    switches.announce({enterId, "dept_sort", text("deptId", parentDeptId) + ",\"childrens\":[" + items + "]"});
+    switches.announce(
+        {enterId, "dept_sort", text("deptId", parentDeptId) + ",\"childrens\":[" + items + "]"});
 }
 
 }  // namespace loopback

@@ -1,9 +1,9 @@
 // Where a new department or member row goes among a row's children, with members after the
 // departments and before them, as a table.
+#include "orgpane/child_order.h"
+
 #include <gtest/gtest.h>
 #include <vector>
-
-#include "orgpane/child_order.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ TEST(ChildOrder, DepartmentsAndMembersEachInOrderAndEitherFirst) {
         {"no children", {}, dep, 5, false, 0},
         {"department between departments", departments_then_members, dep, 2, false, 1},
         {"department of an equal order goes first", departments_then_members, dep, 3, false, 1},
-        {"department after the last department, before the members", departments_then_members, dep, 9, false, 2},
+        {"department after the last department, before the members", departments_then_members, dep, 9, false,
+         2},
         {"member before the members of a higher number", departments_then_members, mem, 5, false, 3},
         {"member of the lowest number after the departments", departments_then_members, mem, 0, false, 2},
         {"member at the end", departments_then_members, mem, 9, false, 4},

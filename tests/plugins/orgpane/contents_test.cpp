@@ -84,7 +84,8 @@ protected:
 
     static CNodeUserItemUI* member_of(UiLib::CTreeNodeUI* parent, uint32_t user_id) {
         for (int i = 0; parent && i < parent->GetCountChild(); ++i)
-            if (auto* row = dynamic_cast<CNodeUserItemUI*>(parent->GetChildNode(i)); row && row->user_id() == user_id)
+            if (auto* row = dynamic_cast<CNodeUserItemUI*>(parent->GetChildNode(i));
+                row && row->user_id() == user_id)
                 return row;
         return nullptr;
     }
@@ -165,7 +166,8 @@ TEST_F(Contents, MemberRowsShowPresenceMarksAndGreyOfflineFaces) {
     presence_changed({10001, 10003, 10004, 10005, kMe, 10002});
     for (const shown_presence& each : cases) {
         for (CNodeUserItemUI* row : rows_of(each.user)) {
-            const std::wstring mark = *each.mark ? L"file='" + std::wstring(each.mark) + L"' dest='28,25,39,39'" : L"";
+            const std::wstring mark =
+                *each.mark ? L"file='" + std::wstring(each.mark) + L"' dest='28,25,39,39'" : L"";
             EXPECT_EQ(fore(row), mark) << each.user;
             EXPECT_EQ(back(row).find(L"gray='true'") != std::wstring::npos, each.grey) << each.user;
             EXPECT_NE(row->head_image(), L"") << each.user;
@@ -199,13 +201,15 @@ TEST_F(Contents, PositionsOrSignaturesFollowTheDeploymentsSwitch) {
     EXPECT_NE(manager->head_image(), L"");
     ui.show_headship = 0;
     department("1")->Reload();
-    EXPECT_EQ(member_of(department("1"), 10001)->second_label()->GetText().str(), L"") << "no signature stored";
+    EXPECT_EQ(member_of(department("1"), 10001)->second_label()->GetText().str(), L"")
+        << "no signature stored";
     ui.show_headship = kept;
 }
 
 TEST_F(Contents, ThePathToADepartmentOpensLevelByLevel) {
     for (int i = 0; i < tree().GetCount(); ++i)
-        if (auto* row = dynamic_cast<UiLib::CTreeNodeUI*>(tree().GetItemAt(i))) tree().SetItemExpand(false, row);
+        if (auto* row = dynamic_cast<UiLib::CTreeNodeUI*>(tree().GetItemAt(i)))
+            tree().SetItemExpand(false, row);
     const auto show = [](const std::wstring& depart_id) {
         UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_SHOW_DEPARTMENT, kDemoEnt, 0,
                                                     std::make_shared<std::wstring>(depart_id));
@@ -219,9 +223,11 @@ TEST_F(Contents, ThePathToADepartmentOpensLevelByLevel) {
     EXPECT_TRUE(department(kInfraDept)->IsExpanded());
     EXPECT_EQ(tree().GetItemAt(tree().GetCurSel()), department(kInfraDept));
     show(L"no-such-department");
-    EXPECT_EQ(tree().GetItemAt(tree().GetCurSel()), department(kInfraDept)) << "an unknown id changes nothing";
+    EXPECT_EQ(tree().GetItemAt(tree().GetCurSel()), department(kInfraDept))
+        << "an unknown id changes nothing";
     show(L"0");
-    EXPECT_EQ(tree().GetItemAt(tree().GetCurSel()), enterprise(kDemoEnt)) << "the root is the enterprise's row";
+    EXPECT_EQ(tree().GetItemAt(tree().GetCurSel()), enterprise(kDemoEnt))
+        << "the root is the enterprise's row";
 }
 
 TEST_F(Contents, TheMemberMenuOffersFriendshipOnlyToStrangersAndCarriesOutItsCommands) {
@@ -262,7 +268,7 @@ TEST_F(Contents, TheMemberMenuOffersFriendshipOnlyToStrangersAndCarriesOutItsCom
     for (const wchar_t* command : {L"send_msg", L"show_person_info", L"add_friend"})
         plugin().panel()->OnMenuItemClick(command);
     EXPECT_EQ(host().record.lines, (std::vector<std::string>{"OpenChat 0 10003 0 0", "show_user_card 10003 0",
-                                                              "show_search_buddy 10003"}));
+                                                             "show_search_buddy 10003"}));
     data().buddy_mgr->RemoveFriend(10002);
 }
 
@@ -359,7 +365,8 @@ TEST_F(Changes, ReorderingRebuildsTheDepartmentOrTheWholeEnterprise) {
     expand(enterprise(kDemoEnt));
     expand(department("1"));
     expand(department("2"));
-    loopback::sort_department_members(store(), signed_in().bridge.enter_switches(), kDemoEnt, "1", {{10001, 9}});
+    loopback::sort_department_members(store(), signed_in().bridge.enter_switches(), kDemoEnt, "1",
+                                      {{10001, 9}});
     ASSERT_TRUE(deliver(ev::EVT_ENT_DEPT_MEMBER_SORT_UPDATE, kDemoEnt));
     EXPECT_EQ(shown(department("1")), (texts{L"平台组 (1)", L"王芳", L"李娜", L"刘洋", L"陈静", L"张伟"}));
     EXPECT_TRUE(department("2")->IsExpanded()) << "nothing else is collapsed";
@@ -367,7 +374,8 @@ TEST_F(Changes, ReorderingRebuildsTheDepartmentOrTheWholeEnterprise) {
 
     // Departments below research: only that department is built again.
     CNodeDepartmentUI* marketing = department("2");
-    loopback::sort_departments(store(), signed_in().bridge.enter_switches(), kDemoEnt, "1", {{kPlatformDept, 7}});
+    loopback::sort_departments(store(), signed_in().bridge.enter_switches(), kDemoEnt, "1",
+                               {{kPlatformDept, 7}});
     ASSERT_TRUE(deliver(ev::EVT_ENT_DEPT_SORT_UPDATE, kDemoEnt));
     EXPECT_EQ(department("2"), marketing);
     // Below the root: the whole enterprise is rebuilt from the cache.
@@ -378,7 +386,8 @@ TEST_F(Changes, ReorderingRebuildsTheDepartmentOrTheWholeEnterprise) {
 
     loopback::sort_departments(store(), signed_in().bridge.enter_switches(), kDemoEnt, "0", {{"3", 3}});
     ASSERT_TRUE(deliver(ev::EVT_ENT_DEPT_SORT_UPDATE, kDemoEnt));
-    loopback::sort_department_members(store(), signed_in().bridge.enter_switches(), kDemoEnt, "1", {{10001, 1}});
+    loopback::sort_department_members(store(), signed_in().bridge.enter_switches(), kDemoEnt, "1",
+                                      {{10001, 1}});
     ASSERT_TRUE(deliver(ev::EVT_ENT_DEPT_MEMBER_SORT_UPDATE, kDemoEnt));
 }
 

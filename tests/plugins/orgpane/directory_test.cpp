@@ -56,8 +56,9 @@ TEST_F(Directory, RegistersItsTabAndBothSubscriptionListsInOrder) {
     EXPECT_EQ(host().tabs[0].caption, L"组织");
     EXPECT_EQ(host().tabs[0].module_id, L"idll.orgpane.dll");
     const std::vector<int32_t> data_ids = {21237, 21238, 21235, 21236, 21232, 21253, 21146, 21147, 21282};
-    const std::vector<int32_t> service_ids = {22235, 22231, 22230, 24181, 24182, 24237, 24303, 24304, 24306, 24364,
-                                              24363, 24301, 24307, 24179, 24361, 24362, 24356, 24368, 24369};
+    const std::vector<int32_t> service_ids = {22235, 22231, 22230, 24181, 24182, 24237, 24303,
+                                              24304, 24306, 24364, 24363, 24301, 24307, 24179,
+                                              24361, 24362, 24356, 24368, 24369};
     ASSERT_EQ(host().subscriptions.size(), 2u);
     EXPECT_EQ(host().subscriptions[0], std::make_pair(ev::type_data, data_ids));
     EXPECT_EQ(host().subscriptions[1], std::make_pair(ev::type_service, service_ids));
@@ -83,7 +84,7 @@ TEST_F(Directory, RegistersItsTabAndBothSubscriptionListsInOrder) {
 TEST_F(Directory, TheLoginResultIsQueuedAndEveryOtherEventWaitedFor) {
     std::vector<UiLib::UINT> heard;
     UiLib::EventHandler handler = [&](UiLib::EventArgs& args) { heard.push_back(args.id); };
-    for (const UiLib::UINT id : {static_cast<UiLib::UINT>(ev::WM_GLB_IM2UI_IM_REG_RET), 
+    for (const UiLib::UINT id : {static_cast<UiLib::UINT>(ev::WM_GLB_IM2UI_IM_REG_RET),
                                  static_cast<UiLib::UINT>(ev::EVT_GET_DEPARTMENT_INFO_RESULT)})
         qel::orgpane::orgpane_event_center().RegisterEvent(id, &handler);
     // wparam 0: the login handler fetches nothing.
@@ -112,9 +113,11 @@ TEST_F(Directory, EnterprisesLoadMasterFirstThenByJoinTime) {
     select(kDemoEnt);
     host().record.lines.clear();
     ASSERT_TRUE(deliver(ev::EVT_GET_ENT_FULL_SUCCESS, kDemoEnt));
-    EXPECT_TRUE(uitest::pump_until([] { return row(kDemoEnt)->load_state() == CNodeEnterpriseUI::state_loaded; }));
+    EXPECT_TRUE(
+        uitest::pump_until([] { return row(kDemoEnt)->load_state() == CNodeEnterpriseUI::state_loaded; }));
     EXPECT_FALSE(row(kDemoEnt)->loading()->IsVisible());
-    EXPECT_EQ(host().record.lines, std::vector<std::string>{"show_depart_page_ex 1001 1"}) << "its root department";
+    EXPECT_EQ(host().record.lines, std::vector<std::string>{"show_depart_page_ex 1001 1"})
+        << "its root department";
     // A second list result renames; it never duplicates.
     view.AddEnterprise(kEntA, L"甲公司（新）", false);
     EXPECT_EQ(row_ids().size(), 6u);
@@ -154,7 +157,8 @@ TEST_F(Directory, MenuRefreshesAreHeld180SecondsEachAndPerEnterprise) {
         size_t count = 0;
         const auto events = signed_in().bridge.host().events();
         for (size_t i = from; i < events.size(); ++i)
-            count += (events[i].id == ev::EVT_GET_ENT_FULL_SUCCESS || events[i].id == ev::EVT_GET_ENT_FULL_FAILED) &&
+            count += (events[i].id == ev::EVT_GET_ENT_FULL_SUCCESS ||
+                      events[i].id == ev::EVT_GET_ENT_FULL_FAILED) &&
                      events[i].wparam == static_cast<intptr_t>(ent_id);
         return count;
     };
@@ -176,7 +180,8 @@ TEST_F(Directory, RemovingEveryEnterpriseShowsTheEmptyPageAndSaysSo) {
     for (const uint32_t id : row_ids()) rest->push_back(id);
     qel::kx::iface_holder<qel::kx::ivec_uint32> held(rest);
     const auto empty = global_events(ev::EVT_ENT_LIST_EMPTY, [&] {
-        send(ev::EVT_ENTS_REMOVED, reinterpret_cast<intptr_t>(static_cast<qel::kx::ivec_uint32*>(rest)), 0, ev::type_data);
+        send(ev::EVT_ENTS_REMOVED, reinterpret_cast<intptr_t>(static_cast<qel::kx::ivec_uint32*>(rest)), 0,
+             ev::type_data);
     });
     EXPECT_TRUE(row_ids().empty());
     EXPECT_EQ(panel().GetCurrentPage(), dlg_impl::page_empty);
@@ -212,7 +217,8 @@ TEST_F(Directory, RemovingTheShownEnterpriseWhileItsDepartmentPageShowsResetsThe
 
 TEST_F(Directory, TheEmptyPageCreatesOrJoinsAsTheDeploymentSays) {
     qel::glb::icfg_read_mgr& ui = *data().cfg_read_mgr.get();
-    const int32_t kept[] = {ui.add_ent_op_type, ui.allow_join_ent, ui.allow_create_ent, ui.create_ent_page_native};
+    const int32_t kept[] = {ui.add_ent_op_type, ui.allow_join_ent, ui.allow_create_ent,
+                            ui.create_ent_page_native};
     data().web_srv_ini_op->set_string(L"DEFAULT", L"pc_creat_organization_url", L"http://127.0.0.1:1/create");
     data().web_srv_ini_op->set_string(L"DEFAULT", L"pc_join_organization_url", L"http://127.0.0.1:1/join");
     load_directory();
@@ -279,7 +285,8 @@ TEST_F(Directory, ANewMasterMovesFirstAndALoginFetchesTheListAgain) {
     EXPECT_EQ(tree().GetItemAt(tree().GetCurSel()), row(kEntC));
     EXPECT_EQ(row(kEntC)->GetBkColor(), 0xffd9dbdau);
     EXPECT_EQ(row(kEntB)->GetBkColor(), 0u);
-    EXPECT_TRUE(uitest::pump_until([] { return row(kEntC)->load_state() == CNodeEnterpriseUI::state_loaded; }));
+    EXPECT_TRUE(
+        uitest::pump_until([] { return row(kEntC)->load_state() == CNodeEnterpriseUI::state_loaded; }));
     data().enterprise_mgr->set_master_ent(static_cast<int32_t>(kEntB));
     // A login answer of (1, 1) fetches nothing; (1, 0) the list again.
     const size_t lists = service_calls("getUserEnters").size();
@@ -296,7 +303,8 @@ TEST_F(Directory, ANewMasterMovesFirstAndALoginFetchesTheListAgain) {
 TEST_F(Directory, OpeningTheCreatePageSelectsTheTabAndShowsTheConfiguredPage) {
     data().web_srv_ini_op->set_string(L"DEFAULT", L"pc_creat_organization_url", L"http://127.0.0.1:1/create");
     std::wstring tab;
-    const auto selected = global_events(ev::EVT_SELECT_MAIN_TAB, [&] { directory().open_create_organization(); });
+    const auto selected =
+        global_events(ev::EVT_SELECT_MAIN_TAB, [&] { directory().open_create_organization(); });
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_STREQ(static_cast<const wchar_t*>(selected[0].lpParam), L"orgpane");
     EXPECT_EQ(host().record.lines, std::vector<std::string>{"show_web_page http://127.0.0.1:1/create"});

@@ -29,18 +29,6 @@ constexpr int kScale = GRAB_SCALE;
 namespace ev = qel::kx::events;
 using qel::orgpane::CNodeUserItemUI;
 
-// The mean saturation of a rectangle's pixels (logical units).
-double saturation(const QImage& image, const UiLib::RECT& rc) {
-    double sum = 0;
-    int count = 0;
-    for (int y = rc.top * kScale; y < rc.bottom * kScale; ++y)
-        for (int x = rc.left * kScale; x < rc.right * kScale; ++x) {
-            sum += QColor(image.pixel(x, y)).hsvSaturationF();
-            ++count;
-        }
-    return count ? sum / count : 0;
-}
-
 class Grabs : public OrgpaneTest {
 protected:
     static qel::orgpane::CTreeEnterpriseUI& tree() { return *plugin().panel()->tree(); }
@@ -51,7 +39,8 @@ protected:
         dynamic_cast<UiLib::WindowImplBase&>(window).GetPaintManager().UpdateLayout();
         const QImage image = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
         if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
-            image.save(QString::fromLocal8Bit(keep) + QStringLiteral("/%1_%2x.png").arg(name).arg(kScale), "PNG");
+            image.save(QString::fromLocal8Bit(keep) + QStringLiteral("/%1_%2x.png").arg(name).arg(kScale),
+                       "PNG");
         return image;
     }
 
@@ -76,7 +65,8 @@ TEST_F(Grabs, EnterpriseRowsLoadingAndFailed) {
         << "the enterprise mark";
     EXPECT_GT(grab_checks::ink(image, demo->loading()->GetPos(), kScale), 10 * kScale * kScale) << "loading";
     qel::orgpane::CNodeEnterpriseUI* failed = tree().FindEnterprise(kEntC);
-    EXPECT_GT(grab_checks::ink(image, failed->warning()->GetPos(), kScale), 30 * kScale * kScale) << "the warning";
+    EXPECT_GT(grab_checks::ink(image, failed->warning()->GetPos(), kScale), 30 * kScale * kScale)
+        << "the warning";
     ASSERT_TRUE(deliver(ev::EVT_GET_ENT_FULL_SUCCESS, kDemoEnt));
 }
 
@@ -92,13 +82,16 @@ TEST_F(Grabs, TheOpenedEnterpriseWithNamesPresenceAndGreyFaces) {
     tree().SetItemExpand(true, demo);
     tree().SetItemExpand(true, demo->FindDepartment(L"1"));
     const QImage image = grab("directory_tree");
-    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("研发部市场部行政部平台组张伟王芳李娜刘洋陈静测试用户")));
+    EXPECT_TRUE(
+        grab_checks::has_glyphs(QStringLiteral("研发部市场部行政部平台组张伟王芳李娜刘洋陈静测试用户")));
     qel::orgpane::CNodeDepartmentUI* research = demo->FindDepartment(L"1");
     EXPECT_GT(grab_checks::ink(image, research->GetItemButton()->GetPos(), kScale), 60 * kScale * kScale)
         << "研发部 (6)";
     EXPECT_GT(grab_checks::ink(image, member(10002)->name_label()->GetPos(), kScale), 30 * kScale * kScale);
-    EXPECT_LT(saturation(image, member(10002)->GetItemButton()->GetPos()), 0.02) << "offline: grey";
-    EXPECT_GT(saturation(image, member(10001)->GetItemButton()->GetPos()), 0.1) << "online: coloured";
+    EXPECT_LT(grab_checks::saturation(image, member(10002)->GetItemButton()->GetPos(), kScale), 0.02)
+        << "offline: grey";
+    EXPECT_GT(grab_checks::saturation(image, member(10001)->GetItemButton()->GetPos(), kScale), 0.1)
+        << "online: coloured";
     if (kScale == 2) {
         EXPECT_GT(grab_checks::odd_steps(image, research->GetFolderButton()->GetPos(), kScale), 0)
             << "the folder image from its @2x twin";
@@ -107,7 +100,7 @@ TEST_F(Grabs, TheOpenedEnterpriseWithNamesPresenceAndGreyFaces) {
     tree().EnsureVisible(tree().GetItemIndex(member(kMe)));
     const QImage end = grab("directory_tree_end");
     const UiLib::RECT own = member(kMe)->GetItemButton()->GetPos();
-    EXPECT_GT(saturation(end, own), 0.1) << "the own hidden user keeps colour";
+    EXPECT_GT(grab_checks::saturation(end, own, kScale), 0.1) << "the own hidden user keeps colour";
     const UiLib::RECT mark{own.left + 28, own.top + 25, own.left + 39, own.top + 39};
     EXPECT_GT(grab_checks::ink(end, mark, kScale), 20 * kScale * kScale) << "hide.png";
 }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <rpc/compact_protocol.h>
-#include <thrift/protocol/TMultiplexedProtocol.h>
-#include <thrift/transport/TBufferTransports.h>
 #include <peers/loopback/demo_seed.h>
 #include <peers/loopback/enter_change_notices.h>
 #include <peers/loopback/enter_directory.h>
+#include <rpc/compact_protocol.h>
 #include <thread>
+#include <thrift/protocol/TMultiplexedProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/uilib.h>
@@ -61,8 +61,8 @@ void add_department(loopback::ServiceStore& store, uint32_t ent_id, const char* 
     loopback::store_department(store, static_cast<int32_t>(ent_id), department);
 }
 
-void add_member(loopback::ServiceStore& store, uint32_t ent_id, const char* depart, uint32_t user, int32_t sort_no,
-                const char* position, const char* name) {
+void add_member(loopback::ServiceStore& store, uint32_t ent_id, const char* depart, uint32_t user,
+                int32_t sort_no, const char* position, const char* name) {
     enter_rpc::EnterUserInfo card;
     card.enterId = static_cast<int32_t>(ent_id);
     card.userNumber = static_cast<int32_t>(user);
@@ -98,7 +98,8 @@ void seed_directory(loopback::ServiceStore& store) {
 
 void seed(bridge_test::BridgeFixture& bridge) {
     loopback::ServiceStore& store = bridge.store();
-    ASSERT_EQ(loopback::seed_demo(store, loopback::random_secret).status, loopback::SeedResult::Status::seeded);
+    ASSERT_EQ(loopback::seed_demo(store, loopback::random_secret).status,
+              loopback::SeedResult::Status::seeded);
     if (auto demo = loopback::find_enterprise(store, static_cast<int32_t>(kDemoEnt))) {
         demo->__set_joinTime(50);
         loopback::store_enterprise(store, *demo);
@@ -116,11 +117,11 @@ void seed(bridge_test::BridgeFixture& bridge) {
         root.__set_parentId("-1");
         loopback::store_department(store, static_cast<int32_t>(id), root);
     }
-    loopback::store_user_enters(store, static_cast<int32_t>(kMe),
-                                {static_cast<int32_t>(kDemoEnt), static_cast<int32_t>(kEntA),
-                                 static_cast<int32_t>(kEntB), static_cast<int32_t>(kEntC),
-                                 static_cast<int32_t>(kEntD), static_cast<int32_t>(kEntE)},
-                                static_cast<int32_t>(kEntB), 1);
+    loopback::store_user_enters(
+        store, static_cast<int32_t>(kMe),
+        {static_cast<int32_t>(kDemoEnt), static_cast<int32_t>(kEntA), static_cast<int32_t>(kEntB),
+         static_cast<int32_t>(kEntC), static_cast<int32_t>(kEntD), static_cast<int32_t>(kEntE)},
+        static_cast<int32_t>(kEntB), 1);
     seed_directory(store);
     loopback::announce_enter_changes(bridge.enter_switches(), bridge_test::LongConnection(bridge), store);
 }
@@ -154,14 +155,15 @@ bool org_host::register_item(void* item, int32_t kind, intptr_t) {
     if (!item) return false;
     if (kind == qel::kx::register_event_subscription) {
         const auto* record = static_cast<const qel::kx::event_subscription*>(item);
-        subscriptions.push_back({record->event_type, std::vector<int32_t>(record->ids, record->ids + record->count)});
+        subscriptions.push_back(
+            {record->event_type, std::vector<int32_t>(record->ids, record->ids + record->count)});
         return true;
     }
     if (kind != qel::kx::register_main_tab) return false;
     const auto* tab = static_cast<const qel::kx::main_tab_info*>(item);
     const auto text = [](const wchar_t* value) { return std::wstring(value ? value : L""); };
-    tabs.push_back({tab->show_kind, tab->page_kind, text(tab->caption), text(tab->name), text(tab->layout_file),
-                    text(tab->module_id)});
+    tabs.push_back({tab->show_kind, tab->page_kind, text(tab->caption), text(tab->name),
+                    text(tab->layout_file), text(tab->module_id)});
     return window && window->AddVirtualWindow(tab->name, static_cast<UiLib::IVirtualWindow*>(tab->window));
 }
 
@@ -257,7 +259,8 @@ void OrgpaneTest::load_directory() {
     }
     EXPECT_TRUE(uitest::pump_until([&] {
         for (const uint32_t id : row_ids())
-            if (tree->FindEnterprise(id)->load_state() != qel::orgpane::CNodeEnterpriseUI::state_loaded) return false;
+            if (tree->FindEnterprise(id)->load_state() != qel::orgpane::CNodeEnterpriseUI::state_loaded)
+                return false;
         return true;
     }));
 }
@@ -300,7 +303,8 @@ std::vector<uint32_t> OrgpaneTest::row_ids() {
     std::vector<uint32_t> found;
     qel::orgpane::CTreeEnterpriseUI* tree = plugin().panel()->tree();
     for (int i = 0; tree && i < tree->GetCount(); ++i)
-        if (auto* row = dynamic_cast<qel::orgpane::CNodeEnterpriseUI*>(tree->GetItemAt(i))) found.push_back(row->ent_id());
+        if (auto* row = dynamic_cast<qel::orgpane::CNodeEnterpriseUI*>(tree->GetItemAt(i)))
+            found.push_back(row->ent_id());
     return found;
 }
 
@@ -315,8 +319,9 @@ bool OrgpaneTest::admin(const std::function<void(EnterClient&)>& send) {
     EnterClient writer(std::make_shared<apache::thrift::protocol::TMultiplexedProtocol>(
         parlo::rpc::compact_protocol(buffer), "ZedorAveruvEnterService"));
     send(writer);
-    const std::string reply = loopback_test::rpc_exchange(
-        signed_in().bridge.rpc().port(), loopback_test::rpc_call_frame(buffer->getBufferAsString(), std::nullopt));
+    const std::string reply =
+        loopback_test::rpc_exchange(signed_in().bridge.rpc().port(),
+                                    loopback_test::rpc_call_frame(buffer->getBufferAsString(), std::nullopt));
     return reply.size() > 4;
 }
 

@@ -22,7 +22,8 @@ inline constexpr SessionRef kEnterChangeSession{30002, 3};
 // From now on each change the service announces raises the enterprise's stored version by one
 // and goes, with that version, to every logged-in link of the enterprise's card holders and
 // members. `service` and `store` outlive the switches' use of them.
-void announce_enter_changes(EnterServiceSwitches& switches, LongConnectionService& service, ServiceStore& store);
+void announce_enter_changes(EnterServiceSwitches& switches, LongConnectionService& service,
+                            ServiceStore& store);
 
 // Changes the service has no call for, made here as its administrators would and announced:
 // new sort numbers of members of a department ("dept_member_sort") and new sort orders of the

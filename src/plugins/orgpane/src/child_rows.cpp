@@ -17,9 +17,9 @@ bool place(UiLib::CTreeNodeUI& parent, UiLib::CTreeNodeUI* row, int index) {
 
 }  // namespace
 
-CNodeDepartmentUI* place_department(UiLib::CTreeNodeUI& parent, CNodeEnterpriseUI* enterprise, uint32_t ent_id,
-                                    const std::wstring& depart_id, const std::wstring& name, int32_t order,
-                                    int32_t member_count, int& add_index) {
+CNodeDepartmentUI* place_department(UiLib::CTreeNodeUI& parent, CNodeEnterpriseUI* enterprise,
+                                    uint32_t ent_id, const std::wstring& depart_id, const std::wstring& name,
+                                    int32_t order, int32_t member_count, int& add_index) {
     auto* row = new CNodeDepartmentUI(enterprise, ent_id, depart_id, name, member_count);
     row->SetTag(static_cast<UiLib::UINT_PTR>(static_cast<uint32_t>(order)));
     add_index = GetDepartInsertIndex(parent, order);
@@ -39,7 +39,8 @@ CNodeUserItemUI* place_member(UiLib::CTreeNodeUI& parent, uint32_t ent_id, const
 
 CNodeDepartmentUI* child_department(const UiLib::CTreeNodeUI& parent, const std::wstring& depart_id) {
     for (int i = 0; i < parent.GetCountChild(); ++i)
-        if (auto* row = row_as<CNodeDepartmentUI>(parent.GetChildNode(i)); row && row->depart_id() == depart_id)
+        if (auto* row = row_as<CNodeDepartmentUI>(parent.GetChildNode(i));
+            row && row->depart_id() == depart_id)
             return row;
     return nullptr;
 }

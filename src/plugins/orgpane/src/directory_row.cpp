@@ -12,12 +12,12 @@ constexpr const wchar_t* kEnterpriseClass = L"DirectoryEnterpriseUI";
 
 UiLib::LPCTSTR directory_row::GetClass() const {
     switch (kind_) {
-    case child_kind::department:
-        return kDepartmentClass;
-    case child_kind::member:
-        return kMemberClass;
-    default:
-        return kEnterpriseClass;
+        case child_kind::department:
+            return kDepartmentClass;
+        case child_kind::member:
+            return kMemberClass;
+        default:
+            return kEnterpriseClass;
     }
 }
 
@@ -32,7 +32,8 @@ child_kind directory_row::kind_of(const UiLib::CControlUI* row) {
 void directory_row::SetPos(UiLib::RECT rc) {
     const UiLib::CControlUI* list = GetParent();
     const UiLib::RECT view = list ? list->GetPos() : rc;
-    const bool in_view = rc.bottom > view.top && rc.top < view.bottom && rc.right > view.left && rc.left < view.right;
+    const bool in_view =
+        rc.bottom > view.top && rc.top < view.bottom && rc.right > view.left && rc.left < view.right;
     if (in_view) {
         CTreeNodeUI::SetPos(rc);
         return;

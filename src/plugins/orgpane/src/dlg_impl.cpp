@@ -29,14 +29,14 @@ namespace {
 // The empty page's button text by the kind of enterprise step the deployment offers.
 const wchar_t* empty_button_key(int32_t op_type) {
     switch (op_type) {
-    case 1:
-        return L"button_ent_empty_create_ent";
-    case 2:
-        return L"button_ent_empty3";
-    case 3:
-        return L"button_ent_empty2";
-    default:
-        return nullptr;
+        case 1:
+            return L"button_ent_empty_create_ent";
+        case 2:
+            return L"button_ent_empty3";
+        case 3:
+            return L"button_ent_empty2";
+        default:
+            return nullptr;
     }
 }
 
@@ -100,7 +100,8 @@ void dlg_impl::DoInitVirtualWnd() {
             return;
         }
         UiLib::Dispatcher::Invoke([this, ent_id, user_id] {
-            if (CNodeEnterpriseUI* row = tree_ ? tree_->FindEnterprise(ent_id) : nullptr) row->RemoveMemberRows(user_id);
+            if (CNodeEnterpriseUI* row = tree_ ? tree_->FindEnterprise(ent_id) : nullptr)
+                row->RemoveMemberRows(user_id);
         });
     });
     handlers_.add(ev::EVT_ENTS_REMOVED, [this](UiLib::EventArgs& args) {
@@ -110,7 +111,8 @@ void dlg_impl::DoInitVirtualWnd() {
     });
     global_handlers_.add(kx::ui_events::EVT_SHOW_DEPARTMENT, [this](UiLib::EventArgs& args) {
         const auto* depart = static_cast<const std::wstring*>(args.spParam1.get());
-        if (tree_) tree_->ShowDepartment(static_cast<uint32_t>(args.wParam), depart ? *depart : std::wstring());
+        if (tree_)
+            tree_->ShowDepartment(static_cast<uint32_t>(args.wParam), depart ? *depart : std::wstring());
     });
     ShowPage(page_loading);
     if (tree_) tree_->GetEntLst();
@@ -139,22 +141,23 @@ void dlg_impl::create_or_join() {
     }
     if (!common->allow_create_ent()) return;
     if (common->is_create_ent_page_native()) {
-        with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview,
-                                                   [](homeview::ihomeview_interface& home) { home.show_create_ent(); });
+        with_plugin<homeview::ihomeview_interface>(
+            kx::module_ids::homeview, [](homeview::ihomeview_interface& home) { home.show_create_ent(); });
     } else {
         open_main_page(L"pc_creat_organization_url");
     }
 }
 
 void dlg_impl::open_main_page(const wchar_t* key) {
-    with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview, [key](homeview::ihomeview_interface& home) {
-        const std::wstring url = service_url(key);
-        if (url.empty()) {
-            QEL_LOG_INFO(L"dlg_impl::open_main_page(): url[%ls] empty", key);
-            return;
-        }
-        home.show_web_page(url.c_str());
-    });
+    with_plugin<homeview::ihomeview_interface>(
+        kx::module_ids::homeview, [key](homeview::ihomeview_interface& home) {
+            const std::wstring url = service_url(key);
+            if (url.empty()) {
+                QEL_LOG_INFO(L"dlg_impl::open_main_page(): url[%ls] empty", key);
+                return;
+            }
+            home.show_web_page(url.c_str());
+        });
 }
 
 void dlg_impl::remove_enterprise(uint32_t ent_id) {
@@ -211,15 +214,18 @@ void dlg_impl::OnMenuItemClick(UiLib::LPCTSTR name) {
     if (!name) return;
     const std::wstring command = name;
     if (command == L"send_msg") {
-        with_plugin<talkpane::talkpane_interface>(kx::module_ids::talkpane, [this](talkpane::talkpane_interface& chat) {
-            chat.OpenChat(e_single_chat, menu_user_.c_str(), 0, nullptr);
-        });
+        with_plugin<talkpane::talkpane_interface>(
+            kx::module_ids::talkpane, [this](talkpane::talkpane_interface& chat) {
+                chat.OpenChat(e_single_chat, menu_user_.c_str(), 0, nullptr);
+            });
     } else if (command == L"show_person_info") {
         with_plugin<popkit::dlg_info_card_interface>(
-            kx::module_ids::popkit, [this](popkit::dlg_info_card_interface& cards) { cards.show_user_card(menu_user_.c_str(), 0); });
+            kx::module_ids::popkit,
+            [this](popkit::dlg_info_card_interface& cards) { cards.show_user_card(menu_user_.c_str(), 0); });
     } else if (command == L"add_friend") {
-        with_plugin<peoplepane::ipeoplepane>(kx::module_ids::peoplepane,
-                                             [this](peoplepane::ipeoplepane& people) { people.show_search_buddy(menu_user_.c_str()); });
+        with_plugin<peoplepane::ipeoplepane>(
+            kx::module_ids::peoplepane,
+            [this](peoplepane::ipeoplepane& people) { people.show_search_buddy(menu_user_.c_str()); });
     } else if (command == L"update_ent_lst" || command == L"update_curr_ent") {
         auto* row = tree_ ? dynamic_cast<CNodeEnterpriseUI*>(tree_->GetItemAt(tree_->GetCurSel())) : nullptr;
         if (!row) return;

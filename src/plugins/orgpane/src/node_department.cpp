@@ -1,7 +1,6 @@
 #include "orgpane/node_department.h"
 
 #include <algorithm>
-
 #include <uilib/button.h>
 #include <uilib/container.h>
 #include <uilib/label.h>
@@ -18,7 +17,10 @@ namespace qel::orgpane {
 
 CNodeDepartmentUI::CNodeDepartmentUI(CNodeEnterpriseUI* enterprise, uint32_t ent_id, std::wstring depart_id,
                                      const std::wstring& name, int32_t member_count)
-    : directory_row(child_kind::department), enterprise_(enterprise), ent_id_(ent_id), depart_id_(std::move(depart_id)) {
+    : directory_row(child_kind::department),
+      enterprise_(enterprise),
+      ent_id_(ent_id),
+      depart_id_(std::move(depart_id)) {
     SetFixedHeight(32);
     GetCheckBox()->SetVisible(false);
     GetTreeNodeHorizontal()->SetInset({0, 0, 0, 0});
@@ -69,9 +71,11 @@ void CNodeDepartmentUI::InitDepartments() {
         record->release();
     }
     // In ascending order each row goes in near the end: the same order as any other, found cheaply.
-    std::stable_sort(children.begin(), children.end(), [](const child& a, const child& b) { return a.order < b.order; });
+    std::stable_sort(children.begin(), children.end(),
+                     [](const child& a, const child& b) { return a.order < b.order; });
     for (const child& each : children)
-        AddDepartment(each.id, each.name, each.order, enterprise_ ? enterprise_->GetMemberCount(each.id.c_str()) : 0);
+        AddDepartment(each.id, each.name, each.order,
+                      enterprise_ ? enterprise_->GetMemberCount(each.id.c_str()) : 0);
     departments_loaded_ = true;
 }
 
@@ -129,9 +133,10 @@ CNodeDepartmentUI* CNodeDepartmentUI::AddDepartment(const std::wstring& depart_i
     CNodeDepartmentUI* row =
         place_department(*this, enterprise_, ent_id_, depart_id, name, order, member_count, index);
     if (row)
-        QEL_LOG_INFO(L"CNodeDepartmentUI::AddDepartment(): ent[%u], dep[%ls], name[%ls], members[%d] add index[%d], "
-                     L"tree index[%d]",
-                     ent_id_, depart_id.c_str(), name.c_str(), member_count, index, tree_index(*row));
+        QEL_LOG_INFO(
+            L"CNodeDepartmentUI::AddDepartment(): ent[%u], dep[%ls], name[%ls], members[%d] add index[%d], "
+            L"tree index[%d]",
+            ent_id_, depart_id.c_str(), name.c_str(), member_count, index, tree_index(*row));
     return row;
 }
 
@@ -139,12 +144,13 @@ CNodeDepartmentUI* CNodeDepartmentUI::AddDepartment(const parlo::types::Departme
                                                     int32_t member_count) {
     int index = 0;
     const auto order = static_cast<int32_t>(record.sortNo);
-    CNodeDepartmentUI* row =
-        place_department(*this, enterprise_, ent_id_, record.deptId, record.deptName, order, member_count, index);
+    CNodeDepartmentUI* row = place_department(*this, enterprise_, ent_id_, record.deptId, record.deptName,
+                                              order, member_count, index);
     if (row)
-        QEL_LOG_INFO(L"CNodeDepartmentUI::AddDepartment(): ent[%u], dep[%ls], name[%ls], members[%d] add index[%d], "
-                     L"tree index[%d]",
-                     ent_id_, record.deptId.c_str(), record.deptName.c_str(), member_count, index, tree_index(*row));
+        QEL_LOG_INFO(
+            L"CNodeDepartmentUI::AddDepartment(): ent[%u], dep[%ls], name[%ls], members[%d] add index[%d], "
+            L"tree index[%d]",
+            ent_id_, record.deptId.c_str(), record.deptName.c_str(), member_count, index, tree_index(*row));
     return row;
 }
 
@@ -154,10 +160,11 @@ CNodeUserItemUI* CNodeDepartmentUI::AddMember(uint32_t user_id, const std::wstri
     int index = 0;
     CNodeUserItemUI* row = place_member(*this, ent_id_, depart_id_, user_id, name, sort_no, position, index);
     if (row)
-        QEL_LOG_INFO(L"CNodeDepartmentUI::AddMember(): ent[%u], dep[%ls], member[%d], name[%ls], add index[%d], "
-                     L"tree index[%d]",
-                     ent_id_, depart_id_.c_str(), static_cast<int32_t>(user_id), name.c_str(), index,
-                     tree_index(*row));
+        QEL_LOG_INFO(
+            L"CNodeDepartmentUI::AddMember(): ent[%u], dep[%ls], member[%d], name[%ls], add index[%d], "
+            L"tree index[%d]",
+            ent_id_, depart_id_.c_str(), static_cast<int32_t>(user_id), name.c_str(), index,
+            tree_index(*row));
     return row;
 }
 
@@ -172,14 +179,15 @@ bool CNodeDepartmentUI::refresh_name_and_count(bool counting) {
     {
         directory_lock directory;
         glb::ienterprise_info* enterprise = directory.enterprise(ent_id_);
-        glb::idepart_info* record = enterprise ? enterprise->get_dep_info(depart_id_.c_str(), false) : nullptr;
+        glb::idepart_info* record =
+            enterprise ? enterprise->get_dep_info(depart_id_.c_str(), false) : nullptr;
         if (!enterprise && counting) {
             QEL_LOG_INFO(L"CNodeDepartmentUI::UpdateDepartMemberCount(): ent[%u] is not exist", ent_id_);
         } else if (!enterprise) {
             QEL_LOG_INFO(L"CNodeDepartmentUI::UpdateDepInfo() pEntInfo[%u] is null!", ent_id_);
         } else if (!record && counting) {
-            QEL_LOG_INFO(L"CNodeDepartmentUI::UpdateDepartMemberCount(): ent[%u], dep[%ls] is not exist", ent_id_,
-                         depart_id_.c_str());
+            QEL_LOG_INFO(L"CNodeDepartmentUI::UpdateDepartMemberCount(): ent[%u], dep[%ls] is not exist",
+                         ent_id_, depart_id_.c_str());
         } else if (!record) {
             QEL_LOG_INFO(L"CNodeDepartmentUI::UpdateDepInfo() ent[%u], pDepInfo[%ls] is null!", ent_id_,
                          depart_id_.c_str());
@@ -206,8 +214,9 @@ void CNodeDepartmentUI::JoinDepart(const parlo::types::DeptMemberInfo& member) {
         AddMember(member.userNumber, std::to_wstring(static_cast<int32_t>(member.userNumber)),
                   static_cast<int32_t>(member.sortNo), member.position);
     else
-        QEL_LOG_INFO(L"CNodeDepartmentUI::JoinDepart(): depart node is not expand, ent[%u], dep[%ls], member[%d]",
-                     ent_id_, depart_id_.c_str(), static_cast<int32_t>(member.userNumber));
+        QEL_LOG_INFO(
+            L"CNodeDepartmentUI::JoinDepart(): depart node is not expand, ent[%u], dep[%ls], member[%d]",
+            ent_id_, depart_id_.c_str(), static_cast<int32_t>(member.userNumber));
     UpdateDepartMemberCount();
 }
 

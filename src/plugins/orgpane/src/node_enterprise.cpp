@@ -40,7 +40,8 @@ constexpr int32_t kLoadingPage = 7, kFailedPage = 8;
 // holder of the event's payload, whichever row (or none) takes it.
 std::shared_ptr<glb::ienterprise_info> held_enterprise(glb::ienterprise_info* enterprise) {
     enterprise->add_ref();
-    return std::shared_ptr<glb::ienterprise_info>(enterprise, [](glb::ienterprise_info* held) { held->release(); });
+    return std::shared_ptr<glb::ienterprise_info>(enterprise,
+                                                  [](glb::ienterprise_info* held) { held->release(); });
 }
 
 }  // namespace
@@ -94,11 +95,15 @@ CNodeEnterpriseUI::CNodeEnterpriseUI(uint32_t ent_id, bool highlight, const std:
     folder->SetAttribute(L"selectedimage", L"file='public/tree/tree_expand.png' dest='9,9,22,22'");
     folder->SetMouseEnabled(false);
     if (highlight) SetBkColor(0xffd9dbda);
-    handlers_.add(ev::EVT_GET_ENT_FULL_SUCCESS, [this](UiLib::EventArgs& args) { on_enter_full_result(args); });
-    handlers_.add(ev::EVT_GET_ENT_FULL_FAILED, [this](UiLib::EventArgs& args) { on_enter_full_result(args); });
+    handlers_.add(ev::EVT_GET_ENT_FULL_SUCCESS,
+                  [this](UiLib::EventArgs& args) { on_enter_full_result(args); });
+    handlers_.add(ev::EVT_GET_ENT_FULL_FAILED,
+                  [this](UiLib::EventArgs& args) { on_enter_full_result(args); });
     handlers_.add(ev::EVT_ORG_ENT_DATA_READY, [this](UiLib::EventArgs& args) { on_load_enter(args); });
-    handlers_.add(ev::EVT_ENT_DEPT_INFO_CHANGED, [this](UiLib::EventArgs& args) { OnDepartInfoChange(args); });
-    handlers_.add(ev::EVT_GET_DEPARTMENT_INFO_RESULT, [this](UiLib::EventArgs& args) { OnEventGetDepartInfo(args); });
+    handlers_.add(ev::EVT_ENT_DEPT_INFO_CHANGED,
+                  [this](UiLib::EventArgs& args) { OnDepartInfoChange(args); });
+    handlers_.add(ev::EVT_GET_DEPARTMENT_INFO_RESULT,
+                  [this](UiLib::EventArgs& args) { OnEventGetDepartInfo(args); });
 }
 
 CNodeEnterpriseUI::~CNodeEnterpriseUI() = default;
@@ -159,7 +164,8 @@ void CNodeEnterpriseUI::ReloadAsync() {
         {
             ents->lock();
             kx::interface_lock guard(ents);
-            if (glb::ienterprise_info* enterprise = ents->get_ent(id, false)) found = held_enterprise(enterprise);
+            if (glb::ienterprise_info* enterprise = ents->get_ent(id, false))
+                found = held_enterprise(enterprise);
         }
         if (found) orgpane_event_center().PostEvent(ev::EVT_ORG_ENT_DATA_READY, id, 0, found);
     });
@@ -179,7 +185,8 @@ void CNodeEnterpriseUI::on_load_enter(UiLib::EventArgs& args) {
         }
     }
     if (!has_root) {
-        QEL_LOG(QEL_BUG | QEL_LM_BUG, L"void CNodeEnterpriseUI::OnLoadEnter(EventArgs & args) get_dep_info failed!");
+        QEL_LOG(QEL_BUG | QEL_LM_BUG,
+                L"void CNodeEnterpriseUI::OnLoadEnter(EventArgs & args) get_dep_info failed!");
         return;
     }
     if (!full_name.empty()) set_name(full_name);
@@ -212,15 +219,17 @@ void CNodeEnterpriseUI::InitRootDepartment() {
         directory_lock directory;
         glb::ienterprise_info* enterprise = directory.enterprise(ent_id_);
         if (!enterprise) {
-            QEL_LOG(QEL_BUG | QEL_LM_BUG, L"void CNodeEnterpriseUI::InitRootDepartment(qel::glb::ienterprise_info* "
-                                          L"pEntInfo) pEntInfo is null!");
+            QEL_LOG(QEL_BUG | QEL_LM_BUG,
+                    L"void CNodeEnterpriseUI::InitRootDepartment(qel::glb::ienterprise_info* "
+                    L"pEntInfo) pEntInfo is null!");
             return;
         }
         glb::idepart_info* root = enterprise->get_dep_info(kRoot, false);
         has_root = root != nullptr;
         if (!root) {
-            QEL_LOG(QEL_BUG | QEL_LM_BUG, L"void CNodeEnterpriseUI::InitRootDepartment(qel::glb::ienterprise_info* "
-                                          L"pEntInfo) pRootDep is null!");
+            QEL_LOG(QEL_BUG | QEL_LM_BUG,
+                    L"void CNodeEnterpriseUI::InitRootDepartment(qel::glb::ienterprise_info* "
+                    L"pEntInfo) pRootDep is null!");
         } else {
             if (kx::ivec_str* ids = root->child_ids) {
                 for (ids->move_first(); !ids->is_end(); ids->move_next()) {
@@ -269,9 +278,10 @@ void CNodeEnterpriseUI::AddRootDepartments(const root_children& read) {
         CNodeDepartmentUI* row =
             place_department(*this, this, ent_id_, each.id, each.name, each.order, each.members, index);
         if (!row) continue;
-        QEL_LOG_INFO(L"CNodeEnterpriseUI::AddDepartment(): ent[%u], dep[%ls], name[%ls], members[%d], add index[%d], "
-                     L"tree index[%d]",
-                     ent_id_, each.id.c_str(), each.name.c_str(), each.members, index, tree_index(*row));
+        QEL_LOG_INFO(
+            L"CNodeEnterpriseUI::AddDepartment(): ent[%u], dep[%ls], name[%ls], members[%d], add index[%d], "
+            L"tree index[%d]",
+            ent_id_, each.id.c_str(), each.name.c_str(), each.members, index, tree_index(*row));
         row->SetDottedLineWidth(1);
     }
 }
@@ -297,9 +307,10 @@ CNodeDepartmentUI* CNodeEnterpriseUI::AddDepartment(const parlo::types::Departme
     CNodeDepartmentUI* row = place_department(*parent, this, ent_id_, record.deptId, record.deptName,
                                               static_cast<int32_t>(record.sortNo), member_count, index);
     if (!row) return nullptr;
-    QEL_LOG_INFO(L"CNodeEnterpriseUI::AddDepartment(): ent[%u], dep[%ls], name[%ls], members[%d], add index[%d], "
-                 L"tree index[%d]",
-                 ent_id_, record.deptId.c_str(), record.deptName.c_str(), member_count, index, tree_index(*row));
+    QEL_LOG_INFO(
+        L"CNodeEnterpriseUI::AddDepartment(): ent[%u], dep[%ls], name[%ls], members[%d], add index[%d], "
+        L"tree index[%d]",
+        ent_id_, record.deptId.c_str(), record.deptName.c_str(), member_count, index, tree_index(*row));
     if (parent == this) row->SetDottedLineWidth(1);
     return row;
 }
@@ -307,7 +318,8 @@ CNodeDepartmentUI* CNodeEnterpriseUI::AddDepartment(const parlo::types::Departme
 void CNodeEnterpriseUI::OnEventGetDepartInfo(UiLib::EventArgs& args) {
     if (static_cast<uint32_t>(args.wParam) != ent_id_) return;
     auto* payload = static_cast<kx::event_param*>(args.lpParam);
-    const auto* answer = payload ? static_cast<const result::DepartmentInfoResult*>(payload->shared1.get()) : nullptr;
+    const auto* answer =
+        payload ? static_cast<const result::DepartmentInfoResult*>(payload->shared1.get()) : nullptr;
     if (!answer) {
         QEL_LOG_INFO(L"CNodeEnterpriseUI::OnEventGetDepartInfo(): lpParam null");
         return;
@@ -320,9 +332,10 @@ void CNodeEnterpriseUI::OnEventGetDepartInfo(UiLib::EventArgs& args) {
     } else if (CNodeDepartmentUI* parent = FindDepartment(record.parentId)) {
         parent->AddDepartment(record, 0);
     } else {
-        QEL_LOG_INFO(L"CNodeEnterpriseUI::OnEventGetDepartInfo(): ent[%u], parentDep[%ls], dep[%ls], parentNode is not "
-                     L"exist",
-                     ent_id_, record.parentId.c_str(), record.deptId.c_str());
+        QEL_LOG_INFO(
+            L"CNodeEnterpriseUI::OnEventGetDepartInfo(): ent[%u], parentDep[%ls], dep[%ls], parentNode is not "
+            L"exist",
+            ent_id_, record.parentId.c_str(), record.deptId.c_str());
     }
 }
 
@@ -351,8 +364,8 @@ void CNodeEnterpriseUI::JoinDepart(const parlo::types::DeptMemberInfo* member) {
     if (CNodeDepartmentUI* row = FindDepartment(member->deptId))
         row->JoinDepart(*member);
     else
-        QEL_LOG_INFO(L"CNodeEnterpriseUI::JoinDepart(): ent[%u], user[%d], depNode[%ls] is not exist", ent_id_,
-                     static_cast<int32_t>(member->userNumber), member->deptId.c_str());
+        QEL_LOG_INFO(L"CNodeEnterpriseUI::JoinDepart(): ent[%u], user[%d], depNode[%ls] is not exist",
+                     ent_id_, static_cast<int32_t>(member->userNumber), member->deptId.c_str());
     UpdateParentDepartMemberCount(member->deptId);
 }
 
@@ -368,8 +381,8 @@ void CNodeEnterpriseUI::LeaveDepart(const parlo::types::DeptMemberInfo* member) 
     if (CNodeDepartmentUI* row = FindDepartment(member->deptId))
         row->LeaveDepart(member->userNumber);
     else
-        QEL_LOG_INFO(L"CNodeEnterpriseUI::LeaveDepart(): ent[%u], user[%d], depNode[%ls] is not exist", ent_id_,
-                     static_cast<int32_t>(member->userNumber), member->deptId.c_str());
+        QEL_LOG_INFO(L"CNodeEnterpriseUI::LeaveDepart(): ent[%u], user[%d], depNode[%ls] is not exist",
+                     ent_id_, static_cast<int32_t>(member->userNumber), member->deptId.c_str());
     UpdateParentDepartMemberCount(member->deptId);
 }
 
@@ -405,14 +418,17 @@ void CNodeEnterpriseUI::UpdateParentDepartMemberCount(const std::wstring& depart
         {
             directory_lock directory;
             glb::ienterprise_info* enterprise = directory.enterprise(ent_id_);
-            glb::idepart_info* department = enterprise ? enterprise->get_dep_info(id.c_str(), false) : nullptr;
+            glb::idepart_info* department =
+                enterprise ? enterprise->get_dep_info(id.c_str(), false) : nullptr;
             if (!enterprise) {
-                QEL_LOG_INFO(L"CNodeEnterpriseUI::UpdateParentDepartMemberCount(): ent[%u] is not exist", ent_id_);
+                QEL_LOG_INFO(L"CNodeEnterpriseUI::UpdateParentDepartMemberCount(): ent[%u] is not exist",
+                             ent_id_);
                 return;
             }
             if (!department) {
-                QEL_LOG_INFO(L"CNodeEnterpriseUI::UpdateParentDepartMemberCount(): ent[%u], dep[%ls] is not exist",
-                             ent_id_, id.c_str());
+                QEL_LOG_INFO(
+                    L"CNodeEnterpriseUI::UpdateParentDepartMemberCount(): ent[%u], dep[%ls] is not exist",
+                    ent_id_, id.c_str());
                 return;
             }
             parent_id = department->get_parent_id() ? department->get_parent_id() : L"";
@@ -429,7 +445,8 @@ int32_t CNodeEnterpriseUI::GetMemberCount(const wchar_t* depart_id) {
     directory_lock directory;
     glb::ienterprise_info* enterprise = directory.enterprise(ent_id_);
     if (!enterprise) {
-        QEL_LOG(QEL_BUG | QEL_LM_BUG, L"int CNodeEnterpriseUI::GetMemberCount(LPCTSTR sDepartId) pEntInfo is null!");
+        QEL_LOG(QEL_BUG | QEL_LM_BUG,
+                L"int CNodeEnterpriseUI::GetMemberCount(LPCTSTR sDepartId) pEntInfo is null!");
         return 0;
     }
     return enterprise->get_member_count_in_depart(depart_id, false);
@@ -488,8 +505,8 @@ void CNodeEnterpriseUI::ExpandToDepartment(const std::wstring& depart_id) {
         for (std::wstring id = depart_id; id != kRoot && seen.insert(id).second;) {
             path_.push_front(id);
             glb::idepart_info* record = nullptr;
-            if (!directory.manager() || !directory.manager()->get_depart_info_2(ent_id_, id.c_str(), &record, false) ||
-                !record)
+            if (!directory.manager() ||
+                !directory.manager()->get_depart_info_2(ent_id_, id.c_str(), &record, false) || !record)
                 break;
             id = record->get_parent_id() ? record->get_parent_id() : L"";
             record->release();
@@ -523,14 +540,15 @@ void CNodeEnterpriseUI::ShowStatePage(int32_t state) {
     UiLib::CTreeViewUI* view = GetTreeView();
     if (!view || view->GetItemAt(view->GetCurSel()) != this) return;
     const std::wstring id = std::to_wstring(ent_id_);
-    with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview, [&](homeview::ihomeview_interface& home) {
-        if (state == state_loading)
-            home.show_page(id.c_str(), kLoadingPage);
-        else if (state == state_failed)
-            home.show_page(id.c_str(), kFailedPage);
-        else if (state == state_loaded)
-            home.show_depart_page_ex(ent_id_, true);
-    });
+    with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview,
+                                               [&](homeview::ihomeview_interface& home) {
+                                                   if (state == state_loading)
+                                                       home.show_page(id.c_str(), kLoadingPage);
+                                                   else if (state == state_failed)
+                                                       home.show_page(id.c_str(), kFailedPage);
+                                                   else if (state == state_loaded)
+                                                       home.show_depart_page_ex(ent_id_, true);
+                                               });
 }
 
 }  // namespace qel::orgpane

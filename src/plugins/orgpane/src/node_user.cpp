@@ -22,17 +22,17 @@ namespace {
 // The presence mark of an online member by device; null for none.
 const wchar_t* presence_mark(int32_t presence, int32_t device) {
     switch (device) {
-    case 1:
-        if (presence == 1) return L"public/status/11X14/busy.png";
-        if (presence == 2) return L"public/status/11X14/leave.png";
-        if (presence == 3) return L"public/status/11X14/hide.png";
-        return nullptr;
-    case 2:
-        return L"public/status/11X14/ios.png";
-    case 4:
-        return L"public/status/11X14/android.png";
-    default:
-        return nullptr;
+        case 1:
+            if (presence == 1) return L"public/status/11X14/busy.png";
+            if (presence == 2) return L"public/status/11X14/leave.png";
+            if (presence == 3) return L"public/status/11X14/hide.png";
+            return nullptr;
+        case 2:
+            return L"public/status/11X14/ios.png";
+        case 4:
+            return L"public/status/11X14/android.png";
+        default:
+            return nullptr;
     }
 }
 
@@ -63,7 +63,11 @@ avatar_images member_avatar_images(const std::wstring& path, int32_t presence, i
 
 CNodeUserItemUI::CNodeUserItemUI(uint32_t ent_id, std::wstring depart_id, uint32_t user_id,
                                  const std::wstring& name, const std::wstring& position)
-    : directory_row(child_kind::member), ent_id_(ent_id), depart_id_(std::move(depart_id)), user_id_(user_id), name_(name) {
+    : directory_row(child_kind::member),
+      ent_id_(ent_id),
+      depart_id_(std::move(depart_id)),
+      user_id_(user_id),
+      name_(name) {
     SetFixedHeight(60);
     GetCheckBox()->SetVisible(false);
     // A member has no children.
@@ -152,16 +156,18 @@ void CNodeUserItemUI::SetHeadImage(const wchar_t* path) {
 }
 
 void CNodeUserItemUI::OnEventGetMemInfoChg(UiLib::EventArgs& args) {
-    if (static_cast<uint32_t>(args.wParam) != ent_id_ || static_cast<uint32_t>(args.lParam) != user_id_) return;
+    if (static_cast<uint32_t>(args.wParam) != ent_id_ || static_cast<uint32_t>(args.lParam) != user_id_)
+        return;
     auto* payload = static_cast<kx::event_param*>(args.lpParam);
-    const auto* card = payload ? static_cast<const result::EnterUserInfoResult*>(payload->shared1.get()) : nullptr;
+    const auto* card =
+        payload ? static_cast<const result::EnterUserInfoResult*>(payload->shared1.get()) : nullptr;
     if (!card) {
         QEL_LOG_INFO(L"CNodeUserItemUI::OnEventGetMemInfoChg(): lpParam null");
         return;
     }
     SetName(card->result.realName.c_str());
-    QEL_LOG_INFO(L"CNodeUserItemUI::OnEventGetMemInfoChg(): user[%d], name[%ls]", static_cast<int32_t>(user_id_),
-                 name_.c_str());
+    QEL_LOG_INFO(L"CNodeUserItemUI::OnEventGetMemInfoChg(): user[%d], name[%ls]",
+                 static_cast<int32_t>(user_id_), name_.c_str());
 }
 
 void CNodeUserItemUI::OnContactInfoChanged(UiLib::EventArgs& args) {

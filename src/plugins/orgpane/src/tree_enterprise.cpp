@@ -58,7 +58,8 @@ void CTreeEnterpriseUI::DoInit() {
     handlers_.add(ev::EVT_GET_USER_ENTS_FAILED, [this](UiLib::EventArgs& args) { on_ent_list(args); });
     handlers_.add(ev::EVT_MASTER_ENT_CHANGED, [this](UiLib::EventArgs& args) { on_master_changed(args); });
     handlers_.add(ev::WM_GLB_IM2UI_IM_REG_RET, [this](UiLib::EventArgs& args) { on_login_result(args); });
-    handlers_.add(ev::WM_GLB_SVCBRIDGE_GET_ENT_INFO_SUCCESS, [this](UiLib::EventArgs& args) { on_ent_info(args); });
+    handlers_.add(ev::WM_GLB_SVCBRIDGE_GET_ENT_INFO_SUCCESS,
+                  [this](UiLib::EventArgs& args) { on_ent_info(args); });
     handlers_.add(ev::EVT_MY_FACE_CHANGED, [this](UiLib::EventArgs& args) { OnFaceChanged(args); });
     handlers_.add(ev::EVT_USER_FACE_CHANGED, [this](UiLib::EventArgs& args) { OnFaceChanged(args); });
     handlers_.add(ev::EVT_USER_STATUS_UPDATE, [this](UiLib::EventArgs& args) { OnStatusUpdate(args); });
@@ -69,11 +70,13 @@ void CTreeEnterpriseUI::DoInit() {
     on_department_event(ev::EVT_ENT_DEPT_MEMBER_SORT_UPDATE,
                         L"CTreeEnterpriseUI::OnEventDeptMembersSortUpdate(): lpParam null",
                         &CNodeEnterpriseUI::SortDeptMembers);
-    on_membership_event(ev::EVT_ENT_DEPT_MEMBER_ADDED, L"CTreeEnterpriseUI::OnEventDeptMemberAdd(): entNode[%u] is not exist",
-                        L"CTreeEnterpriseUI::OnEventDeptMemberAdd(): lpParam null", &CNodeEnterpriseUI::JoinDepart);
+    on_membership_event(
+        ev::EVT_ENT_DEPT_MEMBER_ADDED, L"CTreeEnterpriseUI::OnEventDeptMemberAdd(): entNode[%u] is not exist",
+        L"CTreeEnterpriseUI::OnEventDeptMemberAdd(): lpParam null", &CNodeEnterpriseUI::JoinDepart);
     on_membership_event(ev::EVT_ENT_DEPT_MEMBER_REMOVED,
                         L"CTreeEnterpriseUI::OnEventDeptMemberRemove(): entNode[%u] is not exist",
-                        L"CTreeEnterpriseUI::OnEventDeptMemberRemove(): lpParam null", &CNodeEnterpriseUI::LeaveDepart);
+                        L"CTreeEnterpriseUI::OnEventDeptMemberRemove(): lpParam null",
+                        &CNodeEnterpriseUI::LeaveDepart);
     handlers_.add(ev::EVT_ENT_DEPT_MEMBER_INFO_MODIFIED,
                   [this](UiLib::EventArgs& args) { OnEventDeptMemberInfoModify(args); });
     // The user events reach the user's rows through the index (each row would otherwise listen
@@ -107,8 +110,9 @@ void CTreeEnterpriseUI::on_department_event(UiLib::UINT id, const wchar_t* missi
     });
 }
 
-void CTreeEnterpriseUI::on_membership_event(UiLib::UINT id, const wchar_t* missing_row, const wchar_t* missing_payload,
-                                            void (CNodeEnterpriseUI::*apply)(const parlo::types::DeptMemberInfo*)) {
+void CTreeEnterpriseUI::on_membership_event(
+    UiLib::UINT id, const wchar_t* missing_row, const wchar_t* missing_payload,
+    void (CNodeEnterpriseUI::*apply)(const parlo::types::DeptMemberInfo*)) {
     handlers_.add(id, [this, missing_row, missing_payload, apply](UiLib::EventArgs& args) {
         CNodeEnterpriseUI* row = event_enterprise(args);
         if (!row) {
@@ -204,7 +208,8 @@ void CTreeEnterpriseUI::on_ent_list(UiLib::EventArgs& args) {
         return;
     }
     auto* payload = static_cast<kx::event_param*>(args.lpParam);
-    const auto* list = payload ? static_cast<const result::UserEntersResult*>(payload->shared1.get()) : nullptr;
+    const auto* list =
+        payload ? static_cast<const result::UserEntersResult*>(payload->shared1.get()) : nullptr;
     if (!list) {
         QEL_LOG_INFO(L"CTreeEnterpriseUI::OnEventGetEntLst(): lpParam null");
         return;
@@ -228,7 +233,8 @@ void CTreeEnterpriseUI::on_ent_list(UiLib::EventArgs& args) {
     if (auto* first = dynamic_cast<UiLib::CTreeNodeUI*>(GetItemAt(0))) SetItemExpand(true, first);
 }
 
-CNodeEnterpriseUI* CTreeEnterpriseUI::AddEnterprise(uint32_t ent_id, const std::wstring& name, bool highlight) {
+CNodeEnterpriseUI* CTreeEnterpriseUI::AddEnterprise(uint32_t ent_id, const std::wstring& name,
+                                                    bool highlight) {
     if (ent_id == 0) return nullptr;
     const std::wstring shown = name.empty() ? std::to_wstring(ent_id) : name;
     if (CNodeEnterpriseUI* row = FindEnterprise(ent_id)) {
@@ -268,9 +274,10 @@ void CTreeEnterpriseUI::RemoveEnterprise(uint32_t ent_id) {
     rows_.erase(ent_id);
     Remove(row);
     if (selected && GetItemIndex(selected) >= 0 && selected != row) return;
-    with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview, [](homeview::ihomeview_interface& home) {
-        if (home.get_current_page() == 2) home.show_page(L"", 0);
-    });
+    with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview,
+                                               [](homeview::ihomeview_interface& home) {
+                                                   if (home.get_current_page() == 2) home.show_page(L"", 0);
+                                               });
 }
 
 void CTreeEnterpriseUI::CheckLoadState() {
@@ -282,14 +289,16 @@ void CTreeEnterpriseUI::CheckLoadState() {
 
 void CTreeEnterpriseUI::on_ent_info(UiLib::EventArgs& args) {
     auto* payload = static_cast<kx::event_param*>(args.lpParam);
-    const auto* info = payload ? static_cast<const result::EnterInfoResult*>(payload->shared1.get()) : nullptr;
+    const auto* info =
+        payload ? static_cast<const result::EnterInfoResult*>(payload->shared1.get()) : nullptr;
     if (!info) {
         QEL_LOG_INFO(L"CTreeEnterpriseUI::OnEventGetEntInfo(): lpParam null");
         return;
     }
     if (CNodeEnterpriseUI* row = FindEnterprise(info->result.enterId)) {
         row->set_name(info->result.enterName);
-    } else if (CNodeEnterpriseUI* added = AddEnterprise(info->result.enterId, info->result.enterName, false)) {
+    } else if (CNodeEnterpriseUI* added =
+                   AddEnterprise(info->result.enterId, info->result.enterName, false)) {
         added->DonwloadEnterprise();
     }
     if (owner_ && owner_->GetCurrentPage() == dlg_impl::page_empty) show_page(dlg_impl::page_tree);
@@ -329,9 +338,9 @@ bool CTreeEnterpriseUI::OnDBClickItem(void* param) {
     // Enterprise and department rows take no double click at all.
     if (!member) return false;
     const std::wstring id = std::to_wstring(static_cast<int32_t>(member->user_id()));
-    with_plugin<talkpane::talkpane_interface>(kx::module_ids::talkpane, [&id](talkpane::talkpane_interface& chat) {
-        chat.OpenChat(e_single_chat, id.c_str(), 0, nullptr);
-    });
+    with_plugin<talkpane::talkpane_interface>(
+        kx::module_ids::talkpane,
+        [&id](talkpane::talkpane_interface& chat) { chat.OpenChat(e_single_chat, id.c_str(), 0, nullptr); });
     CTreeViewUI::OnDBClickItem(param);
     return false;
 }
@@ -358,13 +367,15 @@ void CTreeEnterpriseUI::ShowNodePage(UiLib::CTreeNodeUI* row) {
     if (auto* enterprise = dynamic_cast<CNodeEnterpriseUI*>(row)) {
         enterprise->ShowStatePage(enterprise->load_state());
     } else if (auto* department = dynamic_cast<CNodeDepartmentUI*>(row)) {
-        with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview, [department](homeview::ihomeview_interface& home) {
-            home.show_depart_page(department->ent_id(), department->depart_id().c_str(), true);
-        });
+        with_plugin<homeview::ihomeview_interface>(
+            kx::module_ids::homeview, [department](homeview::ihomeview_interface& home) {
+                home.show_depart_page(department->ent_id(), department->depart_id().c_str(), true);
+            });
     } else if (auto* member = dynamic_cast<CNodeUserItemUI*>(row)) {
         const std::wstring id = std::to_wstring(static_cast<int32_t>(member->user_id()));
-        with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview,
-                                                   [&id](homeview::ihomeview_interface& home) { home.show_page(id.c_str(), 1); });
+        with_plugin<homeview::ihomeview_interface>(
+            kx::module_ids::homeview,
+            [&id](homeview::ihomeview_interface& home) { home.show_page(id.c_str(), 1); });
     }
 }
 

@@ -17,9 +17,9 @@ class CNodeUserItemUI;
 
 // A new department row tagged with its sort order, at its place among `parent`'s children;
 // `add_index` receives that place. Null when the row could not be added.
-CNodeDepartmentUI* place_department(UiLib::CTreeNodeUI& parent, CNodeEnterpriseUI* enterprise, uint32_t ent_id,
-                                    const std::wstring& depart_id, const std::wstring& name, int32_t order,
-                                    int32_t member_count, int& add_index);
+CNodeDepartmentUI* place_department(UiLib::CTreeNodeUI& parent, CNodeEnterpriseUI* enterprise,
+                                    uint32_t ent_id, const std::wstring& depart_id, const std::wstring& name,
+                                    int32_t order, int32_t member_count, int& add_index);
 // A new member row tagged with its sort number, at its place among `parent`'s children and in the
 // tree's index of member rows.
 CNodeUserItemUI* place_member(UiLib::CTreeNodeUI& parent, uint32_t ent_id, const std::wstring& depart_id,

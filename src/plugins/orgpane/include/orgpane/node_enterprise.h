@@ -5,9 +5,8 @@
 #include <string>
 #include <uilib/tree_view.h>
 
-#include "orgpane/directory_row.h"
-
 #include "framework_ui/event_handlers.h"
+#include "orgpane/directory_row.h"
 
 namespace UiLib {
 class CButtonUI;
@@ -56,7 +55,8 @@ public:
     // A department the service reported, below `parent` (this row or a department row).
     CNodeDepartmentUI* AddDepartment(const parlo::types::DepartmentInfo& record, UiLib::CTreeNodeUI* parent,
                                      int32_t member_count);
-    void AddRootMember(uint32_t user_id, const std::wstring& name, int32_t sort_no, const std::wstring& position);
+    void AddRootMember(uint32_t user_id, const std::wstring& name, int32_t sort_no,
+                       const std::wstring& position);
 
     // The directory's changes, as the tree hands them on.
     void DelDepart(const wchar_t* depart_id);
