@@ -339,6 +339,23 @@ TEST_F(Changes, AMemberLeavingTheEnterpriseLosesEveryRow) {
     EXPECT_EQ(rows_of(10001).size(), 1u) << "no enterprise: nothing happens";
 }
 
+TEST_F(Changes, ARenamedDepartmentIsShownWithItsNewName) {
+    expand(enterprise(kDemoEnt));
+    const auto rename = [](const wchar_t* name) {
+        qel::glb::ienterprise_mgr* ents = data().enterprise_mgr.get();
+        ents->lock();
+        qel::kx::interface_lock guard(ents);
+        ents->get_ent(kDemoEnt, false)->get_dep_info(L"2", false)->set_name(name);
+    };
+    rename(L"市场营销部");
+    qel::kx::iface_holder<qel::kx::istr> id(new qel::kx::str_impl(L"2"));
+    send(ev::EVT_ENT_DEPT_INFO_CHANGED, kDemoEnt, reinterpret_cast<intptr_t>(id.get()));
+    EXPECT_EQ(department("2")->GetText().str(), L"市场营销部 (4)");
+    rename(L"市场部");
+    send(ev::EVT_ENT_DEPT_INFO_CHANGED, kDemoEnt, reinterpret_cast<intptr_t>(id.get()));
+    EXPECT_EQ(department("2")->GetText().str(), L"市场部 (4)");
+}
+
 TEST_F(Changes, DepartmentsComeGoAndMove) {
     expand(enterprise(kDemoEnt));
     ASSERT_TRUE(admin([](EnterClient& c) { c.send_addDepartment(kDemoEnt, "3", "档案室", 1, ""); }));
