@@ -13,6 +13,8 @@
 #include "interface/container_impl.h"
 #include "interface/directory_interface.h"
 #include "interface/event_ids.h"
+#include "interface/event_param.h"
+#include "interface/pub/enter_info_result.h"
 #include "org_fixture.h"
 #include "orgpane/dlg_impl.h"
 #include "orgpane/node_department.h"
@@ -354,6 +356,30 @@ TEST_F(Changes, ARenamedDepartmentIsShownWithItsNewName) {
     rename(L"市场部");
     send(ev::EVT_ENT_DEPT_INFO_CHANGED, kDemoEnt, reinterpret_cast<intptr_t>(id.get()));
     EXPECT_EQ(department("2")->GetText().str(), L"市场部 (4)");
+}
+
+TEST_F(Changes, AParentLoopInTheCacheEndsTheWalksUpward) {
+    // a1 and a2 name each other as parent; neither row is shown.
+    const auto parents = [](const wchar_t* first, const wchar_t* second) {
+        qel::glb::ienterprise_mgr* ents = data().enterprise_mgr.get();
+        ents->lock();
+        qel::kx::interface_lock guard(ents);
+        qel::glb::ienterprise_info* ent = ents->get_ent(kEntA, false);
+        ent->get_dep_info(L"a1", false)->set_parent_id(first);
+        ent->get_dep_info(L"a2", false)->set_parent_id(second);
+    };
+    parents(L"a2", L"a1");
+    auto member = std::make_shared<parlo::types::DeptMemberInfo>();
+    member->enterId = kEntA;
+    member->deptId = L"a1";
+    member->userNumber = 10005;
+    qel::kx::event_param payload;
+    payload.shared1 = member;
+    EXPECT_EQ(plugin().on_event(ev::type_service, ev::EVT_ENT_DEPT_MEMBER_ADDED, kEntA, 0, &payload), 0);
+    UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_SHOW_DEPARTMENT, kEntA, 0,
+                                                std::make_shared<std::wstring>(L"a1"));
+    uitest::pump_until([] { return false; }, 50);
+    parents(L"0", L"0");
 }
 
 TEST_F(Changes, DepartmentsComeGoAndMove) {
