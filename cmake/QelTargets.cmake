@@ -78,8 +78,9 @@ function(qel_add_gtest name)
     PROPERTIES ${properties})
 endfunction()
 
-# A GoogleTest program that needs a real X server: ctest runs it whole on a private one (xvfb-run)
-# with Qt's xcb platform. SCREEN is that server's screen (800x600x24 when not given).
+# A GoogleTest program that needs a real X server: ctest runs it whole on a private Xvfb
+# (tests/support/x11/private_x_server.sh) with Qt's xcb platform. SCREEN is that server's screen
+# (800x600x24 when not given).
 function(qel_add_x11_gtest name)
   cmake_parse_arguments(ARG "" "TIMEOUT;SCREEN" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -90,7 +91,8 @@ function(qel_add_x11_gtest name)
   endif()
   qel_add_test_program(${name} ${ARG_SOURCES} LIBS ${ARG_LIBS})
   add_test(NAME ${name}
-           COMMAND xvfb-run -a -s "-screen 0 ${ARG_SCREEN}" env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${name}>
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/support/x11/private_x_server.sh ${ARG_SCREEN}
+                   env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${name}>
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   if(QEL_TEST_ENVIRONMENT)

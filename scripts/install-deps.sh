@@ -18,7 +18,7 @@ packages=(
   libx11-dev libxss-dev libxext-dev libxfixes-dev
   python3 python3-cryptography libcups2-dev
   libnss-wrapper
-  sip-tester kamailio
+  sip-tester kamailio coturn
   libopenh264-dev libavcodec-dev libswscale-dev libopus-dev ffmpeg
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-noto-color-emoji
@@ -36,7 +36,7 @@ done
 # A package that installs but leaves one of them out (a dependency it only recommends, say) is
 # caught here by name instead of by a failing test.
 programs_tests_start=(xvfb-run Xvfb xauth xclip xdotool sqlcipher sqlite3 nginx openssl python3 7zr sipp kamailio kamcmd
-  ffmpeg ffprobe addr2line tshark pulseaudio)
+  ffmpeg ffprobe addr2line tshark pulseaudio turnserver turnutils_peer)
 
 check_programs() {
   local absent=()

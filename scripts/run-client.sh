@@ -14,6 +14,7 @@ IFS=, read -r lc_port rpc_port http_port _ <<<"$ports"
 http_port=${http_port:-18642}
 meeting_port=${DEVSERVICE_MEETING_PORT:-18643}
 voip_port=${DEVSERVICE_VOIP_PORT:-18644}
+relay_port=${DEVSERVICE_RELAY_PORT:-18645}
 service_dir="$build/devservice"
 dist="$build/dist"
 
@@ -42,7 +43,7 @@ else
     mkdir -p "$service_dir"
     "$service_dir/bin/mirvo-devservice" --seed --lc-port "$lc_port" --rpc-port "$rpc_port" \
       --http-port "$http_port" --keys "$dist/data/service_keys.ini" \
-      --meeting-port "$meeting_port" --web-srv "$dist/data/web_srv.ini" --voip-port "$voip_port" \
+      --meeting-port "$meeting_port" --web-srv "$dist/data/web_srv.ini" --voip-port "$voip_port" --relay-port "$relay_port" \
       2>>"$service_dir/devservice.log" &
     echo $! > "$service_dir/devservice.pid"
     for _ in $(seq 100); do
@@ -59,9 +60,9 @@ else
     echo "run: \`make stop-service\` ends the service"
   fi
   web_srv="$dist/data/web_srv.ini"
-  # The service names its meeting server and SIP registrar in the file when it starts; those lines
-  # are kept.
-  service_lines=$(grep -s -e '^qel_client_metting_server_url=' -e '^qel_voip_addr=' "$web_srv" || true)
+  # The service names its meeting server, SIP registrar and relay server in the file when it
+  # starts; those lines are kept.
+  service_lines=$(grep -s -e '^qel_client_metting_server_url=' -e '^qel_voip_addr=' -e '^qel_stun_addr=' "$web_srv" || true)
   printf '[client_data_config]\nlgs_addr=127.0.0.1\nlgs_port=%s\nim_addr=127.0.0.1\nim_port=%s\n' \
     "$rpc_port" "$lc_port" > "$web_srv"
   [[ -z "$service_lines" ]] || printf '%s\n' "$service_lines" >> "$web_srv"

@@ -1,5 +1,7 @@
 #include "bench_session.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,15 +11,14 @@
 #include <thread>
 #include <unistd.h>
 
+#include "message_store.h"
 #include "null_handlers.h"
 #include "parlo/sdk.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
-#include "parlo_database/sql_functions.h"
 #include "parlo_database/sql_result.h"
 #include "parlo_database/statement.h"
 #include "parlo_entry/long_connection_binding.h"
-#include "parlo_message_convert/message_utils.h"
 #include "parlo_net/net_handler.h"
 #include "parlo_services/handler_mgr.h"
 #include "parlo_services/host_service_mgr.h"
@@ -110,16 +111,18 @@ std::int64_t SignedInSession::count(const std::string& sql) {
     return result->eof() ? 0 : result->getInt64(0);
 }
 
+std::int64_t SignedInSession::countWithFullText(const std::string& sql) {
+    return std::min(count(sql), count("select count(*) from message_fts"));
+}
+
 double plainStoreSeconds(const std::vector<parlo::database::message::DBMessageItem>& rows,
                          const std::string& folder, std::int64_t& stored) {
     stored = 0;
     const std::string path = folder + "/plain.db";
     std::filesystem::remove(path);
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK || parlo::sqlite::registerFunctions(db) != SQLITE_OK)
-        return 0;
-    for (const std::string& sql : parlo::database::message::DBMessage::getInstance()->getCreateSqls())
-        if (!exec(db, sql.c_str())) return 0;
+    // The file as the SDK's connection makes it (encoding, page size, page cache), unencrypted.
+    sqlite3* db = openPlain(path, true);
+    if (db == nullptr) return 0;
     sqlite3_stmt* write = nullptr;
     sqlite3_stmt* index = nullptr;
     sqlite3_prepare_v2(db, "replace into message values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", -1,
@@ -148,8 +151,11 @@ double plainStoreSeconds(const std::vector<parlo::database::message::DBMessageIt
         sqlite3_bind_int(write, 16, row.writeType);
         sqlite3_step(write);
         sqlite3_reset(write);
-        // The full-text row the message database's hook writes for a rich text.
-        const std::string text = parlo::common::MessageUtils::ParseToText(row.msgContent);
+        // The full-text row the message database's hook writes for a rich text: its text under
+        // its chat's key.
+        const std::string text = parlo::database::message::DBMessage::indexedText(
+            static_cast<std::uint32_t>(row.sessionId), static_cast<std::uint32_t>(row.sessionType),
+            row.msgContent);
         sqlite3_bind_int64(index, 1, sqlite3_last_insert_rowid(db));
         sqlite3_bind_text(index, 2, text.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_step(index);
@@ -159,10 +165,8 @@ double plainStoreSeconds(const std::vector<parlo::database::message::DBMessageIt
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - begun;
     sqlite3_finalize(write);
     sqlite3_finalize(index);
-    sqlite3_stmt* counted = nullptr;
-    sqlite3_prepare_v2(db, "select count(*) from message", -1, &counted, nullptr);
-    if (sqlite3_step(counted) == SQLITE_ROW) stored = sqlite3_column_int64(counted, 0);
-    sqlite3_finalize(counted);
+    // A row counts with its full-text entry.
+    stored = std::min(countPlain(db, "select count(*) from message"), countPlain(db, "select count(*) from message_fts"));
     sqlite3_close(db);
     return seconds.count();
 }

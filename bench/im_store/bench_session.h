@@ -31,6 +31,8 @@ public:
     std::chrono::steady_clock::time_point signInBegun() const { return signInBegun_; }
     // The number of rows `sql` counts in the message database.
     static std::int64_t count(const std::string& sql);
+    // As count, but no more than the full-text entries: a row counts with its entry.
+    static std::int64_t countWithFullText(const std::string& sql);
 
 private:
     std::string folder_;
@@ -39,7 +41,8 @@ private:
 };
 
 // Seconds one transaction takes to write `rows` (with their full-text rows) to a fresh plain
-// SQLite file with the message database's schema; `stored` is the number of message rows after it.
+// SQLite file with the message database's schema and the connection's settings; `stored` is the
+// number of message rows with their full-text entries after it.
 double plainStoreSeconds(const std::vector<parlo::database::message::DBMessageItem>& rows,
                          const std::string& folder, std::int64_t& stored);
 

@@ -76,7 +76,7 @@ int main() {
     std::printf("sends: %d succeeded, %d failed\n", handler->succeeded.load(), handler->failed.load());
     const std::int64_t sdkRows =
         handler->failed == 0
-            ? bench::SignedInSession::count("select count(*) from message where send_code=200")
+            ? bench::SignedInSession::countWithFullText("select count(*) from message where send_code=200")
             : 0;
     std::int64_t plainRows = 0;
     const double plainSeconds = bench::plainStoreSeconds(rows, session.folder(), plainRows);

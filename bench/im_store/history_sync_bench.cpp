@@ -88,6 +88,7 @@ int main() {
         service.on_request(proto::CID_SessionList, [list](const loopback::LcRequest&) { return list; });
         service.on_request(proto::CID_GetSyncMsg, loopback::history_server(history));
     });
+    const std::chrono::duration<double> signInSeconds = Clock::now() - session.signInBegun();
     std::uint64_t from = timeOf(kMessages);
     for (int round = 0; round < 2 * kMessages / kPage + 4; ++round) {
         const auto result = page(from);
@@ -99,7 +100,11 @@ int main() {
         if (!result->hasMore || result->messages.empty()) break;
     }
     const std::chrono::duration<double> sdkSeconds = Clock::now() - session.signInBegun();
-    const std::int64_t sdkRows = bench::SignedInSession::count(
+    // The two parts apart: the sign-in is dominated by the files' key derivation, the pages by
+    // their round trips and the commit of each reply.
+    std::printf("sign-in to the session list: %.1f ms, history pages: %.1f ms\n", signInSeconds.count() * 1000,
+                (sdkSeconds - signInSeconds).count() * 1000);
+    const std::int64_t sdkRows = bench::SignedInSession::countWithFullText(
         "select count(*) from message where session_id=" + std::to_string(kPeer));
     std::int64_t plainRows = 0;
     const double plainSeconds = bench::plainStoreSeconds(rows, session.folder(), plainRows);

@@ -2,39 +2,41 @@
 
 namespace bench {
 
+void HandOff::give(int value) {
+    std::lock_guard lock(mutex_);
+    value_ = value;
+    changed_.notify_one();
+}
+
+std::optional<int> HandOff::take(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, limit, [&] { return value_.has_value() || stopping_; });
+    std::optional<int> taken;
+    taken.swap(value_);
+    return taken;
+}
+
+void HandOff::stop() {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    changed_.notify_one();
+}
+
 HandOffChain::HandOffChain(int threads) : stages_(static_cast<std::size_t>(threads) + 1) {
     for (int i = 0; i < threads; ++i)
         helpers_.emplace_back([this, i] {
-            while (take(stages_[i])) give(stages_[i + 1]);
+            while (const std::optional<int> token = stages_[i].take()) stages_[i + 1].give(*token);
         });
 }
 
 HandOffChain::~HandOffChain() {
-    for (std::size_t i = 0; i + 1 < stages_.size(); ++i) {
-        std::lock_guard lock(stages_[i].mutex);
-        stages_[i].stopping = true;
-        stages_[i].changed.notify_one();
-    }
+    for (std::size_t i = 0; i + 1 < stages_.size(); ++i) stages_[i].stop();
     for (auto& helper : helpers_) helper.join();
 }
 
-void HandOffChain::give(Stage& stage) {
-    std::lock_guard lock(stage.mutex);
-    stage.holding = true;
-    stage.changed.notify_one();
-}
-
-bool HandOffChain::take(Stage& stage) {
-    std::unique_lock lock(stage.mutex);
-    stage.changed.wait(lock, [&] { return stage.holding || stage.stopping; });
-    if (!stage.holding) return false;
-    stage.holding = false;
-    return true;
-}
-
 void HandOffChain::pass() {
-    give(stages_.front());
-    take(stages_.back());
+    stages_.front().give(1);
+    stages_.back().take();
 }
 
 }  // namespace bench

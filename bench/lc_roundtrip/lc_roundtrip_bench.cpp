@@ -2,15 +2,18 @@
 // request's own write, the service, the socket reader, the receive thread, the completion)
 // against a raw TCP echo of the same size on 127.0.0.1 and against the floor of the connection's
 // thread layout: four condition-variable hand-offs doing nothing else (the caller, the service,
-// the socket reader, the receive thread). The whole process runs on one CPU, so every wake-up
-// costs the same switch. Prints the medians, the ratio to the echo and, last, to the floor.
+// the socket reader, the receive thread). The caller waits for its reply with the same hand-off
+// as the floor's. The whole process runs on one CPU, the least busy one when it starts, so every
+// wake-up costs the same switch; the three kinds take turns in short blocks, so a change in the
+// machine's load meets them alike. Prints the medians, the ratio to the echo and, last, to the
+// floor.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <future>
+#include <sstream>
 #include <memory>
 #include <peers/loopback/lc_service.h>
 #include <peers/loopback/tcp.h>
@@ -44,9 +47,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using parlo::manager::accountMgr;
 
-constexpr int kRounds = 2000;
-constexpr int kWarmUp = 100;
-constexpr int kBlock = 50;  // round trips of one kind before the other kind's turn
+constexpr int kRounds = 6000;
+constexpr int kWarmUp = 300;
+constexpr int kBlock = 10;  // round trips of one kind before the next kind's turn
 constexpr std::uint32_t kUserId = 10001;
 const std::string kToken = "bench-token-10001";
 // The size of a status request on the wire, for the echo.
@@ -55,7 +58,8 @@ constexpr std::size_t kPacketBytes = 40;
 // thread -> caller.
 constexpr int kHandOffs = 4;
 
-std::promise<int>* waiting = nullptr;
+// The reply's code, handed from the thread that completes it to the caller.
+bench::HandOff reply;
 
 using NullNotify = sdk_fakes::NullNotifyHandler;
 
@@ -74,13 +78,13 @@ public:
         return send(proto::CID_Login);
     }
     void onComplete(std::shared_ptr<proto::LoginRequest>,
-                    std::shared_ptr<proto::LoginResponse> reply) override {
-        const int code = static_cast<int>(reply->base_response().code());
+                    std::shared_ptr<proto::LoginResponse> answer) override {
+        const int code = static_cast<int>(answer->base_response().code());
         if (code == 200) {
-            accountMgr.setSessionKey(reply->session_key());
+            accountMgr.setSessionKey(answer->session_key());
             accountMgr.setOnline(true);
         }
-        waiting->set_value(code);
+        reply.give(code);
     }
 };
 
@@ -93,21 +97,17 @@ public:
         return send(proto::CID_ChangeStatus);
     }
     void onComplete(std::shared_ptr<proto::ChangeStatusRequest>,
-                    std::shared_ptr<proto::ChangeStatusResponse> reply) override {
-        waiting->set_value(static_cast<int>(reply->base_response().code()));
+                    std::shared_ptr<proto::ChangeStatusResponse> answer) override {
+        reply.give(static_cast<int>(answer->base_response().code()));
     }
 };
 
 // One call of `start`, waited for; its time in microseconds, or -1 when it failed.
 template <class Request>
 double roundTrip(int tag) {
-    std::promise<int> done;
-    waiting = &done;
     const auto begun = Clock::now();
     if (parlo::manager::serviceCenterMgr.doServiceNoCB<Request>(tag) == 0) return -1;
-    auto result = done.get_future();
-    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready || result.get() != 200)
-        return -1;
+    if (reply.take(std::chrono::seconds(10)) != 200) return -1;
     return std::chrono::duration<double, std::micro>(Clock::now() - begun).count();
 }
 
@@ -182,14 +182,52 @@ double floorTrip(bench::HandOffChain& chain) {
     return std::chrono::duration<double, std::micro>(Clock::now() - begun).count();
 }
 
-// Every thread of the process on the CPU it started on; threads made later inherit it.
-bool pinToOneCpu() {
-    const int cpu = sched_getcpu();
-    if (cpu < 0) return false;
+// Idle time of each CPU so far, from /proc/stat (idle and iowait), by CPU number.
+std::vector<long long> idleTimes() {
+    std::ifstream stat("/proc/stat");
+    std::vector<long long> idle;
+    std::string line;
+    while (std::getline(stat, line)) {
+        if (line.rfind("cpu", 0) != 0 || line.size() < 4 || line[3] == ' ') continue;
+        std::istringstream fields(line.substr(3));
+        std::size_t cpu = 0;
+        long long user = 0, nice = 0, system = 0, idleTime = 0, iowait = 0;
+        if (!(fields >> cpu >> user >> nice >> system >> idleTime >> iowait)) continue;
+        if (idle.size() <= cpu) idle.resize(cpu + 1, -1);
+        idle[cpu] = idleTime + iowait;
+    }
+    return idle;
+}
+
+// The allowed CPU that was idle longest during a short look; -1 when /proc/stat says nothing.
+int leastBusyCpu() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+    const std::vector<long long> before = idleTimes();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<long long> after = idleTimes();
+    int best = -1;
+    long long mostIdle = -1;
+    for (std::size_t cpu = 0; cpu < before.size() && cpu < after.size(); ++cpu) {
+        if (before[cpu] < 0 || !CPU_ISSET(cpu, &allowed)) continue;
+        if (after[cpu] - before[cpu] > mostIdle) {
+            mostIdle = after[cpu] - before[cpu];
+            best = static_cast<int>(cpu);
+        }
+    }
+    return best;
+}
+
+// Every thread of the process on one CPU, the least busy one; threads made later inherit it.
+// The CPU chosen, or -1.
+int pinToOneCpu() {
+    int cpu = leastBusyCpu();
+    if (cpu < 0) cpu = sched_getcpu();
+    if (cpu < 0) return -1;
     cpu_set_t set;
     CPU_ZERO(&set);
     CPU_SET(cpu, &set);
-    return sched_setaffinity(0, sizeof set, &set) == 0;
+    return sched_setaffinity(0, sizeof set, &set) == 0 ? cpu : -1;
 }
 
 // The two kinds in alternating blocks, so that a change in the machine's load meets both alike.
@@ -220,7 +258,8 @@ Times measure() {
 
 int main() {
     // Before any thread starts, the service's included.
-    if (!pinToOneCpu()) {
+    const int cpu = pinToOneCpu();
+    if (cpu < 0) {
         std::fprintf(stderr, "cannot pin the process to one CPU\n");
         return 1;
     }
@@ -260,7 +299,7 @@ int main() {
     service.stop();
     std::filesystem::remove_all(folder);
 
-    std::printf("round trips: %d of each kind, in alternating blocks of %d, on one CPU\n", kRounds, kBlock);
+    std::printf("round trips: %d of each kind, in alternating blocks of %d, on CPU %d\n", kRounds, kBlock, cpu);
     std::printf("long connection median: %.1f us\n", lc);
     std::printf("raw echo median: %.1f us\n", raw);
     std::printf("floor (%d hand-offs) median: %.1f us\n", kHandOffs, floor);

@@ -1,7 +1,9 @@
 // Times a chat message from client A to client B through the local service (A's long
 // connection, the service's decoding, its store on disk, the push on B's long connection, B's
 // decoding) against a raw TCP relay that hands the same bytes from A's socket to B's on
-// 127.0.0.1, and prints the medians and, last, their ratio.
+// 127.0.0.1, B decoding them alike, and prints the medians and, last, their ratio. The whole
+// process runs on one CPU: on a virtual machine a wake-up on another, idle CPU costs tens of
+// microseconds more the longer that CPU slept, which the slower path would pay more of.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <one_cpu.h>
 #include <peers/loopback/chat_pushes.h>
 #include <peers/loopback/lc_packet.h>
 #include <peers/loopback/lc_service.h>
@@ -129,12 +132,17 @@ public:
         if (relay_.joinable()) relay_.join();
     }
 
-    // The same bytes from A's socket through the relay to B's, in microseconds.
-    double trip(const std::string& packet) {
+    // The same bytes from A's socket through the relay to B's, decoded by B under the key they
+    // were made with, in microseconds.
+    double trip(const std::string& packet, const std::string& key) {
         std::string arrived(packet.size(), '\0');
         const auto begun = Clock::now();
         if (!sender_.write_all(packet) || !receiver_.read_exact(arrived.data(), arrived.size()))
             fail("relay trip failed");
+        std::string error;
+        const auto decoded = loopback::decode_lc_packet(arrived, key, error);
+        proto::SendMsgRequest message;
+        if (!decoded || !message.ParseFromString(decoded->message)) fail("relayed packet not decoded: " + error);
         return std::chrono::duration<double, std::micro>(Clock::now() - begun).count();
     }
 
@@ -165,6 +173,7 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main() {
+    if (!bench::pinToOneCpu()) fail("cannot pin the process to one CPU");
     const auto folder =
         std::filesystem::temp_directory_path() / ("service_roundtrip_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -196,7 +205,7 @@ int main() {
             }
             const std::string packet = chat_packet(a, index);
             for (int i = 0; i < kBlock; ++i) {
-                const double micros = relay.trip(packet);
+                const double micros = relay.trip(packet, a.key());
                 if (counted) relayed.push_back(micros);
             }
         }
@@ -205,7 +214,7 @@ int main() {
     std::filesystem::remove_all(folder);
 
     const double routed = median(through_service), raw = median(relayed);
-    std::printf("trips: %d of each, in alternating blocks of %d\n", kRounds, kBlock);
+    std::printf("trips: %d of each, in alternating blocks of %d, on one CPU\n", kRounds, kBlock);
     std::printf("through the service median: %.1f us\n", routed);
     std::printf("raw relay median: %.1f us\n", raw);
     std::printf("target ratio: at most 3\n");

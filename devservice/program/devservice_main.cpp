@@ -41,6 +41,8 @@
 #include "peers/loopback/rpc_service.h"
 #include "peers/loopback/stored_groups.h"
 #include "peers/loopback/user_account_service.h"
+#include "callpad/relay_setting.h"
+#include "relay_server.h"
 #include "voip_registrar.h"
 
 namespace {
@@ -54,6 +56,7 @@ struct Options {
     std::uint16_t meeting_port = 0;
     std::string web_srv;
     std::optional<std::uint16_t> voip_port;
+    std::optional<std::uint16_t> relay_port;
     std::string accounts_file;
     std::string keys_file;
     fs::path data = DEVSERVICE_DEFAULT_DATA;
@@ -65,7 +68,7 @@ struct Options {
 constexpr const char* kUsage =
     "usage: mirvo-devservice [--data DIR] [--seed] [--lc-port N] [--rpc-port N] [--http-port N]\n"
     "                        [--max-off-file MIB] [--accounts FILE] [--keys FILE] [--meeting-port N]\n"
-    "                        [--web-srv FILE] [--voip-port N]\n"
+    "                        [--web-srv FILE] [--voip-port N] [--relay-port N]\n"
     "       mirvo-devservice notify [--data DIR] --type N --to USER TEXT\n";
 
 std::string normalised_path(std::string path) {
@@ -107,6 +110,10 @@ bool parse_options(int argc, char** argv, Options& options) {
             std::uint16_t port = 0;
             if (!parse_number(value, port)) return false;
             options.voip_port = port;
+        } else if (flag == "--relay-port") {
+            std::uint16_t port = 0;
+            if (!parse_number(value, port)) return false;
+            options.relay_port = port;
         } else if (flag == "--accounts") {
             options.accounts_file = normalised_path(std::string(value));
         } else if (flag == "--keys") {
@@ -301,6 +308,31 @@ bool start_voip(devservice::VoipRegistrar& voip, std::uint16_t port, const Optio
     return true;
 }
 
+// The relay server beside the service: coturn on 127.0.0.1 with one account, the address text the
+// client's relay setting holds, whose password is the client's derivation of it (the run's
+// position from the client tree's bin/callpad.ini when the client's web_srv.ini is given); the
+// client finds it by "qel_stun_addr".
+bool start_relay(devservice::RelayServer& relay, std::uint16_t port, const Options& options) {
+    const std::uint16_t chosen = port != 0 ? port : devservice::free_udp_port();
+    const std::string user = "127.0.0.1:" + std::to_string(chosen);
+    const std::wstring program_folder =
+        options.web_srv.empty() ? std::wstring()
+                                : (fs::path(options.web_srv).parent_path().parent_path() / "bin").wstring();
+    const unsigned run = program_folder.empty() ? qel::callpad::default_password_run
+                                                : qel::callpad::relay_password_run(program_folder);
+    std::string error;
+    if (!relay.start(chosen, (options.data / "relay").string(), {{user, qel::callpad::relay_password(user, run)}},
+                     error)) {
+        fail(error);
+        return false;
+    }
+    if (!options.web_srv.empty() && !name_in_client_settings(options.web_srv, L"qel_stun_addr", relay.port())) {
+        fail("the relay server could not be named in " + options.web_srv);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -366,6 +398,8 @@ int main(int argc, char** argv) {
         return fail("the meeting server could not be named in " + options.web_srv);
     devservice::VoipRegistrar voip;
     if (options.voip_port && !start_voip(voip, *options.voip_port, options, *store)) return 1;
+    devservice::RelayServer relay;
+    if (options.relay_port && !start_relay(relay, *options.relay_port, options)) return 1;
     if (!long_connection.start(options.lc_port)) return fail(long_connection.last_error());
     if (!rpc.start(options.rpc_port)) return fail(rpc.last_error());
     devservice::NoticeControl notices;
@@ -382,6 +416,7 @@ int main(int argc, char** argv) {
     if (options.http_port) std::printf("http-port %u\n", static_cast<unsigned>(http.port()));
     std::printf("meeting-port %u\n", static_cast<unsigned>(meeting.port()));
     if (options.voip_port) std::printf("voip-port %u\n", static_cast<unsigned>(voip.port()));
+    if (options.relay_port) std::printf("relay-port %u\n", static_cast<unsigned>(relay.port()));
     std::printf("ready\n");
     std::fflush(stdout);
 

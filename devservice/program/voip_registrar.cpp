@@ -1,17 +1,17 @@
 #include "voip_registrar.h"
 
+#include "child_process.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <random>
-#include <spawn.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -19,63 +19,12 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace devservice {
 namespace {
 
 constexpr int start_attempts = 250;
 constexpr auto start_pause = std::chrono::milliseconds(20);
 constexpr auto stop_grace = std::chrono::seconds(5);
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// kamailio and kamcmd live in /usr/sbin, which a user's PATH may lack.
-std::string tool(const char* name) {
-    const std::string sbin = std::string("/usr/sbin/") + name;
-    return access(sbin.c_str(), X_OK) == 0 ? sbin : name;
-}
-
-// Starts `arguments` in a process group of its own with standard input from `input` (-1:
-// /dev/null) and output to `output`. The program blocks SIGTERM for its own sigwait: the child
-// gets an open mask and default handlers, or it could not be stopped.
-pid_t spawn(const std::vector<std::string>& arguments, int input, const std::string& output) {
-    std::vector<std::string> copies = arguments;
-    std::vector<char*> argv;
-    for (auto& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input == -1)
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    else
-        posix_spawn_file_actions_adddup2(&actions, input, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGTERM);
-    sigaddset(&stop_signals, SIGINT);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &stop_signals);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ) != 0) pid = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
 
 // Whether nobody holds UDP `port` on 127.0.0.1 right now (0 asks the kernel for one); the port
 // found, 0 when taken.
@@ -176,19 +125,7 @@ bool VoipRegistrar::start(std::uint16_t port, const std::string& folder, std::st
 
 void VoipRegistrar::stop() {
     if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    // kamailio ends its children first; a group still there after the grace is killed whole.
-    const auto deadline = std::chrono::steady_clock::now() + stop_grace;
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(-pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(start_pause);
-    }
-    kill(-pid_, SIGKILL);  // children the main process left behind
+    stop_group(pid_, stop_grace);
     pid_ = -1;
 }
 

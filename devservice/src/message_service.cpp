@@ -1,6 +1,7 @@
 #include "peers/loopback/message_service.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <proto/MessageType.pb.h>
 #include <proto/RecallMessage.pb.h>
 #include <proto/SendMsgRequest.pb.h>
@@ -83,11 +84,16 @@ private:
         const auto parties = parties_of(payload, refusal);
         if (!parties) return send_reply(refusal, payload);
         const std::uint64_t time = next_time();
-        bool stored = false;
-        const bool committed = store_->in_transaction(
-            [&] { stored = store_message(*store_, message_list_item(time, payload), *parties); });
-        if (!committed || !stored) return send_reply(kUndecodable, payload);
+        // Logged first, so that a killed service still has what it pushed; the receivers get
+        // it before the database does, the sender's answer comes once the database has it.
+        const auto rows = message_rows(*store_, message_list_item(time, payload), *parties);
+        if (!rows || !store_->put_logged(*rows)) return send_reply(kUndecodable, payload);
         push(request.link, *parties, message, time);
+        try {
+            store_->apply_logged();
+        } catch (const std::runtime_error&) {
+            // Still logged: the next use of the store applies it.
+        }
         return send_reply(kAccepted, payload, time);
     }
 

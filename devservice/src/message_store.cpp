@@ -87,20 +87,31 @@ std::optional<UserConversation> conversation_of(const proto::MsgPayload& payload
     return UserConversation{{other, kUserSession}, "u:" + std::to_string(low) + ":" + std::to_string(high)};
 }
 
-bool store_message(ServiceStore& store, const proto::MessageListItem& item,
-                   const std::vector<std::uint32_t>& users) {
+std::optional<std::vector<StoreRow>> message_rows(const ServiceStore& store, const proto::MessageListItem& item,
+                                                  const std::vector<std::uint32_t>& users) {
     const auto payload = payload_of(item);
-    if (!payload || users.empty()) return false;
+    if (!payload || users.empty()) return std::nullopt;
     const auto first = conversation_of(*payload, users.front());
-    if (!first) return false;
-    store.put_bytes(messageKind, payload->msg_id(), first->key, item.SerializeAsString());
+    if (!first) return std::nullopt;
+    std::vector<StoreRow> rows{{messageKind, payload->msg_id(), first->key, item.SerializeAsString()}};
     for (const std::uint32_t user : users) {
         const auto seen = conversation_of(*payload, user);
         if (!seen) continue;
         const std::string key = std::to_string(user) + "|" + seen->key;
-        if (!store.find_bytes(conversationKind, key))
-            store.put_bytes(conversationKind, key, std::to_string(user), conversation_row(*seen));
+        const bool listed = std::any_of(rows.begin(), rows.end(), [&](const StoreRow& row) {
+            return row.kind == conversationKind && row.key == key;
+        });
+        if (!listed && !store.find_bytes(conversationKind, key))
+            rows.push_back({conversationKind, key, std::to_string(user), conversation_row(*seen)});
     }
+    return rows;
+}
+
+bool store_message(ServiceStore& store, const proto::MessageListItem& item,
+                   const std::vector<std::uint32_t>& users) {
+    const auto rows = message_rows(store, item, users);
+    if (!rows) return false;
+    for (const StoreRow& row : *rows) store.put_bytes(row.kind, row.key, row.parent, row.body);
     return true;
 }
 

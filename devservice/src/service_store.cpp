@@ -1,8 +1,11 @@
 #include "peers/loopback/service_store.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <utility>
+
+#include "write_log.h"
 
 namespace loopback {
 namespace {
@@ -13,6 +16,7 @@ CREATE TABLE IF NOT EXISTS records (seq INTEGER PRIMARY KEY, kind TEXT NOT NULL,
                                     parent TEXT NOT NULL, body BLOB NOT NULL);
 CREATE INDEX IF NOT EXISTS records_by_key ON records (kind, key);
 CREATE INDEX IF NOT EXISTS records_by_parent ON records (kind, parent);
+CREATE TABLE IF NOT EXISTS write_log (id INTEGER PRIMARY KEY CHECK (id = 1), applied INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS notice_settings (seq INTEGER PRIMARY KEY, owner INTEGER NOT NULL,
                                             group_number INTEGER NOT NULL, action_type INTEGER NOT NULL,
                                             notify_state INTEGER NOT NULL);
@@ -90,7 +94,25 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
+// The log is emptied once the database holds it and it has grown past this: a shorter one is
+// left, its records marked applied, and read again at the next open only to be passed over.
+constexpr std::uint64_t kLogKeptBytes = 256 * 1024;
+
+bool exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 }  // namespace
+
+// The log of rows a killed service keeps although the database does not hold them yet, those
+// rows, and the number of the next write (each write's number is marked in the database with it).
+struct ServiceStore::Logged {
+    WriteLog log;
+    std::vector<LoggedWrite> pending;
+    std::uint64_t next_seq = 1;
+};
+
+ServiceStore::ServiceStore(sqlite3* db) : db_(db) {}
 
 ServiceStore::ServiceStore() {
     std::string error;
@@ -105,14 +127,115 @@ std::shared_ptr<ServiceStore> ServiceStore::open(const std::string& file, std::s
     sqlite3_busy_timeout(db, 2000);
     // Every committed row survives a killed service; only a crash of the machine may lose the
     // last ones, which a local service can afford for a send that no longer waits on the disk.
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-    return std::shared_ptr<ServiceStore>(new ServiceStore(db));
+    exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    std::shared_ptr<ServiceStore> store(new ServiceStore(db));
+    bool held = false;
+    auto log = WriteLog::open(file + "-pending", held, error);
+    // A second process on the file (a test reading what the service stored) writes to the
+    // database at once: the log, and what it holds, are the first one's.
+    if (held) return store;
+    if (!log) return nullptr;
+    store->logged_ = std::make_unique<Logged>(Logged{std::move(*log), {}, 1});
+    std::lock_guard lock(store->mutex_);
+    if (!store->replay_log_locked()) {
+        error = "store: the log of pending writes could not be applied: " + std::string(sqlite3_errmsg(db));
+        return nullptr;
+    }
+    return store;
+}
+
+bool ServiceStore::replay_log_locked() {
+    std::uint64_t applied = 0;
+    {
+        Statement query(db_, statements_, "SELECT applied FROM write_log WHERE id = 1");
+        if (query.step()) applied = static_cast<std::uint64_t>(query.number(0));
+    }
+    std::vector<LoggedWrite> writes = logged_->log.read();
+    // What the database holds already (applied before the log was emptied) is passed over.
+    std::erase_if(writes, [applied](const LoggedWrite& write) { return write.seq <= applied; });
+    logged_->pending = std::move(writes);
+    logged_->next_seq = applied + 1;
+    for (const LoggedWrite& write : logged_->pending)
+        logged_->next_seq = std::max(logged_->next_seq, write.seq + 1);
+    try {
+        apply_logged_locked();
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    // Torn or damaged records at the end are gone with the rest: nothing was answered on them.
+    return logged_->log.clear();
+}
+
+void ServiceStore::insert_row_locked(const StoreRow& row) const {
+    Statement(db_, statements_, "INSERT INTO records (kind, key, parent, body) VALUES (?, ?, ?, ?)")
+        .bind(1, row.kind)
+        .bind(2, row.key)
+        .bind(3, row.parent)
+        .bind_blob(4, row.body)
+        .step();
+}
+
+bool ServiceStore::insert_rows_locked(const std::vector<StoreRow>& rows, std::uint64_t applied_seq) const {
+    const bool own = sqlite3_get_autocommit(db_) != 0;
+    if (own && !exec(db_, "BEGIN IMMEDIATE")) return false;
+    try {
+        for (const StoreRow& row : rows) insert_row_locked(row);
+        if (applied_seq != 0)
+            Statement(db_, statements_, "INSERT OR REPLACE INTO write_log (id, applied) VALUES (1, ?)")
+                .bind(1, static_cast<std::int64_t>(applied_seq))
+                .step();
+    } catch (const std::runtime_error&) {
+        if (own) exec(db_, "ROLLBACK");
+        return false;
+    }
+    if (!own || exec(db_, "COMMIT")) return true;
+    exec(db_, "ROLLBACK");
+    return false;
+}
+
+void ServiceStore::apply_logged_locked() const {
+    if (!logged_ || logged_->pending.empty() || sqlite3_get_autocommit(db_) == 0) return;
+    std::vector<StoreRow> rows;
+    for (const LoggedWrite& write : logged_->pending) rows.insert(rows.end(), write.rows.begin(), write.rows.end());
+    if (!insert_rows_locked(rows, logged_->pending.back().seq))
+        throw std::runtime_error(std::string("store: ") + sqlite3_errmsg(db_));
+    logged_->pending.clear();
+    if (logged_->log.size() > kLogKeptBytes) logged_->log.clear();
+}
+
+bool ServiceStore::put_logged(const std::vector<StoreRow>& rows) {
+    std::lock_guard lock(mutex_);
+    if (logged_) {
+        LoggedWrite write{logged_->next_seq, rows};
+        if (logged_->log.append(write)) {
+            ++logged_->next_seq;
+            logged_->pending.push_back(std::move(write));
+            return true;
+        }
+    }
+    // In memory, or a log that took nothing: into the database now, after what waits before it.
+    try {
+        apply_logged_locked();
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    return insert_rows_locked(rows, 0);
+}
+
+void ServiceStore::apply_logged() {
+    std::lock_guard lock(mutex_);
+    apply_logged_locked();
 }
 
 bool ServiceStore::in_transaction(const std::function<void()>& fill) {
     {
         std::lock_guard lock(mutex_);
-        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+        try {
+            apply_logged_locked();
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+        if (!exec(db_, "BEGIN IMMEDIATE")) return false;
     }
     bool filled = true;
     try {
@@ -121,18 +244,38 @@ bool ServiceStore::in_transaction(const std::function<void()>& fill) {
         filled = false;
     }
     std::lock_guard lock(mutex_);
-    if (filled && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
+    if (!filled || !exec(db_, "COMMIT")) {
+        exec(db_, "ROLLBACK");
+        return false;
+    }
+    // Rows logged while the transaction was open follow it.
+    try {
+        apply_logged_locked();
+    } catch (const std::runtime_error&) {
+        // They stay logged for the next use of the store.
+    }
+    return true;
 }
 
 ServiceStore::~ServiceStore() {
+    {
+        std::lock_guard lock(mutex_);
+        try {
+            apply_logged_locked();
+        } catch (const std::runtime_error&) {
+            // They stay in the log, which the next open applies.
+        }
+    }
     for (const auto& [sql, statement] : statements_) sqlite3_finalize(statement);
     sqlite3_close(db_);
 }
 
 void ServiceStore::clear() {
     std::lock_guard lock(mutex_);
+    if (logged_) {
+        logged_->pending.clear();
+        logged_->log.clear();
+    }
     if (sqlite3_exec(
             db_, "DELETE FROM records; DELETE FROM notice_settings; DELETE FROM refusals; DELETE FROM calls;",
             nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -189,16 +332,13 @@ std::vector<StoredCall> ServiceStore::calls_of(const std::string& method) const 
 void ServiceStore::put_bytes(std::string_view kind, const std::string& key, const std::string& parent,
                              const std::string& bytes) {
     std::lock_guard lock(mutex_);
-    Statement(db_, statements_, "INSERT INTO records (kind, key, parent, body) VALUES (?, ?, ?, ?)")
-        .bind(1, kind)
-        .bind(2, key)
-        .bind(3, parent)
-        .bind_blob(4, bytes)
-        .step();
+    apply_logged_locked();
+    insert_row_locked({std::string(kind), key, parent, bytes});
 }
 
 void ServiceStore::erase(std::string_view kind, const std::string& key) {
     std::lock_guard lock(mutex_);
+    apply_logged_locked();
     Statement(db_, statements_, "DELETE FROM records WHERE kind = ? AND key = ?")
         .bind(1, kind)
         .bind(2, key)
@@ -207,6 +347,7 @@ void ServiceStore::erase(std::string_view kind, const std::string& key) {
 
 bool ServiceStore::replace_bytes(std::string_view kind, const std::string& key, const std::string& bytes) {
     std::lock_guard lock(mutex_);
+    apply_logged_locked();
     Statement(db_, statements_, "UPDATE records SET body = ? WHERE kind = ? AND key = ?")
         .bind_blob(1, bytes)
         .bind(2, kind)
@@ -217,6 +358,7 @@ bool ServiceStore::replace_bytes(std::string_view kind, const std::string& key, 
 
 std::optional<std::string> ServiceStore::find_bytes(std::string_view kind, const std::string& key) const {
     std::lock_guard lock(mutex_);
+    apply_logged_locked();
     Statement query(db_, statements_,
                     "SELECT body FROM records WHERE kind = ? AND key = ? ORDER BY seq LIMIT 1");
     query.bind(1, kind).bind(2, key);
@@ -227,6 +369,7 @@ std::optional<std::string> ServiceStore::find_bytes(std::string_view kind, const
 std::vector<std::string> ServiceStore::list_bytes(std::string_view kind,
                                                   const std::optional<std::string>& parent) const {
     std::lock_guard lock(mutex_);
+    apply_logged_locked();
     Statement query(db_, statements_,
                     parent ? "SELECT body FROM records WHERE kind = ? AND parent = ? ORDER BY seq"
                            : "SELECT body FROM records WHERE kind = ? ORDER BY seq");

@@ -168,15 +168,6 @@ public:
 };
 }  // namespace qel::message
 
-namespace qel::popkit {
-class ipopkit_interface : public kx::interface_base {
-public:
-    static constexpr const wchar_t* interface_name = kx::interface_names::ipopkit_interface;
-    // The head-image editor, modal over `parent`.
-    virtual void edit_head_image(UiLib::CWindowWnd* parent) = 0;
-};
-}  // namespace qel::popkit
-
 namespace qel::setting {
 // The settings window.
 class setting_interface : public kx::interface_base {

@@ -16,6 +16,7 @@ inline constexpr const wchar_t* talkpane = L"talkpane.dll";
 inline constexpr const wchar_t* webmeet = L"webmeet.dll";
 inline constexpr const wchar_t* picview = L"picview.dll";
 inline constexpr const wchar_t* sound_card = L"qel_sound_card.dll";
+inline constexpr const wchar_t* callpad = L"callpad.dll";
 }  // namespace qel::kx::module_files
 
 namespace qel::kx::module_ids {
@@ -47,6 +48,8 @@ inline constexpr const wchar_t* sound_card = L"idll.qel_sound_card.dll";
 inline constexpr const wchar_t* setting = L"idll.setting.dll";
 // The web meeting plug-in, which the browser's page bridge asks for.
 inline constexpr const wchar_t* webmeet = L"idll.webmeet.dll";
+// The conference plug-in, which the browser's page bridge asks for.
+inline constexpr const wchar_t* meetroom = L"idll.meetroom.dll";
 }  // namespace qel::kx::module_ids
 
 namespace qel::kx::interface_names {
@@ -101,6 +104,7 @@ inline constexpr const wchar_t* imessage_interface = L"imessage_interface";
 inline constexpr const wchar_t* isound_card_svc = L"isound_card_svc";
 inline constexpr const wchar_t* dlg_info_card_interface = L"dlg_info_card_interface";
 inline constexpr const wchar_t* setting_interface = L"setting_interface";
+inline constexpr const wchar_t* ivideo_conference = L"ivideo_conference";
 }  // namespace qel::kx::interface_names
 
 // The names of the local data store's objects (recstore.dll): data-access objects, records and

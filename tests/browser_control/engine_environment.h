@@ -1,7 +1,7 @@
 #pragma once
 
 // One page engine per test program. `prepare_engine` runs from a namespace-scope initialiser,
-// before main: the page-call scheme must be known before the application object exists, and the
+// before main: what the engine needs of the application object is set before it exists, and the
 // engine's sandbox cannot run as root (these tests may). After the last test the engine shuts
 // down and then `after_shutdown` runs, so page servers the engine may still ask stop only once it
 // has.

@@ -210,6 +210,9 @@ constexpr AllowedInclude allowed_includes[] = {
     {"src/ferlo_main/host/src/login_workers.cpp", "httpwrap/http_client_interface.h"},
     // The update window's downloads use the same client the same way.
     {"src/ferlo_main/host/src/update_download.cpp", "httpwrap/http_client_interface.h"},
+    // The local service provisions its relay server by the call plug-in's relay-password scheme,
+    // which the client and the relay must share (one implementation, library callpad_relay).
+    {"devservice/program/devservice_main.cpp", "callpad/relay_setting.h"},
 };
 
 bool allowed_by_name(std::string_view file, std::string_view header) {

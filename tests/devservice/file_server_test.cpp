@@ -220,18 +220,7 @@ TEST_F(FileServerTest, PicturesAreStoredWithAThumbnailAndAnsweredByTheirURL) {
     ASSERT_NE(peer.start(), 0);
     file_server server(peer, file_store::open(root(), error), roomy);
     const auto upload_to = [&](const std::string& start, const std::string& name, const std::string& bytes) {
-        const HttpHeaders check_headers{{"file-name", md5_hex(bytes) + ".png"}, {"file-md5", md5_hex(bytes)}};
-        const HttpAnswer checked = http_exchange(peer.port(), "POST", start, check_headers);
-        EXPECT_EQ(checked.header("ret-code"), "0");
-        const std::string chunks = checked.header("ret-msg").substr(peer.url("").size());
-        return http_exchange(peer.port(), "POST", chunks,
-                             {{"file-name", name},
-                              {"file-md5", md5_hex(bytes)},
-                              {"file-len", std::to_string(bytes.size())},
-                              {"data-len", std::to_string(bytes.size())},
-                              {"data-offset", "0"},
-                              {"request-id", checked.header("request-id")}},
-                             bytes);
+        return http_upload(peer.port(), start, name, md5_hex(bytes), bytes, bytes.size());
     };
     const std::string picture = picture_of(640, 320);
     const std::string md5 = md5_hex(picture);

@@ -49,4 +49,28 @@ HttpAnswer http_exchange(std::uint16_t port, const std::string& method, const st
     return answer;
 }
 
+HttpAnswer http_upload(std::uint16_t port, const std::string& start, const std::string& name,
+                       const std::string& md5, const std::string& bytes, std::size_t chunk) {
+    const HttpAnswer checked = http_exchange(port, "POST", start, {{"file-name", name}, {"file-md5", md5}});
+    if (checked.header("ret-code") != "0") return checked;
+    // The check names the chunks' address in full: the target is its path.
+    const std::string url = checked.header("ret-msg");
+    const auto path = url.find('/', url.find("//") + 2);
+    const std::string target = path == std::string::npos ? url : url.substr(path);
+    HttpAnswer answer = checked;
+    for (std::size_t offset = 0; offset == 0 || offset < bytes.size(); offset += chunk) {
+        const std::string part = bytes.substr(offset, chunk);
+        answer = http_exchange(port, "POST", target,
+                               {{"file-name", name},
+                                {"file-md5", md5},
+                                {"file-len", std::to_string(bytes.size())},
+                                {"data-len", std::to_string(part.size())},
+                                {"data-offset", std::to_string(offset)},
+                                {"request-id", checked.header("request-id")}},
+                               part);
+        if (answer.header("ret-code") != "0") break;
+    }
+    return answer;
+}
+
 }  // namespace loopback_test

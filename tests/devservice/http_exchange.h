@@ -24,4 +24,11 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 HttpAnswer http_exchange(std::uint16_t port, const std::string& method, const std::string& target,
                          const HttpHeaders& headers = {}, const std::string& body = {});
 
+// An upload as the client's transfer engine makes it: the existence check of `md5` at `start`
+// (the service's upload or picture address), then `bytes` in chunks of at most `chunk` bytes to
+// the address the check names; the answer to the last chunk, or the check's when it did not
+// answer "0".
+HttpAnswer http_upload(std::uint16_t port, const std::string& start, const std::string& name,
+                       const std::string& md5, const std::string& bytes, std::size_t chunk);
+
 }  // namespace loopback_test

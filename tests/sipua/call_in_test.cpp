@@ -1,6 +1,7 @@
 // Incoming calls from Debian's sipp as the caller, sent from the address of the registration's
 // server (sipp, its registrar part done, calls from the same port) or from a stranger.
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "own_udp_ports.h"
 #include "peers/sipp_peer.h"
 #include "sipp_agent_fixture.h"
+#include "scoped_host_addresses.h"
 
 namespace {
 
@@ -148,6 +150,49 @@ TEST_F(SipCallIn, SixtySecondsWithoutAnswerGive480) {
     // The 480 goes out on the session's timer, which runs on the test's clock.
     EXPECT_TRUE(pump([&] { return sipp->wait_exit(1ms) == 0; })) << sipp->output() << sipp->trace();
     EXPECT_TRUE(api.hangup(call));
+}
+
+TEST_F(SipCallIn, ATransferSendsOurReferInTheDialogAndItsAcceptanceEndsTheCallHere) {
+    register_line();
+    auto sipp = caller("caller_refer_accepted.xml");
+    const uint32_t call = expect_event(sipua::SIP_EVENT_INCOMING);
+    ASSERT_NE(call, 0u) << sipp->output();
+    EXPECT_TRUE(api.answer(call));
+    EXPECT_EQ(expect_event(sipua::SIP_EVENT_CONNECTED), call) << sipp->trace();
+    EXPECT_TRUE(api.transfer(call, "carol"));
+    ASSERT_TRUE(pump([&] { return sipp->received("REFER").size() == 1; })) << sipp->trace();
+    const std::string refer = sipp->received("REFER")[0];
+    EXPECT_TRUE(has(refer, "REFER sip:bob@")) << "to the caller: " << refer;
+    EXPECT_TRUE(has(refer, "From: \"alice\"<sip:alice@")) << "from this side: " << refer;
+    EXPECT_TRUE(has(refer, ";tag=caller1")) << refer;
+    EXPECT_TRUE(has(refer, "CSeq: 2 REFER"));
+    EXPECT_TRUE(has(refer, "Refer-To: \"\"<sip:carol@127.0.0.1:")) << "the INVITE's domain: " << refer;
+    EXPECT_TRUE(pump([&] { return sipp->wait_exit(1ms) == 0; })) << sipp->output() << sipp->trace();
+    EXPECT_EQ(end_reason(call), 0) << "ended by the transfer, not closed";
+    EXPECT_TRUE(api.hangup(call));
+    EXPECT_TRUE(pump([&] { return api.get_session_info(call) == nullptr; }));
+}
+
+TEST_F(SipCallIn, AnswerReturnsAtOnceWhileGatheringIsHeldAndThe200FollowsItsEnd) {
+    // The host addresses' source holds every media session's gathering while `held` is set.
+    std::atomic<bool> held{true};
+    const ScopedHostAddresses hosts([&](sipua::sock_address out[2]) {
+        return held ? -1 : ScopedHostAddresses::loopback(out);
+    });
+    register_line();
+    auto sipp = caller("caller_answered.xml");
+    const uint32_t call = expect_event(sipua::SIP_EVENT_INCOMING);
+    ASSERT_NE(call, 0u) << sipp->output();
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(api.answer(call));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 50ms) << "the caller's thread is not held";
+    EXPECT_FALSE(pump([&] { return !sipp->received("SIP/2.0 200").empty(); }, 500ms)) << "not yet gathered";
+    held = false;
+    EXPECT_EQ(expect_event(sipua::SIP_EVENT_CONNECTED), call) << sipp->trace();
+    EXPECT_TRUE(has(sipp->received("SIP/2.0 200").at(0), "c=IN IP4 127.0.0.1"));
+    EXPECT_EQ(expect_event(sipua::SIP_EVENT_CLOSED), call);
+    EXPECT_TRUE(api.hangup(call));
+    EXPECT_EQ(sipp->wait_exit(3000ms), 0) << sipp->output();
 }
 
 }  // namespace

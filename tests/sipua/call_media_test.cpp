@@ -2,6 +2,9 @@
 // media port goes back to the sender, so the audio our call sends must come back to it.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "sipua/media_sample.h"
 #include "sipua/rtp_queues.h"
 #include "sipua/rtp_session.h"
+#include "sipua/rtp_session_impl.h"
 #include "voip_registrar.h"
 
 namespace {
@@ -72,6 +76,43 @@ TEST_F(SipCallMedia, TheAudioWeSendComesBackFromTheEcho) {
     })) << received.size()
         << " of " << sent.size() << " bytes came back";
     EXPECT_EQ(received, sent);
+    EXPECT_TRUE(api.hangup(call));
+    EXPECT_TRUE(pump([&] { return sipp.wait_exit(1ms) == 0; })) << sipp.output();
+}
+
+TEST_F(SipCallMedia, A183WithADescriptionStartsEarlyMediaThatIsReceived) {
+    peers::sipp_peer sipp(scenario("callee_early_media.xml"), "", {"-m", "2"});
+    ASSERT_TRUE(sipp.started());
+    const sipua::sip_account account{"alice", "s3cret", 0, 0, "127.0.0.1", sipp.port(), 60};
+    const uint32_t line = api.register_account(&account);
+    sipua::sip_event event{};
+    ASSERT_TRUE(next_event(event) && event.kind == sipua::SIP_EVENT_REGISTERED) << sipp.output();
+    const uint32_t call = api.dial(line, "100", 1);
+    ASSERT_TRUE(next_event(event) && event.kind == sipua::SIP_EVENT_RINGING) << sipp.trace();
+    auto* media = dynamic_cast<sipua::rtp_session_impl*>(api.get_stream_stats(call));
+    ASSERT_NE(media, nullptr);
+
+    // PCMU frames from the address the 183 described, while the call still rings.
+    const int handle = socket(AF_INET, SOCK_DGRAM, 0);
+    const sipua::sock_address to = sipua::sock_address::loopback(false, media->port());
+    size_t frames = 0;
+    for (uint16_t sequence = 1; sequence <= 20 && frames == 0; ++sequence) {
+        std::vector<uint8_t> packet = {0x80, 0x00, uint8_t(sequence >> 8), uint8_t(sequence), 0, 0,
+                                       uint8_t(sequence >> 8), uint8_t(sequence), 0x12, 0x34, 0x56, 0x78};
+        packet.resize(12 + 160, 0xFF);
+        sendto(handle, packet.data(), packet.size(), 0, &to.any, sizeof to.v4);
+        pump([&] { return false; }, 20ms);
+        while (sipua::if_media_sample* got = media->audio_reader()->pop()) {
+            ++frames;
+            got->release();
+        }
+    }
+    close(handle);
+    EXPECT_GT(frames, 0u) << "early media is received before the answer";
+    EXPECT_EQ(end_reason(api, call), 0);
+    // sipp answers 1.5 s of real time later.
+    ASSERT_TRUE(pump([&] { return api.get_event(&event, 0); }, 20000ms)) << sipp.trace();
+    EXPECT_EQ(event.kind, sipua::SIP_EVENT_CONNECTED) << "the answer follows";
     EXPECT_TRUE(api.hangup(call));
     EXPECT_TRUE(pump([&] { return sipp.wait_exit(1ms) == 0; })) << sipp.output();
 }

@@ -41,6 +41,8 @@ protected:
         EXPECT_EQ(sipp.wait_exit(3000ms), 0) << sipp.output();
     }
 
+    void transfer_case(const char* scenario, bool accepted);
+
     const std::vector<std::string> two_runs = {"-m", "2"};
 };
 
@@ -144,6 +146,50 @@ TEST_F(SipCallOut, A181IsNoEndAndTheLaterAnswerConnects) {
     EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CONNECTED) << sipp.output();
     EXPECT_EQ(end_reason(handle), 0);
     hang_up_and_finish(handle, sipp);
+}
+
+// A transfer of the connected call to carol: the REFER in the dialog; then, by the scenario, the
+// transferee's acceptance and its own BYE, or its refusal and our resuming re-INVITE.
+void SipCallOut::transfer_case(const char* name, bool accepted) {
+    peers::sipp_peer sipp(scenario(name), "", two_runs);
+    const uint32_t handle = call(sipp);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_RINGING) << sipp.output();
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CONNECTED);
+    EXPECT_TRUE(api.transfer(handle, nullptr)) << "a null target does nothing";
+    EXPECT_TRUE(api.transfer(handle, "sip:carol@example.org"));
+    ASSERT_TRUE(pump([&] { return sipp.received("REFER").size() == 1; })) << sipp.trace();
+    const std::string refer = sipp.received("REFER")[0];
+    EXPECT_TRUE(has(refer, "REFER sip:100@127.0.0.1:" + std::to_string(sipp.port()) + " SIP/2.0"));
+    EXPECT_TRUE(has(refer, "CSeq: 2 REFER"));
+    EXPECT_TRUE(has(refer, "Refer-To: \"\"<sip:carol@example.org>")) << refer;
+    EXPECT_TRUE(has(refer, "Referred-By: \"alice\"<sip:alice@")) << refer;
+    EXPECT_TRUE(has(refer, ";tag=callee")) << "in the dialog";
+    if (accepted) {
+        // The transferee ends the call itself; this side reports nothing more.
+        ASSERT_TRUE(pump([&] { return !sipp.received("SIP/2.0 200").empty(); })) << sipp.trace();
+        EXPECT_EQ(next_kind(500ms), -1);
+        EXPECT_EQ(end_reason(handle), 0);
+        EXPECT_EQ(sipp.received("INVITE").size(), 1u) << "no resuming re-INVITE";
+    } else {
+        EXPECT_EQ(next_kind(), sipua::SIP_EVENT_TRANSFER_FAILED) << sipp.trace();
+        EXPECT_EQ(next_kind(), sipua::SIP_EVENT_MEDIA_CHANGED) << sipp.trace();
+        const auto invites = sipp.received("INVITE");
+        ASSERT_EQ(invites.size(), 2u) << sipp.trace();
+        EXPECT_TRUE(has(invites[1], "CSeq: 3 INVITE"));
+        EXPECT_TRUE(has(invites[1], "a=sendrecv")) << "resumed, not held: " << invites[1];
+        EXPECT_FALSE(api.get_session_flag(handle));
+    }
+    hang_up_and_finish(handle, sipp);
+    EXPECT_FALSE(api.transfer(handle, "carol")) << "a call that is gone";
+}
+
+TEST_F(SipCallOut, AnAcceptedTransferEndsTheCallHere) {
+    transfer_case("callee_refer_accepted.xml", true);
+}
+
+TEST_F(SipCallOut, ARefusedTransferIsReportedAndTheCallResumed) {
+    transfer_case("callee_refer_refused.xml", false);
 }
 
 }  // namespace

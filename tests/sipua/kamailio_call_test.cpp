@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
 
 #include "call_test_support.h"
 #include "sipua/media_sample.h"
@@ -9,6 +12,9 @@
 #include "sipua/rtp_session.h"
 #include "sipua/sip_api_impl.h"
 #include "temp_folder.h"
+#include "relay_server.h"
+#include "scoped_host_addresses.h"
+#include "sipua/rtp_session_impl.h"
 #include "voip_registrar.h"
 #include "wait_for.h"
 
@@ -139,6 +145,51 @@ TEST_F(SipKamailioCall, ACallToNobodyRegisteredFails) {
     EXPECT_EQ(alice.expect_event(sipua::SIP_EVENT_CLOSED), out) << registrar.output();
     EXPECT_EQ(alice.end_reason(out), 1) << "kamailio's 404";
     EXPECT_TRUE(alice.api.hangup(out));
+}
+
+// Both agents relay their audio through Debian's coturn (relaying from 127.0.0.3, the hosts on
+// 127.0.0.1) under route policy 2: the frames alice sends reach bob through the relay.
+TEST_F(SipKamailioCall, WithPolicyTwoTheAudioGoesThroughTheRelay) {
+    devservice::RelayServer relay;
+    std::string error;
+    ASSERT_TRUE(relay.start(0, folder_ / "relay", {{"alice", "a"}, {"bob", "b"}}, error, "127.0.0.3")) << error;
+    const ScopedHostAddresses hosts(ScopedHostAddresses::loopback);
+    for (auto [agent, user, password] : {std::tuple{&alice, "alice", "a"}, std::tuple{&bob, "bob", "b"}}) {
+        auto* config = static_cast<sipua::if_sip_config*>(agent->api.query(sipua::sip_config_query_id));
+        ASSERT_NE(config, nullptr);
+        const sipua::sip_relay_config settings{"127.0.0.1", relay.port(), user, password, 3, 2};
+        config->set_turn_server(&settings);
+    }
+    uint32_t out = 0;
+    uint32_t in = 0;
+    connect(out, in);
+    auto* sending = dynamic_cast<sipua::rtp_session_impl*>(alice.api.get_stream_stats(out));
+    sipua::if_rtp_session* receiving = bob.api.get_stream_stats(in);
+    ASSERT_NE(sending, nullptr);
+    ASSERT_NE(receiving, nullptr);
+    EXPECT_TRUE(wait_for([&] { return sending->media_started(); }));
+    EXPECT_EQ(sending->selected_audio_path().port(), relay.port()) << "alice sends to her relay";
+
+    sipua::media_format format{};
+    sipua::format_buffer buffer{&format, sizeof format};
+    ASSERT_TRUE(sending->audio_writer()->get_format(buffer));
+    size_t received = 0;
+    for (uint64_t i = 0; i < 200 && received < 20; ++i) {
+        sipua::media_sample* sample = sipua::media_sample::create(
+            sipua::media_kind::audio, format, std::vector<uint8_t>(160, uint8_t(i)).data(), 160, i * 160, 0);
+        sending->audio_writer()->push(sample);
+        sample->release();
+        std::this_thread::sleep_for(10ms);
+        while (sipua::if_media_sample* got = receiving->audio_reader()->pop()) {
+            ++received;
+            got->release();
+        }
+    }
+    EXPECT_GE(received, 20u) << relay.log();
+    EXPECT_NE(relay.log().find("ALLOCATE processed, success"), std::string::npos);
+    EXPECT_TRUE(alice.api.hangup(out));
+    EXPECT_EQ(bob.expect_event(sipua::SIP_EVENT_CLOSED), in);
+    EXPECT_TRUE(bob.api.hangup(in));
 }
 
 }  // namespace

@@ -51,6 +51,10 @@ TEST(SipMessage, StartLinesGiveKindMethodCodeAndReason) {
          "Ringing"},
         {"SIP/2.0 200 OK\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nCSeq: 7 REGISTER\r\n\r\n", true, 2, 1, 200,
          "OK"},
+        // The answer to our REFER is known; a REFER request is not (no call takes one).
+        {"SIP/2.0 202 Accepted\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nCSeq: 2 REFER\r\n\r\n", true, 2, 4, 202,
+         "Accepted"},
+        {"REFER sip:h SIP/2.0\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\n\r\n", false, 1, 0, 0, ""},
         {"SIP/2.0 abc\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\nCSeq: 1 INVITE\r\n\r\n", false, 2, 0, 0, ""},
         {"OPTIONS sip:h SIP/2.0\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\n\r\n", true, 1, 6, 0, ""},
         {"ACK sip:h SIP/2.0\r\nFrom: <sip:a@h>\r\nTo: <sip:b@h>\r\n\r\n", true, 3, 7, 0, ""},

@@ -130,6 +130,55 @@ TEST_F(RtpSession, PathsAreCheckedAndSelectedThenAudioAndDigitsReachTheFarEnd) {
     EXPECT_TRUE(std::is_sorted(received.begin(), received.end()));
 }
 
+TEST_F(RtpSession, AVideoCallOfferingQelAvsCarriesWholeFramesOverTheReliableLine) {
+    offerer.set_media(true, true);
+    answerer.set_media(true, true);
+    ASSERT_EQ(offerer.gather(), 1);
+    const sip_media_pair& offer = offerer.build_local_description();
+    ASSERT_NE(offer.video, nullptr);
+    ASSERT_GT(offer.video->format_count(), 0u);
+    EXPECT_STREQ(offer.video->format_at(0).name.c_str(), "QEL-AVS") << "first in the video line";
+    EXPECT_EQ(offer.video->format_at(0).payload_type, 122u);
+    ASSERT_TRUE(answerer.set_remote_description(offer));
+    ASSERT_EQ(answerer.gather(), 1);
+    ASSERT_TRUE(offerer.set_remote_description(answerer.build_local_description()));
+    ASSERT_TRUE(offerer.start(rtp_start_receive | rtp_start_checks | rtp_start_controlling));
+    ASSERT_TRUE(answerer.start(rtp_start_receive | rtp_start_checks));
+    ASSERT_TRUE(wait_for([&] { return offerer.media_started() && answerer.media_started(); }, 5000ms));
+    EXPECT_TRUE(offerer.avs_mode());
+    EXPECT_TRUE(answerer.avs_mode());
+
+    media_format format{};
+    format_buffer buffer{&format, sizeof format};
+    ASSERT_TRUE(offerer.video_writer()->get_format(buffer));
+    EXPECT_EQ(format.codec_id, 0x48323634u) << "the capture is asked for H.264";
+    std::vector<std::vector<uint8_t>> sent, got;
+    for (size_t size : {300u, 4000u, 9000u, 60000u, 1200u}) {
+        std::vector<uint8_t> frame(size);
+        for (size_t i = 0; i < size; ++i) frame[i] = uint8_t(i * 13 + size);
+        sent.push_back(frame);
+        media_sample* sample = media_sample::create(media_kind::video, format, frame.data(), uint32_t(size), 0, 0);
+        while (!offerer.video_writer()->push(sample)) offerer.video_writer()->wait(20);
+        sample->release();
+    }
+    EXPECT_TRUE(wait_for([&] {
+        while (if_media_sample* sample = answerer.video_reader()->pop()) {
+            got.emplace_back(sample->data(), sample->data() + sample->size());
+            sample->release();
+        }
+        return got.size() >= sent.size();
+    }, 5000ms));
+    EXPECT_EQ(got, sent);
+    auto* stats = static_cast<if_rtp_stat*>(offerer.query(rtp_stat_query_id));
+    ASSERT_NE(stats, nullptr);
+    utcp_line_stats line{};
+    EXPECT_TRUE(wait_for([&] { return stats->get_line_stats(&line) && line.window > 0; }, 2000ms))
+        << "the line's figures are published";
+    rtp_stat_info info{};
+    EXPECT_TRUE(stats->get_stat_info(&info));
+    EXPECT_FALSE(stats->get_line_stats(nullptr));
+}
+
 TEST_F(RtpSession, StartFlagOneReceivesButSendsNothing) {
     join(rtp_start_receive, rtp_start_receive);
     std::this_thread::sleep_for(100ms);

@@ -20,22 +20,25 @@ int hookOp(int sqliteOp) {
     }
 }
 
-// Runs one call of the hook object; what it throws is logged with the call's own pieces.
+// Runs one call of the hook object; what it throws is logged with the call's own pieces. The
+// hooks run for every row written: nothing is built for the log unless a call failed.
 template <class Call, class Describe>
 void guarded(const char* function, Call call, Describe describe) {
-    std::ostringstream failure;
+    const auto report = [&](const std::string& what) {
+        std::ostringstream failure;
+        failure << what;
+        describe(failure);
+        PARLO_LOG_AS(log::error, log::qualifiedFunctionName(function)) << failure.str();
+    };
     try {
         call();
-        return;
     } catch (const SqlException& e) {
-        failure << "errcode=" << e.getCode() << ", message=" << e.getMessage() << ", ";
+        report("errcode=" + std::to_string(e.getCode()) + ", message=" + e.getMessage() + ", ");
     } catch (const std::exception& e) {
-        failure << "exception. " << e.what() << ", ";
+        report(std::string("exception. ") + e.what() + ", ");
     } catch (...) {
-        failure << "unknown exception. ";
+        report("unknown exception. ");
     }
-    describe(failure);
-    PARLO_LOG_AS(log::error, log::qualifiedFunctionName(function)) << failure.str();
 }
 
 }  // namespace

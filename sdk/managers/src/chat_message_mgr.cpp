@@ -83,7 +83,7 @@ bool ChatMessageMgr::removeRecalledMessage(const proto::MsgPayload& recall, std:
 }
 
 bool ChatMessageMgr::mayStoreUnderItsId(const proto::MsgPayload& payload) {
-    const auto stored = messages().queryMessage(payload.msg_id());
+    const auto stored = messages().findMessage(payload.msg_id());
     return !stored || !heldByAnotherSession(*stored, payload, "message id of another session, not stored.");
 }
 

@@ -34,6 +34,14 @@ bool joinsWriteBatch(const NetConnector::RawPackBody& pack) {
     return pack.cmd == proto::CID_SendMsg;
 }
 
+// A burst's replies come a few microseconds apart, while a commit waits for the disk for
+// milliseconds: an open batch waits this long for more before it commits, so a burst commits a
+// few times rather than once per round of the receive thread. Each send's handler has heard of
+// its success already; only the commit waits. A batch is committed once it is this old, so the
+// store is not held from the other threads for long.
+constexpr std::chrono::milliseconds kWriteBatchLinger{1};
+constexpr std::chrono::milliseconds kWriteBatchLongest{50};
+
 }  // namespace
 
 NetReceiver::~NetReceiver() {
@@ -136,11 +144,26 @@ void NetReceiver::forEachReplyPack(const NetConnector::RawPackList& packs,
     }
 }
 
+bool NetReceiver::moreForWriteBatch(std::unique_lock<std::mutex>& lock,
+                                   std::chrono::steady_clock::time_point opened) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - opened >= kWriteBatchLongest) return false;
+    signal_.wait_for(lock, kWriteBatchLinger, [this] { return !pending_.empty() || !running_; });
+    return running_ && !pending_.empty();
+}
+
 void NetReceiver::receiveProcess() {
+    std::shared_ptr<void> writeBatch;
+    std::chrono::steady_clock::time_point batchOpened;
     for (;;) {
         NetConnector::RawPackList batch;
         {
             std::unique_lock lock(mutex_);
+            if (writeBatch && !moreForWriteBatch(lock, batchOpened)) {
+                lock.unlock();
+                writeBatch.reset();
+                lock.lock();
+            }
             const auto limit = manager::engineTimings().receiveWait;
             const auto deadline = winport::clock().steady_now() + limit;
             while (pending_.empty() && running_) {
@@ -148,12 +171,17 @@ void NetReceiver::receiveProcess() {
                 if (now >= deadline) break;
                 signal_.wait_for(lock, std::min<std::chrono::nanoseconds>(deadline - now, limit));
             }
-            if (!running_) return;
+            if (!running_) {
+                lock.unlock();
+                writeBatch.reset();
+                return;
+            }
             if (pending_.empty()) continue;
             batch.swap(pending_);
         }
         try {
-            onReceive(batch);
+            if (!writeBatch) batchOpened = std::chrono::steady_clock::now();
+            onReceive(batch, writeBatch);
         } catch (const std::exception& e) {
             PARLO_LOGE << "std::exception " << e.what();
         } catch (...) {
@@ -163,11 +191,15 @@ void NetReceiver::receiveProcess() {
 }
 
 void NetReceiver::onReceive(const NetConnector::RawPackList& packs) {
+    std::shared_ptr<void> writeBatch;
+    onReceive(packs, writeBatch);
+}
+
+void NetReceiver::onReceive(const NetConnector::RawPackList& packs, std::shared_ptr<void>& writeBatch) {
     NetConnector::RawPackList notices;
     MessageList messages;
     // Send replies in a row share one write of the store: a burst commits once per batch, not
     // once per reply, and keeps pace with the service.
-    std::shared_ptr<void> writeBatch;
     int index = 0;
     for (const auto& pack : packs) {
         ++index;
@@ -186,7 +218,7 @@ void NetReceiver::onReceive(const NetConnector::RawPackList& packs) {
             notices.push_back(pack);
         }
     }
-    writeBatch.reset();
+    if (!notices.empty() || !messages.empty()) writeBatch.reset();
     for (const auto& notice : notices) onReceivedNotifyPack(notice);
     if (messages.empty()) return;
     if (!connectionServices().saveReceivedMessages(messages)) PARLO_LOGE << "saveReceivedMessages failed. ";

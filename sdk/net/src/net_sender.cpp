@@ -96,7 +96,7 @@ bool NetSender::writeNow(const PackPtr& pack) {
 }
 
 void NetSender::handBack(const PackPtr& pack) {
-    if (pack->getState() == PACK_STATE_ENCODING) pack->setState(PACK_STATE_WAITING);
+    manager::sessionPackMgr.handBack(pack);
     packConnection().wakeProcessing();
 }
 

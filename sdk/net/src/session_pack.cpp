@@ -12,15 +12,6 @@
 #include "winport/clock.h"
 
 namespace parlo::network {
-namespace {
-
-std::uint64_t steadyNanoseconds() {
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(winport::clock().steady_now().time_since_epoch())
-            .count());
-}
-
-}  // namespace
 
 std::string commandName(std::uint32_t cmdid) {
     if (cmdid <= 0x7fffffffu && proto::CommandId_IsValid(static_cast<int>(cmdid)))
@@ -30,11 +21,26 @@ std::string commandName(std::uint32_t cmdid) {
 
 SessionPack::SessionPack(std::shared_ptr<void> owner)
     : recvDeadline_(
-          steadyNanoseconds() +
+          steadyNow() +
           static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                          std::chrono::milliseconds(manager::configMgr.getRequestTimeout()))
                                          .count())),
       owner_(std::move(owner)) {}
+
+std::uint64_t SessionPack::steadyNow() {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(winport::clock().steady_now().time_since_epoch())
+            .count());
+}
+
+void SessionPack::setCancel(bool cancelled) {
+    cancelled_ = cancelled;
+    if (cancelled) tellEnded();
+}
+
+void SessionPack::tellEnded() {
+    if (PackEndListener* listener = endListener_) listener->packEnded(reqid_);
+}
 
 void SessionPack::createReqid() {
     reqid_ = common::Utils::nextRequestId();
@@ -115,7 +121,7 @@ void SessionPack::release() {
 }
 
 bool SessionPack::isRecvTimeout() const {
-    if (steadyNanoseconds() < recvDeadline_) return false;
+    if (steadyNow() < recvDeadline_) return false;
     const std::uint64_t arrived = arrivedAt_;
     if (arrived != 0 && arrived < recvDeadline_) return false;
     PARLO_LOGE << "pack timeout. reqid: " << reqid_;
@@ -124,7 +130,7 @@ bool SessionPack::isRecvTimeout() const {
 
 void SessionPack::markArrived() {
     std::uint64_t unset = 0;
-    arrivedAt_.compare_exchange_strong(unset, std::max<std::uint64_t>(1, steadyNanoseconds()));
+    arrivedAt_.compare_exchange_strong(unset, std::max<std::uint64_t>(1, steadyNow()));
 }
 
 bool SessionPack::arrivedLate() const {
@@ -216,6 +222,7 @@ void SessionPack::onCompleted(int result) {
                                                                         started)
                       .count()
                << " ms, reqid: " << reqid_;
+    tellEnded();
 }
 
 }  // namespace parlo::network

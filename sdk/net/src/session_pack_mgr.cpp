@@ -23,6 +23,10 @@ void completeEach(const SessionPackMgr::PackList& packs, int result) {
     for (const auto& pack : packs) pack->onCompleted(result);
 }
 
+bool waitsToBeWritten(const network::SessionPack& pack) {
+    return pack.getState() == PACK_STATE_WAITING && !pack.isCancel();
+}
+
 }  // namespace
 
 void SessionPackMgr::pushBack(const PackPtr& pack) {
@@ -50,39 +54,76 @@ bool SessionPackMgr::insert(const PackPtr& pack, Place place) {
 
 SessionPackMgr::Insertion SessionPackMgr::insertLocked(const PackPtr& pack, Place place, PackList& finished) {
     const std::uint32_t reqid = pack->getReqid();
-    auto& list = packs_.pairs();
-    bool refused = false;
-    bool waitingAhead = false;
-    for (auto it = list.begin(); it != list.end();) {
-        const PackPtr& queued = it->second;
-        // Completed packs go now rather than at the next sweep: requests written by their own
-        // threads keep coming between passes, and the walks over the queue stay short. A
-        // request re-issued from its own completion reuses its id: its finished pack gives
-        // way too. A live pack keeps its id.
-        if (queued->isCompleted()) {
-            finished.push_back(queued);
-            it = list.erase(it);
-            continue;
+    if (const auto held = byReqid_.find(reqid); held != byReqid_.end()) {
+        // A request re-issued from its own completion reuses its id: its finished pack gives
+        // way. A live pack keeps its id.
+        if (!held->second->pack->isCompleted()) {
+            PARLO_LOGE << "cmdid: " << pack->cmdid << ", session id: " << reqid << " is exist in list.";
+            return Insertion::refused;
         }
-        if (it->first == reqid) refused = true;
-        waitingAhead = waitingAhead || (queued->getState() == PACK_STATE_WAITING && !queued->isCancel());
-        ++it;
-    }
-    if (refused) {
-        PARLO_LOGE << "cmdid: " << pack->cmdid << ", session id: " << reqid << " is exist in list.";
-        return Insertion::refused;
+        finished.push_back(held->second->pack);
+        eraseLocked(held->second);
     }
     // The sender writes what waits in queue order: the caller may only go first when nothing
     // waits ahead.
-    const bool claimed = place == Place::backClaimed && !waitingAhead &&
+    const bool claimed = place == Place::backClaimed && !waitingAheadLocked() &&
                          pack->claimState(PACK_STATE_ENCODING, PACK_STATE_ENCODING);
-    if (place == Place::front)
-        list.emplace_front(reqid, pack);
-    else
-        list.emplace_back(reqid, pack);
+    const Ticket ticket{reqid, ++nextSerial_};
+    const auto queued = queue_.insert(place == Place::front ? queue_.begin() : queue_.end(),
+                                      Queued{reqid, ticket.serial, pack});
+    byReqid_[reqid] = queued;
+    if (!claimed) {
+        if (place == Place::front)
+            unsent_.push_front(ticket);
+        else
+            unsent_.push_back(ticket);
+    }
+    hookDue_.push_back(ticket);
+    nextDeadline_ = std::min(nextDeadline_, pack->recvDeadline());
+    pack->setEndListener(this);
+    // One that ended or was cancelled before it was queued had no listener to tell.
+    if (pack->isCompleted() || pack->isCancel()) packEnded(reqid);
     if (claimed) return Insertion::claimed;
     network::packConnection().wakeProcessing();
     return Insertion::queued;
+}
+
+void SessionPackMgr::eraseLocked(Queue::iterator queued) {
+    queued->pack->setEndListener(nullptr);
+    byReqid_.erase(queued->reqid);
+    queue_.erase(queued);
+}
+
+SessionPackMgr::PackPtr SessionPackMgr::queuedPack(const Ticket& ticket) const {
+    const auto found = byReqid_.find(ticket.reqid);
+    if (found == byReqid_.end() || found->second->serial != ticket.serial) return nullptr;
+    return found->second->pack;
+}
+
+bool SessionPackMgr::waitingAheadLocked() {
+    while (!unsent_.empty()) {
+        const PackPtr pack = queuedPack(unsent_.front());
+        // A pack leaves the waiting state only by being written, failing or answered; whatever
+        // makes it wait again lists the waiting packs anew.
+        if (pack && waitsToBeWritten(*pack)) return true;
+        unsent_.pop_front();
+    }
+    return false;
+}
+
+void SessionPackMgr::rebuildUnsentLocked() {
+    unsent_.clear();
+    for (const Queued& queued : queue_)
+        if (waitsToBeWritten(*queued.pack)) unsent_.push_back({queued.reqid, queued.serial});
+}
+
+void SessionPackMgr::handBack(const PackPtr& pack) {
+    std::lock_guard lock(mutex_);
+    if (pack->getState() == PACK_STATE_ENCODING) pack->setState(PACK_STATE_WAITING);
+    rebuildUnsentLocked();
+    const auto found = byReqid_.find(pack->getReqid());
+    if (found != byReqid_.end() && found->second->pack == pack)
+        hookDue_.push_back({found->second->reqid, found->second->serial});
 }
 
 bool SessionPackMgr::putHeadUnlessHeld(const PackPtr& pack, std::uint32_t& heldReqid,
@@ -92,9 +133,9 @@ bool SessionPackMgr::putHeadUnlessHeld(const PackPtr& pack, std::uint32_t& heldR
     {
         std::lock_guard lock(mutex_);
         // A finished pack waiting to leave the queue is no longer held: its request has answered.
-        for (const auto& [key, held] : packs_.pairs()) {
-            if (held->cmdid == pack->cmdid && !held->isCompleted()) {
-                heldReqid = key;
+        for (const Queued& held : queue_) {
+            if (held.pack->cmdid == pack->cmdid && !held.pack->isCompleted()) {
+                heldReqid = held.reqid;
                 return false;
             }
         }
@@ -108,9 +149,9 @@ bool SessionPackMgr::putHeadUnlessHeld(const PackPtr& pack, std::uint32_t& heldR
 bool SessionPackMgr::findPackByCmd(std::uint32_t cmdid, std::uint32_t& reqid) {
     std::lock_guard lock(mutex_);
     // A completed pack only waits for the next sweep: its answer is gone, so it is no longer queued.
-    for (const auto& [key, pack] : packs_.pairs()) {
-        if (pack->cmdid == cmdid && !pack->isCompleted()) {
-            reqid = key;
+    for (const Queued& queued : queue_) {
+        if (queued.pack->cmdid == cmdid && !queued.pack->isCompleted()) {
+            reqid = queued.reqid;
             return true;
         }
     }
@@ -120,89 +161,113 @@ bool SessionPackMgr::findPackByCmd(std::uint32_t cmdid, std::uint32_t& reqid) {
 
 SessionPackMgr::PackPtr SessionPackMgr::findPackByReqid(std::uint32_t reqid) {
     std::lock_guard lock(mutex_);
-    for (const auto& [key, pack] : packs_.pairs())
-        if (key == reqid) return pack;
-    return nullptr;
+    const auto found = byReqid_.find(reqid);
+    return found == byReqid_.end() ? nullptr : found->second->pack;
 }
 
 void SessionPackMgr::removePack(std::uint32_t reqid) {
     PackPtr removed;  // let go after the lock: it may hold the last reference to its request
     std::lock_guard lock(mutex_);
-    auto& list = packs_.pairs();
-    const auto found =
-        std::find_if(list.begin(), list.end(), [reqid](const auto& pair) { return pair.first == reqid; });
-    if (found == list.end()) return;
-    removed = std::move(found->second);
-    list.erase(found);
+    const auto found = byReqid_.find(reqid);
+    if (found == byReqid_.end()) return;
+    removed = found->second->pack;
+    eraseLocked(found->second);
 }
 
 SessionPackMgr::PackList SessionPackMgr::getNotSendedList() {
     PackList waiting;
+    PackPtr login;
     std::lock_guard lock(mutex_);
-    for (const auto& [key, pack] : packs_.pairs()) {
-        if (pack->getState() != PACK_STATE_WAITING || pack->isCancel()) continue;
-        if (pack->cmdid == proto::CID_Login) return {pack};
-        waiting.push_back(pack);
+    std::deque<Ticket> stillWaiting;
+    for (const Ticket& ticket : unsent_) {
+        const PackPtr pack = queuedPack(ticket);
+        if (!pack || !waitsToBeWritten(*pack)) continue;
+        stillWaiting.push_back(ticket);
+        if (pack->cmdid == proto::CID_Login) {
+            if (!login) login = pack;
+        } else {
+            waiting.push_back(pack);
+        }
     }
+    unsent_.swap(stillWaiting);
+    if (login) return {login};
     return waiting;
 }
 
 void SessionPackMgr::markAllToNotSended(std::uint32_t connectMode) {
     std::lock_guard lock(mutex_);
-    for (const auto& [key, pack] : packs_.pairs())
-        if (pack->getState() < PACK_STATE_ANSWERED && pack->getConnectMode() == connectMode)
-            pack->setState(PACK_STATE_WAITING);
+    for (const Queued& queued : queue_)
+        if (queued.pack->getState() < PACK_STATE_ANSWERED && queued.pack->getConnectMode() == connectMode)
+            queued.pack->setState(PACK_STATE_WAITING);
+    rebuildUnsentLocked();
 }
 
 void SessionPackMgr::cancelAllPacket() {
     std::lock_guard lock(mutex_);
-    for (const auto& [key, pack] : packs_.pairs())
-        if (pack->getState() < PACK_STATE_DONE) pack->setCancel(true);
-}
-
-SessionPackMgr::PackList SessionPackMgr::snapshot() {
-    PackList all;
-    std::lock_guard lock(mutex_);
-    for (const auto& [key, pack] : packs_.pairs()) all.push_back(pack);
-    return all;
+    for (const Queued& queued : queue_)
+        if (queued.pack->getState() < PACK_STATE_DONE) queued.pack->setCancel(true);
 }
 
 void SessionPackMgr::checkBeforeSend() {
-    for (const auto& pack : snapshot()) pack->beforeSend();
+    std::vector<PackPtr> due;
+    {
+        std::lock_guard lock(mutex_);
+        for (const Ticket& ticket : hookDue_)
+            if (PackPtr pack = queuedPack(ticket)) due.push_back(std::move(pack));
+        hookDue_.clear();
+    }
+    // Outside the lock: a hook may queue another pack.
+    for (const auto& pack : due) pack->beforeSend();
 }
 
 void SessionPackMgr::checkRecvTimeout() {
     PackList expired;
     {
         std::lock_guard lock(mutex_);
-        for (const auto& [key, pack] : packs_.pairs())
-            if (!pack->isCompleted() && pack->getState() < PACK_STATE_ANSWERED && pack->isRecvTimeout() &&
-                pack->claimState(PACK_STATE_ANSWERED, PACK_STATE_FAILED))
+        if (network::SessionPack::steadyNow() < nextDeadline_) return;
+        std::uint64_t next = std::numeric_limits<std::uint64_t>::max();
+        for (const Queued& queued : queue_) {
+            const PackPtr& pack = queued.pack;
+            if (pack->isCompleted() || pack->getState() >= PACK_STATE_ANSWERED) continue;
+            if (pack->isRecvTimeout() && pack->claimState(PACK_STATE_ANSWERED, PACK_STATE_FAILED))
                 expired.push_back(pack);
+            else
+                next = std::min(next, pack->recvDeadline());
+        }
+        nextDeadline_ = next;
     }
     completeEach(expired, network::PACK_RESULT_TIMEOUT);
 }
 
+void SessionPackMgr::packEnded(std::uint32_t reqid) {
+    std::lock_guard lock(endedMutex_);
+    ended_.push_back(reqid);
+}
+
 void SessionPackMgr::removeFinished() {
+    std::vector<std::uint32_t> ended;
+    {
+        std::lock_guard lock(endedMutex_);
+        ended.swap(ended_);
+    }
     PackList cancelled;
     PackList finished;  // let go after the lock, like the cancelled ones
     {
         std::lock_guard lock(mutex_);
-        auto& list = packs_.pairs();
-        for (auto it = list.begin(); it != list.end();) {
-            const PackPtr& pack = it->second;
-            // A pack being answered is left to the reply, which completes it; it leaves with
-            // the next sweep.
+        for (const std::uint32_t reqid : ended) {
+            const auto found = byReqid_.find(reqid);
+            if (found == byReqid_.end()) continue;
+            const PackPtr pack = found->second->pack;
+            // A pack being answered is left to the reply, which completes it; it leaves once
+            // that has ended it.
             if (pack->isCancel() && !pack->isCompleted() &&
                 pack->claimState(PACK_STATE_ANSWERED, PACK_STATE_FAILED))
                 cancelled.push_back(pack);
             else if (pack->isCompleted())
                 finished.push_back(pack);
-            else {
-                ++it;
+            else
                 continue;
-            }
-            it = list.erase(it);
+            eraseLocked(found->second);
         }
     }
     completeEach(cancelled, network::PACK_RESULT_CANCELLED);
@@ -210,7 +275,7 @@ void SessionPackMgr::removeFinished() {
 
 bool SessionPackMgr::isEmpty() {
     std::lock_guard lock(mutex_);
-    return packs_.pairs().empty();
+    return queue_.empty();
 }
 
 }  // namespace parlo::manager

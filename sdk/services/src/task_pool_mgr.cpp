@@ -92,12 +92,33 @@ std::uint32_t TaskPoolMgr::startTask(std::uint32_t reqid, Task task) {
     if (refuses()) return 0;
     joinLeftWorkers();
     startWorker(reqid);
-    {
-        std::lock_guard lock(taskMutex_);
-        tasks_.push_back(std::make_shared<TaskParam>(TaskParam{reqid, std::move(task)}));
-    }
-    taskCondition_.notify_one();
+    std::lock_guard lock(taskMutex_);
+    tasks_.push_back(std::make_shared<TaskParam>(TaskParam{reqid, std::move(task)}));
+    wakeWorkerLocked();
     return reqid;
+}
+
+void TaskPoolMgr::wakeWorkerLocked() {
+    // One wake-up at a time: the woken worker wakes the next when it leaves tasks queued behind
+    // the one it takes. A burst of tasks thus wakes workers as fast as they come, and the caller
+    // queueing them does not pay a wake-up for each.
+    if (sleepingWorkers_ == 0 || wakingWorkers_ != 0) return;
+    ++wakingWorkers_;
+    taskCondition_.notify_one();
+}
+
+void TaskPoolMgr::waitForTask(std::unique_lock<std::mutex>& lock) {
+    const auto limit = engineTimings().poolWait;
+    const auto deadline = now() + limit;
+    while (isRunning_ && tasks_.empty()) {
+        const auto current = now();
+        if (current >= deadline) return;
+        ++sleepingWorkers_;
+        taskCondition_.wait_for(lock, std::min<std::chrono::nanoseconds>(deadline - current, limit));
+        --sleepingWorkers_;
+        // Whatever woke this worker, a wake-up is no longer on its way to a sleeping one.
+        if (wakingWorkers_ != 0) --wakingWorkers_;
+    }
 }
 
 void TaskPoolMgr::startWorker(std::uint32_t reqid) {
@@ -142,8 +163,7 @@ void TaskPoolMgr::processPool(std::uint32_t threadIndex) {
         std::shared_ptr<TaskParam> param;
         {
             std::unique_lock taskLock(taskMutex_);
-            waitUpTo(taskCondition_, taskLock, engineTimings().poolWait,
-                     [this] { return isRunning_ && tasks_.empty(); });
+            waitForTask(taskLock);
             if (!isRunning_) break;
             if (now() >= idleDeadline) {
                 std::lock_guard threadLock(threadMutex_);
@@ -155,6 +175,7 @@ void TaskPoolMgr::processPool(std::uint32_t threadIndex) {
             isNew = false;
             param = std::move(tasks_.front());
             tasks_.pop_front();
+            if (!tasks_.empty()) wakeWorkerLocked();
         }
         runTask(*param, threadIndex);
         --busyCount_;

@@ -1,5 +1,8 @@
 #include "parlo_storage/storage_mgr.h"
 
+#include <future>
+#include <system_error>
+
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/static_order.h"
 #include "parlo_core/log.h"
@@ -11,17 +14,33 @@ namespace parlo::manager {
 
 RegisteredDatabases registeredDatabases PARLO_STATIC_OBJECT(storageDatabases) = RegisteredDatabases(8);
 
+namespace {
+
+bool open(database::DBBase* db, int32_t uid) {
+    if (db->initDB(static_cast<uint32_t>(uid))) return true;
+    PARLO_LOGF << "file " << db->getDatabaseName() << " initDB failed.!!!";
+    return false;
+}
+
+}  // namespace
+
 bool StorageMgr::initializeDB(int32_t uid) {
     if (uid == 0) uid = accountMgr.getUserId();
-    registeredDatabases.insert(database::message::DBMessage::getInstance());
-    registeredDatabases.insert(database::user::DBUser::getInstance());
-    for (database::DBBase* db : registeredDatabases) {
-        if (!db->initDB(static_cast<uint32_t>(uid))) {
-            PARLO_LOGF << "file " << db->getDatabaseName() << " initDB failed.!!!";
-            return false;
-        }
+    auto* messages = database::message::DBMessage::getInstance();
+    auto* users = database::user::DBUser::getInstance();
+    registeredDatabases.insert(messages);
+    registeredDatabases.insert(users);
+    // Side by side: opening a file derives its key (tens of milliseconds of PBKDF2 each), the
+    // longest step of a login.
+    std::future<bool> usersOpened;
+    try {
+        usersOpened = std::async(std::launch::async, open, users, uid);
+    } catch (const std::system_error& e) {
+        PARLO_LOGW << "no thread to open the user database beside the messages: " << e.what();
     }
-    return true;
+    const bool messagesOpen = open(messages, uid);
+    const bool usersOpen = usersOpened.valid() ? usersOpened.get() : open(users, uid);
+    return messagesOpen && usersOpen;
 }
 
 void StorageMgr::closeDB() {

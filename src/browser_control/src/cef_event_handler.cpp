@@ -32,8 +32,9 @@ void CCefEventHandler::OnStatusMessage(CCefBrowserUI*, const std::wstring&) {}
 bool CCefEventHandler::OnConsoleMessage(CCefBrowserUI*, const std::wstring&, const std::wstring&, int) {
     return false;
 }
-void CCefEventHandler::OnBeforeDownload(CCefBrowserUI*, const std::wstring&) {}
-void CCefEventHandler::OnDownloadUpdated(CCefBrowserUI*, const std::wstring&, int) {}
+void CCefEventHandler::OnBeforeDownload(CCefBrowserUI*, const CefDownloadItem&, const std::wstring&) {}
+void CCefEventHandler::OnDownloadUpdated(CCefBrowserUI*, const CefDownloadItem&, CefDownloadItemCallbackRef) {}
+CefDownloadItemCallback::~CefDownloadItemCallback() = default;
 bool CCefEventHandler::OnDragEnter(CCefBrowserUI*, int) {
     return false;
 }

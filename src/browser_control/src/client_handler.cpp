@@ -7,6 +7,37 @@
 
 namespace UiLib {
 
+namespace {
+
+CefDownloadItem to_item(const qelcef::download_info& download) {
+    CefDownloadItem item;
+    item.id = download.id;
+    item.url = download.url;
+    item.suggestedFileName = download.suggested_name;
+    item.fullPath = download.full_path;
+    item.totalBytes = download.total_bytes;
+    item.receivedBytes = download.received_bytes;
+    item.percentComplete = download.percent;
+    item.isInProgress = download.state == qelcef::download_state::in_progress;
+    item.isComplete = download.state == qelcef::download_state::complete;
+    item.isCanceled = download.state == qelcef::download_state::cancelled;
+    item.isPaused = download.paused;
+    return item;
+}
+
+class download_callback final : public CefDownloadItemCallback {
+public:
+    explicit download_callback(std::shared_ptr<qelcef::download_control> controls) : controls_(std::move(controls)) {}
+    void Cancel() override { controls_->cancel(); }
+    void Pause() override { controls_->pause(); }
+    void Resume() override { controls_->resume(); }
+
+private:
+    std::shared_ptr<qelcef::download_control> controls_;
+};
+
+}  // namespace
+
 ClientHandler::ClientHandler(CCefBrowserUI* control) : m_control(control) {}
 
 ClientHandler::~ClientHandler() {
@@ -84,6 +115,18 @@ bool ClientHandler::CreateBrowser(QWidget* window, const qelcef::page_options& o
     };
     events.key_down = [this](int key, int modifiers) {
         return m_eventHandler && m_eventHandler->OnPreKeyEvent(m_control, key, modifiers);
+    };
+    events.download_requested = [this](const qelcef::download_info& download) {
+        if (m_eventHandler) m_eventHandler->OnBeforeDownload(m_control, to_item(download), download.suggested_name);
+    };
+    events.download_refused = [this](const std::wstring& suggested) {
+        return m_eventHandler && m_eventHandler->OnFileDialog(m_control, FILE_DIALOG_SAVE, L"", suggested, {});
+    };
+    events.download_updated = [this](const qelcef::download_info& download,
+                                     std::shared_ptr<qelcef::download_control> controls) {
+        if (m_eventHandler)
+            m_eventHandler->OnDownloadUpdated(m_control, to_item(download),
+                                              std::make_shared<download_callback>(std::move(controls)));
     };
     m_page = qelcef::page::create(window, options, std::move(events));
     return m_page != nullptr;

@@ -97,12 +97,20 @@ rtp_path* ice_paths::find_or_add(const sock_address& from) {
 }
 
 void ice_paths::start(const sip_sdp_stream* remote_audio, const sip_sdp_stream* remote_video,
-                      bool controlling, bool avs) {
+                      bool controlling, bool avs, const sock_address* relay_server) {
     ++generation_;
     audio_.default_path = audio_.selected = nullptr;
     video_.default_path = video_.selected = nullptr;
     last_source_ = nullptr;
+    relay_path_ = nullptr;
     avs_ = avs;
+    if (relay_server && (relay_path_ = find_or_add(*relay_server))) {
+        relay_path_->kind = rtp_path::relayed;
+        relay_path_->mask = audio | video;
+        relay_path_->generation = generation_;
+        const bool favoured = audio_.policy == 2 || audio_.policy == 5 || video_.policy == 2 || video_.policy == 5;
+        relay_path_->priority = favoured ? policy_bonus : 0;
+    }
     const auto offer = [&](const sip_sdp_stream* stream, uint16_t bit, media_route& r) {
         size_t offered = 0;
         for (size_t i = 0; stream && i < stream->address_count(); ++i) {
@@ -125,15 +133,20 @@ void ice_paths::start(const sip_sdp_stream* remote_audio, const sip_sdp_stream* 
     role_ = controlling ? ice_role_controlling : ice_role_controlled;
     audio_.last_check = video_.last_check = clock_.now();
 
+    // Relayed only (policy 2) with a relay of our own goes through it: sending to the peer's
+    // relayed address straight from here would need a permission the peer's relay cannot have.
+    const auto unchecked = [&](media_route& r) {
+        return r.policy == 2 && relay_path_ ? relay_path_ : r.default_path;
+    };
     active_ = video_offered > 0 ? video : 0;
     if (!avs_) {
         if (audio_offered >= 2 && audio_.policy != 2)
             active_ |= audio;
         else
-            audio_.selected = audio_.default_path;
+            audio_.selected = unchecked(audio_);
     }
     if (video_offered < 2 || video_.policy == 2) {
-        video_.selected = video_.default_path;
+        video_.selected = unchecked(video_);
         active_ &= ~uint32_t(video);
     }
 }
@@ -208,6 +221,7 @@ rtp_path* ice_paths::choose_and_send(medium m) {
     for (rtp_path& path : paths_) {
         if (path.state == rtp_path::free || !(path.mask & m)) continue;
         if (path.state == rtp_path::fresh) {
+            if (&path == relay_path_ && !relay_ready_) continue;
             path.state = rtp_path::checking;
             path.smoothed_rtt = max_rtt;
             path.score = 0;

@@ -15,9 +15,14 @@ rtp_channel::rtp_channel(const sip_clock& clock, rtp_stat_counter& stats, if_rtp
       video_sink_(video_read_),
       depacketizer_(video_sink_),
       video_order_(clock, depacketizer_),
-      sender_(clock, transfer, stats, audio_send_, video_send_) {}
+      sender_(clock, transfer, stats, audio_send_, video_send_),
+      avs_(transfer, clock, audio_send_, video_send_, audio_read_, video_read_, stats) {}
 
 void rtp_channel::receive(net_packet& packet) {
+    if (avs_mode_ && packet.length >= 12 && (packet.data[1] & 0x7F) == avs_payload_type) {
+        avs_.input(packet.data, size_t(packet.length));
+        return;
+    }
     rtp_view view;
     if (packet.length <= 0 || packet.length > net_packet::capacity ||
         read_rtp(packet.data, static_cast<size_t>(packet.length), view) != rtp_fault::none) {
@@ -45,7 +50,10 @@ void rtp_channel::receive(net_packet& packet) {
 }
 
 void rtp_channel::periodic() {
-    sender_.pump();
+    if (avs_mode_)
+        avs_.pump();
+    else
+        sender_.pump();
     const uint64_t now = clock_.now();
     if (statistics_started_ && now - last_statistics_ < statistics_interval_ms) return;
     statistics_started_ = true;

@@ -110,6 +110,18 @@ bool rtp_read_queue::set_format(const format_buffer& format) {
     return true;
 }
 
+size_t rtp_read_queue::length() {
+    std::lock_guard guard(lock_);
+    return ring_.size();
+}
+
+bool rtp_read_queue::stored_format(media_format& out) {
+    std::lock_guard guard(lock_);
+    if (format_size_ != sizeof out) return false;
+    std::memcpy(&out, format_, sizeof out);
+    return true;
+}
+
 void rtp_read_queue::push(if_media_sample* sample) {
     if (!sample) return;
     bool taken;

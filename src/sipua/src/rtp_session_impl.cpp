@@ -1,10 +1,12 @@
 #include "sipua/rtp_session_impl.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include "sipua/byte_order.h"
 #include "sipua/debug_print.h"
 
 namespace sipua {
@@ -12,6 +14,7 @@ namespace sipua {
 namespace {
 
 constexpr uint32_t pace_interval_ms = 20;
+constexpr uint64_t relay_tick_ms = 100;
 constexpr int batch_datagrams = 256;
 constexpr int clock_every_datagrams = 8;
 constexpr int send_wait_us = 22000;
@@ -92,10 +95,12 @@ void rtp_session_impl::set_media(bool, bool video) {
     video_enabled_ = video;
 }
 
-void rtp_session_impl::set_relay_server(const sock_address&, const char*, const char*, uint16_t audio_policy,
-                                        uint16_t video_policy) {
-    // The relay client comes later; the route policies hold for the direct paths already.
+void rtp_session_impl::set_relay_server(const sock_address& server, const char* user, const char* password,
+                                        uint16_t audio_policy, uint16_t video_policy) {
     std::lock_guard guard(description_lock_);
+    relay_server_ = server;
+    relay_user_ = counted_string(user ? user : "");
+    relay_password_ = counted_string(password ? password : "");
     audio_policy_ = audio_policy;
     video_policy_ = video_policy;
 }
@@ -117,23 +122,137 @@ bool rtp_session_impl::set_remote_description(const sip_media_pair& remote) {
 }
 
 int rtp_session_impl::gather() {
-    for (sock_address& address : host_) address = sock_address();
-    const int found = host_addresses(host_);
-    for (int i = 0; i < found; ++i) host_[i].v4.sin_port = htons(socket_.port());
-    debug_print("rtp_session: no relay server configured\n");
+    if (running_) return 1;
+    if (!stun_ && relay_server_.family() != 0) {
+        stun_ = std::make_unique<StunClientImpl>(stun_client_config{
+            socket_.handle(), this, relay_server_, relay_user_.c_str(), relay_password_.c_str(), &clock_});
+        clock_.update();
+        stun_->start_binding();
+        gather_pending_ = gather_binding;
+        if (!relay_user_.empty() && !relay_password_.empty() && !(audio_policy_ == 1 && video_policy_ == 1)) {
+            stun_->allocate(600, false, false);
+            gather_pending_ |= gather_allocation;
+        }
+    }
+    if (stun_) {
+        clock_.update();
+        read_relay_answers();
+        stun_->tick();
+        if (gather_pending_) return 0;
+        std::lock_guard guard(description_lock_);
+        mapped_ = sock_address();
+        if (!stun_->allocation_mapped_address(mapped_)) stun_->mapped_address(mapped_);
+        relayed_ = sock_address();
+        if (!stun_->relayed_address(relayed_)) stun_.reset();
+    } else {
+        debug_print("rtp_session: no relay server configured\n");
+    }
+    sock_address hosts[2];
+    const int found = host_addresses(hosts);
+    if (found < 0) return 0;
+    std::lock_guard guard(description_lock_);
+    for (int i = 0; i < 2; ++i) {
+        host_[i] = i < found ? hosts[i] : sock_address();
+        if (i < found) host_[i].v4.sin_port = htons(socket_.port());
+    }
     return 1;
+}
+
+sock_address rtp_session_impl::relayed_address() const {
+    std::lock_guard guard(description_lock_);
+    return relayed_;
+}
+
+bool rtp_session_impl::from_relay_server(const sock_address& source) const {
+    return relay_server_.family() != 0 && addresses_equal(source, relay_server_);
+}
+
+void rtp_session_impl::read_relay_answers() {
+    uint8_t datagram[1500];
+    for (;;) {
+        sock_address source;
+        socklen_t size = sizeof source.v6;
+        const ssize_t n =
+            recvfrom(socket_.handle(), datagram, sizeof datagram, MSG_DONTWAIT, &source.any, &size);
+        if (n < 0) return;
+        if (n > 0 && stun_ && from_relay_server(source)) stun_->input(datagram, size_t(n));
+    }
+}
+
+void rtp_session_impl::on_allocate_failure(StunClientImpl* client) {
+    // A stale allocation of this address (437): a fresh socket, while nothing else reads it yet.
+    if (client->last_error().code == 437 && allocate_retries_ < 3 && !running_ && socket_.reopen(true)) {
+        ++allocate_retries_;
+        client->set_socket(socket_.handle());
+        client->start_binding();
+        client->allocate(600, false, false);
+        gather_pending_ = gather_binding | gather_allocation;
+        return;
+    }
+    gather_pending_ &= ~gather_allocation;
+}
+
+void rtp_session_impl::on_channel_bound(StunClientImpl*, uint32_t) {
+    checks_.set_relay_ready(true);
+}
+
+void rtp_session_impl::relayed_datagram(const uint8_t* data, size_t length) {
+    rtp_path* path = checks_.relay_path();
+    if (path) {
+        ++path->datagrams;
+        path->state = rtp_path::working;
+    }
+    if (length == 0 || length > size_t(net_packet::capacity)) return;
+    if (data[0] >= 0x80 && data[0] <= 0xBF) {
+        net_packet* packet = net_packet::create();
+        if (!packet) return;
+        std::memcpy(packet->data, data, length);
+        packet->length = int32_t(length);
+        packet->source = relay_server_;
+        if (path) ++path->rtp;
+        channel_.receive(*packet);
+        packet->release();
+    } else if (path && length >= stun_header_size && read_be32(data + 4) == stun_magic_cookie) {
+        checks_.on_stun(*path, data, length);
+        publish_selection();
+    }
+}
+
+void rtp_session_impl::on_channel_data(StunClientImpl*, uint32_t, const uint8_t* data, size_t length) {
+    relayed_datagram(data, length);
+}
+
+void rtp_session_impl::on_data_indication(StunClientImpl* client, const uint8_t* data, size_t length,
+                                          const sock_address& peer) {
+    sock_address bound;
+    if (!client->channel_peer(0, &bound)) {
+        client->bind_channel(0, peer);
+        relay_channel_ = 0;
+    } else if (!addresses_equal(bound, peer)) {
+        client->bind_channel(1, peer);
+        relay_channel_ = 1;
+    } else {
+        relay_channel_ = 0;
+    }
+    if (length > 0 && data[0] >= 0x80 && data[0] <= 0xBF) relayed_datagram(data, length);
 }
 
 const sip_media_pair& rtp_session_impl::build_local_description() {
     std::lock_guard guard(description_lock_);
     local_audio_ = sip_sdp_stream();
     local_video_ = sip_sdp_stream();
+    const sock_address gathered[] = {relayed_, mapped_, host_[0], host_[1]};
     for (sip_sdp_stream* stream : {&local_audio_, &local_video_}) {
-        for (const sock_address& address : host_) {
+        for (const sock_address& address : gathered) {
             if (address.family() != AF_INET) continue;
+            // The server-reflexive address is the host's when no NAT lies between: offered once.
+            if (std::any_of(gathered, &address, [&](const sock_address& earlier) {
+                    return addresses_equal(earlier, address);
+                }))
+                continue;
             char text[64];
             address_text(address, text, sizeof text);
-            stream->add_address(AF_INET, text, socket_.port(), false);
+            stream->add_address(AF_INET, text, address.port(), false);
         }
     }
     const auto add_formats = [&](sip_sdp_stream& stream, bool video, const sip_sdp_stream* remote) {
@@ -161,9 +280,22 @@ int rtp_session_impl::quality_level() {
     return int(published_info_.quality);
 }
 
-void* rtp_session_impl::query(uint32_t) {
-    // The statistics interface comes with the reliable line's record.
-    return nullptr;
+void* rtp_session_impl::query(uint32_t id) {
+    return id == rtp_stat_query_id ? static_cast<if_rtp_stat*>(this) : nullptr;
+}
+
+bool rtp_session_impl::get_stat_info(rtp_stat_info* out) {
+    if (!out) return false;
+    std::lock_guard guard(selection_lock_);
+    *out = published_info_;
+    return true;
+}
+
+bool rtp_session_impl::get_line_stats(utcp_line_stats* out) {
+    if (!out) return false;
+    std::lock_guard guard(selection_lock_);
+    *out = published_line_;
+    return true;
 }
 
 bool rtp_session_impl::start(uint32_t flags) {
@@ -227,10 +359,28 @@ void rtp_session_impl::renegotiate() {
         if (remote_has_video_) remote_video_ = given_video_;
         checks_.set_policies(audio_policy_, video_policy_);
     }
+    channel_.reset_avs();
     if (remote_has_audio_) negotiate(remote_audio_, false);
     if (remote_has_video_) negotiate(remote_video_, true);
+    bool avs = false;
+    for (size_t i = 0; remote_has_video_ && i < remote_video_.format_count(); ++i) {
+        const char* name = remote_video_.format_at(i).name.c_str();
+        avs = avs || (name && std::strcmp(name, "QEL-AVS") == 0);
+    }
+    channel_.set_avs_mode(avs);
+    avs_mode_ = avs;
+    const bool relayed = stun_ && relayed_.family() != 0;
     checks_.start(remote_has_audio_ ? &remote_audio_ : nullptr, remote_has_video_ ? &remote_video_ : nullptr,
-                  start_flags_ & rtp_start_controlling, false);
+                  start_flags_ & rtp_start_controlling, avs, relayed ? &relay_server_ : nullptr);
+    // A relay lets in only peers it has a permission for, and a channel binding makes one: bind
+    // the first channel to the peer's first address, or nothing the peer sends to our relayed
+    // address would ever reach us.
+    const rtp_path* peer = checks_.default_path(ice_paths::audio);
+    if (!peer) peer = checks_.default_path(ice_paths::video);
+    if (relayed && peer && !stun_->channel_peer(0, nullptr)) {
+        stun_->bind_channel(0, peer->remote);
+        relay_channel_ = 0;
+    }
     if (tie_breaker_override_) checks_.set_tie_breaker(tie_breaker_override_);
     role_ = checks_.role();
     publish_selection();
@@ -266,6 +416,10 @@ void rtp_session_impl::dispatch(net_packet& packet) {
         channel_.receive(packet);
         return;
     }
+    if (stun_ && from_relay_server(packet.source)) {
+        stun_->input(packet.data, length);
+        return;
+    }
     if (length >= stun_header_size && read_be32(packet.data + 4) == stun_magic_cookie) {
         if (!path && (path = checks_.find_or_add(packet.source))) path->datagrams = 1;
         if (path) checks_.on_stun(*path, packet.data, length);
@@ -275,6 +429,10 @@ void rtp_session_impl::dispatch(net_packet& packet) {
 
 void rtp_session_impl::timers() {
     clock_.update();
+    if (stun_ && clock_.now() - last_stun_tick_ > relay_tick_ms) {
+        last_stun_tick_ = clock_.now();
+        stun_->tick();
+    }
     if (!(start_flags_ & rtp_start_checks)) return;
     const uint64_t now = clock_.now();
     if (now - last_pace_ > pace_interval_ms) {
@@ -295,6 +453,7 @@ void rtp_session_impl::timers() {
     channel_.periodic();
     std::lock_guard guard(selection_lock_);
     published_info_ = stat_info_;
+    if (channel_.avs_mode()) published_line_ = channel_.avs().line_stats();
 }
 
 void rtp_session_impl::publish_selection() {
@@ -306,6 +465,7 @@ void rtp_session_impl::publish_selection() {
 
 int rtp_session_impl::send_on(const rtp_path* path, const uint8_t* data, size_t length) {
     if (!path) return 0;
+    if (stun_ && path == checks_.relay_path()) return int(stun_->send_channel_data(relay_channel_, data, length));
     const int sent = socket_.send_to(data, int(length), path->remote, send_wait_us);
     return sent > 0 ? sent : 0;
 }
@@ -319,6 +479,8 @@ int rtp_session_impl::send_video(const uint8_t* data, size_t length) {
 }
 
 int rtp_session_impl::send_check(const uint8_t* data, size_t length, const sock_address& to) {
+    if (stun_ && checks_.relay_path() && addresses_equal(to, checks_.relay_path()->remote))
+        return int(stun_->send_channel_data(relay_channel_, data, length));
     return socket_.send_to(data, int(length), to, send_wait_us);
 }
 

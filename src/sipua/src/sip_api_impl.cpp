@@ -23,7 +23,13 @@ Result sip_api_impl::with_session(uint32_t handle, Result failure, Operation ope
 
 template <typename Operation>
 bool sip_api_impl::session_call(uint32_t handle, Operation operation) {
-    return with_session(handle, false, [&](sip_session& session) { return operation(session) == 0; });
+    return with_session(handle, false, [&](sip_session& session) {
+        if (operation(session) != 0) return false;
+        // What the call made due (a BYE, the 200 OK, a re-INVITE) goes out now, not at the
+        // worker's next pass up to 20 ms later.
+        engine_->input().wake();
+        return true;
+    });
 }
 
 bool sip_api_impl::start(const sip_start_config* config) {
@@ -47,6 +53,7 @@ uint32_t sip_api_impl::dial(uint32_t registration, const char* target, int32_t m
     if (engine_) {
         std::lock_guard engine(engine_->lock());
         code = engine_->dial(registration, target, media_kind, handle);
+        if (code == 0) engine_->input().wake();
     }
     // The target is a phone number or an address: only its length goes to the log.
     debug_print("dial(%zu characters) error: %d\n", target ? std::strlen(target) : size_t(0), code);
@@ -126,7 +133,13 @@ if_rtp_session* sip_api_impl::get_stream_stats(uint32_t call) {
 }
 
 void* sip_api_impl::query(uint32_t id) {
-    return id == sip_config_query_id ? static_cast<if_sip_config*>(this) : nullptr;
+    if (id == sip_config_query_id) return static_cast<if_sip_config*>(this);
+    if (id == sip_debug_query_id) return static_cast<if_sip_debug*>(this);
+    return nullptr;
+}
+
+void sip_api_impl::set_debug_sink(void (*sink)(const char* line)) {
+    sipua::set_debug_sink(sink);
 }
 
 bool sip_api_impl::change_media_mode(uint32_t call, uint8_t hold) {

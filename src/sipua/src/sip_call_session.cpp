@@ -1,5 +1,7 @@
 #include "sipua/sip_call_session.h"
 
+#include <cstring>
+
 #include "sipua/debug_print.h"
 
 namespace sipua {
@@ -11,6 +13,65 @@ constexpr uint32_t media_flowing_bits = 99;
 }  // namespace
 
 sip_call_session::~sip_call_session() = default;
+
+bool sip_call_session::read_target(const char* target, const counted_string& domain, sip_address& out) {
+    const char* at_sign = std::strchr(target, '@');
+    const size_t user_end = at_sign ? size_t(at_sign - target) : std::strlen(target);
+    const char* scheme = std::strstr(target, "sip:");
+    const size_t user_start = scheme && size_t(scheme - target) < user_end ? size_t(scheme - target) + 4 : 0;
+    const counted_string user = counted_string(target + user_start, user_end - user_start).trimmed();
+    if (user.empty()) return false;
+    const counted_string host = at_sign ? counted_string(at_sign + 1).trimmed() : domain;
+    out = sip_address();
+    out.user = user;
+    out.uri = format_counted("sip:%s@%s", user.c_str(), host.c_str());
+    return true;
+}
+
+int sip_call_session::request_transfer(const char* target, int32_t due_state) {
+    if (!media_) return 1;
+    if (!target || !read_target(target, builder_.domain, refer_target_)) return 0;
+    state_ = due_state;
+    set_next_timer(now());
+    return 0;
+}
+
+void sip_call_session::send_refer(uint64_t at, const sip_address& from, const sip_address& to,
+                                  int32_t sent_state) {
+    if (media_) media_->build_local_description();
+    next_cseq();
+    stored_ = sip_build_refer(builder_, from, to, refer_target_, from, call_id(), cseq_);
+    state_ = sent_state;
+    last_send_ = at;
+    resend();
+    set_next_timer(at + first_wait_ms);
+}
+
+void sip_call_session::refer_pending(uint64_t at, int32_t connected_state) {
+    if (at - last_send_ < answer_limit_ms) {
+        retransmit(at);
+        return;
+    }
+    state_ = connected_state;
+    post_event(SIP_EVENT_TRANSFER_FAILED);
+}
+
+void sip_call_session::on_refer_response(const sip_message& response, int32_t sent_state,
+                                         int32_t ended_state, int32_t resume_state) {
+    const int32_t code = response.status().code;
+    set_status(code, response.status().reason);
+    // A provisional answer is no refusal: the final one follows.
+    if (code < 200) return;
+    if (code == 202 && state_ == sent_state) {
+        state_ = ended_state;
+        return;
+    }
+    if (code == 202) return;
+    post_event(SIP_EVENT_TRANSFER_FAILED);
+    if (state_ != sent_state) return;
+    state_ = resume_state;
+    set_next_timer(now());
+}
 
 void sip_call_session::retransmit(uint64_t at, uint64_t after_failure_ms) {
     set_next_timer(at + (resend() > 0 ? retransmit_ms : after_failure_ms));

@@ -112,6 +112,12 @@ void sip_callin_session::on_timer(uint64_t at) {
             resend();
             set_next_timer(at + first_wait_ms);
             return;
+        case transfer_due:
+            send_refer(at, to_, from_, transfer_sent);
+            return;
+        case transfer_sent:
+            refer_pending(at, connected);
+            return;
         case reinvite_sent:
             if (at - last_send_ < answer_limit_ms) {
                 retransmit(at);
@@ -152,6 +158,7 @@ void sip_callin_session::on_message(sip_message& message) {
     if (kind == SIP_KIND_RESPONSE) {
         if (message.method() == SIP_INVITE && state_ == reinvite_sent) on_reinvite_response(message);
         if (message.method() == SIP_BYE && state_ == hanging_up) state_ = ended;
+        if (message.method() == SIP_REFER) on_refer_response(message, transfer_sent, ended, resume_due);
         return;
     }
     if (!from_peer(message, "sip_callin_session")) return;

@@ -27,22 +27,14 @@ bool sip_callout_session::init(const sip_register_session& line, const char* tar
     challenge_.password = line.credentials().password;
     challenge_.password_is_ha1 = line.credentials().password_is_ha1;
 
-    const char* at_sign = std::strchr(target, '@');
-    const size_t user_end = at_sign ? size_t(at_sign - target) : std::strlen(target);
-    const char* scheme = std::strstr(target, "sip:");
-    const size_t user_start = scheme && size_t(scheme - target) < user_end ? size_t(scheme - target) + 4 : 0;
-    const counted_string user = counted_string(target + user_start, user_end - user_start).trimmed();
-    const counted_string domain = at_sign ? counted_string(at_sign + 1).trimmed() : builder_.domain;
-    if (user.empty()) {
+    if (!read_target(target, builder_.domain, to_)) {
         media_.reset();
         return false;
     }
-    to_ = sip_address();
-    to_.user = user;
-    to_.uri = format_counted("sip:%s@%s", user.c_str(), domain.c_str());
-    set_call_id(format_counted("C%s.%0x.%0x@%s", user.c_str(), unsigned(handle()),
-                               unsigned(std::time(nullptr)), domain.c_str()));
-    set_line(2, media_kind, from_.user.c_str(), user.c_str());
+    const char* domain = std::strchr(to_.uri.c_str(), '@') + 1;
+    set_call_id(format_counted("C%s.%0x.%0x@%s", to_.user.c_str(), unsigned(handle()),
+                               unsigned(std::time(nullptr)), domain));
+    set_line(2, media_kind, from_.user.c_str(), to_.user.c_str());
     state_ = invite_due;
     set_next_timer(now());
     return true;
@@ -81,6 +73,12 @@ void sip_callout_session::on_timer(uint64_t at) {
                 next_cseq();
                 send_invite(at, reinvite_sent, state_ == hold_due ? 1 : 0);
             }
+            return;
+        case transfer_due:
+            send_refer(at, from_, to_, transfer_sent);
+            return;
+        case transfer_sent:
+            refer_pending(at, connected);
             return;
         case calling:
             if (at - last_send_ < answer_limit_ms)
@@ -141,6 +139,8 @@ void sip_callout_session::on_message(sip_message& message) {
             state_ = ended;
         } else if (method == SIP_CANCEL && state_ == cancelling) {
             state_ = ended;
+        } else if (method == SIP_REFER) {
+            on_refer_response(message, transfer_sent, ended, resume_due);
         }
         return;
     }

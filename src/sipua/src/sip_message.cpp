@@ -31,6 +31,12 @@ int32_t method_code(text_span token) {
     return SIP_NO_METHOD;
 }
 
+// A response also names the REFER this side sends; a REFER request stays unknown (no call takes
+// one), but without its answer a transfer could never be told accepted or refused.
+int32_t response_method_code(text_span token) {
+    return token.equals("REFER") ? SIP_REFER : method_code(token);
+}
+
 // The line at `at`: its text without the LF, and where the next one starts.
 struct line_at {
     text_span text;
@@ -173,7 +179,7 @@ private:
         if (m_.kind_ != SIP_KIND_RESPONSE) return;
         const char* letter = std::find_if(after, value.end, [](char c) { return c >= 'A' && c <= 'Z'; });
         const char* stop = std::find_if(letter, value.end, is_blank);
-        m_.method_ = method_code({letter, stop});
+        m_.method_ = response_method_code({letter, stop});
     }
 
     void contact(text_span value) {

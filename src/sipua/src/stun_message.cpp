@@ -19,18 +19,6 @@ size_t padded(size_t length) {
     return (length + 3) & ~size_t(3);
 }
 
-void write_header(uint8_t* at, uint16_t type, const uint8_t transaction[12]) {
-    write_be16(at, type);
-    write_be16(at + 2, 0);
-    write_be32(at + 4, stun_magic_cookie);
-    std::memcpy(at + 8, transaction, 12);
-}
-
-size_t finish(uint8_t* message, size_t end) {
-    write_be16(message + 2, uint16_t(end - stun_header_size));
-    return end;
-}
-
 // The message's own length when the datagram holds it; 0 when it is no STUN message.
 size_t message_length(const uint8_t* data, size_t length) {
     if (!data || length < stun_header_size || read_be32(data + 4) != stun_magic_cookie) return 0;
@@ -39,6 +27,18 @@ size_t message_length(const uint8_t* data, size_t length) {
 }
 
 }  // namespace
+
+void stun_write_header(uint8_t* at, uint16_t type, const uint8_t transaction[12]) {
+    write_be16(at, type);
+    write_be16(at + 2, 0);
+    write_be32(at + 4, stun_magic_cookie);
+    std::memcpy(at + 8, transaction, 12);
+}
+
+size_t stun_finish(uint8_t* message, size_t end) {
+    write_be16(message + 2, uint16_t(end - stun_header_size));
+    return end;
+}
 
 bool stun_writer::write(uint16_t type, const void* value, size_t length) {
     if (length > 0xFFFF || end_ > limit_ || limit_ - end_ < 4 + padded(length)) return false;
@@ -74,7 +74,7 @@ bool stun_reader::next(uint16_t& type, const uint8_t*& value, size_t& length) {
 
 size_t stun_build_check(uint8_t* buffer, size_t room, const stun_check& check) {
     if (!buffer || room < check_size) return 0;
-    write_header(buffer, binding_request, check.transaction);
+    stun_write_header(buffer, binding_request, check.transaction);
     stun_writer writer(buffer, room);
     uint8_t value[8];
     write_be32(value, check.priority);
@@ -83,7 +83,7 @@ size_t stun_build_check(uint8_t* buffer, size_t room, const stun_check& check) {
     write_be64(value, check.tie_breaker);
     writer.write(check.role == ice_role_controlling ? stun_attr_ice_controlling : stun_attr_ice_controlled,
                  value, 8);
-    return finish(buffer, writer.end());
+    return stun_finish(buffer, writer.end());
 }
 
 stun_class stun_classify(const uint8_t* data, size_t length) {
@@ -131,15 +131,15 @@ size_t stun_build_success(uint8_t* buffer, size_t room, const stun_check& reques
     size_t length = 0;
     if (!buffer || stun_xor_encode(source, request.transaction, value, length) != 0 || room < 24 + length)
         return 0;
-    write_header(buffer, binding_success, request.transaction);
+    stun_write_header(buffer, binding_success, request.transaction);
     stun_writer writer(buffer, room);
     writer.write(stun_attr_xor_mapped_address, value, length);
-    return finish(buffer, writer.end());
+    return stun_finish(buffer, writer.end());
 }
 
 size_t stun_build_error(uint8_t* buffer, size_t room, const stun_check& request, const stun_error& error) {
     if (!buffer || room < min_error_size) return 0;
-    write_header(buffer, binding_error, request.transaction);
+    stun_write_header(buffer, binding_error, request.transaction);
     const size_t reason = strnlen(error.reason, sizeof error.reason - 1);
     uint8_t value[4 + sizeof error.reason];
     value[0] = value[1] = 0;
@@ -150,7 +150,7 @@ size_t stun_build_error(uint8_t* buffer, size_t room, const stun_check& request,
     const size_t fits = std::min(4 + reason, (room - stun_header_size - 4) & ~size_t(3));
     stun_writer writer(buffer, room);
     writer.write(stun_attr_error_code, value, fits);
-    return finish(buffer, writer.end());
+    return stun_finish(buffer, writer.end());
 }
 
 bool stun_parse_error(const uint8_t* data, size_t length, stun_error& out) {

@@ -211,6 +211,11 @@ TEST(LocalSearch, MadeAndDestroyedRepeatedlyLeavesNoThreadBehind) {
         wchar_t highlight[kMatchBufferSize];
         EXPECT_EQ(search.search_one(L"a", L"a", highlight), kind_text);
     }
+    // A joined thread's task can stay listed for a moment after the join returned (the kernel
+    // wakes the joiner before it removes the task); a thread left running stays for good.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (running_threads() > before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(running_threads(), before);
 }
 

@@ -6,12 +6,15 @@
 //
 // Commands (texts travel as hex of their UTF-8 bytes, so blanks and lines stay intact):
 //   send <peer> <session type> <hex text>   -> sent <msg id> <code> <server time>
+//   picture <peer> <hex url> <width> <height> -> sent ... (a one-to-one picture already uploaded)
+//   file <peer> <hex url> <hex name> <size> <md5> -> sent ... (a one-to-one offline file uploaded)
 //   recall <msg id>                         -> recalled <msg id> <code>
 //   stored <msg id>                         -> stored <msg id> <type> <send code> <time> | missing <msg id>
 //   history <peer> <session type>           -> history <count> <msg id>...  (oldest first, paged from the
 //                                              newest through the SDK, which syncs what it lacks)
 // Reports: login <code>, sessions <count>, received <msg id> <sender> <session> <type> <time> <hex text>,
-// kicked <code>, status <user> <status>.
+// kicked <code>, status <user> <status>. A received message's text holds its pictures as
+// "[picture <url>]" and an offline file as "file <url>|<name>|<size>|<md5>".
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
@@ -49,8 +52,13 @@ void say(const std::string& line) {
 std::string text_of(const MessageItem& item) {
     std::string text;
     if (const auto rich = std::dynamic_pointer_cast<parlo::types::MessageRichText>(item.content))
-        for (const auto& element : rich->items)
+        for (const auto& element : rich->items) {
             if (element.text) text += Utils::toUTF8(element.text->text);
+            if (element.image) text += "[picture " + Utils::toUTF8(element.image->url) + "]";
+        }
+    if (const auto file = std::dynamic_pointer_cast<parlo::types::MessageOfflineFile>(item.content))
+        text = "file " + Utils::toUTF8(file->fileUrl) + "|" + Utils::toUTF8(file->fileName) + "|" +
+               std::to_string(file->fileSize) + "|" + Utils::toUTF8(file->fileMd5);
     return text;
 }
 
@@ -176,6 +184,25 @@ int main(int argc, char** argv) {
             words >> peer >> type >> text;
             auto message = parlo::service::Message::CreateTextMessage(
                 peer, static_cast<parlo::types::SessionType>(type), Utils::toUnicode(unhex(text)));
+            parlo::service::Message::SendMessageW(message, reports, 0, parlo::types::DeviceType::Unknown);
+        } else if (command == "picture") {
+            std::uint32_t peer = 0, width = 0, height = 0;
+            std::string url;
+            words >> peer >> url >> width >> height;
+            auto message = parlo::service::Message::CreateImageMessage(peer, parlo::types::SessionType::User,
+                                                                       Utils::toUnicode(unhex(url)), width, height);
+            parlo::service::Message::SendMessageW(message, reports, 0, parlo::types::DeviceType::Unknown);
+        } else if (command == "file") {
+            std::uint32_t peer = 0;
+            std::string url, name, md5;
+            std::uint64_t size = 0;
+            words >> peer >> url >> name >> size >> md5;
+            auto file = std::make_shared<parlo::types::MessageOfflineFile>();
+            file->fileUrl = Utils::toUnicode(unhex(url));
+            file->fileName = Utils::toUnicode(unhex(name));
+            file->fileSize = size;
+            file->fileMd5 = Utils::toUnicode(md5);
+            auto message = parlo::service::Message::CreateMessage(peer, parlo::types::SessionType::User, file);
             parlo::service::Message::SendMessageW(message, reports, 0, parlo::types::DeviceType::Unknown);
         } else if (command == "recall") {
             std::string id;

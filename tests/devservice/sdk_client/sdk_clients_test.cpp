@@ -7,11 +7,16 @@
 #include <memory>
 #include <sstream>
 
+#include <QBuffer>
+#include <QImage>
+
+#include "../http_exchange.h"
 #include "../lc_test_client.h"
 #include "../service_process.h"
 #include "client_process.h"
 #include "hex_text.h"
 #include "peers/loopback/chat_pushes.h"
+#include "peers/loopback/file_store.h"
 #include "temp_folder.h"
 #include "winport/service_keys.h"
 
@@ -53,7 +58,8 @@ protected:
         std::ofstream(folder_ / "accounts.txt") << kA.id << " " << kA.token << " " << kA.key << "\n"
                                                 << kB.id << " " << kB.token << " " << kB.key << "\n";
         service_ = std::make_unique<ServiceProcess>(ServiceProcess::Options{
-            {"--data", folder_ / "data", "--keys", kKeysFile, "--accounts", folder_ / "accounts.txt"},
+            {"--data", folder_ / "data", "--keys", kKeysFile, "--accounts", folder_ / "accounts.txt",
+             "--http-port", "0"},
             folder_ / "service.txt"});
         ASSERT_TRUE(service_->ready()) << service_->output() << service_->log();
     }
@@ -83,10 +89,26 @@ protected:
 
     // Sends a text and returns the words of its report: sent <id> <code> <time>.
     static std::vector<std::string> send(ClientProcess& client, std::uint32_t to, const std::string& text) {
+        return run(client, "send " + std::to_string(to) + " 1 " + hex(text));
+    }
+    // Runs a command that sends and returns the words of its report.
+    static std::vector<std::string> run(ClientProcess& client, const std::string& command) {
         const std::size_t before = client.lines().size();
-        client.command("send " + std::to_string(to) + " 1 " + hex(text));
+        client.command(command);
         return words(
             client.wait_line([](const std::string& line) { return line.rfind("sent ", 0) == 0; }, before));
+    }
+    // The text B's report of the message gives (its last word, unhexed).
+    static std::string received_text(ClientProcess& client, const std::string& id) {
+        const auto report = words(client.wait_prefix("received " + id));
+        return report.size() == 7 ? unhex(report[6]) : std::string();
+    }
+    // The bytes at a URL of the service's HTTP side.
+    std::string download(const std::string& url) const {
+        const auto path = url.find('/', url.find("//") + 2);
+        const auto answer = loopback_test::http_exchange(service_->port("http-port"), "GET", url.substr(path));
+        EXPECT_EQ(answer.status, 200) << url;
+        return answer.body;
     }
 
     static std::size_t count_prefix(const ClientProcess& client, const std::string& prefix) {
@@ -139,6 +161,49 @@ TEST_F(SdkClientsTest, TwoClientsChatBothWaysAndARecallReplacesTheMessageOnBothS
         EXPECT_EQ(stored[2], "201") << "the recall notice took the message's place";
         EXPECT_EQ(stored[4], time);
     }
+}
+
+// A picture and a 20-MiB offline file, uploaded as the transfer engine uploads them, reach the
+// other client as messages naming their addresses, and what those addresses give is the same file
+// (the picture's thumbnail is a picture too).
+TEST_F(SdkClientsTest, APictureAndATwentyMebibyteOfflineFileReachTheOtherClientWhole) {
+    auto a = start(kA);
+    auto b = start(kB);
+    const std::uint16_t http = service_->port("http-port");
+
+    QImage drawn(48, 32, QImage::Format_RGB32);
+    drawn.fill(QColor(30, 120, 200));
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && drawn.save(&buffer, "PNG"));
+    const std::string picture(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    const std::string picture_md5 = peers::loopback::md5_hex(picture);
+    const auto uploaded = loopback_test::http_upload(http, "/fileop/picture", "photo.png", picture_md5, picture,
+                                                     picture.size());
+    ASSERT_EQ(uploaded.header("ret-code"), "0") << uploaded.header("ret-msg");
+    const std::string picture_url = uploaded.header("ret-msg");
+    const auto shown = run(*a, "picture " + std::to_string(kB.id) + " " + hex(picture_url) + " 48 32");
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[2], "200");
+    EXPECT_EQ(received_text(*b, shown[1]), "[picture " + picture_url + "]");
+    EXPECT_EQ(download(picture_url), picture);
+    const std::string thumbnail = download("http://127.0.0.1/thumbnails/" + picture_md5 + ".png");
+    EXPECT_FALSE(QImage::fromData(QByteArray(thumbnail.data(), static_cast<qsizetype>(thumbnail.size()))).isNull());
+
+    std::string file(20 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>((i * 131 + i / 4096) & 0xff);
+    const std::string file_md5 = peers::loopback::md5_hex(file);
+    const auto stored = loopback_test::http_upload(http, "/fileop/upload", "报告.bin", file_md5, file, 1024 * 1024);
+    ASSERT_EQ(stored.header("ret-code"), "0") << stored.header("ret-msg");
+    const std::string reference = stored.header("ret-msg");
+    const std::string file_url = reference.substr(0, reference.find('|'));
+    const auto sent = run(*a, "file " + std::to_string(kB.id) + " " + hex(file_url) + " " + hex("报告.bin") + " " +
+                                   std::to_string(file.size()) + " " + file_md5);
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[2], "200");
+    EXPECT_EQ(received_text(*b, sent[1]),
+              "file " + file_url + "|报告.bin|" + std::to_string(file.size()) + "|" + file_md5);
+    EXPECT_EQ(peers::loopback::md5_hex(download(file_url)), file_md5);
 }
 
 TEST_F(SdkClientsTest, TwoThousandMessagesSentWhileSignedOutAreSyncedOnceAndInOrderAcrossAKilledClient) {

@@ -11,7 +11,9 @@
 #include "peers/loopback/account_store.h"
 #include "peers/loopback/service_store.h"
 #include "service_process.h"
+#include "callpad/relay_setting.h"
 #include "sipua/sip_api_impl.h"
+#include "sipua/stun_client.h"
 #include "temp_folder.h"
 
 namespace loopback_test {
@@ -87,6 +89,66 @@ TEST(VoipProgram, StoredUsersRegisterWithTheirTokensAtTheRegistrarTheProgramName
 
     EXPECT_EQ(process.stop(), 0);
     EXPECT_TRUE(udp_port_free(port)) << "the registrar ends with the program";
+}
+
+// The program starts coturn with the client's relay account: the relay user is the address text,
+// its password the call plug-in's derivation with the run position of the client tree's
+// bin/callpad.ini; a relay client allocates with them; the relay ends with the program.
+TEST(RelayProgram, TheRelayAcceptsTheAccountTheClientDerivesFromItsSetting) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "bin");
+    std::filesystem::create_directories(folder / "data");
+    std::ofstream(folder / "bin/callpad.ini") << "[relay]\npassword_run=12\n";
+    std::ofstream(folder / "service_keys.ini") << "[keys]\nlogin_certificate_key=testloginkey0001\n";
+    std::ofstream(folder / "data/web_srv.ini") << "[client_data_config]\nlgs_addr=127.0.0.1\n";
+    ServiceProcess process({{"--data", folder / "service", "--keys", folder / "service_keys.ini", "--relay-port", "0",
+                             "--web-srv", folder / "data/web_srv.ini"},
+                            std::filesystem::path(folder / "service.log")});
+    ASSERT_TRUE(process.ready()) << process.output() << process.log();
+    const std::uint16_t port = process.port("relay-port");
+    ASSERT_NE(port, 0);
+    const std::string user = "127.0.0.1:" + std::to_string(port);
+    EXPECT_NE(read_file(folder / "data/web_srv.ini").find("qel_stun_addr=" + user + "\n"), std::string::npos);
+
+    const std::string password =
+        qel::callpad::relay_password(user, qel::callpad::relay_password_run((folder.path() / "bin").wstring()));
+    const int handle = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(handle, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    struct allocated : sipua::StunSocket::Callback {
+        void on_binding_success(sipua::StunClientImpl*) override {}
+        void on_binding_failure(sipua::StunClientImpl*) override {}
+        void on_allocate_success(sipua::StunClientImpl*) override { result = 1; }
+        void on_allocate_failure(sipua::StunClientImpl*) override { result = 0; }
+        void on_allocation_released(sipua::StunClientImpl*) override {}
+        void on_refresh_failure(sipua::StunClientImpl*) override {}
+        void on_channel_bound(sipua::StunClientImpl*, uint32_t) override {}
+        void on_channel_bind_failure(sipua::StunClientImpl*, uint32_t) override {}
+        void on_channel_data(sipua::StunClientImpl*, uint32_t, const uint8_t*, size_t) override {}
+        void on_data_indication(sipua::StunClientImpl*, const uint8_t*, size_t, const sipua::sock_address&) override {}
+        int result = -1;
+    } callback;
+    sipua::sip_clock clock;
+    {
+        sipua::StunClientImpl client({handle, &callback, sipua::sock_address::loopback(false, port), user.c_str(),
+                                      password.c_str(), &clock});
+        client.allocate(600, false, false);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (callback.result == -1 && std::chrono::steady_clock::now() < deadline) {
+            uint8_t datagram[1500];
+            const ssize_t n = recv(handle, datagram, sizeof datagram, 0);
+            if (n > 0) client.input(datagram, size_t(n));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            clock.update();
+            client.tick();
+        }
+        EXPECT_EQ(callback.result, 1) << client.last_error().code << " " << client.last_error().reason;
+    }
+    close(handle);
+    EXPECT_EQ(process.stop(), 0);
+    EXPECT_TRUE(udp_port_free(port)) << "the relay ends with the program";
 }
 
 }  // namespace

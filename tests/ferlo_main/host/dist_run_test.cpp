@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 
 #include "ferlo_host/process_work.h"
 #include "install_tree.h"
+#include "process_tree.h"
 #include "winport/window_channel.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +60,39 @@ run_result run_host(const fs::path& program, const std::string& settings) {
     return finish_host(start_host(program, settings));
 }
 
+const fs::path dist_program = fs::path(QEL_DIST_DIR) / "bin" / "Mirvo";
+
+// Runs the install tree's program until its login window is published on the window channel,
+// hands its process to `at_login_window`, then sends the window the close record, as another
+// process would, and reads the program to its end. A window that never shows fails the test.
+run_result run_to_login_window(const std::string& settings, const std::function<void(pid_t)>& at_login_window) {
+    const started_host host = start_host(dist_program, settings);
+    if (host.pid <= 0) {
+        ADD_FAILURE() << "the program did not start";
+        return finish_host(host);
+    }
+    std::optional<winport::ChannelEndpoint> login;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!login && std::chrono::steady_clock::now() < limit) {
+        for (const auto& endpoint : winport::list_channel_endpoints())
+            if (endpoint.class_name == L"ferlo_login" && endpoint.pid == host.pid) login = endpoint;
+        if (!login) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!login) {
+        ::kill(host.pid, SIGKILL);
+        const run_result run = finish_host(host);
+        ADD_FAILURE() << "no login window was published\n" << run.output;
+        return run;
+    }
+    at_login_window(host.pid);
+    const ferlo::process_work_data record = ferlo::make_process_work(ferlo::command_leave, 0, L"");
+    winport::ChannelMessage message;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    message.bytes.assign(bytes, bytes + sizeof record);
+    EXPECT_TRUE(winport::send_channel_message(login->handle, message)) << "the sender read no answer";
+    return finish_host(host);
+}
+
 // True when every text occurs in `output`, each after the one before.
 ::testing::AssertionResult occurs_in_order(const std::string& output, const std::vector<std::string>& texts) {
     size_t at = 0;
@@ -83,8 +118,6 @@ size_t occurrences(const std::string& text, const std::string& part) {
         ++count;
     return count;
 }
-
-const fs::path dist_program = fs::path(QEL_DIST_DIR) / "bin" / "Mirvo";
 
 }  // namespace
 
@@ -125,29 +158,17 @@ TEST(DistRun, StartsOffscreenClosesAndShutsDownInOrder) {
     }
 }
 
-TEST(DistRun, StartsTheBrowserEngineAfterTheLanguageAndStopsItAfterTheWindows) {
+TEST(DistRun, AtItsLoginWindowARunThatShowsNoPageHasStartedNoBrowserEngineProcess) {
     install_tree home;
-    const run_result run =
-        run_host(dist_program, "QT_QPA_PLATFORM=offscreen MIRVO_AUTOCLOSE=1 QTWEBENGINE_DISABLE_SANDBOX=1");
+    TempFolder runtime("XDG_RUNTIME_DIR");
+    std::vector<process_tree::process> processes;
+    const run_result run = run_to_login_window("QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1",
+                                               [&](pid_t host) { processes = process_tree::below(host); });
+    ASSERT_FALSE(processes.empty()) << run.output;
+    for (const auto& process : processes)
+        EXPECT_NE(process.name.rfind("QtWebEngine", 0), 0u) << "an engine process " << process.pid;
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(occurs_in_order(
-        run.output, {"ferlo_main: skins and language set up", "ferlo_main: browser engine started",
-                     "ferlo_main: login window open", "ferlo_main: message loop ended (0)",
-                     "ferlo_main: browser engine stopped", "ferlo_main: unloading the modules"}))
-        << run.output;
-}
-
-TEST(DistRun, AsRootWithoutTheSandboxSwitchTheEngineSaysWhyAndTheStartGoesOn) {
-    if (geteuid() != 0) GTEST_SKIP() << "only root cannot run the engine's sandbox";
-    install_tree home;
-    const run_result run =
-        run_host(dist_program, "-u QTWEBENGINE_DISABLE_SANDBOX QT_QPA_PLATFORM=offscreen MIRVO_AUTOCLOSE=1");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(occurs_in_order(
-        run.output, {"ferlo_main: browser engine not started: the engine's sandbox cannot run as root",
-                     "ferlo_main: login window open", "ferlo_main: message loop ended (0)"}))
-        << run.output;
-    EXPECT_EQ(run.output.find("ferlo_main: browser engine stopped"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("browser engine"), std::string::npos) << run.output;
 }
 
 TEST(DistRun, StartsAndEndsFromAFolderWithAChineseName) {
@@ -201,28 +222,7 @@ TEST(DistRun, TheGlobalDataBindsItsManagersAndGoesBeforeTheStoresItUses) {
 TEST(DistRun, TheLoginWindowLeavesOnTheCloseRecordAfterItsAnswerWasWritten) {
     install_tree home;
     TempFolder runtime("XDG_RUNTIME_DIR");
-    const started_host host = start_host(dist_program, "QT_QPA_PLATFORM=offscreen");
-    ASSERT_GT(host.pid, 0);
-    std::optional<winport::ChannelEndpoint> login;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!login && std::chrono::steady_clock::now() < limit) {
-        for (const auto& endpoint : winport::list_channel_endpoints())
-            if (endpoint.class_name == L"ferlo_login" && endpoint.pid == host.pid) login = endpoint;
-        if (!login) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::optional<int64_t> answer;
-    if (login) {
-        const ferlo::process_work_data record = ferlo::make_process_work(ferlo::command_leave, 0, L"");
-        winport::ChannelMessage message;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
-        message.bytes.assign(bytes, bytes + sizeof record);
-        answer = winport::send_channel_message(login->handle, message);
-    } else {
-        ::kill(host.pid, SIGKILL);
-    }
-    const run_result run = finish_host(host);
-    ASSERT_TRUE(login) << "no login window was published\n" << run.output;
-    EXPECT_TRUE(answer) << "the sender read no answer";
+    const run_result run = run_to_login_window("QT_QPA_PLATFORM=offscreen", [](pid_t) {});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(
         occurs_in_order(run.output, {"ferlo_main: login window open", "ferlo_main: message loop ended (0)",

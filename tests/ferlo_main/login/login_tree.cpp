@@ -2,10 +2,13 @@
 
 #include <filesystem>
 
+#include "ferlo_host/dlg_login.h"
 #include "ferlo_host/ferlo_main.h"
 #include "ferlo_host/main_object.h"
 #include "uilib/language.h"
+#include "uilib/container.h"
 #include "uilib/paint_manager.h"
+#include "uitest/ui_driver.h"
 
 namespace fs = std::filesystem;
 
@@ -54,4 +57,14 @@ bool LoginTree::logged(const std::string& text) const {
         if (line.find(text) != std::string::npos) return ::testing::AssertionFailure() << "logged: " << line;
     }
     return ::testing::AssertionSuccess();
+}
+
+bool press_qr_page_back(ferlo::dlg_login& window) {
+    auto* qr_page =
+        dynamic_cast<UiLib::CContainerUI*>(window.GetPaintManager().FindControl(L"layout_panel_QRcode"));
+    UiLib::CControlUI* back = qr_page ? qr_page->FindControl(L"btn_back") : nullptr;
+    if (!back) return false;
+    window.GetPaintManager().UpdateLayout();
+    const UiLib::RECT& at = back->GetPos();
+    return uitest::click_at(window, UiLib::POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
 }

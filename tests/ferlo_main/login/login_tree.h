@@ -7,6 +7,14 @@
 #include "ferlo_host/dll_manager.h"
 #include "install_tree.h"
 
+namespace ferlo {
+class dlg_login;
+}
+
+// Clicks the login window's QR-code page's own back button (the error panel has one of the same
+// name); false when the page or the button is missing or the click went nowhere.
+bool press_qr_page_back(ferlo::dlg_login& window);
+
 // A host install tree with the real data store and global data (data.dll, recstore.dll,
 // statebank.dll, httpwrap.dll of the build) and the recording log component, the skins, images
 // and language files of the build's install tree, and the process's loader over it. The components load when a test (or the

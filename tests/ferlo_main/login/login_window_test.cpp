@@ -1,12 +1,14 @@
 // The login window offscreen in a host install tree with the real data store and global data
 // (no bridge: results are posted on the login centre as the bridge posts them).
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/combo_dropbox_item.h"
@@ -15,6 +17,7 @@
 #include "ferlo_host/dlg_login_auth.h"
 #include "ferlo_host/host_events.h"
 #include "ferlo_host/login_page_functions.h"
+#include "ferlo_host/login_web_views.h"
 #include "ferlo_host/main_object.h"
 #include "framework/text.h"
 #include "interface/event_ids.h"
@@ -250,13 +253,25 @@ TEST_F(LoginWindow, OnlineTheQrCodePageWithoutAnAddressStaysClosedWithoutAMessag
     EXPECT_EQ(page(), L"layout_panel_login");
 }
 
-TEST_F(LoginWindow, WithoutTheBrowserEngineTheWebViewsStayEmptyAndStartNoEngine) {
+TEST_F(LoginWindow, TheWebViewsHoldNoBrowserAndStartNoEngineBeforeTheyShowAPage) {
     open();
+    // The configuration arrives: the window asks for its animation, of which it knows no address.
+    post(ev::WM_GLB_SVCBRIDGE_GET_CONFIG_BEFORE_LOGIN_SUCCESS, 1, 0);
+    press(L"btn_QRcode");
     for (const wchar_t* name : {L"cef_bk", L"cef_QRcode"}) {
-        ASSERT_NE(control(name), nullptr) << narrow(name);
-        EXPECT_EQ(dynamic_cast<UiLib::CCefBrowserUI*>(control(name)), nullptr) << narrow(name);
+        auto* view = dynamic_cast<login_web_view*>(control(name));
+        ASSERT_NE(view, nullptr) << narrow(name);
+        EXPECT_EQ(view->browser(), nullptr) << narrow(name);
     }
-    EXPECT_FALSE(qelcef::started()) << "the window started the browser engine itself";
+    EXPECT_FALSE(qelcef::started()) << "the window started the browser engine without a page";
+}
+
+// As root without the sandbox switch the engine cannot start: the QR-code page shows without its
+// page, and its own back button leads back (the error panel has one of the same name).
+TEST_F(LoginWindow, AsRootWithoutTheSandboxSwitchTheQrCodePageShowsEmptyAndLeadsBack) {
+    if (geteuid() != 0 || std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
+        GTEST_SKIP() << "only root without the sandbox switch cannot run the engine";
+    open();
     void* found = nullptr;
     ASSERT_TRUE(
         manager->main().query_interface_ex(&found, qel::kx::module_ids::statebank, L"iweb_srv_ini_op"));
@@ -265,13 +280,8 @@ TEST_F(LoginWindow, WithoutTheBrowserEngineTheWebViewsStayEmptyAndStartNoEngine)
     web->release();
     press(L"btn_QRcode");
     EXPECT_EQ(page(), L"layout_panel_QRcode");
-    // The QR-code page's own back button (the error panel has one of the same name).
-    auto* qr_page = dynamic_cast<UiLib::CContainerUI*>(control(L"layout_panel_QRcode"));
-    ASSERT_NE(qr_page, nullptr);
-    window_->GetPaintManager().UpdateLayout();
-    const UiLib::RECT& back = qr_page->FindControl(L"btn_back")->GetPos();
-    ASSERT_TRUE(
-        uitest::click_at(*window_, UiLib::POINT{(back.left + back.right) / 2, (back.top + back.bottom) / 2}));
+    EXPECT_FALSE(qelcef::started());
+    ASSERT_TRUE(press_qr_page_back(*window_));
     EXPECT_EQ(page(), L"layout_panel_login");
 }
 

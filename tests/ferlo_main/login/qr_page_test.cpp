@@ -1,18 +1,21 @@
-// The login window's web views with the browser engine running: the animation behind the account
-// page and the QR-code page served from 127.0.0.1 (a service host), whose calls reach the window's
-// page functions through the real bridge. One engine per process.
+// The login window's web views with the browser engine: the first page a view shows makes its
+// browser control and starts the engine; the animation behind the account page and the QR-code
+// page served from 127.0.0.1 (a service host), whose calls reach the window's page functions
+// through the real bridge. One engine per process.
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine_environment.h"
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/host_events.h"
+#include "ferlo_host/login_web_views.h"
 #include "ferlo_host/main_object.h"
 #include "framework/text.h"
 #include "interface/ipemo_op.h"
@@ -20,6 +23,7 @@
 #include "interface/pub/iim_auth.h"
 #include "interface/statebank_wrapper.h"
 #include "page_server.h"
+#include "process_tree.h"
 #include "qel_browser/cef_browser_ui.h"
 #include "qelcef/engine.h"
 #include "qelcef/service_hosts.h"
@@ -119,7 +123,6 @@ protected:
         SignInTree::SetUp();
         ASSERT_TRUE(prepared);
         UiLib::CPaintManagerUI::SetInstance(nullptr);
-        ASSERT_TRUE(UiLib::CCefBrowserUI::CefInit());
         qelcef::set_service_hosts({L"127.0.0.1"});
         if (!own_pages()) own_pages() = std::make_unique<page_server>();
         if (!other_pages()) other_pages() = std::make_unique<page_server>();
@@ -128,7 +131,8 @@ protected:
     }
     void TearDown() override {
         if (window_ && UiLib::IsWindow(handle_)) {
-            if (auto* qrcode = browser(L"cef_QRcode")) qrcode->SetEventHandler(nullptr);
+            for (const wchar_t* name : {L"cef_bk", L"cef_QRcode"})
+                if (auto* made = browser(name)) made->SetEventHandler(nullptr);
             window_->Close();
             uitest::pump_until([&] { return !UiLib::IsWindow(handle_); });
         }
@@ -160,8 +164,11 @@ protected:
     }
 
     UiLib::CControlUI* control(const wchar_t* name) { return window_->GetPaintManager().FindControl(name); }
+    login_web_view* web_view(const wchar_t* name) { return dynamic_cast<login_web_view*>(control(name)); }
+    // The view's browser control; null until the view loaded its first page.
     UiLib::CCefBrowserUI* browser(const wchar_t* name) {
-        return dynamic_cast<UiLib::CCefBrowserUI*>(control(name));
+        login_web_view* view = web_view(name);
+        return view ? view->browser() : nullptr;
     }
     std::wstring text(const wchar_t* name) { return control(name)->GetText().GetData(); }
     bool remember_ticked() { return dynamic_cast<UiLib::COptionUI*>(control(L"opt_remember"))->IsSelected(); }
@@ -199,16 +206,45 @@ protected:
 
 }  // namespace
 
+// The engine's processes are children of this one once a page shows.
+bool engine_processes_run() {
+    for (const auto& process : process_tree::below(getpid()))
+        if (process.name.rfind("QtWebEngine", 0) == 0) return true;
+    return false;
+}
+
+TEST_F(QrPage, TheFirstPageOfAViewMakesItsBrowserWithTheSkinsAttributesAndStartsTheEngine) {
+    own_pages()->serve("/qr/plain.html", "<html><body>qr</body></html>");
+    open();
+    for (const wchar_t* name : {L"cef_bk", L"cef_QRcode"}) {
+        ASSERT_NE(web_view(name), nullptr);
+        EXPECT_EQ(browser(name), nullptr) << "a browser before the window showed a page";
+    }
+    set_web_key(L"pc_scan_qrcode_url", origin_of(*own_pages()) + "/qr/plain.html");
+    ASSERT_TRUE(press(L"btn_QRcode"));
+    EXPECT_EQ(page(), L"layout_panel_QRcode");
+    UiLib::CCefBrowserUI* qrcode = browser(L"cef_QRcode");
+    ASSERT_NE(qrcode, nullptr);
+    EXPECT_FALSE(qrcode->IsTransparent()) << "the skin's attribute reaches the browser control";
+    EXPECT_EQ(browser(L"cef_bk"), nullptr) << "the other view shows no page yet";
+    EXPECT_TRUE(qelcef::started());
+    EXPECT_TRUE(uitest::pump_until(engine_processes_run, 20000));
+    EXPECT_TRUE(uitest::pump_until([&] { return qrcode->IsLoadEnd(); }, 20000));
+
+    ASSERT_TRUE(press_qr_page_back(*window_));
+    EXPECT_EQ(page(), L"layout_panel_login");
+}
+
 TEST_F(QrPage, TheAnimationPageLoadsBehindTheAccountPage) {
     own_pages()->serve("/anim.html", "<html><body><script>document.title = 'moving';</script></body></html>");
     open();
-    UiLib::CCefBrowserUI* background = browser(L"cef_bk");
-    ASSERT_NE(background, nullptr) << "cef_bk is a browser control while the engine runs";
-    EXPECT_TRUE(background->IsTransparent()) << "the page shows over the window's own colour";
-    background->SetEventHandler(&titles);
     set_web_key(L"pc_login_animation_url", origin_of(*own_pages()) + "/anim.html");
     // The window's own request to load the animation (also sent when the configuration arrives).
-    get_login_event_center().PostEvent(EVT_LOGIN_ERROR, 0, 30602);
+    get_login_event_center().SendEvent(EVT_LOGIN_ERROR, 0, 30602);
+    UiLib::CCefBrowserUI* background = browser(L"cef_bk");
+    ASSERT_NE(background, nullptr) << "cef_bk loads the animation";
+    EXPECT_TRUE(background->IsTransparent()) << "the page shows over the window's own colour";
+    background->SetEventHandler(&titles);
     EXPECT_TRUE(wait_title(L"moving"));
     EXPECT_EQ(std::wstring(background->GetCurUrl().GetData()),
               utf8_to_wide(origin_of(*own_pages()) + "/anim.html"));
@@ -224,9 +260,6 @@ TEST_F(QrPage, ThePageGetsTheIdentityOnlyInItsTopFrameAndHandsTheLoginBackToTheA
         server->serve("/qr/frame.html", frame_page);
     other_pages()->serve("/qr/other.html", other_top_page);
     open();
-    UiLib::CCefBrowserUI* qrcode = browser(L"cef_QRcode");
-    ASSERT_NE(qrcode, nullptr);
-    qrcode->SetEventHandler(&titles);
     set_web_key(L"pc_scan_qrcode_url", origin_of(*own_pages()) + "/qr/index.html");
     qel::kx::statebank_wrapper* data = manager->main().get_statebank_wrapper();
     ASSERT_NE(data, nullptr);
@@ -243,6 +276,9 @@ TEST_F(QrPage, ThePageGetsTheIdentityOnlyInItsTopFrameAndHandsTheLoginBackToTheA
 
     ASSERT_TRUE(press(L"btn_QRcode"));
     EXPECT_EQ(page(), L"layout_panel_QRcode");
+    UiLib::CCefBrowserUI* qrcode = browser(L"cef_QRcode");
+    ASSERT_NE(qrcode, nullptr);
+    qrcode->SetEventHandler(&titles);
     const std::vector<std::wstring> answers = split(wait_title(L"answers:").value_or(L""), L" | ");
     ASSERT_EQ(answers.size(), 6u) << "the page's calls were not all answered";
     EXPECT_EQ(answers[0], L"{\"code\":200,\"responseData\":{\"clientInfo\":\"" + identity +

@@ -136,6 +136,20 @@ TEST_F(EventCenterTest, CentresAreIndependentAndADestroyedCentreDropsItsQueue) {
     EXPECT_EQ(otherCalls, 0);
 }
 
+// A centre may go while a worker is still on its way out of SendEvent (a module's centre when the
+// module unloads, the process-wide one at exit): the sender touches nothing of it after its
+// handler ran.
+TEST_F(EventCenterTest, ACentreDestroyedByItsHandlerLeavesTheWorkerThatSentTheEventUnharmed) {
+    auto* centre = new EventCenter;
+    EventHandler handler = [&](EventArgs&) {
+        delete centre;
+        centre = nullptr;
+    };
+    centre->RegisterEvent(5, &handler);
+    on_worker([sender = centre] { EXPECT_TRUE(sender->SendEvent(5)); });
+    EXPECT_EQ(centre, nullptr);
+}
+
 TEST_F(EventCenterTest, SharedPayloadStaysAliveUntilDelivered) {
     EventCenter centre;
     int seen = 0;

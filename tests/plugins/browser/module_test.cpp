@@ -93,7 +93,7 @@ TEST_F(BrowserModule, RegistrationLogsSubscribesInOrderAndGoesOnWithoutTheDownlo
     EXPECT_EQ(lines.back(), L"524 query_interface [icef_recstore] from [idll.recstore.dll] failed");
     ASSERT_EQ(host_.subscriptions.size(), 1u);
     EXPECT_EQ(host_.subscriptions[0].first, 0);
-    EXPECT_EQ(host_.subscriptions[0].second, (std::vector<int32_t>{22239, 22230, 24374}));
+    EXPECT_EQ(host_.subscriptions[0].second, (std::vector<int32_t>{22239, 22230, 24374, 24189, 24218, 24219}));
 }
 
 TEST_F(BrowserModule, TheLogStaysBoundUntilTheObjectGoes) {

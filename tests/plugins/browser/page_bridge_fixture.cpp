@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <chrono>
+#include <map>
 #include <peers/loopback/http_peer.h>
 #include <uitest/ui_driver.h>
 
@@ -26,10 +27,16 @@ qel::kx::idll*& module() {
     return registered;
 }
 
-// The grant answers already handed to the plug-in.
-size_t& forwarded() {
-    static size_t count = 0;
-    return count;
+// The bridge's answers the plug-in subscribes to, from the grants to the tribe member lists.
+constexpr int32_t kForwarded[] = {qel::kx::events::EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT,
+                                  qel::kx::events::EVT_GET_GROUP_INFO_RESULT,
+                                  qel::kx::events::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS,
+                                  qel::kx::events::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_FAILED};
+
+// How many of each already went to the plug-in.
+std::map<int32_t, size_t>& forwarded() {
+    static std::map<int32_t, size_t> counts;
+    return counts;
 }
 
 // The plug-in goes before the global data it holds (environments end in reverse order).
@@ -99,7 +106,7 @@ void PageBridge::SetUpTestSuite() {
         info.main = &bridge().host();
         ASSERT_TRUE(module()->on_regist(&info, nullptr));
         bridge().host().add_module(L"idll.browser.dll", module());
-        forwarded() = bridge().host().events(qel::kx::events::EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT).size();
+        for (int32_t id : kForwarded) forwarded()[id] = bridge().host().events(id).size();
         ::testing::AddGlobalTestEnvironment(new module_release);
     }
 }
@@ -151,10 +158,12 @@ std::unique_ptr<PageWindow> PageBridge::open(const std::wstring& url) {
 bool PageBridge::pump_until(const std::function<bool()>& done, int timeout_ms) {
     return uitest::pump_until(
         [&] {
-            const auto answers = bridge().host().events(qel::kx::events::EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT);
-            for (; forwarded() < answers.size(); ++forwarded()) {
-                const bridge_test::HostEvent& answer = answers[forwarded()];
-                module()->on_event(answer.type, answer.id, answer.wparam, answer.lparam, nullptr);
+            for (int32_t id : kForwarded) {
+                const auto answers = bridge().host().events(id);
+                for (size_t& handed = forwarded()[id]; handed < answers.size(); ++handed) {
+                    const bridge_test::HostEvent& answer = answers[handed];
+                    module()->on_event(answer.type, answer.id, answer.wparam, answer.lparam, nullptr);
+                }
             }
             return done();
         },

@@ -3,8 +3,8 @@
 // Pages in CCefBrowserExUI controls against the real bridge, SDK and global data, signed in at
 // the loopback service, with the pages served by the service's HTTP side on 127.0.0.1 (the
 // service host; the same server reached as "localhost" is none). The plug-in's module object is
-// registered with the bridge fixture's host; the grant answers the bridge posts to that host are handed to the
-// plug-in while the UI loop is pumped.
+// registered with the bridge fixture's host; the grant and group answers the bridge posts to that host are
+// handed to the plug-in while the UI loop is pumped.
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -56,7 +56,7 @@ protected:
 
     // A shown window loading `url`.
     std::unique_ptr<PageWindow> open(const std::wstring& url);
-    // Pumps the UI loop (handing the grant answers to the plug-in) until `done` or 15 s.
+    // Pumps the UI loop (handing the grant and group answers to the plug-in) until `done` or 15 s.
     static bool pump_until(const std::function<bool()>& done, int timeout_ms = 15000);
     static bool wait_title(PageWindow& window, const std::wstring& title);
 };

@@ -1,6 +1,7 @@
 // The page bridge end to end: which frames see the client's functions, what tolvs_checkJsApi
 // offers, and the grant check against the service (cached, granted, refused, expired, silent),
 // with two controls and a control that goes while its query is open.
+#include <QString>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -232,6 +233,69 @@ TEST_F(PageBridgeTest, AccountFactsOfTheSignedInUser) {
         << testing::PrintToString(account);
     EXPECT_EQ(window->title().substr(account.size()), rest);
     EXPECT_EQ(bridge().host().log().count(token), 0) << "no log line holds the token";
+}
+
+TEST_F(PageBridgeTest, EnterpriseAndUserFactsComeFromTheCaches) {
+    grant("tok-facts", 200, {"tolvs_getEnterInfo", "tolvs_getUserInfo"});
+    auto* enterprises = bridge().manager<qel::glb::ienterprise_mgr>(L"ienterprise_mgr");
+    auto* users = bridge().manager<qel::glb::iuser_lst_mgr>(L"iuser_lst_mgr");
+    ASSERT_NE(enterprises, nullptr);
+    ASSERT_NE(users, nullptr);
+    const int32_t master_before = enterprises->get_master_ent();
+    qel::glb::ienterprise_info* cached = enterprises->add_ent(4711, false);
+    ASSERT_NE(cached, nullptr);
+    cached->set_full_name(L"示例 \"企业\"");
+    enterprises->set_master_ent(4711);
+    auto* account = bridge().manager<qel::glb::iuser_mgr>(L"iuser_mgr");
+    ASSERT_TRUE(account && account->user);
+    qel::glb::iuser_info* own = nullptr;
+    ASSERT_TRUE(account->user->clone(&own) && own);
+    qel::kx::iface_holder<qel::glb::iuser_info> own_copy(own);
+    own->user_id = bridge_test::kUserId;
+    own->nickname->assign(L"张三");
+    own->face_url->assign(L"http://127.0.0.1/face/1.png");
+    own->signature->assign(L"签名");
+    own->sex = 2;
+    users->update_user(own, true);
+    auto window = open(serve("/facts.html",
+                             "var asked = 0;"
+                             "window.ask = function(name, fields) { var n = ++asked;"
+                             " fields.signature = 'tok-facts';"
+                             " external[name](JSON.stringify(fields), function(v) { document.title = n + ':' + v; }); };"
+                             "put('ready');"));
+    ASSERT_TRUE(wait_title(*window, L"ready"));
+    const std::wstring company = LR"({"code":200,"result":{"id":4711,"name":"示例 \"企业\""}})";
+    const std::wstring own_facts = qel::browser::build_json_object(
+        200, "result",
+        {{"accNbr", L"10086"},
+         {"name", qel::kx::istr_text(own->nickname)},
+         {"avatar", qel::kx::istr_text(own->face_url)},
+         {"sex", int64_t{own->sex}},
+         {"signature", qel::kx::istr_text(own->signature)}});
+    struct fact_case {
+        const char* call;
+        std::wstring answer;
+    };
+    const fact_case cases[] = {
+        {"'tolvs_getEnterInfo', {}", company},
+        {"'tolvs_getEnterInfo', {entId: 0}", company},
+        {"'tolvs_getEnterInfo', {entId: -1}", company},
+        {"'tolvs_getEnterInfo', {entId: 4711}", company},
+        {"'tolvs_getEnterInfo', {entId: '4711'}", company},
+        {"'tolvs_getEnterInfo', {entId: 4712}", LR"({"code":-201,"msg":"失败"})"},
+        {"'tolvs_getUserInfo', {}", own_facts},
+        {"'tolvs_getUserInfo', {userId: '10086'}", own_facts},
+        {"'tolvs_getUserInfo', {userId: '987654'}", LR"({"code":-201,"msg":"本地没有找到信息"})"},
+    };
+    int asked = 0;
+    for (const fact_case& row : cases) {
+        SCOPED_TRACE(row.call);
+        window->page()->ExecuteJavaScript(QString::fromStdString(std::string("ask(") + row.call + ")").toStdWString());
+        EXPECT_TRUE(wait_title(*window, std::to_wstring(++asked) + L":" + row.answer));
+    }
+    users->remove_user(bridge_test::kUserId);
+    enterprises->remove_ent(4711);
+    enterprises->set_master_ent(master_before);
 }
 
 TEST_F(PageBridgeTest, APrimaryEnterpriseAndABoundMobileAreStoredAndAnnounced) {

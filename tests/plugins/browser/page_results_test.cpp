@@ -1,9 +1,12 @@
 // The page functions' answers and argument readers, and the placement of target words.
 #include "browser/page_results.h"
 
+#include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include "browser/cef_browser_ex_ui.h"
+#include "browser/download_task.h"
 
 namespace {
 
@@ -104,6 +107,37 @@ TEST(PageResults, TargetWordsPlaceExactlyAndEverythingElseTakesTheTabOrTheCurren
     for (const auto& [word, placement] : cases)
         EXPECT_EQ(CCefBrowserExUI::ConvertTarget(word), placement)
             << testing::PrintToString(std::wstring(word));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageResults, APagesNumbersAreTakenWholeAndHeldAtTheEndsOfTheIntegers) {
+    UiLib::CefListValueRef arguments = UiLib::CefListValue::Create();
+    const double numbers[] = {2.9, -4.5, 1e300, -1e300, std::nan("")};
+    for (size_t i = 0; i < std::size(numbers); ++i) arguments->SetDouble(i, numbers[i]);
+    arguments->SetString(5, L"7");
+    const int64_t wanted[] = {2, -4, INT64_MAX, INT64_MIN, -1, 0};
+    for (size_t i = 0; i < std::size(wanted); ++i)
+        EXPECT_EQ(argument_number(arguments, i, -1), wanted[i]) << "argument " << i;
+    EXPECT_EQ(argument_number(arguments, 6, 42), 42) << "a missing argument";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DownloadSizes, BytesStepUpToGigabytesAtMost) {
+    const std::pair<int64_t, const wchar_t*> cases[] = {
+        {0, L"0.00 B"},
+        {1023, L"1023.00 B"},
+        {1536, L"1.50 KB"},
+        {1048576, L"1.00 MB"},
+        {1073741824, L"1.00 GB"},
+        {1099511627776LL, L"1024.00 GB"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(qel::browser::download_size_text(bytes), text) << bytes;
 }
 
 }  // namespace

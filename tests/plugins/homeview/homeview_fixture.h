@@ -83,8 +83,8 @@ struct recording_callpad : qel::callpad::icallpad {
     const wchar_t* name() override { return interface_name; }
     void voice_call(const wchar_t* number) override;
     void video_call(const wchar_t* number) override;
-    void un_register() override {}
-    void register_user() override {}
+    bool un_register() override { return true; }
+    int32_t register_user() override { return 0; }
     int32_t get_active_call_count() override { return active; }
 };
 

@@ -48,8 +48,8 @@ void recording_home::show_web_page(const wchar_t* url) {
 }
 
 bool recording_picker::choose_users(UiLib::HWND, qel::kx::istr2str_map* fixed, int32_t sources, int32_t flags,
-                                    int32_t max_count, int32_t include_fixed, qel::kx::istr2str_map** out,
-                                    int32_t ent_id, int32_t all_ents) {
+                                    int32_t max_count, bool include_fixed, qel::kx::istr2str_map** out,
+                                    int32_t ent_id, bool all_ents) {
     std::string line = "choose_users";
     if (fixed)
         for (fixed->move_first(); !fixed->is_end(); fixed->move_next())
@@ -64,12 +64,12 @@ bool recording_picker::choose_users(UiLib::HWND, qel::kx::istr2str_map* fixed, i
     return true;
 }
 
-uint32_t recording_picker::select_enterprise(UiLib::HWND, qel::kx::ivec_uint32*) {
+uint32_t recording_picker::select_enterprise(UiLib::HWND, const std::list<uint32_t>*) {
     record_.lines.push_back("select_enterprise");
     return enterprise;
 }
 
-uint32_t recording_picker::select_enterprise_ex(UiLib::HWND, qel::kx::ivec_uint32*) {
+uint32_t recording_picker::select_enterprise_ex(UiLib::HWND, const std::list<uint32_t>*) {
     record_.lines.push_back("select_enterprise_ex");
     return enterprise;
 }

@@ -11,6 +11,7 @@
 #include "interface/info_card_interface.h"
 #include "interface/popkit_interface.h"
 #include "interface/talkpane_interface.h"
+#include "null_choose_user_panel.h"
 
 namespace people_test {
 
@@ -75,26 +76,15 @@ private:
 
 // The picker answers `chosen` (or cancels) and records how it was asked; the enterprise choice
 // answers `enterprise`.
-class recording_picker : public qel::popkit::ichoose_user_panel {
+class recording_picker : public null_choose_user_panel {
 public:
     explicit recording_picker(call_record& record) : record_(record) {}
     void release() override {}
-    bool query_interface(void**, const wchar_t*) override { return false; }
-    const wchar_t* name() override { return interface_name; }
-    bool choose_share_link_users(UiLib::HWND, int32_t, qel::kx::istr2str_map**) override { return false; }
-    bool choose_single_users(UiLib::HWND, int32_t, int32_t, qel::kx::istr2str_map*, int32_t, int32_t, int32_t,
-                             const wchar_t*, qel::kx::istr2str_map**) override {
-        return false;
-    }
-    bool choose_tribe_users(UiLib::HWND, int32_t, int32_t, qel::kx::istr2str_map*, int32_t, int32_t, int32_t,
-                            const wchar_t*, qel::kx::istr2str_map**) override {
-        return false;
-    }
     bool choose_users(UiLib::HWND parent, qel::kx::istr2str_map* fixed, int32_t sources, int32_t flags,
-                      int32_t max_count, int32_t include_fixed, qel::kx::istr2str_map** out, int32_t ent_id,
-                      int32_t all_ents) override;
-    uint32_t select_enterprise(UiLib::HWND, qel::kx::ivec_uint32*) override;
-    uint32_t select_enterprise_ex(UiLib::HWND, qel::kx::ivec_uint32*) override;
+                      int32_t max_count, bool include_fixed, qel::kx::istr2str_map** out, int32_t ent_id,
+                      bool all_ents) override;
+    uint32_t select_enterprise(UiLib::HWND, const std::list<uint32_t>*) override;
+    uint32_t select_enterprise_ex(UiLib::HWND, const std::list<uint32_t>*) override;
 
     bool confirm = true;
     std::vector<std::pair<std::wstring, std::wstring>> chosen;
@@ -112,7 +102,8 @@ public:
     const wchar_t* name() override { return interface_name; }
     bool show_user_card(const wchar_t* user_id, int32_t page) override;
     bool show_group_card(const wchar_t*, int32_t) override { return false; }
-    void show_head_edit(UiLib::CWindowWnd*) override {}
+    bool show_head_edit(UiLib::HWND) override { return true; }
+    bool edit_head_image_for(UiLib::HWND, qel::kx::istr*, qel::kx::istr*, const wchar_t*) override { return false; }
 
 private:
     call_record& record_;

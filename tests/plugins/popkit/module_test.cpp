@@ -13,6 +13,7 @@
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "line_log.h"
+#include "interface/popkit_interface.h"
 #include "popkit/capture_screen_impl.h"
 #include "popkit/dll_object.h"
 #include "popkit/plugin_services.h"
@@ -151,13 +152,28 @@ TEST_F(PopkitModule, AnswersTheNamesOfItsObjectsOnly) {
     EXPECT_FALSE(module->query_interface(&out, L"no_such_interface"));
     EXPECT_FALSE(module->query_interface(&out, L"Capture_screen_interface"));
     EXPECT_EQ(out, &host) << "untouched";
-    void* first = nullptr;
-    void* second = nullptr;
-    ASSERT_TRUE(module->query_interface(&first, L"capture_screen_interface"));
-    ASSERT_TRUE(module->query_interface(&second, L"capture_screen_interface"));
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, static_cast<qel::popkit::capture_screen_interface*>(
-                         &qel::popkit::capture_screen_impl::instance()));
+    const auto twice = [&](const wchar_t* name) {
+        std::pair<void*, void*> got{nullptr, nullptr};
+        EXPECT_TRUE(module->query_interface(&got.first, name)) << name;
+        EXPECT_TRUE(module->query_interface(&got.second, name)) << name;
+        return got;
+    };
+    const auto capture = twice(L"capture_screen_interface");
+    EXPECT_EQ(capture.first, capture.second);
+    EXPECT_EQ(capture.first, static_cast<qel::popkit::capture_screen_interface*>(
+                                 &qel::popkit::capture_screen_impl::instance()));
+    const auto own = twice(L"ipopkit_interface");
+    EXPECT_NE(own.first, nullptr);
+    EXPECT_EQ(own.first, own.second) << "one object, no reference added";
+    const auto pickers = twice(L"ichoose_user_panel");
+    ASSERT_NE(pickers.first, nullptr);
+    ASSERT_NE(pickers.second, nullptr);
+    EXPECT_NE(pickers.first, pickers.second) << "a new object per request";
+    for (void* picker : {pickers.first, pickers.second}) {
+        auto* panel = static_cast<qel::popkit::ichoose_user_panel*>(picker);
+        EXPECT_EQ(panel->get_chosen_count(), 0);
+        panel->release();
+    }
 }
 
 // Counts its releases.

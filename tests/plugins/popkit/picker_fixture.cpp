@@ -9,9 +9,17 @@
 #include <uilib/paint_manager.h>
 #include <uitest/ui_driver.h>
 
+#include <map>
+#include <peers/loopback/user_account_service.h>
+#include <winport/module.h>
+
 #include "interface/container_impl.h"
+#include "interface/module_exports.h"
+#include "temp_folder.h"
 #include "interface/module_ids.h"
 #include "interface/pub/iiment.h"
+#include "interface/pub/iimgroup.h"
+#include "interface/pub/iimuser.h"
 #include "popkit/choose_rows.h"
 #include "popkit/plugin_services.h"
 
@@ -83,9 +91,49 @@ bool event_after(bridge_test::BridgeFixture& bridge, size_t from, int32_t id, in
     return false;
 }
 
-fake_host& popkit_host() {
-    static fake_host host;
+// popkit's host: paths of its own (a visualize folder), the other modules by its finder.
+class popkit_test_host : public fake_host {
+public:
+    const wchar_t* get_path(int32_t index) override {
+        const auto found = paths.find(index);
+        return found == paths.end() ? nullptr : found->second.c_str();
+    }
+    int32_t get_ui_config_int(const wchar_t* section, const wchar_t* key, int32_t fallback) override {
+        const auto found = ui_config.find(std::wstring(section) + L"/" + key);
+        return found == ui_config.end() ? fallback : found->second;
+    }
+    std::map<int32_t, std::wstring> paths;
+    std::map<std::wstring, int32_t> ui_config;
+};
+
+popkit_test_host& popkit_host() {
+    static popkit_test_host host;
     return host;
+}
+
+bool& real_facades() {
+    static bool real = false;
+    return real;
+}
+
+std::shared_ptr<loopback::ServiceStore>& user_calls() {
+    static auto store = std::make_shared<loopback::ServiceStore>();
+    return store;
+}
+
+// Loads a module of the install tree as the host does and adds it to the bridge's host.
+void load_beside_bridge(bridge_test::RecordingHost& host, const char* file, const wchar_t* id) {
+    std::string error;
+    void* library = winport::load_module(widen(std::string(QEL_DIST_DIR "/bin/") + file), &error);
+    ASSERT_NE(library, nullptr) << error;
+    auto create = reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library, "f_create_obj"));
+    qel::kx::idll* module = create ? create(0) : nullptr;
+    ASSERT_NE(module, nullptr);
+    qel::kx::regist_info info;
+    info.main = &host;
+    qel::kx::regist_out out;
+    ASSERT_TRUE(module->on_regist(&info, &out));
+    host.add_module(id, module);
 }
 
 }  // namespace
@@ -124,6 +172,7 @@ void PickerTest::cache_group(uint32_t id, const std::vector<uint32_t>& members, 
         ASSERT_TRUE(
             bridge.host().query_interface_ex(&record, qel::kx::module_ids::statebank, L"itribe_member_info"));
         auto* member_record = static_cast<qel::glb::itribe_member_info*>(record);
+        member_record->user_id = member;
         group->add_member_info(member, member_record, nullptr, true);
         member_record->release();
     }
@@ -132,10 +181,23 @@ void PickerTest::cache_group(uint32_t id, const std::vector<uint32_t>& members, 
     ASSERT_TRUE(global_data().tribe_mgr->add_tribe(group, true));
 }
 
+void PickerTest::use_real_facades() {
+    real_facades() = true;
+}
+
+loopback::ServiceStore& PickerTest::user_service_calls() {
+    return *user_calls();
+}
+
 void PickerTest::SetUpTestSuite() {
     if (qel::popkit::services().global_data) return;
     UiLib::Dispatcher::GetMainThreadId();
-    bridge_test::SignedInBridge& signed_in = bridge_test::SignedIn(seed);
+    bridge_test::SignedInBridge& signed_in = bridge_test::SignedIn([](bridge_test::BridgeFixture& bridge) {
+        seed(bridge);
+        if (real_facades())
+            loopback::install_user_account_service(bridge.rpc(), user_calls(), std::make_shared<loopback::SignInDesk>(),
+                                                   std::make_shared<loopback::RegistrationDesk>());
+    });
     ASSERT_TRUE(signed_in.signedIn);
     bridge_test::BridgeFixture& bridge = signed_in.bridge;
     auto* ent = bridge.facade<qel::pub::IImEnt>(L"IImEnt");
@@ -165,6 +227,18 @@ void PickerTest::SetUpTestSuite() {
     global_data().recent_chat_mgr->update_session(L"10002", L"10002", L"", 0, 0, 3, 0, 0, 0);
     global_data().recent_chat_mgr->update_session(L"80001", L"10002", L"", 1, 0, 4, 0, 0, 0);
 
+    if (real_facades()) {
+        for (auto [file, id] : {std::pair{"httpwrap.dll", qel::kx::module_ids::httpwrap},
+                                std::pair{"filexfer.dll", qel::kx::module_ids::filexfer}})
+            load_beside_bridge(bridge.host(), file, id);
+        popkit_host().set_finder([](void** out, const std::wstring& module_id, const std::wstring& name) {
+            return bridge_test::SignedIn().bridge.host().query_interface_ex(out, module_id.c_str(), name.c_str());
+        });
+        // The facades the module object keeps, as its registration fills them.
+        qel::popkit::services().user = bridge.facade<qel::pub::IImUser>(L"IImUser");
+        qel::popkit::services().ent = bridge.facade<qel::pub::IImEnt>(L"IImEnt");
+        qel::popkit::services().group = bridge.facade<qel::pub::IImGroup>(L"IImGroup");
+    } else {
     popkit_host().set_finder([](void** out, const std::wstring& module_id, const std::wstring& name) {
         if (module_id != qel::kx::module_ids::svcbridge) return false;
         if (name == L"IImUser") {
@@ -176,10 +250,36 @@ void PickerTest::SetUpTestSuite() {
         }
         return true;
     });
+    }
+    // (the facades, when real, were set above)
     qel::popkit::services().host = &popkit_host();
     qel::popkit::services().global_data = &global_data();
     UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
     UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+}
+
+void PickerTest::set_path(int32_t index, std::wstring folder) {
+    popkit_host().paths[index] = std::move(folder);
+}
+
+void PickerTest::set_ui_config(const std::wstring& section_key, int32_t value) {
+    popkit_host().ui_config[section_key] = value;
+}
+
+size_t PickerTest::events_of(int32_t id) {
+    return bridge_test::SignedIn().bridge.host().events(id).size();
+}
+
+void PickerTest::deliver(int32_t id, size_t after) {
+    bridge_test::RecordingHost& host = bridge_test::SignedIn().bridge.host();
+    ASSERT_TRUE(uitest::pump_until([&] { return host.events(id).size() > after; })) << "no event " << id;
+    const bridge_test::HostEvent event_copy = host.events(id)[after];
+    const bridge_test::HostEvent* event = &event_copy;
+    qel::kx::event_param param;
+    param.shared1 = event->shared1;
+    param.shared2 = event->shared2;
+    qel::popkit::module_event_center().SendEvent(static_cast<UiLib::UINT>(id), static_cast<UiLib::WPARAM>(event->wparam),
+                                                 static_cast<UiLib::LPARAM>(event->lparam), &param);
 }
 
 void PickerTest::SetUp() {

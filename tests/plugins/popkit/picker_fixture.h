@@ -5,10 +5,13 @@
 // friends stored as the bridge stores them), hosted offscreen in a plain window that records the picker's count events. The
 // bridge's user facade seen by popkit is a recorder of the binding requests.
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <uilib/uilib.h>
 #include <vector>
+
+#include <peers/loopback/service_store.h>
 
 #include "bridge_facades.h"
 #include "bridge_sign_in.h"
@@ -109,6 +112,14 @@ private:
 };
 
 class PickerTest : public ::testing::Test {
+public:
+    // The card tests' process: popkit reaches the bridge's own facades (the loopback service also
+    // answering the user service) and httpwrap.dll and filexfer.dll loaded beside the bridge, in
+    // place of the recorders. Before the first suite.
+    static void use_real_facades();
+    // What the user service was asked (real facades only).
+    static loopback::ServiceStore& user_service_calls();
+
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
@@ -135,6 +146,15 @@ protected:
     void open(qel::popkit::ChooseUserDlgBase& picker);
 
     static qel::kx::statebank_wrapper& global_data();
+    // A folder popkit's host gives for path index `index` (ending in "/").
+    static void set_path(int32_t index, std::wstring folder);
+    // A UI configuration value popkit's host gives ("section/key").
+    static void set_ui_config(const std::wstring& section_key, int32_t value);
+    // How many events `id` the bridge has posted so far.
+    static size_t events_of(int32_t id);
+    // Hands the bridge's event `id` that comes after the first `after` ones (waited for) to
+    // popkit's module centre, as the module object does.
+    static void deliver(int32_t id, size_t after);
     static binding_recorder& bindings();
     static group_recorder& group_requests();
     // Caches group `id` with `members` in the real tribe manager; `complete` marks its member list.

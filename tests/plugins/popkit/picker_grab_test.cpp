@@ -13,11 +13,15 @@
 
 #include "grab_checks.h"
 #include "picker_fixture.h"
+#include "interface/ipemo_op.h"
 #include "popkit/choose_rows.h"
+#include "popkit/dlg_info_card_impl.h"
 #include "popkit/dlg_choose_user.h"
 #include "popkit/dlg_choose_wrapper.h"
 #include "popkit/enterprise_selector_dlg.h"
 #include "popkit/group_forbid_list.h"
+#include "popkit/window_head_edit.h"
+#include <functional>
 
 namespace {
 
@@ -136,6 +140,71 @@ TEST_F(PickerGrab, ThePickerWindowShowsItsLimitTip) {
     result->release();
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("最多只能选择人")));
     EXPECT_GT(ink(image, tip, GRAB_SCALE), 50) << "the limit tip";
+}
+
+TEST_F(PickerGrab, TheCardsShowTheirHeader) {
+    ASSERT_TRUE(scaled);
+    qel::popkit::dlg_info_card_impl cards;
+    cache_group(90031, {10002, 10003}, true);
+    global_data().tribe_mgr->find_tribe(90031)->tribe_synopsis->assign(L"项目讨论");
+    const struct {
+        const wchar_t* kind;
+        std::function<bool()> open;
+        const wchar_t* name;
+    } cases[] = {
+        {L"dlg_info_single", [&] { return cards.show_user_card(L"10003", 0); }, L"李娜"},
+        {L"dlg_info_group", [&] { return cards.show_group_card(L"90031", 0); }, L"测试群"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.open());
+        uitest::pump_until([] { return false; }, 50);
+        auto* card = dynamic_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(c.kind)));
+        ASSERT_NE(card, nullptr);
+        UiLib::CPaintManagerUI& manager = card->GetPaintManager();
+        manager.UpdateLayout();
+        const QImage image = uitest::grab(*card);
+        const std::string name = QString::fromWCharArray(c.kind).toStdString();
+        uitest::grab_png(*card, QEL_BINARY_DIR "/popkit_" + name + "_" + kSuffix + ".png");
+        EXPECT_EQ(manager.FindControl(L"user_info_name")->GetText(), c.name);
+        EXPECT_TRUE(grab_checks::has_glyphs(QString::fromWCharArray(c.name)));
+        EXPECT_GT(ink(image, manager.FindControl(L"user_info_name")->GetPos(), GRAB_SCALE), 30) << name;
+        EXPECT_GT(ink(image, manager.FindControl(L"btn_head")->GetPos(), GRAB_SCALE), 30) << "the face";
+        card->SendMessage(UiLib::WM_CLOSE);
+    }
+    global_data().tribe_mgr->remove_tribe(90031);
+}
+
+TEST_F(PickerGrab, TheHeadEditorShowsTheBoxOverThePicture) {
+    ASSERT_TRUE(scaled);
+    QImage picture(400, 300, QImage::Format_ARGB32);
+    picture.fill(QColor(0x5E, 0xA9, 0xF6));
+    const std::string path = QEL_BINARY_DIR "/popkit_head_source.png";
+    picture.save(QString::fromStdString(path), "PNG");
+    qel::popkit::window_head_edit::set_file_chooser([&] { return QString::fromStdString(path).toStdWString(); });
+    QImage image;
+    UiLib::RECT box{}, preview{};
+    UiLib::Dispatcher::Post([&] {
+        auto* shown = qel::popkit::window_head_edit::current();
+        ASSERT_NE(shown, nullptr);
+        popkit_test::close_when_left net(shown->GetHWND());
+        UiLib::CPaintManagerUI& manager = shown->UiLib::WindowImplBase::GetPaintManager();
+        manager.UpdateLayout();
+        ASSERT_TRUE(uitest::click(*shown, manager, L"btn_sel_image"));
+        uitest::pump_until([] { return false; }, 30);
+        manager.UpdateLayout();
+        uitest::grab(*shown);
+        box = manager.FindControl(L"rect_edit")->GetPos();
+        preview = manager.FindControl(L"head_100x100")->GetPos();
+        image = uitest::grab(*shown);
+        uitest::grab_png(*shown, QEL_BINARY_DIR "/popkit_head_edit_" + kSuffix + ".png");
+        shown->Close(2);
+    });
+    EXPECT_EQ(qel::popkit::window_head_edit::instance().show_modal(nullptr), 2);
+    qel::popkit::window_head_edit::set_file_chooser({});
+    EXPECT_GT(box.right - box.left, 50);
+    EXPECT_GT(ink(image, {box.left, box.top, box.right, box.top + 2}, GRAB_SCALE), 10) << "the box's border";
+    const QColor inside = image.pixelColor((preview.left + 50) * GRAB_SCALE, (preview.top + 50) * GRAB_SCALE);
+    EXPECT_EQ(inside, QColor(0x5E, 0xA9, 0xF6)) << "the preview shows the picture";
 }
 
 // A plain window holding a forbidden-members list.

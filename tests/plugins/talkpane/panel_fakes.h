@@ -9,6 +9,7 @@
 #include "interface/host_plugin_interfaces.h"
 #include "interface/idll.h"
 #include "interface/popkit_interface.h"
+#include "null_choose_user_panel.h"
 #include "null_group_facade.h"
 #include "talkpane/util.h"
 
@@ -71,32 +72,29 @@ public:
 };
 
 // The member picker: answers `chosen` (id -> name) and whether the user confirmed.
-class picker : public recorder<qel::popkit::ichoose_user_panel> {
+class picker : public recorder<null_choose_user_panel> {
 public:
-    bool choose_share_link_users(UiLib::HWND, int32_t, qel::kx::istr2str_map**) override { return false; }
-    bool choose_single_users(UiLib::HWND, int32_t, int32_t, qel::kx::istr2str_map* preset, int32_t option,
-                             int32_t max, int32_t, const wchar_t* peer,
+    bool choose_single_users(UiLib::HWND, qel::kx::istr2str_map*, qel::kx::istr2str_map*,
+                             qel::kx::istr2str_map* disabled, int32_t flags, int32_t max, bool, const wchar_t* peer,
                              qel::kx::istr2str_map** out) override {
-        calls.push_back("choose_single_users " + keys(preset) + " " + std::to_string(option) + " " +
+        calls.push_back("choose_single_users " + keys(disabled) + " " + std::to_string(flags) + " " +
                         std::to_string(max) + " " + narrow(peer));
         return answer(out);
     }
-    bool choose_tribe_users(UiLib::HWND, int32_t, int32_t, qel::kx::istr2str_map* preset, int32_t option,
-                            int32_t max, int32_t, const wchar_t* group,
+    bool choose_tribe_users(UiLib::HWND, qel::kx::istr2str_map*, qel::kx::istr2str_map*,
+                            qel::kx::istr2str_map* disabled, int32_t flags, int32_t max, bool, const wchar_t* group,
                             qel::kx::istr2str_map** out) override {
-        calls.push_back("choose_tribe_users " + keys(preset) + " " + std::to_string(option) + " " +
+        calls.push_back("choose_tribe_users " + keys(disabled) + " " + std::to_string(flags) + " " +
                         std::to_string(max) + " " + narrow(group));
         return answer(out);
     }
-    bool choose_users(UiLib::HWND, qel::kx::istr2str_map* members, int32_t mode, int32_t a, int32_t max,
-                      int32_t, qel::kx::istr2str_map** out, int32_t ent_id, int32_t bit) override {
-        calls.push_back("choose_users " + keys(members) + " " + std::to_string(mode) + " " +
-                        std::to_string(a) + " " + std::to_string(max) + " " + std::to_string(ent_id) + " " +
-                        std::to_string(bit));
+    bool choose_users(UiLib::HWND, qel::kx::istr2str_map* required, int32_t tabs, int32_t flags, int32_t max,
+                      bool, qel::kx::istr2str_map** out, int32_t ent_id, bool multi) override {
+        calls.push_back("choose_users " + keys(required) + " " + std::to_string(tabs) + " " +
+                        std::to_string(flags) + " " + std::to_string(max) + " " + std::to_string(ent_id) + " " +
+                        std::to_string(multi ? 1 : 0));
         return answer(out);
     }
-    uint32_t select_enterprise(UiLib::HWND, qel::kx::ivec_uint32*) override { return 0; }
-    uint32_t select_enterprise_ex(UiLib::HWND, qel::kx::ivec_uint32*) override { return 0; }
 
     bool confirm = true;
     std::map<std::wstring, std::wstring> chosen;
@@ -166,7 +164,13 @@ public:
         calls.push_back("show_group_card " + narrow(group) + " " + std::to_string(page));
         return true;
     }
-    void show_head_edit(UiLib::CWindowWnd*) override { calls.push_back("show_head_edit"); }
+    bool show_head_edit(UiLib::HWND) override {
+        calls.push_back("show_head_edit");
+        return true;
+    }
+    bool edit_head_image_for(UiLib::HWND, qel::kx::istr*, qel::kx::istr*, const wchar_t*) override {
+        return false;
+    }
 };
 
 class capture : public recorder<qel::popkit::capture_screen_interface> {

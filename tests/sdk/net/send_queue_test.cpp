@@ -72,6 +72,28 @@ TEST_F(SendQueue, DeadlineCountsFromCreationWhateverHappensMeanwhile) {
     }
 }
 
+// The deadline measures the service's answer: a reply read from the socket before it spares its
+// pack from the time-out sweep however long the reply then waits for the receive thread; one read
+// at the deadline or later does not.
+TEST_F(SendQueue, AReplyReadBeforeTheDeadlineSparesItsPackFromTheTimeOut) {
+    for (const bool inTime : {true, false}) {
+        SCOPED_TRACE(inTime);
+        net_test::Completions completions;
+        const auto pack = net_test::makePack(proto::CID_SendMsg, 25, {1});
+        completions.attach(*pack);
+        netSender.sendPack(pack);
+        FakePackConnection::runPass();
+        clock_.advance(inTime ? 14999ms : 15s);
+        pack->markArrived();
+        clock_.advance(60s);
+        FakePackConnection::runPass();
+        EXPECT_EQ(pack->arrivedLate(), !inTime);
+        EXPECT_EQ(completions.list(),
+                  inTime ? std::vector<int>{} : std::vector<int>{parlo::network::PACK_RESULT_TIMEOUT});
+        pack_test::drainSendQueue();  // while the completions it reports to still exist
+    }
+}
+
 TEST_F(SendQueue, ThreeRefusedWritesEndWithTheRetryLimitWithoutAFourthWrite) {
     net_test::Completions completions;
     const auto pack = net_test::makePack(proto::CID_SendMsg, 31, {1});
@@ -160,6 +182,32 @@ TEST_F(SendQueue, RefusingBeforeSendHookEndsThePackOnceEvenWhileDisconnected) {
     EXPECT_EQ(completions.list(), (std::vector<int>{parlo::network::PACK_RESULT_DB_WRITE_FAILED}));
     EXPECT_EQ(pack->getState(), parlo::network::PACK_STATE_HOOK_FAILED);
     EXPECT_TRUE(sessionPackMgr.isEmpty());
+}
+
+// A request cancels its own pack, before it is queued, while it waits or once it is written: the
+// next pass ends it once with 2800 and takes it out of the queue, and the pack beside it goes on.
+TEST_F(SendQueue, APackCancelledByItsRequestEndsAtTheNextPassWhereverItWas) {
+    enum class Moment { beforeQueued, waiting, written };
+    for (const Moment moment : {Moment::beforeQueued, Moment::waiting, Moment::written}) {
+        SCOPED_TRACE(static_cast<int>(moment));
+        parlo::manager::accountMgr.setOnline(moment == Moment::written);
+        net_test::Completions cancelled, beside;
+        const auto pack = net_test::makePack(proto::CID_SendMsg, 91, {1});
+        const auto other = net_test::makePack(proto::CID_SendMsg, 92, {1});
+        cancelled.attach(*pack);
+        beside.attach(*other);
+        if (moment == Moment::beforeQueued) pack->setCancel(true);
+        netSender.sendPack(pack);
+        netSender.sendPack(other);
+        FakePackConnection::runPass();
+        if (moment != Moment::beforeQueued) pack->setCancel(true);
+        FakePackConnection::runPass();
+        EXPECT_EQ(cancelled.list(), (std::vector<int>{parlo::network::PACK_RESULT_CANCELLED}));
+        EXPECT_EQ(sessionPackMgr.findPackByReqid(91), nullptr);
+        EXPECT_EQ(sessionPackMgr.findPackByReqid(92), other);
+        EXPECT_TRUE(beside.list().empty());
+        pack_test::drainSendQueue();  // while the completions it reports to still exist
+    }
 }
 
 TEST_F(SendQueue, CancellingLeavesFinishedPacksTheirResult) {

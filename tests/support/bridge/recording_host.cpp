@@ -3,8 +3,13 @@
 #include <filesystem>
 #include <thread>
 
+#include <gtest/gtest.h>
+
+#include "interface/module_exports.h"
 #include "interface/module_ids.h"
+#include "winport/module.h"
 #include "winport/profile.h"
+#include "winport/utf8.h"
 
 namespace bridge_test {
 namespace {
@@ -65,6 +70,24 @@ bool RecordingHost::query_interface(void** out, const wchar_t* name) {
     module->add_ref();
     *out = module;
     return true;
+}
+
+qel::kx::idll* RecordingHost::load_dist_module(const char* file, const std::wstring& id) {
+    std::string error;
+    void* library = winport::load_module(winport::detail::from_utf8(std::string(QEL_DIST_DIR "/bin/") + file), &error);
+    EXPECT_NE(library, nullptr) << error;
+    auto create = library ? reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library, "f_create_obj"))
+                          : nullptr;
+    qel::kx::idll* module = create ? create(0) : nullptr;
+    qel::kx::regist_info info;
+    info.main = this;
+    qel::kx::regist_out out;
+    if (!module || !module->on_regist(&info, &out)) {
+        ADD_FAILURE() << file << " did not register";
+        return nullptr;
+    }
+    add_module(id, module);
+    return module;
 }
 
 void RecordingHost::add_module(const std::wstring& id, qel::kx::idll* module) {

@@ -62,6 +62,11 @@ public:
     // query_interface_ex. The host holds no reference of its own.
     void add_module(const std::wstring& id, qel::kx::idll* module);
 
+    // Loads `file` of the install tree's bin/ as the host program loads a module, registers it
+    // with this host and adds it under `id`; null (and a test failure) when that fails. The
+    // module stays loaded for the process.
+    qel::kx::idll* load_dist_module(const char* file, const std::wstring& id);
+
     // The events in arrival order.
     std::vector<HostEvent> events() const;
     std::vector<HostEvent> events(int32_t id) const;

@@ -28,6 +28,10 @@ std::optional<UserConversation> conversation_of(const proto::MsgPayload& payload
 // lists (the sender and every receiver; a group's members). False when the item holds no payload.
 bool store_message(ServiceStore& store, const proto::MessageListItem& item,
                    const std::vector<std::uint32_t>& users);
+// The rows store_message adds: the message's, and the conversation's of each user whose list
+// lacks it. Nothing when the item holds no payload.
+std::optional<std::vector<StoreRow>> message_rows(const ServiceStore& store, const proto::MessageListItem& item,
+                                                  const std::vector<std::uint32_t>& users);
 // The user's conversations, in the order each first got a message.
 std::vector<UserConversation> conversations_of(const ServiceStore& store, std::uint32_t user);
 // The conversation's messages, in the order stored.

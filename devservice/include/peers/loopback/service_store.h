@@ -32,6 +32,14 @@ struct StoredCall {
     std::string arguments;  // "name=value" pairs joined by ","; empty for none
 };
 
+// One row as put_bytes adds it.
+struct StoreRow {
+    std::string kind;
+    std::string key;
+    std::string parent;
+    std::string body;
+};
+
 struct NoticeSetting {
     std::int32_t group_number = 0;
     std::int16_t action_type = 0;
@@ -78,6 +86,14 @@ public:
                                         const std::optional<std::string>& parent) const;
     // Runs `fill` as one transaction: a store that fails part way keeps none of it.
     bool in_transaction(const std::function<void()>& fill);
+    // Adds `rows` as one transaction that a killed service keeps once this returns true, without
+    // waiting for the database: a store in a file appends them to its log of pending writes (one
+    // write() call) and moves them into the database at apply_logged(), before any other use of
+    // the rows and at the next open; a store in memory adds them at once. False (nothing kept)
+    // when neither the log nor the database took them.
+    bool put_logged(const std::vector<StoreRow>& rows);
+    // Moves the logged rows into the database, in one transaction; a failure leaves them logged.
+    void apply_logged();
 
     // Removes every struct of `kind` stored under `key`.
     void erase(std::string_view kind, const std::string& key);
@@ -110,10 +126,21 @@ private:
         return value;
     }
 
-    explicit ServiceStore(sqlite3* db) : db_(db) {}
+    struct Logged;
+
+    explicit ServiceStore(sqlite3* db);
+    // Under mutex_ from here on.
+    void insert_row_locked(const StoreRow& row) const;
+    // The rows in one transaction of their own, or within the one open.
+    bool insert_rows_locked(const std::vector<StoreRow>& rows, std::uint64_t applied_seq) const;
+    // What the log holds and the database does not, into the database; nothing while a
+    // transaction is open (it is applied after that transaction's commit).
+    void apply_logged_locked() const;
+    bool replay_log_locked();
 
     mutable std::mutex mutex_;  // one connection, used by every connection thread of the service
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Logged> logged_;  // a store in a file only
     // Prepared once per statement text and kept until the store closes: a send runs several
     // statements, and parsing them again each time cost more than running them.
     mutable std::map<std::string, sqlite3_stmt*> statements_;

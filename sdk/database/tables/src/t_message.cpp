@@ -276,9 +276,9 @@ int TMessage::deleteMessageBySession(std::uint32_t sessionId, std::uint32_t sess
     }
 }
 
-std::shared_ptr<types::MessageItem> TMessage::queryOne(const std::string& sql,
+std::shared_ptr<types::MessageItem> TMessage::queryOne(const char* sql,
                                                        const std::function<void(sqlite::Statement&)>& bind) {
-    auto statement = compileSQL(sql);
+    auto statement = compileCachedSQL(sql);
     bind(*statement);
     auto row = statement->query();
     if (row->eof()) return nullptr;
@@ -286,11 +286,14 @@ std::shared_ptr<types::MessageItem> TMessage::queryOne(const std::string& sql,
 }
 
 std::shared_ptr<types::MessageItem> TMessage::queryMessage(const std::string& msgId) {
+    auto item = findMessage(msgId);
+    if (!item) PARLO_LOGE << msgId << " not exists!!!";
+    return item;
+}
+
+std::shared_ptr<types::MessageItem> TMessage::findMessage(const std::string& msgId) {
     try {
-        auto item = queryOne("select * from message where msg_id=?;",
-                             [&](sqlite::Statement& s) { s.bind(1, msgId); });
-        if (!item) PARLO_LOGE << msgId << " not exists!!!";
-        return item;
+        return queryOne("select * from message where msg_id=?;", [&](sqlite::Statement& s) { s.bind(1, msgId); });
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e << " msgId=" << msgId;
         return nullptr;
@@ -355,7 +358,7 @@ namespace {
 // The first column of the first row as a 64-bit integer (0 without a row); 0 on failure.
 std::int64_t scalar(TMessage& table, const char* sql, const std::function<void(sqlite::Statement&)>& bind) {
     try {
-        auto statement = table.compileSQL(sql);
+        auto statement = table.compileCachedSQL(sql);
         bind(*statement);
         auto row = statement->query();
         return row->eof() ? 0 : row->getInt64(0);
@@ -443,7 +446,7 @@ std::list<types::MessageItem> TMessage::queryMessage(std::uint32_t sessionId, st
                                                      bool includeTimestamp) {
     std::list<types::MessageItem> items;
     try {
-        auto statement = compileSQL(
+        auto statement = compileCachedSQL(
             front
                 ? "select * from message where session_id=? and session_type=? and msg_time<? order by msg_time desc "
                   "limit ?;"

@@ -25,12 +25,15 @@ TSyncInfo* TSyncInfo::getInstance() {
 
 bool TSyncInfo::insertSyncInfo(std::uint32_t sessionId, std::uint32_t sessionType, std::uint64_t beginTime,
                                std::uint64_t endTime, bool hasMore) {
-    std::ostringstream values;
-    values << " sessionId=" << sessionId << " sessionType=" << sessionType << " beginTime=" << beginTime
-           << " endTime=" << endTime << " hasMore=" << hasMore;
-    PARLO_LOGD << values.str();
+    const auto values = [&] {
+        std::ostringstream text;
+        text << " sessionId=" << sessionId << " sessionType=" << sessionType << " beginTime=" << beginTime
+             << " endTime=" << endTime << " hasMore=" << hasMore;
+        return text.str();
+    };
+    PARLO_LOGD << values();
     try {
-        auto statement = compileSQL(
+        auto statement = compileCachedSQL(
             "insert into sync_info(session_id, session_type, begin_time, end_time, has_more) values(?, ?, ?, ?, ?);");
         statement->bind(1, static_cast<std::int64_t>(sessionId));
         statement->bind(2, static_cast<std::int64_t>(sessionType));
@@ -38,28 +41,31 @@ bool TSyncInfo::insertSyncInfo(std::uint32_t sessionId, std::uint32_t sessionTyp
         statement->bind(4, endTime);
         statement->bind(5, hasMore ? 1 : 0);
         if (statement->execDML() > 0) return true;
-        PARLO_LOGE << "insertSyncInfo failed. " << values.str();
+        PARLO_LOGE << "insertSyncInfo failed. " << values();
     } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << values.str();
+        PARLO_LOGE << e << values();
     }
     return false;
 }
 
 bool TSyncInfo::updateSyncInfo(const SyncInfo& syncInfo) {
-    std::ostringstream values;
-    values << " syncInfo.id=" << syncInfo.id << " syncInfo.beginTime=" << syncInfo.beginTime
-           << " syncInfo.endTime=" << syncInfo.endTime << " syncInfo.hasMore=" << syncInfo.hasMore;
-    PARLO_LOGD << values.str();
+    const auto values = [&] {
+        std::ostringstream text;
+        text << " syncInfo.id=" << syncInfo.id << " syncInfo.beginTime=" << syncInfo.beginTime
+             << " syncInfo.endTime=" << syncInfo.endTime << " syncInfo.hasMore=" << syncInfo.hasMore;
+        return text.str();
+    };
+    PARLO_LOGD << values();
     try {
-        auto statement = compileSQL("update sync_info set begin_time=?, end_time=?, has_more=? where id=?;");
+        auto statement = compileCachedSQL("update sync_info set begin_time=?, end_time=?, has_more=? where id=?;");
         statement->bind(1, syncInfo.beginTime);
         statement->bind(2, syncInfo.endTime);
         statement->bind(3, syncInfo.hasMore ? 1 : 0);
         statement->bind(4, static_cast<std::int64_t>(syncInfo.id));
         if (statement->execDML() > 0) return true;
-        PARLO_LOGE << values.str();
+        PARLO_LOGE << values();
     } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << values.str();
+        PARLO_LOGE << e << values();
     }
     return false;
 }
@@ -67,7 +73,7 @@ bool TSyncInfo::updateSyncInfo(const SyncInfo& syncInfo) {
 bool TSyncInfo::deleteSyncInfo(std::uint32_t id) {
     PARLO_LOGD << " dbId=" << id;
     try {
-        auto statement = compileSQL("delete from sync_info where id=?");
+        auto statement = compileCachedSQL("delete from sync_info where id=?");
         statement->bind(1, static_cast<std::int64_t>(id));
         if (statement->execDML() == 1) return true;
         PARLO_LOGE << "dbId: " << id << " not exsits!!!";
@@ -83,7 +89,7 @@ std::list<SyncInfo> TSyncInfo::querySyncInfo(std::uint32_t sessionId, std::uint3
     std::list<SyncInfo> ranges;
     try {
         auto statement =
-            compileSQL("select * from sync_info where session_id=? and session_type=? order by begin_time;");
+            compileCachedSQL("select * from sync_info where session_id=? and session_type=? order by begin_time;");
         statement->bind(1, static_cast<std::int64_t>(sessionId));
         statement->bind(2, static_cast<std::int64_t>(sessionType));
         for (auto row = statement->query(); !row->eof(); row->nextRow()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,13 @@ public:
 
 private:
     void receiveProcess();
+    // Handles `packs` in the send replies' write batch `writeBatch` (opened when needed); it is
+    // left open only when the last packets were send replies, for the next round to go on with.
+    void onReceive(const NetConnector::RawPackList& packs, std::shared_ptr<void>& writeBatch);
+    // Under `lock` (on mutex_): whether more packets came while the open write batch waited a
+    // moment for them; false when its commit is due.
+    bool moreForWriteBatch(std::unique_lock<std::mutex>& lock,
+                           std::chrono::steady_clock::time_point opened);
     // Runs `action` on the session pack of every reply among `packs` whose pack is still queued.
     static void forEachReplyPack(const NetConnector::RawPackList& packs,
                                  const std::function<void(SessionPack&)>& action);

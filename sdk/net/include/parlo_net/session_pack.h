@@ -25,6 +25,16 @@ enum PackState : std::uint32_t {
 // The name of a long-connection command id as log lines print it; "未识别值: <id>" when unknown.
 std::string commandName(std::uint32_t cmdid);
 
+// Hears that a queued pack ended or was cancelled, so that the send queue's sweeps visit only
+// those packs. Called on any thread, never under the pack's own lock.
+class PackEndListener {
+public:
+    virtual void packEnded(std::uint32_t reqid) = 0;
+
+protected:
+    ~PackEndListener() = default;
+};
+
 // One request/response exchange on the long connection. It ends exactly once, whichever thread
 // gets there first (reply, time-out, cancellation, failed send); after that it lets go of its
 // owner and its hooks, so a finished request and its pack do not keep each other alive.
@@ -62,7 +72,10 @@ public:
     bool claimState(std::uint32_t limit, std::uint32_t to);
     std::uint32_t getConnectMode() const { return connectMode_; }
     bool isCancel() const { return cancelled_; }
-    void setCancel(bool cancelled) { cancelled_ = cancelled; }
+    // A cancellation is told to the end listener.
+    void setCancel(bool cancelled);
+    // The queue holding the pack; null when none.
+    void setEndListener(PackEndListener* listener) { endListener_ = listener; }
     bool isCompleted() const { return completed_; }
     int getRetryCount() const { return retries_; }
     // Takes one attempt; false (taking none) when none is left.
@@ -91,6 +104,9 @@ public:
     // reply read in time: a reply the socket reader handed over before the deadline keeps the
     // pack alive while it waits for the receive thread.
     bool isRecvTimeout() const;
+    // The receive deadline, and the time it is compared with: steady clock, nanoseconds.
+    std::uint64_t recvDeadline() const { return recvDeadline_; }
+    static std::uint64_t steadyNow();
     // Notes that the reply was read from the socket and handed over now; the first call counts.
     void markArrived();
     // The reply handed over was dropped unhandled (its connection ended): the deadline counts again.
@@ -120,6 +136,7 @@ private:
     std::pair<Hook, std::shared_ptr<void>> take(const Hook& hook) const;
     // Drops the owner (after the lock: its destructor may reach this pack) and every hook.
     void release();
+    void tellEnded();
 
     std::atomic<std::uint32_t> reqid_{0};
     std::atomic<bool> unfiled_{false};
@@ -129,6 +146,7 @@ private:
     std::atomic<std::uint32_t> state_{PACK_STATE_WAITING};
     std::atomic<std::uint32_t> connectMode_{0};
     std::atomic<bool> cancelled_{false};
+    std::atomic<PackEndListener*> endListener_{nullptr};
     std::atomic<bool> completed_{false};
     std::atomic<bool> beforeSendDone_{false};
     std::atomic<int> retries_{3};

@@ -1,29 +1,37 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <limits>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
-#include "parlo_net/list_pair.h"
 #include "parlo_net/session_pack.h"
 
 namespace parlo::manager {
 
 // The long connection's send queue, in send order, keyed by the packs' request ids. The mutex
-// guards the list and the decisions taken on the packs' states; no pack completes, no hook runs
+// guards the queue and the decisions taken on the packs' states; no pack completes, no hook runs
 // and nothing is written while it is held, since completions may queue new packs.
-class SessionPackMgr {
+//
+// A burst keeps thousands of packs queued while the processing thread runs a pass for nearly
+// every one of them, so no step of a pass walks the whole queue: the packs are found by id, the
+// ones that may wait to be written, whose before-send hook is due, or that ended are kept apart,
+// and the time-out sweep runs only once the earliest deadline has come.
+class SessionPackMgr final : private network::PackEndListener {
 public:
     using PackPtr = std::shared_ptr<network::SessionPack>;
     using PackList = std::list<PackPtr>;
 
-    virtual ~SessionPackMgr() = default;
+    ~SessionPackMgr() = default;
 
-    // Queue at the back / at the front and wake the processing. Completed packs leave the queue
-    // on the way (one under the same id gives way to the new pack); a live pack under the same id
-    // makes the new pack end at once with PACK_RESULT_REQID_IN_USE.
+    // Queue at the back / at the front and wake the processing. A completed pack under the same
+    // id gives way to the new pack; a live one makes the new pack end at once with
+    // PACK_RESULT_REQID_IN_USE.
     void pushBack(const PackPtr& pack);
     void putHead(const PackPtr& pack);
     // Queues `pack` at the front unless a live pack of its command is held, in one step under
@@ -34,10 +42,13 @@ public:
     // Like pushBack, but when no pack ahead waits to be written the new one is claimed for the
     // caller's own write (PACK_STATE_ENCODING) and the processing is not woken; true then.
     bool pushBackClaimed(const PackPtr& pack);
+    // A pack claimed for its caller's write that was not written: it waits again (when still
+    // PACK_STATE_ENCODING) in its place, and the next pass runs its before-send step.
+    void handBack(const PackPtr& pack);
     // The reqid of the first pack with `cmdid`, in any state; false and 0 when none.
     bool findPackByCmd(std::uint32_t cmdid, std::uint32_t& reqid);
     PackPtr findPackByReqid(std::uint32_t reqid);
-    // The first pack queued under `reqid` leaves the queue without completing.
+    // The pack queued under `reqid` leaves the queue without completing.
     void removePack(std::uint32_t reqid);
     // Waiting packs that are not cancelled, in order; a login pack goes alone.
     PackList getNotSendedList();
@@ -56,14 +67,41 @@ public:
 private:
     enum class Place { back, front, backClaimed };
     enum class Insertion { refused, queued, claimed };
+    struct Queued {
+        std::uint32_t reqid;
+        std::uint64_t serial;  // tells a pack from a later one queued under the same id
+        PackPtr pack;
+    };
+    using Queue = std::list<Queued>;
+    // A queued pack as the side lists name it; it no longer counts once its pack left.
+    struct Ticket {
+        std::uint32_t reqid;
+        std::uint64_t serial;
+    };
+
+    void packEnded(std::uint32_t reqid) override;
     // True when the pack was claimed (Place::backClaimed only).
     bool insert(const PackPtr& pack, Place place);
-    // Under the lock; completed packs it takes out of the queue go to `finished`.
+    // Under the lock; a completed pack it takes out of the queue goes to `finished`.
     Insertion insertLocked(const PackPtr& pack, Place place, PackList& finished);
-    PackList snapshot();
+    void eraseLocked(Queue::iterator queued);
+    // The pack of a ticket that is still queued, else null.
+    PackPtr queuedPack(const Ticket& ticket) const;
+    // Whether a pack still waits to be written; tickets ahead of the first waiting one go.
+    bool waitingAheadLocked();
+    // The waiting packs' tickets again, from the queue itself.
+    void rebuildUnsentLocked();
 
-    ListPair<std::uint32_t, PackPtr> packs_;
+    Queue queue_;
+    std::unordered_map<std::uint32_t, Queue::iterator> byReqid_;
+    std::uint64_t nextSerial_ = 0;
+    std::deque<Ticket> unsent_;         // packs that may wait to be written, in queue order
+    std::vector<Ticket> hookDue_;       // packs whose before-send step the next pass runs
+    std::uint64_t nextDeadline_ = std::numeric_limits<std::uint64_t>::max();  // earliest, or later
     std::mutex mutex_;
+
+    std::mutex endedMutex_;            // taken alone, or inside mutex_
+    std::vector<std::uint32_t> ended_;  // ids of packs that ended or were cancelled
 };
 
 extern SessionPackMgr sessionPackMgr;

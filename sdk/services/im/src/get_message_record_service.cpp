@@ -91,6 +91,7 @@ void GetMessageRecordService::readMessageTask(std::uint32_t sessionId, types::Se
         doLocalComplete(callerReqid, hasMore);
         return;
     }
+    reached(StoreStep::PageReadLocally);
     common::Uint64 start;
     if (front) {
         start = rangeEnd.value() < readMsgTime.value() ? rangeEnd : readMsgTime;

@@ -32,14 +32,14 @@ std::uint64_t nowMicroseconds() {
 
 std::atomic<GetSyncMsgService::FaultHook> faultHook{nullptr};
 
-void reached(GetSyncMsgService::StoreStep step) {
-    if (const auto hook = faultHook.load()) hook(step);
-}
-
 }  // namespace
 
 void GetSyncMsgService::setFaultHook(FaultHook hook) {
     faultHook = hook;
+}
+
+void GetSyncMsgService::reached(StoreStep step) {
+    if (const auto hook = faultHook.load()) hook(step);
 }
 
 std::uint32_t GetSyncMsgService::doService(std::uint32_t id, std::uint32_t sessionId,

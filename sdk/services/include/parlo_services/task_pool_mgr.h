@@ -62,6 +62,10 @@ private:
 
     bool refuses() const;
     void startWorker(std::uint32_t reqid);
+    // Under taskMutex_: wakes a sleeping worker for queued tasks, unless one is being woken.
+    void wakeWorkerLocked();
+    // Under taskMutex_ (held by `lock`): waits up to the pool's wait for a task or the stop.
+    void waitForTask(std::unique_lock<std::mutex>& lock);
     void processPool(std::uint32_t threadIndex);
     // What a leaving worker logs, once it holds none of the pool's locks (a log sink that reaches
     // the pool would otherwise close a lock cycle).
@@ -92,6 +96,9 @@ private:
     std::atomic<bool> isRunning_{true};
     std::atomic<bool> isIMThreadStarted_{false};
     std::atomic<int> busyCount_{0};
+    // Under taskMutex_: workers waiting for a task, and wake-ups given to them not yet taken up.
+    int sleepingWorkers_ = 0;
+    int wakingWorkers_ = 0;
 };
 
 extern TaskPoolMgr taskPoolMgr;

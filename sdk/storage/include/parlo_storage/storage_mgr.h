@@ -12,8 +12,8 @@ namespace parlo::manager {
 // Opens the signed-in user's two databases at login and closes them at logout and shutdown.
 class StorageMgr {
 public:
-    // True when both databases are open for `uid` (0: the account manager's user id). Stops at
-    // the first database that fails, which is logged.
+    // True when both databases are open for `uid` (0: the account manager's user id); they open
+    // side by side, the user database on a thread of its own, and each that fails is logged.
     static bool initializeDB(int32_t uid);
     // Closes every database opened here.
     static void closeDB();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "qel_browser/cef_download_item.h"
 #include "qel_browser/export.h"
 
 namespace UiLib {
@@ -25,7 +26,8 @@ public:
     virtual bool RunContextMenu(CCefBrowserUI* browser);
     virtual bool OnContextMenuCommand(CCefBrowserUI* browser, int commandId, int eventFlags);
     virtual void OnContextMenuDismissed(CCefBrowserUI* browser);
-    // Dialog.
+    // Dialog: a download's save dialog is asked first with FILE_DIALOG_SAVE and the suggested
+    // path; true refuses it (the download ends cancelled, no dialog shows).
     virtual bool OnFileDialog(CCefBrowserUI* browser, int mode, const std::wstring& title,
                               const std::wstring& defaultFilePath,
                               const std::vector<std::wstring>& acceptFilters);
@@ -38,9 +40,12 @@ public:
     virtual void OnStatusMessage(CCefBrowserUI* browser, const std::wstring& text);
     virtual bool OnConsoleMessage(CCefBrowserUI* browser, const std::wstring& message,
                                   const std::wstring& source, int line);
-    // Download.
-    virtual void OnBeforeDownload(CCefBrowserUI* browser, const std::wstring& suggestedName);
-    virtual void OnDownloadUpdated(CCefBrowserUI* browser, const std::wstring& fullPath, int percentComplete);
+    // Download: announced before its save dialog, then every change after it (a refused or
+    // cancelled dialog once, cancelled), each with the download's controls.
+    virtual void OnBeforeDownload(CCefBrowserUI* browser, const CefDownloadItem& item,
+                                  const std::wstring& suggestedName);
+    virtual void OnDownloadUpdated(CCefBrowserUI* browser, const CefDownloadItem& item,
+                                   CefDownloadItemCallbackRef callback);
     // Drag.
     virtual bool OnDragEnter(CCefBrowserUI* browser, int allowedOperations);
     virtual void OnDraggableRegionsChanged(CCefBrowserUI* browser);

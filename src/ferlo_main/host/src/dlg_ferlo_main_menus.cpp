@@ -48,7 +48,7 @@ void dlg_ferlo_main::OnMenuItemClick(UiLib::LPCTSTR name) {
          [](dlg_ferlo_main& w, const std::wstring&) {
              with_plugin<qel::popkit::dlg_info_card_interface>(
                  qel::kx::module_ids::popkit,
-                 [&](qel::popkit::dlg_info_card_interface& card) { card.show_head_edit(&w); });
+                 [&](qel::popkit::dlg_info_card_interface& card) { card.show_head_edit(w.GetHWND()); });
          }},
         {L"menu_add_friend",
          [](dlg_ferlo_main&, const std::wstring&) {

@@ -156,10 +156,10 @@ void dlg_login::find_controls() {
     opt_remember_ = dynamic_cast<UiLib::COptionUI*>(pm.FindControl(L"opt_remember"));
     icon_account_ = pm.FindControl(L"icon_account");
     tab_layout_ = dynamic_cast<UiLib::CTabLayoutUI*>(pm.FindControl(L"tab_layout"));
-    cef_bk_ = pm.FindControl(L"cef_bk");
-    cef_qrcode_ = pm.FindControl(L"cef_QRcode");
-    if (auto* qrcode = dynamic_cast<UiLib::CCefBrowserUI*>(cef_qrcode_))
-        register_page_functions(*this, *qrcode);
+    cef_bk_ = dynamic_cast<login_web_view*>(pm.FindControl(L"cef_bk"));
+    cef_qrcode_ = dynamic_cast<login_web_view*>(pm.FindControl(L"cef_QRcode"));
+    if (cef_qrcode_)
+        cef_qrcode_->on_browser_made([this](UiLib::CCefBrowserUI& page) { register_page_functions(*this, page); });
     lab_err_desc_ = pm.FindControl(L"lab_err_desc");
     if (UiLib::CControlUI* logo = pm.FindControl(L"lab_logo"))
         logo->SetBkImage(host().get_skin_logo_path(L"67.png").c_str());
@@ -483,21 +483,19 @@ void dlg_login::show_web_page(int32_t kind) {
     }
     if (kind == 1) {
         const std::wstring url = web_url(L"pc_scan_qrcode_url");
-        if (url.empty() || !cef_qrcode_) return;
-        load_login_web_view(cef_qrcode_, url);
+        if (!cef_qrcode_ || !cef_qrcode_->load(url)) return;
         show_page(m_PaintManager.FindControl(L"layout_panel_QRcode"));
-        cef_qrcode_->SetFocus();
+        cef_qrcode_->focus_page();
         return;
     }
     if (animation_loaded_) return;
     const std::wstring url = web_url(L"pc_login_animation_url");
-    if (url.empty() || !cef_bk_) return;
-    load_login_web_view(cef_bk_, url);
+    if (!cef_bk_ || !cef_bk_->load(url)) return;
     animation_loaded_ = true;
 }
 
 UiLib::CControlUI* dlg_login::CreateControl(UiLib::LPCTSTR pstrClass) {
-    if (pstrClass && std::wstring(pstrClass) == L"CefBrowser") return make_login_web_view();
+    if (pstrClass && std::wstring(pstrClass) == L"CefBrowser") return new login_web_view;
     return WindowImplBase::CreateControl(pstrClass);
 }
 

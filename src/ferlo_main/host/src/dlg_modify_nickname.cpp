@@ -127,7 +127,7 @@ void dlg_modify_nickname::on_edited() {
                                                            qel::kx::interface_names::ipopkit_interface) &&
         found) {
         auto* popkit = static_cast<qel::popkit::ipopkit_interface*>(found);
-        popkit->edit_head_image(parent_);
+        popkit->edit_head_image(parent_ ? parent_->GetHWND() : nullptr);
         popkit->release();
     }
     Close(1);

@@ -86,16 +86,21 @@ void set_up_skins_and_language(const std::wstring& folder) {
     UiLib::CLanguageUI::SetLanguage(std::to_wstring(language).c_str());
 }
 
-// The browser engine starts after the language set-up; its result only tells the log (controls
-// then stay empty).
-void start_browser_engine(early_notes& notes) {
-    const qelcef::start_result started = qelcef::start();
-    notes.add(started.ok ? std::wstring(L"ferlo_main: browser engine started")
-                         : L"ferlo_main: browser engine not started: " +
-                               qel::kx::utility::utf8_to_wide(started.reason));
+// The browser engine starts with the first web view (a page of the login window, of a plug-in),
+// not with the program: a run that shows no page loads none of it. Its result only tells the
+// log (controls then stay empty).
+void log_browser_engine_starts() {
+    qelcef::set_start_observer([](const qelcef::start_result& started) {
+        if (started.ok) {
+            QEL_LOG_INFO(L"ferlo_main: browser engine started");
+        } else {
+            QEL_LOG_INFO(L"ferlo_main: browser engine not started: %ls",
+                         qel::kx::utility::utf8_to_wide(started.reason).c_str());
+        }
+    });
 }
 
-// Where the start-up gives up: the engine stops before the application object goes.
+// The engine stops, when it ran, before the application object goes.
 void stop_browser_engine() {
     if (!qelcef::started()) return;
     qelcef::stop();
@@ -153,7 +158,7 @@ int run(std::vector<std::wstring> arguments) {
         return 1;
     }
     set_host_arguments(std::move(arguments));
-    // The engine's URL scheme must be known before the application object exists.
+    // What the browser engine needs of the application object is set before it exists.
     qelcef::prepare();
     UiLib::CPaintManagerUI::SetInstance(nullptr);
     const std::wstring folder = UiLib::CPaintManagerUI::GetInstancePath().GetData();
@@ -162,18 +167,16 @@ int run(std::vector<std::wstring> arguments) {
     start_crash_uploader(folder, notes);
     set_up_skins_and_language(folder);
     notes.add(L"ferlo_main: skins and language set up");
-    start_browser_engine(notes);
 
     dll_manager* manager = dll_manager::instance();
     if (!manager->load_log_module()) {
-        stop_browser_engine();
         dll_manager::destroy_instance();
         return 1;
     }
     QEL_LOG_INFO(L"ferlo_main: start-up, version [%ls]", manager->main().get_version());
     notes.flush();
+    log_browser_engine_starts();
     if (!check_modules_version()) {
-        stop_browser_engine();
         manager->destroy_log_objs();
         dll_manager::destroy_instance();
         return 1;

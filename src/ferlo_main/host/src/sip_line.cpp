@@ -28,10 +28,13 @@ void with_call_plugin(const std::function<void(qel::callpad::icallpad&)>& use) {
 
 namespace {
 
-using line_call = void (qel::callpad::icallpad::*)();
+// The line's two operations; their results are the plug-in's to log.
+void un_register_line() {
+    with_call_plugin([](qel::callpad::icallpad& callpad) { callpad.un_register(); });
+}
 
-void call_plugin(line_call call) {
-    with_call_plugin([call](qel::callpad::icallpad& callpad) { (callpad.*call)(); });
+void register_line() {
+    with_call_plugin([](qel::callpad::icallpad& callpad) { callpad.register_user(); });
 }
 
 // One thread that runs the queued calls in order; drain ends it once the queue is empty.
@@ -91,17 +94,17 @@ worker& line_worker() {
 }  // namespace
 
 void un_register_now() {
-    call_plugin(&qel::callpad::icallpad::un_register);
+    un_register_line();
 }
 
 void un_register_later() {
-    line_worker().post([] { call_plugin(&qel::callpad::icallpad::un_register); });
+    line_worker().post(un_register_line);
 }
 
 void register_again_later() {
     line_worker().post([] {
-        call_plugin(&qel::callpad::icallpad::un_register);
-        call_plugin(&qel::callpad::icallpad::register_user);
+        un_register_line();
+        register_line();
     });
 }
 

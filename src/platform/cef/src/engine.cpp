@@ -2,18 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlScheme>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <mutex>
 #include <optional>
 #include <unistd.h>
-#include <vector>
 
 #include "engine_state.h"
-#include "invoke_scheme.h"
 #include "winport/process.h"
 
 namespace qelcef {
@@ -25,31 +21,57 @@ std::function<void(const std::string&)> g_log_sink;
 launcher g_launcher;
 
 // Owned by the UI thread: start, stop and every page use run there.
-struct engine_state {
+struct engine_run {
     std::optional<start_result> first;
-    QWebEngineProfile* memory = nullptr;
-    QWebEngineProfile* disk = nullptr;
-    detail::invoke_scheme_handler* scheme = nullptr;
-    std::vector<detail::closable*> pages;
+    const detail::engine_entry* entry = nullptr;
 };
-engine_state g_engine;
+engine_run g_engine;
+std::function<void(const start_result&)> g_start_observer;
 
 bool sandbox_disabled_by_user() {
     const char* value = std::getenv("QTWEBENGINE_DISABLE_SANDBOX");
     return value && std::string(value) == "1";
 }
 
-void configure(QWebEngineProfile* profile) {
-    profile->installUrlSchemeHandler(detail::kInvokeScheme, g_engine.scheme);
-    QWebEngineSettings* settings = profile->settings();
-    // The layer shows its own page for failed loads.
-    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
-    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
-    settings->setAttribute(QWebEngineSettings::WebGLEnabled, true);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    // A page's wish for a new window reaches the embedder (no window ever opens).
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+// The engine library beside this one. Loaded once and never unloaded: the engine cannot be
+// started twice in a process, nor its code leave while its threads run.
+const detail::engine_entry* load_engine(std::string& reason) {
+    static const detail::engine_entry* entry = nullptr;
+    static std::string failure;
+    if (entry || !failure.empty()) {
+        reason = failure;
+        return entry;
+    }
+    Dl_info self{};
+    std::string path = detail::kEngineLibrary;
+    if (dladdr(reinterpret_cast<void*>(&load_engine), &self) && self.dli_fname) {
+        const std::string own = self.dli_fname;
+        const auto slash = own.rfind('/');
+        if (slash != std::string::npos) path = own.substr(0, slash + 1) + detail::kEngineLibrary;
+    }
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto find = library ? reinterpret_cast<detail::engine_entry_fn>(dlsym(library, detail::kEngineEntry)) : nullptr;
+    entry = find ? find() : nullptr;
+    if (!entry) {
+        const char* error = dlerror();
+        failure = "cannot load the engine library " + path + (error ? std::string(": ") + error : std::string());
+        reason = failure;
+    }
+    return entry;
+}
+
+start_result first_start() {
+    start_result result;
+    if (!QCoreApplication::instance()) {
+        result.reason = "no application object";
+    } else if (geteuid() == 0 && !sandbox_disabled_by_user()) {
+        result.reason =
+            "the engine's sandbox cannot run as root; set QTWEBENGINE_DISABLE_SANDBOX=1 to run without it";
+    } else if (const detail::engine_entry* entry = load_engine(result.reason)) {
+        result = entry->start();
+        if (result.ok) g_engine.entry = entry;
+    }
+    return result;
 }
 
 std::wstring from_utf8(const std::string& text) {
@@ -59,38 +81,18 @@ std::wstring from_utf8(const std::string& text) {
 }  // namespace
 
 void prepare() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    QWebEngineUrlScheme scheme(detail::kInvokeScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
-                    QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
-    QWebEngineUrlScheme::registerScheme(scheme);
+    // The engine shares OpenGL contexts with the application, which takes this only before it
+    // exists. The page-call scheme is registered by the engine's start, before its first profile:
+    // registering it here would load the engine's libraries into every process at start-up.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 start_result start() {
     if (g_engine.first) return *g_engine.first;
-    start_result result;
-    if (!QCoreApplication::instance()) {
-        result.reason = "no application object";
-    } else if (geteuid() == 0 && !sandbox_disabled_by_user()) {
-        result.reason =
-            "the engine's sandbox cannot run as root; set QTWEBENGINE_DISABLE_SANDBOX=1 to run without it";
-    } else {
-        g_engine.scheme = new detail::invoke_scheme_handler(QCoreApplication::instance());
-        g_engine.memory = new QWebEngineProfile(QCoreApplication::instance());
-        const QString cache = QString::fromStdWString(cache_path());
-        g_engine.disk = new QWebEngineProfile(QStringLiteral("cache"), QCoreApplication::instance());
-        g_engine.disk->setCachePath(cache);
-        g_engine.disk->setPersistentStoragePath(cache);
-        configure(g_engine.memory);
-        configure(g_engine.disk);
-        result.ok = true;
-    }
+    const start_result result = first_start();
     if (!result.ok) detail::log("engine not started: " + result.reason);
     g_engine.first = result;
+    if (g_start_observer) g_start_observer(result);
     return result;
 }
 
@@ -100,12 +102,12 @@ bool started() {
 
 void stop() {
     if (!g_engine.first) return;
-    // Closing a page removes it from the list.
-    while (!g_engine.pages.empty()) g_engine.pages.back()->close_for_stop();
-    delete g_engine.memory;
-    delete g_engine.disk;
-    delete g_engine.scheme;
-    g_engine = engine_state{};
+    if (g_engine.entry) g_engine.entry->stop();
+    g_engine = engine_run{};
+}
+
+void set_start_observer(std::function<void(const start_result&)> observer) {
+    g_start_observer = std::move(observer);
 }
 
 std::wstring cache_path() {
@@ -131,11 +133,11 @@ void set_launcher(launcher fn) {
     g_launcher = std::move(fn);
 }
 
-namespace detail {
-
-QWebEngineProfile* profile(bool disk) {
-    return disk ? g_engine.disk : g_engine.memory;
+bool launch_with_desktop(const std::wstring& url) {
+    return detail::launch(url);
 }
+
+namespace detail {
 
 void log(const std::string& line) {
     std::lock_guard lock(g_log_mutex);
@@ -152,18 +154,10 @@ bool launch(const std::wstring& url) {
     return winport::start_process(L"/usr/bin/xdg-open", {url}).ok();
 }
 
-void add_open_page(closable* page) {
-    g_engine.pages.push_back(page);
-}
-
-void remove_open_page(closable* page) {
-    std::erase(g_engine.pages, page);
+const engine_entry* running_engine() {
+    return g_engine.entry;
 }
 
 }  // namespace detail
-
-bool launch_with_desktop(const std::wstring& url) {
-    return detail::launch(url);
-}
 
 }  // namespace qelcef

@@ -23,10 +23,10 @@
 #include <map>
 
 #include "bridge_script.h"
+#include "downloads.h"
 #include "engine_state.h"
 #include "error_page.h"
 #include "invoke_scheme.h"
-#include "qelcef/engine.h"
 #include "qelcef/page.h"
 #include "qelcef/service_hosts.h"
 #include "value_json.h"
@@ -75,10 +75,15 @@ void answer(const QPointer<QWebEngineUrlRequestJob>& job, bool wants_result, con
                                          : QByteArray("null"));
 }
 
-class engine_page : public QWebEnginePage {
+class engine_page : public QWebEnginePage, public detail::download_owner {
 public:
-    engine_page(QWebEngineProfile* profile, QObject* parent, const page_events& events)
-        : QWebEnginePage(profile, parent), events_(events) {}
+    engine_page(QWebEngineProfile* profile, QObject* parent, const page_events& events,
+                detail::page_downloads& downloads)
+        : QWebEnginePage(profile, parent), events_(events), downloads_(downloads) {
+        detail::watch_downloads(profile);
+    }
+
+    void on_download_requested(QWebEngineDownloadRequest* request) override { downloads_.handle(request); }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
@@ -130,6 +135,7 @@ protected:
 
 private:
     const page_events& events_;
+    detail::page_downloads& downloads_;
 };
 
 // Hands the raw key-downs of the page's widget to the embedder before the page sees them.
@@ -158,7 +164,8 @@ public:
     page_impl(QWidget* parent, const page_options& options, page_events events)
         : events_(std::move(events)), token_(new_token()) {
         view_ = new QWebEngineView(parent);
-        page_ = new engine_page(detail::profile(options.disk_cache), view_, events_);
+        downloads_ = std::make_unique<detail::page_downloads>(events_, view_, view_);
+        page_ = new engine_page(detail::profile(options.disk_cache), view_, events_, *downloads_);
         page_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
         page_->setBackgroundColor(options.transparent ? QColor(Qt::transparent)
                                                       : QColor::fromRgba(options.background));
@@ -231,6 +238,7 @@ public:
         life_.reset();
         detail::unregister_invoke_target(token_.toStdWString());
         detail::remove_open_page(this);
+        downloads_->cancel_running();
         // The page goes before its view and both before the profile.
         if (page_) {
             if (view_) view_->setPage(nullptr);
@@ -388,6 +396,7 @@ private:
     }
 
     page_events events_;
+    std::unique_ptr<detail::page_downloads> downloads_;
     key_filter keys_{events_};
     QPointer<QWidget> watched_;
     QString token_;
@@ -401,11 +410,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<page> page::create(QWidget* parent, const page_options& options, page_events events) {
-    if (!started() || !parent) return nullptr;
+namespace detail {
+
+std::unique_ptr<page> create_page(QWidget* parent, const page_options& options, page_events events) {
     return std::make_unique<page_impl>(parent, options, std::move(events));
 }
 
-page::~page() = default;
+}  // namespace detail
 
 }  // namespace qelcef

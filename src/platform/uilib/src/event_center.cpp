@@ -115,10 +115,13 @@ int EventCenter::WaitingCallers() const {
 }
 
 bool EventCenter::Send(EventArgs args) {
+    // A handler may destroy the centre (its module unloading), or the process may end while this
+    // sender is on its way out: the sender keeps the state and touches nothing else of the centre.
+    const std::shared_ptr<State> state = state_;
     const bool waits = !detail::on_ui_thread();
-    if (waits) ++state_->waiting;
-    const bool ran = detail::run_on_ui([state = state_, &args] { state->deliver(args); });
-    if (waits) --state_->waiting;
+    if (waits) ++state->waiting;
+    const bool ran = detail::run_on_ui([state, &args] { state->deliver(args); });
+    if (waits) --state->waiting;
     return ran;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "uilib/dispatcher.h"
+#include "ui_thread.h"
 
 namespace UiLib {
 
@@ -40,6 +41,17 @@ ModalLoop::~ModalLoop() {
 
 bool ModalLoop::Running() {
     return g_depth > 0;
+}
+
+void RunQtDialog(const std::function<void()>& dialog) {
+    if (!dialog) return;
+    struct unwatched {
+        unwatched() { detail::begin_unwatched(); }
+        ~unwatched() { detail::end_unwatched(); }
+    };
+    ModalLoop loop;
+    unwatched scope;
+    dialog();
 }
 
 void AfterModalLoops(std::function<void()> work) {

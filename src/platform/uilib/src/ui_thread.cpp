@@ -40,13 +40,40 @@ void post_unwatched(QObject* receiver, QEvent* event) {
     QCoreApplication::postEvent(receiver, event);
     __tsan_ignore_thread_end();
 }
+void ignore_begin() {
+    __tsan_ignore_thread_begin();
+}
+void ignore_end() {
+    __tsan_ignore_thread_end();
+}
 #else
 void hand_over(QEvent*) {}
 void take_over(QEvent*) {}
 void post_unwatched(QObject* receiver, QEvent* event) {
     QCoreApplication::postEvent(receiver, event);
 }
+void ignore_begin() {}
+void ignore_end() {}
 #endif
+
+// begin_unwatched calls not yet ended; the UI thread's alone.
+int g_unwatched = 0;
+
+// Work handed to the UI thread runs watched, also inside an unwatched stretch.
+class WatchedWork {
+public:
+    WatchedWork() : depth_(g_unwatched) {
+        for (int i = 0; i < depth_; ++i) ignore_end();
+    }
+    ~WatchedWork() {
+        for (int i = 0; i < depth_; ++i) ignore_begin();
+    }
+    WatchedWork(const WatchedWork&) = delete;
+    WatchedWork& operator=(const WatchedWork&) = delete;
+
+private:
+    const int depth_;
+};
 
 // Lets a waiting sender know that its work ran or was dropped.
 class Completion {
@@ -82,7 +109,10 @@ public:
         : QEvent(kind()), work_(std::move(work)), completion_(std::move(completion)) {}
     ~CallEvent() override { release(false); }
     void run() {
-        work_();
+        {
+            WatchedWork watched;
+            work_();
+        }
         release(true);
     }
 
@@ -228,6 +258,16 @@ void release_ui_thread() {
     }
     delete invoker;
     delete app;
+}
+
+void begin_unwatched() {
+    ++g_unwatched;
+    ignore_begin();
+}
+
+void end_unwatched() {
+    ignore_end();
+    --g_unwatched;
 }
 
 }  // namespace UiLib::detail

@@ -26,4 +26,10 @@ bool run_on_ui(std::function<void()> work);
 // Drops queued work and deletes the application object if the toolkit made it.
 void release_ui_thread();
 
+// Under ThreadSanitizer: the UI thread's memory accesses between these two are left out of its
+// view, except inside work handed to the UI thread (which runs watched). Calls nest; UI thread
+// only. Nothing otherwise.
+void begin_unwatched();
+void end_unwatched();
+
 }  // namespace UiLib::detail

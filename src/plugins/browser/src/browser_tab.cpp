@@ -1,5 +1,8 @@
 #include "browser/browser_tab.h"
 
+#include <QColor>
+#include <QPainter>
+#include <QRect>
 #include <QWidget>
 #include <uilib/label.h>
 #include <uilib/paint_manager.h>
@@ -17,6 +20,8 @@ constexpr int kMinWidth = 60;
 constexpr int kIconLeft = 6;
 constexpr int kTextLeft = 28;
 constexpr int kPaddingWithoutClose = 4;
+constexpr UiLib::DWORD kSelectedBkColor = 0xFFF2F2F2;
+constexpr UiLib::DWORD kHotBkColor = 0xFFFFFFFF;
 
 bool inside(const UiLib::RECT& rc, UiLib::POINT pt) {
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
@@ -52,9 +57,6 @@ void CBrowserTabUI::DoInit() {
     SetGroup(L"cefbrowser_tabs");
     SetMaxWidth(kMaxWidth);
     SetMinWidth(kMinWidth);
-    SetAttribute(L"selectedbkcolor", L"#FFF2F2F2");
-    SetAttribute(L"hotbkcolor", L"#FFFFFFFF");
-    SetAttribute(L"pushedbkcolor", L"#FFFFFFFF");
     SetFont(3);
     SetTextStyle(UiLib::DT_SINGLELINE | UiLib::DT_VCENTER);
     SetTextColor(0xFF333333);
@@ -143,6 +145,26 @@ void CBrowserTabUI::DoEvent(UiLib::TEventUI& event) {
             break;
     }
     COptionUI::DoEvent(event);
+}
+
+void CBrowserTabUI::set_parting_line(bool shown) {
+    if (parting_line_ == shown) return;
+    parting_line_ = shown;
+    Invalidate();
+}
+
+void CBrowserTabUI::PaintBkColor(QPainter& painter) {
+    const UiLib::DWORD color = IsSelected() ? kSelectedBkColor : (m_bHot || m_bPushed) ? kHotBkColor : GetBkColor();
+    if (color != 0) {
+        const UiLib::RECT& pos = GetPos();
+        painter.fillRect(QRect(pos.left, pos.top, pos.right - pos.left, pos.bottom - pos.top), QColor::fromRgba(color));
+    }
+}
+
+void CBrowserTabUI::PaintBorder(QPainter& painter) {
+    if (!parting_line_ || GetBorderColor() == 0) return;
+    const UiLib::RECT& pos = GetPos();
+    painter.fillRect(QRect(pos.right - 1, pos.top, 1, pos.bottom - pos.top), QColor::fromRgba(GetBorderColor()));
 }
 
 void CBrowserTabUI::draw_at(QPainter& painter, UiLib::CDuiString& image, const UiLib::RECT& dest) {

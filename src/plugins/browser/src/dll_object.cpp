@@ -18,8 +18,13 @@ namespace {
 namespace ev = kx::events;
 
 constexpr int32_t EVT_TOKEN_CHANGED = 22239;
-constexpr std::array<int32_t, 3> kSubscribed{EVT_TOKEN_CHANGED, ev::WM_GLB_IM2UI_IM_REG_RET,
-                                             ev::EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT};
+// The last three end the pages' waits for tribe member lists.
+constexpr std::array<int32_t, 6> kSubscribed{EVT_TOKEN_CHANGED,
+                                             ev::WM_GLB_IM2UI_IM_REG_RET,
+                                             ev::EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT,
+                                             ev::EVT_GET_GROUP_INFO_RESULT,
+                                             ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS,
+                                             ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_FAILED};
 
 }  // namespace
 
@@ -93,6 +98,9 @@ int32_t dll_object::on_event(int32_t, int32_t event_id, intptr_t wparam, intptr_
             UiLib::EventCenter::GetInstance().PostEvent(event_id, wparam, lparam);
             break;
         case ev::EVT_GET_OPEN_JSSDK_AUTHORITY_RESULT:
+        case ev::EVT_GET_GROUP_INFO_RESULT:
+        case ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS:
+        case ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_FAILED:
             module_event_center().PostEvent(event_id, wparam, lparam);
             break;
         default:

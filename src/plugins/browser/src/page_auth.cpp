@@ -105,9 +105,20 @@ void CCefBrowserExUI::FinishCheck(pending_check check, int32_t code, bool timed_
     } else if (code == kGranted) {
         // The bridge filed the grant before it answered.
         switch (cached_grant(check.signature, check.name.c_str())) {
-            case allowed:
+            case allowed: {
+                // The call is held already: a function that holds it again answers through the
+                // same reply, later.
+                auto held_again = std::make_shared<bool>(false);
+                if (check.arguments) {
+                    check.arguments->SetHold([held_again, reply = check.reply] {
+                        *held_again = true;
+                        return reply;
+                    });
+                }
                 check.run(check.arguments, result);
+                if (*held_again) return;
                 break;
+            }
             case expired:
                 refuse(501, no_grant, check.checker, L"EJssdkCheckResult::Invalid2!", result);
                 break;

@@ -9,7 +9,9 @@
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
+#include "interface/host_plugin_interfaces.h"
 #include "interface/pub/iim_auth.h"
+#include "uilib/dispatcher.h"
 
 using UiLib::CefListValueRef;
 using UiLib::CefScriptRetValue;
@@ -26,13 +28,8 @@ const qel::kx::statebank_wrapper* global_data() {
     return qel::browser::services().global_data;
 }
 
-std::wstring login_token() {
-    return global_data() ? global_data()->user_mgr.get_token() : std::wstring();
-}
-
-int32_t own_user_id() {
-    return global_data() ? global_data()->user_mgr.get_user_number() : 0;
-}
+using qel::browser::login_token;
+using qel::browser::own_user_id;
 
 qel::browser::held_interface<qel::glb::ienterprise_mgr> enterprise_manager() {
     return qel::browser::ask_module<qel::glb::ienterprise_mgr>(qel::kx::module_ids::statebank,
@@ -134,4 +131,64 @@ void CCefBrowserExUI::on_bind_mobile(CefListValueRef arguments, CefScriptRetValu
             cached->bind_mobile->assign(number.c_str());
     }
     post_host_event(kMobileBound, 0);
+}
+
+void CCefBrowserExUI::on_update_ent(CefListValueRef arguments, CefScriptRetValue&) {
+    const auto ent_id =
+        static_cast<uint32_t>(std::wcstoul(qel::browser::argument_text(arguments, 0).c_str(), nullptr, 10));
+    UiLib::Dispatcher::Post([ent_id] {
+        if (auto directory = qel::browser::ask_module<qel::orgpane::iorgpane_interface>(qel::kx::module_ids::orgpane))
+            directory->reload_enterprise(ent_id);
+    });
+}
+
+void CCefBrowserExUI::on_create_ent(CefListValueRef, CefScriptRetValue&) {
+    if (auto directory = qel::browser::ask_module<qel::orgpane::iorgpane_interface>(qel::kx::module_ids::orgpane))
+        directory->open_create_organization();
+}
+
+void CCefBrowserExUI::onTolvsGetEnterInfo(CefListValueRef arguments, CefScriptRetValue& result) {
+    int32_t ent_id = qel::browser::get_json_param_int_value(qel::browser::argument_text(arguments, 0), L"entId");
+    const qel::kx::statebank_wrapper* data = global_data();
+    qel::glb::ienterprise_mgr* enterprises = data ? data->enterprise_mgr.get() : nullptr;
+    if (!enterprises) {
+        qel::browser::build_json_err_string_ret(-201, L"失败", result);
+        return;
+    }
+    enterprises->lock();
+    qel::kx::interface_lock held(enterprises);
+    if (ent_id == -1 || ent_id == 0) ent_id = enterprises->get_master_ent();
+    qel::glb::ienterprise_info* enterprise = enterprises->get_ent(static_cast<uint32_t>(ent_id), false);
+    if (!enterprise) {
+        qel::browser::build_json_err_string_ret(-201, L"失败", result);
+        return;
+    }
+    qel::browser::set_text_result(
+        qel::browser::build_json_object(
+            200, "result", {{"id", int64_t{ent_id}}, {"name", qel::kx::istr_text(enterprise->get_full_name())}}),
+        result);
+}
+
+void CCefBrowserExUI::onTolvsGetUserInfo(CefListValueRef arguments, CefScriptRetValue& result) {
+    std::wstring user_id =
+        qel::browser::get_json_param_string_value(qel::browser::argument_text(arguments, 0), L"userId");
+    if (user_id.empty()) user_id = std::to_wstring(own_user_id());
+    const qel::kx::statebank_wrapper* data = global_data();
+    qel::glb::iuser_info* user = nullptr;
+    // Not cached: the cache fetches the user, so a later call finds him.
+    if (!data || !data->user_lst_mgr ||
+        !data->user_lst_mgr->get_user_copy(static_cast<uint32_t>(std::wcstoul(user_id.c_str(), nullptr, 10)),
+                                           &user, true) ||
+        !user) {
+        qel::browser::build_json_err_string_ret(-201, L"本地没有找到信息", result);
+        return;
+    }
+    qel::kx::iface_holder<qel::glb::iuser_info> copy(user);
+    qel::browser::set_text_result(qel::browser::build_json_object(200, "result",
+                                                                  {{"accNbr", user_id},
+                                                                   {"name", qel::kx::istr_text(user->nickname)},
+                                                                   {"avatar", qel::kx::istr_text(user->face_url)},
+                                                                   {"sex", int64_t{user->sex}},
+                                                                   {"signature", qel::kx::istr_text(user->signature)}}),
+                                  result);
 }

@@ -1,4 +1,5 @@
-// Page functions about the web configuration's page addresses and the image viewer.
+// Page functions about the web configuration's page addresses, the image viewer, the search
+// window and a tribe's shared space.
 #include <cstdio>
 
 #include "browser/cef_browser_ex_ui.h"
@@ -6,10 +7,12 @@
 #include "browser/page_results.h"
 #include "browser/page_urls.h"
 #include "browser/window_browser.h"
+#include "interface/host_plugin_interfaces.h"
 #include "interface/ipemo_op.h"
 #include "interface/istr.h"
 #include "interface/module_ids.h"
 #include "interface/picview_interface.h"
+#include "interface/talkpane_interface.h"
 #include "uilib/dispatcher.h"
 
 using UiLib::CefListValueRef;
@@ -176,4 +179,21 @@ void CCefBrowserExUI::onTolvsPreviewImage(CefListValueRef arguments, CefScriptRe
         });
     }
     qel::browser::build_json_string_ret(200, L"json parser success", result);
+}
+
+void CCefBrowserExUI::on_script_open_search_dlg(CefListValueRef arguments, CefScriptRetValue&) {
+    const auto mode = static_cast<int32_t>(qel::browser::argument_number(arguments, 0, 0));
+    UiLib::Dispatcher::Post([mode] {
+        if (auto people = qel::browser::ask_module<qel::peoplepane::ipeoplepane>(qel::kx::module_ids::peoplepane))
+            people->set_search_mode(mode);
+    });
+}
+
+void CCefBrowserExUI::on_open_share_space_url(CefListValueRef arguments, CefScriptRetValue&) {
+    const auto kind = static_cast<int32_t>(qel::browser::argument_number(arguments, 0, 0));
+    if (kind != qel::e_ent_chat && kind != qel::e_tribe_chat) return;
+    const std::wstring url = qel::browser::macro_filled_url(qel::browser::argument_text(arguments, 2));
+    if (auto chats = qel::browser::ask_module<qel::talkpane::talkpane_interface>(qel::kx::module_ids::talkpane))
+        chats->OpenTribeChat(static_cast<qel::echat_type>(kind), qel::browser::argument_text(arguments, 1).c_str(),
+                             url.c_str());
 }

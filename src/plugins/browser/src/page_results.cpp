@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -81,6 +83,23 @@ rapidjson::Document parsed(const std::wstring& json) {
     return document;
 }
 
+json_value row_object(const json_row& row, json_allocator& allocator) {
+    json_value object(rapidjson::kObjectType);
+    for (const auto& [name, field] : row) {
+        json_value item = std::holds_alternative<int64_t>(field)
+                              ? json_value(static_cast<int64_t>(std::get<int64_t>(field)))
+                              : json_text(std::get<std::wstring>(field), allocator);
+        object.AddMember(json_value(name, allocator), item, allocator);
+    }
+    return object;
+}
+
+json_value row_list(const std::vector<json_row>& rows, json_allocator& allocator) {
+    json_value list(rapidjson::kArrayType);
+    for (const json_row& row : rows) list.PushBack(row_object(row, allocator), allocator);
+    return list;
+}
+
 }  // namespace
 
 void set_text_result(const std::wstring& text, UiLib::CefScriptRetValue& result) {
@@ -115,15 +134,38 @@ void build_json_list_ret(int code, const std::vector<std::wstring>& names, UiLib
 std::wstring build_json_object(int code, const char* key,
                                const std::vector<std::pair<const char*, json_field>>& fields) {
     rapidjson::Document document;
-    json_allocator& allocator = document.GetAllocator();
-    json_value object(rapidjson::kObjectType);
-    for (const auto& [name, field] : fields) {
-        json_value item = std::holds_alternative<int64_t>(field)
-                              ? json_value(static_cast<int64_t>(std::get<int64_t>(field)))
-                              : json_text(std::get<std::wstring>(field), allocator);
-        object.AddMember(json_value(name, allocator), item, allocator);
-    }
+    json_value object = row_object(fields, document.GetAllocator());
     return coded(code, key, std::move(object), document);
+}
+
+std::wstring build_json_rows(const std::vector<json_row>& rows) {
+    rapidjson::Document document;
+    json_value list = row_list(rows, document.GetAllocator());
+    static_cast<json_value&>(document) = list;
+    return written(document);
+}
+
+std::wstring build_json_rows_ret(int code, const char* key, const std::vector<json_row>& rows) {
+    rapidjson::Document document;
+    json_value list = row_list(rows, document.GetAllocator());
+    return coded(code, key, std::move(list), document);
+}
+
+std::wstring build_json_users_ret(int code, const std::vector<json_row>& rows) {
+    rapidjson::Document document;
+    json_allocator& allocator = document.GetAllocator();
+    json_value users(rapidjson::kObjectType);
+    users.AddMember("userCount", static_cast<int64_t>(rows.size()), allocator);
+    users.AddMember("users", row_list(rows, allocator), allocator);
+    return coded(code, "result", std::move(users), document);
+}
+
+rapidjson::Document parse_page_json(const std::wstring& json) {
+    return parsed(json);
+}
+
+std::wstring json_string_text(const rapidjson::Value& value) {
+    return value.IsString() ? wide(value.GetString(), value.GetStringLength()) : std::wstring();
 }
 
 int get_json_param_int_value(const std::wstring& json, const wchar_t* key) {
@@ -185,7 +227,12 @@ std::wstring argument_text(const UiLib::CefListValueRef& arguments, size_t index
 
 int64_t argument_number(const UiLib::CefListValueRef& arguments, size_t index, int64_t fallback) {
     if (!arguments || arguments->GetSize() <= index) return fallback;
-    return static_cast<int64_t>(arguments->GetDouble(index));
+    // A page's number may lie outside every integer: it is held at the ends.
+    const double number = arguments->GetDouble(index);
+    if (std::isnan(number)) return fallback;
+    if (number >= 0x1p63) return std::numeric_limits<int64_t>::max();
+    if (number < -0x1p63) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(number);
 }
 
 }  // namespace qel::browser

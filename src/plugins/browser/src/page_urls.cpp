@@ -1,6 +1,9 @@
 #include "browser/page_urls.h"
 
+#include <QString>
 #include <QUrl>
+#include <cctype>
+#include <cstring>
 
 #include "browser/module_services.h"
 #include "interface/directory_interface.h"
@@ -58,6 +61,28 @@ std::wstring filled_page_url(const std::wstring& url, int64_t ent_id) {
     }
     replace_all(filled, L"#ENTERID", std::to_wstring(static_cast<long long>(ent_id)));
     return filled;
+}
+
+std::wstring loggable_url(const std::wstring& url) {
+    return url.substr(0, url.find_first_of(L"?#"));
+}
+
+std::wstring query_encoded(const std::wstring& text) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::wstring encoded;
+    for (const char byte : QString::fromStdWString(text).toStdString()) {
+        const auto value = static_cast<unsigned char>(byte);
+        if ((value < 0x80 && std::isalnum(value)) || (value && std::strchr("-_.!~*'()", value))) {
+            encoded += static_cast<wchar_t>(value);
+        } else if (value == ' ') {
+            encoded += L'+';
+        } else {
+            encoded += L'%';
+            encoded += static_cast<wchar_t>(kHex[value >> 4]);
+            encoded += static_cast<wchar_t>(kHex[value & 0x0F]);
+        }
+    }
+    return encoded;
 }
 
 }  // namespace qel::browser

@@ -10,10 +10,12 @@
 #include <uilib/window_geometry.h>
 
 #include "browser/browser_tab.h"
+#include "browser/download_task.h"
 #include "browser/module_services.h"
 #include "browser/page_results.h"
 #include "browser/page_urls.h"
 #include "browser/window_browser.h"
+#include "browser/wnd_downloader.h"
 #include "interface/log_interface.h"
 #include "qelcef/engine.h"
 #include "qelcef/page.h"
@@ -23,10 +25,20 @@ namespace qel::browser {
 namespace {
 
 constexpr int32_t kLoadErrorLevel = QEL_BUG | QEL_LM_INFO;
+constexpr size_t kRunningLimit = 5;
 
-// An address as it may be logged: a filled address carries the user's token in its query.
-std::wstring without_query(const std::wstring& url) {
-    return url.substr(0, url.find_first_of(L"?#"));
+std::shared_ptr<DownLoadTaskInfo> task_of(const UiLib::CefDownloadItem& item) {
+    auto task = std::make_shared<DownLoadTaskInfo>();
+    task->filename = item.suggestedFileName;
+    task->url = item.url;
+    task->taskid = item.id;
+    task->filesize = std::max<int64_t>(0, item.totalBytes);
+    task->savepath = item.fullPath;
+    return task;
+}
+
+void post_task(UiLib::UINT id, std::shared_ptr<DownLoadTaskInfo> task) {
+    module_event_center().PostEvent(id, 0, 0, std::move(task));
 }
 
 }  // namespace
@@ -36,6 +48,62 @@ const UiLib::CNotifyPump::MessageMap* panel_browser::GetMessageMap() const {
                                 {On(L"return", L"edit_address", &panel_browser::on_return),
                                  On(L"click", nullptr, &panel_browser::on_click)}};
     return &map;
+}
+
+panel_browser::~panel_browser() {
+    if (!browser_alive_.expired()) browser_->SetEventHandler(nullptr);
+    for (auto& [taskid, callback] : running_) {
+        if (callback) callback->Cancel();
+        auto task = std::make_shared<DownLoadTaskInfo>();
+        task->taskid = taskid;
+        task->taskstatus = DownLoadTaskInfo::ItemCanceled;
+        post_task(DLEVT_TASK_UPDATED, std::move(task));
+    }
+}
+
+bool panel_browser::OnFileDialog(UiLib::CCefBrowserUI*, int mode, const std::wstring&, const std::wstring&,
+                                 const std::vector<std::wstring>&) {
+    if ((mode & 3) != UiLib::FILE_DIALOG_SAVE) return false;
+    const wnd_downloader* manager = wnd_downloader::current();
+    if ((manager ? manager->running_count() : 0) < kRunningLimit) return false;
+    module_event_center().PostEvent(DLEVT_TASK_LIMIT);
+    return true;
+}
+
+void panel_browser::OnBeforeDownload(UiLib::CCefBrowserUI*, const UiLib::CefDownloadItem& item,
+                                     const std::wstring& suggestedName) {
+    auto task = task_of(item);
+    task->filename = suggestedName;
+    task->savepath.clear();
+    task->taskstatus = DownLoadTaskInfo::ItemNew;
+    // The manager hears of the download only while it exists.
+    wnd_downloader::instance();
+    post_task(DLEVT_TASK_CREATED, std::move(task));
+}
+
+void panel_browser::OnDownloadUpdated(UiLib::CCefBrowserUI*, const UiLib::CefDownloadItem& item,
+                                      UiLib::CefDownloadItemCallbackRef callback) {
+    if (item.isInProgress) {
+        running_[item.id] = callback;
+        auto progress = std::make_shared<download_progress>();
+        progress->taskid = item.id;
+        progress->percent = item.percentComplete;
+        progress->callback = std::move(callback);
+        progress->status = DownLoadTaskInfo::ItemDownloading;
+        module_event_center().PostEvent(DLEVT_TASK_PROGRESS, 0, 0, std::move(progress));
+        return;
+    }
+    running_.erase(item.id);
+    auto task = task_of(item);
+    if (item.isCanceled) {
+        task->taskstatus = DownLoadTaskInfo::ItemCanceled;
+    } else if (item.isComplete) {
+        task->taskstatus = DownLoadTaskInfo::ItemDone;
+        task->filename = task->savepath.substr(task->savepath.find_last_of(L"/\\") + 1);
+    } else {
+        task->taskstatus = DownLoadTaskInfo::ItemFailed;
+    }
+    post_task(DLEVT_TASK_UPDATED, std::move(task));
 }
 
 void panel_browser::DoInitVirtualWnd() {
@@ -48,6 +116,7 @@ void panel_browser::DoInitVirtualWnd() {
     }
     if (!host) return;
     browser_ = new CCefBrowserExUI;
+    browser_alive_ = browser_->GetLifeToken();
     browser_->SetTransparent(false);
     browser_->SetHomePage(url_.c_str());
     browser_->SetEventHandler(this);
@@ -160,7 +229,7 @@ bool panel_browser::OnBeforePopup(UiLib::CCefBrowserUI*, const std::wstring& url
 
 void panel_browser::OnLoadError(UiLib::CCefBrowserUI*, int code, const std::wstring& text,
                                 const std::wstring& url) {
-    QEL_LOG(kLoadErrorLevel, L"open url[%ls] fail, errcode[%d], errmsg[%ls]", without_query(url).c_str(),
+    QEL_LOG(kLoadErrorLevel, L"open url[%ls] fail, errcode[%d], errmsg[%ls]", loggable_url(url).c_str(),
             code, text.c_str());
 }
 

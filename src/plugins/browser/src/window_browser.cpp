@@ -2,6 +2,10 @@
 
 #include <QWidget>
 #include <cinttypes>
+#include <cstdlib>
+#include <uilib/language.h>
+#include <uilib/message_box.h>
+#include <uilib/picture.h>
 #include <uilib/container.h>
 #include <uilib/dispatcher.h>
 #include <uilib/screen.h>
@@ -13,10 +17,27 @@
 #include "browser/module_services.h"
 #include "browser/page_urls.h"
 #include "browser/panel_browser.h"
+#include "browser/wnd_downloader.h"
 
 namespace qel::browser {
 
 namespace {
+
+constexpr UiLib::UINT kBlinkTimer = 1000;
+constexpr UiLib::UINT kBlinkPeriodMs = 100;
+constexpr const wchar_t* kIndicatorName = L"downloader_btn_status";
+constexpr const wchar_t* kBusyImage = L"browser/image/Oval_blue.png";
+constexpr const wchar_t* kDoneImage = L"browser/image/Oval_red.png";
+
+// The indicator's blink phase, shared by every tabbed window of the process.
+int& blink_phase() {
+    static int phase = 510;
+    return phase;
+}
+
+std::wstring text(const wchar_t* key) {
+    return UiLib::CLanguageUI::GetString(L"browser", key).GetData();
+}
 
 window_browser*& single() {
     static window_browser* window = nullptr;
@@ -32,10 +53,22 @@ std::wstring default_page() {
 
 }  // namespace
 
-window_browser::window_browser() : UiLib::VirtualWindowBase(&m_PaintManager, this) {}
+window_browser::window_browser() : UiLib::VirtualWindowBase(&m_PaintManager, this) {
+    on_busy_ = [this](UiLib::EventArgs&) { set_download_state(0); };
+    on_done_ = [this](UiLib::EventArgs&) { set_download_state(1); };
+    on_idle_ = [this](UiLib::EventArgs&) {
+        set_download_state(2);
+        if (close_pending_) Close();
+    };
+    on_task_limit_ = [this](UiLib::EventArgs&) { show_task_full_toast(); };
+}
 
 window_browser::~window_browser() {
     if (single() == this) single() = nullptr;
+    module_event_center().RemoveEvent(DLEVT_INDICATOR_BUSY, &on_busy_);
+    module_event_center().RemoveEvent(DLEVT_INDICATOR_DONE, &on_done_);
+    module_event_center().RemoveEvent(DLEVT_INDICATOR_IDLE, &on_idle_);
+    module_event_center().RemoveEvent(DLEVT_TASK_LIMIT, &on_task_limit_);
 }
 
 window_browser* window_browser::instance() {
@@ -57,7 +90,8 @@ window_browser* window_browser::current() {
 
 const UiLib::CNotifyPump::MessageMap* window_browser::GetMessageMap() const {
     static const MessageMap map{WindowImplBase::GetMessageMap(),
-                                {On(L"selectchanged", nullptr, &window_browser::on_tab_select)}};
+                                {On(L"selectchanged", nullptr, &window_browser::on_tab_select),
+                                 On(L"timer", nullptr, &window_browser::on_timer)}};
     return &map;
 }
 
@@ -78,6 +112,63 @@ void window_browser::InitWindow() {
         (area.bottom - area.top < frame.bottom - frame.top ||
          area.right - area.left < frame.right - frame.left))
         GetWidget()->showMaximized();
+    module_event_center().RegisterEvent(DLEVT_INDICATOR_BUSY, &on_busy_);
+    module_event_center().RegisterEvent(DLEVT_INDICATOR_DONE, &on_done_);
+    module_event_center().RegisterEvent(DLEVT_INDICATOR_IDLE, &on_idle_);
+    module_event_center().RegisterEvent(DLEVT_TASK_LIMIT, &on_task_limit_);
+}
+
+UiLib::LRESULT window_browser::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam) {
+    const UiLib::LRESULT handled = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+    if (uMsg == UiLib::WM_SETFOCUS) {
+        if (wnd_downloader* manager = wnd_downloader::instance()) manager->hide();
+    }
+    return handled;
+}
+
+void window_browser::set_download_state(int state) {
+    if (state == download_state_) return;
+    UiLib::CControlUI* button = m_PaintManager.FindControl(L"btnDownloader");
+    auto* row = button ? dynamic_cast<UiLib::CHorizontalLayoutUI*>(button->GetParent()) : nullptr;
+    if (!row) return;
+    if (UiLib::CControlUI* shown = row->FindControl(kIndicatorName)) shown->SetBkImage(L"");
+    if (!indicator_) {
+        indicator_ = new UiLib::CControlUI;
+        indicator_->SetName(kIndicatorName);
+        indicator_->SetFloat(true);
+        indicator_->SetFixedWidth(6);
+        indicator_->SetFixedHeight(6);
+        row->Add(indicator_);
+    }
+    // Over the button's top right corner.
+    const UiLib::RECT& at = button->GetPos();
+    const UiLib::RECT& within = row->GetPos();
+    indicator_->SetFixedXY({at.right - 10 - within.left, at.top + 8 - within.top});
+    m_PaintManager.KillTimer(indicator_);
+    if (state == 0) {
+        indicator_->SetUserData(kBusyImage);
+        m_PaintManager.SetTimer(indicator_, kBlinkTimer, kBlinkPeriodMs);
+    } else {
+        indicator_->SetBkImage(state == 1 ? kDoneImage : L"");
+    }
+    indicator_->Invalidate();
+    download_state_ = state;
+}
+
+void window_browser::on_timer(UiLib::TNotifyUI& msg) {
+    if (!indicator_ || msg.pSender != indicator_) return;
+    int& phase = blink_phase();
+    phase -= 35;
+    if (phase <= -510) phase = 0;
+    const int fade = std::max(std::abs(phase % 255), 5);
+    wchar_t image[160];
+    std::swprintf(image, std::size(image), L"file='%ls' fade='%d'", indicator_->GetUserData().GetData(), fade);
+    indicator_->SetBkImage(image);
+    indicator_->Invalidate();
+}
+
+void window_browser::show_task_full_toast() {
+    ShowToastText(text(L"text_toast_downloadtask_full").c_str(), 3000, 16, 0xFFFFFFFF, 1, {0, 0}, {7, 7, 7, 7});
 }
 
 void window_browser::OnFinalMessage(UiLib::HWND hWnd) {
@@ -207,7 +298,7 @@ void window_browser::on_tab_select(UiLib::TNotifyUI& msg) {
     for (size_t i = 0; i < strip.size(); ++i) {
         const bool beside_selected =
             strip[i]->IsSelected() || (i + 1 < strip.size() && strip[i + 1]->IsSelected());
-        strip[i]->SetBorderSize(beside_selected ? 0 : 1);
+        strip[i]->set_parting_line(!beside_selected);
     }
 }
 
@@ -222,8 +313,24 @@ void window_browser::on_tabs_size() {
 }
 
 bool window_browser::confirm_close() {
-    // No download manager yet: nothing runs that a close would cut off.
-    return true;
+    wnd_downloader* manager = wnd_downloader::current();
+    if (!manager || manager->running_count() == 0) return true;
+    manager->pause_all();
+    wchar_t question[512];
+    std::swprintf(question, std::size(question), text(L"message_download_close").c_str(),
+                  static_cast<int>(manager->running_count()));
+    const int answer = UiLib::MessageBoxW::Show(
+        GetHWND(), question, text(L"message_title").c_str(), UiLib::MessageBoxW::MBB_OKCANCEL,
+        UiLib::MessageBoxW::MBI_QUESTION, 0, 0, text(L"message_button_text_stillclose").c_str(),
+        text(L"message_button_text_waittask").c_str());
+    if (answer == UiLib::MessageBoxW::MBR_FIRST) {
+        // The window closes once the last cancelled download has reported.
+        manager->cancel_all();
+        close_pending_ = true;
+    } else {
+        manager->resume_all();
+    }
+    return false;
 }
 
 void window_browser::on_tab_close(CBrowserTabUI* tab) {
@@ -251,6 +358,16 @@ void window_browser::OnClick(UiLib::TNotifyUI& msg) {
     const std::wstring name = msg.pSender ? msg.pSender->GetName().GetData() : L"";
     if (name == L"btn_add_tab") {
         open_url(default_page(), target_new_tab, -1, -1, nullptr, 0);
+        return;
+    }
+    if (name == L"btnDownloader") {
+        if (download_state_ == 1) set_download_state(2);
+        UiLib::RECT frame{};
+        UiLib::GetWindowRect(GetHWND(), &frame);
+        const int top = frame.top + UiLib::CDpiAware::LogicalToDevice(35);
+        if (wnd_downloader* manager = wnd_downloader::instance())
+            manager->show_at({frame.right - UiLib::CDpiAware::LogicalToDevice(350), top, frame.right,
+                              top + UiLib::CDpiAware::LogicalToDevice(400)});
         return;
     }
     if (name == L"btnSysClose" && !confirm_close()) return;

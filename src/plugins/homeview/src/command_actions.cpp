@@ -340,8 +340,8 @@ void CCommandButtonUI::phone_call(bool video) {
     }
     auto picker = ask<popkit::ichoose_user_panel>(ids::popkit);
     if (!picker) return;
-    kx::istr2str_map* preset = phone->get_active_calls();
-    if (!preset) preset = new kx::istr2str_map_impl;
+    kx::istr2str_map* preset = nullptr;
+    if (!phone->get_active_calls(&preset) || !preset) preset = new kx::istr2str_map_impl;
     preset->insert(std::to_wstring(static_cast<int32_t>(my_user_id())).c_str(), my_user_name().c_str(),
                    false);
     kx::istr2str_map* chosen = nullptr;

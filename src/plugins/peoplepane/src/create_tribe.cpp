@@ -85,7 +85,7 @@ int32_t peoplepane_impl::create_tribe(UiLib::HWND parent, kx::istr2str_map* pres
             picker->release();
             return 0;
         }
-        kx::ivec_uint32_impl none;
+        const std::list<uint32_t> none;
         ent_id = picker->select_enterprise(parent, &none);
         if (ent_id == 0) {
             picker->release();
@@ -101,8 +101,8 @@ int32_t peoplepane_impl::create_tribe(UiLib::HWND parent, kx::istr2str_map* pres
     for (const auto& [id, name] : entries_of(preset)) fixed->insert(id.c_str(), name.c_str(), false);
     kx::istr2str_map* chosen = nullptr;
     const bool confirmed =
-        picker->choose_users(parent, fixed, enterprise ? kDirectoryOnly : kAllSources, 1, limit, 0, &chosen,
-                             static_cast<int32_t>(ent_id), enterprise ? 0 : 1);
+        picker->choose_users(parent, fixed, enterprise ? kDirectoryOnly : kAllSources, 1, limit, false, &chosen,
+                             static_cast<int32_t>(ent_id), !enterprise);
     fixed->release();
     picker->release();
     if (!confirmed || !chosen || chosen->size() == 0) {

@@ -2,7 +2,6 @@
 
 #include <uilib/message_box.h>
 
-#include "interface/container_impl.h"
 #include "interface/directory_interface.h"
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
@@ -125,7 +124,7 @@ int32_t peoplepane_impl::select_enterprise(UiLib::HWND parent) {
     kx::statebank_wrapper* data = services().global_data;
     int32_t chosen = 0;
     if (data && data->enterprise_mgr && data->enterprise_mgr->get_ent_count() != 0) {
-        kx::ivec_uint32_impl none;
+        const std::list<uint32_t> none;
         chosen = static_cast<int32_t>(picker->select_enterprise_ex(parent, &none));
     } else {
         UiLib::MessageBoxW::Show(parent, lang(L"choose_user", L"msgbox_no_join").c_str(),

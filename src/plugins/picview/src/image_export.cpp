@@ -76,10 +76,11 @@ bool save_file_as(QWidget* owner, const std::wstring& source, const std::wstring
     const std::wstring ext = extension_of(file_name_of(source));
     const std::wstring filter = ext.empty() ? L"*.*" : L"*." + ext;
     std::wstring target;
-    {
+    if (dialog_slot()) {
         UiLib::ModalLoop loop;
-        target =
-            dialog_slot() ? dialog_slot()(owner, proposed, filter) : ask_with_qt(owner, proposed, filter);
+        target = dialog_slot()(owner, proposed, filter);
+    } else {
+        UiLib::RunQtDialog([&] { target = ask_with_qt(owner, proposed, filter); });
     }
     if (target.empty()) return false;
     return copy_file(source, target);

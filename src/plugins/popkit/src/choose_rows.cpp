@@ -150,7 +150,8 @@ void choose_dep_item::DoInit() {
 
 void choose_dep_item::show_fixed_members() {
     glb::ienterprise_mgr* directory = directory_manager();
-    if (!picker_ || !directory) return;
+    // Without fixed users there is nothing to show, and no subtree worth walking.
+    if (!picker_ || !directory || !picker_->has_fixed_users()) return;
     directory->lock();
     kx::interface_lock hold(directory);
     glb::ienterprise_info* ent = directory->get_ent(ent_id_, false);

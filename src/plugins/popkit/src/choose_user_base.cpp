@@ -47,11 +47,7 @@ CTreeNodeExUI* row_of(UiLib::CControlUI* control) {
 
 // The bridge's user facade, asked per call (one reference, the caller's).
 pub::IImUser* user_facade() {
-    void* found = nullptr;
-    kx::imain* host = services().host;
-    return host && host->query_interface_ex(&found, kx::module_ids::svcbridge, kx::interface_names::IImUser)
-               ? static_cast<pub::IImUser*>(found)
-               : nullptr;
+    return ask_module<pub::IImUser>(kx::module_ids::svcbridge, kx::interface_names::IImUser);
 }
 
 }  // namespace
@@ -92,7 +88,18 @@ const UiLib::CNotifyPump::MessageMap* ChooseUserDlgBase::GetMessageMap() const {
 
 UiLib::CControlUI* ChooseUserDlgBase::find(const wchar_t* name) const {
     UiLib::CControlUI* root = GetRoot();
-    return root ? root->FindControl(name) : nullptr;
+    if (!root || !name) return nullptr;
+    // The skin's named controls live as long as the page; a walk of thousands of rows per look-up
+    // made every tick slow.
+    if (root != named_root_) {
+        named_.clear();
+        named_root_ = root;
+    }
+    const auto known = named_.find(name);
+    if (known != named_.end()) return known->second;
+    UiLib::CControlUI* found = root->FindControl(name);
+    if (found) named_.emplace(name, found);
+    return found;
 }
 
 void ChooseUserDlgBase::set_user(const wchar_t*) {}

@@ -14,8 +14,8 @@ UiLib::CDuiString dlg_choose_wrapper::GetSkinFile() {
     return L"popkit\\dlg_choose.xml";
 }
 
-int dlg_choose_wrapper::run(UiLib::HWND parent) {
-    return static_cast<int>(run_modal(*this, parent, L""));
+int dlg_choose_wrapper::run(UiLib::HWND parent, bool to_front) {
+    return static_cast<int>(run_modal(*this, parent, L"", to_front));
 }
 
 const UiLib::CNotifyPump::MessageMap* dlg_choose_wrapper::GetMessageMap() const {

@@ -1,5 +1,7 @@
 #include "popkit/dll_object.h"
 
+#include <new>
+#include <string_view>
 #include <uilib/event_center.h>
 
 #include "filexfer/ifilexfer.h"
@@ -12,6 +14,9 @@
 #include "interface/pub/iimgroup.h"
 #include "interface/pub/iimuser.h"
 #include "popkit/capture_screen_impl.h"
+#include "popkit/choose_user_panel_impl.h"
+#include "popkit/panel_file_record_impl.h"
+#include "popkit/popkit_impl.h"
 
 namespace qel::popkit {
 
@@ -43,6 +48,7 @@ dll_object::~dll_object() {
     release_field(services_.user);
     release_field(file_transfer_);
     release_field(first_im_);
+    popkit_.reset();
 }
 
 int32_t dll_object::dec_ref() {
@@ -53,20 +59,36 @@ int32_t dll_object::dec_ref() {
 
 bool dll_object::query_interface(void** out, const wchar_t* name) {
     if (!out || !name) return false;
-    // The other interfaces of the table answer once their objects exist.
-    if (std::wstring_view(name) == capture_screen_interface::interface_name) {
+    const std::wstring_view asked(name);
+    // Names whose objects are not built yet answer false, like unknown ones.
+    if (asked == ipopkit_interface::interface_name) {
+        if (!popkit_) popkit_ = std::make_unique<popkit_impl>();
+        *out = static_cast<ipopkit_interface*>(popkit_.get());
+        return true;
+    }
+    if (asked == dlg_info_card_interface::interface_name) {
+        *out = static_cast<dlg_info_card_interface*>(&cards_);
+        return true;
+    }
+    if (asked == capture_screen_interface::interface_name) {
         *out = static_cast<capture_screen_interface*>(&capture_screen_impl::instance());
         return true;
     }
+    if (asked == ichoose_user_panel::interface_name) {
+        // A new object with its first reference, the caller's; none made, nothing answered.
+        auto* panel = new (std::nothrow) choose_user_panel_impl;
+        if (!panel) return false;
+        *out = static_cast<ichoose_user_panel*>(panel);
+        return true;
+    }
+    if (asked == panel_file_record_interface::interface_name) {
+        // A new panel with its first reference, the caller's.
+        auto* panel = new (std::nothrow) panel_file_record_impl;
+        if (!panel) return false;
+        *out = static_cast<panel_file_record_interface*>(panel);
+        return true;
+    }
     return false;
-}
-
-template <class T>
-T* dll_object::ask(const wchar_t* module_id, const wchar_t* name) {
-    void* found = nullptr;
-    return services_.host && services_.host->query_interface_ex(&found, module_id, name) && found
-               ? static_cast<T*>(found)
-               : nullptr;
 }
 
 bool dll_object::ask_facades() {
@@ -74,14 +96,14 @@ bool dll_object::ask_facades() {
         QEL_LOG(missing_facade, L"query_interface_ex %ls failed!", facade);
         return false;
     };
-    if (!(services_.user = ask<pub::IImUser>(ids::svcbridge, names::IImUser))) return refused(L"IImUser");
-    if (!(services_.ent = ask<pub::IImEnt>(ids::svcbridge, pub::IImEnt::interface_name)))
+    if (!(services_.user = ask_module<pub::IImUser>(ids::svcbridge, names::IImUser))) return refused(L"IImUser");
+    if (!(services_.ent = ask_module<pub::IImEnt>(ids::svcbridge, pub::IImEnt::interface_name)))
         return refused(L"IImEnt");
-    if (!(services_.friends = ask<pub::IImFriend>(ids::svcbridge, names::IImFriend)))
+    if (!(services_.friends = ask_module<pub::IImFriend>(ids::svcbridge, names::IImFriend)))
         return refused(L"IImFriend");
-    if (!(services_.group = ask<pub::IImGroup>(ids::svcbridge, pub::IImGroup::interface_name)))
+    if (!(services_.group = ask_module<pub::IImGroup>(ids::svcbridge, pub::IImGroup::interface_name)))
         return refused(L"IImGroup");
-    if (!(services_.im = ask<pub::IImIm>(ids::svcbridge, names::IImIm))) return refused(L"IImIm");
+    if (!(services_.im = ask_module<pub::IImIm>(ids::svcbridge, names::IImIm))) return refused(L"IImIm");
     return true;
 }
 
@@ -92,12 +114,14 @@ bool dll_object::on_regist(kx::regist_info* info, kx::regist_out*) {
     global_data_.init(host);
     services_.global_data = &global_data_;
     services() = services_;
-    if (!(first_im_ = ask<pub::IImIm>(ids::svcbridge, names::IImIm)))
+    if (!popkit_) popkit_ = std::make_unique<popkit_impl>();
+    if (!(first_im_ = ask_module<pub::IImIm>(ids::svcbridge, names::IImIm)))
         QEL_LOG(missing_module, L"query_interface [IImIm] from [idll.svcbridge.dll] failed");
-    if (!(file_transfer_ = ask<file_trans::ifilexfer>(ids::filexfer, names::ifilexfer))) {
+    if (!(file_transfer_ = ask_module<file_trans::ifilexfer>(ids::filexfer, names::ifilexfer))) {
         QEL_LOG(missing_module, L"query_interface [ifilexfer] from [idll.filexfer.dll] failed");
         return false;
     }
+    services_.file_transfer = file_transfer_;
     const bool facades = ask_facades();
     services() = services_;
     if (!facades) return false;

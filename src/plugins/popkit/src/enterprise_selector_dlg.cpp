@@ -60,7 +60,7 @@ void EnterpriseSelectorDlg::InitWindow() {
     if (list_->GetCount() > 0) list_->SelectItem(0);
 }
 
-bool EnterpriseSelectorDlg::managed(glb::ienterprise_info* ent) const {
+bool manages_enterprise(glb::ienterprise_info* ent) {
     kx::statebank_wrapper* data = services().global_data;
     if (!ent || !data) return false;
     const auto me = static_cast<uint32_t>(data->user_mgr.get_user_number());
@@ -73,7 +73,7 @@ bool EnterpriseSelectorDlg::managed(glb::ienterprise_info* ent) const {
 }
 
 void EnterpriseSelectorDlg::add_row(uint32_t ent_id, glb::ienterprise_info* ent) {
-    if (mode_ == 1 && !managed(ent)) return;
+    if (mode_ == 1 && !manages_enterprise(ent)) return;
     const std::wstring name =
         ent && ent->get_full_name() && ent->get_full_name()->c_str() ? ent->get_full_name()->c_str() : L"";
     auto* row = new UiLib::CListContainerElementUI;

@@ -50,11 +50,8 @@ void TribeChooseUserDlg::show_status(int page) {
 }
 
 pub::IImGroup* TribeChooseUserDlg::group_facade(const wchar_t* refusal) {
-    void* found = nullptr;
-    kx::imain* host = services().host;
-    if (host && host->query_interface_ex(&found, kx::module_ids::svcbridge, pub::IImGroup::interface_name) &&
-        found)
-        return static_cast<pub::IImGroup*>(found);
+    if (auto* group = ask_module<pub::IImGroup>(kx::module_ids::svcbridge, pub::IImGroup::interface_name))
+        return group;
     QEL_LOG(QEL_BUG | QEL_LM_ERROR, L"%ls", refusal);
     return nullptr;
 }

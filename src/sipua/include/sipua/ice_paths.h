@@ -69,9 +69,14 @@ public:
 
     void set_policies(uint16_t audio_policy, uint16_t video_policy);
     // A new round of checks for the remote description (video may be null); `controlling` from
-    // the start flags; in AVS mode audio follows video.
+    // the start flags; in AVS mode audio follows video. `relay_server`: the relay this side
+    // holds an allocation on (null without one), whose path stands for the relay.
     void start(const sip_sdp_stream* remote_audio, const sip_sdp_stream* remote_video, bool controlling,
-               bool avs);
+               bool avs, const sock_address* relay_server = nullptr);
+    // The relay path is checked only once a channel through the relay is bound.
+    void set_relay_ready(bool ready) { relay_ready_ = ready; }
+    rtp_path* relay_path() const { return relay_path_; }
+    rtp_path* default_path(medium m) const { return route(m).default_path; }
     // One pacing round (the worker calls it more than 20 ms apart).
     void pace();
     // The path of a source address (cached), or null.
@@ -106,6 +111,8 @@ private:
     transport& out_;
     rtp_path paths_[path_count];
     rtp_path* last_source_ = nullptr;
+    rtp_path* relay_path_ = nullptr;
+    bool relay_ready_ = false;
     media_route audio_;
     media_route video_;
     uint32_t generation_ = 0;

@@ -11,7 +11,14 @@
 namespace sipua {
 
 class if_rtp_session;
-struct render_placement;
+// Where a video render draws in its window (client coordinates), and how.
+struct render_placement {
+    int32_t rect[4];          // left, top, right, bottom
+    int32_t secondary;        // 1 for the self view, the small or hidden picture, or the right half
+    int32_t zero;             // always 0
+    int32_t display_flag;     // 1 in the placements made when renders are created
+    uint32_t frame_colour;    // ARGB; drawn only around a secondary render
+};
 
 // Entry point names, looked up with dlsym.
 constexpr const char* play_factory_symbol = "get_play_factory";

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sipua/avs_session.h"
 #include "sipua/h264_depacketizer.h"
 #include "sipua/h264_sample_sink.h"
 #include "sipua/rtp_audio_istream.h"
@@ -28,12 +29,26 @@ public:
     rtp_read_queue& audio_read_queue() { return audio_read_; }
     rtp_read_queue& video_read_queue() { return video_read_; }
 
-    // One received datagram; the caller keeps its reference.
+    // One received datagram; the caller keeps its reference. In AVS mode the reliable line's
+    // datagrams (payload type 122) go to the AVS session.
     void receive(net_packet& packet);
-    // Sender pump, then a statistics round at most every 500 ms.
+    // Sender pump (the AVS session's in AVS mode), then a statistics round at most every 500 ms.
     void periodic();
-    void set_audio_codec(const codec_record& codec) { sender_.set_audio_codec(codec); }
-    void set_video_codec(const codec_record& codec) { sender_.set_video_codec(codec); }
+    // The codec choice reaches the RTP sender and the AVS session alike.
+    void set_audio_codec(const codec_record& codec) {
+        sender_.set_audio_codec(codec);
+        avs_.set_audio_format(codec);
+    }
+    void set_video_codec(const codec_record& codec) {
+        sender_.set_video_codec(codec);
+        avs_.set_video_format(codec);
+    }
+    // All media whole over the AVS stream (the peer offered "QEL-AVS") or as RTP.
+    void set_avs_mode(bool on) { avs_mode_ = on; }
+    bool avs_mode() const { return avs_mode_; }
+    // At every renegotiation, before the codecs are chosen again.
+    void reset_avs() { avs_.reset(); }
+    const avs_session_impl& avs() const { return avs_; }
     size_t send_dtmf(const char* text, size_t length) { return sender_.send_dtmf(text, length); }
     size_t read_dtmf(char* buffer, size_t size) { return audio_stream_.read_dtmf(buffer, size); }
 
@@ -56,6 +71,8 @@ private:
     h264_depacketizer depacketizer_;
     rtp_reorder_buffer video_order_;
     rtp_sender sender_;
+    avs_session_impl avs_;
+    bool avs_mode_ = false;
     bool statistics_started_ = false;
     uint64_t last_statistics_ = 0;
     uint32_t malformed_ = 0;

@@ -80,6 +80,11 @@ public:
     // Takes the caller's reference; a sample the ring cannot hold is released.
     void push(if_media_sample* sample);
     void clear();
+    // Samples waiting.
+    size_t length();
+    // The format the renderer stored, when it is a 12-byte `media_format` (the picture size it
+    // wants for video); false otherwise.
+    bool stored_format(media_format& out);
 
 private:
     std::mutex lock_;

@@ -15,10 +15,14 @@ namespace sipua {
 
 // Where the sender's datagrams go: the RTP session's selected path of each medium. Returns the
 // bytes sent, 0 without a path.
+struct rtp_path;
+
 class if_rtp_transfer {
 public:
     virtual int send_audio(const uint8_t* data, size_t length) = 0;
     virtual int send_video(const uint8_t* data, size_t length) = 0;
+    // The path video goes on (the reliable line's), null while none is selected.
+    virtual rtp_path* selected_video_path() { return nullptr; }
 
 protected:
     ~if_rtp_transfer() = default;

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "sipua/rtp_queues.h"
+#include "sipua/rtp_stats.h"
+#include "sipua/utcp_line.h"
 
 namespace sipua {
 
@@ -31,6 +33,18 @@ public:
 
 protected:
     ~if_rtp_session() = default;
+};
+
+// A session's statistics as its worker last published them.
+class if_rtp_stat {
+public:
+    // False for a null destination.
+    virtual bool get_stat_info(rtp_stat_info* out) = 0;
+    // The reliable line's record (zero outside AVS mode); false for a null destination.
+    virtual bool get_line_stats(utcp_line_stats* out) = 0;
+
+protected:
+    ~if_rtp_stat() = default;
 };
 
 }  // namespace sipua

@@ -86,6 +86,20 @@ protected:
     ~if_sip_config() = default;
 };
 
+// The query id of if_sip_debug: how a program that reaches the library through `get_sip` alone
+// gives it a sink for its debug lines.
+constexpr uint32_t sip_debug_query_id = 0x20181216;
+
+class if_sip_debug {
+public:
+    // Called from any of the library's threads with one line; null drops the lines. The sink
+    // must stay valid until it is replaced.
+    virtual void set_debug_sink(void (*sink)(const char* line)) = 0;
+
+protected:
+    ~if_sip_debug() = default;
+};
+
 // Handles are never 0; an operation on a stale handle fails and changes nothing.
 class if_sip_api {
 public:

@@ -12,7 +12,7 @@ namespace sipua {
 
 // The object behind get_sip: the API lock serialises every operation; per-handle operations also
 // take the engine lock inside it. get_event waits outside both.
-class sip_api_impl final : public if_sip_api, public if_sip_config {
+class sip_api_impl final : public if_sip_api, public if_sip_config, public if_sip_debug {
 public:
     static constexpr const char* version_text = "3.0.0.4";
     static constexpr uint32_t longest_event_wait_ms = 1000;
@@ -43,6 +43,9 @@ public:
 
     void set_string(const char* user_agent) override;
     void set_turn_server(const sip_relay_config* relay) override;
+
+    // if_sip_debug
+    void set_debug_sink(void (*sink)(const char* line)) override;
 
     // The running engine (null while stopped), for whoever holds the API lock.
     sip_engine* engine() { return engine_.get(); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "sipua/counted_string.h"
 #include "sipua/rtp_session_impl.h"
 #include "sipua/sip_session_base.h"
 
@@ -23,10 +24,28 @@ protected:
     static constexpr uint64_t failed_send_retry_ms = 250;
     static constexpr uint64_t gather_poll_ms = 30;
     static constexpr uint64_t first_wait_ms = 500;
+    static constexpr uint64_t answer_limit_ms = 9000;
 
     // The retransmission rule: the stored message again now, and again in a second, or after
     // `after_failure_ms` when the send failed.
     void retransmit(uint64_t at, uint64_t after_failure_ms = failed_send_retry_ms);
+    // A call target as dialling reads it: "sip:" skipped, the user up to the at sign, the domain
+    // after it or `domain` without one; user and URI "sip:USER@DOMAIN" into `out`. False for an
+    // empty user part.
+    static bool read_target(const char* target, const counted_string& domain, sip_address& out);
+    // Records the REFER target and makes `due_state` due now. A null target or an empty user part
+    // does nothing; a call already hung up is refused (1): it has no media session left and is
+    // only waiting for its last exchange.
+    int request_transfer(const char* target, int32_t due_state);
+    // The REFER from `from` to `to`, sent at once and retransmitted in `sent_state`.
+    void send_refer(uint64_t at, const sip_address& from, const sip_address& to, int32_t sent_state);
+    // The REFER awaiting its answer: retransmitted for 9 s, then reported failed, the call back in
+    // `connected_state`.
+    void refer_pending(uint64_t at, int32_t connected_state);
+    // The REFER's answer: 202 in `sent_state` ends the call here (the peer goes on with the
+    // target); a refusal is reported and, while it was awaited, the call is resumed.
+    void on_refer_response(const sip_message& response, int32_t sent_state, int32_t ended_state,
+                           int32_t resume_state);
     // Hold (1) or resume on a connected call: the state that sends the re-INVITE, due now;
     // 1 (refused) in any other state.
     int request_media_mode(uint8_t hold, int32_t connected_state, int32_t hold_state, int32_t resume_state);
@@ -42,6 +61,7 @@ protected:
     bool from_peer(const sip_message& request, const char* who) const;
 
     std::unique_ptr<rtp_session_impl> media_;
+    sip_address refer_target_;
     int32_t end_reason_ = 0;
     uint64_t loss_timer_ = 0;
 };

@@ -8,13 +8,15 @@ namespace sipua {
 
 // One call offered to this side by an INVITE: rings (180), waits for `answer` (200 OK with the
 // local description) or `hangup` (486), and follows the call through its ACK, hold and resume
-// both ways and the end (BYE, CANCEL). The dialog From is the caller, the dialog To this side.
+// both ways, its transfer (REFER) and the end (BYE, CANCEL). The dialog From is the caller, the dialog To this side.
 class sip_callin_session final : public sip_call_session {
 public:
     enum state_code : int32_t {
         ringing = 1,
         hold_due = 2,
         resume_due = 3,
+        transfer_due = 4,
+        transfer_sent = 5,
         reinvite_sent = 7,
         answered = 9,
         answering = 10,
@@ -24,7 +26,6 @@ public:
         ended = 14,
     };
     static constexpr uint64_t ringing_limit_s = 60;
-    static constexpr uint64_t answer_limit_ms = 9000;
     static constexpr uint64_t closing_limit_ms = 5500;
 
     using sip_call_session::sip_call_session;
@@ -45,6 +46,7 @@ public:
     int change_media_mode(uint8_t hold) override {
         return request_media_mode(hold, connected, hold_due, resume_due);
     }
+    int transfer(const char* target) override { return request_transfer(target, transfer_due); }
 
 private:
     void store_response(int32_t code);

@@ -9,7 +9,7 @@
 namespace sipua {
 
 // One call placed by this side: gathers the media addresses, sends the INVITE, follows ringing,
-// answer, hold and resume (re-INVITE both ways) and the end (CANCEL or BYE, sent or received), and
+// answer, hold and resume (re-INVITE both ways), transfer (REFER) and the end (CANCEL or BYE, sent or received), and
 // answers digest challenges and redirects on the INVITE.
 class sip_callout_session final : public sip_call_session {
 public:
@@ -17,6 +17,8 @@ public:
         invite_due = 2,
         hold_due = 3,
         resume_due = 4,
+        transfer_due = 5,
+        transfer_sent = 6,
         calling = 7,
         reinvite_sent = 8,
         ringing = 9,
@@ -26,7 +28,6 @@ public:
         hanging_up = 13,
         ended = 14,
     };
-    static constexpr uint64_t answer_limit_ms = 9000;
     static constexpr uint64_t trying_wait_ms = 30000;
     static constexpr uint64_t ringing_limit_s = 60;
     static constexpr uint64_t closing_limit_ms = 6000;
@@ -48,6 +49,7 @@ public:
     int change_media_mode(uint8_t hold) override {
         return request_media_mode(hold, connected, hold_due, resume_due);
     }
+    int transfer(const char* target) override { return request_transfer(target, transfer_due); }
 
 private:
     void send_invite(uint64_t at, int32_t next_state, uint8_t hold);

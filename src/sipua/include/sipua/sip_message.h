@@ -17,6 +17,7 @@ enum sip_method : int32_t {
     SIP_REGISTER = 1,
     SIP_INVITE = 2,
     SIP_BYE = 3,
+    SIP_REFER = 4,  // only as the method of a response's CSeq
     SIP_CANCEL = 5,
     SIP_OPTIONS = 6,
     SIP_ACK = 7,

@@ -12,7 +12,22 @@ namespace sipua {
 constexpr uint32_t stun_magic_cookie = 0x2112A442;
 constexpr size_t stun_header_size = 20;
 
+constexpr uint16_t stun_attr_mapped_address = 0x0001;
+constexpr uint16_t stun_attr_username = 0x0006;
+constexpr uint16_t stun_attr_message_integrity = 0x0008;
 constexpr uint16_t stun_attr_error_code = 0x0009;
+constexpr uint16_t stun_attr_channel_number = 0x000C;
+constexpr uint16_t stun_attr_lifetime = 0x000D;
+constexpr uint16_t stun_attr_xor_peer_address = 0x0012;
+constexpr uint16_t stun_attr_data = 0x0013;
+constexpr uint16_t stun_attr_realm = 0x0014;
+constexpr uint16_t stun_attr_nonce = 0x0015;
+constexpr uint16_t stun_attr_xor_relayed_address = 0x0016;
+constexpr uint16_t stun_attr_requested_address_family = 0x0017;
+constexpr uint16_t stun_attr_requested_transport = 0x0019;
+constexpr uint16_t stun_attr_dont_fragment = 0x001A;
+constexpr uint16_t stun_attr_xor_mapped_address_old = 0x8020;
+constexpr uint16_t stun_attr_authorization = 0x802E;
 constexpr uint16_t stun_attr_xor_mapped_address = 0x0020;
 constexpr uint16_t stun_attr_priority = 0x0024;
 constexpr uint16_t stun_attr_use_candidate = 0x0025;
@@ -43,10 +58,17 @@ struct stun_error {
     char reason[60] = {};  // at most 59 characters and a zero
 };
 
+// The 20-byte header: type, length 0, the magic cookie and the transaction id.
+void stun_write_header(uint8_t* at, uint16_t type, const uint8_t transaction[12]);
+// Sets the header's length for a message of `end` bytes; returns `end`.
+size_t stun_finish(uint8_t* message, size_t end);
+
 // Appends attributes (type, length, value padded to 4) after a message's header.
 class stun_writer {
 public:
-    stun_writer(uint8_t* message, size_t limit) : message_(message), end_(stun_header_size), limit_(limit) {}
+    // Writing starts at `start` (after the header, or after attributes already written).
+    stun_writer(uint8_t* message, size_t limit, size_t start = stun_header_size)
+        : message_(message), end_(start), limit_(limit) {}
     // False, writing nothing, when the attribute does not fit before the limit.
     bool write(uint16_t type, const void* value, size_t length);
     size_t end() const { return end_; }

@@ -24,6 +24,12 @@ std::string narrow(const wchar_t* text) {
     return qel::kx::utility::wide_to_utf8(text ? text : L"");
 }
 
+// The class name of the window behind a handle, empty without one.
+std::string class_of(UiLib::HWND handle) {
+    UiLib::CWindowWnd* window = handle ? UiLib::CWindowWnd::FromHandle(handle) : nullptr;
+    return narrow(window ? window->GetWindowClassName() : L"");
+}
+
 void note(const std::string& what) {
     record_line(narrow(TEST_MODULE_FILE) + " " + what);
 }
@@ -134,14 +140,18 @@ public:
 
 class popkit_part : public panel_part<qel::popkit::ipopkit_interface> {
 public:
-    void edit_head_image(UiLib::CWindowWnd* parent) override {
+    int32_t test_download() override { return 0; }
+    int32_t edit_head_image(UiLib::HWND parent) override {
         // The nickname window that leads here must be hidden by now.
         const UiLib::HWND nickname = UiLib::FindWindow(L"dlg_modify_nickname");
         UiLib::CWindowWnd* window = nickname ? UiLib::CWindowWnd::FromHandle(nickname) : nullptr;
         const bool shown = window && window->GetWidget() && window->GetWidget()->isVisible();
-        note("edit_head_image " + narrow(parent ? parent->GetWindowClassName() : L"") +
-             (shown ? " over a shown nickname window" : ""));
+        note("edit_head_image " + class_of(parent) + (shown ? " over a shown nickname window" : ""));
+        return 0;
     }
+    int32_t modify_bind_0(UiLib::HWND) override { return 0; }
+    int32_t modify_bind_1(UiLib::HWND) override { return 0; }
+    int32_t modify_bind_2(UiLib::HWND) override { return 0; }
 };
 
 class info_card_part : public panel_part<qel::popkit::dlg_info_card_interface> {
@@ -154,8 +164,12 @@ public:
         note("show_group_card " + narrow(group_id) + " " + std::to_string(page));
         return true;
     }
-    void show_head_edit(UiLib::CWindowWnd* parent) override {
-        note("show_head_edit " + narrow(parent ? parent->GetWindowClassName() : L""));
+    bool show_head_edit(UiLib::HWND parent) override {
+        note("show_head_edit " + class_of(parent));
+        return true;
+    }
+    bool edit_head_image_for(UiLib::HWND, qel::kx::istr*, qel::kx::istr*, const wchar_t*) override {
+        return false;
     }
 };
 

@@ -25,8 +25,14 @@ public:
     const wchar_t* name() override { return interface_name; }
     void voice_call(const wchar_t* number) override { note("voice_call " + narrow(number)); }
     void video_call(const wchar_t* number) override { note("video_call " + narrow(number)); }
-    void un_register() override { note("un_register"); }
-    void register_user() override { note("register_user"); }
+    bool un_register() override {
+        note("un_register");
+        return true;
+    }
+    int32_t register_user() override {
+        note("register_user");
+        return 0;
+    }
 };
 
 class service_plugin : public qel::kx::dll_object_base {

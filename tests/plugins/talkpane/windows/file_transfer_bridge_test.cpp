@@ -137,7 +137,8 @@ TEST_F(OfflineFilesThroughBridge, TheFileButtonUploadsTheChosenFilesAndTheServic
     ASSERT_TRUE(chosen.shown);
     ASSERT_NE(transfer_list(*frame), nullptr);
     EXPECT_TRUE(expand_area_shown(*frame));
-    ASSERT_TRUE(uitest::pump_until([&] { return received_chats(bridge().lc).size() == before + 2; }, 20000));
+    ASSERT_TRUE(
+        uitest::pump_until([&] { return received_chats(bridge().lc).size() == before + 2; }, upload_limit_ms));
     ASSERT_TRUE(uitest::pump_until([&] { return !transfer_list(*frame); }, 10000))
         << "each item leaves once its message is sent, and the empty tab closes";
     EXPECT_FALSE(expand_area_shown(*frame));
@@ -354,7 +355,8 @@ TEST_F(OfflineFilesThroughBridge, APictureAndAPdfDroppedOnTheChatWindowFillTheIn
     EXPECT_EQ(drags.count(events::EVT_DRAG_OVER), 1) << "the file drag only, not the text";
 
     EXPECT_EQ(frame->GetInputEdit()->GetObjectCount(), 1) << "the picture waits in the input box";
-    ASSERT_TRUE(uitest::pump_until([&] { return received_chats(bridge().lc).size() == before + 1; }, 20000));
+    ASSERT_TRUE(
+        uitest::pump_until([&] { return received_chats(bridge().lc).size() == before + 1; }, upload_limit_ms));
     proto::OfflineFileMessage body;
     ASSERT_TRUE(body.ParseFromString(received_chats(bridge().lc).back().payload().content()));
     EXPECT_EQ(body.file_name(), "report.pdf");

@@ -45,8 +45,10 @@ protected:
         slot->SetName(slot_name.c_str());
         tabs->Add(slot);
         auto frame = std::make_shared<frame_chat>(&manager, chat_type);
+        // An unknown user's frame takes the placeholder record, as the chat window's does.
         qel::kx::interface_base* info = nullptr;
-        if (get_session_info(chat_type, session, &info) && info) {
+        get_session_info(chat_type, session, &info);
+        if (info) {
             frame->SetSessionInfo(info);
             info->release();
         }

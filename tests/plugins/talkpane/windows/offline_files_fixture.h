@@ -70,6 +70,9 @@ protected:
         }
         return frame;
     }
+    // How long an upload through the service may take before its message counts as missing: a
+    // 2-MiB file took over 20 s under ThreadSanitizer on a loaded machine (3 s when idle).
+    static constexpr int upload_limit_ms = 60000;
     // Clicks a control of a page of the chat window.
     static bool click(UiLib::IVirtualWindow& page, const wchar_t* name) {
         auto& window = window_chat_main::instance();

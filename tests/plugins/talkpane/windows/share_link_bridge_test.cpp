@@ -12,6 +12,7 @@
 #include "interface/container_impl.h"
 #include "interface/ipemo_op.h"
 #include "interface/popkit_interface.h"
+#include "null_choose_user_panel.h"
 #include "send_bridge_fixture.h"
 #include "talkpane/share_link.h"
 #include "talkpane/sharelinkmanager.h"
@@ -22,10 +23,8 @@ namespace {
 using namespace talkpane_bridge;
 
 // The picker: answers the chats it was given and records how it was asked.
-class recording_picker : public qel::popkit::ichoose_user_panel {
+class recording_picker : public null_choose_user_panel {
 public:
-    bool query_interface(void**, const wchar_t*) override { return false; }
-    const wchar_t* name() override { return interface_name; }
     bool choose_share_link_users(UiLib::HWND parent, int32_t max_count,
                                  qel::kx::istr2str_map** chosen) override {
         ++asked;
@@ -36,20 +35,6 @@ public:
         *chosen = map;
         return true;
     }
-    bool choose_single_users(UiLib::HWND, int32_t, int32_t, qel::kx::istr2str_map*, int32_t, int32_t, int32_t,
-                             const wchar_t*, qel::kx::istr2str_map**) override {
-        return false;
-    }
-    bool choose_tribe_users(UiLib::HWND, int32_t, int32_t, qel::kx::istr2str_map*, int32_t, int32_t, int32_t,
-                            const wchar_t*, qel::kx::istr2str_map**) override {
-        return false;
-    }
-    bool choose_users(UiLib::HWND, qel::kx::istr2str_map*, int32_t, int32_t, int32_t, int32_t,
-                      qel::kx::istr2str_map**, int32_t, int32_t) override {
-        return false;
-    }
-    uint32_t select_enterprise(UiLib::HWND, qel::kx::ivec_uint32*) override { return 0; }
-    uint32_t select_enterprise_ex(UiLib::HWND, qel::kx::ivec_uint32*) override { return 0; }
 
     std::vector<std::pair<std::wstring, std::wstring>> chats;
     int asked = 0;

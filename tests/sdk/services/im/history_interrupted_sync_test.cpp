@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "history_support.h"
+#include "parlo_managers/sync_info_mgr.h"
 #include "parlo_net/session_pack_mgr.h"
 #include "parlo_services/im/get_message_record_service.h"
 #include "parlo_services/service_center_mgr.h"
@@ -230,6 +231,31 @@ TEST_F(HistoryInterruptedSyncTest, AStopBetweenAnyTwoStepsOfASyncLosesNoMessage)
         TearDown();
         SetUp();
     }
+}
+
+// Between a page's local read and its fetch, a pre-load's reply completes the span just below
+// the page's time: the fetch then begins below the messages that reply stored, and the page is
+// read again from the store rather than delivered without them.
+std::atomic<bool> preLoadLanded{false};
+
+void landPreLoadAfterTheLocalRead(StoreStep step) {
+    if (step != StoreStep::PageReadLocally || preLoadLanded.exchange(true)) return;
+    storeMessagesAt(timesFrom(2100, 10, 10));
+    parlo::manager::syncInfoMgr.updateSyncInfo(kPeer, parlo::types::SessionType::User, 2100, kTop, false,
+                                               parlo::manager::SyncInfoType::SyncMessage);
+}
+
+TEST_F(HistoryInterruptedSyncTest, APageWhoseFetchBeganBelowMessagesStoredMeanwhileHoldsThem) {
+    login();
+    serveHistory();
+    preLoadLanded = false;
+    GetSyncMsgService::setFaultHook(landPreLoadAfterTheLocalRead);
+    const auto result = resultOf<MessageRecordResult>(deliveries_, startPage(kTop, 30));
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(preLoadLanded);
+    EXPECT_EQ(timesOf(result->messages), timesFrom(1900, 10, 30));
+    waitQuiet();
+    EXPECT_TRUE(disjoint(syncRanges())) << ::testing::PrintToString(syncRanges());
 }
 
 }  // namespace

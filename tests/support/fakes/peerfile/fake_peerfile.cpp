@@ -233,15 +233,19 @@ public:
 class peerfile_module : public qel::kx::dll_object_base {
 public:
     peerfile_module() : dll_object_base(L"peerfile.dll") {}
+    // Callers that still hold the object keep it beyond the module object.
+    ~peerfile_module() override { peer_->release(); }
     bool query_interface(void** out, const wchar_t* wanted) override {
         if (!out || !wanted || std::wcscmp(wanted, qel::talkpane::ipeerfile::interface_name) != 0)
             return false;
-        // One object for the library's life, one reference per caller.
-        static auto* module = new fake_peerfile;
-        module->add_ref();
-        *out = static_cast<qel::talkpane::ipeerfile*>(module);
+        peer_->add_ref();
+        *out = static_cast<qel::talkpane::ipeerfile*>(peer_);
         return true;
     }
+
+private:
+    // One object per module object: the module's own reference, and one per caller.
+    fake_peerfile* peer_ = new fake_peerfile;
 };
 
 }  // namespace

@@ -217,14 +217,28 @@ public:
         return false;
     }
     int32_t CheckJssdkToken(const wchar_t*, const wchar_t*) override { return 1; }
-    void set_narrow_a(const char*) override {}
-    void set_int_a(int32_t) override {}
-    void set_narrow_b(const char*) override {}
-    void set_narrow_c(const char*) override {}
-    std::string get_narrow_a() override { return {}; }
-    int32_t get_int_a() override { return 0; }
-    std::string get_narrow_b() override { return {}; }
-    std::string get_narrow_c() override { return {}; }
+    // The four shared values (the call plug-in's relay record) are kept as written.
+    void set_narrow_a(const char* text) override { keep(narrow_[0], text); }
+    void set_int_a(int32_t value) override { int_a_ = value; }
+    void set_narrow_b(const char* text) override { keep(narrow_[1], text); }
+    void set_narrow_c(const char* text) override { keep(narrow_[2], text); }
+    std::string get_narrow_a() override { return read(narrow_[0]); }
+    int32_t get_int_a() override { return int_a_; }
+    std::string get_narrow_b() override { return read(narrow_[1]); }
+    std::string get_narrow_c() override { return read(narrow_[2]); }
+
+private:
+    void keep(std::string& slot, const char* text) {
+        std::lock_guard hold(narrow_lock_);
+        slot = text ? text : "";
+    }
+    std::string read(const std::string& slot) {
+        std::lock_guard hold(narrow_lock_);
+        return slot;
+    }
+    std::mutex narrow_lock_;
+    std::string narrow_[3];
+    std::atomic<int32_t> int_a_{0};
 };
 
 void common_data::add_jssdk_token(std::shared_ptr<OpenJssdkResult> result) {

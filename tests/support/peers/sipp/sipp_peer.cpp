@@ -27,7 +27,7 @@ std::string read_file(const std::string& path) {
 }  // namespace
 
 sipp_peer::sipp_peer(const std::string& scenario, const std::string& remote,
-                     const std::vector<std::string>& extra) {
+                     const std::vector<std::string>& extra, bool traced) {
     char folder[] = "/tmp/sipp-peer-XXXXXX";
     if (!mkdtemp(folder)) return;
     folder_ = folder;
@@ -41,13 +41,10 @@ sipp_peer::sipp_peer(const std::string& scenario, const std::string& remote,
                                           std::to_string(port_),
                                           "-m",
                                           "1",
-                                          "-nostdin",
-                                          "-trace_msg",
-                                          "-message_file",
-                                          folder_ + "/messages.log",
-                                          "-trace_err",
-                                          "-error_file",
-                                          folder_ + "/errors.log"};
+                                          "-nostdin"};
+    if (traced)
+        arguments.insert(arguments.end(), {"-trace_msg", "-message_file", folder_ + "/messages.log", "-trace_err",
+                                           "-error_file", folder_ + "/errors.log"});
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     if (!remote.empty()) arguments.push_back(remote);
     pid_ = start_tool(arguments, folder_ + "/output.log");

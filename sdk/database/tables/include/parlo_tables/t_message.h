@@ -70,6 +70,8 @@ public:
     int deleteMessageBySession(std::uint32_t sessionId, std::uint32_t sessionType);
 
     std::shared_ptr<types::MessageItem> queryMessage(const std::string& msgId);
+    // Like queryMessage, for callers to whom a missing row is the ordinary case: not logged.
+    std::shared_ptr<types::MessageItem> findMessage(const std::string& msgId);
     std::shared_ptr<types::MessageItem> queryMessageByTime(std::uint32_t sessionId, std::uint32_t sessionType,
                                                            std::uint64_t time);
     std::shared_ptr<types::MessageItem> getLastMessage();
@@ -110,7 +112,8 @@ private:
     TMessage() : TBase(kMessageDatabase) {}
     // `keyedById`: the statement's parameter 17 is the row's msg_id.
     bool writeRow(const char* sql, const DBMessageItem& message, const char* failure, bool keyedById);
-    std::shared_ptr<types::MessageItem> queryOne(const std::string& sql,
+    // `sql` is a literal: its prepared statement is kept for the next call.
+    std::shared_ptr<types::MessageItem> queryOne(const char* sql,
                                                  const std::function<void(sqlite::Statement&)>& bind);
 };
 

@@ -28,6 +28,7 @@ namespace ferlo {
 
 class dlg_login_auth;
 class dlg_register_base;
+class login_web_view;
 
 // The host's login window: the account page with the saved logins, the logging-in panel, the
 // error panel and the pages of the other ways in. Opening it loads the components; a login goes
@@ -161,8 +162,8 @@ private:
     UiLib::COptionUI* opt_remember_ = nullptr;
     UiLib::CControlUI* icon_account_ = nullptr;
     UiLib::CTabLayoutUI* tab_layout_ = nullptr;
-    UiLib::CControlUI* cef_bk_ = nullptr;
-    UiLib::CControlUI* cef_qrcode_ = nullptr;
+    login_web_view* cef_bk_ = nullptr;
+    login_web_view* cef_qrcode_ = nullptr;
     UiLib::CControlUI* lab_err_desc_ = nullptr;
 
     struct registration {

@@ -6,12 +6,13 @@
 #include "qelcef/export.h"
 
 // The browser engine's start and stop, once per process. Only this layer includes the engine's
-// headers; the browser control and the host see these functions.
+// headers; the browser control and the host see these functions. The engine and its libraries
+// are loaded by the first start(), not before: a process that shows no page never loads them.
 namespace qelcef {
 
 // Before the application object exists (the host calls it before CPaintManagerUI::SetInstance,
-// a test binary from a static initialiser): registers the page-call URL scheme and what the
-// engine needs of the application object. Later calls do nothing.
+// a test binary from a static initialiser): sets what the engine needs of the application
+// object. The page-call URL scheme is registered by start(), before the engine's first profile.
 QELCEF_API void prepare();
 
 struct start_result {
@@ -25,6 +26,8 @@ struct start_result {
 // every later call returns the first call's result, until stop().
 QELCEF_API start_result start();
 QELCEF_API bool started();
+// Told the first start()'s result, once, when it happens (the host logs it).
+QELCEF_API void set_start_observer(std::function<void(const start_result&)> observer);
 // Closes every page still open and drops the profiles; the application object must still exist.
 // Does nothing when the engine was not started.
 QELCEF_API void stop();

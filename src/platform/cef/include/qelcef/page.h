@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "qelcef/download.h"
 #include "qelcef/export.h"
 #include "qelcef/value.h"
 
@@ -65,6 +66,13 @@ struct page_events {
     // upper-case character (the Windows key codes), other keys as the toolkit numbers them, and
     // key_* modifier bits; true eats the key.
     std::function<bool(int key, int modifiers)> key_down;
+    // Downloads: a request is announced, may be refused before the save dialog (true: it ends,
+    // reported cancelled), and every change after the dialog is reported with the download's
+    // controls. A download still running when the page closes is cancelled.
+    std::function<void(const download_info& download)> download_requested;
+    std::function<bool(const std::wstring& suggested_path)> download_refused;
+    std::function<void(const download_info& download, std::shared_ptr<download_control> controls)>
+        download_updated;
 };
 
 // Modifier bits of page_events::key_down (the numbering of the engine interface the callers

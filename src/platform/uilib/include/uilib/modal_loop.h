@@ -28,6 +28,14 @@ public:
     static bool Running();
 };
 
+// Runs `dialog`, which makes, runs and ends one of Qt's own modal dialogs (a file dialog), while
+// holding a ModalLoop. Qt's file dialog lists folders and loads icons on threads of its own and
+// hands their results to the UI thread through Qt's locks, which ThreadSanitizer cannot see (Qt is
+// not built with it, and those frames have no symbols to suppress by). Under ThreadSanitizer the
+// UI thread's memory accesses inside `dialog` are therefore left out of its view, except in the
+// work handed to the UI thread meanwhile (event deliveries, hand-offs), which stays watched.
+UILIB_API void RunQtDialog(const std::function<void()>& dialog);
+
 // Runs `work` at once when no modal loop runs, else from the message loop once none runs.
 UILIB_API void AfterModalLoops(std::function<void()> work);
 // Keeps `object` until then.

@@ -28,8 +28,14 @@ public:
     int id() const { return id_; }
     void set_close_callback(close_callback callback) { on_close_ = std::move(callback); }
     const UiLib::RECT& close_rect() const { return close_rect_; }
+    // A one-pixel line at the right edge, in the border colour, parting the tab from the next.
+    void set_parting_line(bool shown);
+    bool parting_line() const { return parting_line_; }
 
 protected:
+    // Selected 0xFFF2F2F2, under the mouse or pressed 0xFFFFFFFF, else the tab's own colour.
+    void PaintBkColor(QPainter& painter) override;
+    void PaintBorder(QPainter& painter) override;
     void PaintStatusImage(QPainter& painter) override;
 
 private:
@@ -49,6 +55,7 @@ private:
     bool show_close_ = false;
     bool over_close_ = false;
     bool pressed_close_ = false;
+    bool parting_line_ = false;
     UiLib::RECT close_rect_{};
     close_callback on_close_;
     UiLib::IVirtualWindow* page_ = nullptr;

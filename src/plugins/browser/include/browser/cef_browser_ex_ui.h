@@ -31,6 +31,8 @@ public:
 
     // How long a grant query may stay unanswered (5000 ms); tests shorten it.
     static void SetAuthWait(std::chrono::milliseconds wait);
+    // How long a tribe member list waits for the bridge to fill the cache (5000 ms).
+    static void SetMemberWait(std::chrono::milliseconds wait);
 
     // A page function of this control's host that runs only once the page's grant for `name` is
     // proven, as the "tolvs_" functions do; `checker` names the check in its log lines.
@@ -91,12 +93,74 @@ private:
     void on_read_config_data(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
     void onTolvsGetUrlWithKey(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
     void onTolvsPreviewImage(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_script_open_search_dlg(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_open_chat_dlg(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void open_device_chat_dlg(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_open_share_space_url(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_open_callpad(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_call_audio(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_call_video(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_create_ent(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_start_vm_client(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_check_vm_setup(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_start_update_client(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_update_ent(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_show_linkman(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsAddFriend(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsAddTribe(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsCallNumber(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsCommandMeeting(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsGetEnterInfo(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsGetUserInfo(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsShowUserInfo(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsJoinVideoConf(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsOpenChat(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsShareDesktop(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsShowTelePhone(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onStartwebmeet(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onCheckwebmeetClientInstall(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onCheckVirtualPrinterInstall(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onCheckPassword(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onJoinwebmeet(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+
+    // Member pickers (page_functions_pickers.cpp): each opens one of popkit's modal pickers over
+    // the page's window.
+    struct tolvs_picker;
+    UiLib::HWND PickerParent() const;
+    void RunTolvsPicker(const UiLib::CefListValueRef& arguments, UiLib::CefScriptRetValue& result,
+                        const tolvs_picker& kind);
+    void onTolvsChooseUsers(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsChooseNumbers(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsChooseUsersByEnt(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsChooseUsersByPerson(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_chooseUsers(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_select_contact(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+
+    // Tribe lists (page_functions_tribes.cpp). A member list the cache lacks holds its call until
+    // the tribe's member list or its failure arrives, or the member wait ran out.
+    struct member_wait {
+        uint32_t tribe = 0;
+        bool tolvs = false;
+        UiLib::CefScriptReply reply;
+    };
+    void onTolvsGetMyTribeList(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_getMyTribeList(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void onTolvsGetTribeMemberList(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void on_getTribeMemberList(UiLib::CefListValueRef arguments, UiLib::CefScriptRetValue& result);
+    void RunTribeMemberList(const UiLib::CefListValueRef& arguments, UiLib::CefScriptRetValue& result, bool tolvs);
+    void OnMemberListEvent(UiLib::EventArgs& args);
+    void OnMemberWaitOver(UiLib::EventArgs& args);
+    void FinishMemberWait(member_wait wait);
+    void AnswerMemberList(const member_wait& wait, UiLib::CefScriptRetValue& result);
 
     // The calls of this control waiting for a grant answer, by ticket; each goes once answered
     // or timed out.
     std::map<uint64_t, pending_check> m_pending;
     UiLib::EventHandler m_resultHandler;
     UiLib::EventHandler m_waitHandler;
+    std::map<uint64_t, member_wait> m_memberWaits;
+    UiLib::EventHandler m_memberHandler;
+    UiLib::EventHandler m_memberWaitHandler;
     bool m_bRegistered = false;
     // Gone with the control: a handler that closed its own window is noticed.
     std::shared_ptr<char> m_life = std::make_shared<char>(0);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "interface/imain.h"
 #include "interface/statebank_wrapper.h"
@@ -22,6 +23,10 @@ struct module_services {
 module_services& services();
 // The global data's common manager, null before registration or without statebank.
 glb::icommon_data_mgr* common_data();
+// The signed-in user's id (0 before sign-in or without the global data) and login token (empty
+// then), each read under the user manager's lock.
+int32_t own_user_id();
+std::wstring login_token();
 
 // The plug-in's own event centre (not the toolkit's): the grant answers (24374) and the
 // plug-in's private ids below.
@@ -29,8 +34,22 @@ UiLib::EventCenter& module_event_center();
 
 // Private ids of the module event centre.
 enum module_event : UiLib::UINT {
+    // The download indicator of the tabbed window: a download reported progress, the last
+    // running one completed, none runs any more.
+    DLEVT_INDICATOR_BUSY = 0,
+    DLEVT_INDICATOR_DONE = 1,
+    DLEVT_INDICATOR_IDLE = 2,
+    // A sixth concurrent download was refused.
+    DLEVT_TASK_LIMIT = 3,
+    // A download changed state, was announced, reported progress (the shared DownLoadTaskInfo,
+    // twice; the shared download_progress).
+    DLEVT_TASK_UPDATED = 4,
+    DLEVT_TASK_CREATED = 5,
+    DLEVT_TASK_PROGRESS = 6,
     // A page's grant query waited its time (wparam the waiting call's ticket).
     AUTHEVT_WAIT_OVER = 7,
+    // A tribe member list waited its time (wparam the waiting call's ticket).
+    MEMBEREVT_WAIT_OVER = 8,
 };
 
 struct interface_release {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <rapidjson/document.h>
 #include <string>
 #include <utility>
 #include <variant>
@@ -29,6 +30,20 @@ void set_text_result(const std::wstring& text, UiLib::CefScriptRetValue& result)
 using json_field = std::variant<int64_t, std::wstring>;
 std::wstring build_json_object(int code, const char* key,
                                const std::vector<std::pair<const char*, json_field>>& fields);
+
+// One object of numbers and texts in a list answer.
+using json_row = std::vector<std::pair<const char*, json_field>>;
+// [rows...]
+std::wstring build_json_rows(const std::vector<json_row>& rows);
+// {"code":code,key:[rows...]}
+std::wstring build_json_rows_ret(int code, const char* key, const std::vector<json_row>& rows);
+// {"code":code,"result":{"userCount":rows,"users":[rows...]}}
+std::wstring build_json_users_ret(int code, const std::vector<json_row>& rows);
+
+// A page's JSON argument parsed as the page functions read it (trailing commas allowed), and the
+// text of a JSON string value.
+rapidjson::Document parse_page_json(const std::wstring& json);
+std::wstring json_string_text(const rapidjson::Value& value);
 
 // The value of `key` of a JSON object text (trailing commas allowed) when it has exactly the
 // wanted type: an integer (7, not "7" nor 7.0), else -1; a string, else the empty text.

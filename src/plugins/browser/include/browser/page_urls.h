@@ -17,5 +17,11 @@ bool open_on_desktop(const std::wstring& url);
 // user's macros ("#TOKEN", "#SID", "#UID", "#CLIENTINFO") and "#ENTERID" (`ent_id`, -1 the
 // current enterprise); any other loads as given.
 std::wstring filled_page_url(const std::wstring& url, int64_t ent_id);
+// An address as a log line may hold it: without its query and fragment (a filled address
+// carries the user's token).
+std::wstring loggable_url(const std::wstring& url);
+// `text` as a query value: its UTF-8 bytes percent-encoded except letters, digits and
+// "-_.!~*'()", a space as "+".
+std::wstring query_encoded(const std::wstring& text);
 
 }  // namespace qel::browser

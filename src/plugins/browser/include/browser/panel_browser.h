@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <uilib/menu.h>
 #include <uilib/virtual_window.h>
@@ -16,6 +18,9 @@ class panel_browser : public UiLib::IVirtualWindow,
                       public UiLib::CCefEventHandler,
                       public UiLib::IMenuEventCallback {
 public:
+    // Hears nothing more of its page; its downloads still running end cancelled.
+    ~panel_browser() override;
+
     UiLib::CDuiString GetSkinFile() override { return L"browser/panel_browser.xml"; }
     void DoInitVirtualWnd() override;
     const MessageMap* GetMessageMap() const override;
@@ -35,6 +40,14 @@ public:
                               bool can_go_forward) override;
     void OnLoadEnd(UiLib::CCefBrowserUI* browser, int status) override;
     void OnAddressChange(UiLib::CCefBrowserUI* browser, const std::wstring& url) override;
+    // A save dialog while five or more downloads run: refused, with the manager's toast.
+    bool OnFileDialog(UiLib::CCefBrowserUI* browser, int mode, const std::wstring& title,
+                      const std::wstring& defaultFilePath, const std::vector<std::wstring>& acceptFilters) override;
+    // Downloads become the download manager's tasks (module events 5, 6 and 4).
+    void OnBeforeDownload(UiLib::CCefBrowserUI* browser, const UiLib::CefDownloadItem& item,
+                          const std::wstring& suggestedName) override;
+    void OnDownloadUpdated(UiLib::CCefBrowserUI* browser, const UiLib::CefDownloadItem& item,
+                           UiLib::CefDownloadItemCallbackRef callback) override;
 
     void OnMenuItemInit(UiLib::CMenuElementUI* element) override;
     void OnMenuItemClick(UiLib::LPCTSTR name) override;
@@ -47,6 +60,9 @@ private:
     UiLib::CControlUI* find(const wchar_t* name) const;
 
     CCefBrowserExUI* browser_ = nullptr;
+    std::weak_ptr<void> browser_alive_;
+    // This page's downloads in progress (by the engine's id) and their controls.
+    std::map<uint32_t, UiLib::CefDownloadItemCallbackRef> running_;
     CBrowserTabUI* tab_ = nullptr;
     std::wstring url_;
 };

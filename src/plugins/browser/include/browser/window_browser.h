@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <uilib/event_center.h>
 #include <uilib/virtual_window.h>
 #include <uilib/window_impl_base.h>
 
@@ -42,6 +43,10 @@ public:
     std::vector<CBrowserTabUI*> tabs() const;
     // A tab's close box or its page's close: the last tab closes the window.
     void on_tab_close(CBrowserTabUI* tab);
+    // The download indicator: 0 blinking blue (busy), 1 red (finished), 2 none.
+    void set_download_state(int state);
+    int download_state() const { return download_state_; }
+    bool close_pending() const { return close_pending_; }
 
     UiLib::LPCTSTR GetWindowClassName() const override { return L"window_browser"; }
     const MessageMap* GetMessageMap() const override;
@@ -52,12 +57,15 @@ protected:
     void InitWindow() override;
     void OnClick(UiLib::TNotifyUI& msg) override;
     void OnFinalMessage(UiLib::HWND hWnd) override;
+    UiLib::LRESULT HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam) override;
 
 private:
     window_browser();
     ~window_browser() override;
 
     void on_tab_select(UiLib::TNotifyUI& msg);
+    void on_timer(UiLib::TNotifyUI& msg);
+    void show_task_full_toast();
     void on_tabs_size();
     // Shows the window (restored, maximised when asked) in front.
     void bring_forward(bool maximise);
@@ -68,6 +76,13 @@ private:
     UiLib::CControlUI* command_ = nullptr;
     UiLib::CTabLayoutUI* pages_ = nullptr;
     int next_page_ = 0;
+    UiLib::CControlUI* indicator_ = nullptr;
+    UiLib::EventHandler on_busy_;
+    UiLib::EventHandler on_done_;
+    UiLib::EventHandler on_idle_;
+    UiLib::EventHandler on_task_limit_;
+    int download_state_ = 2;
+    bool close_pending_ = false;
 };
 
 }  // namespace qel::browser

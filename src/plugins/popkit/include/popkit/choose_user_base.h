@@ -89,6 +89,8 @@ public:
                      const std::vector<uint32_t>* ent_list, bool all_ents, bool include_fixed);
     void set_options_ex(kx::istr2str_map* fixed, int32_t source_mask, int32_t entry_flags, int32_t max_count,
                         bool include_fixed, uint32_t ent_id, bool all_ents);
+    // The current enterprise when no enterprise list is given (0 none).
+    void set_ent_id(uint32_t ent_id) { ent_id_ = ent_id; }
 
     // Writes the chosen entries into `map` (key -> name); false when there is no map, while a
     // mobile entry is still being fetched, or when no chosen phone-mode user has a mobile.
@@ -96,6 +98,7 @@ public:
     int get_chosen_count() const;
 
     bool is_fixed(const std::wstring& id, int32_t type) const;
+    bool has_fixed_users() const { return fixed_users_.size() > 0; }
     bool is_excluded(const std::wstring& id, int32_t type) const;
     bool is_chosen(const std::wstring& id, int32_t type) const;
     bool phone_mode() const { return phone_mode_; }
@@ -183,6 +186,9 @@ private:
     void clear_chosen();
 
     UiLib::EventHandler on_face_change_;
+    // The skin's controls found by name, for the page's root they were found under.
+    mutable std::unordered_map<std::wstring, UiLib::CControlUI*> named_;
+    mutable UiLib::CControlUI* named_root_ = nullptr;
 };
 
 }  // namespace qel::popkit

@@ -27,8 +27,9 @@ public:
     // The caller's result map (filled on OK) and the picker, both before the window is made.
     void set_result(kx::istr2str_map* result) { result_ = result; }
     void set_picker(std::shared_ptr<ChooseUserDlgBase> picker) { picker_ = std::move(picker); }
-    // Makes the window over `parent`, centres it and runs it modally: its close code.
-    int run(UiLib::HWND parent);
+    // Makes the window over `parent`, centres it (in front when `to_front`) and runs it modally:
+    // its close code.
+    int run(UiLib::HWND parent, bool to_front = false);
 
     UiLib::LPCTSTR GetWindowClassName() const override { return L"dlg_choose_wrapper"; }
     void InitWindow() override;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 #include <uilib/virtual_window.h>
 #include <uilib/window_impl_base.h>
 
@@ -10,6 +12,10 @@ class CTabLayoutUI;
 }  // namespace UiLib
 
 namespace qel::popkit {
+
+class modify_bind_page;
+class panel_modify;
+class panel_modify_success;
 
 // The modal window that binds the account's mobile number (mode 0) or e-mail address (mode 1),
 // or changes its password (mode 2). Its four pages (password check, new account and code, result,
@@ -23,8 +29,13 @@ public:
 
     explicit dlg_modify_bind(int mode);
 
+    ~dlg_modify_bind() override;
+
     UiLib::LPCTSTR GetWindowClassName() const override { return L"dlg_modify_bind"; }
     void InitWindow() override;
+    const MessageMap* GetMessageMap() const override;
+    UiLib::LRESULT HandleCustomMessage(UiLib::UINT msg, UiLib::WPARAM wparam, UiLib::LPARAM lparam,
+                                       bool& handled) override;
 
     int mode() const { return mode_; }
     void switch_page(int index);
@@ -35,10 +46,16 @@ protected:
     UiLib::CDuiString GetSkinFile() override;
 
 private:
+    void OnClick(UiLib::TNotifyUI& msg);
+
     int mode_;
     std::wstring texts_[3];
     UiLib::CTabLayoutUI* tabs_ = nullptr;
     UiLib::CLabelUI* title_ = nullptr;
+    // The four pages, made with the window.
+    std::vector<std::shared_ptr<modify_bind_page>> pages_;
+    panel_modify* modify_ = nullptr;
+    panel_modify_success* success_ = nullptr;
 };
 
 }  // namespace qel::popkit

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "interface/dll_object_base.h"
 #include "interface/statebank_wrapper.h"
+#include "popkit/dlg_info_card_impl.h"
 #include "popkit/plugin_services.h"
 
 namespace qel::file_trans {
@@ -12,6 +14,8 @@ class ifilexfer;
 }  // namespace qel::file_trans
 
 namespace qel::popkit {
+
+class popkit_impl;
 
 // popkit's module object: at registration it binds the log, fills the global-data table, asks the
 // file-transfer client and the bridge's facades, and subscribes the host events every popkit
@@ -32,8 +36,6 @@ public:
     static const std::vector<int32_t>& service_event_ids();
 
 private:
-    template <class T>
-    T* ask(const wchar_t* module_id, const wchar_t* name);
     bool ask_facades();
     void subscribe_events(void* module);
 
@@ -42,6 +44,9 @@ private:
     // The "IImIm" asked first, whose refusal is only logged.
     pub::IImIm* first_im_ = nullptr;
     file_trans::ifilexfer* file_transfer_ = nullptr;
+    // "ipopkit_interface", made at registration or on first request.
+    std::unique_ptr<popkit_impl> popkit_;
+    dlg_info_card_impl cards_;
 };
 
 }  // namespace qel::popkit

@@ -14,6 +14,10 @@ class ienterprise_info;
 
 namespace qel::popkit {
 
+// Whether the signed-in user created enterprise `ent` or is one of its administrators (member
+// identity 1 or more); false without the record.
+bool manages_enterprise(glb::ienterprise_info* ent);
+
 // The small modal list in which a user of several enterprises chooses one: the current
 // (master) enterprise first, then by join time. Mode 1 offers only the enterprises the user
 // created or administers.
@@ -35,7 +39,6 @@ private:
     void OnItemDbClick(UiLib::TNotifyUI& msg);
     void OnItemSelect(UiLib::TNotifyUI& msg);
     void add_row(uint32_t ent_id, glb::ienterprise_info* ent);
-    bool managed(glb::ienterprise_info* ent) const;
 
     std::list<uint32_t> ent_ids_;
     int mode_ = 0;

@@ -19,6 +19,10 @@ class IImGroup;
 class IImIm;
 }  // namespace qel::pub
 
+namespace qel::file_trans {
+class ifilexfer;
+}  // namespace qel::file_trans
+
 namespace qel::popkit {
 
 // What popkit's classes reach of the host and the other modules: filled by the module object at
@@ -32,9 +36,19 @@ struct plugin_services {
     pub::IImFriend* friends = nullptr;
     pub::IImGroup* group = nullptr;
     pub::IImIm* im = nullptr;
+    file_trans::ifilexfer* file_transfer = nullptr;
 };
 
 plugin_services& services();
+
+// Interface `name` of module `module_id` through the host (one reference, the caller's); null
+// without a host or when the module does not answer.
+template <class T>
+T* ask_module(const wchar_t* module_id, const wchar_t* name) {
+    void* found = nullptr;
+    kx::imain* host = services().host;
+    return host && host->query_interface_ex(&found, module_id, name) && found ? static_cast<T*>(found) : nullptr;
+}
 
 // The global data's directory manager, null without global data.
 glb::ienterprise_mgr* directory_manager();

@@ -97,14 +97,13 @@ void frame_chat::host_choose_files() {
 void frame_chat::ChooseFilesToSend() {
     window_chat_main* window = GetChatWindow();
     QStringList chosen;
-    {
-        UiLib::ModalLoop loop;
-        // Drops wait while the dialog is open.
-        set_file_dialog_open(true);
+    // Drops wait while the dialog is open.
+    set_file_dialog_open(true);
+    UiLib::RunQtDialog([&] {
         chosen = QFileDialog::getOpenFileNames(window ? window->GetWidget() : nullptr, QString(), QString(),
                                                QStringLiteral("All files (*.*)"));
-        set_file_dialog_open(false);
-    }
+    });
+    set_file_dialog_open(false);
     // The conversation may have been removed while the dialog was up.
     if (!IsOpen()) return;
     std::list<std::wstring> paths;

@@ -93,12 +93,15 @@ std::u16string utf16(const std::wstring& text) {
 // extension proposed; none when the user cancels.
 std::optional<std::wstring> ask_picture_save_path(const save_as_offer& offer, QWidget* owner) {
     const QString filter = QString::fromStdWString(offer.filter);
-    QFileDialog dialog(owner, QString(), QString::fromStdWString(offer.name), filter + " (" + filter + ")");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QString::fromStdWString(offer.extension));
-    UiLib::ModalLoop loop;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front().toStdWString();
+    std::optional<std::wstring> chosen;
+    UiLib::RunQtDialog([&] {
+        QFileDialog dialog(owner, QString(), QString::fromStdWString(offer.name), filter + " (" + filter + ")");
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QString::fromStdWString(offer.extension));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().front().toStdWString();
+    });
+    return chosen;
 }
 
 // The user cache's two names and the enterprises' names of a user, for matching a typed filter.

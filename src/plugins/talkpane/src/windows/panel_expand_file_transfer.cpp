@@ -357,12 +357,11 @@ void panel_expand_file_transfer::OnClick(UiLib::TNotifyUI& msg) {
                                                 reinterpret_cast<UiLib::LPARAM>(&frame_));
     } else if (name == L"btnSaveAll") {
         QString chosen;
-        {
-            UiLib::ModalLoop loop;
+        UiLib::RunQtDialog([&] {
             chosen = QFileDialog::getExistingDirectory(
                 nullptr, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
                 QFileDialog::ShowDirsOnly);
-        }
+        });
         if (chosen.isEmpty() || !frame_.IsOpen()) return;
         std::wstring folder = chosen.toStdWString();
         window->SendEvent(window_events::EVT_WND_SAVE_ALL_FILES, 0, reinterpret_cast<UiLib::LPARAM>(&frame_),
@@ -414,17 +413,18 @@ bool panel_expand_file_transfer::send_packet(const packet_ptr& packet) {
 
 bool panel_expand_file_transfer::choose_save_path(const std::wstring& name, const std::wstring& extension,
                                                   std::wstring& path) {
-    QFileDialog dialog(nullptr, QString(), QString::fromStdWString(name), QStringLiteral("All(*.*)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QString::fromStdWString(extension));
-    {
-        UiLib::ModalLoop loop;
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    }
+    std::wstring chosen;
+    UiLib::RunQtDialog([&] {
+        QFileDialog dialog(nullptr, QString(), QString::fromStdWString(name), QStringLiteral("All(*.*)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QString::fromStdWString(extension));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().front().toStdWString();
+    });
     // The conversation (and the asking item) may have been removed while the dialog was up.
-    if (!frame_.IsOpen()) return false;
-    path = dialog.selectedFiles().front().toStdWString();
-    return !path.empty();
+    if (chosen.empty() || !frame_.IsOpen()) return false;
+    path = chosen;
+    return true;
 }
 
 const void* panel_expand_file_transfer::frame() const {

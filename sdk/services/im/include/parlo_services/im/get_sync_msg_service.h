@@ -16,9 +16,10 @@ namespace parlo::service::im {
 // the span is now complete locally. Delivers nothing of its own; the history pages derive from it.
 class GetSyncMsgService : public BaseServiceProtobuf<proto::GetSyncMsgRequest, proto::GetSyncMsgResponse> {
 public:
-    // The points between the steps of storing a reply. A fault hook (tests) that throws there
-    // stops the completion as a kill would: what the reply wrote is rolled back.
-    enum class StoreStep { MessagesStored, FirstSpanRecorded, SpansRecorded };
+    // The points between the steps of storing a reply, and a history page's point between its
+    // local read and its fetch. A fault hook (tests) that throws in a reply's steps stops the
+    // completion as a kill would: what the reply wrote is rolled back.
+    enum class StoreStep { MessagesStored, FirstSpanRecorded, SpansRecorded, PageReadLocally };
     using FaultHook = void (*)(StoreStep);
     static void setFaultHook(FaultHook hook);
 
@@ -33,6 +34,9 @@ public:
     const std::list<types::MessageItem>& pageMessages() const { return messages; }
 
 protected:
+    // Runs the fault hook, if one is set, at `step`.
+    static void reached(StoreStep step);
+
     common::Uint64 syncBeginTime;
     common::Uint64 syncEndTime;
     std::list<types::MessageItem> messages;

@@ -10,11 +10,12 @@ namespace peers {
 
 // One sipp run of a scenario: as server (no remote) it waits on its port for the user agent; as
 // client it sends to `remote` ("127.0.0.1:port"). Every message sipp sent and received is kept in
-// a trace file the test reads. The destructor stops a sipp still running.
+// a trace file the test reads (unless `traced` is false: benchmarks time sipp without it). The
+// destructor stops a sipp still running.
 class sipp_peer {
 public:
     explicit sipp_peer(const std::string& scenario, const std::string& remote = std::string(),
-                       const std::vector<std::string>& extra = {});
+                       const std::vector<std::string>& extra = {}, bool traced = true);
     ~sipp_peer();
     sipp_peer(const sipp_peer&) = delete;
     sipp_peer& operator=(const sipp_peer&) = delete;

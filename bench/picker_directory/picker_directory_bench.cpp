@@ -1,0 +1,299 @@
+// The member picker over one enterprise of 50,000 members in 400 departments (20 top-level
+// departments of 19 sub-departments each; the first top-level one holds 2,000 members itself):
+// opening the picker on the enterprise tab, expanding the department of 2,000 and ticking 500 of
+// its rows, each up to the next painted frame. The baseline does the same work with QTextLayout
+// alone: a layout for every row the step makes, the rows in the picker's viewport painted. Both
+// sides are checked to make the same rows before their times count. Medians of five rounds; the
+// last lines are the ratios.
+#include <QElapsedTimer>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <uilib/uilib.h>
+#include <uitest/ui_driver.h>
+#include <vector>
+
+#include "fake_host.h"
+#include "interface/directory_interface.h"
+#include "interface/module_exports.h"
+#include "interface/module_ids.h"
+#include "interface/statebank_wrapper.h"
+#include "popkit/choose_rows.h"
+#include "popkit/choose_tree_controls.h"
+#include "popkit/dlg_choose_user.h"
+#include "popkit/picker_host.h"
+#include "popkit/plugin_services.h"
+#include "statebank/dll_object.h"
+
+namespace {
+
+constexpr uint32_t kEnt = 7001;
+constexpr int kTopDeparts = 20, kSubDeparts = 19, kMembers = 50000, kBigDepart = 2000, kTicked = 500;
+constexpr int kRounds = 5;
+constexpr int kWidth = 640, kHeight = 460, kRowHeight = 40, kDepartRowHeight = 30;
+const wchar_t* const kSurnames[] = {L"张", L"王", L"李", L"赵", L"刘", L"陈", L"杨", L"黄", L"周", L"吴"};
+const wchar_t* const kGiven[] = {L"伟", L"芳", L"娜", L"敏", L"静", L"磊", L"洋", L"艳", L"勇", L"军", L"杰"};
+
+using bank_module = qel::kx::single_module_object<statebank::dll_object>;
+
+// The data and record-store modules the global data keeps: present, answering nothing (the
+// directory lives in memory only).
+class absent_store : public qel::kx::idll {
+public:
+    void release() override {}
+    const wchar_t* name() override { return L"absent_store"; }
+    const wchar_t* file_name() override { return L"absent_store"; }
+    bool query_interface(void**, const wchar_t*) override { return false; }
+};
+
+class bench_host : public fake_host {
+public:
+    bool query_interface(void** out, const wchar_t* name) override {
+        if (!out || !name) return false;
+        const std::wstring asked = name;
+        if (asked != qel::kx::module_ids::data && asked != qel::kx::module_ids::recstore) return false;
+        *out = static_cast<qel::kx::idll*>(&store_);
+        return true;
+    }
+
+private:
+    absent_store store_;
+};
+
+std::wstring member_name(int index) {
+    return std::wstring(kSurnames[index % 10]) + kGiven[(index / 10) % 11] + kGiven[(index / 110) % 11];
+}
+
+// The enterprise in the global data's directory: 400 departments, 50,000 members.
+void fill_directory(qel::glb::ienterprise_mgr& directory) {
+    qel::glb::ienterprise_info* ent = directory.add_ent(kEnt, true);
+    ent->set_ent_id(static_cast<int32_t>(kEnt));
+    ent->set_full_name(L"示例集团");
+    directory.set_master_ent(static_cast<int32_t>(kEnt));
+    qel::glb::idepart_info* root = ent->get_dep_info(L"0", false);
+    if (!root) root = ent->add_dep(L"0", nullptr, nullptr);
+    std::vector<qel::glb::idepart_info*> departs;
+    for (int top = 0; top < kTopDeparts; ++top) {
+        const std::wstring id = L"d" + std::to_wstring(top);
+        qel::glb::idepart_info* depart = ent->add_dep(id.c_str(), root, nullptr);
+        depart->set_name((L"部门" + std::to_wstring(top + 1)).c_str());
+        depart->set_orders(top + 1);
+        departs.push_back(depart);
+        for (int sub = 0; sub < kSubDeparts; ++sub) {
+            const std::wstring sub_id = id + L"_" + std::to_wstring(sub);
+            qel::glb::idepart_info* child = ent->add_dep(sub_id.c_str(), depart, nullptr);
+            child->set_name((L"小组" + std::to_wstring(top + 1) + L"-" + std::to_wstring(sub + 1)).c_str());
+            child->set_orders(sub + 1);
+            departs.push_back(child);
+        }
+    }
+    for (int member = 0; member < kMembers; ++member) {
+        // The first 2,000 in the first top-level department, the rest over the other 399.
+        qel::glb::idepart_info* depart =
+            member < kBigDepart ? departs[0] : departs[1 + (member - kBigDepart) % (departs.size() - 1)];
+        const auto user = static_cast<uint32_t>(100000 + member);
+        qel::glb::iemployee_info* employee = ent->add_emp(user, depart, member, 0, L"", nullptr);
+        employee->set_real_name(member_name(member).c_str());
+    }
+}
+
+// The window carrying the picker, as popkit's picker window does.
+class bench_window : public UiLib::WindowImplBase, public UiLib::VirtualWindowBase, public qel::popkit::picker_host {
+public:
+    bench_window() : VirtualWindowBase(&m_PaintManager, this) {}
+    UiLib::LPCTSTR GetWindowClassName() const override { return L"picker_bench_window"; }
+    UiLib::CDuiString GetSkinFile() override {
+        return L"<Window size=\"640,460\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"13\" default=\"true\"/>"
+               L"<HorizontalLayout name=\"picker\"/></Window>";
+    }
+    void on_picker_event(int32_t, UiLib::WPARAM, UiLib::LPARAM) override {}
+    UiLib::CPaintManagerUI& manager() { return m_PaintManager; }
+};
+
+// Every row of the enterprise trees under `root`, in tree order.
+std::vector<qel::popkit::CTreeNodeExUI*> rows_under(UiLib::CControlUI* root) {
+    std::vector<qel::popkit::CTreeNodeExUI*> rows;
+    std::vector<UiLib::CControlUI*> pending{root};
+    while (!pending.empty()) {
+        UiLib::CControlUI* control = pending.back();
+        pending.pop_back();
+        if (auto* row = dynamic_cast<qel::popkit::CTreeNodeExUI*>(control)) rows.push_back(row);
+        if (auto* container = dynamic_cast<UiLib::CContainerUI*>(control))
+            for (int i = container->GetCount() - 1; i >= 0; --i) pending.push_back(container->GetItemAt(i));
+    }
+    return rows;
+}
+
+// The baseline: a text layout per text a step makes; a frame paints the rows of one viewport of
+// the picker's size into an image.
+class text_rows {
+public:
+    text_rows() : image_(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied) {
+        font_.setFamily("WenQuanYi Micro Hei");
+        font_.setPixelSize(13);
+    }
+    void make(const std::vector<std::wstring>& texts) {
+        for (const std::wstring& text : texts) {
+            auto layout = std::make_unique<QTextLayout>(QString::fromStdWString(text), font_);
+            layout->beginLayout();
+            QTextLine line = layout->createLine();
+            line.setLineWidth(kWidth);
+            layout->endLayout();
+            layouts_.push_back(std::move(layout));
+        }
+    }
+    // A frame of the rows from layout `first`, `per_row` layouts side by side.
+    void show_from(size_t first, int row_height, size_t per_row) {
+        image_.fill(Qt::white);
+        QPainter painter(&image_);
+        int y = 0;
+        for (size_t i = first; i + per_row <= layouts_.size() && y < kHeight; i += per_row, y += row_height)
+            for (size_t part = 0; part < per_row; ++part)
+                layouts_[i + part]->draw(&painter, QPointF(60 + 120 * static_cast<double>(part), y + 12));
+    }
+    size_t size() const { return layouts_.size(); }
+
+private:
+    QFont font_;
+    QImage image_;
+    std::vector<std::unique_ptr<QTextLayout>> layouts_;
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double timed(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
+int main() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
+    UiLib::Dispatcher::GetMainThreadId();
+
+    bench_host host;
+    auto* bank = dynamic_cast<statebank::dll_object*>(bank_module::create());
+    host.set_finder([bank](void** out, const std::wstring& module_id, const std::wstring& name) {
+        return module_id == qel::kx::module_ids::statebank && bank->query_interface(out, name.c_str());
+    });
+    qel::kx::regist_info info;
+    info.main = &host;
+    qel::kx::regist_out registered;
+    qel::kx::statebank_wrapper data;
+    if (!bank || !bank->on_regist(&info, &registered) || !data.init(&host) || !data.enterprise_mgr) {
+        std::fprintf(stderr, "the global data did not start\n");
+        return 1;
+    }
+    fill_directory(*data.enterprise_mgr.get());
+    qel::popkit::services().host = &host;
+    qel::popkit::services().global_data = &data;
+
+    // What each step makes, as the baseline lays it out.
+    std::vector<std::wstring> top_texts, big_texts;
+    for (int top = 0; top < kTopDeparts; ++top)
+        top_texts.push_back(L"部门" + std::to_wstring(top + 1) + L" (" +
+                            std::to_wstring(top == 0 ? kBigDepart + 0 : 0) + L")");
+    for (int sub = 0; sub < kSubDeparts; ++sub) big_texts.push_back(L"小组1-" + std::to_wstring(sub + 1));
+    // A member row shows its name and its id, the chosen list the same two.
+    for (int member = 0; member < kBigDepart; ++member) {
+        big_texts.push_back(member_name(member));
+        big_texts.push_back(std::to_wstring(100000 + member));
+    }
+
+    std::vector<double> ours_open, ours_expand, ours_tick, base_open, base_expand, base_tick;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<qel::popkit::CTreeNodeExUI*> opened, expanded;
+        {
+        bench_window window;
+        qel::popkit::dlg_choose_user picker;
+        picker.set_options(2, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+        ours_open.push_back(timed([&] {
+            window.Create(nullptr, L"picker", 0, 0);
+            window.ResizeClient(kWidth, kHeight);
+            window.AddVirtualWindow(L"picker", &picker);
+            uitest::grab(window);
+        }));
+        opened = rows_under(window.manager().GetRoot());
+        qel::popkit::choose_dep_item* big = nullptr;
+        for (auto* row : opened)
+            if (auto* depart = dynamic_cast<qel::popkit::choose_dep_item*>(row); depart && depart->depart_id() == L"d0")
+                big = depart;
+        if (!big || opened.size() != top_texts.size()) {
+            std::fprintf(stderr, "the picker opened with %zu rows, not %zu\n", opened.size(), top_texts.size());
+            return 1;
+        }
+        ours_expand.push_back(timed([&] {
+            big->GetTreeView()->SetItemExpand(true, big);
+            uitest::grab(window);
+        }));
+        expanded = rows_under(window.manager().GetRoot());
+        const size_t made_rows = kSubDeparts + kBigDepart;
+        if (expanded.size() != opened.size() + made_rows) {
+            std::fprintf(stderr, "the expansion made %zu rows, not %zu\n", expanded.size() - opened.size(), made_rows);
+            return 1;
+        }
+        std::vector<qel::popkit::CTreeNodeExUI*> members;
+        for (auto* row : expanded)
+            if (row->get_item_data() && row->get_item_data()->kind == qel::popkit::choose_kind::user) members.push_back(row);
+        ours_tick.push_back(timed([&] {
+            for (int i = 0; i < kTicked; ++i) members[static_cast<size_t>(i)]->set_check_state(1);
+            uitest::grab(window);
+        }));
+        if (picker.get_chosen_count() != kTicked) {
+            std::fprintf(stderr, "%d chosen, not %d\n", picker.get_chosen_count(), kTicked);
+            return 1;
+        }
+        window.SendMessage(UiLib::WM_CLOSE);
+        }
+        // The allocator tidies the freed rows now (a large request merges the small free chunks),
+        // so no timed step pays for the last round's teardown.
+        free(malloc(64 * 1024));
+
+        auto baseline = std::make_unique<text_rows>();
+        base_open.push_back(timed([&] {
+            baseline->make(top_texts);
+            baseline->show_from(0, kDepartRowHeight, 1);
+        }));
+        base_expand.push_back(timed([&] {
+            baseline->make(big_texts);
+            baseline->show_from(top_texts.size() + kSubDeparts, kRowHeight, 2);
+        }));
+        text_rows chosen;
+        std::vector<std::wstring> chosen_texts(big_texts.begin() + kSubDeparts,
+                                               big_texts.begin() + kSubDeparts + 2 * kTicked);
+        base_tick.push_back(timed([&] {
+            chosen.make(chosen_texts);
+            chosen.show_from(0, kRowHeight, 2);
+        }));
+        if (baseline->size() != top_texts.size() + big_texts.size() || chosen.size() != 2u * kTicked) {
+            std::fprintf(stderr, "the baseline made other rows\n");
+            return 1;
+        }
+    }
+    const struct {
+        const char* name;
+        double ours, base;
+    } steps[] = {{"picker_open", median(ours_open), median(base_open)},
+                 {"picker_expand", median(ours_expand), median(base_expand)},
+                 {"picker_check", median(ours_tick), median(base_tick)}};
+    for (const auto& step : steps)
+        std::printf("%s: picker %.2f ms, text layout %.2f ms\n", step.name, step.ours, step.base);
+    for (const auto& step : steps) std::printf("ratio %s: %.2f\n", step.name, step.ours / step.base);
+    bank_module::destroy();
+    return 0;
+}

@@ -1,0 +1,160 @@
+#include "relay_server.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <openssl/evp.h>
+#include <sqlite3.h>
+
+#include "child_process.h"
+#include "voip_registrar.h"
+
+namespace devservice {
+namespace {
+
+constexpr int bind_attempts = 250;
+constexpr auto bind_pause = std::chrono::milliseconds(20);
+constexpr auto stop_grace = std::chrono::milliseconds(3000);
+
+// Whether a program holds UDP `port` on 127.0.0.1 (our own bind fails).
+bool udp_port_taken(std::uint16_t port) {
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    if (probe == -1) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+    close(probe);
+    return taken;
+}
+
+// Starts `arguments` and waits until it holds `port`; the pid, or -1 (the process stopped) when it
+// ends or does not bind in time.
+pid_t start_bound(const std::vector<std::string>& arguments, const std::string& output, std::uint16_t port) {
+    pid_t pid = spawn(arguments, -1, output);
+    for (int i = 0; i < bind_attempts && pid > 0; ++i) {
+        if (udp_port_taken(port)) return pid;
+        std::this_thread::sleep_for(bind_pause);
+    }
+    stop_group(pid, stop_grace);
+    return -1;
+}
+
+// MD5 of "user:realm:password" in hex: the long-term key coturn keeps instead of the password.
+std::string long_term_key(const std::string& user, const std::string& password) {
+    const std::string text = user + ":" + RelayServer::realm + ":" + password;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+// coturn's user database with the accounts' keys, written through SQLite (coturn lays out its
+// other tables itself when it opens the file). No password is on a command line or in a file, and
+// user names may hold colons ("host:port"), which the configuration file's user lines cannot.
+bool write_user_database(const std::string& database, const std::vector<std::pair<std::string, std::string>>& accounts,
+                         std::string& error) {
+    std::remove(database.c_str());
+    sqlite3* db = nullptr;
+    if (sqlite3_open(database.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db,
+                     "CREATE TABLE turnusers_lt (realm varchar(127) default '', name varchar(512), hmackey "
+                     "char(128), PRIMARY KEY (realm, name))",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        error = "cannot lay out " + database;
+        return false;
+    }
+    sqlite3_stmt* insert = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO turnusers_lt (realm, name, hmackey) VALUES (?, ?, ?)",
+                                 -1, &insert, nullptr) == SQLITE_OK;
+    for (const auto& [user, password] : accounts) {
+        if (!ok) break;
+        const std::string key = long_term_key(user, password);
+        sqlite3_reset(insert);
+        sqlite3_bind_text(insert, 1, RelayServer::realm, -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, user.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, key.c_str(), -1, SQLITE_TRANSIENT);
+        ok = sqlite3_step(insert) == SQLITE_DONE;
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    if (!ok) error = "cannot write the accounts into " + database;
+    return ok;
+}
+
+}  // namespace
+
+bool RelayServer::start(std::uint16_t port, const std::string& folder,
+                        const std::vector<std::pair<std::string, std::string>>& accounts, std::string& error,
+                        const std::string& relay_ip) {
+    stop();
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    folder_ = folder;
+    port_ = port != 0 ? port : free_udp_port();
+    const std::string config = folder_ + "/turnserver.conf";
+    const std::string database = folder_ + "/turndb";
+    if (!write_user_database(database, accounts, error)) return false;
+    chmod(database.c_str(), 0600);
+    {
+        std::ofstream out(config, std::ios::trunc);
+        out << "listening-ip=127.0.0.1\nrelay-ip=" << relay_ip << "\nlistening-port=" << port_
+            << "\nallow-loopback-peers\nlt-cred-mech\nrealm=" << realm
+            << "\nno-tls\nno-dtls\nno-cli\nno-rfc5780\nno-stun-backward-compatibility\nverbose\nsimple-log\n"
+            << "log-file=" << folder_ << "/turnserver.log\npidfile=" << folder_ << "/turnserver.pid\nuserdb="
+            << database << "\n";
+        if (!out) {
+            error = "cannot write " + config;
+            return false;
+        }
+    }
+    std::remove((folder_ + "/turnserver.log").c_str());
+    pid_ = start_bound({tool("turnserver"), "-c", config}, folder_ + "/turnserver.out", port_);
+    if (pid_ > 0) return true;
+    error = "turnserver did not bind 127.0.0.1:" + std::to_string(port_) + "; see " + folder_ + "/turnserver.out";
+    return false;
+}
+
+void RelayServer::stop() {
+    if (pid_ <= 0) return;
+    stop_group(pid_, stop_grace);
+    pid_ = -1;
+}
+
+std::string RelayServer::log() const {
+    return read_file(folder_ + "/turnserver.log");
+}
+
+bool RelayEchoPeer::start(const std::string& folder, std::string& error) {
+    stop();
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    port_ = free_udp_port();
+    pid_ = start_bound({tool("turnutils_peer"), "-L", "127.0.0.1", "-p", std::to_string(port_)},
+                       folder + "/turnutils_peer.out", port_);
+    if (pid_ > 0) return true;
+    error = "turnutils_peer did not bind 127.0.0.1:" + std::to_string(port_);
+    return false;
+}
+
+void RelayEchoPeer::stop() {
+    if (pid_ <= 0) return;
+    stop_group(pid_, stop_grace);
+    pid_ = -1;
+}
+
+}  // namespace devservice

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The desktop's shell in place of the "open" verb and the folder window that selects a file.
+// Programs start by an argument vector, never through a shell.
+namespace winport {
+
+// Starts `program` with `arguments`; with `wait` it reports whether the program ran and exited
+// with 0 (within a few seconds), else whether it started. Tests replace it to see what would run;
+// an empty function restores the real one.
+using shell_starter =
+    std::function<bool(const std::wstring& program, const std::vector<std::wstring>& arguments, bool wait)>;
+void set_shell_starter(shell_starter starter);
+
+// Opens `path` with the desktop's handler of its kind (xdg-open); false when it does not exist or
+// nothing started.
+bool shell_open(const std::wstring& path);
+
+// Shows the file selected in a window of its folder (org.freedesktop.FileManager1.ShowItems over
+// the session bus); without a file manager that answers, the folder is opened. A folder is opened
+// itself; a path that does not exist falls back to its parent folder. False when neither exists
+// or nothing started.
+bool show_in_folder(const std::wstring& path);
+
+// "file://" and the path's UTF-8 bytes, percent-encoded except unreserved characters and "/".
+std::wstring file_uri(const std::wstring& path);
+
+}  // namespace winport

@@ -1,0 +1,71 @@
+#include "popkit/file_record_rules.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace qel::popkit {
+
+std::optional<int32_t> stored_file_type(int32_t chat_type) {
+    switch (chat_type) {
+        case 0:
+            return 0;
+        case 2:
+            return 1;
+        case 3:
+            return 2;
+        case 4:
+            return 4;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<uint32_t> service_list_type(int32_t chat_type) {
+    if (chat_type == 0 || chat_type == 4) return 1;
+    if (chat_type == 3) return 2;
+    return std::nullopt;
+}
+
+int64_t record_seconds(int64_t stamp) {
+    while (stamp > 9'999'999'999LL) stamp /= 10;
+    return stamp;
+}
+
+std::wstring record_date_text(int64_t seconds) {
+    const std::time_t at = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!localtime_r(&at, &local)) return L"";
+    wchar_t text[32];
+    return std::wcsftime(text, std::size(text), L"%Y-%m-%d %H:%M", &local) ? text : L"";
+}
+
+std::wstring record_size_text(int64_t bytes) {
+    wchar_t text[32];
+    if (static_cast<int32_t>(static_cast<uint64_t>(bytes) >> 32) < 0 || bytes < 1024) {
+        std::swprintf(text, std::size(text), L"%dB", static_cast<int32_t>(static_cast<uint32_t>(bytes)));
+    } else if (bytes < 1048576) {
+        std::swprintf(text, std::size(text), L"%.2fKB", static_cast<double>(static_cast<float>(bytes) / 1024));
+    } else if (bytes < 1073741824) {
+        std::swprintf(text, std::size(text), L"%.2fMB",
+                      static_cast<double>(static_cast<float>(bytes) / 1024 / 1024));
+    } else {
+        std::swprintf(text, std::size(text), L"%.2fGB",
+                      static_cast<double>(static_cast<float>(bytes) / 1024 / 1024 / 1024));
+    }
+    return text;
+}
+
+std::optional<std::wstring> download_target(const std::wstring& folder, const std::wstring& file_name) {
+    // Only the peer's base name counts: no part of it may name a folder.
+    const auto separator = file_name.find_last_of(L"/\\");
+    const std::wstring base = separator == std::wstring::npos ? file_name : file_name.substr(separator + 1);
+    if (folder.empty() || base.empty() || base == L"." || base == L"..") return std::nullopt;
+    for (const wchar_t c : base) {
+        if (c == 0) return std::nullopt;
+    }
+    std::wstring target = folder;
+    if (target.back() != L'/') target += L'/';
+    return target + base;
+}
+
+}  // namespace qel::popkit

@@ -1,0 +1,172 @@
+// Page functions that forward to other plug-ins (chats, cards, people, phone, directory,
+// conferences, web meetings), from real pages: each row is a page's call, the call the stand-in
+// recorded and the page's answer.
+#include <QString>
+
+#include "page_bridge_fixture.h"
+#include "plugin_recorders.h"
+
+namespace browser_test {
+
+namespace {
+
+// The rows' argument lists with each SIGNED({...}) written out as a JSON text with the grant.
+std::string signed_arguments(const std::string& arguments) {
+    std::string out = arguments;
+    for (size_t at; (at = out.find("SIGNED(")) != std::string::npos;) {
+        const size_t end = out.find(')', at);
+        const std::string fields = out.substr(at + 7, end - at - 7);
+        out.replace(at, end - at + 1,
+                    "JSON.stringify(Object.assign({signature: 'tok-fwd'}, " + (fields.empty() ? "{}" : fields) +
+                        "))");
+    }
+    return out;
+}
+
+class PageForwarding : public PageBridge {
+protected:
+    void SetUp() override {
+        recorders_ = std::make_unique<plugin_recorders>(bridge().host());
+        grant("tok-fwd", 200,
+              {"tolvs_addFriend", "tolvs_addTribe", "tolvs_callNumber", "tolvs_showTelePhone", "tolvs_openChat",
+               "tolvs_showUserInfo", "tolvs_joinVideoConf", "tolvs_commandMeeting", "tolvs_shareDesktop"});
+        window_ = open(serve("/forward.html",
+                             "var asked = 0;"
+                             "window.ask = function(name, args) { var n = ++asked;"
+                             " external[name].apply(external, args.concat([function(v) {"
+                             " document.title = n + ':' + (typeof v === 'string' ? v : JSON.stringify(v)); }])); };"
+                             "put('ready');"));
+        ASSERT_TRUE(wait_title(*window_, L"ready"));
+    }
+    void TearDown() override {
+        window_.reset();
+        recorders_.reset();
+    }
+
+    struct call_case {
+        const char* name;
+        std::string arguments;  // a JavaScript list; "SIGNED({...})" is a JSON text with the grant
+        const wchar_t* answer;  // what the page's callback gets
+        std::vector<std::wstring> recorded;
+    };
+
+    // Each row's call from the page, its answer and, once the UI loop ran what the call left for
+    // later, the calls that reached the stand-ins.
+    void run(const std::vector<call_case>& cases) {
+        for (const call_case& row : cases) {
+            SCOPED_TRACE(std::string(row.name) + " " + row.arguments);
+            recorders_->clear();
+            const std::string script = std::string("ask('") + row.name + "', " + signed_arguments(row.arguments) + ")";
+            window_->page()->ExecuteJavaScript(QString::fromStdString(script).toStdWString());
+            ASSERT_TRUE(wait_title(*window_, std::to_wstring(++asked_) + L":" + row.answer));
+            if (row.recorded.empty())
+                pump_until([] { return false; }, 100);
+            else
+                pump_until([&] { return recorders_->calls().size() >= row.recorded.size(); }, 5000);
+            EXPECT_EQ(recorders_->calls(), row.recorded);
+        }
+    }
+
+    std::unique_ptr<plugin_recorders> recorders_;
+    std::unique_ptr<PageWindow> window_;
+    int asked_ = 0;
+};
+
+const std::wstring kDone = LR"({"code":200,"result":"成功"})";
+const std::wstring kFailed = LR"({"code":-201,"msg":"失败"})";
+
+TEST_F(PageForwarding, ChatsCardsAndSearchesReachTheirPlugInsWithThePagesArguments) {
+    std::vector<call_case> cases = {
+        {"open_chat_dlg", "[0, '10010']", L"null", {L"OpenChat 0 10010 0 "}},
+        {"open_device_chat_dlg", "[]", L"null", {L"OpenChat 4 10086 0 "}},
+        {"show_linkman", "['']", L"null", {L"show_user_card 10086 0"}},
+        {"show_linkman", "['10010']", L"null", {L"show_user_card 10010 0"}},
+        {"tolvs_showUserInfo", "[SIGNED()]", kDone.c_str(), {L"show_user_card 10086 0"}},
+        {"tolvs_openChat", "[SIGNED({sessionId: '10010', content: 'hi'})]", kFailed.c_str(),
+         {L"OpenChat -1 10010 0 hi"}},
+        {"tolvs_openChat", "[SIGNED({sessionId: '300', sessionType: 3})]", kDone.c_str(), {L"OpenChat 3 300 0 "}},
+        {"tolvs_addFriend", "[SIGNED({key: 'a b'})]", kDone.c_str(), {L"show_search_buddy a+b"}},
+        {"tolvs_addFriend", "[SIGNED({key: '张三'})]", kDone.c_str(),
+         {L"show_search_buddy %E5%BC%A0%E4%B8%89"}},
+        {"tolvs_addTribe", "[SIGNED({key: 'x y!~*/'})]", kDone.c_str(), {L"show_search_tribe x+y!~*%2F"}},
+        {"openSearchDlg", "[1]", L"null", {L"set_search_mode 1"}},
+        {"open_share_space_url", "[1, '300', 'http://127.0.0.1/s']", L"null", {}},
+        {"open_share_space_url", "[4, '300', 'http://127.0.0.1/s']", L"null", {}},
+        {"open_share_space_url", "[3, '300', 'http://127.0.0.1/s?u=#UID']", L"null",
+         {L"OpenTribeChat 3 300 http://127.0.0.1/s?u=10086"}},
+        {"open_share_space_url", "[2, '300', 'http://localhost/s?u=#UID']", L"null",
+         {L"OpenTribeChat 2 300 http://localhost/s?u=#UID"}},
+        {"ent_update", "['12']", L"null", {L"reload_enterprise 12"}},
+        {"create_ent", "[]", L"null", {L"open_create_organization"}},
+        {"create_temp_tribe", "[]", L"null", {}},
+    };
+    run(cases);
+}
+
+TEST_F(PageForwarding, CallsAndConferencesReachThePhoneAndTheConferencePlugIns) {
+    std::vector<call_case> cases = {
+        {"call_audio", "['10010']", L"null", {L"voice_call 10010"}},
+        {"call_video", "['8001']", L"null", {L"video_call 8001"}},
+        {"open_callpad", "[]", L"null", {L"show_phone_window"}},
+        {"tolvs_callNumber", "[SIGNED({number: '955'})]", kDone.c_str(), {L"voice_call 955"}},
+        {"tolvs_showTelePhone", "[SIGNED()]", kDone.c_str(), {L"show_phone_window"}},
+        {"tolvs_commandMeeting", "[SIGNED({entId: '5'})]", kDone.c_str(), {L"open_conference -1 -1"}},
+        {"tolvs_commandMeeting", "[SIGNED({entId: 5, depId: 7})]", kDone.c_str(), {L"open_conference 5 7"}},
+        {"tolvs_shareDesktop", "[SIGNED()]", kDone.c_str(), {L"show_share_desktop"}},
+    };
+    run(cases);
+
+    // A caller outside the service hosts reaches nothing.
+    recorders_->clear();
+    UiLib::CefListValueRef arguments = UiLib::CefListValue::Create();
+    arguments->SetString(0, L"10010");
+    arguments->SetCaller(L"http://localhost:80", true);
+    UiLib::CefScriptRetValue result;
+    window_->page()->GetScriptInvoke().at(L"call_audio")(arguments, result);
+    pump_until([] { return false; }, 100);
+    EXPECT_TRUE(recorders_->calls().empty());
+}
+
+TEST_F(PageForwarding, WebMeetingsAnswerThePlugInsCodes) {
+    recorders_->meeting.code = 101;
+    recorders_->meeting.setup = 3;
+    run({
+        {"checkPassword", "[]", LR"({"code":200,"responseData":{"resultCode":101}})", {L"CheckPassword"}},
+        {"checkwebmeetClientInstall", "[]", LR"({"code":200,"responseData":{"resultCode":101,"setupType":3}})",
+         {L"CheckClientInstall"}},
+        {"checkVirtualPrinterInstall", "[]", LR"({"code":200,"responseData":{"resultCode":101,"setupType":3}})",
+         {L"CheckVirtualPrinterInstall"}},
+        {"startwebmeet", "['{}']", LR"({"code":200,"responseData":{"resultCode":0}})", {L"Startwebmeet "}},
+        {"startwebmeet", "[]", LR"({"code":201,"descript":"startwebmeet接口传入的json无效"})", {}},
+        {"joinwebmeet", "[]", LR"({"code":201,"descript":"joinwebmeet接口传入的json无效"})", {}},
+        {"joinwebmeet", R"(['{"password":"p w"}'])", LR"({"code":200,"responseData":{"resultCode":101}})",
+         {L"Joinwebmeet p w"}},
+    });
+    struct join_case {
+        int32_t code;
+        const wchar_t* answer;
+    };
+    const join_case joins[] = {
+        {1, LR"({"code":200,"result":"成功"})"},
+        {100, LR"({"code":100,"result":{"setupType":3}})"},
+        {102, LR"({"code":102,"result":{"setupType":3}})"},
+        {7, LR"({"code":7,"msg":"失败"})"},
+    };
+    const std::string join = "[SIGNED({sessionID: 'm1', password: 'pw'})]";
+    for (const join_case& row : joins) {
+        recorders_->meeting.code = row.code;
+        run({{"tolvs_joinVideoConf", join, row.answer, {L"JoinVideoConf m1 pw"}}});
+    }
+
+    recorders_->remove(qel::kx::module_ids::webmeet);
+    run({
+        {"checkPassword", "[]", LR"({"code":201,"descript":"checkPassword接口调用异常"})", {}},
+        {"checkVirtualPrinterInstall", "[]", LR"({"code":201,"descript":"checkVirtualPrinterInstall接口调用异常"})", {}},
+        {"joinwebmeet", "['{}']", LR"({"code":201,"descript":"joinwebmeet接口调用异常"})", {}},
+        {"tolvs_joinVideoConf", join, LR"({"code":-201,"msg":"joinwebmeet接口调用异常"})", {}},
+    });
+}
+
+}  // namespace
+
+}  // namespace browser_test

@@ -1,0 +1,166 @@
+// Page functions that start the programs installed beside the client and look for the web
+// meeting client: stub programs in a program folder of the test's own, from real pages.
+#include <QString>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sys/wait.h>
+#include <temp_folder.h>
+#include <winport/process.h>
+#include <winport/profile.h>
+
+#include "interface/imain.h"
+#include "page_bridge_fixture.h"
+
+namespace browser_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A shell script that writes its arguments, one a line, into `record` beside it.
+void write_stub(const fs::path& program, const std::string& record) {
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/" << record << ".tmp\"\n"
+                           << "mv \"$(dirname \"$0\")/" << record << ".tmp\" \"$(dirname \"$0\")/" << record << "\"\n";
+    fs::permissions(program, fs::perms::owner_all);
+}
+
+std::vector<std::string> lines_of(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A process running a copy of sleep named `name` while this lives.
+class named_process {
+public:
+    named_process(const fs::path& folder, const std::string& name) {
+        fs::create_directories(folder);
+        const fs::path program = folder / name;
+        fs::copy_file("/bin/sleep", program, fs::copy_options::overwrite_existing);
+        pid_ = winport::start_process(program.wstring(), {L"30"}).pid;
+    }
+    ~named_process() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    named_process(const named_process&) = delete;
+    named_process& operator=(const named_process&) = delete;
+    bool running() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+class PagePrograms : public PageBridge {
+protected:
+    void SetUp() override {
+        qel::kx::imain& host = bridge().host();
+        program_folder_before_ = host.get_path(qel::kx::path_exe);
+        ui_config_ = std::wstring(host.get_path(qel::kx::path_data)) + L"ui_config.ini";
+        bridge().host().set_path(qel::kx::path_exe, folder_.path().wstring() + L"/");
+        window_ = open(serve("/programs.html",
+                             "var asked = 0;"
+                             "window.ask = function(name, args) { var n = ++asked;"
+                             " external[name].apply(external, args.concat([function(v) {"
+                             " document.title = n + ':' + JSON.stringify(v); }])); };"
+                             "put('ready');"));
+        ASSERT_TRUE(wait_title(*window_, L"ready"));
+    }
+    void TearDown() override {
+        window_.reset();
+        bridge().host().set_path(qel::kx::path_exe, program_folder_before_);
+        winport::write_profile_string(L"browser", L"vm_client_root", L"", ui_config_);
+    }
+
+    // The page's call `name(arguments...)` and its answer.
+    std::wstring ask(const std::string& name, const std::string& arguments) {
+        const std::string script = "ask('" + name + "', " + arguments + ")";
+        window_->page()->ExecuteJavaScript(QString::fromStdString(script).toStdWString());
+        const std::wstring prefix = std::to_wstring(++asked_) + L":";
+        if (!pump_until([&] { return window_->title().rfind(prefix, 0) == 0; })) return L"(no answer)";
+        return window_->title().substr(prefix.size());
+    }
+    // Whether `file` appears within `ms` (what the page left for later has run by then).
+    static bool appears(const fs::path& file, int ms = 5000) {
+        return pump_until([&] { return fs::exists(file); }, ms);
+    }
+
+    TempFolder folder_;
+    std::wstring program_folder_before_;
+    std::wstring ui_config_;
+    std::unique_ptr<PageWindow> window_;
+    int asked_ = 0;
+};
+
+TEST_F(PagePrograms, TheConferenceClientGetsThePagesTextsAndNumbersAsSeparateArguments) {
+    write_stub(folder_.path() / "dolk_client", "started");
+    const fs::path started = folder_.path() / "started";
+    EXPECT_EQ(ask("start_vm_client", "['a', 'b', 1, 2, 3]"), L"null");
+    ASSERT_TRUE(appears(started));
+    EXPECT_EQ(lines_of(started), (std::vector<std::string>{"a", "b", "1", "2", "3"}));
+    fs::remove(started);
+
+    EXPECT_EQ(ask("start_vm_client", "['x; rm -rf y', '$(id)', -4, 2.9, '7']"), L"null");
+    ASSERT_TRUE(appears(started));
+    EXPECT_EQ(lines_of(started), (std::vector<std::string>{"x; rm -rf y", "$(id)", "-4", "2", "0"}));
+    fs::remove(started);
+
+    // Texts that cannot be single arguments start nothing.
+    for (const char* refused : {"['', 'b', 1, 2, 3]", "['a\\nb', 'b', 1, 2, 3]", "['a']"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(ask("start_vm_client", refused), L"null");
+        EXPECT_FALSE(appears(started, 300));
+    }
+}
+
+TEST_F(PagePrograms, TheUpdaterStartsOnlyWhileNoUpdaterRuns) {
+    write_stub(folder_.path() / "mirvo_update", "updated");
+    const fs::path updated = folder_.path() / "updated";
+    {
+        named_process other_case(folder_.path() / "elsewhere", "Mirvo_update");
+        ASSERT_TRUE(other_case.running());
+        EXPECT_EQ(ask("start_update_client", "[]"), L"null");
+        EXPECT_TRUE(appears(updated)) << "a name in other letters is another program";
+    }
+    fs::remove(updated);
+    for (const char* name : {"mirvo_update", "ferlo_v8_update.ts3"}) {
+        SCOPED_TRACE(name);
+        named_process updater(folder_.path() / "running", name);
+        ASSERT_TRUE(updater.running());
+        EXPECT_EQ(ask("start_update_client", "[]"), L"null");
+        EXPECT_FALSE(appears(updated, 300));
+    }
+}
+
+TEST_F(PagePrograms, TheMeetingClientIsLookedForOnlyBelowItsConfiguredRoot) {
+    const fs::path root = folder_.path() / "programs";
+    fs::create_directories(root / "a" / "b");
+    fs::create_directories(folder_.path() / "x");
+    struct probe {
+        const char* path;
+        const wchar_t* answer;
+    };
+    const probe before[] = {{"''", L"false"}, {"'a/b'", L"false"}};
+    for (const probe& row : before) EXPECT_EQ(ask("check_vm_setup", std::string("[") + row.path + "]"), row.answer);
+
+    ASSERT_TRUE(winport::write_profile_string(L"browser", L"vm_client_root", root.wstring(), ui_config_));
+    const probe configured[] = {
+        {"''", L"true"},      {"'a/b'", L"true"},      {"'a\\\\b'", L"true"}, {"'a/c'", L"false"},
+        {"'../x'", L"false"}, {"'a/../../x'", L"false"}, {"'/etc'", L"false"}, {"", L"true"},
+    };
+    for (const probe& row : configured) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(ask("check_vm_setup", std::string("[") + row.path + "]"), row.answer);
+    }
+    fs::create_directories(root / "Zorvane" / "KOR" / "Exe");
+    std::ofstream(root / "Zorvane" / "KOR" / "Exe" / "kor.exe") << "client";
+    EXPECT_EQ(ask("check_vm_setup", "['a/c']"), L"true") << "the client itself is found first";
+    EXPECT_EQ(ask("check_vm_setup", "['../x']"), L"false");
+}
+
+}  // namespace
+
+}  // namespace browser_test

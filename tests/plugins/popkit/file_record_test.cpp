@@ -1,0 +1,113 @@
+// The file-record panel: the local and the service's records merged, the filter, a download
+// stored under its base name, and the deletion of a row's own file.
+#include "file_record_fixture.h"
+
+namespace file_record_test {
+
+namespace {
+
+TEST_F(FileRecordPanel, LocalRowsAndTheServicesFilesMergeByMessageIdNewestFirst) {
+    store_local(L"m-shared", L"合同.pdf", L"/tmp/", 1'600'000'000'000LL);
+    store_local(L"m-local", L"本地.txt", L"/tmp/", 1'600'000'100);
+    store_offline("m-shared", "合同.pdf", "pdf", 1'600'000'000'000'000ULL);
+    store_offline("m-new", "新.zip", std::string(1536, 'z'), 1'700'000'000'000'000ULL);
+    const size_t exists_before = bridge().host().log().count(L"is exsit");
+    open(0);
+    EXPECT_EQ(shown_names().size(), 2u);
+    EXPECT_TRUE(panel_->loading());
+    ASSERT_NE(panel_->request(), 0u);
+
+    // Another request's answer is not this panel's.
+    qel::popkit::module_event_center().SendEvent(qel::kx::events::EVT_GET_FILE_RECORD_SUCCESS, panel_->request() + 1, 0);
+    EXPECT_TRUE(panel_->loading());
+    ASSERT_TRUE(route_answer());
+    EXPECT_FALSE(panel_->loading());
+    EXPECT_EQ(shown_names(), (std::vector<std::wstring>{L"新.zip", L"本地.txt", L"合同.pdf"}));
+    EXPECT_EQ(bridge().host().log().count(L"msgid=m-shared is exsit"), exists_before + 1);
+
+    listitem_file_record* fresh = row_named(L"新.zip");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->record().remote);
+    EXPECT_EQ(fresh->record().date, 1'700'000'000);
+    EXPECT_EQ(std::wstring(fresh->FindControl(L"label_file_size")->GetText().GetData()), L"1.50KB");
+    EXPECT_EQ(std::wstring(fresh->FindControl(L"label_sender")->GetText().GetData()), kPeerText);
+    listitem_file_record* shared = row_named(L"合同.pdf");
+    EXPECT_FALSE(shared->record().remote) << "the local record came first";
+    EXPECT_EQ(std::wstring(shared->FindControl(L"label_date")->GetText().GetData()),
+              qel::popkit::record_date_text(1'600'000'000));
+}
+
+TEST_F(FileRecordPanel, AChatWithoutAServiceListAsksNothingAndTheFilterIgnoresCase) {
+    const size_t unknown_before = bridge().host().log().count(L"chat type is unknown!!! chat type: 1");
+    open(1);
+    EXPECT_EQ(panel_->request(), 0u);
+    EXPECT_FALSE(panel_->loading());
+    EXPECT_EQ(bridge().host().log().count(L"chat type is unknown!!! chat type: 1"), unknown_before + 1);
+
+    store_local(L"a", L"xabcx.txt", L"/tmp/", 10);
+    store_local(L"b", L"other.doc", L"/tmp/", 20);
+    panel_->set_session(0, kPeerText);
+    ASSERT_TRUE(route_answer());
+    UiLib::CControlUI* search = panel_->GetRoot()->FindControl(L"edit_search");
+    search->SetText(L"ABC");
+    window_.WindowImplBase::GetPaintManager().SendNotify(search, L"textchanged");
+    EXPECT_EQ(shown_names(), std::vector<std::wstring>{L"xabcx.txt"});
+    EXPECT_TRUE(panel_->GetRoot()->FindControl(L"btn_clear_search")->IsVisible());
+    search->SetText(L"");
+    window_.WindowImplBase::GetPaintManager().SendNotify(search, L"textchanged");
+    EXPECT_EQ(shown_names().size(), panel_->records().size()) << "every record again";
+    EXPECT_GE(shown_names().size(), 2u);
+}
+
+TEST_F(FileRecordPanel, ADownloadLandsUnderItsBaseNameAndReplacesItsStoredRecord) {
+    const std::string bytes(70000, 'q');
+    store_offline("m-escape", "../../x", bytes, 1'700'000'100'000'000ULL);
+    open(0);
+    ASSERT_TRUE(route_answer());
+    listitem_file_record* row = row_named(L"../../x");
+    ASSERT_NE(row, nullptr);
+    row->start_download(folder_.path().wstring(), false);
+    EXPECT_TRUE(row->downloading());
+    ASSERT_TRUE(uitest::pump_until([&] { return row->downloaded(); }, 15000));
+    EXPECT_FALSE(fs::exists(folder_.path().parent_path().parent_path() / "x"));
+    std::ifstream in(folder_.path() / "x", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+
+    qel::kx::ivec_dll* found = nullptr;
+    ASSERT_TRUE(stored_rows_op()->get_records_by_user_id(kPeerText, 0, &found));
+    std::vector<std::string> rows;
+    for (found->move_first(); !found->is_end(); found->move_next()) {
+        auto* stored = dynamic_cast<qel::data::irecv_file_info*>(found->get());
+        rows.push_back(narrow(qel::kx::istr_text(stored->msgid)) + " " + std::to_string(stored->status) + " " +
+                       std::to_string(stored->trans_flag) + " " + std::to_string(stored->file_type) + " " +
+                       std::to_string(stored->offline) + " " + narrow(qel::kx::istr_text(stored->download_path)));
+    }
+    found->release();
+    EXPECT_EQ(rows, std::vector<std::string>{"m-escape 107 1 0 1 " + folder_.path().string() + "/"});
+}
+
+TEST_F(FileRecordPanel, DeletingARowRemovesOnlyItsOwnFileAndNeverAFolder) {
+    const fs::path kept = folder_.path() / "kept";
+    fs::create_directories(kept / "inside");
+    std::ofstream(kept / "inside" / "a.txt") << "a";
+    std::ofstream(folder_.path() / "one.txt") << "1";
+    const std::wstring where = folder_.path().wstring() + L"/";
+    store_local(L"file", L"one.txt", where, 30);
+    store_local(L"folder", L"kept", where, 20, 1);
+    open(0);
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
+    for (const wchar_t* name : {L"one.txt", L"kept"}) {
+        listitem_file_record* row = row_named(name);
+        ASSERT_NE(row, nullptr);
+        panel_->list()->SelectItem(panel_->list()->GetItemIndex(row));
+        window_.WindowImplBase::GetPaintManager().SendNotify(panel_->list(), L"menu");
+        panel_->OnMenuItemClick(L"menu_item_del");
+    }
+    EXPECT_TRUE(shown_names().empty());
+    EXPECT_FALSE(fs::exists(folder_.path() / "one.txt"));
+    EXPECT_TRUE(fs::exists(kept / "inside" / "a.txt")) << "a folder is never deleted";
+}
+
+}  // namespace
+
+}  // namespace file_record_test

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs a program on a private Xvfb of its own: private_x_server.sh SCREEN PROGRAM [ARGUMENTS...]
+# (SCREEN as Xvfb's "-screen 0" takes it, 800x600x24). `xvfb-run -a` picks the first display
+# number without a lock file and gives up when that server fails, so two tests started at the same
+# moment can probe the same number and one of them fails. Here the server itself takes the lock
+# (atomically); a number taken meanwhile makes it exit, and the next number is tried.
+set -u
+screen=$1
+shift
+folder=$(mktemp -d "${TMPDIR:-/tmp}/qel-xvfb-XXXXXX") || exit 1
+server=0
+finish() {
+    [ "$server" -gt 0 ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+    rm -rf "$folder"
+}
+trap finish EXIT
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+display=""
+number=$((100 + RANDOM % 800))
+for _ in $(seq 20); do
+    number=$((number + 1))
+    [ -e "/tmp/.X$number-lock" ] && continue
+    rm -f "$folder/auth" "$folder/ready"
+    touch "$folder/auth"
+    xauth -q -f "$folder/auth" add ":$number" MIT-MAGIC-COOKIE-1 "$cookie"
+    Xvfb ":$number" -displayfd 3 -screen 0 "$screen" -nolisten tcp -auth "$folder/auth" \
+        3>"$folder/ready" 2>"$folder/server.log" &
+    server=$!
+    # -displayfd writes the number once the server accepts clients; a server that lost the
+    # number to another one exits instead.
+    for _ in $(seq 200); do
+        grep -q '^[0-9]' "$folder/ready" 2>/dev/null && break
+        kill -0 "$server" 2>/dev/null || break
+        sleep 0.05
+    done
+    if grep -q '^[0-9]' "$folder/ready" 2>/dev/null; then
+        display=$number
+        break
+    fi
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    server=0
+done
+if [ -z "$display" ]; then
+    echo "private_x_server: no Xvfb could be started:" >&2
+    cat "$folder/server.log" >&2
+    exit 1
+fi
+DISPLAY=":$display" XAUTHORITY="$folder/auth" "$@"
