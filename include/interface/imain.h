@@ -123,8 +123,9 @@ bool subscribe_events(imain* host, void* module, int32_t type, const int32_t (&i
 // Registers a button of the main window's left tab bar with its page (kind 1 in area 5): the
 // caption on the button, the icons named from the data folder, the page `name` built from the
 // skin "<name>.xml", and `window` (the plug-in's UiLib::IVirtualWindow) as the page.
-inline bool register_left_tab(imain* host, const std::wstring& caption, const wchar_t* name, const wchar_t* icon,
-                              const wchar_t* selected_icon, const wchar_t* module_id, void* window) {
+inline bool register_left_tab(imain* host, const std::wstring& caption, const wchar_t* name,
+                              const wchar_t* icon, const wchar_t* selected_icon, const wchar_t* module_id,
+                              void* window) {
     if (!host || !window) return false;
     const wchar_t* data_folder = host->get_path(path_data);
     const std::wstring data = data_folder ? data_folder : L"";

@@ -73,8 +73,9 @@ bool dll_object::on_regist(kx::regist_info* info, kx::regist_out*) {
 
 void dll_object::register_tab() {
     if (!panel_) return;
-    kx::register_left_tab(services().host, lang(L"peoplepane", L"main_btn"), L"peoplepane", L"icon/linkman.png",
-                          L"icon/linkman_sel.png", name(), static_cast<UiLib::IVirtualWindow*>(panel_.get()));
+    kx::register_left_tab(services().host, lang(L"peoplepane", L"main_btn"), L"peoplepane",
+                          L"icon/linkman.png", L"icon/linkman_sel.png", name(),
+                          static_cast<UiLib::IVirtualWindow*>(panel_.get()));
 }
 
 void dll_object::subscribe_events(void* module) {
