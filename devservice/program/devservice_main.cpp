@@ -27,6 +27,7 @@
 #include "peers/loopback/avatar_painter.h"
 #include "peers/loopback/business_notices.h"
 #include "peers/loopback/demo_seed.h"
+#include "peers/loopback/enter_change_notices.h"
 #include "peers/loopback/enter_service.h"
 #include "peers/loopback/file_server.h"
 #include "peers/loopback/friend_service.h"
@@ -384,7 +385,7 @@ int main(int argc, char** argv) {
     rpc.set_observer(log_call);
     loopback::install_account_services(rpc, store, desk, accounts);
     loopback::install_notice_services(rpc, store);
-    loopback::install_enter_service(rpc, store);
+    loopback::announce_enter_changes(*loopback::install_enter_service(rpc, store), long_connection, *store);
     loopback::install_user_account_service(rpc, store, desk, std::make_shared<loopback::RegistrationDesk>());
     loopback::install_friend_service(rpc, store);
     loopback::install_group_service(rpc, store, groups);

@@ -1,33 +1,14 @@
 #include "peers/loopback/business_notices.h"
 
 #include <chrono>
-#include <cstdio>
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
 
+#include "json_text.h"
 #include "peers/loopback/im_replies.h"
 #include "peers/loopback/message_store.h"
 
 namespace loopback {
-namespace {
-
-std::string json_string(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            (quoted += '\\') += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-            quoted += escaped;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
-
-}  // namespace
 
 std::string business_notice_json(std::int32_t notice_type, const std::string& subject, std::uint64_t time) {
     return R"({"msgType":1,"noticeType":)" + std::to_string(notice_type) +

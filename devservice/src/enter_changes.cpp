@@ -1,11 +1,12 @@
 // The enterprise service's directory changes: each changes the stored rows as the service would
-// and answers 200 "ok".
+// and answers 200 "ok"; new departments and memberships are announced to the members' clients.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "enter_handler.h"
+#include "peers/loopback/enter_change_notices.h"
 #include "store_answers.h"
 
 namespace loopback {
@@ -49,6 +50,7 @@ void EnterHandler::addDepartment(enter_rpc::AddDepartmentResult& reply, int32_t 
     department.__set_synopsis(synopsis);
     store_department(*store_, enterId, department);
     reply.__set_deptId(department.deptId);
+    switches_->announce(department_created(enterId, department));
 }
 
 void EnterHandler::addUserToDept(shared_rpc::Result& reply, int32_t enterId, const std::string& deptId,
@@ -59,13 +61,16 @@ void EnterHandler::addUserToDept(shared_rpc::Result& reply, int32_t enterId, con
                arguments({argument("enterId", enterId), argument("deptId", deptId),
                           argument("userNumbers", users)})))
         return;
+    std::vector<enter_rpc::DeptMemberInfo> added;
     for (const auto user : userNumbers) {
         enter_rpc::DeptMemberInfo membership;
         membership.enterId = enterId;
         membership.deptId = deptId;
         membership.__set_userNumber(user);
         store_membership(*store_, membership);
+        added.push_back(membership);
     }
+    switches_->announce(members_added(enterId, added));
 }
 
 void EnterHandler::editDepartment(shared_rpc::Result& reply, int32_t enterId, const std::string& deptId,

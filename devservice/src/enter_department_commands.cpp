@@ -1,9 +1,10 @@
 // The enterprise service's department structure commands: each changes the stored rows as the
-// service would and answers 200 "ok".
+// service would, announces the change and answers 200 "ok".
 #include <string>
 #include <vector>
 
 #include "enter_handler.h"
+#include "peers/loopback/enter_change_notices.h"
 #include "store_answers.h"
 
 namespace loopback {
@@ -16,6 +17,7 @@ void EnterHandler::removeDepartment(shared_rpc::Result& reply, int32_t enterId, 
     remove_department(*store_, enterId, deptId);
     for (const auto& membership : memberships_of(*store_, enterId))
         if (membership.deptId == deptId) remove_membership(*store_, enterId, deptId, membership.userNumber);
+    switches_->announce(department_removed(enterId, deptId));
 }
 
 void EnterHandler::removeUserFromDept(shared_rpc::Result& reply, int32_t enterId, const std::string& deptId,
@@ -27,6 +29,7 @@ void EnterHandler::removeUserFromDept(shared_rpc::Result& reply, int32_t enterId
                           argument("userNumbers", users)})))
         return;
     for (const auto user : userNumbers) remove_membership(*store_, enterId, deptId, user);
+    switches_->announce(members_removed(enterId, deptId, userNumbers));
 }
 
 // The source department moves under the target at the sort position and is answered by its id;
@@ -48,6 +51,8 @@ void EnterHandler::transferDepartment(enter_rpc::TransferDepartmentResult& reply
     department->__set_sortNo(sortNo);
     store_department(*store_, enterId, *department);
     reply.__set_deptId(sourceDeptId);
+    // The moved department's record is sent again, with its new parent and place.
+    switches_->announce(department_created(enterId, *department));
 }
 
 }  // namespace loopback

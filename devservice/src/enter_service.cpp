@@ -32,6 +32,20 @@ bool EnterServiceSwitches::create_without_enter_id() const {
     return createWithoutEnterId_;
 }
 
+void EnterServiceSwitches::set_change_listener(std::function<void(const EnterChange&)> listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+}
+
+void EnterServiceSwitches::announce(const EnterChange& change) const {
+    std::function<void(const EnterChange&)> listener;
+    {
+        std::lock_guard lock(mutex_);
+        listener = listener_;
+    }
+    if (listener) listener(change);
+}
+
 std::shared_ptr<EnterServiceSwitches> install_enter_service(RpcService& service,
                                                             std::shared_ptr<ServiceStore> store) {
     auto switches = std::make_shared<EnterServiceSwitches>();

@@ -120,4 +120,29 @@ bool subscribe_events(imain* host, void* module, int32_t type, const int32_t (&i
     return host->register_item(&record, register_event_subscription, 0);
 }
 
+// Registers a button of the main window's left tab bar with its page (kind 1 in area 5): the
+// caption on the button, the icons named from the data folder, the page `name` built from the
+// skin "<name>.xml", and `window` (the plug-in's UiLib::IVirtualWindow) as the page.
+inline bool register_left_tab(imain* host, const std::wstring& caption, const wchar_t* name,
+                              const wchar_t* icon, const wchar_t* selected_icon, const wchar_t* module_id,
+                              void* window) {
+    if (!host || !window) return false;
+    const wchar_t* data_folder = host->get_path(path_data);
+    const std::wstring data = data_folder ? data_folder : L"";
+    const std::wstring normal = data + icon, selected = data + selected_icon;
+    const std::wstring layout = std::wstring(name) + L".xml";
+    main_tab_info tab;
+    tab.show_kind = 1;
+    tab.page_kind = 5;
+    tab.unused_caption = caption.c_str();
+    tab.caption = caption.c_str();
+    tab.normal_image = normal.c_str();
+    tab.selected_image = selected.c_str();
+    tab.name = name;
+    tab.layout_file = layout.c_str();
+    tab.module_id = module_id;
+    tab.window = window;
+    return host->register_item(&tab, register_main_tab, 0);
+}
+
 }  // namespace qel::kx

@@ -1,5 +1,6 @@
 #include "grab_checks.h"
 
+#include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -54,6 +55,17 @@ std::pair<int, int> inked_rows(const QImage& image, const UiLib::RECT& rc, int s
         rows.second = y;
     }
     return rows;
+}
+
+double saturation(const QImage& image, const UiLib::RECT& rc, int scale) {
+    double sum = 0;
+    int count = 0;
+    for (int y = rc.top * scale; y < rc.bottom * scale; ++y)
+        for (int x = rc.left * scale; x < rc.right * scale; ++x) {
+            sum += QColor(image.pixel(x, y)).hsvSaturationF();
+            ++count;
+        }
+    return count ? sum / count : 0;
 }
 
 int odd_steps(const QImage& image, const UiLib::RECT& rc, int scale) {

@@ -21,6 +21,9 @@ int ink(const QImage& image, const UiLib::RECT& rc, int scale);
 // {-1, -1} when it has none.
 std::pair<int, int> inked_rows(const QImage& image, const UiLib::RECT& rc, int scale);
 
+// The mean HSV saturation of a control's pixels.
+double saturation(const QImage& image, const UiLib::RECT& rc, int scale);
+
 // Horizontal neighbours at device columns 2k and 2k+1 that differ: none in a picture made by
 // doubling every pixel of a 1x picture.
 int odd_steps(const QImage& image, const UiLib::RECT& rc, int scale);

@@ -12,6 +12,7 @@
 #include "org_fixture.h"
 #include "orgpane/dlg_impl.h"
 #include "orgpane/node_enterprise.h"
+#include "orgpane/orgpane_impl.h"
 #include "orgpane/plugin_services.h"
 #include "orgpane/reader_threads.h"
 #include "orgpane/tree_enterprise.h"
@@ -55,8 +56,9 @@ TEST_F(Directory, RegistersItsTabAndBothSubscriptionListsInOrder) {
     EXPECT_EQ(host().tabs[0].caption, L"组织");
     EXPECT_EQ(host().tabs[0].module_id, L"idll.orgpane.dll");
     const std::vector<int32_t> data_ids = {21237, 21238, 21235, 21236, 21232, 21253, 21146, 21147, 21282};
-    const std::vector<int32_t> service_ids = {22235, 22231, 22230, 24181, 24182, 24237, 24303, 24304, 24306, 24364,
-                                              24363, 24301, 24307, 24179, 24361, 24362, 24356, 24368, 24369};
+    const std::vector<int32_t> service_ids = {22235, 22231, 22230, 24181, 24182, 24237, 24303,
+                                              24304, 24306, 24364, 24363, 24301, 24307, 24179,
+                                              24361, 24362, 24356, 24368, 24369};
     ASSERT_EQ(host().subscriptions.size(), 2u);
     EXPECT_EQ(host().subscriptions[0], std::make_pair(ev::type_data, data_ids));
     EXPECT_EQ(host().subscriptions[1], std::make_pair(ev::type_service, service_ids));
@@ -68,10 +70,13 @@ TEST_F(Directory, RegistersItsTabAndBothSubscriptionListsInOrder) {
     void* none = nullptr;
     EXPECT_FALSE(plugin().query_interface(&none, L"ipeoplepane"));
     EXPECT_EQ(none, nullptr);
-    // A module object that never registered has no panel.
+    // A module object that never registered has no panel: its interface answers false.
     qel::orgpane::dll_object unregistered;
     void* early = nullptr;
     EXPECT_FALSE(unregistered.query_interface(&early, L"iorgpane_interface"));
+    qel::orgpane::orgpane_impl before_registration(unregistered);
+    EXPECT_FALSE(before_registration.is_ready(nullptr));
+    EXPECT_FALSE(before_registration.reload_enterprise(kDemoEnt));
     EXPECT_TRUE(directory().is_ready(nullptr));
     EXPECT_TRUE(directory().reload_enterprise(9999)) << "an unknown enterprise changes nothing";
 }
@@ -79,7 +84,7 @@ TEST_F(Directory, RegistersItsTabAndBothSubscriptionListsInOrder) {
 TEST_F(Directory, TheLoginResultIsQueuedAndEveryOtherEventWaitedFor) {
     std::vector<UiLib::UINT> heard;
     UiLib::EventHandler handler = [&](UiLib::EventArgs& args) { heard.push_back(args.id); };
-    for (const UiLib::UINT id : {static_cast<UiLib::UINT>(ev::WM_GLB_IM2UI_IM_REG_RET), 
+    for (const UiLib::UINT id : {static_cast<UiLib::UINT>(ev::WM_GLB_IM2UI_IM_REG_RET),
                                  static_cast<UiLib::UINT>(ev::EVT_GET_DEPARTMENT_INFO_RESULT)})
         qel::orgpane::orgpane_event_center().RegisterEvent(id, &handler);
     // wparam 0: the login handler fetches nothing.
@@ -108,9 +113,11 @@ TEST_F(Directory, EnterprisesLoadMasterFirstThenByJoinTime) {
     select(kDemoEnt);
     host().record.lines.clear();
     ASSERT_TRUE(deliver(ev::EVT_GET_ENT_FULL_SUCCESS, kDemoEnt));
-    EXPECT_TRUE(uitest::pump_until([] { return row(kDemoEnt)->load_state() == CNodeEnterpriseUI::state_loaded; }));
+    EXPECT_TRUE(
+        uitest::pump_until([] { return row(kDemoEnt)->load_state() == CNodeEnterpriseUI::state_loaded; }));
     EXPECT_FALSE(row(kDemoEnt)->loading()->IsVisible());
-    EXPECT_EQ(host().record.lines, std::vector<std::string>{"show_depart_page_ex 1001 1"}) << "its root department";
+    EXPECT_EQ(host().record.lines, std::vector<std::string>{"show_depart_page_ex 1001 1"})
+        << "its root department";
     // A second list result renames; it never duplicates.
     view.AddEnterprise(kEntA, L"甲公司（新）", false);
     EXPECT_EQ(row_ids().size(), 6u);
@@ -119,14 +126,8 @@ TEST_F(Directory, EnterprisesLoadMasterFirstThenByJoinTime) {
 
 TEST_F(Directory, AFailedLoadShowsTheWarningAndItsPage) {
     load_directory();
-    // Requests of earlier loads still under way would answer this row's request for it.
-    uitest::pump_until([] { return false; }, 300);
-    store().refuse("downloadEnterFileSearch", {500, "broken"});
     select(kEntC);
-    host().record.lines.clear();
-    row(kEntC)->DonwloadEnterprise();
-    ASSERT_TRUE(deliver(ev::EVT_GET_ENT_FULL_FAILED, kEntC));
-    store().allow("downloadEnterFileSearch");
+    fail_load(kEntC);
     EXPECT_EQ(row(kEntC)->load_state(), CNodeEnterpriseUI::state_failed);
     EXPECT_TRUE(row(kEntC)->warning()->IsVisible());
     EXPECT_EQ(host().record.lines, (std::vector<std::string>{"show_page 2003 7", "show_page 2003 8"}));
@@ -156,7 +157,8 @@ TEST_F(Directory, MenuRefreshesAreHeld180SecondsEachAndPerEnterprise) {
         size_t count = 0;
         const auto events = signed_in().bridge.host().events();
         for (size_t i = from; i < events.size(); ++i)
-            count += (events[i].id == ev::EVT_GET_ENT_FULL_SUCCESS || events[i].id == ev::EVT_GET_ENT_FULL_FAILED) &&
+            count += (events[i].id == ev::EVT_GET_ENT_FULL_SUCCESS ||
+                      events[i].id == ev::EVT_GET_ENT_FULL_FAILED) &&
                      events[i].wparam == static_cast<intptr_t>(ent_id);
         return count;
     };
@@ -178,7 +180,8 @@ TEST_F(Directory, RemovingEveryEnterpriseShowsTheEmptyPageAndSaysSo) {
     for (const uint32_t id : row_ids()) rest->push_back(id);
     qel::kx::iface_holder<qel::kx::ivec_uint32> held(rest);
     const auto empty = global_events(ev::EVT_ENT_LIST_EMPTY, [&] {
-        send(ev::EVT_ENTS_REMOVED, reinterpret_cast<intptr_t>(static_cast<qel::kx::ivec_uint32*>(rest)), 0, ev::type_data);
+        send(ev::EVT_ENTS_REMOVED, reinterpret_cast<intptr_t>(static_cast<qel::kx::ivec_uint32*>(rest)), 0,
+             ev::type_data);
     });
     EXPECT_TRUE(row_ids().empty());
     EXPECT_EQ(panel().GetCurrentPage(), dlg_impl::page_empty);
@@ -186,6 +189,75 @@ TEST_F(Directory, RemovingEveryEnterpriseShowsTheEmptyPageAndSaysSo) {
     EXPECT_EQ(empty.back().wParam, 0u);
     load_directory();
     EXPECT_EQ(row_ids().size(), 6u);
+}
+
+TEST_F(Directory, RemovingTheShownEnterpriseWhileItsDepartmentPageShowsResetsTheMainPanel) {
+    struct removal {
+        uint32_t selected, removed;
+        int32_t main_page;
+        std::vector<std::string> expected;
+    };
+    const removal cases[] = {
+        {kEntA, kEntA, 2, {"show_page  0"}},
+        {kEntB, kEntC, 2, {}},
+        {kEntA, kEntA, 1, {}},
+    };
+    for (const removal& each : cases) {
+        load_directory();
+        select(each.selected);
+        host().home.current_page = each.main_page;
+        host().record.lines.clear();
+        send(ev::EVT_ENT_REMOVED, each.removed, 0, ev::type_data);
+        EXPECT_EQ(row(each.removed), nullptr);
+        EXPECT_EQ(host().record.starting("show_page"), each.expected) << each.selected << " " << each.removed;
+    }
+    host().home.current_page = 0;
+    load_directory();
+}
+
+TEST_F(Directory, TheEmptyPageCreatesOrJoinsAsTheDeploymentSays) {
+    qel::glb::icfg_read_mgr& ui = *data().cfg_read_mgr.get();
+    const int32_t kept[] = {ui.add_ent_op_type, ui.allow_join_ent, ui.allow_create_ent,
+                            ui.create_ent_page_native};
+    data().web_srv_ini_op->set_string(L"DEFAULT", L"pc_creat_organization_url", L"http://127.0.0.1:1/create");
+    data().web_srv_ini_op->set_string(L"DEFAULT", L"pc_join_organization_url", L"http://127.0.0.1:1/join");
+    load_directory();
+    struct step {
+        int32_t op_type;
+        bool cached, allow_join, allow_create, native;
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> join{"show_web_page http://127.0.0.1:1/join"};
+    const std::vector<std::string> create{"show_web_page http://127.0.0.1:1/create"};
+    const step cases[] = {
+        {2, true, false, true, false, {}},
+        {2, true, true, false, false, join},
+        {2, false, false, false, false, join},
+        {1, true, true, false, false, {}},
+        {1, true, false, true, false, create},
+        {3, true, false, true, false, create},
+        {3, false, false, true, true, {"show_create_ent"}},
+        {0, true, false, true, false, create},
+    };
+    for (const step& each : cases) {
+        if (!each.cached) data().enterprise_mgr->clear();
+        ui.add_ent_op_type = each.op_type;
+        ui.allow_join_ent = each.allow_join;
+        ui.allow_create_ent = each.allow_create;
+        ui.create_ent_page_native = each.native;
+        host().record.lines.clear();
+        panel().ShowPage(dlg_impl::page_empty);
+        EXPECT_EQ(panel().GetCurrentPage(), dlg_impl::page_empty);
+        EXPECT_EQ(host().record.lines, each.expected)
+            << each.op_type << " cached " << each.cached << " join " << each.allow_join << " create "
+            << each.allow_create << " native " << each.native;
+        if (!each.cached) load_directory();
+    }
+    ui.add_ent_op_type = kept[0];
+    ui.allow_join_ent = kept[1];
+    ui.allow_create_ent = kept[2];
+    ui.create_ent_page_native = kept[3];
+    load_directory();
 }
 
 TEST_F(Directory, ARowGoneBeforeItsDataAndAPendingReadLeakNothing) {
@@ -213,7 +285,8 @@ TEST_F(Directory, ANewMasterMovesFirstAndALoginFetchesTheListAgain) {
     EXPECT_EQ(tree().GetItemAt(tree().GetCurSel()), row(kEntC));
     EXPECT_EQ(row(kEntC)->GetBkColor(), 0xffd9dbdau);
     EXPECT_EQ(row(kEntB)->GetBkColor(), 0u);
-    EXPECT_TRUE(uitest::pump_until([] { return row(kEntC)->load_state() == CNodeEnterpriseUI::state_loaded; }));
+    EXPECT_TRUE(
+        uitest::pump_until([] { return row(kEntC)->load_state() == CNodeEnterpriseUI::state_loaded; }));
     data().enterprise_mgr->set_master_ent(static_cast<int32_t>(kEntB));
     // A login answer of (1, 1) fetches nothing; (1, 0) the list again.
     const size_t lists = service_calls("getUserEnters").size();
@@ -230,7 +303,8 @@ TEST_F(Directory, ANewMasterMovesFirstAndALoginFetchesTheListAgain) {
 TEST_F(Directory, OpeningTheCreatePageSelectsTheTabAndShowsTheConfiguredPage) {
     data().web_srv_ini_op->set_string(L"DEFAULT", L"pc_creat_organization_url", L"http://127.0.0.1:1/create");
     std::wstring tab;
-    const auto selected = global_events(ev::EVT_SELECT_MAIN_TAB, [&] { directory().open_create_organization(); });
+    const auto selected =
+        global_events(ev::EVT_SELECT_MAIN_TAB, [&] { directory().open_create_organization(); });
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_STREQ(static_cast<const wchar_t*>(selected[0].lpParam), L"orgpane");
     EXPECT_EQ(host().record.lines, std::vector<std::string>{"show_web_page http://127.0.0.1:1/create"});

@@ -1,9 +1,14 @@
 #include "org_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <peers/loopback/demo_seed.h>
+#include <peers/loopback/enter_change_notices.h>
 #include <peers/loopback/enter_directory.h>
+#include <rpc/compact_protocol.h>
 #include <thread>
+#include <thrift/protocol/TMultiplexedProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/uilib.h>
@@ -17,6 +22,7 @@
 #include "orgpane/node_enterprise.h"
 #include "orgpane/plugin_services.h"
 #include "orgpane/tree_enterprise.h"
+#include "rpc_test_client.h"
 
 namespace org_test {
 
@@ -45,9 +51,55 @@ void add_enterprise(loopback::ServiceStore& store, uint32_t id, const char* name
     loopback::store_enterprise(store, info);
 }
 
+void add_department(loopback::ServiceStore& store, uint32_t ent_id, const char* id, const char* name,
+                    const char* parent, int32_t order) {
+    enter_rpc::DepartmentInfo department;
+    department.deptId = id;
+    department.__set_deptName(name);
+    department.__set_parentId(parent);
+    department.__set_sortNo(order);
+    loopback::store_department(store, static_cast<int32_t>(ent_id), department);
+}
+
+void add_member(loopback::ServiceStore& store, uint32_t ent_id, const char* depart, uint32_t user,
+                int32_t sort_no, const char* position, const char* name) {
+    enter_rpc::EnterUserInfo card;
+    card.enterId = static_cast<int32_t>(ent_id);
+    card.userNumber = static_cast<int32_t>(user);
+    card.__set_realName(name);
+    loopback::store_member_card(store, card);
+    enter_rpc::DeptMemberInfo membership;
+    membership.enterId = static_cast<int32_t>(ent_id);
+    membership.deptId = depart;
+    membership.__set_userNumber(static_cast<int32_t>(user));
+    membership.__set_sortNo(sort_no);
+    membership.__set_position(position);
+    loopback::store_membership(store, membership);
+}
+
+// The demo enterprise gains two levels below its research department, a second membership of
+// 10002 there and the signed-in user at its root; enterprise A has three departments and two
+// members at its root, in orders that differ from the order stored.
+void seed_directory(loopback::ServiceStore& store) {
+    add_department(store, kDemoEnt, kPlatformDept, "平台组", "1", 1);
+    add_department(store, kDemoEnt, kInfraDept, "基础架构组", kPlatformDept, 1);
+    add_member(store, kDemoEnt, kPlatformDept, 10002, 1, "架构师", "王芳");
+    add_member(store, kDemoEnt, "0", kMe, 20, "顾问", "测试用户");
+    enter_rpc::UserPublicInfoSearch profile;
+    profile.userNumber = static_cast<int32_t>(kMe);
+    profile.nickName = "测试用户";
+    loopback::store_profile(store, profile);
+    add_department(store, kEntA, "a1", "三部", "0", 3);
+    add_department(store, kEntA, "a2", "一部", "0", 1);
+    add_department(store, kEntA, "a3", "二部", "0", 2);
+    add_member(store, kEntA, "0", 10003, 5, "", "李娜");
+    add_member(store, kEntA, "0", 10004, 4, "", "刘洋");
+}
+
 void seed(bridge_test::BridgeFixture& bridge) {
     loopback::ServiceStore& store = bridge.store();
-    ASSERT_EQ(loopback::seed_demo(store, loopback::random_secret).status, loopback::SeedResult::Status::seeded);
+    ASSERT_EQ(loopback::seed_demo(store, loopback::random_secret).status,
+              loopback::SeedResult::Status::seeded);
     if (auto demo = loopback::find_enterprise(store, static_cast<int32_t>(kDemoEnt))) {
         demo->__set_joinTime(50);
         loopback::store_enterprise(store, *demo);
@@ -65,11 +117,13 @@ void seed(bridge_test::BridgeFixture& bridge) {
         root.__set_parentId("-1");
         loopback::store_department(store, static_cast<int32_t>(id), root);
     }
-    loopback::store_user_enters(store, static_cast<int32_t>(kMe),
-                                {static_cast<int32_t>(kDemoEnt), static_cast<int32_t>(kEntA),
-                                 static_cast<int32_t>(kEntB), static_cast<int32_t>(kEntC),
-                                 static_cast<int32_t>(kEntD), static_cast<int32_t>(kEntE)},
-                                static_cast<int32_t>(kEntB), 1);
+    loopback::store_user_enters(
+        store, static_cast<int32_t>(kMe),
+        {static_cast<int32_t>(kDemoEnt), static_cast<int32_t>(kEntA), static_cast<int32_t>(kEntB),
+         static_cast<int32_t>(kEntC), static_cast<int32_t>(kEntD), static_cast<int32_t>(kEntE)},
+        static_cast<int32_t>(kEntB), 1);
+    seed_directory(store);
+    loopback::announce_enter_changes(bridge.enter_switches(), bridge_test::LongConnection(bridge), store);
 }
 
 }  // namespace
@@ -79,10 +133,12 @@ org_host::org_host(bridge_test::RecordingHost& bridge_host)
     chat_module_.interfaces[qel::talkpane::talkpane_interface::interface_name] = &chat;
     home_module_.interfaces[qel::homeview::ihomeview_interface::interface_name] = &home;
     popkit_module_.interfaces[qel::popkit::dlg_info_card_interface::interface_name] = &cards;
+    people_module_.interfaces[qel::peoplepane::ipeoplepane::interface_name] = &people;
     set_finder([this](void** out, const std::wstring& module, const std::wstring& name) {
         if (module == ids::talkpane) return chat_module_.query_interface(out, name.c_str());
         if (module == ids::homeview) return home_module_.query_interface(out, name.c_str());
         if (module == ids::popkit) return popkit_module_.query_interface(out, name.c_str());
+        if (module == ids::peoplepane) return people_module_.query_interface(out, name.c_str());
         return bridge_host_.query_interface_ex(out, module.c_str(), name.c_str());
     });
 }
@@ -99,14 +155,15 @@ bool org_host::register_item(void* item, int32_t kind, intptr_t) {
     if (!item) return false;
     if (kind == qel::kx::register_event_subscription) {
         const auto* record = static_cast<const qel::kx::event_subscription*>(item);
-        subscriptions.push_back({record->event_type, std::vector<int32_t>(record->ids, record->ids + record->count)});
+        subscriptions.push_back(
+            {record->event_type, std::vector<int32_t>(record->ids, record->ids + record->count)});
         return true;
     }
     if (kind != qel::kx::register_main_tab) return false;
     const auto* tab = static_cast<const qel::kx::main_tab_info*>(item);
     const auto text = [](const wchar_t* value) { return std::wstring(value ? value : L""); };
-    tabs.push_back({tab->show_kind, tab->page_kind, text(tab->caption), text(tab->name), text(tab->layout_file),
-                    text(tab->module_id)});
+    tabs.push_back({tab->show_kind, tab->page_kind, text(tab->caption), text(tab->name),
+                    text(tab->layout_file), text(tab->module_id)});
     return window && window->AddVirtualWindow(tab->name, static_cast<UiLib::IVirtualWindow*>(tab->window));
 }
 
@@ -154,13 +211,19 @@ void OrgpaneTest::SetUp() {
     host().record.lines.clear();
 }
 
-bool OrgpaneTest::deliver(int32_t id, intptr_t wparam) {
+bool OrgpaneTest::deliver(int32_t id, intptr_t wparam, intptr_t lparam) {
+    return deliver_since(mark_, id, wparam, lparam);
+}
+
+bool OrgpaneTest::deliver_since(size_t from, int32_t id, intptr_t wparam, intptr_t lparam) {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     do {
         const auto events = signed_in().bridge.host().events();
-        for (size_t i = mark_; i < events.size(); ++i) {
-            if (events[i].id != id || (wparam >= 0 && events[i].wparam != wparam)) continue;
-            mark_ = i + 1;
+        for (size_t i = from; i < events.size(); ++i) {
+            if (events[i].id != id || (wparam >= 0 && events[i].wparam != wparam) ||
+                (lparam >= 0 && events[i].lparam != lparam))
+                continue;
+            mark_ = std::max(mark_, i + 1);
             qel::kx::event_param param;
             param.obj1 = events[i].obj1.get();
             param.obj2 = events[i].obj2.get();
@@ -185,25 +248,63 @@ void OrgpaneTest::load_directory() {
     ASSERT_NE(tree, nullptr);
     tree->GetEntLst();
     ASSERT_TRUE(deliver(qel::kx::events::EVT_GET_USER_ENTS_SUCCESS));
-    // Every row asked for its data: each answer rebuilds the row from the cache.
-    for (size_t i = 0; i < tree->enterprise_count(); ++i) {
-        if (!deliver(qel::kx::events::EVT_GET_ENT_FULL_SUCCESS)) {
-            ADD_FAILURE() << "full data " << i;
+    // Every row asked for its data: each answer rebuilds the row from the cache. Answers to an
+    // earlier test's requests may still come: each row takes one of its own enterprise.
+    const size_t listed = mark_;
+    for (const uint32_t id : row_ids()) {
+        if (!deliver_since(listed, qel::kx::events::EVT_GET_ENT_FULL_SUCCESS, id)) {
+            ADD_FAILURE() << "full data of " << id;
             return;
         }
     }
     EXPECT_TRUE(uitest::pump_until([&] {
         for (const uint32_t id : row_ids())
-            if (tree->FindEnterprise(id)->load_state() != qel::orgpane::CNodeEnterpriseUI::state_loaded) return false;
+            if (tree->FindEnterprise(id)->load_state() != qel::orgpane::CNodeEnterpriseUI::state_loaded)
+                return false;
         return true;
     }));
+}
+
+void OrgpaneTest::fail_load(uint32_t ent_id) {
+    store().refuse("downloadEnterFileSearch", {500, "broken"});
+    qel::orgpane::CNodeEnterpriseUI* row = plugin().panel()->tree()->FindEnterprise(ent_id);
+    ASSERT_NE(row, nullptr);
+    // A request of an earlier load still under way answers a new one for it (a success): the
+    // row asks again until its own request is the one refused.
+    bool refused = false;
+    for (int attempt = 0; attempt < 5 && !refused; ++attempt) {
+        host().record.lines.clear();
+        const size_t from = signed_in().bridge.host().events().size();
+        row->DonwloadEnterprise();
+        ASSERT_TRUE(uitest::pump_until(
+            [&] {
+                const auto events = signed_in().bridge.host().events();
+                for (size_t i = from; i < events.size(); ++i) {
+                    if (events[i].wparam != static_cast<intptr_t>(ent_id)) continue;
+                    if (events[i].id == qel::kx::events::EVT_GET_ENT_FULL_FAILED) refused = true;
+                    if (events[i].id == qel::kx::events::EVT_GET_ENT_FULL_FAILED ||
+                        events[i].id == qel::kx::events::EVT_GET_ENT_FULL_SUCCESS)
+                        return true;
+                }
+                return false;
+            },
+            10000));
+    }
+    store().allow("downloadEnterFileSearch");
+    ASSERT_TRUE(refused);
+    ASSERT_TRUE(deliver(qel::kx::events::EVT_GET_ENT_FULL_FAILED, ent_id));
+}
+
+UiLib::CWindowWnd& OrgpaneTest::main_window() {
+    return *host().window;
 }
 
 std::vector<uint32_t> OrgpaneTest::row_ids() {
     std::vector<uint32_t> found;
     qel::orgpane::CTreeEnterpriseUI* tree = plugin().panel()->tree();
     for (int i = 0; tree && i < tree->GetCount(); ++i)
-        if (auto* row = dynamic_cast<qel::orgpane::CNodeEnterpriseUI*>(tree->GetItemAt(i))) found.push_back(row->ent_id());
+        if (auto* row = dynamic_cast<qel::orgpane::CNodeEnterpriseUI*>(tree->GetItemAt(i)))
+            found.push_back(row->ent_id());
     return found;
 }
 
@@ -211,6 +312,17 @@ std::vector<std::string> OrgpaneTest::service_calls(const char* method) {
     std::vector<std::string> found;
     for (const auto& call : store().calls_of(method)) found.push_back(call.arguments);
     return found;
+}
+
+bool OrgpaneTest::admin(const std::function<void(EnterClient&)>& send) {
+    auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
+    EnterClient writer(std::make_shared<apache::thrift::protocol::TMultiplexedProtocol>(
+        parlo::rpc::compact_protocol(buffer), "ZedorAveruvEnterService"));
+    send(writer);
+    const std::string reply =
+        loopback_test::rpc_exchange(signed_in().bridge.rpc().port(),
+                                    loopback_test::rpc_call_frame(buffer->getBufferAsString(), std::nullopt));
+    return reply.size() > 4;
 }
 
 bool OrgpaneTest::wait_for_calls(const char* method, size_t count) {

@@ -4,7 +4,9 @@
 // bridge, SDK and global data) against the loopback service's seeded store, with enterprises of
 // the test's own beside the demo one, under a host that hands the panel to a stand-in main window
 // and answers the home view, the chat plug-in and popkit with recorders.
+#include <functional>
 #include <gtest/gtest.h>
+#include <rpc/EnterService.h>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,10 @@
 #include "plugin_stand_ins.h"
 #include "uilib/types.h"
 
+namespace UiLib {
+class CWindowWnd;
+}
+
 namespace org_test {
 
 using people_test::call_record;
@@ -23,6 +29,9 @@ inline constexpr uint32_t kDemoEnt = 1001;
 // The account's enterprises: the demo one (joined at 50) and A (100), B (300, the master), C (200),
 // D (100, listed after A) and E (400, no name).
 inline constexpr uint32_t kEntA = 2001, kEntB = 2002, kEntC = 2003, kEntD = 2004, kEntE = 2005;
+// Below the demo enterprise's research department "1": 平台组, and below it 基础架构组.
+inline constexpr const char* kPlatformDept = "11";
+inline constexpr const char* kInfraDept = "111";
 
 class org_window;
 
@@ -44,10 +53,11 @@ public:
     people_test::recording_chat chat{record};
     people_test::recording_home home{record};
     people_test::recording_cards cards{record};
+    people_test::recording_people people{record};
 
 private:
     bridge_test::RecordingHost& bridge_host_;
-    people_test::answering_module chat_module_, home_module_, popkit_module_;
+    people_test::answering_module chat_module_, home_module_, popkit_module_, people_module_;
     std::wstring data_folder_;
 };
 
@@ -62,15 +72,28 @@ protected:
     static qel::orgpane::dll_object& plugin();
     static qel::kx::statebank_wrapper& data();
 
-    // The next event `id` the bridge posts after the test's mark, handed to the plug-in.
-    bool deliver(int32_t id, intptr_t wparam = -1);
+    // The next event `id` (of that wparam and lparam, unless -1) the bridge posts after the test's
+    // mark, handed to the plug-in; the mark moves past it.
+    bool deliver(int32_t id, intptr_t wparam = -1, intptr_t lparam = -1);
+    // The same looked for from the event at `from` on, for an answer that may overtake the event
+    // delivered before it; the mark never moves back.
+    bool deliver_since(size_t from, int32_t id, intptr_t wparam = -1, intptr_t lparam = -1);
     void send(int32_t id, intptr_t wparam = 0, intptr_t lparam = 0, int32_t type = 0);
     // Fetches the list and hands on its answer and every enterprise's full data.
     void load_directory();
+    // The enterprise's row asks for its data while the service refuses it, and gets the refusal;
+    // the record then holds what the last request showed.
+    void fail_load(uint32_t ent_id);
+    // The stand-in main window the panel is shown in.
+    static UiLib::CWindowWnd& main_window();
     // The enterprise rows' ids in tree order.
     std::vector<uint32_t> row_ids();
     std::vector<std::string> service_calls(const char* method);
     bool wait_for_calls(const char* method, size_t count);
+    // A change made at the service as the enterprise's administrator makes it: one plain call of
+    // the enterprise service written by the generated client; true once the service answered.
+    using EnterClient = ::pro::ferlo::vod::cross::client::enter::service::EnterServiceClient;
+    static bool admin(const std::function<void(EnterClient&)>& send);
 
     size_t mark_ = 0;
 };

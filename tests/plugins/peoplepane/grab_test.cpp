@@ -17,18 +17,6 @@ namespace {
 const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
 constexpr int kScale = GRAB_SCALE;
 
-// The mean saturation of a control's pixels.
-double saturation(const QImage& image, const UiLib::RECT& rc) {
-    double sum = 0;
-    int count = 0;
-    for (int y = rc.top * kScale; y < rc.bottom * kScale; ++y)
-        for (int x = rc.left * kScale; x < rc.right * kScale; ++x) {
-            sum += QColor(image.pixel(x, y)).hsvSaturationF();
-            ++count;
-        }
-    return count ? sum / count : 0;
-}
-
 TEST_F(PeoplepaneTest, TheFriendsTreeShowsNamesBadgesAndGreyOfflineFaces) {
     ASSERT_TRUE(scaled);
     for (const uint32_t user : kFriends) data().user_status_mgr->set_status(user, 4);
@@ -52,10 +40,12 @@ TEST_F(PeoplepaneTest, TheFriendsTreeShowsNamesBadgesAndGreyOfflineFaces) {
     const UiLib::RECT face = busy->find_control(L"btnUserPic")->GetPos();
     const UiLib::RECT badge{face.left + 29, face.top + 26, face.right, face.bottom};
     EXPECT_GT(grab_checks::ink(grab, badge, kScale), 20 * kScale * kScale) << "busy.png";
-    EXPECT_LT(saturation(grab, offline->find_control(L"btnUserPic")->GetPos()), 0.02) << "grey";
+    EXPECT_LT(grab_checks::saturation(grab, offline->find_control(L"btnUserPic")->GetPos(), kScale), 0.02)
+        << "grey";
     auto* service = dynamic_cast<qel::peoplepane::tree_buddy_item*>(buddy_tree()->GetItemAt(1));
     ASSERT_NE(service, nullptr);
-    EXPECT_GT(saturation(grab, service->find_control(L"btnUserPic")->GetPos()), 0.3) << "custom_service.png";
+    EXPECT_GT(grab_checks::saturation(grab, service->find_control(L"btnUserPic")->GetPos(), kScale), 0.3)
+        << "custom_service.png";
     if (kScale == 2) {
         EXPECT_GT(grab_checks::odd_steps(grab, service->find_control(L"btnUserPic")->GetPos(), kScale), 0)
             << "from its @2x twin";
@@ -65,10 +55,11 @@ TEST_F(PeoplepaneTest, TheFriendsTreeShowsNamesBadgesAndGreyOfflineFaces) {
 }  // namespace
 }  // namespace people_test
 
-#include "interface/event_ids.h"
-#include "peoplepane/dlg_search_buddy_tribe.h"
 #include <filesystem>
 #include <uilib/list.h>
+
+#include "interface/event_ids.h"
+#include "peoplepane/dlg_search_buddy_tribe.h"
 
 namespace people_test {
 namespace {
@@ -93,15 +84,17 @@ TEST_F(PeoplepaneTest, TheSearchWindowShowsAFoundUserAndAListOfTribes) {
     EXPECT_GT(grab_checks::ink(grab, window.GetPaintManager().FindControl(L"labBuddyNick")->GetPos(), kScale),
               30 * kScale * kScale);
     EXPECT_GT(grab_checks::ink(grab, window.GetPaintManager().FindControl(L"ctnBuddyHead")->GetPos(), kScale),
-              400 * kScale * kScale) << "the face";
+              400 * kScale * kScale)
+        << "the face";
 
     // The tribes' default picture of the install tree, in the fixture's data folder where the
     // global data looks for it.
     const std::filesystem::path tribe_icons =
         std::filesystem::path(signed_in().bridge.host().get_path(qel::kx::path_data)) / "icon/session/tribe";
     std::filesystem::create_directories(tribe_icons);
-    std::filesystem::copy(QEL_DIST_DIR "/data/icon/session/tribe", tribe_icons,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(
+        QEL_DIST_DIR "/data/icon/session/tribe", tribe_icons,
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     people().show_search_tribe(L"研发");
     ASSERT_TRUE(deliver(qel::kx::events::EVT_FIND_GROUP_RESULT));
     window.GetPaintManager().UpdateLayout();

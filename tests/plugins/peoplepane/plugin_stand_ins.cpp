@@ -30,6 +30,15 @@ void recording_home::reset_page_if_showing(const wchar_t* id, int32_t type) {
     record_.lines.push_back("reset_page_if_showing " + narrow(id) + " " + std::to_string(type));
 }
 
+void recording_home::show_depart_page(uint32_t ent_id, const wchar_t* depart_id, bool flag) {
+    record_.lines.push_back("show_depart_page " + std::to_string(ent_id) + " " + narrow(depart_id) + " " +
+                            std::to_string(flag));
+}
+
+void recording_home::show_create_ent() {
+    record_.lines.push_back("show_create_ent");
+}
+
 void recording_home::show_depart_page_ex(uint32_t ent_id, bool flag) {
     record_.lines.push_back("show_depart_page_ex " + std::to_string(ent_id) + " " + std::to_string(flag));
 }
@@ -68,6 +77,11 @@ uint32_t recording_picker::select_enterprise_ex(UiLib::HWND, const std::list<uin
 bool recording_cards::show_user_card(const wchar_t* user_id, int32_t page) {
     record_.lines.push_back("show_user_card " + narrow(user_id) + " " + std::to_string(page));
     return true;
+}
+
+int32_t recording_people::show_search_buddy(const wchar_t* text) {
+    record_.lines.push_back("show_search_buddy " + narrow(text));
+    return 0;
 }
 
 bool answering_module::query_interface(void** out, const wchar_t* name) {

@@ -58,14 +58,17 @@ public:
     const wchar_t* name() override { return interface_name; }
     void show_page(const wchar_t* id, int32_t type) override;
     void reset_page_if_showing(const wchar_t* id, int32_t type) override;
-    void show_depart_page(uint32_t, const wchar_t*, bool) override {}
+    void show_depart_page(uint32_t ent_id, const wchar_t* depart_id, bool flag) override;
     void show_ent_sel_web(uint32_t, int32_t) override {}
     void show_web_page(const wchar_t* url) override;
     void show_auth_msg(const wchar_t*) override {}
-    void show_create_ent() override {}
+    void show_create_ent() override;
     void show_depart_page_ex(uint32_t ent_id, bool flag) override;
     void show_ent_update_tip(uint32_t) override {}
-    int32_t get_current_page() override { return 0; }
+    int32_t get_current_page() override { return current_page; }
+
+    // The page type the stand-in says it shows.
+    int32_t current_page = 0;
 
 private:
     call_record& record_;
@@ -101,6 +104,29 @@ public:
     bool show_group_card(const wchar_t*, int32_t) override { return false; }
     bool show_head_edit(UiLib::HWND) override { return true; }
     bool edit_head_image_for(UiLib::HWND, qel::kx::istr*, qel::kx::istr*, const wchar_t*) override { return false; }
+
+private:
+    call_record& record_;
+};
+
+class recording_people : public qel::peoplepane::ipeoplepane {
+public:
+    explicit recording_people(call_record& record) : record_(record) {}
+    void release() override {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return interface_name; }
+    uint32_t dissolve_tribe(const wchar_t*) override { return 0; }
+    uint32_t exit_tribe(const wchar_t*) override { return 0; }
+    uint32_t delete_tribe_member(const wchar_t*, const wchar_t*) override { return 0; }
+    uint32_t delete_tribe_members(const wchar_t*, qel::kx::ivec_str*) override { return 0; }
+    uint32_t add_tribe_members(const wchar_t*, qel::kx::ivec_str*) override { return 0; }
+    uint32_t set_tribe_member_subadmin(const wchar_t*, const wchar_t*) override { return 0; }
+    uint32_t cancel_tribe_member_subadmin(const wchar_t*, const wchar_t*) override { return 0; }
+    int32_t set_search_mode(int32_t) override { return 0; }
+    int32_t show_search_buddy(const wchar_t* text) override;
+    int32_t show_search_tribe(const wchar_t*) override { return 0; }
+    int32_t create_tribe(UiLib::HWND, qel::kx::istr2str_map*, bool) override { return 0; }
+    int32_t select_enterprise(UiLib::HWND) override { return 0; }
 
 private:
     call_record& record_;

@@ -99,7 +99,7 @@ BridgeFixture& BridgeFixture::instance(const std::function<void(BridgeFixture&)>
 BridgeFixture::BridgeFixture() : real_(wants_real_global_data) {
     loopback::install_account_services(rpc_, store_, desk_, accounts_);
     loopback::install_notice_services(rpc_, store_);
-    loopback::install_enter_service(rpc_, store_);
+    enter_switches_ = loopback::install_enter_service(rpc_, store_);
     if (!rpc_.start()) ADD_FAILURE() << rpc_.last_error();
     lay_out_tree();
 }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <peers/loopback/account_services.h>
+#include <peers/loopback/enter_service.h>
 #include <peers/loopback/rpc_service.h>
 #include <peers/loopback/service_store.h>
 #include <string>
@@ -49,6 +50,8 @@ public:
     loopback::ServiceStore& store() { return *store_; }
     loopback::SignInDesk& desk() { return *desk_; }
     loopback::AccountBook& accounts() { return *accounts_; }
+    // The enterprise service's switches (its directory changes' announcements among them).
+    loopback::EnterServiceSwitches& enter_switches() { return *enter_switches_; }
     const std::filesystem::path& tree() const { return tree_; }
 
     // True once both start-up requests (pre-login configuration, latest version) have been
@@ -129,6 +132,7 @@ private:
     std::shared_ptr<loopback::ServiceStore> store_ = std::make_shared<loopback::ServiceStore>();
     std::shared_ptr<loopback::SignInDesk> desk_ = std::make_shared<loopback::SignInDesk>();
     loopback::RpcService rpc_{accounts_};
+    std::shared_ptr<loopback::EnterServiceSwitches> enter_switches_;
     RecordingHost host_;
     std::filesystem::path tree_;
     const bool real_;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <rpc/EnterService.h>
+#include <string>
 
 #include "peers/loopback/enter_directory.h"
 #include "peers/loopback/rpc_service.h"
@@ -28,6 +30,15 @@ enum class EnterFileFault {
     size_huge           // size 256 MiB, the most a client takes, beside the small file's bytes
 };
 
+// A change of an enterprise's directory as the members' clients are told of it: an "enter" change
+// notice with its event code and the members of its data object as JSON text ("\"deptId\":\"3\""),
+// without the enterprise id and the version, which whoever sends the notice adds.
+struct EnterChange {
+    std::int32_t enterId = 0;
+    std::string eventCode;
+    std::string fields;
+};
+
 // Switches a test turns while the service runs; each holds until turned back.
 class EnterServiceSwitches {
 public:
@@ -37,9 +48,14 @@ public:
     // createEnter answers 200 without the new enterprise's id (and stores none).
     void set_create_without_enter_id(bool without);
     bool create_without_enter_id() const;
+    // Hears of every directory change the service applied (enter_change_notices.h pushes them);
+    // nobody by default.
+    void set_change_listener(std::function<void(const EnterChange&)> listener);
+    void announce(const EnterChange& change) const;
 
 private:
     bool createWithoutEnterId_ = false;
+    std::function<void(const EnterChange&)> listener_;
     mutable std::mutex mutex_;
     EnterFileFault fault_ = EnterFileFault::none;
     std::int32_t otherEnterId_ = 0;

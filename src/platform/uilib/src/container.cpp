@@ -498,6 +498,12 @@ void CContainerUI::PaintChildren(QPainter& painter, const RECT& rcPaint) {
         if (!detail::intersects(clip, rcPaint)) {
             continue;
         }
+        if (!detail::intersects(item->GetPos(), rcPaint)) {
+            // Nothing of it is in the paint area: it still paints (controls keep state of their
+            // painting), without the painter state a long list would save for each of its rows.
+            item->DoPaint(painter, rcPaint);
+            continue;
+        }
         painter.save();
         painter.setClipRect(detail::to_qrect(clip), Qt::IntersectClip);
         item->DoPaint(painter, rcPaint);

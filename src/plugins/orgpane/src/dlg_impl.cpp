@@ -1,6 +1,7 @@
 #include "orgpane/dlg_impl.h"
 
 #include <uilib/button.h>
+#include <uilib/dispatcher.h>
 #include <uilib/event_center.h>
 #include <uilib/tab_layout.h>
 #include <uilib/window.h>
@@ -15,6 +16,7 @@
 #include "interface/talkpane_interface.h"
 #include "orgpane/ent_request_throttle.h"
 #include "orgpane/node_enterprise.h"
+#include "orgpane/node_user.h"
 #include "orgpane/plugin_services.h"
 #include "orgpane/tree_enterprise.h"
 
@@ -27,14 +29,14 @@ namespace {
 // The empty page's button text by the kind of enterprise step the deployment offers.
 const wchar_t* empty_button_key(int32_t op_type) {
     switch (op_type) {
-    case 1:
-        return L"button_ent_empty_create_ent";
-    case 2:
-        return L"button_ent_empty3";
-    case 3:
-        return L"button_ent_empty2";
-    default:
-        return nullptr;
+        case 1:
+            return L"button_ent_empty_create_ent";
+        case 2:
+            return L"button_ent_empty3";
+        case 3:
+            return L"button_ent_empty2";
+        default:
+            return nullptr;
     }
 }
 
@@ -85,8 +87,22 @@ void dlg_impl::DoInitVirtualWnd() {
     });
     handlers_.add(ev::EVT_ENT_REMOVED,
                   [this](UiLib::EventArgs& args) { remove_enterprise(static_cast<uint32_t>(args.wParam)); });
-    handlers_.add(ev::EVT_ENT_MEMBER_REMOVED, [](UiLib::EventArgs& args) {
-        if (!args.wParam || !args.lParam) QEL_LOG_INFO(L"dlg_impl::DelEnterMember(): param invalid");
+    for (const int32_t offline : {ev::EVT_IM_SESSION_ENDED, ev::WM_GLB_IM2UI_IM_DISCNNT}) {
+        handlers_.add(offline, [this](UiLib::EventArgs&) {
+            if (tree_) tree_->members().for_all([](CNodeUserItemUI& row) { row.SetStatus(4, 1); });
+        });
+    }
+    handlers_.add(ev::EVT_ENT_MEMBER_REMOVED, [this](UiLib::EventArgs& args) {
+        const auto ent_id = static_cast<uint32_t>(args.wParam);
+        const auto user_id = static_cast<uint32_t>(args.lParam);
+        if (!ent_id || !user_id) {
+            QEL_LOG_INFO(L"dlg_impl::DelEnterMember(): param invalid");
+            return;
+        }
+        UiLib::Dispatcher::Invoke([this, ent_id, user_id] {
+            if (CNodeEnterpriseUI* row = tree_ ? tree_->FindEnterprise(ent_id) : nullptr)
+                row->RemoveMemberRows(user_id);
+        });
     });
     handlers_.add(ev::EVT_ENTS_REMOVED, [this](UiLib::EventArgs& args) {
         auto* ids = reinterpret_cast<kx::ivec_uint32*>(args.wParam);
@@ -95,7 +111,8 @@ void dlg_impl::DoInitVirtualWnd() {
     });
     global_handlers_.add(kx::ui_events::EVT_SHOW_DEPARTMENT, [this](UiLib::EventArgs& args) {
         const auto* depart = static_cast<const std::wstring*>(args.spParam1.get());
-        if (tree_) tree_->ShowDepartment(static_cast<uint32_t>(args.wParam), depart ? *depart : std::wstring());
+        if (tree_)
+            tree_->ShowDepartment(static_cast<uint32_t>(args.wParam), depart ? *depart : std::wstring());
     });
     ShowPage(page_loading);
     if (tree_) tree_->GetEntLst();
@@ -124,27 +141,28 @@ void dlg_impl::create_or_join() {
     }
     if (!common->allow_create_ent()) return;
     if (common->is_create_ent_page_native()) {
-        with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview,
-                                                   [](homeview::ihomeview_interface& home) { home.show_create_ent(); });
+        with_plugin<homeview::ihomeview_interface>(
+            kx::module_ids::homeview, [](homeview::ihomeview_interface& home) { home.show_create_ent(); });
     } else {
         open_main_page(L"pc_creat_organization_url");
     }
 }
 
 void dlg_impl::open_main_page(const wchar_t* key) {
-    with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview, [key](homeview::ihomeview_interface& home) {
-        const std::wstring url = service_url(key);
-        if (url.empty()) {
-            QEL_LOG_INFO(L"dlg_impl::open_main_page(): url[%ls] empty", key);
-            return;
-        }
-        home.show_web_page(url.c_str());
-    });
+    with_plugin<homeview::ihomeview_interface>(
+        kx::module_ids::homeview, [key](homeview::ihomeview_interface& home) {
+            const std::wstring url = service_url(key);
+            if (url.empty()) {
+                QEL_LOG_INFO(L"dlg_impl::open_main_page(): url[%ls] empty", key);
+                return;
+            }
+            home.show_web_page(url.c_str());
+        });
 }
 
 void dlg_impl::remove_enterprise(uint32_t ent_id) {
     if (!tree_) return;
-    tree_->RemoveEnterprise(ent_id);
+    UiLib::Dispatcher::Invoke([this, ent_id] { tree_->RemoveEnterprise(ent_id); });
     if (tree_->enterprise_count() != 0) return;
     ShowPage(page_empty);
     UiLib::EventCenter::GetInstance().PostEvent(ev::EVT_ENT_LIST_EMPTY, 0, 0);
@@ -167,12 +185,20 @@ void dlg_impl::on_context_menu(UiLib::TNotifyUI& msg) {
     if (!tree_ || !GetPaintManager()) return;
     auto* sender_row = dynamic_cast<UiLib::CTreeNodeUI*>(msg.pSender);
     if (msg.pSender != tree_ && (!sender_row || sender_row->GetTreeView() != tree_)) return;
-    auto* row = dynamic_cast<CNodeEnterpriseUI*>(tree_->GetItemAt(tree_->GetCurSel()));
-    if (!row) return;
+    UiLib::CControlUI* selected = tree_->GetItemAt(tree_->GetCurSel());
+    const wchar_t* skin = nullptr;
+    if (auto* member = dynamic_cast<CNodeUserItemUI*>(selected)) {
+        skin = L"orgpane/menu_user.xml";
+        menu_user_ = std::to_wstring(static_cast<int32_t>(member->user_id()));
+    } else if (dynamic_cast<CNodeEnterpriseUI*>(selected)) {
+        skin = L"orgpane/menu_ent.xml";
+    }
+    // Department rows have no menu.
+    if (!skin) return;
     UiLib::POINT point = msg.ptMouse;
     UiLib::ClientToScreen(GetPaintManager()->GetPaintWindow(), &point);
     auto* menu = new UiLib::CMenuWnd(this);
-    menu->PopupMenu(L"orgpane/menu_ent.xml", point, 1, this);
+    menu->PopupMenu(skin, point, 1, this);
 }
 
 void dlg_impl::OnMenuItemInit(UiLib::CMenuElementUI* element) {
@@ -188,15 +214,18 @@ void dlg_impl::OnMenuItemClick(UiLib::LPCTSTR name) {
     if (!name) return;
     const std::wstring command = name;
     if (command == L"send_msg") {
-        with_plugin<talkpane::talkpane_interface>(kx::module_ids::talkpane, [this](talkpane::talkpane_interface& chat) {
-            chat.OpenChat(e_single_chat, menu_user_.c_str(), 0, nullptr);
-        });
+        with_plugin<talkpane::talkpane_interface>(
+            kx::module_ids::talkpane, [this](talkpane::talkpane_interface& chat) {
+                chat.OpenChat(e_single_chat, menu_user_.c_str(), 0, nullptr);
+            });
     } else if (command == L"show_person_info") {
         with_plugin<popkit::dlg_info_card_interface>(
-            kx::module_ids::popkit, [this](popkit::dlg_info_card_interface& cards) { cards.show_user_card(menu_user_.c_str(), 0); });
+            kx::module_ids::popkit,
+            [this](popkit::dlg_info_card_interface& cards) { cards.show_user_card(menu_user_.c_str(), 0); });
     } else if (command == L"add_friend") {
-        with_plugin<peoplepane::ipeoplepane>(kx::module_ids::peoplepane,
-                                             [this](peoplepane::ipeoplepane& people) { people.show_search_buddy(menu_user_.c_str()); });
+        with_plugin<peoplepane::ipeoplepane>(
+            kx::module_ids::peoplepane,
+            [this](peoplepane::ipeoplepane& people) { people.show_search_buddy(menu_user_.c_str()); });
     } else if (command == L"update_ent_lst" || command == L"update_curr_ent") {
         auto* row = tree_ ? dynamic_cast<CNodeEnterpriseUI*>(tree_->GetItemAt(tree_->GetCurSel())) : nullptr;
         if (!row) return;

@@ -13,7 +13,8 @@ ent_request_throttle& ent_request_throttle::instance() {
 
 void ent_request_throttle::RequestEntList() {
     if (!list_.due()) return;
-    if (with_plugin<pub::IImEnt>(kx::module_ids::svcbridge, [](pub::IImEnt& ents) { ents.GetUserEnters(true); }))
+    if (with_plugin<pub::IImEnt>(kx::module_ids::svcbridge,
+                                 [](pub::IImEnt& ents) { ents.GetUserEnters(true); }))
         list_.mark();
 }
 

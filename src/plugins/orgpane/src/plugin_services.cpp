@@ -3,6 +3,8 @@
 #include <uilib/event_center.h>
 #include <uilib/language.h>
 
+#include "interface/directory_interface.h"
+
 namespace qel::orgpane {
 
 plugin_services& services() {
@@ -30,6 +32,43 @@ std::wstring lang(const wchar_t* group, const wchar_t* key) {
 std::wstring service_url(const wchar_t* key) {
     kx::statebank_wrapper* data = services().global_data;
     return data ? data->web_srv_ini_op.get_ent_url_config(key, L"") : std::wstring();
+}
+
+directory_lock::directory_lock() {
+    kx::statebank_wrapper* data = services().global_data;
+    manager_ = data ? data->enterprise_mgr.get() : nullptr;
+    if (manager_) manager_->lock();
+}
+
+directory_lock::~directory_lock() {
+    if (manager_) manager_->unlock();
+}
+
+glb::ienterprise_info* directory_lock::enterprise(uint32_t ent_id) const {
+    return manager_ ? manager_->get_ent(ent_id, false) : nullptr;
+}
+
+uint32_t own_user_id() {
+    kx::statebank_wrapper* data = services().global_data;
+    return data ? static_cast<uint32_t>(data->user_mgr.get_user_number()) : 0;
+}
+
+bool show_headship() {
+    kx::statebank_wrapper* data = services().global_data;
+    return data && data->common_data_mgr && data->common_data_mgr->show_headship();
+}
+
+std::wstring user_face_file(uint32_t user_id, const wchar_t* url, int32_t sex) {
+    kx::statebank_wrapper* data = services().global_data;
+    if (!data || !data->common_data_mgr) return {};
+    wchar_t face[glb::kFacePathCapacity] = {};
+    data->common_data_mgr->get_user_face_file(std::to_wstring(user_id).c_str(), url ? url : L"", sex, face);
+    face[glb::kFacePathCapacity - 1] = 0;
+    std::wstring path = face;
+    // The default faces are named from the data folder.
+    if (path.empty() || path.front() == L'/') return path;
+    const wchar_t* folder = services().host ? services().host->get_path(kx::path_data) : nullptr;
+    return std::wstring(folder ? folder : L"") + path;
 }
 
 }  // namespace qel::orgpane

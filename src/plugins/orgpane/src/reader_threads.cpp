@@ -1,8 +1,7 @@
 #include "orgpane/reader_threads.h"
 
-#include <atomic>
-#include <list>
-#include <memory>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -10,50 +9,57 @@ namespace qel::orgpane {
 
 namespace {
 
+// One reader thread serves the reads in turn: started by the first read after it was joined,
+// kept while reads come, so a read does not wait for a thread to be made.
 struct reader {
-    std::shared_ptr<std::atomic<bool>> done;
-    std::thread thread;
-};
-
-struct readers {
     std::mutex lock;
-    std::list<reader> running;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> pending;
+    bool stopping = false;
+    std::thread thread;
+
+    void serve() {
+        std::unique_lock guard(lock);
+        for (;;) {
+            wake.wait(guard, [this] { return stopping || !pending.empty(); });
+            if (pending.empty()) return;
+            std::function<void()> work = std::move(pending.front());
+            pending.pop_front();
+            guard.unlock();
+            work();
+            guard.lock();
+        }
+    }
 };
 
-readers& all_readers() {
-    static readers kept;
+reader& the_reader() {
+    static reader kept;
     return kept;
 }
 
 }  // namespace
 
 void start_reader(std::function<void()> work) {
-    readers& kept = all_readers();
+    reader& kept = the_reader();
     std::lock_guard guard(kept.lock);
-    // Readers that have ended are joined as new ones start, so the list stays short.
-    for (auto it = kept.running.begin(); it != kept.running.end();) {
-        if (!it->done->load()) {
-            ++it;
-            continue;
-        }
-        it->thread.join();
-        it = kept.running.erase(it);
-    }
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    kept.running.push_back({done, std::thread([work = std::move(work), done] {
-                                work();
-                                done->store(true);
-                            })});
+    kept.pending.push_back(std::move(work));
+    if (!kept.thread.joinable()) kept.thread = std::thread([&kept] { kept.serve(); });
+    kept.wake.notify_one();
 }
 
 void join_readers() {
-    std::list<reader> running;
+    reader& kept = the_reader();
+    std::thread ending;
     {
-        readers& kept = all_readers();
         std::lock_guard guard(kept.lock);
-        running.swap(kept.running);
+        kept.stopping = true;
+        ending = std::move(kept.thread);
     }
-    for (reader& each : running) each.thread.join();
+    kept.wake.notify_one();
+    // The reads queued before run first.
+    if (ending.joinable()) ending.join();
+    std::lock_guard guard(kept.lock);
+    kept.stopping = false;
 }
 
 }  // namespace qel::orgpane

@@ -13,7 +13,9 @@
 #include "interface/pub/iiment.h"
 #include "interface/talkpane_interface.h"
 #include "orgpane/dlg_impl.h"
+#include "orgpane/node_department.h"
 #include "orgpane/node_enterprise.h"
+#include "orgpane/node_user.h"
 #include "orgpane/plugin_services.h"
 
 namespace qel::orgpane {
@@ -27,13 +29,16 @@ constexpr UiLib::DWORD kMasterBackground = 0xffd9dbda;
 
 // An enterprise's join time in the cache (0 when not cached), read under the manager's lock.
 uint32_t join_time_of(uint32_t ent_id) {
-    kx::statebank_wrapper* data = services().global_data;
-    if (!data || !data->enterprise_mgr) return 0;
-    glb::ienterprise_mgr* ents = data->enterprise_mgr.get();
-    ents->lock();
-    kx::interface_lock guard(ents);
-    glb::ienterprise_info* enterprise = ents->get_ent(ent_id, false);
+    directory_lock directory;
+    glb::ienterprise_info* enterprise = directory.enterprise(ent_id);
     return enterprise ? static_cast<uint32_t>(enterprise->get_join_time()) : 0;
+}
+
+// The department id text an event carries as its first payload object.
+const wchar_t* event_text(const UiLib::EventArgs& args) {
+    auto* payload = static_cast<kx::event_param*>(args.lpParam);
+    auto* text = payload ? dynamic_cast<kx::istr*>(payload->obj1) : nullptr;
+    return text ? text->c_str() : nullptr;
 }
 
 uint32_t master_ent() {
@@ -53,7 +58,132 @@ void CTreeEnterpriseUI::DoInit() {
     handlers_.add(ev::EVT_GET_USER_ENTS_FAILED, [this](UiLib::EventArgs& args) { on_ent_list(args); });
     handlers_.add(ev::EVT_MASTER_ENT_CHANGED, [this](UiLib::EventArgs& args) { on_master_changed(args); });
     handlers_.add(ev::WM_GLB_IM2UI_IM_REG_RET, [this](UiLib::EventArgs& args) { on_login_result(args); });
-    handlers_.add(ev::WM_GLB_SVCBRIDGE_GET_ENT_INFO_SUCCESS, [this](UiLib::EventArgs& args) { on_ent_info(args); });
+    handlers_.add(ev::WM_GLB_SVCBRIDGE_GET_ENT_INFO_SUCCESS,
+                  [this](UiLib::EventArgs& args) { on_ent_info(args); });
+    handlers_.add(ev::EVT_MY_FACE_CHANGED, [this](UiLib::EventArgs& args) { OnFaceChanged(args); });
+    handlers_.add(ev::EVT_USER_FACE_CHANGED, [this](UiLib::EventArgs& args) { OnFaceChanged(args); });
+    handlers_.add(ev::EVT_USER_STATUS_UPDATE, [this](UiLib::EventArgs& args) { OnStatusUpdate(args); });
+    on_department_event(ev::EVT_ENT_DEPT_REMOVED, L"CTreeEnterpriseUI::OnEventDepDel(): lpParam null",
+                        &CNodeEnterpriseUI::DelDepart);
+    on_department_event(ev::EVT_ENT_DEPT_SORT_UPDATE, L"CTreeEnterpriseUI::OnEventDeptsSort(): lpParam null",
+                        &CNodeEnterpriseUI::SortDepts);
+    on_department_event(ev::EVT_ENT_DEPT_MEMBER_SORT_UPDATE,
+                        L"CTreeEnterpriseUI::OnEventDeptMembersSortUpdate(): lpParam null",
+                        &CNodeEnterpriseUI::SortDeptMembers);
+    on_membership_event(
+        ev::EVT_ENT_DEPT_MEMBER_ADDED, L"CTreeEnterpriseUI::OnEventDeptMemberAdd(): entNode[%u] is not exist",
+        L"CTreeEnterpriseUI::OnEventDeptMemberAdd(): lpParam null", &CNodeEnterpriseUI::JoinDepart);
+    on_membership_event(ev::EVT_ENT_DEPT_MEMBER_REMOVED,
+                        L"CTreeEnterpriseUI::OnEventDeptMemberRemove(): entNode[%u] is not exist",
+                        L"CTreeEnterpriseUI::OnEventDeptMemberRemove(): lpParam null",
+                        &CNodeEnterpriseUI::LeaveDepart);
+    handlers_.add(ev::EVT_ENT_DEPT_MEMBER_INFO_MODIFIED,
+                  [this](UiLib::EventArgs& args) { OnEventDeptMemberInfoModify(args); });
+    // The user events reach the user's rows through the index (each row would otherwise listen
+    // to every user's changes).
+    handlers_.add(ev::EVT_GET_ENT_USER_INFO_RESULT, [this](UiLib::EventArgs& args) {
+        members_.for_user(static_cast<uint32_t>(args.lParam),
+                          [&](CNodeUserItemUI& row) { row.OnEventGetMemInfoChg(args); });
+    });
+    handlers_.add(ev::EVT_CONTACT_INFO_CHANGED, [this](UiLib::EventArgs& args) {
+        members_.for_user(static_cast<uint32_t>(args.wParam),
+                          [&](CNodeUserItemUI& row) { row.OnContactInfoChanged(args); });
+    });
+    handlers_.add(ev::EVT_USER_INFO_CHANGED, [this](UiLib::EventArgs& args) {
+        members_.for_user(own_user_id(), [&](CNodeUserItemUI& row) { row.OnMyInfoChanged(args); });
+    });
+}
+
+CNodeEnterpriseUI* CTreeEnterpriseUI::event_enterprise(const UiLib::EventArgs& args) const {
+    return FindEnterprise(static_cast<uint32_t>(args.wParam));
+}
+
+void CTreeEnterpriseUI::on_department_event(UiLib::UINT id, const wchar_t* missing_payload,
+                                            void (CNodeEnterpriseUI::*apply)(const wchar_t*)) {
+    handlers_.add(id, [this, missing_payload, apply](UiLib::EventArgs& args) {
+        const wchar_t* depart_id = event_text(args);
+        if (!depart_id) {
+            QEL_LOG_INFO(missing_payload);
+            return;
+        }
+        if (CNodeEnterpriseUI* row = event_enterprise(args)) (row->*apply)(depart_id);
+    });
+}
+
+void CTreeEnterpriseUI::on_membership_event(
+    UiLib::UINT id, const wchar_t* missing_row, const wchar_t* missing_payload,
+    void (CNodeEnterpriseUI::*apply)(const parlo::types::DeptMemberInfo*)) {
+    handlers_.add(id, [this, missing_row, missing_payload, apply](UiLib::EventArgs& args) {
+        CNodeEnterpriseUI* row = event_enterprise(args);
+        if (!row) {
+            QEL_LOG_INFO(missing_row, static_cast<uint32_t>(args.wParam));
+            return;
+        }
+        auto* payload = static_cast<kx::event_param*>(args.lpParam);
+        const auto* member =
+            payload ? static_cast<const parlo::types::DeptMemberInfo*>(payload->shared1.get()) : nullptr;
+        if (!member) {
+            QEL_LOG_INFO(missing_payload);
+            return;
+        }
+        (row->*apply)(member);
+    });
+}
+
+void CTreeEnterpriseUI::OnEventDeptMemberInfoModify(UiLib::EventArgs& args) {
+    auto* payload = static_cast<kx::event_param*>(args.lpParam);
+    auto* departs = payload ? dynamic_cast<kx::ivec_str*>(payload->obj1) : nullptr;
+    auto* users = payload ? dynamic_cast<kx::ivec_str*>(payload->obj2) : nullptr;
+    if (!departs || !users) {
+        QEL_LOG_INFO(L"CTreeEnterpriseUI::OnEventDeptMemberInfoModify(): args.lpParam empty");
+        return;
+    }
+    CNodeEnterpriseUI* row = event_enterprise(args);
+    if (!row) {
+        QEL_LOG_INFO(L"CTreeEnterpriseUI::OnEventDeptMemberInfoModify(): enter[%u] is not exist",
+                     static_cast<uint32_t>(args.wParam));
+        return;
+    }
+    departs->move_first();
+    users->move_first();
+    for (; !departs->is_end() && !users->is_end(); departs->move_next(), users->move_next()) {
+        const wchar_t* depart_id = departs->get();
+        CNodeDepartmentUI* department = depart_id ? row->FindDepartment(depart_id) : nullptr;
+        if (department)
+            department->ModifyMember(users->get());
+        else
+            QEL_LOG_INFO(L"CTreeEnterpriseUI::OnEventDeptMemberInfoModify(): depart[%ls] is not exist",
+                         depart_id ? depart_id : L"");
+    }
+}
+
+void CTreeEnterpriseUI::OnFaceChanged(UiLib::EventArgs& args) {
+    auto* face = reinterpret_cast<kx::istr*>(args.lParam);
+    if (!face) return;
+    const uint32_t user_id = args.id == static_cast<UiLib::UINT>(ev::EVT_MY_FACE_CHANGED)
+                                 ? own_user_id()
+                                 : static_cast<uint32_t>(args.wParam);
+    const wchar_t* path = face->c_str();
+    members_.for_user(user_id, [path](CNodeUserItemUI& row) { row.SetHeadImage(path); });
+}
+
+void CTreeEnterpriseUI::OnStatusUpdate(UiLib::EventArgs& args) {
+    auto* users = reinterpret_cast<kx::ivec_uint32*>(args.wParam);
+    kx::statebank_wrapper* data = services().global_data;
+    if (!users || !data || !data->user_status_mgr) return;
+    users->lock();
+    kx::interface_lock guard(users);
+    for (users->move_first(); !users->is_end(); users->move_next()) {
+        const uint32_t user_id = users->get();
+        int32_t presence = 4, device = 1;
+        glb::iuser_status_info* status = nullptr;
+        if (data->user_status_mgr->get_status_info(user_id, &status) && status) {
+            presence = status->status;
+            device = status->device;
+            status->release();
+        }
+        members_.for_user(user_id, [&](CNodeUserItemUI& row) { row.SetStatus(presence, device); });
+    }
 }
 
 void CTreeEnterpriseUI::show_page(int page) {
@@ -78,7 +208,8 @@ void CTreeEnterpriseUI::on_ent_list(UiLib::EventArgs& args) {
         return;
     }
     auto* payload = static_cast<kx::event_param*>(args.lpParam);
-    const auto* list = payload ? static_cast<const result::UserEntersResult*>(payload->shared1.get()) : nullptr;
+    const auto* list =
+        payload ? static_cast<const result::UserEntersResult*>(payload->shared1.get()) : nullptr;
     if (!list) {
         QEL_LOG_INFO(L"CTreeEnterpriseUI::OnEventGetEntLst(): lpParam null");
         return;
@@ -102,7 +233,8 @@ void CTreeEnterpriseUI::on_ent_list(UiLib::EventArgs& args) {
     if (auto* first = dynamic_cast<UiLib::CTreeNodeUI*>(GetItemAt(0))) SetItemExpand(true, first);
 }
 
-CNodeEnterpriseUI* CTreeEnterpriseUI::AddEnterprise(uint32_t ent_id, const std::wstring& name, bool highlight) {
+CNodeEnterpriseUI* CTreeEnterpriseUI::AddEnterprise(uint32_t ent_id, const std::wstring& name,
+                                                    bool highlight) {
     if (ent_id == 0) return nullptr;
     const std::wstring shown = name.empty() ? std::to_wstring(ent_id) : name;
     if (CNodeEnterpriseUI* row = FindEnterprise(ent_id)) {
@@ -142,9 +274,10 @@ void CTreeEnterpriseUI::RemoveEnterprise(uint32_t ent_id) {
     rows_.erase(ent_id);
     Remove(row);
     if (selected && GetItemIndex(selected) >= 0 && selected != row) return;
-    with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview, [](homeview::ihomeview_interface& home) {
-        if (home.get_current_page() == 2) home.show_page(L"", 0);
-    });
+    with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview,
+                                               [](homeview::ihomeview_interface& home) {
+                                                   if (home.get_current_page() == 2) home.show_page(L"", 0);
+                                               });
 }
 
 void CTreeEnterpriseUI::CheckLoadState() {
@@ -156,14 +289,16 @@ void CTreeEnterpriseUI::CheckLoadState() {
 
 void CTreeEnterpriseUI::on_ent_info(UiLib::EventArgs& args) {
     auto* payload = static_cast<kx::event_param*>(args.lpParam);
-    const auto* info = payload ? static_cast<const result::EnterInfoResult*>(payload->shared1.get()) : nullptr;
+    const auto* info =
+        payload ? static_cast<const result::EnterInfoResult*>(payload->shared1.get()) : nullptr;
     if (!info) {
         QEL_LOG_INFO(L"CTreeEnterpriseUI::OnEventGetEntInfo(): lpParam null");
         return;
     }
     if (CNodeEnterpriseUI* row = FindEnterprise(info->result.enterId)) {
         row->set_name(info->result.enterName);
-    } else if (CNodeEnterpriseUI* added = AddEnterprise(info->result.enterId, info->result.enterName, false)) {
+    } else if (CNodeEnterpriseUI* added =
+                   AddEnterprise(info->result.enterId, info->result.enterName, false)) {
         added->DonwloadEnterprise();
     }
     if (owner_ && owner_->GetCurrentPage() == dlg_impl::page_empty) show_page(dlg_impl::page_tree);
@@ -191,36 +326,67 @@ bool CTreeEnterpriseUI::OnClickItem(void* param) {
     auto* msg = static_cast<UiLib::TNotifyUI*>(param);
     auto* row = msg ? dynamic_cast<UiLib::CTreeNodeUI*>(msg->pSender) : nullptr;
     if (!row) return false;
-    if (dynamic_cast<CNodeEnterpriseUI*>(row)) SetItemExpand(!row->IsExpanded(), row);
+    if (dynamic_cast<CNodeEnterpriseUI*>(row) || dynamic_cast<CNodeDepartmentUI*>(row))
+        SetItemExpand(!row->IsExpanded(), row);
     ShowNodePage(row);
     return false;
 }
 
-bool CTreeEnterpriseUI::OnDBClickItem(void*) {
-    // Enterprise rows do nothing on a double click; member rows come with the directory's contents.
+bool CTreeEnterpriseUI::OnDBClickItem(void* param) {
+    auto* msg = static_cast<UiLib::TNotifyUI*>(param);
+    auto* member = msg ? dynamic_cast<CNodeUserItemUI*>(msg->pSender) : nullptr;
+    // Enterprise and department rows take no double click at all.
+    if (!member) return false;
+    const std::wstring id = std::to_wstring(static_cast<int32_t>(member->user_id()));
+    with_plugin<talkpane::talkpane_interface>(
+        kx::module_ids::talkpane,
+        [&id](talkpane::talkpane_interface& chat) { chat.OpenChat(e_single_chat, id.c_str(), 0, nullptr); });
+    CTreeViewUI::OnDBClickItem(param);
     return false;
 }
 
 bool CTreeEnterpriseUI::OnFolderChanged(void* param) {
     CTreeViewUI::OnFolderChanged(param);
     auto* msg = static_cast<UiLib::TNotifyUI*>(param);
-    auto* row = msg ? dynamic_cast<CNodeEnterpriseUI*>(msg->pSender) : nullptr;
-    if (!row || !row->IsExpanded()) return false;
-    row->InitRootDepartment();
+    auto* node = msg ? dynamic_cast<UiLib::CTreeNodeUI*>(msg->pSender) : nullptr;
+    if (!node || !node->IsExpanded()) return false;
+    if (auto* department = dynamic_cast<CNodeDepartmentUI*>(node)) {
+        department->LoadChildren();
+        return false;
+    }
+    auto* row = dynamic_cast<CNodeEnterpriseUI*>(node);
+    if (!row) return false;
+    // While the enterprise is still loading, its data's arrival fills the expanded row.
+    if (row->load_state() != CNodeEnterpriseUI::state_loading) row->InitRootDepartment();
     for (const auto& [id, other] : rows_)
         if (other != row && other->IsExpanded()) SetItemExpand(false, other);
     return false;
 }
 
 void CTreeEnterpriseUI::ShowNodePage(UiLib::CTreeNodeUI* row) {
-    if (auto* enterprise = dynamic_cast<CNodeEnterpriseUI*>(row)) enterprise->ShowStatePage(enterprise->load_state());
+    if (auto* enterprise = dynamic_cast<CNodeEnterpriseUI*>(row)) {
+        enterprise->ShowStatePage(enterprise->load_state());
+    } else if (auto* department = dynamic_cast<CNodeDepartmentUI*>(row)) {
+        with_plugin<homeview::ihomeview_interface>(
+            kx::module_ids::homeview, [department](homeview::ihomeview_interface& home) {
+                home.show_depart_page(department->ent_id(), department->depart_id().c_str(), true);
+            });
+    } else if (auto* member = dynamic_cast<CNodeUserItemUI*>(row)) {
+        const std::wstring id = std::to_wstring(static_cast<int32_t>(member->user_id()));
+        with_plugin<homeview::ihomeview_interface>(
+            kx::module_ids::homeview,
+            [&id](homeview::ihomeview_interface& home) { home.show_page(id.c_str(), 1); });
+    }
 }
 
-void CTreeEnterpriseUI::ShowDepartment(uint32_t ent_id, const std::wstring&) {
+void CTreeEnterpriseUI::ShowDepartment(uint32_t ent_id, const std::wstring& depart_id) {
     CNodeEnterpriseUI* row = FindEnterprise(ent_id);
     if (!row) return;
     SetItemExpand(true, row);
-    SelectItem(GetItemIndex(row));
+    if (!depart_id.empty() && depart_id != L"0")
+        row->ExpandToDepartment(depart_id);
+    else
+        SelectItem(GetItemIndex(row));
 }
 
 }  // namespace qel::orgpane

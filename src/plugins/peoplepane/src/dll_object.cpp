@@ -72,25 +72,10 @@ bool dll_object::on_regist(kx::regist_info* info, kx::regist_out*) {
 }
 
 void dll_object::register_tab() {
-    kx::imain* host = services().host;
-    if (!host || !panel_) return;
-    const std::wstring caption = lang(L"peoplepane", L"main_btn");
-    const wchar_t* data_folder = host->get_path(kx::path_data);
-    const std::wstring data = data_folder ? data_folder : L"";
-    const std::wstring icon = data + L"icon/linkman.png";
-    const std::wstring selected_icon = data + L"icon/linkman_sel.png";
-    kx::main_tab_info tab;
-    tab.show_kind = 1;
-    tab.page_kind = 5;
-    tab.unused_caption = caption.c_str();
-    tab.caption = caption.c_str();
-    tab.normal_image = icon.c_str();
-    tab.selected_image = selected_icon.c_str();
-    tab.name = L"peoplepane";
-    tab.layout_file = L"peoplepane.xml";
-    tab.module_id = name();
-    tab.window = static_cast<UiLib::IVirtualWindow*>(panel_.get());
-    host->register_item(&tab, kx::register_main_tab, 0);
+    if (!panel_) return;
+    kx::register_left_tab(services().host, lang(L"peoplepane", L"main_btn"), L"peoplepane",
+                          L"icon/linkman.png", L"icon/linkman_sel.png", name(),
+                          static_cast<UiLib::IVirtualWindow*>(panel_.get()));
 }
 
 void dll_object::subscribe_events(void* module) {

@@ -17,7 +17,9 @@ class CTreeEnterpriseUI;
 
 // The directory tab's page: loading, load failed, no enterprise (create or join one) and the
 // enterprise tree; the rows' menus and the events that remove enterprises or take the user offline.
-class dlg_impl : public UiLib::IVirtualWindow, public UiLib::IDialogBuilderCallback, public UiLib::IMenuEventCallback {
+class dlg_impl : public UiLib::IVirtualWindow,
+                 public UiLib::IDialogBuilderCallback,
+                 public UiLib::IMenuEventCallback {
 public:
     enum page : int { page_loading = 0, page_failed = 1, page_empty = 2, page_tree = 3 };
 

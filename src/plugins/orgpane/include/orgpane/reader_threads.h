@@ -4,8 +4,9 @@
 
 namespace qel::orgpane {
 
-// The short reader threads the enterprise rows start: each is kept until the plug-in unloads,
-// which waits for every one of them, so none runs into an unloaded module.
+// The reads of the cache the enterprise rows hand to a reader thread (one thread serves them in
+// turn). The plug-in's unload joins it after the reads queued, so none runs into an unloaded
+// module; a read after that starts the thread again.
 void start_reader(std::function<void()> work);
 void join_readers();
 

@@ -1,0 +1,137 @@
+#include "peers/loopback/enter_change_notices.h"
+
+#include <chrono>
+#include <proto/BaseDefine.pb.h>
+#include <proto/SendMsgRequest.pb.h>
+#include <set>
+
+#include "json_text.h"
+#include "peers/loopback/enter_directory.h"
+
+namespace loopback {
+
+namespace {
+
+std::string number(const char* name, std::int64_t value) {
+    return json_string(name) + ":" + std::to_string(value);
+}
+
+std::string text(const char* name, const std::string& value) {
+    return json_string(name) + ":" + json_string(value);
+}
+
+// The change sync reads unsigned numbers: a value the row leaves unset (-1) travels as 0.
+std::int64_t unsigned_or_zero(bool isSet, std::int32_t value) {
+    return isSet && value > 0 ? value : 0;
+}
+
+std::uint64_t now_ms() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count());
+}
+
+// Whoever has a card or a membership in the enterprise.
+std::set<std::uint32_t> members_of(const ServiceStore& store, std::int32_t enterId) {
+    std::set<std::uint32_t> users;
+    for (const auto& card : member_cards_of(store, enterId))
+        users.insert(static_cast<std::uint32_t>(card.userNumber));
+    for (const auto& membership : memberships_of(store, enterId))
+        if (membership.__isset.userNumber) users.insert(static_cast<std::uint32_t>(membership.userNumber));
+    return users;
+}
+
+void push_change(LongConnectionService& service, ServiceStore& store, const EnterChange& change) {
+    const auto enterprise = find_enterprise(store, change.enterId);
+    if (!enterprise) return;
+    const std::int32_t version = enterprise_version(store, change.enterId) + 1;
+    store_enterprise(store, *enterprise, version);
+    const std::uint64_t sent = now_ms();
+    const std::string json = "{" + number("msgType", 0) + "," + text("bizTypeCode", "enter") + "," +
+                             text("eventCode", change.eventCode) + "," + number("syncType", 0) + "," +
+                             number("sendTime", static_cast<std::int64_t>(sent)) + ",\"data\":{" +
+                             number("enterId", change.enterId) + "," + number("version", version) +
+                             (change.fields.empty() ? "" : "," + change.fields) + "}}";
+    const std::string msgId = "enter-" + std::to_string(change.enterId) + "-" + std::to_string(version);
+    for (const std::uint32_t user : members_of(store, change.enterId)) {
+        proto::SendMsgRequest message;
+        *message.mutable_payload() = business_payload(kEnterChangeSession, user, msgId, json);
+        service.push(proto::CID_SendMsg, message, {user, sent * 1000});
+    }
+}
+
+}  // namespace
+
+void announce_enter_changes(EnterServiceSwitches& switches, LongConnectionService& service,
+                            ServiceStore& store) {
+    switches.set_change_listener(
+        [&service, &store](const EnterChange& change) { push_change(service, store, change); });
+}
+
+EnterChange department_created(std::int32_t enterId, const enter_rpc::DepartmentInfo& department) {
+    const auto& set = department.__isset;
+    return {enterId, "dept_create",
+            text("deptId", department.deptId) + "," + text("deptName", department.deptName) + "," +
+                text("synopsis", department.synopsis) + "," +
+                text("parentDeptId", set.parentId ? department.parentId : "0") + "," +
+                number("sortNo", unsigned_or_zero(set.sortNo, department.sortNo))};
+}
+
+EnterChange department_removed(std::int32_t enterId, const std::string& deptId) {
+    return {enterId, "dept_remove", text("deptId", deptId)};
+}
+
+EnterChange members_added(std::int32_t enterId, const std::vector<enter_rpc::DeptMemberInfo>& memberships) {
+    std::string items;
+    for (const auto& membership : memberships) {
+        const auto& set = membership.__isset;
+        items += std::string(items.empty() ? "" : ",") + "{" + text("deptId", membership.deptId) + "," +
+                 number("userNumber", unsigned_or_zero(set.userNumber, membership.userNumber)) + "," +
+                 number("sortNo", unsigned_or_zero(set.sortNo, membership.sortNo)) + "," +
+                 number("identity", unsigned_or_zero(set.identity, membership.identity)) + "," +
+                 text("position", membership.position) + "}";
+    }
+    return {enterId, "dept_member_add", "\"depts\":[" + items + "]"};
+}
+
+EnterChange members_removed(std::int32_t enterId, const std::string& deptId,
+                            const std::vector<std::int32_t>& userNumbers) {
+    std::string items;
+    for (const auto user : userNumbers)
+        items += std::string(items.empty() ? "" : ",") + "{" + text("deptId", deptId) + "," +
+                 number("userNumber", user) + "}";
+    return {enterId, "dept_member_remove", "\"depts\":[" + items + "]"};
+}
+
+void sort_department_members(ServiceStore& store, const EnterServiceSwitches& switches, std::int32_t enterId,
+                             const std::string& deptId,
+                             const std::vector<std::pair<std::int32_t, std::int32_t>>& sortNumbers) {
+    std::string items;
+    for (const auto& [user, sortNo] : sortNumbers) {
+        if (auto membership = find_membership(store, enterId, deptId, user)) {
+            membership->__set_sortNo(sortNo);
+            store_membership(store, *membership);
+        }
+        items += std::string(items.empty() ? "" : ",") + "{" + number("userNumber", user) + "," +
+                 number("sortNo", sortNo) + "}";
+    }
+    switches.announce({enterId, "dept_member_sort", text("deptId", deptId) + ",\"members\":[" + items + "]"});
+}
+
+void sort_departments(ServiceStore& store, const EnterServiceSwitches& switches, std::int32_t enterId,
+                      const std::string& parentDeptId,
+                      const std::vector<std::pair<std::string, std::int32_t>>& sortOrders) {
+    std::string items;
+    for (const auto& [deptId, sortNo] : sortOrders) {
+        if (auto department = find_department(store, enterId, deptId)) {
+            department->__set_sortNo(sortNo);
+            store_department(store, enterId, *department);
+        }
+        items += std::string(items.empty() ? "" : ",") + "{" + text("deptId", deptId) + "," +
+                 number("sortNo", sortNo) + "}";
+    }
+    switches.announce(
+        {enterId, "dept_sort", text("deptId", parentDeptId) + ",\"childrens\":[" + items + "]"});
+}
+
+}  // namespace loopback

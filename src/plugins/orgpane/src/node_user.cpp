@@ -1,0 +1,201 @@
+#include "orgpane/node_user.h"
+
+#include <memory>
+#include <uilib/button.h>
+#include <uilib/container.h>
+#include <uilib/event_center.h>
+#include <uilib/label.h>
+#include <uilib/picture.h>
+
+#include "interface/event_param.h"
+#include "interface/log_interface.h"
+#include "interface/pub/enter_info_result.h"
+#include "orgpane/member_rows.h"
+#include "orgpane/plugin_services.h"
+
+namespace qel::orgpane {
+
+namespace result = parlo::service::result;
+
+namespace {
+
+// The presence mark of an online member by device; null for none.
+const wchar_t* presence_mark(int32_t presence, int32_t device) {
+    switch (device) {
+        case 1:
+            if (presence == 1) return L"public/status/11X14/busy.png";
+            if (presence == 2) return L"public/status/11X14/leave.png";
+            if (presence == 3) return L"public/status/11X14/hide.png";
+            return nullptr;
+        case 2:
+            return L"public/status/11X14/ios.png";
+        case 4:
+            return L"public/status/11X14/android.png";
+        default:
+            return nullptr;
+    }
+}
+
+// The record of a user: a copy of the user list's (the caller releases it), or null.
+glb::iuser_info* user_record(uint32_t user_id, bool ask_service) {
+    kx::statebank_wrapper* data = services().global_data;
+    glb::iuser_info* record = nullptr;
+    if (!data || !data->user_lst_mgr || !data->user_lst_mgr->get_user_copy(user_id, &record, ask_service))
+        return nullptr;
+    return record;
+}
+
+}  // namespace
+
+avatar_images member_avatar_images(const std::wstring& path, int32_t presence, int32_t device, bool own,
+                                   int width, int height) {
+    const bool online = presence == 0 || presence == 1 || presence == 2 || (presence == 3 && own);
+    const wchar_t* mark = online ? presence_mark(presence, device) : nullptr;
+    avatar_images images;
+    // Without a mark the fore image stays empty rather than naming no file.
+    if (mark)
+        images.fore = L"file='" + std::wstring(mark) + L"' dest='" + std::to_wstring(width - 12) + L"," +
+                      std::to_wstring(height - 15) + L"," + std::to_wstring(width - 1) + L"," +
+                      std::to_wstring(height - 1) + L"'";
+    images.back = L"file='" + path + L"' zoomalg='bilinear'" + (online ? L"" : L" gray='true'");
+    return images;
+}
+
+CNodeUserItemUI::CNodeUserItemUI(uint32_t ent_id, std::wstring depart_id, uint32_t user_id,
+                                 const std::wstring& name, const std::wstring& position)
+    : directory_row(child_kind::member),
+      ent_id_(ent_id),
+      depart_id_(std::move(depart_id)),
+      user_id_(user_id),
+      name_(name) {
+    SetFixedHeight(60);
+    GetCheckBox()->SetVisible(false);
+    // A member has no children.
+    GetFolderButton()->SetVisible(false);
+    UiLib::COptionUI* avatar = GetItemButton();
+    avatar->SetFixedWidth(40);
+    avatar->SetFixedHeight(40);
+    avatar->SetPadding({0, 10, 10, 0});
+    auto* texts = new UiLib::CVerticalLayoutUI;
+    texts->SetFixedHeight(40);
+    texts->SetPadding({0, 10, 10, 0});
+    name_label_ = new UiLib::CLabelUI;
+    name_label_->SetTextColor(0xff333333);
+    name_label_->SetFixedHeight(20);
+    name_label_->SetFont(2);
+    second_label_ = new UiLib::CLabelUI;
+    second_label_->SetTextColor(0xff999999);
+    second_label_->SetFixedHeight(20);
+    second_label_->SetTextStyle(second_label_->GetTextStyle() | UiLib::DT_END_ELLIPSIS);
+    if (show_headship()) {
+        second_label_->SetText(position.c_str());
+        second_label_->SetToolTip(position.c_str());
+    }
+    texts->Add(name_label_);
+    texts->Add(second_label_);
+    GetTreeNodeHorizontal()->Add(texts);
+}
+
+CNodeUserItemUI::~CNodeUserItemUI() {
+    if (index_) index_->remove(this);
+}
+
+void CNodeUserItemUI::DoInit() {
+    CTreeNodeUI::DoInit();
+    InitInfo();
+}
+
+void CNodeUserItemUI::InitInfo() {
+    name_label_->SetText(name_.c_str());
+    if (kx::statebank_wrapper* data = services().global_data; data && data->user_status_mgr) {
+        glb::iuser_status_info* status = nullptr;
+        if (data->user_status_mgr->get_status_info(user_id_, &status) && status) {
+            presence_ = status->status;
+            device_ = status->device;
+            status->release();
+        }
+    }
+    show_user_record(user_id_, true);
+}
+
+void CNodeUserItemUI::show_user_record(uint32_t user_id, bool ask_service) {
+    glb::iuser_info* record = user_record(user_id, ask_service);
+    if (!record) return;
+    if (!show_headship()) {
+        const std::wstring signature = kx::istr_text(record->signature);
+        second_label_->SetText(signature.c_str());
+        second_label_->SetToolTip(signature.c_str());
+    }
+    const std::wstring face = user_face_file(user_id, kx::istr_text(record->face_url).c_str(), record->sex);
+    record->release();
+    SetHeadImage(face.c_str());
+}
+
+void CNodeUserItemUI::SetName(const wchar_t* name) {
+    if (!name) return;
+    name_ = name;
+    name_label_->SetText(name);
+}
+
+void CNodeUserItemUI::SetStatus(int32_t presence, int32_t device) {
+    presence_ = presence;
+    device_ = device;
+    SetHeadImage(head_image_.c_str());
+}
+
+void CNodeUserItemUI::SetHeadImage(const wchar_t* path) {
+    if (!path) return;
+    head_image_ = path;
+    UiLib::COptionUI* avatar = GetItemButton();
+    const int width = UiLib::CDpiAware::DeviceToLogical(avatar->GetFixedWidth());
+    const int height = UiLib::CDpiAware::DeviceToLogical(avatar->GetFixedHeight());
+    const avatar_images images =
+        member_avatar_images(head_image_, presence_, device_, user_id_ == own_user_id(), width, height);
+    avatar->SetForeImage(images.fore.c_str());
+    avatar->SetBkImage(images.back.c_str());
+}
+
+void CNodeUserItemUI::OnEventGetMemInfoChg(UiLib::EventArgs& args) {
+    if (static_cast<uint32_t>(args.wParam) != ent_id_ || static_cast<uint32_t>(args.lParam) != user_id_)
+        return;
+    auto* payload = static_cast<kx::event_param*>(args.lpParam);
+    const auto* card =
+        payload ? static_cast<const result::EnterUserInfoResult*>(payload->shared1.get()) : nullptr;
+    if (!card) {
+        QEL_LOG_INFO(L"CNodeUserItemUI::OnEventGetMemInfoChg(): lpParam null");
+        return;
+    }
+    SetName(card->result.realName.c_str());
+    QEL_LOG_INFO(L"CNodeUserItemUI::OnEventGetMemInfoChg(): user[%d], name[%ls]",
+                 static_cast<int32_t>(user_id_), name_.c_str());
+}
+
+void CNodeUserItemUI::OnContactInfoChanged(UiLib::EventArgs& args) {
+    if (static_cast<uint32_t>(args.wParam) != user_id_) return;
+    show_user_record(user_id_, false);
+}
+
+void CNodeUserItemUI::OnMyInfoChanged(UiLib::EventArgs&) {
+    if (user_id_ != own_user_id()) return;
+    kx::statebank_wrapper* data = services().global_data;
+    if (!data || !data->user_mgr) return;
+    std::wstring signature, face_url;
+    int32_t sex = 0;
+    {
+        glb::iuser_mgr* own = data->user_mgr.get();
+        own->lock();
+        kx::interface_lock guard(own);
+        if (!own->user) return;
+        signature = kx::istr_text(own->user->signature);
+        face_url = kx::istr_text(own->user->face_url);
+        sex = own->user->sex;
+    }
+    if (!show_headship()) {
+        second_label_->SetText(signature.c_str());
+        second_label_->SetToolTip(signature.c_str());
+    }
+    const std::wstring face = user_face_file(user_id_, face_url.c_str(), sex);
+    SetHeadImage(face.c_str());
+}
+
+}  // namespace qel::orgpane
