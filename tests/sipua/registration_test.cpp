@@ -114,6 +114,9 @@ TEST_F(SipRegistration, TryingThenSilenceFailsWith408NineSecondsAfterTheRequest)
     peers::sipp_peer sipp(scenario("registrar_trying.xml"));
     const uint32_t handle = register_at(sipp.port(), 60);
     ASSERT_TRUE(pump([&] { return sipp.wait_exit(0ms) == 0; })) << sipp.output();
+    // The agent has read the 100 before the clock jumps (a loaded machine can hold it back).
+    sipua::sip_status trying{};
+    ASSERT_TRUE(pump([&] { return api.get_line_respond(handle, &trying) && trying.code == 100; }));
     clock.advance(8000ms);
     settle();
     sipua::sip_event event{};
