@@ -115,6 +115,15 @@ function(qel_browser_engine_test_properties out)
   set(${out} ${properties} PARENT_SCOPE)
 endfunction()
 
+# Single tests of a qel_add_gtest binary that must not run beside other tests holding `lock`
+# (ctest's RESOURCE_LOCK), by their discovered names: set when ctest has discovered them. Call once
+# per folder and lock, after the binary's qel_add_gtest.
+function(qel_tests_resource_lock lock)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/resource_lock_${lock}.cmake)
+  file(WRITE ${file} "set_tests_properties(${ARGN} PROPERTIES RESOURCE_LOCK ${lock})\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
+
 # The same for single tests of a qel_add_gtest binary, by their discovered names: set when ctest
 # has discovered them. Call once per folder, after the binary's qel_add_gtest, with all its names.
 function(qel_browser_engine_tests)
