@@ -26,9 +26,14 @@ protected:
             [&] { return done.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }, 20000);
         return done.get();
     }
-    // The user's part, once the capture window is up.
+    // The user's part, once the capture window is up. Should the window outlive the actions by
+    // 5 s (input lost on a loaded machine), Esc ends it and the command fails: the capture's own
+    // loop would otherwise hold the UI thread, and the test, for ever.
     static std::string when_shown(const std::string& actions) {
-        return "xdotool search --sync --name mirvo-capture >/dev/null && xdotool " + actions;
+        return "timeout 30 sh -c 'xdotool search --sync --onlyvisible --name mirvo-capture >/dev/null"
+               " && sleep 0.2 && xdotool " + actions + "; for i in $(seq 25); do"
+               " xdotool search --onlyvisible --name mirvo-capture >/dev/null || exit 0; sleep 0.2; done;"
+               " xdotool key Escape; exit 3'";
     }
 };
 

@@ -45,19 +45,18 @@ void collect(const QRegularExpression& pattern, const QString& subject, int pos,
                       pattern.errorString().toStdWString().c_str());
         return;
     }
-    // Matching runs attempt by attempt so that a failed attempt (a limit reached) is told apart
-    // from the end of the text; either ends this element.
-    qsizetype offset = 0;
-    while (offset <= subject.size()) {
-        const QRegularExpressionMatch match = pattern.match(subject, offset);
-        if (!match.isValid() || !match.hasMatch()) break;
+    // The iterator checks the subject's UTF-16 once: matching from each offset anew checked the
+    // whole text at every match, which made a long run of numbers quadratic. It ends at the first
+    // attempt that fails (a limit reached) as at the end of the text; either ends this element.
+    QRegularExpressionMatchIterator it = pattern.globalMatch(subject);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
         auto info = std::make_shared<MatchInfo>();
         info->start = pos + static_cast<int>(match.capturedStart(0));
         info->length = static_cast<int>(match.capturedLength(0));
         info->text = match.captured(0);
         info->kind = kind_of_match(match);
         matches.push_back(std::move(info));
-        offset = match.capturedEnd(0) + (match.capturedLength(0) == 0 ? 1 : 0);
     }
 }
 
