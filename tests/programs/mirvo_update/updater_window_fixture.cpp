@@ -24,9 +24,14 @@ void UpdaterWindow::SetUp() {
 void UpdaterWindow::save_plan(const std::wstring& md5_override, const fs::path& special) const {
     const fs::path archive = fs::path(state.folders.update_folder) / "one.zip";
     write_zip(archive, {{"bin/a.dll", "patched a"}});
+    save_plan_for(archive, md5_override, special, L"https://example.org/download");
+}
+
+void UpdaterWindow::save_plan_for(const fs::path& archive, const std::wstring& md5_override,
+                                  const fs::path& special, const std::wstring& installation_url) const {
     ferlo::update_plan plan;
     plan.target_version = L"9.2.0";
-    plan.installation_url = L"https://example.org/download";
+    plan.installation_url = installation_url;
     const std::wstring md5 = *ferlo::file_md5_upper(widen(archive.string()), nullptr);
     plan.update_list.push_back({widen(archive.string()), L"", md5_override.empty() ? md5 : md5_override,
                                 static_cast<double>(fs::file_size(archive))});

@@ -18,6 +18,10 @@ protected:
     // A plan of one archive patching bin/a.dll (its MD5, or `md5_override`), with `special` as
     // the special program when given.
     void save_plan(const std::wstring& md5_override = L"", const std::filesystem::path& special = {}) const;
+    // A plan of `archive` with its MD5 (or `md5_override`), the special program `special` when
+    // given, and the download page `installation_url`.
+    void save_plan_for(const std::filesystem::path& archive, const std::wstring& md5_override,
+                       const std::filesystem::path& special, const std::wstring& installation_url) const;
     // A plan whose special program holds the run at status 5 (at most 10 s) until the returned
     // file exists.
     std::filesystem::path save_held_plan() const;

@@ -1,13 +1,17 @@
 // The updater window over a temporary install tree: a run from its start to the window's end.
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
+#include "framework/text.h"
 #include "mirvo_update/dlg_main.h"
 #include "patch_zip.h"
 #include "uilib/language.h"
@@ -109,6 +113,28 @@ protected:
 
     int run_program(const std::vector<std::wstring>& arguments) const { return wait_for(start(arguments)); }
 
+    // As run_program, with what the program wrote to its error output (the toolkit's lines of
+    // unattended boxes) in `errors`.
+    int run_program_noting_errors(const std::vector<std::wstring>& arguments, std::string& errors) const {
+        const fs::path noted = top() / "errors.txt";
+        std::vector<std::string> texts{program_.string()};
+        for (const std::wstring& argument : arguments)
+            texts.push_back(qel::kx::utility::wide_to_utf8(argument));
+        std::vector<char*> argv;
+        for (std::string& text : texts) argv.push_back(text.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, noted.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        const int spawned = ::posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        const int code = spawned == 0 ? wait_for(pid) : -1;
+        errors = read_bytes(noted);
+        return code;
+    }
+
 private:
     fs::path program_;
 };
@@ -123,6 +149,28 @@ TEST_F(UpdaterProgram, InstallsThePatchAndStartsTheClient) {
          {L"dlg_main::unzip()", L"dlg_main::special_op() no special_op!",
           L"dlg_main::display() e_update_status_succ", L"dlg_main::on_succ start_by_shell=0!"})
         EXPECT_TRUE(logged(line)) << line;
+}
+
+TEST_F(UpdaterProgram, AFileWhoseDataIsSpoiledUndoesTheInstallAndTheBoxIsLogged) {
+    std::vector<zip_entry_spec> entries;
+    for (char c = '1'; c <= '5'; ++c) {
+        write_bytes(root() / "bin" / (std::string("f") + c), std::string("installed ") + c);
+        entries.push_back({std::string("bin/f") + c, std::string(4000, c) + " patched"});
+    }
+    const fs::path archive = fs::path(state.folders.update_folder) / "five.zip";
+    write_zip(archive, entries);
+    spoil_entry_data(archive, std::string(4000, '4'));
+    save_plan_for(archive, L"", {}, L"");  // no download page: the box's OK opens nothing
+
+    std::string errors;
+    EXPECT_EQ(run_program_noting_errors({program_folder(), L"Mirvo"}, errors), 0);
+    for (char c = '1'; c <= '5'; ++c)
+        EXPECT_EQ(read_bytes(root() / "bin" / (std::string("f") + c)), std::string("installed ") + c) << c;
+    EXPECT_FALSE(fs::exists(state.folders.update_folder));
+    EXPECT_FALSE(fs::exists(top() / "started"));
+    EXPECT_TRUE(logged(L"dlg_main::display() e_update_status_failed"));
+    EXPECT_TRUE(logged(L"dlg_main::restore()!"));
+    EXPECT_NE(errors.find("message box [Mirvo升级提醒]"), std::string::npos) << errors;
 }
 
 TEST_F(UpdaterProgram, OneArgumentEndsAtOnce) {
