@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "parlo_message_convert/message_utils.h"
 #include "picture_files.h"
 #include "picview/dll_object.h"
+#include "picview/image_container.h"
 #include "picview/image_ctrl.h"
 #include "picview/image_records.h"
 #include "picview/window_picview.h"
@@ -278,6 +280,41 @@ TEST_F(ViewerThroughTheBridge, TheSixtiethOpensWithFiftyFromTheStoreFiveOlderAnd
     uitest::press_key(*window(), Qt::Key_Left);
     EXPECT_EQ(current_id(), L"p59");
     EXPECT_TRUE(shows(59));
+}
+
+TEST_F(ViewerThroughTheBridge, TheStripFillsOverHttpAndPagesTheHistoryFromTheStore) {
+    ASSERT_TRUE(open_history(60));
+    ASSERT_TRUE(routed_until([&] { return record_ids().size() == 55; }));
+    auto* strip = image_ctrl()->strip();
+    ASSERT_NE(strip, nullptr);
+    // From the current picture to the newest held, then the five older ones in front.
+    EXPECT_TRUE(routed_until([&] { return strip->GetCount() == 55; })) << strip->GetCount();
+    EXPECT_EQ(std::wstring(strip->first_item()->GetName().GetData()), L"p55_0");
+    // Picture 61 is 121 x 40: its thumbnail, fetched by the chat plug-in, is 100 wide.
+    EXPECT_TRUE(routed_until([&] {
+        auto* thumbnail = strip->find_thumbnail(L"p61_0");
+        return thumbnail && thumbnail->GetFixedWidth() == 100;
+    }));
+    EXPECT_TRUE(fetched(61));
+
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btnSysMax"));
+    QWidget* widget = window()->GetWidget();
+    uitest::mouse_at(*window(), QEvent::MouseMove, {widget->width() / 2, widget->height() - 100});
+    ASSERT_TRUE(strip->IsVisible());
+    window()->GetPaintManager().UpdateLayout();
+    const std::wstring last_visible = strip->last_visible_item()->GetName().GetData();
+    const int last = std::stoi(last_visible.substr(1));
+    const size_t asked = im_.requests.size();
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_next_slide"));
+    ASSERT_EQ(im_.requests.size(), asked + 1);
+    EXPECT_EQ(im_.requests.back(), (image_request{kPeer, 1, time_of(last), 50, false, false, false}));
+    const std::wstring first_new = L"p" + std::to_wstring(last + 1) + L"_0";
+    ASSERT_TRUE(routed_until([&] {
+        return strip->first_item() && std::wstring(strip->first_item()->GetName().GetData()) == first_new;
+    })) << "the full strip gave way to the newer page";
+    const int newest = std::min(kMissing, last + 50);
+    EXPECT_EQ(strip->GetCount(), newest - last);
+    EXPECT_EQ(record_ids(), ids(55, std::max(109, newest))) << "the newer ones not held yet joined the list";
 }
 
 TEST_F(ViewerThroughTheBridge, ThePictureTheServerDoesNotHaveOffersAReload) {
