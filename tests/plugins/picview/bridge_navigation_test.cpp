@@ -296,11 +296,23 @@ TEST_F(ViewerThroughTheBridge, TheStripFillsOverHttpAndPagesTheHistoryFromTheSto
         return thumbnail && thumbnail->GetFixedWidth() == 100;
     }));
     EXPECT_TRUE(fetched(61));
+    ASSERT_TRUE(shows(60));
 
     ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btnSysMax"));
+    // The mouse near the bottom of the maximized viewer, once the window has its maximized size.
     QWidget* widget = window()->GetWidget();
-    uitest::mouse_at(*window(), QEvent::MouseMove, {widget->width() / 2, widget->height() - 100});
-    ASSERT_TRUE(strip->IsVisible());
+    ASSERT_TRUE(uitest::pump_until([&] {
+        uitest::mouse_at(*window(), QEvent::MouseMove, {widget->width() / 2, widget->height() - 100});
+        return strip->IsVisible();
+    })) << "under the mouse: "
+        <<
+        [&] {
+            auto* under = window()->GetPaintManager().FindControl(
+                UiLib::POINT{widget->width() / 2, widget->height() - 100});
+            return under ? QString::fromStdWString(under->GetName().GetData()).toStdString()
+                         : std::string("-");
+        }()
+        << ", maximized " << window()->is_maximized() << ", height " << widget->height();
     window()->GetPaintManager().UpdateLayout();
     const std::wstring last_visible = strip->last_visible_item()->GetName().GetData();
     const int last = std::stoi(last_visible.substr(1));
