@@ -89,8 +89,8 @@ proto::MessageListItem picture_message(int n, const std::string& url) {
     return loopback::message_list_item(time_of(n), payload);
 }
 
-// The viewer's module and the bridge's place in the host are given back before the bridge and
-// the global data go.
+// The viewer's and the chat plug-in's modules leave, and the bridge's place in the host is given
+// back, before the bridge and the global data go.
 class viewer_leaves : public ::testing::Environment {
 public:
     explicit viewer_leaves(std::function<void()> leave) : leave_(std::move(leave)) {}
@@ -125,7 +125,8 @@ protected:
             ASSERT_NE(host.load_dist_module("httpwrap.dll", qel::kx::module_ids::httpwrap), nullptr);
         else
             static_cast<qel::kx::idll*>(found)->release();
-        ASSERT_NE(host.load_dist_module("talkpane.dll", qel::kx::module_ids::talkpane), nullptr);
+        qel::kx::idll* chat = host.load_dist_module("talkpane.dll", qel::kx::module_ids::talkpane);
+        ASSERT_NE(chat, nullptr);
 
         // The conversation into the SDK's store, as the chat window's history does.
         auto* im = signed_in.bridge.facade<qel::pub::IImIm>(L"IImIm");
@@ -150,15 +151,17 @@ protected:
         info.module = plugin_;
         qel::kx::regist_out out;
         ASSERT_TRUE(plugin_->on_regist(&info, &out));
-        ::testing::AddGlobalTestEnvironment(new viewer_leaves([&host] {
+        ::testing::AddGlobalTestEnvironment(new viewer_leaves([&host, chat] {
             close_viewer();
             plugin_->on_unregist();
             host.add_module(qel::kx::module_ids::picview, nullptr);
             plugin_module::destroy();
+            chat->on_unregist();
             host.add_module(qel::kx::module_ids::svcbridge, real_bridge_);
             real_bridge_->release();
             UiLib::ClearScreenGeometry();
-            pictures_->stop();
+            delete pictures_;
+            pictures_ = nullptr;
         }));
     }
 
