@@ -13,6 +13,9 @@ namespace stand_ins {
 uint32_t recording_im::GetMessageImageRecord(uint32_t session, uint32_t type, uint64_t time, uint8_t count,
                                              bool front, bool include_timestamp, bool is_desc) {
     requests.emplace_back(session, type, time, count, front, include_timestamp, is_desc);
+    if (forward_to)
+        return last_id = forward_to->GetMessageImageRecord(session, type, time, count, front,
+                                                           include_timestamp, is_desc);
     return last_id = static_cast<uint32_t>(100 + requests.size());
 }
 

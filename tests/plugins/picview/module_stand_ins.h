@@ -25,6 +25,8 @@ public:
                                    bool include_timestamp, bool is_desc) override;
     std::vector<image_request> requests;
     uint32_t last_id = 0;
+    // The real facade the requests go on to (its request ids answered); none: ids of its own.
+    qel::pub::IImIm* forward_to = nullptr;
 };
 
 class serving_chat : public qel::talkpane::talkpane_interface {

@@ -1,13 +1,17 @@
 // The updater window over a temporary install tree: a run from its start to the window's end.
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
+#include "framework/text.h"
 #include "mirvo_update/dlg_main.h"
 #include "patch_zip.h"
 #include "uilib/language.h"
@@ -17,74 +21,13 @@
 #include "uilib/window.h"
 #include "uitest/ui_driver.h"
 #include "update_files/update_files.h"
-#include "updater_tree.h"
+#include "updater_window_fixture.h"
 #include "winport/process.h"
 
 namespace fs = std::filesystem;
 using namespace mirvo_update;
 
 namespace {
-
-class UpdaterWindow : public UpdaterTree {
-protected:
-    void SetUp() override {
-        UiLib::CPaintManagerUI::SetResourcePath(widen(QEL_SOURCE_DIR "/resources/data/skins/").c_str());
-        UiLib::CLanguageUI::SetLanguagePath(widen(QEL_SOURCE_DIR "/resources/language/").c_str(), L"2052");
-        init();  // the tree's folders, as the window will find them
-        write_bytes(root() / "bin/a.dll", "installed a");
-        const fs::path client = bin() / "Mirvo";
-        write_bytes(client, "#!/bin/sh\necho started > '" + (top() / "started").string() + "'\n");
-        fs::permissions(client, fs::perms::owner_all);
-    }
-
-    fs::path root() const { return fs::path(state.folders.install_root); }
-
-    void save_plan(const std::wstring& md5_override = L"", const fs::path& special = {}) const {
-        const fs::path archive = fs::path(state.folders.update_folder) / "one.zip";
-        write_zip(archive, {{"bin/a.dll", "patched a"}});
-        ferlo::update_plan plan;
-        plan.target_version = L"9.2.0";
-        plan.installation_url = L"https://example.org/download";
-        const std::wstring md5 = *ferlo::file_md5_upper(widen(archive.string()), nullptr);
-        plan.update_list.push_back({widen(archive.string()), L"", md5_override.empty() ? md5 : md5_override,
-                                    static_cast<double>(fs::file_size(archive))});
-        if (!special.empty()) {
-            plan.update_special = ferlo::patch_info{
-                widen(special.string()), L"", *ferlo::file_md5_upper(widen(special.string()), nullptr), 1};
-        }
-        ASSERT_TRUE(ferlo::save_file_unicode(state.folders.update_folder + L"update_step_list.json",
-                                             ferlo::plan_json(plan)));
-    }
-
-    // A plan whose special program holds the run at status 5 (at most 10 s) until the returned
-    // file exists.
-    fs::path save_held_plan() const {
-        const fs::path release = top() / "release";
-        const fs::path special = fs::path(state.folders.update_folder) / "special.sh";
-        write_bytes(special, "#!/bin/sh\nfor i in $(seq 1 200); do [ -e '" + release.string() +
-                                 "' ] && exit 0; sleep 0.05; done\nexit 0\n");
-        fs::permissions(special, fs::perms::owner_all);
-        save_plan(L"", special);
-        return release;
-    }
-
-    // Runs the window until it has gone; the status it ended with. `running` is called once the
-    // run has reached `status`.
-    int32_t run_window(int32_t status = -1, const std::function<void(dlg_main&)>& running = {}) {
-        wait_timing timing;
-        timing.sleep = [](std::chrono::milliseconds) {};
-        dlg_main window(program_folder(), L"Mirvo", timing, false);
-        const UiLib::HWND handle = window.Create(nullptr, window.caption().c_str(),
-                                                 UiLib::WS_POPUP | UiLib::WS_VISIBLE, UiLib::WS_EX_TOPMOST);
-        EXPECT_NE(handle, nullptr);
-        if (running) {
-            EXPECT_TRUE(uitest::pump_until([&] { return window.state().status() == status; }, 10000));
-            running(window);
-        }
-        EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }, 10000));
-        return window.state().status();
-    }
-};
 
 TEST_F(UpdaterWindow, ASuccessfulRunStartsTheClientAndCloses) {
     save_plan();
@@ -170,6 +113,28 @@ protected:
 
     int run_program(const std::vector<std::wstring>& arguments) const { return wait_for(start(arguments)); }
 
+    // As run_program, with what the program wrote to its error output (the toolkit's lines of
+    // unattended boxes) in `errors`.
+    int run_program_noting_errors(const std::vector<std::wstring>& arguments, std::string& errors) const {
+        const fs::path noted = top() / "errors.txt";
+        std::vector<std::string> texts{program_.string()};
+        for (const std::wstring& argument : arguments)
+            texts.push_back(qel::kx::utility::wide_to_utf8(argument));
+        std::vector<char*> argv;
+        for (std::string& text : texts) argv.push_back(text.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, noted.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        const int spawned = ::posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        const int code = spawned == 0 ? wait_for(pid) : -1;
+        errors = read_bytes(noted);
+        return code;
+    }
+
 private:
     fs::path program_;
 };
@@ -184,6 +149,28 @@ TEST_F(UpdaterProgram, InstallsThePatchAndStartsTheClient) {
          {L"dlg_main::unzip()", L"dlg_main::special_op() no special_op!",
           L"dlg_main::display() e_update_status_succ", L"dlg_main::on_succ start_by_shell=0!"})
         EXPECT_TRUE(logged(line)) << line;
+}
+
+TEST_F(UpdaterProgram, AFileWhoseDataIsSpoiledUndoesTheInstallAndTheBoxIsLogged) {
+    std::vector<zip_entry_spec> entries;
+    for (char c = '1'; c <= '5'; ++c) {
+        write_bytes(root() / "bin" / (std::string("f") + c), std::string("installed ") + c);
+        entries.push_back({std::string("bin/f") + c, std::string(4000, c) + " patched"});
+    }
+    const fs::path archive = fs::path(state.folders.update_folder) / "five.zip";
+    write_zip(archive, entries);
+    spoil_entry_data(archive, std::string(4000, '4'));
+    save_plan_for(archive, L"", {}, L"");  // no download page: the box's OK opens nothing
+
+    std::string errors;
+    EXPECT_EQ(run_program_noting_errors({program_folder(), L"Mirvo"}, errors), 0);
+    for (char c = '1'; c <= '5'; ++c)
+        EXPECT_EQ(read_bytes(root() / "bin" / (std::string("f") + c)), std::string("installed ") + c) << c;
+    EXPECT_FALSE(fs::exists(state.folders.update_folder));
+    EXPECT_FALSE(fs::exists(top() / "started"));
+    EXPECT_TRUE(logged(L"dlg_main::display() e_update_status_failed"));
+    EXPECT_TRUE(logged(L"dlg_main::restore()!"));
+    EXPECT_NE(errors.find("message box [Mirvo升级提醒]"), std::string::npos) << errors;
 }
 
 TEST_F(UpdaterProgram, OneArgumentEndsAtOnce) {
