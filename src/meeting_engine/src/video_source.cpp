@@ -19,6 +19,11 @@ constexpr auto kPass = 199ms;               // real time between passes
 video_source::video_source() : worker_([this] { run(); }) {}
 
 video_source::~video_source() {
+    close();
+}
+
+void video_source::close() {
+    if (!worker_.joinable()) return;
     {
         std::lock_guard<std::mutex> hold(lock_);
         running_ = false;
