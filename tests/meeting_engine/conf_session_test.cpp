@@ -243,6 +243,15 @@ TEST_F(ConfSession, WithheldAnswersTimeOutOnTheClockAndANewerWaiterSupersedesThe
     two.join();
     one.join();
     EXPECT_EQ(second.load(), 0);
+
+    // The server ends the connection under a waiter: 4115 at once, without the clock moving.
+    std::atomic<int> cut{-1};
+    std::thread three([&] { cut = s.conf->refresh_room_list(); });
+    ASSERT_TRUE(server.wait_for(meeting::MT_ROOM_LIST, 4, 5s));
+    server.close_connections();
+    EXPECT_TRUE(wait_until([&] { return cut.load() == 0; }, 2s));
+    three.join();
+    EXPECT_TRUE(s.events.wait_for(CONF_EVT_DISCONNECTED, 0));
 }
 
 }  // namespace
