@@ -99,7 +99,7 @@ TEST(AudioManagerDevices, FirstJobOpensBothDevicesAtOnceAndTheLastLeavingClosesT
             return !manager.worker_running();
         }, 2s));
         EXPECT_LT(clock.steady_now() - removed_at, 1400ms);
-        EXPECT_EQ(traces.count("wave_device thread exit.\n"), 1);
+        EXPECT_TRUE(wait_until([&] { return traces.count("wave_device thread exit.\n") == 1; }, 2s));
 
         const std::optional<std::vector<std::int16_t>> played = sndio::read_mono16(folder + "/speaker.wav", 32000);
         ASSERT_TRUE(played.has_value());

@@ -177,6 +177,7 @@ void audio_manager::on_open(unsigned rate) {
     microphone_converter_.configure(rate, output_rate);
     speaker_converter_.configure(output_rate, rate);
     mixer_.reset_gain();
+    mix_gain_.store(mixer_.mix_gain(), std::memory_order_relaxed);
     if (aec_ == nullptr) aec_ = create_aec(rate);
 }
 
@@ -217,7 +218,9 @@ void audio_manager::on_play(std::int16_t* buffer, unsigned count) {
             std::lock_guard<std::mutex> guard(play_lock_);
             if_audio_play_job* jobs[play_places];
             for (unsigned i = 0; i < play_places; ++i) jobs[i] = play_[i].load(std::memory_order_relaxed);
-            if (!mixer_.mix(jobs, play_places, mixed)) break;
+            const bool any = mixer_.mix(jobs, play_places, mixed);
+            mix_gain_.store(mixer_.mix_gain(), std::memory_order_relaxed);
+            if (!any) break;
         }
         short converted[converted_capacity];
         const unsigned n = speaker_converter_.process(mixed, audio_mixer::block, converted);

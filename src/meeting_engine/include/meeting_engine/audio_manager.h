@@ -75,7 +75,8 @@ public:
     // buffer holds the block the speaker just played; it is refilled with count samples to play.
     void on_play(std::int16_t* buffer, unsigned count) override;
 
-    int mix_gain() const { return mixer_.mix_gain(); }
+    // The mix gain after the last mix (the worker's, published for those who watch it).
+    int mix_gain() const { return mix_gain_.load(std::memory_order_relaxed); }
     unsigned device_rate() const { return rate_; }
     // Whether the worker (and with it both devices) runs.
     bool worker_running() const { return worker_running_.load(); }
@@ -105,6 +106,7 @@ private:
     unsigned rate_ = 32000;
     aec_api* aec_ = nullptr;
     audio_mixer mixer_;
+    std::atomic<int> mix_gain_{audio_mixer::unity_gain};
     sample_rate_converter microphone_converter_;
     sample_rate_converter speaker_converter_;
     sample_ring speaker_ring_{speaker_ring_capacity};
