@@ -12,13 +12,15 @@
 #include "conf_test_session.h"
 #include "meeting_engine/video_source.h"
 #include "peers/loopback/meeting_server.h"
+#include "render_window.h"
 #include "tone.h"
 #include "video_conf_impl.h"
 #include "wait_until.h"
 
 // Two sessions in a room through the local service's meeting server: one's microphone (a 440-Hz
 // WAV on the sound layer's file device) is heard on the other's speaker after Opus, and the other's
-// camera (a scripted GStreamer test pattern) is decoded in the first one's speaker position.
+// camera (a scripted GStreamer test pattern) is drawn from the first one's speaker position by a
+// renderer (Qt's offscreen platform; the window's grab is checked).
 namespace qelconf {
 namespace {
 
@@ -71,14 +73,15 @@ TEST(ConfMedia, SpeechAndCameraCrossTheMeetingServerBetweenTwoSessions) {
     ASSERT_EQ(b.conf->enter_room(room.id), 1);
     ASSERT_TRUE(wait_until([&] { return a.conf->get_stream_user(1) == 1002 && b.conf->get_stream_user(0) == 1001; }));
 
-    // 1002's camera in 1001's position 1: the first frame is a key frame, decoded to the pattern.
-    render_frame frame{};
-    VideoStreamPlay& shown = a.conf->slot(1).video;
-    ASSERT_TRUE(wait_until([&] { return shown.get_frame(&frame) == 1; }, 10s));
-    EXPECT_EQ(frame.i420.size, 352u << 16 | 288);
-    // Red in studio-range BT.601: Y about 81, V (Cr) about 240.
-    EXPECT_NEAR(frame.i420.y[100 * frame.i420.y_pitch + 100], 81, 12);
-    EXPECT_NEAR(frame.i420.v[50 * frame.i420.v_pitch + 50], 240, 12);
+    // 1002's camera in 1001's position 1, drawn by a renderer into a window: the red pattern.
+    test::RenderWindow window(352, 288);
+    if_video_renderer* renderer = nullptr;
+    ASSERT_EQ(new_video_renderer(window.GetHWND(), 0, &renderer), 1);
+    const RECT rect{0, 0, 352, 288};
+    if_video_render_config* shown = a.conf->get_stream_render_config(1);
+    shown->set_rect(&rect);
+    shown->set_renderer(renderer);
+    EXPECT_TRUE(test::grab_shows(window, {20, 20, 330, 270}, QColor(254, 0, 0), 30));
 
     std::this_thread::sleep_for(2500ms);
     ASSERT_EQ(b.conf->enter_room(0), 1);
@@ -111,6 +114,8 @@ TEST(ConfMedia, SpeechAndCameraCrossTheMeetingServerBetweenTwoSessions) {
     // Under load (sanitizers, a busy machine) the file devices may leave gaps.
     EXPECT_GT(amplitude * amplitude / 2 / (best_rms * best_rms), 0.6) << "mostly the tone";
     EXPECT_EQ(b.conf->live_packets(), 0) << "every queued packet was given back";
+    shown->set_renderer(nullptr);
+    renderer->release();
     std::filesystem::remove_all(folder);
 }
 
