@@ -124,7 +124,8 @@ bool read_exact(int fd, std::uint8_t* to, std::size_t n) {
 
 // Sends the request's bytes and reads packets until its answer; the answer's code.
 std::int32_t ask(int fd, const std::string& request, answers& got) {
-    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) return -3;
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
+        return -3;
     std::vector<std::uint8_t> packet;
     for (;;) {
         std::uint8_t header[4];

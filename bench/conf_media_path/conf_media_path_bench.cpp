@@ -39,7 +39,8 @@ struct digest {
     }
     void add_picture(const std::uint8_t* y, std::uint32_t stride) {
         for (int row = 0; row < height; row += 8)
-            for (int col = 0; col < width; col += 8) video = (video ^ y[row * stride + col]) * 1099511628211ull;
+            for (int col = 0; col < width; col += 8)
+                video = (video ^ y[row * stride + col]) * 1099511628211ull;
         ++pictures;
     }
     bool operator==(const digest&) const = default;
@@ -59,7 +60,8 @@ std::vector<std::int16_t> speech(int frame) {
 void picture(int frame, std::vector<std::uint8_t>& out) {
     out.resize(std::size_t(width) * height * 3 / 2);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) out[std::size_t(y) * width + x] = std::uint8_t((x + y + 4 * frame) & 0xFF);
+        for (int x = 0; x < width; ++x)
+            out[std::size_t(y) * width + x] = std::uint8_t((x + y + 4 * frame) & 0xFF);
     std::fill(out.begin() + width * height, out.end(), std::uint8_t(128 + (frame & 15)));
 }
 
@@ -94,7 +96,8 @@ void encode_minute(Audio audio, Video video) {
     for (int i = 0; i < audio_frames; ++i) {
         const std::vector<std::int16_t> pcm = speech(i);
         e.opus->push(pcm.data(), frame_samples);
-        while (const audio_encoder_output* packet = e.opus->encode()) audio(packet->data, packet->bytes, i * 20);
+        while (const audio_encoder_output* packet = e.opus->encode())
+            audio(packet->data, packet->bytes, i * 20);
         if (i * 15 / 50 < pictures) continue;
         picture(pictures, frame);
         std::uint8_t* y = frame.data();
@@ -117,11 +120,13 @@ digest bare() {
     h264->open(width, height);
     encode_minute(
         [&](const std::uint8_t* data, int bytes, int) {
-            if (const audio_decoder_output* pcm = opus->decode(data, bytes)) d.add_samples(pcm->pcm, pcm->samples);
+            if (const audio_decoder_output* pcm = opus->decode(data, bytes))
+                d.add_samples(pcm->pcm, pcm->samples);
         },
         [&](const std::uint8_t* data, int bytes, std::uint32_t timestamp, bool) {
             decoded_picture p{};
-            if (h264->decode(data, bytes, timestamp) && h264->picture(&p)) d.add_picture(p.y, std::uint32_t(p.y_stride));
+            if (h264->decode(data, bytes, timestamp) && h264->picture(&p))
+                d.add_picture(p.y, std::uint32_t(p.y_stride));
         });
     opus->release();
     h264->release();

@@ -53,12 +53,18 @@ std::string configuration(const std::string& dir, std::uint16_t port) {
     return "load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;\n"
            "daemon off;\n"
            "master_process off;\n"
-           "pid " + dir + "nginx.pid;\n"
-           "error_log " + dir + "error.log;\n"
+           "pid " +
+           dir +
+           "nginx.pid;\n"
+           "error_log " +
+           dir +
+           "error.log;\n"
            "events {}\n"
            "rtmp {\n"
            "  server {\n"
-           "    listen 127.0.0.1:" + std::to_string(port) + ";\n"
+           "    listen 127.0.0.1:" +
+           std::to_string(port) +
+           ";\n"
            "    application hls { live on; }\n"
            "  }\n"
            "}\n";

@@ -29,7 +29,8 @@ public:
     tone_job(double amplitude, int volume) : amplitude_(amplitude), volume_(volume) {}
     int fill(short* out, unsigned count, int rate) override {
         for (unsigned i = 0; i < count; ++i, ++t_)
-            out[i] = static_cast<short>(std::lround(amplitude_ * std::sin(2 * M_PI * 1000.0 * double(t_) / rate)));
+            out[i] =
+                static_cast<short>(std::lround(amplitude_ * std::sin(2 * M_PI * 1000.0 * double(t_) / rate)));
         return 1;
     }
     int get_volume() override { return volume_; }
@@ -94,14 +95,17 @@ TEST(AudioManagerDevices, FirstJobOpensBothDevicesAtOnceAndTheLastLeavingClosesT
         const auto removed_at = clock.steady_now();
         run_clock(clock, 900ms);
         EXPECT_TRUE(manager.worker_running()) << "closed too early";
-        ASSERT_TRUE(wait_until([&] {
-            run_clock(clock, 10ms);
-            return !manager.worker_running();
-        }, 2s));
+        ASSERT_TRUE(wait_until(
+            [&] {
+                run_clock(clock, 10ms);
+                return !manager.worker_running();
+            },
+            2s));
         EXPECT_LT(clock.steady_now() - removed_at, 1400ms);
         EXPECT_TRUE(wait_until([&] { return traces.count("wave_device thread exit.\n") == 1; }, 2s));
 
-        const std::optional<std::vector<std::int16_t>> played = sndio::read_mono16(folder + "/speaker.wav", 32000);
+        const std::optional<std::vector<std::int16_t>> played =
+            sndio::read_mono16(folder + "/speaker.wav", 32000);
         ASSERT_TRUE(played.has_value());
         ASSERT_GT(played->size(), 32000u);
         int peak = 0;
@@ -122,8 +126,9 @@ TEST(AudioManagerDevices, FirstJobOpensBothDevicesAtOnceAndTheLastLeavingClosesT
 TEST(AudioManagerDevices, SelectsDevicesByProductNameOverThirtyOneCharactersIgnoringAsciiCase) {
     const std::wstring long_name = L"USB Audio Device Number Twelve Analog In";  // 40 characters
     auto backend = std::make_shared<sndio::local_backend>(sndio::local_backend::options{
-        false, sndio::parse_device_script("in:Built-in Mic;in:USB Audio Device Number Twelve Analog XX;"
-                                          "out:Speakers;out:Headphones"),
+        false,
+        sndio::parse_device_script("in:Built-in Mic;in:USB Audio Device Number Twelve Analog XX;"
+                                   "out:Speakers;out:Headphones"),
         "", ""});
     audio_manager manager;
     EXPECT_EQ(manager.select_microphone(L"Built-in Mic"), 0) << "not started: no device list";
@@ -171,13 +176,15 @@ TEST(AudioManagerDevices, JobsComeAndGoFromThreeThreadsWhileTheDevicesRun) {
 
 // Reads the private server's sink monitor with Debian's parec while the speaker plays.
 std::vector<std::int16_t> record_monitor(std::chrono::milliseconds span) {
-    const std::string command = "timeout " + std::to_string(span.count() / 1000.0) +
-                                " parec --latency-msec=50 -d test_sink.monitor --rate=32000 --channels=1 --format=s16le --raw";
+    const std::string command =
+        "timeout " + std::to_string(span.count() / 1000.0) +
+        " parec --latency-msec=50 -d test_sink.monitor --rate=32000 --channels=1 --format=s16le --raw";
     std::vector<std::int16_t> samples;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         std::int16_t buffer[1024];
         std::size_t n;
-        while ((n = std::fread(buffer, sizeof buffer[0], 1024, pipe)) > 0) samples.insert(samples.end(), buffer, buffer + n);
+        while ((n = std::fread(buffer, sizeof buffer[0], 1024, pipe)) > 0)
+            samples.insert(samples.end(), buffer, buffer + n);
         pclose(pipe);
     }
     return samples;

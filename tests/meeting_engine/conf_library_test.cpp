@@ -27,7 +27,8 @@ TEST(QelConfLibrary, ExportsOnlyTheSessionAndTheFactory) {
         while (std::fgets(line, sizeof line, nm)) {
             char type = 0;
             char name[400] = {};
-            if (std::sscanf(line, "%*s %c %399s", &type, name) == 2 && type >= 'A' && type <= 'Z') exported.insert(name);
+            if (std::sscanf(line, "%*s %c %399s", &type, name) == 2 && type >= 'A' && type <= 'Z')
+                exported.insert(name);
         }
         pclose(nm);
     }

@@ -30,7 +30,8 @@ using test::wait_until;
 
 struct side {
     side(const std::string& input, const std::string& output, if_video_source* video)
-        : backend(std::make_shared<sndio::local_backend>(sndio::local_backend::options{true, {}, input, output})),
+        : backend(
+              std::make_shared<sndio::local_backend>(sndio::local_backend::options{true, {}, input, output})),
           conf(new video_conf_impl(events, audio, video)) {
         audio.start(backend);
     }
@@ -71,7 +72,8 @@ TEST(ConfMedia, SpeechAndCameraCrossTheMeetingServerBetweenTwoSessions) {
     ASSERT_EQ(a.conf->create_room(&room, "", 0), 1);
     ASSERT_EQ(a.conf->enter_room(room.id), 1);
     ASSERT_EQ(b.conf->enter_room(room.id), 1);
-    ASSERT_TRUE(wait_until([&] { return a.conf->get_stream_user(1) == 1002 && b.conf->get_stream_user(0) == 1001; }));
+    ASSERT_TRUE(
+        wait_until([&] { return a.conf->get_stream_user(1) == 1002 && b.conf->get_stream_user(0) == 1001; }));
 
     // 1002's camera in 1001's position 1, drawn by a renderer into a window: the red pattern.
     test::RenderWindow window(352, 288);

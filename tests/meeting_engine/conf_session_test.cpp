@@ -28,8 +28,8 @@ struct session {
     // Logged in as `user` on the server.
     bool log_in(std::uint16_t port, const std::string& user) {
         const std::string server = "127.0.0.1:" + std::to_string(port);
-        return conf->login(user.c_str(), server.c_str()) == 1 && events.wait_for(CONF_EVT_CONNECT_RESULT, 0) &&
-               events.wait_for(CONF_EVT_LOGIN_RESULT, 0);
+        return conf->login(user.c_str(), server.c_str()) == 1 &&
+               events.wait_for(CONF_EVT_CONNECT_RESULT, 0) && events.wait_for(CONF_EVT_LOGIN_RESULT, 0);
     }
 };
 
@@ -44,11 +44,11 @@ TEST_F(ConfSession, LoginRefusesBadAddressesAndNamesAndADroppedNameLeavesNoLine)
     struct Case {
         std::string user, server;
     };
-    for (const Case& k : {Case{"1001", ""}, Case{"1001", " 127.0.0.1"}, Case{"1001", "127.0.0.1:0"},
-                          Case{"1001", "127.0.0.1:65536"}, Case{"1001", "127.0.0.1:"},
-                          Case{"1001", "127.0.0.1:x"}, Case{"1001", host255 + ":1003"},
-                          Case{"1001", "\xC3\xA9.example:1003"}, Case{"", "127.0.0.1"}, Case{" 1001", "127.0.0.1"},
-                          Case{"\xC3\xA9", "127.0.0.1"}})
+    for (const Case& k :
+         {Case{"1001", ""}, Case{"1001", " 127.0.0.1"}, Case{"1001", "127.0.0.1:0"},
+          Case{"1001", "127.0.0.1:65536"}, Case{"1001", "127.0.0.1:"}, Case{"1001", "127.0.0.1:x"},
+          Case{"1001", host255 + ":1003"}, Case{"1001", "\xC3\xA9.example:1003"}, Case{"", "127.0.0.1"},
+          Case{" 1001", "127.0.0.1"}, Case{"\xC3\xA9", "127.0.0.1"}})
         EXPECT_EQ(s.conf->login(k.user.c_str(), k.server.c_str()), 0) << k.user << " @ " << k.server;
     EXPECT_EQ(s.conf->login("1001", nullptr), 0);
     EXPECT_EQ(s.events.count(CONF_EVT_CONNECT_RESULT), 0u) << "nothing was started";
@@ -129,7 +129,8 @@ TEST(ConfSessionAlone, SpeakerPushPacksIdsAndAMovedUserWaitsForAKeyFrame) {
     // Hidden while the camera is off.
     s.conf->set_camera(0);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(static_cast<VideoStreamPlay*>(s.conf->get_stream_render_config(i))->get_fit_mode(), -1) << i;
+        EXPECT_EQ(static_cast<VideoStreamPlay*>(s.conf->get_stream_render_config(i))->get_fit_mode(), -1)
+            << i;
 
     // Audio of a speaker is queued (up to 31 packets) pointing into its packet.
     for (int n = 0; n < 40; ++n) {
@@ -218,7 +219,8 @@ TEST_F(ConfSession, WithheldAnswersTimeOutOnTheClockAndANewerWaiterSupersedesThe
         server.withhold_answers(k.command, true);
         std::atomic<int> result{-1};
         std::thread waiter([&] {
-            result = k.command == meeting::MT_ROOM_LIST ? s.conf->refresh_room_list() : s.conf->delete_room(3);
+            result =
+                k.command == meeting::MT_ROOM_LIST ? s.conf->refresh_room_list() : s.conf->delete_room(3);
         });
         ASSERT_TRUE(server.wait_for(k.command, 1, 5s));
         clock.advance(k.limit - 1ms);

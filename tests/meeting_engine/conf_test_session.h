@@ -36,7 +36,8 @@ public:
 
 private:
     std::size_t count_locked(std::int32_t code, std::int32_t data) const {
-        return static_cast<std::size_t>(std::count(events_.begin(), events_.end(), std::make_pair(code, data)));
+        return static_cast<std::size_t>(
+            std::count(events_.begin(), events_.end(), std::make_pair(code, data)));
     }
 
     std::mutex lock_;

@@ -55,7 +55,8 @@ public:
         ++attempts_;
         if (!plugged_) return nullptr;
         capture_ = std::move(callback);
-        opened_.push_back("in:" + device + "@" + std::to_string(format.rate) + "/" + std::to_string(format.block));
+        opened_.push_back("in:" + device + "@" + std::to_string(format.rate) + "/" +
+                          std::to_string(format.block));
         return std::make_unique<stream>(*this, true);
     }
     std::unique_ptr<sndio::sound_stream> open_playback(const std::string& device, sndio::stream_format format,
@@ -64,7 +65,8 @@ public:
         ++attempts_;
         if (!plugged_) return nullptr;
         playback_ = std::move(callback);
-        opened_.push_back("out:" + device + "@" + std::to_string(format.rate) + "/" + std::to_string(format.block));
+        opened_.push_back("out:" + device + "@" + std::to_string(format.rate) + "/" +
+                          std::to_string(format.block));
         return std::make_unique<stream>(*this, false);
     }
     std::optional<int> volume(sndio::device_kind, const std::string&) override { return 100; }
@@ -79,8 +81,10 @@ private:
         stream(scripted_sound& owner, bool capture) : owner_(owner), capture_(capture) {}
         ~stream() override {
             std::lock_guard<std::mutex> guard(owner_.lock_);
-            if (capture_) owner_.capture_ = nullptr;
-            else owner_.playback_ = nullptr;
+            if (capture_)
+                owner_.capture_ = nullptr;
+            else
+                owner_.playback_ = nullptr;
         }
 
     private:

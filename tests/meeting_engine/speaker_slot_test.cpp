@@ -64,7 +64,8 @@ TEST(AudioStreamPlay, BuffersFortyMillisecondsBeyondThePullAndRebuffersWhenDry) 
 TEST(AudioStreamPlay, KeepsAtMostThirtyOnePacketsAndAFlushRestartsBuffering) {
     AudioStreamPlay player;
     const std::vector<opus_packet> packets = opus_tone(1);
-    for (std::size_t i = 0; i < AudioStreamPlay::queue_limit; ++i) ASSERT_TRUE(player.push(sample_of(packets[0])));
+    for (std::size_t i = 0; i < AudioStreamPlay::queue_limit; ++i)
+        ASSERT_TRUE(player.push(sample_of(packets[0])));
     if_media_sample* extra = sample_of(packets[0]);
     EXPECT_FALSE(player.push(extra));
     extra->release();
@@ -77,7 +78,8 @@ TEST(VideoStreamPlay, HandsOutLocalPicturesCutsAtKeyFramesAndRefusesShortPicture
     render_frame frame{};
     EXPECT_EQ(video.get_frame(&frame), 0);
     const std::vector<std::uint8_t> bytes(64 * 48 * 3 / 2, 9);
-    if_media_sample* local = make_sample(bytes.data(), static_cast<unsigned>(bytes.size()), 5, fourcc_i420, 0);
+    if_media_sample* local =
+        make_sample(bytes.data(), static_cast<unsigned>(bytes.size()), 5, fourcc_i420, 0);
     const video_format format{fourcc_i420, 64, 48, 0};
     local->set_attribute(attribute_video_format, &format, sizeof format);
     video.push_local(local);

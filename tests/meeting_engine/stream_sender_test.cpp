@@ -41,8 +41,8 @@ public:
     }
     std::size_t count(const std::string& prefix) {
         std::lock_guard<std::mutex> guard(lock_);
-        return static_cast<std::size_t>(
-            std::count_if(sent_.begin(), sent_.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
+        return static_cast<std::size_t>(std::count_if(
+            sent_.begin(), sent_.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
     }
 
 private:
@@ -56,7 +56,8 @@ private:
 
 if_media_sample* picture(std::uint32_t width, std::uint32_t height, unsigned timestamp) {
     const std::vector<std::uint8_t> bytes(std::size_t{width} * height * 3 / 2, 128);
-    if_media_sample* sample = make_sample(bytes.data(), static_cast<unsigned>(bytes.size()), timestamp, fourcc_i420, 0);
+    if_media_sample* sample =
+        make_sample(bytes.data(), static_cast<unsigned>(bytes.size()), timestamp, fourcc_i420, 0);
     const video_format format{fourcc_i420, width, height, 0};
     sample->set_attribute(attribute_video_format, &format, sizeof format);
     return sample;
@@ -65,13 +66,14 @@ if_media_sample* picture(std::uint32_t width, std::uint32_t height, unsigned tim
 // Feeds the sender 10-ms microphone blocks from a thread of its own, as the audio manager does.
 class microphone {
 public:
-    microphone(StreamSender& sender, float level) : thread_([this, &sender, level] {
-        const std::vector<short> tone = testing_tone::sine(440, 48000, 480);
-        while (running_) {
-            sender.on_capture(tone.data(), 480, 48000, level);
-            std::this_thread::sleep_for(10ms);
-        }
-    }) {}
+    microphone(StreamSender& sender, float level)
+        : thread_([this, &sender, level] {
+              const std::vector<short> tone = testing_tone::sine(440, 48000, 480);
+              while (running_) {
+                  sender.on_capture(tone.data(), 480, 48000, level);
+                  std::this_thread::sleep_for(10ms);
+              }
+          }) {}
     ~microphone() {
         running_ = false;
         thread_.join();

@@ -26,7 +26,9 @@ public:
     unsigned speaker_id() override { return speaker; }
     unsigned microphone_id() override { return microphone; }
     void on_open(unsigned) override {}
-    void on_capture(const std::int16_t* data, unsigned count) override { captured.emplace_back(data, data + count); }
+    void on_capture(const std::int16_t* data, unsigned count) override {
+        captured.emplace_back(data, data + count);
+    }
     void on_play(std::int16_t* buffer, unsigned count) override {
         just_played.emplace_back(buffer, buffer + count);
         std::fill(buffer, buffer + count, next_++);
@@ -36,7 +38,9 @@ private:
     std::int16_t next_ = 1;
 };
 
-std::vector<std::int16_t> block_of(std::int16_t value) { return std::vector<std::int16_t>(wave_block, value); }
+std::vector<std::int16_t> block_of(std::int16_t value) {
+    return std::vector<std::int16_t>(wave_block, value);
+}
 
 TEST(WaveRecord, DeliversTheDeviceBlocksThenSilenceAtTheBlockRateWhileLostAndRetriesEveryNineSeconds) {
     scripted_sound sound({"Speakers"}, {"Mic A", "Mic B"});
@@ -135,8 +139,7 @@ TEST(WavePlay, StartsWithSevenSilentBuffersAndRefillsEachPlayedOneWithTheBlockJu
     EXPECT_EQ(traces.count("waveOutOpen() error code: 2\n"), 1);
     sound.set_plugged(true);
     while (t <= 10400) player.process(t += 10);
-    EXPECT_EQ(sound.opened(),
-              (std::vector<std::string>{"out:Speakers@32000/320", "out:Headset@32000/320"}));
+    EXPECT_EQ(sound.opened(), (std::vector<std::string>{"out:Speakers@32000/320", "out:Headset@32000/320"}));
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ bool frame_of_sample(const if_media_sample& sample, const video_format& format, 
         if (sample.size() < luma + 2 * chroma) return false;
         const std::uint8_t* y = sample.data();
         out->kind = render_kind_i420;
-        out->i420 = {y, y + luma, y + luma + chroma, format.width, format.width / 2, format.width / 2, size,
-                     sample.timestamp()};
+        out->i420 = {
+            y,    y + luma,          y + luma + chroma, format.width, format.width / 2, format.width / 2,
+            size, sample.timestamp()};
         return true;
     }
     if (format.fourcc == fourcc_bgra) {

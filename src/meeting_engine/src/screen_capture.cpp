@@ -3,10 +3,10 @@
 #include <chrono>
 #include <vector>
 
-#include "meeting_engine/engine_clock.h"
 #include "meeting_engine/aac_recorder.h"
 #include "meeting_engine/audio_manager.h"
 #include "meeting_engine/avcodec_factory.h"
+#include "meeting_engine/engine_clock.h"
 #include "meeting_engine/screen_source.h"
 
 namespace qelconf {

@@ -79,7 +79,8 @@ int AudioStreamPlay::fill(short* out, unsigned count, int rate) {
         if_media_sample* packet = pop();
         if (packet == nullptr) break;
         if (decoder_ != nullptr) {
-            if (const audio_decoder_output* pcm = decoder_->decode(packet->data(), static_cast<std::int32_t>(packet->size())))
+            if (const audio_decoder_output* pcm =
+                    decoder_->decode(packet->data(), static_cast<std::int32_t>(packet->size())))
                 ring_.write(pcm->pcm, static_cast<unsigned>(std::max(pcm->samples, 0)));
         }
         packet->release();
@@ -158,7 +159,8 @@ int VideoStreamPlay::get_frame(render_frame* out) {
     if (decoder_ == nullptr) decoder_ = avcodec_factory()->new_video_decoder(current_->fourcc());
     if (decoder_ == nullptr) return 0;
     const std::uint32_t size = format.width << 16 | (format.height & 0xFFFF);
-    if (decoder_->size() != size && !decoder_->open(static_cast<int>(format.width), static_cast<int>(format.height)))
+    if (decoder_->size() != size &&
+        !decoder_->open(static_cast<int>(format.width), static_cast<int>(format.height)))
         return 0;
     decoded_picture picture{};
     if (!decoder_->decode(current_->data(), static_cast<std::int32_t>(current_->size()),

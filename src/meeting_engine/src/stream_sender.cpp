@@ -46,7 +46,8 @@ void StreamSender::on_capture(const short* data, unsigned count, int rate, float
         ring_.write(data, count);
         const unsigned most = static_cast<unsigned>(rate) * 100 / 1000;
         if (ring_.count() > most) {
-            const unsigned dropped = ring_.read(nullptr, ring_.count() - static_cast<unsigned>(rate) * 60 / 1000);
+            const unsigned dropped =
+                ring_.read(nullptr, ring_.count() - static_cast<unsigned>(rate) * 60 / 1000);
             consumed_ += dropped;
         }
     }
@@ -232,7 +233,8 @@ void StreamSender::send_picture(if_media_sample* picture) {
         params.idr_period = idr_period_hint;
         if (!h264_->open(&params)) return;
         std::uint8_t record[meeting::VIDEO_FORMAT_RECORD_SIZE];
-        meeting::write_video_format_record({h264_->fourcc(), format.width, format.height, format.reserved}, record);
+        meeting::write_video_format_record({h264_->fourcc(), format.width, format.height, format.reserved},
+                                           record);
         callback_->send_video_config(record, sizeof record);
     }
     auto* y = const_cast<std::uint8_t*>(picture->data());

@@ -107,12 +107,14 @@ std::int32_t video_conf_impl::request(request_kind kind, pending_request& record
 }
 
 int video_conf_impl::create_room(any_item* room, const char* subject, int flag) {
-    if (room == nullptr || room->name == nullptr || room->name[0] == '\0' || !line_.has_running_client()) return 0;
+    if (room == nullptr || room->name == nullptr || room->name[0] == '\0' || !line_.has_running_client())
+        return 0;
     pending_request record;
     record.room_name = room->name;
-    const std::int32_t error = request(request_kind::create_room, record, answer_limit_ms, [&](std::uint16_t seq) {
-        return line_.builder().create_room(seq, room->name, flag != 0, subject ? subject : "");
-    });
+    const std::int32_t error =
+        request(request_kind::create_room, record, answer_limit_ms, [&](std::uint16_t seq) {
+            return line_.builder().create_room(seq, room->name, flag != 0, subject ? subject : "");
+        });
     if (error != 0) return 0;
     room->id = line_.snapshot(record).result;
     return 1;
@@ -345,8 +347,8 @@ void video_conf_impl::on_video_data(const meeting::video_header& header, const s
     const bool key = (header.flags & meeting::VIDEO_FLAG_KEY_BIT) != 0;
     if (!key && s->waiting_for_key_frame) return;
     if (key) s->waiting_for_key_frame = false;
-    if_media_sample* sample = make_sample_from_packet(packet, data, static_cast<unsigned>(length), header.timestamp,
-                                                      s->format.codec, key ? 1 : 0);
+    if_media_sample* sample = make_sample_from_packet(packet, data, static_cast<unsigned>(length),
+                                                      header.timestamp, s->format.codec, key ? 1 : 0);
     if (sample == nullptr) return;
     const video_format format{s->format.codec, s->format.width, s->format.height, s->format.extra};
     sample->set_attribute(attribute_video_format, &format, sizeof format);
@@ -383,8 +385,10 @@ void video_conf_impl::send_video_config(const std::uint8_t* data, std::size_t le
 
 void video_conf_impl::on_local_video(if_media_sample* sample) {
     video_format format{};
-    if (sample == nullptr || sample->get_attribute(attribute_video_format, &format, sizeof format) != sizeof format ||
-        (format.fourcc != fourcc_i420 && format.fourcc != fourcc_bgra) || format.width == 0 || format.height == 0)
+    if (sample == nullptr ||
+        sample->get_attribute(attribute_video_format, &format, sizeof format) != sizeof format ||
+        (format.fourcc != fourcc_i420 && format.fourcc != fourcc_bgra) || format.width == 0 ||
+        format.height == 0)
         return;
     std::lock_guard<std::mutex> guard(speaker_lock_);
     if (speaker_slot* s = slot_of(line_.login_id())) s->video.push_local(sample);

@@ -71,7 +71,8 @@ public:
     // StreamSender::Callback
     void send_level(float level) override;
     void send_audio(const std::uint8_t* data, std::size_t length, std::uint32_t timestamp) override;
-    void send_video(const std::uint8_t* data, std::size_t length, std::uint32_t timestamp, bool key_frame) override;
+    void send_video(const std::uint8_t* data, std::size_t length, std::uint32_t timestamp,
+                    bool key_frame) override;
     void send_video_config(const std::uint8_t* data, std::size_t length) override;
     std::uint32_t queued_bytes() override { return line_.queued_bytes(); }
     void on_local_video(if_media_sample* sample) override;

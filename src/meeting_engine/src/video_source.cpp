@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "meeting_engine/engine_clock.h"
 #include "meeting_engine/camera_factory.h"
+#include "meeting_engine/engine_clock.h"
 
 namespace qelconf {
 namespace {

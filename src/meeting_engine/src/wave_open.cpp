@@ -8,8 +8,9 @@ namespace {
 constexpr sndio::stream_format wave_format{wave_rate, wave_block};
 
 template <class Callback, class Open>
-std::unique_ptr<sndio::sound_stream> open_with_fallback(sndio::sound_backend& backend, sndio::device_kind kind,
-                                                        unsigned id, const Callback& callback, Open open) {
+std::unique_ptr<sndio::sound_stream> open_with_fallback(sndio::sound_backend& backend,
+                                                        sndio::device_kind kind, unsigned id,
+                                                        const Callback& callback, Open open) {
     const std::string name = wave_device_name(backend, kind, id);
     std::unique_ptr<sndio::sound_stream> stream = open(name, callback);
     if (!stream && id != wave_mapper && !name.empty()) stream = open(std::string(), callback);

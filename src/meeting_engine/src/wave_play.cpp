@@ -16,7 +16,9 @@ constexpr int bad_device_id = 2;
 CWavePlay::CWavePlay(sndio::sound_backend& backend, wave_device_callback& callback)
     : backend_(backend), callback_(callback) {}
 
-CWavePlay::~CWavePlay() { close(); }
+CWavePlay::~CWavePlay() {
+    close();
+}
 
 void CWavePlay::process(std::int64_t now) {
     if (state_ == 1) {

@@ -19,7 +19,9 @@ constexpr unsigned bad_device_id = 2;
 CWaveRecord::CWaveRecord(sndio::sound_backend& backend, wave_device_callback& callback)
     : backend_(backend), callback_(callback) {}
 
-CWaveRecord::~CWaveRecord() { close(); }
+CWaveRecord::~CWaveRecord() {
+    close();
+}
 
 void CWaveRecord::process(std::int64_t now) {
     if (state_ == 1) {

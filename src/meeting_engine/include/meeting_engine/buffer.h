@@ -1,10 +1,9 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
-
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace qelconf {
 
