@@ -63,6 +63,13 @@ if_media_sample* picture(std::uint32_t width, std::uint32_t height, unsigned tim
     return sample;
 }
 
+// Hands a picture to the sender as the video source does (the source keeps and drops its own
+// reference).
+void show(StreamSender& sender, if_media_sample* sample) {
+    sender.on_sample(sample);
+    sample->release();
+}
+
 // Feeds the sender 10-ms microphone blocks from a thread of its own, as the audio manager does.
 class microphone {
 public:
@@ -125,7 +132,7 @@ TEST(StreamSender, ACongestedLineStopsEncodingUntilItDrainsAndVideoWaitsForAShor
     line.queued = 600000;
     sender.start();
     microphone mic(sender, 1.0f);
-    sender.on_sample(picture(352, 288, 0));
+    show(sender, picture(352, 288, 0));
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(line.count("audio"), 0u);
     EXPECT_EQ(line.count("video"), 0u);
@@ -140,9 +147,9 @@ TEST(StreamSender, ACongestedLineStopsEncodingUntilItDrainsAndVideoWaitsForAShor
     EXPECT_EQ(line.count("video"), videos);
     line.queued = 0;
     // A camera switch reopens the encoder: a new format record goes before the next frame.
-    sender.on_sample(picture(352, 288, 40));
+    show(sender, picture(352, 288, 40));
     ASSERT_TRUE(wait_until([&] { return line.count("video") > videos; }));
-    sender.on_sample(picture(640, 480, 80));
+    show(sender, picture(640, 480, 80));
     ASSERT_TRUE(wait_until([&] { return line.count("config 640x480") == 1; }));
     ASSERT_TRUE(wait_until([&] { return line.count("video") > videos + 1; }));
     sender.stop();
