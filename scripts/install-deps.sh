@@ -14,7 +14,7 @@ packages=(
   sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb xauth xclip xdotool libxcb1-dev
   libcpp-httplib-dev nginx libnginx-mod-rtmp openssl
   libkainjow-mustache-dev
-  libasound2-dev libpulse-dev pulseaudio
+  libasound2-dev libpulse-dev pulseaudio pulseaudio-utils
   libx11-dev libxss-dev libxext-dev libxfixes-dev
   python3 python3-cryptography libcups2-dev
   libnss-wrapper
@@ -36,7 +36,7 @@ done
 # A package that installs but leaves one of them out (a dependency it only recommends, say) is
 # caught here by name instead of by a failing test.
 programs_tests_start=(xvfb-run Xvfb xauth xclip xdotool sqlcipher sqlite3 nginx openssl python3 7zr sipp kamailio kamcmd
-  ffmpeg ffprobe addr2line tshark pulseaudio turnserver turnutils_peer)
+  ffmpeg ffprobe addr2line tshark pulseaudio parec turnserver turnutils_peer)
 
 check_programs() {
   local absent=()

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "meeting_engine/any_list.h"
+#include "meeting_engine/buffer.h"
+#include "meeting_engine/codec_interfaces.h"
 #include "meeting_engine/media_sample.h"
 #include "meeting_engine/sample_ring.h"
 #include "meeting_engine/trace.h"
@@ -99,6 +102,41 @@ struct TraceCapture {
         static_cast<TraceCapture*>(context)->texts.emplace_back(text);
     }
 };
+
+TEST(AnyList, AWalkerHoldingTheLockReadsSizeAndItems) {
+    CAnyList list;
+    ASSERT_TRUE(list.add(7, "seven", 5));
+    ASSERT_TRUE(list.add(9, "nine", 4));
+    list.lock();  // as every walker does; size and at must not take the lock again
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_STREQ(list.at(1)->name, "nine");
+    EXPECT_EQ(list.at(2), nullptr);
+    list.unlock();
+    EXPECT_TRUE(list.remove_first(7));
+    EXPECT_FALSE(list.remove_first(7));
+    list.lock();
+    EXPECT_EQ(list.size(), 1);
+    list.unlock();
+}
+
+TEST(MediaSample, APacketSampleHoldsItsPacketUntilItsLastRelease) {
+    CBufferFactory packets;
+    IBuffer* packet = packets.create(32);
+    std::memcpy(packet->data(), "0123456789", 10);
+    if_media_sample* sample = make_sample_from_packet(packet, packet->data() + 2, 4, 80, fourcc_opus, 1);
+    ASSERT_NE(sample, nullptr);
+    packet->release();
+    EXPECT_EQ(packets.live(), 1) << "the sample's reference keeps it";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sample->data()), sample->size()), "2345");
+    EXPECT_EQ(sample->timestamp(), 80u);
+    EXPECT_EQ(sample->is_key_frame(), 1);
+    sample->add_ref();
+    sample->release();
+    EXPECT_EQ(packets.live(), 1);
+    sample->release();
+    EXPECT_EQ(packets.live(), 0);
+    EXPECT_EQ(make_sample_from_packet(nullptr, nullptr, 0, 0, 0, 0), nullptr);
+}
 
 TEST(Trace, PassesTextsOfOneTo4095Bytes) {
     TraceCapture capture;
