@@ -50,6 +50,10 @@ std::wstring text_of(kx::istr* text) {
 
 }  // namespace
 
+int64_t now_seconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(winport::clock().wall_now().time_since_epoch()).count();
+}
+
 void normalise_number(std::wstring& text) {
     std::wstring kept;
     for (const wchar_t c : text)
@@ -108,9 +112,7 @@ std::wstring format_duration(int64_t seconds, bool force_hours) {
 
 std::wstring format_call_time(int64_t time, int mode, const language_lookup& language) {
     if (mode < 0 || mode > 2) return {};
-    const auto now_seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(winport::clock().wall_now().time_since_epoch()).count();
-    const std::tm now = local_time(now_seconds);
+    const std::tm now = local_time(now_seconds());
     const std::tm then = local_time(time);
     const std::wstring time_of_day = two_fields(L"%02d:%02d", then.tm_hour, then.tm_min);
     if (mode == 2) return time_of_day;

@@ -25,6 +25,8 @@ int classify_number(const std::wstring& text);
 bool matches_caller_id(const wchar_t* text, const std::wstring& caller_ids);
 // The same against the configured "qel_audioconference_caller_id".
 bool is_conference_number(const wchar_t* text, const kx::statebank_wrapper& globals);
+// Now on the process clock, in seconds since 1970: the times of calls.
+int64_t now_seconds();
 // "MM:SS", or "HH:MM:SS" when forced or an hour or more.
 std::wstring format_duration(int64_t seconds, bool force_hours);
 // A call's time against now (the process clock), in local time: mode 0 the list's style, 1 a
