@@ -38,6 +38,11 @@ protected:
             toolkit_lines_.push_back(line);
         });
         UiLib::SetScreenGeometry(UiLib::RECT{0, 0, 1920, 1080}, UiLib::RECT{0, 0, 1920, 1040});
+        // The main thread is the UI thread before the SIP event thread hands anything over, as in
+        // the host.
+        UiLib::EventCenter first;
+        first.PostEvent(0);
+        uitest::pump_for(1);
         start_plugin();
         void* found = nullptr;
         ASSERT_TRUE(plugin_->query_interface(&found, L"icallpad"));
@@ -101,6 +106,7 @@ protected:
             const sipua::sip_account account{user, "pw", 0, 0, "127.0.0.1", uint16_t(registrar_.port()), 100};
             const uint32_t line = callees_.register_account(&account);
             ASSERT_NE(line, 0u);
+            callee_lines_.push_back(line);
             sipua::sip_event event{};
             bool registered = false;
             for (int i = 0; i < 50 && !registered; ++i)
@@ -113,7 +119,22 @@ protected:
         uitest::pump_for(5);
     }
 
+    // The second agent's next event of `kind` (its registrations' and calls' events), while the
+    // UI thread goes on.
+    bool callee_event(int32_t kind) {
+        sipua::sip_event event{};
+        bool seen = false;
+        return uitest::pump_until([&] { return seen = seen || (callees_.get_event(&event, 10) && event.kind == kind); });
+    }
+    void set_answer_mode(int32_t mode) {
+        auto* settings = data_.globals.cfg_mgr.get();
+        settings->lock();
+        settings->audio_answer_mode = mode;
+        settings->unlock();
+    }
+
     sipua::sip_api_impl callees_;
+    std::vector<uint32_t> callee_lines_;
     std::shared_ptr<winport::RecordingSoundSink> sound_sink_;
     std::shared_ptr<winport::SoundSink> previous_sink_;
     std::mutex lock_;
@@ -300,6 +321,50 @@ TEST_F(CallpadPhoneWindow, TheFirstDeactivationNeverShowsTheDocks) {
     phone.SendMessage(UiLib::WM_ACTIVATE, UiLib::WA_INACTIVE, 0);
     EXPECT_TRUE(uitest::pump_until([&] { return std::count(docks_shown_.begin(), docks_shown_.end(), 1) == 1; }))
         << "the next one does";
+}
+
+TEST_F(CallpadPhoneWindow, AnIncomingCallRingsInItsDockIsAnsweredThereAndEndsWithThePeersBye) {
+    register_callees();
+    set_answer_mode(0);
+    const uint32_t call = callees_.dial(callee_lines_[0], "7", 1);
+    ASSERT_NE(call, 0u);
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->docks().find_dock(L"1000") != nullptr; }, 5000));
+    dlg_dock& dock = *plugin_->docks().find_dock(L"1000");
+    EXPECT_FALSE(UiLib::IsWindowVisible(window().GetHWND())) << "only the dock is seen";
+    EXPECT_EQ(dock.GetPaintManager().FindControl(L"lbl_title")->GetText().str(),
+              plugin_->language(L"callpad", L"voice_callin"));
+    ASSERT_TRUE(uitest::fire_timer(dock, dlg_dock::slide_timer_id));
+    EXPECT_TRUE(UiLib::IsWindowVisible(dock.GetHWND())) << "it slides in at once";
+    const panel_lines& lines = window().panel_calls();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"voice button_page 1"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"left entry 1 status 1"), lines.end());
+
+    ASSERT_TRUE(uitest::click(dock, dock.GetPaintManager(), L"btn_pickup"));
+    ASSERT_TRUE(uitest::pump_until([&] {
+        session_info* session = plugin_->sessions()->find_session(L"1000");
+        return session && session->state == state_talking;
+    }, 5000));
+    ASSERT_TRUE(callee_event(4)) << "the caller sees the call connected";
+    ASSERT_TRUE(uitest::pump_until([&] { return uitest::fire_timer(window(), dlg_wrapper::voice_timer_id); }));
+    ASSERT_NE(window().voice_page(), nullptr);
+    EXPECT_EQ(window().voice_page()->duration.size(), 5u) << "MM:SS";
+
+    ASSERT_TRUE(callees_.hangup(call));
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->session_count() == 0; }, 5000));
+    EXPECT_TRUE(uitest::pump_until([&] { return plugin_->docks().find_dock(L"1000") == nullptr; }));
+    EXPECT_FALSE(uitest::fire_timer(window(), dlg_wrapper::voice_timer_id)) << "timer 100 stopped";
+}
+
+TEST_F(CallpadPhoneWindow, AnswerModeOnePicksUpAtOnce) {
+    register_callees();
+    set_answer_mode(1);
+    ASSERT_NE(callees_.dial(callee_lines_[1], "7", 1), 0u);
+    EXPECT_TRUE(callee_event(4)) << "answered without a click";
+    EXPECT_TRUE(uitest::pump_until([&] {
+        session_info* session = plugin_->sessions()->find_session(L"1001");
+        return session && session->state == state_talking;
+    }, 5000));
+    set_answer_mode(0);
 }
 
 TEST_F(CallpadPhoneWindow, LosingTheRegistrationEndsEveryCall) {
