@@ -15,6 +15,7 @@
 #include "interface/istr.h"
 #include "playlib/play_factory_impl.h"
 #include "plugin_fixture.h"
+#include "recent_call_list_item.h"
 #include "sipua/codec_registry.h"
 #include "uilib/log.h"
 #include "uilib/message_box.h"
@@ -93,6 +94,11 @@ protected:
             if (line.find(text) != std::wstring::npos) return true;
         return false;
     }
+    // The status text of the call list's entry of a call in progress ("-" without one).
+    std::wstring entry_status(int kind) {
+        auto* entry = dynamic_cast<recent_call_list_item*>(window().left_panel()->find_call_entry(kind));
+        return entry ? entry->FindControl(L"lbl_call_status")->GetText().str() : L"-";
+    }
     int dials() { return data_.log->count(L"session_manager::dial(): ok"); }
     // Users 1000 and 1001 registered at the same kamailio by a second user agent, which lets the
     // calls ring without answering them.
@@ -157,9 +163,9 @@ TEST_F(CallpadPhoneWindow, VoiceCallOpensTheWindowAndDialsThroughTheRegistrar) {
     EXPECT_EQ(call->name, plugin_->language(L"callpad", L"stranger"));
     EXPECT_EQ(window().current_page(), 1);
     const panel_lines& lines = window().panel_calls();
-    for (const wchar_t* expected : {L"left entry 1 status 0", L"left entry 1 party 1000", L"voice tile 1000",
-                                    L"voice button_page 2"})
+    for (const wchar_t* expected : {L"voice tile 1000", L"voice button_page 2"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << std::wstring(expected).size();
+    EXPECT_EQ(entry_status(1), plugin_->language(L"callpad", L"call_out"));
     ASSERT_NE(plugin_->docks().find_dock(L"1000"), nullptr) << "an outgoing call's dock, hidden";
     EXPECT_FALSE(UiLib::IsWindowVisible(plugin_->docks().find_dock(L"1000")->GetHWND()));
 
@@ -170,6 +176,7 @@ TEST_F(CallpadPhoneWindow, VoiceCallOpensTheWindowAndDialsThroughTheRegistrar) {
     EXPECT_EQ(plugin_->docks().find_dock(L"1000"), nullptr);
     const panel_lines& after = window().panel_calls();
     EXPECT_NE(std::find(after.begin(), after.end(), L"right remove_page 1"), after.end());
+    EXPECT_EQ(entry_status(1), L"-") << "the entry of the call in progress went";
 }
 
 TEST_F(CallpadPhoneWindow, TheDialPadTakesKeysWithTheirTonesAndRefusesEmptyAndOwnNumbers) {
@@ -337,7 +344,7 @@ TEST_F(CallpadPhoneWindow, AnIncomingCallRingsInItsDockIsAnsweredThereAndEndsWit
     EXPECT_TRUE(UiLib::IsWindowVisible(dock.GetHWND())) << "it slides in at once";
     const panel_lines& lines = window().panel_calls();
     EXPECT_NE(std::find(lines.begin(), lines.end(), L"voice button_page 1"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), L"left entry 1 status 1"), lines.end());
+    EXPECT_EQ(entry_status(1), plugin_->language(L"callpad", L"call_in"));
 
     ASSERT_TRUE(uitest::click(dock, dock.GetPaintManager(), L"btn_pickup"));
     ASSERT_TRUE(uitest::pump_until([&] {

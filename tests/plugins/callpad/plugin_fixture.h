@@ -55,7 +55,7 @@ protected:
         data_.set_url(L"qel_voip_addr", (L"127.0.0.1:" + std::to_wstring(registrar_.port())).c_str());
     }
     bool regist() {
-        plugin_ = std::make_unique<callpad_plugin>(callpad_plugin::entry_points{[this] { return &api_; }, {}});
+        plugin_ = std::make_unique<callpad_plugin>(callpad_plugin::entry_points{[this] { return &api_; }, {}, create_record_});
         kx::regist_info info;
         info.main = &data_.host;
         return plugin_->on_regist(&info, kx::module_ids::callpad);
@@ -74,10 +74,15 @@ protected:
     void* sound_library_ = nullptr;
     kx::idll* sound_ = nullptr;
     fake_global_data data_{[this](void** out, const std::wstring& id, const std::wstring& name) {
-        return sound_ && id == kx::module_ids::sound_card && sound_->query_interface(out, name.c_str());
+        if (sound_ && id == kx::module_ids::sound_card) return sound_->query_interface(out, name.c_str());
+        return other_modules_ && other_modules_(out, id, name);
     }};
+    // The other modules the host knows (unset: none).
+    fake_global_data::finder other_modules_;
     sipua::sip_api_impl api_;
     std::unique_ptr<callpad_plugin> plugin_;
+    // The call history's store the plug-in is given (unset: the global data's).
+    std::function<bool(data::icall_record_op**, data::icall_record_info**)> create_record_;
 };
 
 }  // namespace qel::callpad

@@ -1,6 +1,8 @@
 #include "callpad_plugin.h"
 
 #include "dlg_dock.h"
+#include "interface/history_tables_interface.h"
+#include "interface/ipemo_op.h"
 #include "dlg_wrapper.h"
 #include "framework/path.h"
 #include "number_helpers.h"
@@ -99,10 +101,10 @@ bool callpad_plugin::on_regist(kx::regist_info* info, const wchar_t* module_id) 
             kx::interface_lock guard(settings);
             return settings->audio_answer_mode;
         };
-        environment.find_interface = [this](const wchar_t* module_id, const wchar_t* name) -> void* {
-            void* found = nullptr;
-            return host_ && host_->query_interface_ex(&found, module_id, name) ? found : nullptr;
+        environment.find_interface = [this](const wchar_t* module_id, const wchar_t* name) {
+            return find_interface(module_id, name);
         };
+        environment.create_record = entries_.create_record;
         environment.language = [this](const wchar_t* group, const wchar_t* key) { return language(group, key); };
         sessions_ = std::make_unique<session_manager>(std::move(environment));
     }
@@ -114,6 +116,23 @@ bool callpad_plugin::on_regist(kx::regist_info* info, const wchar_t* module_id) 
         events_.RegisterEvent(UiLib::UINT(id), &incoming_handler_);
     handlers_registered_ = true;
     return true;
+}
+
+void* callpad_plugin::find_interface(const wchar_t* module_id, const wchar_t* name) const {
+    void* found = nullptr;
+    return host_ && host_->query_interface_ex(&found, module_id, name) ? found : nullptr;
+}
+
+data::icall_record_op* callpad_plugin::call_record_store() const {
+    data::icall_record_op* store = nullptr;
+    if (entries_.create_record) {
+        data::icall_record_info* record = nullptr;
+        if (!entries_.create_record(&store, &record)) return nullptr;
+        if (record) record->release();
+        return store;
+    }
+    auto* root = globals_.root.get();
+    return root && root->create_call_record_op(&store) ? store : nullptr;
 }
 
 std::wstring callpad_plugin::language(const wchar_t* group, const wchar_t* key) const {

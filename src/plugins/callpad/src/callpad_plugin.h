@@ -14,6 +14,10 @@
 namespace qel::sound {
 class isound_card_svc;
 }
+namespace qel::data {
+class icall_record_info;
+class icall_record_op;
+}
 
 namespace qel::callpad {
 
@@ -27,6 +31,9 @@ public:
     struct entry_points {
         std::function<sipua::if_sip_api*()> get_sip;
         std::function<sipua::play_factory*()> get_play_factory;
+        // The call history's store object and a new record, both the caller's; unset: the global
+        // data's (tests hand in the real store of their own).
+        std::function<bool(data::icall_record_op** store, data::icall_record_info** record)> create_record;
     };
 
     explicit callpad_plugin(entry_points entries);
@@ -47,6 +54,10 @@ public:
     dlg_wrapper* phone_window() const { return phone_window_; }
     const std::wstring& program_folder() const { return program_folder_; }
     std::wstring language(const wchar_t* group, const wchar_t* key) const;
+    // An interface of another module, the caller's reference; null when none.
+    void* find_interface(const wchar_t* module_id, const wchar_t* name) const;
+    // A new call-history store object (the caller's), null when the store is not there.
+    data::icall_record_op* call_record_store() const;
     // Makes the phone window when there is none, shows it and brings it to the front.
     void show_phone_window();
     void show_page(int32_t page);

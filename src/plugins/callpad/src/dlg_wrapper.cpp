@@ -36,6 +36,8 @@ dlg_wrapper::~dlg_wrapper() {
     unregister_events();
     // The pages go before the window's controls.
     right_.reset();
+    if (left_) RemoveVirtualWindow(left_.get());
+    left_.reset();
 }
 
 session_manager* dlg_wrapper::sessions() const {
@@ -65,7 +67,8 @@ void dlg_wrapper::InitWindow() {
     if (auto* title = m_PaintManager.FindControl(L"lbl_title")) title->SetText(text(L"title").c_str());
     register_events();
     settings_option_ = m_PaintManager.FindControl(L"opt_callpad_set");
-    left_ = std::make_unique<standin_left_panel>(panel_lines_);
+    left_ = std::make_unique<dlg_left_panel>(plugin_);
+    AddVirtualWindow(L"left_panel", left_.get());
     ensure_right_panel(0);
     ensure_right_panel(2);
     switch_page(0);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dlg_left_panel.h"
 #include "phone_panels.h"
 #include "standin_panels.h"
 #include "uilib/event_center.h"
@@ -64,6 +65,7 @@ public:
     const panel_lines& panel_calls() const { return panel_lines_; }
     void clear_panel_calls() { panel_lines_.clear(); }
     standin_right_panel* right_panel() { return right_.get(); }
+    dlg_left_panel* left_panel() { return left_.get(); }
     UiLib::CPaintManagerUI& manager() { return m_PaintManager; }
     standin_voice_page* voice_page() { return right_ ? static_cast<standin_voice_page*>(right_->voice_page()) : nullptr; }
 
@@ -96,7 +98,7 @@ private:
 
     callpad_plugin& plugin_;
     panel_lines panel_lines_;
-    std::unique_ptr<standin_left_panel> left_;
+    std::unique_ptr<dlg_left_panel> left_;
     std::unique_ptr<standin_right_panel> right_;
     std::vector<std::pair<int32_t, std::unique_ptr<UiLib::EventHandler>>> handlers_;
     UiLib::CControlUI* settings_option_ = nullptr;

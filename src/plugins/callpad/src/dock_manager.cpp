@@ -25,17 +25,18 @@ dock_manager::dock_manager(callpad_plugin& plugin) : plugin_(plugin) {
 
 dock_manager::~dock_manager() {
     plugin_.events().RemoveEvent(EVT_PHONE_SHOW_DOCKS, &show_handler_);
-    for (auto& [number, each] : docks_) {
-        if (!UiLib::IsWindow(each.window)) continue;
-        // Destroyed now: the window's object goes with its final message.
-        UiLib::SendMessage(each.window, UiLib::WM_CLOSE, 1, 0);
-    }
+    for (auto& [number, each] : docks_) closing_.push_back(each);
     docks_.clear();
+    // Destroyed now, the closes already asked for too: each window's object goes with its final
+    // message, which must not come after the plug-in.
+    for (const entry& each : closing_)
+        if (UiLib::IsWindow(each.window)) UiLib::SendMessage(each.window, UiLib::WM_CLOSE, 1, 0);
 }
 
 void dock_manager::drop_gone() {
     for (auto it = docks_.begin(); it != docks_.end();)
         it = UiLib::IsWindow(it->second.window) ? std::next(it) : docks_.erase(it);
+    std::erase_if(closing_, [](const entry& each) { return !UiLib::IsWindow(each.window); });
 }
 
 dlg_dock* dock_manager::find_dock(const std::wstring& number) {
@@ -75,7 +76,9 @@ void dock_manager::close_dock_dlg(const std::wstring& number) {
     if (found == docks_.end()) return;
     const entry each = found->second;
     docks_.erase(found);
-    if (UiLib::IsWindow(each.window)) each.dock->Close(1);
+    if (!UiLib::IsWindow(each.window)) return;
+    each.dock->Close(1);
+    closing_.push_back(each);
 }
 
 void dock_manager::on_show_docks(UiLib::EventArgs& args) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "uilib/event_center.h"
 #include "uilib/types.h"
@@ -37,6 +38,8 @@ private:
 
     callpad_plugin& plugin_;
     std::map<std::wstring, entry> docks_;
+    // Docks asked to close whose window has not gone yet: they go with the manager at the latest.
+    std::vector<entry> closing_;
     UiLib::EventHandler show_handler_;
 };
 

@@ -7,33 +7,6 @@
 
 namespace qel::callpad {
 
-call_entry_view* standin_left_panel::find_or_add_call_entry(int kind) {
-    auto& slot = entries_[kind];
-    if (!slot) {
-        slot = std::make_unique<entry>(lines_, kind);
-        note(L"add_call_entry " + std::to_wstring(kind));
-    }
-    return slot.get();
-}
-
-call_entry_view* standin_left_panel::find_call_entry(int kind) {
-    const auto found = entries_.find(kind);
-    return found == entries_.end() ? nullptr : found->second.get();
-}
-
-void standin_left_panel::remove_call_entry(int kind) {
-    entries_.erase(kind);
-    note(L"remove_call_entry " + std::to_wstring(kind));
-}
-
-void standin_left_panel::entry::set_call_status(int status) {
-    lines.push_back(L"left entry " + std::to_wstring(kind) + L" status " + std::to_wstring(status));
-}
-
-void standin_left_panel::entry::add_party(const call_party& party) {
-    lines.push_back(L"left entry " + std::to_wstring(kind) + L" party " + party.number);
-}
-
 standin_right_panel::~standin_right_panel() {
     if (dial_) host_.RemoveVirtualWindow(dial_.get());
 }

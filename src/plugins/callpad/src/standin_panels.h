@@ -16,35 +16,10 @@ namespace qel::callpad {
 
 class callpad_plugin;
 
-// The call list and the page panel until their own windows come: they write down what the call
-// flows ask of them (one line per operation in `lines`), and the page panel shows the real dial
-// pad as its page 0 in the window's container "right_panel".
+// The page panel and the voice page until their own come: they write down what the call flows
+// ask of them (one line per operation in `lines`), and the page panel shows the real dial pad as
+// its page 0 in the window's container "right_panel".
 using panel_lines = std::vector<std::wstring>;
-
-class standin_left_panel final : public left_panel_view {
-public:
-    explicit standin_left_panel(panel_lines& lines) : lines_(lines) {}
-    bool has_window() const override { return true; }
-    call_entry_view* find_or_add_call_entry(int kind) override;
-    call_entry_view* find_call_entry(int kind) override;
-    void remove_call_entry(int kind) override;
-    void select_first_entry() override { note(L"select_first_entry"); }
-    void select_option(int index) override { note(L"select_option " + std::to_wstring(index)); }
-    void clear_selection() override { note(L"clear_selection"); }
-    void load_recent_calls() override { note(L"load_recent_calls"); }
-
-private:
-    struct entry final : call_entry_view {
-        entry(panel_lines& lines, int kind) : lines(lines), kind(kind) {}
-        void set_call_status(int status) override;
-        void add_party(const call_party& party) override;
-        panel_lines& lines;
-        int kind;
-    };
-    void note(const std::wstring& line) { lines_.push_back(L"left " + line); }
-    panel_lines& lines_;
-    std::map<int, std::unique_ptr<entry>> entries_;
-};
 
 class standin_voice_page final : public voice_page_view {
 public:

@@ -1,0 +1,193 @@
+// The phone window's call list over the registered plug-in and the real call history (recstore
+// on the install tree's data component, filled by the test): calls in progress on top, one row
+// per number newest first, a several-party row split into its parties, selecting a row, and the
+// call to several users through a recording stand-in of the member picker.
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "callpad_events.h"
+#include "dlg_left_panel.h"
+#include "dlg_wrapper.h"
+#include "interface/container_impl.h"
+#include "interface/history_tables_interface.h"
+#include "interface/istr.h"
+#include "interface/popkit_interface.h"
+#include "plugin_fixture.h"
+#include "recent_call_list_item.h"
+#include "recstore_fixture.h"
+#include "uilib/message_box.h"
+#include "uilib/screen.h"
+#include "uitest/ui_driver.h"
+#include "number_helpers.h"
+
+namespace qel::callpad {
+namespace {
+
+// The real store of RecstoreTest, set up and torn down by the call list's fixture.
+class call_history : public RecstoreTest {
+public:
+    void start() { SetUp(); }
+    void stop() { TearDown(); }
+    using RecstoreTest::make;
+    void TestBody() override {}
+};
+
+// The member picker: answers `chosen` (user id -> name) and keeps what it was given.
+struct recording_picker final : popkit::ichoose_user_panel {
+    void release() override {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return interface_name; }
+    UiLib::CControlUI* create_choose_panel(kx::istr2str_map*, int32_t, int32_t, int32_t, const wchar_t*,
+                                           UiLib::VirtualWindowBase*) override {
+        return nullptr;
+    }
+    bool choose_users(UiLib::HWND, kx::istr2str_map*, int32_t, int32_t, int32_t, bool, kx::istr2str_map**, int32_t,
+                      bool) override {
+        return false;
+    }
+    bool choose_tribe_users(UiLib::HWND, kx::istr2str_map*, kx::istr2str_map*, kx::istr2str_map*, int32_t, int32_t,
+                            bool, const wchar_t*, kx::istr2str_map**) override {
+        return false;
+    }
+    bool choose_single_users(UiLib::HWND, kx::istr2str_map*, kx::istr2str_map*, kx::istr2str_map*, int32_t, int32_t,
+                             bool, const wchar_t*, kx::istr2str_map**) override {
+        return false;
+    }
+    bool choose_depart_users(UiLib::HWND, kx::istr2str_map*, kx::istr2str_map*, kx::istr2str_map*, int32_t, int32_t,
+                             bool, int32_t, const wchar_t*, kx::istr2str_map**) override {
+        return false;
+    }
+    int32_t get_chosen_count() override { return 0; }
+    void get_chosen_users(kx::istr2str_map**) override {}
+    uint32_t select_enterprise(UiLib::HWND, const std::list<uint32_t>*) override { return 0; }
+    uint32_t select_enterprise_ex(UiLib::HWND, const std::list<uint32_t>*) override { return 0; }
+    bool choose_share_link_users(UiLib::HWND, int32_t, kx::istr2str_map**) override { return false; }
+    bool choose_users_ex(UiLib::HWND, kx::istr2str_map* selected, kx::istr2str_map* required, kx::istr2str_map*,
+                         int32_t tabs, int32_t flags, int32_t max_count, bool include_required, kx::istr2str_map** out,
+                         kx::ivec_uint32*, bool multi_enterprise) override {
+        asked = std::to_wstring(selected->size()) + L" " + std::to_wstring(required->size()) + L" " +
+                std::to_wstring(tabs) + L" " + std::to_wstring(flags) + L" " + std::to_wstring(max_count) + L" " +
+                std::to_wstring(include_required) + L" " + std::to_wstring(multi_enterprise);
+        auto* result = new kx::istr2str_map_impl();
+        for (const auto& [id, name] : chosen) result->insert(id.c_str(), name.c_str(), true);
+        *out = result;
+        return true;
+    }
+    std::vector<std::pair<std::wstring, std::wstring>> chosen;
+    std::wstring asked;
+};
+
+class CallpadCallList : public plugin_fixture {
+protected:
+    void SetUp() override {
+        history_.start();
+        // The store's module took the process's log for its host: the plug-in's lines come back
+        // to a capture of their own.
+        data_.log = new line_log;
+        log_interface::instance()->attach(data_.log);
+        create_record_ = [this](data::icall_record_op** store, data::icall_record_info** record) {
+            *store = history_.make<data::icall_record_op>(L"icall_record_op");
+            *record = history_.make<data::icall_record_info>(L"icall_record_info");
+            return *store && *record;
+        };
+        plugin_fixture::SetUp();
+        other_modules_ = [this](void** out, const std::wstring& id, const std::wstring& name) {
+            if (id != kx::module_ids::popkit || name != popkit::ichoose_user_panel::interface_name) return false;
+            *out = static_cast<popkit::ichoose_user_panel*>(&picker_);
+            return true;
+        };
+        UiLib::SetScreenGeometry(UiLib::RECT{0, 0, 1920, 1080}, UiLib::RECT{0, 0, 1920, 1040});
+    }
+    void TearDown() override {
+        UiLib::MessageBoxW::SetUnattendedAnswer(-1);
+        plugin_fixture::TearDown();
+        UiLib::ClearScreenGeometry();
+        history_.stop();
+    }
+    void store(const wchar_t* phone, const wchar_t* nickname, int32_t state, int32_t multi, int64_t time) {
+        auto* records = history_.make<data::icall_record_op>(L"icall_record_op");
+        auto* record = history_.make<data::icall_record_info>(L"icall_record_info");
+        record->phone->assign(phone);
+        record->nickname->assign(nickname);
+        record->call_state = state;
+        record->multi_flag = multi;
+        record->call_datetime = time;
+        EXPECT_TRUE(records->insert(record));
+        record->release();
+        records->release();
+    }
+    dlg_left_panel& list() {
+        if (!plugin_->phone_window()) plugin_->show_phone_window();
+        return *plugin_->phone_window()->left_panel();
+    }
+    std::wstring shown(recent_call_list_item* row, const wchar_t* name) { return row->FindControl(name)->GetText().str(); }
+
+    call_history history_;
+    recording_picker picker_;
+};
+
+TEST_F(CallpadCallList, CallsInProgressOnTopThenOneRowPerNumberNewestFirst) {
+    const int64_t now = now_seconds();
+    store(L"2001", L"甲", 1, 0, now - 300);
+    store(L"2002", L"乙", 3, 0, now - 200);
+    store(L"2001", L"甲", 2, 0, now - 100);
+    store(L"3001,3002", L"丙,丁", 1, 2, now - 50);
+    store(L"4001,4002", L"戊", 1, 2, now - 40);
+    start_plugin();
+    dlg_left_panel& panel = list();
+    ASSERT_NE(panel.list(), nullptr);
+    EXPECT_EQ(panel.list()->GetCurSel(), -1) << "the first load selects nothing";
+
+    std::vector<std::wstring> numbers;
+    for (recent_call_list_item* row : panel.entries()) numbers.push_back(row->numbers_text());
+    EXPECT_EQ(numbers, (std::vector<std::wstring>{L"", L"3001\uFF0C3002", L"2001", L"2002"}))
+        << "the row with a name missing has no parties";
+    recent_call_list_item* several = panel.entries()[1];
+    EXPECT_EQ(several->parties().size(), 2u);
+    EXPECT_EQ(shown(several, L"lbl_username"), L"丙\uFF0C丁");
+    EXPECT_EQ(several->FindControl(L"btn_face")->GetBkImage().str(), L"callpad/ico/multi_30X30.png");
+    EXPECT_EQ(panel.entries()[2]->FindControl(L"lbl_state")->GetBkImage().str(), L"callpad/ico/call_answer.png")
+        << "the newest call of 2001";
+    EXPECT_EQ(panel.entries()[3]->FindControl(L"lbl_state")->GetBkImage().str(), L"callpad/ico/call_unanswer.png");
+    EXPECT_EQ(shown(panel.entries()[3], L"lbl_datetime"), format_call_time(now - 200, 0, [this](const wchar_t* g, const wchar_t* k) {
+                  return plugin_->language(g, k);
+              }));
+
+    // A call in progress goes on top; selecting a row sends 23944 with its kind and the row.
+    call_entry_view* progress = panel.find_or_add_call_entry(1);
+    progress->add_party(call_party{L"", L"某人", L"5001"});
+    progress->set_call_status(2);
+    EXPECT_EQ(panel.entries().front()->kind(), 1);
+    EXPECT_EQ(panel.list()->GetItemAt(0), panel.entries().front());
+    std::vector<std::pair<uintptr_t, intptr_t>> shown_entries;
+    UiLib::EventHandler on_entry = [&](UiLib::EventArgs& args) { shown_entries.emplace_back(args.wParam, args.lParam); };
+    plugin_->events().RegisterEvent(EVT_PHONE_SHOW_ENTRY, &on_entry);
+    panel.list()->SelectItem(3);
+    plugin_->events().RemoveEvent(EVT_PHONE_SHOW_ENTRY, &on_entry);
+    ASSERT_EQ(shown_entries.size(), 1u);
+    EXPECT_EQ(shown_entries[0].first, 0u);
+    EXPECT_EQ(shown_entries[0].second, intptr_t(panel.list()->GetItemAt(3)));
+
+    // The reload after a call keeps the call in progress and selects the newest row.
+    panel.clear_selection();
+    EXPECT_EQ(panel.list()->GetCurSel(), -1);
+    panel.load_recent_calls();
+    EXPECT_EQ(panel.entries().size(), 5u);
+    EXPECT_EQ(panel.entries().front()->kind(), 1);
+    EXPECT_EQ(panel.list()->GetCurSel(), 0);
+}
+
+TEST_F(CallpadCallList, TheMultiCallButtonCallsTheChosenUsersButTheOwnOne) {
+    start_plugin();
+    dlg_left_panel& panel = list();
+    picker_.chosen = {{L"1000", L"a"}, {L"7", L"me"}, {L"1001", L"b"}};
+    panel.choose_and_call();
+    EXPECT_EQ(picker_.asked, L"0 1 31 7 3 1 1") << "no call in progress, the own user, at most 3";
+    // The phone window takes the two requests and dials them.
+    EXPECT_TRUE(uitest::pump_until([&] { return data_.log->count(L"session_manager::dial(): ok, phone[4]") == 2; }));
+}
+
+}  // namespace
+}  // namespace qel::callpad
