@@ -16,6 +16,9 @@
 #include "playlib/play_factory_impl.h"
 #include "plugin_fixture.h"
 #include "recent_call_list_item.h"
+#include "tilelayout_item.h"
+#include "uilib/tab_layout.h"
+#include "voice_session_panel.h"
 #include "sipua/codec_registry.h"
 #include "uilib/log.h"
 #include "uilib/message_box.h"
@@ -99,6 +102,10 @@ protected:
         auto* entry = dynamic_cast<recent_call_list_item*>(window().left_panel()->find_call_entry(kind));
         return entry ? entry->FindControl(L"lbl_call_status")->GetText().str() : L"-";
     }
+    int button_page() {
+        auto* tab = dynamic_cast<UiLib::CTabLayoutUI*>(window().manager().FindControl(L"tab_session_btn"));
+        return tab ? tab->GetCurSel() : -1;
+    }
     int dials() { return data_.log->count(L"session_manager::dial(): ok"); }
     // Users 1000 and 1001 registered at the same kamailio by a second user agent, which lets the
     // calls ring without answering them.
@@ -162,9 +169,13 @@ TEST_F(CallpadPhoneWindow, VoiceCallOpensTheWindowAndDialsThroughTheRegistrar) {
     EXPECT_EQ(call->direction, direction_out);
     EXPECT_EQ(call->name, plugin_->language(L"callpad", L"stranger"));
     EXPECT_EQ(window().current_page(), 1);
-    const panel_lines& lines = window().panel_calls();
-    for (const wchar_t* expected : {L"voice tile 1000", L"voice button_page 2"})
-        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << std::wstring(expected).size();
+    voice_session_panel* voice = window().right_panel()->voice_session();
+    ASSERT_NE(voice, nullptr);
+    ASSERT_EQ(voice->tiles().size(), 1u);
+    EXPECT_EQ(voice->tiles()[0]->get_number(), L"1000");
+    EXPECT_EQ(voice->tiles()[0]->get_state(), 0);
+    EXPECT_EQ(button_page(), 2) << "one call";
+    EXPECT_EQ(voice->duration_text(), plugin_->language(L"callpad", L"call_out_ringing"));
     EXPECT_EQ(entry_status(1), plugin_->language(L"callpad", L"call_out"));
     ASSERT_NE(plugin_->docks().find_dock(L"1000"), nullptr) << "an outgoing call's dock, hidden";
     EXPECT_FALSE(UiLib::IsWindowVisible(plugin_->docks().find_dock(L"1000")->GetHWND()));
@@ -174,8 +185,7 @@ TEST_F(CallpadPhoneWindow, VoiceCallOpensTheWindowAndDialsThroughTheRegistrar) {
     ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->session_count() == 0; }));
     EXPECT_TRUE(logged(L"click hangup voice, do hangup [4]"));
     EXPECT_EQ(plugin_->docks().find_dock(L"1000"), nullptr);
-    const panel_lines& after = window().panel_calls();
-    EXPECT_NE(std::find(after.begin(), after.end(), L"right remove_page 1"), after.end());
+    EXPECT_EQ(window().right_panel()->voice_session(), nullptr) << "the voice page dropped";
     EXPECT_EQ(entry_status(1), L"-") << "the entry of the call in progress went";
 }
 
@@ -342,8 +352,7 @@ TEST_F(CallpadPhoneWindow, AnIncomingCallRingsInItsDockIsAnsweredThereAndEndsWit
               plugin_->language(L"callpad", L"voice_callin"));
     ASSERT_TRUE(uitest::fire_timer(dock, dlg_dock::slide_timer_id));
     EXPECT_TRUE(UiLib::IsWindowVisible(dock.GetHWND())) << "it slides in at once";
-    const panel_lines& lines = window().panel_calls();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), L"voice button_page 1"), lines.end());
+    EXPECT_EQ(button_page(), 1) << "ringing in";
     EXPECT_EQ(entry_status(1), plugin_->language(L"callpad", L"call_in"));
 
     ASSERT_TRUE(uitest::click(dock, dock.GetPaintManager(), L"btn_pickup"));
@@ -353,8 +362,8 @@ TEST_F(CallpadPhoneWindow, AnIncomingCallRingsInItsDockIsAnsweredThereAndEndsWit
     }, 5000));
     ASSERT_TRUE(callee_event(4)) << "the caller sees the call connected";
     ASSERT_TRUE(uitest::pump_until([&] { return uitest::fire_timer(window(), dlg_wrapper::voice_timer_id); }));
-    ASSERT_NE(window().voice_page(), nullptr);
-    EXPECT_EQ(window().voice_page()->duration.size(), 5u) << "MM:SS";
+    ASSERT_NE(window().right_panel()->voice_session(), nullptr);
+    EXPECT_EQ(window().right_panel()->voice_session()->duration_text().size(), 5u) << "MM:SS";
 
     ASSERT_TRUE(callees_.hangup(call));
     ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->session_count() == 0; }, 5000));

@@ -9,6 +9,8 @@
 #include "interface/log_interface.h"
 #include "interface/statebank_wrapper.h"
 #include "number_helpers.h"
+#include "phone_user_info_panel.h"
+#include "recent_call_list_item.h"
 #include "session_manager.h"
 #include "uilib/control.h"
 #include "uilib/message_box.h"
@@ -104,15 +106,7 @@ void dlg_wrapper::register_events() {
         const auto line = uint32_t(args.lParam);
         on_video_end(take_number(args), line);
     });
-    bind(EVT_PHONE_SHOW_ENTRY, [this](UiLib::EventArgs& args) {
-        if (args.wParam == 0 && args.lParam) {
-            ensure_right_panel(3);
-        } else if (args.wParam == 1 && args.lParam) {
-            switch_page(1);
-        } else if (args.wParam == 2) {
-            switch_page(4);
-        }
-    });
+    bind(EVT_PHONE_SHOW_ENTRY, [this](UiLib::EventArgs& args) { on_show_entry(args.wParam, args.lParam); });
     bind(EVT_PHONE_SELECT_PAGE, [this](UiLib::EventArgs& args) {
         if (const auto* name = reinterpret_cast<const wchar_t*>(args.wParam)) on_select_page(name);
     });
@@ -140,7 +134,7 @@ void dlg_wrapper::unregister_events() {
 }
 
 void dlg_wrapper::ensure_right_panel(int page) {
-    if (!right_) right_ = std::make_unique<standin_right_panel>(plugin_, *this, panel_lines_);
+    if (!right_) right_ = std::make_unique<dlg_right_panel>(plugin_, *this);
     switch_page(page);
 }
 
@@ -158,6 +152,24 @@ void dlg_wrapper::switch_page(int page) {
 void dlg_wrapper::show_left_panel(bool show) {
     if (auto* left = m_PaintManager.FindControl(L"left_panel")) left->SetVisible(show);
     video_full_width_ = !show;
+}
+
+void dlg_wrapper::on_show_entry(uintptr_t kind, intptr_t entry) {
+    if (kind == 0 && entry) {
+        const auto* row = reinterpret_cast<const recent_call_list_item*>(entry);
+        ensure_right_panel(3);
+        auto* page = right_ ? static_cast<phone_user_info_panel*>(right_->find_page(3)) : nullptr;
+        if (!page) return;
+        page->set_conference(row->is_conference());
+        page->set_numbers(row->numbers_text());
+        page->set_names(row->names_text());
+        page->set_parties(row->parties());
+        page->load_user_history();
+    } else if (kind == 1 && entry) {
+        switch_page(1);
+    } else if (kind == 2) {
+        switch_page(4);
+    }
 }
 
 void dlg_wrapper::on_select_page(const std::wstring& name) {

@@ -6,7 +6,7 @@
 
 #include "dlg_left_panel.h"
 #include "phone_panels.h"
-#include "standin_panels.h"
+#include "dlg_right_panel.h"
 #include "uilib/event_center.h"
 #include "uilib/virtual_window.h"
 #include "uilib/window_impl_base.h"
@@ -61,13 +61,9 @@ public:
     void hangup_video(const std::wstring& number);
     void on_ev_voip_offline();
 
-    // What the stand-in panels were asked, in order.
-    const panel_lines& panel_calls() const { return panel_lines_; }
-    void clear_panel_calls() { panel_lines_.clear(); }
-    standin_right_panel* right_panel() { return right_.get(); }
+    dlg_right_panel* right_panel() { return right_.get(); }
     dlg_left_panel* left_panel() { return left_.get(); }
     UiLib::CPaintManagerUI& manager() { return m_PaintManager; }
-    standin_voice_page* voice_page() { return right_ ? static_cast<standin_voice_page*>(right_->voice_page()) : nullptr; }
 
 protected:
     UiLib::CDuiString GetSkinFile() override { return L"callpad/callpad.xml"; }
@@ -85,6 +81,7 @@ private:
     void message(const wchar_t* key);
     void on_show_dial_pad();
     void on_select_page(const std::wstring& name);
+    void on_show_entry(uintptr_t kind, intptr_t entry);
     void show_settings(bool show);
     void fill_dock(const session_info& session, const wchar_t* title, bool face_when_empty);
     void end_last_voice_call(const session_info& session);
@@ -97,9 +94,8 @@ private:
     call_party party_of(const session_info& session) const;
 
     callpad_plugin& plugin_;
-    panel_lines panel_lines_;
     std::unique_ptr<dlg_left_panel> left_;
-    std::unique_ptr<standin_right_panel> right_;
+    std::unique_ptr<dlg_right_panel> right_;
     std::vector<std::pair<int32_t, std::unique_ptr<UiLib::EventHandler>>> handlers_;
     UiLib::CControlUI* settings_option_ = nullptr;
     int page_ = 0;

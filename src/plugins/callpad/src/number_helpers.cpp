@@ -189,6 +189,14 @@ bool find_peer(const kx::statebank_wrapper& globals, const std::wstring& number,
     return true;
 }
 
+bool is_known_person(const kx::statebank_wrapper& globals, const std::wstring& user_id) {
+    auto* persons = globals.person_mgr.get();
+    glb::iperson_info* person = nullptr;
+    if (user_id.empty() || !persons || !persons->get_person_info(user_id.c_str(), &person) || !person) return false;
+    person->release();
+    return true;
+}
+
 std::wstring get_avatar_path(const kx::statebank_wrapper& globals, const std::wstring& user_id) {
     auto* persons = globals.person_mgr.get();
     auto* common = globals.common_data_mgr.get();

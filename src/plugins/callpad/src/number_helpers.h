@@ -42,6 +42,8 @@ bool find_user_by_phone(const kx::statebank_wrapper& globals, const std::wstring
 // any other by `find_user_by_phone`.
 bool find_peer(const kx::statebank_wrapper& globals, const std::wstring& number, std::wstring& user_id,
                std::wstring& name);
+// Whether the person store knows a person with that user id.
+bool is_known_person(const kx::statebank_wrapper& globals, const std::wstring& user_id);
 // The avatar file of a user id, empty when the person store does not know the user.
 std::wstring get_avatar_path(const kx::statebank_wrapper& globals, const std::wstring& user_id);
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "phone_panels.h"
+#include "uilib/virtual_window.h"
+
+namespace UiLib {
+class CTabLayoutUI;
+class CContainerUI;
+}  // namespace UiLib
+
+namespace qel::callpad {
+
+class callpad_plugin;
+class tilelayout_item;
+
+// Page 1 of the page panel: one tile per party of the voice calls (at most three), the status or
+// running time, the call buttons of the situation (1 ringing in, 2 one call, 3 several), the
+// microphone and speaker mute, and the add buttons.
+class voice_session_panel : public UiLib::IVirtualWindow, public voice_page_view {
+public:
+    static constexpr size_t max_tiles = 3;
+
+    explicit voice_session_panel(callpad_plugin& plugin) : plugin_(plugin) {}
+
+    const MessageMap* GetMessageMap() const override;
+    UiLib::CDuiString GetSkinFile() override { return L"callpad/voice_session_panel.xml"; }
+    void DoInitVirtualWnd() override;
+
+    void add_or_update_tile(const call_party& party) override;
+    void set_tile_state(const std::wstring& number, int state) override;
+    void set_status_text(const std::wstring& text) override;
+    void select_button_page(int page) override;
+    void show_add_buttons(bool show) override;
+    void set_duration_text(const std::wstring& text) override;
+    void mute_speaker();
+
+    const std::vector<tilelayout_item*>& tiles() const { return tiles_; }
+    std::wstring duration_text() const;
+
+private:
+    void on_click(UiLib::TNotifyUI& msg);
+    void hang_up_number(const std::wstring& number);
+    void swap(const wchar_t* hide, const wchar_t* show);
+    UiLib::CControlUI* control(const wchar_t* name) const;
+
+    callpad_plugin& plugin_;
+    std::wstring status_text_;
+    UiLib::CTabLayoutUI* buttons_ = nullptr;
+    UiLib::CContainerUI* tile_layout_ = nullptr;
+    std::vector<tilelayout_item*> tiles_;
+};
+
+}  // namespace qel::callpad
