@@ -16,7 +16,11 @@
 #include "interface/popkit_interface.h"
 #include "plugin_fixture.h"
 #include "recent_call_list_item.h"
+#include "phone_user_info_panel.h"
 #include "recstore_fixture.h"
+#include "tilelayout_item.h"
+#include "uilib/log.h"
+#include "voice_session_panel.h"
 #include "uilib/message_box.h"
 #include "uilib/screen.h"
 #include "uitest/ui_driver.h"
@@ -187,6 +191,118 @@ TEST_F(CallpadCallList, TheMultiCallButtonCallsTheChosenUsersButTheOwnOne) {
     EXPECT_EQ(picker_.asked, L"0 1 31 7 3 1 1") << "no call in progress, the own user, at most 3";
     // The phone window takes the two requests and dials them.
     EXPECT_TRUE(uitest::pump_until([&] { return data_.log->count(L"session_manager::dial(): ok, phone[4]") == 2; }));
+}
+
+TEST_F(CallpadCallList, TheVoicePageKeepsAtMostThreeTilesAndReusesAnEndedOne) {
+    start_plugin();
+    list();
+    dlg_wrapper& phone = *plugin_->phone_window();
+    phone.switch_page(1);
+    voice_session_panel* page = phone.right_panel()->voice_session();
+    ASSERT_NE(page, nullptr);
+    for (const wchar_t* number : {L"1000", L"1001", L"1002", L"1003"}) page->add_or_update_tile({L"", L"n", number});
+    ASSERT_EQ(page->tiles().size(), 3u) << "a fourth party gets no tile";
+    EXPECT_EQ(page->tiles()[2]->GetFixedWidth(), 110);
+    EXPECT_EQ(page->tiles()[2]->GetFixedHeight(), 135);
+    page->set_tile_state(L"1001", 3);
+    EXPECT_EQ(page->tiles()[1]->FindControl(L"btn_status")->GetBkImage().str(), L"callpad/ico/end.png");
+    page->add_or_update_tile({L"", L"n", L"1003"});
+    EXPECT_EQ(page->tiles()[1]->get_number(), L"1003") << "the ended tile takes the new party";
+    EXPECT_EQ(page->tiles()[1]->get_state(), 0);
+    page->set_tile_state(L"1000", 2);
+    EXPECT_EQ(page->tiles()[0]->FindControl(L"btn_status")->GetBkImage().str(), L"callpad/ico/talking.png");
+
+    // "hang up all": only the calls still going.
+    auto add = [&](const wchar_t* number, int32_t state) {
+        auto session = plugin_->sessions()->make_session();
+        session->number = session->dialled_number = number;
+        session->state = state;
+        plugin_->sessions()->add_session(std::move(session));
+    };
+    add(L"1000", state_talking);
+    add(L"1002", state_ended_talked);
+    UiLib::CControlUI* hang_up_all = phone.manager().FindControl(L"btn_multi_hangup");
+    ASSERT_NE(hang_up_all, nullptr);
+    phone.manager().SendNotify(hang_up_all, L"click");
+    // The phone window takes the one request.
+    EXPECT_TRUE(uitest::pump_until([&] { return data_.log->count(L"click hangup voice, do hangup [4]") == 1; }));
+    uitest::pump_for(5);
+    EXPECT_EQ(data_.log->count(L"click hangup voice, do hangup"), 1);
+}
+
+TEST_F(CallpadCallList, TheRecordPageHoldsSixSampleRowsWhosePlayButtonsOnlyToggle) {
+    start_plugin();
+    list();
+    dlg_wrapper& phone = *plugin_->phone_window();
+    auto* rows = dynamic_cast<UiLib::CListUI*>(phone.manager().FindControl(L"list_record"));
+    ASSERT_NE(rows, nullptr) << "made with the window";
+    ASSERT_EQ(rows->GetCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        UiLib::CControlUI* row = rows->GetItemAt(i);
+        EXPECT_EQ(row->FindControl(L"lbl_duration")->GetText().str(), format_duration(600 * i, false));
+        const bool playing = i % 4 == 0;
+        EXPECT_EQ(row->FindControl(L"btn_pause")->IsVisible(), playing) << i;
+        EXPECT_EQ(row->FindControl(L"lbl_step")->GetText().str(), playing ? L"00:30" : L"00:00") << i;
+    }
+    EXPECT_EQ(rows->GetItemAt(0)->FindControl(L"lbl_name")->GetText().str(), L"录音 1");
+    phone.manager().SendNotify(rows->GetItemAt(1)->FindControl(L"btn_play"), L"click");
+    EXPECT_TRUE(rows->GetItemAt(1)->FindControl(L"btn_pause")->IsVisible());
+    EXPECT_FALSE(rows->GetItemAt(2)->FindControl(L"btn_pause")->IsVisible()) << "only that row";
+}
+
+TEST_F(CallpadCallList, TheUserInformationPageShowsTheHistoryByDayAndCallsEveryPartyWithinTheLimit) {
+    const int64_t now = now_seconds();
+    // Three calls of one day and one of an earlier day, the newest missed.
+    for (const auto& [state, ago] : {std::pair{1, 7200}, {2, 3700}, {3, 3600}, {1, 3 * 86400}})
+        store(L"2001", L"甲", state, 0, now - ago);
+    store(L"3001,3002", L"丙,丁", 1, 2, now - 50);
+    start_plugin();
+    dlg_left_panel& panel = list();
+    auto row_of = [&](const std::wstring& numbers) -> recent_call_list_item* {
+        for (recent_call_list_item* row : panel.entries())
+            if (row->numbers_text() == numbers) return row;
+        return nullptr;
+    };
+    recent_call_list_item* single = row_of(L"2001");
+    ASSERT_NE(single, nullptr);
+    panel.list()->SelectItem(panel.list()->GetItemIndex(single));
+    dlg_wrapper& phone = *plugin_->phone_window();
+    auto* page = static_cast<phone_user_info_panel*>(phone.right_panel()->find_page(3));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->history(), nullptr);
+    int separators = 0;
+    for (int i = 0; i < page->history()->GetCount(); ++i)
+        separators += dynamic_cast<user_recent_item_line*>(page->history()->GetItemAt(i)) != nullptr;
+    const bool same_day = is_same_day(now - 7200, now - 3600);
+    EXPECT_EQ(separators, same_day ? 2 : 3);
+    EXPECT_EQ(page->history()->GetCount(), 4 + separators);
+    UiLib::CControlUI* missed = page->history()->GetItemAt(1);
+    EXPECT_EQ(missed->FindControl(L"lbl_call_duration")->GetText().str(),
+              plugin_->language(L"callpad", L"call_result_no_answer"));
+    EXPECT_EQ(missed->FindControl(L"lbl_call_state")->GetBkImage().str(), L"callpad/ico/call_unanswer.png");
+    EXPECT_EQ(phone.manager().FindControl(L"lbl_info_username")->GetText().str(), L"甲");
+
+    // Two parties while two calls are active: only one more may be called.
+    recent_call_list_item* several = row_of(L"3001\uFF0C3002");
+    ASSERT_NE(several, nullptr);
+    panel.list()->SelectItem(panel.list()->GetItemIndex(several));
+    EXPECT_EQ(phone.manager().FindControl(L"btn_info_face")->GetBkImage().str(), L"callpad/ico/multi_128X128.png");
+    for (const wchar_t* number : {L"5001", L"5002"}) {
+        auto session = plugin_->sessions()->make_session();
+        session->number = session->dialled_number = number;
+        session->state = state_talking;
+        plugin_->sessions()->add_session(std::move(session));
+    }
+    std::vector<std::wstring> boxes;
+    UiLib::SetLogSink([&](const std::wstring& line) { boxes.push_back(line); });
+    page->call_all();
+    UiLib::SetLogSink({});
+    UiLib::CDuiString remain;
+    remain.Format(plugin_->language(L"callpad", L"msgbox_text_remain_calling").c_str(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(remain.GetData()), std::wstring::npos);
+    uitest::pump_for(5);
+    EXPECT_EQ(data_.log->count(L"session_manager::dial(): ok"), 0) << "nobody called";
 }
 
 }  // namespace
