@@ -14,6 +14,8 @@
 #include "interface/history_tables_interface.h"
 #include "interface/istr.h"
 #include "interface/popkit_interface.h"
+#include "interface/sound_card_interface.h"
+#include "uilib/window.h"
 #include "plugin_fixture.h"
 #include "recent_call_list_item.h"
 #include "phone_user_info_panel.h"
@@ -303,6 +305,35 @@ TEST_F(CallpadCallList, TheUserInformationPageShowsTheHistoryByDayAndCallsEveryP
     EXPECT_NE(boxes[0].find(remain.GetData()), std::wstring::npos);
     uitest::pump_for(5);
     EXPECT_EQ(data_.log->count(L"session_manager::dial(): ok"), 0) << "nobody called";
+}
+
+TEST_F(CallpadCallList, TheSpeakerButtonOpensTheVolumeSliderWhichSetsTheSpeakerVolume) {
+    start_plugin();
+    list();
+    dlg_wrapper& phone = *plugin_->phone_window();
+    phone.switch_page(1);
+    UiLib::CControlUI* speaker = phone.manager().FindControl(L"btn_voice_speaker");
+    ASSERT_NE(speaker, nullptr);
+    EXPECT_EQ(std::wstring(speaker->GetClass()), L"VolumeButtonUI");
+    UiLib::TEventUI enter;
+    enter.Type = UiLib::UIEVENT_MOUSEENTER;
+    enter.pSender = speaker;
+    speaker->Event(enter);
+    ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") != nullptr; }));
+    auto* slider = static_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"SliderWindow")));
+    UiLib::CControlUI* volume = slider->GetPaintManager().FindControl(L"VolumeSlider");
+    ASSERT_NE(volume, nullptr);
+    for (const wchar_t* kind : {L"movevaluechanged", L"valuechanged"}) {
+        slider->GetPaintManager().SendNotify(volume, kind, kind[0] == L'm' ? 40 : 55, 0);
+        EXPECT_EQ(plugin_->sound()->get_volume_b(1), kind[0] == L'm' ? 40 : 55) << "while dragging and on release";
+    }
+    slider->GetPaintManager().SendNotify(slider->GetPaintManager().FindControl(L"btn_sld_speaker"), L"click");
+    EXPECT_NE(plugin_->sound()->get_mute_b(1), 0);
+    EXPECT_TRUE(phone.manager().FindControl(L"btn_voice_speaker_mute")->IsVisible());
+    const UiLib::HWND handle = slider->GetHWND();
+    slider->SendMessage(UiLib::WM_MOUSELEAVE, 0, 0);
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); })) << "it closes when the mouse leaves";
+    plugin_->sound()->set_mute_b(false);
 }
 
 }  // namespace

@@ -6,16 +6,41 @@
 #include "tilelayout_item.h"
 #include "uilib/paint_manager.h"
 #include "uilib/tab_layout.h"
+#include "uilib/window.h"
+#include "uilib/window_impl_base.h"
+#include "volume_controls.h"
 
 namespace qel::callpad {
 
 const UiLib::CNotifyPump::MessageMap* voice_session_panel::GetMessageMap() const {
-    static const MessageMap map{nullptr, {On(L"click", nullptr, &voice_session_panel::on_click)}};
+    static const MessageMap map{nullptr,
+                                {On(L"click", nullptr, &voice_session_panel::on_click),
+                                 On(L"buttonhot", L"btn_voice_speaker", &voice_session_panel::on_button_hot)}};
     return &map;
 }
 
 UiLib::CControlUI* voice_session_panel::control(const wchar_t* name) const {
     return GetPaintManager() ? GetPaintManager()->FindControl(name) : nullptr;
+}
+
+UiLib::CControlUI* voice_session_panel::CreateControl(UiLib::LPCTSTR pstrClass) {
+    return std::wstring(pstrClass) == L"VolumeButton" ? new volume_button : nullptr;
+}
+
+void voice_session_panel::on_button_hot(UiLib::TNotifyUI&) {
+    show_volume_slider();
+}
+
+void voice_session_panel::show_volume_slider() {
+    UiLib::CControlUI* speaker = control(L"btn_voice_speaker");
+    UiLib::WindowImplBase* window = GetWindowBase();
+    if (!speaker || !window) return;
+    const UiLib::RECT button = speaker->GetPos();
+    UiLib::POINT at{button.left - 6, button.bottom};
+    UiLib::ClientToScreen(window->GetHWND(), &at);
+    auto* slider = new volume_slider(plugin_, *this);
+    // A failed creation's final message took the object.
+    slider->open(window->GetHWND(), at);
 }
 
 void voice_session_panel::DoInitVirtualWnd() {

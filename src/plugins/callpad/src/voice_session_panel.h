@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "phone_panels.h"
+#include "uilib/dialog_builder.h"
 #include "uilib/virtual_window.h"
 
 namespace UiLib {
@@ -19,7 +20,7 @@ class tilelayout_item;
 // Page 1 of the page panel: one tile per party of the voice calls (at most three), the status or
 // running time, the call buttons of the situation (1 ringing in, 2 one call, 3 several), the
 // microphone and speaker mute, and the add buttons.
-class voice_session_panel : public UiLib::IVirtualWindow, public voice_page_view {
+class voice_session_panel : public UiLib::IVirtualWindow, public UiLib::IDialogBuilderCallback, public voice_page_view {
 public:
     static constexpr size_t max_tiles = 3;
 
@@ -28,6 +29,7 @@ public:
     const MessageMap* GetMessageMap() const override;
     UiLib::CDuiString GetSkinFile() override { return L"callpad/voice_session_panel.xml"; }
     void DoInitVirtualWnd() override;
+    UiLib::CControlUI* CreateControl(UiLib::LPCTSTR pstrClass) override;
 
     void add_or_update_tile(const call_party& party) override;
     void set_tile_state(const std::wstring& number, int state) override;
@@ -36,12 +38,15 @@ public:
     void show_add_buttons(bool show) override;
     void set_duration_text(const std::wstring& text) override;
     void mute_speaker();
+    // The speaker volume pop-up under the speaker button.
+    void show_volume_slider();
 
     const std::vector<tilelayout_item*>& tiles() const { return tiles_; }
     std::wstring duration_text() const;
 
 private:
     void on_click(UiLib::TNotifyUI& msg);
+    void on_button_hot(UiLib::TNotifyUI& msg);
     void hang_up_number(const std::wstring& number);
     void swap(const wchar_t* hide, const wchar_t* show);
     UiLib::CControlUI* control(const wchar_t* name) const;
