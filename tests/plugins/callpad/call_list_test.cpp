@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "callpad_events.h"
@@ -22,6 +23,7 @@
 #include "recstore_fixture.h"
 #include "tilelayout_item.h"
 #include "uilib/log.h"
+#include "uilib/menu.h"
 #include "voice_session_panel.h"
 #include "uilib/message_box.h"
 #include "uilib/screen.h"
@@ -334,6 +336,53 @@ TEST_F(CallpadCallList, TheSpeakerButtonOpensTheVolumeSliderWhichSetsTheSpeakerV
     slider->SendMessage(UiLib::WM_MOUSELEAVE, 0, 0);
     EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); })) << "it closes when the mouse leaves";
     plugin_->sound()->set_mute_b(false);
+}
+
+TEST_F(CallpadCallList, TheTileMenusFollowTheCallsStateAndTheAddMenuOpensThePicker) {
+    start_plugin();
+    list();
+    dlg_wrapper& phone = *plugin_->phone_window();
+    phone.switch_page(1);
+    voice_session_panel* page = phone.right_panel()->voice_session();
+    ASSERT_NE(page, nullptr);
+    page->add_or_update_tile({L"", L"甲", L"1000"});
+    page->add_or_update_tile({L"", L"乙", L"1001"});
+    for (const auto& [number, state] : {std::pair{L"1000", state_talking}, {L"1001", state_ended_talked}}) {
+        auto session = plugin_->sessions()->make_session();
+        session->number = session->dialled_number = number;
+        session->state = state;
+        plugin_->sessions()->add_session(std::move(session));
+    }
+    // The menu of a talking call has no "call again", the one of an ended call no "hang up".
+    for (const auto& [tile, hidden, kept] :
+         {std::tuple{0, L"menu_redial", L"menu_hangup"}, {1, L"menu_hangup", L"menu_redial"}}) {
+        page->set_menu_tile(page->tiles()[size_t(tile)]);
+        UiLib::CMenuElementUI gone;
+        gone.SetName(hidden);
+        UiLib::CMenuElementUI stays;
+        stays.SetName(kept);
+        page->OnMenuItemInit(&gone);
+        page->OnMenuItemInit(&stays);
+        EXPECT_FALSE(gone.IsVisible()) << tile;
+        EXPECT_TRUE(stays.IsVisible()) << tile;
+    }
+    page->set_menu_tile(page->tiles()[0]);
+    page->OnMenuItemClick(L"menu_hangup");
+    EXPECT_TRUE(uitest::pump_until([&] { return data_.log->count(L"click hangup voice, do hangup [4]") == 1; }))
+        << "\"hang up\" on a tile posts 23934";
+
+    // The last call gone, the page went with it; on a new one the add menu's picker gets the parties
+    // still here as chosen, the own user as required and at most 3.
+    EXPECT_EQ(phone.right_panel()->voice_session(), nullptr);
+    phone.switch_page(1);
+    picker_.chosen.clear();
+    page = phone.right_panel()->voice_session();
+    ASSERT_NE(page, nullptr);
+    page->add_or_update_tile({L"", L"丙", L"1002"});
+    page->OnMenuItemClick(L"menu_open_choose_user");
+    EXPECT_EQ(picker_.asked.substr(0, 12), L"1 1 31 7 3 1") << "the tiles still going, the own user, at most 3";
+    page->OnMenuItemClick(L"menu_open_dail");
+    EXPECT_EQ(phone.current_page(), 0);
 }
 
 }  // namespace

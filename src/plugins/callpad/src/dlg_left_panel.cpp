@@ -3,18 +3,16 @@
 #include <cwchar>
 
 #include "callpad_events.h"
+#include "call_actions.h"
 #include "callpad_plugin.h"
 #include "interface/container_impl.h"
 #include "interface/event_ids.h"
 #include "interface/history_tables_interface.h"
 #include "interface/istr.h"
-#include "interface/module_ids.h"
-#include "interface/popkit_interface.h"
 #include "interface/statebank_wrapper.h"
 #include "number_helpers.h"
 #include "recent_call_list_item.h"
 #include "uilib/button.h"
-#include "uilib/message_box.h"
 #include "uilib/tab_layout.h"
 #include "uilib/window_impl_base.h"
 
@@ -219,48 +217,22 @@ void dlg_left_panel::on_item_select(UiLib::TNotifyUI&) {
     changed_option_.clear();
 }
 
-void dlg_left_panel::message(const std::wstring& text) {
-    UiLib::WindowImplBase* window = GetWindowBase();
-    UiLib::MessageBoxW::Show(window ? window->GetHWND() : nullptr, text.c_str(),
-                             plugin_.language(L"callpad", L"msgbox_title").c_str(), UiLib::MessageBoxW::MBB_OK,
-                             UiLib::MessageBoxW::MBI_WARNING);
+UiLib::HWND dlg_left_panel::owner() const {
+    return GetWindowBase() ? GetWindowBase()->GetHWND() : nullptr;
 }
 
 void dlg_left_panel::choose_and_call() {
     session_manager* sessions = plugin_.sessions();
     if (!sessions) return;
-    if (sessions->active_video_count() > 0) return message(plugin_.language(L"callpad", L"msgbox_text_has_video_call"));
-    if (sessions->has_active_incoming_voice()) return message(plugin_.language(L"callpad", L"msgbox_text_has_callin"));
-    if (sessions->active_call_count() >= 3) return message(plugin_.language(L"callpad", L"msgbox_text_max_calling"));
-    auto* picker = static_cast<popkit::ichoose_user_panel*>(
-        plugin_.find_interface(kx::module_ids::popkit, popkit::ichoose_user_panel::interface_name));
-    if (!picker) return;
+    if (sessions->active_video_count() > 0)
+        return show_call_box(plugin_, owner(), plugin_.language(L"callpad", L"msgbox_text_has_video_call"));
+    if (sessions->has_active_incoming_voice())
+        return show_call_box(plugin_, owner(), plugin_.language(L"callpad", L"msgbox_text_has_callin"));
+    if (sessions->active_call_count() >= 3)
+        return show_call_box(plugin_, owner(), plugin_.language(L"callpad", L"msgbox_text_max_calling"));
     kx::istr2str_map_impl calls;
     sessions->fill_active_calls(&calls);
-    kx::istr2str_map_impl self;
-    const int32_t own = plugin_.globals().user_mgr.get_user_number();
-    self.insert(std::to_wstring(own).c_str(), plugin_.globals().user_mgr.get_user_name().c_str(), true);
-    kx::istr2str_map* chosen = nullptr;
-    UiLib::WindowImplBase* window = GetWindowBase();
-    const bool picked = picker->choose_users_ex(window ? window->GetHWND() : nullptr, &calls, &self, nullptr, 31, 7, 3,
-                                                true, &chosen, nullptr, true);
-    picker->release();
-    if (!picked || !chosen) {
-        if (chosen) chosen->release();
-        return;
-    }
-    for (chosen->move_first(); !chosen->is_end(); chosen->move_next()) {
-        const wchar_t* user_id = chosen->key();
-        if (!user_id) continue;
-        if (std::wcstol(user_id, nullptr, 10) == own) {
-            UiLib::CDuiString text;
-            text.Format(plugin_.language(L"callpad", L"msgbox_text_call_me").c_str(), int(own));
-            message(text.GetData());
-        } else {
-            plugin_.post_number(EVT_PHONE_VOICE_CALL, user_id);
-        }
-    }
-    chosen->release();
+    choose_and_call_users(plugin_, owner(), &calls);
 }
 
 void dlg_left_panel::on_user_face_changed(UiLib::EventArgs& args) {

@@ -60,7 +60,7 @@ private:
     void on_user_face_changed(UiLib::EventArgs& args);
     recent_call_list_item* entry_of(int kind) const;
     recent_call_list_item* add_row(int index);
-    void message(const std::wstring& text);
+    UiLib::HWND owner() const;
 
     callpad_plugin& plugin_;
     UiLib::COptionUI* dial_ = nullptr;

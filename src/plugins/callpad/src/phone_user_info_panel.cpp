@@ -2,18 +2,16 @@
 
 #include <cwchar>
 
+#include "call_actions.h"
 #include "callpad_events.h"
 #include "callpad_plugin.h"
 #include "face_image.h"
 #include "interface/history_tables_interface.h"
 #include "interface/istr.h"
 #include "interface/log_interface.h"
-#include "interface/module_ids.h"
 #include "interface/statebank_wrapper.h"
-#include "interface/talkpane_interface.h"
 #include "number_helpers.h"
 #include "uilib/dialog_builder.h"
-#include "uilib/message_box.h"
 #include "uilib/paint_manager.h"
 #include "uilib/tab_layout.h"
 #include "uilib/window_impl_base.h"
@@ -157,11 +155,8 @@ void phone_user_info_panel::load_user_history() {
     store->release();
 }
 
-void phone_user_info_panel::message(const std::wstring& text) {
-    UiLib::WindowImplBase* window = GetWindowBase();
-    UiLib::MessageBoxW::Show(window ? window->GetHWND() : nullptr, text.c_str(),
-                             plugin_.language(L"callpad", L"msgbox_title").c_str(), UiLib::MessageBoxW::MBB_OK,
-                             UiLib::MessageBoxW::MBI_WARNING);
+UiLib::HWND phone_user_info_panel::owner() const {
+    return GetWindowBase() ? GetWindowBase()->GetHWND() : nullptr;
 }
 
 void phone_user_info_panel::on_click(UiLib::TNotifyUI& msg) {
@@ -174,6 +169,8 @@ void phone_user_info_panel::on_click(UiLib::TNotifyUI& msg) {
         do_single_chat();
     else if (name == L"btn_info_multi_voice")
         call_all();
+    else if (name == L"btn_info_multi_im")
+        chat_with_all(plugin_, owner(), parties_);
 }
 
 void phone_user_info_panel::do_single_chat() {
@@ -185,38 +182,23 @@ void phone_user_info_panel::do_single_chat() {
             QEL_LOG_DEBUG(L"phone_user_info_panel::do_single_chat(): phone list %d, except", int(parties_.size()));
         return;
     }
-    const call_party& party = parties_[0];
-    if (!is_known_person(plugin_.globals(), party.user_id)) {
-        UiLib::CDuiString text;
-        text.Format(plugin_.language(L"callpad", L"msgbox_text_invalid_user").c_str(), party.number.c_str(),
-                    party.name.c_str());
-        return message(text.GetData());
-    }
-    auto* chat = static_cast<talkpane::talkpane_interface*>(
-        plugin_.find_interface(kx::module_ids::talkpane, talkpane::talkpane_interface::interface_name));
-    if (!chat) return;
-    const bool own = std::wcstol(party.user_id.c_str(), nullptr, 10) == plugin_.globals().user_mgr.get_user_number();
-    chat->OpenChat(own ? e_d2d_chat : e_single_chat, party.user_id.c_str(), 0, nullptr);
-    chat->release();
+    open_single_chat(plugin_, owner(), parties_[0]);
 }
 
 void phone_user_info_panel::call_all() {
     session_manager* sessions = plugin_.sessions();
     if (!sessions) return;
-    if (sessions->active_video_count() > 0) return message(plugin_.language(L"callpad", L"msgbox_text_has_video_call"));
-    if (sessions->has_active_incoming_voice()) return message(plugin_.language(L"callpad", L"msgbox_text_has_callin"));
+    if (sessions->active_video_count() > 0)
+        return show_call_box(plugin_, owner(), plugin_.language(L"callpad", L"msgbox_text_has_video_call"));
+    if (sessions->has_active_incoming_voice())
+        return show_call_box(plugin_, owner(), plugin_.language(L"callpad", L"msgbox_text_has_callin"));
     const int active = sessions->active_call_count();
-    if (active + int(parties_.size()) > 3) {
-        UiLib::CDuiString text;
-        text.Format(plugin_.language(L"callpad", L"msgbox_text_remain_calling").c_str(), 3 - active);
-        return message(text.GetData());
-    }
+    if (active + int(parties_.size()) > 3)
+        return show_call_box(plugin_, owner(), L"msgbox_text_remain_calling", 3 - active);
     const int32_t own = plugin_.globals().user_mgr.get_user_number();
     for (const call_party& party : parties_) {
         if (std::wcstol(party.number.c_str(), nullptr, 10) == own) {
-            UiLib::CDuiString text;
-            text.Format(plugin_.language(L"callpad", L"msgbox_text_call_me").c_str(), int(own));
-            message(text.GetData());
+            show_call_box(plugin_, owner(), L"msgbox_text_call_me", int(own));
         } else {
             plugin_.post_number(EVT_PHONE_VOICE_CALL, party.number.c_str());
         }

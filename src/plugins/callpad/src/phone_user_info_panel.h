@@ -45,7 +45,7 @@ public:
 
 private:
     void on_click(UiLib::TNotifyUI& msg);
-    void message(const std::wstring& text);
+    UiLib::HWND owner() const;
     bool shown_as_conference() const;
     UiLib::CControlUI* control(const wchar_t* name) const;
 

@@ -1,6 +1,11 @@
 #include "voice_session_panel.h"
 
+#include "call_actions.h"
 #include "callpad_events.h"
+#include "interface/container_impl.h"
+#include "interface/info_card_interface.h"
+#include "interface/module_ids.h"
+#include "number_helpers.h"
 #include "callpad_plugin.h"
 #include "interface/sound_card_interface.h"
 #include "tilelayout_item.h"
@@ -16,6 +21,7 @@ const UiLib::CNotifyPump::MessageMap* voice_session_panel::GetMessageMap() const
     static const MessageMap map{nullptr,
                                 {On(L"click", nullptr, &voice_session_panel::on_click),
                                  On(L"buttonhot", L"btn_voice_speaker", &voice_session_panel::on_button_hot)}};
+    // (A tile's round head reaches on_click too: its name tells it.)
     return &map;
 }
 
@@ -157,6 +163,17 @@ void voice_session_panel::on_click(UiLib::TNotifyUI& msg) {
     } else if (name == L"btn_voice_speaker_mute") {
         swap(L"btn_voice_speaker_mute", L"btn_voice_speaker");
         if (sound) sound->set_mute_b(false);
+    } else if (name == L"round_head") {
+        on_tile_click(msg);
+    } else if (name == L"btn_session_add") {
+        popup_menu(L"callpad/menu_session_add.xml", msg.ptMouse);
+    } else if (name == L"btn_single_in_im" || name == L"btn_single_out_im" || name == L"btn_single_im") {
+        session_info* session = single && sessions ? sessions->find_session(single->get_number_normalised()) : nullptr;
+        if (session) open_single_chat(plugin_, owner(), call_party{session->user_id, session->name, session->dialled_number});
+    } else if (name == L"btn_multi_im") {
+        std::vector<call_party> parties;
+        for (tilelayout_item* tile : tiles_) parties.push_back(party_of(*tile));
+        chat_with_all(plugin_, owner(), parties);
     } else if (name == L"btn_multi_hangup" && sessions) {
         for (tilelayout_item* tile : tiles_) {
             session_info* session = sessions->find_session(tile->get_number_normalised());
@@ -164,6 +181,89 @@ void voice_session_panel::on_click(UiLib::TNotifyUI& msg) {
                 hang_up_number(session->number);
         }
     }
+}
+
+voice_session_panel::~voice_session_panel() {
+    OnMenuClose(nullptr);
+}
+
+UiLib::HWND voice_session_panel::owner() const {
+    return GetWindowBase() ? GetWindowBase()->GetHWND() : nullptr;
+}
+
+call_party voice_session_panel::party_of(const tilelayout_item& tile) const {
+    return call_party{tile.get_id(), tile.get_name(), tile.get_number()};
+}
+
+void voice_session_panel::on_tile_click(UiLib::TNotifyUI& msg) {
+    menu_tile_ = nullptr;
+    for (UiLib::CControlUI* up = msg.pSender; up && !menu_tile_; up = up->GetParent())
+        menu_tile_ = dynamic_cast<tilelayout_item*>(up);
+    popup_menu(L"callpad/menu_session_item.xml", msg.ptMouse);
+}
+
+void voice_session_panel::popup_menu(const wchar_t* skin, UiLib::POINT client_point) {
+    OnMenuClose(nullptr);
+    UiLib::POINT at = client_point;
+    UiLib::ClientToScreen(owner(), &at);
+    auto* menu = new UiLib::CMenuWnd(this);
+    // A menu that cannot be built deletes itself.
+    if (menu->PopupMenu(skin, at, 1, this, owner())) menu_ = menu;
+}
+
+void voice_session_panel::OnMenuClose(UiLib::CMenuWnd*) {
+    if (menu_ && UiLib::IsWindow(menu_->GetHWND())) menu_->Close(0);
+    menu_ = nullptr;
+}
+
+void voice_session_panel::OnMenuItemInit(UiLib::CMenuElementUI* element) {
+    session_manager* sessions = plugin_.sessions();
+    session_info* session = menu_tile_ && sessions ? sessions->find_session(menu_tile_->get_number_normalised()) : nullptr;
+    if (!session || !element) return;
+    const std::wstring name = element->GetName().str();
+    if (session->active() ? name == L"menu_redial" : name == L"menu_hangup") element->SetVisible(false);
+}
+
+void voice_session_panel::OnMenuItemClick(UiLib::LPCTSTR item) {
+    const std::wstring name = item ? item : L"";
+    if (name == L"menu_chat") {
+        if (menu_tile_) open_single_chat(plugin_, owner(), party_of(*menu_tile_));
+    } else if (name == L"menu_hangup") {
+        if (menu_tile_) hang_up_number(menu_tile_->get_number_normalised());
+    } else if (name == L"menu_redial") {
+        if (menu_tile_ && !menu_tile_->get_number().empty())
+            plugin_.post_number(EVT_PHONE_VOICE_CALL, menu_tile_->get_number().c_str());
+    } else if (name == L"menu_show_info") {
+        show_info_card();
+    } else if (name == L"menu_open_dail") {
+        plugin_.events().SendEvent(EVT_PHONE_SHOW_DIAL_PAD);
+    } else if (name == L"menu_open_choose_user") {
+        add_people();
+    }
+}
+
+void voice_session_panel::show_info_card() {
+    if (!menu_tile_) return;
+    if (!is_known_person(plugin_.globals(), menu_tile_->get_id())) {
+        UiLib::CDuiString text;
+        text.Format(plugin_.language(L"callpad", L"msgbox_text_no_person_info").c_str(),
+                    menu_tile_->get_number().c_str(), menu_tile_->get_name().c_str());
+        return show_call_box(plugin_, owner(), text.GetData());
+    }
+    auto* cards = static_cast<popkit::dlg_info_card_interface*>(
+        plugin_.find_interface(kx::module_ids::popkit, popkit::dlg_info_card_interface::interface_name));
+    if (!cards) return;
+    cards->show_user_card(menu_tile_->get_id().c_str(), 0);
+    cards->release();
+}
+
+void voice_session_panel::add_people() {
+    session_manager* sessions = plugin_.sessions();
+    if (!sessions || sessions->active_call_count() >= 3) return;
+    kx::istr2str_map_impl here;
+    for (tilelayout_item* tile : tiles_)
+        if (tile->get_state() != 3) here.insert(tile->get_number().c_str(), tile->get_name().c_str(), true);
+    choose_and_call_users(plugin_, owner(), &here);
 }
 
 }  // namespace qel::callpad
