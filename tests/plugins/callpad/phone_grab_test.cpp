@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "dlg_dock.h"
+#include "dlg_left_panel.h"
 #include "dlg_wrapper.h"
+#include "recent_call_list_item.h"
 #include "grab_checks.h"
 #include "plugin_fixture.h"
 #include "uilib/rich_edit.h"
@@ -84,6 +86,24 @@ TEST_F(CallpadGrab, ADockOfACallGoingOut) {
     EXPECT_EQ(image.height(), 110 * kScale);
     for (const wchar_t* name : {L"lbl_name", L"lbl_phone", L"lbl_title", L"lbl_face", L"btn_hangup", L"btn_mic"})
         expect_drawn(image, dock.GetPaintManager().FindControl(name), 8);
+}
+
+TEST_F(CallpadGrab, TheCallListWithCallsInProgress) {
+    ASSERT_TRUE(scaled);
+    plugin_->show_phone_window();
+    dlg_wrapper& phone = *plugin_->phone_window();
+    dlg_left_panel& list = *phone.left_panel();
+    call_entry_view* voice = list.find_or_add_call_entry(1);
+    ASSERT_NE(voice, nullptr);
+    voice->add_party(call_party{L"", L"张三丰", L"13800138000"});
+    voice->set_call_status(2);
+    auto* row = static_cast<recent_call_list_item*>(list.find_call_entry(1));
+    row->set_state_icon(L"callpad/ico/call_out.png");
+    list.clear_selection();
+    const QImage image = grab_of(phone, "call_list.png");
+    for (const wchar_t* name : {L"lbl_username", L"lbl_phone", L"lbl_call_status", L"btn_face", L"lbl_state"})
+        expect_drawn(image, row->FindControl(name), 4);
+    expect_drawn(image, phone.manager().FindControl(L"btn_multi"), 8);
 }
 
 }  // namespace
