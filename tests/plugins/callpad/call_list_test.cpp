@@ -12,6 +12,7 @@
 #include "dlg_left_panel.h"
 #include "dlg_wrapper.h"
 #include "interface/container_impl.h"
+#include "interface/event_ids.h"
 #include "interface/history_tables_interface.h"
 #include "interface/istr.h"
 #include "interface/popkit_interface.h"
@@ -177,6 +178,16 @@ TEST_F(CallpadCallList, CallsInProgressOnTopThenOneRowPerNumberNewestFirst) {
     ASSERT_EQ(shown_entries.size(), 1u);
     EXPECT_EQ(shown_entries[0].first, 0u);
     EXPECT_EQ(shown_entries[0].second, intptr_t(panel.list()->GetItemAt(3)));
+
+    // A new face for the user of a call in progress reaches its entry, not the stored ones.
+    call_entry_view* known = panel.find_or_add_call_entry(2);
+    known->add_party(call_party{L"8001", L"某人", L"8001"});
+    auto* face = new kx::str_impl(L"/faces/8001.png");
+    plugin_->events().SendEvent(kx::events::EVT_USER_FACE_CHANGED, 8001, UiLib::LPARAM(face));
+    face->release();
+    EXPECT_EQ(panel.entries().front()->FindControl(L"btn_face")->GetBkImage().str(),
+              L"file='/faces/8001.png' zoomalg='bilinear'");
+    panel.remove_call_entry(2);
 
     // The reload after a call keeps the call in progress and selects the newest row.
     panel.clear_selection();
