@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <iterator>
+#include <list>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -36,6 +38,57 @@ template <class Pointer>
 void release_reference(Pointer object) {
     if (object) object->release();
 }
+
+// A map visited in the order its keys were first inserted (the string maps' documented walk), with
+// the look-ups of an unordered map.
+template <class Key, class Value>
+class insertion_ordered_map {
+public:
+    using key_type = Key;
+    using mapped_type = Value;
+    using value_type = std::pair<const Key, Value>;
+    using iterator = typename std::list<value_type>::iterator;
+
+    iterator begin() { return items_.begin(); }
+    iterator end() { return items_.end(); }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    void clear() {
+        items_.clear();
+        index_.clear();
+    }
+    iterator find(const Key& key) {
+        const auto found = index_.find(key);
+        return found == index_.end() ? items_.end() : found->second;
+    }
+    std::pair<iterator, bool> try_emplace(const Key& key, Value value) {
+        if (const auto found = index_.find(key); found != index_.end()) return {found->second, false};
+        items_.emplace_back(key, std::move(value));
+        const iterator added = std::prev(items_.end());
+        index_.emplace(key, added);
+        return {added, true};
+    }
+    std::pair<iterator, bool> emplace(value_type entry) { return try_emplace(entry.first, std::move(entry.second)); }
+    size_t erase(const Key& key) {
+        const auto found = index_.find(key);
+        if (found == index_.end()) return 0;
+        items_.erase(found->second);
+        index_.erase(found);
+        return 1;
+    }
+    iterator erase(iterator at) {
+        index_.erase(at->first);
+        return items_.erase(at);
+    }
+    std::pair<iterator, iterator> equal_range(const Key& key) {
+        const iterator found = find(key);
+        return {found, found == items_.end() ? found : std::next(found)};
+    }
+
+private:
+    std::list<value_type> items_;
+    std::unordered_map<Key, iterator> index_;
+};
 
 template <class Map>
 inline constexpr bool is_multimap =
@@ -263,6 +316,13 @@ template <class Tag, class Key, class Value, class KeyParam, class ValueParam,
 using std_map_impl = container_detail::map_impl<istd_map<Tag, Key, Value, KeyParam, ValueParam, Traits>, Tag,
                                                 std::unordered_map<Key, Value>, KeyParam, ValueParam, false>;
 
+// The same walked in the order the keys were first inserted.
+template <class Tag, class Key, class Value, class KeyParam, class ValueParam,
+          class Traits = vq::MT_SYN_TRAITS>
+using ordered_std_map_impl =
+    container_detail::map_impl<istd_map<Tag, Key, Value, KeyParam, ValueParam, Traits>, Tag,
+                               container_detail::insertion_ordered_map<Key, Value>, KeyParam, ValueParam, false>;
+
 template <class Tag, class Key, class Value, class KeyParam, class Traits = vq::MT_SYN_TRAITS>
 using dll_map_impl = container_detail::map_impl<idll_map<Tag, Key, Value, KeyParam, Traits>, Tag,
                                                 std::unordered_map<Key, Value>, KeyParam, Value, true>;
@@ -281,8 +341,9 @@ using ivec_dll_impl =
 using ilist_uint32_impl = std_list_impl<qel_param_name_ilist_uint32, std::list<uint32_t>, uint32_t>;
 using iint2str_map_impl =
     std_map_impl<qel_param_name_iint2str_map_t, int32_t, std::wstring, int32_t, const wchar_t*>;
-using istr2str_map_impl =
-    std_map_impl<qel_param_name_istr2str_map_t, std::wstring, std::wstring, const wchar_t*, const wchar_t*>;
+// The string map the member picker and the call plug-in hand over: walked in insertion order.
+using istr2str_map_impl = ordered_std_map_impl<qel_param_name_istr2str_map_t, std::wstring, std::wstring,
+                                               const wchar_t*, const wchar_t*>;
 using istr2int_map_impl =
     std_map_impl<qel_param_name_istr2int_map_t, std::wstring, int32_t, const wchar_t*, int32_t>;
 using iint2int_map_impl = std_map_impl<qel_param_name_iint2int_map_t, int32_t, int32_t, int32_t, int32_t>;

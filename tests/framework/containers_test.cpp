@@ -230,6 +230,22 @@ TEST(WideStringSequence, StoresCopiesAndComparesByText) {
     names->release();
 }
 
+TEST(Maps, TheStringMapIsWalkedInInsertionOrder) {
+    istr2str_map_impl picked;
+    const std::vector<std::wstring> keys = {L"30", L"7", L"100", L"2", L"55"};
+    for (const std::wstring& key : keys) picked.insert(key.c_str(), L"n", false);
+    picked.insert(L"7", L"again", false);
+    picked.erase(L"100");
+    std::vector<std::wstring> walked;
+    for (picked.move_first(); !picked.is_end(); picked.move_next()) walked.emplace_back(picked.key());
+    EXPECT_EQ(walked, (std::vector<std::wstring>{L"30", L"7", L"2", L"55"}));
+    EXPECT_TRUE(picked.find(L"2", true));
+    EXPECT_STREQ(picked.key(), L"2");
+    picked.erase_current();
+    EXPECT_STREQ(picked.key(), L"55") << "the cursor on the next entry";
+    EXPECT_EQ(picked.size(), 3);
+}
+
 TEST(Maps, InsertNeverReplacesAndLookupReturnsTheDefault) {
     auto* settings = new istr2str_map_impl;
     EXPECT_STREQ(settings->name(), L"istr2str_map");

@@ -314,5 +314,19 @@ TEST_F(CallpadCalls, TheSessionListAndItsReadOuts) {
     EXPECT_FALSE(manager().send_dtmf(L"5")) << "no media session on that line";
 }
 
+TEST_F(CallpadCalls, TheCameraListHoldsAtMostTwentyNames) {
+    for (const auto& [cameras, expected] : {std::pair{0, 0}, {3, 3}, {25, 20}}) {
+        play_.cameras = cameras;
+        std::vector<std::wstring> names{L"kept"};
+        EXPECT_EQ(manager().get_camera_list(names), expected) << cameras;
+        ASSERT_EQ(names.size(), size_t(expected) + 1) << "appended to what the caller had";
+        if (expected) {
+            EXPECT_EQ(names.back(), L"camera " + std::to_wstring(expected - 1));
+        }
+        EXPECT_EQ(play_.has("camera list released"), cameras > 0);
+        play_.clear();
+    }
+}
+
 }  // namespace
 }  // namespace qel::callpad

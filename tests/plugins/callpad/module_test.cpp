@@ -2,69 +2,20 @@
 // plug-in it refuses to register; with the real one (null sound devices) it starts the SIP user
 // agent and registers the line at the local service's kamailio, and answers icallpad.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "callpad_events.h"
-#include "callpad_plugin.h"
-#include "fake_global_data.h"
 #include "interface/container_impl.h"
-#include "interface/idll.h"
 #include "interface/istr.h"
-#include "interface/module_exports.h"
-#include "interface/module_ids.h"
-#include "sipua/sip_api_impl.h"
-#include "temp_folder.h"
+#include "plugin_fixture.h"
 #include "uitest/ui_driver.h"
-#include "voip_registrar.h"
 
 namespace qel::callpad {
 namespace {
 
-class CallpadModule : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("QEL_SOUND", "null", 1);
-        ASSERT_TRUE(data_.loaded());
-    }
-    void TearDown() override {
-        plugin_.reset();
-        api_.stop();
-        if (sound_) sound_->release();
-        if (sound_library_) dlclose(sound_library_);
-    }
-    static kx::idll* create(void* library) {
-        auto make = reinterpret_cast<kx::f_create_obj_t>(dlsym(library, "f_create_obj"));
-        return make ? make(0) : nullptr;
-    }
-    // The real sound-card plug-in, registered with the same host.
-    void load_sound_card() {
-        sound_library_ = dlopen(SOUND_CARD_MODULE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(sound_library_, nullptr) << dlerror();
-        sound_ = create(sound_library_);
-        kx::regist_info info;
-        info.main = &data_.host;
-        ASSERT_TRUE(sound_->on_regist(&info, nullptr));
-    }
-    bool regist() {
-        plugin_ = std::make_unique<callpad_plugin>(callpad_plugin::entry_points{[this] { return &api_; }, {}});
-        kx::regist_info info;
-        info.main = &data_.host;
-        return plugin_->on_regist(&info, kx::module_ids::callpad);
-    }
-    bool logged(const std::wstring& part) { return data_.logged(part); }
-
-    TempFolder folder_;
-    void* sound_library_ = nullptr;
-    kx::idll* sound_ = nullptr;
-    fake_global_data data_{[this](void** out, const std::wstring& id, const std::wstring& name) {
-        return sound_ && id == kx::module_ids::sound_card && sound_->query_interface(out, name.c_str());
-    }};
-    sipua::sip_api_impl api_;
-    std::unique_ptr<callpad_plugin> plugin_;
-};
+using CallpadModule = plugin_fixture;
 
 TEST_F(CallpadModule, WithoutTheSoundCardPlugInTheRegistrationFailsBeforeAnySipStart) {
     EXPECT_FALSE(regist());
@@ -75,11 +26,7 @@ TEST_F(CallpadModule, WithoutTheSoundCardPlugInTheRegistrationFailsBeforeAnySipS
 }
 
 TEST_F(CallpadModule, WithItTheLineIsRegisteredAndIcallpadAnswers) {
-    devservice::VoipRegistrar registrar;
-    std::string error;
-    ASSERT_TRUE(registrar.start(0, folder_ / "registrar", error)) << error;
-    ASSERT_TRUE(registrar.set_password("7", "tok-7"));
-    data_.set_url(L"qel_voip_addr", (L"127.0.0.1:" + std::to_wstring(registrar.port())).c_str());
+    start_registrar();
     load_sound_card();
     ASSERT_TRUE(regist());
     const std::vector<std::wstring> order = {L"get sip interface ok: lib version[3.0.0.4]",
@@ -99,12 +46,17 @@ TEST_F(CallpadModule, WithItTheLineIsRegisteredAndIcallpadAnswers) {
     auto* callpad = static_cast<icallpad*>(found);
     EXPECT_STREQ(callpad->name(), L"icallpad");
 
+    kx::istr2str_map* active = nullptr;
+    EXPECT_TRUE(callpad->get_active_calls(&active));
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->size(), 0);
+    active->release();
+
     // Calls to every number but the own id, recognised by its value, in the map's order.
     std::vector<std::wstring> requested;
+    // Read before the phone window, which takes the requests and releases their numbers.
     UiLib::EventHandler on_call = [&](UiLib::EventArgs& args) {
-        auto* number = reinterpret_cast<kx::istr*>(args.wParam);
-        requested.emplace_back(number->c_str());
-        number->release();
+        requested.emplace_back(reinterpret_cast<kx::istr*>(args.wParam)->c_str());
     };
     plugin_->events().RegisterEvent(EVT_PHONE_VOICE_CALL, &on_call);
     kx::istr2str_map_impl numbers;
@@ -123,11 +75,6 @@ TEST_F(CallpadModule, WithItTheLineIsRegisteredAndIcallpadAnswers) {
     EXPECT_EQ(requested, expected);
     plugin_->events().RemoveEvent(EVT_PHONE_VOICE_CALL, &on_call);
 
-    kx::istr2str_map* active = nullptr;
-    EXPECT_TRUE(callpad->get_active_calls(&active));
-    ASSERT_NE(active, nullptr);
-    EXPECT_EQ(active->size(), 0);
-    active->release();
     EXPECT_EQ(callpad->register_user(), -1) << "already registered";
     EXPECT_TRUE(callpad->un_register());
     EXPECT_TRUE(plugin_->sip_unregistered());

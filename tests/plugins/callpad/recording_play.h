@@ -37,9 +37,11 @@ public:
         note(std::string("microphone ") + name);
         return true;
     }
-    sipua::if_camera_list* camera_list() override { return nullptr; }
+    // `cameras` named "camera 0", "camera 1", ...; none: no enumeration at all.
+    sipua::if_camera_list* camera_list() override { return cameras > 0 ? new camera_names(*this, cameras) : nullptr; }
     sipua::if_camera_capture* new_camera_capture() override { return nullptr; }
 
+    int cameras = 0;
     int live_renders = 0;
     int renders_made = 0;
 
@@ -106,6 +108,20 @@ private:
         std::string file = "(prompt)";
     };
 
+    struct camera_names final : sipua::if_camera_list {
+        camera_names(recording_play& owner, int total) : owner(owner), total(total) {
+            for (int i = 0; i < total; ++i) names.push_back("camera " + std::to_string(i));
+        }
+        void release() override {
+            owner.note("camera list released");
+            delete this;
+        }
+        int count() override { return total; }
+        const char* name(int index) override { return index >= 0 && index < total ? names[size_t(index)].c_str() : nullptr; }
+        recording_play& owner;
+        int total;
+        std::vector<std::string> names;
+    };
     struct render final : sipua::if_video_render {
         render(recording_play& owner, int id, void* window) : owner(owner), id(id), window(window) {}
         void release() override {

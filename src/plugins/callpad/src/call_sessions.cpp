@@ -20,10 +20,6 @@ namespace {
 
 constexpr uint32_t device_manager_id = 0x181022;
 
-int64_t now_seconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(winport::clock().wall_now().time_since_epoch()).count();
-}
-
 std::string ansi(const std::wstring& text) {
     return kx::utility::wide_to_ansi(text.c_str());
 }
@@ -300,6 +296,20 @@ void session_manager::InitSdkMicSpeaker(int flags) {
         else
             set_speaker_dev(speaker);
     }
+}
+
+int session_manager::get_camera_list(std::vector<std::wstring>& names) {
+    if (!env_.sip || !env_.play) return 0;
+    auto* devices = static_cast<sipua::if_device_manager*>(device_manager());
+    sipua::if_camera_list* cameras = devices ? devices->camera_list() : nullptr;
+    if (!cameras) return 0;
+    const int count = std::clamp(cameras->count(), 0, camera_limit);
+    for (int i = 0; i < count; ++i) {
+        const char* name = cameras->name(i);
+        names.push_back(kx::utility::ansi_to_wide(name ? name : ""));
+    }
+    cameras->release();
+    return count;
 }
 
 void session_manager::on_sound_change(UiLib::EventArgs& args) {

@@ -14,7 +14,7 @@ namespace {
 
 class dll_object : public qel::kx::dll_object_base {
 public:
-    dll_object() : dll_object_base(qel::kx::module_files::callpad), plugin_({get_sip, get_play_factory}) {}
+    dll_object() : dll_object_base(qel::kx::module_files::callpad), plugin_({get_sip, get_play_factory, {}}) {}
 
     bool query_interface(void** out, const wchar_t* name) override { return plugin_.query_interface(out, name); }
     bool on_regist(qel::kx::regist_info* info, qel::kx::regist_out*) override {

@@ -50,6 +50,10 @@ std::wstring text_of(kx::istr* text) {
 
 }  // namespace
 
+int64_t now_seconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(winport::clock().wall_now().time_since_epoch()).count();
+}
+
 void normalise_number(std::wstring& text) {
     std::wstring kept;
     for (const wchar_t c : text)
@@ -108,9 +112,7 @@ std::wstring format_duration(int64_t seconds, bool force_hours) {
 
 std::wstring format_call_time(int64_t time, int mode, const language_lookup& language) {
     if (mode < 0 || mode > 2) return {};
-    const auto now_seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(winport::clock().wall_now().time_since_epoch()).count();
-    const std::tm now = local_time(now_seconds);
+    const std::tm now = local_time(now_seconds());
     const std::tm then = local_time(time);
     const std::wstring time_of_day = two_fields(L"%02d:%02d", then.tm_hour, then.tm_min);
     if (mode == 2) return time_of_day;
@@ -183,6 +185,14 @@ bool find_peer(const kx::statebank_wrapper& globals, const std::wstring& number,
     if (!persons || !persons->get_person_info(number.c_str(), &person) || !person) return false;
     user_id = text_of(person->user_id);
     name = text_of(person->show_name).empty() ? text_of(person->nickname) : text_of(person->show_name);
+    person->release();
+    return true;
+}
+
+bool is_known_person(const kx::statebank_wrapper& globals, const std::wstring& user_id) {
+    auto* persons = globals.person_mgr.get();
+    glb::iperson_info* person = nullptr;
+    if (user_id.empty() || !persons || !persons->get_person_info(user_id.c_str(), &person) || !person) return false;
     person->release();
     return true;
 }

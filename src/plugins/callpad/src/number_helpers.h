@@ -25,6 +25,8 @@ int classify_number(const std::wstring& text);
 bool matches_caller_id(const wchar_t* text, const std::wstring& caller_ids);
 // The same against the configured "qel_audioconference_caller_id".
 bool is_conference_number(const wchar_t* text, const kx::statebank_wrapper& globals);
+// Now on the process clock, in seconds since 1970: the times of calls.
+int64_t now_seconds();
 // "MM:SS", or "HH:MM:SS" when forced or an hour or more.
 std::wstring format_duration(int64_t seconds, bool force_hours);
 // A call's time against now (the process clock), in local time: mode 0 the list's style, 1 a
@@ -40,6 +42,8 @@ bool find_user_by_phone(const kx::statebank_wrapper& globals, const std::wstring
 // any other by `find_user_by_phone`.
 bool find_peer(const kx::statebank_wrapper& globals, const std::wstring& number, std::wstring& user_id,
                std::wstring& name);
+// Whether the person store knows a person with that user id.
+bool is_known_person(const kx::statebank_wrapper& globals, const std::wstring& user_id);
 // The avatar file of a user id, empty when the person store does not know the user.
 std::wstring get_avatar_path(const kx::statebank_wrapper& globals, const std::wstring& user_id);
 

@@ -156,6 +156,9 @@ public:
     void set_speaker_dev(const std::wstring& name);
     // Bit 1 the microphone, bit 2 the speaker, from the sound-card service's lists and choices.
     void InitSdkMicSpeaker(int flags);
+    // Appends the names of at most `camera_limit` cameras of the play library; their count.
+    static constexpr int camera_limit = 20;
+    int get_camera_list(std::vector<std::wstring>& names);
     // The admission of an incoming call (the SIP event's line, number and video flag).
     void on_incoming_call(uint32_t line, const std::wstring& number, bool video);
 

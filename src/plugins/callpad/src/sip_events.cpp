@@ -6,6 +6,7 @@
 #include "callpad_events.h"
 #include "framework/text.h"
 #include "interface/log_interface.h"
+#include "number_helpers.h"
 #include "session_manager.h"
 #include "sipua/sip_api.h"
 #include "winport/clock.h"
@@ -14,10 +15,6 @@ namespace qel::callpad {
 namespace {
 
 constexpr uint32_t poll_wait_ms = 100;
-
-int64_t now_seconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(winport::clock().wall_now().time_since_epoch()).count();
-}
 
 const wchar_t* kind_text(const session_info& session) {
     return session.video() ? L"[video]" : L"[voice]";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "interface/imain.h"
@@ -35,7 +36,12 @@ public:
         if (event_sink_) event_sink_(event_type, event_id, wparam, lparam, param);
         return 0;
     }
-    const wchar_t* get_path(int32_t) override { return nullptr; }
+    // The folders of get_path: none until set.
+    void set_path(int32_t index, std::wstring folder) { paths_[index] = std::move(folder); }
+    const wchar_t* get_path(int32_t index) override {
+        const auto found = paths_.find(index);
+        return found == paths_.end() ? nullptr : found->second.c_str();
+    }
     std::wstring get_skin_logo_path(const wchar_t*) override { return {}; }
     const wchar_t* get_version() override { return L""; }
     const wchar_t* get_sid() override { return L""; }
@@ -49,4 +55,5 @@ public:
 private:
     finder find_interface_;
     event_sink event_sink_;
+    std::map<int32_t, std::wstring> paths_;
 };

@@ -1,0 +1,250 @@
+#include "dlg_left_panel.h"
+
+#include <cwchar>
+
+#include "callpad_events.h"
+#include "call_actions.h"
+#include "callpad_plugin.h"
+#include "interface/container_impl.h"
+#include "interface/event_ids.h"
+#include "interface/history_tables_interface.h"
+#include "interface/istr.h"
+#include "interface/statebank_wrapper.h"
+#include "number_helpers.h"
+#include "recent_call_list_item.h"
+#include "uilib/button.h"
+#include "uilib/tab_layout.h"
+#include "uilib/window_impl_base.h"
+
+namespace qel::callpad {
+namespace {
+
+constexpr const wchar_t* icon_out = L"callpad/ico/call_out.png";
+constexpr const wchar_t* icon_answered = L"callpad/ico/call_answer.png";
+constexpr const wchar_t* icon_unanswered = L"callpad/ico/call_unanswer.png";
+
+std::wstring text_of(kx::istr* field) {
+    return field && field->c_str() ? field->c_str() : L"";
+}
+
+// The pieces of a ","-separated list, empty ones dropped.
+std::vector<std::wstring> pieces(const std::wstring& text) {
+    std::vector<std::wstring> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find(L',', start), text.size());
+        if (end > start) out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+void call_list_ui::clear_selection() {
+    if (auto* row = dynamic_cast<UiLib::IListItemUI*>(GetItemAt(m_iCurSel))) row->Select(false);
+    m_iCurSel = -1;
+}
+
+dlg_left_panel::~dlg_left_panel() {
+    plugin_.events().RemoveEvent(kx::events::EVT_USER_FACE_CHANGED, &face_handler_);
+}
+
+const UiLib::CNotifyPump::MessageMap* dlg_left_panel::GetMessageMap() const {
+    static const MessageMap map{nullptr,
+                                {On(L"click", nullptr, &dlg_left_panel::on_click),
+                                 On(L"selectchanged", nullptr, &dlg_left_panel::on_select_changed),
+                                 On(L"itemselect", L"list_recent_call", &dlg_left_panel::on_item_select)}};
+    return &map;
+}
+
+UiLib::CControlUI* dlg_left_panel::CreateControl(UiLib::LPCTSTR pstrClass) {
+    return std::wcscmp(pstrClass, L"CallList") == 0 ? new call_list_ui : nullptr;
+}
+
+void dlg_left_panel::DoInitVirtualWnd() {
+    UiLib::CPaintManagerUI* manager = GetPaintManager();
+    if (!manager) return;
+    dial_ = dynamic_cast<UiLib::COptionUI*>(manager->FindControl(L"opt_dial"));
+    record_ = dynamic_cast<UiLib::COptionUI*>(manager->FindControl(L"opt_record"));
+    list_ = dynamic_cast<call_list_ui*>(manager->FindControl(L"list_recent_call"));
+    pages_ = dynamic_cast<UiLib::CTabLayoutUI*>(manager->FindControl(L"tab_recent_call"));
+    if (list_) {
+        list_->GetListInfo()->dwHotBkColor = 0xFFE3ECF2;
+        list_->GetListInfo()->dwSelectedBkColor = 0xFFCBE3F2;
+    }
+    // The record page is not offered.
+    if (record_) record_->SetVisible(false);
+    face_handler_ = [this](UiLib::EventArgs& args) { on_user_face_changed(args); };
+    plugin_.events().RegisterEvent(kx::events::EVT_USER_FACE_CHANGED, &face_handler_);
+}
+
+recent_call_list_item* dlg_left_panel::entry_of(int kind) const {
+    for (recent_call_list_item* entry : entries_)
+        if (entry->kind() == kind) return entry;
+    return nullptr;
+}
+
+recent_call_list_item* dlg_left_panel::add_row(int index) {
+    auto* row = new recent_call_list_item(plugin_);
+    if (!list_->AddAt(row, index < 0 ? list_->GetCount() : index)) {
+        delete row;
+        return nullptr;
+    }
+    return row;
+}
+
+call_entry_view* dlg_left_panel::find_or_add_call_entry(int kind) {
+    if (recent_call_list_item* found = entry_of(kind)) return found;
+    if (!list_) return nullptr;
+    recent_call_list_item* row = add_row(0);
+    if (!row) return nullptr;
+    row->set_kind(kind);
+    list_->SelectItem(0);
+    if (pages_) pages_->SelectItem(1);
+    entries_.insert(entries_.begin(), row);
+    return row;
+}
+
+call_entry_view* dlg_left_panel::find_call_entry(int kind) {
+    return entry_of(kind);
+}
+
+void dlg_left_panel::remove_call_entry(int kind) {
+    recent_call_list_item* entry = entry_of(kind);
+    if (!entry) return;
+    entries_.erase(std::find(entries_.begin(), entries_.end(), entry));
+    if (list_) list_->Remove(entry);
+}
+
+void dlg_left_panel::select_first_entry() {
+    if (list_ && list_->GetCount() > 0) list_->SelectItem(0);
+}
+
+void dlg_left_panel::set_option(int index, bool selected) {
+    UiLib::COptionUI* option = index == 0 ? dial_ : index == 1 ? record_ : nullptr;
+    if (option) option->Selected(selected);
+}
+
+void dlg_left_panel::clear_selection() {
+    if (list_ && list_->GetCurSel() >= 0) list_->clear_selection();
+}
+
+void dlg_left_panel::load_recent_calls() {
+    data::icall_record_op* store = plugin_.call_record_store();
+    if (!store) return;
+    kx::ivec_dll* records = nullptr;
+    if (store->get(&records) && records && !records->empty() && list_) {
+        if (pages_) pages_->SelectItem(1);
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if ((*it)->kind() != 0) {
+                ++it;
+                continue;
+            }
+            list_->Remove(*it);
+            it = entries_.erase(it);
+        }
+        const kx::statebank_wrapper& globals = plugin_.globals();
+        const auto party_of = [&](const std::wstring& number, const std::wstring& fallback) {
+            call_party party{L"", fallback, number};
+            std::wstring user_id;
+            std::wstring name;
+            if (find_user_by_phone(globals, number, user_id, name)) party = call_party{user_id, name, number};
+            return party;
+        };
+        for (records->move_first(); !records->is_end(); records->move_next()) {
+            auto* record = static_cast<data::icall_record_info*>(records->get());
+            if (!record) continue;
+            recent_call_list_item* row = add_row(-1);
+            if (!row) continue;
+            row->set_kind(0);
+            row->set_call_time(record->call_datetime);
+            const std::wstring phone = text_of(record->phone);
+            const std::wstring nickname = text_of(record->nickname);
+            if (record->multi_flag == 2) {
+                const std::vector<std::wstring> numbers = pieces(phone);
+                const std::vector<std::wstring> names = pieces(nickname);
+                if (!numbers.empty() && numbers.size() == names.size())
+                    for (size_t i = 0; i < numbers.size(); ++i) row->add_party(party_of(numbers[i], names[i]));
+                row->set_state_icon(icon_out);
+            } else {
+                row->set_conference(record->multi_flag == 1);
+                row->add_party(party_of(phone, nickname));
+                row->set_state_icon(record->call_state == 1   ? icon_out
+                                    : record->call_state == 2 ? icon_answered
+                                                              : icon_unanswered);
+            }
+            entries_.push_back(row);
+        }
+        if (!first_load_) list_->SelectItem(0);
+    }
+    first_load_ = false;
+    if (records) records->release();
+    store->release();
+}
+
+void dlg_left_panel::on_click(UiLib::TNotifyUI& msg) {
+    const std::wstring name = msg.pSender->GetName().str();
+    if (name == L"opt_dial" || name == L"opt_record") {
+        auto* option = dynamic_cast<UiLib::COptionUI*>(msg.pSender);
+        // The toolkit changes the option before the click arrives: the click selected an option
+        // that was not selected when its state changed to selected on the way.
+        if (option && option->IsSelected() && changed_option_ == name)
+            plugin_.events().SendEvent(EVT_PHONE_SELECT_PAGE, UiLib::WPARAM(name.c_str()), 0);
+        clear_selection();
+    } else if (name == L"btn_multi") {
+        choose_and_call();
+        clear_selection();
+    }
+    changed_option_.clear();
+}
+
+void dlg_left_panel::on_select_changed(UiLib::TNotifyUI& msg) {
+    changed_option_ = msg.pSender->GetName().str();
+}
+
+void dlg_left_panel::on_item_select(UiLib::TNotifyUI&) {
+    if (!list_) return;
+    auto* row = dynamic_cast<recent_call_list_item*>(list_->GetItemAt(list_->GetCurSel()));
+    if (!row) return;
+    const int kind = row->kind();
+    if (kind == 0 || kind == 1)
+        plugin_.events().SendEvent(EVT_PHONE_SHOW_ENTRY, UiLib::WPARAM(kind), UiLib::LPARAM(row));
+    else if (kind == 2)
+        plugin_.events().SendEvent(EVT_PHONE_SHOW_ENTRY, 2, 0);
+    for (UiLib::COptionUI* option : {dial_, record_})
+        if (option && option->IsSelected()) option->Selected(false);
+    changed_option_.clear();
+}
+
+UiLib::HWND dlg_left_panel::owner() const {
+    return GetWindowBase() ? GetWindowBase()->GetHWND() : nullptr;
+}
+
+void dlg_left_panel::choose_and_call() {
+    session_manager* sessions = plugin_.sessions();
+    if (!sessions) return;
+    if (sessions->active_video_count() > 0)
+        return show_call_box(plugin_, owner(), plugin_.language(L"callpad", L"msgbox_text_has_video_call"));
+    if (sessions->has_active_incoming_voice())
+        return show_call_box(plugin_, owner(), plugin_.language(L"callpad", L"msgbox_text_has_callin"));
+    if (sessions->active_call_count() >= 3)
+        return show_call_box(plugin_, owner(), plugin_.language(L"callpad", L"msgbox_text_max_calling"));
+    kx::istr2str_map_impl calls;
+    sessions->fill_active_calls(&calls);
+    choose_and_call_users(plugin_, owner(), &calls);
+}
+
+void dlg_left_panel::on_user_face_changed(UiLib::EventArgs& args) {
+    auto* path = reinterpret_cast<kx::istr*>(args.lParam);
+    if (!path || !path->c_str()) return;
+    for (recent_call_list_item* entry : entries_) {
+        if (entry->kind() == 0) continue;
+        if (std::wcstol(entry->user_ids_text().c_str(), nullptr, 10) == long(args.wParam)) {
+            entry->set_face_image(path->c_str());
+            return;
+        }
+    }
+}
+
+}  // namespace qel::callpad

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "phone_panels.h"
+#include "uilib/dialog_builder.h"
+#include "uilib/event_center.h"
+#include "uilib/list.h"
+#include "uilib/virtual_window.h"
+
+namespace UiLib {
+class COptionUI;
+class CTabLayoutUI;
+}  // namespace UiLib
+
+namespace qel::callpad {
+
+class callpad_plugin;
+class recent_call_list_item;
+
+// The call list's control: a list whose selection can also be cleared.
+class call_list_ui : public UiLib::CListUI {
+public:
+    void clear_selection();
+};
+
+// The left column of the phone window: the dial and record options, the call to several chosen
+// users, and the call list (calls in progress on top, then the newest stored call of every
+// number). A page of the window in its container "left_panel".
+class dlg_left_panel : public UiLib::IVirtualWindow, public UiLib::IDialogBuilderCallback, public left_panel_view {
+public:
+    explicit dlg_left_panel(callpad_plugin& plugin) : plugin_(plugin) {}
+    ~dlg_left_panel() override;
+
+    const MessageMap* GetMessageMap() const override;
+    UiLib::CDuiString GetSkinFile() override { return L"callpad/dlg_left_panel.xml"; }
+    void DoInitVirtualWnd() override;
+    UiLib::CControlUI* CreateControl(UiLib::LPCTSTR pstrClass) override;
+
+    bool has_window() const override { return list_ != nullptr; }
+    call_entry_view* find_or_add_call_entry(int kind) override;
+    call_entry_view* find_call_entry(int kind) override;
+    void remove_call_entry(int kind) override;
+    void select_first_entry() override;
+    void select_option(int index) override { set_option(index, true); }
+    void set_option(int index, bool selected);
+    void clear_selection() override;
+    void load_recent_calls() override;
+    // The multi-call button.
+    void choose_and_call();
+
+    const std::vector<recent_call_list_item*>& entries() const { return entries_; }
+    call_list_ui* list() const { return list_; }
+
+private:
+    void on_click(UiLib::TNotifyUI& msg);
+    void on_item_select(UiLib::TNotifyUI& msg);
+    void on_select_changed(UiLib::TNotifyUI& msg);
+    void on_user_face_changed(UiLib::EventArgs& args);
+    recent_call_list_item* entry_of(int kind) const;
+    recent_call_list_item* add_row(int index);
+    UiLib::HWND owner() const;
+
+    callpad_plugin& plugin_;
+    UiLib::COptionUI* dial_ = nullptr;
+    UiLib::COptionUI* record_ = nullptr;
+    call_list_ui* list_ = nullptr;
+    UiLib::CTabLayoutUI* pages_ = nullptr;
+    std::vector<recent_call_list_item*> entries_;
+    UiLib::EventHandler face_handler_;
+    bool first_load_ = true;
+    std::wstring changed_option_;  // the option whose state changed just before its click
+};
+
+}  // namespace qel::callpad

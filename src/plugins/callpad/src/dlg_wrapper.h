@@ -1,0 +1,106 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dlg_left_panel.h"
+#include "phone_panels.h"
+#include "dlg_right_panel.h"
+#include "uilib/event_center.h"
+#include "uilib/virtual_window.h"
+#include "uilib/window_impl_base.h"
+
+namespace qel::callpad {
+
+class callpad_plugin;
+class session_info;
+class session_manager;
+
+// The phone window: the call list on the left, the page panel on the right (dial pad, voice call
+// page, record page, user information page) or the video view, its timers, the docks on
+// deactivation, the close confirmation, and the call flows (dial, ring, connect, end, hang up).
+// One at a time, made by the plug-in object; it deletes itself with its final message.
+class dlg_wrapper : public UiLib::WindowImplBase, public UiLib::VirtualWindowBase {
+public:
+    // Pop-up with caption, system menu and minimise box, visible, clipping.
+    static constexpr UiLib::DWORD window_style = 0x96CA0000;
+    static constexpr UiLib::UINT_PTR voice_timer_id = 100;
+    static constexpr UiLib::UINT_PTR video_timer_id = 101;
+    static constexpr UiLib::UINT_PTR ring_back_timer_id = 106;
+    static constexpr int max_voice_calls = 3;
+    // A received volume above this means the far side's own tone is heard.
+    static constexpr double ring_back_volume = 60;
+
+    explicit dlg_wrapper(callpad_plugin& plugin);
+
+    UiLib::LPCTSTR GetWindowClassName() const override { return L"callpad_phone"; }
+    void InitWindow() override;
+    void OnClick(UiLib::TNotifyUI& msg) override;
+    const MessageMap* GetMessageMap() const override;
+    UiLib::LRESULT HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam) override;
+    void OnFinalMessage(UiLib::HWND hWnd) override;
+
+    void switch_page(int page);
+    int current_page() const { return page_; }
+    void open_settings_page(int index);
+    void show_left_panel(bool show);
+
+    // The call flows.
+    void on_voice_call(const std::wstring& number);
+    void on_video_call(const std::wstring& number);
+    void voice_call(const std::wstring& number);
+    void video_call(const std::wstring& number);
+    void on_incoming_voice(const std::wstring& number);
+    void on_voice_auto_pickup(const std::wstring& number);
+    void on_voice_connected(const std::wstring& number);
+    void on_video_connected(const std::wstring& number);
+    void on_voice_end(const std::wstring& number);
+    void on_video_end(const std::wstring& number, uint32_t line);
+    void hangup_voice(const std::wstring& number);
+    void hangup_video(const std::wstring& number);
+    void on_ev_voip_offline();
+
+    dlg_right_panel* right_panel() { return right_.get(); }
+    dlg_left_panel* left_panel() { return left_.get(); }
+    UiLib::CPaintManagerUI& manager() { return m_PaintManager; }
+
+protected:
+    UiLib::CDuiString GetSkinFile() override { return L"callpad/callpad.xml"; }
+
+private:
+    ~dlg_wrapper() override;
+    using flow = void (dlg_wrapper::*)(const std::wstring&);
+    void register_events();
+    void unregister_events();
+    void bind_number(int32_t id, flow handler);
+    void ensure_right_panel(int page);
+    void on_timer(UiLib::UINT_PTR id);
+    bool close_with_calls();
+    void show_docks(bool show);
+    void message(const wchar_t* key);
+    void on_show_dial_pad();
+    void on_select_page(const std::wstring& name);
+    void on_show_entry(uintptr_t kind, intptr_t entry);
+    void show_settings(bool show);
+    void fill_dock(const session_info& session, const wchar_t* title, bool face_when_empty);
+    void end_last_voice_call(const session_info& session);
+    // An outgoing call without its dial answered, or an incoming one never taken.
+    static void mark_ended(session_info& session);
+    static session_info* first_active(const session_manager& manager);
+    session_manager* sessions() const;
+    std::wstring text(const wchar_t* key) const;
+    bool conference(const std::wstring& number) const;
+    call_party party_of(const session_info& session) const;
+
+    callpad_plugin& plugin_;
+    std::unique_ptr<dlg_left_panel> left_;
+    std::unique_ptr<dlg_right_panel> right_;
+    std::vector<std::pair<int32_t, std::unique_ptr<UiLib::EventHandler>>> handlers_;
+    UiLib::CControlUI* settings_option_ = nullptr;
+    int page_ = 0;
+    bool video_full_width_ = true;
+    bool skip_next_deactivation_ = true;
+};
+
+}  // namespace qel::callpad

@@ -1,0 +1,208 @@
+#include "phone_user_info_panel.h"
+
+#include <cwchar>
+
+#include "call_actions.h"
+#include "callpad_events.h"
+#include "callpad_plugin.h"
+#include "face_image.h"
+#include "interface/history_tables_interface.h"
+#include "interface/istr.h"
+#include "interface/log_interface.h"
+#include "interface/statebank_wrapper.h"
+#include "number_helpers.h"
+#include "uilib/dialog_builder.h"
+#include "uilib/paint_manager.h"
+#include "uilib/tab_layout.h"
+#include "uilib/window_impl_base.h"
+
+namespace qel::callpad {
+namespace {
+
+// Builds a history row's content from its markup, parsed once per file.
+void build_row(UiLib::CListContainerElementUI& row, UiLib::CDialogBuilder& builder, bool& built, const wchar_t* skin,
+               int height) {
+    UiLib::CControlUI* content =
+        built ? builder.Create(nullptr, row.GetManager(), &row) : builder.Create(skin, nullptr, row.GetManager(), &row);
+    built = built || content;
+    row.SetFixedHeight(height);
+}
+
+}  // namespace
+
+void user_recent_item_line::DoInit() {
+    static UiLib::CDialogBuilder builder;
+    static bool built = false;
+    build_row(*this, builder, built, L"callpad/user_recent_item_line.xml", 36);
+}
+
+void user_recent_item::DoInit() {
+    static UiLib::CDialogBuilder builder;
+    static bool built = false;
+    build_row(*this, builder, built, L"callpad/user_recent_item.xml", 28);
+}
+
+const UiLib::CNotifyPump::MessageMap* phone_user_info_panel::GetMessageMap() const {
+    static const MessageMap map{nullptr, {On(L"click", nullptr, &phone_user_info_panel::on_click)}};
+    return &map;
+}
+
+UiLib::CControlUI* phone_user_info_panel::control(const wchar_t* name) const {
+    return GetPaintManager() ? GetPaintManager()->FindControl(name) : nullptr;
+}
+
+void phone_user_info_panel::DoInitVirtualWnd() {
+    history_ = dynamic_cast<UiLib::CListUI*>(control(L"list_user_recent"));
+    if (!history_) return;
+    history_->GetListInfo()->dwHotBkColor = 0xFFFFFFFF;
+    history_->GetListInfo()->dwSelectedBkColor = 0xFFFFFFFF;
+}
+
+bool phone_user_info_panel::shown_as_conference() const {
+    return conference_ || is_conference_number(normalised_numbers_.c_str(), plugin_.globals());
+}
+
+void phone_user_info_panel::set_numbers(const std::wstring& numbers) {
+    numbers_ = numbers;
+    normalised_numbers_ = numbers;
+    normalise_number(normalised_numbers_);
+    if (auto* label = control(L"lbl_info_phone")) label->SetText(numbers.c_str());
+}
+
+void phone_user_info_panel::set_names(const std::wstring& names) {
+    if (auto* label = control(L"lbl_info_username"))
+        label->SetText(shown_as_conference() ? plugin_.language(L"callpad", L"conference").c_str() : names.c_str());
+}
+
+void phone_user_info_panel::set_parties(const std::vector<call_party>& parties) {
+    parties_ = parties;
+    auto* face = control(L"btn_info_face");
+    auto* buttons = dynamic_cast<UiLib::CTabLayoutUI*>(control(L"tab_dial_btn"));
+    if (parties_.size() > 1) {
+        if (face) face->SetBkImage(L"callpad/ico/multi_128X128.png");
+        if (buttons) buttons->SelectItem(1);
+    } else if (parties_.size() == 1) {
+        if (face)
+            face->SetBkImage(shown_as_conference()
+                                 ? L"callpad/ico/conference_128X128.png"
+                                 : face_image_text(get_avatar_path(plugin_.globals(), parties_[0].user_id),
+                                                   L"callpad/ico/face_128X128.png")
+                                       .c_str());
+        if (buttons) buttons->SelectItem(0);
+    }
+}
+
+void phone_user_info_panel::load_user_history() {
+    if (!history_) return;
+    history_->RemoveAll();
+    data::icall_record_op* store = plugin_.call_record_store();
+    if (!store) return;
+    std::wstring phones;
+    for (const call_party& party : parties_) phones += (phones.empty() ? L"" : L",") + party.number;
+    kx::ivec_dll* records = nullptr;
+    const auto language = [this](const wchar_t* group, const wchar_t* key) { return plugin_.language(group, key); };
+    if (store->get_by_phone(phones.c_str(), &records) && records) {
+        bool first = true;
+        int64_t day = 0;
+        for (records->move_first(); !records->is_end(); records->move_next()) {
+            auto* record = static_cast<data::icall_record_info*>(records->get());
+            if (!record) continue;
+            if (first || !is_same_day(record->call_datetime, day)) {
+                auto* line = new user_recent_item_line;
+                if (history_->Add(line)) {
+                    if (auto* label = line->FindControl(L"lbl_datetime"))
+                        label->SetText(format_call_time(record->call_datetime, 1, language).c_str());
+                } else {
+                    delete line;
+                }
+                day = record->call_datetime;
+                first = false;
+            }
+            auto* row = new user_recent_item;
+            if (!history_->Add(row)) {
+                delete row;
+                continue;
+            }
+            UiLib::CControlUI* state = row->FindControl(L"lbl_call_state");
+            UiLib::CControlUI* media = row->FindControl(L"lbl_call_media");
+            UiLib::CControlUI* duration = row->FindControl(L"lbl_call_duration");
+            if (state)
+                state->SetBkImage(record->call_state == 1   ? L"callpad/ico/call_out.png"
+                                  : record->call_state == 2 ? L"callpad/ico/call_answer.png"
+                                                            : L"callpad/ico/call_unanswer.png");
+            if (media)
+                media->SetText(plugin_.language(L"callpad", record->voice_flag == 1 ? L"voice_call" : L"video_call").c_str());
+            if (duration) {
+                if (record->end_res == 0) {
+                    UiLib::CDuiString text;
+                    text.Format(plugin_.language(L"callpad", L"call_duration").c_str(),
+                                format_duration(record->call_duration, false).c_str());
+                    duration->SetText(text.GetData());
+                } else if (record->call_state == 1) {
+                    duration->SetText(plugin_.language(L"callpad", L"call_result_cancel").c_str());
+                }
+                if (record->call_state == 3) {
+                    duration->SetText(plugin_.language(L"callpad", L"call_result_no_answer").c_str());
+                    duration->SetTextColor(0xFFFF0000);
+                    if (media) media->SetTextColor(0xFFFF0000);
+                }
+            }
+            if (auto* time = row->FindControl(L"lbl_call_datetime"))
+                time->SetText(format_call_time(record->call_datetime, 2, language).c_str());
+        }
+        records->release();
+    }
+    store->release();
+}
+
+UiLib::HWND phone_user_info_panel::owner() const {
+    return GetWindowBase() ? GetWindowBase()->GetHWND() : nullptr;
+}
+
+void phone_user_info_panel::on_click(UiLib::TNotifyUI& msg) {
+    const std::wstring name = msg.pSender->GetName().str();
+    if (name == L"btn_info_voice")
+        plugin_.post_number(EVT_PHONE_VOICE_CALL, numbers_.c_str());
+    else if (name == L"btn_info_video")
+        plugin_.post_number(EVT_PHONE_VIDEO_CALL, numbers_.c_str());
+    else if (name == L"btn_info_single_im")
+        do_single_chat();
+    else if (name == L"btn_info_multi_voice")
+        call_all();
+    else if (name == L"btn_info_multi_im")
+        chat_with_all(plugin_, owner(), parties_);
+}
+
+void phone_user_info_panel::do_single_chat() {
+    if (parties_.size() != 1) {
+        // Counts only: the parties are private.
+        if (parties_.empty())
+            QEL_LOG_DEBUG(L"phone_user_info_panel::do_single_chat(): phone list 0");
+        else
+            QEL_LOG_DEBUG(L"phone_user_info_panel::do_single_chat(): phone list %d, except", int(parties_.size()));
+        return;
+    }
+    open_single_chat(plugin_, owner(), parties_[0]);
+}
+
+void phone_user_info_panel::call_all() {
+    session_manager* sessions = plugin_.sessions();
+    if (!sessions) return;
+    if (sessions->active_video_count() > 0)
+        return show_call_box(plugin_, owner(), plugin_.language(L"callpad", L"msgbox_text_has_video_call"));
+    if (sessions->has_active_incoming_voice())
+        return show_call_box(plugin_, owner(), plugin_.language(L"callpad", L"msgbox_text_has_callin"));
+    const int active = sessions->active_call_count();
+    if (active + int(parties_.size()) > 3)
+        return show_call_box(plugin_, owner(), L"msgbox_text_remain_calling", 3 - active);
+    const int32_t own = plugin_.globals().user_mgr.get_user_number();
+    for (const call_party& party : parties_) {
+        if (std::wcstol(party.number.c_str(), nullptr, 10) == own) {
+            show_call_box(plugin_, owner(), L"msgbox_text_call_me", int(own));
+        } else {
+            plugin_.post_number(EVT_PHONE_VOICE_CALL, party.number.c_str());
+        }
+    }
+}
+
+}  // namespace qel::callpad

@@ -1,0 +1,105 @@
+#include "recent_call_list_item.h"
+
+#include "callpad_plugin.h"
+#include "face_image.h"
+#include "number_helpers.h"
+#include "uilib/dialog_builder.h"
+
+namespace qel::callpad {
+namespace {
+
+constexpr const wchar_t* party_separator = L"\uFF0C";
+
+std::wstring joined(const std::vector<call_party>& parties, const std::wstring& separator,
+                    const std::function<std::wstring(const call_party&)>& field) {
+    std::wstring text;
+    for (const call_party& party : parties) {
+        if (!text.empty()) text += separator;
+        text += field(party);
+    }
+    return text;
+}
+
+}  // namespace
+
+void recent_call_list_item::DoInit() {
+    static UiLib::CDialogBuilder builder;
+    static bool built = false;
+    UiLib::CControlUI* content = built ? builder.Create(nullptr, GetManager(), this)
+                                       : builder.Create(L"callpad/recent_call_list_item.xml", nullptr, GetManager(), this);
+    built = built || content;
+    SetFixedHeight(row_height);
+}
+
+void recent_call_list_item::set_call_status(int status) {
+    static constexpr const wchar_t* keys[] = {L"call_out", L"call_in", L"call_talking"};
+    auto* label = part(L"lbl_call_status");
+    if (!label) return;
+    label->SetText(status >= 0 && status < 3 ? plugin_.language(L"callpad", keys[status]).c_str() : L"");
+    label->SetTextColor(status == 1 ? 0xFFE64E43 : 0xFF2ECC71);
+    label->SetVisible(true);
+    if (auto* time = part(L"lbl_datetime")) time->SetVisible(false);
+}
+
+void recent_call_list_item::set_call_time(int64_t time) {
+    auto* label = part(L"lbl_datetime");
+    if (!label) return;
+    label->SetText(format_call_time(time, 0, [this](const wchar_t* group, const wchar_t* key) {
+                       return plugin_.language(group, key);
+                   }).c_str());
+    label->SetVisible(true);
+    if (auto* status = part(L"lbl_call_status")) status->SetVisible(false);
+}
+
+void recent_call_list_item::set_state_icon(const std::wstring& image) {
+    if (auto* icon = part(L"lbl_state")) {
+        icon->SetBkImage(image.c_str());
+        icon->SetVisible(true);
+    }
+}
+
+void recent_call_list_item::add_party(const call_party& party) {
+    for (const call_party& known : parties_)
+        if (known.number == party.number) return;
+    parties_.push_back(party);
+    refresh();
+}
+
+std::wstring recent_call_list_item::numbers_text() const {
+    return joined(parties_, party_separator, [](const call_party& p) { return p.number; });
+}
+
+std::wstring recent_call_list_item::names_text() const {
+    return joined(parties_, party_separator, [this](const call_party& p) {
+        return p.name.empty() ? plugin_.language(L"callpad", L"stranger") : p.name;
+    });
+}
+
+std::wstring recent_call_list_item::user_ids_text() const {
+    return joined(parties_, L",", [](const call_party& p) { return p.user_id; });
+}
+
+bool recent_call_list_item::shown_as_conference() const {
+    return conference_ || is_conference_number(numbers_text().c_str(), plugin_.globals());
+}
+
+void recent_call_list_item::set_face_image(const std::wstring& path) {
+    auto* face = part(L"btn_face");
+    if (!face) return;
+    face->SetBkImage(shown_as_conference() ? L"file='callpad/ico/conference_30x30.png' zoomalg='bilinear'"
+                                           : face_image_text(path, L"callpad/ico/face_30X30.png").c_str());
+}
+
+void recent_call_list_item::refresh() {
+    std::wstring name = parties_.empty() ? plugin_.language(L"callpad", L"stranger") : names_text();
+    if (shown_as_conference()) name = plugin_.language(L"callpad", L"conference");
+    if (auto* label = part(L"lbl_username")) label->SetText(name.c_str());
+    if (auto* label = part(L"lbl_phone")) label->SetText(numbers_text().c_str());
+    if (parties_.size() > 1) {
+        if (auto* face = part(L"btn_face")) face->SetBkImage(L"callpad/ico/multi_30X30.png");
+    } else if (parties_.size() == 1) {
+        set_face_image(get_avatar_path(plugin_.globals(), parties_[0].user_id));
+    }
+}
+
+}  // namespace qel::callpad

@@ -1,0 +1,400 @@
+// The phone window's call list over the registered plug-in and the real call history (recstore
+// on the install tree's data component, filled by the test): calls in progress on top, one row
+// per number newest first, a several-party row split into its parties, selecting a row, and the
+// call to several users through a recording stand-in of the member picker.
+
+#include <gtest/gtest.h>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "callpad_events.h"
+#include "dlg_left_panel.h"
+#include "dlg_wrapper.h"
+#include "interface/container_impl.h"
+#include "interface/event_ids.h"
+#include "interface/history_tables_interface.h"
+#include "interface/istr.h"
+#include "interface/popkit_interface.h"
+#include "interface/sound_card_interface.h"
+#include "uilib/window.h"
+#include "plugin_fixture.h"
+#include "recent_call_list_item.h"
+#include "phone_user_info_panel.h"
+#include "recstore_fixture.h"
+#include "tilelayout_item.h"
+#include "uilib/log.h"
+#include "uilib/menu.h"
+#include "voice_session_panel.h"
+#include "uilib/message_box.h"
+#include "uilib/screen.h"
+#include "uitest/ui_driver.h"
+#include "number_helpers.h"
+
+namespace qel::callpad {
+namespace {
+
+// The real store of RecstoreTest, set up and torn down by the call list's fixture.
+class call_history : public RecstoreTest {
+public:
+    void start() { SetUp(); }
+    void stop() { TearDown(); }
+    using RecstoreTest::make;
+    void TestBody() override {}
+};
+
+// The member picker: answers `chosen` (user id -> name) and keeps what it was given.
+struct recording_picker final : popkit::ichoose_user_panel {
+    void release() override {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return interface_name; }
+    UiLib::CControlUI* create_choose_panel(kx::istr2str_map*, int32_t, int32_t, int32_t, const wchar_t*,
+                                           UiLib::VirtualWindowBase*) override {
+        return nullptr;
+    }
+    bool choose_users(UiLib::HWND, kx::istr2str_map*, int32_t, int32_t, int32_t, bool, kx::istr2str_map**, int32_t,
+                      bool) override {
+        return false;
+    }
+    bool choose_tribe_users(UiLib::HWND, kx::istr2str_map*, kx::istr2str_map*, kx::istr2str_map*, int32_t, int32_t,
+                            bool, const wchar_t*, kx::istr2str_map**) override {
+        return false;
+    }
+    bool choose_single_users(UiLib::HWND, kx::istr2str_map*, kx::istr2str_map*, kx::istr2str_map*, int32_t, int32_t,
+                             bool, const wchar_t*, kx::istr2str_map**) override {
+        return false;
+    }
+    bool choose_depart_users(UiLib::HWND, kx::istr2str_map*, kx::istr2str_map*, kx::istr2str_map*, int32_t, int32_t,
+                             bool, int32_t, const wchar_t*, kx::istr2str_map**) override {
+        return false;
+    }
+    int32_t get_chosen_count() override { return 0; }
+    void get_chosen_users(kx::istr2str_map**) override {}
+    uint32_t select_enterprise(UiLib::HWND, const std::list<uint32_t>*) override { return 0; }
+    uint32_t select_enterprise_ex(UiLib::HWND, const std::list<uint32_t>*) override { return 0; }
+    bool choose_share_link_users(UiLib::HWND, int32_t, kx::istr2str_map**) override { return false; }
+    bool choose_users_ex(UiLib::HWND, kx::istr2str_map* selected, kx::istr2str_map* required, kx::istr2str_map*,
+                         int32_t tabs, int32_t flags, int32_t max_count, bool include_required, kx::istr2str_map** out,
+                         kx::ivec_uint32*, bool multi_enterprise) override {
+        asked = std::to_wstring(selected->size()) + L" " + std::to_wstring(required->size()) + L" " +
+                std::to_wstring(tabs) + L" " + std::to_wstring(flags) + L" " + std::to_wstring(max_count) + L" " +
+                std::to_wstring(include_required) + L" " + std::to_wstring(multi_enterprise);
+        auto* result = new kx::istr2str_map_impl();
+        for (const auto& [id, name] : chosen) result->insert(id.c_str(), name.c_str(), true);
+        *out = result;
+        return true;
+    }
+    std::vector<std::pair<std::wstring, std::wstring>> chosen;
+    std::wstring asked;
+};
+
+class CallpadCallList : public plugin_fixture {
+protected:
+    void SetUp() override {
+        history_.start();
+        // The store's module took the process's log for its host: the plug-in's lines come back
+        // to a capture of their own.
+        data_.log = new line_log;
+        log_interface::instance()->attach(data_.log);
+        create_record_ = [this](data::icall_record_op** store, data::icall_record_info** record) {
+            *store = history_.make<data::icall_record_op>(L"icall_record_op");
+            *record = history_.make<data::icall_record_info>(L"icall_record_info");
+            return *store && *record;
+        };
+        plugin_fixture::SetUp();
+        other_modules_ = [this](void** out, const std::wstring& id, const std::wstring& name) {
+            if (id != kx::module_ids::popkit || name != popkit::ichoose_user_panel::interface_name) return false;
+            *out = static_cast<popkit::ichoose_user_panel*>(&picker_);
+            return true;
+        };
+        UiLib::SetScreenGeometry(UiLib::RECT{0, 0, 1920, 1080}, UiLib::RECT{0, 0, 1920, 1040});
+    }
+    void TearDown() override {
+        UiLib::MessageBoxW::SetUnattendedAnswer(-1);
+        plugin_fixture::TearDown();
+        UiLib::ClearScreenGeometry();
+        history_.stop();
+    }
+    void store(const wchar_t* phone, const wchar_t* nickname, int32_t state, int32_t multi, int64_t time) {
+        auto* records = history_.make<data::icall_record_op>(L"icall_record_op");
+        auto* record = history_.make<data::icall_record_info>(L"icall_record_info");
+        record->phone->assign(phone);
+        record->nickname->assign(nickname);
+        record->call_state = state;
+        record->multi_flag = multi;
+        record->call_datetime = time;
+        EXPECT_TRUE(records->insert(record));
+        record->release();
+        records->release();
+    }
+    dlg_left_panel& list() {
+        if (!plugin_->phone_window()) plugin_->show_phone_window();
+        return *plugin_->phone_window()->left_panel();
+    }
+    std::wstring shown(recent_call_list_item* row, const wchar_t* name) { return row->FindControl(name)->GetText().str(); }
+
+    call_history history_;
+    recording_picker picker_;
+};
+
+TEST_F(CallpadCallList, CallsInProgressOnTopThenOneRowPerNumberNewestFirst) {
+    const int64_t now = now_seconds();
+    store(L"2001", L"甲", 1, 0, now - 300);
+    store(L"2002", L"乙", 3, 0, now - 200);
+    store(L"2001", L"甲", 2, 0, now - 100);
+    store(L"3001,3002", L"丙,丁", 1, 2, now - 50);
+    store(L"4001,4002", L"戊", 1, 2, now - 40);
+    start_plugin();
+    dlg_left_panel& panel = list();
+    ASSERT_NE(panel.list(), nullptr);
+    EXPECT_EQ(panel.list()->GetCurSel(), -1) << "the first load selects nothing";
+
+    std::vector<std::wstring> numbers;
+    for (recent_call_list_item* row : panel.entries()) numbers.push_back(row->numbers_text());
+    EXPECT_EQ(numbers, (std::vector<std::wstring>{L"", L"3001\uFF0C3002", L"2001", L"2002"}))
+        << "the row with a name missing has no parties";
+    recent_call_list_item* several = panel.entries()[1];
+    EXPECT_EQ(several->parties().size(), 2u);
+    EXPECT_EQ(shown(several, L"lbl_username"), L"丙\uFF0C丁");
+    EXPECT_EQ(several->FindControl(L"btn_face")->GetBkImage().str(), L"callpad/ico/multi_30X30.png");
+    EXPECT_EQ(panel.entries()[2]->FindControl(L"lbl_state")->GetBkImage().str(), L"callpad/ico/call_answer.png")
+        << "the newest call of 2001";
+    EXPECT_EQ(panel.entries()[3]->FindControl(L"lbl_state")->GetBkImage().str(), L"callpad/ico/call_unanswer.png");
+    EXPECT_EQ(shown(panel.entries()[3], L"lbl_datetime"), format_call_time(now - 200, 0, [this](const wchar_t* g, const wchar_t* k) {
+                  return plugin_->language(g, k);
+              }));
+
+    // A call in progress goes on top; selecting a row sends 23944 with its kind and the row.
+    call_entry_view* progress = panel.find_or_add_call_entry(1);
+    progress->add_party(call_party{L"", L"某人", L"5001"});
+    progress->set_call_status(2);
+    EXPECT_EQ(panel.entries().front()->kind(), 1);
+    EXPECT_EQ(panel.list()->GetItemAt(0), panel.entries().front());
+    std::vector<std::pair<uintptr_t, intptr_t>> shown_entries;
+    UiLib::EventHandler on_entry = [&](UiLib::EventArgs& args) { shown_entries.emplace_back(args.wParam, args.lParam); };
+    plugin_->events().RegisterEvent(EVT_PHONE_SHOW_ENTRY, &on_entry);
+    panel.list()->SelectItem(3);
+    plugin_->events().RemoveEvent(EVT_PHONE_SHOW_ENTRY, &on_entry);
+    ASSERT_EQ(shown_entries.size(), 1u);
+    EXPECT_EQ(shown_entries[0].first, 0u);
+    EXPECT_EQ(shown_entries[0].second, intptr_t(panel.list()->GetItemAt(3)));
+
+    // A new face for the user of a call in progress reaches its entry, not the stored ones.
+    call_entry_view* known = panel.find_or_add_call_entry(2);
+    known->add_party(call_party{L"8001", L"某人", L"8001"});
+    auto* face = new kx::str_impl(L"/faces/8001.png");
+    plugin_->events().SendEvent(kx::events::EVT_USER_FACE_CHANGED, 8001, UiLib::LPARAM(face));
+    face->release();
+    EXPECT_EQ(panel.entries().front()->FindControl(L"btn_face")->GetBkImage().str(),
+              L"file='/faces/8001.png' zoomalg='bilinear'");
+    panel.remove_call_entry(2);
+
+    // The reload after a call keeps the call in progress and selects the newest row.
+    panel.clear_selection();
+    EXPECT_EQ(panel.list()->GetCurSel(), -1);
+    panel.load_recent_calls();
+    EXPECT_EQ(panel.entries().size(), 5u);
+    EXPECT_EQ(panel.entries().front()->kind(), 1);
+    EXPECT_EQ(panel.list()->GetCurSel(), 0);
+}
+
+TEST_F(CallpadCallList, TheMultiCallButtonCallsTheChosenUsersButTheOwnOne) {
+    start_plugin();
+    dlg_left_panel& panel = list();
+    picker_.chosen = {{L"1000", L"a"}, {L"7", L"me"}, {L"1001", L"b"}};
+    panel.choose_and_call();
+    EXPECT_EQ(picker_.asked, L"0 1 31 7 3 1 1") << "no call in progress, the own user, at most 3";
+    // The phone window takes the two requests and dials them.
+    EXPECT_TRUE(uitest::pump_until([&] { return data_.log->count(L"session_manager::dial(): ok, phone[4]") == 2; }));
+}
+
+TEST_F(CallpadCallList, TheVoicePageKeepsAtMostThreeTilesAndReusesAnEndedOne) {
+    start_plugin();
+    list();
+    dlg_wrapper& phone = *plugin_->phone_window();
+    phone.switch_page(1);
+    voice_session_panel* page = phone.right_panel()->voice_session();
+    ASSERT_NE(page, nullptr);
+    for (const wchar_t* number : {L"1000", L"1001", L"1002", L"1003"}) page->add_or_update_tile({L"", L"n", number});
+    ASSERT_EQ(page->tiles().size(), 3u) << "a fourth party gets no tile";
+    EXPECT_EQ(page->tiles()[2]->GetFixedWidth(), 110);
+    EXPECT_EQ(page->tiles()[2]->GetFixedHeight(), 135);
+    page->set_tile_state(L"1001", 3);
+    EXPECT_EQ(page->tiles()[1]->FindControl(L"btn_status")->GetBkImage().str(), L"callpad/ico/end.png");
+    page->add_or_update_tile({L"", L"n", L"1003"});
+    EXPECT_EQ(page->tiles()[1]->get_number(), L"1003") << "the ended tile takes the new party";
+    EXPECT_EQ(page->tiles()[1]->get_state(), 0);
+    page->set_tile_state(L"1000", 2);
+    EXPECT_EQ(page->tiles()[0]->FindControl(L"btn_status")->GetBkImage().str(), L"callpad/ico/talking.png");
+
+    // "hang up all": only the calls still going.
+    auto add = [&](const wchar_t* number, int32_t state) {
+        auto session = plugin_->sessions()->make_session();
+        session->number = session->dialled_number = number;
+        session->state = state;
+        plugin_->sessions()->add_session(std::move(session));
+    };
+    add(L"1000", state_talking);
+    add(L"1002", state_ended_talked);
+    UiLib::CControlUI* hang_up_all = phone.manager().FindControl(L"btn_multi_hangup");
+    ASSERT_NE(hang_up_all, nullptr);
+    phone.manager().SendNotify(hang_up_all, L"click");
+    // The phone window takes the one request.
+    EXPECT_TRUE(uitest::pump_until([&] { return data_.log->count(L"click hangup voice, do hangup [4]") == 1; }));
+    uitest::pump_for(5);
+    EXPECT_EQ(data_.log->count(L"click hangup voice, do hangup"), 1);
+}
+
+TEST_F(CallpadCallList, TheRecordPageHoldsSixSampleRowsWhosePlayButtonsOnlyToggle) {
+    start_plugin();
+    list();
+    dlg_wrapper& phone = *plugin_->phone_window();
+    auto* rows = dynamic_cast<UiLib::CListUI*>(phone.manager().FindControl(L"list_record"));
+    ASSERT_NE(rows, nullptr) << "made with the window";
+    ASSERT_EQ(rows->GetCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        UiLib::CControlUI* row = rows->GetItemAt(i);
+        EXPECT_EQ(row->FindControl(L"lbl_duration")->GetText().str(), format_duration(600 * i, false));
+        const bool playing = i % 4 == 0;
+        EXPECT_EQ(row->FindControl(L"btn_pause")->IsVisible(), playing) << i;
+        EXPECT_EQ(row->FindControl(L"lbl_step")->GetText().str(), playing ? L"00:30" : L"00:00") << i;
+    }
+    EXPECT_EQ(rows->GetItemAt(0)->FindControl(L"lbl_name")->GetText().str(), L"录音 1");
+    phone.manager().SendNotify(rows->GetItemAt(1)->FindControl(L"btn_play"), L"click");
+    EXPECT_TRUE(rows->GetItemAt(1)->FindControl(L"btn_pause")->IsVisible());
+    EXPECT_FALSE(rows->GetItemAt(2)->FindControl(L"btn_pause")->IsVisible()) << "only that row";
+}
+
+TEST_F(CallpadCallList, TheUserInformationPageShowsTheHistoryByDayAndCallsEveryPartyWithinTheLimit) {
+    const int64_t now = now_seconds();
+    // Three calls of one day and one of an earlier day, the newest missed.
+    for (const auto& [state, ago] : {std::pair{1, 7200}, {2, 3700}, {3, 3600}, {1, 3 * 86400}})
+        store(L"2001", L"甲", state, 0, now - ago);
+    store(L"3001,3002", L"丙,丁", 1, 2, now - 50);
+    start_plugin();
+    dlg_left_panel& panel = list();
+    auto row_of = [&](const std::wstring& numbers) -> recent_call_list_item* {
+        for (recent_call_list_item* row : panel.entries())
+            if (row->numbers_text() == numbers) return row;
+        return nullptr;
+    };
+    recent_call_list_item* single = row_of(L"2001");
+    ASSERT_NE(single, nullptr);
+    panel.list()->SelectItem(panel.list()->GetItemIndex(single));
+    dlg_wrapper& phone = *plugin_->phone_window();
+    auto* page = static_cast<phone_user_info_panel*>(phone.right_panel()->find_page(3));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->history(), nullptr);
+    int separators = 0;
+    for (int i = 0; i < page->history()->GetCount(); ++i)
+        separators += dynamic_cast<user_recent_item_line*>(page->history()->GetItemAt(i)) != nullptr;
+    const bool same_day = is_same_day(now - 7200, now - 3600);
+    EXPECT_EQ(separators, same_day ? 2 : 3);
+    EXPECT_EQ(page->history()->GetCount(), 4 + separators);
+    UiLib::CControlUI* missed = page->history()->GetItemAt(1);
+    EXPECT_EQ(missed->FindControl(L"lbl_call_duration")->GetText().str(),
+              plugin_->language(L"callpad", L"call_result_no_answer"));
+    EXPECT_EQ(missed->FindControl(L"lbl_call_state")->GetBkImage().str(), L"callpad/ico/call_unanswer.png");
+    EXPECT_EQ(phone.manager().FindControl(L"lbl_info_username")->GetText().str(), L"甲");
+
+    // Two parties while two calls are active: only one more may be called.
+    recent_call_list_item* several = row_of(L"3001\uFF0C3002");
+    ASSERT_NE(several, nullptr);
+    panel.list()->SelectItem(panel.list()->GetItemIndex(several));
+    EXPECT_EQ(phone.manager().FindControl(L"btn_info_face")->GetBkImage().str(), L"callpad/ico/multi_128X128.png");
+    for (const wchar_t* number : {L"5001", L"5002"}) {
+        auto session = plugin_->sessions()->make_session();
+        session->number = session->dialled_number = number;
+        session->state = state_talking;
+        plugin_->sessions()->add_session(std::move(session));
+    }
+    std::vector<std::wstring> boxes;
+    UiLib::SetLogSink([&](const std::wstring& line) { boxes.push_back(line); });
+    page->call_all();
+    UiLib::SetLogSink({});
+    UiLib::CDuiString remain;
+    remain.Format(plugin_->language(L"callpad", L"msgbox_text_remain_calling").c_str(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(remain.GetData()), std::wstring::npos);
+    uitest::pump_for(5);
+    EXPECT_EQ(data_.log->count(L"session_manager::dial(): ok"), 0) << "nobody called";
+}
+
+TEST_F(CallpadCallList, TheSpeakerButtonOpensTheVolumeSliderWhichSetsTheSpeakerVolume) {
+    start_plugin();
+    list();
+    dlg_wrapper& phone = *plugin_->phone_window();
+    phone.switch_page(1);
+    UiLib::CControlUI* speaker = phone.manager().FindControl(L"btn_voice_speaker");
+    ASSERT_NE(speaker, nullptr);
+    EXPECT_EQ(std::wstring(speaker->GetClass()), L"VolumeButtonUI");
+    UiLib::TEventUI enter;
+    enter.Type = UiLib::UIEVENT_MOUSEENTER;
+    enter.pSender = speaker;
+    speaker->Event(enter);
+    ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") != nullptr; }));
+    auto* slider = static_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"SliderWindow")));
+    UiLib::CControlUI* volume = slider->GetPaintManager().FindControl(L"VolumeSlider");
+    ASSERT_NE(volume, nullptr);
+    for (const wchar_t* kind : {L"movevaluechanged", L"valuechanged"}) {
+        slider->GetPaintManager().SendNotify(volume, kind, kind[0] == L'm' ? 40 : 55, 0);
+        EXPECT_EQ(plugin_->sound()->get_volume_b(1), kind[0] == L'm' ? 40 : 55) << "while dragging and on release";
+    }
+    slider->GetPaintManager().SendNotify(slider->GetPaintManager().FindControl(L"btn_sld_speaker"), L"click");
+    EXPECT_NE(plugin_->sound()->get_mute_b(1), 0);
+    EXPECT_TRUE(phone.manager().FindControl(L"btn_voice_speaker_mute")->IsVisible());
+    const UiLib::HWND handle = slider->GetHWND();
+    slider->SendMessage(UiLib::WM_MOUSELEAVE, 0, 0);
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); })) << "it closes when the mouse leaves";
+    plugin_->sound()->set_mute_b(false);
+}
+
+TEST_F(CallpadCallList, TheTileMenusFollowTheCallsStateAndTheAddMenuOpensThePicker) {
+    start_plugin();
+    list();
+    dlg_wrapper& phone = *plugin_->phone_window();
+    phone.switch_page(1);
+    voice_session_panel* page = phone.right_panel()->voice_session();
+    ASSERT_NE(page, nullptr);
+    page->add_or_update_tile({L"", L"甲", L"1000"});
+    page->add_or_update_tile({L"", L"乙", L"1001"});
+    for (const auto& [number, state] : {std::pair{L"1000", state_talking}, {L"1001", state_ended_talked}}) {
+        auto session = plugin_->sessions()->make_session();
+        session->number = session->dialled_number = number;
+        session->state = state;
+        plugin_->sessions()->add_session(std::move(session));
+    }
+    // The menu of a talking call has no "call again", the one of an ended call no "hang up".
+    for (const auto& [tile, hidden, kept] :
+         {std::tuple{0, L"menu_redial", L"menu_hangup"}, {1, L"menu_hangup", L"menu_redial"}}) {
+        page->set_menu_tile(page->tiles()[size_t(tile)]);
+        UiLib::CMenuElementUI gone;
+        gone.SetName(hidden);
+        UiLib::CMenuElementUI stays;
+        stays.SetName(kept);
+        page->OnMenuItemInit(&gone);
+        page->OnMenuItemInit(&stays);
+        EXPECT_FALSE(gone.IsVisible()) << tile;
+        EXPECT_TRUE(stays.IsVisible()) << tile;
+    }
+    page->set_menu_tile(page->tiles()[0]);
+    page->OnMenuItemClick(L"menu_hangup");
+    EXPECT_TRUE(uitest::pump_until([&] { return data_.log->count(L"click hangup voice, do hangup [4]") == 1; }))
+        << "\"hang up\" on a tile posts 23934";
+
+    // The last call gone, the page went with it; on a new one the add menu's picker gets the parties
+    // still here as chosen, the own user as required and at most 3.
+    EXPECT_EQ(phone.right_panel()->voice_session(), nullptr);
+    phone.switch_page(1);
+    picker_.chosen.clear();
+    page = phone.right_panel()->voice_session();
+    ASSERT_NE(page, nullptr);
+    page->add_or_update_tile({L"", L"丙", L"1002"});
+    page->OnMenuItemClick(L"menu_open_choose_user");
+    EXPECT_EQ(picker_.asked.substr(0, 12), L"1 1 31 7 3 1") << "the tiles still going, the own user, at most 3";
+    page->OnMenuItemClick(L"menu_open_dail");
+    EXPECT_EQ(phone.current_page(), 0);
+}
+
+}  // namespace
+}  // namespace qel::callpad

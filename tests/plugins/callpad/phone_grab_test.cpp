@@ -1,0 +1,110 @@
+// Grabs of the phone window's dial page with a typed number and of a calling dock, at the scale
+// this binary runs at (GRAB_SCALE: 1 or 2, through QT_SCALE_FACTOR before the application object
+// exists): their sizes, and ink and glyphs of their own in the regions of the number, the keys,
+// the Chinese button texts, the name and the call's state.
+#include <QDir>
+#include <QImage>
+#include <cstdlib>
+
+#include "dlg_dock.h"
+#include "dlg_left_panel.h"
+#include "dlg_wrapper.h"
+#include "recent_call_list_item.h"
+#include "grab_checks.h"
+#include "plugin_fixture.h"
+#include "uilib/rich_edit.h"
+#include "uilib/screen.h"
+#include "uitest/ui_driver.h"
+
+namespace qel::callpad {
+namespace {
+
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+constexpr int kScale = GRAB_SCALE;
+
+class CallpadGrab : public plugin_fixture {
+protected:
+    void SetUp() override {
+        plugin_fixture::SetUp();
+        // A screen that holds the window at either scale.
+        UiLib::SetScreenGeometry(UiLib::RECT{0, 0, 3840, 2160}, UiLib::RECT{0, 0, 3840, 2120});
+        start_plugin();
+    }
+    void TearDown() override {
+        plugin_fixture::TearDown();
+        UiLib::ClearScreenGeometry();
+    }
+    QImage grab_of(UiLib::CWindowWnd& shown, const char* name) {
+        uitest::pump_for(50);
+        const QImage image = uitest::grab(shown).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_TRUE(image.save(QString::fromStdString(folder_ / name), "PNG"));
+        return image;
+    }
+    // The control's text (when it has one) has glyphs, and its region ink.
+    void expect_drawn(const QImage& image, UiLib::CControlUI* control, int least_ink) {
+        ASSERT_NE(control, nullptr);
+        const QString text = QString::fromStdWString(control->GetText().str());
+        if (!text.isEmpty()) {
+            EXPECT_TRUE(grab_checks::has_glyphs(text));
+        }
+        EXPECT_GT(grab_checks::ink(image, control->GetPos(), kScale), least_ink * kScale * kScale)
+            << qPrintable(QString::fromStdWString(control->GetName().str()));
+    }
+};
+
+TEST_F(CallpadGrab, TheDialPageWithATypedNumber) {
+    ASSERT_TRUE(scaled);
+    plugin_->show_phone_window();
+    dlg_wrapper& phone = *plugin_->phone_window();
+    auto* edit = dynamic_cast<UiLib::CRichEditUI*>(phone.manager().FindControl(L"edit_dial"));
+    ASSERT_NE(edit, nullptr);
+    edit->SetFocus();
+    uitest::type_text(phone, L"13800138000");
+    const QImage image = grab_of(phone, "dial_page.png");
+    // (Qt's offscreen screen, 800 x 600 device pixels, holds the window at 200 % only at its
+    // smallest size.)
+    const UiLib::SIZE size = phone.manager().GetClientSize();
+    EXPECT_EQ(size.cx, kScale == 1 ? 760 : 640);
+    EXPECT_EQ(image.width(), size.cx * kScale);
+    EXPECT_EQ(image.height(), size.cy * kScale);
+    expect_drawn(image, edit, 40);
+    for (const wchar_t* name : {L"lbl_title", L"dial_1", L"dial_5", L"dial_#", L"btn_dial_voice", L"btn_dial_video",
+                                L"btn_dial_del", L"btnSysClose"})
+        expect_drawn(image, phone.manager().FindControl(name), 8);
+}
+
+TEST_F(CallpadGrab, ADockOfACallGoingOut) {
+    ASSERT_TRUE(scaled);
+    dlg_dock& dock = *plugin_->docks().get_dock(L"13800138000");
+    dock.set_title(plugin_->language(L"callpad", L"voice_callout"));
+    dock.set_name(L"张三丰");
+    dock.set_face(L"");
+    dock.select_buttons(0);
+    dock.ShowWindow(true, false);
+    const QImage image = grab_of(dock, "dock_calling.png");
+    EXPECT_EQ(image.width(), 340 * kScale);
+    EXPECT_EQ(image.height(), 110 * kScale);
+    for (const wchar_t* name : {L"lbl_name", L"lbl_phone", L"lbl_title", L"lbl_face", L"btn_hangup", L"btn_mic"})
+        expect_drawn(image, dock.GetPaintManager().FindControl(name), 8);
+}
+
+TEST_F(CallpadGrab, TheCallListWithCallsInProgress) {
+    ASSERT_TRUE(scaled);
+    plugin_->show_phone_window();
+    dlg_wrapper& phone = *plugin_->phone_window();
+    dlg_left_panel& list = *phone.left_panel();
+    call_entry_view* voice = list.find_or_add_call_entry(1);
+    ASSERT_NE(voice, nullptr);
+    voice->add_party(call_party{L"", L"张三丰", L"13800138000"});
+    voice->set_call_status(2);
+    auto* row = static_cast<recent_call_list_item*>(list.find_call_entry(1));
+    row->set_state_icon(L"callpad/ico/call_out.png");
+    list.clear_selection();
+    const QImage image = grab_of(phone, "call_list.png");
+    for (const wchar_t* name : {L"lbl_username", L"lbl_phone", L"lbl_call_status", L"btn_face", L"lbl_state"})
+        expect_drawn(image, row->FindControl(name), 4);
+    expect_drawn(image, phone.manager().FindControl(L"btn_multi"), 8);
+}
+
+}  // namespace
+}  // namespace qel::callpad

@@ -1,0 +1,399 @@
+// The phone window over the registered plug-in (the local service's kamailio): icallpad opens it
+// and dials, the dial pad's keys and tips, the call limits and their message boxes, hanging up
+// and closing with calls, the docks on deactivation, and registration lost ending every call.
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "callpad_events.h"
+#include "dlg_dial_panel.h"
+#include "dlg_dock.h"
+#include "dlg_wrapper.h"
+#include "interface/istr.h"
+#include "playlib/play_factory_impl.h"
+#include "plugin_fixture.h"
+#include "recent_call_list_item.h"
+#include "tilelayout_item.h"
+#include "uilib/tab_layout.h"
+#include "voice_session_panel.h"
+#include "sipua/codec_registry.h"
+#include "uilib/log.h"
+#include "uilib/message_box.h"
+#include "uilib/process_windows.h"
+#include "uilib/rich_edit.h"
+#include "uilib/screen.h"
+#include "uitest/ui_driver.h"
+#include "winport/sound.h"
+
+namespace qel::callpad {
+namespace {
+
+class CallpadPhoneWindow : public plugin_fixture {
+protected:
+    void SetUp() override {
+        plugin_fixture::SetUp();
+        sound_sink_ = std::make_shared<winport::RecordingSoundSink>();
+        previous_sink_ = winport::set_sound_sink(sound_sink_);
+        UiLib::SetLogSink([this](const std::wstring& line) {
+            std::lock_guard guard(lock_);
+            toolkit_lines_.push_back(line);
+        });
+        UiLib::SetScreenGeometry(UiLib::RECT{0, 0, 1920, 1080}, UiLib::RECT{0, 0, 1920, 1040});
+        // The main thread is the UI thread before the SIP event thread hands anything over, as in
+        // the host.
+        UiLib::EventCenter first;
+        first.PostEvent(0);
+        uitest::pump_for(1);
+        start_plugin();
+        void* found = nullptr;
+        ASSERT_TRUE(plugin_->query_interface(&found, L"icallpad"));
+        callpad_ = static_cast<icallpad*>(found);
+        docks_handler_ = [this](UiLib::EventArgs& args) { docks_shown_.push_back(int(args.lParam)); };
+        plugin_->events().RegisterEvent(EVT_PHONE_SHOW_DOCKS, &docks_handler_);
+    }
+    void TearDown() override {
+        plugin_->events().RemoveEvent(EVT_PHONE_SHOW_DOCKS, &docks_handler_);
+        UiLib::MessageBoxW::SetUnattendedAnswer(-1);
+        plugin_fixture::TearDown();
+        callees_.stop();
+        UiLib::ClearScreenGeometry();
+        UiLib::SetLogSink({});
+        winport::set_sound_sink(previous_sink_);
+    }
+    dlg_wrapper& window() {
+        if (!plugin_->phone_window()) plugin_->show_phone_window();
+        return *plugin_->phone_window();
+    }
+    UiLib::CRichEditUI& edit() {
+        return *dynamic_cast<UiLib::CRichEditUI*>(window().manager().FindControl(L"edit_dial"));
+    }
+    // A session as the dial flows make one.
+    session_info& add(const wchar_t* number, int32_t media, int32_t direction, int32_t state, uint32_t line = 0) {
+        auto session = plugin_->sessions()->make_session();
+        session->number = session->dialled_number = number;
+        session->media = media;
+        session->direction = direction;
+        session->state = state;
+        session->line = line;
+        session_info& added = *session;
+        EXPECT_TRUE(plugin_->sessions()->add_session(std::move(session)));
+        return added;
+    }
+    // The message boxes shown since the last call, by their text.
+    std::vector<std::wstring> boxes() {
+        std::lock_guard guard(lock_);
+        std::vector<std::wstring> found;
+        for (const std::wstring& line : toolkit_lines_)
+            if (line.find(L"message box [") != std::wstring::npos) found.push_back(line);
+        toolkit_lines_.clear();
+        return found;
+    }
+    bool box_shows(const wchar_t* key) {
+        const std::wstring text = plugin_->language(L"callpad", key);
+        for (const std::wstring& line : boxes())
+            if (line.find(text) != std::wstring::npos) return true;
+        return false;
+    }
+    // The status text of the call list's entry of a call in progress ("-" without one).
+    std::wstring entry_status(int kind) {
+        auto* entry = dynamic_cast<recent_call_list_item*>(window().left_panel()->find_call_entry(kind));
+        return entry ? entry->FindControl(L"lbl_call_status")->GetText().str() : L"-";
+    }
+    int button_page() {
+        auto* tab = dynamic_cast<UiLib::CTabLayoutUI*>(window().manager().FindControl(L"tab_session_btn"));
+        return tab ? tab->GetCurSel() : -1;
+    }
+    int dials() { return data_.log->count(L"session_manager::dial(): ok"); }
+    // Users 1000 and 1001 registered at the same kamailio by a second user agent, which lets the
+    // calls ring without answering them.
+    void register_callees() {
+        // The play library's codecs, for the offers both agents make and take.
+        sipua::codec_registry::process().fill(playlib::codec_enumerator());
+        const sipua::sip_start_config config{0, ""};
+        ASSERT_TRUE(callees_.start(&config));
+        for (const char* user : {"1000", "1001"}) {
+            ASSERT_TRUE(registrar_.set_password(user, "pw"));
+            const sipua::sip_account account{user, "pw", 0, 0, "127.0.0.1", uint16_t(registrar_.port()), 100};
+            const uint32_t line = callees_.register_account(&account);
+            ASSERT_NE(line, 0u);
+            callee_lines_.push_back(line);
+            sipua::sip_event event{};
+            bool registered = false;
+            for (int i = 0; i < 50 && !registered; ++i)
+                registered = callees_.get_event(&event, 100) && event.kind == 0 && uint32_t(event.handle) == line;
+            ASSERT_TRUE(registered) << user;
+        }
+    }
+    void request(int32_t event, const wchar_t* number) {
+        plugin_->post_number(event, number);
+        uitest::pump_for(5);
+    }
+
+    // The second agent's next event of `kind` (its registrations' and calls' events), while the
+    // UI thread goes on.
+    bool callee_event(int32_t kind) {
+        sipua::sip_event event{};
+        bool seen = false;
+        return uitest::pump_until([&] { return seen = seen || (callees_.get_event(&event, 10) && event.kind == kind); });
+    }
+    void set_answer_mode(int32_t mode) {
+        auto* settings = data_.globals.cfg_mgr.get();
+        settings->lock();
+        settings->audio_answer_mode = mode;
+        settings->unlock();
+    }
+
+    sipua::sip_api_impl callees_;
+    std::vector<uint32_t> callee_lines_;
+    std::shared_ptr<winport::RecordingSoundSink> sound_sink_;
+    std::shared_ptr<winport::SoundSink> previous_sink_;
+    std::mutex lock_;
+    std::vector<std::wstring> toolkit_lines_;
+    icallpad* callpad_ = nullptr;
+    UiLib::EventHandler docks_handler_;
+    std::vector<int> docks_shown_;
+};
+
+TEST_F(CallpadPhoneWindow, VoiceCallOpensTheWindowAndDialsThroughTheRegistrar) {
+    register_callees();
+    callpad_->voice_call(L"1000");
+    ASSERT_NE(plugin_->phone_window(), nullptr);
+    EXPECT_TRUE(UiLib::IsWindowVisible(window().GetHWND()));
+    ASSERT_TRUE(uitest::pump_until([&] { return dials() == 1; }));
+    EXPECT_TRUE(logged(L"session_manager::dial(): ok, phone[4]"));
+    session_info* call = plugin_->sessions()->find_session(L"1000");
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->direction, direction_out);
+    EXPECT_EQ(call->name, plugin_->language(L"callpad", L"stranger"));
+    EXPECT_EQ(window().current_page(), 1);
+    voice_session_panel* voice = window().right_panel()->voice_session();
+    ASSERT_NE(voice, nullptr);
+    ASSERT_EQ(voice->tiles().size(), 1u);
+    EXPECT_EQ(voice->tiles()[0]->get_number(), L"1000");
+    EXPECT_EQ(voice->tiles()[0]->get_state(), 0);
+    EXPECT_EQ(button_page(), 2) << "one call";
+    EXPECT_EQ(voice->duration_text(), plugin_->language(L"callpad", L"call_out_ringing"));
+    EXPECT_EQ(entry_status(1), plugin_->language(L"callpad", L"call_out"));
+    ASSERT_NE(plugin_->docks().find_dock(L"1000"), nullptr) << "an outgoing call's dock, hidden";
+    EXPECT_FALSE(UiLib::IsWindowVisible(plugin_->docks().find_dock(L"1000")->GetHWND()));
+
+    // Hanging up the only call: the record, the list cleared, the page dropped, the hang-up tone.
+    plugin_->post_number(EVT_PHONE_HANGUP_VOICE, L"1000");
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->session_count() == 0; }));
+    EXPECT_TRUE(logged(L"click hangup voice, do hangup [4]"));
+    EXPECT_EQ(plugin_->docks().find_dock(L"1000"), nullptr);
+    EXPECT_EQ(window().right_panel()->voice_session(), nullptr) << "the voice page dropped";
+    EXPECT_EQ(entry_status(1), L"-") << "the entry of the call in progress went";
+}
+
+TEST_F(CallpadPhoneWindow, TheDialPadTakesKeysWithTheirTonesAndRefusesEmptyAndOwnNumbers) {
+    dlg_wrapper& phone = window();
+    ASSERT_NE(phone.right_panel()->dial_pad(), nullptr);
+    edit().SetFocus();
+    uitest::type_text(phone, L"12a*#b3");
+    EXPECT_EQ(edit().GetText().str(), L"12*#3") << "letters dropped";
+    const std::vector<std::string> tones = {"dial1.wav", "dial2.wav", "dial10.wav", "dial11.wav", "dial3.wav"};
+    const auto requests = sound_sink_->requests();
+    ASSERT_EQ(requests.size(), tones.size());
+    for (size_t i = 0; i < tones.size(); ++i) EXPECT_TRUE(requests[i].file.ends_with("sound/" + tones[i])) << i;
+
+    // Delete: the character before the caret; at the start nothing.
+    ASSERT_TRUE(uitest::click(phone, phone.manager(), L"btn_dial_del"));
+    EXPECT_EQ(edit().GetText().str(), L"12*#");
+    edit().SetSel(0, 0);
+    ASSERT_TRUE(uitest::click(phone, phone.manager(), L"btn_dial_del"));
+    EXPECT_EQ(edit().GetText().str(), L"12*#");
+
+    // A key button inserts at the caret and plays its tone.
+    sound_sink_->clear();
+    ASSERT_TRUE(uitest::click(phone, phone.manager(), L"dial_5"));
+    EXPECT_EQ(edit().GetText().str(), L"512*#");
+    EXPECT_EQ(sound_sink_->play_count("sound/dial5.wav"), 1);
+
+    // Empty and own numbers: the tips; the tip goes with timer 102.
+    edit().SetText(L"");
+    ASSERT_TRUE(uitest::click(phone, phone.manager(), L"btn_dial_video"));
+    auto* tip = phone.manager().FindControl(L"lbl_err_tip");
+    EXPECT_TRUE(tip->IsVisible());
+    EXPECT_EQ(tip->GetText().str(), plugin_->language(L"callpad", L"edit_phone_isempty_tip"));
+    ASSERT_TRUE(uitest::fire_timer(phone, dlg_dial_panel::tip_timer_id));
+    EXPECT_FALSE(tip->IsVisible());
+    edit().SetText(L"007");
+    ASSERT_TRUE(uitest::click(phone, phone.manager(), L"btn_dial_voice"));
+    EXPECT_EQ(tip->GetText().str(), plugin_->language(L"callpad", L"edit_phone_is_me_tip"));
+    uitest::pump_for(5);
+    EXPECT_EQ(dials(), 0);
+}
+
+TEST_F(CallpadPhoneWindow, TheCallLimitsShowTheirBoxesAndDialNothing) {
+    dlg_wrapper& phone = window();
+    boxes();
+    struct limit_case {
+        std::vector<std::pair<int32_t, int32_t>> active;  // media, direction (calling)
+        int32_t request;
+        const wchar_t* box;
+    };
+    const std::vector<limit_case> cases = {
+        {{{media_voice, direction_out}, {media_voice, direction_out}, {media_voice, direction_out}},
+         EVT_PHONE_VOICE_CALL, L"msgbox_text_max_calling"},
+        {{{media_voice, direction_out}}, EVT_PHONE_VIDEO_CALL, L"msgbox_text_has_voice_call"},
+        {{{media_video, direction_out}}, EVT_PHONE_VOICE_CALL, L"msgbox_text_has_video_call"},
+        {{{media_video, direction_out}}, EVT_PHONE_VIDEO_CALL, L"msgbox_text_has_video_call"},
+        {{{media_voice, direction_in}}, EVT_PHONE_VOICE_CALL, L"msgbox_text_has_callin"},
+    };
+    for (const limit_case& c : cases) {
+        int n = 0;
+        for (const auto& [media, direction] : c.active)
+            add((L"600" + std::to_wstring(n++)).c_str(), media, direction, state_calling);
+        request(c.request, L"6100");
+        EXPECT_TRUE(box_shows(c.box)) << std::wstring(c.box).size();
+        EXPECT_EQ(plugin_->sessions()->find_session(L"6100"), nullptr);
+        plugin_->sessions()->clear_sessions();
+    }
+    EXPECT_EQ(dials(), 0);
+    EXPECT_EQ(data_.log->count(L"session_manager::video_call(): ok"), 0);
+
+    // Numbers the window does not dial: letters, the own number; separators and "+" are dropped.
+    request(EVT_PHONE_VOICE_CALL, L"12a4");
+    request(EVT_PHONE_VOICE_CALL, L"7");
+    EXPECT_EQ(dials(), 0);
+    // (kamailio turns the number away at once: the dial is seen in the log, its session may be gone.)
+    request(EVT_PHONE_VOICE_CALL, L"+86 10-12.34");
+    EXPECT_TRUE(logged(L"session_manager::dial(): ok, phone[10]")) << "0086101234";
+    plugin_->sessions()->clear_sessions();
+
+    // A video call with nothing active is dialled with the video media.
+    register_callees();
+    request(EVT_PHONE_VIDEO_CALL, L"1000");
+    session_info* video = plugin_->sessions()->find_session(L"1000");
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE(video->video());
+    EXPECT_TRUE(plugin_->sessions()->is_videomode(video->line)) << "media kind 3";
+    EXPECT_EQ(phone.current_page(), 4);
+}
+
+TEST_F(CallpadPhoneWindow, ClosingWithCallsAsksAndYesHangsUpEveryCall) {
+    register_callees();
+    dlg_wrapper& phone = window();
+    request(EVT_PHONE_VOICE_CALL, L"1000");
+    request(EVT_PHONE_VOICE_CALL, L"1001");
+    ASSERT_EQ(plugin_->sessions()->active_call_count(), 2);
+    boxes();
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_SECOND);
+    phone.SendMessage(UiLib::WM_SYSCOMMAND, UiLib::SC_CLOSE, 0);
+    const std::vector<std::wstring> asked = boxes();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find(L" 2 "), std::wstring::npos) << "the tip with the count";
+    EXPECT_EQ(plugin_->sessions()->active_call_count(), 2) << "No keeps both";
+    EXPECT_TRUE(UiLib::IsWindow(phone.GetHWND()));
+
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
+    const UiLib::HWND handle = phone.GetHWND();
+    phone.SendMessage(UiLib::WM_SYSCOMMAND, UiLib::SC_CLOSE, 0);
+    ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
+    boxes();
+    EXPECT_EQ(plugin_->phone_window(), nullptr);
+    EXPECT_EQ(plugin_->sessions()->session_count(), 0u);
+    EXPECT_EQ(data_.log->count(L"click hangup voice, do hangup [4]"), 2);
+
+    // Without calls the window closes at once; a close with code 0 only hides it.
+    dlg_wrapper& again = window();
+    again.SendMessage(UiLib::WM_CLOSE, 0, 0);
+    EXPECT_TRUE(UiLib::IsWindow(again.GetHWND()));
+    EXPECT_FALSE(UiLib::IsWindowVisible(again.GetHWND()));
+    const UiLib::HWND second = again.GetHWND();
+    again.SendMessage(UiLib::WM_SYSCOMMAND, UiLib::SC_CLOSE, 0);
+    ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(second); }));
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(CallpadPhoneWindow, DeactivationShowsTheDocksOfCallsInProgressAndActivationHidesThem) {
+    register_callees();
+    dlg_wrapper& phone = window();
+    UiLib::SetCursorPos(5000, 5000);
+    // (Qt's offscreen platform activates every window it shows, docks too: the answer to each
+    // message is the first notice after it.)
+    phone.SendMessage(UiLib::WM_ACTIVATE, UiLib::WA_INACTIVE, 0);
+    uitest::pump_for(5);
+    request(EVT_PHONE_VOICE_CALL, L"1000");
+    ASSERT_EQ(plugin_->sessions()->active_call_count(), 1);
+    for (const auto& [state, shown] : {std::pair{UiLib::WPARAM(UiLib::WA_INACTIVE), 1}, {UiLib::WPARAM(1), 0}}) {
+        const size_t before = docks_shown_.size();
+        phone.SendMessage(UiLib::WM_ACTIVATE, state, 0);
+        ASSERT_TRUE(uitest::pump_until([&] { return docks_shown_.size() > before; }));
+        EXPECT_EQ(docks_shown_[before], shown);
+    }
+}
+
+TEST_F(CallpadPhoneWindow, TheFirstDeactivationNeverShowsTheDocks) {
+    dlg_wrapper& phone = window();
+    add(L"5001", media_voice, direction_out, state_talking);
+    UiLib::SetCursorPos(5000, 5000);
+    phone.SendMessage(UiLib::WM_ACTIVATE, UiLib::WA_INACTIVE, 0);
+    uitest::pump_for(5);
+    EXPECT_EQ(std::count(docks_shown_.begin(), docks_shown_.end(), 1), 0);
+    phone.SendMessage(UiLib::WM_ACTIVATE, UiLib::WA_INACTIVE, 0);
+    EXPECT_TRUE(uitest::pump_until([&] { return std::count(docks_shown_.begin(), docks_shown_.end(), 1) == 1; }))
+        << "the next one does";
+}
+
+TEST_F(CallpadPhoneWindow, AnIncomingCallRingsInItsDockIsAnsweredThereAndEndsWithThePeersBye) {
+    register_callees();
+    set_answer_mode(0);
+    const uint32_t call = callees_.dial(callee_lines_[0], "7", 1);
+    ASSERT_NE(call, 0u);
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->docks().find_dock(L"1000") != nullptr; }, 5000));
+    dlg_dock& dock = *plugin_->docks().find_dock(L"1000");
+    EXPECT_FALSE(UiLib::IsWindowVisible(window().GetHWND())) << "only the dock is seen";
+    EXPECT_EQ(dock.GetPaintManager().FindControl(L"lbl_title")->GetText().str(),
+              plugin_->language(L"callpad", L"voice_callin"));
+    ASSERT_TRUE(uitest::fire_timer(dock, dlg_dock::slide_timer_id));
+    EXPECT_TRUE(UiLib::IsWindowVisible(dock.GetHWND())) << "it slides in at once";
+    EXPECT_EQ(button_page(), 1) << "ringing in";
+    EXPECT_EQ(entry_status(1), plugin_->language(L"callpad", L"call_in"));
+
+    ASSERT_TRUE(uitest::click(dock, dock.GetPaintManager(), L"btn_pickup"));
+    ASSERT_TRUE(uitest::pump_until([&] {
+        session_info* session = plugin_->sessions()->find_session(L"1000");
+        return session && session->state == state_talking;
+    }, 5000));
+    ASSERT_TRUE(callee_event(4)) << "the caller sees the call connected";
+    ASSERT_TRUE(uitest::pump_until([&] { return uitest::fire_timer(window(), dlg_wrapper::voice_timer_id); }));
+    ASSERT_NE(window().right_panel()->voice_session(), nullptr);
+    EXPECT_EQ(window().right_panel()->voice_session()->duration_text().size(), 5u) << "MM:SS";
+
+    ASSERT_TRUE(callees_.hangup(call));
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->session_count() == 0; }, 5000));
+    EXPECT_TRUE(uitest::pump_until([&] { return plugin_->docks().find_dock(L"1000") == nullptr; }));
+    EXPECT_FALSE(uitest::fire_timer(window(), dlg_wrapper::voice_timer_id)) << "timer 100 stopped";
+}
+
+TEST_F(CallpadPhoneWindow, AnswerModeOnePicksUpAtOnce) {
+    register_callees();
+    set_answer_mode(1);
+    ASSERT_NE(callees_.dial(callee_lines_[1], "7", 1), 0u);
+    EXPECT_TRUE(callee_event(4)) << "answered without a click";
+    EXPECT_TRUE(uitest::pump_until([&] {
+        session_info* session = plugin_->sessions()->find_session(L"1001");
+        return session && session->state == state_talking;
+    }, 5000));
+    set_answer_mode(0);
+}
+
+TEST_F(CallpadPhoneWindow, LosingTheRegistrationEndsEveryCall) {
+    register_callees();
+    window();
+    request(EVT_PHONE_VOICE_CALL, L"1000");
+    request(EVT_PHONE_VOICE_CALL, L"1001");
+    ASSERT_EQ(plugin_->sessions()->active_call_count(), 2);
+    plugin_->events().PostEvent(EVT_PHONE_VOIP_OFFLINE);
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->session_count() == 0; }));
+    EXPECT_EQ(data_.log->count(L"click hangup voice, do hangup [4]"), 2);
+    EXPECT_EQ(plugin_->docks().dock_count(), 0u);
+}
+
+}  // namespace
+}  // namespace qel::callpad
