@@ -149,9 +149,15 @@ public:
         note("edit_head_image " + class_of(parent) + (shown ? " over a shown nickname window" : ""));
         return 0;
     }
-    int32_t modify_bind_0(UiLib::HWND) override { return 0; }
-    int32_t modify_bind_1(UiLib::HWND) override { return 0; }
-    int32_t modify_bind_2(UiLib::HWND) override { return 0; }
+    int32_t modify_bind_0(UiLib::HWND parent) override { return bind_dialog(0, parent); }
+    int32_t modify_bind_1(UiLib::HWND parent) override { return bind_dialog(1, parent); }
+    int32_t modify_bind_2(UiLib::HWND parent) override { return bind_dialog(2, parent); }
+
+private:
+    static int32_t bind_dialog(int mode, UiLib::HWND parent) {
+        note("modify_bind_" + std::to_string(mode) + " " + class_of(parent));
+        return 0;
+    }
 };
 
 class info_card_part : public panel_part<qel::popkit::dlg_info_card_interface> {
@@ -180,10 +186,11 @@ public:
 
 class setting_part : public panel_part<qel::setting::setting_interface> {
 public:
-    void show_setting(UiLib::HWND parent, int32_t page) override {
-        note(std::string("show_setting parent=") + (parent ? "1" : "0") + " " + std::to_string(page));
+    uint32_t show_setting(UiLib::HWND parent, int32_t page) override {
+        note(std::string("show_setting parent=") + class_of(parent) + " " + std::to_string(page));
+        return 1;
     }
-    void refresh_update_tip() override { note("refresh_update_tip"); }
+    void refresh_new_version_tip() override { note("refresh_new_version_tip"); }
 };
 
 class search_part : public qel::popkit::ipanel_search_result_interface {
