@@ -4,11 +4,13 @@
 
 #include "interface/callpad_interface.h"
 #include "interface/module_ids.h"
+#include "setting/panel_setting_account.h"
+#include "setting/panel_setting_basic.h"
 #include "setting/panel_setting_hotkey.h"
 #include "setting/panel_setting_permission.h"
 #include "setting/panel_setting_update.h"
+#include "setting/panel_setting_security.h"
 #include "setting/plugin_context.h"
-#include "setting/simple_pages.h"
 
 namespace qel::setting {
 
