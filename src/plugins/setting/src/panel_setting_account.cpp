@@ -33,7 +33,7 @@ void panel_setting_account::InitWindow() {
     if (!head || !data || !data->common_data_mgr) return;
     wchar_t face[glb::kFacePathCapacity] = {};
     data->common_data_mgr->get_user_face_file(user->id_text().c_str(), user->face_url.c_str(), user->face_selector, face);
-    head->SetBkImage(UiLib::ImageFileDescription(face, L"zoomalg='bilinear'").GetData());
+    head->SetBkImage(UiLib::ImageFileDescription(face_file(face).c_str(), L"zoomalg='bilinear'").GetData());
 }
 
 void panel_setting_account::on_click(UiLib::TNotifyUI& msg) {

@@ -107,6 +107,10 @@ void panel_setting_basic::set_folder_picker(folder_picker picker) {
 
 panel_setting_basic::panel_setting_basic() : setting_page(L"setting\\panel_setting_basic.xml") {}
 
+panel_setting_basic::~panel_setting_basic() {
+    if (login_) login_->release();
+}
+
 const UiLib::CNotifyPump::MessageMap* panel_setting_basic::GetMessageMap() const {
     static const MessageMap map{nullptr,
                                 {On(L"click", L"", &panel_setting_basic::on_click),
@@ -148,12 +152,12 @@ void panel_setting_basic::select_index(const wchar_t* name, int index) {
 void panel_setting_basic::load_settings() {
     quiet_ = true;
     tick(L"check_auto_run", winport::has_autostart_entry(product_name()));
-    with_last_login(
-        [&](data::ilogin_info& newest) {
-            tick(L"check_auto_login", newest.auto_login != 0);
-            select_index(L"combo_login_status", newest.login_status);
-        },
-        false);
+    if (login_) login_->release();
+    login_ = read_last_login();
+    if (login_) {
+        tick(L"check_auto_login", login_->auto_login != 0);
+        select_index(L"combo_login_status", login_->login_status);
+    }
     const bool idle_rules = read_setting(&glb::icfg_mgr::state_unctrl_cancle_leave, 1) != 0;
     tick(L"check_delay_action", idle_rules);
     apply_idle_enabled(idle_rules);
@@ -214,8 +218,7 @@ void panel_setting_basic::on_select_changed(UiLib::TNotifyUI& msg) {
     if (name == L"check_auto_run") {
         set_auto_run(ticked(name.c_str()));
     } else if (name == L"check_auto_login") {
-        const int32_t on = ticked(name.c_str()) ? 1 : 0;
-        with_last_login([on](data::ilogin_info& newest) { newest.auto_login = on; }, true);
+        change_login(&data::ilogin_info::auto_login, ticked(name.c_str()) ? 1 : 0);
     } else if (name == L"check_delay_action") {
         store_check(name.c_str(), &glb::icfg_mgr::state_unctrl_cancle_leave);
         apply_idle_enabled(ticked(name.c_str()));
@@ -254,13 +257,19 @@ void panel_setting_basic::on_item_select(UiLib::TNotifyUI& msg) {
     const std::wstring name = sender_name(msg);
     const int index = selected_index(name.c_str());
     if (name == L"combo_login_status") {
-        with_last_login([index](data::ilogin_info& newest) { newest.login_status = index; }, true);
+        change_login(&data::ilogin_info::login_status, index);
     } else if (name == L"combo_delay_status") {
         write_setting(&glb::icfg_mgr::state_display_busy, index == 0 ? 2 : 1);
         post_config_item(item_idle_rules);
     } else if (name == L"combo_langurage") {
         post_config_item(item_language);
     }
+}
+
+void panel_setting_basic::change_login(int32_t data::ilogin_info::*field, int32_t value) {
+    if (!login_) return;
+    login_->*field = value;
+    save_login(*login_);
 }
 
 void panel_setting_basic::on_spin(UiLib::TNotifyUI& msg) {
@@ -343,7 +352,7 @@ void panel_setting_basic::add_notify_row(const std::wstring& id, const std::wstr
         kx::istr* path = nullptr;
         data->common_data_mgr->get_user_face_path(id.c_str(), user->face_url.c_str(), user->face_selector, &path);
         if (path) {
-            face = path->c_str();
+            face = face_file(path->c_str());
             path->release();
         }
     }

@@ -52,17 +52,16 @@ bool with_login_records(const std::function<void(data::ilogin_info_op&)>& work) 
     return true;
 }
 
-bool with_last_login(const std::function<void(data::ilogin_info&)>& work, bool save) {
-    bool found = false;
+data::ilogin_info* read_last_login() {
+    data::ilogin_info* newest = nullptr;
     with_login_records([&](data::ilogin_info_op& records) {
-        data::ilogin_info* newest = nullptr;
-        if (!records.get_last_login_info(&newest) || !newest) return;
-        found = true;
-        work(*newest);
-        if (save) records.save(newest);
-        newest->release();
+        if (!records.get_last_login_info(&newest)) newest = nullptr;
     });
-    return found;
+    return newest;
+}
+
+void save_login(data::ilogin_info& record) {
+    with_login_records([&](data::ilogin_info_op& records) { records.save(&record); });
 }
 
 std::optional<own_user> read_own_user() {
@@ -95,6 +94,13 @@ std::optional<cached_user> find_cached_user(const std::wstring& id_text) {
     cached_user found{text_of(copy->nickname), text_of(copy->face_url), copy->sex};
     copy->release();
     return found;
+}
+
+std::wstring face_file(const std::wstring& path) {
+    if (path.empty() || path.front() == L'/') return path;
+    kx::imain* host = context().host;
+    const wchar_t* data_folder = host ? host->get_path(kx::path_data) : nullptr;
+    return data_folder ? data_folder + path : path;
 }
 
 std::wstring language_text(const wchar_t* group, const wchar_t* key) {

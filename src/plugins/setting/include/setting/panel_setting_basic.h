@@ -29,6 +29,7 @@ public:
     static void set_folder_picker(folder_picker picker);
 
     panel_setting_basic();
+    ~panel_setting_basic() override;
     const MessageMap* GetMessageMap() const override;
     void InitWindow() override;
 
@@ -58,7 +59,13 @@ private:
     // Appends a row for a cached user; nothing for one the cache lacks.
     void add_notify_row(const std::wstring& id, const std::wstring& name);
 
+    // Changes one field of the newest login record and writes it; nothing without one.
+    void change_login(int32_t data::ilogin_info::*field, int32_t value);
+
     event_listeners listeners_;
+    // The newest login record as read by the load: the data store queues its writes, so a second
+    // change made before the first was written must not start from the row as it was.
+    data::ilogin_info* login_ = nullptr;
     // Set while the page itself sets controls: their notifications write nothing.
     bool quiet_ = false;
 };

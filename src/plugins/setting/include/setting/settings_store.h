@@ -17,9 +17,10 @@ void write_setting(int32_t glb::icfg_mgr::*field, int32_t value);
 std::wstring read_setting_text(kx::istr* glb::icfg_mgr::*field);
 void write_setting_text(kx::istr* glb::icfg_mgr::*field, const std::wstring& text);
 
-// Runs `work` on the newest login record of the data store and, with `save`, writes it back;
-// false (nothing run) when there is none.
-bool with_last_login(const std::function<void(data::ilogin_info&)>& work, bool save);
+// The newest login record of the data store (one reference for the caller), or null.
+data::ilogin_info* read_last_login();
+// Writes a login record back whole (the data store queues the write).
+void save_login(data::ilogin_info& record);
 // Runs `work` on a new login-record operations object; false without one.
 bool with_login_records(const std::function<void(data::ilogin_info_op&)>& work);
 
@@ -38,6 +39,9 @@ struct cached_user {
     int32_t face_selector = 0;
 };
 std::optional<cached_user> find_cached_user(const std::wstring& id_text);
+
+// A face picture's file: the default faces come as names inside the data folder (host path 2).
+std::wstring face_file(const std::wstring& path);
 
 // A language text.
 std::wstring language_text(const wchar_t* group, const wchar_t* key);
