@@ -68,6 +68,9 @@ TEST_F(TabTileCheckTest, BoundOptionsShowTheirPageWhenSelected) {
     window.find<COptionUI>(L"o2")->BindTabLayout(1, L"tabs");
     window.find<COptionUI>(L"o2")->Selected(true);
     EXPECT_EQ(tabs->GetCurSel(), 1);
+    tabs->SelectItem(2);
+    window.find<COptionUI>(L"o2")->Selected(true);
+    EXPECT_EQ(tabs->GetCurSel(), 1) << "selecting the selected option shows its page again";
 }
 
 TEST_F(TabTileCheckTest, TileLayoutsPlaceCellsInRowsOfColumns) {

@@ -119,9 +119,12 @@ TEST_F(SettingBasic, EachControlWritesItsKeyAndPostsItsItem) {
         }
         close_by_escape(window);
     });
-    // The window's close wrote the settings to the user database.
+    // The window's close wrote the settings to the user database (the values as the steps left
+    // them, taken before any reload).
+    std::vector<std::pair<field, int32_t>> final_values;
     for (const Case& c : cases)
-        if (c.key) EXPECT_TRUE(stored(c.key, setting(c.key))) << c.step;
+        if (c.key) final_values.emplace_back(c.key, setting(c.key));
+    for (const auto& [key, value] : final_values) EXPECT_TRUE(stored(key, value)) << value;
     EXPECT_TRUE(stored(&icfg_mgr::lock_by_unctrl, 1));
 }
 

@@ -3,24 +3,46 @@
 // fields and the new-version mark.
 #include <QImage>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "grab_checks.h"
-#include "setting_tree.h"
+#include "framework/text.h"
+#include "pages_tree.h"
 #include "uitest/ui_driver.h"
 
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+// Qt's offscreen screen of 800 x 600 keeps no window larger than itself: the window at 200 %
+// needs a larger one (the platform's screen configuration file).
+const bool scaled = [] {
+    const std::string config = QEL_BINARY_DIR "/setting_grab_screen.json";
+    std::ofstream(config) << R"({"screens": [{"name": "grab", "x": 0, "y": 0, "width": 2000, "height": 1400,)"
+                             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    return setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1) == 0 &&
+           setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0;
+}();
 
 using grab_checks::has_glyphs;
 using grab_checks::ink;
 using grab_checks::saturation;
 
-class SettingGrab : public SettingTree {
+class SettingGrab : public PagesTree {
 protected:
     void SetUp() override {
         tree.write_file(tree.bin() / "Version.ini", "[VersionInfo]\nver=1.2.3.4\n");
-        SettingTree::SetUp();
+        PagesTree::SetUp();
+    }
+    // Every named control shows its Chinese text with glyphs of the skin's font, drawn.
+    static void expect_drawn(UiLib::WindowImplBase& window, const QImage& image,
+                             std::initializer_list<const wchar_t*> names) {
+        for (const wchar_t* name : names) {
+            UiLib::CControlUI* control = part(window, name);
+            ASSERT_NE(control, nullptr) << qel::kx::utility::wide_to_utf8(name);
+            EXPECT_TRUE(has_glyphs(QString::fromWCharArray(control->GetText().GetData())))
+                << qel::kx::utility::wide_to_utf8(name);
+            EXPECT_GT(ink(image, control->GetPos(), GRAB_SCALE), 20) << qel::kx::utility::wide_to_utf8(name);
+        }
     }
     static QImage grab_saved(UiLib::WindowImplBase& window, const char* name) {
         const QImage image = uitest::grab(window);
@@ -68,6 +90,30 @@ TEST_F(SettingGrab, TheUpdatePageDrawsTheVersionsAndTheOptionsNewVersionMark) {
         const UiLib::RECT none{account.left + 138, account.top + 21, account.left + 166, account.top + 37};
         EXPECT_GT(saturation(image, mark, GRAB_SCALE), 0.3);
         EXPECT_LT(saturation(image, none, GRAB_SCALE), 0.1);
+        close_by_escape(window);
+    });
+}
+
+TEST_F(SettingGrab, TheBasicPageDrawsItsOptions) {
+    ASSERT_TRUE(scaled);
+    run_settings(1, [&](UiLib::WindowImplBase& window) {
+        const QImage image = grab_saved(window, "basic");
+        expect_drawn(window, image,
+                     {L"check_auto_run", L"check_auto_login", L"combo_login_status", L"check_auto_minsize",
+                      L"check_delay_action", L"radio_delay_status", L"combo_delay_status", L"opt_setting_basic"});
+        close_by_escape(window);
+    });
+}
+
+TEST_F(SettingGrab, TheSecurityPageDrawsItsGroups) {
+    ASSERT_TRUE(scaled);
+    set_own_user(L"ann", L"", L"a@x.cn", L"");
+    run_settings(2, [&](UiLib::WindowImplBase& window) {
+        const QImage image = grab_saved(window, "security");
+        expect_drawn(window, image,
+                     {L"label_save_pwd_tip", L"btn_cancel_save_pwd", L"lbl_modify_pwd", L"btn_modify_pwd",
+                      L"lbl_bind_mobile", L"btn_bind_mobile", L"lab_bind_email_curr_title", L"btn_bind_email_modify"});
+        EXPECT_GT(ink(image, part(window, L"lab_bind_email_curr_text")->GetPos(), GRAB_SCALE), 20);
         close_by_escape(window);
     });
 }

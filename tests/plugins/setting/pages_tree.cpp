@@ -47,10 +47,18 @@ std::wstring PagesTree::setting_text(qel::kx::istr* qel::glb::icfg_mgr::*field) 
 }
 
 bool PagesTree::stored(int32_t qel::glb::icfg_mgr::*field, int32_t expected) {
+    // A value apart from the expected one, so only the database can bring it back; a reload that
+    // fails (the writer holds the connection) leaves the field as it was.
+    bool seen = false;
     return uitest::pump_until(
         [&] {
-            set_setting(field, -7);
-            return data().cfg_mgr.load_user_settings(kAccount) && setting(field) == expected;
+            if (seen) return true;
+            const int32_t before = setting(field);
+            set_setting(field, expected == -7 ? -8 : -7);
+            const bool read = data().cfg_mgr.load_user_settings(kAccount);
+            seen = read && setting(field) == expected;
+            if (!read) set_setting(field, before);
+            return seen;
         },
         20000);
 }

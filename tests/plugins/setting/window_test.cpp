@@ -49,6 +49,7 @@ TEST_F(SettingWindow, ShowsReuseTheObjectAndSelectTheirPage) {
     });
     run_settings(7, [&](UiLib::WindowImplBase& window) {
         EXPECT_EQ(selected_option(window), 1) << "no page of its own: the skin's first choice stays";
+        EXPECT_EQ(shown_page(window), 1) << "with its page";
         EXPECT_FALSE(part(window, L"opt_setting_permission")->IsVisible());
         close_by_button(window);
     });

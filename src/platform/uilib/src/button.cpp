@@ -159,6 +159,10 @@ void COptionUI::ClearOthersOfGroup() {
 
 void COptionUI::Selected(bool selected) {
     if (m_bSelected == selected) {
+        // A skin's "selected" may come before its tab layout is in the tree.
+        if (selected) {
+            SelectBoundPage();
+        }
         return;
     }
     m_bSelected = selected;

@@ -105,6 +105,9 @@ void dlg_setting::InitWindow() {
         pages_[index] = make_page(index);
         AddVirtualWindow(page_slots[index].container, pages_[index].get(), -1);
     }
+    // The skin's chosen option was set before its page existed: it shows its page now.
+    for (UiLib::COptionUI* option : options_)
+        if (option && option->IsSelected()) option->Selected(true);
 }
 
 setting_page* dlg_setting::page(int32_t index) const {
