@@ -181,4 +181,3 @@ public:
     virtual void refresh_new_version_tip() = 0;
 };
 }  // namespace qel::setting
-

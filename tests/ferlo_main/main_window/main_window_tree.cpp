@@ -24,7 +24,8 @@ void MainWindowTree::SetUp() {
 }
 
 std::vector<std::string> MainWindowTree::plugin_names() const {
-    return {"discovery", "peoplepane", "browser", "homeview", "popkit", "message", "talkpane", "qel_sound_card", "setting"};
+    return {"discovery", "peoplepane", "browser",        "homeview", "popkit",
+            "message",   "talkpane",   "qel_sound_card", "setting"};
 }
 
 void MainWindowTree::add_plugin(const std::string& name) {

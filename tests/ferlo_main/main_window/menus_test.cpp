@@ -194,7 +194,8 @@ TEST_F(MainMenus, SettingsItemsZeroAndFiveReadTheIdleRuleAndStartMinimised) {
 
 TEST_F(MainMenus, TheSettingsButtonShowsTheNewVersionTip) {
     EXPECT_EQ(setting_tip(), L"") << "no newer version at the start";
-    EXPECT_EQ(recorded("setting.dll refresh_new_version_tip"), 1u) << "the settings window's tip at the start";
+    EXPECT_EQ(recorded("setting.dll refresh_new_version_tip"), 1u)
+        << "the settings window's tip at the start";
     data().common_data_mgr->set_latest_version(L"999.0.0.0");
     window->update_setting_tip();
     EXPECT_EQ(setting_tip(), L"file='public/icon_tip/new_txt.png' dest='10,0,38,16'");

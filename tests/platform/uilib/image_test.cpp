@@ -246,7 +246,8 @@ TEST_F(ImageTest, AButtonsForegroundImageDrawsOverWhicheverStateImageShows) {
 TEST(ImageFileDescription, PathsFromOutsideAreQuotedSoTheyStayOneValue) {
     const std::tuple<const wchar_t*, const wchar_t*, const wchar_t*> cases[] = {
         {L"/home/a/face.png", nullptr, L"file='/home/a/face.png'"},
-        {L"/home/o'brien/face.png", L"zoomalg='bilinear'", L"file=\"/home/o'brien/face.png\" zoomalg='bilinear'"},
+        {L"/home/o'brien/face.png", L"zoomalg='bilinear'",
+         L"file=\"/home/o'brien/face.png\" zoomalg='bilinear'"},
         {L"/x/\"q\".png", nullptr, L"file='/x/\"q\".png'"},
         {L"/x/'\".png", nullptr, L""},
     };

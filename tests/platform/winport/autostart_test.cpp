@@ -19,8 +19,10 @@ protected:
         setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
     }
     void TearDown() override {
-        if (had_) setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
+        if (had_)
+            setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
     }
     std::string entry(const char* file) const {
         std::ifstream in(folder_.path() / "autostart" / file);
@@ -61,7 +63,8 @@ TEST_F(Autostart, AnEntryIsWrittenWholeFoundAndRemoved) {
     }
     EXPECT_NE(text.find("Exec=\"" + expected_program + "\" -autorun\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Name=Mirvo\n"), std::string::npos);
-    EXPECT_FALSE(std::ifstream(folder_.path() / "autostart/Mirvo.desktop.tmp").good()) << "renamed into place";
+    EXPECT_FALSE(std::ifstream(folder_.path() / "autostart/Mirvo.desktop.tmp").good())
+        << "renamed into place";
     EXPECT_TRUE(winport::remove_autostart_entry(L"Mirvo"));
     EXPECT_FALSE(winport::has_autostart_entry(L"Mirvo"));
     EXPECT_TRUE(winport::remove_autostart_entry(L"Mirvo")) << "nothing left to remove";

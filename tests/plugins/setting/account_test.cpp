@@ -18,7 +18,9 @@ protected:
     static std::wstring text_of(UiLib::WindowImplBase& window, const wchar_t* name) {
         return part(window, name)->GetText().GetData();
     }
-    static bool shown(UiLib::WindowImplBase& window, const wchar_t* name) { return part(window, name)->IsVisible(); }
+    static bool shown(UiLib::WindowImplBase& window, const wchar_t* name) {
+        return part(window, name)->IsVisible();
+    }
     void set_switches(int32_t hide_bind_mobile, int32_t hide_modify_pwd) {
         data().cfg_read_mgr->hide_bind_mobile = hide_bind_mobile;
         data().cfg_read_mgr->hide_modify_pwd = hide_modify_pwd;
@@ -32,7 +34,8 @@ protected:
     }
 };
 
-const wchar_t* const kMobileCurrent[] = {L"lab_bind_mobile_curr", L"lab_bind_mobile_curr2", L"btn_bind_mobile_modify"};
+const wchar_t* const kMobileCurrent[] = {L"lab_bind_mobile_curr", L"lab_bind_mobile_curr2",
+                                         L"btn_bind_mobile_modify"};
 const wchar_t* const kMobileBind[] = {L"btn_bind_mobile", L"lab_bind_mobile_tip"};
 const wchar_t* const kEmailCurrent[] = {L"lab_bind_email_curr_title", L"lab_bind_email_curr_text",
                                         L"btn_bind_email_modify"};
@@ -48,7 +51,8 @@ TEST_F(SettingAccount, TheAccountPageShowsTheUsersRecord) {
         EXPECT_EQ(part(window, L"edit_sign")->GetToolTip(), L"天天向上");
         EXPECT_EQ(text_of(window, L"edit_id"), L"账号：10087");
         const std::wstring face = qel::kx::utility::utf8_to_wide((tree.data() / "sys_face/1_a.png").string());
-        EXPECT_EQ(part(window, L"btn_head")->GetBkImage(), (L"file='" + face + L"' zoomalg='bilinear'").c_str())
+        EXPECT_EQ(part(window, L"btn_head")->GetBkImage(),
+                  (L"file='" + face + L"' zoomalg='bilinear'").c_str())
             << "the default face of the data folder";
         close_by_escape(window);
     });
@@ -95,7 +99,8 @@ TEST_F(SettingAccount, TheSecurityGroupsFollowTheBindingsAndTheSwitches) {
             EXPECT_EQ(shown(window, L"lbl_bind_mobile"), c.hide_bind_mobile == 0);
             for (const wchar_t* name : kEmailCurrent) EXPECT_EQ(shown(window, name), email) << name;
             for (const wchar_t* name : kEmailBind) EXPECT_EQ(shown(window, name), !email) << name;
-            if (mobile && c.hide_bind_mobile == 0) EXPECT_EQ(text_of(window, L"lab_bind_mobile_curr2"), c.mobile);
+            if (mobile && c.hide_bind_mobile == 0)
+                EXPECT_EQ(text_of(window, L"lab_bind_mobile_curr2"), c.mobile);
             if (email) EXPECT_EQ(text_of(window, L"lab_bind_email_curr_text"), c.email);
             for (const wchar_t* name : {L"lbl_modify_pwd", L"btn_modify_pwd"})
                 EXPECT_EQ(shown(window, name), c.hide_modify_pwd != 1) << name;
@@ -114,9 +119,10 @@ TEST_F(SettingAccount, ABindingChangeRefreshesBothGroupsAndTheButtonsOpenTheDial
         EXPECT_EQ(text_of(window, L"lab_bind_mobile_curr2"), L"13800001111");
         EXPECT_EQ(text_of(window, L"lab_bind_email_curr_text"), L"a@x.cn");
         EXPECT_FALSE(shown(window, L"btn_bind_mobile"));
-        const std::pair<const wchar_t*, const char*> buttons[] = {{L"btn_modify_pwd", "modify_bind_2"},
-                                                                  {L"btn_bind_mobile_modify", "modify_bind_0"},
-                                                                  {L"btn_bind_email_modify", "modify_bind_1"}};
+        const std::pair<const wchar_t*, const char*> buttons[] = {
+            {L"btn_modify_pwd", "modify_bind_2"},
+            {L"btn_bind_mobile_modify", "modify_bind_0"},
+            {L"btn_bind_email_modify", "modify_bind_1"}};
         for (const auto& [button, dialog] : buttons) {
             window.GetPaintManager().SendNotify(part(window, button), L"click");
             EXPECT_EQ(recorded(std::string("popkit.dll ") + dialog + " dlg_setting"), 1u) << dialog;

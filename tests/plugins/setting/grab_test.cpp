@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "grab_checks.h"
 #include "framework/text.h"
+#include "grab_checks.h"
 #include "pages_tree.h"
 #include "uitest/ui_driver.h"
 
@@ -59,9 +59,9 @@ TEST_F(SettingGrab, TheHotKeyPageDrawsItsCaptionsFieldsAndOptions) {
         const QImage image = grab_saved(window, "hotkey");
         const UiLib::SIZE size = window.GetPaintManager().GetClientSize();
         EXPECT_EQ(image.width(), size.cx * GRAB_SCALE);
-        for (const wchar_t* name : {L"key_send_msg", L"key_capture", L"key_open_main", L"key_show_msg",
-                                    L"key_lock_client", L"btn_set_default", L"opt_setting_hotkey",
-                                    L"opt_setting_account", L"btn_setting_voice"}) {
+        for (const wchar_t* name :
+             {L"key_send_msg", L"key_capture", L"key_open_main", L"key_show_msg", L"key_lock_client",
+              L"btn_set_default", L"opt_setting_hotkey", L"opt_setting_account", L"btn_setting_voice"}) {
             UiLib::CControlUI* control = part(window, name);
             ASSERT_NE(control, nullptr) << name;
             EXPECT_TRUE(has_glyphs(QString::fromWCharArray(control->GetText().GetData()))) << name;
@@ -98,9 +98,10 @@ TEST_F(SettingGrab, TheBasicPageDrawsItsOptions) {
     ASSERT_TRUE(scaled);
     run_settings(1, [&](UiLib::WindowImplBase& window) {
         const QImage image = grab_saved(window, "basic");
-        expect_drawn(window, image,
-                     {L"check_auto_run", L"check_auto_login", L"combo_login_status", L"check_auto_minsize",
-                      L"check_delay_action", L"radio_delay_status", L"combo_delay_status", L"opt_setting_basic"});
+        expect_drawn(
+            window, image,
+            {L"check_auto_run", L"check_auto_login", L"combo_login_status", L"check_auto_minsize",
+             L"check_delay_action", L"radio_delay_status", L"combo_delay_status", L"opt_setting_basic"});
         close_by_escape(window);
     });
 }
@@ -110,9 +111,10 @@ TEST_F(SettingGrab, TheSecurityPageDrawsItsGroups) {
     set_own_user(L"ann", L"", L"a@x.cn", L"");
     run_settings(2, [&](UiLib::WindowImplBase& window) {
         const QImage image = grab_saved(window, "security");
-        expect_drawn(window, image,
-                     {L"label_save_pwd_tip", L"btn_cancel_save_pwd", L"lbl_modify_pwd", L"btn_modify_pwd",
-                      L"lbl_bind_mobile", L"btn_bind_mobile", L"lab_bind_email_curr_title", L"btn_bind_email_modify"});
+        expect_drawn(
+            window, image,
+            {L"label_save_pwd_tip", L"btn_cancel_save_pwd", L"lbl_modify_pwd", L"btn_modify_pwd",
+             L"lbl_bind_mobile", L"btn_bind_mobile", L"lab_bind_email_curr_title", L"btn_bind_email_modify"});
         EXPECT_GT(ink(image, part(window, L"lab_bind_email_curr_text")->GetPos(), GRAB_SCALE), 20);
         close_by_escape(window);
     });

@@ -63,7 +63,8 @@ TEST_F(SettingHotKeys, AFreshUserDatabaseShowsTheStoresKeysAndTheDefaultsOfComma
                                                               {2, L"conflict_show_msg"},
                                                               {3, L"conflict_lock_client"}};
         for (const auto& [id, label] : labels)
-            EXPECT_EQ(part(window, label)->IsVisible(), keys().get_hotkey_state(id) == 2) << "the host's state";
+            EXPECT_EQ(part(window, label)->IsVisible(), keys().get_hotkey_state(id) == 2)
+                << "the host's state";
         EXPECT_FALSE(part(window, L"conflict_send_msg")->IsVisible()) << "a default's label is not touched";
         close_by_escape(window);
     });
@@ -119,11 +120,12 @@ TEST_F(SettingHotKeys, TheHostsAnswerShowsTheConflictOfItsCommandOnly) {
         UiLib::CControlUI* capture = part(window, L"conflict_capture");
         module->on_event(3, qel::kx::events::EVT_HOTKEY_CHANGED, 1, 2, nullptr);
         EXPECT_TRUE(uitest::pump_until([&] { return capture->IsVisible(); }));
-        for (uintptr_t other : {4u, 5u}) module->on_event(3, qel::kx::events::EVT_HOTKEY_CHANGED, other, 1, nullptr);
+        for (uintptr_t other : {4u, 5u})
+            module->on_event(3, qel::kx::events::EVT_HOTKEY_CHANGED, other, 1, nullptr);
         uitest::pump_for(50);
         EXPECT_TRUE(capture->IsVisible()) << "ids 4 and 5 change nothing";
-        for (const wchar_t* label : {L"conflict_send_msg", L"conflict_open_main", L"conflict_show_msg",
-                                     L"conflict_lock_client"})
+        for (const wchar_t* label :
+             {L"conflict_send_msg", L"conflict_open_main", L"conflict_show_msg", L"conflict_lock_client"})
             EXPECT_FALSE(part(window, label)->IsVisible()) << label;
         module->on_event(3, qel::kx::events::EVT_HOTKEY_CHANGED, 1, 1, nullptr);
         EXPECT_TRUE(uitest::pump_until([&] { return !capture->IsVisible(); }));

@@ -99,9 +99,10 @@ TEST_F(SettingModule, OnEventQueuesHotKeyAnswersAndHandsTheRestOnAtOnceReleasing
             intptr_t wparam, lparam;
         };
         int released = 0, handed = 0;
-        for (const Case& c : {Case{3, ev::EVT_HOTKEY_CHANGED, 7, 2}, Case{3, ev::EVT_MOBILE_BOUND, 0, 0},
-                              Case{3, ev::EVT_BIND_INFO_CHANGED, 0, 0}, Case{0, ev::EVT_NEW_VERSION_FIRST_NOTICE, 1, 0},
-                              Case{0, ev::EVT_NEW_VERSION_AVAILABLE, 1, 0}}) {
+        for (const Case& c :
+             {Case{3, ev::EVT_HOTKEY_CHANGED, 7, 2}, Case{3, ev::EVT_MOBILE_BOUND, 0, 0},
+              Case{3, ev::EVT_BIND_INFO_CHANGED, 0, 0}, Case{0, ev::EVT_NEW_VERSION_FIRST_NOTICE, 1, 0},
+              Case{0, ev::EVT_NEW_VERSION_AVAILABLE, 1, 0}}) {
             qel::kx::event_param param;
             param.obj1 = new counted(released);
             param.obj2 = new counted(released);

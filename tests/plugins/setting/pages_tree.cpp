@@ -63,7 +63,8 @@ bool PagesTree::stored(int32_t qel::glb::icfg_mgr::*field, int32_t expected) {
         20000);
 }
 
-void PagesTree::set_own_user(const wchar_t* name, const wchar_t* signature, const wchar_t* email, const wchar_t* mobile) {
+void PagesTree::set_own_user(const wchar_t* name, const wchar_t* signature, const wchar_t* email,
+                             const wchar_t* mobile) {
     under_lock(data().user_mgr.get(), [&] {
         qel::glb::iuser_info* user = data().user_mgr->user;
         user->nickname->assign_string(name);
@@ -98,7 +99,8 @@ void PagesTree::save_login(int32_t auto_login, int32_t login_status, int32_t sav
     ASSERT_TRUE(records->save(record));
     record->release();
     records->release();
-    ASSERT_TRUE(uitest::pump_until([&] { return newest_login() == std::make_pair(auto_login, login_status); }));
+    ASSERT_TRUE(
+        uitest::pump_until([&] { return newest_login() == std::make_pair(auto_login, login_status); }));
 }
 
 std::pair<int32_t, int32_t> PagesTree::newest_login() {

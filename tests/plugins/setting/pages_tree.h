@@ -19,7 +19,8 @@ protected:
     // True once the user database holds `expected` for the field (read back by a reload).
     bool stored(int32_t qel::glb::icfg_mgr::*field, int32_t expected);
     // Sets the signed-in user's record.
-    void set_own_user(const wchar_t* name, const wchar_t* signature, const wchar_t* email, const wchar_t* mobile);
+    void set_own_user(const wchar_t* name, const wchar_t* signature, const wchar_t* email,
+                      const wchar_t* mobile);
     // A user in the global data's cache.
     void cache_user(uint32_t id, const wchar_t* name);
     // A saved login of the signed-in user, the newest.

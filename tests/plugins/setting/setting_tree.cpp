@@ -25,7 +25,8 @@ void SettingTree::SetUp() {
     ferlo::get_main_event_center().RegisterEvent(qel::kx::events::EVT_SHOW_UPDATE, &on_update_);
     // The main window's first registration of the hot keys is answered with EVT_HOTKEY_CHANGED;
     // those answers are delivered before a case begins.
-    ASSERT_TRUE(uitest::pump_until([&] { return logged("__dispatch_sys_event: event_type = 3, ev = 21136"); }));
+    ASSERT_TRUE(
+        uitest::pump_until([&] { return logged("__dispatch_sys_event: event_type = 3, ev = 21136"); }));
     uitest::pump_for(100);
 }
 
@@ -52,14 +53,16 @@ void SettingTree::add_plugin(const std::string& name) {
 
 qel::setting::setting_interface& SettingTree::settings() {
     void* found = nullptr;
-    EXPECT_TRUE(manager->main().query_interface_ex(&found, qel::kx::module_ids::setting, L"setting_interface"));
+    EXPECT_TRUE(
+        manager->main().query_interface_ex(&found, qel::kx::module_ids::setting, L"setting_interface"));
     return *static_cast<qel::setting::setting_interface*>(found);
 }
 
 qel::data::ihotkey& SettingTree::keys() {
     if (!keys_) {
         void* found = nullptr;
-        manager->main().query_interface_ex(&found, qel::kx::module_ids::recstore, qel::kx::recstore_names::ihotkey);
+        manager->main().query_interface_ex(&found, qel::kx::module_ids::recstore,
+                                           qel::kx::recstore_names::ihotkey);
         keys_ = static_cast<qel::data::ihotkey*>(found);
     }
     return *keys_;

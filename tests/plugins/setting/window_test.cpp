@@ -10,7 +10,7 @@ namespace {
 
 using SettingWindow = SettingTree;
 
-const wchar_t* const kOptions[] = {L"opt_setting_account", L"opt_setting_basic",  L"opt_setting_security",
+const wchar_t* const kOptions[] = {L"opt_setting_account",    L"opt_setting_basic",  L"opt_setting_security",
                                    L"opt_setting_permission", L"opt_setting_hotkey", L"opt_setting_update"};
 
 // The index of the selected page option, -1 when none.
@@ -30,14 +30,15 @@ int shown_page(UiLib::WindowImplBase& window) {
 
 TEST_F(SettingWindow, ShowsReuseTheObjectAndSelectTheirPage) {
     UiLib::WindowImplBase* first = nullptr;
-    EXPECT_EQ(run_settings(4, [&](UiLib::WindowImplBase& window) {
-                  first = &window;
-                  EXPECT_EQ(selected_option(window), 4);
-                  EXPECT_EQ(shown_page(window), 4) << "the option shows its page";
-                  EXPECT_FALSE(part(window, L"opt_setting_permission")->IsVisible());
-                  EXPECT_NE(part(window, L"btn_set_default"), nullptr) << "the pages are built";
-                  close_by_escape(window);
-              }),
+    EXPECT_EQ(run_settings(4,
+                           [&](UiLib::WindowImplBase& window) {
+                               first = &window;
+                               EXPECT_EQ(selected_option(window), 4);
+                               EXPECT_EQ(shown_page(window), 4) << "the option shows its page";
+                               EXPECT_FALSE(part(window, L"opt_setting_permission")->IsVisible());
+                               EXPECT_NE(part(window, L"btn_set_default"), nullptr) << "the pages are built";
+                               close_by_escape(window);
+                           }),
               UiLib::IDCANCEL);
     run_settings(4, [&](UiLib::WindowImplBase& window) {
         EXPECT_EQ(&window, first) << "the object of the first show, with a new native window";

@@ -1,5 +1,4 @@
 #include "image_desc.h"
-#include "uilib/image_text.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -8,6 +7,7 @@
 
 #include "attributes.h"
 #include "log_line.h"
+#include "uilib/image_text.h"
 
 namespace UiLib::detail {
 

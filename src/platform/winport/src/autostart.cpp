@@ -13,7 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path entry_path(const std::wstring& name) {
-    return detail::xdg_config_folder() / "autostart" / (detail::to_utf8(autostart_file_name(name)) + ".desktop");
+    return detail::xdg_config_folder() / "autostart" /
+           (detail::to_utf8(autostart_file_name(name)) + ".desktop");
 }
 
 bool safe_character(wchar_t c) {
@@ -45,7 +46,8 @@ bool has_autostart_entry(const std::wstring& name) {
     return fs::is_regular_file(entry_path(name), error);
 }
 
-bool write_autostart_entry(const std::wstring& name, const std::wstring& program, const std::wstring& argument) {
+bool write_autostart_entry(const std::wstring& name, const std::wstring& program,
+                           const std::wstring& argument) {
     const fs::path file = entry_path(name);
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
@@ -56,7 +58,8 @@ bool write_autostart_entry(const std::wstring& name, const std::wstring& program
         out << "[Desktop Entry]\n"
                "Type=Application\n"
             << "Name=" << entry_name(name) << "\n"
-            << "Exec=" << detail::to_utf8(desktop_exec_argument(program)) << " " << detail::to_utf8(argument) << "\n"
+            << "Exec=" << detail::to_utf8(desktop_exec_argument(program)) << " " << detail::to_utf8(argument)
+            << "\n"
             << "X-GNOME-Autostart-enabled=true\n";
         if (!out.flush()) {
             fs::remove(temporary, error);

@@ -27,9 +27,9 @@ choose_list_item::choose_list_item(std::wstring name, std::wstring id, std::wstr
 
 bool choose_list_item::build(UiLib::CPaintManagerUI* manager) {
     row_builder& shared = rows();
-    UiLib::CControlUI* content = shared.parsed
-                                     ? shared.builder.Create(nullptr, manager, this)
-                                     : shared.builder.Create(L"setting\\choose_list_item.xml", nullptr, manager, this);
+    UiLib::CControlUI* content =
+        shared.parsed ? shared.builder.Create(nullptr, manager, this)
+                      : shared.builder.Create(L"setting\\choose_list_item.xml", nullptr, manager, this);
     if (!content) return false;
     shared.parsed = true;
     if (UiLib::CControlUI* label = FindControl(L"lbl_username")) label->SetText(name_.c_str());

@@ -8,8 +8,8 @@
 #include "setting/panel_setting_basic.h"
 #include "setting/panel_setting_hotkey.h"
 #include "setting/panel_setting_permission.h"
-#include "setting/panel_setting_update.h"
 #include "setting/panel_setting_security.h"
+#include "setting/panel_setting_update.h"
 #include "setting/plugin_context.h"
 
 namespace qel::setting {
@@ -28,9 +28,12 @@ struct page_slot {
 
 // The container of page 0 is spelled so in the skin.
 constexpr page_slot page_slots[dlg_setting::page_count] = {
-    {L"opt_setting_account", L"layout_seeting_account"},   {L"opt_setting_basic", L"layout_setting_basic"},
-    {L"opt_setting_security", L"layout_setting_security"}, {L"opt_setting_permission", L"layout_setting_permission"},
-    {L"opt_setting_hotkey", L"layout_setting_hotkey"},     {L"opt_setting_update", L"layout_setting_update"},
+    {L"opt_setting_account", L"layout_seeting_account"},
+    {L"opt_setting_basic", L"layout_setting_basic"},
+    {L"opt_setting_security", L"layout_setting_security"},
+    {L"opt_setting_permission", L"layout_setting_permission"},
+    {L"opt_setting_hotkey", L"layout_setting_hotkey"},
+    {L"opt_setting_update", L"layout_setting_update"},
 };
 constexpr int32_t permission_page = 3;
 constexpr int32_t update_page = 5;
@@ -38,12 +41,18 @@ constexpr const wchar_t* new_version_mark = L"file='public/icon_tip/new_txt.png'
 
 std::shared_ptr<setting_page> make_page(int32_t index) {
     switch (index) {
-        case 0: return std::make_shared<panel_setting_account>();
-        case 1: return std::make_shared<panel_setting_basic>();
-        case 2: return std::make_shared<panel_setting_security>();
-        case 3: return std::make_shared<panel_setting_permission>();
-        case 4: return std::make_shared<panel_setting_hotkey>();
-        default: return std::make_shared<panel_setting_update>();
+        case 0:
+            return std::make_shared<panel_setting_account>();
+        case 1:
+            return std::make_shared<panel_setting_basic>();
+        case 2:
+            return std::make_shared<panel_setting_security>();
+        case 3:
+            return std::make_shared<panel_setting_permission>();
+        case 4:
+            return std::make_shared<panel_setting_hotkey>();
+        default:
+            return std::make_shared<panel_setting_update>();
     }
 }
 
@@ -89,15 +98,16 @@ void dlg_setting::destroy_instance() {
 }
 
 const UiLib::CNotifyPump::MessageMap* dlg_setting::GetMessageMap() const {
-    static const MessageMap map{WindowImplBase::GetMessageMap(),
-                                {On(L"windowinit", L"", &dlg_setting::on_window_init),
-                                 On(L"click", L"", &dlg_setting::OnClick)}};
+    static const MessageMap map{
+        WindowImplBase::GetMessageMap(),
+        {On(L"windowinit", L"", &dlg_setting::on_window_init), On(L"click", L"", &dlg_setting::OnClick)}};
     return &map;
 }
 
 void dlg_setting::InitWindow() {
     for (int32_t index = 0; index < page_count; ++index)
-        options_[index] = dynamic_cast<UiLib::COptionUI*>(m_PaintManager.FindControl(page_slots[index].option));
+        options_[index] =
+            dynamic_cast<UiLib::COptionUI*>(m_PaintManager.FindControl(page_slots[index].option));
     voice_button_ = m_PaintManager.FindControl(L"btn_setting_voice");
     // The permission page is built, but its option stays out of reach.
     if (options_[permission_page]) options_[permission_page]->SetVisible(false);
@@ -142,7 +152,8 @@ void dlg_setting::OnClick(UiLib::TNotifyUI& msg) {
     WindowImplBase::OnClick(msg);
 }
 
-UiLib::LRESULT dlg_setting::HandleCustomMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM, bool& bHandled) {
+UiLib::LRESULT dlg_setting::HandleCustomMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM,
+                                                bool& bHandled) {
     if (uMsg == UiLib::WM_KEYDOWN && wParam == UiLib::VK_ESCAPE) {
         bHandled = true;
         Close(UiLib::IDCANCEL);
@@ -150,7 +161,8 @@ UiLib::LRESULT dlg_setting::HandleCustomMessage(UiLib::UINT uMsg, UiLib::WPARAM 
     return 0;
 }
 
-UiLib::LRESULT dlg_setting::OnDestroy(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam, bool& bHandled) {
+UiLib::LRESULT dlg_setting::OnDestroy(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam,
+                                      bool& bHandled) {
     // The focused control is left first, so what it holds (a typed hot key) reaches its page.
     m_PaintManager.SetFocus(nullptr);
     return WindowImplBase::OnDestroy(uMsg, wParam, lParam, bHandled);
@@ -167,7 +179,8 @@ void dlg_setting::save_changes() {
     locked(shared.cfg, [](glb::icfg_mgr& cfg) { cfg.save_all(); });
     locked(shared.hotkey, [](data::ihotkey& keys) { keys.store_hotkeys(); });
     if (shared.global_data)
-        locked(shared.global_data->online_notify_mgr.get(), [](glb::ionline_notify_mgr& list) { list.save(); });
+        locked(shared.global_data->online_notify_mgr.get(),
+               [](glb::ionline_notify_mgr& list) { list.save(); });
 }
 
 }  // namespace qel::setting

@@ -51,7 +51,8 @@ bool dll_object::on_regist(kx::regist_info* info, kx::regist_out*) {
     if (!interface_singleton()) interface_singleton() = new setting_interface_impl;
 
     void* found = nullptr;
-    if (!host || !host->query_interface_ex(&found, kx::module_ids::recstore, kx::recstore_names::ihotkey) || !found)
+    if (!host || !host->query_interface_ex(&found, kx::module_ids::recstore, kx::recstore_names::ihotkey) ||
+        !found)
         return false;
     shared.hotkey = static_cast<data::ihotkey*>(found);
 
@@ -82,13 +83,16 @@ void dll_object::on_unregist() {
     interface_singleton() = nullptr;
 }
 
-int32_t dll_object::on_event(int32_t, int32_t event_id, intptr_t wparam, intptr_t lparam, kx::event_param* param) {
+int32_t dll_object::on_event(int32_t, int32_t event_id, intptr_t wparam, intptr_t lparam,
+                             kx::event_param* param) {
     const auto id = static_cast<UiLib::UINT>(event_id);
     // The hot-key page reads the host's answer after the host's call has returned.
     if (event_id == ev::EVT_HOTKEY_CHANGED)
-        module_event_center().PostEvent(id, static_cast<UiLib::WPARAM>(wparam), static_cast<UiLib::LPARAM>(lparam));
+        module_event_center().PostEvent(id, static_cast<UiLib::WPARAM>(wparam),
+                                        static_cast<UiLib::LPARAM>(lparam));
     else
-        module_event_center().SendEvent(id, static_cast<UiLib::WPARAM>(wparam), static_cast<UiLib::LPARAM>(lparam));
+        module_event_center().SendEvent(id, static_cast<UiLib::WPARAM>(wparam),
+                                        static_cast<UiLib::LPARAM>(lparam));
     kx::release_payload(param);
     return 0;
 }

@@ -64,13 +64,14 @@ panel_setting_basic::folder_picker& picker_slot() {
     return picker;
 }
 
-std::optional<std::wstring> qt_folder_dialog(UiLib::HWND owner, const std::wstring& title, const std::wstring& start) {
+std::optional<std::wstring> qt_folder_dialog(UiLib::HWND owner, const std::wstring& title,
+                                             const std::wstring& start) {
     UiLib::CWindowWnd* window = owner ? UiLib::CWindowWnd::FromHandle(owner) : nullptr;
     QString chosen;
     UiLib::RunQtDialog([&] {
-        chosen = QFileDialog::getExistingDirectory(window ? window->GetWidget() : nullptr, QString::fromStdWString(title),
-                                                   QString::fromStdWString(start),
-                                                   QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        chosen = QFileDialog::getExistingDirectory(
+            window ? window->GetWidget() : nullptr, QString::fromStdWString(title),
+            QString::fromStdWString(start), QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     });
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.toStdWString();
@@ -122,8 +123,9 @@ const UiLib::CNotifyPump::MessageMap* panel_setting_basic::GetMessageMap() const
 }
 
 void panel_setting_basic::InitWindow() {
-    listeners_.listen(UiLib::EventCenter::GetInstance(), kx::events::EVT_MAIN_SETTING_TOGGLED,
-                      [this](UiLib::EventArgs& args) { on_sound_toggled(static_cast<intptr_t>(args.wParam)); });
+    listeners_.listen(
+        UiLib::EventCenter::GetInstance(), kx::events::EVT_MAIN_SETTING_TOGGLED,
+        [this](UiLib::EventArgs& args) { on_sound_toggled(static_cast<intptr_t>(args.wParam)); });
     load_settings();
 }
 
@@ -161,7 +163,8 @@ void panel_setting_basic::load_settings() {
     const bool idle_rules = read_setting(&glb::icfg_mgr::state_unctrl_cancle_leave, 1) != 0;
     tick(L"check_delay_action", idle_rules);
     apply_idle_enabled(idle_rules);
-    if (auto* spin = find_as<UiLib::CSpinUI>(L"spin_delay_min")) spin->SetValue(read_setting(&glb::icfg_mgr::state_time, 5));
+    if (auto* spin = find_as<UiLib::CSpinUI>(L"spin_delay_min"))
+        spin->SetValue(read_setting(&glb::icfg_mgr::state_time, 5));
     if (read_setting(&glb::icfg_mgr::state_delay, 1) != 0) tick(L"radio_delay_status", true);
     select_index(L"combo_delay_status", read_setting(&glb::icfg_mgr::state_display_busy, 2) == 2 ? 0 : 1);
     for (const plain_check& check : plain_checks) tick(check.name, read_setting(check.stored) != 0);
@@ -183,7 +186,8 @@ void panel_setting_basic::load_settings() {
 }
 
 void panel_setting_basic::apply_idle_enabled(bool on) {
-    for (const wchar_t* name : {L"spin_delay_min", L"radio_delay_status", L"combo_delay_status"}) enable(name, on);
+    for (const wchar_t* name : {L"spin_delay_min", L"radio_delay_status", L"combo_delay_status"})
+        enable(name, on);
 }
 
 void panel_setting_basic::show_notify_list(bool shown) {
@@ -194,11 +198,9 @@ void panel_setting_basic::show_notify_list(bool shown) {
 }
 
 int32_t panel_setting_basic::announcement_value() const {
-    for (const wchar_t* radio : {L"radio_off_online_tips", L"radio_group_member_tips", L"radio_total_friend_tips"}) {
-        if (!ticked(radio)) continue;
-        for (const announcement& a : announcements)
-            if (a.radio == radio) return a.value;
-    }
+    // The first three radios are read in the table's order.
+    for (size_t index = 0; index < 3; ++index)
+        if (ticked(announcements[index].radio)) return announcements[index].value;
     return !ticked(L"radio_friend_group_tips") && ticked(L"radio_limit_tips") ? announce_listed : 1;
 }
 
@@ -311,7 +313,8 @@ void panel_setting_basic::on_click(UiLib::TNotifyUI& msg) {
         const std::wstring id = row->id_text();
         list->Remove(row);
         if (kx::statebank_wrapper* data = context().global_data)
-            locked(data->online_notify_mgr.get(), [&](glb::ionline_notify_mgr& notify) { notify.remove_user(id.c_str()); });
+            locked(data->online_notify_mgr.get(),
+                   [&](glb::ionline_notify_mgr& notify) { notify.remove_user(id.c_str()); });
     }
 }
 
@@ -320,8 +323,8 @@ void panel_setting_basic::modify_save_dir() {
     const std::wstring start = edit ? edit->GetText().GetData() : L"";
     const folder_picker& picker = picker_slot();
     const std::wstring title = language_text(L"panel_setting_basic", L"select_folder");
-    std::optional<std::wstring> chosen = picker ? picker(window_handle(), title, start)
-                                                : qt_folder_dialog(window_handle(), title, start);
+    std::optional<std::wstring> chosen =
+        picker ? picker(window_handle(), title, start) : qt_folder_dialog(window_handle(), title, start);
     if (!chosen || chosen->empty()) return;
     std::wstring folder = *chosen;
     if (folder.back() != L'/') folder += L'/';
@@ -335,7 +338,8 @@ void panel_setting_basic::open_save_dir() {
     if (folder.empty()) return;
     std::error_code error;
     if (!fs::exists(fs::path(folder), error)) {
-        UiLib::MessageBoxW::Show(window_handle(), language_text(L"panel_setting_basic", L"folder_not_exist").c_str(),
+        UiLib::MessageBoxW::Show(window_handle(),
+                                 language_text(L"panel_setting_basic", L"folder_not_exist").c_str(),
                                  language_text(L"common", L"prompt").c_str(), UiLib::MessageBoxW::MBB_OK,
                                  UiLib::MessageBoxW::MBI_ERROR);
         return;
@@ -350,7 +354,8 @@ void panel_setting_basic::add_notify_row(const std::wstring& id, const std::wstr
     std::wstring face;
     if (kx::statebank_wrapper* data = context().global_data; data && data->common_data_mgr) {
         kx::istr* path = nullptr;
-        data->common_data_mgr->get_user_face_path(id.c_str(), user->face_url.c_str(), user->face_selector, &path);
+        data->common_data_mgr->get_user_face_path(id.c_str(), user->face_url.c_str(), user->face_selector,
+                                                  &path);
         if (path) {
             face = face_file(path->c_str());
             path->release();
@@ -377,14 +382,15 @@ void panel_setting_basic::pick_notify_users() {
     for (const auto& [id, name] : notify_entries()) current->insert(id.c_str(), name.c_str(), false);
     kx::istr2str_map* chosen = nullptr;
     // The users listed before come back with the answer, so confirming keeps them.
-    const bool confirmed = picker->choose_users(window_handle(), current, picker_tabs, picker_flags, picker_no_limit,
-                                                true, &chosen, 0, true);
+    const bool confirmed = picker->choose_users(window_handle(), current, picker_tabs, picker_flags,
+                                                picker_no_limit, true, &chosen, 0, true);
     current->release();
     if (confirmed && chosen) {
         locked(notify, [](glb::ionline_notify_mgr& list) { list.clear(); });
         if (auto* rows = find_as<UiLib::CListUI>(L"choose_list_user")) rows->RemoveAll();
         for (const auto& [id, name] : entries_of(chosen)) {
-            locked(notify, [&](glb::ionline_notify_mgr& list) { list.add_user(id.c_str(), name.c_str(), 0); });
+            locked(notify,
+                   [&](glb::ionline_notify_mgr& list) { list.add_user(id.c_str(), name.c_str(), 0); });
             add_notify_row(id, name);
         }
     }

@@ -85,7 +85,8 @@ void panel_setting_hotkey::store_from_control(const hotkey_command& command) {
 
 void panel_setting_hotkey::reset_defaults() {
     for (const hotkey_command& command : hotkey_commands)
-        if (UiLib::CHotKeyUI* key = key_of(command)) key->SetHotKey(command.default_modifiers, command.default_key);
+        if (UiLib::CHotKeyUI* key = key_of(command))
+            key->SetHotKey(command.default_modifiers, command.default_key);
     for (const hotkey_command& command : hotkey_commands) store_from_control(command);
     post_config_item(item_all_hotkeys);
     save_hotkeys();

@@ -7,7 +7,8 @@
 
 namespace qel::setting {
 
-panel_setting_permission::panel_setting_permission() : setting_page(L"setting\\panel_setting_permission.xml") {}
+panel_setting_permission::panel_setting_permission()
+    : setting_page(L"setting\\panel_setting_permission.xml") {}
 
 const UiLib::CNotifyPump::MessageMap* panel_setting_permission::GetMessageMap() const {
     static const MessageMap map{nullptr,
@@ -23,7 +24,8 @@ void panel_setting_permission::on_click(UiLib::TNotifyUI& msg) {
 void panel_setting_permission::open_auth_page() {
     kx::imain* host = context().host;
     void* found = nullptr;
-    if (!host || !host->query_interface_ex(&found, kx::module_ids::statebank, L"iweb_srv_ini_op") || !found) return;
+    if (!host || !host->query_interface_ex(&found, kx::module_ids::statebank, L"iweb_srv_ini_op") || !found)
+        return;
     auto* web = static_cast<glb::iweb_srv_ini_op*>(found);
     kx::str_impl configured;
     web->get_url(L"pc_personal_auth_url", L"", &configured);

@@ -19,11 +19,15 @@ int32_t custom_switch(int32_t glb::ui_settings_record::*value) {
 
 // The account dialog of `mode` (0 bind a mobile number, 1 an e-mail address, 2 the password).
 void open_account_dialog(int mode, UiLib::HWND parent) {
-    kx::with_module<popkit::ipopkit_interface>(context().host, kx::module_ids::popkit, [&](popkit::ipopkit_interface& dialogs) {
-        if (mode == 0) dialogs.modify_bind_0(parent);
-        else if (mode == 1) dialogs.modify_bind_1(parent);
-        else dialogs.modify_bind_2(parent);
-    });
+    kx::with_module<popkit::ipopkit_interface>(context().host, kx::module_ids::popkit,
+                                               [&](popkit::ipopkit_interface& dialogs) {
+                                                   if (mode == 0)
+                                                       dialogs.modify_bind_0(parent);
+                                                   else if (mode == 1)
+                                                       dialogs.modify_bind_1(parent);
+                                                   else
+                                                       dialogs.modify_bind_2(parent);
+                                               });
 }
 
 }  // namespace
@@ -43,7 +47,8 @@ void panel_setting_security::InitWindow() {
         refresh_mobile();
         refresh_email();
     });
-    show({L"lbl_modify_pwd", L"btn_modify_pwd"}, custom_switch(&glb::ui_settings_record::hide_modify_pwd) != 1);
+    show({L"lbl_modify_pwd", L"btn_modify_pwd"},
+         custom_switch(&glb::ui_settings_record::hide_modify_pwd) != 1);
     refresh_saved_password();
     refresh_mobile();
     refresh_email();
@@ -56,18 +61,20 @@ void panel_setting_security::show(std::initializer_list<const wchar_t*> names, b
 
 void panel_setting_security::show_password_saved(bool saved) {
     if (UiLib::CControlUI* tip = find(L"label_save_pwd_tip"))
-        tip->SetText(language_text(L"panel_setting_security", saved ? L"save_pwd_tip" : L"notset_rem_pwd").c_str());
+        tip->SetText(
+            language_text(L"panel_setting_security", saved ? L"save_pwd_tip" : L"notset_rem_pwd").c_str());
     if (UiLib::CControlUI* cancel = find(L"btn_cancel_save_pwd")) cancel->SetEnabled(saved);
 }
 
 void panel_setting_security::refresh_saved_password() {
     const std::optional<own_user> user = read_own_user();
     const std::wstring id = user ? user->id_text() : L"0";
-    with_login_records([&](data::ilogin_info_op& records) { show_password_saved(records.is_save_password(id.c_str())); });
+    with_login_records(
+        [&](data::ilogin_info_op& records) { show_password_saved(records.is_save_password(id.c_str())); });
 }
 
 void panel_setting_security::refresh_mobile() {
-    const auto group = {L"lbl_bind_mobile",     L"btn_bind_mobile",        L"lab_bind_mobile_tip",
+    const auto group = {L"lbl_bind_mobile",      L"btn_bind_mobile",       L"lab_bind_mobile_tip",
                         L"lab_bind_mobile_curr", L"lab_bind_mobile_curr2", L"btn_bind_mobile_modify"};
     if (custom_switch(&glb::ui_settings_record::hide_bind_mobile) == 1) {
         show(group, false);
@@ -85,7 +92,8 @@ void panel_setting_security::refresh_email() {
     const std::wstring email = user ? user->email : L"";
     if (UiLib::CControlUI* current = find(L"lab_bind_email_curr_text")) current->SetText(email.c_str());
     show({L"btn_bind_email", L"lab_bind_email_tip"}, email.empty());
-    show({L"lab_bind_email_curr_title", L"lab_bind_email_curr_text", L"btn_bind_email_modify"}, !email.empty());
+    show({L"lab_bind_email_curr_title", L"lab_bind_email_curr_text", L"btn_bind_email_modify"},
+         !email.empty());
 }
 
 void panel_setting_security::on_click(UiLib::TNotifyUI& msg) {

@@ -36,7 +36,8 @@ std::wstring installed_version() {
     kx::imain* host = context().host;
     const wchar_t* folder = host ? host->get_path(kx::path_exe) : nullptr;
     if (!folder) return L"";
-    return winport::get_profile_string(L"VersionInfo", L"ver", L"", std::wstring(folder) + L"Version.ini", 255);
+    return winport::get_profile_string(L"VersionInfo", L"ver", L"", std::wstring(folder) + L"Version.ini",
+                                       255);
 }
 
 panel_setting_update::panel_setting_update() : setting_page(L"setting\\panel_setting_update.xml") {}
@@ -52,8 +53,9 @@ void panel_setting_update::InitWindow() {
     select_version_tab(has_newer_version());
     refresh_version();
     for (int32_t id : {kx::events::EVT_NEW_VERSION_FIRST_NOTICE, kx::events::EVT_NEW_VERSION_AVAILABLE}) {
-        listeners_.listen(module_event_center(), id,
-                          [this, id](UiLib::EventArgs& args) { on_version_event(id, static_cast<intptr_t>(args.wParam)); });
+        listeners_.listen(module_event_center(), id, [this, id](UiLib::EventArgs& args) {
+            on_version_event(id, static_cast<intptr_t>(args.wParam));
+        });
     }
 }
 
@@ -65,10 +67,12 @@ void panel_setting_update::refresh_version() {
     glb::icommon_data_mgr* common = common_data();
     const std::wstring newest = common ? common->get_latest_version() : L"";
     const std::wstring installed = installed_version();
-    if (UiLib::CControlUI* label = find(L"rich_new_version")) label->SetText(filled(L"new_version", installed).c_str());
+    if (UiLib::CControlUI* label = find(L"rich_new_version"))
+        label->SetText(filled(L"new_version", installed).c_str());
     if (UiLib::CControlUI* label = find(L"rich_check_new_version"))
         label->SetText(filled(L"check_new_version", newest).c_str());
-    if (UiLib::CControlUI* label = find(L"rich_curr_version")) label->SetText(filled(L"curr_version", installed).c_str());
+    if (UiLib::CControlUI* label = find(L"rich_curr_version"))
+        label->SetText(filled(L"curr_version", installed).c_str());
     if (UiLib::CControlUI* detail = find(L"rich_version_detail")) {
         std::wstring content = common ? common->get_update_content(newest.c_str()) : L"";
         if (content.empty()) content = text(L"default_version_detail");

@@ -15,7 +15,8 @@ UiLib::EventCenter& module_event_center() {
 }
 
 void post_data_event(int32_t event_id, intptr_t wparam) {
-    if (kx::imain* host = context().host) host->dispatch_sys_event(kx::events::type_data, event_id, wparam, 0, nullptr);
+    if (kx::imain* host = context().host)
+        host->dispatch_sys_event(kx::events::type_data, event_id, wparam, 0, nullptr);
 }
 
 void post_config_item(int32_t item) {

@@ -170,15 +170,17 @@ public:
         return nullptr;
     }
     bool choose_users(UiLib::HWND parent, qel::kx::istr2str_map* required, int32_t tabs, int32_t flags,
-                      int32_t max_count, bool include_required, qel::kx::istr2str_map** out, int32_t enterprise_id,
-                      bool multi_enterprise) override {
+                      int32_t max_count, bool include_required, qel::kx::istr2str_map** out,
+                      int32_t enterprise_id, bool multi_enterprise) override {
         std::string handed;
         if (required)
             for (required->move_first(); !required->is_end(); required->move_next())
-                handed += (handed.empty() ? "" : ",") + narrow(required->key()) + "=" + narrow(required->value());
+                handed +=
+                    (handed.empty() ? "" : ",") + narrow(required->key()) + "=" + narrow(required->value());
         note("choose_users " + class_of(parent) + " [" + handed + "] " + std::to_string(tabs) + " " +
-             std::to_string(flags) + " " + std::to_string(max_count) + " " + std::to_string(include_required) + " " +
-             std::to_string(enterprise_id) + " " + std::to_string(multi_enterprise));
+             std::to_string(flags) + " " + std::to_string(max_count) + " " +
+             std::to_string(include_required) + " " + std::to_string(enterprise_id) + " " +
+             std::to_string(multi_enterprise));
         auto* answer = new qel::kx::istr2str_map_impl;
         *out = answer;
         const char* picked = std::getenv("HOST_TEST_PICKED");
@@ -194,16 +196,19 @@ public:
         }
         return true;
     }
-    bool choose_tribe_users(UiLib::HWND, qel::kx::istr2str_map*, qel::kx::istr2str_map*, qel::kx::istr2str_map*,
-                            int32_t, int32_t, bool, const wchar_t*, qel::kx::istr2str_map**) override {
+    bool choose_tribe_users(UiLib::HWND, qel::kx::istr2str_map*, qel::kx::istr2str_map*,
+                            qel::kx::istr2str_map*, int32_t, int32_t, bool, const wchar_t*,
+                            qel::kx::istr2str_map**) override {
         return false;
     }
-    bool choose_single_users(UiLib::HWND, qel::kx::istr2str_map*, qel::kx::istr2str_map*, qel::kx::istr2str_map*,
-                             int32_t, int32_t, bool, const wchar_t*, qel::kx::istr2str_map**) override {
+    bool choose_single_users(UiLib::HWND, qel::kx::istr2str_map*, qel::kx::istr2str_map*,
+                             qel::kx::istr2str_map*, int32_t, int32_t, bool, const wchar_t*,
+                             qel::kx::istr2str_map**) override {
         return false;
     }
-    bool choose_depart_users(UiLib::HWND, qel::kx::istr2str_map*, qel::kx::istr2str_map*, qel::kx::istr2str_map*,
-                             int32_t, int32_t, bool, int32_t, const wchar_t*, qel::kx::istr2str_map**) override {
+    bool choose_depart_users(UiLib::HWND, qel::kx::istr2str_map*, qel::kx::istr2str_map*,
+                             qel::kx::istr2str_map*, int32_t, int32_t, bool, int32_t, const wchar_t*,
+                             qel::kx::istr2str_map**) override {
         return false;
     }
     int32_t get_chosen_count() override { return 0; }
@@ -357,7 +362,7 @@ private:
     qel::kx::interface_base* parts_[14] = {
         new discovery_part, new people_part,    new browser_part, new simple_browser_part, new home_part,
         new popkit_part,    new info_card_part, new capture_part, new search_part,         new message_part,
-        new chat_part,      new sound_part,     new setting_part,  new picker_part};
+        new chat_part,      new sound_part,     new setting_part, new picker_part};
 };
 
 }  // namespace

@@ -13,7 +13,8 @@ std::wstring autostart_file_name(const std::wstring& name);
 bool has_autostart_entry(const std::wstring& name);
 // Writes the entry (through a temporary file renamed over it): Exec is the quoted program and
 // `argument`, escaped by the desktop-entry rules. False when it cannot be written.
-bool write_autostart_entry(const std::wstring& name, const std::wstring& program, const std::wstring& argument);
+bool write_autostart_entry(const std::wstring& name, const std::wstring& program,
+                           const std::wstring& argument);
 // Removes the entry; true when none is left.
 bool remove_autostart_entry(const std::wstring& name);
 

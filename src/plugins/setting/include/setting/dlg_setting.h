@@ -47,7 +47,8 @@ protected:
     UiLib::CDuiString GetSkinFile() override { return L"setting\\dlg_setting.xml"; }
     UiLib::LRESULT HandleCustomMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam,
                                        bool& bHandled) override;
-    UiLib::LRESULT OnDestroy(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam, bool& bHandled) override;
+    UiLib::LRESULT OnDestroy(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam,
+                             bool& bHandled) override;
     void OnFinalMessage(UiLib::HWND hWnd) override;
 
 private:

@@ -25,7 +25,8 @@ public:
 
     // The folder picker: the owner, the title and the folder to start in; the chosen folder, or
     // nothing when cancelled. Qt's folder dialog unless a test sets another (empty: Qt's again).
-    using folder_picker = std::function<std::optional<std::wstring>(UiLib::HWND, const std::wstring&, const std::wstring&)>;
+    using folder_picker =
+        std::function<std::optional<std::wstring>(UiLib::HWND, const std::wstring&, const std::wstring&)>;
     static void set_folder_picker(folder_picker picker);
 
     panel_setting_basic();

@@ -12,7 +12,9 @@ namespace qel::setting {
 // The frame every page of the settings window shares: a virtual window built into its container
 // from its skin, whose InitWindow finds and fills its controls once the skin is in place.
 // Controls are looked up inside the page's own tree.
-class setting_page : public UiLib::IVirtualWindow, public UiLib::IMessageFilterUI, public UiLib::IDialogBuilderCallback {
+class setting_page : public UiLib::IVirtualWindow,
+                     public UiLib::IMessageFilterUI,
+                     public UiLib::IDialogBuilderCallback {
 public:
     explicit setting_page(const wchar_t* skin) : skin_(skin) {}
 
