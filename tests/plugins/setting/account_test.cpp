@@ -99,9 +99,12 @@ TEST_F(SettingAccount, TheSecurityGroupsFollowTheBindingsAndTheSwitches) {
             EXPECT_EQ(shown(window, L"lbl_bind_mobile"), c.hide_bind_mobile == 0);
             for (const wchar_t* name : kEmailCurrent) EXPECT_EQ(shown(window, name), email) << name;
             for (const wchar_t* name : kEmailBind) EXPECT_EQ(shown(window, name), !email) << name;
-            if (mobile && c.hide_bind_mobile == 0)
+            if (mobile && c.hide_bind_mobile == 0) {
                 EXPECT_EQ(text_of(window, L"lab_bind_mobile_curr2"), c.mobile);
-            if (email) EXPECT_EQ(text_of(window, L"lab_bind_email_curr_text"), c.email);
+            }
+            if (email) {
+                EXPECT_EQ(text_of(window, L"lab_bind_email_curr_text"), c.email);
+            }
             for (const wchar_t* name : {L"lbl_modify_pwd", L"btn_modify_pwd"})
                 EXPECT_EQ(shown(window, name), c.hide_modify_pwd != 1) << name;
             EXPECT_TRUE(shown(window, L"label_save_pwd_tip")) << "the remembered password stays";

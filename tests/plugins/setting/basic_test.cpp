@@ -152,7 +152,9 @@ TEST_F(SettingBasic, EachControlWritesItsKeyAndPostsItsItem) {
             uitest::pump_until([&] { return items.size() >= c.posted.size(); }, 1000);
             uitest::pump_for(20);
             EXPECT_EQ(items, c.posted) << c.step;
-            if (c.key) EXPECT_EQ(setting(c.key), c.value) << c.step;
+            if (c.key) {
+                EXPECT_EQ(setting(c.key), c.value) << c.step;
+            }
             if (std::string(c.step) == "check_delay_action") {
                 for (const wchar_t* name : {L"spin_delay_min", L"radio_delay_status", L"combo_delay_status"})
                     EXPECT_FALSE(part(window, name)->IsEnabled()) << name;
@@ -164,10 +166,9 @@ TEST_F(SettingBasic, EachControlWritesItsKeyAndPostsItsItem) {
                 EXPECT_EQ(setting(&icfg_mgr::state_delay), 0);
                 EXPECT_FALSE(part(window, L"combo_delay_status")->IsEnabled());
             }
-            if (std::string(c.step) == "check_close_msg_sound cleared")
-                EXPECT_FALSE(part(window, L"check_unread_msg_remind")->IsEnabled());
-            if (std::string(c.step) == "check_close_msg_sound ticked")
-                EXPECT_TRUE(part(window, L"check_unread_msg_remind")->IsEnabled());
+            if (std::string(c.step).starts_with("check_close_msg_sound")) {
+                EXPECT_EQ(part(window, L"check_unread_msg_remind")->IsEnabled(), c.value == 0) << c.step;
+            }
         }
         close_by_escape(window);
     });
