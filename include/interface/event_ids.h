@@ -16,6 +16,7 @@ inline constexpr int32_t EVT_ENT_REMOVED = 21146;
 inline constexpr int32_t EVT_ENT_LIST_EMPTY = 21180;
 inline constexpr int32_t EVT_SHOW_UPDATE = 21196;
 inline constexpr int32_t EVT_GROUP_AVATAR_CHANGED = 21200;
+inline constexpr int32_t EVT_MOBILE_BOUND = 21231;
 inline constexpr int32_t EVT_MASTER_ENT_CHANGED = 21232;
 inline constexpr int32_t EVT_MY_FACE_CHANGED = 21235;
 inline constexpr int32_t EVT_USER_FACE_CHANGED = 21236;
@@ -35,8 +36,13 @@ inline constexpr int32_t EVT_NOTICE_IMAGE_FAILED = 21271;
 inline constexpr int32_t EVT_NOTICE_TYPE_ICON_READY = 21272;
 inline constexpr int32_t EVT_NOTICE_TYPE_ICON_FAILED = 21273;
 inline constexpr int32_t EVT_NOTICE_TYPE_READ = 21274;
+// The main window's message-sound switch, on the toolkit's global centre (wparam the new value).
+inline constexpr int32_t EVT_MAIN_SETTING_TOGGLED = 21268;
+// The main window's centre: open the settings window on page wparam.
+inline constexpr int32_t EVT_SHOW_SETTING_PAGE = 21275;
 inline constexpr int32_t EVT_NOTICE_UNREAD_TOTAL = 21276;
 inline constexpr int32_t EVT_ENTS_REMOVED = 21282;
+inline constexpr int32_t EVT_BIND_INFO_CHANGED = 21284;
 inline constexpr int32_t WM_GLB_IM2UI_IM_REG_RET = 22230;
 inline constexpr int32_t WM_GLB_IM2UI_IM_DISCNNT = 22231;
 inline constexpr int32_t EVT_KICKOUT = 22234;

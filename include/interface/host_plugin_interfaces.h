@@ -173,10 +173,11 @@ namespace qel::setting {
 class setting_interface : public kx::interface_base {
 public:
     static constexpr const wchar_t* interface_name = kx::interface_names::setting_interface;
-    // Creates the window on first use and shows the page `page` over `parent`.
-    virtual void show_setting(UiLib::HWND parent, int32_t page) = 0;
-    // Sets or clears the open window's new-version tip by the global data's version check.
-    virtual void refresh_update_tip() = 0;
+    // Creates the window on first use and runs it modally over `parent` on page `page` (0 account,
+    // 1 basic, 2 security, 3 permission, 4 hot keys, 5 update; another index selects none); the
+    // modal result.
+    virtual uint32_t show_setting(UiLib::HWND parent, int32_t page) = 0;
+    // Sets or clears the open window's new-version mark by the global data's version check.
+    virtual void refresh_new_version_tip() = 0;
 };
 }  // namespace qel::setting
-

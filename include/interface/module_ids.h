@@ -17,6 +17,7 @@ inline constexpr const wchar_t* webmeet = L"webmeet.dll";
 inline constexpr const wchar_t* picview = L"picview.dll";
 inline constexpr const wchar_t* sound_card = L"qel_sound_card.dll";
 inline constexpr const wchar_t* callpad = L"callpad.dll";
+inline constexpr const wchar_t* setting = L"setting.dll";
 }  // namespace qel::kx::module_files
 
 namespace qel::kx::module_ids {

@@ -9,10 +9,9 @@
 void MainWindowTree::SetUp() {
     LoginTree::SetUp();
     std::vector<std::string> plugins;
-    for (const char* panel : {"discovery", "peoplepane", "browser", "homeview", "popkit", "message",
-                              "talkpane", "qel_sound_card", "setting"}) {
-        tree.add_module(std::string("panel_") + panel, std::string(panel) + ".dll");
-        plugins.push_back(std::string("bin/") + panel + ".dll");
+    for (const std::string& name : plugin_names()) {
+        add_plugin(name);
+        plugins.push_back("bin/" + name + ".dll");
     }
     tree.write_modules_xml({"bin/data.dll", "bin/recstore.dll", "bin/statebank.dll", "bin/httpwrap.dll"},
                            plugins);
@@ -22,6 +21,15 @@ void MainWindowTree::SetUp() {
     handle = window->Create(nullptr, L"main", UiLib::WS_VISIBLE, 0);
     ASSERT_NE(handle, nullptr);
     ASSERT_TRUE(uitest::pump_until([&] { return logged("dlg_ferlo_main: system-event thread started"); }));
+}
+
+std::vector<std::string> MainWindowTree::plugin_names() const {
+    return {"discovery", "peoplepane", "browser",        "homeview", "popkit",
+            "message",   "talkpane",   "qel_sound_card", "setting"};
+}
+
+void MainWindowTree::add_plugin(const std::string& name) {
+    tree.add_module("panel_" + name, name + ".dll");
 }
 
 void MainWindowTree::TearDown() {

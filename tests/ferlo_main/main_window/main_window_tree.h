@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/main_object.h"
@@ -16,6 +17,10 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // Puts the plug-in `name` (bin/<name>.dll) into the tree: by default the recording panel module.
+    virtual void add_plugin(const std::string& name);
+    // The plug-ins modules.xml lists, in loading order.
+    virtual std::vector<std::string> plugin_names() const;
 
     qel::kx::statebank_wrapper& data() { return *manager->main().get_statebank_wrapper(); }
     UiLib::CPaintManagerUI& pm() { return *window->paint_manager(); }

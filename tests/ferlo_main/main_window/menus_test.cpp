@@ -194,14 +194,22 @@ TEST_F(MainMenus, SettingsItemsZeroAndFiveReadTheIdleRuleAndStartMinimised) {
 
 TEST_F(MainMenus, TheSettingsButtonShowsTheNewVersionTip) {
     EXPECT_EQ(setting_tip(), L"") << "no newer version at the start";
-    EXPECT_EQ(recorded("setting.dll refresh_update_tip"), 1u) << "the settings window's tip at the start";
+    EXPECT_EQ(recorded("setting.dll refresh_new_version_tip"), 1u)
+        << "the settings window's tip at the start";
     data().common_data_mgr->set_latest_version(L"999.0.0.0");
     window->update_setting_tip();
     EXPECT_EQ(setting_tip(), L"file='public/icon_tip/new_txt.png' dest='10,0,38,16'");
-    EXPECT_EQ(recorded("setting.dll refresh_update_tip"), 2u);
+    EXPECT_EQ(recorded("setting.dll refresh_new_version_tip"), 2u);
     data().common_data_mgr->set_latest_version(L"0");
     window->update_setting_tip();
     EXPECT_EQ(setting_tip(), L"");
+}
+
+TEST_F(MainMenus, TheSettingsButtonAndThePopupsRequestOpenTheSettingsWindow) {
+    ASSERT_TRUE(uitest::click(*window, pm(), L"main_setting"));
+    EXPECT_EQ(recorded("setting.dll show_setting parent=ferlo_main 0"), 1u);
+    get_main_event_center().SendEvent(events::EVT_SHOW_SETTING_PAGE, 1, 0);
+    EXPECT_EQ(recorded("setting.dll show_setting parent=ferlo_main 1"), 1u) << "the page the event names";
 }
 
 TEST_F(MainMenus, AChangedAccountTakesItsLoggedInMutex) {

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <uitest/ui_driver.h>
 #include <vector>
 
 #include "skin_window.h"
+#include "uilib/image_text.h"
 
 using namespace UiLib;
 
@@ -239,4 +241,16 @@ TEST_F(ImageTest, AButtonsForegroundImageDrawsOverWhicheverStateImageShows) {
         button->SetForeImage(tip.c_str());
         EXPECT_EQ(uitest::grab(window).convertToFormat(QImage::Format_ARGB32).pixel(5, 5), kRed);
     }
+}
+
+TEST(ImageFileDescription, PathsFromOutsideAreQuotedSoTheyStayOneValue) {
+    const std::tuple<const wchar_t*, const wchar_t*, const wchar_t*> cases[] = {
+        {L"/home/a/face.png", nullptr, L"file='/home/a/face.png'"},
+        {L"/home/o'brien/face.png", L"zoomalg='bilinear'",
+         L"file=\"/home/o'brien/face.png\" zoomalg='bilinear'"},
+        {L"/x/\"q\".png", nullptr, L"file='/x/\"q\".png'"},
+        {L"/x/'\".png", nullptr, L""},
+    };
+    for (const auto& [path, extra, expected] : cases)
+        EXPECT_EQ(UiLib::ImageFileDescription(path, extra), expected) << expected;
 }

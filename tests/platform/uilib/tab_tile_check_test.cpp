@@ -46,6 +46,33 @@ TEST_F(TabTileCheckTest, OnlyTheSelectedTabPagePaintsAndTakesClicks) {
     EXPECT_EQ(uitest::grab(window).pixel(50, 50), 0xFF00FF00u);
 }
 
+TEST_F(TabTileCheckTest, BoundOptionsShowTheirPageWhenSelected) {
+    SkinWindow window(
+        L"<Window size=\"100,100\"><VerticalLayout>"
+        L"<HorizontalLayout height=\"20\">"
+        L"<Option name=\"o0\" group=\"g\" bindtabindex=\"0\" bindtablayoutname=\"tabs\"/>"
+        L"<Option name=\"o2\" group=\"g\" bindtabindex=\"2\" bindtablayoutname=\"tabs\"/>"
+        L"<Option name=\"loose\" group=\"g\"/>"
+        L"<Option name=\"wrong\" group=\"g\" bindtabindex=\"1\" bindtablayoutname=\"nothing\"/></HorizontalLayout>"
+        L"<TabLayout name=\"tabs\"><Control/><Control/><Control/></TabLayout></VerticalLayout></Window>");
+    window.open();
+    auto* tabs = window.find<CTabLayoutUI>(L"tabs");
+    ASSERT_NE(tabs, nullptr);
+    window.find<COptionUI>(L"o2")->Selected(true);
+    EXPECT_EQ(tabs->GetCurSel(), 2);
+    window.find<COptionUI>(L"o0")->Selected(true);
+    EXPECT_EQ(tabs->GetCurSel(), 0);
+    window.find<COptionUI>(L"loose")->Selected(true);
+    window.find<COptionUI>(L"wrong")->Selected(true);
+    EXPECT_EQ(tabs->GetCurSel(), 0) << "an unbound option and one bound to no layout leave the page";
+    window.find<COptionUI>(L"o2")->BindTabLayout(1, L"tabs");
+    window.find<COptionUI>(L"o2")->Selected(true);
+    EXPECT_EQ(tabs->GetCurSel(), 1);
+    tabs->SelectItem(2);
+    window.find<COptionUI>(L"o2")->Selected(true);
+    EXPECT_EQ(tabs->GetCurSel(), 1) << "selecting the selected option shows its page again";
+}
+
 TEST_F(TabTileCheckTest, TileLayoutsPlaceCellsInRowsOfColumns) {
     struct Case {
         const wchar_t* attributes;

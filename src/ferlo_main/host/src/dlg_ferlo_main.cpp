@@ -152,6 +152,8 @@ void dlg_ferlo_main::OnClick(UiLib::TNotifyUI& msg) {
         UiLib::POINT at{anchor->GetPos().left - 5, anchor->GetPos().bottom - 5 + (head ? 3 : 0)};
         UiLib::ClientToScreen(GetHWND(), &at);
         open_menu(L"main/menu_head.xml", at);
+    } else if (name == L"main_setting") {
+        show_settings(0);
     } else if (name == L"main_search_close") {
         clear_search_box();
         close_search();

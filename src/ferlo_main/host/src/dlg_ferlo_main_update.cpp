@@ -33,6 +33,8 @@ void dlg_ferlo_main::start_update_paths() {
     listen(main, qel::kx::events::EVT_NEW_VERSION_AVAILABLE,
            [this](UiLib::EventArgs& a) { on_new_version(a); });
     listen(main, qel::kx::events::EVT_SHOW_UPDATE, [this](UiLib::EventArgs& a) { on_show_update(a); });
+    listen(main, qel::kx::events::EVT_SHOW_SETTING_PAGE,
+           [this](UiLib::EventArgs& a) { show_settings(static_cast<int32_t>(a.wParam)); });
     if (qel::glb::icommon_data_mgr* common = common_data(); common && common->has_newer_version())
         schedule_update_check(GetHWND(), true);
 }
@@ -49,7 +51,12 @@ void dlg_ferlo_main::update_setting_tip() {
                                       newer ? L"file='public/icon_tip/new_txt.png' dest='10,0,38,16'" : L"");
     }
     if (auto settings = find_plugin<qel::setting::setting_interface>(qel::kx::module_ids::setting))
-        settings->refresh_update_tip();
+        settings->refresh_new_version_tip();
+}
+
+void dlg_ferlo_main::show_settings(int32_t page) {
+    if (auto settings = find_plugin<qel::setting::setting_interface>(qel::kx::module_ids::setting))
+        settings->show_setting(GetHWND(), page);
 }
 
 void dlg_ferlo_main::on_new_version(UiLib::EventArgs&) {

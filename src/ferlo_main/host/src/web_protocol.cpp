@@ -5,6 +5,7 @@
 #include "ferlo_host/host_chores.h"
 #include "framework/text.h"
 #include "interface/log_interface.h"
+#include "winport/autostart.h"
 #include "winport/profile.h"
 
 namespace ferlo {
@@ -25,24 +26,6 @@ std::wstring home() {
     return env_or("HOME", L"");
 }
 
-// An Exec argument in double quotes: the quoting rule escapes the reserved characters, then
-// the string rule doubles every backslash, so a program folder with blanks, quotes or
-// backslashes stays one literal argument.
-std::wstring quoted_exec_argument(const std::wstring& path) {
-    std::wstring quoted;
-    for (wchar_t c : path) {
-        if (c == L'"' || c == L'`' || c == L'$' || c == L'\\') quoted += L'\\';
-        quoted += c;
-    }
-    std::wstring written = L"\"";
-    for (wchar_t c : quoted) {
-        if (c == L'\\') written += L'\\';
-        if (c == L'%') written += L'%';
-        written += c;
-    }
-    return written + L"\"";
-}
-
 bool write_entry(const fs::path& file, const std::wstring& program) {
     const fs::path temporary = file.string() + ".tmp";
     {
@@ -51,7 +34,7 @@ bool write_entry(const fs::path& file, const std::wstring& program) {
                "Type=Application\n"
                "Name=tolvappProtocol\n"
                "NoDisplay=true\n"
-            << "Exec=" << qel::kx::utility::wide_to_utf8(quoted_exec_argument(program)) << " %u\n"
+            << "Exec=" << qel::kx::utility::wide_to_utf8(winport::desktop_exec_argument(program)) << " %u\n"
             << "MimeType=" << qel::kx::utility::wide_to_utf8(scheme_type) << ";\n";
         if (!out.flush()) return false;
     }

@@ -3,6 +3,7 @@
 #include "attributes.h"
 #include "render.h"
 #include "uilib/paint_manager.h"
+#include "uilib/tab_layout.h"
 
 namespace UiLib {
 
@@ -158,15 +159,39 @@ void COptionUI::ClearOthersOfGroup() {
 
 void COptionUI::Selected(bool selected) {
     if (m_bSelected == selected) {
+        // A skin's "selected" may come before its tab layout is in the tree.
+        if (selected) {
+            SelectBoundPage();
+        }
         return;
     }
     m_bSelected = selected;
     if (selected && m_pManager && !m_sGroupName.IsEmpty()) {
         ClearOthersOfGroup();
     }
+    if (selected) {
+        SelectBoundPage();
+    }
     Invalidate();
     if (m_pManager) {
         m_pManager->SendNotify(this, L"selectchanged");
+    }
+}
+
+void COptionUI::BindTabLayout(int index, LPCTSTR layout) {
+    m_iBindTabIndex = index;
+    m_sBindTabLayoutName = layout ? layout : L"";
+    if (m_bSelected) {
+        SelectBoundPage();
+    }
+}
+
+void COptionUI::SelectBoundPage() {
+    if (!m_pManager || m_iBindTabIndex < 0 || m_sBindTabLayoutName.IsEmpty()) {
+        return;
+    }
+    if (auto* tabs = dynamic_cast<CTabLayoutUI*>(m_pManager->FindControl(m_sBindTabLayoutName))) {
+        tabs->SelectItem(m_iBindTabIndex);
     }
 }
 
@@ -186,6 +211,10 @@ void COptionUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
     } else if (detail::same(name, L"selectedimage")) {
         m_sSelectedImage = value;
         Invalidate();
+    } else if (detail::same(name, L"bindtabindex")) {
+        BindTabLayout(detail::parse_int(value), m_sBindTabLayoutName.GetData());
+    } else if (detail::same(name, L"bindtablayoutname")) {
+        BindTabLayout(m_iBindTabIndex, value);
     } else {
         CButtonUI::SetAttribute(name, value);
     }

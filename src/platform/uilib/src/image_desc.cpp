@@ -7,6 +7,7 @@
 
 #include "attributes.h"
 #include "log_line.h"
+#include "uilib/image_text.h"
 
 namespace UiLib::detail {
 
@@ -73,3 +74,22 @@ ImageDesc parse_image(LPCTSTR value) {
 }
 
 }  // namespace UiLib::detail
+
+namespace UiLib {
+
+CDuiString ImageFileDescription(LPCTSTR file, LPCTSTR extra) {
+    const std::wstring path = file ? file : L"";
+    const bool single = path.find(L'\'') != std::wstring::npos;
+    if (single && path.find(L'"') != std::wstring::npos) {
+        return CDuiString();
+    }
+    const wchar_t quote = single ? L'"' : L'\'';
+    std::wstring description = L"file=" + std::wstring(1, quote) + path + quote;
+    if (extra && *extra) {
+        description += L' ';
+        description += extra;
+    }
+    return CDuiString(description);
+}
+
+}  // namespace UiLib

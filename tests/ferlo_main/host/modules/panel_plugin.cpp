@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/text.h"
+#include "interface/container_impl.h"
 #include "interface/dll_object_base.h"
 #include "interface/host_plugin_interfaces.h"
 #include "interface/imain.h"
@@ -149,9 +150,77 @@ public:
         note("edit_head_image " + class_of(parent) + (shown ? " over a shown nickname window" : ""));
         return 0;
     }
-    int32_t modify_bind_0(UiLib::HWND) override { return 0; }
-    int32_t modify_bind_1(UiLib::HWND) override { return 0; }
-    int32_t modify_bind_2(UiLib::HWND) override { return 0; }
+    int32_t modify_bind_0(UiLib::HWND parent) override { return bind_dialog(0, parent); }
+    int32_t modify_bind_1(UiLib::HWND parent) override { return bind_dialog(1, parent); }
+    int32_t modify_bind_2(UiLib::HWND parent) override { return bind_dialog(2, parent); }
+
+private:
+    static int32_t bind_dialog(int mode, UiLib::HWND parent) {
+        note("modify_bind_" + std::to_string(mode) + " " + class_of(parent));
+        return 0;
+    }
+};
+
+// The member picker: records the users it was handed and answers with HOST_TEST_PICKED
+// ("id=name,id=name", empty for nobody) or, without it, as cancelled.
+class picker_part : public panel_part<qel::popkit::ichoose_user_panel> {
+public:
+    UiLib::CControlUI* create_choose_panel(qel::kx::istr2str_map*, int32_t, int32_t, int32_t, const wchar_t*,
+                                           UiLib::VirtualWindowBase*) override {
+        return nullptr;
+    }
+    bool choose_users(UiLib::HWND parent, qel::kx::istr2str_map* required, int32_t tabs, int32_t flags,
+                      int32_t max_count, bool include_required, qel::kx::istr2str_map** out,
+                      int32_t enterprise_id, bool multi_enterprise) override {
+        std::string handed;
+        if (required)
+            for (required->move_first(); !required->is_end(); required->move_next())
+                handed +=
+                    (handed.empty() ? "" : ",") + narrow(required->key()) + "=" + narrow(required->value());
+        note("choose_users " + class_of(parent) + " [" + handed + "] " + std::to_string(tabs) + " " +
+             std::to_string(flags) + " " + std::to_string(max_count) + " " +
+             std::to_string(include_required) + " " + std::to_string(enterprise_id) + " " +
+             std::to_string(multi_enterprise));
+        auto* answer = new qel::kx::istr2str_map_impl;
+        *out = answer;
+        const char* picked = std::getenv("HOST_TEST_PICKED");
+        if (!picked) return false;
+        std::string rest = picked;
+        while (!rest.empty()) {
+            const size_t comma = rest.find(',');
+            const std::string entry = rest.substr(0, comma);
+            const size_t equals = entry.find('=');
+            answer->insert(qel::kx::utility::utf8_to_wide(entry.substr(0, equals)).c_str(),
+                           qel::kx::utility::utf8_to_wide(entry.substr(equals + 1)).c_str(), false);
+            rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+        }
+        return true;
+    }
+    bool choose_tribe_users(UiLib::HWND, qel::kx::istr2str_map*, qel::kx::istr2str_map*,
+                            qel::kx::istr2str_map*, int32_t, int32_t, bool, const wchar_t*,
+                            qel::kx::istr2str_map**) override {
+        return false;
+    }
+    bool choose_single_users(UiLib::HWND, qel::kx::istr2str_map*, qel::kx::istr2str_map*,
+                             qel::kx::istr2str_map*, int32_t, int32_t, bool, const wchar_t*,
+                             qel::kx::istr2str_map**) override {
+        return false;
+    }
+    bool choose_depart_users(UiLib::HWND, qel::kx::istr2str_map*, qel::kx::istr2str_map*,
+                             qel::kx::istr2str_map*, int32_t, int32_t, bool, int32_t, const wchar_t*,
+                             qel::kx::istr2str_map**) override {
+        return false;
+    }
+    int32_t get_chosen_count() override { return 0; }
+    void get_chosen_users(qel::kx::istr2str_map**) override {}
+    uint32_t select_enterprise(UiLib::HWND, const std::list<uint32_t>*) override { return 0; }
+    uint32_t select_enterprise_ex(UiLib::HWND, const std::list<uint32_t>*) override { return 0; }
+    bool choose_share_link_users(UiLib::HWND, int32_t, qel::kx::istr2str_map**) override { return false; }
+    bool choose_users_ex(UiLib::HWND, qel::kx::istr2str_map*, qel::kx::istr2str_map*, qel::kx::istr2str_map*,
+                         int32_t, int32_t, int32_t, bool, qel::kx::istr2str_map**, qel::kx::ivec_uint32*,
+                         bool) override {
+        return false;
+    }
 };
 
 class info_card_part : public panel_part<qel::popkit::dlg_info_card_interface> {
@@ -180,10 +249,11 @@ public:
 
 class setting_part : public panel_part<qel::setting::setting_interface> {
 public:
-    void show_setting(UiLib::HWND parent, int32_t page) override {
-        note(std::string("show_setting parent=") + (parent ? "1" : "0") + " " + std::to_string(page));
+    uint32_t show_setting(UiLib::HWND parent, int32_t page) override {
+        note(std::string("show_setting parent=") + class_of(parent) + " " + std::to_string(page));
+        return 1;
     }
-    void refresh_update_tip() override { note("refresh_update_tip"); }
+    void refresh_new_version_tip() override { note("refresh_new_version_tip"); }
 };
 
 class search_part : public qel::popkit::ipanel_search_result_interface {
@@ -289,10 +359,10 @@ public:
     void on_unregist() override {}
 
 private:
-    qel::kx::interface_base* parts_[13] = {
+    qel::kx::interface_base* parts_[14] = {
         new discovery_part, new people_part,    new browser_part, new simple_browser_part, new home_part,
         new popkit_part,    new info_card_part, new capture_part, new search_part,         new message_part,
-        new chat_part,      new sound_part,     new setting_part};
+        new chat_part,      new sound_part,     new setting_part, new picker_part};
 };
 
 }  // namespace

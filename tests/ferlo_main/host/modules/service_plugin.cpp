@@ -33,6 +33,7 @@ public:
         note("register_user");
         return 0;
     }
+    void show_page(int32_t page) override { note("show_page " + std::to_string(page)); }
 };
 
 class service_plugin : public qel::kx::dll_object_base {

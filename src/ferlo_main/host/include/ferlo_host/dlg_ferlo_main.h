@@ -99,6 +99,9 @@ public:
     // The settings button's new-version tip, and the open settings window's (at the window's
     // start and on 24299).
     void update_setting_tip();
+    // The settings window over this one on `page` ("main_setting": 0; EVT_SHOW_SETTING_PAGE: its
+    // wparam); nothing without the settings plug-in.
+    void show_settings(int32_t page);
     // The window's copy of login_auto_minsize (settings item 0): 1 starts the client hidden.
     int32_t login_auto_minsize() const { return login_auto_minsize_; }
 

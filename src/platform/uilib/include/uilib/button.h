@@ -59,6 +59,9 @@ public:
     virtual void Selected(bool selected);
     const CDuiString& GetGroup() const { return m_sGroupName; }
     void SetGroup(LPCTSTR group);
+    // Binds the option to page `index` of the tab layout named `layout` (attributes
+    // "bindtabindex", "bindtablayoutname"): selecting the option shows that page. -1 unbinds.
+    void BindTabLayout(int index, LPCTSTR layout);
 
     void SetManager(CPaintManagerUI* manager, CControlUI* parent) override;
     bool Activate() override;
@@ -68,10 +71,14 @@ protected:
     void PaintStateImage(QPainter& painter) override;
     // Unselects the other options of this one's group (manager and group set).
     void ClearOthersOfGroup();
+    // Shows the bound page, when the option is bound and its tab layout is in the tree.
+    void SelectBoundPage();
 
     bool m_bSelected = false;
     CDuiString m_sGroupName;
     CDuiString m_sSelectedImage;
+    int m_iBindTabIndex = -1;
+    CDuiString m_sBindTabLayoutName;
 };
 
 // A check box: an option that belongs to no group, with a third, partial state (shown while only

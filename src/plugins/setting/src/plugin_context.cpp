@@ -1,0 +1,26 @@
+#include "setting/plugin_context.h"
+
+#include "interface/event_ids.h"
+
+namespace qel::setting {
+
+plugin_context& context() {
+    static plugin_context shared;
+    return shared;
+}
+
+UiLib::EventCenter& module_event_center() {
+    static UiLib::EventCenter centre;
+    return centre;
+}
+
+void post_data_event(int32_t event_id, intptr_t wparam) {
+    if (kx::imain* host = context().host)
+        host->dispatch_sys_event(kx::events::type_data, event_id, wparam, 0, nullptr);
+}
+
+void post_config_item(int32_t item) {
+    post_data_event(kx::events::EVT_CONFIG_CHANGED, item);
+}
+
+}  // namespace qel::setting
