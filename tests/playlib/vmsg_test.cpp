@@ -17,14 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Zero crossings over the samples' duration: the frequency of a clean tone.
-double frequency_of(const std::vector<int16_t>& samples, int rate) {
-    size_t crossings = 0;
-    for (size_t i = 1; i < samples.size(); ++i)
-        if ((samples[i - 1] < 0) != (samples[i] < 0)) ++crossings;
-    return crossings / 2.0 / (static_cast<double>(samples.size()) / rate);
-}
-
 class VoiceMessage : public ::testing::Test {
 protected:
     VoiceMessage() {
@@ -78,7 +70,7 @@ TEST_F(VoiceMessage, PlaysTheFileOnceIntoTheSpeakerAndStopsAtItsEnd) {
     }
     std::optional<std::vector<int16_t>> out = sndio::read_mono16(speaker, 48000);
     ASSERT_TRUE(out && out->size() > 48000u);
-    EXPECT_NEAR(frequency_of(*out, 48000), 440, 10);
+    EXPECT_NEAR(fixtures::tone_frequency(*out, 48000), 440, 10);
 }
 
 TEST_F(VoiceMessage, StopEndsThePlaybackAtOnce) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "playlib/audio_file_decoder.h"
+#include "gstaudio/decode_file.h"
 #include "playlib/pcm_convert.h"
 
 namespace playlib {
@@ -27,7 +27,7 @@ int vmsg_api_impl::open(const char* path) {
     position_ = 0;
     if (!path) return -1;
     const size_t limit = static_cast<size_t>(max_length_ms) / 1000 * device_rate;
-    std::optional<std::vector<int16_t>> samples = decode_audio_file(path, device_rate, limit);
+    std::optional<std::vector<int16_t>> samples = gstaudio::decode_file(path, device_rate, limit);
     if (!samples) return -1;
     samples_ = std::move(*samples);
     return 0;

@@ -1,8 +1,8 @@
-#include "playlib/audio_file_decoder.h"
+#include "gstaudio/decode_file.h"
 
 #include "gstaudio/audio_file_source.h"
 
-namespace playlib {
+namespace gstaudio {
 namespace {
 
 using namespace std::chrono_literals;
@@ -12,26 +12,26 @@ constexpr int stall_limit = 200;
 
 }  // namespace
 
-std::optional<std::vector<int16_t>> decode_audio_file(const std::string& path, int rate, size_t max_samples) {
-    gstaudio::audio_file_source source(path, rate);
+std::optional<std::vector<int16_t>> decode_file(const std::string& path, int rate, size_t max_samples) {
+    audio_file_source source(path, rate);
     std::vector<int16_t> samples;
     int stalls = 0;
     while (true) {
         switch (source.pull(samples, wait_step)) {
-        case gstaudio::audio_file_source::state::samples:
+        case audio_file_source::state::samples:
             if (samples.size() > max_samples) return std::nullopt;
             stalls = 0;
             break;
-        case gstaudio::audio_file_source::state::waiting:
+        case audio_file_source::state::waiting:
             if (++stalls == stall_limit) return std::nullopt;
             break;
-        case gstaudio::audio_file_source::state::ended:
+        case audio_file_source::state::ended:
             if (samples.empty()) return std::nullopt;
             return samples;
-        case gstaudio::audio_file_source::state::failed:
+        case audio_file_source::state::failed:
             return std::nullopt;
         }
     }
 }
 
-}  // namespace playlib
+}  // namespace gstaudio
