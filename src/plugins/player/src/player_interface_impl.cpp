@@ -4,6 +4,7 @@
 
 #include "player/audio_graph.h"
 #include "player/vmsg_player.h"
+#include "player/window_player.h"
 
 namespace qel::player {
 
@@ -16,7 +17,9 @@ bool player_interface_impl::query_interface(void** out, const wchar_t* name) {
     return true;
 }
 
-bool player_interface_impl::show_video(const wchar_t*, const wchar_t*, bool) { return false; }
+bool player_interface_impl::show_video(const wchar_t* message_id, const wchar_t* path, bool loop) {
+    return window_player_background::instance().show(message_id, path, loop, nullptr);
+}
 
 bool player_interface_impl::play_file(const wchar_t* path, IPlayEventCallback* callback) {
     return audio_graph::instance().play_file(path, callback);
