@@ -8,6 +8,7 @@
 #include "interface/event_param.h"
 #include "interface/pub/chat_message.h"
 #include "interface/pub/message_record_results.h"
+#include "player/window_player.h"
 #include "player_fixture.h"
 #include "uilib/language.h"
 #include "uilib/paint_manager.h"
@@ -92,6 +93,22 @@ TEST_F(VideoMessages, ARecallOfTheShownMessageClosesTheWindowAndOfAnotherLeavesI
         c.result ? recall_result(c.id) : recall_notice(c.id);
         uitest::pump_for(100);
         EXPECT_EQ(player_window() == nullptr, c.closes) << c.name;
+    }
+}
+
+TEST_F(VideoMessages, WithLoopTheVideoRestartsAfterItsEndAndWithoutItStaysOpenAtItsEnd) {
+    const std::string short_video = folder / "short.mp4";
+    ASSERT_TRUE(fixtures::make_bars_mp4(short_video, 0.4, 160, 90));
+    for (bool loop : {true, false}) {
+        end_counter ends;
+        auto& window = qel::player::window_player_background::instance();
+        ASSERT_TRUE(window.show(L"m1", widen(short_video).c_str(), loop, &ends)) << loop;
+        ASSERT_TRUE(uitest::pump_until([&] { return ends.ends == 1; })) << loop;
+        uitest::pump_for(700);
+        EXPECT_EQ(ends.ends, loop ? 2 : 1) << "loop " << loop;
+        EXPECT_NE(player_window(), nullptr) << "the window stays open at the end";
+        window.close_window();
+        ASSERT_TRUE(uitest::pump_until([] { return player_window() == nullptr; }));
     }
 }
 
