@@ -112,6 +112,26 @@ TEST_F(VideoMessages, WithLoopTheVideoRestartsAfterItsEndAndWithoutItStaysOpenAt
     }
 }
 
+TEST_F(VideoMessages, EscInEitherWindowAndTheCloseButtonCloseBoth) {
+    enum class way { esc_background, esc_foreground, close_button };
+    for (way how : {way::esc_background, way::esc_foreground, way::close_button}) {
+        ASSERT_TRUE(player->show_video(L"m1", widen(video).c_str(), false));
+        auto* background = player_window();
+        auto* foreground = dynamic_cast<UiLib::WindowImplBase*>(
+            UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"window_player_foreground")));
+        ASSERT_TRUE(background && foreground);
+        if (how == way::esc_background) uitest::press_key(*background, Qt::Key_Escape);
+        if (how == way::esc_foreground) uitest::press_key(*foreground, Qt::Key_Escape);
+        if (how == way::close_button) {
+            uitest::pump_for(50);
+            ASSERT_TRUE(uitest::click(*foreground, foreground->GetPaintManager(), L"btnSysClose"));
+        }
+        EXPECT_TRUE(uitest::pump_until([] {
+            return player_window() == nullptr && !UiLib::FindWindow(L"window_player_foreground");
+        })) << static_cast<int>(how);
+    }
+}
+
 TEST_F(VideoMessages, AFileWithoutVideoStillShowsTheWindowAndFails) {
     const std::string text = folder / "note.mp4";
     std::ofstream(text) << "not a video";
