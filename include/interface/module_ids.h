@@ -15,9 +15,9 @@ inline constexpr const wchar_t* svcbridge = L"svcbridge.dll";
 inline constexpr const wchar_t* talkpane = L"talkpane.dll";
 inline constexpr const wchar_t* webmeet = L"webmeet.dll";
 inline constexpr const wchar_t* picview = L"picview.dll";
+inline constexpr const wchar_t* player = L"player.dll";
 inline constexpr const wchar_t* sound_card = L"qel_sound_card.dll";
 inline constexpr const wchar_t* callpad = L"callpad.dll";
-inline constexpr const wchar_t* player = L"player.dll";
 }  // namespace qel::kx::module_files
 
 namespace qel::kx::module_ids {
