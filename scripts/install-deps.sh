@@ -21,6 +21,7 @@ packages=(
   sip-tester kamailio coturn
   libopenh264-dev libavcodec-dev libswscale-dev libopus-dev ffmpeg
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   fonts-noto-color-emoji
   p7zip python3-pyftpdlib
   tshark

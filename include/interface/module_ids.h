@@ -15,6 +15,7 @@ inline constexpr const wchar_t* svcbridge = L"svcbridge.dll";
 inline constexpr const wchar_t* talkpane = L"talkpane.dll";
 inline constexpr const wchar_t* webmeet = L"webmeet.dll";
 inline constexpr const wchar_t* picview = L"picview.dll";
+inline constexpr const wchar_t* player = L"player.dll";
 inline constexpr const wchar_t* sound_card = L"qel_sound_card.dll";
 inline constexpr const wchar_t* callpad = L"callpad.dll";
 inline constexpr const wchar_t* setting = L"setting.dll";
@@ -51,6 +52,8 @@ inline constexpr const wchar_t* setting = L"idll.setting.dll";
 inline constexpr const wchar_t* webmeet = L"idll.webmeet.dll";
 // The conference plug-in, which the browser's page bridge asks for.
 inline constexpr const wchar_t* meetroom = L"idll.meetroom.dll";
+// The video- and voice-message player, which the conversation view asks for.
+inline constexpr const wchar_t* player = L"idll.player.dll";
 }  // namespace qel::kx::module_ids
 
 namespace qel::kx::interface_names {
@@ -87,6 +90,8 @@ inline constexpr const wchar_t* msg_record_interface = L"msg_record_interface";
 inline constexpr const wchar_t* ipeerfile = L"ipeerfile";
 // The image viewer's interface (interface/picview_interface.h).
 inline constexpr const wchar_t* picview_interface = L"picview_interface";
+// The player's interface (interface/player_interface.h).
+inline constexpr const wchar_t* player_interface = L"player_interface";
 // The web meeting plug-in's interface (interface/webmeet_interface.h).
 inline constexpr const wchar_t* Iwebmeet = L"Iwebmeet";
 // What the browser module and the common dialogs offer the chat windows.

@@ -107,7 +107,7 @@ TEST(PlayFactory, ObjectsComeAfterInitAndTheDeviceManagerKnowsTheDevices) {
     sender->release();
 }
 
-TEST(PlayLibrary, TheSharedLibraryExportsTheFactoryAndNoVoiceMessagesYet) {
+TEST(PlayLibrary, TheSharedLibraryExportsTheFactoryAndTheVoiceMessageObject) {
     sipua::play_loader loader;
     sipua::codec_registry registry;
     ASSERT_TRUE(loader.load(PLAY_LIBRARY_FOLDER, registry));
@@ -119,7 +119,9 @@ TEST(PlayLibrary, TheSharedLibraryExportsTheFactoryAndNoVoiceMessagesYet) {
     ASSERT_NE(library, nullptr) << dlerror();
     auto vmsg = reinterpret_cast<sipua::get_vmsg_api_fn>(dlsym(library, sipua::vmsg_api_symbol));
     ASSERT_NE(vmsg, nullptr);
-    EXPECT_EQ(vmsg(), nullptr);
+    ASSERT_NE(vmsg(), nullptr);
+    EXPECT_EQ(vmsg(), vmsg()) << "one object for the process";
+    EXPECT_EQ(vmsg()->open("/nonexistent/voice.amr"), -1);
     EXPECT_EQ(dlsym(library, "_ZN7playlib16codec_enumeratorEv"), nullptr)
         << "only the two entry points are exported";
     dlclose(library);

@@ -1,0 +1,84 @@
+#include "gstaudio/audio_file_source.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+
+#include <mutex>
+
+namespace gstaudio {
+
+struct audio_file_source::pipeline {
+    GstElement* bin = nullptr;
+    GstElement* sink = nullptr;
+    ~pipeline() {
+        if (sink) gst_object_unref(sink);
+        if (bin) {
+            gst_element_set_state(bin, GST_STATE_NULL);
+            gst_object_unref(bin);
+        }
+    }
+};
+
+namespace {
+
+bool bus_reports_error(GstElement* bin) {
+    GstBus* bus = gst_element_get_bus(bin);
+    GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+    gst_object_unref(bus);
+    if (!message) return false;
+    gst_message_unref(message);
+    return true;
+}
+
+}  // namespace
+
+audio_file_source::audio_file_source(const std::string& path, int rate) : pipeline_(std::make_unique<pipeline>()) {
+    static std::once_flag started;
+    std::call_once(started, [] { gst_init(nullptr, nullptr); });
+    failed_ = true;
+    if (path.empty()) return;
+    // The file name goes in as the source's property, never into the pipeline's text.
+    const std::string description =
+        "filesrc name=source ! decodebin ! audioconvert ! audioresample ! "
+        "appsink name=sink sync=false max-buffers=8 caps=audio/x-raw,format=S16LE,channels=1,rate=" +
+        std::to_string(rate);
+    GError* error = nullptr;
+    pipeline_->bin = gst_parse_launch(description.c_str(), &error);
+    if (error) g_error_free(error);
+    if (!pipeline_->bin) return;
+    GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline_->bin), "source");
+    g_object_set(source, "location", path.c_str(), nullptr);
+    gst_object_unref(source);
+    pipeline_->sink = gst_bin_get_by_name(GST_BIN(pipeline_->bin), "sink");
+    failed_ = gst_element_set_state(pipeline_->bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE;
+}
+
+audio_file_source::~audio_file_source() = default;
+
+audio_file_source::state audio_file_source::pull(std::vector<int16_t>& out, std::chrono::milliseconds wait) {
+    if (failed_) return state::failed;
+    GstAppSink* sink = GST_APP_SINK(pipeline_->sink);
+    GstSample* sample = gst_app_sink_try_pull_sample(sink, static_cast<GstClockTime>(wait.count()) * GST_MSECOND);
+    if (!sample) {
+        if (bus_reports_error(pipeline_->bin)) {
+            failed_ = true;
+            return state::failed;
+        }
+        return gst_app_sink_is_eos(sink) ? state::ended : state::waiting;
+    }
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstMapInfo map;
+    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        const auto* data = reinterpret_cast<const int16_t*>(map.data);
+        out.insert(out.end(), data, data + map.size / sizeof(int16_t));
+        gst_buffer_unmap(buffer, &map);
+    }
+    gst_sample_unref(sample);
+    return state::samples;
+}
+
+void audio_file_source::set_paused(bool paused) {
+    if (!failed_) gst_element_set_state(pipeline_->bin, paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
+}
+
+}  // namespace gstaudio

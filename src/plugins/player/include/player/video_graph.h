@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "uilib/types.h"
+
+namespace qel::player {
+
+// The video of one local file (a file name, never a URI) decoded by GStreamer; each frame is
+// handed to the window's video layer (under its controls) from GStreamer's thread. The first
+// frame's size and the end of the stream reach the window as the registered message
+// "__Video_GraphNotify" (wParam `size_known` or `stream_ended`; for the size, lParam holds the
+// width in the high 16 bits and the height in the low).
+class video_graph {
+public:
+    static constexpr UiLib::WPARAM size_known = 1;
+    static constexpr UiLib::WPARAM stream_ended = 2;
+    static UiLib::UINT notify_message();
+
+    video_graph(const std::string& path, UiLib::HWND window);
+    ~video_graph();
+    video_graph(const video_graph&) = delete;
+    video_graph& operator=(const video_graph&) = delete;
+
+    // False when the file cannot be opened or holds no video.
+    bool run();
+    // From the start again (the loop).
+    void restart();
+
+    // What GStreamer's threads reach.
+    struct pipeline;
+
+private:
+    std::unique_ptr<pipeline> pipeline_;
+};
+
+}  // namespace qel::player
