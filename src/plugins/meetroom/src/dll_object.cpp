@@ -1,0 +1,118 @@
+// The module object of meetroom.dll: the "ivideo_conference" object, meetroom's event centre, the
+// conference manager's session through the conference engine libQelConf.so, and the sound-card
+// service the conference windows use.
+#include <cwchar>
+#include <memory>
+
+#include "camera_request.h"
+#include "conf_manager.h"
+#include "interface/dll_object_base.h"
+#include "interface/event_ids.h"
+#include "interface/event_param.h"
+#include "interface/imain.h"
+#include "interface/log_interface.h"
+#include "interface/module_exports.h"
+#include "interface/module_ids.h"
+#include "interface/sound_card_interface.h"
+#include "interface/statebank_wrapper.h"
+#include "meeting_engine/media_factory.h"
+#include "meeting_engine/video_conf.h"
+#include "meetroom_event_center.h"
+#include "meetroom_impl.h"
+
+// Until the engine's session library is part of the build the module still loads: without it
+// the manager has no session and logs each refused operation.
+#pragma weak create_video_conf
+#pragma weak get_media_factory
+
+namespace {
+
+using namespace qel::meetroom;
+
+constexpr int32_t sound_events[] = {qel::kx::events::EVT_SND_DEV_CHANGE};
+
+// The conference windows are not part of the module yet: nothing opens.
+class no_windows final : public conf_windows {
+public:
+    conf_window* create_conference(int32_t, int32_t, bool) override { return nullptr; }
+    int show_share_desktop() override {
+        QEL_LOG_ERROR(L"meetroomImpl::show_share_desktop(): no window");
+        return 0;
+    }
+    void show_callin_dock(const meeting_call&) override {
+        QEL_LOG_ERROR(L"ConfManager::OnEventRecvwebmeetMsg(): no call-in dock");
+    }
+};
+
+class dll_object : public qel::kx::dll_object_base {
+public:
+    dll_object() : dll_object_base(qel::kx::module_files::meetroom) {}
+    ~dll_object() override {
+        on_unregist();
+        conf_manager().Stop();
+        camera_request().SetContext({});
+        if (get_media_factory)
+            if (qelconf::if_media_factory* factory = get_media_factory()) factory->close();
+        if (sound_card_) sound_card_->release();
+    }
+
+    bool query_interface(void** out, const wchar_t* name) override {
+        if (!out || !name || !impl_ || std::wcscmp(name, Imeetroom::interface_name) != 0) return false;
+        *out = static_cast<Imeetroom*>(impl_.get());
+        return true;
+    }
+
+    bool on_regist(qel::kx::regist_info* info, qel::kx::regist_out*) override {
+        meetroom_event_center();
+        main_ = info ? info->main : nullptr;
+        log_interface::instance()->bind(main_, name(), L"meetroom", QEL_WFILE, __LINE__);
+        globals_.init(main_);
+        if (!impl_) impl_ = std::make_unique<meetroomImpl>(conf_manager(), windows_);
+        if (!sound_card_) {
+            sound_card_ = qel::kx::query_module_as<qel::sound::isound_card_svc>(main_, qel::kx::module_ids::sound_card);
+            if (!sound_card_) QEL_LOG_ERROR(L"dll_object::on_regist: query sound_card_svc interface fail");
+        }
+        qel::kx::subscribe_events(main_, info ? info->module : nullptr, qel::kx::events::type_sound_device,
+                                  sound_events);
+        start_requests();
+        return true;
+    }
+
+    void on_unregist() override { impl_.reset(); }
+
+    int32_t on_event(int32_t, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param) override {
+        meetroom_event_center().SendEvent(static_cast<UiLib::UINT>(id), static_cast<UiLib::WPARAM>(wparam),
+                                          static_cast<UiLib::LPARAM>(lparam), param);
+        qel::kx::release_payload(param);
+        return 0;
+    }
+
+private:
+    void start_requests() {
+        conf_context context;
+        context.server_url = [this] {
+            return globals_.web_srv_ini_op.get_ent_url_config(L"qel_client_metting_server_url", L"");
+        };
+        context.user_number = [this] { return globals_.user_mgr.get_user_number(); };
+        context.user_name = [this] { return globals_.user_mgr.get_user_name(); };
+        if (create_video_conf) context.create_session = create_video_conf;
+        context.windows = &windows_;
+        conf_manager().Start(std::move(context));
+
+        camera_context cameras;
+        cameras.host = main_;
+        cameras.base_url = [this] { return globals_.web_srv_ini_op.get_ent_url_config(L"qel_kelvo_interface_url", L""); };
+        cameras.token = [this] { return globals_.user_mgr.get_token(); };
+        camera_request().SetContext(std::move(cameras));
+    }
+
+    qel::kx::imain* main_ = nullptr;
+    qel::kx::statebank_wrapper globals_;
+    qel::sound::isound_card_svc* sound_card_ = nullptr;
+    no_windows windows_;
+    std::unique_ptr<meetroomImpl> impl_;
+};
+
+}  // namespace
+
+QEL_EXPORT_MODULE(dll_object)
