@@ -89,24 +89,27 @@ std::string query_value(const std::string& target, const std::string& name) {
     return {};
 }
 
-camera_directory_server::camera_directory_server(http_peer& peer, std::string rtmp_base, std::string directory_path,
-                                                 std::string streams_path)
+camera_directory_server::camera_directory_server(http_peer& peer, std::string rtmp_base,
+                                                 std::string directory_path, std::string streams_path)
     : peer_(peer),
       rtmp_base_(std::move(rtmp_base)),
       directory_path_(std::move(directory_path)),
       streams_path_(std::move(streams_path)) {
     const auto camera = [&](std::string serial, std::string name, int type, double lng, double lat,
                             std::string title, std::string address) {
-        directory_camera made{serial, std::move(name), type, "", "", lng, lat, std::move(title), std::move(address)};
+        directory_camera made{serial,           std::move(name),   type, "", "", lng, lat,
+                              std::move(title), std::move(address)};
         if (type == 102) made.rtmp = rtmp_base_ + "/" + serial;
         made.snap_url = peer_.url("/snap/" + serial + ".jpg");
         return made;
     };
     provinces_ = {
-        {44, "广东省",
+        {44,
+         "广东省",
          {camera("gd-101", "广州塔", 101, 113.324520, 23.106430, "广州塔", "广州市海珠区阅江西路222号"),
           camera("gd-102", "深圳湾", 102, 113.952450, 22.524560, "深圳湾公园", "深圳市南山区滨海大道")}},
-        {33, "浙江省",
+        {33,
+         "浙江省",
          {camera("zj-101", "西湖", 101, 120.155070, 30.274084, "西湖", "杭州市西湖区龙井路1号"),
           camera("zj-102", "钱江新城", 102, 120.219375, 30.259244, "钱江新城", "杭州市上城区富春路")}},
     };
@@ -116,7 +119,9 @@ camera_directory_server::camera_directory_server(http_peer& peer, std::string rt
                   [this](const recorded_request& request) { return answer_streams(request); });
 }
 
-camera_directory_server::~camera_directory_server() { peer_.stop(); }
+camera_directory_server::~camera_directory_server() {
+    peer_.stop();
+}
 
 std::string camera_directory_server::issue_token() {
     std::random_device random;
@@ -146,7 +151,8 @@ const directory_camera* camera_directory_server::find_camera(const std::string& 
 scripted_answer camera_directory_server::answer_directory(const recorded_request& request) {
     {
         std::lock_guard hold(mutex_);
-        if (!tokens_.count(query_value(request.target, "token"))) return json_answer(R"({"code":401,"data":[]})");
+        if (!tokens_.count(query_value(request.target, "token")))
+            return json_answer(R"({"code":401,"data":[]})");
     }
     const std::string path = request.target.substr(0, request.target.find('?'));
     std::string data;
@@ -167,9 +173,9 @@ scripted_answer camera_directory_server::answer_directory(const recorded_request
                         R"(,"name":)" + json_string(camera.name) + R"(,"cmsUrl":)" +
                         json_string(camera.type == 101 ? streams_url() : "") + R"(,"rtmp":)" +
                         json_string(camera.rtmp) + R"(,"snapUrl":)" + json_string(camera.snap_url) +
-                        R"(,"type":)" + std::to_string(camera.type) + R"(,"gis":{"lng":)" + json_real(camera.lng) +
-                        R"(,"lat":)" + json_real(camera.lat) + R"(,"title":)" + json_string(camera.title) +
-                        R"(,"address":)" + json_string(camera.address) + "}}";
+                        R"(,"type":)" + std::to_string(camera.type) + R"(,"gis":{"lng":)" +
+                        json_real(camera.lng) + R"(,"lat":)" + json_real(camera.lat) + R"(,"title":)" +
+                        json_string(camera.title) + R"(,"address":)" + json_string(camera.address) + "}}";
             }
         }
     } else {
@@ -189,8 +195,9 @@ scripted_answer camera_directory_server::answer_streams(const recorded_request& 
     const std::string path = request.target.substr(0, request.target.find('?'));
     const directory_camera* camera = find_camera(device);
     if (path == streams_path_ + "/api/v1/startdevicestream")
-        return json_answer(camera && camera->type == 101 ? stream_reply("200", "Service", "IP=127.0.0.1;Port=10554;")
-                                                         : stream_reply("404", "Service", ""));
+        return json_answer(camera && camera->type == 101
+                               ? stream_reply("200", "Service", "IP=127.0.0.1;Port=10554;")
+                               : stream_reply("404", "Service", ""));
     if (path == streams_path_ + "/api/v1/getdevicestream") {
         if (!camera) return json_answer(stream_reply("404", "URL", ""));
         return json_answer(stream_reply("200", "URL", rtmp_base_ + "/" + device));

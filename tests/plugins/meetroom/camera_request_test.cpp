@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "camera_request.h"
+
 #include <chrono>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "camera_request.h"
 #include "fake_host.h"
 #include "framework/text.h"
 #include "http_client_impl.h"
@@ -33,15 +34,18 @@ struct seen_event {
 class CameraRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        UiLib::Dispatcher::Post([] {});  // the UI thread is this one, made before any worker posts
         fresh_log();
         ASSERT_NE(peer_.start(), 0);
         token_ = directory_.issue_token();
-        for (uint32_t id : {EVT_MR_REQUEST_PROVINCE, EVT_MR_REQUEST_DEVICE, EVT_MR_CMS_STREAM, EVT_MR_RTMP_STREAM})
+        for (uint32_t id :
+             {EVT_MR_REQUEST_PROVINCE, EVT_MR_REQUEST_DEVICE, EVT_MR_CMS_STREAM, EVT_MR_RTMP_STREAM})
             events_.RegisterEvent(id, &handler_);
         use_base(directory_.directory_url());
     }
     void TearDown() override {
-        for (uint32_t id : {EVT_MR_REQUEST_PROVINCE, EVT_MR_REQUEST_DEVICE, EVT_MR_CMS_STREAM, EVT_MR_RTMP_STREAM})
+        for (uint32_t id :
+             {EVT_MR_REQUEST_PROVINCE, EVT_MR_REQUEST_DEVICE, EVT_MR_CMS_STREAM, EVT_MR_RTMP_STREAM})
             events_.RemoveEvent(id, &handler_);
         log_interface::instance()->detach();
     }
@@ -53,16 +57,18 @@ protected:
         context.token = [this] { return utf8_to_wide(token_); };
         requests_.SetContext(std::move(context));
     }
-    // Serves the UI thread until `count` events arrived (or two seconds passed).
-    void wait_for_events(size_t count) {
+    // Serves the UI thread until `count` events arrived (or two seconds passed); whether they did.
+    bool wait_for_events(size_t count) {
         const auto limit = std::chrono::steady_clock::now() + 2s;
-        UiLib::Dispatcher::ServeUntil([&] { return seen_.size() >= count || std::chrono::steady_clock::now() > limit; });
-        ASSERT_EQ(seen_.size(), count);
+        UiLib::Dispatcher::ServeUntil(
+            [&] { return seen_.size() >= count || std::chrono::steady_clock::now() > limit; });
+        return seen_.size() == count;
     }
     // Serves the UI thread until the log holds `line`, and a moment after, so a post would be seen.
     void wait_for_line(const std::wstring& line) {
         const auto limit = std::chrono::steady_clock::now() + 2s;
-        UiLib::Dispatcher::ServeUntil([&] { return log_->count(line) > 0 || std::chrono::steady_clock::now() > limit; });
+        UiLib::Dispatcher::ServeUntil(
+            [&] { return log_->count(line) > 0 || std::chrono::steady_clock::now() > limit; });
         ASSERT_EQ(log_->count(line), 1) << line;
         bool served = false;
         UiLib::Dispatcher::Post([&] { served = true; });
@@ -79,7 +85,8 @@ protected:
     peers::loopback::camera_directory_server directory_{peer_, "rtmp://127.0.0.1:1935/live"};
     std::string token_;
     fake_host host_{[](void** out, const std::wstring& module, const std::wstring& name) {
-        if (module != qel::kx::module_ids::httpwrap || name != qel::kx::interface_names::http_client_interface)
+        if (module != qel::kx::module_ids::httpwrap ||
+            name != qel::kx::interface_names::http_client_interface)
             return false;
         *out = static_cast<qel::curl::http_client_interface*>(new qel::curl::http_client_impl);
         return true;
@@ -102,25 +109,25 @@ protected:
 
 TEST_F(CameraRequestTest, ProvincesAndADevicePageArriveAsEvents) {
     ASSERT_TRUE(requests_.RequestProvince());
-    wait_for_events(1);
+    ASSERT_TRUE(wait_for_events(1));
     EXPECT_EQ(seen_[0].id, EVT_MR_REQUEST_PROVINCE);
     EXPECT_NE(seen_[0].text.find(LR"({"provinceId":44,"provinceName":"广东省"})"), std::wstring::npos);
     EXPECT_NE(seen_[0].text.find(L"浙江省"), std::wstring::npos);
 
     ASSERT_TRUE(requests_.RequestDevice(33, 5, 9, 1, 30));
-    wait_for_events(2);
+    ASSERT_TRUE(wait_for_events(2));
     EXPECT_EQ(seen_[1].id, EVT_MR_REQUEST_DEVICE);
     EXPECT_EQ(seen_[1].value, 33);
     EXPECT_NE(seen_[1].text.find(L"\"serial\":\"zj-101\""), std::wstring::npos);
     EXPECT_NE(seen_[1].text.find(L"\"type\":102"), std::wstring::npos);
-    EXPECT_EQ(last_target(),
-              "/kelvo/emergency/getDevice.html?token=" + token_ + "&enterId=5&deptId=9&page=1&pageSize=30&provinceId=33");
+    EXPECT_EQ(last_target(), "/kelvo/emergency/getDevice.html?token=" + token_ +
+                                 "&enterId=5&deptId=9&page=1&pageSize=30&provinceId=33");
 }
 
 TEST_F(CameraRequestTest, TheDirectoryAnswersOnlyTokensItIssued) {
     token_ = "forged";
     ASSERT_TRUE(requests_.RequestProvince());
-    wait_for_events(1);
+    ASSERT_TRUE(wait_for_events(1));
     EXPECT_EQ(seen_[0].text, LR"({"code":401,"data":[]})");
 }
 
@@ -128,7 +135,7 @@ TEST_F(CameraRequestTest, AFailedDirectoryRequestLogsItsUrlWithoutTheTokenAndSti
     use_base("http://127.0.0.1:1/kelvo/");  // a port nobody listens on
     token_ = directory_.issue_token();
     ASSERT_TRUE(requests_.RequestProvince());
-    wait_for_events(1);
+    ASSERT_TRUE(wait_for_events(1));
     EXPECT_EQ(seen_[0].text, L"");
     EXPECT_EQ(log_->count(L"CameraRequest::RequestProvince(): http get["), 1);
     EXPECT_EQ(log_->count(L"getProvince.html?token=***] fail["), 1);
@@ -151,14 +158,14 @@ TEST_F(CameraRequestTest, AnEmptyBaseOrServerStartsNothing) {
 TEST_F(CameraRequestTest, AStreamIsStartedAndItsRtmpAddressFetched) {
     const std::wstring server = utf8_to_wide(directory_.streams_url());
     ASSERT_TRUE(requests_.RequestStartCmsStream(server, L"gd-101", 1));
-    wait_for_events(1);
+    ASSERT_TRUE(wait_for_events(1));
     EXPECT_EQ(seen_[0].id, EVT_MR_CMS_STREAM);
     EXPECT_EQ(seen_[0].text, L"127.0.0.1:10554");
     EXPECT_EQ(seen_[0].second, L"gd-101");
     EXPECT_EQ(last_target(), "/streams/api/v1/startdevicestream?device=gd%2D101&channel=1&reserve=1");
 
     ASSERT_TRUE(requests_.RequestRtmpStream(server, L"gd-101", L"RTMP", 1));
-    wait_for_events(2);
+    ASSERT_TRUE(wait_for_events(2));
     EXPECT_EQ(seen_[1].id, EVT_MR_RTMP_STREAM);
     EXPECT_EQ(seen_[1].text, L"rtmp://127.0.0.1:1935/live/gd-101");
     EXPECT_EQ(seen_[1].second, L"gd-101");

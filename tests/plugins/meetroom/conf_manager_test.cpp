@@ -1,10 +1,11 @@
+#include "conf_manager.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "conf_manager.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "interface/talkpane_interface.h"
@@ -79,9 +80,8 @@ protected:
     std::vector<std::string> calls_;
     bool released_ = false;
     std::vector<int32_t> states_;
-    UiLib::EventHandler state_handler_{[this](UiLib::EventArgs& args) {
-        states_.push_back(static_cast<int32_t>(args.wParam));
-    }};
+    UiLib::EventHandler state_handler_{
+        [this](UiLib::EventArgs& args) { states_.push_back(static_cast<int32_t>(args.wParam)); }};
 };
 
 TEST_F(ConfManagerTest, LoginSendsTheUserAndTheConfiguredServer) {
@@ -283,7 +283,8 @@ TEST_F(ConfManagerTest, MemberAndSpeakerNamesComeFromTheSession) {
 
 TEST_F(ConfManagerTest, AnInvitationOpensTheDockWithTheWholeRecord) {
     command(MEETING_OP_INVITE);
-    EXPECT_EQ(windows_.calls, std::vector<std::wstring>{L"dock room 77 from 1002 at 1700000123 5/9 http://pic/1002.png"});
+    EXPECT_EQ(windows_.calls,
+              std::vector<std::wstring>{L"dock room 77 from 1002 at 1700000123 5/9 http://pic/1002.png"});
 }
 
 TEST_F(ConfManagerTest, CommandsMissingARoomSenderOrConferenceAreIgnored) {
@@ -293,7 +294,8 @@ TEST_F(ConfManagerTest, CommandsMissingARoomSenderOrConferenceAreIgnored) {
         uint32_t enterprise;
         int32_t department;
     };
-    for (const row& r : {row{L"1002", 0, 5, 9}, row{L"", 77, 5, 9}, row{L"1002", 77, 0, 9}, row{L"1002", 77, 5, 0}})
+    for (const row& r :
+         {row{L"1002", 0, 5, 9}, row{L"", 77, 5, 9}, row{L"1002", 77, 0, 9}, row{L"1002", 77, 5, 0}})
         command(MEETING_OP_INVITE, r.sender, r.room, r.enterprise, r.department);
     EXPECT_EQ(log_->count(L"ConfManager::OnEventRecvwebmeetMsg(): param invalid"), 4);
     process_events_.SendEvent(qel::kx::ui_events::EVT_MEETING_PACKET_RECEIVED, 0, 0, std::shared_ptr<void>());
@@ -359,11 +361,12 @@ TEST_F(ConfManagerTest, OperationsWithoutASessionLogAndRefuse) {
     EXPECT_EQ(manager_.GetCurrRoom(), 0);
     EXPECT_EQ(manager_.GetConfSubject(), L"");
     EXPECT_EQ(manager_.GetTalkingMemberRenderConfig(), nullptr);
-    for (const wchar_t* line :
-         {L"ConfManager::CreateRoom(): SDK interface error", L"ConfManager::EnterRoom(): SDK interface error, room[5]",
-          L"ConfManager::LeaveRoom(): SDK interface error", L"ConfManager::GetCurrRoom(): SDK interface error",
-          L"ConfManager::GetConfSubject(): SDK interface error",
-          L"ConfManager::GetTalkingMemberRenderConfig(): SDK interface error"})
+    for (const wchar_t* line : {L"ConfManager::CreateRoom(): SDK interface error",
+                                L"ConfManager::EnterRoom(): SDK interface error, room[5]",
+                                L"ConfManager::LeaveRoom(): SDK interface error",
+                                L"ConfManager::GetCurrRoom(): SDK interface error",
+                                L"ConfManager::GetConfSubject(): SDK interface error",
+                                L"ConfManager::GetTalkingMemberRenderConfig(): SDK interface error"})
         EXPECT_EQ(log_->count(line), 1) << line;
 }
 

@@ -57,7 +57,8 @@ TEST(MeetroomModule, OneObjectAnsweringTheConferenceInterface) {
     auto* param = new qel::kx::event_param;
     param->obj1 = new counted(releases);
     param->obj2 = new counted(releases);
-    EXPECT_EQ(object->on_event(qel::kx::events::type_sound_device, qel::kx::events::EVT_SND_DEV_CHANGE, 0, 0, param),
+    EXPECT_EQ(object->on_event(qel::kx::events::type_sound_device, qel::kx::events::EVT_SND_DEV_CHANGE, 0, 0,
+                               param),
               0);
     EXPECT_EQ(releases, 2);
     delete static_cast<counted*>(param->obj1);

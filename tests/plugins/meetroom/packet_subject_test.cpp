@@ -1,9 +1,10 @@
+#include "packet_subject.h"
+
 #include <gtest/gtest.h>
 #include <string>
 
 #include "interface/log_interface.h"
 #include "line_log.h"
-#include "packet_subject.h"
 
 namespace {
 
@@ -15,8 +16,9 @@ TEST(PacketSubject, PackWritesAllNineKeysInOrderCompactly) {
     subject.serial = L"abc";
     std::wstring text = L"unchanged";
     ASSERT_TRUE(subject.Pack(text));
-    EXPECT_EQ(text, LR"({"provinceId":12,"serial":"abc","rtmpUrl":"","snapUrl":"","userId":"","lng":0.0,"lat":0.0,)"
-                    LR"("title":"","address":""})");
+    EXPECT_EQ(text,
+              LR"({"provinceId":12,"serial":"abc","rtmpUrl":"","snapUrl":"","userId":"","lng":0.0,"lat":0.0,)"
+              LR"("title":"","address":""})");
 }
 
 TEST(PacketSubject, ParseReadsEachFieldOnItsOwn) {

@@ -35,7 +35,8 @@ class recording_windows final : public qel::meetroom::conf_windows {
 public:
     explicit recording_windows(qel::meetroom::ConfManager& manager) : manager_(manager) {}
 
-    qel::meetroom::conf_window* create_conference(int32_t enterprise, int32_t department, bool from_page) override {
+    qel::meetroom::conf_window* create_conference(int32_t enterprise, int32_t department,
+                                                  bool from_page) override {
         calls.push_back(L"create " + std::to_wstring(enterprise) + L"/" + std::to_wstring(department) +
                         (from_page ? L" page" : L""));
         made.push_back(std::make_unique<recording_window>(enterprise, department, calls));

@@ -10,14 +10,14 @@ namespace qelconf {
 class if_video_render_config;
 
 // Events a session passes to its sink's send_conf_event (code, data).
-inline constexpr std::int32_t CONF_EVT_LINE_ERROR = 50;         // data CONF_ERR_PROTOCOL
-inline constexpr std::int32_t CONF_EVT_DISCONNECTED = 51;       // data 0
-inline constexpr std::int32_t CONF_EVT_CONNECT_RESULT = 52;     // 0 or a socket error number
-inline constexpr std::int32_t CONF_EVT_LOGIN_RESULT = 53;       // 0 or the server's error code
-inline constexpr std::int32_t CONF_EVT_MEMBERS_CHANGED = 60;    // data 0
-inline constexpr std::int32_t CONF_EVT_SUBJECT_CHANGED = 61;    // data 0
-inline constexpr std::int32_t CONF_EVT_SPEAKERS_CHANGED = 62;   // data 0
-inline constexpr std::int32_t CONF_EVT_ROOM_REMOVED = 63;       // id of the removed room
+inline constexpr std::int32_t CONF_EVT_LINE_ERROR = 50;        // data CONF_ERR_PROTOCOL
+inline constexpr std::int32_t CONF_EVT_DISCONNECTED = 51;      // data 0
+inline constexpr std::int32_t CONF_EVT_CONNECT_RESULT = 52;    // 0 or a socket error number
+inline constexpr std::int32_t CONF_EVT_LOGIN_RESULT = 53;      // 0 or the server's error code
+inline constexpr std::int32_t CONF_EVT_MEMBERS_CHANGED = 60;   // data 0
+inline constexpr std::int32_t CONF_EVT_SUBJECT_CHANGED = 61;   // data 0
+inline constexpr std::int32_t CONF_EVT_SPEAKERS_CHANGED = 62;  // data 0
+inline constexpr std::int32_t CONF_EVT_ROOM_REMOVED = 63;      // id of the removed room
 
 // One meeting-server session: login, rooms, subject, members, speakers and the media flags.
 // Strings are NUL-terminated byte strings. Declaration order is the operation order.

@@ -32,7 +32,9 @@ struct request_record {
     std::wstring serial;
 };
 
-std::wstring encoded(const std::wstring& text) { return utf8_to_wide(url_encode(wide_to_ansi(text.c_str()))); }
+std::wstring encoded(const std::wstring& text) {
+    return utf8_to_wide(url_encode(wide_to_ansi(text.c_str())));
+}
 
 std::wstring formatted(const wchar_t* format, auto... values) {
     return kx::utility::format_wide(format, values...).value_or(std::wstring());
@@ -45,7 +47,9 @@ UiLib::WPARAM new_text(const std::wstring& text) {
 // GETs the record's URL through a new client of the HTTP component; false when none was had.
 bool fetch(kx::imain* host, const request_record& request, const wchar_t* who, std::wstring& body) {
     void* found = nullptr;
-    if (!host || !host->query_interface_ex(&found, kx::module_ids::httpwrap, kx::interface_names::http_client_interface) ||
+    if (!host ||
+        !host->query_interface_ex(&found, kx::module_ids::httpwrap,
+                                  kx::interface_names::http_client_interface) ||
         !found)
         return false;
     kx::iface_holder<curl::http_client_interface> client(static_cast<curl::http_client_interface*>(found));
@@ -140,18 +144,19 @@ bool CameraRequest::RequestProvince() {
     return true;
 }
 
-bool CameraRequest::RequestDevice(int32_t province_id, int32_t enterprise_id, int32_t department_id, int32_t page,
-                                  int32_t page_size) {
+bool CameraRequest::RequestDevice(int32_t province_id, int32_t enterprise_id, int32_t department_id,
+                                  int32_t page, int32_t page_size) {
     const std::wstring base = context_.base_url ? context_.base_url() : std::wstring();
     if (base.empty()) {
         QEL_LOG_ERROR(L"CameraRequest::RequestDevice(): fail, url[%ls] empty", directory_key);
         return false;
     }
-    const wchar_t* path = L"emergency/getDevice.html?token=%ls&enterId=%d&deptId=%d&page=%d&pageSize=%d&provinceId=%d";
+    const wchar_t* path =
+        L"emergency/getDevice.html?token=%ls&enterId=%d&deptId=%d&page=%d&pageSize=%d&provinceId=%d";
     const std::wstring token = context_.token ? context_.token() : std::wstring();
     auto request = std::make_unique<request_record>();
-    request->url =
-        base + formatted(path, encoded(token).c_str(), enterprise_id, department_id, page, page_size, province_id);
+    request->url = base + formatted(path, encoded(token).c_str(), enterprise_id, department_id, page,
+                                    page_size, province_id);
     request->logged_url =
         base + formatted(path, hidden_value, enterprise_id, department_id, page, page_size, province_id);
     request->province_id = province_id;
@@ -163,7 +168,8 @@ bool CameraRequest::RequestDevice(int32_t province_id, int32_t enterprise_id, in
     return true;
 }
 
-bool CameraRequest::RequestStartCmsStream(const std::wstring& server, const std::wstring& serial, int32_t channel) {
+bool CameraRequest::RequestStartCmsStream(const std::wstring& server, const std::wstring& serial,
+                                          int32_t channel) {
     if (server.empty()) {
         QEL_LOG_ERROR(L"CameraRequest::RequestStartCmsStream(): fail, url empty");
         return false;
@@ -183,8 +189,8 @@ bool CameraRequest::RequestStartCmsStream(const std::wstring& server, const std:
     return true;
 }
 
-bool CameraRequest::RequestRtmpStream(const std::wstring& server, const std::wstring& serial, const std::wstring&,
-                                      int32_t channel) {
+bool CameraRequest::RequestRtmpStream(const std::wstring& server, const std::wstring& serial,
+                                      const std::wstring&, int32_t channel) {
     if (server.empty()) {
         QEL_LOG_ERROR(L"CameraRequest::RequestRtmpStream(): fail, url empty");
         return false;
@@ -202,7 +208,8 @@ bool CameraRequest::RequestRtmpStream(const std::wstring& server, const std::wst
             QEL_LOG_ERROR(L"CameraRequest::RequestRtmpStream(): rtmp empty");
             return;
         }
-        events->PostEvent(EVT_MR_RTMP_STREAM, new_text(url), static_cast<UiLib::LPARAM>(new_text(record.serial)));
+        events->PostEvent(EVT_MR_RTMP_STREAM, new_text(url),
+                          static_cast<UiLib::LPARAM>(new_text(record.serial)));
     });
     return true;
 }

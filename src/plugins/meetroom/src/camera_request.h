@@ -11,9 +11,9 @@ namespace qel::meetroom {
 
 // What the requests read outside the plug-in.
 struct camera_context {
-    qel::kx::imain* host = nullptr;              // hands out the HTTP component's clients
-    std::function<std::wstring()> base_url;      // web key "qel_kelvo_interface_url"
-    std::function<std::wstring()> token;         // the signed-in user's access token
+    qel::kx::imain* host = nullptr;          // hands out the HTTP component's clients
+    std::function<std::wstring()> base_url;  // web key "qel_kelvo_interface_url"
+    std::function<std::wstring()> token;     // the signed-in user's access token
 };
 
 // The camera directory and the streaming servers: each request runs on its own detached thread
@@ -29,8 +29,8 @@ public:
     bool RequestDevice(int32_t province_id, int32_t enterprise_id, int32_t department_id, int32_t page,
                        int32_t page_size);
     bool RequestStartCmsStream(const std::wstring& server, const std::wstring& serial, int32_t channel);
-    bool RequestRtmpStream(const std::wstring& server, const std::wstring& serial, const std::wstring& protocol,
-                           int32_t channel);
+    bool RequestRtmpStream(const std::wstring& server, const std::wstring& serial,
+                           const std::wstring& protocol, int32_t channel);
 
 private:
     UiLib::EventCenter& events_;

@@ -23,7 +23,8 @@ constexpr const wchar_t* meeting_server_key = L"qel_client_metting_server_url";
 constexpr size_t user_name_buffer = 65536 + 1;
 
 int64_t now_seconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(winport::clock().wall_now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(winport::clock().wall_now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -34,7 +35,9 @@ ConfManager::ConfManager(UiLib::EventCenter& events, UiLib::EventCenter& process
       conf_event_handler_([this](UiLib::EventArgs& args) { OnConfEvent(args); }),
       meeting_cmd_handler_([this](UiLib::EventArgs& args) { OnEventRecvwebmeetMsg(args); }) {}
 
-ConfManager::~ConfManager() { Stop(); }
+ConfManager::~ConfManager() {
+    Stop();
+}
 
 void ConfManager::Start(conf_context context) {
     context_ = std::move(context);
@@ -92,7 +95,8 @@ void ConfManager::Reset() {
     failure_kind_ = CONF_FAIL_CONNECT;
 }
 
-bool ConfManager::CreateRoom(const std::wstring& name, const std::wstring& subject, int32_t& room_id, bool flag) {
+bool ConfManager::CreateRoom(const std::wstring& name, const std::wstring& subject, int32_t& room_id,
+                             bool flag) {
     QEL_TRACE_SCOPE(L"ConfManager::CreateRoom");
     if (!session_) {
         QEL_LOG_ERROR(L"ConfManager::CreateRoom(): SDK interface error");
@@ -112,7 +116,8 @@ bool ConfManager::CreateRoom(const std::wstring& name, const std::wstring& subje
 bool ConfManager::EnterRoom(int32_t room_id) {
     QEL_TRACE_SCOPE(L"ConfManager::EnterRoom");
     if (!session_) {
-        QEL_LOG_ERROR(L"ConfManager::EnterRoom(): SDK interface error, room[%u]", static_cast<uint32_t>(room_id));
+        QEL_LOG_ERROR(L"ConfManager::EnterRoom(): SDK interface error, room[%u]",
+                      static_cast<uint32_t>(room_id));
         return false;
     }
     if (session_->enter_room(room_id) == 0) {
@@ -121,7 +126,8 @@ bool ConfManager::EnterRoom(int32_t room_id) {
     }
     AddRoom(room_id, L"");
     const int32_t number = context_.user_number ? context_.user_number() : 0;
-    AddMember(std::to_wstring(number), context_.user_name ? context_.user_name() : std::wstring(), MEMBER_IN_MEETING);
+    AddMember(std::to_wstring(number), context_.user_name ? context_.user_name() : std::wstring(),
+              MEMBER_IN_MEETING);
     return true;
 }
 
@@ -153,7 +159,8 @@ int32_t ConfManager::GetCurrRoom() {
 }
 
 void ConfManager::AddRoom(int32_t room_id, const std::wstring& name) {
-    if (std::any_of(rooms_.begin(), rooms_.end(), [room_id](const auto& room) { return room->id == room_id; }))
+    if (std::any_of(rooms_.begin(), rooms_.end(),
+                    [room_id](const auto& room) { return room->id == room_id; }))
         return;
     auto room = std::make_unique<ConfRoom>();
     room->id = room_id;
@@ -191,8 +198,8 @@ bool ConfManager::CurrentRoomId(const wchar_t* who, int32_t& room_id) {
 ConfRoom* ConfManager::CurrentRoom() {
     int32_t current = 0;
     if (!CurrentRoomId(L"ConfManager::GetCurrRoom(): SDK interface error", current)) return nullptr;
-    const auto found =
-        std::find_if(rooms_.begin(), rooms_.end(), [current](const auto& room) { return room->id == current; });
+    const auto found = std::find_if(rooms_.begin(), rooms_.end(),
+                                    [current](const auto& room) { return room->id == current; });
     return found == rooms_.end() ? nullptr : found->get();
 }
 
@@ -209,7 +216,8 @@ void ConfManager::AddMember(const std::wstring& user_id, const std::wstring& nam
     if (!room) return;
     // An offline or unanswered record does not keep the user from being added again.
     for (const auto& member : room->members)
-        if (member->user_id == user_id && member->state != MEMBER_OFFLINE && member->state != MEMBER_UNANSWERED)
+        if (member->user_id == user_id && member->state != MEMBER_OFFLINE &&
+            member->state != MEMBER_UNANSWERED)
             return;
     auto member = std::make_unique<ConfMember>();
     member->user_id = user_id;
@@ -252,7 +260,8 @@ void ConfManager::GetConfUserList(std::vector<std::wstring>& names) {
     list->lock();
     for (int i = 0; const qelconf::any_item* item = list->at(i); ++i) {
         if (!item->name || !*item->name) {
-            QEL_LOG_ERROR(L"ConfManager::GetConfUserList(): name empty, uid[%u]", static_cast<uint32_t>(item->id));
+            QEL_LOG_ERROR(L"ConfManager::GetConfUserList(): name empty, uid[%u]",
+                          static_cast<uint32_t>(item->id));
             continue;
         }
         names.push_back(utf8_to_wide(item->name));
@@ -286,7 +295,8 @@ void ConfManager::GetSpeakerUserList(std::vector<std::wstring>& names) {
         if (session_->get_user(id, name.data(), name.size()) == 0) continue;
         name.back() = '\0';
         if (name[0] == '\0') {
-            QEL_LOG_ERROR(L"ConfManager::GetSpeakerUserList(): name empty, uid[%u]", static_cast<uint32_t>(id));
+            QEL_LOG_ERROR(L"ConfManager::GetSpeakerUserList(): name empty, uid[%u]",
+                          static_cast<uint32_t>(id));
             continue;
         }
         names.push_back(utf8_to_wide(name.data()));
@@ -323,15 +333,18 @@ void ConfManager::AddConfWindow(conf_window* window) {
 
 void ConfManager::RemoveConfWindow(conf_window* window) {
     if (!window) return;
-    const auto found = std::find_if(conf_windows_.begin(), conf_windows_.end(), [window](const conf_window* filed) {
-        return filed->enterprise_id() == window->enterprise_id() && filed->department_id() == window->department_id();
-    });
+    const auto found =
+        std::find_if(conf_windows_.begin(), conf_windows_.end(), [window](const conf_window* filed) {
+            return filed->enterprise_id() == window->enterprise_id() &&
+                   filed->department_id() == window->department_id();
+        });
     if (found != conf_windows_.end()) conf_windows_.erase(found);
 }
 
 conf_window* ConfManager::FindConfWindow(int32_t enterprise_id, int32_t department_id) const {
     for (conf_window* window : conf_windows_)
-        if (window->enterprise_id() == enterprise_id && window->department_id() == department_id) return window;
+        if (window->enterprise_id() == enterprise_id && window->department_id() == department_id)
+            return window;
     return nullptr;
 }
 
@@ -403,7 +416,8 @@ void ConfManager::OnEventRecvwebmeetMsg(UiLib::EventArgs& args) {
         case MEETING_OP_INVITE:
             if (context_.windows)
                 context_.windows->show_callin_dock({static_cast<int32_t>(notice->MeetingId), notice->ImgUrl,
-                                                    notice->Sender, notice->Timestamp, enterprise, notice->DeptId});
+                                                    notice->Sender, notice->Timestamp, enterprise,
+                                                    notice->DeptId});
             break;
         case MEETING_OP_AGREE:
         case MEETING_OP_REJECT:

@@ -41,9 +41,9 @@ struct ConfRoom {
 
 // What the manager reads and makes outside the plug-in.
 struct conf_context {
-    std::function<std::wstring()> server_url;   // web key "qel_client_metting_server_url"
-    std::function<int32_t()> user_number;       // the signed-in user
-    std::function<std::wstring()> user_name;    // the signed-in user's display name
+    std::function<std::wstring()> server_url;  // web key "qel_client_metting_server_url"
+    std::function<int32_t()> user_number;      // the signed-in user
+    std::function<std::wstring()> user_name;   // the signed-in user's display name
     std::function<qelconf::if_video_conf*(qelconf::if_video_conf::event_dispatch*)> create_session;
     conf_windows* windows = nullptr;
 };

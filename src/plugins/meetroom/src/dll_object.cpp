@@ -69,7 +69,8 @@ public:
         globals_.init(main_);
         if (!impl_) impl_ = std::make_unique<meetroomImpl>(conf_manager(), windows_);
         if (!sound_card_) {
-            sound_card_ = qel::kx::query_module_as<qel::sound::isound_card_svc>(main_, qel::kx::module_ids::sound_card);
+            sound_card_ =
+                qel::kx::query_module_as<qel::sound::isound_card_svc>(main_, qel::kx::module_ids::sound_card);
             if (!sound_card_) QEL_LOG_ERROR(L"dll_object::on_regist: query sound_card_svc interface fail");
         }
         qel::kx::subscribe_events(main_, info ? info->module : nullptr, qel::kx::events::type_sound_device,
@@ -80,7 +81,8 @@ public:
 
     void on_unregist() override { impl_.reset(); }
 
-    int32_t on_event(int32_t, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param) override {
+    int32_t on_event(int32_t, int32_t id, intptr_t wparam, intptr_t lparam,
+                     qel::kx::event_param* param) override {
         meetroom_event_center().SendEvent(static_cast<UiLib::UINT>(id), static_cast<UiLib::WPARAM>(wparam),
                                           static_cast<UiLib::LPARAM>(lparam), param);
         qel::kx::release_payload(param);
@@ -101,7 +103,9 @@ private:
 
         camera_context cameras;
         cameras.host = main_;
-        cameras.base_url = [this] { return globals_.web_srv_ini_op.get_ent_url_config(L"qel_kelvo_interface_url", L""); };
+        cameras.base_url = [this] {
+            return globals_.web_srv_ini_op.get_ent_url_config(L"qel_kelvo_interface_url", L"");
+        };
         cameras.token = [this] { return globals_.user_mgr.get_token(); };
         camera_request().SetContext(std::move(cameras));
     }

@@ -12,15 +12,17 @@ bool meetroomImpl::query_interface(void** out, const wchar_t* name) {
     return true;
 }
 
-const wchar_t* meetroomImpl::name() { return interface_name; }
+const wchar_t* meetroomImpl::name() {
+    return interface_name;
+}
 
 void meetroomImpl::open_conference(int32_t ent_id, int32_t dept_id) {
     QEL_TRACE_SCOPE(L"meetroomImpl::open_conference");
     conf_window* window = manager_.FindConfWindow(ent_id, dept_id);
     if (!window) window = windows_.create_conference(ent_id, dept_id, true);
     if (!window) {
-        QEL_LOG_ERROR(L"meetroomImpl::open_conference(): create window fail, enterprise[%d], dept[%d]", ent_id,
-                      dept_id);
+        QEL_LOG_ERROR(L"meetroomImpl::open_conference(): create window fail, enterprise[%d], dept[%d]",
+                      ent_id, dept_id);
         return;
     }
     window->BringToFront();

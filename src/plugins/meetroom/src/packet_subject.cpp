@@ -22,8 +22,9 @@ const rapidjson::Value* member(const rapidjson::Value& object, const char* key) 
 
 std::wstring text_of(const rapidjson::Value& object, const char* key) {
     const rapidjson::Value* value = member(object, key);
-    return value && value->IsString() ? utf8_to_wide(std::string(value->GetString(), value->GetStringLength()))
-                                      : std::wstring();
+    return value && value->IsString()
+               ? utf8_to_wide(std::string(value->GetString(), value->GetStringLength()))
+               : std::wstring();
 }
 
 // Only a number written with a fraction or an exponent counts as a coordinate.
@@ -48,9 +49,9 @@ bool PacketSubject::Pack(std::wstring& out) const {
     };
     const bool written = writer.StartObject() && writer.Key("provinceId") && writer.Int(provinceId) &&
                          text("serial", serial) && text("rtmpUrl", rtmpUrl) && text("snapUrl", snapUrl) &&
-                         text("userId", userId) && writer.Key("lng") && writer.Double(lng) && writer.Key("lat") &&
-                         writer.Double(lat) && text("title", title) && text("address", address) &&
-                         writer.EndObject();
+                         text("userId", userId) && writer.Key("lng") && writer.Double(lng) &&
+                         writer.Key("lat") && writer.Double(lat) && text("title", title) &&
+                         text("address", address) && writer.EndObject();
     if (!written) return false;
     out = utf8_to_wide(std::string(buffer.GetString(), buffer.GetSize()));
     return true;
