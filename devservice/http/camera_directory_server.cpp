@@ -149,11 +149,14 @@ const directory_camera* camera_directory_server::find_camera(const std::string& 
 }
 
 scripted_answer camera_directory_server::answer_directory(const recorded_request& request) {
+    const std::string token = query_value(request.target, "token");
+    bool known = false;
     {
         std::lock_guard hold(mutex_);
-        if (!tokens_.count(query_value(request.target, "token")))
-            return json_answer(R"({"code":401,"data":[]})");
+        known = tokens_.count(token) != 0;
     }
+    if (!known && !(token_check_ && !token.empty() && token_check_(token)))
+        return json_answer(R"({"code":401,"data":[]})");
     const std::string path = request.target.substr(0, request.target.find('?'));
     std::string data;
     if (path == directory_path_ + "emergency/getProvince.html") {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -57,6 +58,8 @@ public:
     // A fresh token the directory answers from now on.
     std::string issue_token();
     void accept_token(const std::string& token);
+    // Also answers the tokens `check` accepts (the service's own login tokens); set before requests arrive.
+    void set_token_check(std::function<bool(const std::string&)> check) { token_check_ = std::move(check); }
     const std::vector<directory_province>& provinces() const { return provinces_; }
     // The device values of the stream requests, decoded, in arrival order.
     std::vector<std::string> requested_devices() const;
@@ -73,6 +76,7 @@ private:
     std::vector<directory_province> provinces_;
     mutable std::mutex mutex_;
     std::set<std::string> tokens_;
+    std::function<bool(const std::string&)> token_check_;
     std::vector<std::string> requested_devices_;
     uint64_t issued_ = 0;
 };
