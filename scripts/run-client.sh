@@ -15,6 +15,7 @@ http_port=${http_port:-18642}
 meeting_port=${DEVSERVICE_MEETING_PORT:-18643}
 voip_port=${DEVSERVICE_VOIP_PORT:-18644}
 relay_port=${DEVSERVICE_RELAY_PORT:-18645}
+rtmp_port=${DEVSERVICE_RTMP_PORT:-18646}
 service_dir="$build/devservice"
 dist="$build/dist"
 
@@ -43,7 +44,7 @@ else
     mkdir -p "$service_dir"
     "$service_dir/bin/mirvo-devservice" --seed --lc-port "$lc_port" --rpc-port "$rpc_port" \
       --http-port "$http_port" --keys "$dist/data/service_keys.ini" \
-      --meeting-port "$meeting_port" --web-srv "$dist/data/web_srv.ini" --voip-port "$voip_port" --relay-port "$relay_port" \
+      --meeting-port "$meeting_port" --web-srv "$dist/data/web_srv.ini" --voip-port "$voip_port" --relay-port "$relay_port" --rtmp-port "$rtmp_port" \
       2>>"$service_dir/devservice.log" &
     echo $! > "$service_dir/devservice.pid"
     for _ in $(seq 100); do

@@ -44,6 +44,7 @@
 #include "peers/loopback/user_account_service.h"
 #include "callpad/relay_setting.h"
 #include "relay_server.h"
+#include "rtmp_server.h"
 #include "voip_registrar.h"
 
 namespace {
@@ -58,6 +59,7 @@ struct Options {
     std::string web_srv;
     std::optional<std::uint16_t> voip_port;
     std::optional<std::uint16_t> relay_port;
+    std::optional<std::uint16_t> rtmp_port;
     std::string accounts_file;
     std::string keys_file;
     fs::path data = DEVSERVICE_DEFAULT_DATA;
@@ -69,7 +71,7 @@ struct Options {
 constexpr const char* kUsage =
     "usage: mirvo-devservice [--data DIR] [--seed] [--lc-port N] [--rpc-port N] [--http-port N]\n"
     "                        [--max-off-file MIB] [--accounts FILE] [--keys FILE] [--meeting-port N]\n"
-    "                        [--web-srv FILE] [--voip-port N] [--relay-port N]\n"
+    "                        [--web-srv FILE] [--voip-port N] [--relay-port N] [--rtmp-port N]\n"
     "       mirvo-devservice notify [--data DIR] --type N --to USER TEXT\n";
 
 std::string normalised_path(std::string path) {
@@ -115,6 +117,10 @@ bool parse_options(int argc, char** argv, Options& options) {
             std::uint16_t port = 0;
             if (!parse_number(value, port)) return false;
             options.relay_port = port;
+        } else if (flag == "--rtmp-port") {
+            std::uint16_t port = 0;
+            if (!parse_number(value, port)) return false;
+            options.rtmp_port = port;
         } else if (flag == "--accounts") {
             options.accounts_file = normalised_path(std::string(value));
         } else if (flag == "--keys") {
@@ -415,6 +421,9 @@ int main(int argc, char** argv) {
     if (options.voip_port && !start_voip(voip, *options.voip_port, options, *store)) return 1;
     devservice::RelayServer relay;
     if (options.relay_port && !start_relay(relay, *options.relay_port, options)) return 1;
+    devservice::RtmpServer rtmp;
+    if (options.rtmp_port && !rtmp.start(*options.rtmp_port, (options.data / "rtmp").string(), error))
+        return fail(error);
     if (!long_connection.start(options.lc_port)) return fail(long_connection.last_error());
     if (!rpc.start(options.rpc_port)) return fail(rpc.last_error());
     devservice::NoticeControl notices;
@@ -432,6 +441,7 @@ int main(int argc, char** argv) {
     std::printf("meeting-port %u\n", static_cast<unsigned>(meeting.port()));
     if (options.voip_port) std::printf("voip-port %u\n", static_cast<unsigned>(voip.port()));
     if (options.relay_port) std::printf("relay-port %u\n", static_cast<unsigned>(relay.port()));
+    if (options.rtmp_port) std::printf("rtmp-port %u\n", static_cast<unsigned>(rtmp.port()));
     std::printf("ready\n");
     std::fflush(stdout);
 

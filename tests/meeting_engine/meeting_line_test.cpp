@@ -246,7 +246,7 @@ TEST_F(MeetingLineTest, AnswerOfAnotherSequenceLeavesTheWaiterWaitingUntilTheLin
     ASSERT_TRUE(server.wait_for(0x11, 1, 5s));
     // An answer to an older request of the same kind completes nothing.
     server.send_raw(std::string("\x00\x02\x00\x07\x07\x00\x00\x06\x00\x11\x00", 11));
-    ASSERT_TRUE(eventually([&] { return line.rooms().size() == 0; }));
+    ASSERT_TRUE(eventually([&] { return list_of(line.rooms()).empty(); }));
     EXPECT_EQ(line.snapshot(record).waiting, 1);
     server.close_connections();
     ASSERT_TRUE(session.wait_for("disconnected"));

@@ -9,12 +9,11 @@ CAnyList::~CAnyList() {
     free_items(items_);
 }
 
+// size and at are called by a walker that holds the lock (taking it again would deadlock).
 int CAnyList::size() {
-    std::lock_guard hold(mutex_);
     return static_cast<int>(items_.size());
 }
 
-// Called by a walker that holds the lock (a recursive hold is not needed: it reads the vector only).
 any_item* CAnyList::at(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return nullptr;
     return items_[static_cast<std::size_t>(index)];

@@ -9,7 +9,10 @@ namespace {
 
 class CBufferBlock final : public IBuffer {
 public:
-    CBufferBlock(std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    CBufferBlock(std::uint8_t* data, std::size_t size, std::shared_ptr<std::atomic<long>> live)
+        : data_(data), size_(size), live_(std::move(live)) {
+        ++*live_;
+    }
 
     long add_ref() override { return ++references_; }
     long release() override {
@@ -21,11 +24,16 @@ public:
     std::size_t size() const override { return size_; }
 
 private:
-    ~CBufferBlock() { std::free(data_); }
+    ~CBufferBlock() {
+        std::free(data_);
+        --*live_;
+    }
 
     std::atomic<long> references_{1};
     std::uint8_t* data_;
     std::size_t size_;
+    // Shared with the factory: a block may outlive it.
+    std::shared_ptr<std::atomic<long>> live_;
 };
 
 }  // namespace
@@ -33,7 +41,7 @@ private:
 IBuffer* CBufferFactory::create(std::size_t size) {
     auto* data = static_cast<std::uint8_t*>(std::malloc(size == 0 ? 1 : size));
     if (!data) return nullptr;
-    auto* block = new (std::nothrow) CBufferBlock(data, size);
+    auto* block = new (std::nothrow) CBufferBlock(data, size, live_);
     if (!block) std::free(data);
     return block;
 }

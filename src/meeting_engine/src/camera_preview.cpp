@@ -1,6 +1,6 @@
 #include "meeting_engine/camera_preview.h"
 
-#include <cstddef>
+#include "meeting_engine/sample_frame.h"
 
 namespace qelconf {
 
@@ -45,25 +45,7 @@ int camera_preview_impl::get_frame(render_frame* out) {
     video_format format{};
     if (!out || shown_->get_attribute(attribute_video_format, &format, sizeof format) != sizeof format)
         return 0;
-    const std::uint32_t size = format.width << 16 | (format.height & 0xFFFF);
-    const std::size_t luma = std::size_t{format.width} * format.height;
-    // The picture's own length bounds what the renderer reads.
-    if (format.fourcc == fourcc_i420) {
-        if (shown_->size() < luma + 2 * std::size_t{format.width / 2} * (format.height / 2)) return 0;
-        const std::uint8_t* y = shown_->data();
-        const std::uint8_t* u = y + luma;
-        const std::uint8_t* v = u + std::size_t{format.width / 2} * (format.height / 2);
-        out->kind = render_kind_i420;
-        out->i420 = {y, u, v, format.width, format.width / 2, format.width / 2, size, shown_->timestamp()};
-        return 1;
-    }
-    if (format.fourcc == fourcc_bgra) {
-        if (shown_->size() < luma * 4) return 0;
-        out->kind = render_kind_rgb32;
-        out->rgb = {shown_->data(), size, shown_->timestamp()};
-        return 1;
-    }
-    return 0;
+    return frame_of_sample(*shown_, format, out) ? 1 : 0;
 }
 
 }  // namespace qelconf

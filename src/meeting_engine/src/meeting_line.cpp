@@ -251,16 +251,17 @@ void CMeetingLine::on_enter_room_ok(std::uint16_t seq, std::int32_t room, std::u
                                     const char* subject) {
     current_room_ = room;
     set_subject(subject, subject_length);
-    complete(request_kind::enter_room, seq, 0);
+    // Media are started (or stopped, for room 0) before the waiting caller returns.
     session_.on_enter_result(0, room);
+    complete(request_kind::enter_room, seq, 0);
 }
 
 void CMeetingLine::on_enter_room_failed(std::uint16_t seq, std::int32_t code, const char*) {
     current_room_ = 0;
     set_subject(nullptr, 0);
     members_.clear();
-    complete(request_kind::enter_room, seq, code);
     session_.on_enter_result(code, 0);
+    complete(request_kind::enter_room, seq, code);
 }
 
 void CMeetingLine::on_room_list(std::uint16_t seq, const meeting::list_entry* entries, std::size_t count) {

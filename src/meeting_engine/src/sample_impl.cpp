@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "meeting_engine/buffer.h"
 #include "meeting_engine/media_sample.h"
 
 namespace qelconf {
@@ -18,6 +19,14 @@ class sample_impl final : public if_media_sample {
 public:
     sample_impl(unsigned timestamp, unsigned fourcc, int key_frame)
         : fourcc_(fourcc), key_frame_(key_frame), timestamp_(timestamp) {}
+
+    // Points into the packet and holds one reference on it (CSampleFromPacket): no copy.
+    void refer(IBuffer* packet, const std::uint8_t* data, unsigned size) {
+        packet->add_ref();
+        packet_ = packet;
+        data_ = const_cast<std::uint8_t*>(data);
+        size_ = size;
+    }
 
     bool copy_bytes(const void* bytes, unsigned size) {
         if (size == 0) return true;
@@ -60,9 +69,16 @@ public:
     }
 
 private:
-    ~sample_impl() { std::free(data_); }
+    ~sample_impl() {
+        if (packet_) {
+            packet_->release();
+        } else {
+            std::free(data_);
+        }
+    }
 
     std::atomic<long> references_{1};
+    IBuffer* packet_ = nullptr;
     std::uint8_t* data_ = nullptr;
     unsigned size_ = 0;
     std::uint32_t fourcc_;
@@ -82,6 +98,14 @@ if_media_sample* make_sample(const void* bytes, unsigned size, unsigned timestam
         sample->release();
         return nullptr;
     }
+    return sample;
+}
+
+if_media_sample* make_sample_from_packet(IBuffer* packet, const std::uint8_t* data, unsigned size,
+                                         unsigned timestamp, unsigned fourcc, int key_frame) {
+    if (packet == nullptr) return nullptr;
+    auto* sample = new (std::nothrow) sample_impl(timestamp, fourcc, key_frame);
+    if (sample) sample->refer(packet, data, size);
     return sample;
 }
 

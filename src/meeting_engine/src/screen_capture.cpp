@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <vector>
-#include <winport/clock.h>
 
+#include "meeting_engine/engine_clock.h"
 #include "meeting_engine/aac_recorder.h"
 #include "meeting_engine/audio_manager.h"
 #include "meeting_engine/avcodec_factory.h"
@@ -23,12 +23,6 @@ public:
     void on_error(int) override {}
 };
 empty_callback g_empty;
-
-std::int64_t now_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               winport::clock().steady_now().time_since_epoch())
-        .count();
-}
 
 }  // namespace
 
@@ -92,7 +86,7 @@ void screen_capture::run() {
             metadata.audio_data_rate = sound.bit_rate;
         }
         if (running_) publisher_->send_metadata(&metadata);
-        const std::int64_t start = now_ms();
+        const std::int64_t start = engine_now_ms();
         std::int64_t last_picture = start - kPictureEvery;
         int sent = 0;
         while (running_ && sent >= 0) {
@@ -101,7 +95,7 @@ void screen_capture::run() {
                 sent = publisher_->send_audio(frame.bytes.data(), static_cast<unsigned>(frame.bytes.size()),
                                               static_cast<std::int64_t>(frame.timestamp) + kTimestampBase);
             }
-            const std::int64_t now = now_ms();
+            const std::int64_t now = engine_now_ms();
             const std::int64_t elapsed = now - last_picture;
             const std::uint8_t* pixels = elapsed >= kPictureEvery ? screen->grab() : nullptr;
             if (!pixels) {

@@ -11,8 +11,8 @@
 #include <thread>
 #include <uilib/video_layer.h>
 #include <vector>
-#include <winport/clock.h>
 
+#include "meeting_engine/engine_clock.h"
 #include "meeting_engine/trace.h"
 #include "render_surface.h"
 
@@ -39,12 +39,6 @@ struct render_place {
     bool frame_ready = false;
     bool has_picture = false;
 };
-
-std::int64_t now_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               winport::clock().steady_now().time_since_epoch())
-        .count();
-}
 
 // Lower layers first; two entries are swapped, longer lists put in order by selection sort (a
 // later entry displaces the minimum only when strictly lower).
@@ -128,7 +122,7 @@ private:
                         list.push_back(place.get());
                     }
                 }
-                render_pass(now_ms(), list);
+                render_pass(engine_now_ms(), list);
             }
             if (frames_ != presented_ && UiLib::PresentVideoLayer(window_, back_.data(), clip_width_,
                                                                   clip_height_, buffer_width_ * 4)) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <winport/clock.h>
 
+#include "meeting_engine/engine_clock.h"
 #include "meeting_engine/camera_factory.h"
 
 namespace qelconf {
@@ -14,17 +14,16 @@ using namespace std::chrono_literals;
 constexpr std::int64_t kIdleCloseMs = 999;  // of winport's clock
 constexpr auto kPass = 199ms;               // real time between passes
 
-std::int64_t now_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               winport::clock().steady_now().time_since_epoch())
-        .count();
-}
-
 }  // namespace
 
 video_source::video_source() : worker_([this] { run(); }) {}
 
 video_source::~video_source() {
+    close();
+}
+
+void video_source::close() {
+    if (!worker_.joinable()) return;
     {
         std::lock_guard<std::mutex> hold(lock_);
         running_ = false;
@@ -115,8 +114,8 @@ void video_source::pass() {
         if (!camera) return;
         if (!idle_clock_running_) {
             idle_clock_running_ = true;
-            idle_since_ms_ = now_ms();
-        } else if (now_ms() - idle_since_ms_ > kIdleCloseMs) {
+            idle_since_ms_ = engine_now_ms();
+        } else if (engine_now_ms() - idle_since_ms_ > kIdleCloseMs) {
             idle_clock_running_ = false;
             release_camera();
         }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "meeting_engine/video_conf.h"
+#include "meeting_engine/qelconf.h"
 
 // A stand-in of the conference engine's session: it records each call as a line ("login 1001
 // 127.0.0.1:1003") and answers as the test sets it up. Its member list is the engine's CAnyList.

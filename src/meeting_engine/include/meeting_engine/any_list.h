@@ -20,6 +20,7 @@ class if_any_list {
 public:
     virtual void lock() = 0;
     virtual void unlock() = 0;
+    // size and at: only while holding lock().
     virtual int size() = 0;
     // The item at index; null when index is not below size().
     virtual any_item* at(int index) = 0;

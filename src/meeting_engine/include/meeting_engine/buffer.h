@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -26,9 +29,14 @@ protected:
     ~IBufferFactory() = default;
 };
 
+// Counts its live blocks, so a session can show that every packet reference was given back.
 class CBufferFactory final : public IBufferFactory {
 public:
     IBuffer* create(std::size_t size) override;
+    long live() const { return live_->load(); }
+
+private:
+    std::shared_ptr<std::atomic<long>> live_ = std::make_shared<std::atomic<long>>(0);
 };
 
 }  // namespace qelconf

@@ -1,40 +1,44 @@
 #pragma once
 
-#include <cstdint>
+#include <memory>
+#include <sndio/sound_backend.h>
 
-#include "uilib/types.h"
+#include "meeting_engine/qelconf.h"
 
 namespace qelconf {
 
-class audio_manager;
-class if_avcodec_factory;
-class if_camera_preview;
-class if_image_player;
-class if_rtmp_player;
-class if_screen_capture;
-class if_video_renderer;
-class if_video_source;
-
-// The process-wide media factory: what a window needs to show media, and the media devices.
-// Declaration order is the operation order; products are released through their own release.
-class if_media_factory {
+// The process's media devices and the makers of the windows' media objects.
+class media_factory final : public if_media_factory {
 public:
-    virtual int new_video_renderer(UiLib::HWND window, std::int32_t option, if_video_renderer** out) = 0;
-    virtual int new_rtmp_player(if_rtmp_player** out) = 0;
-    virtual int new_image_player(if_image_player** out) = 0;
-    virtual audio_manager* get_audio_manager() = 0;
-    virtual if_video_source* get_video_source() = 0;
-    virtual if_camera_preview* get_camera_preview() = 0;
-    // Shuts the media devices down; the objects stay.
-    virtual void close() = 0;
-    virtual if_avcodec_factory* get_avcodec_factory() = 0;
-    virtual if_screen_capture* get_screen_capture() = 0;
+    // The audio manager's supervisor runs on the backend; the video source's worker starts.
+    explicit media_factory(std::shared_ptr<sndio::sound_backend> backend);
+    ~media_factory();
+    media_factory(const media_factory&) = delete;
+    media_factory& operator=(const media_factory&) = delete;
 
-protected:
-    ~if_media_factory() = default;
+    int new_video_renderer(HWND window, std::int32_t option, if_video_renderer** out) override;
+    int new_rtmp_player(if_rtmp_player** out) override;
+    int new_image_player(if_image_player** out) override;
+    if_audio_manager* get_audio_manager() override { return &audio_; }
+    if_video_source* get_video_source() override { return &video_; }
+    if_camera_preview* get_camera_preview() override { return &preview_; }
+    // The supervisor (with the worker), the preview, the video source's worker and the share
+    // stop, in that order; each thread is woken and joined without a limit.
+    void close() override;
+    if_avcodec_factory* get_avcodec_factory() override { return avcodec_factory(); }
+    if_screen_capture* get_screen_capture() override { return &screen_; }
+
+    audio_manager& audio() { return audio_; }
+
+private:
+    audio_manager audio_;
+    video_source video_;
+    camera_preview_impl preview_{&video_};
+    screen_capture screen_{&audio_};
 };
 
-}  // namespace qelconf
+// The factory get_media_factory hands out: made once, on the process's sound backend, and never
+// destroyed (nothing of the library runs at unload; close stops its threads).
+media_factory& process_media_factory();
 
-// The factory, made on the first call from any thread.
-extern "C" __attribute__((visibility("default"))) qelconf::if_media_factory* get_media_factory();
+}  // namespace qelconf

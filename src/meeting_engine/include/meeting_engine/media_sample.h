@@ -47,4 +47,10 @@ protected:
 if_media_sample* make_sample(const void* bytes, unsigned size, unsigned timestamp, unsigned fourcc,
                              int key_frame);
 
+class IBuffer;
+// CSampleFromPacket: a sample whose bytes lie inside a received packet (data, size); it holds one
+// reference on the packet until its own last release. Null for a null packet or without memory.
+if_media_sample* make_sample_from_packet(IBuffer* packet, const std::uint8_t* data, unsigned size,
+                                         unsigned timestamp, unsigned fourcc, int key_frame);
+
 }  // namespace qelconf

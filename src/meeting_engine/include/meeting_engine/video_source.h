@@ -32,6 +32,8 @@ public:
     video_source();
     // Wakes the worker and waits for it without a limit; the camera is released by then.
     ~video_source();
+    // The same, early (the media factory's close); jobs may still be added but get no pictures.
+    void close();
     video_source(const video_source&) = delete;
     video_source& operator=(const video_source&) = delete;
 

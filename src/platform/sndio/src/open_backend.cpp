@@ -36,7 +36,7 @@ std::unique_ptr<sound_backend> local(bool file) {
 }  // namespace
 
 bool supported_rate(uint32_t rate) {
-    return rate == 8000 || rate == 16000 || rate == 48000;
+    return rate == 8000 || rate == 16000 || rate == 32000 || rate == 48000;
 }
 
 std::unique_ptr<sound_backend> open_sound_backend() {

@@ -252,12 +252,8 @@ void ConfManager::GetConfUserList(std::vector<std::wstring>& names) {
         QEL_LOG_ERROR(L"ConfManager::GetConfUserList(): fail, list null");
         return;
     }
-    if (list->size() == 0) {
-        QEL_LOG_ERROR(L"ConfManager::GetConfUserList(): fail, list empty");
-        return;
-    }
-    // The walk stops where the items end, should the list have shrunk in the meantime.
     list->lock();
+    const bool empty = list->size() == 0;
     for (int i = 0; const qelconf::any_item* item = list->at(i); ++i) {
         if (!item->name || !*item->name) {
             QEL_LOG_ERROR(L"ConfManager::GetConfUserList(): name empty, uid[%u]",
@@ -267,6 +263,7 @@ void ConfManager::GetConfUserList(std::vector<std::wstring>& names) {
         names.push_back(utf8_to_wide(item->name));
     }
     list->unlock();
+    if (empty) QEL_LOG_ERROR(L"ConfManager::GetConfUserList(): fail, list empty");
 }
 
 std::vector<int32_t> ConfManager::Speakers(const wchar_t* empty_text) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "conf_windows.h"
-#include "meeting_engine/video_conf.h"
+#include "meeting_engine/qelconf.h"
 #include "uilib/event_center.h"
 
 namespace qel::meetroom {

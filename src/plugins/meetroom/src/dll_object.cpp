@@ -15,15 +15,9 @@
 #include "interface/module_ids.h"
 #include "interface/sound_card_interface.h"
 #include "interface/statebank_wrapper.h"
-#include "meeting_engine/media_factory.h"
-#include "meeting_engine/video_conf.h"
+#include "meeting_engine/qelconf.h"
 #include "meetroom_event_center.h"
 #include "meetroom_impl.h"
-
-// Until the engine's session library is part of the build the module still loads: without it
-// the manager has no session and logs each refused operation.
-#pragma weak create_video_conf
-#pragma weak get_media_factory
 
 namespace {
 
@@ -51,8 +45,7 @@ public:
         on_unregist();
         conf_manager().Stop();
         camera_request().SetContext({});
-        if (get_media_factory)
-            if (qelconf::if_media_factory* factory = get_media_factory()) factory->close();
+        if (qelconf::if_media_factory* factory = get_media_factory()) factory->close();
         if (sound_card_) sound_card_->release();
     }
 
@@ -97,7 +90,7 @@ private:
         };
         context.user_number = [this] { return globals_.user_mgr.get_user_number(); };
         context.user_name = [this] { return globals_.user_mgr.get_user_name(); };
-        if (create_video_conf) context.create_session = create_video_conf;
+        context.create_session = create_video_conf;
         context.windows = &windows_;
         conf_manager().Start(std::move(context));
 

@@ -17,7 +17,7 @@ struct device_info {
     std::string description;  // what a settings page shows
 };
 
-// 16-bit mono blocks of `block` samples at `rate` (8000, 16000 or 48000 Hz).
+// 16-bit mono blocks of `block` samples at `rate` (8000, 16000, 32000 or 48000 Hz).
 struct stream_format {
     uint32_t rate = 8000;
     size_t block = 160;
