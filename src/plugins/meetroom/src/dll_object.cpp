@@ -6,6 +6,7 @@
 
 #include "camera_request.h"
 #include "conf_manager.h"
+#include "conference_windows.h"
 #include "interface/dll_object_base.h"
 #include "interface/event_ids.h"
 #include "interface/event_param.h"
@@ -24,19 +25,6 @@ namespace {
 using namespace qel::meetroom;
 
 constexpr int32_t sound_events[] = {qel::kx::events::EVT_SND_DEV_CHANGE};
-
-// The conference windows are not part of the module yet: nothing opens.
-class no_windows final : public conf_windows {
-public:
-    conf_window* create_conference(int32_t, int32_t, bool) override { return nullptr; }
-    int show_share_desktop() override {
-        QEL_LOG_ERROR(L"meetroomImpl::show_share_desktop(): no window");
-        return 0;
-    }
-    void show_callin_dock(const meeting_call&) override {
-        QEL_LOG_ERROR(L"ConfManager::OnEventRecvwebmeetMsg(): no call-in dock");
-    }
-};
 
 class dll_object : public qel::kx::dll_object_base {
 public:
@@ -60,12 +48,13 @@ public:
         main_ = info ? info->main : nullptr;
         log_interface::instance()->bind(main_, name(), L"meetroom", QEL_WFILE, __LINE__);
         globals_.init(main_);
-        if (!impl_) impl_ = std::make_unique<meetroomImpl>(conf_manager(), windows_);
         if (!sound_card_) {
             sound_card_ =
                 qel::kx::query_module_as<qel::sound::isound_card_svc>(main_, qel::kx::module_ids::sound_card);
             if (!sound_card_) QEL_LOG_ERROR(L"dll_object::on_regist: query sound_card_svc interface fail");
         }
+        if (!windows_) windows_ = std::make_unique<conference_windows>(window_services());
+        if (!impl_) impl_ = std::make_unique<meetroomImpl>(conf_manager(), *windows_);
         qel::kx::subscribe_events(main_, info ? info->module : nullptr, qel::kx::events::type_sound_device,
                                   sound_events);
         start_requests();
@@ -83,6 +72,17 @@ public:
     }
 
 private:
+    conf_window_services window_services() {
+        conf_window_services services;
+        services.manager = &conf_manager();
+        services.events = &meetroom_event_center();
+        services.host = main_;
+        services.sound_card = sound_card_;
+        services.own_id = [this] { return static_cast<int64_t>(globals_.user_mgr.get_user_number()); };
+        services.lookup = [this](const std::wstring& user_id) { return face_from_cache(globals_, user_id); };
+        return services;
+    }
+
     void start_requests() {
         conf_context context;
         context.server_url = [this] {
@@ -91,7 +91,7 @@ private:
         context.user_number = [this] { return globals_.user_mgr.get_user_number(); };
         context.user_name = [this] { return globals_.user_mgr.get_user_name(); };
         context.create_session = create_video_conf;
-        context.windows = &windows_;
+        context.windows = windows_.get();
         conf_manager().Start(std::move(context));
 
         camera_context cameras;
@@ -106,7 +106,7 @@ private:
     qel::kx::imain* main_ = nullptr;
     qel::kx::statebank_wrapper globals_;
     qel::sound::isound_card_svc* sound_card_ = nullptr;
-    no_windows windows_;
+    std::unique_ptr<conference_windows> windows_;
     std::unique_ptr<meetroomImpl> impl_;
 };
 

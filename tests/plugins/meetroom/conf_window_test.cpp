@@ -1,0 +1,204 @@
+// The conference window offscreen, on the engine's real session against the local service's
+// meeting server: opening and reuse, the own row, the member and speaker changes the server
+// pushes, the switches and quitting.
+#include <chrono>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <uilib/language.h>
+#include <uilib/log.h>
+#include <uilib/message_box.h>
+#include <uilib/paint_manager.h>
+#include <uilib/tab_layout.h>
+#include <uitest/ui_driver.h>
+#include <vector>
+
+#include "conf_manager.h"
+#include "conference_windows.h"
+#include "dlg_wrapper.h"
+#include "interface/log_interface.h"
+#include "line_log.h"
+#include "meetroom_events.h"
+#include "meetroom_impl.h"
+#include "member_list_item.h"
+#include "peers/loopback/meeting_server.h"
+#include "uilib/dispatcher.h"
+
+namespace {
+
+using namespace qel::meetroom;
+using namespace std::chrono_literals;
+
+// A second member's session, logged in to the same server.
+struct other_member final : qelconf::if_video_conf::event_dispatch {
+    void send_conf_event(int32_t, int32_t) override {}
+    qelconf::if_video_conf* session = create_video_conf(this);
+    ~other_member() { session->release(); }
+};
+
+class ConfWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UiLib::Dispatcher::GetMainThreadId();
+        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+        UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+        UiLib::SetLogSink([this](const std::wstring& line) { toolkit_lines_.push_back(line); });
+        UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
+        log_ = new line_log;
+        log_interface::instance()->attach(log_);
+        ASSERT_TRUE(server_.start(0)) << server_.last_error();
+        start(L"127.0.0.1:" + std::to_wstring(server_.port()));
+    }
+    void TearDown() override {
+        if (DlgWrapper* open = window()) open->Close(0);
+        uitest::pump_until([&] { return window() == nullptr; }, 2000);
+        manager_.Stop();
+        log_interface::instance()->detach();
+        UiLib::SetLogSink({});
+    }
+
+    void start(std::wstring server) {
+        conf_context context;
+        context.server_url = [server] { return server; };
+        context.user_number = [] { return 1001; };
+        context.user_name = [] { return std::wstring(L"张三"); };
+        context.create_session = create_video_conf;
+        context.windows = &windows_;
+        manager_.Start(std::move(context));
+    }
+    DlgWrapper* window() { return dynamic_cast<DlgWrapper*>(manager_.FindConfWindow(5, 7)); }
+    MemberListItem* row(const std::wstring& user) { return window() ? window()->FindMemberItem(user) : nullptr; }
+    bool shows(const wchar_t* control) {
+        UiLib::CControlUI* found = window()->GetPaintManager().FindControl(control);
+        return found && found->IsVisible();
+    }
+    int toolkit_count(const std::wstring& text) {
+        int count = 0;
+        for (const std::wstring& line : toolkit_lines_) count += line.find(text) != std::wstring::npos;
+        return count;
+    }
+    std::wstring language(const wchar_t* key) { return UiLib::CLanguageUI::GetString(L"meetroom", key).GetData(); }
+    // The room Room001 made and entered by the window's user.
+    int32_t enter_room() {
+        int32_t room = 0;
+        EXPECT_TRUE(manager_.CreateRoom(L"Room001", L"", room, true));
+        EXPECT_TRUE(manager_.EnterRoom(room));
+        return room;
+    }
+
+    std::vector<std::wstring> toolkit_lines_;
+    line_log* log_ = nullptr;
+    loopback::MeetingServer server_;
+    UiLib::EventCenter events_;
+    UiLib::EventCenter process_events_;
+    ConfManager manager_{events_, process_events_};
+    std::map<std::wstring, member_face> faces_{{L"1002", {L"李四", L""}}, {L"1003", {L"Alice", L""}}};
+    conference_windows windows_{[this] {
+        conf_window_services services;
+        services.manager = &manager_;
+        services.events = &events_;
+        services.own_id = [] { return int64_t{1001}; };
+        services.lookup = [this](const std::wstring& id) {
+            const auto found = faces_.find(id);
+            return found == faces_.end() ? member_face{} : found->second;
+        };
+        return services;
+    }()};
+    meetroomImpl conference_{manager_, windows_};
+};
+
+TEST_F(ConfWindowTest, OpeningLogsInAndTheSamePairBringsTheOneWindowForward) {
+    conference_.open_conference(5, 7);
+    ASSERT_NE(window(), nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    DlgWrapper* first = window();
+    conference_.open_conference(5, 7);
+    EXPECT_EQ(window(), first);
+    EXPECT_NE(manager_.FindConfWindow(5, 8), first);
+
+    ASSERT_NE(row(L"1001"), nullptr);
+    EXPECT_EQ(row(L"1001")->GetName(), L"我");
+    EXPECT_EQ(row(L"1001")->GetState(), MEMBER_IN_MEETING);
+    EXPECT_TRUE(shows(L"btn_talking_camera_enable"));
+    EXPECT_FALSE(shows(L"btn_talking_camera_disable"));
+    auto* tabs = dynamic_cast<UiLib::CTabLayoutUI*>(first->GetPaintManager().FindControl(L"tab_list"));
+    EXPECT_EQ(tabs->GetCurSel(), 0) << "opened from the page: the camera list";
+    ASSERT_TRUE(uitest::click(*first, first->GetPaintManager(), L"btn_member"));
+    EXPECT_EQ(tabs->GetCurSel(), 1);
+    EXPECT_TRUE(uitest::grab_png(*first, QEL_BINARY_DIR "/meetroom_window.png"));
+    ASSERT_TRUE(uitest::click(*first, first->GetPaintManager(), L"btn_list"));
+    EXPECT_FALSE(shows(L"layout_right"));
+    ASSERT_TRUE(uitest::click(*first, first->GetPaintManager(), L"btn_list"));
+    EXPECT_TRUE(shows(L"layout_right"));
+}
+
+TEST_F(ConfWindowTest, MembersAndSpeakersThatTheServerPushesBecomeRowsInStateOrder) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    const int32_t room = enter_room();
+    other_member other;
+    ASSERT_EQ(other.session->login("1002", ("127.0.0.1:" + std::to_string(server_.port())).c_str()), 1);
+    ASSERT_TRUE(uitest::pump_until([&] { return other.session->get_login_id() == 1002; }));
+    ASSERT_EQ(other.session->enter_room(room), 1);
+
+    // Both entered first, so both speak: each row shows the talking mark and no recall button.
+    ASSERT_TRUE(uitest::pump_until([&] { return row(L"1002") && row(L"1002")->GetState() == MEMBER_SPEAKING; }));
+    EXPECT_EQ(row(L"1002")->GetName(), L"李四");
+    ASSERT_TRUE(uitest::pump_until([&] { return row(L"1001")->GetState() == MEMBER_SPEAKING; }));
+    for (const wchar_t* user : {L"1001", L"1002"}) {
+        EXPECT_TRUE(row(user)->FindControl(L"btn_talking")->IsVisible()) << user;
+        EXPECT_FALSE(row(user)->FindControl(L"btn_recall")->IsVisible()) << user;
+    }
+
+    // An invited member who has not joined sorts below the ones in the meeting.
+    window()->AddMemberItem(L"1003", L"Alice", L"")->SetState(MEMBER_OFFLINE);
+    window()->SortMembers();
+    auto* list = dynamic_cast<UiLib::CListUI*>(window()->GetPaintManager().FindControl(L"list_member"));
+    ASSERT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(dynamic_cast<MemberListItem*>(list->GetItemAt(2))->GetUserId(), L"1003");
+    EXPECT_TRUE(row(L"1003")->FindControl(L"btn_recall")->IsVisible());
+    EXPECT_FALSE(row(L"1003")->FindControl(L"btn_talking")->IsVisible());
+}
+
+TEST_F(ConfWindowTest, QuittingWithoutARoomClosesWithoutAQuestionAndInARoomAsksFirst) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    enter_room();
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_SECOND);
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_quit"));
+    uitest::pump_for(50);
+    ASSERT_NE(window(), nullptr) << "the question was declined";
+    EXPECT_EQ(toolkit_count(language(L"msgbox_text_quit")), 1);
+
+    ASSERT_TRUE(manager_.LeaveRoom());
+    ASSERT_EQ(manager_.GetCurrRoom(), 0);
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_quit"));
+    EXPECT_TRUE(uitest::pump_until([&] { return window() == nullptr; }));
+    EXPECT_EQ(toolkit_count(language(L"msgbox_text_quit")), 1) << "no second question";
+}
+
+TEST_F(ConfWindowTest, TheSwitchesShowTheirOtherButton) {
+    conference_.open_conference(5, 7);
+    DlgWrapper& open = *window();
+    ASSERT_TRUE(uitest::click(open, open.GetPaintManager(), L"btn_mic_enable"));
+    EXPECT_TRUE(shows(L"btn_mic_disable"));
+    EXPECT_FALSE(shows(L"btn_mic_enable"));
+    ASSERT_TRUE(uitest::click(open, open.GetPaintManager(), L"btn_talking_camera_enable"));
+    EXPECT_TRUE(shows(L"btn_talking_camera_disable"));
+    ASSERT_TRUE(uitest::click(open, open.GetPaintManager(), L"btn_speaker_enable"));
+    EXPECT_TRUE(shows(L"btn_speaker_disable"));
+    ASSERT_TRUE(uitest::click(open, open.GetPaintManager(), L"btn_speaker_disable"));
+    EXPECT_TRUE(shows(L"btn_speaker_enable"));
+}
+
+TEST_F(ConfWindowTest, InvitingWithoutAServerShowsTheNoServerBox) {
+    manager_.Stop();
+    start(L"");
+    conference_.open_conference(5, 7);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(log_->count(L"ConfManager::Login(): fail, url[qel_client_metting_server_url] empty"), 1);
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_add_member"));
+    EXPECT_EQ(toolkit_count(language(L"msgbox_text_no_server")), 1);
+}
+
+}  // namespace
