@@ -1,6 +1,7 @@
 // The conference window offscreen, on the engine's real session against the local service's
 // meeting server: opening and reuse, the own row, the member and speaker changes the server
 // pushes, the switches and quitting.
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <map>
@@ -21,7 +22,10 @@
 #include "meetroom_events.h"
 #include "meetroom_impl.h"
 #include "member_list_item.h"
+#include "fake_host.h"
+#include "interface/module_ids.h"
 #include "peers/loopback/meeting_server.h"
+#include "recording_invitations.h"
 #include "uilib/dispatcher.h"
 
 namespace {
@@ -87,6 +91,14 @@ protected:
     }
 
     std::vector<std::wstring> toolkit_lines_;
+    choosing_picker picker_;
+    recording_chat chat_;
+    fake_host host_{[this](void** out, const std::wstring& module, const std::wstring& name) {
+        if (module == qel::kx::module_ids::popkit && name == choosing_picker::interface_name) *out = &picker_;
+        else if (module == qel::kx::module_ids::talkpane && name == recording_chat::interface_name) *out = &chat_;
+        else return false;
+        return true;
+    }};
     line_log* log_ = nullptr;
     loopback::MeetingServer server_;
     UiLib::EventCenter events_;
@@ -97,6 +109,7 @@ protected:
         conf_window_services services;
         services.manager = &manager_;
         services.events = &events_;
+        services.host = &host_;
         services.own_id = [] { return int64_t{1001}; };
         services.lookup = [this](const std::wstring& id) {
             const auto found = faces_.find(id);
@@ -158,6 +171,51 @@ TEST_F(ConfWindowTest, MembersAndSpeakersThatTheServerPushesBecomeRowsInStateOrd
     EXPECT_EQ(dynamic_cast<MemberListItem*>(list->GetItemAt(2))->GetUserId(), L"1003");
     EXPECT_TRUE(row(L"1003")->FindControl(L"btn_recall")->IsVisible());
     EXPECT_FALSE(row(L"1003")->FindControl(L"btn_talking")->IsVisible());
+}
+
+TEST_F(ConfWindowTest, InvitingWithoutAVideoMakesRoom001AndCallsOnlyMembersNotAlreadyReached) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    picker_.chosen = {L"1002", L"1003"};
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_add_member"));
+    EXPECT_EQ(toolkit_count(language(L"msgbox_text_no_share_video")), 1);
+    EXPECT_EQ(picker_.preselected, std::vector<std::wstring>{L"1001"});
+    const std::vector<loopback::MeetingRoom> rooms = server_.rooms();
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(rooms[0].name, "Room001");
+    EXPECT_EQ(rooms[0].subject, "");
+    EXPECT_EQ(rooms[0].flag, 1);
+    const int32_t room = manager_.GetCurrRoom();
+    EXPECT_EQ(room, rooms[0].id);
+    const std::wstring sent = L" " + std::to_wstring(room) + L" 5 7 '' 0";
+    std::sort(chat_.commands.begin(), chat_.commands.end());  // the picker's map has no order
+    EXPECT_EQ(chat_.commands, (std::vector<std::wstring>{L"1002" + sent, L"1003" + sent}));
+    for (const wchar_t* user : {L"1002", L"1003"}) {
+        ASSERT_NE(row(user), nullptr) << user;
+        EXPECT_EQ(row(user)->GetState(), MEMBER_DIALING);
+        EXPECT_NE(std::wstring(row(user)->FindControl(L"lbl_state")->GetBkImage().GetData()).find(L"dial.png"),
+                  std::wstring::npos);
+    }
+    EXPECT_EQ(row(L"1002")->GetName(), L"李四");
+
+    // One did not answer, the other is still being called: only the first is called again.
+    window()->SetMemberState(L"1002", MEMBER_UNANSWERED);
+    manager_.SetMemberState(L"1002", MEMBER_UNANSWERED);
+    chat_.commands.clear();
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_add_member"));
+    EXPECT_EQ(chat_.commands, std::vector<std::wstring>{L"1002" + sent});
+    EXPECT_EQ(row(L"1002")->GetState(), MEMBER_DIALING);
+    EXPECT_EQ(server_.rooms().size(), 1u) << "the room is reused";
+}
+
+TEST_F(ConfWindowTest, DecliningTheQuestionInvitesNobody) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    picker_.chosen = {L"1002"};
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_SECOND);
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_add_member"));
+    EXPECT_TRUE(chat_.commands.empty());
+    EXPECT_TRUE(server_.rooms().empty());
 }
 
 TEST_F(ConfWindowTest, QuittingWithoutARoomClosesWithoutAQuestionAndInARoomAsksFirst) {
