@@ -208,6 +208,31 @@ TEST_F(ConfWindowTest, InvitingWithoutAVideoMakesRoom001AndCallsOnlyMembersNotAl
     EXPECT_EQ(server_.rooms().size(), 1u) << "the room is reused";
 }
 
+TEST_F(ConfWindowTest, OnlyAnRtmpAddressInTheRoomSubjectIsTakenAsTheSharedVideo) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    const int32_t room = enter_room();
+    const std::wstring empty_url = L"DlgWrapper::ShowShareRtmpVideo(): rtmp url empty ";
+    struct row {
+        std::wstring subject;
+        std::wstring line;
+    };
+    const row rows[] = {
+        {L"not json", L"DlgWrapper::ShowShareRtmpVideo(): subject parse fail, json: not json"},
+        {LR"({"serial":"s1"})", empty_url},
+        {LR"({"serial":"s2","rtmpUrl":"http://127.0.0.1/live/s2"})", empty_url},
+        {LR"({"serial":"s3","rtmpUrl":"file:///etc/passwd"})", empty_url},
+        {LR"({"serial":"s4","rtmpUrl":"rtmp://"})", empty_url},
+        {LR"({"serial":"s5","rtmpUrl":"RTMP://127.0.0.1/live/s5"})", L"DlgWrapper::ShowShareRtmpVideo(): serial[s5]"},
+    };
+    for (const row& r : rows) {
+        const int before = log_->count(r.line);
+        manager_.SetConfSubject(room, r.subject);
+        EXPECT_TRUE(uitest::pump_until([&] { return log_->count(r.line) == before + 1; })) << r.subject;
+    }
+    EXPECT_EQ(log_->count(L"DlgWrapper::ShowShareRtmpVideo(): serial[s2]"), 0);
+}
+
 TEST_F(ConfWindowTest, DecliningTheQuestionInvitesNobody) {
     conference_.open_conference(5, 7);
     ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <cwctype>
+#include <string_view>
 #include <set>
 #include <uilib/language.h>
 #include <uilib/message_box.h>
@@ -19,12 +21,22 @@
 #include "interface/talkpane_interface.h"
 #include "meetroom_events.h"
 #include "member_list_item.h"
+#include "packet_subject.h"
 
 namespace qel::meetroom {
 
 namespace {
 
 constexpr std::size_t pinyin_capacity = 200;
+
+// The subject is written by another member's client: only an RTMP address is ever played.
+bool is_rtmp_url(const std::wstring& url) {
+    constexpr std::wstring_view scheme = L"rtmp://";
+    if (url.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (static_cast<wchar_t>(std::towlower(static_cast<wint_t>(url[i]))) != scheme[i]) return false;
+    return true;
+}
 
 std::wstring text(const wchar_t* key) {
     return UiLib::CLanguageUI::GetString(L"meetroom", key).GetData();
@@ -380,7 +392,27 @@ void DlgWrapper::OnConfEvent(UiLib::EventArgs& args) {
     const auto code = static_cast<int32_t>(args.wParam);
     QEL_LOG_INFO(L"DlgWrapper::OnEventwebmeetEvent(): event[%d]", code);
     if (code == qelconf::CONF_EVT_MEMBERS_CHANGED) RefreshMembers();
+    if (code == qelconf::CONF_EVT_SUBJECT_CHANGED) ShowShareRtmpVideo();
     if (code == qelconf::CONF_EVT_SPEAKERS_CHANGED) RefreshSpeakers();
+}
+
+void DlgWrapper::ShowShareRtmpVideo() {
+    const std::wstring subject = services_.manager->GetConfSubject();
+    if (subject.empty()) {
+        QEL_LOG_ERROR(L"DlgWrapper::ShowShareRtmpVideo(): subject empty");
+        return;
+    }
+    PacketSubject shared;
+    if (!shared.Parse(subject.c_str())) {
+        QEL_LOG_ERROR(L"DlgWrapper::ShowShareRtmpVideo(): subject parse fail, json: %ls", subject.c_str());
+        return;
+    }
+    if (!is_rtmp_url(shared.rtmpUrl)) {
+        QEL_LOG_ERROR(L"DlgWrapper::ShowShareRtmpVideo(): rtmp url empty ");
+        return;
+    }
+    // The accepted video goes to the video panel, which is not part of the window yet.
+    QEL_LOG_INFO(L"DlgWrapper::ShowShareRtmpVideo(): serial[%ls]", shared.serial.c_str());
 }
 
 void DlgWrapper::OnConfState(UiLib::EventArgs& args) {

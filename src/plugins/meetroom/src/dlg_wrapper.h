@@ -63,6 +63,8 @@ public:
     void SortMembers();
     void RefreshMembers();
     void RefreshSpeakers();
+    // The room subject's shared video; the three refusals are logged.
+    void ShowShareRtmpVideo();
     void InviteMembers();
     void Recall(const std::wstring& user_id);
     bool ConfirmQuit();
