@@ -233,6 +233,26 @@ TEST_F(ConfWindowTest, OnlyAnRtmpAddressInTheRoomSubjectIsTakenAsTheSharedVideo)
     EXPECT_EQ(log_->count(L"DlgWrapper::ShowShareRtmpVideo(): serial[s2]"), 0);
 }
 
+TEST_F(ConfWindowTest, AnAcceptedCallEntersThePendingRoomOnceLoggedIn) {
+    const int32_t room = server_.add_room("Room001");
+    auto* accepted = dynamic_cast<DlgWrapper*>(windows_.create_conference(5, 7, false));
+    ASSERT_NE(accepted, nullptr);
+    accepted->SetEnterOnLogin(true);
+    accepted->SetPendingRoom(room);
+    // The login was started by the window's start-up; its answer enters the room.
+    EXPECT_TRUE(uitest::pump_until([&] { return manager_.GetCurrRoom() == room; }));
+    EXPECT_TRUE(shows(L"btn_mic_enable"));
+    EXPECT_TRUE(shows(L"btn_talking_camera_enable"));
+    auto* tabs = dynamic_cast<UiLib::CTabLayoutUI*>(accepted->GetPaintManager().FindControl(L"tab_list"));
+    EXPECT_EQ(tabs->GetCurSel(), 1) << "opened by a call: the member list";
+
+    // A room the server does not know: the box, and the window stays out of any room.
+    ASSERT_TRUE(manager_.LeaveRoom());
+    accepted->SetPendingRoom(room + 100);
+    events_.PostEvent(EVT_MR_CONF_STATE, 0, 0);
+    EXPECT_TRUE(uitest::pump_until([&] { return toolkit_count(language(L"msgbox_text_no_room")) == 1; }));
+}
+
 TEST_F(ConfWindowTest, DecliningTheQuestionInvitesNobody) {
     conference_.open_conference(5, 7);
     ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
