@@ -1,6 +1,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <uilib/language.h>
+#include <uilib/paint_manager.h>
+#include <uilib/window.h>
+#include <vector>
+
 #include "fake_host.h"
 #include "interface/event_ids.h"
 #include "interface/event_param.h"
@@ -25,6 +30,8 @@ private:
 
 // meetroom.dll as the host loads it.
 TEST(MeetroomModule, OneObjectAnsweringTheConferenceInterface) {
+    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
     void* module = dlopen(QEL_DIST_DIR "/bin/meetroom.dll", RTLD_NOW | RTLD_LOCAL);
     ASSERT_TRUE(module) << dlerror();
     const auto create = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(module, "f_create_obj"));
@@ -50,7 +57,13 @@ TEST(MeetroomModule, OneObjectAnsweringTheConferenceInterface) {
     void* again = nullptr;
     ASSERT_TRUE(object->query_interface(&again, L"ivideo_conference"));
     EXPECT_EQ(again, found);
-    rooms->open_conference(5, 9);  // no window can be made yet: nothing opens, nothing breaks
+    // The conference window opens (no meeting server is configured here); it goes before the
+    // module does, as the host closes every window before unloading modules.
+    rooms->open_conference(5, 9);
+    const std::vector<UiLib::HWND> opened = UiLib::FindWindows(L"DlgWrapper");
+    ASSERT_EQ(opened.size(), 1u);
+    UiLib::SendMessage(opened[0], UiLib::WM_CLOSE, 0, 0);
+    EXPECT_FALSE(UiLib::IsWindow(opened[0]));
 
     // A device change with no conference window open: handled by nobody, its payload released once.
     int releases = 0;
