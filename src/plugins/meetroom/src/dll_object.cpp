@@ -33,7 +33,9 @@ public:
         on_unregist();
         conf_manager().Stop();
         camera_request().SetContext({});
-        if (qelconf::if_media_factory* factory = get_media_factory()) factory->close();
+        // The engine's devices exist once a session was made; a module that made none starts nothing.
+        if (media_made_)
+            if (qelconf::if_media_factory* factory = get_media_factory()) factory->close();
         if (sound_card_) sound_card_->release();
     }
 
@@ -90,7 +92,10 @@ private:
         };
         context.user_number = [this] { return globals_.user_mgr.get_user_number(); };
         context.user_name = [this] { return globals_.user_mgr.get_user_name(); };
-        context.create_session = create_video_conf;
+        context.create_session = [this](qelconf::if_video_conf::event_dispatch* sink) {
+            media_made_ = true;
+            return create_video_conf(sink);
+        };
         context.windows = windows_.get();
         conf_manager().Start(std::move(context));
 
@@ -107,6 +112,7 @@ private:
     qel::kx::statebank_wrapper globals_;
     qel::sound::isound_card_svc* sound_card_ = nullptr;
     std::unique_ptr<conference_windows> windows_;
+    bool media_made_ = false;
     std::unique_ptr<meetroomImpl> impl_;
 };
 
