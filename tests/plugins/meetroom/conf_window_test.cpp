@@ -2,6 +2,10 @@
 // meeting server: opening and reuse, the own row, the member and speaker changes the server
 // pushes, the switches and quitting.
 #include "conf_window_fixture.h"
+#include "packet_subject.h"
+#include "published_stream.h"
+#include "render_window.h"
+#include "rtmp_video_player.h"
 
 namespace {
 
@@ -139,6 +143,43 @@ TEST_F(ConfWindowTest, AnAcceptedCallEntersThePendingRoomOnceLoggedIn) {
     accepted->SetPendingRoom(room + 100);
     events_.PostEvent(EVT_MR_CONF_STATE, 0, 0);
     EXPECT_TRUE(uitest::pump_until([&] { return toolkit_count(language(L"msgbox_text_no_room")) == 1; }));
+}
+
+TEST_F(ConfWindowTest, TheRoomsSharedVideoShowsWithItsLoadingBoxUntilItsFirstPicture) {
+    published_stream stream("green");
+    ASSERT_TRUE(stream.running()) << stream.nginx.error();
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    const int32_t room = enter_room();
+    PacketSubject subject;
+    subject.serial = L"cam-1";
+    subject.rtmpUrl = stream.wide_url();
+    subject.userId = L"1002";
+    std::wstring json;
+    ASSERT_TRUE(subject.Pack(json));
+    // The stream exists once ffmpeg published; the subject is set again until a picture came.
+    rtmp_video_player* shared = nullptr;
+    bool boxed = false;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        manager_.SetConfSubject(room, json);
+        ASSERT_TRUE(uitest::pump_until([&] {
+            shared = dynamic_cast<rtmp_video_player*>(manager_.FindRtmpVideo(1));
+            return shared != nullptr;
+        }));
+        boxed = boxed || shared->HasLoadingBox();
+        if (uitest::pump_until([&] { return shared->HasPicture(); }, 2000)) break;
+    }
+    ASSERT_TRUE(shared->HasPicture());
+    EXPECT_TRUE(boxed) << "the loading box covered the video first";
+    EXPECT_TRUE(uitest::pump_until([&] { return !shared->HasLoadingBox(); }, 2000));
+    EXPECT_EQ(shared->serial(), L"cam-1");
+    EXPECT_EQ(manager_.RtmpVideoCount(), 1);
+    EXPECT_FALSE(shows(L"panel_background"));
+    const UiLib::RECT area = window()->GetPaintManager().FindControl(L"layout_video")->GetPos();
+    // The picture keeps its shape: a band across the middle of the area.
+    const int middle = (area.top + area.bottom) / 2;
+    EXPECT_TRUE(qelconf::test::grab_shows(*window(), {area.left + 20, middle - 40, area.right - 20, middle + 40},
+                                          QColor(0, 128, 0), 40));
 }
 
 TEST_F(ConfWindowTest, DecliningTheQuestionInvitesNobody) {

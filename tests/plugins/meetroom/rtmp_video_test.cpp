@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/paint_manager.h>
@@ -12,8 +11,7 @@
 #include <uitest/ui_driver.h>
 
 #include "conf_manager.h"
-#include "peers/nginx_peer.h"
-#include "peers/run_tool.h"
+#include "published_stream.h"
 #include "render_window.h"
 
 namespace {
@@ -29,15 +27,8 @@ TEST(RtmpVideoPlayer, TheLoadingBoxStaysUntilTheFirstPictureAndOneVideoPerKindIs
     UiLib::Dispatcher::GetMainThreadId();
     UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
     UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    peers::nginx_peer nginx{peers::nginx_peer::with_rtmp{}};
-    ASSERT_TRUE(nginx.running()) << nginx.error();
-    const std::string url = nginx.rtmp_url("green");
-    const pid_t ffmpeg = peers::start_tool({"ffmpeg", "-v", "error", "-re", "-f", "lavfi", "-i",
-                                            "color=c=green:size=320x180:rate=25", "-c:v", "libx264", "-preset",
-                                            "ultrafast", "-g", "10", "-pix_fmt", "yuv420p", "-t", "30", "-f", "flv",
-                                            url},
-                                           nginx.scratch_folder() + "/ffmpeg.log");
-    ASSERT_GT(ffmpeg, 0);
+    published_stream stream("green");
+    ASSERT_TRUE(stream.running()) << stream.nginx.error();
 
     UiLib::EventCenter events, process_events;
     ConfManager manager(events, process_events);
@@ -49,7 +40,7 @@ TEST(RtmpVideoPlayer, TheLoadingBoxStaysUntilTheFirstPictureAndOneVideoPerKindIs
     EXPECT_EQ(rtmp_video_player::Make(manager, window.GetHWND(), 1, renderer), nullptr) << "one per kind";
     EXPECT_EQ(manager.RtmpVideoCount(), 1);
 
-    const std::wstring wide_url(url.begin(), url.end());
+    const std::wstring wide_url = stream.wide_url();
     video->SetInfo(L"s1", wide_url, L"", 44, L"1002");
     video->SetRect(UiLib::RECT{0, 0, 320, 180});
     // The stream exists once ffmpeg published; a play before that ends, so it is asked again.
@@ -69,8 +60,6 @@ TEST(RtmpVideoPlayer, TheLoadingBoxStaysUntilTheFirstPictureAndOneVideoPerKindIs
     manager.RemoveRtmpVideo(1);
     EXPECT_EQ(manager.RtmpVideoCount(), 0);
     renderer->release();
-    kill(ffmpeg, SIGTERM);
-    waitpid(ffmpeg, nullptr, 0);
 }
 
 }  // namespace

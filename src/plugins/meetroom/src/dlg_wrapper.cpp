@@ -22,6 +22,8 @@
 #include "meetroom_events.h"
 #include "member_list_item.h"
 #include "packet_subject.h"
+#include "panel_video.h"
+#include "rtmp_video_player.h"
 
 namespace qel::meetroom {
 
@@ -302,6 +304,8 @@ void DlgWrapper::RefreshSpeakers() {
         }
     }
     SortMembers();
+    auto* share = dynamic_cast<rtmp_video_player*>(services_.manager->FindRtmpVideo(1));
+    if (panel_ && !(share && share->full_screen())) panel_->LayoutSpeakers(VideoArea());
 }
 
 void DlgWrapper::Invite(const std::wstring& user_id, int32_t room) {
@@ -364,6 +368,7 @@ void DlgWrapper::InviteMembers() {
         }
         SetMicMuted(false);
     }
+    CreatePanelVideo();
     for (const std::wstring& user : users) {
         if (MemberListItem* row = FindMemberItem(user)) {
             if (row->GetState() != MEMBER_OFFLINE && row->GetState() != MEMBER_UNANSWERED) continue;
@@ -411,8 +416,29 @@ void DlgWrapper::ShowShareRtmpVideo() {
         QEL_LOG_ERROR(L"DlgWrapper::ShowShareRtmpVideo(): rtmp url empty ");
         return;
     }
-    // The accepted video goes to the video panel, which is not part of the window yet.
     QEL_LOG_INFO(L"DlgWrapper::ShowShareRtmpVideo(): serial[%ls]", shared.serial.c_str());
+    ShowPanelVideoShare(shared);
+}
+
+UiLib::RECT DlgWrapper::VideoArea() {
+    UiLib::CControlUI* area = m_PaintManager.FindControl(L"layout_video");
+    return area ? area->GetPos() : UiLib::RECT{};
+}
+
+void DlgWrapper::CreatePanelVideo() {
+    if (!panel_) panel_ = std::make_unique<PanelVideo>(services_, GetHWND());
+}
+
+void DlgWrapper::ShowPanelVideoShare(const PacketSubject& video) {
+    CreatePanelVideo();
+    // The background goes with the first video and does not come back.
+    Show(m_PaintManager.FindControl(L"panel_background"), false);
+    if (UiLib::CControlUI* area = m_PaintManager.FindControl(L"layout_video")) area->SetBkColor(0);
+    panel_->ShowVideo(1, video, VideoArea());
+}
+
+void DlgWrapper::LayoutPanelVideo() {
+    if (panel_) panel_->LayoutVideos(VideoArea());
 }
 
 void DlgWrapper::OnConfState(UiLib::EventArgs& args) {
@@ -421,6 +447,8 @@ void DlgWrapper::OnConfState(UiLib::EventArgs& args) {
         UiLib::MessageBoxW::Show(GetHWND(), text(L"msgbox_text_no_room").c_str(), text(L"msgbox_title").c_str());
         return;
     }
+    CreatePanelVideo();
+    ShowShareRtmpVideo();
     SetMicMuted(false);
     SetCameraOn(true);
 }
@@ -428,6 +456,7 @@ void DlgWrapper::OnConfState(UiLib::EventArgs& args) {
 UiLib::LRESULT DlgWrapper::OnDestroy(UiLib::UINT msg, UiLib::WPARAM wparam, UiLib::LPARAM lparam, bool& handled) {
     services_.manager->RemoveConfWindow(this);
     services_.manager->ClearRtmpVideos();
+    panel_.reset();  // after the videos drawn on its renderer
     services_.manager->LeaveRoom();
     return WindowImplBase::OnDestroy(msg, wparam, lparam, handled);
 }

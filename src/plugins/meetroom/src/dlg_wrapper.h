@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <uilib/event_center.h>
 #include <uilib/list.h>
@@ -21,6 +22,8 @@ namespace qel::meetroom {
 
 class ConfManager;
 class MemberListItem;
+class PanelVideo;
+struct PacketSubject;
 
 // A user as the conference window shows it.
 struct member_face {
@@ -65,6 +68,10 @@ public:
     void RefreshSpeakers();
     // The room subject's shared video; the three refusals are logged.
     void ShowShareRtmpVideo();
+    void CreatePanelVideo();
+    void ShowPanelVideoShare(const PacketSubject& video);
+    void LayoutPanelVideo();
+    PanelVideo* GetPanelVideo() const { return panel_.get(); }
     void InviteMembers();
     void Recall(const std::wstring& user_id);
     bool ConfirmQuit();
@@ -100,7 +107,10 @@ private:
     bool enter_on_login_ = false;
     int32_t pending_room_ = 0;
     bool handlers_registered_ = false;
+    UiLib::RECT VideoArea();
+
     UiLib::CListUI* members_ = nullptr;
+    std::unique_ptr<PanelVideo> panel_;
     UiLib::EventHandler conf_event_handler_{[this](UiLib::EventArgs& args) { OnConfEvent(args); }};
     UiLib::EventHandler conf_state_handler_{[this](UiLib::EventArgs& args) { OnConfState(args); }};
     UiLib::EventHandler sound_handler_{[this](UiLib::EventArgs& args) { OnEventSndCardChange(args); }};
