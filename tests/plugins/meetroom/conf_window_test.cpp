@@ -2,6 +2,7 @@
 // meeting server: opening and reuse, the own row, the member and speaker changes the server
 // pushes, the switches and quitting.
 #include "conf_window_fixture.h"
+#include "full_screen_video.h"
 #include "packet_subject.h"
 #include "published_stream.h"
 #include "render_window.h"
@@ -180,6 +181,27 @@ TEST_F(ConfWindowTest, TheRoomsSharedVideoShowsWithItsLoadingBoxUntilItsFirstPic
     const int middle = (area.top + area.bottom) / 2;
     EXPECT_TRUE(qelconf::test::grab_shows(*window(), {area.left + 20, middle - 40, area.right - 20, middle + 40},
                                           QColor(0, 128, 0), 40));
+
+    // A double click on it shows it full screen; Esc brings it back to the whole area.
+    uitest::double_click_at(*window(), UiLib::POINT{(area.left + area.right) / 2, middle});
+    FullScreenVideo* full = FullScreenVideo::Current();
+    ASSERT_NE(full, nullptr);
+    EXPECT_TRUE(shared->full_screen());
+    EXPECT_EQ(shared->host(), full->GetHWND());
+    const UiLib::SIZE screen = full->GetPaintManager().GetClientSize();
+    EXPECT_TRUE(qelconf::test::grab_shows(*full, {20, screen.cy / 2 - 40, screen.cx - 20, screen.cy / 2 + 40},
+                                          QColor(0, 128, 0), 40));
+    uitest::double_click_at(*window(), UiLib::POINT{(area.left + area.right) / 2, middle});
+    EXPECT_EQ(FullScreenVideo::Current(), full) << "one full-screen window";
+    uitest::press_key(*full, Qt::Key_Escape);
+    EXPECT_TRUE(uitest::pump_until([&] { return FullScreenVideo::Current() == nullptr; }, 2000));
+    EXPECT_FALSE(shared->full_screen());
+    EXPECT_EQ(shared->host(), window()->GetHWND());
+    EXPECT_EQ(shared->rect().left, area.left + 2);
+    EXPECT_EQ(shared->rect().bottom, area.bottom - 2);
+    EXPECT_TRUE(qelconf::test::grab_shows(*window(), {area.left + 20, middle - 40, area.right - 20, middle + 40},
+                                          QColor(0, 128, 0), 40))
+        << "playing on in the panel";
 }
 
 TEST_F(ConfWindowTest, DecliningTheQuestionInvitesNobody) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conf_manager.h"
+#include "full_screen_video.h"
 #include "interface/container_impl.h"
 #include "interface/imain.h"
 #include "interface/local_search_interface.h"
@@ -453,8 +454,24 @@ void DlgWrapper::OnConfState(UiLib::EventArgs& args) {
     SetCameraOn(true);
 }
 
+UiLib::LRESULT DlgWrapper::HandleMessage(UiLib::UINT msg, UiLib::WPARAM wparam, UiLib::LPARAM lparam) {
+    if (msg == UiLib::WM_LBUTTONDBLCLK && panel_ && services_.events) {
+        const int x = static_cast<int16_t>(lparam & 0xFFFF);
+        const int y = static_cast<int16_t>((lparam >> 16) & 0xFFFF);
+        auto* shared = dynamic_cast<rtmp_video_player*>(services_.manager->FindRtmpVideo(1));
+        if (shared && !shared->full_screen()) {
+            const UiLib::RECT& rect = shared->rect();
+            if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom)
+                FullScreenVideo::Show(*services_.manager, *services_.events, panel_->renderer(), shared, VideoArea());
+        }
+    }
+    return WindowImplBase::HandleMessage(msg, wparam, lparam);
+}
+
 UiLib::LRESULT DlgWrapper::OnDestroy(UiLib::UINT msg, UiLib::WPARAM wparam, UiLib::LPARAM lparam, bool& handled) {
     services_.manager->RemoveConfWindow(this);
+    // The full-screen window borrows the shared video, which goes with the videos.
+    if (FullScreenVideo* full = FullScreenVideo::Current()) full->SendMessage(UiLib::WM_CLOSE, 0, 0);
     services_.manager->ClearRtmpVideos();
     panel_.reset();  // after the videos drawn on its renderer
     services_.manager->LeaveRoom();

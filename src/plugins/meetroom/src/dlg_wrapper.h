@@ -84,6 +84,7 @@ public:
     void OnClick(UiLib::TNotifyUI& msg) override;
     void Notify(UiLib::TNotifyUI& msg) override;
     void OnFinalMessage(UiLib::HWND hwnd) override;
+    UiLib::LRESULT HandleMessage(UiLib::UINT msg, UiLib::WPARAM wparam, UiLib::LPARAM lparam) override;
 
 protected:
     UiLib::CDuiString GetSkinFile() override { return L"meetroom/DlgWrapper.xml"; }

@@ -77,9 +77,7 @@ void PanelVideo::LayoutVideos(const UiLib::RECT& area) {
     if (only && !only->full_screen()) only->SetRect(inside(area.left, area.top, area.right, area.bottom));
 }
 
-void PanelVideo::LayoutSpeakers(const UiLib::RECT& area) {
-    ConfManager& manager = *services_.manager;
-    if (rtmp_video_player* share = Video(1); share && share->full_screen()) return;
+void place_speakers(ConfManager& manager, qelconf::if_video_renderer* renderer, const UiLib::RECT& area) {
     qelconf::if_video_conf* session = manager.GetTalkingMemberRenderConfig();
     const int32_t count = session ? manager.GetSpeakerUserCount() : 0;
     if (count == 0) return;
@@ -100,11 +98,16 @@ void PanelVideo::LayoutSpeakers(const UiLib::RECT& area) {
         rect.right = rect.left + scaled(thumb_width);
         rect.bottom = area.bottom - scaled(thumb_gap);
         rect.top = rect.bottom - scaled(thumb_height);
-        config->set_renderer(renderer_);
+        config->set_renderer(renderer);
         config->set_rect(&rect);
         config->set_layer(speaker_layer);
         config->set_fit_mode(fit_stretch);
     }
+}
+
+void PanelVideo::LayoutSpeakers(const UiLib::RECT& area) {
+    if (rtmp_video_player* share = Video(1); share && share->full_screen()) return;
+    place_speakers(*services_.manager, renderer_, area);
 }
 
 }  // namespace qel::meetroom

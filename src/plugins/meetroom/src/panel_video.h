@@ -18,6 +18,10 @@ class rtmp_video_player;
 // shared video are drawn side by side and the current speakers' thumbnails along the bottom. The
 // toolkit draws a window's video layer under its controls, so the panel is a region of the
 // conference window (the area of its "layout_video") rather than a window of its own.
+// The session's speaker thumbnails on `renderer` along the bottom of `area`: 192 x 144 with gaps of
+// 2, centred, occupied slots packed to the left, above the videos.
+void place_speakers(ConfManager& manager, qelconf::if_video_renderer* renderer, const UiLib::RECT& area);
+
 class PanelVideo {
 public:
     PanelVideo(conf_window_services services, UiLib::HWND window);
@@ -30,6 +34,7 @@ public:
     void LayoutVideos(const UiLib::RECT& area);
     void LayoutSpeakers(const UiLib::RECT& area);
     bool HasRenderer() const { return renderer_ != nullptr; }
+    qelconf::if_video_renderer* renderer() const { return renderer_; }
 
 private:
     rtmp_video_player* Video(int32_t kind) const;

@@ -50,6 +50,7 @@ public:
     const UiLib::RECT& rect() const { return rect_; }
     bool full_screen() const { return full_screen_; }
     UiLib::HWND host() const { return host_; }
+    qelconf::if_rtmp_player* player() const { return player_; }
 
 private:
     rtmp_video_player(UiLib::HWND host, int32_t kind, qelconf::if_video_renderer* renderer);
