@@ -202,6 +202,14 @@ TEST_F(ConfWindowTest, TheRoomsSharedVideoShowsWithItsLoadingBoxUntilItsFirstPic
     EXPECT_TRUE(qelconf::test::grab_shows(*window(), {area.left + 20, middle - 40, area.right - 20, middle + 40},
                                           QColor(0, 128, 0), 40))
         << "playing on in the panel";
+
+    // A new window size places the video in the new area.
+    window()->ResizeClient(700, 500);
+    uitest::pump_for(20);
+    const UiLib::RECT resized = window()->GetPaintManager().FindControl(L"layout_video")->GetPos();
+    ASSERT_NE(resized.right, area.right);
+    EXPECT_EQ(shared->rect().right, resized.right - 2);
+    EXPECT_EQ(shared->rect().bottom, resized.bottom - 2);
 }
 
 TEST_F(ConfWindowTest, DecliningTheQuestionInvitesNobody) {

@@ -465,7 +465,12 @@ UiLib::LRESULT DlgWrapper::HandleMessage(UiLib::UINT msg, UiLib::WPARAM wparam, 
                 FullScreenVideo::Show(*services_.manager, *services_.events, panel_->renderer(), shared, VideoArea());
         }
     }
-    return WindowImplBase::HandleMessage(msg, wparam, lparam);
+    const UiLib::LRESULT result = WindowImplBase::HandleMessage(msg, wparam, lparam);
+    if (msg == UiLib::WM_SIZE && panel_) {
+        m_PaintManager.UpdateLayout();  // the video area of the new size
+        LayoutPanelVideo();
+    }
+    return result;
 }
 
 UiLib::LRESULT DlgWrapper::OnDestroy(UiLib::UINT msg, UiLib::WPARAM wparam, UiLib::LPARAM lparam, bool& handled) {
