@@ -212,6 +212,24 @@ TEST_F(ConfWindowTest, TheRoomsSharedVideoShowsWithItsLoadingBoxUntilItsFirstPic
     EXPECT_EQ(shared->rect().bottom, resized.bottom - 2);
 }
 
+TEST_F(ConfWindowTest, WithASharedVideoTheInvitationCarriesItsSnapshotAndAsksNothing) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    const int32_t room = enter_room();
+    // Nothing listens on port 1: the video exists with its data though it never plays.
+    manager_.SetConfSubject(room, LR"({"serial":"cam-9","rtmpUrl":"rtmp://127.0.0.1:1/live/x","snapUrl":"http://pic/9.png"})");
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.FindRtmpVideo(1) != nullptr; }));
+    picker_.chosen = {L"1002"};
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_add_member"));
+    EXPECT_EQ(toolkit_count(language(L"msgbox_text_no_share_video")), 0);
+    EXPECT_EQ(chat_.commands,
+              std::vector<std::wstring>{L"1002 " + std::to_wstring(room) + L" 5 7 'http://pic/9.png' 0"});
+    // Calling again carries the same snapshot.
+    window()->Recall(L"1002");
+    ASSERT_EQ(chat_.commands.size(), 2u);
+    EXPECT_EQ(chat_.commands[1], chat_.commands[0]);
+}
+
 TEST_F(ConfWindowTest, DecliningTheQuestionInvitesNobody) {
     conference_.open_conference(5, 7);
     ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));

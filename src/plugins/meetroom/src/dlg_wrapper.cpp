@@ -309,10 +309,10 @@ void DlgWrapper::RefreshSpeakers() {
     if (panel_ && !(share && share->full_screen())) panel_->LayoutSpeakers(VideoArea());
 }
 
-void DlgWrapper::Invite(const std::wstring& user_id, int32_t room) {
+void DlgWrapper::Invite(const std::wstring& user_id, int32_t room, const std::wstring& snapshot) {
     kx::with_module<talkpane::talkpane_interface>(services_.host, kx::module_ids::talkpane, [&](auto& chat) {
         chat.SendmeetroomCommand(user_id.c_str(), static_cast<uint32_t>(room), static_cast<uint32_t>(enterprise_id_),
-                                 department_id_, L"", MEETING_OP_INVITE);
+                                 department_id_, snapshot.c_str(), MEETING_OP_INVITE);
     });
 }
 
@@ -336,10 +336,17 @@ void DlgWrapper::InviteMembers() {
         UiLib::MessageBoxW::Show(GetHWND(), message.c_str(), caption.c_str());
         return;
     }
-    // Shared videos arrive with the video panel; until then every invitation goes out without one.
-    if (UiLib::MessageBoxW::Show(GetHWND(), text(L"msgbox_text_no_share_video").c_str(), caption.c_str(),
-                                 UiLib::MessageBoxW::MBB_OKCANCEL) != UiLib::MessageBoxW::MBR_FIRST)
-        return;
+    PacketSubject invited;
+    const bool with_video = manager.RtmpVideoCount() > 0;
+    if (!with_video) {
+        if (UiLib::MessageBoxW::Show(GetHWND(), text(L"msgbox_text_no_share_video").c_str(), caption.c_str(),
+                                     UiLib::MessageBoxW::MBB_OKCANCEL) != UiLib::MessageBoxW::MBR_FIRST)
+            return;
+    } else {
+        auto* shown = dynamic_cast<rtmp_video_player*>(manager.FindRtmpVideo(1));
+        if (!shown && manager.RtmpVideoCount() == 1) shown = dynamic_cast<rtmp_video_player*>(manager.FindRtmpVideo(0));
+        if (shown) invited = shown->Subject();
+    }
     auto* picker = kx::query_module_as<popkit::ichoose_user_panel>(services_.host, kx::module_ids::popkit);
     if (!picker) return;
     auto* preselected = new kx::istr2str_map_impl;
@@ -359,11 +366,16 @@ void DlgWrapper::InviteMembers() {
     if (chosen) chosen->release();
     if (users.empty()) return;
 
+    std::wstring subject;
+    if (with_video) {
+        invited.userId = OwnId();
+        invited.Pack(subject);
+    }
     int32_t room = 0;
     if (manager.RoomCount() > 0) {
         room = manager.GetCurrRoom();
     } else {
-        if (!manager.CreateRoom(L"Room001", L"", room, true) || !manager.EnterRoom(room)) {
+        if (!manager.CreateRoom(L"Room001", subject, room, true) || !manager.EnterRoom(room)) {
             UiLib::MessageBoxW::Show(GetHWND(), text(L"msgbox_text_no_connect").c_str(), caption.c_str());
             return;
         }
@@ -380,7 +392,7 @@ void DlgWrapper::InviteMembers() {
             if (MemberListItem* added = AddMemberItem(user, face.name, face.avatar)) added->SetState(MEMBER_DIALING);
             manager.AddMember(user, face.name, MEMBER_DIALING);
         }
-        Invite(user, room);
+        Invite(user, room, invited.snapUrl);
     }
     SortMembers();
 }
@@ -390,8 +402,13 @@ void DlgWrapper::Recall(const std::wstring& user_id) {
         QEL_LOG_ERROR(L"DlgWrapper::Recall(): fail, param invalid");
         return;
     }
+    std::wstring snapshot;
+    for (const int32_t kind : {1, 0}) {
+        auto* video = dynamic_cast<rtmp_video_player*>(services_.manager->FindRtmpVideo(kind));
+        if (video && snapshot.empty()) snapshot = video->snapshot();
+    }
     services_.manager->SetMemberState(user_id, MEMBER_DIALING);
-    Invite(user_id, services_.manager->GetCurrRoom());
+    Invite(user_id, services_.manager->GetCurrRoom(), snapshot);
 }
 
 void DlgWrapper::OnConfEvent(UiLib::EventArgs& args) {

@@ -98,7 +98,7 @@ private:
     void OnListToggle();
     member_face Lookup(const std::wstring& user_id) const;
     std::wstring OwnId() const;
-    void Invite(const std::wstring& user_id, int32_t room);
+    void Invite(const std::wstring& user_id, int32_t room, const std::wstring& snapshot);
     void Show(UiLib::CControlUI* control, bool show);
 
     conf_window_services services_;

@@ -65,6 +65,19 @@ void rtmp_video_player::SetGis(double longitude, double latitude, const std::wst
     address_ = address;
 }
 
+PacketSubject rtmp_video_player::Subject() const {
+    PacketSubject subject;
+    subject.provinceId = province_;
+    subject.serial = serial_;
+    subject.rtmpUrl = url_;
+    subject.snapUrl = snapshot_;
+    subject.lng = longitude_;
+    subject.lat = latitude_;
+    subject.title = title_;
+    subject.address = address_;
+    return subject;
+}
+
 void rtmp_video_player::PlayVideo(const std::wstring& url, bool share_change) {
     if (!player_) return;
     if (!player_->play(kx::utility::wide_to_utf8(url).c_str())) {

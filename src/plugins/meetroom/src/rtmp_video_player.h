@@ -7,6 +7,7 @@
 
 #include "conf_windows.h"
 #include "meeting_engine/qelconf.h"
+#include "packet_subject.h"
 #include "video_loading_box.h"
 
 namespace qel::meetroom {
@@ -42,6 +43,8 @@ public:
     void ForgetLoadingBox() override { box_open_ = false; }
     bool HasLoadingBox() const { return box_open_; }
 
+    // The video's data as a room subject (the user id is the caller's to set).
+    PacketSubject Subject() const;
     const std::wstring& url() const { return url_; }
     const std::wstring& serial() const { return serial_; }
     const std::wstring& snapshot() const { return snapshot_; }
