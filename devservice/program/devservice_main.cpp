@@ -26,6 +26,7 @@
 #include "peers/loopback/accounts.h"
 #include "peers/loopback/avatar_painter.h"
 #include "peers/loopback/business_notices.h"
+#include "peers/loopback/camera_directory_server.h"
 #include "peers/loopback/demo_seed.h"
 #include "peers/loopback/enter_change_notices.h"
 #include "peers/loopback/enter_service.h"
@@ -402,6 +403,20 @@ int main(int argc, char** argv) {
     if (!options.web_srv.empty() &&
         !name_in_client_settings(options.web_srv, L"qel_client_metting_server_url", meeting.port()))
         return fail("the meeting server could not be named in " + options.web_srv);
+    // The conference plug-in's camera directory on the HTTP side, answering the users' login tokens.
+    std::optional<peers::loopback::camera_directory_server> cameras;
+    if (options.http_port) {
+        cameras.emplace(http, "rtmp://127.0.0.1:1935/live");
+        cameras->set_token_check([accounts](const std::string& token) {
+            const auto account = accounts->find_by_token_prefix(std::string_view(token).substr(0, 16));
+            return account && account->token == token;
+        });
+        if (!options.web_srv.empty() &&
+            !winport::write_profile_string(L"client_data_config", L"qel_kelvo_interface_url",
+                                           winport::detail::from_utf8(cameras->directory_url()),
+                                           winport::detail::from_utf8(options.web_srv)))
+            return fail("the camera directory could not be named in " + options.web_srv);
+    }
     devservice::VoipRegistrar voip;
     if (options.voip_port && !start_voip(voip, *options.voip_port, options, *store)) return 1;
     devservice::RelayServer relay;

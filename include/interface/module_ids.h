@@ -14,6 +14,7 @@ inline constexpr const wchar_t* statebank = L"statebank.dll";
 inline constexpr const wchar_t* svcbridge = L"svcbridge.dll";
 inline constexpr const wchar_t* talkpane = L"talkpane.dll";
 inline constexpr const wchar_t* webmeet = L"webmeet.dll";
+inline constexpr const wchar_t* meetroom = L"meetroom.dll";
 inline constexpr const wchar_t* picview = L"picview.dll";
 inline constexpr const wchar_t* player = L"player.dll";
 inline constexpr const wchar_t* sound_card = L"qel_sound_card.dll";

@@ -234,6 +234,32 @@ TEST_F(ProgramTest, SeedingWithTheHTTPSideGivesEachMemberADrawnAvatarAndOffersTh
     EXPECT_EQ(service.stop(), 0);
 }
 
+// With its HTTP side the program serves the conference plug-in's camera directory, named in the
+// client's settings, to the tokens of its own accounts only.
+TEST_F(ProgramTest, TheCameraDirectoryIsNamedInTheClientSettingsAndAnswersTheAccountsTokens) {
+    std::ofstream(folder_ / "accounts.txt") << kUserId << " " << kToken << " " << kPrivateKey << "\n";
+    std::ofstream(folder_ / "web_srv.ini") << "[client_data_config]\n";
+    ServiceProcess service(run(
+        {"--accounts", folder_ / "accounts.txt", "--http-port", "0", "--web-srv", folder_ / "web_srv.ini"}));
+    ASSERT_TRUE(service.ready()) << service.output() << service.log();
+    const std::uint16_t http = service.port("http-port");
+    ASSERT_NE(http, 0);
+    std::stringstream settings;
+    settings << std::ifstream(folder_ / "web_srv.ini").rdbuf();
+    EXPECT_NE(
+        settings.str().find("qel_kelvo_interface_url=http://127.0.0.1:" + std::to_string(http) + "/kelvo/\n"),
+        std::string::npos)
+        << settings.str();
+    const HttpAnswer provinces =
+        http_exchange(http, "GET", "/kelvo/emergency/getProvince.html?token=" + kToken);
+    EXPECT_EQ(provinces.status, 200);
+    EXPECT_NE(provinces.body.find(R"("provinceName":"广东省")"), std::string::npos) << provinces.body;
+    const HttpAnswer forged =
+        http_exchange(http, "GET", "/kelvo/emergency/getProvince.html?token=" + kToken + "x");
+    EXPECT_EQ(forged.body, R"({"code":401,"data":[]})");
+    EXPECT_EQ(service.stop(), 0);
+}
+
 // A restarted service signs a stored account in with the password the seeding listed; a wrong
 // one is refused with 401 and logged without the account or the password.
 TEST_F(ProgramTest, ARestartedServiceSignsTheDemoAccountsInAndRefusesAWrongPassword) {

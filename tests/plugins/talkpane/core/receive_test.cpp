@@ -236,14 +236,17 @@ TEST_F(Receive, MeetingSignalsAndRecalls) {
 
     auto invitation = std::static_pointer_cast<packet_meeting>(meeting(L"7", 0));
     invitation->MeetingId = 900;
-    invitation->Sender = L"张三";
     invitation->Timestamp = 123;
     receive(record_of(invitation, 7, 7, L"mt-1"));
     receive(record_of(meeting(L"1001", 1), 7, 1001, L"mt-own"));
+    auto forged = std::static_pointer_cast<packet_meeting>(meeting(L"7", 2));
+    forged->MeetingId = 900;
+    forged->Sender = L"1002";  // the body names another sender than the service's
+    receive(record_of(forged, 7, 7, L"mt-2"));
     const auto meetings = global_.payloads<meeting_notice>(ui::EVT_MEETING_PACKET_RECEIVED);
-    ASSERT_EQ(meetings.size(), 1u) << "the user's own meeting packet raises none";
+    ASSERT_EQ(meetings.size(), 1u) << "the user's own meeting packet and the forged one raise none";
     EXPECT_EQ(meetings[0].MeetingId, 900u);
-    EXPECT_EQ(meetings[0].Sender, L"张三");
+    EXPECT_EQ(meetings[0].Sender, L"7") << "the sender the service delivered it from";
     EXPECT_EQ(meetings[0].Timestamp, 123);
     EXPECT_EQ(local_.count(events::EVT_CHAT_PACKET_ARRIVED), 1);
     EXPECT_EQ(global_.count(ui::EVT_CHAT_RECENT_NOTIFY), 1)

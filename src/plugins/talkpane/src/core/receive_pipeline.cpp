@@ -32,13 +32,14 @@ int32_t chat_type_of_session_type(int32_t session_type) {
     return session_type == group_session ? e_tribe_chat : e_single_chat;
 }
 
+// The notice names the sender the service delivered the command from, whatever the body says.
 std::shared_ptr<meeting_notice> meeting_notice_of(const packet_meeting& meeting) {
     auto notice = std::make_shared<meeting_notice>();
     notice->DeptId = meeting.DeptId;
     notice->EnterId = meeting.EnterId;
     notice->Op = meeting.Op;
     notice->Timestamp = meeting.Timestamp;
-    notice->Sender = meeting.Sender;
+    notice->Sender = meeting.SenderId;
     notice->ImgUrl = meeting.ImgUrl;
     notice->MeetingId = meeting.MeetingId;
     return notice;
@@ -61,9 +62,17 @@ bool after_notice(const RecvMsgInfo& info) {
             break;
         case packet_type_meeting:
             if (info.is_send) return false;
-            if (const auto* meeting = dynamic_cast<const packet_meeting*>(packet.get()))
+            if (const auto* meeting = dynamic_cast<const packet_meeting*>(packet.get())) {
+                // A command acts on its sender: one whose body names someone else is dropped.
+                if (!meeting->Sender.empty() && meeting->Sender != meeting->SenderId) {
+                    QEL_LOG_ERROR(
+                        L"do_recv_message(): meeting command of [%ls] names another sender, dropped",
+                        meeting->SenderId.c_str());
+                    return false;
+                }
                 UiLib::EventCenter::GetInstance().SendEvent(kx::ui_events::EVT_MEETING_PACKET_RECEIVED, 0, 0,
                                                             meeting_notice_of(*meeting));
+            }
             break;
         default:
             break;

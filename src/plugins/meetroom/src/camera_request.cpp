@@ -1,0 +1,222 @@
+#include "camera_request.h"
+
+#include <memory>
+#include <rapidjson/document.h>
+#include <thread>
+
+#include "framework/text.h"
+#include "httpwrap/http_client_interface.h"
+#include "interface/istr.h"
+#include "interface/log_interface.h"
+#include "interface/module_ids.h"
+#include "meetroom_event_center.h"
+#include "meetroom_events.h"
+
+namespace qel::meetroom {
+
+namespace {
+
+using kx::utility::url_encode;
+using kx::utility::utf8_to_wide;
+using kx::utility::wide_to_ansi;
+using kx::utility::wide_to_utf8;
+
+constexpr const wchar_t* directory_key = L"qel_kelvo_interface_url";
+constexpr const wchar_t* hidden_value = L"***";
+
+// A request as its thread sees it: the URL sent, the URL as logged, and what the event carries.
+struct request_record {
+    std::wstring url;
+    std::wstring logged_url;
+    int32_t province_id = 0;
+    std::wstring serial;
+};
+
+std::wstring encoded(const std::wstring& text) {
+    return utf8_to_wide(url_encode(wide_to_ansi(text.c_str())));
+}
+
+std::wstring formatted(const wchar_t* format, auto... values) {
+    return kx::utility::format_wide(format, values...).value_or(std::wstring());
+}
+
+UiLib::WPARAM new_text(const std::wstring& text) {
+    return reinterpret_cast<UiLib::WPARAM>(static_cast<kx::istr*>(new kx::str_impl(text)));
+}
+
+// GETs the record's URL through a new client of the HTTP component; false when none was had.
+bool fetch(kx::imain* host, const request_record& request, const wchar_t* who, std::wstring& body) {
+    void* found = nullptr;
+    if (!host ||
+        !host->query_interface_ex(&found, kx::module_ids::httpwrap,
+                                  kx::interface_names::http_client_interface) ||
+        !found)
+        return false;
+    kx::iface_holder<curl::http_client_interface> client(static_cast<curl::http_client_interface*>(found));
+    std::string bytes;
+    const int result = client->get_text(request.url.c_str(), bytes);
+    if (result != 0) QEL_LOG_ERROR(L"%ls(): http get[%ls] fail[%d]", who, request.logged_url.c_str(), result);
+    body = utf8_to_wide(bytes);
+    return true;
+}
+
+const rapidjson::Value* object_member(const rapidjson::Value& object, const char* key) {
+    if (!object.IsObject()) return nullptr;
+    const auto found = object.FindMember(key);
+    return found == object.MemberEnd() || !found->value.IsObject() ? nullptr : &found->value;
+}
+
+const rapidjson::Value* string_member(const rapidjson::Value* object, const char* key) {
+    if (!object || !object->IsObject()) return nullptr;
+    const auto found = object->FindMember(key);
+    return found == object->MemberEnd() || !found->value.IsString() ? nullptr : &found->value;
+}
+
+// The streaming server's reply body: the named member of "EasyDarwin"."Body" when the reply has
+// the documented shape and says "200"; logged and false otherwise.
+bool stream_reply_value(const std::wstring& body, const char* key, const wchar_t* who, std::wstring& value) {
+    const std::string bytes = wide_to_utf8(body);
+    rapidjson::Document document;
+    document.Parse(bytes.data(), bytes.size());
+    const rapidjson::Value* root = document.HasParseError() ? nullptr : object_member(document, "EasyDarwin");
+    const rapidjson::Value* header = root ? object_member(*root, "Header") : nullptr;
+    const rapidjson::Value* code = string_member(header, "ErrorNum");
+    const rapidjson::Value* reply = root ? object_member(*root, "Body") : nullptr;
+    const rapidjson::Value* found = string_member(reply, key);
+    if (!code || !found) {
+        QEL_LOG_ERROR(L"%ls(): json parse fail", who);
+        return false;
+    }
+    if (std::string(code->GetString(), code->GetStringLength()) != "200") {
+        QEL_LOG_ERROR(L"%ls(): fail, code[%ls]", who, utf8_to_wide(code->GetString()).c_str());
+        return false;
+    }
+    value = utf8_to_wide(std::string(found->GetString(), found->GetStringLength()));
+    return true;
+}
+
+// The substring rules of the reply's "Service" text: a negative start counts as 0, a negative
+// length as 0, a length past the end stops at the end.
+std::wstring mid(const std::wstring& text, long start, long length) {
+    if (start < 0) start = 0;
+    if (length < 0) length = 0;
+    if (static_cast<size_t>(start) >= text.size()) return {};
+    return text.substr(static_cast<size_t>(start), static_cast<size_t>(length));
+}
+
+long position(const std::wstring& text, const wchar_t* part) {
+    const size_t found = text.find(part);
+    return found == std::wstring::npos ? -1 : static_cast<long>(found);
+}
+
+template <class Work>
+void start_thread(std::unique_ptr<request_record> request, Work work) {
+    std::thread([request = std::move(request), work]() mutable { work(*request); }).detach();
+}
+
+}  // namespace
+
+std::wstring stream_address_of_service(const std::wstring& service) {
+    const long ip = position(service, L"IP=") + 3;
+    const long end = position(service, L";");
+    const std::wstring address = mid(service, ip, end - ip);
+    const std::wstring rest = mid(service, end + 1, static_cast<long>(service.size()));
+    const long port_start = position(rest, L"Port=") + 5;
+    const std::wstring port = mid(rest, port_start, position(rest, L";") - port_start);
+    return address + L":" + port;
+}
+
+bool CameraRequest::RequestProvince() {
+    const std::wstring base = context_.base_url ? context_.base_url() : std::wstring();
+    if (base.empty()) {
+        QEL_LOG_ERROR(L"CameraRequest::RequestProvince(): fail, url[%ls] empty", directory_key);
+        return false;
+    }
+    const std::wstring token = context_.token ? context_.token() : std::wstring();
+    auto request = std::make_unique<request_record>();
+    request->url = base + formatted(L"emergency/getProvince.html?token=%ls", encoded(token).c_str());
+    request->logged_url = base + formatted(L"emergency/getProvince.html?token=%ls", hidden_value);
+    start_thread(std::move(request), [host = context_.host, events = &events_](request_record& record) {
+        std::wstring body;
+        if (!fetch(host, record, L"CameraRequest::RequestProvince", body)) return;
+        events->PostEvent(EVT_MR_REQUEST_PROVINCE, new_text(body), 0);
+    });
+    return true;
+}
+
+bool CameraRequest::RequestDevice(int32_t province_id, int32_t enterprise_id, int32_t department_id,
+                                  int32_t page, int32_t page_size) {
+    const std::wstring base = context_.base_url ? context_.base_url() : std::wstring();
+    if (base.empty()) {
+        QEL_LOG_ERROR(L"CameraRequest::RequestDevice(): fail, url[%ls] empty", directory_key);
+        return false;
+    }
+    const wchar_t* path =
+        L"emergency/getDevice.html?token=%ls&enterId=%d&deptId=%d&page=%d&pageSize=%d&provinceId=%d";
+    const std::wstring token = context_.token ? context_.token() : std::wstring();
+    auto request = std::make_unique<request_record>();
+    request->url = base + formatted(path, encoded(token).c_str(), enterprise_id, department_id, page,
+                                    page_size, province_id);
+    request->logged_url =
+        base + formatted(path, hidden_value, enterprise_id, department_id, page, page_size, province_id);
+    request->province_id = province_id;
+    start_thread(std::move(request), [host = context_.host, events = &events_](request_record& record) {
+        std::wstring body;
+        if (!fetch(host, record, L"CameraRequest::RequestDevice", body)) return;
+        events->PostEvent(EVT_MR_REQUEST_DEVICE, new_text(body), record.province_id);
+    });
+    return true;
+}
+
+bool CameraRequest::RequestStartCmsStream(const std::wstring& server, const std::wstring& serial,
+                                          int32_t channel) {
+    if (server.empty()) {
+        QEL_LOG_ERROR(L"CameraRequest::RequestStartCmsStream(): fail, url empty");
+        return false;
+    }
+    auto request = std::make_unique<request_record>();
+    request->url = server + formatted(L"/api/v1/startdevicestream?device=%ls&channel=%d&reserve=1",
+                                      encoded(serial).c_str(), channel);
+    request->logged_url = request->url;
+    request->serial = serial;
+    start_thread(std::move(request), [host = context_.host, events = &events_](request_record& record) {
+        const wchar_t* who = L"CameraRequest::RequestStartCmsStream";
+        std::wstring body, service;
+        if (!fetch(host, record, who, body) || !stream_reply_value(body, "Service", who, service)) return;
+        events->PostEvent(EVT_MR_CMS_STREAM, new_text(stream_address_of_service(service)),
+                          static_cast<UiLib::LPARAM>(new_text(record.serial)));
+    });
+    return true;
+}
+
+bool CameraRequest::RequestRtmpStream(const std::wstring& server, const std::wstring& serial,
+                                      const std::wstring&, int32_t channel) {
+    if (server.empty()) {
+        QEL_LOG_ERROR(L"CameraRequest::RequestRtmpStream(): fail, url empty");
+        return false;
+    }
+    auto request = std::make_unique<request_record>();
+    request->url = server + formatted(L"/api/v1/getdevicestream?device=%ls&channel=%d&reserve=1",
+                                      encoded(serial).c_str(), channel);
+    request->logged_url = request->url;
+    request->serial = serial;
+    start_thread(std::move(request), [host = context_.host, events = &events_](request_record& record) {
+        const wchar_t* who = L"CameraRequest::RequestRtmpStream";
+        std::wstring body, url;
+        if (!fetch(host, record, who, body) || !stream_reply_value(body, "URL", who, url)) return;
+        if (url.empty()) {
+            QEL_LOG_ERROR(L"CameraRequest::RequestRtmpStream(): rtmp empty");
+            return;
+        }
+        events->PostEvent(EVT_MR_RTMP_STREAM, new_text(url),
+                          static_cast<UiLib::LPARAM>(new_text(record.serial)));
+    });
+    return true;
+}
+
+CameraRequest& camera_request() {
+    static CameraRequest requests(meetroom_event_center());
+    return requests;
+}
+
+}  // namespace qel::meetroom

@@ -1,0 +1,516 @@
+#include "dlg_wrapper.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <cwctype>
+#include <string_view>
+#include <set>
+#include <uilib/language.h>
+#include <uilib/message_box.h>
+#include <uilib/tab_layout.h>
+#include <vector>
+
+#include "conf_manager.h"
+#include "full_screen_video.h"
+#include "interface/container_impl.h"
+#include "interface/imain.h"
+#include "interface/local_search_interface.h"
+#include "interface/log_interface.h"
+#include "interface/module_ids.h"
+#include "interface/popkit_interface.h"
+#include "interface/sound_card_interface.h"
+#include "interface/talkpane_interface.h"
+#include "meetroom_events.h"
+#include "member_list_item.h"
+#include "packet_subject.h"
+#include "panel_video.h"
+#include "rtmp_video_player.h"
+
+namespace qel::meetroom {
+
+namespace {
+
+constexpr std::size_t pinyin_capacity = 200;
+
+// The subject is written by another member's client: only an RTMP address is ever played.
+bool is_rtmp_url(const std::wstring& url) {
+    constexpr std::wstring_view scheme = L"rtmp://";
+    if (url.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (static_cast<wchar_t>(std::towlower(static_cast<wint_t>(url[i]))) != scheme[i]) return false;
+    return true;
+}
+
+std::wstring text(const wchar_t* key) {
+    return UiLib::CLanguageUI::GetString(L"meetroom", key).GetData();
+}
+
+// The chosen users' map of the picker, filled from the manager's active members.
+class chosen_map final : public member_list_control {
+public:
+    explicit chosen_map(kx::istr2str_map& map) : map_(map) {}
+    void add_item(const std::wstring& user_id, const std::wstring& name, int) override {
+        map_.insert(user_id.c_str(), name.c_str(), false);
+    }
+
+private:
+    kx::istr2str_map& map_;
+};
+
+}  // namespace
+
+DlgWrapper::DlgWrapper(conf_window_services services) : services_(std::move(services)) {}
+
+DlgWrapper::~DlgWrapper() = default;
+
+void DlgWrapper::SetConference(int32_t enterprise_id, int32_t department_id, bool from_page) {
+    enterprise_id_ = enterprise_id;
+    department_id_ = department_id;
+    from_page_ = from_page;
+}
+
+bool DlgWrapper::Open() {
+    if (!Create(nullptr, text(L"video_conference").c_str(), UiLib::WS_OVERLAPPEDWINDOW, 0)) return false;
+    CenterWindow();
+    return true;
+}
+
+int DlgWrapper::BringToFront() {
+    ShowWindow(true, true);
+    return 1;
+}
+
+std::wstring DlgWrapper::OwnId() const {
+    return std::to_wstring(services_.own_id ? services_.own_id() : 0);
+}
+
+member_face DlgWrapper::Lookup(const std::wstring& user_id) const {
+    member_face face = services_.lookup ? services_.lookup(user_id) : member_face{};
+    if (face.name.empty()) face.name = user_id;
+    return face;
+}
+
+void DlgWrapper::Show(UiLib::CControlUI* control, bool show) {
+    if (control) control->SetVisible(show);
+}
+
+void DlgWrapper::InitWindow() {
+    ConfManager& manager = *services_.manager;
+    manager.CreateSession();
+    if (!manager.IsLoggedIn()) manager.Login(OwnId().c_str());
+    manager.AddConfWindow(this);
+    members_ = dynamic_cast<UiLib::CListUI*>(m_PaintManager.FindControl(L"list_member"));
+    SetCameraOn(true);
+    SelectListTab(from_page_);
+    const std::wstring own = OwnId();
+    if (MemberListItem* row = AddMemberItem(own, text(L"I"), services_.lookup ? services_.lookup(own).avatar : L""))
+        row->SetState(MEMBER_IN_MEETING);
+    if (services_.events) {
+        services_.events->RegisterEvent(EVT_MR_CONF_EVENT, &conf_event_handler_);
+        services_.events->RegisterEvent(EVT_MR_CONF_STATE, &conf_state_handler_);
+        services_.events->RegisterEvent(kx::events::EVT_SND_DEV_CHANGE, &sound_handler_);
+        handlers_registered_ = true;
+    }
+}
+
+void DlgWrapper::OnClick(UiLib::TNotifyUI& msg) {
+    const std::wstring name = msg.pSender ? msg.pSender->GetName().GetData() : L"";
+    if (name == L"btn_quit" || name == L"btnSysClose") {
+        if (ConfirmQuit()) Close(1);
+        return;
+    }
+    if (name == L"btn_add_member") {
+        InviteMembers();
+    } else if (name == L"btn_recall") {
+        UiLib::CControlUI* parent = msg.pSender->GetParent();
+        while (parent && !dynamic_cast<MemberListItem*>(parent)) parent = parent->GetParent();
+        if (auto* row = dynamic_cast<MemberListItem*>(parent)) {
+            row->SetState(MEMBER_DIALING);
+            SortMembers();
+            Recall(row->GetUserId());
+        }
+    } else if (name == L"btn_speaker_enable" || name == L"btn_speaker_disable") {
+        SetSpeakerMuted(name == L"btn_speaker_enable");
+    } else if (name == L"btn_mic_enable" || name == L"btn_mic_disable") {
+        SetMicMuted(name == L"btn_mic_enable");
+    } else if (name == L"btn_talking_camera_enable" || name == L"btn_talking_camera_disable") {
+        SetCameraOn(name == L"btn_talking_camera_disable");
+    }
+    WindowImplBase::OnClick(msg);
+}
+
+void DlgWrapper::Notify(UiLib::TNotifyUI& msg) {
+    if (msg.sType == L"selectchanged" && msg.pSender) {
+        const std::wstring name = msg.pSender->GetName().GetData();
+        if (name == L"btn_list") OnListToggle();
+        if (name == L"btn_camera" || name == L"btn_member")
+            if (auto* tabs = dynamic_cast<UiLib::CTabLayoutUI*>(m_PaintManager.FindControl(L"tab_list")))
+                tabs->SelectItem(name == L"btn_camera" ? 0 : 1);
+    }
+    WindowImplBase::Notify(msg);
+}
+
+void DlgWrapper::OnListToggle() {
+    auto* toggle = dynamic_cast<UiLib::COptionUI*>(m_PaintManager.FindControl(L"btn_list"));
+    if (!toggle) return;
+    Show(m_PaintManager.FindControl(L"layout_right"), toggle->IsSelected());
+    toggle->SetToolTip(text(toggle->IsSelected() ? L"hide_list" : L"show_list").c_str());
+}
+
+void DlgWrapper::SelectListTab(bool camera_page) {
+    if (auto* option = dynamic_cast<UiLib::COptionUI*>(
+            m_PaintManager.FindControl(camera_page ? L"btn_camera" : L"btn_member")))
+        option->Selected(true);
+    if (auto* tabs = dynamic_cast<UiLib::CTabLayoutUI*>(m_PaintManager.FindControl(L"tab_list")))
+        tabs->SelectItem(camera_page ? 0 : 1);
+}
+
+void DlgWrapper::SetMicMuted(bool muted) {
+    Show(m_PaintManager.FindControl(L"btn_mic_disable"), muted);
+    Show(m_PaintManager.FindControl(L"btn_mic_enable"), !muted);
+    if (services_.manager->GetCurrRoom() != 0) services_.manager->SetConfMic(!muted);
+}
+
+void DlgWrapper::SetSpeakerMuted(bool muted) {
+    Show(m_PaintManager.FindControl(L"btn_speaker_disable"), muted);
+    Show(m_PaintManager.FindControl(L"btn_speaker_enable"), !muted);
+    if (services_.sound_card) services_.sound_card->set_mute_b(muted);
+}
+
+void DlgWrapper::SetCameraOn(bool on) {
+    Show(m_PaintManager.FindControl(L"btn_talking_camera_enable"), on);
+    Show(m_PaintManager.FindControl(L"btn_talking_camera_disable"), !on);
+    services_.manager->SetConfMemberCamera(on);
+}
+
+void DlgWrapper::SetSpeakerAvailable(bool available) {
+    for (const wchar_t* name : {L"btn_speaker_enable", L"btn_speaker_disable"}) {
+        UiLib::CControlUI* button = m_PaintManager.FindControl(name);
+        if (!button || !button->IsVisible()) continue;
+        button->SetEnabled(available);
+        const wchar_t* tip =
+            !available ? L"no_speaker" : (std::wcscmp(name, L"btn_speaker_enable") == 0 ? L"close_speaker" : L"open_speaker");
+        button->SetToolTip(text(tip).c_str());
+    }
+}
+
+void DlgWrapper::OnEventSndCardChange(UiLib::EventArgs& args) {
+    const auto* notice = reinterpret_cast<const sound::isound_card_msg*>(args.wParam);
+    if (!notice) {
+        QEL_LOG_ERROR(L"DlgWrapper::OnEventSndCardChange(): param null");
+        return;
+    }
+    if (notice->snd_msg_type != 1 || !services_.sound_card) return;
+    kx::ivec_str* devices = nullptr;
+    const bool listed = services_.sound_card->get_device_list(&devices, sound::device_speaker) && devices;
+    SetSpeakerAvailable(listed && devices->size() > 0);
+    if (devices) devices->release();
+}
+
+bool DlgWrapper::ConfirmQuit() {
+    if (services_.manager->GetCurrRoom() == 0) return true;
+    return UiLib::MessageBoxW::Show(GetHWND(), text(L"msgbox_text_quit").c_str(), text(L"msgbox_title").c_str(),
+                                    UiLib::MessageBoxW::MBB_OKCANCEL) == UiLib::MessageBoxW::MBR_FIRST;
+}
+
+MemberListItem* DlgWrapper::AddMemberItem(const std::wstring& user_id, const std::wstring& name,
+                                         const std::wstring& avatar) {
+    if (user_id.empty()) {
+        QEL_LOG_ERROR(L"DlgWrapper::AddMemberItem(): user id empty");
+        return nullptr;
+    }
+    if (!members_) return nullptr;
+    auto* row = new MemberListItem(user_id, name, avatar);
+    if (!members_->Add(row)) return nullptr;
+    return row;
+}
+
+MemberListItem* DlgWrapper::FindMemberItem(const std::wstring& user_id) const {
+    if (!members_) return nullptr;
+    for (int i = 0; i < members_->GetCount(); ++i)
+        if (auto* row = dynamic_cast<MemberListItem*>(members_->GetItemAt(i)); row && row->GetUserId() == user_id)
+            return row;
+    return nullptr;
+}
+
+void DlgWrapper::SetMemberState(const std::wstring& user_id, int32_t state) {
+    MemberListItem* row = FindMemberItem(user_id);
+    if (!row) return;
+    row->SetState(state);
+    SortMembers();
+}
+
+void DlgWrapper::SortMembers() {
+    if (!members_ || members_->GetCount() < 2) return;
+    void* found = nullptr;
+    auto* search = services_.host && services_.host->query_interface_ex(&found, kx::module_ids::statebank, L"ilocal_search")
+                       ? static_cast<glb::ilocal_search*>(found)
+                       : nullptr;
+    pinyin_of pinyin;
+    if (search)
+        pinyin = [search](const std::wstring& name) {
+            std::vector<wchar_t> full(pinyin_capacity + 1, L'\0');
+            std::vector<wchar_t> initials(pinyin_capacity + 1, L'\0');
+            search->to_pinyin(name.c_str(), full.data(), initials.data());
+            full.back() = L'\0';
+            return std::wstring(full.data());
+        };
+    members_->SortItems([&](UiLib::CControlUI* a, UiLib::CControlUI* b) {
+        const auto* row_a = dynamic_cast<MemberListItem*>(a);
+        const auto* row_b = dynamic_cast<MemberListItem*>(b);
+        if (!row_a || !row_b) return 0;
+        return CompareMembers({row_a->GetState(), row_a->GetName()}, {row_b->GetState(), row_b->GetName()}, pinyin);
+    });
+    if (search) search->release();
+}
+
+void DlgWrapper::RefreshMembers() {
+    ConfManager& manager = *services_.manager;
+    std::vector<std::wstring> ids;
+    manager.GetConfUserList(ids);
+    if (ids.empty()) return;
+    for (const std::wstring& id : ids) {
+        if (MemberListItem* row = FindMemberItem(id)) {
+            if (row->GetState() != MEMBER_SPEAKING) row->SetState(MEMBER_IN_MEETING);
+            manager.SetMemberState(id, MEMBER_IN_MEETING);
+            continue;
+        }
+        const member_face face = Lookup(id);
+        if (MemberListItem* row = AddMemberItem(id, face.name, face.avatar)) row->SetState(MEMBER_IN_MEETING);
+        manager.AddMember(id, face.name, MEMBER_IN_MEETING);
+    }
+    const std::set<std::wstring> present(ids.begin(), ids.end());
+    for (int i = 0; members_ && i < members_->GetCount(); ++i) {
+        auto* row = dynamic_cast<MemberListItem*>(members_->GetItemAt(i));
+        if (!row || present.count(row->GetUserId()) || row->GetState() != MEMBER_IN_MEETING) continue;
+        row->SetState(MEMBER_OFFLINE);
+        manager.SetMemberState(row->GetUserId(), MEMBER_OFFLINE);
+    }
+    SortMembers();
+}
+
+void DlgWrapper::RefreshSpeakers() {
+    std::vector<std::wstring> speakers;
+    services_.manager->GetSpeakerUserList(speakers);
+    const std::set<std::wstring> talking(speakers.begin(), speakers.end());
+    for (int i = 0; members_ && i < members_->GetCount(); ++i) {
+        auto* row = dynamic_cast<MemberListItem*>(members_->GetItemAt(i));
+        if (!row) continue;
+        if (talking.count(row->GetUserId())) {
+            row->ShowTalking(true);
+            row->SetState(MEMBER_SPEAKING);
+        } else {
+            row->ShowTalking(false);
+            if (row->GetState() == MEMBER_SPEAKING) row->SetState(MEMBER_IN_MEETING);
+        }
+    }
+    SortMembers();
+    auto* share = dynamic_cast<rtmp_video_player*>(services_.manager->FindRtmpVideo(1));
+    if (panel_ && !(share && share->full_screen())) panel_->LayoutSpeakers(VideoArea());
+}
+
+void DlgWrapper::Invite(const std::wstring& user_id, int32_t room, const std::wstring& snapshot) {
+    kx::with_module<talkpane::talkpane_interface>(services_.host, kx::module_ids::talkpane, [&](auto& chat) {
+        chat.SendmeetroomCommand(user_id.c_str(), static_cast<uint32_t>(room), static_cast<uint32_t>(enterprise_id_),
+                                 department_id_, snapshot.c_str(), MEETING_OP_INVITE);
+    });
+}
+
+void DlgWrapper::InviteMembers() {
+    ConfManager& manager = *services_.manager;
+    const std::wstring caption = text(L"msgbox_title");
+    if (!manager.IsServerConfigured()) {
+        UiLib::MessageBoxW::Show(GetHWND(), text(L"msgbox_text_no_server").c_str(), caption.c_str());
+        return;
+    }
+    if (!manager.IsLoggedIn()) {
+        std::wstring message = text(L"msgbox_text_no_connect");
+        if (manager.GetFailureKind() == CONF_FAIL_CONNECT) {
+            message = text(L"msgbox_text_connect_fail");
+        } else if (manager.GetFailureKind() == CONF_FAIL_LOGIN) {
+            std::vector<wchar_t> formatted(512, L'\0');
+            std::swprintf(formatted.data(), formatted.size(), text(L"msgbox_text_login_fail").c_str(),
+                          manager.GetLastCode());
+            message = formatted.data();
+        }
+        UiLib::MessageBoxW::Show(GetHWND(), message.c_str(), caption.c_str());
+        return;
+    }
+    PacketSubject invited;
+    const bool with_video = manager.RtmpVideoCount() > 0;
+    if (!with_video) {
+        if (UiLib::MessageBoxW::Show(GetHWND(), text(L"msgbox_text_no_share_video").c_str(), caption.c_str(),
+                                     UiLib::MessageBoxW::MBB_OKCANCEL) != UiLib::MessageBoxW::MBR_FIRST)
+            return;
+    } else {
+        auto* shown = dynamic_cast<rtmp_video_player*>(manager.FindRtmpVideo(1));
+        if (!shown && manager.RtmpVideoCount() == 1) shown = dynamic_cast<rtmp_video_player*>(manager.FindRtmpVideo(0));
+        if (shown) invited = shown->Subject();
+    }
+    auto* picker = kx::query_module_as<popkit::ichoose_user_panel>(services_.host, kx::module_ids::popkit);
+    if (!picker) return;
+    auto* preselected = new kx::istr2str_map_impl;
+    if (manager.RoomCount() > 0) {
+        chosen_map fill(*preselected);
+        manager.ListActiveMembers(fill);
+    } else {
+        preselected->insert(OwnId().c_str(), Lookup(OwnId()).name.c_str(), false);
+    }
+    kx::istr2str_map* chosen = nullptr;
+    const bool confirmed = picker->choose_users(GetHWND(), preselected, 31, 1, 20, false, &chosen, 0, true);
+    preselected->release();
+    picker->release();
+    std::vector<std::wstring> users;
+    if (confirmed && chosen)
+        for (chosen->move_first(); !chosen->is_end(); chosen->move_next()) users.emplace_back(chosen->key());
+    if (chosen) chosen->release();
+    if (users.empty()) return;
+
+    std::wstring subject;
+    if (with_video) {
+        invited.userId = OwnId();
+        invited.Pack(subject);
+    }
+    int32_t room = 0;
+    if (manager.RoomCount() > 0) {
+        room = manager.GetCurrRoom();
+    } else {
+        if (!manager.CreateRoom(L"Room001", subject, room, true) || !manager.EnterRoom(room)) {
+            UiLib::MessageBoxW::Show(GetHWND(), text(L"msgbox_text_no_connect").c_str(), caption.c_str());
+            return;
+        }
+        SetMicMuted(false);
+    }
+    CreatePanelVideo();
+    for (const std::wstring& user : users) {
+        if (MemberListItem* row = FindMemberItem(user)) {
+            if (row->GetState() != MEMBER_OFFLINE && row->GetState() != MEMBER_UNANSWERED) continue;
+            row->SetState(MEMBER_DIALING);
+            manager.SetMemberState(user, MEMBER_DIALING);
+        } else {
+            const member_face face = Lookup(user);
+            if (MemberListItem* added = AddMemberItem(user, face.name, face.avatar)) added->SetState(MEMBER_DIALING);
+            manager.AddMember(user, face.name, MEMBER_DIALING);
+        }
+        Invite(user, room, invited.snapUrl);
+    }
+    SortMembers();
+}
+
+void DlgWrapper::Recall(const std::wstring& user_id) {
+    if (user_id.empty()) {
+        QEL_LOG_ERROR(L"DlgWrapper::Recall(): fail, param invalid");
+        return;
+    }
+    std::wstring snapshot;
+    for (const int32_t kind : {1, 0}) {
+        auto* video = dynamic_cast<rtmp_video_player*>(services_.manager->FindRtmpVideo(kind));
+        if (video && snapshot.empty()) snapshot = video->snapshot();
+    }
+    services_.manager->SetMemberState(user_id, MEMBER_DIALING);
+    Invite(user_id, services_.manager->GetCurrRoom(), snapshot);
+}
+
+void DlgWrapper::OnConfEvent(UiLib::EventArgs& args) {
+    const auto code = static_cast<int32_t>(args.wParam);
+    QEL_LOG_INFO(L"DlgWrapper::OnEventwebmeetEvent(): event[%d]", code);
+    if (code == qelconf::CONF_EVT_MEMBERS_CHANGED) RefreshMembers();
+    if (code == qelconf::CONF_EVT_SUBJECT_CHANGED) ShowShareRtmpVideo();
+    if (code == qelconf::CONF_EVT_SPEAKERS_CHANGED) RefreshSpeakers();
+}
+
+void DlgWrapper::ShowShareRtmpVideo() {
+    const std::wstring subject = services_.manager->GetConfSubject();
+    if (subject.empty()) {
+        QEL_LOG_ERROR(L"DlgWrapper::ShowShareRtmpVideo(): subject empty");
+        return;
+    }
+    PacketSubject shared;
+    if (!shared.Parse(subject.c_str())) {
+        QEL_LOG_ERROR(L"DlgWrapper::ShowShareRtmpVideo(): subject parse fail, json: %ls", subject.c_str());
+        return;
+    }
+    if (!is_rtmp_url(shared.rtmpUrl)) {
+        QEL_LOG_ERROR(L"DlgWrapper::ShowShareRtmpVideo(): rtmp url empty ");
+        return;
+    }
+    QEL_LOG_INFO(L"DlgWrapper::ShowShareRtmpVideo(): serial[%ls]", shared.serial.c_str());
+    ShowPanelVideoShare(shared);
+}
+
+UiLib::RECT DlgWrapper::VideoArea() {
+    UiLib::CControlUI* area = m_PaintManager.FindControl(L"layout_video");
+    return area ? area->GetPos() : UiLib::RECT{};
+}
+
+void DlgWrapper::CreatePanelVideo() {
+    if (!panel_) panel_ = std::make_unique<PanelVideo>(services_, GetHWND());
+}
+
+void DlgWrapper::ShowPanelVideoShare(const PacketSubject& video) {
+    CreatePanelVideo();
+    // The background goes with the first video and does not come back.
+    Show(m_PaintManager.FindControl(L"panel_background"), false);
+    if (UiLib::CControlUI* area = m_PaintManager.FindControl(L"layout_video")) area->SetBkColor(0);
+    panel_->ShowVideo(1, video, VideoArea());
+}
+
+void DlgWrapper::LayoutPanelVideo() {
+    if (panel_) panel_->LayoutVideos(VideoArea());
+}
+
+void DlgWrapper::OnConfState(UiLib::EventArgs& args) {
+    if (args.wParam != 0 || !enter_on_login_) return;
+    if (!services_.manager->EnterRoom(pending_room_)) {
+        UiLib::MessageBoxW::Show(GetHWND(), text(L"msgbox_text_no_room").c_str(), text(L"msgbox_title").c_str());
+        return;
+    }
+    CreatePanelVideo();
+    ShowShareRtmpVideo();
+    SetMicMuted(false);
+    SetCameraOn(true);
+}
+
+UiLib::LRESULT DlgWrapper::HandleMessage(UiLib::UINT msg, UiLib::WPARAM wparam, UiLib::LPARAM lparam) {
+    if (msg == UiLib::WM_LBUTTONDBLCLK && panel_ && services_.events) {
+        const int x = static_cast<int16_t>(lparam & 0xFFFF);
+        const int y = static_cast<int16_t>((lparam >> 16) & 0xFFFF);
+        auto* shared = dynamic_cast<rtmp_video_player*>(services_.manager->FindRtmpVideo(1));
+        if (shared && !shared->full_screen()) {
+            const UiLib::RECT& rect = shared->rect();
+            if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom)
+                FullScreenVideo::Show(*services_.manager, *services_.events, panel_->renderer(), shared, VideoArea());
+        }
+    }
+    const UiLib::LRESULT result = WindowImplBase::HandleMessage(msg, wparam, lparam);
+    if (msg == UiLib::WM_SIZE && panel_) {
+        m_PaintManager.UpdateLayout();  // the video area of the new size
+        LayoutPanelVideo();
+    }
+    return result;
+}
+
+UiLib::LRESULT DlgWrapper::OnDestroy(UiLib::UINT msg, UiLib::WPARAM wparam, UiLib::LPARAM lparam, bool& handled) {
+    services_.manager->RemoveConfWindow(this);
+    // The full-screen window borrows the shared video, which goes with the videos.
+    if (FullScreenVideo* full = FullScreenVideo::Current()) full->SendMessage(UiLib::WM_CLOSE, 0, 0);
+    services_.manager->ClearRtmpVideos();
+    panel_.reset();  // after the videos drawn on its renderer
+    services_.manager->LeaveRoom();
+    return WindowImplBase::OnDestroy(msg, wparam, lparam, handled);
+}
+
+void DlgWrapper::OnFinalMessage(UiLib::HWND hwnd) {
+    if (services_.sound_card) services_.sound_card->set_mute_b(false);
+    services_.manager->Reset();
+    if (handlers_registered_) {
+        services_.events->RemoveEvent(EVT_MR_CONF_EVENT, &conf_event_handler_);
+        services_.events->RemoveEvent(EVT_MR_CONF_STATE, &conf_state_handler_);
+        services_.events->RemoveEvent(kx::events::EVT_SND_DEV_CHANGE, &sound_handler_);
+        handlers_registered_ = false;
+    }
+    WindowImplBase::OnFinalMessage(hwnd);
+    delete this;
+}
+
+}  // namespace qel::meetroom

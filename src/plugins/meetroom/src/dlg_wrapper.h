@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <uilib/event_center.h>
+#include <uilib/list.h>
+#include <uilib/window_impl_base.h>
+
+#include "conf_windows.h"
+#include "member_order.h"
+
+namespace qel::kx {
+class imain;
+}
+namespace qel::sound {
+class isound_card_svc;
+}
+
+namespace qel::meetroom {
+
+class ConfManager;
+class MemberListItem;
+class PanelVideo;
+struct PacketSubject;
+
+// A user as the conference window shows it.
+struct member_face {
+    std::wstring name;
+    std::wstring avatar;
+};
+
+// What a conference window reaches outside itself.
+struct conf_window_services {
+    ConfManager* manager = nullptr;
+    UiLib::EventCenter* events = nullptr;  // meetroom's event centre
+    kx::imain* host = nullptr;             // talkpane, popkit and the pinyin search, asked at use
+    sound::isound_card_svc* sound_card = nullptr;
+    std::function<int64_t()> own_id;
+    // The user cache's name and avatar of a user id; empty when the user is not cached.
+    std::function<member_face(const std::wstring&)> lookup;
+};
+
+// The conference window of one enterprise/department pair: member list, invitations, the
+// microphone, speaker and camera switches, and the session's member and speaker changes.
+class DlgWrapper final : public UiLib::WindowImplBase, public conf_window {
+public:
+    explicit DlgWrapper(conf_window_services services);
+    ~DlgWrapper() override;
+
+    void SetConference(int32_t enterprise_id, int32_t department_id, bool from_page);
+    bool Open();
+    void SetEnterOnLogin(bool enter) { enter_on_login_ = enter; }
+    void SetPendingRoom(int32_t room) { pending_room_ = room; }
+
+    // conf_window
+    int32_t enterprise_id() const override { return enterprise_id_; }
+    int32_t department_id() const override { return department_id_; }
+    int BringToFront() override;
+    void SelectListTab(bool camera_page) override;
+    void SetMemberState(const std::wstring& user_id, int32_t state) override;
+
+    MemberListItem* AddMemberItem(const std::wstring& user_id, const std::wstring& name, const std::wstring& avatar);
+    MemberListItem* FindMemberItem(const std::wstring& user_id) const;
+    void SortMembers();
+    void RefreshMembers();
+    void RefreshSpeakers();
+    // The room subject's shared video; the three refusals are logged.
+    void ShowShareRtmpVideo();
+    void CreatePanelVideo();
+    void ShowPanelVideoShare(const PacketSubject& video);
+    void LayoutPanelVideo();
+    PanelVideo* GetPanelVideo() const { return panel_.get(); }
+    void InviteMembers();
+    void Recall(const std::wstring& user_id);
+    bool ConfirmQuit();
+    void SetMicMuted(bool muted);
+    void SetSpeakerMuted(bool muted);
+    void SetCameraOn(bool on);
+
+    UiLib::LPCTSTR GetWindowClassName() const override { return L"DlgWrapper"; }
+    void InitWindow() override;
+    void OnClick(UiLib::TNotifyUI& msg) override;
+    void Notify(UiLib::TNotifyUI& msg) override;
+    void OnFinalMessage(UiLib::HWND hwnd) override;
+    UiLib::LRESULT HandleMessage(UiLib::UINT msg, UiLib::WPARAM wparam, UiLib::LPARAM lparam) override;
+
+protected:
+    UiLib::CDuiString GetSkinFile() override { return L"meetroom/DlgWrapper.xml"; }
+    UiLib::LRESULT OnDestroy(UiLib::UINT msg, UiLib::WPARAM wparam, UiLib::LPARAM lparam, bool& handled) override;
+
+private:
+    void OnConfEvent(UiLib::EventArgs& args);
+    void OnConfState(UiLib::EventArgs& args);
+    void OnEventSndCardChange(UiLib::EventArgs& args);
+    void SetSpeakerAvailable(bool available);
+    void OnListToggle();
+    member_face Lookup(const std::wstring& user_id) const;
+    std::wstring OwnId() const;
+    void Invite(const std::wstring& user_id, int32_t room, const std::wstring& snapshot);
+    void Show(UiLib::CControlUI* control, bool show);
+
+    conf_window_services services_;
+    int32_t enterprise_id_ = 0;
+    int32_t department_id_ = 0;
+    bool from_page_ = false;
+    bool enter_on_login_ = false;
+    int32_t pending_room_ = 0;
+    bool handlers_registered_ = false;
+    UiLib::RECT VideoArea();
+
+    UiLib::CListUI* members_ = nullptr;
+    std::unique_ptr<PanelVideo> panel_;
+    UiLib::EventHandler conf_event_handler_{[this](UiLib::EventArgs& args) { OnConfEvent(args); }};
+    UiLib::EventHandler conf_state_handler_{[this](UiLib::EventArgs& args) { OnConfState(args); }};
+    UiLib::EventHandler sound_handler_{[this](UiLib::EventArgs& args) { OnEventSndCardChange(args); }};
+};
+
+}  // namespace qel::meetroom

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <uilib/types.h>
+
+#include "dlg_wrapper.h"
+#include "meeting_engine/qelconf.h"
+#include "packet_subject.h"
+
+namespace qel::meetroom {
+
+class ConfManager;
+class rtmp_video_player;
+
+// The conference window's video area: one renderer on the window, on which the preview and the
+// shared video are drawn side by side and the current speakers' thumbnails along the bottom. The
+// toolkit draws a window's video layer under its controls, so the panel is a region of the
+// conference window (the area of its "layout_video") rather than a window of its own.
+// The session's speaker thumbnails on `renderer` along the bottom of `area`: 192 x 144 with gaps of
+// 2, centred, occupied slots packed to the left, above the videos.
+void place_speakers(ConfManager& manager, qelconf::if_video_renderer* renderer, const UiLib::RECT& area);
+
+class PanelVideo {
+public:
+    PanelVideo(conf_window_services services, UiLib::HWND window);
+    ~PanelVideo();
+    PanelVideo(const PanelVideo&) = delete;
+    PanelVideo& operator=(const PanelVideo&) = delete;
+
+    // kind 0 the preview, 1 the shared video; `area` in the window's client coordinates.
+    void ShowVideo(int32_t kind, const PacketSubject& video, const UiLib::RECT& area);
+    void LayoutVideos(const UiLib::RECT& area);
+    void LayoutSpeakers(const UiLib::RECT& area);
+    bool HasRenderer() const { return renderer_ != nullptr; }
+    qelconf::if_video_renderer* renderer() const { return renderer_; }
+
+private:
+    rtmp_video_player* Video(int32_t kind) const;
+
+    conf_window_services services_;
+    UiLib::HWND window_;
+    qelconf::if_video_renderer* renderer_ = nullptr;
+};
+
+}  // namespace qel::meetroom

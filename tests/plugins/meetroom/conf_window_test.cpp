@@ -1,0 +1,284 @@
+// The conference window offscreen, on the engine's real session against the local service's
+// meeting server: opening and reuse, the own row, the member and speaker changes the server
+// pushes, the switches and quitting.
+#include "conf_window_fixture.h"
+#include "full_screen_video.h"
+#include "packet_subject.h"
+#include "published_stream.h"
+#include "render_window.h"
+#include "rtmp_video_player.h"
+
+namespace {
+
+using namespace conf_window_fixture;
+using namespace qel::meetroom;
+
+TEST_F(ConfWindowTest, OpeningLogsInAndTheSamePairBringsTheOneWindowForward) {
+    conference_.open_conference(5, 7);
+    ASSERT_NE(window(), nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    DlgWrapper* first = window();
+    conference_.open_conference(5, 7);
+    EXPECT_EQ(window(), first);
+    EXPECT_NE(manager_.FindConfWindow(5, 8), first);
+
+    ASSERT_NE(row(L"1001"), nullptr);
+    EXPECT_EQ(row(L"1001")->GetName(), L"我");
+    EXPECT_EQ(row(L"1001")->GetState(), MEMBER_IN_MEETING);
+    EXPECT_TRUE(shows(L"btn_talking_camera_enable"));
+    EXPECT_FALSE(shows(L"btn_talking_camera_disable"));
+    auto* tabs = dynamic_cast<UiLib::CTabLayoutUI*>(first->GetPaintManager().FindControl(L"tab_list"));
+    EXPECT_EQ(tabs->GetCurSel(), 0) << "opened from the page: the camera list";
+    ASSERT_TRUE(uitest::click(*first, first->GetPaintManager(), L"btn_member"));
+    EXPECT_EQ(tabs->GetCurSel(), 1);
+    EXPECT_TRUE(uitest::grab_png(*first, QEL_BINARY_DIR "/meetroom_window.png"));
+    ASSERT_TRUE(uitest::click(*first, first->GetPaintManager(), L"btn_list"));
+    EXPECT_FALSE(shows(L"layout_right"));
+    ASSERT_TRUE(uitest::click(*first, first->GetPaintManager(), L"btn_list"));
+    EXPECT_TRUE(shows(L"layout_right"));
+}
+
+TEST_F(ConfWindowTest, MembersAndSpeakersThatTheServerPushesBecomeRowsInStateOrder) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    const int32_t room = enter_room();
+    other_member other;
+    ASSERT_EQ(other.session->login("1002", ("127.0.0.1:" + std::to_string(server_.port())).c_str()), 1);
+    ASSERT_TRUE(uitest::pump_until([&] { return other.session->get_login_id() == 1002; }));
+    ASSERT_EQ(other.session->enter_room(room), 1);
+
+    // Both entered first, so both speak: each row shows the talking mark and no recall button.
+    ASSERT_TRUE(uitest::pump_until([&] { return row(L"1002") && row(L"1002")->GetState() == MEMBER_SPEAKING; }));
+    EXPECT_EQ(row(L"1002")->GetName(), L"李四");
+    ASSERT_TRUE(uitest::pump_until([&] { return row(L"1001")->GetState() == MEMBER_SPEAKING; }));
+    for (const wchar_t* user : {L"1001", L"1002"}) {
+        EXPECT_TRUE(row(user)->FindControl(L"btn_talking")->IsVisible()) << user;
+        EXPECT_FALSE(row(user)->FindControl(L"btn_recall")->IsVisible()) << user;
+    }
+
+    // An invited member who has not joined sorts below the ones in the meeting.
+    window()->AddMemberItem(L"1003", L"Alice", L"")->SetState(MEMBER_OFFLINE);
+    window()->SortMembers();
+    auto* list = dynamic_cast<UiLib::CListUI*>(window()->GetPaintManager().FindControl(L"list_member"));
+    ASSERT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(dynamic_cast<MemberListItem*>(list->GetItemAt(2))->GetUserId(), L"1003");
+    EXPECT_TRUE(row(L"1003")->FindControl(L"btn_recall")->IsVisible());
+    EXPECT_FALSE(row(L"1003")->FindControl(L"btn_talking")->IsVisible());
+}
+
+TEST_F(ConfWindowTest, InvitingWithoutAVideoMakesRoom001AndCallsOnlyMembersNotAlreadyReached) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    picker_.chosen = {L"1002", L"1003"};
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_add_member"));
+    EXPECT_EQ(toolkit_count(language(L"msgbox_text_no_share_video")), 1);
+    EXPECT_EQ(picker_.preselected, std::vector<std::wstring>{L"1001"});
+    const std::vector<loopback::MeetingRoom> rooms = server_.rooms();
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(rooms[0].name, "Room001");
+    EXPECT_EQ(rooms[0].subject, "");
+    EXPECT_EQ(rooms[0].flag, 1);
+    const int32_t room = manager_.GetCurrRoom();
+    EXPECT_EQ(room, rooms[0].id);
+    const std::wstring sent = L" " + std::to_wstring(room) + L" 5 7 '' 0";
+    std::sort(chat_.commands.begin(), chat_.commands.end());  // the picker's map has no order
+    EXPECT_EQ(chat_.commands, (std::vector<std::wstring>{L"1002" + sent, L"1003" + sent}));
+    for (const wchar_t* user : {L"1002", L"1003"}) {
+        ASSERT_NE(row(user), nullptr) << user;
+        EXPECT_EQ(row(user)->GetState(), MEMBER_DIALING);
+        EXPECT_NE(std::wstring(row(user)->FindControl(L"lbl_state")->GetBkImage().GetData()).find(L"dial.png"),
+                  std::wstring::npos);
+    }
+    EXPECT_EQ(row(L"1002")->GetName(), L"李四");
+
+    // One did not answer, the other is still being called: only the first is called again.
+    window()->SetMemberState(L"1002", MEMBER_UNANSWERED);
+    manager_.SetMemberState(L"1002", MEMBER_UNANSWERED);
+    chat_.commands.clear();
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_add_member"));
+    EXPECT_EQ(chat_.commands, std::vector<std::wstring>{L"1002" + sent});
+    EXPECT_EQ(row(L"1002")->GetState(), MEMBER_DIALING);
+    EXPECT_EQ(server_.rooms().size(), 1u) << "the room is reused";
+}
+
+TEST_F(ConfWindowTest, OnlyAnRtmpAddressInTheRoomSubjectIsTakenAsTheSharedVideo) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    const int32_t room = enter_room();
+    const std::wstring empty_url = L"DlgWrapper::ShowShareRtmpVideo(): rtmp url empty ";
+    struct row {
+        std::wstring subject;
+        std::wstring line;
+    };
+    const row rows[] = {
+        {L"not json", L"DlgWrapper::ShowShareRtmpVideo(): subject parse fail, json: not json"},
+        {LR"({"serial":"s1"})", empty_url},
+        {LR"({"serial":"s2","rtmpUrl":"http://127.0.0.1/live/s2"})", empty_url},
+        {LR"({"serial":"s3","rtmpUrl":"file:///etc/passwd"})", empty_url},
+        {LR"({"serial":"s4","rtmpUrl":"rtmp://"})", empty_url},
+        {LR"({"serial":"s5","rtmpUrl":"RTMP://127.0.0.1/live/s5"})", L"DlgWrapper::ShowShareRtmpVideo(): serial[s5]"},
+    };
+    for (const row& r : rows) {
+        const int before = log_->count(r.line);
+        manager_.SetConfSubject(room, r.subject);
+        EXPECT_TRUE(uitest::pump_until([&] { return log_->count(r.line) == before + 1; })) << r.subject;
+    }
+    EXPECT_EQ(log_->count(L"DlgWrapper::ShowShareRtmpVideo(): serial[s2]"), 0);
+}
+
+TEST_F(ConfWindowTest, AnAcceptedCallEntersThePendingRoomOnceLoggedIn) {
+    const int32_t room = server_.add_room("Room001");
+    auto* accepted = dynamic_cast<DlgWrapper*>(windows_.create_conference(5, 7, false));
+    ASSERT_NE(accepted, nullptr);
+    accepted->SetEnterOnLogin(true);
+    accepted->SetPendingRoom(room);
+    // The login was started by the window's start-up; its answer enters the room.
+    EXPECT_TRUE(uitest::pump_until([&] { return manager_.GetCurrRoom() == room; }));
+    EXPECT_TRUE(shows(L"btn_mic_enable"));
+    EXPECT_TRUE(shows(L"btn_talking_camera_enable"));
+    auto* tabs = dynamic_cast<UiLib::CTabLayoutUI*>(accepted->GetPaintManager().FindControl(L"tab_list"));
+    EXPECT_EQ(tabs->GetCurSel(), 1) << "opened by a call: the member list";
+
+    // A room the server does not know: the box, and the window stays out of any room.
+    ASSERT_TRUE(manager_.LeaveRoom());
+    accepted->SetPendingRoom(room + 100);
+    events_.PostEvent(EVT_MR_CONF_STATE, 0, 0);
+    EXPECT_TRUE(uitest::pump_until([&] { return toolkit_count(language(L"msgbox_text_no_room")) == 1; }));
+}
+
+TEST_F(ConfWindowTest, TheRoomsSharedVideoShowsWithItsLoadingBoxUntilItsFirstPicture) {
+    published_stream stream("green");
+    ASSERT_TRUE(stream.running()) << stream.nginx.error();
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    const int32_t room = enter_room();
+    PacketSubject subject;
+    subject.serial = L"cam-1";
+    subject.rtmpUrl = stream.wide_url();
+    subject.userId = L"1002";
+    std::wstring json;
+    ASSERT_TRUE(subject.Pack(json));
+    // The stream exists once ffmpeg published; the subject is set again until a picture came.
+    rtmp_video_player* shared = nullptr;
+    bool boxed = false;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        manager_.SetConfSubject(room, json);
+        ASSERT_TRUE(uitest::pump_until([&] {
+            shared = dynamic_cast<rtmp_video_player*>(manager_.FindRtmpVideo(1));
+            return shared != nullptr;
+        }));
+        boxed = boxed || shared->HasLoadingBox();
+        if (uitest::pump_until([&] { return shared->HasPicture(); }, 2000)) break;
+    }
+    ASSERT_TRUE(shared->HasPicture());
+    EXPECT_TRUE(boxed) << "the loading box covered the video first";
+    EXPECT_TRUE(uitest::pump_until([&] { return !shared->HasLoadingBox(); }, 2000));
+    EXPECT_EQ(shared->serial(), L"cam-1");
+    EXPECT_EQ(manager_.RtmpVideoCount(), 1);
+    EXPECT_FALSE(shows(L"panel_background"));
+    const UiLib::RECT area = window()->GetPaintManager().FindControl(L"layout_video")->GetPos();
+    // The picture keeps its shape: a band across the middle of the area.
+    const int middle = (area.top + area.bottom) / 2;
+    EXPECT_TRUE(qelconf::test::grab_shows(*window(), {area.left + 20, middle - 40, area.right - 20, middle + 40},
+                                          QColor(0, 128, 0), 40));
+
+    // A double click on it shows it full screen; Esc brings it back to the whole area.
+    uitest::double_click_at(*window(), UiLib::POINT{(area.left + area.right) / 2, middle});
+    FullScreenVideo* full = FullScreenVideo::Current();
+    ASSERT_NE(full, nullptr);
+    EXPECT_TRUE(shared->full_screen());
+    EXPECT_EQ(shared->host(), full->GetHWND());
+    const UiLib::SIZE screen = full->GetPaintManager().GetClientSize();
+    EXPECT_TRUE(qelconf::test::grab_shows(*full, {20, screen.cy / 2 - 40, screen.cx - 20, screen.cy / 2 + 40},
+                                          QColor(0, 128, 0), 40));
+    uitest::double_click_at(*window(), UiLib::POINT{(area.left + area.right) / 2, middle});
+    EXPECT_EQ(FullScreenVideo::Current(), full) << "one full-screen window";
+    uitest::press_key(*full, Qt::Key_Escape);
+    EXPECT_TRUE(uitest::pump_until([&] { return FullScreenVideo::Current() == nullptr; }, 2000));
+    EXPECT_FALSE(shared->full_screen());
+    EXPECT_EQ(shared->host(), window()->GetHWND());
+    EXPECT_EQ(shared->rect().left, area.left + 2);
+    EXPECT_EQ(shared->rect().bottom, area.bottom - 2);
+    EXPECT_TRUE(qelconf::test::grab_shows(*window(), {area.left + 20, middle - 40, area.right - 20, middle + 40},
+                                          QColor(0, 128, 0), 40))
+        << "playing on in the panel";
+
+    // A new window size places the video in the new area.
+    window()->ResizeClient(700, 500);
+    uitest::pump_for(20);
+    const UiLib::RECT resized = window()->GetPaintManager().FindControl(L"layout_video")->GetPos();
+    ASSERT_NE(resized.right, area.right);
+    EXPECT_EQ(shared->rect().right, resized.right - 2);
+    EXPECT_EQ(shared->rect().bottom, resized.bottom - 2);
+}
+
+TEST_F(ConfWindowTest, WithASharedVideoTheInvitationCarriesItsSnapshotAndAsksNothing) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    const int32_t room = enter_room();
+    // Nothing listens on port 1: the video exists with its data though it never plays.
+    manager_.SetConfSubject(room, LR"({"serial":"cam-9","rtmpUrl":"rtmp://127.0.0.1:1/live/x","snapUrl":"http://pic/9.png"})");
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.FindRtmpVideo(1) != nullptr; }));
+    picker_.chosen = {L"1002"};
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_add_member"));
+    EXPECT_EQ(toolkit_count(language(L"msgbox_text_no_share_video")), 0);
+    EXPECT_EQ(chat_.commands,
+              std::vector<std::wstring>{L"1002 " + std::to_wstring(room) + L" 5 7 'http://pic/9.png' 0"});
+    // Calling again carries the same snapshot.
+    window()->Recall(L"1002");
+    ASSERT_EQ(chat_.commands.size(), 2u);
+    EXPECT_EQ(chat_.commands[1], chat_.commands[0]);
+}
+
+TEST_F(ConfWindowTest, DecliningTheQuestionInvitesNobody) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    picker_.chosen = {L"1002"};
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_SECOND);
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_add_member"));
+    EXPECT_TRUE(chat_.commands.empty());
+    EXPECT_TRUE(server_.rooms().empty());
+}
+
+TEST_F(ConfWindowTest, QuittingWithoutARoomClosesWithoutAQuestionAndInARoomAsksFirst) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    enter_room();
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_SECOND);
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_quit"));
+    uitest::pump_for(50);
+    ASSERT_NE(window(), nullptr) << "the question was declined";
+    EXPECT_EQ(toolkit_count(language(L"msgbox_text_quit")), 1);
+
+    ASSERT_TRUE(manager_.LeaveRoom());
+    ASSERT_EQ(manager_.GetCurrRoom(), 0);
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_quit"));
+    EXPECT_TRUE(uitest::pump_until([&] { return window() == nullptr; }));
+    EXPECT_EQ(toolkit_count(language(L"msgbox_text_quit")), 1) << "no second question";
+}
+
+TEST_F(ConfWindowTest, TheSwitchesShowTheirOtherButton) {
+    conference_.open_conference(5, 7);
+    DlgWrapper& open = *window();
+    ASSERT_TRUE(uitest::click(open, open.GetPaintManager(), L"btn_mic_enable"));
+    EXPECT_TRUE(shows(L"btn_mic_disable"));
+    EXPECT_FALSE(shows(L"btn_mic_enable"));
+    ASSERT_TRUE(uitest::click(open, open.GetPaintManager(), L"btn_talking_camera_enable"));
+    EXPECT_TRUE(shows(L"btn_talking_camera_disable"));
+    ASSERT_TRUE(uitest::click(open, open.GetPaintManager(), L"btn_speaker_enable"));
+    EXPECT_TRUE(shows(L"btn_speaker_disable"));
+    ASSERT_TRUE(uitest::click(open, open.GetPaintManager(), L"btn_speaker_disable"));
+    EXPECT_TRUE(shows(L"btn_speaker_enable"));
+}
+
+TEST_F(ConfWindowTest, InvitingWithoutAServerShowsTheNoServerBox) {
+    manager_.Stop();
+    start(L"");
+    conference_.open_conference(5, 7);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(log_->count(L"ConfManager::Login(): fail, url[qel_client_metting_server_url] empty"), 1);
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_add_member"));
+    EXPECT_EQ(toolkit_count(language(L"msgbox_text_no_server")), 1);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// The toast offscreen: its least time, its size rules and its closing timer.
+#include "toast_msg_box.h"
+
+#include <gtest/gtest.h>
+#include <uilib/dispatcher.h>
+#include <uilib/paint_manager.h>
+#include <uilib/window.h>
+#include <uitest/ui_driver.h>
+
+
+namespace {
+
+using qel::meetroom::ToastMsgBox;
+
+class ToastTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UiLib::Dispatcher::GetMainThreadId();
+        UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    }
+    // Client size of a toast of `text` over a 600 x 400 rectangle at (100, 100).
+    UiLib::SIZE size_of(const std::wstring& text) {
+        ToastMsgBox toast(text, 500, UiLib::RECT{100, 100, 700, 500});
+        EXPECT_NE(toast.Create(nullptr, L"", 0x96C80000u, 0, 0, 0, 0, 0), nullptr);
+        const UiLib::SIZE size = toast.GetPaintManager().GetClientSize();
+        toast.Close(0);
+        uitest::pump_for(5);
+        return size;
+    }
+};
+
+TEST_F(ToastTest, AShortTimeStaysOneSecondAndTheTimerClosesIt) {
+    EXPECT_EQ(ToastMsgBox(L"x", 500, {}).duration_ms(), 1000u);
+    EXPECT_EQ(ToastMsgBox(L"x", 2000, {}).duration_ms(), 2000u);
+
+    ToastMsgBox toast(L"已设为共享视频", 500, UiLib::RECT{100, 100, 700, 500});
+    ASSERT_NE(toast.Create(nullptr, L"", 0x96C80000u, 0, 0, 0, 0, 0), nullptr);
+    EXPECT_TRUE(uitest::fire_timer(toast, ToastMsgBox::close_timer));
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(toast.GetHWND()); }, 1000));
+}
+
+TEST_F(ToastTest, OneWordIsAtLeastTheSmallBoxAndALongTextWrapsWithinItsWidth) {
+    const UiLib::SIZE small = size_of(L"好");
+    EXPECT_EQ(small.cx, 150);
+    EXPECT_EQ(small.cy, 34);
+    const UiLib::SIZE wrapped = size_of(std::wstring(60, L'长'));
+    EXPECT_LE(wrapped.cx, 260);
+    EXPECT_GT(wrapped.cy, 34);
+}
+
+TEST_F(ToastTest, ShownModallyItReturnsOnceItsTimeRanOut) {
+    uitest::TimerScale fast(0.001);
+    qel::meetroom::show_toast(nullptr, L"已设为共享视频", UiLib::RECT{0, 0, 400, 300}, 500);
+    SUCCEED();
+}
+
+}  // namespace
