@@ -37,8 +37,6 @@ constexpr const wchar_t* kChatFace = L"微软雅黑";
 constexpr int kShakeNoticeKind = 1;
 constexpr int kRecallNoticeKind = 1;
 constexpr int kTipNoticeKind = 1;
-// The vertical layout around the live view that holds the new-message bar.
-constexpr const wchar_t* kBarLayout = L"Cntcefmsgout";
 
 bool AtBottom(const CContainerUI& view) {
     return view.GetScrollPos().cy == view.GetScrollRange().cy;
@@ -81,6 +79,7 @@ CBubbleChatCtl::CBubbleChatCtl(int view_mode, int remote_record)
       }) {
     SetViewMode(view_mode);
     m_bTimeEveryMessage = view_mode >= 1 && view_mode <= kBundleView;
+    if (view_mode >= 1 && view_mode < kBundleView) AddTopSpacer();
     auto& centre = qel::talkpane::get_event_center();
     centre.RegisterEvent(static_cast<UINT>(ev::EVT_GET_EXTEND_DATA_SUCCESS), &m_onExtendData);
     centre.RegisterEvent(static_cast<UINT>(ev::EVT_DATE_CHANGED), &m_onDateChanged);
@@ -153,10 +152,16 @@ bool CBubbleChatCtl::SetChatSession(int32_t chat_type, const std::wstring& sessi
 bool CBubbleChatCtl::ClearView() {
     return m_queue.RunOrQueue([this] {
         RemoveAll();
+        AddTopSpacer();
         SetHoverPiece(PiecePtr());
         m_bScrollToEnd = true;
+        m_bLoading = false;
+        m_bPageAbove = true;
+        m_sAboveAnchor.clear();
+        m_sBelowAnchor.clear();
         m_nNewestTime = 0;
         m_nOldestTime = std::numeric_limits<uint64_t>::max();
+        m_nFirstRequest = m_nNextRequest = m_nAroundRequest = 0;
     });
 }
 
@@ -544,38 +549,6 @@ void CBubbleChatCtl::ShowNewMsgTip(IRichItem* item) {
     const auto* head = dynamic_cast<CHeadNickBase*>(item);
     ShowNewMsgTip(message->m_sMsgId, head ? head->Head().m_sHeadImage : std::wstring(),
                   (head ? head->Head().m_sNick : message->m_sSenderName) + L":", item->GetSummaryText().GetData());
-}
-
-CContainerUI* CBubbleChatCtl::BarLayout() const {
-    auto* parent = dynamic_cast<CVerticalLayoutUI*>(GetParent());
-    return parent && parent->GetName() == kBarLayout ? parent : nullptr;
-}
-
-void CBubbleChatCtl::ShowNewMsgTip(const std::wstring& msg_id, const std::wstring& avatar, const std::wstring& name,
-                                   const std::wstring& text) {
-    HideNewMsgTip();
-    CContainerUI* layout = BarLayout();
-    if (m_pNewMsgTip || !layout) return;
-    auto* bar = new CNewMsgTipUI;
-    if (!layout->Add(bar)) {
-        delete bar;
-        return;
-    }
-    m_pNewMsgTip = bar;
-    bar->SetFloat(true);
-    bar->SetVisible(true);
-    bar->SetMessage(avatar, name, text, msg_id);
-    bar->SetFixedWidth(0);
-    bar->SetView(this);
-}
-
-bool CBubbleChatCtl::HideNewMsgTip() {
-    CContainerUI* layout = BarLayout();
-    if (IsVisible() && m_pNewMsgTip && layout) {
-        layout->Remove(m_pNewMsgTip);
-        m_pNewMsgTip = nullptr;
-    }
-    return true;
 }
 
 }  // namespace UiLib::RichUI

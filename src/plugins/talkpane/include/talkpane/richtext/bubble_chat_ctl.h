@@ -76,6 +76,21 @@ public:
     // new-message bar while an older part is read.
     bool OnItemInserted(IRichItem* item, bool own, bool history, bool is_sync, bool second);
 
+    // The check-more row at the top (earlier messages) or at the bottom (later ones); hidden, a
+    // placeholder row keeps index 0.
+    void ShowCheckMoreItem(bool show, bool top);
+    void ShowCheckMoreLoading(bool show, bool loading, bool top);
+    bool CreateCheckMoreItem(const std::wstring& text, bool top);
+    // Record views start with a spacer row.
+    void AddTopSpacer();
+    // These four may be called on any thread (queued and answering true there).
+    // The search found nothing: the list holds only the nothing-found row.
+    bool ShowSearchNothing(bool show);
+    // Exactly the text bubble of `msg_id` is drawn highlighted.
+    bool HighlightMsg(const std::wstring& msg_id);
+    // Brings the message (a leading "#" skipped) into view; false when it is not shown.
+    bool ScrollToMsg(const std::wstring& msg_id);
+
     int32_t chat_type() const { return m_nChatType; }
     const std::wstring& session_id() const { return m_strSessionId; }
     uint64_t oldest_time() const { return m_nOldestTime; }
@@ -90,6 +105,16 @@ public:
     void ShowNewMsgTip(const std::wstring& msg_id, const std::wstring& avatar, const std::wstring& name,
                        const std::wstring& text);
     bool HideNewMsgTip();
+
+    // Paging state: a page is being fetched; no later messages are left to fetch.
+    bool loading() const { return m_bLoading; }
+    bool newest_reached() const { return m_bNewestReached; }
+    // The frame locates a mentioned message itself: it starts the around page and keeps its
+    // request id here; the view ends the loading state when the answer comes.
+    void StartAroundLoad(const std::wstring& msg_id, uint32_t request_id);
+    void EndLoad() { m_bLoading = false; }
+    const std::wstring& around_anchor() const { return m_sAroundAnchor; }
+    uint32_t around_request() const { return m_nAroundRequest; }
 
 private:
     bool InsertOnUiThread(const qel::talkpane::packet_ptr& packet, bool own, bool sent_ok, bool history);
@@ -122,6 +147,15 @@ private:
     uint64_t m_nOldestTime = std::numeric_limits<uint64_t>::max();
     uint64_t m_nNewestTime = 0;
     int m_nRemoteRecord = 0;
+    bool m_bLoading = false;
+    bool m_bNewestReached = true;
+    bool m_bPageAbove = true;
+    std::wstring m_sAboveAnchor;
+    std::wstring m_sBelowAnchor;
+    std::wstring m_sAroundAnchor;
+    uint32_t m_nFirstRequest = 0;
+    uint32_t m_nNextRequest = 0;
+    uint32_t m_nAroundRequest = 0;
     bool m_bDeferredScrollToEnd = false;
     bool m_bScrollToEnd = true;
     std::wstring m_sSearchText;
