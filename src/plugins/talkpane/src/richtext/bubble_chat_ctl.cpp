@@ -226,6 +226,8 @@ bool CBubbleChatCtl::InsertOnUiThread(const qel::talkpane::packet_ptr& packet, b
         }
         case qel::talkpane::packet_type_window_shake:
             return InsertWindowShakeMsg(packet, own, history);
+        case qel::talkpane::packet_type_revoke:
+            return InsertRevokeMsg(own, history, packet);
         case qel::talkpane::packet_type_user_define_video_meeting:
             if (std::dynamic_pointer_cast<qel::talkpane::packet_user_define_video_meeting>(packet)) return false;
             return InsertUnknownMsg(packet, own, history);
@@ -436,6 +438,8 @@ void CBubbleChatCtl::FinishNotice(CSysMsgItem& line, const qel::talkpane::CChatM
     line.SetPadding(RECT{0, 0, 0, 13});
     line.m_sMsgId = record.msg_id;
     line.m_nMsgTime = record.time;
+    line.m_sSenderId = record.sender_id;
+    line.m_bSelf = record.own;
     line.SetBorderColor(0xff00ffff);
     line.SetBorderSize(0);
     if (is_new) {

@@ -159,13 +159,8 @@ bool CTextItem::BuildContent(const qel::talkpane::CTextChatMsgInfo& record, QStr
                 if (name.empty()) name = id;
                 auto piece = std::make_shared<CAtOleImpl>();
                 if (m_hFont) piece->set_font(*m_hFont);
-                const std::wstring label = L"@" + name;
-                piece->set_text(label);
-                const QFontMetrics metrics(m_hFont ? *m_hFont : QFont());
-                const QRect size = metrics.boundingRect(QRect(0, 0, 9999, 9999), Qt::TextWordWrap,
-                                                        QString::fromStdWString(label));
-                piece->set_size(size.width(), size.height());
                 piece->set_user(id, name);
+                piece->show_name(name);
                 piece->button()->SetUserData(id.c_str());
                 piece->set_owner(this);
                 m_mapPieces[pos++] = piece;

@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#include "talkpane/session_lookups.h"
+#include "talkpane/session_records.h"
+#include "talkpane/util.h"
+
 namespace qel::talkpane {
 
 namespace {
@@ -25,6 +29,13 @@ CChatMsgInfo::CChatMsgInfo(const std::shared_ptr<const packet_base>& packet) {
     is_sync = packet->IsSync;
     is_self_sync = packet->IsSelfSync;
     sender_id = packet->SenderId;
+    own = !sender_id.empty() && sender_id == get_my_id();
+    // A group member is named as the group knows him; anyone else by his display name.
+    constexpr int32_t kGroupSession = 2;
+    if (packet->SessionType != kGroupSession || packet->SenderType != 1 ||
+        !get_tribe_member_name(packet->SessionId, sender_id, display_name) || display_name.empty())
+        display_name = sender_id.empty() ? std::wstring() : get_session_name(0, sender_id);
+    if (!sender_id.empty()) avatar_path = picture_file(get_user_icon(sender_id));
 }
 
 CTextChatMsgInfo::CTextChatMsgInfo(const std::shared_ptr<const packet_base>& packet) : CChatMsgInfo(packet) {

@@ -20,6 +20,7 @@ namespace UiLib::RichUI {
 
 class CNewMsgTipUI;
 class CSysMsgItem;
+class CTextItem;
 
 class CBubbleChatCtl : public CRichTextUI {
 public:
@@ -106,6 +107,19 @@ public:
                        const std::wstring& text);
     bool HideNewMsgTip();
 
+    // Recalls: the kind-14 step, and the signed-in user's own recall of a shown message; the
+    // grey line takes the bubble's place.
+    bool InsertRevokeMsg(bool own, bool history, const qel::talkpane::packet_ptr& packet);
+    void OnRevokeMessage(const std::wstring& msg_id, const std::wstring& session_id);
+    // A message the frame does not insert while older ones are read: the bar announces it and
+    // later messages can be paged in from the bottom.
+    void ShowSessionListUpdate(const std::wstring& summary, const qel::talkpane::packet_ptr& packet);
+    // A user's new name (bubbles, "@" texts of everybody's bubbles, the notices naming him) or
+    // picture; false on the UI thread for an empty id, name or path, true when queued.
+    bool UpdateUserName(const std::wstring& user_id, const std::wstring& name);
+    bool UpdateUserHead(const std::wstring& user_id, const std::wstring& path);
+    static bool RefreshAtMentions(CTextItem& item, const std::wstring& user_id, const std::wstring& name);
+
     // Paging state: a page is being fetched; no later messages are left to fetch.
     bool loading() const { return m_bLoading; }
     bool newest_reached() const { return m_bNewestReached; }
@@ -140,6 +154,8 @@ private:
     // The IsSign answer: a signed receipt greys its confirm button out.
     void OnEventExtendData(EventArgs& args);
     CContainerUI* BarLayout() const;
+    // A sender's name: in a tribe as the tribe names the member, else his display name.
+    std::wstring SenderName(const std::wstring& sender_id, bool tribe) const;
 
     int32_t m_nChatType = 0;
     std::wstring m_strSessionId;
