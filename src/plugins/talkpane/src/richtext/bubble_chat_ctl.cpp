@@ -224,6 +224,23 @@ bool CBubbleChatCtl::InsertOnUiThread(const qel::talkpane::packet_ptr& packet, b
             record->tribe = m_nChatType == kTribeChat;
             return AddTipsMsg(record, biz->BizData, biz->EventCode, history);
         }
+        case qel::talkpane::packet_type_audio_offline:
+            return InsertVoiceMsg(packet, own, history);
+        case qel::talkpane::packet_type_video_offline:
+            return InsertVideoMsg(packet, own, history);
+        case qel::talkpane::packet_type_position:
+            return InsertLocationMsg(packet, own, history);
+        case qel::talkpane::packet_type_online_file:
+        case qel::talkpane::packet_type_offline_file:
+        case qel::talkpane::packet_type_group_send_file:
+            return InsertFileMsg(packet, own, history);
+        case qel::talkpane::packet_type_audio:
+        case qel::talkpane::packet_type_video:
+            return InsertCallRecordMsg(packet, own, history);
+        case qel::talkpane::packet_type_link:
+            return InsertLinkMsg(packet, own, history);
+        case qel::talkpane::packet_type_meeting:
+            return InsertMeetingMsg(packet, own, history);
         case qel::talkpane::packet_type_window_shake:
             return InsertWindowShakeMsg(packet, own, history);
         case qel::talkpane::packet_type_revoke:
@@ -244,8 +261,30 @@ bool CBubbleChatCtl::IsKnownKind(int32_t kind) {
 }
 
 bool CBubbleChatCtl::parse_content(const qel::talkpane::packet_ptr& packet, qel::talkpane::CTextChatMsgInfo* record,
-                                   bool, bool, bool sent_ok) {
+                                   bool own, bool, bool sent_ok) {
     if (!packet || !record) return false;
+    if (const auto message = std::dynamic_pointer_cast<qel::talkpane::packet_message>(packet)) {
+        for (parlo::types::RichTextElement& element : message->Elements) {
+            if (element.type != parlo::types::RichTextElementType::Image || !element.image) continue;
+            int32_t status = -1;
+            std::string attributes = element.image->extData;
+            qel::talkpane::data_manager::json_swap_status(attributes, status);
+            if (status != -1 && status != 0) {
+                QEL_LOG_INFO(L"CBubbleChatCtl::parse_content image status=%d, url=%ls!", status,
+                             element.image->url.c_str());
+                continue;
+            }
+            // The status as read stays while a local copy is there; else the picture loads (http)
+            // or cannot show.
+            int32_t wanted = status;
+            if (MediaPath(element.image->url, 0, own).empty())
+                wanted = StartsWithHttp(element.image->url) ? 1 : 2;
+            if (wanted == -1) continue;
+            std::string written = element.image->extData;
+            qel::talkpane::data_manager::json_swap_status(written, wanted);
+            element.image->extData = written;
+        }
+    }
     record->send_state = sent_ok ? 1 : 2;
     record->tribe = m_nChatType == kTribeChat;
     return true;

@@ -163,6 +163,14 @@ bool CBubbleChatCtl::ScrollToMsg(const std::wstring& msg_id) {
     return false;
 }
 
+bool CBubbleChatCtl::IsMsgInView(const std::wstring& msg_id) {
+    const IRichItem* item = FindMsgItem(*this, msg_id);
+    if (!item || !item->IsVisible()) return false;
+    const RECT& view = GetPos();
+    const RECT& rc = item->GetPos();
+    return rc.top >= view.top && rc.bottom <= view.bottom && rc.bottom > rc.top;
+}
+
 CContainerUI* CBubbleChatCtl::BarLayout() const {
     auto* parent = dynamic_cast<CVerticalLayoutUI*>(GetParent());
     return parent && parent->GetName() == kBarLayout ? parent : nullptr;
@@ -198,6 +206,11 @@ bool CBubbleChatCtl::HideNewMsgTip() {
         m_pNewMsgTip = nullptr;
     }
     return true;
+}
+
+bool CBubbleChatCtl::ResetToLatest() {
+    m_bNewestReached = true;
+    return ClearView();
 }
 
 void CBubbleChatCtl::StartAroundLoad(const std::wstring& msg_id, uint32_t request_id) {

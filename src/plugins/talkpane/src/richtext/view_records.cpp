@@ -49,4 +49,47 @@ CTextChatMsgInfo::CTextChatMsgInfo(const std::shared_ptr<const packet_base>& pac
     underline = message->Underline;
 }
 
+LinkChatMsg::LinkChatMsg(const std::shared_ptr<const packet_base>& packet) : CChatMsgInfo(packet) {
+    const auto link = std::dynamic_pointer_cast<const packet_base_link>(packet);
+    if (!link) return;
+    title = link->Title;
+    description = link->Text;
+    link_url = link->LinkUrl;
+    icon_url = link->ImageUrl;
+    source = link->From;
+}
+
+LocationChatMsgInfo::LocationChatMsgInfo(const std::shared_ptr<const packet_base>& packet) : CChatMsgInfo(packet) {
+    const auto position = std::dynamic_pointer_cast<const packet_position>(packet);
+    if (!position) return;
+    place = position->PlaceText;
+    address = position->PlaceText2;
+    coord_a = position->CoordA;
+    coord_b = position->CoordB;
+}
+
+VedioChatMsgInfo::VedioChatMsgInfo(const std::shared_ptr<const packet_base>& packet) : CChatMsgInfo(packet) {
+    const auto video = std::dynamic_pointer_cast<const packet_video_offline>(packet);
+    if (!video) return;
+    video_url = video->VideoUrl;
+    image_url = video->ImageUrl;
+    length = video->VideoValue;
+}
+
+AudioChatMsgInfo::AudioChatMsgInfo(const std::shared_ptr<const packet_base>& packet) : CChatMsgInfo(packet) {
+    const auto voice = std::dynamic_pointer_cast<const packet_audio_offline>(packet);
+    if (!voice) return;
+    voice_url = voice->AudioUrl;
+    length = voice->Duration;
+    read_state = voice->ReadState;
+}
+
+MediaChatMsgInfo::MediaChatMsgInfo(const std::shared_ptr<const packet_base>& packet) : CChatMsgInfo(packet) {
+    const auto call = std::dynamic_pointer_cast<const packet_media>(packet);
+    if (!call) return;
+    text = call->Calling;
+    result = call->OpCode;
+    talk_time = call->CallTime;
+}
+
 }  // namespace qel::talkpane

@@ -35,7 +35,7 @@
 #include "talkpane/panel_toolbar_mid.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richedit_callback.h"
-#include "talkpane/richtext/line_chat_ctl.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/send_pipeline.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/session_records.h"
@@ -305,7 +305,7 @@ bool frame_chat::DoSendMessage() {
         return false;
     }
     // A mention tip moved the view to older messages: the new one is shown among the latest.
-    if (bubble_ && !bubble_->live) load_cached_messages(false);
+    if (bubble_ && !bubble_->newest_reached()) load_cached_messages(false);
     switch (verdict) {
         case send_verdict::too_many_pictures:
             InsertTips(text_of(L"pic_too_many"), 3);

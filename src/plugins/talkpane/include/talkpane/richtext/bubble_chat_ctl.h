@@ -51,6 +51,14 @@ public:
                                         const std::shared_ptr<qel::talkpane::CTextChatMsgInfo>& record, bool own,
                                         bool history);
     bool InsertUnknownMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    // The preparation steps of kinds 4 to 6, 8 to 13 and 16.
+    virtual bool InsertFileMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    virtual bool InsertLocationMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    bool InsertLinkMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    bool InsertVideoMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    bool InsertVoiceMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    bool InsertCallRecordMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    bool InsertMeetingMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
     // A grey notice line; `new_id` gives it an id of its own so it replaces no row of the packet.
     bool InsertNoticeMsg(const qel::talkpane::packet_ptr& packet, const std::wstring& text, int kind, bool history,
                          bool new_id);
@@ -60,6 +68,18 @@ public:
     // whether it was signed meanwhile, and a new row gets the confirm button).
     bool AddSignMsg(const std::shared_ptr<qel::talkpane::CTextChatMsgInfo>& record, int state, bool own,
                     bool history);
+    // Cards and media rows; true when the row is in the list afterwards.
+    bool AddFileMsg(const std::shared_ptr<qel::talkpane::FileChatMsgInfo>& record, bool own, bool history);
+    bool AddLocationMsg(const std::shared_ptr<qel::talkpane::LocationChatMsgInfo>& record, bool own, bool history);
+    bool AddLinkMsg(const std::shared_ptr<qel::talkpane::LinkChatMsg>& record, bool own, bool history);
+    bool AddVideoMsg(const std::shared_ptr<qel::talkpane::VedioChatMsgInfo>& record, bool own, bool history);
+    bool AddVoiceMsg(const std::shared_ptr<qel::talkpane::AudioChatMsgInfo>& record, bool own, bool history);
+    bool AddCallRecordMsg(const std::shared_ptr<qel::talkpane::MediaChatMsgInfo>& record, bool own, bool history);
+    // The local copy of a picture, video or voice address (media kind 0, 1, 2): an http address
+    // or another sender's plain name only inside the account's media folder, an own message's
+    // existing local file as it is; empty when there is none.
+    static std::wstring MediaPath(const std::wstring& address, int kind, bool own);
+
     bool AddSystemMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record, const std::wstring& text,
                       int kind, bool history);
     // A business event tip: its sentence is the event template filled with `content`; a tip that
@@ -91,6 +111,8 @@ public:
     bool HighlightMsg(const std::wstring& msg_id);
     // Brings the message (a leading "#" skipped) into view; false when it is not shown.
     bool ScrollToMsg(const std::wstring& msg_id);
+    // The row of the message lies wholly inside the view's visible rectangle.
+    bool IsMsgInView(const std::wstring& msg_id);
 
     int32_t chat_type() const { return m_nChatType; }
     const std::wstring& session_id() const { return m_strSessionId; }
@@ -127,6 +149,9 @@ public:
     // request id here; the view ends the loading state when the answer comes.
     void StartAroundLoad(const std::wstring& msg_id, uint32_t request_id);
     void EndLoad() { m_bLoading = false; }
+    // Emptied for the conversation's latest messages, which the frame loads next: the view ends
+    // at the newest message again.
+    bool ResetToLatest();
     const std::wstring& around_anchor() const { return m_sAroundAnchor; }
     uint32_t around_request() const { return m_nAroundRequest; }
 
@@ -141,6 +166,10 @@ private:
     // Outside mode 4: no nick in a single chat, nor on own messages of a tribe or device chat.
     void ApplyNickRule(CRichItemBase& item, bool own);
     void Relayout(CControlUI* item);
+    // What every card and media row takes: the sink, padding, side, nick and avatar, border.
+    void FillHead(CRichItemBase& item, const qel::talkpane::CChatMsgInfo& record, int side);
+    // A shown row is laid out again, a new one takes the after-insert step.
+    void FinishItem(IRichItem* item, const qel::talkpane::CChatMsgInfo& record, bool own, bool history, bool found);
     void ShowContextLinkAt(POINT pt);
     // The notice line of the record's id, or a new one placed; none when the id shows another
     // kind or the list refuses the line.
@@ -186,5 +215,12 @@ private:
 
 // The name a log line gives a chat type.
 const wchar_t* ChatTypeName(int32_t chat_type);
+// A file card's icon: the installed picture of the name's extension when that is plain
+// ([A-Za-z0-9]{1,10}), else the generic one.
+std::wstring FileIconOf(const std::wstring& file_name);
+// The address begins with "http" in any letter case.
+bool StartsWithHttp(const std::wstring& text);
+// "%d:%02d" of a length in seconds.
+std::wstring LengthText(int seconds);
 
 }  // namespace UiLib::RichUI
