@@ -1,6 +1,7 @@
 #include "talkpane/richtext/bubble_chat_ctl.h"
 
 #include <algorithm>
+#include <uilib/event_center.h>
 #include <uilib/language.h>
 
 #include "interface/log_interface.h"
@@ -74,6 +75,7 @@ CBubbleChatCtl::CBubbleChatCtl() : CBubbleChatCtl(kLiveView, 0) {}
 CBubbleChatCtl::CBubbleChatCtl(int view_mode, int remote_record)
     : m_nRemoteRecord(remote_record),
       m_onExtendData([this](EventArgs& args) { OnEventExtendData(args); }),
+      m_onMediaDownloaded([this](EventArgs& args) { OnMediaDownloaded(args); }),
       m_onDateChanged([this](EventArgs&) {
           if (RelabelSeparators(*this)) Invalidate();
       }) {
@@ -83,12 +85,14 @@ CBubbleChatCtl::CBubbleChatCtl(int view_mode, int remote_record)
     auto& centre = qel::talkpane::get_event_center();
     centre.RegisterEvent(static_cast<UINT>(ev::EVT_GET_EXTEND_DATA_SUCCESS), &m_onExtendData);
     centre.RegisterEvent(static_cast<UINT>(ev::EVT_DATE_CHANGED), &m_onDateChanged);
+    EventCenter::GetInstance().RegisterEvent(qel::kx::ui_events::EVT_MESSAGE_IMAGE_DOWNLOADED, &m_onMediaDownloaded);
 }
 
 CBubbleChatCtl::~CBubbleChatCtl() {
     auto& centre = qel::talkpane::get_event_center();
     centre.RemoveEvent(static_cast<UINT>(ev::EVT_GET_EXTEND_DATA_SUCCESS), &m_onExtendData);
     centre.RemoveEvent(static_cast<UINT>(ev::EVT_DATE_CHANGED), &m_onDateChanged);
+    EventCenter::GetInstance().RemoveEvent(qel::kx::ui_events::EVT_MESSAGE_IMAGE_DOWNLOADED, &m_onMediaDownloaded);
     // The bar stays in the parent layout; it must not reach back to a view that is gone.
     if (m_pNewMsgTip) m_pNewMsgTip->SetView(nullptr);
 }
@@ -171,18 +175,17 @@ bool CBubbleChatCtl::SetSearchText(const std::wstring& text) {
 }
 
 bool CBubbleChatCtl::InsertMessage(const qel::talkpane::packet_ptr& packet, bool own, bool sent_ok, bool history,
-                                   bool /*window_active*/, bool /*start_downloads*/) {
-    // The media downloads a packet may start come with the picture, voice and video steps.
+                                   bool /*window_active*/, bool start_downloads) {
     if (!CViewCallQueue::OnUiThread()) {
         // The queued call's answer goes nowhere: the bubble shows once the UI thread runs it.
-        m_queue.RunOrQueue([=, this] { InsertOnUiThread(packet, own, sent_ok, history); });
+        m_queue.RunOrQueue([=, this] { InsertOnUiThread(packet, own, sent_ok, history, start_downloads); });
         return false;
     }
-    return InsertOnUiThread(packet, own, sent_ok, history);
+    return InsertOnUiThread(packet, own, sent_ok, history, start_downloads);
 }
 
 bool CBubbleChatCtl::InsertOnUiThread(const qel::talkpane::packet_ptr& packet, bool own, bool sent_ok,
-                                      bool history) {
+                                      bool history, bool start_downloads) {
     QEL_LOG_INFO(L"UiLib::RichUI::CBubbleChatCtl::InsertMessage");
     // Checked before the cache is touched: a null packet has no id to store it under.
     if (!packet) return false;
@@ -192,6 +195,7 @@ bool CBubbleChatCtl::InsertOnUiThread(const qel::talkpane::packet_ptr& packet, b
     if (history || !packet->IsSelfSync) m_nOldestTime = std::min(m_nOldestTime, time);
     if (history) m_nNewestTime = std::max(m_nNewestTime, time);
     if (m_pNewMsgTip && m_pNewMsgTip->MsgId() == packet->MsgId && AtBottom(*this)) HideNewMsgTip();
+    if (start_downloads) StartDownloads(packet, own, history);
     if (packet->SessionId != m_strSessionId)
         QEL_LOG(QEL_BUG | QEL_LM_ERROR,
                 L"message_cef_ctrl::insert_message ptrPacket->SessionId[%ls] != m_strSessionId[%ls]",

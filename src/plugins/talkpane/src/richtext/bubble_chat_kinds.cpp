@@ -158,6 +158,8 @@ bool CBubbleChatCtl::InsertVideoMsg(const qel::talkpane::packet_ptr& packet, boo
     } else {
         record->download_state = StartsWithHttp(record->image_url) ? 5 : 2;
     }
+    // A fetch that failed comes back marked so: it shows failed, not loading again.
+    if (std::static_pointer_cast<qel::talkpane::packet_video_offline>(packet)->ReadState == 2) record->download_state = 2;
     return AddVideoMsg(record, own, history);
 }
 
@@ -171,7 +173,8 @@ bool CBubbleChatCtl::InsertVoiceMsg(const qel::talkpane::packet_ptr& packet, boo
         record->voice_url = voice;
         if (m_bTimeEveryMessage && m_nRemoteRecord == 1) record->read_state = 1;
     } else {
-        record->read_state = StartsWithHttp(record->voice_url) ? 5 : 2;
+        const bool failed = std::static_pointer_cast<qel::talkpane::packet_audio_offline>(packet)->ReadState == 2;
+        record->read_state = StartsWithHttp(record->voice_url) && !failed ? 5 : 2;
     }
     return AddVoiceMsg(record, own, history);
 }

@@ -156,7 +156,8 @@ public:
     uint32_t around_request() const { return m_nAroundRequest; }
 
 private:
-    bool InsertOnUiThread(const qel::talkpane::packet_ptr& packet, bool own, bool sent_ok, bool history);
+    bool InsertOnUiThread(const qel::talkpane::packet_ptr& packet, bool own, bool sent_ok, bool history,
+                          bool start_downloads);
     // Kinds that have builders of their own (cards, media, receipts, bundles, recalls, notices).
     static bool IsKnownKind(int32_t kind);
     separator_settings SeparatorSettings();
@@ -180,6 +181,11 @@ private:
     void FinishNotice(CSysMsgItem& line, const qel::talkpane::CChatMsgInfo& record, const wchar_t* text, int kind,
                       bool history, bool is_new);
     void ShowNewMsgTip(IRichItem* item);
+    // The media downloads of a packet (pictures of kinds 1 and 3, voice, video, link icon), each
+    // on a worker with its own copy of the packet.
+    void StartDownloads(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    // Event 23844: a fetched copy builds its row again in place.
+    void OnMediaDownloaded(EventArgs& args);
     // The IsSign answer: a signed receipt greys its confirm button out.
     void OnEventExtendData(EventArgs& args);
     CContainerUI* BarLayout() const;
@@ -208,6 +214,7 @@ private:
     // IsSign requests not answered yet.
     std::set<uint32_t> m_pendingIsSign;
     EventHandler m_onExtendData;
+    EventHandler m_onMediaDownloaded;
     // After midnight the separators take the texts of the new day.
     EventHandler m_onDateChanged;
     CViewCallQueue m_queue{this};
