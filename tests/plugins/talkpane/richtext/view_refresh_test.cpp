@@ -10,6 +10,9 @@
 #include "talkpane/richtext/inline_objects.h"
 #include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/notice_items.h"
+#include "talkpane/richtext/info_card_items.h"
+#include "talkpane/event_router.h"
+#include "talkpane/local_events.h"
 
 namespace {
 
@@ -108,6 +111,46 @@ TEST_F(ChatView, ARecallLineOfAnotherUserTakesHisNewName) {
     insert(of_kind(14, L"x"));
     EXPECT_TRUE(chat->UpdateUserName(L"7", L"七"));
     EXPECT_EQ(text_of(FindMsgItem(*chat, L"x")), L"七 撤回了一条消息");
+}
+
+TEST_F(ChatView, SendingBecomesSentOnTheLastRowOfTheIdAndAFileCardFollowsItsTransfer) {
+    namespace local = qel::talkpane::events;
+    auto& centre = qel::talkpane::get_event_center();
+    insert(text_from(L"s", L"1001", base_), true);
+    auto* bubble = dynamic_cast<CTextItem*>(FindMsgItem(*chat, L"s"));
+    ASSERT_NE(bubble, nullptr);
+    centre.SendEvent(local::EVT_CHAT_PACKET_INSERT, 0, 0, std::make_shared<std::wstring>(L"s"));
+    EXPECT_EQ(bubble->GetSendState(), send_state_sending);
+    EXPECT_TRUE(bubble->IsAnimating());
+    auto confirmed = text_from(L"s", L"1001", base_ + 5);
+    centre.SendEvent(local::EVT_CHAT_SEND_SUCCEEDED, 0, 0, std::make_shared<std::wstring>(L"7"), confirmed);
+    EXPECT_EQ(bubble->GetSendState(), send_state_sent);
+    EXPECT_FALSE(bubble->IsAnimating());
+    EXPECT_EQ(bubble->m_nMsgTime, static_cast<int64_t>(base_ + 5)) << "the service's time";
+
+    auto file = std::make_shared<qel::talkpane::packet_offline_file>();
+    file->MsgId = L"file";
+    file->SessionId = L"7";
+    file->SenderId = L"7";
+    file->MsgTime = static_cast<int64_t>(base_ + 10);
+    file->FileName = L"a.txt";
+    file->FileState = 3;
+    insert(file);
+    auto* card = dynamic_cast<CFileRichItem*>(FindMsgItem(*chat, L"file"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->Description(), L"已取消接收文件");
+    auto received = std::make_shared<qel::talkpane::packet_offline_file>();
+    received->copy_from(file.get());
+    received->FileName = L"a.txt";
+    received->FileState = 4;
+    received->LocalPath = L"/tmp/a.txt";
+    centre.SendEvent(local::EVT_OFFLINE_FILE_DOWNLOADED, 0, 0, received);
+    EXPECT_EQ(FindMsgItem(*chat, L"file"), card) << "refreshed in place";
+    EXPECT_EQ(card->Description(), L"文件已成功接收，保存在 /tmp/a.txt");
+    received->SessionId = L"8";
+    received->FileState = 3;
+    centre.SendEvent(local::EVT_OFFLINE_FILE_DOWNLOADED, 0, 0, received);
+    EXPECT_EQ(card->Description(), L"文件已成功接收，保存在 /tmp/a.txt") << "another conversation's file";
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ CBubbleChatCtl::CBubbleChatCtl(int view_mode, int remote_record)
     centre.RegisterEvent(static_cast<UINT>(ev::EVT_GET_EXTEND_DATA_SUCCESS), &m_onExtendData);
     centre.RegisterEvent(static_cast<UINT>(ev::EVT_DATE_CHANGED), &m_onDateChanged);
     EventCenter::GetInstance().RegisterEvent(qel::kx::ui_events::EVT_MESSAGE_IMAGE_DOWNLOADED, &m_onMediaDownloaded);
+    RegisterRefreshEvents();
 }
 
 CBubbleChatCtl::~CBubbleChatCtl() {
@@ -93,6 +94,7 @@ CBubbleChatCtl::~CBubbleChatCtl() {
     centre.RemoveEvent(static_cast<UINT>(ev::EVT_GET_EXTEND_DATA_SUCCESS), &m_onExtendData);
     centre.RemoveEvent(static_cast<UINT>(ev::EVT_DATE_CHANGED), &m_onDateChanged);
     EventCenter::GetInstance().RemoveEvent(qel::kx::ui_events::EVT_MESSAGE_IMAGE_DOWNLOADED, &m_onMediaDownloaded);
+    RemoveRefreshEvents();
     // The bar stays in the parent layout; it must not reach back to a view that is gone.
     if (m_pNewMsgTip) m_pNewMsgTip->SetView(nullptr);
 }

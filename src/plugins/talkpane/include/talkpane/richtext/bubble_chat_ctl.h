@@ -5,6 +5,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "talkpane/packets.h"
 #include "talkpane/richtext/message_placement.h"
@@ -186,6 +188,18 @@ private:
     void StartDownloads(const qel::talkpane::packet_ptr& packet, bool own, bool history);
     // Event 23844: a fetched copy builds its row again in place.
     void OnMediaDownloaded(EventArgs& args);
+    // The refreshes of shown messages (chat events 12, 13, 29, 35; names and pictures).
+    void RegisterRefreshEvents();
+    void RemoveRefreshEvents();
+    void OnEventUpdateMessage(EventArgs& args);
+    void OnEventFileStateChanged(EventArgs& args);
+    void OnEventMessageSent(EventArgs& args);
+    void OnEventMessageSending(EventArgs& args);
+    void OnEventContactInfoChanged(EventArgs& args);
+    void OnEventUserInfoChanged();
+    void OnEventFaceChanged(EventArgs& args);
+    // The send status of the last row of the id (`row` set to it), null when none has one.
+    CMsgStatus* LastStatusOf(const std::wstring& msg_id, CControlUI** row);
     // The IsSign answer: a signed receipt greys its confirm button out.
     void OnEventExtendData(EventArgs& args);
     CContainerUI* BarLayout() const;
@@ -215,6 +229,7 @@ private:
     std::set<uint32_t> m_pendingIsSign;
     EventHandler m_onExtendData;
     EventHandler m_onMediaDownloaded;
+    std::vector<std::pair<UINT, EventHandler>> m_refreshHandlers;
     // After midnight the separators take the texts of the new day.
     EventHandler m_onDateChanged;
     CViewCallQueue m_queue{this};
