@@ -7,6 +7,7 @@
 
 #include "chat_view_fixture.h"
 #include "talkpane/richtext/call_item.h"
+#include "talkpane/richtext/forward_item.h"
 #include "talkpane/richtext/inline_objects.h"
 #include "talkpane/richtext/info_card_items.h"
 #include "talkpane/richtext/media_items.h"
@@ -269,6 +270,38 @@ TEST_F(ViewKinds, PicturesOfOtherSendersNamingLocalFilesFailAndOwnLocalPicturesS
     }
     EXPECT_EQ(picture_of(L"mine")->text(), own_picture);
     EXPECT_NE(picture_of(L"foreign")->text(), L"/etc/hostname");
+}
+
+TEST_F(ViewKinds, ABundleFromATribeHasTheTribeTitleItsLinesAndOneDetailButton) {
+    auto bundle = std::make_shared<qel::talkpane::packet_forward>();
+    bundle->MsgId = L"fw";
+    bundle->SessionId = L"7";
+    bundle->MsgTime = static_cast<int64_t>(base_);
+    bundle->ForwardHeader = {11, 12, 2};
+    for (const auto& [time, words] : {std::pair{5LL, L"甲"}, std::pair{3LL, L"乙"}}) {
+        auto rich = std::make_shared<parlo::types::MessageRichText>();
+        rich->items.emplace_back(std::wstring(words));
+        parlo::types::MessageItem item(L"in-" + std::to_wstring(time), 11, parlo::types::SessionType::User, 12, 1,
+                                       parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
+        item.content = rich;
+        item.msgTime = time;
+        bundle->ForwardItems.push_back(item);
+    }
+    ASSERT_TRUE(insert(bundle));
+    ASSERT_TRUE(insert(bundle));
+    auto* card = dynamic_cast<CForwardMsgItem*>(FindMsgItem(*chat, L"fw"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->m_sTitle, L"群聊的聊天记录");
+    EXPECT_EQ(card->m_aPackets.size(), 2u);
+    EXPECT_NE(std::wstring(card->GetText().GetData()).find(L"：甲\r\n"), std::wstring::npos);
+    int buttons = 0;
+    for (int i = 0; i < card->GetCount(); ++i)
+        buttons += card->GetItemAt(i)->GetUserData() == L"forward_detail" ? 1 : 0;
+    EXPECT_EQ(buttons, 1) << "shown twice, one detail button";
+    const auto* record = dynamic_cast<const qel::talkpane::ForwardMsgInfo*>(card->m_pRecord.get());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->earliest_time, 3);
+    EXPECT_EQ(record->latest_time, 5);
 }
 
 }  // namespace

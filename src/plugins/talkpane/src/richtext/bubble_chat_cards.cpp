@@ -1,7 +1,10 @@
 #include <uilib/language.h>
 
+#include "interface/log_interface.h"
+
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/font_manager.h"
+#include "talkpane/richtext/forward_item.h"
 #include "talkpane/richtext/info_card_items.h"
 #include "talkpane/richtext/item_paint.h"
 
@@ -172,6 +175,44 @@ bool CBubbleChatCtl::AddLinkMsg(const std::shared_ptr<qel::talkpane::LinkChatMsg
     SetActions(*card, {{11, record->link_url, L"chat_content_link_btn_open"},
                        {12, record->link_url, L"chat_content_link_btn_copyurl"}});
     FinishItem(card, *record, own, history, found);
+    return true;
+}
+
+bool CBubbleChatCtl::insert_message_by_forward(const qel::talkpane::packet_ptr& packet, bool own, bool history) {
+    if (!std::dynamic_pointer_cast<qel::talkpane::packet_forward>(packet)) return false;
+    auto record = std::make_shared<qel::talkpane::ForwardMsgInfo>(packet);
+    record->tribe = m_nChatType == 3;
+    record->own = own;
+    if (AddForwardMsg(record, own, history)) return true;
+    QEL_LOG(QEL_BUG | QEL_LM_ERROR,
+            L"insert_message_by_forward. fail! session: %ls, type: %ls, sender: %ls, msgid: %ls, msgtype: %d",
+            packet->SessionId.c_str(), ChatTypeName(m_nChatType), packet->SenderId.c_str(), packet->MsgId.c_str(),
+            packet->PacketType);
+    return false;
+}
+
+bool CBubbleChatCtl::AddForwardMsg(const std::shared_ptr<qel::talkpane::ForwardMsgInfo>& record, bool own,
+                                   bool history) {
+    if (!record) return false;
+    bool found = false;
+    CForwardMsgItem* item = FindOrCreate<CForwardMsgItem>(*this, record->msg_id, found);
+    if (!item) return false;
+    if (!found && !PlaceNewItem(item, *record, own, history)) return false;
+    FillHead(*item, *record, own ? side_own : side_other);
+    item->Head().m_rcMargin = RECT{2, 0, 0, 0};
+    item->m_pRecord = record;
+    auto& fonts = CFontManager::instance();
+    item->m_hContentFont = fonts.GetFont(L"微软雅黑", 12, false, false, false);
+    item->m_sTitle = record->Title();
+    item->SetText(record->ContentLines().c_str());
+    item->m_nOuterGap = device(10);
+    item->m_nNickGap = device(5);
+    // The bundle keeps one detail button however often it is shown.
+    if (!found) item->AddActionButton(Caption(L"chat_forwardmsg_checkdetail").c_str(), L"forward_detail");
+    item->m_aPackets = record->packets;
+    ApplyNickRule(*item, own);
+    item->SetMsgInfo(record);
+    FinishItem(item, *record, own, history, found);
     return true;
 }
 

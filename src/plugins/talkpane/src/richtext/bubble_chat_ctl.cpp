@@ -247,6 +247,8 @@ bool CBubbleChatCtl::InsertOnUiThread(const qel::talkpane::packet_ptr& packet, b
             return InsertLinkMsg(packet, own, history);
         case qel::talkpane::packet_type_meeting:
             return InsertMeetingMsg(packet, own, history);
+        case qel::talkpane::packet_type_forward:
+            return insert_message_by_forward(packet, own, history);
         case qel::talkpane::packet_type_window_shake:
             return InsertWindowShakeMsg(packet, own, history);
         case qel::talkpane::packet_type_revoke:

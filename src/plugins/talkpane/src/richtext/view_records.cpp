@@ -1,8 +1,12 @@
 #include "talkpane/richtext/view_records.h"
 
 #include <chrono>
+#include <uilib/language.h>
 
+#include "talkpane/file_send_checks.h"
+#include "talkpane/notices.h"
 #include "talkpane/session_lookups.h"
+#include "talkpane/session_pack_manager.h"
 #include "talkpane/session_records.h"
 #include "talkpane/util.h"
 
@@ -90,6 +94,56 @@ MediaChatMsgInfo::MediaChatMsgInfo(const std::shared_ptr<const packet_base>& pac
     text = call->Calling;
     result = call->OpCode;
     talk_time = call->CallTime;
+}
+
+ForwardMsgInfo::ForwardMsgInfo(const std::shared_ptr<const packet_base>& packet) : CChatMsgInfo(packet) {
+    const auto bundle = std::dynamic_pointer_cast<const packet_forward>(packet);
+    if (!bundle) return;
+    first_id = std::to_wstring(static_cast<uint32_t>(bundle->ForwardHeader.first));
+    second_id = std::to_wstring(static_cast<uint32_t>(bundle->ForwardHeader.second));
+    forward_kind = bundle->ForwardHeader.third;
+    bool first = true;
+    for (const parlo::types::MessageItem& item : bundle->ForwardItems) {
+        packet_ptr message = session_pack_manager::ContentToPacket(std::make_shared<parlo::types::MessageItem>(item));
+        if (!message) continue;
+        if (first || message->MsgTime < earliest_time) {
+            earliest_time = message->MsgTime;
+            earliest_sender = message->SenderId;
+        }
+        if (first || message->MsgTime > latest_time) {
+            latest_time = message->MsgTime;
+            latest_sender = message->SenderId;
+        }
+        first = false;
+        packets.push_back(std::move(message));
+    }
+}
+
+std::wstring ForwardMsgInfo::Title() const {
+    const auto text = [](const wchar_t* key) { return UiLib::CLanguageUI::GetString(L"frame_chat", key).str(); };
+    if (forward_kind == 2) return text(L"forwardmsg_title_tribe");
+    const std::wstring name_a = get_session_name(0, first_id);
+    if (first_id == second_id) return file_sending::fill_text(text(L"forwardmsg_title_single_2_single"), {name_a});
+    return file_sending::fill_text(text(L"forwardmsg_title_single"), {name_a, get_session_name(0, second_id)});
+}
+
+std::wstring ForwardMsgInfo::ContentLines() const {
+    std::wstring lines;
+    for (const packet_ptr& message : packets) {
+        std::wstring text;
+        bool mentions_me = false;
+        bool placeholders = false;
+        session_pack_manager::parse_notify_msg(message, text, mentions_me, placeholders);
+        std::wstring name;
+        if (forward_kind == 2) {
+            get_tribe_member_name(message->SessionId, message->SenderId, name);
+        } else if (forward_kind == 1) {
+            name = get_session_name(0, message->SenderId);
+        }
+        if (!lines.empty()) lines += L"\r\n";
+        lines += name + L"：" + text;
+    }
+    return lines;
 }
 
 }  // namespace qel::talkpane

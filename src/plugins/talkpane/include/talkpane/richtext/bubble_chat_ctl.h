@@ -77,6 +77,9 @@ public:
     bool AddVideoMsg(const std::shared_ptr<qel::talkpane::VedioChatMsgInfo>& record, bool own, bool history);
     bool AddVoiceMsg(const std::shared_ptr<qel::talkpane::AudioChatMsgInfo>& record, bool own, bool history);
     bool AddCallRecordMsg(const std::shared_ptr<qel::talkpane::MediaChatMsgInfo>& record, bool own, bool history);
+    bool insert_message_by_forward(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    // The bundle card; it keeps one "forward_detail" button and the bundle's packets.
+    bool AddForwardMsg(const std::shared_ptr<qel::talkpane::ForwardMsgInfo>& record, bool own, bool history);
     // The local copy of a picture, video or voice address (media kind 0, 1, 2): an http address
     // or another sender's plain name only inside the account's media folder, an own message's
     // existing local file as it is; empty when there is none.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "talkpane/packets.h"
 
@@ -131,6 +132,28 @@ struct MediaChatMsgInfo : CChatMsgInfo {
     int32_t talk_time = 0;
     bool audio = false;
     bool unread = false;
+};
+
+// A forwarded bundle (kind 17): its two participants, where it came from and its messages.
+struct ForwardMsgInfo : CChatMsgInfo {
+    ForwardMsgInfo() = default;
+    // The bundle's messages become packets through the chat core's conversion.
+    explicit ForwardMsgInfo(const std::shared_ptr<const packet_base>& packet);
+
+    // "forwardmsg_title_tribe", or the participants' names in "forwardmsg_title_single(_2_single)".
+    std::wstring Title() const;
+    // One "name：text" line per forwarded message, joined by "\r\n".
+    std::wstring ContentLines() const;
+
+    std::wstring first_id;
+    std::wstring second_id;
+    // 2 from a tribe chat, 1 from a single chat.
+    int32_t forward_kind = 0;
+    std::vector<packet_ptr> packets;
+    int64_t earliest_time = 0;
+    std::wstring earliest_sender;
+    int64_t latest_time = 0;
+    std::wstring latest_sender;
 };
 
 }  // namespace qel::talkpane
