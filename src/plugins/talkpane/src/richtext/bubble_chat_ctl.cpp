@@ -87,6 +87,8 @@ CBubbleChatCtl::CBubbleChatCtl(int view_mode, int remote_record)
     centre.RegisterEvent(static_cast<UINT>(ev::EVT_DATE_CHANGED), &m_onDateChanged);
     EventCenter::GetInstance().RegisterEvent(qel::kx::ui_events::EVT_MESSAGE_IMAGE_DOWNLOADED, &m_onMediaDownloaded);
     RegisterRefreshEvents();
+    RegisterPagingEvents();
+    SetEventHandler(this);
 }
 
 CBubbleChatCtl::~CBubbleChatCtl() {
@@ -95,6 +97,7 @@ CBubbleChatCtl::~CBubbleChatCtl() {
     centre.RemoveEvent(static_cast<UINT>(ev::EVT_DATE_CHANGED), &m_onDateChanged);
     EventCenter::GetInstance().RemoveEvent(qel::kx::ui_events::EVT_MESSAGE_IMAGE_DOWNLOADED, &m_onMediaDownloaded);
     RemoveRefreshEvents();
+    RemovePagingEvents();
     // The bar stays in the parent layout; it must not reach back to a view that is gone.
     if (m_pNewMsgTip) m_pNewMsgTip->SetView(nullptr);
 }
@@ -116,6 +119,7 @@ void CBubbleChatCtl::DoInit() {
 
 void CBubbleChatCtl::DoEvent(TEventUI& event) {
     CRichTextUI::DoEvent(event);
+    if (event.Type == UIEVENT_SCROLLWHEEL) WheelAtBottomGesture();
     if (event.Type == UIEVENT_MOUSEMOVE && GetViewMode() == kSearchView) ShowContextLinkAt(event.ptMouse);
 }
 

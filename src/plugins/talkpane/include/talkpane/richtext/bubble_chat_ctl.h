@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "interface/pub/message_record_results.h"
 #include "talkpane/packets.h"
 #include "talkpane/richtext/message_placement.h"
 #include "talkpane/richtext/rich_text_ui.h"
@@ -24,7 +25,7 @@ class CNewMsgTipUI;
 class CSysMsgItem;
 class CTextItem;
 
-class CBubbleChatCtl : public CRichTextUI {
+class CBubbleChatCtl : public CRichTextUI, public IEventHandle {
 public:
     // The live conversation's view (mode 0).
     CBubbleChatCtl();
@@ -147,6 +148,20 @@ public:
     bool UpdateUserHead(const std::wstring& user_id, const std::wstring& path);
     static bool RefreshAtMentions(CTextItem& item, const std::wstring& user_id, const std::wstring& name);
 
+    // Rows report here: the check-more row's click (and the wheel's top gesture) pages older
+    // messages in.
+    void OnItemEvent(RichItemNotify& notify) override;
+
+    // One page of stored messages above (older) or below; `first` the opening page, which leaves
+    // out what the chat core still holds unread. Record views page nothing.
+    bool RequestHistoryPage(bool above, bool first);
+    // The check-more row's request: only logs while a page loads.
+    bool RequestOlderPage();
+    // Stored messages into the view, converted by the chat core; history when `history`.
+    bool insert_message_log(const std::shared_ptr<parlo::types::MessageItem>& message, bool window_active,
+                            bool history);
+    bool InsertMessageLogs(const qel::pub::MessageItemList& messages);
+
     // Paging state: a page is being fetched; no later messages are left to fetch.
     bool loading() const { return m_bLoading; }
     bool newest_reached() const { return m_bNewestReached; }
@@ -191,6 +206,21 @@ private:
     void StartDownloads(const qel::talkpane::packet_ptr& packet, bool own, bool history);
     // Event 23844: a fetched copy builds its row again in place.
     void OnMediaDownloaded(EventArgs& args);
+    void RegisterPagingEvents();
+    void RemovePagingEvents();
+    // A page's answer (success or failure) of one of the view's requests.
+    void OnGetMsgSucc(EventArgs& args);
+    // Chat event 33: the list is laid out and the anchor brought into view.
+    void OnEventScrollToAnchor(EventArgs& args);
+    // The wheel at the bottom: every third notch there pages later messages in while the window
+    // does not reach the newest message.
+    struct BottomWheel {
+        int counter = 0;
+        SIZE previous{1, 1};
+    };
+    static BottomWheel& BottomWheelState();
+    void WheelAtBottomGesture();
+    void OnWheelAtBottom();
     // The refreshes of shown messages (chat events 12, 13, 29, 35; names and pictures).
     void RegisterRefreshEvents();
     void RemoveRefreshEvents();
@@ -233,6 +263,7 @@ private:
     EventHandler m_onExtendData;
     EventHandler m_onMediaDownloaded;
     std::vector<std::pair<UINT, EventHandler>> m_refreshHandlers;
+    std::vector<std::pair<UINT, EventHandler>> m_pagingHandlers;
     // After midnight the separators take the texts of the new day.
     EventHandler m_onDateChanged;
     CViewCallQueue m_queue{this};
