@@ -105,6 +105,20 @@ TEST_F(ChatView, RowCallsFromAWorkerAnswerTrueAndRunOnTheUiThread) {
     EXPECT_EQ(chat->GetItemAt(0)->GetName().str(), L"ctl_search_nothing");
 }
 
+TEST_F(ChatView, ClickingTheBarScrollsToTheEndAndHidesIt) {
+    for (int i = 0; i < 30; ++i) insert(text_from(L"m" + std::to_wstring(i), L"7", base_ + static_cast<uint64_t>(i)));
+    chat->SetScrollPos(SIZE{0, 0});
+    insert(text_from(L"new", L"7", base_ + 42));
+    ASSERT_NE(chat->new_msg_tip(), nullptr);
+    TEventUI up;
+    up.Type = UIEVENT_BUTTONUP;
+    up.pSender = chat->new_msg_tip();
+    chat->new_msg_tip()->DoEvent(up);
+    layout();
+    EXPECT_TRUE(at_bottom());
+    EXPECT_EQ(chat->new_msg_tip(), nullptr);
+}
+
 TEST_F(ChatView, TheBarLiesOverTheViewsBottom) {
     chat->ShowNewMsgTip(L"x", L"", L"7:", L"text");
     ASSERT_NE(chat->new_msg_tip(), nullptr);

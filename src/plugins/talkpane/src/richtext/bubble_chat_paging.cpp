@@ -223,6 +223,15 @@ void CBubbleChatCtl::OnItemEvent(RichItemNotify& notify) {
     const bool link_of_row = notify.sender && notify.sender->GetParent() &&
                              notify.sender->GetParent()->GetUserData() == L"check_more";
     if (notify.action == 0 && notify.hit_kind == 7 && (check_more || link_of_row)) RequestOlderPage();
+    if (notify.action == 0 && notify.hit_kind == 8 && notify.data == L"bottomtip" && m_pNewMsgTip) {
+        if (ScrollToMsg(m_pNewMsgTip->MsgId())) {
+            EndDown();
+            HideNewMsgTip();
+        } else {
+            // The announced message is not in this window: the frame loads the latest again.
+            qel::talkpane::get_event_center().PostEvent(local::EVT_VIEW_LOAD_MESSAGES, reinterpret_cast<WPARAM>(this));
+        }
+    }
 }
 
 }  // namespace UiLib::RichUI
