@@ -1,10 +1,16 @@
 #include <uilib/language.h>
+#include <uilib/message_box.h>
+#include <uilib/paint_manager.h>
 
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "interface/picview_interface.h"
 #include "talkpane/file_send_checks.h"
 #include "talkpane/module_interfaces.h"
+#include "talkpane/data_manager.h"
+#include "talkpane/plugin_services.h"
+#include "talkpane/send_pipeline.h"
+#include "interface/ipemo_op.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/marker_items.h"
 #include "talkpane/session_lookups.h"
@@ -81,6 +87,45 @@ void CBubbleChatCtl::ShowSessionListUpdate(const std::wstring& summary, const qe
     const std::wstring name = SenderName(packet->SenderId, packet->SessionType == kTribeSession);
     const std::wstring avatar = qel::talkpane::picture_file(qel::talkpane::get_user_icon(packet->SenderId));
     ShowNewMsgTip(packet->MsgId, avatar, name + L":", summary);
+}
+
+bool CBubbleChatCtl::IsRevokeExpired(const std::wstring& msg_id) {
+    const qel::talkpane::packet_ptr packet = qel::talkpane::data_manager::find_packet(msg_id);
+    if (!packet) return true;
+    const int64_t elapsed = static_cast<int64_t>(qel::talkpane::get_server_time()) - packet->MsgTime;
+    return elapsed > kRevokeLimitMicroseconds;
+}
+
+void CBubbleChatCtl::do_revoke_msg(const std::wstring& msg_id) {
+    HWND owner = GetManager() ? GetManager()->GetPaintWindow() : nullptr;
+    auto* data = qel::talkpane::services().global_data;
+    qel::glb::icfg_mgr* settings = data && data->cfg_mgr ? data->cfg_mgr.get() : nullptr;
+    bool first = false;
+    if (settings) {
+        settings->lock();
+        qel::kx::interface_lock guard(settings);
+        first = settings->first_revoke_msg != 0;
+    }
+    if (first) {
+        MessageBoxW::Show(owner, Text(L"message_cef_ctrl", L"first_revoke_msg_tips").c_str(), L"",
+                          MessageBoxW::MBB_OK, MessageBoxW::MBI_WARNING);
+        settings->lock();
+        qel::kx::interface_lock guard(settings);
+        settings->first_revoke_msg = 0;
+        settings->save_all();
+    }
+    const qel::talkpane::packet_ptr packet = qel::talkpane::data_manager::find_packet(msg_id);
+    if (!packet) {
+        QEL_LOG(QEL_BUG | QEL_LM_INFO, L"CBubbleChatCtl::do_revoke_msg(const CString& msgid) query msgid=%ls",
+                msg_id.c_str());
+        return;
+    }
+    if (IsRevokeExpired(msg_id)) {
+        MessageBoxW::Show(owner, Text(L"message_cef_ctrl", L"revoke_time_limit").c_str(), L"", MessageBoxW::MBB_OK,
+                          MessageBoxW::MBI_STOP);
+        return;
+    }
+    qel::talkpane::session_pack_manager::revoke_message(msg_id, m_nChatType, m_strSessionId, packet->MsgTime);
 }
 
 }  // namespace UiLib::RichUI

@@ -139,6 +139,12 @@ public:
     // grey line takes the bubble's place.
     bool InsertRevokeMsg(bool own, bool history, const qel::talkpane::packet_ptr& packet);
     void OnRevokeMessage(const std::wstring& msg_id, const std::wstring& session_id);
+    // An own message may be recalled up to 10 minutes (600,000,000 µs, bridge time) after its
+    // time; a message no longer cached counts as expired.
+    static constexpr int64_t kRevokeLimitMicroseconds = 600000000;
+    static bool IsRevokeExpired(const std::wstring& msg_id);
+    // The recall request: the first one shows the hint once, a late one the time-limit box.
+    void do_revoke_msg(const std::wstring& msg_id);
     // A message the frame does not insert while older ones are read: the bar announces it and
     // later messages can be paged in from the bottom.
     void ShowSessionListUpdate(const std::wstring& summary, const qel::talkpane::packet_ptr& packet);
