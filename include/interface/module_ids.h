@@ -34,6 +34,8 @@ inline constexpr const wchar_t* statebank = L"idll.statebank.dll";
 inline constexpr const wchar_t* talkpane = L"idll.talkpane.dll";
 // Modules outside this build that the chat plug-in asks for when they are present.
 inline constexpr const wchar_t* peerfile = L"idll.peerfile.dll";
+// The media player of chat messages (interface/player_interface.h).
+inline constexpr const wchar_t* player = L"idll.player.dll";
 // The image viewer, which opens the pictures of the input box.
 inline constexpr const wchar_t* picview = L"idll.picview.dll";
 // The embedded-browser windows; the common dialogs (screen capture among them) are popkit's.
@@ -86,6 +88,8 @@ inline constexpr const wchar_t* msg_record_interface = L"msg_record_interface";
 inline constexpr const wchar_t* ipeerfile = L"ipeerfile";
 // The image viewer's interface (interface/picview_interface.h).
 inline constexpr const wchar_t* picview_interface = L"picview_interface";
+// The player's interface (interface/player_interface.h).
+inline constexpr const wchar_t* player_interface = L"player_interface";
 // The web meeting plug-in's interface (interface/webmeet_interface.h).
 inline constexpr const wchar_t* Iwebmeet = L"Iwebmeet";
 // What the browser module and the common dialogs offer the chat windows.

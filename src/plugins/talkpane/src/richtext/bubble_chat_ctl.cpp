@@ -113,6 +113,7 @@ void CBubbleChatCtl::SetAttribute(LPCTSTR name, LPCTSTR value) {
 
 void CBubbleChatCtl::DoInit() {
     CRichTextUI::DoInit();
+    AskPlayer();
     SetAttribute(L"vscrollbar", L"true");
     SetAttribute(L"scrollstepsize", L"110");
 }

@@ -10,6 +10,7 @@
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/marker_items.h"
+#include "talkpane/richtext/media_items.h"
 #include "talkpane/session_pack_manager.h"
 #include "talkpane/util.h"
 
@@ -223,6 +224,15 @@ void CBubbleChatCtl::OnItemEvent(RichItemNotify& notify) {
     const bool link_of_row = notify.sender && notify.sender->GetParent() &&
                              notify.sender->GetParent()->GetUserData() == L"check_more";
     if (notify.action == 0 && notify.hit_kind == 7 && (check_more || link_of_row)) RequestOlderPage();
+    if (notify.action == 0 && notify.hit_kind == 1)
+        if (auto* voice = dynamic_cast<CVoiceItem*>(notify.sender)) {
+            const auto* message = dynamic_cast<CMsgInfoBase*>(voice);
+            ToggleVoice(*voice, notify.data, message ? message->m_sMsgId : std::wstring(), !message || message->m_bSelf);
+        }
+    if (notify.action == 0 && notify.hit_kind == 8 && notify.sender &&
+        dynamic_cast<IRichItem*>(notify.sender) && static_cast<IRichItem*>(notify.sender)->GetItemType() == item_type_video)
+        if (const auto* message = dynamic_cast<CMsgInfoBase*>(notify.sender))
+            PlayVideo(notify.data, message->m_sMsgId, message->m_bSelf);
     if (notify.action == 0 && notify.hit_kind == 8 && notify.data == L"bottomtip" && m_pNewMsgTip) {
         if (ScrollToMsg(m_pNewMsgTip->MsgId())) {
             EndDown();

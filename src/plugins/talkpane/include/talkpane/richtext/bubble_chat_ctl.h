@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "interface/player_interface.h"
 #include "interface/pub/message_record_results.h"
+#include "talkpane/module_interfaces.h"
 #include "talkpane/packets.h"
 #include "talkpane/richtext/message_placement.h"
 #include "talkpane/richtext/rich_text_ui.h"
@@ -24,8 +26,9 @@ namespace UiLib::RichUI {
 class CNewMsgTipUI;
 class CSysMsgItem;
 class CTextItem;
+class CVoiceItem;
 
-class CBubbleChatCtl : public CRichTextUI, public IEventHandle {
+class CBubbleChatCtl : public CRichTextUI, public IEventHandle, public qel::player::IPlayEventCallback {
 public:
     // The live conversation's view (mode 0).
     CBubbleChatCtl();
@@ -158,6 +161,16 @@ public:
     // messages in.
     void OnItemEvent(RichItemNotify& notify) override;
 
+    // Playback: a voice row's click starts or stops it (one animates at a time), a video row's
+    // opens the player's window; a received message is marked heard ("IsRead").
+    void ToggleVoice(CVoiceItem& item, const std::wstring& path, const std::wstring& msg_id, bool own);
+    void PlayVoice(const std::wstring& path, const std::wstring& msg_id, bool own);
+    void PlayVideo(const std::wstring& path, const std::wstring& msg_id, bool own);
+    void MarkMessageRead(const std::wstring& msg_id);
+    void OnPlayEnd() override;
+    // The player plug-in, asked for again (tests that offer one after the view was made).
+    void AskPlayer();
+
     // One page of stored messages above (older) or below; `first` the opening page, which leaves
     // out what the chat core still holds unread. Record views page nothing.
     bool RequestHistoryPage(bool above, bool first);
@@ -242,6 +255,7 @@ private:
     // The IsSign answer: a signed receipt greys its confirm button out.
     void OnEventExtendData(EventArgs& args);
     CContainerUI* BarLayout() const;
+    bool Shows(const CControlUI* item) const;
     // A sender's name: in a tribe as the tribe names the member, else his display name.
     std::wstring SenderName(const std::wstring& sender_id, bool tribe) const;
 
@@ -272,6 +286,10 @@ private:
     std::vector<std::pair<UINT, EventHandler>> m_pagingHandlers;
     // After midnight the separators take the texts of the new day.
     EventHandler m_onDateChanged;
+    qel::talkpane::held_interface<qel::player::player_interface> m_player;
+    // Not owned: used only while the view still shows it.
+    CVoiceItem* m_pPlayingVoice = nullptr;
+    bool m_bVoiceMessageEngine = false;
     CViewCallQueue m_queue{this};
 };
 
