@@ -1,4 +1,6 @@
 // Addresses the view opens: web addresses only, through the seam over the desktop's handler.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include "chat_view_fixture.h"
@@ -59,6 +61,19 @@ TEST_F(ChatView, ALinkCardsOpenButtonOpensOnlyAWebAddress) {
     }
     EXPECT_EQ(opened, std::vector<std::wstring>{L"https://a.b/c"});
     SetUrlOpener({});
+}
+
+TEST_F(ChatView, TheMapPageEncodesEveryValueAndALinkAddressIsCopiedAsUnicode) {
+    const std::wstring url = MapPageUrl(116.3, 39.9, L"", L"海淀&x=1#区");
+    EXPECT_NE(url.find(L"?location=39.9,116.3&content="), std::wstring::npos) << url;
+    EXPECT_NE(url.find(QString(QUrl::toPercentEncoding(QString::fromStdWString(L"海淀&x=1#区"))).toStdWString()),
+              std::wstring::npos)
+        << url;
+    EXPECT_EQ(url.find(L"&x=1"), std::wstring::npos) << "the address cannot add a query item";
+    EXPECT_EQ(url.rfind(L"file:///", 0), 0u);
+
+    chat->CopyLinkAddress(L"https://例子.cn/路径");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdWString(), L"https://例子.cn/路径");
 }
 
 }  // namespace

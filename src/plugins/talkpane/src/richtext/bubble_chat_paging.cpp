@@ -9,9 +9,7 @@
 #include "talkpane/local_events.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
-#include "talkpane/richtext/info_card_items.h"
 #include "talkpane/richtext/marker_items.h"
-#include "talkpane/richtext/shell_open.h"
 #include "talkpane/richtext/media_items.h"
 #include "talkpane/session_pack_manager.h"
 #include "talkpane/util.h"
@@ -235,10 +233,7 @@ void CBubbleChatCtl::OnItemEvent(RichItemNotify& notify) {
         dynamic_cast<IRichItem*>(notify.sender) && static_cast<IRichItem*>(notify.sender)->GetItemType() == item_type_video)
         if (const auto* message = dynamic_cast<CMsgInfoBase*>(notify.sender))
             PlayVideo(notify.data, message->m_sMsgId, message->m_bSelf);
-    // A link card's open button: only a web address is opened, with the desktop's handler.
-    if (notify.action == 0 && notify.hit_kind == 7 && notify.button_kind == 11 &&
-        dynamic_cast<CLinkRichItem*>(notify.sender))
-        OpenWebAddress(notify.data);
+    if (OnCardButton(notify)) return;
     if (notify.action == 0 && notify.hit_kind == 8 && notify.data == L"bottomtip" && m_pNewMsgTip) {
         if (ScrollToMsg(m_pNewMsgTip->MsgId())) {
             EndDown();

@@ -168,6 +168,11 @@ public:
     void PlayVideo(const std::wstring& path, const std::wstring& msg_id, bool own);
     void MarkMessageRead(const std::wstring& msg_id);
     void OnPlayEnd() override;
+    // Card buttons: a link opens as a web address only (11) or its address is copied as Unicode
+    // text (12); a location opens the map page (6). True when the click was a card button's.
+    bool OnCardButton(RichItemNotify& notify);
+    void OpenMapPage(double coord_a, double coord_b, const std::wstring& place, const std::wstring& address);
+    void CopyLinkAddress(const std::wstring& text);
     // The player plug-in, asked for again (tests that offer one after the view was made).
     void AskPlayer();
 
@@ -300,6 +305,9 @@ const wchar_t* ChatTypeName(int32_t chat_type);
 std::wstring FileIconOf(const std::wstring& file_name);
 // The address begins with "http" in any letter case.
 bool StartsWithHttp(const std::wstring& text);
+// The map page's address for a location: "?location=<b>,<a>&content=<place><address>", each value
+// percent-encoded.
+std::wstring MapPageUrl(double coord_a, double coord_b, const std::wstring& place, const std::wstring& address);
 // "%d:%02d" of a length in seconds.
 std::wstring LengthText(int seconds);
 
