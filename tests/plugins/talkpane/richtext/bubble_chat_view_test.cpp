@@ -19,67 +19,14 @@
 #include "talkpane/richtext/notice_items.h"
 #include "talkpane/richtext/sign_item.h"
 #include "talkpane/util.h"
-#include "clocked_view_fixture.h"
+#include "chat_view_fixture.h"
 
 namespace {
 
 using namespace UiLib;
 using namespace UiLib::RichUI;
 using qel::talkpane::packet_ptr;
-
-// The bridge's clock, and the messages it was asked about whether their receipt was signed
-// (request ids 1, 2, ...).
-class view_im : public counting_im {
-public:
-    uint32_t GetExtendDataByIdAsync(const std::wstring& msg_id) override {
-        asked.push_back(msg_id);
-        return static_cast<uint32_t>(asked.size());
-    }
-    std::vector<std::wstring> asked;
-};
-
-class ChatView : public view_test::ClockedViewWindow<view_im> {
-protected:
-    void SetUp() override {
-        ClockedViewWindow::SetUp();
-        auto* root = window->find<CContainerUI>(L"root");
-        // The live view's parent as the frame's skin has it: the bar lives there.
-        root->SetName(L"Cntcefmsgout");
-        root->Remove(view);
-        chat = new CBubbleChatCtl;
-        view = chat;
-        root->Add(chat);
-        chat->SetChatSession(0, L"7");
-        layout();
-    }
-    std::shared_ptr<qel::talkpane::packet_message> text_from(const std::wstring& id, const std::wstring& sender,
-                                                              uint64_t time, const std::wstring& words = L"你好") {
-        auto packet = view_test::text_packet({view_test::text(words)});
-        packet->MsgId = id;
-        packet->SenderId = sender;
-        packet->SessionId = L"7";
-        packet->MsgTime = static_cast<int64_t>(time);
-        return packet;
-    }
-    packet_ptr of_kind(int32_t kind, const std::wstring& id, uint64_t after = 0) {
-        auto packet = std::make_shared<qel::talkpane::packet_unknown>();
-        packet->PacketType = kind;
-        packet->MsgId = id;
-        packet->SenderId = L"7";
-        packet->SessionId = L"7";
-        packet->MsgTime = static_cast<int64_t>(base_ + after);
-        return packet;
-    }
-    bool insert(const packet_ptr& packet, bool own = false, bool history = false) {
-        const bool done = chat->InsertMessage(packet, own, true, history, true, true);
-        layout();
-        return done;
-    }
-    std::wstring rows() { return view_test::row_names(*chat); }
-    bool at_bottom() const { return chat->GetScrollPos().cy == chat->GetScrollRange().cy; }
-
-    CBubbleChatCtl* chat = nullptr;
-};
+using view_test::ChatView;
 
 TEST_F(ChatView, ConstructorsAttributesAndSearchTextFollowTheViewMode) {
     struct Case {
@@ -427,7 +374,7 @@ TEST_F(ChatView, InTheSearchViewTheMouseOverAFoundMessageShowsItsSeparatorsConte
     layout();
     insert(text_from(L"a", L"7", base_), false, true);
     insert(text_from(L"b", L"7", base_ + 10), false, true);
-    ASSERT_EQ(rows(), L"T a T b ");
+    ASSERT_EQ(rows(), L"- T a T b ") << "the record view's spacer on top";
     const auto link_shown = [&](int index) {
         return dynamic_cast<CTimeItem*>(chat->GetItemAt(index))->Link(0)->IsVisible();
     };
@@ -435,14 +382,14 @@ TEST_F(ChatView, InTheSearchViewTheMouseOverAFoundMessageShowsItsSeparatorsConte
         const RECT& rc = chat->GetItemAt(index)->GetPos();
         return POINT{(rc.left + rc.right) / 2, rc.top + 2};
     };
-    send(chat, UIEVENT_MOUSEMOVE, over(3));
-    EXPECT_FALSE(link_shown(0));
-    EXPECT_TRUE(link_shown(2));
-    send(chat, UIEVENT_MOUSEMOVE, over(1));
-    EXPECT_TRUE(link_shown(0));
-    EXPECT_FALSE(link_shown(2));
+    send(chat, UIEVENT_MOUSEMOVE, over(4));
+    EXPECT_FALSE(link_shown(1));
+    EXPECT_TRUE(link_shown(3));
     send(chat, UIEVENT_MOUSEMOVE, over(2));
-    EXPECT_TRUE(link_shown(0)) << "over a separator nothing changes";
+    EXPECT_TRUE(link_shown(1));
+    EXPECT_FALSE(link_shown(3));
+    send(chat, UIEVENT_MOUSEMOVE, over(3));
+    EXPECT_TRUE(link_shown(1)) << "over a separator nothing changes";
 }
 
 TEST_F(ChatView, AfterTheDateChangedTheSeparatorsTakeTheNewDaysTexts) {

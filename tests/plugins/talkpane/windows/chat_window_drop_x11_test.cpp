@@ -14,7 +14,7 @@
 #include "interface/talkpane_interface.h"
 #include "offline_files_fixture.h"
 #include "talkpane/chat_controls.h"
-#include "talkpane/richtext/line_chat_ctl.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
 
 namespace {
 

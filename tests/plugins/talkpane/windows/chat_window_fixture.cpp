@@ -86,14 +86,6 @@ std::shared_ptr<frame_chat> ChatWindowTest::frame(int32_t type, const wchar_t* i
     return window_chat_main::existing() ? window().find_frame(type, id) : nullptr;
 }
 
-std::vector<std::wstring> ChatWindowTest::calls_named(const UiLib::RichUI::CLineChatCtl& view,
-                                                      const std::wstring& name) {
-    std::vector<std::wstring> found;
-    for (const auto& call : view.calls())
-        if (call.rfind(name + L"(", 0) == 0) found.push_back(call);
-    return found;
-}
-
 qel::talkpane::CChatMessageTipUI* ChatWindowTest::mention_tip() {
     auto* area = dynamic_cast<UiLib::CContainerUI*>(
         window().WindowImplBase::GetPaintManager().FindControl(L"cntCefMsgOut"));

@@ -16,7 +16,8 @@
 #include "talkpane/chat_controls.h"
 #include "talkpane/dll_object.h"
 #include "talkpane/frame_chat.h"
-#include "talkpane/richtext/line_chat_ctl.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "view_rows.h"
 #include "talkpane/window_chat_main.h"
 
 // The plug-in's module object registered with the signed-in bridge fixture's host (user 10086,
@@ -34,12 +35,9 @@ protected:
     static void add_tribe(uint32_t id, const wchar_t* name);
     static qel::talkpane::window_chat_main& window() { return qel::talkpane::window_chat_main::instance(); }
     static std::shared_ptr<qel::talkpane::frame_chat> frame(int32_t type, const wchar_t* id);
-    static UiLib::RichUI::CLineChatCtl& view(int32_t type, const wchar_t* id) {
+    static UiLib::RichUI::CBubbleChatCtl& view(int32_t type, const wchar_t* id) {
         return *frame(type, id)->GetBubbleView();
     }
-    // The calls of one name the view recorded, in order.
-    static std::vector<std::wstring> calls_named(const UiLib::RichUI::CLineChatCtl& view,
-                                                 const std::wstring& name);
     // The notice tip of the chat window's message area, if one is there.
     static qel::talkpane::CChatMessageTipUI* mention_tip();
     // Hands the first event `id` the bridge posted to the host that `match` accepts to the

@@ -1,10 +1,12 @@
 // Grabs of the chat window at the scale this binary runs at (GRAB_SCALE: 1 or 2, through
 // QT_SCALE_FACTOR before the application object exists): a one-to-one chat with user 7
 // "张晓明", who is busy: the name, the head image with its presence overlay, the watermark tiles
-// behind the messages and the input box with typed text.
+// behind the messages and the input box with typed text; a received text in its bubble beside the
+// sender's face.
 #include <QDir>
 #include <QImage>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <uilib/paint_manager.h>
 #include <uilib/window_geometry.h>
@@ -14,6 +16,8 @@
 #include "grab_checks.h"
 #include "talkpane/chat_controls.h"
 #include "talkpane/plugin_services.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/text_item.h"
 
 namespace {
 
@@ -83,6 +87,48 @@ TEST_F(ChatWindowGrab, ShowsTheChineseNameThePresenceOverlayTheWatermarkAndTheIn
     if (scale == 2) {
         EXPECT_GT(grab_checks::odd_steps(grab, name, scale), 10) << "the name is drawn at 200 %";
     }
+}
+
+TEST_F(ChatWindowGrab, AReceivedTextShowsItsBubbleWithTheChineseTextAndTheSendersFace) {
+    ASSERT_TRUE(scaled);
+    const std::filesystem::path faces =
+        std::filesystem::path(services().host->get_path(qel::kx::path_data)) / "sys_face";
+    std::filesystem::create_directories(faces);
+    std::filesystem::copy(
+        QEL_DIST_DIR "/data/sys_face", faces,
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, L"7", 0, L""));
+    UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
+    auto conversation = frame(0, L"7");
+    ASSERT_NE(conversation, nullptr);
+    auto packet = std::make_shared<packet_message>();
+    packet->MsgId = L"grab-1";
+    packet->SenderId = L"7";
+    packet->SessionId = L"7";
+    packet->Elements.emplace_back(std::wstring(L"你好，明天见"));
+    ASSERT_TRUE(conversation->GetBubbleView()->InsertMessage(packet, false, true, false, true, false));
+    uitest::pump_for(50);
+    const QImage grab = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
+    const int scale = GRAB_SCALE;
+    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
+        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/chat_bubble_%1x.png").arg(scale), "PNG");
+    auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(
+        UiLib::RichUI::FindMsgItem(*conversation->GetBubbleView(), L"grab-1"));
+    ASSERT_NE(bubble, nullptr);
+    const UiLib::RECT body = bubble->GetBubbleRect();
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("你好，明天见")));
+    EXPECT_GT(grab_checks::ink(grab, body, scale), 60 * scale * scale) << "the text is written in its bubble";
+    EXPECT_GT(pixels(grab, body, scale,
+                     [](const QColor& c) {
+                         return std::abs(c.red() - 0xD5) <= 14 && std::abs(c.green() - 0xDA) <= 14 &&
+                                std::abs(c.blue() - 0xE0) <= 14;
+                     }),
+              40 * scale)
+        << "the received bubble's outline";
+    const UiLib::RECT face = bubble->Head().AvatarRect(bubble->GetPos());
+    EXPECT_GT(pixels(grab, face, scale, [](const QColor& c) { return c.blue() > 200 && c.red() < 80; }),
+              200 * scale * scale)
+        << "the sender's default face beside the bubble";
 }
 
 }  // namespace

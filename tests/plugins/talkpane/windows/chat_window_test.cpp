@@ -39,7 +39,12 @@
 #include "talkpane/panel_expand_main.h"
 #include "talkpane/panel_web.h"
 #include "talkpane/plugin_services.h"
-#include "talkpane/richtext/line_chat_ctl.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/info_card_items.h"
+#include "talkpane/richtext/marker_items.h"
+#include "talkpane/richtext/notice_items.h"
+#include "talkpane/richtext/text_item.h"
+#include "view_rows.h"
 #include "talkpane/send_pipeline.h"
 #include "talkpane/talkpane_interface_impl.h"
 #include "talkpane/window_chat_main.h"
@@ -87,7 +92,8 @@ TEST_F(ChatWindow, OpenChatAnnouncesTheContactAndOpensOneConversationButNoneWith
     EXPECT_EQ(removed[0].chat_type, qel::e_single_chat);
     ASSERT_TRUE(UiLib::IsWindow(window().GetHWND()));
     ASSERT_NE(frame(0, kPeer), nullptr);
-    EXPECT_EQ(view(0, kPeer).calls().front(), L"InitSession(0, 7)");
+    EXPECT_EQ(view(0, kPeer).chat_type(), 0);
+    EXPECT_EQ(view(0, kPeer).session_id(), L"7");
     EXPECT_EQ(window_platform::title(window()), L"张晓明");
 
     EXPECT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L"草稿"));
@@ -203,9 +209,18 @@ TEST_F(ChatWindow, APushedMessageReachesTheOpenViewAlertsAndBadgesItsEntry) {
                                               {loopback::rich_text_piece("你好")}),
                      {bridge_test::kUserId, kPushTime});
     deliver_received(L"pushed-1");
-    EXPECT_EQ(calls_named(view(3, kTribe), L"InsertMessage"),
-              std::vector<std::wstring>{L"InsertMessage(pushed-1, 0, 1, 0, 0, 1)"});
-    EXPECT_EQ(calls_named(view(0, kPeer), L"InsertMessage"), std::vector<std::wstring>{});
+    auto& tribe_view = view(3, kTribe);
+    EXPECT_EQ(view_rows::message_ids(tribe_view), std::vector<std::wstring>{L"pushed-1"});
+    EXPECT_EQ(view_rows::message_ids(view(0, kPeer)), std::vector<std::wstring>{});
+    // A bubble of another member with his avatar and nick and the text, a time separator above.
+    const int at = UiLib::RichUI::FindMsgIndex(tribe_view, L"pushed-1");
+    ASSERT_GE(at, 1);
+    EXPECT_NE(dynamic_cast<UiLib::RichUI::CTimeItem*>(tribe_view.GetItemAt(at - 1)), nullptr);
+    auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(tribe_view.GetItemAt(at));
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->TextUnits(), QString::fromStdWString(L"你好"));
+    EXPECT_TRUE(bubble->Head().NickShown());
+    EXPECT_FALSE(bubble->Head().m_sHeadImage.empty());
     EXPECT_EQ(window_platform::alerts_raised(), alerts + 1);
     listitem_user_merger* entry = window().entry_of(frame(3, kTribe).get());
     ASSERT_NE(entry, nullptr);
@@ -226,14 +241,14 @@ TEST_F(ChatWindow, APushedMessageReachesTheOpenViewAlertsAndBadgesItsEntry) {
         EXPECT_EQ(entry->badge()->GetFixedWidth(), b.width);
     }
 
-    const auto views_before = view(0, kPeer).calls().size();
+    const auto views_before = view(0, kPeer).GetCount();
     bridge().lc.push(proto::CID_SendMsg,
                      loopback::rich_text_push("pushed-2", 8, bridge_test::kUserId, loopback::kUserSession,
                                               {loopback::rich_text_piece("别处")}),
                      {bridge_test::kUserId, kPushTime + 1});
     deliver_received(L"pushed-2");
-    EXPECT_EQ(view(0, kPeer).calls().size(), views_before);
-    EXPECT_EQ(calls_named(view(3, kTribe), L"InsertMessage").size(), 1u);
+    EXPECT_EQ(view(0, kPeer).GetCount(), views_before);
+    EXPECT_EQ(view_rows::message_ids(view(3, kTribe)).size(), 1u);
     EXPECT_EQ(bridge().bridge.host().log().count(L"not open window chat. session: 8, type: "), 1);
 }
 
@@ -293,20 +308,17 @@ TEST_F(ChatWindow, APushedMentionRaisesACutTipWhoseClickReadsTheRecordsFromTheMe
     EXPECT_TRUE(tip->IsVisible());
 
     auto& tribe_view = view(3, kTribe);
-    tribe_view.Reset();  // the view no longer holds the message
+    tribe_view.ClearView();  // the view no longer holds the message
     window().WindowImplBase::GetPaintManager().SendNotify(tip, L"click");
     uitest::pump_for(20);
-    EXPECT_EQ(calls_named(tribe_view, L"LocateMessage"),
-              std::vector<std::wstring>{L"LocateMessage(mention-1)"});
-    EXPECT_TRUE(tribe_view.loading);
-    EXPECT_FALSE(tribe_view.load_forward);
-    EXPECT_EQ(tribe_view.locate_msg_id, L"mention-1");
-    ASSERT_NE(tribe_view.request_id, 0) << "GetMessageRecord went to the bridge";
+    EXPECT_TRUE(tribe_view.loading());
+    EXPECT_EQ(tribe_view.around_anchor(), L"mention-1");
+    ASSERT_NE(tribe_view.around_request(), 0u) << "GetMessageRecord went to the bridge";
     // This computer holds the messages: the page is read here, from the mention on towards newer
     // ones, the mention included.
     const auto page = bridge().bridge.host().wait_for_event(
         ev::EVT_GET_MESSAGE_RECORD_SUCCESS,
-        [&](const bridge_test::HostEvent& event) { return event.wparam == tribe_view.request_id; });
+        [&](const bridge_test::HostEvent& event) { return event.wparam == tribe_view.around_request(); });
     ASSERT_TRUE(page && page->obj2);
     std::vector<std::wstring> ids;
     for (const auto& message : static_cast<qel::pub::GetMsgRecordInfoImpl*>(
@@ -328,7 +340,7 @@ TEST_F(ChatWindow, AMentionThisComputerDoesNotHoldIsAskedOfTheServiceFromItsTime
     get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, qel::e_tribe_chat, 0, packet_ptr(mention));
     CChatMessageTipUI* tip = mention_tip();
     ASSERT_NE(tip, nullptr);
-    view(3, L"7").Reset();
+    view(3, L"7").ClearView();
     const size_t records_before = bridge().lc.records().size();
     window().WindowImplBase::GetPaintManager().SendNotify(tip, L"click");
     // The records from the message's time on, towards newer ones, 20 of them.
@@ -411,18 +423,18 @@ TEST_F(ChatWindow, ASendFailureMarksAFileItemAndAddsATipLineForText) {
     file->SenderId = L"10086";
     file->MsgId = L"file-1";
     file->FileName = L"报告.pdf";
-    ASSERT_TRUE(peer_view.InsertMessage(file, true, true, 0, true, 1));
+    file->FileState = 2;
+    ASSERT_TRUE(peer_view.InsertMessage(file, true, true, false, true, true));
     get_event_center().SendEvent(events::EVT_CHAT_SEND_FAILED, qel::e_single_chat,
                                  reinterpret_cast<UiLib::LPARAM>(L"发送失败"), packet_ptr(file));
     EXPECT_FALSE(file->IsSendOk);
-    auto* file_item = peer_view.FindMessageItem(L"file-1");
+    auto* file_item = dynamic_cast<UiLib::RichUI::CFileRichItem*>(UiLib::RichUI::FindMsgItem(peer_view, L"file-1"));
     ASSERT_NE(file_item, nullptr);
-    EXPECT_TRUE(file_item->failed());
-    EXPECT_EQ(file_item->file_icon(), L"file='talkpane/bubble_chat/icon_error_14.png'");
-    EXPECT_EQ(file_item->status_text(),
+    EXPECT_EQ(file_item->GetSendState(), UiLib::RichUI::send_state_failed);
+    EXPECT_EQ(file_item->m_sResultBadge, L"file='talkpane\\bubble_chat\\icon_error_14.png'");
+    EXPECT_EQ(file_item->Description(),
               std::wstring(UiLib::CLanguageUI::GetString(L"frame_chat", L"chat_file_content_fail")));
-    EXPECT_EQ(calls_named(peer_view, L"InsertTipsMessage"), std::vector<std::wstring>{})
-        << "a file message gets no tip line";
+    EXPECT_EQ(view_rows::notice_texts(peer_view), std::vector<std::wstring>{}) << "a file message gets no tip line";
 
     // A text message the service refuses.
     bridge().lc.on_request(proto::CID_SendMsg,
@@ -439,13 +451,10 @@ TEST_F(ChatWindow, ASendFailureMarksAFileItemAndAddsATipLineForText) {
                              static_cast<qel::pub::IChatSendFailed*>(event.obj1.get()))
                              ->msgId->c_str();
     });
-    auto* text_item_shown = peer_view.FindMessageItem(msg_id);
+    auto* text_item_shown = dynamic_cast<UiLib::RichUI::CRichItemBase*>(UiLib::RichUI::FindMsgItem(peer_view, msg_id));
     ASSERT_NE(text_item_shown, nullptr) << "the send step showed the message";
-    EXPECT_FALSE(text_item_shown->packet()->IsSendOk);
-    EXPECT_TRUE(text_item_shown->failed());
-    EXPECT_EQ(text_item_shown->status_icon(), L"res='talkpane/bubble_chat/icon_warning_14.png'");
-    EXPECT_EQ(calls_named(peer_view, L"InsertTipsMessage"),
-              std::vector<std::wstring>{L"InsertTipsMessage(发送失败, 3, 0, 1)"});
+    EXPECT_EQ(text_item_shown->GetSendState(), UiLib::RichUI::send_state_failed);
+    EXPECT_EQ(view_rows::notice_texts(peer_view), std::vector<std::wstring>{L"发送失败"});
 }
 
 TEST_F(ChatWindow, ASuccessfulRecallReplacesTheBubbleOnTheUiThreadAndTellsTheMessageCentre) {
@@ -456,7 +465,7 @@ TEST_F(ChatWindow, ASuccessfulRecallReplacesTheBubbleOnTheUiThreadAndTellsTheMes
     const auto record = session_pack_manager::create_message_item(own);
     ASSERT_NE(record, nullptr);
     ASSERT_TRUE(services().im->InsertMessage(record)) << "this computer holds the sent message";
-    ASSERT_TRUE(peer_view.InsertMessage(own, true, true, 0, true, 1));
+    ASSERT_TRUE(peer_view.InsertMessage(own, true, true, false, true, true));
     bridge().lc.on_request(proto::CID_SendMsg,
                            loopback::replies_in_turn({loopback::base_response_message(200)}));
     session_pack_manager::revoke_message(own->MsgId, qel::e_single_chat, kPeer, 9);
@@ -466,9 +475,9 @@ TEST_F(ChatWindow, ASuccessfulRecallReplacesTheBubbleOnTheUiThreadAndTellsTheMes
                                  static_cast<qel::pub::IRevokeMessage*>(event.obj2.get()))
                                      ->msgId == own->MsgId;
     });
-    EXPECT_EQ(calls_named(peer_view, L"OnRevokeMessage"),
-              std::vector<std::wstring>{L"OnRevokeMessage(" + own->MsgId + L", 7)"});
-    EXPECT_EQ(peer_view.FindMessageItem(own->MsgId), nullptr) << "the bubble became the recall notice";
+    EXPECT_NE(dynamic_cast<UiLib::RichUI::CRevokeMsgItem*>(UiLib::RichUI::FindMsgItem(peer_view, own->MsgId)), nullptr)
+        << "the bubble became the recall notice";
+    EXPECT_EQ(view_rows::notice_texts(peer_view), std::vector<std::wstring>{L"你撤回了一条消息"});
     EXPECT_EQ(global_.payloads<tray_notice>(ui::EVT_CHAT_RECENT_NOTIFY).size(), 1u);
 }
 

@@ -31,7 +31,9 @@
 #include "talkpane/panel_base.h"
 #include "talkpane/panel_expand_file_transfer.h"
 #include "talkpane/panel_expand_main.h"
-#include "talkpane/richtext/line_chat_ctl.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/info_card_items.h"
+#include <uilib/language.h>
 #include "talkpane/tracked_threads.h"
 #include "talkpane/window_chat_main.h"
 
@@ -269,12 +271,13 @@ TEST_F(OfflineFilesThroughBridge, ADeclinedPushedOfferLeavesTheListAndMarksItsBu
     ASSERT_TRUE(uitest::pump_until([&] { return transfer_list(*frame) != nullptr; }));
     ASSERT_TRUE(click(*transfer_list(*frame), L"btnOfflineRecivCancel"));
     ASSERT_TRUE(uitest::pump_until([&] { return !transfer_list(*frame); }));
-    auto* bubble = frame->GetBubbleView()->FindMessageItem(L"file-push-2");
+    auto* bubble = dynamic_cast<UiLib::RichUI::CFileRichItem*>(
+        UiLib::RichUI::FindMsgItem(*frame->GetBubbleView(), L"file-push-2"));
     ASSERT_NE(bubble, nullptr);
-    const auto declined = std::dynamic_pointer_cast<packet_group_send_file>(bubble->packet());
-    ASSERT_NE(declined, nullptr);
-    EXPECT_EQ(declined->FileState, 3);
-    EXPECT_EQ(declined->FileName, L"notes.txt");
+    EXPECT_EQ(bubble->Description(),
+              std::wstring(UiLib::CLanguageUI::GetString(L"message_cef_ctrl", L"me_cancel_recv_offline")))
+        << "the card shows the declined state";
+    EXPECT_EQ(bubble->m_sFileName, L"notes.txt");
 }
 
 TEST_F(OfflineFilesThroughBridge, ARecalledOfferLeavesTheListAndTheOthersStay) {

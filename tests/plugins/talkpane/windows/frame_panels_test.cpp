@@ -13,7 +13,7 @@
 #include "talkpane/local_events.h"
 #include "talkpane/panel_toolbar_top.h"
 #include "talkpane/panel_tribe_right.h"
-#include "talkpane/richtext/line_chat_ctl.h"
+#include "view_rows.h"
 #include "talkpane/session_records.h"
 #include "talkpane/window_chat_main.h"
 
@@ -133,12 +133,11 @@ TEST_F(FramePanels, AMutedMemberSendsNoFilesToTheGroup) {
         set_talk(300, 1001, c.forbid_talk, c.forbid_talk ? 0 : -1);
         get_event_center().SendEvent(ev::EVT_GET_USER_TALK_STATUS_GROUP_RESULT, 300, 1001, nullptr);
         ASSERT_EQ(frame->IsTalkForbidden(), c.forbid_talk == 1);
-        const size_t before = frame->GetBubbleView()->calls().size();
+        const size_t before = view_rows::notice_texts(*frame->GetBubbleView()).size();
         frame->SendFiles({folder.wstring()});
         size_t tips = 0;
-        const auto& calls = frame->GetBubbleView()->calls();
-        for (size_t i = before; i < calls.size(); ++i)
-            tips += calls[i].rfind(L"InsertTipsMessage(" + refused, 0) == 0;
+        const auto lines = view_rows::notice_texts(*frame->GetBubbleView());
+        for (size_t i = before; i < lines.size(); ++i) tips += lines[i].rfind(refused, 0) == 0;
         EXPECT_EQ(tips, c.tips) << "forbid_talk " << c.forbid_talk;
         EXPECT_EQ(frame->GetExpandPanel(), nullptr);
     }

@@ -12,6 +12,7 @@
 #include <uitest/ui_driver.h>
 
 #include "chat_window_fixture.h"
+#include "view_rows.h"
 #include "talkpane/panel_toolbar_mid.h"
 #include "talkpane/panel_tribe_right.h"
 #include "talkpane/plugin_services.h"
@@ -211,27 +212,22 @@ TEST_F(GroupMutingService, TheMemberListMutesThroughTheServiceAndTheTalkStatusFo
     bridge().lc.on_request(proto::CID_SendMsg,
                            loopback::replies_in_turn({loopback::base_response_message(30409, "muted")}));
     bridge().bridge.host().clear_events();
+    auto& bubbles = *group_frame_->GetBubbleView();
+    const auto before = view_rows::message_ids(bubbles);
     group_frame_->SetInputText(L"还能说话吗");
     ASSERT_TRUE(group_frame_->DoSendMessage());
+    EXPECT_EQ(view_rows::message_ids(bubbles).size(), before.size() + 1) << "the message was shown";
     const auto refused = bridge().bridge.host().wait_for_event(ev::EVT_SEND_MESSAGE_FAILED);
     bridge().lc.on_request(proto::CID_SendMsg, {});
     ASSERT_TRUE(refused);
     plugin_->on_event(ev::type_service, ev::EVT_SEND_MESSAGE_FAILED, refused->wparam, refused->lparam,
                       nullptr);
-    auto& bubbles = *group_frame_->GetBubbleView();
-    ASSERT_TRUE(uitest::pump_until([&] { return !calls_named(bubbles, L"RemoveMessage").empty(); }));
-    const auto inserted = calls_named(bubbles, L"InsertMessage");
-    ASSERT_FALSE(inserted.empty());
-    const std::wstring& bubble = inserted.back();  // "InsertMessage(<id>, ..."
-    const std::wstring id = bubble.substr(bubble.find(L'(') + 1, bubble.find(L',') - bubble.find(L'(') - 1);
-    EXPECT_EQ(calls_named(bubbles, L"RemoveMessage"),
-              std::vector<std::wstring>{L"RemoveMessage(" + id + L")"})
-        << "the refused message's own bubble";
-    const auto tips = calls_named(bubbles, L"InsertTipsMessage");
-    ASSERT_FALSE(tips.empty());
-    EXPECT_EQ(
-        tips.back().rfind(L"InsertTipsMessage(" + lang(L"frame_chat", L"send_msg_fail_forbid") + L", 3", 0),
-        0u);
+    const std::wstring why = lang(L"frame_chat", L"send_msg_fail_forbid");
+    ASSERT_TRUE(uitest::pump_until([&] {
+        const auto lines = view_rows::notice_texts(bubbles);
+        return !lines.empty() && lines.back() == why;
+    }));
+    EXPECT_EQ(view_rows::message_ids(bubbles), before) << "the refused message's own bubble went";
     route(ev::EVT_GET_USER_TALK_STATUS_GROUP_RESULT);
     uitest::pump_for(20);
     EXPECT_EQ(shown(), "no input, no send, no toolbar, muted tip");

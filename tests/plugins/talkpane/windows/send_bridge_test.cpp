@@ -26,7 +26,8 @@
 #include "talkpane/media_folders.h"
 #include "talkpane/panel_toolbar_mid.h"
 #include "talkpane/panel_tribe_right.h"
-#include "talkpane/richtext/line_chat_ctl.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "view_rows.h"
 #include "talkpane/window_chat_main.h"
 
 namespace {
@@ -227,9 +228,7 @@ protected:
     static int tips_of(frame_chat& frame, const std::wstring& key) {
         const std::wstring text = UiLib::CLanguageUI::GetString(L"frame_chat", key.c_str()).str();
         int count = 0;
-        for (const auto& call : frame.GetBubbleView()->calls())
-            count += call.find(L"InsertTipsMessage") == 0 && call.find(text) != std::wstring::npos &&
-                     call.find(L"3") != std::wstring::npos;
+        for (const auto& line : view_rows::notice_texts(*frame.GetBubbleView())) count += line == text;
         return count;
     }
 
@@ -302,11 +301,7 @@ TEST_F(FrameSend, TooManyPicturesOrCharactersGiveTipLinesAndNothingIsSent) {
     EXPECT_FALSE(frame->DoSendMessage());
     EXPECT_EQ(tips_of(*frame, L"max_message_len"), 1);
     EXPECT_EQ(spm::pending_sends(), pending);
-    EXPECT_EQ(frame->GetBubbleView()->calls().end() -
-                  std::find_if(frame->GetBubbleView()->calls().begin(), frame->GetBubbleView()->calls().end(),
-                               [](const std::wstring& call) { return call.find(L"InsertMessage") == 0; }),
-              0)
-        << "no message shown";
+    EXPECT_TRUE(view_rows::message_ids(*frame->GetBubbleView()).empty()) << "no message shown";
 }
 
 TEST_F(FrameSend, APictureStillDownloadingHoldsTheSendBack) {
@@ -616,19 +611,21 @@ TEST_F(FrameSend, AReceiptMessageClearsTheOptionAndTheViewReturnsToTheLatest) {
     };
     const size_t before = sent_chats(bridge().lc);
     receipt->Selected(true);
-    frame->GetBubbleView()->live = false;
+    // A mention tip moved the view to an older part: an announced message leaves it there.
+    auto older = std::make_shared<packet_message>();
+    older->MsgId = L"older-part";
+    older->SessionId = frame->GetSessionId();
+    older->MsgTime = 1;
+    ASSERT_TRUE(frame->GetBubbleView()->InsertMessage(older, false, true, true, true, false));
+    frame->GetBubbleView()->ShowSessionListUpdate(L"", older);
+    ASSERT_FALSE(frame->GetBubbleView()->newest_reached());
     input->ReplaceSel(u"please confirm");
     ASSERT_TRUE(frame->DoSendMessage());
     EXPECT_FALSE(receipt->IsSelected());
-    const auto& calls = frame->GetBubbleView()->calls();
-    const auto reset = std::find(calls.rbegin(), calls.rend(), L"Reset()");
-    const auto shown = std::find_if(calls.rbegin(), calls.rend(), [](const std::wstring& call) {
-        return call.find(L"InsertMessage(") == 0;
-    });
-    ASSERT_NE(reset, calls.rend());
-    EXPECT_LT(shown - calls.rbegin(), reset - calls.rbegin())
-        << "the view was reset before the message was shown";
-    EXPECT_TRUE(frame->GetBubbleView()->live);
+    const auto shown = view_rows::message_ids(*frame->GetBubbleView());
+    ASSERT_EQ(shown.size(), 1u) << "the view was reset before the message was shown";
+    EXPECT_NE(shown.front(), L"older-part");
+    EXPECT_TRUE(frame->GetBubbleView()->newest_reached());
     ASSERT_TRUE(uitest::pump_until([&] { return sent_chats(bridge().lc) == before + 1; }, 10000));
     EXPECT_NE(last_chat().find("signstat"), std::string::npos);
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "talkpane/packets.h"
@@ -62,6 +63,8 @@ public:
     void add_unread(const std::wstring& session_id, int32_t chat_type, int32_t already_read,
                     const packet_ptr& packet);
     int32_t get_unread_count(const std::wstring& session_id, int32_t chat_type);
+    // The message ids of the chat's waiting packets.
+    std::set<std::wstring> unread_msg_ids(const std::wstring& session_id, int32_t chat_type);
     void reset_unread_count(const std::wstring& session_id, int32_t chat_type);
     std::list<packet_ptr> take_unread_packets(const std::wstring& session_id, int32_t chat_type,
                                               bool remove_entry);

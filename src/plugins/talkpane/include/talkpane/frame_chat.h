@@ -25,7 +25,7 @@ class COptionUI;
 class CRichEditUI;
 class CTabLayoutUI;
 namespace RichUI {
-class CLineChatCtl;
+class CBubbleChatCtl;
 }  // namespace RichUI
 }  // namespace UiLib
 
@@ -191,7 +191,7 @@ public:
     void OpenMentionPicker(UiLib::POINT at);
 
     // Controls of the layout (null before DoInitVirtualWnd).
-    UiLib::RichUI::CLineChatCtl* GetBubbleView() const { return bubble_; }
+    UiLib::RichUI::CBubbleChatCtl* GetBubbleView() const { return bubble_; }
     CChatEditUI* GetInputEdit() const { return input_; }
     CHeadButtonUI* GetHeadButton() const { return btn_head_; }
 
@@ -257,7 +257,7 @@ private:
     UiLib::CButtonUI* btn_right_hide_ = nullptr;
     UiLib::CButtonUI* btn_right_show_ = nullptr;
     UiLib::CContainerUI* message_area_ = nullptr;
-    UiLib::RichUI::CLineChatCtl* bubble_ = nullptr;
+    UiLib::RichUI::CBubbleChatCtl* bubble_ = nullptr;
     UiLib::CContainerUI* layout_input_ = nullptr;
     CChatEditUI* input_ = nullptr;
     CChatMessageTipUI* status_tip_ = nullptr;

@@ -22,5 +22,8 @@ std::wstring picture_file(const std::wstring& path);
 std::wstring get_session_name(int32_t chat_type, const std::wstring& session_id);
 // The member's talk-forbid mark in the cached tribe is 1; false for an unknown tribe or member.
 bool is_member_talk_forbidden(const std::wstring& tribe_id, const std::wstring& user_id);
+// The member's name in the group: the alias, else the nickname; false when the group does not
+// know the member.
+bool get_tribe_member_name(const std::wstring& tribe_id, const std::wstring& user_id, std::wstring& name);
 
 }  // namespace qel::talkpane

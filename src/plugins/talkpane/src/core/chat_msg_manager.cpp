@@ -200,6 +200,15 @@ int32_t chat_msg_manager::get_unread_count(const std::wstring& session_id, int32
     return found->unread_count;
 }
 
+std::set<std::wstring> chat_msg_manager::unread_msg_ids(const std::wstring& session_id, int32_t chat_type) {
+    std::lock_guard guard(lock_);
+    std::set<std::wstring> ids;
+    if (entry* found = find(session_id, chat_type))
+        for (const auto& packet : found->packets)
+            if (packet) ids.insert(packet->MsgId);
+    return ids;
+}
+
 void chat_msg_manager::reset_unread_count(const std::wstring& session_id, int32_t chat_type) {
     std::lock_guard guard(lock_);
     if (entry* found = find(session_id, chat_type)) found->unread_count = 0;

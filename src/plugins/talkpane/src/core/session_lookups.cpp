@@ -91,4 +91,19 @@ bool is_member_talk_forbidden(const std::wstring& tribe_id, const std::wstring& 
         false);
 }
 
+bool get_tribe_member_name(const std::wstring& tribe_id, const std::wstring& user_id, std::wstring& name) {
+    auto* data = global_data();
+    uint32_t tribe_number = 0;
+    uint32_t user = 0;
+    glb::itribe_member_info* member = nullptr;
+    if (!data || !data->tribe_mgr || !number_of(tribe_id, tribe_number) || !number_of(user_id, user) ||
+        !data->tribe_mgr->get_tribe_member_info(tribe_number, user, &member) || !member)
+        return false;
+    const auto text = [](kx::istr* s) { return s && s->c_str() ? std::wstring(s->c_str()) : std::wstring(); };
+    name = text(member->member_alias);
+    if (name.empty()) name = text(member->nick_name);
+    member->release();
+    return true;
+}
+
 }  // namespace qel::talkpane

@@ -1,6 +1,7 @@
 #include "talkpane/richtext/bubble_chat_ctl.h"
 
 #include <algorithm>
+#include <uilib/event_center.h>
 #include <uilib/language.h>
 
 #include "interface/log_interface.h"
@@ -37,8 +38,6 @@ constexpr const wchar_t* kChatFace = L"微软雅黑";
 constexpr int kShakeNoticeKind = 1;
 constexpr int kRecallNoticeKind = 1;
 constexpr int kTipNoticeKind = 1;
-// The vertical layout around the live view that holds the new-message bar.
-constexpr const wchar_t* kBarLayout = L"Cntcefmsgout";
 
 bool AtBottom(const CContainerUI& view) {
     return view.GetScrollPos().cy == view.GetScrollRange().cy;
@@ -76,20 +75,29 @@ CBubbleChatCtl::CBubbleChatCtl() : CBubbleChatCtl(kLiveView, 0) {}
 CBubbleChatCtl::CBubbleChatCtl(int view_mode, int remote_record)
     : m_nRemoteRecord(remote_record),
       m_onExtendData([this](EventArgs& args) { OnEventExtendData(args); }),
+      m_onMediaDownloaded([this](EventArgs& args) { OnMediaDownloaded(args); }),
       m_onDateChanged([this](EventArgs&) {
           if (RelabelSeparators(*this)) Invalidate();
       }) {
     SetViewMode(view_mode);
     m_bTimeEveryMessage = view_mode >= 1 && view_mode <= kBundleView;
+    if (view_mode >= 1 && view_mode < kBundleView) AddTopSpacer();
     auto& centre = qel::talkpane::get_event_center();
     centre.RegisterEvent(static_cast<UINT>(ev::EVT_GET_EXTEND_DATA_SUCCESS), &m_onExtendData);
     centre.RegisterEvent(static_cast<UINT>(ev::EVT_DATE_CHANGED), &m_onDateChanged);
+    EventCenter::GetInstance().RegisterEvent(qel::kx::ui_events::EVT_MESSAGE_IMAGE_DOWNLOADED, &m_onMediaDownloaded);
+    RegisterRefreshEvents();
+    RegisterPagingEvents();
+    SetEventHandler(this);
 }
 
 CBubbleChatCtl::~CBubbleChatCtl() {
     auto& centre = qel::talkpane::get_event_center();
     centre.RemoveEvent(static_cast<UINT>(ev::EVT_GET_EXTEND_DATA_SUCCESS), &m_onExtendData);
     centre.RemoveEvent(static_cast<UINT>(ev::EVT_DATE_CHANGED), &m_onDateChanged);
+    EventCenter::GetInstance().RemoveEvent(qel::kx::ui_events::EVT_MESSAGE_IMAGE_DOWNLOADED, &m_onMediaDownloaded);
+    RemoveRefreshEvents();
+    RemovePagingEvents();
     // The bar stays in the parent layout; it must not reach back to a view that is gone.
     if (m_pNewMsgTip) m_pNewMsgTip->SetView(nullptr);
 }
@@ -105,12 +113,14 @@ void CBubbleChatCtl::SetAttribute(LPCTSTR name, LPCTSTR value) {
 
 void CBubbleChatCtl::DoInit() {
     CRichTextUI::DoInit();
+    AskPlayer();
     SetAttribute(L"vscrollbar", L"true");
     SetAttribute(L"scrollstepsize", L"110");
 }
 
 void CBubbleChatCtl::DoEvent(TEventUI& event) {
     CRichTextUI::DoEvent(event);
+    if (event.Type == UIEVENT_SCROLLWHEEL) WheelAtBottomGesture();
     if (event.Type == UIEVENT_MOUSEMOVE && GetViewMode() == kSearchView) ShowContextLinkAt(event.ptMouse);
 }
 
@@ -153,10 +163,16 @@ bool CBubbleChatCtl::SetChatSession(int32_t chat_type, const std::wstring& sessi
 bool CBubbleChatCtl::ClearView() {
     return m_queue.RunOrQueue([this] {
         RemoveAll();
+        AddTopSpacer();
         SetHoverPiece(PiecePtr());
         m_bScrollToEnd = true;
+        m_bLoading = false;
+        m_bPageAbove = true;
+        m_sAboveAnchor.clear();
+        m_sBelowAnchor.clear();
         m_nNewestTime = 0;
         m_nOldestTime = std::numeric_limits<uint64_t>::max();
+        m_nFirstRequest = m_nNextRequest = m_nAroundRequest = 0;
     });
 }
 
@@ -166,18 +182,17 @@ bool CBubbleChatCtl::SetSearchText(const std::wstring& text) {
 }
 
 bool CBubbleChatCtl::InsertMessage(const qel::talkpane::packet_ptr& packet, bool own, bool sent_ok, bool history,
-                                   bool /*window_active*/, bool /*start_downloads*/) {
-    // The media downloads a packet may start come with the picture, voice and video steps.
+                                   bool /*window_active*/, bool start_downloads) {
     if (!CViewCallQueue::OnUiThread()) {
         // The queued call's answer goes nowhere: the bubble shows once the UI thread runs it.
-        m_queue.RunOrQueue([=, this] { InsertOnUiThread(packet, own, sent_ok, history); });
+        m_queue.RunOrQueue([=, this] { InsertOnUiThread(packet, own, sent_ok, history, start_downloads); });
         return false;
     }
-    return InsertOnUiThread(packet, own, sent_ok, history);
+    return InsertOnUiThread(packet, own, sent_ok, history, start_downloads);
 }
 
 bool CBubbleChatCtl::InsertOnUiThread(const qel::talkpane::packet_ptr& packet, bool own, bool sent_ok,
-                                      bool history) {
+                                      bool history, bool start_downloads) {
     QEL_LOG_INFO(L"UiLib::RichUI::CBubbleChatCtl::InsertMessage");
     // Checked before the cache is touched: a null packet has no id to store it under.
     if (!packet) return false;
@@ -187,6 +202,7 @@ bool CBubbleChatCtl::InsertOnUiThread(const qel::talkpane::packet_ptr& packet, b
     if (history || !packet->IsSelfSync) m_nOldestTime = std::min(m_nOldestTime, time);
     if (history) m_nNewestTime = std::max(m_nNewestTime, time);
     if (m_pNewMsgTip && m_pNewMsgTip->MsgId() == packet->MsgId && AtBottom(*this)) HideNewMsgTip();
+    if (start_downloads) StartDownloads(packet, own, history);
     if (packet->SessionId != m_strSessionId)
         QEL_LOG(QEL_BUG | QEL_LM_ERROR,
                 L"message_cef_ctrl::insert_message ptrPacket->SessionId[%ls] != m_strSessionId[%ls]",
@@ -219,8 +235,29 @@ bool CBubbleChatCtl::InsertOnUiThread(const qel::talkpane::packet_ptr& packet, b
             record->tribe = m_nChatType == kTribeChat;
             return AddTipsMsg(record, biz->BizData, biz->EventCode, history);
         }
+        case qel::talkpane::packet_type_audio_offline:
+            return InsertVoiceMsg(packet, own, history);
+        case qel::talkpane::packet_type_video_offline:
+            return InsertVideoMsg(packet, own, history);
+        case qel::talkpane::packet_type_position:
+            return InsertLocationMsg(packet, own, history);
+        case qel::talkpane::packet_type_online_file:
+        case qel::talkpane::packet_type_offline_file:
+        case qel::talkpane::packet_type_group_send_file:
+            return InsertFileMsg(packet, own, history);
+        case qel::talkpane::packet_type_audio:
+        case qel::talkpane::packet_type_video:
+            return InsertCallRecordMsg(packet, own, history);
+        case qel::talkpane::packet_type_link:
+            return InsertLinkMsg(packet, own, history);
+        case qel::talkpane::packet_type_meeting:
+            return InsertMeetingMsg(packet, own, history);
+        case qel::talkpane::packet_type_forward:
+            return insert_message_by_forward(packet, own, history);
         case qel::talkpane::packet_type_window_shake:
             return InsertWindowShakeMsg(packet, own, history);
+        case qel::talkpane::packet_type_revoke:
+            return InsertRevokeMsg(own, history, packet);
         case qel::talkpane::packet_type_user_define_video_meeting:
             if (std::dynamic_pointer_cast<qel::talkpane::packet_user_define_video_meeting>(packet)) return false;
             return InsertUnknownMsg(packet, own, history);
@@ -237,8 +274,30 @@ bool CBubbleChatCtl::IsKnownKind(int32_t kind) {
 }
 
 bool CBubbleChatCtl::parse_content(const qel::talkpane::packet_ptr& packet, qel::talkpane::CTextChatMsgInfo* record,
-                                   bool, bool, bool sent_ok) {
+                                   bool own, bool, bool sent_ok) {
     if (!packet || !record) return false;
+    if (const auto message = std::dynamic_pointer_cast<qel::talkpane::packet_message>(packet)) {
+        for (parlo::types::RichTextElement& element : message->Elements) {
+            if (element.type != parlo::types::RichTextElementType::Image || !element.image) continue;
+            int32_t status = -1;
+            std::string attributes = element.image->extData;
+            qel::talkpane::data_manager::json_swap_status(attributes, status);
+            if (status != -1 && status != 0) {
+                QEL_LOG_INFO(L"CBubbleChatCtl::parse_content image status=%d, url=%ls!", status,
+                             element.image->url.c_str());
+                continue;
+            }
+            // The status as read stays while a local copy is there; else the picture loads (http)
+            // or cannot show.
+            int32_t wanted = status;
+            if (MediaPath(element.image->url, 0, own).empty())
+                wanted = StartsWithHttp(element.image->url) ? 1 : 2;
+            if (wanted == -1) continue;
+            std::string written = element.image->extData;
+            qel::talkpane::data_manager::json_swap_status(written, wanted);
+            element.image->extData = written;
+        }
+    }
     record->send_state = sent_ok ? 1 : 2;
     record->tribe = m_nChatType == kTribeChat;
     return true;
@@ -431,6 +490,8 @@ void CBubbleChatCtl::FinishNotice(CSysMsgItem& line, const qel::talkpane::CChatM
     line.SetPadding(RECT{0, 0, 0, 13});
     line.m_sMsgId = record.msg_id;
     line.m_nMsgTime = record.time;
+    line.m_sSenderId = record.sender_id;
+    line.m_bSelf = record.own;
     line.SetBorderColor(0xff00ffff);
     line.SetBorderSize(0);
     if (is_new) {
@@ -544,38 +605,6 @@ void CBubbleChatCtl::ShowNewMsgTip(IRichItem* item) {
     const auto* head = dynamic_cast<CHeadNickBase*>(item);
     ShowNewMsgTip(message->m_sMsgId, head ? head->Head().m_sHeadImage : std::wstring(),
                   (head ? head->Head().m_sNick : message->m_sSenderName) + L":", item->GetSummaryText().GetData());
-}
-
-CContainerUI* CBubbleChatCtl::BarLayout() const {
-    auto* parent = dynamic_cast<CVerticalLayoutUI*>(GetParent());
-    return parent && parent->GetName() == kBarLayout ? parent : nullptr;
-}
-
-void CBubbleChatCtl::ShowNewMsgTip(const std::wstring& msg_id, const std::wstring& avatar, const std::wstring& name,
-                                   const std::wstring& text) {
-    HideNewMsgTip();
-    CContainerUI* layout = BarLayout();
-    if (m_pNewMsgTip || !layout) return;
-    auto* bar = new CNewMsgTipUI;
-    if (!layout->Add(bar)) {
-        delete bar;
-        return;
-    }
-    m_pNewMsgTip = bar;
-    bar->SetFloat(true);
-    bar->SetVisible(true);
-    bar->SetMessage(avatar, name, text, msg_id);
-    bar->SetFixedWidth(0);
-    bar->SetView(this);
-}
-
-bool CBubbleChatCtl::HideNewMsgTip() {
-    CContainerUI* layout = BarLayout();
-    if (IsVisible() && m_pNewMsgTip && layout) {
-        layout->Remove(m_pNewMsgTip);
-        m_pNewMsgTip = nullptr;
-    }
-    return true;
 }
 
 }  // namespace UiLib::RichUI

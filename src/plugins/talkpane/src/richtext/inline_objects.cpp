@@ -298,6 +298,17 @@ CAtOleImpl::~CAtOleImpl() {
     }
 }
 
+bool CAtOleImpl::show_name(const std::wstring& name) {
+    const std::wstring label = L"@" + name;
+    if (label == text_) return false;
+    set_text(label);
+    const QRect size = QFontMetrics(font_).boundingRect(QRect(0, 0, 9999, 9999), Qt::TextWordWrap,
+                                                        QString::fromStdWString(label));
+    set_size(size.width(), size.height());
+    user_name_ = name;
+    return true;
+}
+
 void CAtOleImpl::set_owner(CContainerUI* owner) {
     if (owner_ == owner) return;
     if (owner_) {

@@ -9,6 +9,7 @@
 #include "talkpane/face_manager.h"
 #include "talkpane/richtext/rich_text_ui.h"
 #include "talkpane/richtext/text_item.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/uniscribe/uniscribehelper.h"
 #include "talkpane/richtext/view_records.h"
 
@@ -56,7 +57,7 @@ std::shared_ptr<CTextOLEImpl> make_run_piece(int kind) {
 
 ContentSources& DefaultContentSources() {
     static ContentSources sources{
-        [](const std::wstring&) { return std::wstring(); },
+        [](const std::wstring& source, bool own) { return CBubbleChatCtl::MediaPath(source, 0, own); },
         [](int id, std::wstring& path, std::wstring& name) {
             path = face_path(id);
             name = qel::talkpane::face_manager::display_text(id);
@@ -114,7 +115,7 @@ bool CTextItem::BuildContent(const qel::talkpane::CTextChatMsgInfo& record, QStr
                 if (!element.image) break;
                 auto piece = std::make_shared<CImageOLEImpl>();
                 const std::wstring local =
-                    sources.local_picture ? sources.local_picture(element.image->url) : std::wstring();
+                    sources.local_picture ? sources.local_picture(element.image->url, record.own) : std::wstring();
                 piece->set_source(element.image->url);
                 int status = local.empty() ? picture_loading : picture_loaded;
                 if (!local.empty()) piece->set_text(local);
@@ -159,13 +160,8 @@ bool CTextItem::BuildContent(const qel::talkpane::CTextChatMsgInfo& record, QStr
                 if (name.empty()) name = id;
                 auto piece = std::make_shared<CAtOleImpl>();
                 if (m_hFont) piece->set_font(*m_hFont);
-                const std::wstring label = L"@" + name;
-                piece->set_text(label);
-                const QFontMetrics metrics(m_hFont ? *m_hFont : QFont());
-                const QRect size = metrics.boundingRect(QRect(0, 0, 9999, 9999), Qt::TextWordWrap,
-                                                        QString::fromStdWString(label));
-                piece->set_size(size.width(), size.height());
                 piece->set_user(id, name);
+                piece->show_name(name);
                 piece->button()->SetUserData(id.c_str());
                 piece->set_owner(this);
                 m_mapPieces[pos++] = piece;

@@ -1,7 +1,7 @@
 // The answers of chat_window that read the chat main window.
 #include "talkpane/chat_window.h"
 #include "talkpane/frame_chat.h"
-#include "talkpane/richtext/line_chat_ctl.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/window_chat_main.h"
 
 namespace qel::talkpane {

@@ -27,7 +27,7 @@
 #include "talkpane/local_events.h"
 #include "talkpane/panel_msg_record.h"
 #include "talkpane/plugin_services.h"
-#include "talkpane/richtext/line_chat_ctl.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/session_records.h"
 #include "talkpane/util.h"
@@ -96,7 +96,7 @@ const UiLib::CNotifyPump::MessageMap* frame_chat::GetMessageMap() const {
 UiLib::CControlUI* frame_chat::CreateControl(UiLib::LPCTSTR pstrClass) {
     const std::wstring name = pstrClass ? pstrClass : L"";
     if (name == L"ChatEdit") return new CChatEditUI;
-    if (name == L"BubbleChat") return new UiLib::RichUI::CLineChatCtl;
+    if (name == L"BubbleChat") return new UiLib::RichUI::CBubbleChatCtl;
     if (name == L"ChatBackground") return new CChatBackgroundUI;
     if (name == L"HeadButton") return new CHeadButtonUI;
     return nullptr;
@@ -133,7 +133,7 @@ void frame_chat::FindControls() {
     btn_right_hide_ = find<UiLib::CButtonUI>(manager, root, L"btn_right_hide");
     btn_right_show_ = find<UiLib::CButtonUI>(manager, root, L"btn_right_show");
     message_area_ = find<UiLib::CContainerUI>(manager, root, L"cntCefMsgOut");
-    bubble_ = find<UiLib::RichUI::CLineChatCtl>(manager, root, L"chatBubble");
+    bubble_ = find<UiLib::RichUI::CBubbleChatCtl>(manager, root, L"chatBubble");
     layout_input_ = find<UiLib::CContainerUI>(manager, root, L"layout_input");
     input_ = find<CChatEditUI>(manager, root, L"richEditInput");
     lbl_empty_tips_ = find<UiLib::CLabelUI>(manager, root, L"lbl_empty_tips");
@@ -179,7 +179,7 @@ void frame_chat::DoInitVirtualWnd() {
     CreatePanels();
     if (bubble_) {
         bubble_->SetVisible(true);
-        bubble_->InitSession(chat_type_, GetSessionId(), session_info_);
+        bubble_->SetChatSession(chat_type_, GetSessionId());
     }
     QEL_LOG_DEBUG(L"frame_chat::DoInitVirtualWnd session=%ls", GetSessionId().c_str());
     RegisterEvents();
@@ -425,14 +425,13 @@ void frame_chat::ShowMentionedMessage(CChatMessageTipUI* tip) {
     const std::wstring msg_id = tip->msg_id();
     const int64_t msg_time = tip->msg_time();
     tip->Close();
-    if (!bubble_ || bubble_->LocateMessage(msg_id)) return;
-    bubble_->loading = true;
-    bubble_->load_forward = false;
-    bubble_->locate_msg_id = msg_id;
-    if (!services().im) return;
-    bubble_->request_id = services().im->GetMessageRecord(
-        number(bubble_->session_id()), bubble_->chat_type() == e_tribe_chat ? 2 : 1,
-        static_cast<uint64_t>(msg_time), 20, false, true, false, true);
+    if (!bubble_ || bubble_->ScrollToMsg(msg_id)) return;
+    const uint32_t request =
+        services().im ? services().im->GetMessageRecord(number(bubble_->session_id()),
+                                                        bubble_->chat_type() == e_tribe_chat ? 2 : 1,
+                                                        static_cast<uint64_t>(msg_time), 20, false, true, false, true)
+                      : 0;
+    bubble_->StartAroundLoad(msg_id, request);
 }
 
 void frame_chat::ShowInfoCard() {
@@ -469,7 +468,7 @@ void frame_chat::OnKillFocus(UiLib::TNotifyUI& msg) {
 }
 
 void frame_chat::OnWindowInit(UiLib::TNotifyUI&) {
-    if (bubble_ && bubble_->GetList()) bubble_->GetList()->EndDown();
+    if (bubble_) bubble_->EndDown();
 }
 
 bool frame_chat::OnCaptionHover(void* param) {

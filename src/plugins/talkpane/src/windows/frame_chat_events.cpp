@@ -10,7 +10,9 @@
 #include "talkpane/frame_chat.h"
 #include "talkpane/local_events.h"
 #include "talkpane/packets.h"
-#include "talkpane/richtext/line_chat_ctl.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/info_card_items.h"
+#include "talkpane/notices.h"
 #include "talkpane/session_records.h"
 #include "talkpane/util.h"
 #include "talkpane/window_chat_main.h"
@@ -18,8 +20,6 @@
 namespace qel::talkpane {
 
 namespace {
-
-constexpr int file_item_kind = 8;
 
 UiLib::UINT id_of(int32_t id) {
     return static_cast<UiLib::UINT>(id);
@@ -81,17 +81,17 @@ void frame_chat::OnEventSendFailed(UiLib::EventArgs& args) {
     if (!packet || static_cast<int32_t>(args.wParam) != chat_type_ || packet->SessionId != GetSessionId())
         return;
     packet->IsSendOk = false;
-    UiLib::RichUI::CBubbleItem* item = bubble_ ? bubble_->FindMessageItem(packet->MsgId) : nullptr;
+    auto* item =
+        bubble_ ? dynamic_cast<UiLib::RichUI::CRichItemBase*>(UiLib::RichUI::FindMsgItem(*bubble_, packet->MsgId))
+                : nullptr;
     if (item) {
-        item->SetStatusMark(true, L"res='talkpane/bubble_chat/icon_warning_14.png'", L"");
-        if (item->item_kind() == file_item_kind) {
-            item->SetFileIcon(L"file='talkpane/bubble_chat/icon_error_14.png'");
-            item->SetFileStatusText(
-                UiLib::CLanguageUI::GetString(L"frame_chat", L"chat_file_content_fail").GetData());
-            item->Invalidate();
+        item->SetSendState(UiLib::RichUI::send_state_failed);
+        item->Invalidate();
+        if (auto* file = dynamic_cast<UiLib::RichUI::CFileRichItem*>(item)) {
+            file->SetResultBadge(false);
+            file->SetDescription(UiLib::CLanguageUI::GetString(L"frame_chat", L"chat_file_content_fail").GetData());
             return;
         }
-        item->Invalidate();
     }
     const auto* text = reinterpret_cast<const wchar_t*>(args.lParam);
     InsertTips(text ? text : L"", 3);
@@ -137,7 +137,7 @@ void frame_chat::OnEventNameRefresh(UiLib::EventArgs& args) {
             UpdateUserName(user_id, tribe->GetTribeMemberName(member, false));
     } else if (chat_type_ == e_single_chat && contact && user_id == GetSessionId()) {
         RefreshSessionRecord();
-        if (bubble_) bubble_->UpdateMemberName(user_id, get_info_name(session_info_));
+        if (bubble_) bubble_->UpdateUserName(user_id, get_info_name(session_info_));
     }
 }
 
@@ -189,10 +189,15 @@ void frame_chat::OnEventMsgInit(UiLib::EventArgs& args) {
 
 void frame_chat::OnEventSessionUpdate(UiLib::EventArgs& args) {
     if (reinterpret_cast<frame_chat*>(args.wParam) != this || !bubble_) return;
-    if (bubble_->ScrollPos() >= bubble_->ScrollRange())
+    if (bubble_->GetScrollPos().cy >= bubble_->GetScrollRange().cy) {
         load_cached_messages(false);
-    else
-        bubble_->ShowSessionListUpdate(args.spParam1);
+    } else if (auto packet = std::static_pointer_cast<packet_base>(args.spParam1)) {
+        std::wstring summary;
+        bool mentions_me = false;
+        bool placeholders = false;
+        session_pack_manager::parse_notify_msg(packet, summary, mentions_me, placeholders);
+        bubble_->ShowSessionListUpdate(summary, packet);
+    }
 }
 
 void frame_chat::OnEventGetEntInfo(UiLib::EventArgs& args) {

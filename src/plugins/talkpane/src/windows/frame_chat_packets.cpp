@@ -11,7 +11,7 @@
 #include "talkpane/panel_expand_file_transfer.h"
 #include "talkpane/panel_expand_main.h"
 #include "talkpane/plugin_services.h"
-#include "talkpane/richtext/line_chat_ctl.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/session_records.h"
 #include "talkpane/util.h"
@@ -111,13 +111,13 @@ bool frame_chat::OnPacket(bool history, const std::shared_ptr<packet_base>& pack
                 break;
         }
     }
-    if (!bubble_ || !bubble_->live) return true;
+    if (!bubble_ || !bubble_->newest_reached()) return true;
     return insertMessage(packet->SenderId == get_my_id(), true, packet);
 }
 
 bool frame_chat::insertMessage(bool own, bool second, const std::shared_ptr<packet_base>& packet) {
     if (!packet) return false;
-    if (bubble_ && bubble_->InsertMessage(packet, own, second, 0, window_active(), 1)) return true;
+    if (bubble_ && bubble_->InsertMessage(packet, own, second, false, window_active(), true)) return true;
     QEL_LOG_ERROR(L"insertMessage failed. msgId=%ls, msgType=%d, sender=%ls, msgTime=%lld",
                   packet->MsgId.c_str(), packet->PacketType, packet->SenderId.c_str(),
                   static_cast<long long>(packet->MsgTime));
@@ -129,7 +129,7 @@ bool frame_chat::InsertTipsMessage(const std::wstring& text, int kind,
     if (!packet) return false;
     // Tips may carry file and peer names: the log gives the text's length only.
     QEL_LOG_DEBUG(L"frame_chat::InsertTipsMessage strContent=%zu, type=%d", text.size(), kind);
-    return bubble_ && bubble_->InsertTipsMessage(packet, text, kind, 0, 1);
+    return bubble_ && bubble_->InsertNoticeMsg(packet, text, kind, false, true);
 }
 
 bool frame_chat::InsertTips(const std::wstring& text, int kind) {
@@ -175,7 +175,7 @@ bool frame_chat::OnOnlineFile(const std::shared_ptr<packet_online_file>& packet)
 bool frame_chat::OnOfflineFile(const std::shared_ptr<packet_base_offline>& packet) {
     if (!packet) return false;
     if ((packet->FileState == 2 || packet->FileState == 3) && (packet->IsSelfSync || packet->IsSync))
-        return bubble_ && bubble_->InsertMessage(packet, !packet->IsRecv, true, 0, window_active(), 1);
+        return bubble_ && bubble_->InsertMessage(packet, !packet->IsRecv, true, false, window_active(), true);
     if (packet->FileState == 4) {
         const std::wstring format =
             UiLib::CLanguageUI::GetString(L"message_cef_ctrl", L"he_offline_recv_success").GetData();
@@ -188,7 +188,7 @@ bool frame_chat::OnOfflineFile(const std::shared_ptr<packet_base_offline>& packe
 bool frame_chat::OnGroupFile(const std::shared_ptr<packet_base_offline>& packet) {
     if (!packet) return false;
     if ((packet->FileState == 2 || packet->FileState == 3) && (packet->IsSelfSync || packet->IsSync))
-        return bubble_ && bubble_->InsertMessage(packet, !packet->IsRecv, true, 0, window_active(), 1);
+        return bubble_ && bubble_->InsertMessage(packet, !packet->IsRecv, true, false, window_active(), true);
     if (packet->FileState == 2 || packet->FileState == 3)
         QEL_LOG_DEBUG(L"frame_chat::OnGroupFile: group[%ls], file[%ls]", GetSessionId().c_str(),
                       packet->FileName.c_str());
@@ -218,9 +218,8 @@ void frame_chat::OnTimer(UiLib::TNotifyUI& msg) {
     if (auto* tip = dynamic_cast<CChatMessageTipUI*>(msg.pSender)) {
         if (msg.wParam != tip->check_timer() || tip->msg_id().empty() || !bubble_) return;
         window_chat_main* window = GetChatWindow();
-        UiLib::RichUI::CBubbleItem* item = bubble_->FindMessageItem(tip->msg_id());
         if (window && window->is_foreground() && window->current_frame().get() == this &&
-            bubble_->IsItemVisible(item))
+            bubble_->IsMsgInView(tip->msg_id()))
             tip->Close();
     } else if (msg.pSender == lbl_empty_tips_ && msg.wParam == 10000) {
         if (IVirtualWindow::GetPaintManager())
@@ -230,17 +229,18 @@ void frame_chat::OnTimer(UiLib::TNotifyUI& msg) {
 }
 
 void frame_chat::OnScroll(UiLib::TNotifyUI&) {
-    if (bubble_ && bubble_->ScrollPos() == bubble_->ScrollRange()) bubble_->OnReachedEnd();
+    if (bubble_ && bubble_->GetScrollPos().cy == bubble_->GetScrollRange().cy && bubble_->newest_reached())
+        bubble_->HideNewMsgTip();
 }
 
 void frame_chat::UpdateUserName(const std::wstring& user_id, const std::wstring& name) {
     if (!bubble_ || !session_matches(chat_type_, user_id, session_info_)) return;
-    bubble_->UpdateMemberName(user_id, name);
+    bubble_->UpdateUserName(user_id, name);
 }
 
 void frame_chat::load_cached_messages(bool remove_entry) {
     if (!bubble_) return;
-    bubble_->Reset();
+    bubble_->ResetToLatest();
     auto& chats = chat_msg_manager::instance();
     const std::wstring session = GetSessionId();
     std::shared_ptr<at_msg> mention = chats.get_at_msg(session, chat_type_);

@@ -13,7 +13,7 @@
 #include "talkpane/panel_toolbar_top.h"
 #include "talkpane/panel_tribe_right.h"
 #include "talkpane/panel_web.h"
-#include "talkpane/richtext/line_chat_ctl.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/window_chat_main.h"
 
 namespace qel::talkpane {
@@ -70,9 +70,9 @@ void frame_chat::attach_panels() {
 }
 
 std::shared_ptr<panel_base>* frame_chat::web_panel_slot(int index) {
-    std::shared_ptr<panel_base>* slots[] = {&shared_space_panel_, &photo_panel_, &todo_panel_, &vote_panel_};
+    std::shared_ptr<panel_base>* panels[] = {&shared_space_panel_, &photo_panel_, &todo_panel_, &vote_panel_};
     const int which = index - 3;
-    return which < 0 || which > 3 ? nullptr : slots[which];
+    return which < 0 || which > 3 ? nullptr : panels[which];
 }
 
 void frame_chat::SetPagePreset(int index, const std::wstring& url) {
@@ -185,7 +185,7 @@ void frame_chat::set_toolbar_enabled(bool enabled) {
 }
 
 void frame_chat::remove_message(const std::wstring& msg_id) {
-    if (bubble_) bubble_->RemoveMessage(msg_id);
+    if (bubble_) UiLib::RichUI::RemoveMsgItem(*bubble_, msg_id);
 }
 
 void frame_chat::show_tip(const std::wstring& text, int kind) {

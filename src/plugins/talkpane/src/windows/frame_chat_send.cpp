@@ -35,7 +35,7 @@
 #include "talkpane/panel_toolbar_mid.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richedit_callback.h"
-#include "talkpane/richtext/line_chat_ctl.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/send_pipeline.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/session_records.h"
@@ -68,21 +68,6 @@ glb::itribe_mgr* tribes() {
 
 uint32_t id_number(const std::wstring& text) {
     return static_cast<uint32_t>(std::wcstoul(text.c_str(), nullptr, 10));
-}
-
-// The member's name in the group: the alias, else the nickname; false when the group does not
-// know the member.
-bool tribe_member_name(const std::wstring& tribe_id, const std::wstring& user_id, std::wstring& name) {
-    glb::itribe_mgr* manager = tribes();
-    glb::itribe_member_info* member = nullptr;
-    if (!manager || !manager->get_tribe_member_info(id_number(tribe_id), id_number(user_id), &member) ||
-        !member)
-        return false;
-    const auto text = [](kx::istr* s) { return s && s->c_str() ? std::wstring(s->c_str()) : std::wstring(); };
-    name = text(member->member_alias);
-    if (name.empty()) name = text(member->nick_name);
-    member->release();
-    return true;
 }
 
 std::u16string utf16(const std::wstring& text) {
@@ -320,7 +305,7 @@ bool frame_chat::DoSendMessage() {
         return false;
     }
     // A mention tip moved the view to older messages: the new one is shown among the latest.
-    if (bubble_ && !bubble_->live) load_cached_messages(false);
+    if (bubble_ && !bubble_->newest_reached()) load_cached_messages(false);
     switch (verdict) {
         case send_verdict::too_many_pictures:
             InsertTips(text_of(L"pic_too_many"), 3);
@@ -400,7 +385,7 @@ mention_sources frame_chat::GetMentionSources() {
         for (ids->move_first(); !ids->is_end(); ids->move_next()) {
             const std::wstring id = std::to_wstring(ids->get());
             std::wstring name;
-            tribe_member_name(tribe_id, id, name);
+            get_tribe_member_name(tribe_id, id, name);
             sources.members.push_back({id, name, get_person_name(id)});
         }
         ids->release();
@@ -477,7 +462,7 @@ bool frame_chat::GetMemberName(const std::wstring& user_id, std::pair<std::wstri
         out.second = text_of(L"total_member");
         return true;
     }
-    return tribe_member_name(GetSessionId(), user_id, out.second);
+    return get_tribe_member_name(GetSessionId(), user_id, out.second);
 }
 
 void frame_chat::insert_mention_object(const std::wstring& user_id, const std::wstring& name) {

@@ -5,7 +5,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "interface/player_interface.h"
+#include "interface/pub/message_record_results.h"
+#include "talkpane/module_interfaces.h"
 #include "talkpane/packets.h"
 #include "talkpane/richtext/message_placement.h"
 #include "talkpane/richtext/rich_text_ui.h"
@@ -20,8 +25,10 @@ namespace UiLib::RichUI {
 
 class CNewMsgTipUI;
 class CSysMsgItem;
+class CTextItem;
+class CVoiceItem;
 
-class CBubbleChatCtl : public CRichTextUI {
+class CBubbleChatCtl : public CRichTextUI, public IEventHandle, public qel::player::IPlayEventCallback {
 public:
     // The live conversation's view (mode 0).
     CBubbleChatCtl();
@@ -50,6 +57,14 @@ public:
                                         const std::shared_ptr<qel::talkpane::CTextChatMsgInfo>& record, bool own,
                                         bool history);
     bool InsertUnknownMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    // The preparation steps of kinds 4 to 6, 8 to 13 and 16.
+    virtual bool InsertFileMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    virtual bool InsertLocationMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    bool InsertLinkMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    bool InsertVideoMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    bool InsertVoiceMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    bool InsertCallRecordMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    bool InsertMeetingMsg(const qel::talkpane::packet_ptr& packet, bool own, bool history);
     // A grey notice line; `new_id` gives it an id of its own so it replaces no row of the packet.
     bool InsertNoticeMsg(const qel::talkpane::packet_ptr& packet, const std::wstring& text, int kind, bool history,
                          bool new_id);
@@ -59,6 +74,21 @@ public:
     // whether it was signed meanwhile, and a new row gets the confirm button).
     bool AddSignMsg(const std::shared_ptr<qel::talkpane::CTextChatMsgInfo>& record, int state, bool own,
                     bool history);
+    // Cards and media rows; true when the row is in the list afterwards.
+    bool AddFileMsg(const std::shared_ptr<qel::talkpane::FileChatMsgInfo>& record, bool own, bool history);
+    bool AddLocationMsg(const std::shared_ptr<qel::talkpane::LocationChatMsgInfo>& record, bool own, bool history);
+    bool AddLinkMsg(const std::shared_ptr<qel::talkpane::LinkChatMsg>& record, bool own, bool history);
+    bool AddVideoMsg(const std::shared_ptr<qel::talkpane::VedioChatMsgInfo>& record, bool own, bool history);
+    bool AddVoiceMsg(const std::shared_ptr<qel::talkpane::AudioChatMsgInfo>& record, bool own, bool history);
+    bool AddCallRecordMsg(const std::shared_ptr<qel::talkpane::MediaChatMsgInfo>& record, bool own, bool history);
+    bool insert_message_by_forward(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    // The bundle card; it keeps one "forward_detail" button and the bundle's packets.
+    bool AddForwardMsg(const std::shared_ptr<qel::talkpane::ForwardMsgInfo>& record, bool own, bool history);
+    // The local copy of a picture, video or voice address (media kind 0, 1, 2): an http address
+    // or another sender's plain name only inside the account's media folder, an own message's
+    // existing local file as it is; empty when there is none.
+    static std::wstring MediaPath(const std::wstring& address, int kind, bool own);
+
     bool AddSystemMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record, const std::wstring& text,
                       int kind, bool history);
     // A business event tip: its sentence is the event template filled with `content`; a tip that
@@ -76,6 +106,23 @@ public:
     // new-message bar while an older part is read.
     bool OnItemInserted(IRichItem* item, bool own, bool history, bool is_sync, bool second);
 
+    // The check-more row at the top (earlier messages) or at the bottom (later ones); hidden, a
+    // placeholder row keeps index 0.
+    void ShowCheckMoreItem(bool show, bool top);
+    void ShowCheckMoreLoading(bool show, bool loading, bool top);
+    bool CreateCheckMoreItem(const std::wstring& text, bool top);
+    // Record views start with a spacer row.
+    void AddTopSpacer();
+    // These four may be called on any thread (queued and answering true there).
+    // The search found nothing: the list holds only the nothing-found row.
+    bool ShowSearchNothing(bool show);
+    // Exactly the text bubble of `msg_id` is drawn highlighted.
+    bool HighlightMsg(const std::wstring& msg_id);
+    // Brings the message (a leading "#" skipped) into view; false when it is not shown.
+    bool ScrollToMsg(const std::wstring& msg_id);
+    // The row of the message lies wholly inside the view's visible rectangle.
+    bool IsMsgInView(const std::wstring& msg_id);
+
     int32_t chat_type() const { return m_nChatType; }
     const std::wstring& session_id() const { return m_strSessionId; }
     uint64_t oldest_time() const { return m_nOldestTime; }
@@ -91,8 +138,70 @@ public:
                        const std::wstring& text);
     bool HideNewMsgTip();
 
+    // Recalls: the kind-14 step, and the signed-in user's own recall of a shown message; the
+    // grey line takes the bubble's place.
+    bool InsertRevokeMsg(bool own, bool history, const qel::talkpane::packet_ptr& packet);
+    void OnRevokeMessage(const std::wstring& msg_id, const std::wstring& session_id);
+    // An own message may be recalled up to 10 minutes (600,000,000 µs, bridge time) after its
+    // time; a message no longer cached counts as expired.
+    static constexpr int64_t kRevokeLimitMicroseconds = 600000000;
+    static bool IsRevokeExpired(const std::wstring& msg_id);
+    // The recall request: the first one shows the hint once, a late one the time-limit box.
+    void do_revoke_msg(const std::wstring& msg_id);
+    // A message the frame does not insert while older ones are read: the bar announces it and
+    // later messages can be paged in from the bottom.
+    void ShowSessionListUpdate(const std::wstring& summary, const qel::talkpane::packet_ptr& packet);
+    // A user's new name (bubbles, "@" texts of everybody's bubbles, the notices naming him) or
+    // picture; false on the UI thread for an empty id, name or path, true when queued.
+    bool UpdateUserName(const std::wstring& user_id, const std::wstring& name);
+    bool UpdateUserHead(const std::wstring& user_id, const std::wstring& path);
+    static bool RefreshAtMentions(CTextItem& item, const std::wstring& user_id, const std::wstring& name);
+
+    // Rows report here: the check-more row's click (and the wheel's top gesture) pages older
+    // messages in.
+    void OnItemEvent(RichItemNotify& notify) override;
+
+    // Playback: a voice row's click starts or stops it (one animates at a time), a video row's
+    // opens the player's window; a received message is marked heard ("IsRead").
+    void ToggleVoice(CVoiceItem& item, const std::wstring& path, const std::wstring& msg_id, bool own);
+    void PlayVoice(const std::wstring& path, const std::wstring& msg_id, bool own);
+    void PlayVideo(const std::wstring& path, const std::wstring& msg_id, bool own);
+    void MarkMessageRead(const std::wstring& msg_id);
+    void OnPlayEnd() override;
+    // Card buttons: a link opens as a web address only (11) or its address is copied as Unicode
+    // text (12); a location opens the map page (6). True when the click was a card button's.
+    bool OnCardButton(RichItemNotify& notify);
+    void OpenMapPage(double coord_a, double coord_b, const std::wstring& place, const std::wstring& address);
+    void CopyLinkAddress(const std::wstring& text);
+    // The player plug-in, asked for again (tests that offer one after the view was made).
+    void AskPlayer();
+
+    // One page of stored messages above (older) or below; `first` the opening page, which leaves
+    // out what the chat core still holds unread. Record views page nothing.
+    bool RequestHistoryPage(bool above, bool first);
+    // The check-more row's request: only logs while a page loads.
+    bool RequestOlderPage();
+    // Stored messages into the view, converted by the chat core; history when `history`.
+    bool insert_message_log(const std::shared_ptr<parlo::types::MessageItem>& message, bool window_active,
+                            bool history);
+    bool InsertMessageLogs(const qel::pub::MessageItemList& messages);
+
+    // Paging state: a page is being fetched; no later messages are left to fetch.
+    bool loading() const { return m_bLoading; }
+    bool newest_reached() const { return m_bNewestReached; }
+    // The frame locates a mentioned message itself: it starts the around page and keeps its
+    // request id here; the view ends the loading state when the answer comes.
+    void StartAroundLoad(const std::wstring& msg_id, uint32_t request_id);
+    void EndLoad() { m_bLoading = false; }
+    // Emptied for the conversation's latest messages, which the frame loads next: the view ends
+    // at the newest message again.
+    bool ResetToLatest();
+    const std::wstring& around_anchor() const { return m_sAroundAnchor; }
+    uint32_t around_request() const { return m_nAroundRequest; }
+
 private:
-    bool InsertOnUiThread(const qel::talkpane::packet_ptr& packet, bool own, bool sent_ok, bool history);
+    bool InsertOnUiThread(const qel::talkpane::packet_ptr& packet, bool own, bool sent_ok, bool history,
+                          bool start_downloads);
     // Kinds that have builders of their own (cards, media, receipts, bundles, recalls, notices).
     static bool IsKnownKind(int32_t kind);
     separator_settings SeparatorSettings();
@@ -102,6 +211,10 @@ private:
     // Outside mode 4: no nick in a single chat, nor on own messages of a tribe or device chat.
     void ApplyNickRule(CRichItemBase& item, bool own);
     void Relayout(CControlUI* item);
+    // What every card and media row takes: the sink, padding, side, nick and avatar, border.
+    void FillHead(CRichItemBase& item, const qel::talkpane::CChatMsgInfo& record, int side);
+    // A shown row is laid out again, a new one takes the after-insert step.
+    void FinishItem(IRichItem* item, const qel::talkpane::CChatMsgInfo& record, bool own, bool history, bool found);
     void ShowContextLinkAt(POINT pt);
     // The notice line of the record's id, or a new one placed; none when the id shows another
     // kind or the list refuses the line.
@@ -112,9 +225,44 @@ private:
     void FinishNotice(CSysMsgItem& line, const qel::talkpane::CChatMsgInfo& record, const wchar_t* text, int kind,
                       bool history, bool is_new);
     void ShowNewMsgTip(IRichItem* item);
+    // The media downloads of a packet (pictures of kinds 1 and 3, voice, video, link icon), each
+    // on a worker with its own copy of the packet.
+    void StartDownloads(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    // Event 23844: a fetched copy builds its row again in place.
+    void OnMediaDownloaded(EventArgs& args);
+    void RegisterPagingEvents();
+    void RemovePagingEvents();
+    // A page's answer (success or failure) of one of the view's requests.
+    void OnGetMsgSucc(EventArgs& args);
+    // Chat event 33: the list is laid out and the anchor brought into view.
+    void OnEventScrollToAnchor(EventArgs& args);
+    // The wheel at the bottom: every third notch there pages later messages in while the window
+    // does not reach the newest message.
+    struct BottomWheel {
+        int counter = 0;
+        SIZE previous{1, 1};
+    };
+    static BottomWheel& BottomWheelState();
+    void WheelAtBottomGesture();
+    void OnWheelAtBottom();
+    // The refreshes of shown messages (chat events 12, 13, 29, 35; names and pictures).
+    void RegisterRefreshEvents();
+    void RemoveRefreshEvents();
+    void OnEventUpdateMessage(EventArgs& args);
+    void OnEventFileStateChanged(EventArgs& args);
+    void OnEventMessageSent(EventArgs& args);
+    void OnEventMessageSending(EventArgs& args);
+    void OnEventContactInfoChanged(EventArgs& args);
+    void OnEventUserInfoChanged();
+    void OnEventFaceChanged(EventArgs& args);
+    // The send status of the last row of the id (`row` set to it), null when none has one.
+    CMsgStatus* LastStatusOf(const std::wstring& msg_id, CControlUI** row);
     // The IsSign answer: a signed receipt greys its confirm button out.
     void OnEventExtendData(EventArgs& args);
     CContainerUI* BarLayout() const;
+    bool Shows(const CControlUI* item) const;
+    // A sender's name: in a tribe as the tribe names the member, else his display name.
+    std::wstring SenderName(const std::wstring& sender_id, bool tribe) const;
 
     int32_t m_nChatType = 0;
     std::wstring m_strSessionId;
@@ -122,6 +270,15 @@ private:
     uint64_t m_nOldestTime = std::numeric_limits<uint64_t>::max();
     uint64_t m_nNewestTime = 0;
     int m_nRemoteRecord = 0;
+    bool m_bLoading = false;
+    bool m_bNewestReached = true;
+    bool m_bPageAbove = true;
+    std::wstring m_sAboveAnchor;
+    std::wstring m_sBelowAnchor;
+    std::wstring m_sAroundAnchor;
+    uint32_t m_nFirstRequest = 0;
+    uint32_t m_nNextRequest = 0;
+    uint32_t m_nAroundRequest = 0;
     bool m_bDeferredScrollToEnd = false;
     bool m_bScrollToEnd = true;
     std::wstring m_sSearchText;
@@ -129,12 +286,29 @@ private:
     // IsSign requests not answered yet.
     std::set<uint32_t> m_pendingIsSign;
     EventHandler m_onExtendData;
+    EventHandler m_onMediaDownloaded;
+    std::vector<std::pair<UINT, EventHandler>> m_refreshHandlers;
+    std::vector<std::pair<UINT, EventHandler>> m_pagingHandlers;
     // After midnight the separators take the texts of the new day.
     EventHandler m_onDateChanged;
+    qel::talkpane::held_interface<qel::player::player_interface> m_player;
+    // Not owned: used only while the view still shows it.
+    CVoiceItem* m_pPlayingVoice = nullptr;
+    bool m_bVoiceMessageEngine = false;
     CViewCallQueue m_queue{this};
 };
 
 // The name a log line gives a chat type.
 const wchar_t* ChatTypeName(int32_t chat_type);
+// A file card's icon: the installed picture of the name's extension when that is plain
+// ([A-Za-z0-9]{1,10}), else the generic one.
+std::wstring FileIconOf(const std::wstring& file_name);
+// The address begins with "http" in any letter case.
+bool StartsWithHttp(const std::wstring& text);
+// The map page's address for a location: "?location=<b>,<a>&content=<place><address>", each value
+// percent-encoded.
+std::wstring MapPageUrl(double coord_a, double coord_b, const std::wstring& place, const std::wstring& address);
+// "%d:%02d" of a length in seconds.
+std::wstring LengthText(int seconds);
 
 }  // namespace UiLib::RichUI

@@ -76,6 +76,8 @@ public:
     // Kept for the view.
     std::wstring m_sPlace;
     std::wstring m_sAddress;
+    double m_fCoordA = 0;
+    double m_fCoordB = 0;
 };
 
 class CFileRichItem : public CInfoRichItem {

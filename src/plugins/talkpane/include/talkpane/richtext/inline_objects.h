@@ -240,6 +240,8 @@ public:
     }
     const std::wstring& user_id() const { return user_id_; }
     const std::wstring& user_name() const { return user_name_; }
+    // Shows "@" and `name`, measured in the piece's font; false when that text was shown already.
+    bool show_name(const std::wstring& name);
 
 private:
     QFont font_;

@@ -167,6 +167,7 @@ public:
     virtual void SetStatusTextColor(uint32_t color) { m_dwStatusTextColor = color; }
     virtual void SetStatusFont(font_handle font) { m_hStatusTextFont = font; }
     virtual void SetStatusImage(const std::wstring& image) { m_sStatusImage = image; }
+    const std::wstring& GetStatusImage() const { return m_sStatusImage; }
     virtual void SetStatusImageSize(int width, int height) { m_szStatusImage = SIZE{width, height}; }
     // Keeps the old animation when `path` cannot be loaded.
     virtual void SetStatusGif(LPCTSTR path);

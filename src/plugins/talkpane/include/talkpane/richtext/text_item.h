@@ -19,8 +19,9 @@ namespace UiLib::RichUI {
 
 // What building a message's content asks of the plug-in around it; tests answer it themselves.
 struct ContentSources {
-    // The local copy of a picture by its source, empty when there is none.
-    std::function<std::wstring(const std::wstring& source)> local_picture;
+    // The local copy of a picture by its source (`own`: the user's own message), empty when there
+    // is none.
+    std::function<std::wstring(const std::wstring& source, bool own)> local_picture;
     // An emoticon's picture path and name; false when the catalogue lacks the id.
     std::function<bool(int id, std::wstring& path, std::wstring& name)> emoticon;
     // A mentioned user's name (`group` is the group id in a group chat, else empty).

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "talkpane/packets.h"
 
@@ -51,6 +52,108 @@ struct CTextChatMsgInfo : CChatMsgInfo {
     bool italic = false;
     bool underline = false;
     std::wstring extra_text;
+};
+
+// A file card (kinds 8 to 10): the view fills it from the packet.
+struct FileChatMsgInfo : CChatMsgInfo {
+    using CChatMsgInfo::CChatMsgInfo;
+
+    std::wstring file_name;
+    std::wstring size_text;
+    std::wstring status_text;
+    std::wstring local_path;
+    std::wstring download_url;
+    std::wstring file_text1;
+    std::wstring file_text2;
+    std::wstring file_id;
+    int64_t file_size = 0;
+    // The transfer finished successfully.
+    bool completed = false;
+    // False when the local file is known to be missing.
+    bool local_copy = true;
+};
+
+// A shared link (kind 13).
+struct LinkChatMsg : CChatMsgInfo {
+    LinkChatMsg() = default;
+    explicit LinkChatMsg(const std::shared_ptr<const packet_base>& packet);
+
+    std::wstring title;
+    std::wstring description;
+    std::wstring link_url;
+    // The local copy of the link's icon once fetched (the view resolves it).
+    std::wstring icon_path;
+    std::wstring source;
+    // The icon's address as the packet gives it.
+    std::wstring icon_url;
+};
+
+// A location (kind 6).
+struct LocationChatMsgInfo : CChatMsgInfo {
+    LocationChatMsgInfo() = default;
+    explicit LocationChatMsgInfo(const std::shared_ptr<const packet_base>& packet);
+
+    std::wstring place;
+    std::wstring address;
+    double coord_a = 0;
+    double coord_b = 0;
+};
+
+// A video message (kind 5); download states: 1 available, 2 failed, 5 downloading.
+struct VedioChatMsgInfo : CChatMsgInfo {
+    VedioChatMsgInfo() = default;
+    explicit VedioChatMsgInfo(const std::shared_ptr<const packet_base>& packet);
+
+    std::wstring video_url;
+    std::wstring image_url;
+    int32_t length = 0;
+    std::wstring image_path;
+    int32_t download_state = 5;
+};
+
+// A voice message (kind 4); read states: 1 available, 2 failed, 3 unread, 4 read, 5 downloading.
+struct AudioChatMsgInfo : CChatMsgInfo {
+    AudioChatMsgInfo() = default;
+    explicit AudioChatMsgInfo(const std::shared_ptr<const packet_base>& packet);
+
+    std::wstring voice_url;
+    int32_t length = 0;
+    int32_t read_state = 3;
+};
+
+// A voice or video call record (kinds 11 and 12).
+struct MediaChatMsgInfo : CChatMsgInfo {
+    MediaChatMsgInfo() = default;
+    explicit MediaChatMsgInfo(const std::shared_ptr<const packet_base>& packet);
+
+    std::wstring text;
+    // 0 refused, 1 no answer, 2 talked, 3 cancelled, 4 failed.
+    int32_t result = 1;
+    int32_t talk_time = 0;
+    bool audio = false;
+    bool unread = false;
+};
+
+// A forwarded bundle (kind 17): its two participants, where it came from and its messages.
+struct ForwardMsgInfo : CChatMsgInfo {
+    ForwardMsgInfo() = default;
+    // The bundle's messages become packets through the chat core's conversion.
+    explicit ForwardMsgInfo(const std::shared_ptr<const packet_base>& packet);
+
+    // "forwardmsg_title_tribe", or the participants' names in "forwardmsg_title_single(_2_single)".
+    std::wstring Title() const;
+    // One "name：text" line per forwarded message, joined by "\r\n".
+    std::wstring ContentLines() const;
+
+    std::wstring first_id;
+    std::wstring second_id;
+    // 2 from a tribe chat, 1 from a single chat.
+    int32_t forward_kind = 0;
+    std::vector<packet_ptr> packets;
+    int64_t earliest_time = 0;
+    std::wstring earliest_sender;
+    int64_t latest_time = 0;
+    std::wstring latest_sender;
 };
 
 }  // namespace qel::talkpane

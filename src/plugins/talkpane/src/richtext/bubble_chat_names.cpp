@@ -1,0 +1,99 @@
+#include <uilib/language.h>
+
+#include "talkpane/file_send_checks.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/inline_objects.h"
+#include "talkpane/richtext/notice_items.h"
+#include "talkpane/richtext/text_item.h"
+
+// A user's new name or picture reaches every row of his that the view shows.
+namespace UiLib::RichUI {
+
+namespace {
+
+std::wstring Text(const wchar_t* section, const wchar_t* key) {
+    return CLanguageUI::GetString(section, key).GetData();
+}
+
+std::wstring Filled(const wchar_t* section, const wchar_t* key, const std::wstring& name) {
+    return qel::talkpane::file_sending::fill_text(Text(section, key), {name});
+}
+
+// The grey line's new text, empty when the line does not name the user.
+std::wstring NoticeTextFor(IRichItem& item, const CMsgInfoBase& message, const std::wstring& user_id,
+                           const std::wstring& name) {
+    if (message.m_sSenderId != user_id) return {};
+    if (item.GetItemType() == item_type_window_shake && !message.m_bSelf)
+        return Filled(L"frame_chat", L"chat_content_recv_window_shake", name);
+    if (auto* recall = dynamic_cast<CRevokeMsgItem*>(&item))
+        return recall->m_nRevokeValue == 1 ? Text(L"message_cef_ctrl", L"me_revoke_message")
+                                           : Filled(L"message_cef_ctrl", L"other_revoke_message", name);
+    return {};
+}
+
+}  // namespace
+
+bool CBubbleChatCtl::UpdateUserName(const std::wstring& user_id, const std::wstring& name) {
+    if (!CViewCallQueue::OnUiThread()) {
+        m_queue.RunOrQueue([this, user_id, name] { UpdateUserName(user_id, name); });
+        return true;
+    }
+    if (user_id.empty() || name.empty()) return false;
+    bool changed = false;
+    for (int i = 0; i < GetCount(); ++i) {
+        auto* item = dynamic_cast<IRichItem*>(GetItemAt(i));
+        auto* message = dynamic_cast<CMsgInfoBase*>(item);
+        if (!item || !message) continue;
+        const bool sender = message->m_sSenderId == user_id;
+        if (sender) message->m_sSenderName = name;
+        if (auto* head = dynamic_cast<CHeadNickBase*>(item); head && sender && head->Head().m_sNick != name) {
+            head->Head().m_sNick = name;
+            changed = true;
+        }
+        if (auto* text = dynamic_cast<CTextItem*>(item)) changed = RefreshAtMentions(*text, user_id, name) || changed;
+        const std::wstring notice = NoticeTextFor(*item, *message, user_id, name);
+        if (!notice.empty()) {
+            item->SetText(notice.c_str());
+            changed = true;
+        }
+    }
+    if (changed) {
+        NeedUpdate();
+        Invalidate();
+    }
+    return true;
+}
+
+bool CBubbleChatCtl::RefreshAtMentions(CTextItem& item, const std::wstring& user_id, const std::wstring& name) {
+    bool changed = false;
+    for (const auto& [position, piece] : item.Pieces()) {
+        auto* mention = dynamic_cast<CAtOleImpl*>(piece.get());
+        if (!mention || mention->user_id() != user_id || !mention->show_name(name)) continue;
+        changed = true;
+    }
+    if (changed) {
+        item.m_bNeedLayout = true;
+        item.NeedUpdate();
+    }
+    return changed;
+}
+
+bool CBubbleChatCtl::UpdateUserHead(const std::wstring& user_id, const std::wstring& path) {
+    if (!CViewCallQueue::OnUiThread()) {
+        m_queue.RunOrQueue([this, user_id, path] { UpdateUserHead(user_id, path); });
+        return true;
+    }
+    if (user_id.empty() || path.empty()) return false;
+    bool changed = false;
+    for (int i = 0; i < GetCount(); ++i) {
+        const auto* message = dynamic_cast<CMsgInfoBase*>(GetItemAt(i));
+        auto* head = dynamic_cast<CHeadNickBase*>(GetItemAt(i));
+        if (!message || !head || message->m_sSenderId != user_id) continue;
+        head->Head().m_sHeadImage = path;
+        changed = true;
+    }
+    if (changed) Invalidate();
+    return true;
+}
+
+}  // namespace UiLib::RichUI

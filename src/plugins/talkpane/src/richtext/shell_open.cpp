@@ -1,0 +1,37 @@
+#include "talkpane/richtext/shell_open.h"
+
+#include <QDesktopServices>
+#include <QString>
+
+namespace UiLib::RichUI {
+
+namespace {
+
+std::function<bool(const QUrl&)>& Opener() {
+    static std::function<bool(const QUrl&)> opener;
+    return opener;
+}
+
+}  // namespace
+
+QUrl WebAddress(const std::wstring& text) {
+    QString address = QString::fromStdWString(text).trimmed();
+    if (address.startsWith(QStringLiteral("www."), Qt::CaseInsensitive)) address.prepend(QStringLiteral("http://"));
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
+        return {};
+    return url;
+}
+
+bool OpenWebAddress(const std::wstring& text) {
+    const QUrl url = WebAddress(text);
+    if (url.isEmpty()) return false;
+    return Opener() ? Opener()(url) : QDesktopServices::openUrl(url);
+}
+
+void SetUrlOpener(std::function<bool(const QUrl&)> opener) {
+    Opener() = std::move(opener);
+}
+
+}  // namespace UiLib::RichUI
