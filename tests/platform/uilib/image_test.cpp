@@ -184,6 +184,22 @@ TEST_F(ImageTest, AFacePaintedBeforeItsFileExistsShowsOnceWrittenAndRewritten) {
     EXPECT_FALSE(CPaintManagerUI::AddImage(L"absent.png"));
 }
 
+// The name's format is tried first; a file whose content is another format, or whose name says
+// none, still loads by its content.
+TEST_F(ImageTest, AFileLoadsByItsContentWhateverItsNameSays) {
+    ImageFolder folder;
+    QImage picture(6, 4, QImage::Format_ARGB32);
+    picture.fill(kBlue);
+    for (const char* name : {"plain.png", "png_named.bmp", "png_named.jpg", "no_suffix", "upper.PNG"}) {
+        folder.save(picture, name);
+        TImageInfo info;
+        ASSERT_TRUE(CPaintManagerUI::AddImage(QString::fromLatin1(name).toStdWString().c_str(), &info)) << name;
+        EXPECT_EQ(info.nX, 6) << name;
+        EXPECT_EQ(info.nY, 4) << name;
+    }
+    CPaintManagerUI::RemoveAllImages();
+}
+
 TEST_F(ImageTest, TheCacheKeepsTheMostRecentlyUsedImagesWithinItsBound) {
     ImageFolder folder;
     QImage dot(1, 1, QImage::Format_ARGB32);

@@ -32,12 +32,40 @@ std::size_t pieceLength(std::string_view text, std::size_t limit) {
     return (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80 ? limit : length;
 }
 
+// One deflate state per thread, reset for each piece: the same bytes as zlib's compress(), without
+// allocating and clearing a quarter of a megabyte of state for every line.
+class Deflater {
+public:
+    Deflater() : ready_(deflateInit(&stream_, Z_DEFAULT_COMPRESSION) == Z_OK) {}
+    ~Deflater() {
+        if (ready_) deflateEnd(&stream_);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // `size` is the room in `out` on entry (at least compressBound of the piece), the packed size after.
+    bool pack(std::string_view piece, unsigned char* out, uLongf& size) {
+        if (!ready_ || deflateReset(&stream_) != Z_OK) return false;
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        stream_.avail_in = static_cast<uInt>(piece.size());
+        stream_.next_out = out;
+        stream_.avail_out = static_cast<uInt>(size);
+        if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) return false;
+        size = stream_.total_out;
+        return true;
+    }
+
+private:
+    z_stream stream_{};
+    bool ready_;
+};
+
 void appendFrame(std::string_view piece, std::string& out) {
+    thread_local Deflater deflater;
     std::vector<unsigned char> packed(compressBound(piece.size()));
     uLongf packedSize = packed.size();
-    const bool compressed = compress(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(piece.data()),
-                                     piece.size()) == Z_OK &&
-                            packedSize <= RollingFileAppender::maxFrameLine;
+    const bool compressed =
+        deflater.pack(piece, packed.data(), packedSize) && packedSize <= RollingFileAppender::maxFrameLine;
     out += '\x01';
     out += '\x04';
     out += compressed ? '\x01' : '\x00';

@@ -1,6 +1,7 @@
 // The module object of httpwrap.dll: each query makes a new request object owned by the caller.
 #include <curl/curl.h>
 #include <cwchar>
+#include <mutex>
 
 #include "async_requests.h"
 #include "http_client_impl.h"
@@ -14,16 +15,25 @@
 
 namespace {
 
-// libcurl's global state lives exactly as long as the library is loaded; the requests still
-// running when it goes are ended first, since their threads run this library's code.
-struct library_lifetime {
-    library_lifetime() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+// libcurl's global state is set up before the first request object is handed out, not when the
+// library loads: it initialises the TLS library, which a start-up that sends nothing does not
+// need. It lives until the library unloads; the requests still running then are ended first,
+// since their threads run this library's code.
+class library_lifetime {
+public:
+    void ensure_ready() {
+        std::call_once(once_, [this] { ready_ = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    }
     ~library_lifetime() {
         qel::curl::async_requests::instance().end_all();
-        curl_global_cleanup();
+        if (ready_) curl_global_cleanup();
     }
+
+private:
+    std::once_flag once_;
+    bool ready_ = false;
 };
-const library_lifetime lifetime;
+library_lifetime lifetime;
 
 class dll_object : public qel::kx::dll_object_base {
 public:
@@ -33,6 +43,7 @@ public:
 
     bool query_interface(void** out, const wchar_t* name) override {
         if (!out || !name) return false;
+        lifetime.ensure_ready();
         if (std::wcscmp(name, qel::curl::ihttpwrap::interface_name) == 0) {
             *out = static_cast<qel::curl::ihttpwrap*>(new qel::curl::httpwrap_impl);
             return true;

@@ -83,7 +83,8 @@ void set_up_skins_and_language(const std::wstring& folder) {
         winport::get_profile_int(L"language", L"default", 2052, folder + L"../language/language_config.ini");
     UiLib::CLanguageUI::SetLanguagePath((folder + L"../language/").c_str(),
                                         std::to_wstring(folder_number).c_str());
-    UiLib::CLanguageUI::SetLanguage(std::to_wstring(language).c_str());
+    // The same number would read and parse the whole folder a second time.
+    if (language != folder_number) UiLib::CLanguageUI::SetLanguage(std::to_wstring(language).c_str());
 }
 
 // The browser engine starts with the first web view (a page of the login window, of a plug-in),

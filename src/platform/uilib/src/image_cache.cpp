@@ -1,5 +1,7 @@
 #include "image_cache.h"
 
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cwctype>
@@ -72,6 +74,19 @@ bool stamp_of(const std::wstring& path, Stamp& stamp) {
     return !ec;
 }
 
+// Read as the format the name says first: asked without a format, the toolkit loads every image
+// format plug-in to ask each whether it reads the file, which the first image of a run pays for. A
+// file whose content is not what its name says still goes through the full detection.
+bool read_image(const QString& path, QImage& image) {
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    if (!suffix.isEmpty()) {
+        QImageReader named(path, suffix);
+        named.setAutoDetectImageFormat(false);
+        if (named.read(&image)) return true;
+    }
+    return image.load(path);
+}
+
 }  // namespace
 
 QImage load_image(const std::wstring& name) {
@@ -95,7 +110,7 @@ QImage load_image(const std::wstring& name) {
         c.erase(it);
     }
     QImage image;
-    if (!image.load(to_qstring(path))) {
+    if (!read_image(to_qstring(path), image)) {
         c.report_once(name, L"image unreadable: ");
         return QImage();
     }
