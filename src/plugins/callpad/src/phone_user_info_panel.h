@@ -6,6 +6,7 @@
 #include "phone_panels.h"
 #include "uilib/list.h"
 #include "uilib/virtual_window.h"
+#include "view_bound_row.h"
 
 namespace qel::callpad {
 
@@ -13,11 +14,11 @@ class callpad_plugin;
 
 // Rows of the user information page's history, each built from its markup parsed once for the
 // process: a day separator (36 high) and one call (28 high).
-class user_recent_item_line : public UiLib::CListContainerElementUI {
+class user_recent_item_line : public view_bound_row {
 public:
     void DoInit() override;
 };
-class user_recent_item : public UiLib::CListContainerElementUI {
+class user_recent_item : public view_bound_row {
 public:
     void DoInit() override;
 };

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "phone_panels.h"
-#include "uilib/list.h"
+#include "view_bound_row.h"
 
 namespace qel::callpad {
 
@@ -13,7 +13,7 @@ class callpad_plugin;
 // One row of the call list: a call in progress (kind 1 voice, 2 video) or the newest stored call
 // of a number (kind 0), with its parties, face, names, numbers, state and time. Built from the
 // row markup parsed once for the process.
-class recent_call_list_item : public UiLib::CListContainerElementUI, public call_entry_view {
+class recent_call_list_item : public view_bound_row, public call_entry_view {
 public:
     static constexpr int row_height = 50;
 
