@@ -11,6 +11,7 @@
 #include "interface/log_interface.h"
 #include "interface/statebank_wrapper.h"
 #include "number_helpers.h"
+#include "page_control.h"
 #include "uilib/dialog_builder.h"
 #include "uilib/paint_manager.h"
 #include "uilib/tab_layout.h"
@@ -48,7 +49,7 @@ const UiLib::CNotifyPump::MessageMap* phone_user_info_panel::GetMessageMap() con
 }
 
 UiLib::CControlUI* phone_user_info_panel::control(const wchar_t* name) const {
-    return GetPaintManager() ? GetPaintManager()->FindControl(name) : nullptr;
+    return page_control(*this, name);
 }
 
 void phone_user_info_panel::DoInitVirtualWnd() {
