@@ -11,6 +11,7 @@ void view_bound_row::SetPos(UiLib::RECT rc) {
             return;
         }
     }
+    on_enter_view();
     UiLib::CListContainerElementUI::SetPos(rc);
 }
 

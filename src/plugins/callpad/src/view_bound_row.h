@@ -10,6 +10,10 @@ namespace qel::callpad {
 class view_bound_row : public UiLib::CListContainerElementUI {
 public:
     void SetPos(UiLib::RECT rc) override;
+
+protected:
+    // Before the row is laid out in view.
+    virtual void on_enter_view() {}
 };
 
 }  // namespace qel::callpad
