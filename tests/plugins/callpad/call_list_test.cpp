@@ -293,6 +293,8 @@ TEST_F(CallpadCallList, TheUserInformationPageShowsTheHistoryByDayAndCallsEveryP
     const bool same_day = is_same_day(now - 7200, now - 3600);
     EXPECT_EQ(separators, same_day ? 2 : 3);
     EXPECT_EQ(page->history()->GetCount(), 4 + separators);
+    // History rows make their controls when they come into view: the window as painted.
+    uitest::grab(phone);
     UiLib::CControlUI* missed = page->history()->GetItemAt(1);
     EXPECT_EQ(missed->FindControl(L"lbl_call_duration")->GetText().str(),
               plugin_->language(L"callpad", L"call_result_no_answer"));
