@@ -35,7 +35,11 @@ void recent_call_list_item::make_content() {
     built = built || content;
     made_ = content != nullptr;
     if (!made_) return;
-    show_name_and_face();
+    // The face of a single party is read only for a row that is shown.
+    if (face_from_avatar_)
+        set_face_image(get_avatar_path(plugin_.globals(), parties_[0].user_id));
+    else
+        show_name_and_face();
     show_status_or_time();
     show_state_icon();
 }
@@ -111,6 +115,7 @@ bool recent_call_list_item::shown_as_conference() const {
 }
 
 void recent_call_list_item::set_face_image(const std::wstring& path) {
+    face_from_avatar_ = false;
     face_ = shown_as_conference() ? L"file='callpad/ico/conference_30x30.png' zoomalg='bilinear'"
                                   : face_image_text(path, L"callpad/ico/face_30X30.png");
     show_name_and_face();
@@ -120,10 +125,12 @@ void recent_call_list_item::refresh() {
     name_ = parties_.empty() ? plugin_.language(L"callpad", L"stranger") : names_text();
     if (shown_as_conference()) name_ = plugin_.language(L"callpad", L"conference");
     numbers_ = numbers_text();
+    face_from_avatar_ = false;
     if (parties_.size() > 1) {
         face_ = L"callpad/ico/multi_30X30.png";
     } else if (parties_.size() == 1) {
-        return set_face_image(get_avatar_path(plugin_.globals(), parties_[0].user_id));
+        if (made_) return set_face_image(get_avatar_path(plugin_.globals(), parties_[0].user_id));
+        face_from_avatar_ = true;
     }
     show_name_and_face();
 }

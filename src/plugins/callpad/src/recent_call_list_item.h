@@ -51,6 +51,8 @@ private:
     bool conference_ = false;
     std::vector<call_party> parties_;
     bool made_ = false;
+    // The face is the single party's avatar, read when the controls are made.
+    bool face_from_avatar_ = false;
     std::wstring name_, numbers_, face_, state_icon_;
     // The status text (a call in progress) or the time of the newest call is shown, not both.
     bool showing_status_ = false;
