@@ -53,9 +53,7 @@ void recent_call_list_item::set_call_status(int status) {
 }
 
 void recent_call_list_item::set_call_time(int64_t time) {
-    time_text_ = format_call_time(time, 0, [this](const wchar_t* group, const wchar_t* key) {
-        return plugin_.language(group, key);
-    });
+    time_ = time;
     showing_status_ = false;
     show_status_or_time();
 }
@@ -67,8 +65,11 @@ void recent_call_list_item::show_status_or_time() {
     if (showing_status_) {
         status->SetText(status_text_.c_str());
         status->SetTextColor(status_color_);
-    } else if (!time_text_.empty()) {
-        time->SetText(time_text_.c_str());
+    } else if (time_) {
+        // Formatted only for a row that is shown.
+        time->SetText(format_call_time(*time_, 0, [this](const wchar_t* group, const wchar_t* key) {
+                          return plugin_.language(group, key);
+                      }).c_str());
     } else {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,8 @@ private:
     std::wstring name_, numbers_, face_, state_icon_;
     // The status text (a call in progress) or the time of the newest call is shown, not both.
     bool showing_status_ = false;
-    std::wstring status_text_, time_text_;
+    std::wstring status_text_;
+    std::optional<int64_t> time_;
     UiLib::DWORD status_color_ = 0;
 };
 
