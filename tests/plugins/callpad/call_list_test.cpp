@@ -129,6 +129,8 @@ protected:
     }
     dlg_left_panel& list() {
         if (!plugin_->phone_window()) plugin_->show_phone_window();
+        // Stored rows make their controls when they come into view: the window as painted.
+        uitest::grab(*plugin_->phone_window());
         return *plugin_->phone_window()->left_panel();
     }
     std::wstring shown(recent_call_list_item* row, const wchar_t* name) { return row->FindControl(name)->GetText().str(); }
@@ -291,6 +293,8 @@ TEST_F(CallpadCallList, TheUserInformationPageShowsTheHistoryByDayAndCallsEveryP
     const bool same_day = is_same_day(now - 7200, now - 3600);
     EXPECT_EQ(separators, same_day ? 2 : 3);
     EXPECT_EQ(page->history()->GetCount(), 4 + separators);
+    // History rows make their controls when they come into view: the window as painted.
+    uitest::grab(phone);
     UiLib::CControlUI* missed = page->history()->GetItemAt(1);
     EXPECT_EQ(missed->FindControl(L"lbl_call_duration")->GetText().str(),
               plugin_->language(L"callpad", L"call_result_no_answer"));
@@ -394,6 +398,25 @@ TEST_F(CallpadCallList, TheTileMenusFollowTheCallsStateAndTheAddMenuOpensThePick
     EXPECT_EQ(picker_.asked.substr(0, 12), L"1 1 31 7 3 1") << "the tiles still going, the own user, at most 3";
     page->OnMenuItemClick(L"menu_open_dail");
     EXPECT_EQ(phone.current_page(), 0);
+}
+
+
+TEST_F(CallpadCallList, ARowScrolledIntoViewShowsWhatItWasGivenBeforeItWasInView) {
+    const int64_t now = now_seconds();
+    for (int i = 0; i < 40; ++i) store((L"20" + std::to_wstring(10 + i)).c_str(), L"甲", 2, 0, now - 1000 + i);
+    start_plugin();
+    dlg_left_panel& panel = list();
+    ASSERT_EQ(panel.entries().size(), 40u);
+    recent_call_list_item* last = panel.entries().back();
+    EXPECT_EQ(last->FindControl(L"lbl_phone"), nullptr) << "out of view: no controls made yet";
+    panel.list()->GetList()->SetScrollPos(UiLib::SIZE{0, 40 * recent_call_list_item::row_height});
+    uitest::grab(*plugin_->phone_window());
+    ASSERT_NE(last->FindControl(L"lbl_phone"), nullptr);
+    EXPECT_EQ(shown(last, L"lbl_phone"), L"2010");
+    EXPECT_EQ(shown(last, L"lbl_datetime"), format_call_time(now - 1000, 0, [this](const wchar_t* g, const wchar_t* k) {
+                  return plugin_->language(g, k);
+              }));
+    EXPECT_EQ(last->FindControl(L"lbl_state")->GetBkImage().str(), L"callpad/ico/call_answer.png");
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ call_entry_view* dlg_left_panel::find_or_add_call_entry(int kind) {
     recent_call_list_item* row = add_row(0);
     if (!row) return nullptr;
     row->set_kind(kind);
+    // A call in progress is looked at and changed at once: its controls are made now.
+    row->make_content();
     list_->SelectItem(0);
     if (pages_) pages_->SelectItem(1);
     entries_.insert(entries_.begin(), row);

@@ -23,6 +23,9 @@ class recent_call_list_item;
 class call_list_ui : public UiLib::CListUI {
 public:
     void clear_selection();
+    // Every row repeats the same control names, so a lookup by name stops at the list itself
+    // instead of walking the thousands of rows (rows are reached through the list's entries).
+    UiLib::CControlUI* FindControl(UiLib::LPCTSTR name) override { return UiLib::CControlUI::FindControl(name); }
 };
 
 // The left column of the phone window: the dial and record options, the call to several chosen

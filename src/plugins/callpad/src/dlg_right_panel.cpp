@@ -63,8 +63,8 @@ void dlg_right_panel::show_page(int page) {
         if (!made || !host_.AddVirtualWindow(container_of(page).c_str(), made.get())) return;
         pages_[page] = std::move(made);
     }
-    if (UiLib::CControlUI* container = host_.GetPaintManager()->FindControl(container_of(page).c_str()))
-        tab_->SelectItem(container);
+    // The page's container is its root's parent (a lookup by name walks the call list's rows).
+    if (UiLib::CControlUI* root = find_page(page)->GetRoot(); root && root->GetParent()) tab_->SelectItem(root->GetParent());
     if (page == 0) dial_pad()->focus_edit();
 }
 

@@ -11,6 +11,7 @@
 #include "interface/log_interface.h"
 #include "interface/statebank_wrapper.h"
 #include "number_helpers.h"
+#include "page_control.h"
 #include "uilib/dialog_builder.h"
 #include "uilib/paint_manager.h"
 #include "uilib/tab_layout.h"
@@ -19,27 +20,27 @@
 namespace qel::callpad {
 namespace {
 
-// Builds a history row's content from its markup, parsed once per file.
-void build_row(UiLib::CListContainerElementUI& row, UiLib::CDialogBuilder& builder, bool& built, const wchar_t* skin,
-               int height) {
+// Makes a history row's controls from its markup, parsed once per file.
+bool make_row_controls(UiLib::CListContainerElementUI& row, UiLib::CDialogBuilder& builder, bool& built,
+                       const wchar_t* skin) {
     UiLib::CControlUI* content =
         built ? builder.Create(nullptr, row.GetManager(), &row) : builder.Create(skin, nullptr, row.GetManager(), &row);
     built = built || content;
-    row.SetFixedHeight(height);
+    return content != nullptr;
 }
 
 }  // namespace
 
-void user_recent_item_line::DoInit() {
+bool user_recent_item_line::make_controls() {
     static UiLib::CDialogBuilder builder;
     static bool built = false;
-    build_row(*this, builder, built, L"callpad/user_recent_item_line.xml", 36);
+    return make_row_controls(*this, builder, built, L"callpad/user_recent_item_line.xml");
 }
 
-void user_recent_item::DoInit() {
+bool user_recent_item::make_controls() {
     static UiLib::CDialogBuilder builder;
     static bool built = false;
-    build_row(*this, builder, built, L"callpad/user_recent_item.xml", 28);
+    return make_row_controls(*this, builder, built, L"callpad/user_recent_item.xml");
 }
 
 const UiLib::CNotifyPump::MessageMap* phone_user_info_panel::GetMessageMap() const {
@@ -48,7 +49,7 @@ const UiLib::CNotifyPump::MessageMap* phone_user_info_panel::GetMessageMap() con
 }
 
 UiLib::CControlUI* phone_user_info_panel::control(const wchar_t* name) const {
-    return GetPaintManager() ? GetPaintManager()->FindControl(name) : nullptr;
+    return page_control(*this, name);
 }
 
 void phone_user_info_panel::DoInitVirtualWnd() {
@@ -109,12 +110,10 @@ void phone_user_info_panel::load_user_history() {
             if (!record) continue;
             if (first || !is_same_day(record->call_datetime, day)) {
                 auto* line = new user_recent_item_line;
-                if (history_->Add(line)) {
-                    if (auto* label = line->FindControl(L"lbl_datetime"))
-                        label->SetText(format_call_time(record->call_datetime, 1, language).c_str());
-                } else {
+                if (history_->Add(line))
+                    line->set_text(L"lbl_datetime", format_call_time(record->call_datetime, 1, language));
+                else
                     delete line;
-                }
                 day = record->call_datetime;
                 first = false;
             }
@@ -123,32 +122,25 @@ void phone_user_info_panel::load_user_history() {
                 delete row;
                 continue;
             }
-            UiLib::CControlUI* state = row->FindControl(L"lbl_call_state");
-            UiLib::CControlUI* media = row->FindControl(L"lbl_call_media");
-            UiLib::CControlUI* duration = row->FindControl(L"lbl_call_duration");
-            if (state)
-                state->SetBkImage(record->call_state == 1   ? L"callpad/ico/call_out.png"
-                                  : record->call_state == 2 ? L"callpad/ico/call_answer.png"
-                                                            : L"callpad/ico/call_unanswer.png");
-            if (media)
-                media->SetText(plugin_.language(L"callpad", record->voice_flag == 1 ? L"voice_call" : L"video_call").c_str());
-            if (duration) {
-                if (record->end_res == 0) {
-                    UiLib::CDuiString text;
-                    text.Format(plugin_.language(L"callpad", L"call_duration").c_str(),
-                                format_duration(record->call_duration, false).c_str());
-                    duration->SetText(text.GetData());
-                } else if (record->call_state == 1) {
-                    duration->SetText(plugin_.language(L"callpad", L"call_result_cancel").c_str());
-                }
-                if (record->call_state == 3) {
-                    duration->SetText(plugin_.language(L"callpad", L"call_result_no_answer").c_str());
-                    duration->SetTextColor(0xFFFF0000);
-                    if (media) media->SetTextColor(0xFFFF0000);
-                }
+            row->set_bk_image(L"lbl_call_state", record->call_state == 1   ? L"callpad/ico/call_out.png"
+                                                 : record->call_state == 2 ? L"callpad/ico/call_answer.png"
+                                                                           : L"callpad/ico/call_unanswer.png");
+            row->set_text(L"lbl_call_media",
+                          plugin_.language(L"callpad", record->voice_flag == 1 ? L"voice_call" : L"video_call"));
+            if (record->end_res == 0) {
+                UiLib::CDuiString text;
+                text.Format(plugin_.language(L"callpad", L"call_duration").c_str(),
+                            format_duration(record->call_duration, false).c_str());
+                row->set_text(L"lbl_call_duration", text.GetData());
+            } else if (record->call_state == 1) {
+                row->set_text(L"lbl_call_duration", plugin_.language(L"callpad", L"call_result_cancel"));
             }
-            if (auto* time = row->FindControl(L"lbl_call_datetime"))
-                time->SetText(format_call_time(record->call_datetime, 2, language).c_str());
+            if (record->call_state == 3) {
+                row->set_text(L"lbl_call_duration", plugin_.language(L"callpad", L"call_result_no_answer"));
+                row->set_text_color(L"lbl_call_duration", 0xFFFF0000);
+                row->set_text_color(L"lbl_call_media", 0xFFFF0000);
+            }
+            row->set_text(L"lbl_call_datetime", format_call_time(record->call_datetime, 2, language));
         }
         records->release();
     }

@@ -6,20 +6,27 @@
 #include "phone_panels.h"
 #include "uilib/list.h"
 #include "uilib/virtual_window.h"
+#include "lazy_markup_row.h"
 
 namespace qel::callpad {
 
 class callpad_plugin;
 
-// Rows of the user information page's history, each built from its markup parsed once for the
-// process: a day separator (36 high) and one call (28 high).
-class user_recent_item_line : public UiLib::CListContainerElementUI {
+// Rows of the user information page's history, made from their markup parsed once for the
+// process when they come into view: a day separator (36 high) and one call (28 high).
+class user_recent_item_line : public lazy_markup_row {
 public:
-    void DoInit() override;
+    void DoInit() override { SetFixedHeight(36); }
+
+private:
+    bool make_controls() override;
 };
-class user_recent_item : public UiLib::CListContainerElementUI {
+class user_recent_item : public lazy_markup_row {
 public:
-    void DoInit() override;
+    void DoInit() override { SetFixedHeight(28); }
+
+private:
+    bool make_controls() override;
 };
 
 // Page 3 of the page panel: the parties of a call list entry (face, names, numbers), calling and

@@ -6,6 +6,7 @@
 #include "interface/info_card_interface.h"
 #include "interface/module_ids.h"
 #include "number_helpers.h"
+#include "page_control.h"
 #include "callpad_plugin.h"
 #include "interface/sound_card_interface.h"
 #include "tilelayout_item.h"
@@ -26,7 +27,7 @@ const UiLib::CNotifyPump::MessageMap* voice_session_panel::GetMessageMap() const
 }
 
 UiLib::CControlUI* voice_session_panel::control(const wchar_t* name) const {
-    return GetPaintManager() ? GetPaintManager()->FindControl(name) : nullptr;
+    return page_control(*this, name);
 }
 
 UiLib::CControlUI* voice_session_panel::CreateControl(UiLib::LPCTSTR pstrClass) {
