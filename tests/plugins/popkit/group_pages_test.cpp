@@ -5,6 +5,8 @@
 // commands by the viewer's role, the manager limit, the mute at the service and the chat opening.
 #include <algorithm>
 #include <uilib/button.h>
+#include <uilib/combo.h>
+#include <uilib/dispatcher.h>
 #include <uilib/label.h>
 #include <uilib/list.h>
 #include <uilib/log.h>
@@ -19,6 +21,8 @@
 #include "interface/ipemo_op.h"
 #include "picker_fixture.h"
 #include "plugin_recorders.h"
+#include "popkit/choose_rows.h"
+#include "popkit/dlg_choose_wrapper.h"
 #include "popkit/dlg_info_card_impl.h"
 #include "popkit/dlg_info_group.h"
 #include "popkit/listitem_group_member.h"
@@ -461,6 +465,44 @@ TEST_F(GroupPages, OrdinaryMembersAddOnlyWhereTheGroupInvitesThem) {
         settle();
         global_data().tribe_mgr->remove_tribe(kGroup);
     }
+}
+
+TEST_F(GroupPages, AddingToAnInternalGroupOffersItsEnterpriseAndSendsOnlyNewMembers) {
+    make_group(1, {{kMe, 2}, {10003, 0}}, true, popkit_test::kOwnEnt);
+    dlg_info_group* card = open_card();
+    ASSERT_NE(card, nullptr);
+    panel_group_member* page = members_page(*card);
+    members_arrived();
+    std::vector<std::wstring> chosen_before;
+    int offered = -1;
+    // The click posts the add; the picker's work goes after it, into its modal loop.
+    card->UiLib::WindowImplBase::GetPaintManager().SendNotify(page->GetRoot()->FindControl(L"btn_add_member"), L"click");
+    UiLib::Dispatcher::Post([&] {
+        auto* shown = popkit_test::open_window<qel::popkit::dlg_choose_wrapper>(L"dlg_choose_wrapper");
+        ASSERT_NE(shown, nullptr);
+        popkit_test::close_when_left net(shown->GetHWND());
+        UiLib::CPaintManagerUI& manager = shown->UiLib::WindowImplBase::GetPaintManager();
+        manager.UpdateLayout();
+        offered = dynamic_cast<UiLib::CComboUI*>(manager.FindControl(L"combo_ent"))->GetCount();
+        auto* chosen = dynamic_cast<UiLib::CListUI*>(manager.FindControl(L"choose_list_user"));
+        for (int i = 0; i < chosen->GetCount(); ++i)
+            if (auto* row = dynamic_cast<qel::popkit::choose_list_item*>(chosen->GetItemAt(i)))
+                chosen_before.push_back(row->get_key());
+        load_department(manager.GetRoot(), L"A");
+        const auto rows = rows_of(L"10002", 1, manager.GetRoot());
+        ASSERT_FALSE(rows.empty());
+        tick(rows.front(), true);
+        manager.UpdateLayout();
+        uitest::click(*shown, manager, L"btn_ok");
+    });
+    ASSERT_TRUE(uitest::pump_until([] { return !plugins().people.calls.empty(); }));
+    EXPECT_EQ(offered, 1) << "only the group's enterprise";
+    std::vector<std::wstring> members{std::to_wstring(kMe), L"10003"};
+    std::sort(members.begin(), members.end());
+    std::sort(chosen_before.begin(), chosen_before.end());
+    EXPECT_EQ(chosen_before, members) << "the members, fixed";
+    EXPECT_EQ(plugins().people.calls, std::vector<std::wstring>{L"add_tribe_members 90031 10002"});
+    EXPECT_EQ(page->invitations(), std::vector<uint32_t>{77});
 }
 
 }  // namespace
