@@ -20,6 +20,12 @@
 #include "popkit/dlg_choose_wrapper.h"
 #include "popkit/enterprise_selector_dlg.h"
 #include "popkit/group_forbid_list.h"
+#include "popkit/dlg_info_group.h"
+#include "popkit/listitem_group_member.h"
+#include "popkit/panel_group_member.h"
+#include <uilib/menu.h>
+#include "interface/event_ids.h"
+#include "popkit/plugin_services.h"
 #include "popkit/window_head_edit.h"
 #include <functional>
 
@@ -172,6 +178,77 @@ TEST_F(PickerGrab, TheCardsShowTheirHeader) {
         card->SendMessage(UiLib::WM_CLOSE);
     }
     global_data().tribe_mgr->remove_tribe(90031);
+}
+
+// The group card's information and edit pages and its member list (badges, Chinese names, the
+// make-manager badge under the pointer, the member menu open).
+TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {
+    ASSERT_TRUE(scaled);
+    constexpr uint32_t group_id = 90032;
+    const uint32_t me = bridge_test::kUserId;
+    cache_group(group_id, {10002, 10003, 10004, me}, true);
+    qel::glb::itribe_info* group = global_data().tribe_mgr->find_tribe(group_id);
+    group->tribe_synopsis->assign(L"项目讨论");
+    const std::tuple<uint32_t, int32_t, const wchar_t*> members[] = {
+        {10002, 0, L"王芳"}, {10003, 1, L"李娜"}, {10004, 0, L"刘洋"}, {me, 2, L"测试用户"}};
+    for (const auto& [user, role, name] : members) {
+        group->find_member(user)->member_identity = role;
+        group->find_member(user)->nick_name->assign(name);
+    }
+    qel::popkit::dlg_info_card_impl cards;
+    ASSERT_TRUE(cards.show_group_card(std::to_wstring(group_id).c_str(), 0));
+    uitest::pump_until([] { return false; }, 50);
+    auto* card = dynamic_cast<qel::popkit::dlg_info_group*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
+    ASSERT_NE(card, nullptr);
+    UiLib::CPaintManagerUI& manager = card->UiLib::WindowImplBase::GetPaintManager();
+    const auto grab_as = [&](const std::string& name) {
+        manager.UpdateLayout();
+        uitest::grab_png(*card, QEL_BINARY_DIR "/popkit_group_" + name + "_" + kSuffix + ".png");
+        return uitest::grab(*card);
+    };
+    qel::popkit::card_page* info = card->page_in(L"layout_info_readonly");
+    QImage image = grab_as("info");
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("测试群项目讨论普通")));
+    for (const wchar_t* part : {L"group_name", L"group_sign", L"lab_group_type"})
+        EXPECT_GT(ink(image, info->GetRoot()->FindControl(part)->GetPos(), GRAB_SCALE), 20) << part;
+
+    card->show_info_page(1);
+    qel::popkit::card_page* modify = card->page_in(L"layout_info_modify");
+    image = grab_as("modify");
+    EXPECT_GT(ink(image, modify->GetRoot()->FindControl(L"edit_group_name")->GetPos(), GRAB_SCALE), 20);
+    card->show_info_page(0);
+
+    card->select_page(1);
+    auto* page = dynamic_cast<qel::popkit::panel_group_member*>(card->page_in(L"layout_menber"));
+    ASSERT_NE(page, nullptr);
+    qel::popkit::module_event_center().SendEvent(qel::kx::events::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, group_id, 0);
+    ASSERT_EQ(page->list()->GetCount(), 4);
+    auto* plain = dynamic_cast<qel::popkit::listitem_group_member*>(page->list()->GetItemAt(2));
+    UiLib::TEventUI enter{};
+    enter.Type = UiLib::UIEVENT_MOUSEENTER;
+    plain->DoEvent(enter);
+    image = grab_as("members");
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("测试用户李娜王芳刘洋资料移出")));
+    for (int i = 0; i < 3; ++i) {
+        auto* row = dynamic_cast<qel::popkit::listitem_group_member*>(page->list()->GetItemAt(i));
+        EXPECT_GT(ink(image, row->role_button()->GetPos(), GRAB_SCALE), 20) << "the badge of row " << i;
+        if (i > 0) {
+            EXPECT_GT(ink(image, row->remove_button()->GetPos(), GRAB_SCALE), 5) << "the remove command of row " << i;
+        }
+    }
+    page->list()->SelectItem(2);
+    auto* menu = new UiLib::CMenuWnd(page);
+    const UiLib::RECT at = plain->GetPos();
+    UiLib::POINT point{at.left + 40, at.top + 10};
+    UiLib::ClientToScreen(card->GetHWND(), &point);
+    ASSERT_TRUE(menu->PopupMenu(L"popkit\\info_card\\menu_group_member.xml", point, 1, page));
+    uitest::pump_until([] { return false; }, 30);
+    const QImage menu_image = uitest::grab(*menu);
+    uitest::grab_png(*menu, QEL_BINARY_DIR "/popkit_group_menu_" + kSuffix + ".png");
+    EXPECT_GT(ink(menu_image, menu->GetMenuUI()->GetPos(), GRAB_SCALE), 50) << "the menu's entries";
+    menu->Close();
+    card->SendMessage(UiLib::WM_CLOSE);
+    global_data().tribe_mgr->remove_tribe(group_id);
 }
 
 TEST_F(PickerGrab, TheHeadEditorShowsTheBoxOverThePicture) {
