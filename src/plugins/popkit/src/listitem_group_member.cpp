@@ -141,8 +141,35 @@ std::wstring listitem_group_member::badge_tip(const wchar_t* key) const {
 }
 
 void listitem_group_member::DoInit() {
+    if (!owning_list(this) || on_action_) return;
+    SetFixedHeight(kRowHeight);
+    on_action_ = [this](UiLib::EventArgs& args) { OnItemAction(args); };
+    module_event_center().RegisterEvent(event_id_, &on_action_);
+}
+
+void listitem_group_member::SetPos(UiLib::RECT rc) {
+    UiLib::CListContainerElementUI::SetPos(rc);
+    if (role_button_) return;
     UiLib::CListUI* list = owning_list(this);
-    if (!list || role_button_) return;
+    const UiLib::RECT view = list ? list->GetList()->GetPos() : UiLib::RECT{};
+    const bool in_view = rc.bottom > view.top && rc.top < view.bottom && rc.right > view.left && rc.left < view.right;
+    if (in_view && make_cells()) UiLib::CListContainerElementUI::SetPos(rc);
+}
+
+UiLib::CButtonUI* listitem_group_member::role_button() {
+    make_cells();
+    return role_button_;
+}
+
+UiLib::CButtonUI* listitem_group_member::remove_button() {
+    make_cells();
+    return remove_;
+}
+
+bool listitem_group_member::make_cells() {
+    if (role_button_) return true;
+    UiLib::CListUI* list = owning_list(this);
+    if (!list) return false;
     UiLib::CListHeaderUI* header = list->GetHeader();
     badges_ = role_badges_for(column_width(*list, 0), header ? header->GetFixedHeight() : 0);
 
@@ -203,14 +230,13 @@ void listitem_group_member::DoInit() {
     if (role_ == kOwner || viewer_role_ == kMember || (viewer_role_ == kManager && role_ == kManager))
         remove_->SetVisible(false);
 
-    SetFixedHeight(kRowHeight);
     for (UiLib::CButtonUI* button : {role_button_, open_card_, remove_})
         hooks_.bind(button, L"click", [this](UiLib::TNotifyUI& msg) { OnItemClick(msg); });
-    on_action_ = [this](UiLib::EventArgs& args) { OnItemAction(args); };
-    module_event_center().RegisterEvent(event_id_, &on_action_);
+    return true;
 }
 
 void listitem_group_member::DoEvent(UiLib::TEventUI& event) {
+    make_cells();
     if (event.Type == UiLib::UIEVENT_MOUSELEAVE) {
         const UiLib::RECT& rc = GetPos();
         const UiLib::POINT at = event.ptMouse;

@@ -48,6 +48,9 @@ public:
 
     void DoInit() override;
     void DoEvent(UiLib::TEventUI& event) override;
+    // A row makes its cells when it first comes into the list's view (or is used): a list of
+    // thousands lays out and walks only the cells of the rows that were seen.
+    void SetPos(UiLib::RECT rc) override;
 
     int32_t GetRole() const { return role_; }
     uint32_t GetUserId() const { return user_id_; }
@@ -55,9 +58,9 @@ public:
     UiLib::UINT event_id() const { return event_id_; }
     void SetHeadImage(const std::wstring& path);
     void ShowRoleHover(bool on);
-    // The role button and the remove button (null before DoInit).
-    UiLib::CButtonUI* role_button() const { return role_button_; }
-    UiLib::CButtonUI* remove_button() const { return remove_; }
+    // The role button and the remove button, the cells made first (null outside a list).
+    UiLib::CButtonUI* role_button();
+    UiLib::CButtonUI* remove_button();
 
     void DoSetManager(UiLib::HWND parent, const std::wstring& name);
     void DoCancelManager(UiLib::HWND parent, const std::wstring& name);
@@ -67,6 +70,8 @@ protected:
     void DrawItemBk(QPainter& painter) override;
 
 private:
+    // The cells, once, inside a list; false outside one.
+    bool make_cells();
     void OnItemClick(UiLib::TNotifyUI& msg);
     void OnItemAction(UiLib::EventArgs& args);
     std::wstring badge_tip(const wchar_t* key) const;
