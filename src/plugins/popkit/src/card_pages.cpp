@@ -6,6 +6,7 @@
 #include "popkit/enterprise_pages.h"
 #include "popkit/group_info_pages.h"
 #include "popkit/panel_group_member.h"
+#include "popkit/panel_group_setting.h"
 #include "popkit/person_pages.h"
 
 namespace qel::popkit {
@@ -22,8 +23,8 @@ std::shared_ptr<card_page> make_card_page(const wchar_t* container, dlg_info_bas
         if (name == L"layout_info_readonly") return std::make_shared<panel_group_info_readonly>(*group);
         if (name == L"layout_info_modify") return std::make_shared<panel_group_info_modify>(*group);
         if (name == L"layout_menber") return std::make_shared<panel_group_member>(*group);
+        if (name == L"layout_setting") return std::make_shared<panel_group_setting>(*group);
     }
-    // The settings page is not built yet: its container stays empty.
     return nullptr;
 }
 

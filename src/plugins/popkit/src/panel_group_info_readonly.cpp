@@ -46,8 +46,8 @@ bool enterprise_group(int32_t type) {
 
 group_page_base::group_page_base(dlg_info_group& card) : card_page_base(card), group_(card) {}
 
-void group_page_base::on_module_event(UiLib::UINT id, void (group_page_base::*handler)(UiLib::EventArgs&)) {
-    on_module_event<group_page_base>(id, handler);
+void group_page_base::on_module_event(UiLib::UINT id, std::function<void(UiLib::EventArgs&)> run) {
+    subscriptions_.push_back(std::make_unique<module_subscription>(id, std::move(run)));
 }
 
 bool group_page_base::request_members(const wchar_t* failure_line) const {

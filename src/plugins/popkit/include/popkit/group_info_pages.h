@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,12 +18,11 @@ public:
     explicit group_page_base(dlg_info_group& card);
 
 protected:
-    // Subscribes `handler` on the module centre for the page's life.
-    void on_module_event(UiLib::UINT id, void (group_page_base::*handler)(UiLib::EventArgs&));
+    // Subscribes `run` (or a handler of the page) on the module centre for the page's life.
+    void on_module_event(UiLib::UINT id, std::function<void(UiLib::EventArgs&)> run);
     template <class Page>
     void on_module_event(UiLib::UINT id, void (Page::*handler)(UiLib::EventArgs&)) {
-        subscriptions_.push_back(std::make_unique<module_subscription>(
-            id, [this, handler](UiLib::EventArgs& args) { (static_cast<Page*>(this)->*handler)(args); }));
+        on_module_event(id, [this, handler](UiLib::EventArgs& args) { (static_cast<Page*>(this)->*handler)(args); });
     }
     // The group's member list asked of the bridge's "IImGroup" (asked per call); false when the
     // bridge does not answer, after `failure_line` is logged.
