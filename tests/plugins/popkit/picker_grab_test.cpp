@@ -251,6 +251,52 @@ TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {
     global_data().tribe_mgr->remove_tribe(group_id);
 }
 
+// The owner's settings page with the whole group muted and both lists filled (Chinese names).
+TEST_F(PickerGrab, TheGroupSettingsShowBothLists) {
+    ASSERT_TRUE(scaled);
+    constexpr uint32_t group_id = 90033;
+    const uint32_t me = bridge_test::kUserId;
+    cache_group(group_id, {10002, 10003, 10004, me}, true);
+    qel::glb::itribe_info* group = global_data().tribe_mgr->find_tribe(group_id);
+    const std::tuple<uint32_t, int32_t, const wchar_t*> members[] = {
+        {10002, 0, L"王芳"}, {10003, 1, L"李娜"}, {10004, 0, L"刘洋"}, {me, 2, L"测试用户"}};
+    for (const auto& [user, role, name] : members) {
+        group->find_member(user)->member_identity = role;
+        group->find_member(user)->nick_name->assign(name);
+    }
+    group->all_forbid_talk = 1;
+    group->identity_verification = 1;
+    group->black_list.assign({10002, 10004});
+    group->white_list.assign({10003});
+    qel::popkit::dlg_info_card_impl cards;
+    ASSERT_TRUE(cards.show_group_card(std::to_wstring(group_id).c_str(), 2));
+    uitest::pump_until([] { return false; }, 50);
+    auto* card = dynamic_cast<qel::popkit::dlg_info_group*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
+    ASSERT_NE(card, nullptr);
+    card->select_page(2);
+    UiLib::CPaintManagerUI& manager = card->UiLib::WindowImplBase::GetPaintManager();
+    qel::popkit::card_page* page = card->page_in(L"layout_setting");
+    ASSERT_NE(page, nullptr);
+    UiLib::CControlUI* section = page->GetRoot()->FindControl(L"layout_chat_permission");
+    EXPECT_EQ(section->GetFixedHeight(), 505);
+    // The section at the top of the scrolled page, so both lists are in the window.
+    if (auto* scrolled = dynamic_cast<UiLib::CContainerUI*>(page->GetRoot())) {
+        manager.UpdateLayout();
+        scrolled->SetScrollPos({0, section->GetPos().top - scrolled->GetPos().top});
+    }
+    manager.UpdateLayout();
+    const QImage image = uitest::grab(*card);
+    uitest::grab_png(*card, QEL_BINARY_DIR "/popkit_group_settings_" + kSuffix + ".png");
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("王芳刘洋李娜全员禁言")));
+    for (const wchar_t* list : {L"list_black_list", L"list_white_list"}) {
+        auto* rows = dynamic_cast<UiLib::CListUI*>(page->GetRoot()->FindControl(list));
+        ASSERT_EQ(rows->GetCount(), list == std::wstring(L"list_black_list") ? 2 : 1);
+        EXPECT_GT(ink(image, rows->GetItemAt(0)->GetPos(), GRAB_SCALE), 20) << "the first row";
+    }
+    card->SendMessage(UiLib::WM_CLOSE);
+    global_data().tribe_mgr->remove_tribe(group_id);
+}
+
 TEST_F(PickerGrab, TheHeadEditorShowsTheBoxOverThePicture) {
     ASSERT_TRUE(scaled);
     QImage picture(400, 300, QImage::Format_ARGB32);
