@@ -39,12 +39,10 @@ private:
     qel::kx::str_impl id_, version_, business_, data_;
 };
 
-const std::wstring& none() {
-    static const std::wstring text = [] {
-        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
-        return std::wstring(UiLib::CLanguageUI::GetString(L"auth_msg", L"none").GetData());
-    }();
-    return text;
+const bool kTexts = (UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052"), true);
+
+std::wstring none() {
+    return UiLib::CLanguageUI::GetString(L"auth_msg", L"none").GetData();
 }
 
 struct parsed {

@@ -83,7 +83,9 @@ protected:
             ASSERT_NE(host.load_dist_module("filexfer.dll", qel::kx::module_ids::filexfer), nullptr);
         }
         static qel::kx::statebank_wrapper global_data;
-        if (!global_data.root) ASSERT_TRUE(global_data.init(&host));
+        if (!global_data.root) {
+            ASSERT_TRUE(global_data.init(&host));
+        }
         qel::popkit::plugin_services& services = qel::popkit::services();
         services.host = &host;
         services.global_data = &global_data;
