@@ -9,35 +9,13 @@
 #include "line_log.h"
 #include "interface/notice_interface.h"
 #include "popkit/auth/auth_records.h"
+#include "test_notice.h"
 
 namespace {
 
 using namespace qel::popkit;
 
-// A notice as the notice centre hands it out.
-class test_notice : public qel::data::IEventNoticeInfo {
-public:
-    test_notice(int32_t state, const wchar_t* text, const wchar_t* id = L"m1") {
-        status = state;
-        sendTime = 1700000000000000;
-        msgId = &id_;
-        version = &version_;
-        businessId = &business_;
-        id_.assign(id);
-        version_.assign(L"3");
-        business_.assign(L"b7");
-        if (text) {
-            data_.assign(text);
-            data = &data_;
-        }
-    }
-    const wchar_t* type_name() override { return L"IEventNoticeInfo"; }
-    const wchar_t* name() override { return L"IEventNoticeInfo"; }
-    bool query_interface(void**, const wchar_t*) override { return false; }
-
-private:
-    qel::kx::str_impl id_, version_, business_, data_;
-};
+using popkit_test::test_notice;
 
 const bool kTexts = (UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052"), true);
 
