@@ -16,6 +16,9 @@
 #include "interface/container_impl.h"
 #include "interface/event_ids.h"
 #include "interface/module_ids.h"
+#include "interface/pub/enter_op_result.h"
+#include "interface/pub/friend_op_result.h"
+#include "interface/pub/igroup_op_result.h"
 #include "popkit/auth/auth_msg_panel.h"
 #include "popkit/auth/auth_rows.h"
 #include "popkit/plugin_services.h"
@@ -181,6 +184,60 @@ TEST_F(AuthPanel, TheFriendRowShowsItsStateAndIgnoresLocally) {
     EXPECT_TRUE(notices_.updated.empty()) << "a friend's ignore is not stored";
     window_.UiLib::WindowImplBase::GetPaintManager().SendNotify(settled->FindControl(L"btn_delete"), L"click");
     EXPECT_EQ(shown(), std::vector<std::wstring>{L"p"});
+}
+
+TEST_F(AuthPanel, AnswersSettleTheirOwnPendingRowsByTheCodeTables) {
+    interface_.show_curr_sel(L"friend");
+    push_batch({request(L"f1", 30), request(L"f2", 20), request(L"f3", 10, 5)});
+    auto* answer = new qel::pub::FriendOpResultImpl;
+    answer->friendNumber = 10002;
+    answer->messageText.assign(L"已处理");
+    module_event_center().SendEvent(ev::EVT_ACCEPT_FRIEND_APPLY_RESULT, 1806, reinterpret_cast<UiLib::LPARAM>(
+                                                                                 static_cast<qel::kx::interface_base*>(answer)));
+    answer->release();
+    std::vector<int32_t> states;
+    for (const auto& record : panel_->records()) states.push_back(record->status);
+    EXPECT_EQ(states, (std::vector<int32_t>{4, 4, 5})) << "both pending rows of the user; the settled one stays";
+    EXPECT_EQ(notices_.updated, (std::vector<std::wstring>{L"friend f1 4", L"friend f2 4"}));
+
+    interface_.show_curr_sel(L"enter");
+    push_batch({new test_notice(202, LR"({"enterId":7,"userNumber":5,"nickName":"张三","applyCode":"C"})", L"e1",
+                                L"enter", 20)});
+    auto* refused = new qel::pub::EnterOpResultImpl;
+    refused->enterId = 8;
+    refused->userNumber = 5;
+    module_event_center().SendEvent(ev::EVT_REFUSE_ENT_JOIN_RESULT, 1222,
+                                    reinterpret_cast<UiLib::LPARAM>(static_cast<qel::kx::interface_base*>(refused)));
+    EXPECT_EQ(panel_->records().front()->status, 202) << "another enterprise's answer";
+    refused->enterId = 7;
+    module_event_center().SendEvent(ev::EVT_REFUSE_ENT_JOIN_RESULT, 1222,
+                                    reinterpret_cast<UiLib::LPARAM>(static_cast<qel::kx::interface_base*>(refused)));
+    refused->release();
+    EXPECT_EQ(panel_->records().front()->status, 207) << "1222 to a reject settles as agreed";
+    auto* row = dynamic_cast<UIAuthItem*>(panel_->list()->GetItemAt(0));
+    EXPECT_EQ(row->FindControl(L"lbl_result")->GetText(), auth_text(L"result_agree").c_str());
+}
+
+TEST_F(AuthPanel, GroupIgnoreIsStoredAndEnterpriseIgnoreIsNot) {
+    const wchar_t* group_data = LR"({"groupNumber":30301,"groupName":"项目群","userNumber":10003,"nickName":"李娜"})";
+    interface_.show_curr_sel(L"group");
+    push_batch({new test_notice(102, group_data, L"g1", L"group", 20), new test_notice(117, group_data, L"g2", L"group", 10)});
+    ASSERT_EQ(shown().size(), 2u);
+    auto* pending = dynamic_cast<UIAuthItem*>(panel_->list()->GetItemAt(0));
+    auto* dissolved = dynamic_cast<UIAuthItem*>(panel_->list()->GetItemAt(1));
+    EXPECT_EQ(pending->FindControl(L"btn_tips_name")->GetText(), L"项目群");
+    EXPECT_EQ(dissolved->FindControl(L"lbl_title")->GetText(), L"项目群");
+    EXPECT_EQ(dissolved->FindControl(L"lbl_invite")->GetText(), auth_text(L"dissolve_tribe").c_str());
+    window_.UiLib::WindowImplBase::GetPaintManager().SendNotify(pending->FindControl(L"btn_ignore"), L"click");
+    EXPECT_EQ(notices_.updated, std::vector<std::wstring>{L"group g1 106"});
+
+    interface_.show_curr_sel(L"enter");
+    push_batch({new test_notice(203, LR"({"enterId":7,"enterName":"示例","userNumber":5,"nickName":"王五"})", L"e1",
+                                L"enter", 20)});
+    auto* invited = dynamic_cast<UIAuthItem*>(panel_->list()->GetItemAt(0));
+    window_.UiLib::WindowImplBase::GetPaintManager().SendNotify(invited->FindControl(L"btn_ignore"), L"click");
+    EXPECT_EQ(invited->record()->status, 206);
+    EXPECT_EQ(notices_.updated.size(), 1u) << "an enterprise's ignore is not stored";
 }
 
 }  // namespace

@@ -139,6 +139,22 @@ bool auth_item_base::refuse_offline() const {
     return true;
 }
 
+void auth_item_base::settle(int code, const std::wstring& message, std::initializer_list<settlement> rules,
+                            const wchar_t* type_code) {
+    const settlement* found = nullptr;
+    for (const settlement& rule : rules)
+        if (code >= rule.first && code <= rule.last) found = &rule;
+    if (found) {
+        record_->status = found->status;
+        show_result(found->result);
+        kx::statebank_wrapper* data = services().global_data;
+        if (data && data->notice_center) data->notice_center->UpdateEventStatus(type_code, record_->msgId.c_str(), found->status);
+    } else {
+        enable_buttons(true);
+    }
+    if (code != 200) toast(message);
+}
+
 void auth_item_base::OnClick(UiLib::TNotifyUI& msg) {
     const UiLib::CDuiString& name = msg.pSender->GetName();
     if (name == L"btn_agree") {
@@ -203,8 +219,7 @@ void buddy_auth_list::agree_invite() {
     const uint32_t request = friends ? friends->AcceptUserApplyFriend(record_->code,
                                                                       static_cast<uint32_t>(record_->userNumber), 0)
                                      : 0;
-    // A refused call brings no answer: the buttons stay usable.
-    enable_buttons(request == 0);
+    wait_for_answer(request);
 }
 
 void buddy_auth_list::reject_invite() {
@@ -214,7 +229,7 @@ void buddy_auth_list::reject_invite() {
                                                                       static_cast<uint32_t>(record_->userNumber), false,
                                                                       L"")
                                      : 0;
-    enable_buttons(request == 0);
+    wait_for_answer(request);
 }
 
 void buddy_auth_list::ignore() {
@@ -236,30 +251,24 @@ void buddy_auth_list::on_answer(UiLib::EventArgs& args, bool accepted) {
     if (record_->status != kFriendPending || user != record_->userNumber) return;
     if (accepted)
         QEL_LOG(kInfoLevel, L"buddy_auth_list::OnRecvAgreeResult(EventArgs& args) code=%d, userNumber=%d!", code, user);
-    int32_t status = 0;
-    const wchar_t* key = nullptr;
-    if (accepted && (code == 200 || code == 1806)) {
-        status = kFriendAccepted, key = L"result_agree";
-    } else if (accepted && (code == 1803 || code == 1804 || code == 1807 || code == 1808)) {
-        status = kFriendExpired, key = L"result_expired";
-    } else if (!accepted && (code == 200 || code == 1807)) {
-        status = kFriendRejected, key = L"result_reject";
-    } else if (!accepted && (code == 1806 || code == 1808)) {
-        status = kFriendExpired, key = L"result_expired";
-    }
-    if (key) {
-        record_->status = status;
-        show_result(key);
-        kx::statebank_wrapper* data = services().global_data;
-        if (data && data->notice_center) data->notice_center->UpdateEventStatus(L"friend", record_->msgId.c_str(), status);
+    const std::wstring message = kx::istr_text(result->message);
+    if (accepted) {
+        settle(code, message,
+               {{200, 200, kFriendAccepted, L"result_agree"}, {1806, 1806, kFriendAccepted, L"result_agree"},
+                {1803, 1804, kFriendExpired, L"result_expired"}, {1807, 1808, kFriendExpired, L"result_expired"}},
+               L"friend");
     } else {
-        enable_buttons(true);
+        settle(code, message,
+               {{200, 200, kFriendRejected, L"result_reject"}, {1807, 1807, kFriendRejected, L"result_reject"},
+                {1806, 1806, kFriendExpired, L"result_expired"}, {1808, 1808, kFriendExpired, L"result_expired"}},
+               L"friend");
     }
-    if (code != 200) toast(kx::istr_text(result->message));
 }
 
 std::unique_ptr<auth_item_base> make_auth_row(dlg_auth_msg_panel& panel, const std::shared_ptr<auth_info_base>& record) {
     if (dynamic_cast<auth_buddy_info*>(record.get())) return std::make_unique<buddy_auth_list>(panel, record);
+    if (dynamic_cast<auth_tribe_info*>(record.get())) return std::make_unique<tribe_auth_list>(panel, record);
+    if (dynamic_cast<auth_ent_info*>(record.get())) return std::make_unique<ent_auth_list>(panel, record);
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <uilib/container.h>
@@ -76,6 +77,20 @@ protected:
     void toast(const std::wstring& text) const;
     // True (after the box) when the signed-in user is offline.
     bool refuse_offline() const;
+    // Disables the buttons while a sent call waits for its answer; a refused call (request id
+    // 0) brings none, so they stay usable.
+    void wait_for_answer(uint32_t request) const { enable_buttons(request == 0); }
+
+    // An answer's code range and what it settles the request as.
+    struct settlement {
+        int first, last;
+        int32_t status;
+        const wchar_t* result;
+    };
+    // Settles the pending request by `rules` (stored under `type_code`), or makes the buttons
+    // usable again for a code outside them; a code other than 200 toasts the service's text.
+    void settle(int code, const std::wstring& message, std::initializer_list<settlement> rules,
+                const wchar_t* type_code);
 
     dlg_auth_msg_panel& panel_;
     std::shared_ptr<auth_info_base> record_;
@@ -103,6 +118,44 @@ protected:
 
 private:
     void on_answer(UiLib::EventArgs& args, bool accepted);
+};
+
+// A group request row ("popkit\auth\tribe_auth_list.xml"): applications to my group,
+// invitations into a group and the group's notices.
+class tribe_auth_list : public auth_item_base {
+public:
+    using auth_item_base::auth_item_base;
+
+protected:
+    const wchar_t* skin() const override { return L"popkit\\auth\\tribe_auth_list.xml"; }
+    void init_controls() override;
+    void init_ui() override;
+    void agree_invite() override;
+    void reject_invite() override;
+    void ignore() override;
+
+private:
+    auth_tribe_info& group() const { return static_cast<auth_tribe_info&>(*record_); }
+    void on_answer(UiLib::EventArgs& args, int32_t pending, std::initializer_list<settlement> rules);
+};
+
+// An enterprise request row (the group row's skin): applications to my enterprise, invitations
+// into one and the enterprise's notices.
+class ent_auth_list : public auth_item_base {
+public:
+    using auth_item_base::auth_item_base;
+
+protected:
+    const wchar_t* skin() const override { return L"popkit\\auth\\tribe_auth_list.xml"; }
+    void init_controls() override;
+    void init_ui() override;
+    void agree_invite() override;
+    void reject_invite() override;
+    void ignore() override;
+
+private:
+    auth_ent_info& ent() const { return static_cast<auth_ent_info&>(*record_); }
+    void on_answer(UiLib::EventArgs& args, int32_t pending, std::initializer_list<settlement> rules);
 };
 
 // The row of a request record, by its kind; null for a kind without a row.
