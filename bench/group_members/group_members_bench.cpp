@@ -119,7 +119,8 @@ int main() {
     qel::popkit::services().global_data = &global.data();
 
     std::vector<row_key> keys;
-    for (int i = 0; i < kMembers; ++i) keys.push_back({role_of(i), member_name(i), kFirstUser + static_cast<uint32_t>(i)});
+    for (int i = 0; i < kMembers; ++i)
+        keys.push_back({role_of(i), member_name(i), kFirstUser + static_cast<uint32_t>(i)});
     const auto by_list_order = [](const row_key& a, const row_key& b) {
         return qel::popkit::compare_member_rows(a.role, a.name, b.role, b.name) < 0;
     };
@@ -130,15 +131,18 @@ int main() {
         global.data().tribe_mgr->set_member_role(kGroup, kFirstUser + kManagers + 1, 0);
         qel::popkit::dlg_info_card_impl cards;
         cards.show_group_card(std::to_wstring(kGroup).c_str(), 1);
-        auto* card = dynamic_cast<qel::popkit::dlg_info_group*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
-        auto* page = card ? dynamic_cast<qel::popkit::panel_group_member*>(card->page_in(L"layout_menber")) : nullptr;
+        auto* card = dynamic_cast<qel::popkit::dlg_info_group*>(
+            UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
+        auto* page =
+            card ? dynamic_cast<qel::popkit::panel_group_member*>(card->page_in(L"layout_menber")) : nullptr;
         if (!page) {
             std::fprintf(stderr, "no members page\n");
             return 1;
         }
         uitest::grab(*card);
         ours_open.push_back(bench::timed_ms([&] {
-            qel::popkit::module_event_center().SendEvent(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, kGroup, 0);
+            qel::popkit::module_event_center().SendEvent(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS,
+                                                         kGroup, 0);
             uitest::grab(*card);
         }));
         UiLib::CListUI* list = page->list();
@@ -162,7 +166,8 @@ int main() {
                                                          kFirstUser + kManagers + 1);
             uitest::grab(*card);
         }));
-        auto* last_manager = dynamic_cast<qel::popkit::listitem_group_member*>(list->GetItemAt(kManagers + 1));
+        auto* last_manager =
+            dynamic_cast<qel::popkit::listitem_group_member*>(list->GetItemAt(kManagers + 1));
         if (!last_manager || last_manager->GetRole() != 1) {
             std::fprintf(stderr, "the role change did not re-sort the list\n");
             return 1;

@@ -30,7 +30,8 @@ using namespace qel::popkit;
 using popkit_test::test_notice;
 namespace ev = qel::kx::events;
 
-const bool kTexts = (UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052"), true);
+const bool kTexts =
+    (UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052"), true);
 
 class recording_notices : public fake_notices::notice_center {
 public:
@@ -97,14 +98,17 @@ protected:
         for (test_notice* notice : notices) batch->push_back(notice);
         auto* ids = new qel::kx::ivec_str_impl;
         for (const auto& id : replaced) ids->push_back(id.c_str());
-        module_event_center().SendEvent(ev::EVT_EVENT_NOTICE_MSGS, reinterpret_cast<UiLib::WPARAM>(batch),
-                                        reinterpret_cast<UiLib::LPARAM>(static_cast<qel::kx::ivec_str*>(ids)));
+        module_event_center().SendEvent(
+            ev::EVT_EVENT_NOTICE_MSGS, reinterpret_cast<UiLib::WPARAM>(batch),
+            reinterpret_cast<UiLib::LPARAM>(static_cast<qel::kx::ivec_str*>(ids)));
         batch->release();
         ids->release();
     }
-    static test_notice* request(const wchar_t* id, int64_t sent, int32_t status = 3, const wchar_t* kind = L"friend") {
-        return new test_notice(status, LR"({"userNumber":10002,"nickName":"王芳","applicationContent":"你好","applyCode":"A"})",
-                               id, kind, sent);
+    static test_notice* request(const wchar_t* id, int64_t sent, int32_t status = 3,
+                                const wchar_t* kind = L"friend") {
+        return new test_notice(
+            status, LR"({"userNumber":10002,"nickName":"王芳","applicationContent":"你好","applyCode":"A"})",
+            id, kind, sent);
     }
     std::vector<std::wstring> shown() const {
         std::vector<std::wstring> ids;
@@ -133,7 +137,8 @@ TEST_F(AuthPanel, PagesAndPushesShowNewestFirstWithoutDuplicates) {
     push_batch({request(L"old", 10), request(L"new", 30), request(L"tie-a", 20), request(L"tie-b", 20)});
     EXPECT_EQ(shown(), (std::vector<std::wstring>{L"new", L"tie-a", L"tie-b", L"old"}));
     push_batch({request(L"new", 30), request(L"newer", 40)}, {L"old"});
-    EXPECT_EQ(shown(), (std::vector<std::wstring>{L"newer", L"new", L"tie-a", L"tie-b"})) << "a duplicate adds nothing";
+    EXPECT_EQ(shown(), (std::vector<std::wstring>{L"newer", L"new", L"tie-a", L"tie-b"}))
+        << "a duplicate adds nothing";
     push_batch({request(L"g1", 50, 102, L"group"), request(L"f9", 60)});
     EXPECT_EQ(shown().size(), 4u) << "a batch is judged by its first notice";
     panel_->add_auth_item();
@@ -142,12 +147,15 @@ TEST_F(AuthPanel, PagesAndPushesShowNewestFirstWithoutDuplicates) {
     EXPECT_EQ(shown().size(), 4u) << "the same type keeps the rows";
     auto* message_id = new qel::kx::str_impl;
     message_id->assign(L"unknown");
-    module_event_center().SendEvent(ev::EVT_EVENT_NOTICE_DELETED, reinterpret_cast<UiLib::WPARAM>(message_id), 1);
+    module_event_center().SendEvent(ev::EVT_EVENT_NOTICE_DELETED, reinterpret_cast<UiLib::WPARAM>(message_id),
+                                    1);
     EXPECT_EQ(shown().size(), 4u);
     message_id->assign(L"new");
-    module_event_center().SendEvent(ev::EVT_EVENT_NOTICE_DELETED, reinterpret_cast<UiLib::WPARAM>(message_id), 1);
+    module_event_center().SendEvent(ev::EVT_EVENT_NOTICE_DELETED, reinterpret_cast<UiLib::WPARAM>(message_id),
+                                    1);
     EXPECT_EQ(shown(), (std::vector<std::wstring>{L"newer", L"tie-a", L"tie-b"}));
-    EXPECT_EQ(notices_.deleted, (std::vector<std::wstring>{L"friend old", L"friend new"})) << "replaced, then deleted";
+    EXPECT_EQ(notices_.deleted, (std::vector<std::wstring>{L"friend old", L"friend new"}))
+        << "replaced, then deleted";
     message_id->release();
     interface_.show_curr_sel(L"group");
     EXPECT_TRUE(shown().empty());
@@ -178,11 +186,13 @@ TEST_F(AuthPanel, TheFriendRowShowsItsStateAndIgnoresLocally) {
     window_.UiLib::WindowImplBase::GetPaintManager().SendNotify(pending->FindControl(L"btn_agree"), L"click");
     EXPECT_TRUE(pending->FindControl(L"btn_agree")->IsEnabled());
     EXPECT_TRUE(pending->FindControl(L"btn_reject")->IsEnabled());
-    window_.UiLib::WindowImplBase::GetPaintManager().SendNotify(pending->FindControl(L"btn_ignore"), L"click");
+    window_.UiLib::WindowImplBase::GetPaintManager().SendNotify(pending->FindControl(L"btn_ignore"),
+                                                                L"click");
     EXPECT_EQ(page(pending), 1);
     EXPECT_EQ(pending->record()->status, 6);
     EXPECT_TRUE(notices_.updated.empty()) << "a friend's ignore is not stored";
-    window_.UiLib::WindowImplBase::GetPaintManager().SendNotify(settled->FindControl(L"btn_delete"), L"click");
+    window_.UiLib::WindowImplBase::GetPaintManager().SendNotify(settled->FindControl(L"btn_delete"),
+                                                                L"click");
     EXPECT_EQ(shown(), std::vector<std::wstring>{L"p"});
 }
 
@@ -192,26 +202,30 @@ TEST_F(AuthPanel, AnswersSettleTheirOwnPendingRowsByTheCodeTables) {
     auto* answer = new qel::pub::FriendOpResultImpl;
     answer->friendNumber = 10002;
     answer->messageText.assign(L"已处理");
-    module_event_center().SendEvent(ev::EVT_ACCEPT_FRIEND_APPLY_RESULT, 1806, reinterpret_cast<UiLib::LPARAM>(
-                                                                                 static_cast<qel::kx::interface_base*>(answer)));
+    module_event_center().SendEvent(
+        ev::EVT_ACCEPT_FRIEND_APPLY_RESULT, 1806,
+        reinterpret_cast<UiLib::LPARAM>(static_cast<qel::kx::interface_base*>(answer)));
     answer->release();
     std::vector<int32_t> states;
     for (const auto& record : panel_->records()) states.push_back(record->status);
-    EXPECT_EQ(states, (std::vector<int32_t>{4, 4, 5})) << "both pending rows of the user; the settled one stays";
+    EXPECT_EQ(states, (std::vector<int32_t>{4, 4, 5}))
+        << "both pending rows of the user; the settled one stays";
     EXPECT_EQ(notices_.updated, (std::vector<std::wstring>{L"friend f1 4", L"friend f2 4"}));
 
     interface_.show_curr_sel(L"enter");
-    push_batch({new test_notice(202, LR"({"enterId":7,"userNumber":5,"nickName":"张三","applyCode":"C"})", L"e1",
-                                L"enter", 20)});
+    push_batch({new test_notice(202, LR"({"enterId":7,"userNumber":5,"nickName":"张三","applyCode":"C"})",
+                                L"e1", L"enter", 20)});
     auto* refused = new qel::pub::EnterOpResultImpl;
     refused->enterId = 8;
     refused->userNumber = 5;
-    module_event_center().SendEvent(ev::EVT_REFUSE_ENT_JOIN_RESULT, 1222,
-                                    reinterpret_cast<UiLib::LPARAM>(static_cast<qel::kx::interface_base*>(refused)));
+    module_event_center().SendEvent(
+        ev::EVT_REFUSE_ENT_JOIN_RESULT, 1222,
+        reinterpret_cast<UiLib::LPARAM>(static_cast<qel::kx::interface_base*>(refused)));
     EXPECT_EQ(panel_->records().front()->status, 202) << "another enterprise's answer";
     refused->enterId = 7;
-    module_event_center().SendEvent(ev::EVT_REFUSE_ENT_JOIN_RESULT, 1222,
-                                    reinterpret_cast<UiLib::LPARAM>(static_cast<qel::kx::interface_base*>(refused)));
+    module_event_center().SendEvent(
+        ev::EVT_REFUSE_ENT_JOIN_RESULT, 1222,
+        reinterpret_cast<UiLib::LPARAM>(static_cast<qel::kx::interface_base*>(refused)));
     refused->release();
     EXPECT_EQ(panel_->records().front()->status, 207) << "1222 to a reject settles as agreed";
     auto* row = dynamic_cast<UIAuthItem*>(panel_->list()->GetItemAt(0));
@@ -219,23 +233,27 @@ TEST_F(AuthPanel, AnswersSettleTheirOwnPendingRowsByTheCodeTables) {
 }
 
 TEST_F(AuthPanel, GroupIgnoreIsStoredAndEnterpriseIgnoreIsNot) {
-    const wchar_t* group_data = LR"({"groupNumber":30301,"groupName":"项目群","userNumber":10003,"nickName":"李娜"})";
+    const wchar_t* group_data =
+        LR"({"groupNumber":30301,"groupName":"项目群","userNumber":10003,"nickName":"李娜"})";
     interface_.show_curr_sel(L"group");
-    push_batch({new test_notice(102, group_data, L"g1", L"group", 20), new test_notice(117, group_data, L"g2", L"group", 10)});
+    push_batch({new test_notice(102, group_data, L"g1", L"group", 20),
+                new test_notice(117, group_data, L"g2", L"group", 10)});
     ASSERT_EQ(shown().size(), 2u);
     auto* pending = dynamic_cast<UIAuthItem*>(panel_->list()->GetItemAt(0));
     auto* dissolved = dynamic_cast<UIAuthItem*>(panel_->list()->GetItemAt(1));
     EXPECT_EQ(pending->FindControl(L"btn_tips_name")->GetText(), L"项目群");
     EXPECT_EQ(dissolved->FindControl(L"lbl_title")->GetText(), L"项目群");
     EXPECT_EQ(dissolved->FindControl(L"lbl_invite")->GetText(), auth_text(L"dissolve_tribe").c_str());
-    window_.UiLib::WindowImplBase::GetPaintManager().SendNotify(pending->FindControl(L"btn_ignore"), L"click");
+    window_.UiLib::WindowImplBase::GetPaintManager().SendNotify(pending->FindControl(L"btn_ignore"),
+                                                                L"click");
     EXPECT_EQ(notices_.updated, std::vector<std::wstring>{L"group g1 106"});
 
     interface_.show_curr_sel(L"enter");
-    push_batch({new test_notice(203, LR"({"enterId":7,"enterName":"示例","userNumber":5,"nickName":"王五"})", L"e1",
-                                L"enter", 20)});
+    push_batch({new test_notice(203, LR"({"enterId":7,"enterName":"示例","userNumber":5,"nickName":"王五"})",
+                                L"e1", L"enter", 20)});
     auto* invited = dynamic_cast<UIAuthItem*>(panel_->list()->GetItemAt(0));
-    window_.UiLib::WindowImplBase::GetPaintManager().SendNotify(invited->FindControl(L"btn_ignore"), L"click");
+    window_.UiLib::WindowImplBase::GetPaintManager().SendNotify(invited->FindControl(L"btn_ignore"),
+                                                                L"click");
     EXPECT_EQ(invited->record()->status, 206);
     EXPECT_EQ(notices_.updated.size(), 1u) << "an enterprise's ignore is not stored";
 }

@@ -1,14 +1,15 @@
 // The authorisation request records read from notice fixtures: per kind and status what is
 // read, the refused statuses and data texts, numbers that are no 32-bit integers, a value that is
 // no object, the nickname fallback of an enterprise notice and the message default.
+#include "popkit/auth/auth_records.h"
+
 #include <gtest/gtest.h>
 #include <uilib/language.h>
 
 #include "interface/istr.h"
 #include "interface/log_interface.h"
-#include "line_log.h"
 #include "interface/notice_interface.h"
-#include "popkit/auth/auth_records.h"
+#include "line_log.h"
 #include "test_notice.h"
 
 namespace {
@@ -17,7 +18,8 @@ using namespace qel::popkit;
 
 using popkit_test::test_notice;
 
-const bool kTexts = (UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052"), true);
+const bool kTexts =
+    (UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052"), true);
 
 std::wstring none() {
     return UiLib::CLanguageUI::GetString(L"auth_msg", L"none").GetData();
@@ -44,8 +46,9 @@ TEST(AuthRecords, FriendStatusesReadTheirKeys) {
     const struct {
         int32_t status;
         std::wstring message, code;
-    } cases[] = {{3, L"我是王芳", L"A1"}, {2, L"我是王芳", L"A1"}, {9, L"我是王芳", L"A1"}, {4, L"我是王芳", L""},
-                 {8, L"不认识", L""},     {6, none(), L""},        {7, none(), L""}};
+    } cases[] = {{3, L"我是王芳", L"A1"}, {2, L"我是王芳", L"A1"}, {9, L"我是王芳", L"A1"},
+                 {4, L"我是王芳", L""},   {8, L"不认识", L""},     {6, none(), L""},
+                 {7, none(), L""}};
     for (const auto& c : cases) {
         const parsed got = parse_as(L"friend", c.status, kFriendData);
         ASSERT_TRUE(got.ok) << c.status;
@@ -54,7 +57,8 @@ TEST(AuthRecords, FriendStatusesReadTheirKeys) {
         EXPECT_EQ(got.message, c.message) << c.status;
         EXPECT_EQ(got.code, c.code) << c.status;
     }
-    for (int32_t refused : {1, 10, 102}) EXPECT_FALSE(parse_as(L"friend", refused, kFriendData).ok) << refused;
+    for (int32_t refused : {1, 10, 102})
+        EXPECT_FALSE(parse_as(L"friend", refused, kFriendData).ok) << refused;
 }
 
 TEST(AuthRecords, GroupAndEnterpriseStatusesReadTheirKeys) {
@@ -70,7 +74,8 @@ TEST(AuthRecords, GroupAndEnterpriseStatusesReadTheirKeys) {
     EXPECT_EQ(group.message, L"来吧");
     EXPECT_EQ(group.code, L"I9");
     EXPECT_TRUE(group.is_pending());
-    EXPECT_EQ(parse_as(L"group", 107, group_data).nick, L"管理员") << "an accepted invitation names the manager";
+    EXPECT_EQ(parse_as(L"group", 107, group_data).nick, L"管理员")
+        << "an accepted invitation names the manager";
     const parsed dissolved = parse_as(L"group", 117, group_data);
     EXPECT_EQ(dissolved.user, 0);
     EXPECT_EQ(dissolved.message, none());
@@ -78,8 +83,9 @@ TEST(AuthRecords, GroupAndEnterpriseStatusesReadTheirKeys) {
     EXPECT_FALSE(parse_as(L"enter", 215, L"{}").ok);
 
     auto joined = make_auth_record(L"enter");
-    test_notice enterprise(203, LR"({"enterId":1002,"enterName":"示例","userNumber":5,"managerName":"张经理",)"
-                                LR"("deptId":"A","deptName":"研发","remark":"欢迎","invitationCode":"E1"})");
+    test_notice enterprise(203,
+                           LR"({"enterId":1002,"enterName":"示例","userNumber":5,"managerName":"张经理",)"
+                           LR"("deptId":"A","deptName":"研发","remark":"欢迎","invitationCode":"E1"})");
     ASSERT_TRUE(joined->parse(&enterprise));
     const auto& ent = dynamic_cast<auth_ent_info&>(*joined);
     EXPECT_EQ(ent.nickName, L"张经理") << "no nick name: the manager's";
@@ -94,7 +100,8 @@ TEST(AuthRecords, DataThatIsNoObjectOrNoJson) {
     EXPECT_EQ(array.user, 0);
     EXPECT_EQ(array.nick, L"");
     EXPECT_EQ(array.message, none());
-    for (const wchar_t* refused : {L"", L"{", L"{} x"}) EXPECT_FALSE(parse_as(L"group", 102, refused).ok) << refused;
+    for (const wchar_t* refused : {L"", L"{", L"{} x"})
+        EXPECT_FALSE(parse_as(L"group", 102, refused).ok) << refused;
     EXPECT_FALSE(parse_as(L"friend", 3, nullptr).ok) << "no data";
     EXPECT_FALSE(make_auth_record(L"friend")->parse(nullptr));
     for (const wchar_t* number : {LR"({"userNumber":2147483648})", LR"({"userNumber":"7"})"})

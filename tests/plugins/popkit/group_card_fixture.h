@@ -4,6 +4,8 @@
 // whose group and notice services hold the same groups as the cache; peoplepane, talkpane and
 // popkit's card interface are recorders in the bridge's host.
 #include <algorithm>
+#include <peers/loopback/group_service.h>
+#include <peers/loopback/notification_service.h>
 #include <uilib/button.h>
 #include <uilib/combo.h>
 #include <uilib/dispatcher.h>
@@ -14,9 +16,6 @@
 #include <uilib/message_box.h>
 #include <uilib/tab_layout.h>
 #include <uitest/ui_driver.h>
-
-#include <peers/loopback/group_service.h>
-#include <peers/loopback/notification_service.h>
 
 #include "interface/event_ids.h"
 #include "interface/ipemo_op.h"
@@ -29,7 +28,6 @@
 #include "popkit/listitem_group_member.h"
 #include "popkit/panel_group_member.h"
 #include "popkit/plugin_services.h"
-
 
 namespace group_card_test {
 
@@ -81,8 +79,9 @@ protected:
         loopback::install_notice_services(bridge.rpc(), group_calls());
         plugins().add_to(bridge.host());
         // The members as the user list knows them, so their faces and names show.
-        const std::pair<uint32_t, const wchar_t*> users[] = {
-            {10002, L"王芳"}, {10003, L"李娜"}, {10004, L"刘洋"}, {10005, L"陈静"}, {10006, L"杨磊"}, {kMe, L"测试用户"}};
+        const std::pair<uint32_t, const wchar_t*> users[] = {{10002, L"王芳"}, {10003, L"李娜"},
+                                                             {10004, L"刘洋"}, {10005, L"陈静"},
+                                                             {10006, L"杨磊"}, {kMe, L"测试用户"}};
         for (const auto& [id, name] : users) {
             qel::glb::iuser_info* record = nullptr;
             ASSERT_TRUE(global_data().root->create_user_info(&record));
@@ -102,7 +101,8 @@ protected:
     void TearDown() override {
         UiLib::SetLogSink({});
         UiLib::MessageBoxW::SetUnattendedAnswer(-1);
-        for (UiLib::HWND card : UiLib::FindWindows(L"dlg_info_group")) UiLib::SendMessage(card, UiLib::WM_CLOSE);
+        for (UiLib::HWND card : UiLib::FindWindows(L"dlg_info_group"))
+            UiLib::SendMessage(card, UiLib::WM_CLOSE);
         settle();
         global_data().tribe_mgr->remove_tribe(kGroup);
         PickerTest::TearDown();
@@ -143,7 +143,8 @@ protected:
         qel::glb::itribe_info* group = global_data().tribe_mgr->find_tribe(kGroup);
         group->black_list.assign(black.begin(), black.end());
         group->white_list.assign(white.begin(), white.end());
-        for (auto [list, users] : {std::pair{loopback::UserList::black, &black}, std::pair{loopback::UserList::white, &white}})
+        for (auto [list, users] :
+             {std::pair{loopback::UserList::black, &black}, std::pair{loopback::UserList::white, &white}})
             if (!users->empty())
                 group_store()->put_on_list(static_cast<int32_t>(kGroup), list,
                                            std::vector<int32_t>(users->begin(), users->end()));
@@ -152,9 +153,12 @@ protected:
         EXPECT_TRUE(cards_.show_group_card(std::to_wstring(kGroup).c_str(), 0));
         settle();
         const std::vector<UiLib::HWND> open = UiLib::FindWindows(L"dlg_info_group");
-        return open.size() == 1 ? dynamic_cast<dlg_info_group*>(UiLib::CWindowWnd::FromHandle(open.front())) : nullptr;
+        return open.size() == 1 ? dynamic_cast<dlg_info_group*>(UiLib::CWindowWnd::FromHandle(open.front()))
+                                : nullptr;
     }
-    static void settle() { uitest::pump_until([] { return false; }, 40); }
+    static void settle() {
+        uitest::pump_until([] { return false; }, 40);
+    }
     static UiLib::CControlUI* in(dlg_info_group& card, const wchar_t* container, const wchar_t* name) {
         qel::popkit::card_page* page = card.page_in(container);
         return page && page->GetRoot() ? page->GetRoot()->FindControl(name) : nullptr;
@@ -175,7 +179,8 @@ protected:
     }
     // The bridge's member list answer for the group, as the module hands it on.
     static void members_arrived() {
-        qel::popkit::module_event_center().SendEvent(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, kGroup, 0);
+        qel::popkit::module_event_center().SendEvent(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, kGroup,
+                                                     0);
         settle();
     }
     static std::vector<listitem_group_member*> rows(panel_group_member& page) {

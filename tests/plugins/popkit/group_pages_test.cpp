@@ -61,13 +61,17 @@ TEST_F(GroupPages, TheOwnerSeesTheConvertCommandOnceTheMemberListArrives) {
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(info(*card, L"btn_convert_group")->IsVisible());
     EXPECT_EQ(dynamic_cast<UiLib::CContainerUI*>(info(*card, L"layout_manager"))->GetCount(), 0);
-    ASSERT_TRUE(uitest::pump_until([] { return calls("getGroupMembers") > 0; })) << "the page asks the service";
-    ASSERT_TRUE(uitest::pump_until([] { return global_data().tribe_mgr->is_tribe_loaded(kGroup) ||
-                                                global_data().tribe_mgr->find_tribe(kGroup)->get_full_flag(); }));
+    ASSERT_TRUE(uitest::pump_until([] { return calls("getGroupMembers") > 0; }))
+        << "the page asks the service";
+    ASSERT_TRUE(uitest::pump_until([] {
+        return global_data().tribe_mgr->is_tribe_loaded(kGroup) ||
+               global_data().tribe_mgr->find_tribe(kGroup)->get_full_flag();
+    }));
     global_data().tribe_mgr->find_tribe(kGroup)->set_full_flag(1);
     members_arrived();
     EXPECT_TRUE(info(*card, L"btn_convert_group")->IsVisible());
-    EXPECT_EQ(dynamic_cast<UiLib::CContainerUI*>(info(*card, L"layout_manager"))->GetCount(), 1) << "the owner";
+    EXPECT_EQ(dynamic_cast<UiLib::CContainerUI*>(info(*card, L"layout_manager"))->GetCount(), 1)
+        << "the owner";
 }
 
 TEST_F(GroupPages, TheManagerStripShowsTheOwnerThenASeparatorOnlyWithManagers) {
@@ -127,7 +131,8 @@ TEST_F(GroupPages, AMemberEditsOnlyTheNameAndTypingSurvivesARefresh) {
     EXPECT_FALSE(edit(*card, L"lbl_group_sign")->IsVisible());
     click(*card, info(*card, L"btn_edit_info"));
     edit(*card, L"edit_group_name")->SetText(L"正在输入");
-    card->UiLib::WindowImplBase::GetPaintManager().SendNotify(edit(*card, L"edit_group_name"), L"textchanged");
+    card->UiLib::WindowImplBase::GetPaintManager().SendNotify(edit(*card, L"edit_group_name"),
+                                                              L"textchanged");
     qel::popkit::module_event_center().SendEvent(ev::EVT_GROUP_INFO_CHANGED, kGroup, 0);
     settle();
     EXPECT_EQ(edit(*card, L"edit_group_name")->GetText(), L"正在输入");
@@ -197,8 +202,8 @@ TEST_F(GroupPages, TheMenuShowsWhatTheViewerMayDoWithTheRow) {
     const auto shown = [&](uint32_t user) {
         page->list()->SelectItem(page->list()->GetItemIndex(row_of(*page, user)));
         std::wstring entries;
-        for (const wchar_t* name :
-             {L"menu_send_msg", L"menu_show_person_info", L"menu_add_friend", L"menu_forbid_talk", L"menu_unforbid_talk"}) {
+        for (const wchar_t* name : {L"menu_send_msg", L"menu_show_person_info", L"menu_add_friend",
+                                    L"menu_forbid_talk", L"menu_unforbid_talk"}) {
             UiLib::CMenuElementUI element;
             element.SetName(name);
             page->OnMenuItemInit(&element);
@@ -211,7 +216,8 @@ TEST_F(GroupPages, TheMenuShowsWhatTheViewerMayDoWithTheRow) {
     EXPECT_EQ(shown(10003), L"menu_send_msg menu_show_person_info menu_add_friend") << "another manager";
     EXPECT_EQ(shown(10005), L"menu_send_msg menu_show_person_info menu_add_friend menu_forbid_talk");
     global_data().tribe_mgr->find_tribe(kGroup)->black_list.push_back(10005);
-    EXPECT_EQ(shown(10005), L"menu_send_msg menu_show_person_info menu_add_friend menu_unforbid_talk") << "muted";
+    EXPECT_EQ(shown(10005), L"menu_send_msg menu_show_person_info menu_add_friend menu_unforbid_talk")
+        << "muted";
 }
 
 TEST_F(GroupPages, MutingReachesTheServiceUntilTheBlackListIsFull) {
@@ -285,7 +291,8 @@ TEST_F(GroupPages, OrdinaryMembersAddOnlyWhereTheGroupInvitesThem) {
         dlg_info_group* card = open_card();
         ASSERT_NE(card, nullptr);
         members_arrived();
-        EXPECT_EQ(members_page(*card)->GetRoot()->FindControl(L"btn_add_member")->IsVisible(), invitation == 1);
+        EXPECT_EQ(members_page(*card)->GetRoot()->FindControl(L"btn_add_member")->IsVisible(),
+                  invitation == 1);
         UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
         settle();
         global_data().tribe_mgr->remove_tribe(kGroup);
@@ -301,7 +308,8 @@ TEST_F(GroupPages, AddingToAnInternalGroupOffersItsEnterpriseAndSendsOnlyNewMemb
     std::vector<std::wstring> chosen_before;
     int offered = -1;
     // The click posts the add; the picker's work goes after it, into its modal loop.
-    card->UiLib::WindowImplBase::GetPaintManager().SendNotify(page->GetRoot()->FindControl(L"btn_add_member"), L"click");
+    card->UiLib::WindowImplBase::GetPaintManager().SendNotify(page->GetRoot()->FindControl(L"btn_add_member"),
+                                                              L"click");
     UiLib::Dispatcher::Post([&] {
         auto* shown = popkit_test::open_window<qel::popkit::dlg_choose_wrapper>(L"dlg_choose_wrapper");
         ASSERT_NE(shown, nullptr);

@@ -47,9 +47,10 @@ protected:
     }
     static size_t requests_sent() {
         size_t count = 0;
-        for (const char* method : {"editGroupIdentityVerification", "editGroupAttribute", "openGroupInvitation",
-                                   "closeGroupInvitation", "setupReminder", "cancelReminder", "setForbidTalkGroup",
-                                   "updateJoinGroupNotificationStatus", "updateLeaveGroupNotificationStatus"})
+        for (const char* method :
+             {"editGroupIdentityVerification", "editGroupAttribute", "openGroupInvitation",
+              "closeGroupInvitation", "setupReminder", "cancelReminder", "setForbidTalkGroup",
+              "updateJoinGroupNotificationStatus", "updateLeaveGroupNotificationStatus"})
             count += calls(method);
         return count;
     }
@@ -65,23 +66,26 @@ TEST_F(GroupSettings, EachRoleSeesItsControls) {
         std::wstring exit;
     } cases[] = {
         {0, 0, {L"btn_exit_group", L"opt_message_setting"}, L"退出该群"},
-        {0, 1,
+        {0,
+         1,
          {L"btn_exit_group", L"opt_message_setting", L"layout_identify_verify", L"layout_public_attribute",
           L"layout_invitation", L"layout_group_notify", L"layout_chat_permission"},
          L"退出该群"},
-        {0, 2,
+        {0,
+         2,
          {L"btn_exit_group", L"opt_message_setting", L"layout_identify_verify", L"layout_public_attribute",
           L"layout_invitation", L"layout_group_notify", L"layout_chat_permission"},
          L"解散该群"},
         {2, 0, {L"opt_message_setting"}, L""},
     };
-    const wchar_t* sections[] = {L"btn_exit_group",   L"opt_message_setting", L"layout_identify_verify",
-                                 L"layout_public_attribute", L"layout_invitation", L"layout_group_notify",
-                                 L"layout_chat_permission", L"layout_other"};
+    const wchar_t* sections[] = {
+        L"btn_exit_group",    L"opt_message_setting", L"layout_identify_verify", L"layout_public_attribute",
+        L"layout_invitation", L"layout_group_notify", L"layout_chat_permission", L"layout_other"};
     for (const auto& c : cases) {
         make_group(c.type, {{10002, c.role == 2 ? 0 : 2}, {kMe, c.role}});
         ASSERT_TRUE(cards_.show_group_card(std::to_wstring(kGroup).c_str(), 0));
-        auto* made = dynamic_cast<dlg_info_group*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
+        auto* made = dynamic_cast<dlg_info_group*>(
+            UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
         ASSERT_NE(made, nullptr);
         // Before the card's first refresh a manager has no public attribute.
         if (c.role == 1) {
@@ -91,7 +95,8 @@ TEST_F(GroupSettings, EachRoleSeesItsControls) {
         ASSERT_EQ(card, made);
         std::vector<std::wstring> shown;
         for (const wchar_t* name : sections)
-            if (setting(*card, name)->IsVisible() && std::wstring(name) != L"layout_other") shown.push_back(name);
+            if (setting(*card, name)->IsVisible() && std::wstring(name) != L"layout_other")
+                shown.push_back(name);
         EXPECT_EQ(shown, c.shown) << c.type << "/" << c.role;
         EXPECT_EQ(setting(*card, L"layout_other")->IsVisible(), c.type < 2);
         if (!c.exit.empty()) {
@@ -109,10 +114,12 @@ TEST_F(GroupSettings, ExitLeavesAndTheOwnersCommandDissolves) {
         dlg_info_group* card = open_card();
         ASSERT_NE(card, nullptr);
         plugins().clear();
-        card->UiLib::WindowImplBase::GetPaintManager().SendNotify(setting(*card, L"btn_exit_group"), L"click");
+        card->UiLib::WindowImplBase::GetPaintManager().SendNotify(setting(*card, L"btn_exit_group"),
+                                                                  L"click");
         settle();
         EXPECT_EQ(plugins().people.calls,
-                  std::vector<std::wstring>{(role == 2 ? L"dissolve_tribe " : L"exit_tribe ") + std::to_wstring(kGroup)});
+                  std::vector<std::wstring>{(role == 2 ? L"dissolve_tribe " : L"exit_tribe ") +
+                                            std::to_wstring(kGroup)});
         UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
         settle();
         global_data().tribe_mgr->remove_tribe(kGroup);
@@ -168,14 +175,16 @@ TEST_F(GroupSettings, TheChatPermissionSectionGrowsWithItsLists) {
         bool muted;
         std::vector<uint32_t> black, white;
         int height;
-    } cases[] = {{true, {}, {}, 141}, {true, {10005}, {10006}, 505}, {false, {10005}, {}, 299}, {false, {}, {}, 117}};
+    } cases[] = {
+        {true, {}, {}, 141}, {true, {10005}, {10006}, 505}, {false, {10005}, {}, 299}, {false, {}, {}, 117}};
     for (const auto& c : cases) {
         make_group(0, {{kMe, 2}, {10005, 0}, {10006, 0}});
         cached().all_forbid_talk = c.muted ? 1 : 0;
         set_lists(c.black, c.white);
         dlg_info_group* card = open_card();
         ASSERT_NE(card, nullptr);
-        EXPECT_EQ(setting(*card, L"layout_chat_permission")->GetFixedHeight(), c.height) << c.muted << c.black.size();
+        EXPECT_EQ(setting(*card, L"layout_chat_permission")->GetFixedHeight(), c.height)
+            << c.muted << c.black.size();
         EXPECT_EQ(list_of(*card, L"list_black_list")->GetCount(), static_cast<int>(c.black.size()));
         UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
         settle();

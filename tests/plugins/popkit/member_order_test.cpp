@@ -19,7 +19,8 @@ std::vector<row_key> random_rows(size_t count) {
     std::mt19937 random(20261219);
     const std::wstring names[] = {L"王芳", L"王芳", L"李娜", L""};
     std::vector<row_key> rows;
-    for (size_t i = 0; i < count; ++i) rows.push_back({static_cast<int32_t>(random() % 3), names[random() % 4]});
+    for (size_t i = 0; i < count; ++i)
+        rows.push_back({static_cast<int32_t>(random() % 3), names[random() % 4]});
     return rows;
 }
 
@@ -66,7 +67,8 @@ TEST(MemberOrder, RowsEqualInRoleAndNameKeepTheirOrder) {
     });
     for (int i = 1; i < list.GetCount(); ++i) {
         const size_t before = list.GetItemAt(i - 1)->GetTag(), after = list.GetItemAt(i)->GetTag();
-        const int order = compare_member_rows(rows[before].role, rows[before].name, rows[after].role, rows[after].name);
+        const int order =
+            compare_member_rows(rows[before].role, rows[before].name, rows[after].role, rows[after].name);
         ASSERT_LE(order, 0) << i;
         if (order == 0) {
             ASSERT_LT(before, after) << "equal rows in the member map's order";

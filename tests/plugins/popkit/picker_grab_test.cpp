@@ -19,7 +19,11 @@
 #include "popkit/dlg_choose_user.h"
 #include "popkit/dlg_choose_wrapper.h"
 #include "popkit/enterprise_selector_dlg.h"
+#include "popkit/auth/auth_msg_panel.h"
+#include "popkit/auth/auth_rows.h"
 #include "popkit/group_forbid_list.h"
+#include "interface/container_impl.h"
+#include "test_notice.h"
 #include "popkit/dlg_info_group.h"
 #include "popkit/listitem_group_member.h"
 #include "popkit/panel_group_member.h"
@@ -295,6 +299,73 @@ TEST_F(PickerGrab, TheGroupSettingsShowBothLists) {
     }
     card->SendMessage(UiLib::WM_CLOSE);
     global_data().tribe_mgr->remove_tribe(group_id);
+}
+
+// A friend, a group and an enterprise request row (Chinese names, buttons, a result label, the
+// delete button in place of the time under the pointer).
+TEST_F(PickerGrab, TheAuthorisationRowsShowTheirRequests) {
+    ASSERT_TRUE(scaled);
+    struct host_window : UiLib::WindowImplBase, UiLib::VirtualWindowBase {
+        host_window() : VirtualWindowBase(&m_PaintManager, this) {}
+        UiLib::LPCTSTR GetWindowClassName() const override { return L"auth_grab_window"; }
+        UiLib::CDuiString GetSkinFile() override {
+            return L"<Window size=\"560,300\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"13\" "
+                   L"default=\"true\"/><VerticalLayout name=\"auth_msg_panel\"/></Window>";
+        }
+    } host;
+    ASSERT_NE(host.Create(nullptr, L"auth", 0, 0), nullptr);
+    host.ResizeClient(560, 300);
+    {
+    qel::popkit::panel_auth_msg_impl panels;
+    ASSERT_NE(panels.create_panel(L"auth_msg_panel", &host), nullptr);
+    auto* panel = dynamic_cast<qel::popkit::dlg_auth_msg_panel*>(host.GetVirtualWindow(L"auth_msg_panel"));
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        const wchar_t* kind;
+        int32_t status;
+        const wchar_t* data;
+    } requests[] = {
+        {L"friend", 3, LR"({"userNumber":10002,"nickName":"王芳","applicationContent":"我是市场部的王芳"})"},
+        {L"group", 103, LR"({"groupNumber":30301,"groupName":"项目讨论群","userNumber":10003,"nickName":"李娜"})"},
+        {L"enter", 207, LR"({"enterId":1002,"enterName":"示例贸易","userNumber":10004,"nickName":"刘洋"})"},
+    };
+    UiLib::CPaintManagerUI& manager = host.UiLib::WindowImplBase::GetPaintManager();
+    int at = 0;
+    for (const auto& r : requests) {
+        panel->ShowCurrSel(r.kind);
+        auto* batch = new qel::kx::ivec_dll_impl;
+        batch->push_back(new popkit_test::test_notice(r.status, r.data, L"m", r.kind, 1700000000000000));
+        auto* replaced = new qel::kx::ivec_str_impl;
+        qel::popkit::module_event_center().SendEvent(qel::kx::events::EVT_EVENT_NOTICE_MSGS,
+                                                     reinterpret_cast<UiLib::WPARAM>(batch),
+                                                     reinterpret_cast<UiLib::LPARAM>(static_cast<qel::kx::ivec_str*>(replaced)));
+        batch->release();
+        replaced->release();
+        ASSERT_EQ(panel->records().size(), 1u) << r.kind;
+        auto* row = dynamic_cast<qel::popkit::UIAuthItem*>(panel->list()->GetItemAt(0));
+        if (at == 0) {
+            UiLib::TEventUI enter{};
+            enter.Type = UiLib::UIEVENT_MOUSEENTER;
+            row->FindControl(L"btn_delete")->GetParent()->DoEvent(enter);
+        }
+        manager.UpdateLayout();
+        const QImage image = uitest::grab(host);
+        const std::string name = QString::fromWCharArray(r.kind).toStdString();
+        uitest::grab_png(host, QEL_BINARY_DIR "/popkit_auth_" + name + "_" + kSuffix + ".png");
+        UiLib::CControlUI* title = row->FindControl(at == 0 ? L"lbl_name" : L"lbl_title");
+        EXPECT_GT(ink(image, title->GetPos(), GRAB_SCALE), 20) << name;
+        const wchar_t* last = at == 2 ? L"lbl_result" : L"btn_agree";
+        EXPECT_GT(ink(image, row->FindControl(last)->GetPos(), GRAB_SCALE), 10) << name;
+        if (at == 0) {
+            EXPECT_TRUE(row->FindControl(L"btn_delete")->IsVisible());
+            EXPECT_FALSE(row->FindControl(L"lbl_time")->IsVisible());
+        }
+        ++at;
+    }
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("王芳李娜刘洋项目讨论群示例贸易同意拒绝忽略已同意")));
+    }
+    // The panel left the window with its interface object.
+    host.SendMessage(UiLib::WM_CLOSE);
 }
 
 TEST_F(PickerGrab, TheHeadEditorShowsTheBoxOverThePicture) {

@@ -39,7 +39,8 @@ public:
     uint32_t add_tribe_members(const wchar_t* group, qel::kx::ivec_str* users) override {
         std::wstring line = L"add_tribe_members " + text_of(group);
         if (users)
-            for (users->move_first(); !users->is_end(); users->move_next()) line += L" " + text_of(users->get());
+            for (users->move_first(); !users->is_end(); users->move_next())
+                line += L" " + text_of(users->get());
         note(line);
         return 77;
     }
@@ -92,7 +93,9 @@ public:
     }
     bool show_group_card(const wchar_t*, int32_t) override { return false; }
     bool show_head_edit(UiLib::HWND) override { return true; }
-    bool edit_head_image_for(UiLib::HWND, qel::kx::istr*, qel::kx::istr*, const wchar_t*) override { return false; }
+    bool edit_head_image_for(UiLib::HWND, qel::kx::istr*, qel::kx::istr*, const wchar_t*) override {
+        return false;
+    }
 };
 
 // The three stand-ins, each a module of its own in the bridge's host (for the process's life).

@@ -8,8 +8,8 @@ namespace popkit_test {
 
 class test_notice : public qel::data::IEventNoticeInfo {
 public:
-    test_notice(int32_t state, const wchar_t* text, const wchar_t* id = L"m1", const wchar_t* kind = L"friend",
-                int64_t sent = 1700000000000000) {
+    test_notice(int32_t state, const wchar_t* text, const wchar_t* id = L"m1",
+                const wchar_t* kind = L"friend", int64_t sent = 1700000000000000) {
         status = state;
         sendTime = sent;
         msgId = &id_;

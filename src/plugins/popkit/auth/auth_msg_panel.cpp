@@ -31,7 +31,8 @@ glb::inotice_center_mgr* notice_center() {
 
 void ver_auth_layout::SetScrollPos(UiLib::SIZE pos) {
     CVerticalLayoutUI::SetScrollPos(pos);
-    if (window_ && GetScrollPos().cy == GetScrollRange().cy) UiLib::PostMessage(window_, WM_AUTH_LIST_SCROLL_END, 0, 0);
+    if (window_ && GetScrollPos().cy == GetScrollRange().cy)
+        UiLib::PostMessage(window_, WM_AUTH_LIST_SCROLL_END, 0, 0);
 }
 
 dlg_auth_msg_panel::dlg_auth_msg_panel() = default;
@@ -48,8 +49,8 @@ void dlg_auth_msg_panel::DoInitVirtualWnd() {
     list_ = dynamic_cast<ver_auth_layout*>(GetRoot() ? GetRoot()->FindControl(L"layout_auth_list") : nullptr);
     if (list_ && GetWindowBase()) list_->set_window(GetWindowBase()->GetHWND());
     const auto on = [this](UiLib::UINT id, void (dlg_auth_msg_panel::*handler)(UiLib::EventArgs&)) {
-        subscriptions_.push_back(
-            std::make_unique<module_subscription>(id, [this, handler](UiLib::EventArgs& args) { (this->*handler)(args); }));
+        subscriptions_.push_back(std::make_unique<module_subscription>(
+            id, [this, handler](UiLib::EventArgs& args) { (this->*handler)(args); }));
     };
     on(ev::EVT_EVENT_NOTICE_MSG, &dlg_auth_msg_panel::OnRecvAuthMsg);
     on(ev::EVT_EVENT_NOTICE_MSGS, &dlg_auth_msg_panel::OnRecvAuthMsgs);
@@ -84,7 +85,8 @@ void dlg_auth_msg_panel::add_auth_item() {
 
 void dlg_auth_msg_panel::add_item(data::IEventNoticeInfo* notice) {
     if (!notice) {
-        QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::add_item(qel::data::IEventNoticeInfo* eventInfo) eventInfo is null!");
+        QEL_LOG(kLogLevel,
+                L"dlg_auth_msg_panel::add_item(qel::data::IEventNoticeInfo* eventInfo) eventInfo is null!");
         return;
     }
     const std::wstring msg_id = kx::istr_text(notice->msgId);
@@ -131,8 +133,9 @@ void dlg_auth_msg_panel::remove_item(UIAuthItem* item) {
         notices->DelEvent(type_code_.c_str(), item->record()->msgId.c_str());
     auth_item_base* row = item->row();
     list_->Remove(item);
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [row](const auto& kept) { return kept.get() == row; }),
-                rows_.end());
+    rows_.erase(
+        std::remove_if(rows_.begin(), rows_.end(), [row](const auto& kept) { return kept.get() == row; }),
+        rows_.end());
     im->release();
 }
 
@@ -158,7 +161,8 @@ void dlg_auth_msg_panel::OnRecvAuthMsg(UiLib::EventArgs& args) {
         QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::OnRecvAuthMsg pVecStr is null!");
         return;
     }
-    for (replaced->move_first(); !replaced->is_end(); replaced->move_next()) remove_item(std::wstring(replaced->get()));
+    for (replaced->move_first(); !replaced->is_end(); replaced->move_next())
+        remove_item(std::wstring(replaced->get()));
     add_item(notice);
 }
 
@@ -185,7 +189,8 @@ void dlg_auth_msg_panel::OnRecvAuthMsgs(UiLib::EventArgs& args) {
     }
     // A batch is judged by its first notice.
     if (kx::istr_text(first->bizTypeCode) != type_code_) return;
-    for (replaced->move_first(); !replaced->is_end(); replaced->move_next()) remove_item(std::wstring(replaced->get()));
+    for (replaced->move_first(); !replaced->is_end(); replaced->move_next())
+        remove_item(std::wstring(replaced->get()));
     std::vector<data::IEventNoticeInfo*> notices;
     for (batch->move_first(); !batch->is_end(); batch->move_next()) {
         if (auto* notice = dynamic_cast<data::IEventNoticeInfo*>(batch->get())) {
@@ -194,8 +199,9 @@ void dlg_auth_msg_panel::OnRecvAuthMsgs(UiLib::EventArgs& args) {
             QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::OnRecvAuthMsgs pEv is null 2!");
         }
     }
-    std::stable_sort(notices.begin(), notices.end(),
-                     [](data::IEventNoticeInfo* a, data::IEventNoticeInfo* b) { return a->sendTime > b->sendTime; });
+    std::stable_sort(
+        notices.begin(), notices.end(),
+        [](data::IEventNoticeInfo* a, data::IEventNoticeInfo* b) { return a->sendTime > b->sendTime; });
     for (data::IEventNoticeInfo* notice : notices) add_item(notice);
 }
 
@@ -235,7 +241,8 @@ void dlg_auth_msg_panel::ShowCurrSel(const wchar_t* type_code) {
     add_auth_item();
 }
 
-UiLib::CControlUI* panel_auth_msg_impl::create_panel(const wchar_t* container, UiLib::VirtualWindowBase* host) {
+UiLib::CControlUI* panel_auth_msg_impl::create_panel(const wchar_t* container,
+                                                     UiLib::VirtualWindowBase* host) {
     if (!container || !host) return nullptr;
     // The newer panel replaces the kept one (a container holds one page of its name).
     if (panel_ && host_) host_->RemoveVirtualWindow(panel_.get());

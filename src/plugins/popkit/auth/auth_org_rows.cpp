@@ -37,31 +37,50 @@ const state_texts* find_state(std::initializer_list<state_texts> table, int32_t 
 
 const std::initializer_list<state_texts>& group_states() {
     static const std::initializer_list<state_texts> table = {
-        {102, 0, L"tribe_i_tips", nullptr, false},          {104, 0, L"tribe_i_tips", L"result_agree", false},
-        {105, 0, L"tribe_i_tips", L"result_reject", false}, {106, 0, L"tribe_i_tips", L"result_ignore", false},
-        {120, 0, L"tribe_i_tips", L"result_expired", false}, {122, 0, L"tribe_i_tips", L"result_invalid", false},
-        {103, 1, L"tribe_u_tips", nullptr, false},          {107, 1, L"tribe_u_tips", L"result_agree", false},
-        {108, 1, L"tribe_u_tips", L"result_reject", false}, {109, 1, L"tribe_u_tips", L"result_ignore", false},
-        {121, 1, L"tribe_u_tips", L"result_expired", false}, {123, 1, L"tribe_u_tips", L"result_invalid", false},
-        {110, 1, L"tribe_admin_agree", nullptr, true},      {111, 1, L"tribe_admin_reject", nullptr, true},
-        {112, 1, L"tribe_member_agree", nullptr, true},     {113, 1, L"tribe_member_reject", nullptr, true},
-        {115, 1, L"tribe_member_exit_tribe", nullptr, true}, {116, 1, L"tribe_admin_delete_member", nullptr, true},
-        {117, 1, L"dissolve_tribe", nullptr, true},         {118, 1, L"set_tribe_manager", nullptr, true},
+        {102, 0, L"tribe_i_tips", nullptr, false},
+        {104, 0, L"tribe_i_tips", L"result_agree", false},
+        {105, 0, L"tribe_i_tips", L"result_reject", false},
+        {106, 0, L"tribe_i_tips", L"result_ignore", false},
+        {120, 0, L"tribe_i_tips", L"result_expired", false},
+        {122, 0, L"tribe_i_tips", L"result_invalid", false},
+        {103, 1, L"tribe_u_tips", nullptr, false},
+        {107, 1, L"tribe_u_tips", L"result_agree", false},
+        {108, 1, L"tribe_u_tips", L"result_reject", false},
+        {109, 1, L"tribe_u_tips", L"result_ignore", false},
+        {121, 1, L"tribe_u_tips", L"result_expired", false},
+        {123, 1, L"tribe_u_tips", L"result_invalid", false},
+        {110, 1, L"tribe_admin_agree", nullptr, true},
+        {111, 1, L"tribe_admin_reject", nullptr, true},
+        {112, 1, L"tribe_member_agree", nullptr, true},
+        {113, 1, L"tribe_member_reject", nullptr, true},
+        {115, 1, L"tribe_member_exit_tribe", nullptr, true},
+        {116, 1, L"tribe_admin_delete_member", nullptr, true},
+        {117, 1, L"dissolve_tribe", nullptr, true},
+        {118, 1, L"set_tribe_manager", nullptr, true},
         {119, 1, L"cancel_tribe_manager", nullptr, true}};
     return table;
 }
 
 const std::initializer_list<state_texts>& enterprise_states() {
     static const std::initializer_list<state_texts> table = {
-        {202, 1, L"ent_i_tips", nullptr, false},          {207, 1, L"ent_i_tips", L"result_agree", false},
-        {208, 1, L"ent_i_tips", L"result_reject", false}, {209, 1, L"ent_i_tips", L"result_ignore", false},
-        {217, 1, L"ent_i_tips", L"result_expired", false}, {219, 1, L"ent_i_tips", L"result_invalid", false},
-        {203, 1, L"ent_u_tips", nullptr, false},          {204, 1, L"ent_u_tips", L"result_agree", false},
-        {205, 1, L"ent_u_tips", L"result_reject", false}, {206, 1, L"ent_u_tips", L"result_ignore", false},
-        {218, 1, L"ent_u_tips", L"result_expired", false}, {220, 1, L"ent_u_tips", L"result_invalid", false},
-        {210, 1, L"ent_member_agree", nullptr, true},     {211, 1, L"ent_member_reject", nullptr, true},
-        {212, 1, L"ent_manager_agree", nullptr, true},    {213, 1, L"ent_manager_reject", nullptr, true},
-        {214, 1, L"ent_manager_delete_you", nullptr, true}, {216, 1, L"ent_dissolve", nullptr, true}};
+        {202, 1, L"ent_i_tips", nullptr, false},
+        {207, 1, L"ent_i_tips", L"result_agree", false},
+        {208, 1, L"ent_i_tips", L"result_reject", false},
+        {209, 1, L"ent_i_tips", L"result_ignore", false},
+        {217, 1, L"ent_i_tips", L"result_expired", false},
+        {219, 1, L"ent_i_tips", L"result_invalid", false},
+        {203, 1, L"ent_u_tips", nullptr, false},
+        {204, 1, L"ent_u_tips", L"result_agree", false},
+        {205, 1, L"ent_u_tips", L"result_reject", false},
+        {206, 1, L"ent_u_tips", L"result_ignore", false},
+        {218, 1, L"ent_u_tips", L"result_expired", false},
+        {220, 1, L"ent_u_tips", L"result_invalid", false},
+        {210, 1, L"ent_member_agree", nullptr, true},
+        {211, 1, L"ent_member_reject", nullptr, true},
+        {212, 1, L"ent_manager_agree", nullptr, true},
+        {213, 1, L"ent_manager_reject", nullptr, true},
+        {214, 1, L"ent_manager_delete_you", nullptr, true},
+        {216, 1, L"ent_dissolve", nullptr, true}};
     return table;
 }
 
@@ -78,20 +97,26 @@ void show(auth_item_base& row, const wchar_t* name, bool shown) {
 void tribe_auth_list::init_controls() {
     on_module_event(ev::EVT_ACCEPT_GROUP_APPLY_RESULT, [this](UiLib::EventArgs& args) {
         on_answer(args, 102,
-                  {{200, 200, 104, L"result_agree"}, {1536, 1536, 104, L"result_agree"},
-                   {1537, 1537, 105, L"result_reject"}, {1538, 1538, 120, L"result_expired"},
+                  {{200, 200, 104, L"result_agree"},
+                   {1536, 1536, 104, L"result_agree"},
+                   {1537, 1537, 105, L"result_reject"},
+                   {1538, 1538, 120, L"result_expired"},
                    {1539, 1541, 122, L"result_invalid"}});
     });
     on_module_event(ev::EVT_REFUSE_GROUP_APPLY_RESULT, [this](UiLib::EventArgs& args) {
         on_answer(args, 102,
-                  {{200, 200, 105, L"result_reject"}, {1537, 1537, 105, L"result_reject"},
-                   {1536, 1536, 104, L"result_agree"}, {1538, 1538, 120, L"result_expired"},
+                  {{200, 200, 105, L"result_reject"},
+                   {1537, 1537, 105, L"result_reject"},
+                   {1536, 1536, 104, L"result_agree"},
+                   {1538, 1538, 120, L"result_expired"},
                    {1539, 1541, 122, L"result_invalid"}});
     });
     on_module_event(ev::EVT_ACCEPT_GROUP_INVITE_RESULT, [this](UiLib::EventArgs& args) {
         on_answer(args, 103,
-                  {{200, 200, 107, L"result_agree"}, {1548, 1548, 121, L"result_expired"},
-                   {1503, 1503, 123, L"result_invalid"}, {1517, 1518, 123, L"result_invalid"},
+                  {{200, 200, 107, L"result_agree"},
+                   {1548, 1548, 121, L"result_expired"},
+                   {1503, 1503, 123, L"result_invalid"},
+                   {1517, 1518, 123, L"result_invalid"},
                    {1549, 1550, 123, L"result_invalid"}});
     });
     on_module_event(ev::EVT_REFUSE_GROUP_INVITE_RESULT, [this](UiLib::EventArgs& args) {
@@ -183,14 +208,18 @@ void tribe_auth_list::reject_invite() {
 
 void tribe_auth_list::ignore() {
     // A group request's ignore is stored; it stays ignored after the next load.
-    if (record_->status == 102) record_->status = 106;
-    else if (record_->status == 103) record_->status = 109;
+    if (record_->status == 102)
+        record_->status = 106;
+    else if (record_->status == 103)
+        record_->status = 109;
     kx::statebank_wrapper* data = services().global_data;
-    if (data && data->notice_center) data->notice_center->UpdateEventStatus(L"group", record_->msgId.c_str(), record_->status);
+    if (data && data->notice_center)
+        data->notice_center->UpdateEventStatus(L"group", record_->msgId.c_str(), record_->status);
     show_result(L"result_ignore");
 }
 
-void tribe_auth_list::on_answer(UiLib::EventArgs& args, int32_t pending, std::initializer_list<settlement> rules) {
+void tribe_auth_list::on_answer(UiLib::EventArgs& args, int32_t pending,
+                                std::initializer_list<settlement> rules) {
     auto* result = dynamic_cast<pub::IGroupOpResult*>(reinterpret_cast<kx::interface_base*>(args.lParam));
     if (!result) return;
     auth_tribe_info& request = group();
@@ -203,25 +232,33 @@ void tribe_auth_list::on_answer(UiLib::EventArgs& args, int32_t pending, std::in
 void ent_auth_list::init_controls() {
     on_module_event(ev::EVT_ACCEPT_ENT_JOIN_RESULT, [this](UiLib::EventArgs& args) {
         on_answer(args, 202,
-                  {{200, 200, 207, L"result_agree"}, {1222, 1222, 207, L"result_agree"},
-                   {1211, 1211, 219, L"result_invalid"}, {1221, 1221, 217, L"result_expired"},
+                  {{200, 200, 207, L"result_agree"},
+                   {1222, 1222, 207, L"result_agree"},
+                   {1211, 1211, 219, L"result_invalid"},
+                   {1221, 1221, 217, L"result_expired"},
                    {1223, 1223, 208, L"result_reject"}});
     });
     on_module_event(ev::EVT_REFUSE_ENT_JOIN_RESULT, [this](UiLib::EventArgs& args) {
         on_answer(args, 202,
-                  {{200, 200, 208, L"result_reject"}, {1223, 1223, 208, L"result_reject"},
-                   {1221, 1221, 217, L"result_expired"}, {1222, 1222, 207, L"result_agree"}});
+                  {{200, 200, 208, L"result_reject"},
+                   {1223, 1223, 208, L"result_reject"},
+                   {1221, 1221, 217, L"result_expired"},
+                   {1222, 1222, 207, L"result_agree"}});
     });
     on_module_event(ev::EVT_ACCEPT_ENT_INVITE_RESULT, [this](UiLib::EventArgs& args) {
         on_answer(args, 203,
-                  {{200, 200, 204, L"result_agree"}, {1218, 1218, 204, L"result_agree"},
-                   {1211, 1211, 220, L"result_invalid"}, {1217, 1217, 218, L"result_expired"},
+                  {{200, 200, 204, L"result_agree"},
+                   {1218, 1218, 204, L"result_agree"},
+                   {1211, 1211, 220, L"result_invalid"},
+                   {1217, 1217, 218, L"result_expired"},
                    {1219, 1219, 205, L"result_reject"}});
     });
     on_module_event(ev::EVT_REFUSE_ENT_INVITE_RESULT, [this](UiLib::EventArgs& args) {
         on_answer(args, 203,
-                  {{200, 200, 205, L"result_reject"}, {1219, 1219, 205, L"result_reject"},
-                   {1217, 1217, 218, L"result_expired"}, {1218, 1218, 204, L"result_agree"}});
+                  {{200, 200, 205, L"result_reject"},
+                   {1219, 1219, 205, L"result_reject"},
+                   {1217, 1217, 218, L"result_expired"},
+                   {1218, 1218, 204, L"result_agree"}});
     });
 }
 
@@ -230,7 +267,8 @@ void ent_auth_list::init_ui() {
     set_text(L"lbl_title", request.nickName, true);
     const wchar_t* folder = services().host ? services().host->get_path(2) : nullptr;
     if (UiLib::CControlUI* label = find(L"lbl_face"); label && folder)
-        label->SetBkImage((L"file='" + std::wstring(folder) + L"icon/session/depart/100.png' zoomalg='bilinear'").c_str());
+        label->SetBkImage(
+            (L"file='" + std::wstring(folder) + L"icon/session/depart/100.png' zoomalg='bilinear'").c_str());
     update_time();
     const state_texts* state = find_state(enterprise_states(), request.status);
     if (!state) return;
@@ -268,8 +306,8 @@ void ent_auth_list::agree_invite() {
         sent = ents->AcceptUserJoin(static_cast<uint32_t>(request.userNumber), request.code,
                                     static_cast<uint32_t>(request.enterId));
     else if (ents && request.status == 203)
-        sent = ents->AcceptEnterInvite(static_cast<uint32_t>(request.enterId), static_cast<uint32_t>(request.userNumber),
-                                       request.code);
+        sent = ents->AcceptEnterInvite(static_cast<uint32_t>(request.enterId),
+                                       static_cast<uint32_t>(request.userNumber), request.code);
     wait_for_answer(sent);
 }
 
@@ -282,19 +320,22 @@ void ent_auth_list::reject_invite() {
         sent = ents->RefuseUserJoin(static_cast<uint32_t>(request.userNumber), request.code,
                                     static_cast<uint32_t>(request.enterId), false, L"");
     else if (ents && request.status == 203)
-        sent = ents->RefuseEnterInvite(static_cast<uint32_t>(request.enterId), static_cast<uint32_t>(request.userNumber),
-                                       request.code, false, L"");
+        sent = ents->RefuseEnterInvite(static_cast<uint32_t>(request.enterId),
+                                       static_cast<uint32_t>(request.userNumber), request.code, false, L"");
     wait_for_answer(sent);
 }
 
 void ent_auth_list::ignore() {
     // An enterprise request's ignore is not stored: it shows as pending after the next load.
-    if (record_->status == 202) record_->status = 209;
-    else if (record_->status == 203) record_->status = 206;
+    if (record_->status == 202)
+        record_->status = 209;
+    else if (record_->status == 203)
+        record_->status = 206;
     show_result(L"result_ignore");
 }
 
-void ent_auth_list::on_answer(UiLib::EventArgs& args, int32_t pending, std::initializer_list<settlement> rules) {
+void ent_auth_list::on_answer(UiLib::EventArgs& args, int32_t pending,
+                              std::initializer_list<settlement> rules) {
     auto* result = dynamic_cast<pub::IPubEnterOpResult*>(reinterpret_cast<kx::interface_base*>(args.lParam));
     if (!result) return;
     auth_ent_info& request = ent();

@@ -28,11 +28,25 @@ struct key_plan {
 key_plan friend_plan(int32_t status) {
     key_plan plan{true, false, true, false, "nickName"};
     switch (status) {
-    case 2: case 3: case 9: plan.message = "applicationContent"; plan.code = "applyCode"; break;
-    case 4: case 5: plan.message = "applicationContent"; break;
-    case 8: plan.message = "refuseContent"; break;
-    case 6: case 7: break;
-    default: plan.known = false; break;
+        case 2:
+        case 3:
+        case 9:
+            plan.message = "applicationContent";
+            plan.code = "applyCode";
+            break;
+        case 4:
+        case 5:
+            plan.message = "applicationContent";
+            break;
+        case 8:
+            plan.message = "refuseContent";
+            break;
+        case 6:
+        case 7:
+            break;
+        default:
+            plan.known = false;
+            break;
     }
     return plan;
 }
@@ -41,16 +55,50 @@ key_plan group_plan(int32_t status) {
     const key_plan member{true, true, true, true, "nickName"};
     key_plan plan = member;
     switch (status) {
-    case 102: case 106: case 120: case 122: plan.message = "applicationContent"; plan.code = "applyCode"; break;
-    case 104: case 110: case 112: case 116: break;
-    case 105: plan.message = "applicationContent"; break;
-    case 103: case 109: case 121: case 123: plan.message = "remark"; plan.code = "invitationCode"; break;
-    case 107: plan.nick = "managerName"; break;
-    case 108: plan.nick = "managerName"; plan.message = "refuseContent"; break;
-    case 111: case 113: plan.message = "refuseContent"; break;
-    case 115: plan.group_name = false; break;
-    case 117: case 118: case 119: plan = {true, true, false, true}; break;
-    default: plan.known = false; break;
+        case 102:
+        case 106:
+        case 120:
+        case 122:
+            plan.message = "applicationContent";
+            plan.code = "applyCode";
+            break;
+        case 104:
+        case 110:
+        case 112:
+        case 116:
+            break;
+        case 105:
+            plan.message = "applicationContent";
+            break;
+        case 103:
+        case 109:
+        case 121:
+        case 123:
+            plan.message = "remark";
+            plan.code = "invitationCode";
+            break;
+        case 107:
+            plan.nick = "managerName";
+            break;
+        case 108:
+            plan.nick = "managerName";
+            plan.message = "refuseContent";
+            break;
+        case 111:
+        case 113:
+            plan.message = "refuseContent";
+            break;
+        case 115:
+            plan.group_name = false;
+            break;
+        case 117:
+        case 118:
+        case 119:
+            plan = {true, true, false, true};
+            break;
+        default:
+            plan.known = false;
+            break;
     }
     return plan;
 }
@@ -84,8 +132,9 @@ public:
     }
     std::wstring text(const char* key) const {
         const rapidjson::Value* value = key ? find(key) : nullptr;
-        return value && value->IsString() ? winport::detail::from_utf8({value->GetString(), value->GetStringLength()})
-                                          : std::wstring();
+        return value && value->IsString()
+                   ? winport::detail::from_utf8({value->GetString(), value->GetStringLength()})
+                   : std::wstring();
     }
 
 private:
@@ -133,7 +182,8 @@ bool parse_notice(auth_info_base& record, data::IEventNoticeInfo* notice, const 
 }
 
 void default_message(auth_info_base& record) {
-    if (record.message.empty()) record.message = UiLib::CLanguageUI::GetString(L"auth_msg", L"none").GetData();
+    if (record.message.empty())
+        record.message = UiLib::CLanguageUI::GetString(L"auth_msg", L"none").GetData();
 }
 
 }  // namespace
@@ -153,8 +203,8 @@ void auth_info_base::assign_common(const auth_info_base& other) {
 bool auth_buddy_info::parse(data::IEventNoticeInfo* notice) {
     notice_data data;
     key_plan plan;
-    if (!parse_notice(*this, notice, L"auth_buddy_info", friend_plan, L"auth_buddy_info::parse pEvInfo type = %d!",
-                      data, plan))
+    if (!parse_notice(*this, notice, L"auth_buddy_info", friend_plan,
+                      L"auth_buddy_info::parse pEvInfo type = %d!", data, plan))
         return false;
     default_message(*this);
     return true;
@@ -171,8 +221,8 @@ void auth_buddy_info::assign(const std::shared_ptr<auth_info_base>& other) {
 bool auth_tribe_info::parse(data::IEventNoticeInfo* notice) {
     notice_data data;
     key_plan plan;
-    if (!parse_notice(*this, notice, L"auth_tribe_info", group_plan, L"auth_tribe_info::parse pEvInfo type=%d!", data,
-                      plan))
+    if (!parse_notice(*this, notice, L"auth_tribe_info", group_plan,
+                      L"auth_tribe_info::parse pEvInfo type=%d!", data, plan))
         return false;
     if (plan.group_number) groupNumber = data.number("groupNumber");
     if (plan.group_name) groupName = data.text("groupName");
@@ -200,7 +250,8 @@ void auth_tribe_info::assign(const std::shared_ptr<auth_info_base>& other) {
 bool auth_ent_info::parse(data::IEventNoticeInfo* notice) {
     notice_data data;
     key_plan plan;
-    if (!parse_notice(*this, notice, L"auth_ent_info", enterprise_plan, L"auth_ent_info::parse type=%d!", data, plan))
+    if (!parse_notice(*this, notice, L"auth_ent_info", enterprise_plan, L"auth_ent_info::parse type=%d!",
+                      data, plan))
         return false;
     enterId = data.number("enterId");
     enterName = data.text("enterName");

@@ -27,7 +27,8 @@ namespace ev = kx::events;
 constexpr int32_t kLogLevel = QEL_BUG | QEL_LM_ERROR;
 constexpr int32_t kInfoLevel = QEL_BUG | QEL_LM_INFO;
 constexpr int32_t kOffline = 4;
-constexpr int32_t kFriendPending = 3, kFriendAccepted = 4, kFriendRejected = 5, kFriendIgnored = 6, kFriendExpired = 9;
+constexpr int32_t kFriendPending = 3, kFriendAccepted = 4, kFriendRejected = 5, kFriendIgnored = 6,
+                  kFriendExpired = 9;
 
 }  // namespace
 
@@ -116,10 +117,10 @@ void auth_item_base::enable_buttons(bool enabled) const {
 }
 
 void auth_item_base::update_time() const {
-    set_text(L"lbl_time", kx::utility::format_friendly_time(record_->sendTime / 1000000, [](const wchar_t* group,
-                                                                                            const wchar_t* key) {
-                 return std::wstring(UiLib::CLanguageUI::GetString(group, key).GetData());
-             }));
+    set_text(L"lbl_time", kx::utility::format_friendly_time(
+                              record_->sendTime / 1000000, [](const wchar_t* group, const wchar_t* key) {
+                                  return std::wstring(UiLib::CLanguageUI::GetString(group, key).GetData());
+                              }));
 }
 
 void auth_item_base::toast(const std::wstring& text) const {
@@ -130,7 +131,8 @@ void auth_item_base::toast(const std::wstring& text) const {
 bool auth_item_base::refuse_offline() const {
     kx::statebank_wrapper* data = services().global_data;
     const int32_t me = data ? data->user_mgr.get_user_number() : 0;
-    if (!data || !data->user_status_mgr || data->user_status_mgr->get_status(static_cast<uint32_t>(me)) != kOffline)
+    if (!data || !data->user_status_mgr ||
+        data->user_status_mgr->get_status(static_cast<uint32_t>(me)) != kOffline)
         return false;
     UiLib::WindowImplBase* window = panel_.GetWindowBase();
     UiLib::MessageBoxW::Show(window ? window->GetHWND() : nullptr,
@@ -148,7 +150,8 @@ void auth_item_base::settle(int code, const std::wstring& message, std::initiali
         record_->status = found->status;
         show_result(found->result);
         kx::statebank_wrapper* data = services().global_data;
-        if (data && data->notice_center) data->notice_center->UpdateEventStatus(type_code, record_->msgId.c_str(), found->status);
+        if (data && data->notice_center)
+            data->notice_center->UpdateEventStatus(type_code, record_->msgId.c_str(), found->status);
     } else {
         enable_buttons(true);
     }
@@ -172,8 +175,10 @@ void auth_item_base::OnClick(UiLib::TNotifyUI& msg) {
 void buddy_auth_list::init_controls() {
     for (const wchar_t* hidden : {L"lbl_sex", L"lbl_age"})
         if (UiLib::CControlUI* control = find(hidden)) control->SetVisible(false);
-    on_module_event(ev::EVT_ACCEPT_FRIEND_APPLY_RESULT, [this](UiLib::EventArgs& args) { on_answer(args, true); });
-    on_module_event(ev::EVT_REFUSE_FRIEND_APPLY_RESULT, [this](UiLib::EventArgs& args) { on_answer(args, false); });
+    on_module_event(ev::EVT_ACCEPT_FRIEND_APPLY_RESULT,
+                    [this](UiLib::EventArgs& args) { on_answer(args, true); });
+    on_module_event(ev::EVT_REFUSE_FRIEND_APPLY_RESULT,
+                    [this](UiLib::EventArgs& args) { on_answer(args, false); });
 }
 
 void buddy_auth_list::init_ui() {
@@ -187,14 +192,16 @@ void buddy_auth_list::init_ui() {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
-        const int born = birthday.empty() ? 0 : static_cast<int>(std::wcstol(birthday.substr(0, 4).c_str(), nullptr, 10));
+        const int born =
+            birthday.empty() ? 0 : static_cast<int>(std::wcstol(birthday.substr(0, 4).c_str(), nullptr, 10));
         UiLib::CDuiString age;
         age.Format(auth_text(L"age").c_str(), birthday.empty() ? 0 : local.tm_year + 1900 - born);
         set_text(L"lbl_age", age.GetData());
         if (data->common_data_mgr) {
             kx::istr* path = nullptr;
             data->common_data_mgr->get_user_face_path(std::to_wstring(record_->userNumber).c_str(),
-                                                      kx::istr_text(person->face_url).c_str(), person->sex, &path);
+                                                      kx::istr_text(person->face_url).c_str(), person->sex,
+                                                      &path);
             if (UiLib::CControlUI* face = find(L"lbl_face"); face && path)
                 face->SetBkImage((L"file='" + kx::istr_text(path) + L"' zoomalg='bilinear'").c_str());
             if (path) path->release();
@@ -216,19 +223,19 @@ void buddy_auth_list::init_ui() {
 void buddy_auth_list::agree_invite() {
     if (refuse_offline()) return;
     pub::IImFriend* friends = services().friends;
-    const uint32_t request = friends ? friends->AcceptUserApplyFriend(record_->code,
-                                                                      static_cast<uint32_t>(record_->userNumber), 0)
-                                     : 0;
+    const uint32_t request =
+        friends ? friends->AcceptUserApplyFriend(record_->code, static_cast<uint32_t>(record_->userNumber), 0)
+                : 0;
     wait_for_answer(request);
 }
 
 void buddy_auth_list::reject_invite() {
     if (refuse_offline()) return;
     pub::IImFriend* friends = services().friends;
-    const uint32_t request = friends ? friends->RefuseUserApplyFriend(record_->code,
-                                                                      static_cast<uint32_t>(record_->userNumber), false,
-                                                                      L"")
-                                     : 0;
+    const uint32_t request = friends
+                                 ? friends->RefuseUserApplyFriend(
+                                       record_->code, static_cast<uint32_t>(record_->userNumber), false, L"")
+                                 : 0;
     wait_for_answer(request);
 }
 
@@ -247,25 +254,32 @@ void buddy_auth_list::on_answer(UiLib::EventArgs& args, bool accepted) {
     const int code = static_cast<int>(args.wParam);
     const int32_t user = static_cast<int32_t>(result->friendNumber);
     if (!accepted)
-        QEL_LOG(kInfoLevel, L"buddy_auth_list::OnRecvRefuseResult(EventArgs& args) code=%d, userNumber=%d!", code, user);
+        QEL_LOG(kInfoLevel, L"buddy_auth_list::OnRecvRefuseResult(EventArgs& args) code=%d, userNumber=%d!",
+                code, user);
     if (record_->status != kFriendPending || user != record_->userNumber) return;
     if (accepted)
-        QEL_LOG(kInfoLevel, L"buddy_auth_list::OnRecvAgreeResult(EventArgs& args) code=%d, userNumber=%d!", code, user);
+        QEL_LOG(kInfoLevel, L"buddy_auth_list::OnRecvAgreeResult(EventArgs& args) code=%d, userNumber=%d!",
+                code, user);
     const std::wstring message = kx::istr_text(result->message);
     if (accepted) {
         settle(code, message,
-               {{200, 200, kFriendAccepted, L"result_agree"}, {1806, 1806, kFriendAccepted, L"result_agree"},
-                {1803, 1804, kFriendExpired, L"result_expired"}, {1807, 1808, kFriendExpired, L"result_expired"}},
+               {{200, 200, kFriendAccepted, L"result_agree"},
+                {1806, 1806, kFriendAccepted, L"result_agree"},
+                {1803, 1804, kFriendExpired, L"result_expired"},
+                {1807, 1808, kFriendExpired, L"result_expired"}},
                L"friend");
     } else {
         settle(code, message,
-               {{200, 200, kFriendRejected, L"result_reject"}, {1807, 1807, kFriendRejected, L"result_reject"},
-                {1806, 1806, kFriendExpired, L"result_expired"}, {1808, 1808, kFriendExpired, L"result_expired"}},
+               {{200, 200, kFriendRejected, L"result_reject"},
+                {1807, 1807, kFriendRejected, L"result_reject"},
+                {1806, 1806, kFriendExpired, L"result_expired"},
+                {1808, 1808, kFriendExpired, L"result_expired"}},
                L"friend");
     }
 }
 
-std::unique_ptr<auth_item_base> make_auth_row(dlg_auth_msg_panel& panel, const std::shared_ptr<auth_info_base>& record) {
+std::unique_ptr<auth_item_base> make_auth_row(dlg_auth_msg_panel& panel,
+                                              const std::shared_ptr<auth_info_base>& record) {
     if (dynamic_cast<auth_buddy_info*>(record.get())) return std::make_unique<buddy_auth_list>(panel, record);
     if (dynamic_cast<auth_tribe_info*>(record.get())) return std::make_unique<tribe_auth_list>(panel, record);
     if (dynamic_cast<auth_ent_info*>(record.get())) return std::make_unique<ent_auth_list>(panel, record);

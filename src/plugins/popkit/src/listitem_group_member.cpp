@@ -63,7 +63,8 @@ int text_width(UiLib::CPaintManagerUI* manager, const std::wstring& text) {
     QFont font(QString::fromStdWString(info.sFontName.GetData()));
     font.setPixelSize(info.iSize);
     font.setBold(info.bBold);
-    return UiLib::CDpiAware::DeviceToLogical(QFontMetrics(font).horizontalAdvance(QString::fromStdWString(text)) + 1);
+    return UiLib::CDpiAware::DeviceToLogical(
+        QFontMetrics(font).horizontalAdvance(QString::fromStdWString(text)) + 1);
 }
 
 UiLib::CButtonUI* command_button(const wchar_t* key, UiLib::CPaintManagerUI* manager) {
@@ -86,7 +87,8 @@ void with_module(const wchar_t* module, const wchar_t* name, const std::function
 
 }  // namespace
 
-int compare_member_rows(int32_t role_a, const std::wstring& name_a, int32_t role_b, const std::wstring& name_b) {
+int compare_member_rows(int32_t role_a, const std::wstring& name_a, int32_t role_b,
+                        const std::wstring& name_b) {
     if (role_a != role_b) return role_a > role_b ? -1 : 1;
     return name_a.compare(name_b) < 0 ? -1 : (name_b.compare(name_a) < 0 ? 1 : 0);
 }
@@ -97,11 +99,12 @@ role_badges role_badges_for(int cell_width, int header_height) {
     const int margin = UiLib::CDpiAware::LogicalToDevice(kBadgeMargin);
     const int left = (UiLib::CDpiAware::LogicalToDevice(cell_width) - icon - margin) / 2;
     const int top = (UiLib::CDpiAware::LogicalToDevice(header_height) - icon - margin) / 2;
-    const UiLib::RECT place = UiLib::CDpiAware::DeviceToLogical(UiLib::RECT{left, top, left + icon, top + icon});
+    const UiLib::RECT place =
+        UiLib::CDpiAware::DeviceToLogical(UiLib::RECT{left, top, left + icon, top + icon});
     const auto image = [&](const wchar_t* file) {
         UiLib::CDuiString text;
-        text.Format(L"file='public\\icon_group\\%ls' dest='%d,%d,%d,%d'", file, place.left, place.top, place.right,
-                    place.bottom);
+        text.Format(L"file='public\\icon_group\\%ls' dest='%d,%d,%d,%d'", file, place.left, place.top,
+                    place.right, place.bottom);
         return std::wstring(text.GetData());
     };
     return {image(L"icon_master.png"), image(L"icon_manager.png"), image(L"icon_manager_add.png"),
@@ -109,22 +112,21 @@ role_badges role_badges_for(int cell_width, int header_height) {
 }
 
 void open_single_chat(uint32_t user) {
-    with_module<talkpane::talkpane_interface>(kx::module_ids::talkpane, talkpane::talkpane_interface::interface_name,
-                                              [user](talkpane::talkpane_interface& chats) {
-                                                  chats.OpenChat(e_single_chat, std::to_wstring(user).c_str(), 0,
-                                                                 nullptr);
-                                              });
+    with_module<talkpane::talkpane_interface>(
+        kx::module_ids::talkpane, talkpane::talkpane_interface::interface_name,
+        [user](talkpane::talkpane_interface& chats) {
+            chats.OpenChat(e_single_chat, std::to_wstring(user).c_str(), 0, nullptr);
+        });
 }
 
 void show_user_card_of(uint32_t user) {
-    with_module<dlg_info_card_interface>(kx::module_ids::popkit, dlg_info_card_interface::interface_name,
-                                         [user](dlg_info_card_interface& cards) {
-                                             cards.show_user_card(std::to_wstring(user).c_str(), 0);
-                                         });
+    with_module<dlg_info_card_interface>(
+        kx::module_ids::popkit, dlg_info_card_interface::interface_name,
+        [user](dlg_info_card_interface& cards) { cards.show_user_card(std::to_wstring(user).c_str(), 0); });
 }
 
-listitem_group_member::listitem_group_member(uint32_t group_id, glb::itribe_member_info* member, int32_t viewer_role,
-                                             std::wstring name)
+listitem_group_member::listitem_group_member(uint32_t group_id, glb::itribe_member_info* member,
+                                             int32_t viewer_role, std::wstring name)
     : group_id_(group_id), viewer_role_(viewer_role), name_(std::move(name)), event_id_(next_row_event()) {
     if (member) {
         user_id_ = member->user_id;
@@ -152,7 +154,8 @@ void listitem_group_member::SetPos(UiLib::RECT rc) {
     if (role_button_) return;
     UiLib::CListUI* list = owning_list(this);
     const UiLib::RECT view = list ? list->GetList()->GetPos() : UiLib::RECT{};
-    const bool in_view = rc.bottom > view.top && rc.top < view.bottom && rc.right > view.left && rc.left < view.right;
+    const bool in_view =
+        rc.bottom > view.top && rc.top < view.bottom && rc.right > view.left && rc.left < view.right;
     if (in_view && make_cells()) UiLib::CListContainerElementUI::SetPos(rc);
 }
 
@@ -300,10 +303,17 @@ void listitem_group_member::OnItemAction(UiLib::EventArgs& args) {
                                   ? data->tribe_mgr->get_member_display_name(group_id_, user_id_, false)
                                   : name_;
     switch (static_cast<int>(args.wParam)) {
-    case make_manager: DoSetManager(parent, name); break;
-    case withdraw_manager: DoCancelManager(parent, name); break;
-    case remove_member: DoRemoveMember(parent, name); break;
-    default: break;
+        case make_manager:
+            DoSetManager(parent, name);
+            break;
+        case withdraw_manager:
+            DoCancelManager(parent, name);
+            break;
+        case remove_member:
+            DoRemoveMember(parent, name);
+            break;
+        default:
+            break;
     }
 }
 
@@ -320,20 +330,22 @@ void listitem_group_member::DoSetManager(UiLib::HWND parent, const std::wstring&
             members->lock();
             kx::interface_lock hold_members(members);
             for (members->move_first(); !members->is_end(); members->move_next())
-                if (glb::itribe_member_info* member = members->value(); member && member->member_identity == kManager)
+                if (glb::itribe_member_info* member = members->value();
+                    member && member->member_identity == kManager)
                     ++managers;
         }
     }
     if (managers >= kManagerLimit) {
-        UiLib::MessageBoxW::Show(parent, card_text(L"msgbox_manager_limit").c_str(), card_text(L"msgbox_title").c_str(),
-                                 1, 5);
+        UiLib::MessageBoxW::Show(parent, card_text(L"msgbox_manager_limit").c_str(),
+                                 card_text(L"msgbox_title").c_str(), 1, 5);
         return;
     }
     if (!confirmed(parent, formatted(L"msgbox_setting_manager", name, user_id_))) return;
     with_module<peoplepane::ipeoplepane>(kx::module_ids::peoplepane, peoplepane::ipeoplepane::interface_name,
                                          [this](peoplepane::ipeoplepane& people) {
-                                             people.set_tribe_member_subadmin(std::to_wstring(group_id_).c_str(),
-                                                                              std::to_wstring(user_id_).c_str());
+                                             people.set_tribe_member_subadmin(
+                                                 std::to_wstring(group_id_).c_str(),
+                                                 std::to_wstring(user_id_).c_str());
                                          });
 }
 
@@ -341,8 +353,9 @@ void listitem_group_member::DoCancelManager(UiLib::HWND parent, const std::wstri
     if (!confirmed(parent, formatted(L"msgbox_cancel_manager", name, user_id_))) return;
     with_module<peoplepane::ipeoplepane>(kx::module_ids::peoplepane, peoplepane::ipeoplepane::interface_name,
                                          [this](peoplepane::ipeoplepane& people) {
-                                             people.cancel_tribe_member_subadmin(std::to_wstring(group_id_).c_str(),
-                                                                                 std::to_wstring(user_id_).c_str());
+                                             people.cancel_tribe_member_subadmin(
+                                                 std::to_wstring(group_id_).c_str(),
+                                                 std::to_wstring(user_id_).c_str());
                                          });
 }
 

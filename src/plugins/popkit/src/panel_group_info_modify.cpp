@@ -24,7 +24,8 @@ std::wstring card_text(const wchar_t* key) {
 panel_group_info_modify::panel_group_info_modify(dlg_info_group& card) : group_page_base(card) {}
 
 panel_group_info_modify::~panel_group_info_modify() {
-    for (UiLib::UINT id : {card_may_close, card_leave_edit}) card_.card_events().RemoveEvent(id, &leave_edit_);
+    for (UiLib::UINT id : {card_may_close, card_leave_edit})
+        card_.card_events().RemoveEvent(id, &leave_edit_);
 }
 
 const UiLib::CNotifyPump::MessageMap* panel_group_info_modify::GetMessageMap() const {
@@ -37,7 +38,8 @@ const UiLib::CNotifyPump::MessageMap* panel_group_info_modify::GetMessageMap() c
 void panel_group_info_modify::init_controls() {
     UpdateSignVisible();
     leave_edit_ = [this](UiLib::EventArgs& args) { OnEventLeaveEdit(args); };
-    for (UiLib::UINT id : {card_may_close, card_leave_edit}) card_.card_events().RegisterEvent(id, &leave_edit_);
+    for (UiLib::UINT id : {card_may_close, card_leave_edit})
+        card_.card_events().RegisterEvent(id, &leave_edit_);
 }
 
 void panel_group_info_modify::UpdateSignVisible() {
@@ -100,9 +102,10 @@ void panel_group_info_modify::OnClick(UiLib::TNotifyUI& msg) {
         if (save) {
             DoSaveInfo();
         } else if (UiLib::CControlUI* button = find(L"btn_save"); button && button->IsEnabled()) {
-            if (UiLib::MessageBoxW::Show(card_.GetHWND(), card_text(L"msgbox_is_save_info").c_str(),
-                                         card_text(L"msgbox_save_info").c_str(), UiLib::MessageBoxW::MBB_OKCANCEL,
-                                         UiLib::MessageBoxW::MBI_INFORMATION, 0) == UiLib::MessageBoxW::MBR_FIRST)
+            if (UiLib::MessageBoxW::Show(
+                    card_.GetHWND(), card_text(L"msgbox_is_save_info").c_str(),
+                    card_text(L"msgbox_save_info").c_str(), UiLib::MessageBoxW::MBB_OKCANCEL,
+                    UiLib::MessageBoxW::MBI_INFORMATION, 0) == UiLib::MessageBoxW::MBR_FIRST)
                 DoSaveInfo();
             else
                 card_.card_events().PostEvent(card_group_refresh, 0, 0);

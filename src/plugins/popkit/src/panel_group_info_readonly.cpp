@@ -147,7 +147,8 @@ void panel_group_info_readonly::on_event2(UiLib::EventArgs&) {
         set_text(L"lab_group_tip", tip);
         colour_tag(kInnerColor);
     } else if (enterprise_group(type)) {
-        for (const wchar_t* hidden : {L"lab_manager_caption", L"btn_convert_group", L"lab_group_tip"}) show(hidden, false);
+        for (const wchar_t* hidden : {L"lab_manager_caption", L"btn_convert_group", L"lab_group_tip"})
+            show(hidden, false);
         show(L"btn_goto_enter", true);
         tag = type_tag(type == kWholeEnterprise ? L"group_tag_all" : L"group_tag_depart");
         colour_tag(kEnterpriseColor);
@@ -176,8 +177,9 @@ void panel_group_info_readonly::UpdateGroupMemberManager() {
     kx::interface_lock hold(groups);
     glb::itribe_info* cached = groups->find_tribe(group_.group_id());
     if (!cached || !cached->get_full_flag()) {
-        QEL_LOG(kErrorLevel,
-                L"panel_group_info_readonly::UpdateGroupMemberManager() pTribeInfo is null or members not load!");
+        QEL_LOG(
+            kErrorLevel,
+            L"panel_group_info_readonly::UpdateGroupMemberManager() pTribeInfo is null or members not load!");
         return;
     }
     const std::list<glb::itribe_member_info*> managers = group_.get_managers();
@@ -246,7 +248,8 @@ uint32_t panel_group_info_readonly::GetConvertToInner(bool ask) {
     glb::itribe_info* record = group_.get_group_info();
     if (!record) return 0;
     kx::iface_holder<glb::itribe_info> held(record);
-    if (group_.get_group_type() != kNormal || group_.get_my_role() != kOwner || record->get_member_count() == 0)
+    if (group_.get_group_type() != kNormal || group_.get_my_role() != kOwner ||
+        record->get_member_count() == 0)
         return 0;
     const std::vector<uint32_t> ids = cached_ent_ids();
     if (ids.empty()) return 0;
@@ -266,21 +269,22 @@ void panel_group_info_readonly::OnClick(UiLib::TNotifyUI& msg) {
         glb::itribe_info* record = group_.get_group_info();
         if (!record) return;
         kx::iface_holder<glb::itribe_info> held(record);
-        UiLib::EventCenter::GetInstance().PostEvent(kx::ui_events::EVT_SHOW_DEPARTMENT,
-                                                    static_cast<UiLib::WPARAM>(record->enter_id), 0,
-                                                    std::make_shared<std::wstring>(kx::istr_text(record->dept_id)));
+        UiLib::EventCenter::GetInstance().PostEvent(
+            kx::ui_events::EVT_SHOW_DEPARTMENT, static_cast<UiLib::WPARAM>(record->enter_id), 0,
+            std::make_shared<std::wstring>(kx::istr_text(record->dept_id)));
     } else if (name == L"btn_convert_group") {
         // The question and the selector wait for the click's notification to end.
         later([this] {
-            if (UiLib::MessageBoxW::Show(card_.GetHWND(), card_text(L"convert_group_to_inner_msgbox").c_str(), L"",
-                                         2, 4) != UiLib::MessageBoxW::MBR_FIRST)
+            if (UiLib::MessageBoxW::Show(card_.GetHWND(), card_text(L"convert_group_to_inner_msgbox").c_str(),
+                                         L"", 2, 4) != UiLib::MessageBoxW::MBR_FIRST)
                 return;
             const uint32_t ent = GetConvertToInner(true);
             if (ent == 0) {
                 QEL_LOG(kErrorLevel, L"panel_group_info_readonly::OnClick GetConvertToInner enterId = 0");
                 return;
             }
-            if (pub::IImGroup* groups = services().group) groups->UpgradeToInternalGroup(group_.group_id(), ent);
+            if (pub::IImGroup* groups = services().group)
+                groups->UpgradeToInternalGroup(group_.group_id(), ent);
         });
     }
 }

@@ -59,12 +59,13 @@ const UiLib::CNotifyPump::MessageMap* panel_group_member::GetMessageMap() const 
 void panel_group_member::init_controls() {
     list_ = dynamic_cast<UiLib::CListUI*>(find(L"list_member"));
     on_module_event(ev::EVT_USER_FACE_CHANGED, &panel_group_member::on_face_changed);
-    for (int32_t id : {ev::EVT_GROUP_MEMBER_ADDED, ev::EVT_GROUP_MEMBER_REMOVED, ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED,
-                       ev::EVT_GROUP_MANAGER_CANCELED})
+    for (int32_t id : {ev::EVT_GROUP_MEMBER_ADDED, ev::EVT_GROUP_MEMBER_REMOVED,
+                       ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED, ev::EVT_GROUP_MANAGER_CANCELED})
         on_module_event(static_cast<UiLib::UINT>(id), &panel_group_member::on_members_changed);
     for (int32_t id : {ev::EVT_GROUP_INFO_CHANGED, ev::EVT_GET_GROUP_INFO_RESULT})
         on_module_event(static_cast<UiLib::UINT>(id), &panel_group_member::on_group_changed);
-    for (int32_t id : {ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_FAILED})
+    for (int32_t id :
+         {ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_FAILED})
         on_module_event(static_cast<UiLib::UINT>(id), &panel_group_member::on_members);
     on_module_event(ev::EVT_SETUP_GROUP_MANAGER_RESULT, &panel_group_member::on_manager_refused);
     on_module_event(ev::EVT_INVITE_USERS_JOIN_GROUP_RESULT, &panel_group_member::on_invited);
@@ -185,7 +186,8 @@ void panel_group_member::DoAddMember() {
         ChooseNewMembers();
         return;
     }
-    if (request_members(L"panel_group_member::DoAddMember query IImGroup failed!")) add_waits_for_members_ = true;
+    if (request_members(L"panel_group_member::DoAddMember query IImGroup failed!"))
+        add_waits_for_members_ = true;
 }
 
 void panel_group_member::ChooseNewMembers() {
@@ -217,12 +219,12 @@ void panel_group_member::ChooseNewMembers() {
     if (record->tribe_type == kInner) {
         auto* ents = new kx::ivec_uint32_impl;
         ents->push_back(record->enter_id);
-        confirmed = picker.choose_users_ex(card_.GetHWND(), nullptr, present, nullptr, kDirectoryTab, kUserIdEntries,
-                                           maximum, false, &chosen, ents, false);
+        confirmed = picker.choose_users_ex(card_.GetHWND(), nullptr, present, nullptr, kDirectoryTab,
+                                           kUserIdEntries, maximum, false, &chosen, ents, false);
         ents->release();
     } else {
-        confirmed = picker.choose_users(card_.GetHWND(), present, kAllTabs, kUserIdEntries, maximum, false, &chosen, 0,
-                                        true);
+        confirmed = picker.choose_users(card_.GetHWND(), present, kAllTabs, kUserIdEntries, maximum, false,
+                                        &chosen, 0, true);
     }
     kx::iface_holder<kx::istr2str_map> held_chosen(chosen);
     if (!confirmed || !chosen) return;
@@ -260,7 +262,8 @@ void panel_group_member::OnMenuItemInit(UiLib::CMenuElementUI* element) {
     const bool mine = row->GetUserId() == me;
     kx::statebank_wrapper* data = services().global_data;
     if (mine && (name == L"menu_send_msg" || name == L"menu_add_friend")) element->SetVisible(false);
-    if (name == L"menu_add_friend" && data && data->buddy_mgr && data->buddy_mgr->FindFriend(row->GetUserId()))
+    if (name == L"menu_add_friend" && data && data->buddy_mgr &&
+        data->buddy_mgr->FindFriend(row->GetUserId()))
         element->SetVisible(false);
     if (name != L"menu_forbid_talk" && name != L"menu_unforbid_talk") return;
     const int32_t role = group_.get_my_role();
@@ -268,7 +271,8 @@ void panel_group_member::OnMenuItemInit(UiLib::CMenuElementUI* element) {
         element->SetVisible(false);
         return;
     }
-    const bool muted = data && data->tribe_mgr && data->tribe_mgr->is_in_tribe_list_a(group_.group_id(), row->GetUserId());
+    const bool muted =
+        data && data->tribe_mgr && data->tribe_mgr->is_in_tribe_list_a(group_.group_id(), row->GetUserId());
     if (name == L"menu_forbid_talk" && muted) element->SetVisible(false);
     if (name == L"menu_unforbid_talk" && !muted) element->SetVisible(false);
 }
@@ -305,14 +309,16 @@ void panel_group_member::OnMenuItemClick(UiLib::LPCTSTR entry) {
         } else if (!forbid && muted) {
             if (groups) groups->RemoveBlacklist(group, {user});
         } else if (forbid) {
-            QEL_LOG(kInfoLevel,
-                    L"panel_group_member::OnMenuItemClick: menu_forbid_talk, member[%d] already forbid in group[%d]",
-                    static_cast<int32_t>(user), static_cast<int32_t>(group));
+            QEL_LOG(
+                kInfoLevel,
+                L"panel_group_member::OnMenuItemClick: menu_forbid_talk, member[%d] already forbid in group[%d]",
+                static_cast<int32_t>(user), static_cast<int32_t>(group));
         } else {
-            QEL_LOG(kInfoLevel,
-                    L"panel_group_member::OnMenuItemClick: menu_unforbid_talk, member[%d] already unforbid in "
-                    L"group[%d]",
-                    static_cast<int32_t>(user), static_cast<int32_t>(group));
+            QEL_LOG(
+                kInfoLevel,
+                L"panel_group_member::OnMenuItemClick: menu_unforbid_talk, member[%d] already unforbid in "
+                L"group[%d]",
+                static_cast<int32_t>(user), static_cast<int32_t>(group));
         }
     }
 }

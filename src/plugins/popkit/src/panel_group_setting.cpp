@@ -120,7 +120,8 @@ void panel_group_setting::select_quietly(const wchar_t* name, bool selected, boo
 
 void panel_group_setting::init_controls() {
     if (UiLib::CControlUI* forbid_all = find(L"opt_set_forbid_talk"))
-        forbid_all->OnEvent += [this](void* event) { return OnForbidAllButtonUp(*static_cast<UiLib::TEventUI*>(event)); };
+        forbid_all->OnEvent +=
+            [this](void* event) { return OnForbidAllButtonUp(*static_cast<UiLib::TEventUI*>(event)); };
     const int32_t type = group_.get_group_type();
     if (type == kWholeEnterprise || type == kDepartment) {
         show(L"btn_exit_group", false);
@@ -136,8 +137,8 @@ void panel_group_setting::init_controls() {
     } else {
         show(L"layout_public_attribute", false);
         if (role == kNormal) {
-            for (const wchar_t* hidden :
-                 {L"layout_invitation", L"layout_identify_verify", L"layout_group_notify", L"layout_chat_permission"})
+            for (const wchar_t* hidden : {L"layout_invitation", L"layout_identify_verify",
+                                          L"layout_group_notify", L"layout_chat_permission"})
                 show(hidden, false);
             InitMessageSetting();
             RegisterEvents();
@@ -179,16 +180,19 @@ void panel_group_setting::RegisterEvents() {
     for (UiLib::UINT event : {ev::EVT_ADD_GROUP_WHITELIST_SUCCESS, ev::EVT_REMOVE_GROUP_WHITELIST_SUCCESS})
         on_module_event(event, [this](UiLib::EventArgs& args) { on_list_changed(args, which::white); });
     for (UiLib::UINT event : {ev::EVT_ADD_GROUP_BLACKLIST_FAILED, ev::EVT_REMOVE_GROUP_BLACKLIST_FAILED,
-                          ev::EVT_ADD_GROUP_WHITELIST_FAILED, ev::EVT_REMOVE_GROUP_WHITELIST_FAILED})
+                              ev::EVT_ADD_GROUP_WHITELIST_FAILED, ev::EVT_REMOVE_GROUP_WHITELIST_FAILED})
         on_module_event(event, [this](UiLib::EventArgs& args) { on_list_failed(args); });
     on_module_event(ev::EVT_GROUP_ALL_FORBID_TALK_CHANGED, [this](UiLib::EventArgs& args) {
         if (static_cast<uint32_t>(args.wParam) == group_.group_id()) InitForbidAll();
     });
     on_module_event(ev::EVT_GROUP_MEMBER_FORBID_CHANGED, [this](UiLib::EventArgs& args) {
-        if (static_cast<uint32_t>(args.wParam) != group_.group_id() || group_.get_my_role() == kNormal) return;
-        if (pub::IImGroup* groups = services().group) groups->GetGroupConversationPermission(group_.group_id());
+        if (static_cast<uint32_t>(args.wParam) != group_.group_id() || group_.get_my_role() == kNormal)
+            return;
+        if (pub::IImGroup* groups = services().group)
+            groups->GetGroupConversationPermission(group_.group_id());
     });
-    for (UiLib::UINT event : {ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_FAILED})
+    for (UiLib::UINT event :
+         {ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_FAILED})
         on_module_event(event, [this](UiLib::EventArgs& args) { on_members(args); });
     role_changed_ = [this](UiLib::EventArgs& args) {
         if (static_cast<int32_t>(args.wParam) == card_.get_my_user_id()) {
@@ -200,7 +204,8 @@ void panel_group_setting::RegisterEvents() {
     };
     members_removed_ = [this](UiLib::EventArgs&) {
         if (group_.get_my_role() == kNormal) return;
-        if (pub::IImGroup* groups = services().group) groups->GetGroupConversationPermission(group_.group_id());
+        if (pub::IImGroup* groups = services().group)
+            groups->GetGroupConversationPermission(group_.group_id());
     };
     card_.card_events().RegisterEvent(card_role_changed, &role_changed_);
     card_.card_events().RegisterEvent(card_members_removed, &members_removed_);
@@ -224,7 +229,8 @@ void panel_group_setting::on_list_failed(UiLib::EventArgs& args) {
 void panel_group_setting::on_members(UiLib::EventArgs& args) {
     if (static_cast<uint32_t>(args.wParam) != group_.group_id()) return;
     const bool loaded = args.id == static_cast<UiLib::UINT>(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS);
-    for (auto [waits, list] : {std::pair{&black_waits_, which::black}, std::pair{&white_waits_, which::white}}) {
+    for (auto [waits, list] :
+         {std::pair{&black_waits_, which::black}, std::pair{&white_waits_, which::white}}) {
         if (!*waits) continue;
         *waits = false;
         if (loaded) {
@@ -252,10 +258,12 @@ void panel_group_setting::show_manager_sections(bool shown, bool with_lists) {
         InitWhiteList();
         InitForbidAll();
         show(L"layout_chat_permission", true);
-        if (pub::IImGroup* groups = services().group) groups->GetGroupConversationPermission(group_.group_id());
+        if (pub::IImGroup* groups = services().group)
+            groups->GetGroupConversationPermission(group_.group_id());
         return;
     }
-    for (const wchar_t* hidden : {L"layout_invitation", L"layout_public_attribute", L"layout_identify_verify"})
+    for (const wchar_t* hidden :
+         {L"layout_invitation", L"layout_public_attribute", L"layout_identify_verify"})
         show(hidden, false);
     if (!with_lists) return;
     show(L"layout_group_notify", false);
@@ -277,7 +285,8 @@ void panel_group_setting::InitGroupAuth() {
         return;
     }
     const wchar_t* names[] = {L"rdo_auth_allow_all", L"rdo_auth_authenticate", L"rdo_auth_deny_all"};
-    if (shown.verification >= 0 && shown.verification <= 2) select_quietly(names[shown.verification], true, quiet_auth_);
+    if (shown.verification >= 0 && shown.verification <= 2)
+        select_quietly(names[shown.verification], true, quiet_auth_);
 }
 
 void panel_group_setting::InitGroupAttribute() {
@@ -322,7 +331,8 @@ void panel_group_setting::fill_list(which kind) {
     kx::statebank_wrapper* data = services().global_data;
     glb::itribe_info* record = nullptr;
     auto* list = dynamic_cast<CGroupForbidListUI*>(find(black ? L"list_black_list" : L"list_white_list"));
-    if (!list || !data || !data->tribe_mgr || !data->tribe_mgr->get_tribe_copy(group_.group_id(), &record) || !record) {
+    if (!list || !data || !data->tribe_mgr || !data->tribe_mgr->get_tribe_copy(group_.group_id(), &record) ||
+        !record) {
         UpdateChatPermissionLayout();
         return;
     }
@@ -330,7 +340,8 @@ void panel_group_setting::fill_list(which kind) {
     list->RemoveAll();
     if (UiLib::CCheckBoxUI* all = list->get_header_check()) all->SetCheck(false);
     show(black ? L"btn_cancel_forbid" : L"btn_cancel_talk", true);
-    if (UiLib::CControlUI* cancel = find(black ? L"btn_cancel_forbid" : L"btn_cancel_talk")) cancel->SetEnabled(false);
+    if (UiLib::CControlUI* cancel = find(black ? L"btn_cancel_forbid" : L"btn_cancel_talk"))
+        cancel->SetEnabled(false);
     const int32_t role = group_.get_my_role();
     const uint32_t me = static_cast<uint32_t>(card_.get_my_user_id());
     for (uint32_t user : black ? record->black_list : record->white_list) {
@@ -391,7 +402,8 @@ void panel_group_setting::OnClick(UiLib::TNotifyUI& msg) {
         } else {
             later([this] { DoExitGroup(); });
         }
-    } else if (name == L"rdo_auth_allow_all" || name == L"rdo_auth_authenticate" || name == L"rdo_auth_deny_all") {
+    } else if (name == L"rdo_auth_allow_all" || name == L"rdo_auth_authenticate" ||
+               name == L"rdo_auth_deny_all") {
         quiet_auth_ = false;
     } else if (name == L"opt_message_setting") {
         quiet_message_ = false;
@@ -399,15 +411,18 @@ void panel_group_setting::OnClick(UiLib::TNotifyUI& msg) {
         quiet_attribute_ = false;
     } else if (name == L"opt_invitation") {
         quiet_invitation_ = false;
-    } else if (name == L"opt_join_group_notify" || name == L"opt_leave_group_notify" || name == L"opt_set_forbid_talk") {
+    } else if (name == L"opt_join_group_notify" || name == L"opt_leave_group_notify" ||
+               name == L"opt_set_forbid_talk") {
         // The option has toggled by now: selected means it was clear before the click.
         auto* toggled = dynamic_cast<UiLib::COptionUI*>(msg.pSender);
         const int32_t state = toggled && toggled->IsSelected() ? 1 : 0;
         if (!groups) return;
         if (name == L"opt_join_group_notify")
-            groups->UpdateJoinGroupNotificationStatus(id, static_cast<pub::IImGroup::GroupNotifyState>(state));
+            groups->UpdateJoinGroupNotificationStatus(id,
+                                                      static_cast<pub::IImGroup::GroupNotifyState>(state));
         else if (name == L"opt_leave_group_notify")
-            groups->UpdateLeaveGroupNotificationStatus(id, static_cast<pub::IImGroup::GroupNotifyState>(state));
+            groups->UpdateLeaveGroupNotificationStatus(id,
+                                                       static_cast<pub::IImGroup::GroupNotifyState>(state));
         else
             groups->SetForbidTalkGroup(id, static_cast<uint16_t>(state));
     } else if (name == L"btn_add_black_list") {
@@ -434,17 +449,20 @@ void panel_group_setting::OnSelectChanged(UiLib::TNotifyUI& msg) {
         const wchar_t* names[] = {L"rdo_auth_allow_all", L"rdo_auth_authenticate", L"rdo_auth_deny_all"};
         for (int index = 0; index < 3; ++index)
             if (name == names[index] && !quiet_auth_ && groups)
-                groups->EditGroupIdentityVerification(id, static_cast<pub::IImGroup::GroupIdentityVerification>(index));
+                groups->EditGroupIdentityVerification(
+                    id, static_cast<pub::IImGroup::GroupIdentityVerification>(index));
         quiet_auth_ = false;
     } else if (name == L"opt_message_setting") {
-        if (!quiet_message_ && groups) changed->IsSelected() ? groups->SetupReminder(id) : groups->CancelReminder(id);
+        if (!quiet_message_ && groups)
+            changed->IsSelected() ? groups->SetupReminder(id) : groups->CancelReminder(id);
         quiet_message_ = false;
     } else if (group_name == L"public_attribute") {
         if (!changed->IsSelected()) return;
         if (!quiet_attribute_ && groups) {
-            const int32_t value = name == L"rdo_attribute_public_off"
-                                      ? kAttributeSecret
-                                      : (group_.get_group_type() == kNormal ? kAttributePublic : kAttributeInner);
+            const int32_t value =
+                name == L"rdo_attribute_public_off"
+                    ? kAttributeSecret
+                    : (group_.get_group_type() == kNormal ? kAttributePublic : kAttributeInner);
             groups->EditGroupAttribute(id, static_cast<pub::IImGroup::GroupAttribute>(value));
         }
         quiet_attribute_ = false;
@@ -474,9 +492,10 @@ bool panel_group_setting::OnForbidAllButtonUp(UiLib::TEventUI& event) {
     if (!forbid_all) return true;
     const bool muted = forbid_all->IsSelected();
     return UiLib::MessageBoxW::Show(
-               card_.GetHWND(), card_text(muted ? L"msgbox_text_close_forbid_all" : L"msgbox_text_open_forbid_all").c_str(),
-               card_text(muted ? L"msgbox_title_close_forbid_all" : L"msgbox_title_open_forbid_all").c_str(), 2, 2) ==
-           UiLib::MessageBoxW::MBR_FIRST;
+               card_.GetHWND(),
+               card_text(muted ? L"msgbox_text_close_forbid_all" : L"msgbox_text_open_forbid_all").c_str(),
+               card_text(muted ? L"msgbox_title_close_forbid_all" : L"msgbox_title_open_forbid_all").c_str(),
+               2, 2) == UiLib::MessageBoxW::MBR_FIRST;
 }
 
 void panel_group_setting::DoAddBlackList() {
@@ -493,7 +512,8 @@ void panel_group_setting::add_to_list(which kind) {
     if (!data || !data->tribe_mgr) return;
     const uint32_t id = group_.group_id();
     const int32_t limit = list_maximum(black);
-    const int32_t count = black ? data->tribe_mgr->get_tribe_list_a_size(id) : data->tribe_mgr->get_tribe_list_b_size(id);
+    const int32_t count =
+        black ? data->tribe_mgr->get_tribe_list_a_size(id) : data->tribe_mgr->get_tribe_list_b_size(id);
     if (count >= limit) {
         UiLib::MessageBoxW::Show(card_.GetHWND(), card_text(L"msgbox_text_forbid_list_limit").c_str(),
                                  card_text(L"msgbox_title").c_str(), 1, 2);
@@ -529,7 +549,8 @@ void panel_group_setting::add_to_list(which kind) {
             kx::interface_lock hold(members);
             for (members->move_first(); !members->is_end(); members->move_next()) {
                 glb::itribe_member_info* member = members->value();
-                if (!member || (member->member_identity != kOwner && member->member_identity != kManager)) continue;
+                if (!member || (member->member_identity != kOwner && member->member_identity != kManager))
+                    continue;
                 // A manager already muted stays listed (and fixed) rather than excluded.
                 if (black && record->is_in_list_a(member->user_id)) continue;
                 excluded->insert(std::to_wstring(member->user_id).c_str(),
@@ -556,8 +577,9 @@ void panel_group_setting::add_to_list(which kind) {
                 listed->insert(row->get_id().c_str(), row->get_name().c_str(), false);
     kx::istr2str_map* chosen = nullptr;
     choose_user_panel_impl picker;
-    const bool confirmed_choice = picker.choose_tribe_users(card_.GetHWND(), nullptr, listed, excluded, kUserIdEntries,
-                                                            limit, false, std::to_wstring(id).c_str(), &chosen);
+    const bool confirmed_choice =
+        picker.choose_tribe_users(card_.GetHWND(), nullptr, listed, excluded, kUserIdEntries, limit, false,
+                                  std::to_wstring(id).c_str(), &chosen);
     kx::iface_holder<kx::istr2str_map> held_chosen(chosen);
     if (!confirmed_choice || !chosen) return;
     pub::IImGroup::UserNumbers fresh;
@@ -567,7 +589,8 @@ void panel_group_setting::add_to_list(which kind) {
         kx::interface_lock hold(groups);
         for (chosen->move_first(); !chosen->is_end(); chosen->move_next()) {
             const auto user = static_cast<uint32_t>(std::wcstoul(chosen->key(), nullptr, 10));
-            const bool on_list = black ? groups->is_in_tribe_list_a(id, user) : groups->is_in_tribe_list_b(id, user);
+            const bool on_list =
+                black ? groups->is_in_tribe_list_a(id, user) : groups->is_in_tribe_list_b(id, user);
             if (!on_list) fresh.push_back(user);
         }
     }
@@ -576,7 +599,8 @@ void panel_group_setting::add_to_list(which kind) {
                                   : L"panel_group_setting::DoAddWhiteList: list empty");
         return;
     }
-    if (pub::IImGroup* groups = services().group) black ? groups->AddBlacklist(id, fresh, 0) : groups->AddWhitelist(id, fresh);
+    if (pub::IImGroup* groups = services().group)
+        black ? groups->AddBlacklist(id, fresh, 0) : groups->AddWhitelist(id, fresh);
 }
 
 void panel_group_setting::DoCancelForbid() {
@@ -605,19 +629,21 @@ void panel_group_setting::cancel_from_list(which kind) {
         return;
     }
     UiLib::CDuiString text;
-    text.Format(card_text(black ? L"msgbox_text_cancel_forbid" : L"msgbox_text_cancel_talk").c_str(), first_name.c_str(),
-                static_cast<int>(ids.size()));
-    if (!confirmed(card_.GetHWND(), text.GetData(), black ? L"msgbox_title_cancel_forbid" : L"msgbox_title_cancel_talk",
-                   2))
+    text.Format(card_text(black ? L"msgbox_text_cancel_forbid" : L"msgbox_text_cancel_talk").c_str(),
+                first_name.c_str(), static_cast<int>(ids.size()));
+    if (!confirmed(card_.GetHWND(), text.GetData(),
+                   black ? L"msgbox_title_cancel_forbid" : L"msgbox_title_cancel_talk", 2))
         return;
     if (pub::IImGroup* groups = services().group)
-        black ? groups->RemoveBlacklist(group_.group_id(), ids) : groups->RemoveWhitelist(group_.group_id(), ids);
+        black ? groups->RemoveBlacklist(group_.group_id(), ids)
+              : groups->RemoveWhitelist(group_.group_id(), ids);
 }
 
 void panel_group_setting::DoExitGroup() {
     kx::statebank_wrapper* data = services().global_data;
     glb::itribe_info* record = nullptr;
-    if (!data || !data->tribe_mgr || !data->tribe_mgr->get_tribe_copy(group_.group_id(), &record) || !record) {
+    if (!data || !data->tribe_mgr || !data->tribe_mgr->get_tribe_copy(group_.group_id(), &record) ||
+        !record) {
         QEL_LOG(kExitLogLevel, L"void panel_group_setting::DoExitGroup() get_tribe_info fail, clan_id = %u",
                 group_.group_id());
         return;
@@ -636,7 +662,8 @@ void panel_group_setting::DoExitGroup() {
 void panel_group_setting::DoRemoveGroup() {
     kx::statebank_wrapper* data = services().global_data;
     glb::itribe_info* record = nullptr;
-    if (!data || !data->tribe_mgr || !data->tribe_mgr->get_tribe_copy(group_.group_id(), &record) || !record) {
+    if (!data || !data->tribe_mgr || !data->tribe_mgr->get_tribe_copy(group_.group_id(), &record) ||
+        !record) {
         QEL_LOG(kExitLogLevel, L"void panel_group_setting::DoRemoveGroup() get_tribe_info fail, clan_id = %u",
                 group_.group_id());
         return;

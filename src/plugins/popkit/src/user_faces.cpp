@@ -17,8 +17,8 @@ std::wstring user_face_path(uint32_t user, bool* known) {
     if (!record) return {};
     if (known) *known = true;
     kx::istr* path = nullptr;
-    data->common_data_mgr->get_user_face_path(std::to_wstring(user).c_str(), kx::istr_text(record->face_url).c_str(),
-                                              record->sex, &path);
+    data->common_data_mgr->get_user_face_path(std::to_wstring(user).c_str(),
+                                              kx::istr_text(record->face_url).c_str(), record->sex, &path);
     std::wstring face = kx::istr_text(path);
     if (path) path->release();
     return face;

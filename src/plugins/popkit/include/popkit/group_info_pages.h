@@ -22,7 +22,8 @@ protected:
     void on_module_event(UiLib::UINT id, std::function<void(UiLib::EventArgs&)> run);
     template <class Page>
     void on_module_event(UiLib::UINT id, void (Page::*handler)(UiLib::EventArgs&)) {
-        on_module_event(id, [this, handler](UiLib::EventArgs& args) { (static_cast<Page*>(this)->*handler)(args); });
+        on_module_event(
+            id, [this, handler](UiLib::EventArgs& args) { (static_cast<Page*>(this)->*handler)(args); });
     }
     // The group's member list asked of the bridge's "IImGroup" (asked per call); false when the
     // bridge does not answer, after `failure_line` is logged.

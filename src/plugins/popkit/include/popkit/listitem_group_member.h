@@ -21,7 +21,8 @@ namespace qel::popkit {
 // The order of the member list: higher roles first (owner, managers, members), then by display
 // name (code points); rows equal in both compare equal, so a stable sort keeps them in the
 // member map's order. Negative: a before b.
-int compare_member_rows(int32_t role_a, const std::wstring& name_a, int32_t role_b, const std::wstring& name_b);
+int compare_member_rows(int32_t role_a, const std::wstring& name_a, int32_t role_b,
+                        const std::wstring& name_b);
 
 // The four badge images of the role button ("public\icon_group\..."), placed in the header's
 // first cell of `cell_width` x `header_height` logical pixels (the icon centred with its margin).
@@ -43,7 +44,8 @@ public:
     // Actions a row delivers to itself through its own event.
     enum action : int { make_manager = 1, withdraw_manager = 2, remove_member = 3 };
 
-    listitem_group_member(uint32_t group_id, glb::itribe_member_info* member, int32_t viewer_role, std::wstring name);
+    listitem_group_member(uint32_t group_id, glb::itribe_member_info* member, int32_t viewer_role,
+                          std::wstring name);
     ~listitem_group_member() override;
 
     void DoInit() override;

@@ -159,7 +159,8 @@ private:
 };
 
 // The row of a request record, by its kind; null for a kind without a row.
-std::unique_ptr<auth_item_base> make_auth_row(dlg_auth_msg_panel& panel, const std::shared_ptr<auth_info_base>& record);
+std::unique_ptr<auth_item_base> make_auth_row(dlg_auth_msg_panel& panel,
+                                              const std::shared_ptr<auth_info_base>& record);
 
 // A language text of the section "auth_msg".
 std::wstring auth_text(const wchar_t* key);
