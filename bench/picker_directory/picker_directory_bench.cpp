@@ -5,7 +5,6 @@
 // alone: a layout for every row the step makes, the rows in the picker's viewport painted. Both
 // sides are checked to make the same rows before their times count. Medians of five rounds; the
 // last lines are the ratios.
-#include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -20,17 +19,13 @@
 #include <uitest/ui_driver.h>
 #include <vector>
 
-#include "fake_host.h"
 #include "interface/directory_interface.h"
-#include "interface/module_exports.h"
-#include "interface/module_ids.h"
-#include "interface/statebank_wrapper.h"
+#include "memory_global_data.h"
 #include "popkit/choose_rows.h"
 #include "popkit/choose_tree_controls.h"
 #include "popkit/dlg_choose_user.h"
 #include "popkit/picker_host.h"
 #include "popkit/plugin_services.h"
-#include "statebank/dll_object.h"
 
 namespace {
 
@@ -40,32 +35,6 @@ constexpr int kRounds = 5;
 constexpr int kWidth = 640, kHeight = 460, kRowHeight = 40, kDepartRowHeight = 30;
 const wchar_t* const kSurnames[] = {L"张", L"王", L"李", L"赵", L"刘", L"陈", L"杨", L"黄", L"周", L"吴"};
 const wchar_t* const kGiven[] = {L"伟", L"芳", L"娜", L"敏", L"静", L"磊", L"洋", L"艳", L"勇", L"军", L"杰"};
-
-using bank_module = qel::kx::single_module_object<statebank::dll_object>;
-
-// The data and record-store modules the global data keeps: present, answering nothing (the
-// directory lives in memory only).
-class absent_store : public qel::kx::idll {
-public:
-    void release() override {}
-    const wchar_t* name() override { return L"absent_store"; }
-    const wchar_t* file_name() override { return L"absent_store"; }
-    bool query_interface(void**, const wchar_t*) override { return false; }
-};
-
-class bench_host : public fake_host {
-public:
-    bool query_interface(void** out, const wchar_t* name) override {
-        if (!out || !name) return false;
-        const std::wstring asked = name;
-        if (asked != qel::kx::module_ids::data && asked != qel::kx::module_ids::recstore) return false;
-        *out = static_cast<qel::kx::idll*>(&store_);
-        return true;
-    }
-
-private:
-    absent_store store_;
-};
 
 std::wstring member_name(int index) {
     return std::wstring(kSurnames[index % 10]) + kGiven[(index / 10) % 11] + kGiven[(index / 110) % 11];
@@ -166,18 +135,6 @@ private:
     std::vector<std::unique_ptr<QTextLayout>> layouts_;
 };
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double timed(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
 }  // namespace
 
 int main() {
@@ -186,21 +143,14 @@ int main() {
     UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
     UiLib::Dispatcher::GetMainThreadId();
 
-    bench_host host;
-    auto* bank = dynamic_cast<statebank::dll_object*>(bank_module::create());
-    host.set_finder([bank](void** out, const std::wstring& module_id, const std::wstring& name) {
-        return module_id == qel::kx::module_ids::statebank && bank->query_interface(out, name.c_str());
-    });
-    qel::kx::regist_info info;
-    info.main = &host;
-    qel::kx::regist_out registered;
-    qel::kx::statebank_wrapper data;
-    if (!bank || !bank->on_regist(&info, &registered) || !data.init(&host) || !data.enterprise_mgr) {
+    bench::memory_global_data global;
+    if (!global.start()) {
         std::fprintf(stderr, "the global data did not start\n");
         return 1;
     }
+    qel::kx::statebank_wrapper& data = global.data();
     fill_directory(*data.enterprise_mgr.get());
-    qel::popkit::services().host = &host;
+    qel::popkit::services().host = &global.host();
     qel::popkit::services().global_data = &data;
 
     // What each step makes, as the baseline lays it out.
@@ -222,7 +172,7 @@ int main() {
         bench_window window;
         qel::popkit::dlg_choose_user picker;
         picker.set_options(2, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
-        ours_open.push_back(timed([&] {
+        ours_open.push_back(bench::timed_ms([&] {
             window.Create(nullptr, L"picker", 0, 0);
             window.ResizeClient(kWidth, kHeight);
             window.AddVirtualWindow(L"picker", &picker);
@@ -237,7 +187,7 @@ int main() {
             std::fprintf(stderr, "the picker opened with %zu rows, not %zu\n", opened.size(), top_texts.size());
             return 1;
         }
-        ours_expand.push_back(timed([&] {
+        ours_expand.push_back(bench::timed_ms([&] {
             big->GetTreeView()->SetItemExpand(true, big);
             uitest::grab(window);
         }));
@@ -250,7 +200,7 @@ int main() {
         std::vector<qel::popkit::CTreeNodeExUI*> members;
         for (auto* row : expanded)
             if (row->get_item_data() && row->get_item_data()->kind == qel::popkit::choose_kind::user) members.push_back(row);
-        ours_tick.push_back(timed([&] {
+        ours_tick.push_back(bench::timed_ms([&] {
             for (int i = 0; i < kTicked; ++i) members[static_cast<size_t>(i)]->set_check_state(1);
             uitest::grab(window);
         }));
@@ -265,18 +215,18 @@ int main() {
         free(malloc(64 * 1024));
 
         auto baseline = std::make_unique<text_rows>();
-        base_open.push_back(timed([&] {
+        base_open.push_back(bench::timed_ms([&] {
             baseline->make(top_texts);
             baseline->show_from(0, kDepartRowHeight, 1);
         }));
-        base_expand.push_back(timed([&] {
+        base_expand.push_back(bench::timed_ms([&] {
             baseline->make(big_texts);
             baseline->show_from(top_texts.size() + kSubDeparts, kRowHeight, 2);
         }));
         text_rows chosen;
         std::vector<std::wstring> chosen_texts(big_texts.begin() + kSubDeparts,
                                                big_texts.begin() + kSubDeparts + 2 * kTicked);
-        base_tick.push_back(timed([&] {
+        base_tick.push_back(bench::timed_ms([&] {
             chosen.make(chosen_texts);
             chosen.show_from(0, kRowHeight, 2);
         }));
@@ -288,12 +238,11 @@ int main() {
     const struct {
         const char* name;
         double ours, base;
-    } steps[] = {{"picker_open", median(ours_open), median(base_open)},
-                 {"picker_expand", median(ours_expand), median(base_expand)},
-                 {"picker_check", median(ours_tick), median(base_tick)}};
+    } steps[] = {{"picker_open", bench::median(ours_open), bench::median(base_open)},
+                 {"picker_expand", bench::median(ours_expand), bench::median(base_expand)},
+                 {"picker_check", bench::median(ours_tick), bench::median(base_tick)}};
     for (const auto& step : steps)
         std::printf("%s: picker %.2f ms, text layout %.2f ms\n", step.name, step.ours, step.base);
     for (const auto& step : steps) std::printf("ratio %s: %.2f\n", step.name, step.ours / step.base);
-    bank_module::destroy();
     return 0;
 }

@@ -100,6 +100,7 @@ inline constexpr int32_t EVT_EDIT_ENT_USER_INFO_SUCCESS = 24251;
 inline constexpr int32_t EVT_EDIT_ENT_USER_INFO_FAILED = 24252;
 inline constexpr int32_t EVT_EVENT_NOTICE_MSG = 24253;
 inline constexpr int32_t EVT_EVENT_NOTICE_MSGS = 24254;
+inline constexpr int32_t EVT_EVENT_NOTICE_DELETED = 24255;
 inline constexpr int32_t EVT_BIZ_NOTICE = 24256;
 inline constexpr int32_t EVT_BIZ_NOTICE_MSGS = 24257;
 inline constexpr int32_t EVT_FIND_GROUP_RESULT = 24266;

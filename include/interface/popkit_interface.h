@@ -105,10 +105,19 @@ public:
 class panel_auth_msg_interface : public kx::interface_base {
 public:
     static constexpr const wchar_t* interface_name = L"panel_auth_msg_interface";
-    // Builds the panel into the container `container` of `host`'s window.
-    virtual void create_panel(const wchar_t* container, UiLib::VirtualWindowBase* host) = 0;
-    // Selects the panel's tab of that name.
-    virtual void show_curr_sel(const wchar_t* tab) = 0;
+    // Builds a panel into the container `container` of `host` (at its end) and keeps it, in place
+    // of one made before; the panel's root, null when it could not be added.
+    virtual UiLib::CControlUI* create_panel(const wchar_t* container, UiLib::VirtualWindowBase* host) = 0;
+    // The kept panel shows the requests of business type `type_code` ("friend", "group",
+    // "enter"); nothing without one.
+    virtual void show_curr_sel(const wchar_t* type_code) = 0;
+};
+
+// "auth_msg_interface": one object per process; its one operation does nothing.
+class auth_msg_interface : public kx::interface_base {
+public:
+    static constexpr const wchar_t* interface_name = L"auth_msg_interface";
+    virtual void reserved(intptr_t) = 0;
 };
 
 // The file-record panel a conversation's window embeds ("panel_file_record_interface"; a new

@@ -46,18 +46,6 @@ protected:
             }
         });
     }
-    // Loads the rows of every department `id` under `root`.
-    static void load_department(UiLib::CControlUI* root, const std::wstring& id) {
-        std::vector<UiLib::CControlUI*> pending{root};
-        while (!pending.empty()) {
-            UiLib::CControlUI* control = pending.back();
-            pending.pop_back();
-            auto* row = dynamic_cast<qel::popkit::choose_dep_item*>(control);
-            if (row && row->depart_id() == id) row->load_children();
-            if (auto* container = dynamic_cast<UiLib::CContainerUI*>(control))
-                for (int i = 0; i < container->GetCount(); ++i) pending.push_back(container->GetItemAt(i));
-        }
-    }
     static entries result_of(qel::kx::istr2str_map* map) {
         if (!map) return {{L"no map", L""}};
         entries got = entries_of(map);

@@ -174,6 +174,11 @@ TEST_F(PopkitModule, AnswersTheNamesOfItsObjectsOnly) {
         EXPECT_EQ(panel->get_chosen_count(), 0);
         panel->release();
     }
+    const auto requests = twice(L"auth_msg_interface");
+    EXPECT_EQ(requests.first, requests.second) << "one object per process";
+    const auto panels = twice(L"panel_auth_msg_interface");
+    ASSERT_NE(panels.first, panels.second) << "a new object per request";
+    for (void* panel : {panels.first, panels.second}) static_cast<qel::popkit::panel_auth_msg_interface*>(panel)->release();
 }
 
 // Counts its releases.

@@ -329,6 +329,18 @@ std::vector<qel::popkit::CTreeNodeExUI*> PickerTest::rows_of(const std::wstring&
     return rows;
 }
 
+void PickerTest::load_department(UiLib::CControlUI* root, const std::wstring& id) {
+    std::vector<UiLib::CControlUI*> pending{root};
+    while (!pending.empty()) {
+        UiLib::CControlUI* control = pending.back();
+        pending.pop_back();
+        auto* row = dynamic_cast<qel::popkit::choose_dep_item*>(control);
+        if (row && row->depart_id() == id) row->load_children();
+        if (auto* container = dynamic_cast<UiLib::CContainerUI*>(control))
+            for (int i = 0; i < container->GetCount(); ++i) pending.push_back(container->GetItemAt(i));
+    }
+}
+
 void PickerTest::tick(qel::popkit::CTreeNodeExUI* row, bool on) {
     row->set_check_state(on ? 1 : 0);
 }

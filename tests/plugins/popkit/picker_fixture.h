@@ -134,6 +134,8 @@ protected:
     // or of the controls under `root`).
     std::vector<qel::popkit::CTreeNodeExUI*> rows_of(const std::wstring& key, int32_t type = 1,
                                                      UiLib::CControlUI* root = nullptr);
+    // Loads the rows of every department `id` under `root`.
+    static void load_department(UiLib::CControlUI* root, const std::wstring& id);
     // Ticks or unticks a row as a click on its check box does.
     static void tick(qel::popkit::CTreeNodeExUI* row, bool on);
     // The chosen list's keys, in order.

@@ -19,7 +19,17 @@
 #include "popkit/dlg_choose_user.h"
 #include "popkit/dlg_choose_wrapper.h"
 #include "popkit/enterprise_selector_dlg.h"
+#include "popkit/auth/auth_msg_panel.h"
+#include "popkit/auth/auth_rows.h"
 #include "popkit/group_forbid_list.h"
+#include "interface/container_impl.h"
+#include "test_notice.h"
+#include "popkit/dlg_info_group.h"
+#include "popkit/listitem_group_member.h"
+#include "popkit/panel_group_member.h"
+#include <uilib/menu.h>
+#include "interface/event_ids.h"
+#include "popkit/plugin_services.h"
 #include "popkit/window_head_edit.h"
 #include <functional>
 
@@ -172,6 +182,190 @@ TEST_F(PickerGrab, TheCardsShowTheirHeader) {
         card->SendMessage(UiLib::WM_CLOSE);
     }
     global_data().tribe_mgr->remove_tribe(90031);
+}
+
+// The group card's information and edit pages and its member list (badges, Chinese names, the
+// make-manager badge under the pointer, the member menu open).
+TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {
+    ASSERT_TRUE(scaled);
+    constexpr uint32_t group_id = 90032;
+    const uint32_t me = bridge_test::kUserId;
+    cache_group(group_id, {10002, 10003, 10004, me}, true);
+    qel::glb::itribe_info* group = global_data().tribe_mgr->find_tribe(group_id);
+    group->tribe_synopsis->assign(L"项目讨论");
+    const std::tuple<uint32_t, int32_t, const wchar_t*> members[] = {
+        {10002, 0, L"王芳"}, {10003, 1, L"李娜"}, {10004, 0, L"刘洋"}, {me, 2, L"测试用户"}};
+    for (const auto& [user, role, name] : members) {
+        group->find_member(user)->member_identity = role;
+        group->find_member(user)->nick_name->assign(name);
+    }
+    qel::popkit::dlg_info_card_impl cards;
+    ASSERT_TRUE(cards.show_group_card(std::to_wstring(group_id).c_str(), 0));
+    uitest::pump_until([] { return false; }, 50);
+    auto* card = dynamic_cast<qel::popkit::dlg_info_group*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
+    ASSERT_NE(card, nullptr);
+    UiLib::CPaintManagerUI& manager = card->UiLib::WindowImplBase::GetPaintManager();
+    const auto grab_as = [&](const std::string& name) {
+        manager.UpdateLayout();
+        uitest::grab_png(*card, QEL_BINARY_DIR "/popkit_group_" + name + "_" + kSuffix + ".png");
+        return uitest::grab(*card);
+    };
+    qel::popkit::card_page* info = card->page_in(L"layout_info_readonly");
+    QImage image = grab_as("info");
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("测试群项目讨论普通")));
+    for (const wchar_t* part : {L"group_name", L"group_sign", L"lab_group_type"})
+        EXPECT_GT(ink(image, info->GetRoot()->FindControl(part)->GetPos(), GRAB_SCALE), 20) << part;
+
+    card->show_info_page(1);
+    qel::popkit::card_page* modify = card->page_in(L"layout_info_modify");
+    image = grab_as("modify");
+    EXPECT_GT(ink(image, modify->GetRoot()->FindControl(L"edit_group_name")->GetPos(), GRAB_SCALE), 20);
+    card->show_info_page(0);
+
+    card->select_page(1);
+    auto* page = dynamic_cast<qel::popkit::panel_group_member*>(card->page_in(L"layout_menber"));
+    ASSERT_NE(page, nullptr);
+    qel::popkit::module_event_center().SendEvent(qel::kx::events::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, group_id, 0);
+    ASSERT_EQ(page->list()->GetCount(), 4);
+    auto* plain = dynamic_cast<qel::popkit::listitem_group_member*>(page->list()->GetItemAt(2));
+    UiLib::TEventUI enter{};
+    enter.Type = UiLib::UIEVENT_MOUSEENTER;
+    plain->DoEvent(enter);
+    image = grab_as("members");
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("测试用户李娜王芳刘洋资料移出")));
+    for (int i = 0; i < 3; ++i) {
+        auto* row = dynamic_cast<qel::popkit::listitem_group_member*>(page->list()->GetItemAt(i));
+        EXPECT_GT(ink(image, row->role_button()->GetPos(), GRAB_SCALE), 20) << "the badge of row " << i;
+        if (i > 0) {
+            EXPECT_GT(ink(image, row->remove_button()->GetPos(), GRAB_SCALE), 5) << "the remove command of row " << i;
+        }
+    }
+    page->list()->SelectItem(2);
+    auto* menu = new UiLib::CMenuWnd(page);
+    const UiLib::RECT at = plain->GetPos();
+    UiLib::POINT point{at.left + 40, at.top + 10};
+    UiLib::ClientToScreen(card->GetHWND(), &point);
+    ASSERT_TRUE(menu->PopupMenu(L"popkit\\info_card\\menu_group_member.xml", point, 1, page));
+    uitest::pump_until([] { return false; }, 30);
+    const QImage menu_image = uitest::grab(*menu);
+    uitest::grab_png(*menu, QEL_BINARY_DIR "/popkit_group_menu_" + kSuffix + ".png");
+    EXPECT_GT(ink(menu_image, menu->GetMenuUI()->GetPos(), GRAB_SCALE), 50) << "the menu's entries";
+    menu->Close();
+    card->SendMessage(UiLib::WM_CLOSE);
+    global_data().tribe_mgr->remove_tribe(group_id);
+}
+
+// The owner's settings page with the whole group muted and both lists filled (Chinese names).
+TEST_F(PickerGrab, TheGroupSettingsShowBothLists) {
+    ASSERT_TRUE(scaled);
+    constexpr uint32_t group_id = 90033;
+    const uint32_t me = bridge_test::kUserId;
+    cache_group(group_id, {10002, 10003, 10004, me}, true);
+    qel::glb::itribe_info* group = global_data().tribe_mgr->find_tribe(group_id);
+    const std::tuple<uint32_t, int32_t, const wchar_t*> members[] = {
+        {10002, 0, L"王芳"}, {10003, 1, L"李娜"}, {10004, 0, L"刘洋"}, {me, 2, L"测试用户"}};
+    for (const auto& [user, role, name] : members) {
+        group->find_member(user)->member_identity = role;
+        group->find_member(user)->nick_name->assign(name);
+    }
+    group->all_forbid_talk = 1;
+    group->identity_verification = 1;
+    group->black_list.assign({10002, 10004});
+    group->white_list.assign({10003});
+    qel::popkit::dlg_info_card_impl cards;
+    ASSERT_TRUE(cards.show_group_card(std::to_wstring(group_id).c_str(), 2));
+    uitest::pump_until([] { return false; }, 50);
+    auto* card = dynamic_cast<qel::popkit::dlg_info_group*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
+    ASSERT_NE(card, nullptr);
+    card->select_page(2);
+    UiLib::CPaintManagerUI& manager = card->UiLib::WindowImplBase::GetPaintManager();
+    qel::popkit::card_page* page = card->page_in(L"layout_setting");
+    ASSERT_NE(page, nullptr);
+    UiLib::CControlUI* section = page->GetRoot()->FindControl(L"layout_chat_permission");
+    EXPECT_EQ(section->GetFixedHeight(), 505);
+    // The section at the top of the scrolled page, so both lists are in the window.
+    if (auto* scrolled = dynamic_cast<UiLib::CContainerUI*>(page->GetRoot())) {
+        manager.UpdateLayout();
+        scrolled->SetScrollPos({0, section->GetPos().top - scrolled->GetPos().top});
+    }
+    manager.UpdateLayout();
+    const QImage image = uitest::grab(*card);
+    uitest::grab_png(*card, QEL_BINARY_DIR "/popkit_group_settings_" + kSuffix + ".png");
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("王芳刘洋李娜全员禁言")));
+    for (const wchar_t* list : {L"list_black_list", L"list_white_list"}) {
+        auto* rows = dynamic_cast<UiLib::CListUI*>(page->GetRoot()->FindControl(list));
+        ASSERT_EQ(rows->GetCount(), list == std::wstring(L"list_black_list") ? 2 : 1);
+        EXPECT_GT(ink(image, rows->GetItemAt(0)->GetPos(), GRAB_SCALE), 20) << "the first row";
+    }
+    card->SendMessage(UiLib::WM_CLOSE);
+    global_data().tribe_mgr->remove_tribe(group_id);
+}
+
+// A friend, a group and an enterprise request row (Chinese names, buttons, a result label, the
+// delete button in place of the time under the pointer).
+TEST_F(PickerGrab, TheAuthorisationRowsShowTheirRequests) {
+    ASSERT_TRUE(scaled);
+    struct host_window : UiLib::WindowImplBase, UiLib::VirtualWindowBase {
+        host_window() : VirtualWindowBase(&m_PaintManager, this) {}
+        UiLib::LPCTSTR GetWindowClassName() const override { return L"auth_grab_window"; }
+        UiLib::CDuiString GetSkinFile() override {
+            return L"<Window size=\"560,300\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"13\" "
+                   L"default=\"true\"/><VerticalLayout name=\"auth_msg_panel\"/></Window>";
+        }
+    } host;
+    ASSERT_NE(host.Create(nullptr, L"auth", 0, 0), nullptr);
+    host.ResizeClient(560, 300);
+    {
+    qel::popkit::panel_auth_msg_impl panels;
+    ASSERT_NE(panels.create_panel(L"auth_msg_panel", &host), nullptr);
+    auto* panel = dynamic_cast<qel::popkit::dlg_auth_msg_panel*>(host.GetVirtualWindow(L"auth_msg_panel"));
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        const wchar_t* kind;
+        int32_t status;
+        const wchar_t* data;
+    } requests[] = {
+        {L"friend", 3, LR"({"userNumber":10002,"nickName":"王芳","applicationContent":"我是市场部的王芳"})"},
+        {L"group", 103, LR"({"groupNumber":30301,"groupName":"项目讨论群","userNumber":10003,"nickName":"李娜"})"},
+        {L"enter", 207, LR"({"enterId":1002,"enterName":"示例贸易","userNumber":10004,"nickName":"刘洋"})"},
+    };
+    UiLib::CPaintManagerUI& manager = host.UiLib::WindowImplBase::GetPaintManager();
+    int at = 0;
+    for (const auto& r : requests) {
+        panel->ShowCurrSel(r.kind);
+        auto* batch = new qel::kx::ivec_dll_impl;
+        batch->push_back(new popkit_test::test_notice(r.status, r.data, L"m", r.kind, 1700000000000000));
+        auto* replaced = new qel::kx::ivec_str_impl;
+        qel::popkit::module_event_center().SendEvent(qel::kx::events::EVT_EVENT_NOTICE_MSGS,
+                                                     reinterpret_cast<UiLib::WPARAM>(batch),
+                                                     reinterpret_cast<UiLib::LPARAM>(static_cast<qel::kx::ivec_str*>(replaced)));
+        batch->release();
+        replaced->release();
+        ASSERT_EQ(panel->records().size(), 1u) << r.kind;
+        auto* row = dynamic_cast<qel::popkit::UIAuthItem*>(panel->list()->GetItemAt(0));
+        if (at == 0) {
+            UiLib::TEventUI enter{};
+            enter.Type = UiLib::UIEVENT_MOUSEENTER;
+            row->FindControl(L"btn_delete")->GetParent()->DoEvent(enter);
+        }
+        manager.UpdateLayout();
+        const QImage image = uitest::grab(host);
+        const std::string name = QString::fromWCharArray(r.kind).toStdString();
+        uitest::grab_png(host, QEL_BINARY_DIR "/popkit_auth_" + name + "_" + kSuffix + ".png");
+        UiLib::CControlUI* title = row->FindControl(at == 0 ? L"lbl_name" : L"lbl_title");
+        EXPECT_GT(ink(image, title->GetPos(), GRAB_SCALE), 20) << name;
+        const wchar_t* last = at == 2 ? L"lbl_result" : L"btn_agree";
+        EXPECT_GT(ink(image, row->FindControl(last)->GetPos(), GRAB_SCALE), 10) << name;
+        if (at == 0) {
+            EXPECT_TRUE(row->FindControl(L"btn_delete")->IsVisible());
+            EXPECT_FALSE(row->FindControl(L"lbl_time")->IsVisible());
+        }
+        ++at;
+    }
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("王芳李娜刘洋项目讨论群示例贸易同意拒绝忽略已同意")));
+    }
+    // The panel left the window with its interface object.
+    host.SendMessage(UiLib::WM_CLOSE);
 }
 
 TEST_F(PickerGrab, TheHeadEditorShowsTheBoxOverThePicture) {

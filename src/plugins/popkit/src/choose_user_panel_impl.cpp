@@ -46,23 +46,6 @@ bool run_picker(UiLib::HWND parent, std::shared_ptr<ChooseUserDlgBase> picker, k
     return window.run(parent, to_front) == dlg_choose_wrapper::result_ok;
 }
 
-std::vector<uint32_t> ids_of(kx::ivec_uint32* list) {
-    std::vector<uint32_t> ids;
-    if (!list) return ids;
-    for (list->move_first(); !list->is_end(); list->move_next()) ids.push_back(list->get());
-    return ids;
-}
-
-// The ids of the user's cached enterprises.
-std::vector<uint32_t> cached_ent_ids() {
-    glb::ienterprise_mgr* ents = directory_manager();
-    if (!ents) return {};
-    kx::ivec_uint32* list = nullptr;
-    ents->get_ent_ids(&list);
-    std::vector<uint32_t> ids = ids_of(list);
-    if (list) list->release();
-    return ids;
-}
 
 uint32_t decimal(const wchar_t* text) {
     return text ? static_cast<uint32_t>(std::wcstoul(text, nullptr, 10)) : 0;

@@ -115,6 +115,11 @@ void dlg_info_group::show_info_page(int index) {
         pages->SelectItem(index);
 }
 
+int dlg_info_group::shown_info_page() const {
+    auto* pages = dynamic_cast<UiLib::CTabLayoutUI*>(m_PaintManager.FindControl(L"tab_layout_info"));
+    return pages ? pages->GetCurSel() : 0;
+}
+
 void dlg_info_group::set_head_image(const std::wstring& path) {
     if (head_) head_->SetBkImage((L"file='" + path + L"' zoomalg='bilinear'").c_str());
     set_icon_from(path);

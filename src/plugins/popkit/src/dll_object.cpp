@@ -13,6 +13,7 @@
 #include "interface/pub/iimfriend.h"
 #include "interface/pub/iimgroup.h"
 #include "interface/pub/iimuser.h"
+#include "popkit/auth/auth_msg_panel.h"
 #include "popkit/capture_screen_impl.h"
 #include "popkit/choose_user_panel_impl.h"
 #include "popkit/panel_file_record_impl.h"
@@ -79,6 +80,17 @@ bool dll_object::query_interface(void** out, const wchar_t* name) {
         auto* panel = new (std::nothrow) choose_user_panel_impl;
         if (!panel) return false;
         *out = static_cast<ichoose_user_panel*>(panel);
+        return true;
+    }
+    if (asked == auth_msg_interface::interface_name) {
+        *out = static_cast<auth_msg_interface*>(&auth_msg_impl::instance());
+        return true;
+    }
+    if (asked == panel_auth_msg_interface::interface_name) {
+        // A new object with its first reference, the caller's.
+        auto* panel = new (std::nothrow) panel_auth_msg_impl;
+        if (!panel) return false;
+        *out = static_cast<panel_auth_msg_interface*>(panel);
         return true;
     }
     if (asked == panel_file_record_interface::interface_name) {

@@ -6,6 +6,7 @@
 #include <uilib/language.h>
 
 #include "popkit/check_boxes.h"
+#include "popkit/list_columns.h"
 
 namespace qel::popkit {
 
@@ -31,20 +32,6 @@ UiLib::CHorizontalLayoutUI* header_cell(int width) {
     auto* cell = new UiLib::CHorizontalLayoutUI;
     cell->SetFixedWidth(width);
     return cell;
-}
-
-UiLib::CListUI* owning_list(UiLib::CControlUI* control) {
-    for (UiLib::CControlUI* up = control->GetParent(); up; up = up->GetParent()) {
-        if (auto* list = dynamic_cast<UiLib::CListUI*>(up)) return list;
-    }
-    return nullptr;
-}
-
-// The width of column `index` of the list's header (0 when it has none).
-int column_width(const UiLib::CListUI& list, int index) {
-    UiLib::CListHeaderUI* header = list.GetHeader();
-    UiLib::CControlUI* item = header ? header->GetItemAt(index) : nullptr;
-    return item ? item->GetFixedWidth() : 0;
 }
 
 }  // namespace

@@ -143,8 +143,8 @@ void card_edit_page::mark_saved() const {
     if (save_) save_->SetEnabled(false);
 }
 
-void card_edit_page::later(std::function<void()> step) {
-    owner_.post_command([alive = std::weak_ptr<char>(life_), step = std::move(step)] {
+void card_page_base::later(std::function<void()> step) {
+    card_.post_command([alive = std::weak_ptr<char>(life_), step = std::move(step)] {
         if (!alive.expired()) step();
     });
 }

@@ -40,6 +40,8 @@ public:
     // The owner first, then the managers in the member map's order (copies, the caller's).
     std::list<glb::itribe_member_info*> get_managers() const;
     void show_info_page(int index);
+    // The information body's view: 0 read-only, 1 the edit view.
+    int shown_info_page() const;
     void set_head_image(const std::wstring& path);
 
 protected:

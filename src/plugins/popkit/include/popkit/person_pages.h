@@ -34,6 +34,11 @@ protected:
     void refuse_input(const wchar_t* key, const wchar_t* focus) const;
     // "msgbox_cancel_edit_info": true only when the user answers that the edit may go.
     bool confirm_leave() const;
+    // Runs `step` after the current notification, while the page lives.
+    void later(std::function<void()> step);
+
+private:
+    std::shared_ptr<char> life_ = std::make_shared<char>(0);
 };
 
 // An edit page of a card: unsaved edits are the enabled state of "btn_save"; the card's close
@@ -56,15 +61,12 @@ protected:
     bool edit_click(UiLib::TNotifyUI& msg);
     void mark_changed() const;
     void mark_saved() const;
-    // Runs `step` after the current notification, while the page lives.
-    void later(std::function<void()> step);
 
     dlg_info_single& owner_;
     UiLib::CControlUI* save_ = nullptr;
 
 private:
     UiLib::EventHandler may_close_;
-    std::shared_ptr<char> life_ = std::make_shared<char>(0);
 };
 
 // The person's data on a user card and, on the own card, the edit and authentication commands.

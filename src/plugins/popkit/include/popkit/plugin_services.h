@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "interface/imain.h"
 #include "interface/statebank_wrapper.h"
 
@@ -52,6 +55,11 @@ T* ask_module(const wchar_t* module_id, const wchar_t* name) {
 
 // The global data's directory manager, null without global data.
 glb::ienterprise_mgr* directory_manager();
+
+// The values of an id list, in its order (none for null).
+std::vector<uint32_t> ids_of(kx::ivec_uint32* list);
+// The ids of the signed-in user's cached enterprises, in the directory's order.
+std::vector<uint32_t> cached_ent_ids();
 
 // popkit's module event centre, made on first use: host events are sent on it, and rows, panels
 // and dialogs register their handlers there.

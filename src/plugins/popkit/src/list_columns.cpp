@@ -1,0 +1,20 @@
+#include "popkit/list_columns.h"
+
+#include <uilib/list.h>
+
+namespace qel::popkit {
+
+UiLib::CListUI* owning_list(UiLib::CControlUI* control) {
+    for (UiLib::CControlUI* up = control->GetParent(); up; up = up->GetParent()) {
+        if (auto* list = dynamic_cast<UiLib::CListUI*>(up)) return list;
+    }
+    return nullptr;
+}
+
+int column_width(const UiLib::CListUI& list, int index) {
+    UiLib::CListHeaderUI* header = list.GetHeader();
+    UiLib::CControlUI* item = header ? header->GetItemAt(index) : nullptr;
+    return item ? item->GetFixedWidth() : 0;
+}
+
+}  // namespace qel::popkit

@@ -1,0 +1,371 @@
+#include "popkit/listitem_group_member.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <atomic>
+#include <uilib/button.h>
+#include <uilib/label.h>
+#include <uilib/language.h>
+#include <uilib/message_box.h>
+#include <uilib/paint_manager.h>
+#include <uilib/picture.h>
+#include <uilib/tab_layout.h>
+
+#include "interface/host_plugin_interfaces.h"
+#include "interface/info_card_interface.h"
+#include "interface/ipemo_op.h"
+#include "interface/module_ids.h"
+#include "interface/talkpane_interface.h"
+#include "popkit/list_columns.h"
+#include "popkit/plugin_services.h"
+#include "popkit/user_faces.h"
+
+namespace qel::popkit {
+
+namespace {
+
+constexpr int32_t kOwner = 2, kManager = 1, kMember = 0;
+constexpr int kRowHeight = 34, kBadgeIcon = 18, kBadgeMargin = 4, kManagerLimit = 10;
+constexpr UiLib::DWORD kCommandColor = 0xFF3A95DE, kLineColor = 0xFFEEEEEE;
+constexpr int kLineStart = 20;
+// Row events live far above the host's event ids on the module centre; each row takes the next
+// one, never reused, so a late action of a gone row reaches nobody.
+constexpr UiLib::UINT kFirstRowEvent = 0x70000000;
+
+UiLib::UINT next_row_event() {
+    static std::atomic<UiLib::UINT> next{kFirstRowEvent};
+    return next++;
+}
+
+std::wstring card_text(const wchar_t* key) {
+    return UiLib::CLanguageUI::GetString(L"info_card", key).GetData();
+}
+
+std::wstring formatted(const wchar_t* key, const std::wstring& name, uint32_t user) {
+    UiLib::CDuiString text;
+    text.Format(card_text(key).c_str(), name.c_str(), std::to_wstring(user).c_str());
+    return text.GetData();
+}
+
+bool confirmed(UiLib::HWND parent, const std::wstring& text) {
+    return UiLib::MessageBoxW::Show(parent, text.c_str(), card_text(L"msgbox_title").c_str(), 2, 4) ==
+           UiLib::MessageBoxW::MBR_FIRST;
+}
+
+std::wstring face_attribute(const std::wstring& path) {
+    return L"file='" + path + L"' zoomalg='bilinear'";
+}
+
+// The width of `text` in the paint manager's default font, in logical pixels.
+int text_width(UiLib::CPaintManagerUI* manager, const std::wstring& text) {
+    const UiLib::TFontInfo info = manager ? manager->GetFontInfo(-1) : UiLib::TFontInfo{};
+    QFont font(QString::fromStdWString(info.sFontName.GetData()));
+    font.setPixelSize(info.iSize);
+    font.setBold(info.bBold);
+    return UiLib::CDpiAware::DeviceToLogical(
+        QFontMetrics(font).horizontalAdvance(QString::fromStdWString(text)) + 1);
+}
+
+UiLib::CButtonUI* command_button(const wchar_t* key, UiLib::CPaintManagerUI* manager) {
+    auto* button = new UiLib::CButtonUI;
+    button->SetAttribute(L"langgroup", L"info_card");
+    button->SetText(card_text(key).c_str());
+    button->SetTextColor(kCommandColor);
+    button->SetFixedHeight(20);
+    button->SetFixedWidth(text_width(manager, card_text(key)));
+    return button;
+}
+
+template <class Interface>
+void with_module(const wchar_t* module, const wchar_t* name, const std::function<void(Interface&)>& use) {
+    if (auto* found = ask_module<Interface>(module, name)) {
+        use(*found);
+        found->release();
+    }
+}
+
+}  // namespace
+
+int compare_member_rows(int32_t role_a, const std::wstring& name_a, int32_t role_b,
+                        const std::wstring& name_b) {
+    if (role_a != role_b) return role_a > role_b ? -1 : 1;
+    return name_a.compare(name_b) < 0 ? -1 : (name_b.compare(name_a) < 0 ? 1 : 0);
+}
+
+role_badges role_badges_for(int cell_width, int header_height) {
+    // Placed in device pixels at the window's scale, then handed to the toolkit in logical ones.
+    const int icon = UiLib::CDpiAware::LogicalToDevice(kBadgeIcon);
+    const int margin = UiLib::CDpiAware::LogicalToDevice(kBadgeMargin);
+    const int left = (UiLib::CDpiAware::LogicalToDevice(cell_width) - icon - margin) / 2;
+    const int top = (UiLib::CDpiAware::LogicalToDevice(header_height) - icon - margin) / 2;
+    const UiLib::RECT place =
+        UiLib::CDpiAware::DeviceToLogical(UiLib::RECT{left, top, left + icon, top + icon});
+    const auto image = [&](const wchar_t* file) {
+        UiLib::CDuiString text;
+        text.Format(L"file='public\\icon_group\\%ls' dest='%d,%d,%d,%d'", file, place.left, place.top,
+                    place.right, place.bottom);
+        return std::wstring(text.GetData());
+    };
+    return {image(L"icon_master.png"), image(L"icon_manager.png"), image(L"icon_manager_add.png"),
+            image(L"icon_manager_remove.png")};
+}
+
+void open_single_chat(uint32_t user) {
+    with_module<talkpane::talkpane_interface>(
+        kx::module_ids::talkpane, talkpane::talkpane_interface::interface_name,
+        [user](talkpane::talkpane_interface& chats) {
+            chats.OpenChat(e_single_chat, std::to_wstring(user).c_str(), 0, nullptr);
+        });
+}
+
+void show_user_card_of(uint32_t user) {
+    with_module<dlg_info_card_interface>(
+        kx::module_ids::popkit, dlg_info_card_interface::interface_name,
+        [user](dlg_info_card_interface& cards) { cards.show_user_card(std::to_wstring(user).c_str(), 0); });
+}
+
+listitem_group_member::listitem_group_member(uint32_t group_id, glb::itribe_member_info* member,
+                                             int32_t viewer_role, std::wstring name)
+    : group_id_(group_id), viewer_role_(viewer_role), name_(std::move(name)), event_id_(next_row_event()) {
+    if (member) {
+        user_id_ = member->user_id;
+        role_ = member->member_identity;
+    }
+}
+
+listitem_group_member::~listitem_group_member() {
+    if (on_action_) module_event_center().RemoveEvent(event_id_, &on_action_);
+}
+
+std::wstring listitem_group_member::badge_tip(const wchar_t* key) const {
+    return card_text(key);
+}
+
+void listitem_group_member::DoInit() {
+    if (!owning_list(this) || on_action_) return;
+    SetFixedHeight(kRowHeight);
+    on_action_ = [this](UiLib::EventArgs& args) { OnItemAction(args); };
+    module_event_center().RegisterEvent(event_id_, &on_action_);
+}
+
+void listitem_group_member::SetPos(UiLib::RECT rc) {
+    UiLib::CListContainerElementUI::SetPos(rc);
+    if (role_button_) return;
+    UiLib::CListUI* list = owning_list(this);
+    const UiLib::RECT view = list ? list->GetList()->GetPos() : UiLib::RECT{};
+    const bool in_view =
+        rc.bottom > view.top && rc.top < view.bottom && rc.right > view.left && rc.left < view.right;
+    if (in_view && make_cells()) UiLib::CListContainerElementUI::SetPos(rc);
+}
+
+UiLib::CButtonUI* listitem_group_member::role_button() {
+    make_cells();
+    return role_button_;
+}
+
+UiLib::CButtonUI* listitem_group_member::remove_button() {
+    make_cells();
+    return remove_;
+}
+
+bool listitem_group_member::make_cells() {
+    if (role_button_) return true;
+    UiLib::CListUI* list = owning_list(this);
+    if (!list) return false;
+    UiLib::CListHeaderUI* header = list->GetHeader();
+    badges_ = role_badges_for(column_width(*list, 0), header ? header->GetFixedHeight() : 0);
+
+    auto* badge_cell = new UiLib::CHorizontalLayoutUI;
+    badge_cell->SetFixedWidth(column_width(*list, 0));
+    role_button_ = new UiLib::CButtonUI;
+    role_button_->SetPadding({2, 2, 2, 2});
+    if (role_ == kOwner) {
+        role_button_->SetForeImage(badges_.owner.c_str());
+        role_button_->SetToolTip(badge_tip(L"group_master").c_str());
+    } else if (role_ == kManager) {
+        role_button_->SetForeImage(badges_.manager.c_str());
+        role_button_->SetToolTip(badge_tip(L"group_manager").c_str());
+    } else {
+        role_button_->SetForeImage(badges_.make_manager.c_str());
+        role_button_->SetToolTip(badge_tip(L"group_advance_manager").c_str());
+    }
+    if (role_ != kOwner && viewer_role_ == kOwner) role_button_->SetBorderSize(1);
+    badge_cell->Add(role_button_);
+    Add(badge_cell);
+    ShowRoleHover(false);
+
+    auto* person = new UiLib::CHorizontalLayoutUI;
+    person->SetFixedWidth(column_width(*list, 1));
+    face_ = new UiLib::CLabelUI;
+    face_->SetFixedWidth(24);
+    face_->SetFixedHeight(24);
+    face_->SetPadding({0, 5, 0, 0});
+    bool known = false;
+    const std::wstring face = user_face_path(user_id_, &known);
+    if (known) face_->SetBkImage(face_attribute(face).c_str());
+    person->Add(face_);
+    auto* name = new UiLib::CLabelUI;
+    name->SetText(name_.c_str());
+    name->SetToolTip(name_.c_str());
+    name->SetTextPadding({8, 0, 0, 0});
+    name->SetTextStyle(name->GetTextStyle() | UiLib::DT_END_ELLIPSIS);
+    person->Add(name);
+    Add(person);
+
+    auto* id = new UiLib::CLabelUI;
+    id->SetFixedWidth(column_width(*list, 2));
+    id->SetText(std::to_wstring(user_id_).c_str());
+    UiLib::CControlUI* id_title = header ? header->GetItemAt(1) : nullptr;
+    if (auto* title = dynamic_cast<UiLib::CLabelUI*>(id_title)) id->SetTextPadding(title->GetTextPadding());
+    Add(id);
+
+    auto* commands_tab = new UiLib::CTabLayoutUI;
+    auto* commands = new UiLib::CHorizontalLayoutUI;
+    commands->SetChildPadding(15);
+    commands->SetInset({0, 7, 0, 0});
+    open_card_ = command_button(L"group_open_infocard", GetManager());
+    remove_ = command_button(L"group_remove_member", GetManager());
+    commands->Add(open_card_);
+    commands->Add(remove_);
+    commands_tab->Add(commands);
+    Add(commands_tab);
+    if (role_ == kOwner || viewer_role_ == kMember || (viewer_role_ == kManager && role_ == kManager))
+        remove_->SetVisible(false);
+
+    for (UiLib::CButtonUI* button : {role_button_, open_card_, remove_})
+        hooks_.bind(button, L"click", [this](UiLib::TNotifyUI& msg) { OnItemClick(msg); });
+    return true;
+}
+
+void listitem_group_member::DoEvent(UiLib::TEventUI& event) {
+    make_cells();
+    if (event.Type == UiLib::UIEVENT_MOUSELEAVE) {
+        const UiLib::RECT& rc = GetPos();
+        const UiLib::POINT at = event.ptMouse;
+        if (at.x >= rc.left && at.x < rc.right && at.y >= rc.top && at.y < rc.bottom) return;
+        ShowRoleHover(false);
+    } else if (event.Type == UiLib::UIEVENT_MOUSEENTER) {
+        if (viewer_role_ == kOwner) ShowRoleHover(true);
+    } else if (event.Type == UiLib::UIEVENT_DBLCLICK) {
+        open_single_chat(user_id_);
+        return;
+    }
+    UiLib::CListContainerElementUI::DoEvent(event);
+}
+
+void listitem_group_member::ShowRoleHover(bool on) {
+    if (!role_button_ || role_ == kOwner) return;
+    if (role_ == kManager) {
+        const bool withdraw = on && viewer_role_ == kOwner;
+        role_button_->SetForeImage((withdraw ? badges_.withdraw_manager : badges_.manager).c_str());
+        role_button_->SetToolTip(badge_tip(withdraw ? L"group_remove_manager" : L"group_manager").c_str());
+        return;
+    }
+    role_button_->SetForeImage(badges_.make_manager.c_str());
+    role_button_->SetVisible(on);
+}
+
+void listitem_group_member::SetHeadImage(const std::wstring& path) {
+    if (face_) face_->SetBkImage(face_attribute(path).c_str());
+}
+
+void listitem_group_member::DrawItemBk(QPainter& painter) {
+    UiLib::CListContainerElementUI::DrawItemBk(painter);
+    const UiLib::RECT& rc = GetPos();
+    painter.save();
+    painter.setPen(QPen(QColor::fromRgba(kLineColor), 1));
+    const int y = rc.bottom - 1;
+    painter.drawLine(kLineStart, y, rc.right, y);
+    painter.restore();
+}
+
+void listitem_group_member::OnItemClick(UiLib::TNotifyUI& msg) {
+    int chosen = 0;
+    if (msg.pSender == role_button_) {
+        if (viewer_role_ != kOwner || role_ == kOwner) return;
+        chosen = role_ == kMember ? make_manager : withdraw_manager;
+    } else if (msg.pSender == open_card_) {
+        show_user_card_of(user_id_);
+        return;
+    } else if (msg.pSender == remove_) {
+        if (viewer_role_ != kManager && viewer_role_ != kOwner) return;
+        chosen = remove_member;
+    }
+    if (chosen) module_event_center().PostEvent(event_id_, static_cast<UiLib::WPARAM>(chosen), 0);
+}
+
+void listitem_group_member::OnItemAction(UiLib::EventArgs& args) {
+    UiLib::CPaintManagerUI* manager = GetManager();
+    const UiLib::HWND parent = manager ? manager->GetPaintWindow() : nullptr;
+    kx::statebank_wrapper* data = services().global_data;
+    const std::wstring name = data && data->tribe_mgr
+                                  ? data->tribe_mgr->get_member_display_name(group_id_, user_id_, false)
+                                  : name_;
+    switch (static_cast<int>(args.wParam)) {
+        case make_manager:
+            DoSetManager(parent, name);
+            break;
+        case withdraw_manager:
+            DoCancelManager(parent, name);
+            break;
+        case remove_member:
+            DoRemoveMember(parent, name);
+            break;
+        default:
+            break;
+    }
+}
+
+void listitem_group_member::DoSetManager(UiLib::HWND parent, const std::wstring& name) {
+    kx::statebank_wrapper* data = services().global_data;
+    int managers = 0;
+    if (data && data->tribe_mgr) {
+        glb::itribe_mgr* groups = data->tribe_mgr.get();
+        groups->lock();
+        kx::interface_lock hold(groups);
+        glb::itribe_info* cached = groups->find_tribe(group_id_);
+        glb::itribe_member_info_list* members = cached ? cached->members : nullptr;
+        if (members) {
+            members->lock();
+            kx::interface_lock hold_members(members);
+            for (members->move_first(); !members->is_end(); members->move_next())
+                if (glb::itribe_member_info* member = members->value();
+                    member && member->member_identity == kManager)
+                    ++managers;
+        }
+    }
+    if (managers >= kManagerLimit) {
+        UiLib::MessageBoxW::Show(parent, card_text(L"msgbox_manager_limit").c_str(),
+                                 card_text(L"msgbox_title").c_str(), 1, 5);
+        return;
+    }
+    if (!confirmed(parent, formatted(L"msgbox_setting_manager", name, user_id_))) return;
+    with_module<peoplepane::ipeoplepane>(kx::module_ids::peoplepane, peoplepane::ipeoplepane::interface_name,
+                                         [this](peoplepane::ipeoplepane& people) {
+                                             people.set_tribe_member_subadmin(
+                                                 std::to_wstring(group_id_).c_str(),
+                                                 std::to_wstring(user_id_).c_str());
+                                         });
+}
+
+void listitem_group_member::DoCancelManager(UiLib::HWND parent, const std::wstring& name) {
+    if (!confirmed(parent, formatted(L"msgbox_cancel_manager", name, user_id_))) return;
+    with_module<peoplepane::ipeoplepane>(kx::module_ids::peoplepane, peoplepane::ipeoplepane::interface_name,
+                                         [this](peoplepane::ipeoplepane& people) {
+                                             people.cancel_tribe_member_subadmin(
+                                                 std::to_wstring(group_id_).c_str(),
+                                                 std::to_wstring(user_id_).c_str());
+                                         });
+}
+
+void listitem_group_member::DoRemoveMember(UiLib::HWND parent, const std::wstring& name) {
+    if (!confirmed(parent, formatted(L"msgbox_remove_member", name, user_id_))) return;
+    with_module<peoplepane::ipeoplepane>(kx::module_ids::peoplepane, peoplepane::ipeoplepane::interface_name,
+                                         [this](peoplepane::ipeoplepane& people) {
+                                             people.delete_tribe_member(std::to_wstring(group_id_).c_str(),
+                                                                        std::to_wstring(user_id_).c_str());
+                                         });
+}
+
+}  // namespace qel::popkit

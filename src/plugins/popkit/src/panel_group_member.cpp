@@ -1,0 +1,331 @@
+#include "popkit/panel_group_member.h"
+
+#include <algorithm>
+#include <uilib/label.h>
+#include <uilib/language.h>
+#include <uilib/list.h>
+#include <uilib/message_box.h>
+#include <uilib/window.h>
+
+#include "interface/container_impl.h"
+#include "interface/event_ids.h"
+#include "interface/event_param.h"
+#include "interface/host_plugin_interfaces.h"
+#include "interface/ipemo_op.h"
+#include "interface/istr.h"
+#include "interface/log_interface.h"
+#include "interface/module_ids.h"
+#include "interface/pub/iimgroup.h"
+#include "popkit/choose_user_panel_impl.h"
+#include "popkit/dlg_info_group.h"
+#include "popkit/listitem_group_member.h"
+#include "popkit/plugin_services.h"
+
+namespace qel::popkit {
+
+namespace {
+
+namespace ev = kx::events;
+constexpr int32_t kInfoLevel = QEL_BUG | QEL_LM_INFO;
+constexpr int32_t kOwner = 2, kManager = 1, kInner = 1;
+constexpr int32_t kDirectoryTab = 2, kAllTabs = 31, kUserIdEntries = 1;
+
+std::wstring card_text(const wchar_t* key) {
+    return UiLib::CLanguageUI::GetString(L"info_card", key).GetData();
+}
+
+// The message text an event carries as its second object; null when it carries none.
+kx::istr* carried_text(UiLib::EventArgs& args) {
+    auto* param = static_cast<kx::event_param*>(args.lpParam);
+    auto* text = param ? dynamic_cast<kx::istr*>(param->obj2) : nullptr;
+    return text && text->c_str() ? text : nullptr;
+}
+
+uint32_t decimal(const wchar_t* text) {
+    return text ? static_cast<uint32_t>(std::wcstoul(text, nullptr, 10)) : 0;
+}
+
+}  // namespace
+
+panel_group_member::panel_group_member(dlg_info_group& card) : group_page_base(card) {}
+
+const UiLib::CNotifyPump::MessageMap* panel_group_member::GetMessageMap() const {
+    static const MessageMap map{nullptr,
+                                {On(L"click", nullptr, &panel_group_member::OnClick),
+                                 On(L"menu", nullptr, &panel_group_member::OnMenu)}};
+    return &map;
+}
+
+void panel_group_member::init_controls() {
+    list_ = dynamic_cast<UiLib::CListUI*>(find(L"list_member"));
+    on_module_event(ev::EVT_USER_FACE_CHANGED, &panel_group_member::on_face_changed);
+    for (int32_t id : {ev::EVT_GROUP_MEMBER_ADDED, ev::EVT_GROUP_MEMBER_REMOVED,
+                       ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED, ev::EVT_GROUP_MANAGER_CANCELED})
+        on_module_event(static_cast<UiLib::UINT>(id), &panel_group_member::on_members_changed);
+    for (int32_t id : {ev::EVT_GROUP_INFO_CHANGED, ev::EVT_GET_GROUP_INFO_RESULT})
+        on_module_event(static_cast<UiLib::UINT>(id), &panel_group_member::on_group_changed);
+    for (int32_t id :
+         {ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_FAILED})
+        on_module_event(static_cast<UiLib::UINT>(id), &panel_group_member::on_members);
+    on_module_event(ev::EVT_SETUP_GROUP_MANAGER_RESULT, &panel_group_member::on_manager_refused);
+    on_module_event(ev::EVT_INVITE_USERS_JOIN_GROUP_RESULT, &panel_group_member::on_invited);
+    on_module_event(ev::EVT_GET_USER_GROUPS_SUCCESS, &panel_group_member::on_groups_loaded);
+}
+
+void panel_group_member::toast(const std::wstring& text, UiLib::UINT duration) const {
+    card_.ShowToastText(text.c_str(), duration, 16, 0xFFFFFFFF, 5, {0, 0}, {7, 7, 7, 7});
+}
+
+void panel_group_member::UpdateMemberList() {
+    glb::itribe_info* record = group_.get_group_info();
+    if (!record || !list_) {
+        if (record) record->release();
+        return;
+    }
+    kx::iface_holder<glb::itribe_info> held(record);
+    UiLib::CDuiString count;
+    count.Format(card_text(L"group_member_count").c_str(), record->get_member_count());
+    set_text(L"label_member_count", count.GetData());
+    int32_t viewer = 0;
+    if (!record->get_member_role(static_cast<uint32_t>(card_.get_my_user_id()), &viewer)) viewer = 0;
+    if (UiLib::CControlUI* add = find(L"btn_add_member"))
+        add->SetVisible(viewer == kOwner || viewer == kManager || record->open_invitation == 1);
+    list_->RemoveAll();
+    if (glb::itribe_member_info_list* members = record->members) {
+        members->lock();
+        kx::interface_lock hold(members);
+        for (members->move_first(); !members->is_end(); members->move_next()) {
+            glb::itribe_member_info* member = members->value();
+            if (!member) continue;
+            list_->Add(new listitem_group_member(record->tribe_id, member, viewer,
+                                                 record->GetTribeMemberName(member->user_id, false)));
+        }
+    }
+    // Rows equal in role and name keep the member map's order.
+    list_->SortItems([](UiLib::CControlUI* a, UiLib::CControlUI* b) {
+        auto* first = static_cast<listitem_group_member*>(a);
+        auto* second = static_cast<listitem_group_member*>(b);
+        return compare_member_rows(first->GetRole(), first->name(), second->GetRole(), second->name());
+    });
+}
+
+void panel_group_member::on_face_changed(UiLib::EventArgs& args) {
+    auto* path = reinterpret_cast<kx::istr*>(args.lParam);
+    if (!path || !path->c_str() || !list_) return;
+    const uint32_t user = static_cast<uint32_t>(args.wParam);
+    for (int i = 0; i < list_->GetCount(); ++i) {
+        auto* row = static_cast<listitem_group_member*>(list_->GetItemAt(i));
+        if (row->GetUserId() == user) {
+            row->SetHeadImage(path->c_str());
+            return;
+        }
+    }
+}
+
+void panel_group_member::on_members_changed(UiLib::EventArgs& args) {
+    if (static_cast<uint32_t>(args.wParam) != group_.group_id()) return;
+    if (reread_group()) UpdateMemberList();
+    if (args.id == static_cast<UiLib::UINT>(ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED) ||
+        args.id == static_cast<UiLib::UINT>(ev::EVT_GROUP_MANAGER_CANCELED))
+        card_.card_events().PostEvent(card_role_changed, static_cast<UiLib::WPARAM>(args.lParam), 0);
+    else if (args.id == static_cast<UiLib::UINT>(ev::EVT_GROUP_MEMBER_REMOVED))
+        card_.card_events().PostEvent(card_members_removed, 0, 0);
+}
+
+void panel_group_member::on_group_changed(UiLib::EventArgs&) {
+    request_members(L"panel_group_member::OnEventGroupInfoChanged query IImGroup failed!");
+}
+
+void panel_group_member::on_groups_loaded(UiLib::EventArgs&) {
+    glb::itribe_info* record = group_.get_group_info();
+    if (!record) return;
+    record->release();
+    request_members(L"panel_group_member::OnEventGetUserGroups query IImGroup failed!");
+}
+
+void panel_group_member::on_members(UiLib::EventArgs& args) {
+    if (static_cast<uint32_t>(args.wParam) != group_.group_id()) return;
+    if (args.id == static_cast<UiLib::UINT>(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_FAILED)) {
+        toast(UiLib::CLanguageUI::GetString(L"common", L"group_member_load_failed").GetData(), 1000);
+        add_waits_for_members_ = false;
+        return;
+    }
+    if (!reread_group()) return;
+    UpdateMemberList();
+    if (add_waits_for_members_) {
+        add_waits_for_members_ = false;
+        ChooseNewMembers();
+    }
+}
+
+void panel_group_member::on_invited(UiLib::EventArgs& args) {
+    const uint32_t request = static_cast<uint32_t>(args.wParam);
+    if (std::find(invitations_.begin(), invitations_.end(), request) == invitations_.end()) return;
+    kx::istr* text = carried_text(args);
+    if (!text) return;
+    if (args.lParam == 200)
+        UiLib::MessageBoxW::Show(card_.GetHWND(), text->c_str(), card_text(L"msgbox_title").c_str(), 1, 2);
+    else
+        toast(text->c_str(), 2000);
+}
+
+void panel_group_member::on_manager_refused(UiLib::EventArgs& args) {
+    if (static_cast<uint32_t>(args.wParam) != group_.group_id()) return;
+    if (kx::istr* text = carried_text(args)) toast(text->c_str(), 2000);
+}
+
+void panel_group_member::OnClick(UiLib::TNotifyUI& msg) {
+    if (msg.pSender->GetName() == L"btn_add_member") later([this] { DoAddMember(); });
+}
+
+void panel_group_member::DoAddMember() {
+    glb::itribe_info* record = group_.get_group_info();
+    if (!record) return;
+    kx::iface_holder<glb::itribe_info> held(record);
+    if (record->get_full_flag()) {
+        ChooseNewMembers();
+        return;
+    }
+    if (request_members(L"panel_group_member::DoAddMember query IImGroup failed!"))
+        add_waits_for_members_ = true;
+}
+
+void panel_group_member::ChooseNewMembers() {
+    add_waits_for_members_ = false;
+    auto* people = ask_module<peoplepane::ipeoplepane>(kx::module_ids::peoplepane,
+                                                       peoplepane::ipeoplepane::interface_name);
+    glb::itribe_info* record = group_.get_group_info();
+    if (!people || !record) {
+        if (people) people->release();
+        if (record) record->release();
+        return;
+    }
+    kx::iface_holder<peoplepane::ipeoplepane> held_people(people);
+    kx::iface_holder<glb::itribe_info> held(record);
+    auto* present = new kx::istr2str_map_impl;
+    kx::iface_holder<kx::istr2str_map> held_present(present);
+    if (glb::itribe_member_info_list* members = record->members) {
+        members->lock();
+        kx::interface_lock hold(members);
+        for (members->move_first(); !members->is_end(); members->move_next())
+            present->insert(std::to_wstring(members->key()).c_str(),
+                            record->GetTribeMemberName(members->key(), false).c_str(), false);
+    }
+    kx::statebank_wrapper* data = services().global_data;
+    const int32_t maximum = data && data->cfg_read_mgr ? data->cfg_read_mgr->tribe_member_max : 1000;
+    kx::istr2str_map* chosen = nullptr;
+    choose_user_panel_impl picker;
+    bool confirmed = false;
+    if (record->tribe_type == kInner) {
+        auto* ents = new kx::ivec_uint32_impl;
+        ents->push_back(record->enter_id);
+        confirmed = picker.choose_users_ex(card_.GetHWND(), nullptr, present, nullptr, kDirectoryTab,
+                                           kUserIdEntries, maximum, false, &chosen, ents, false);
+        ents->release();
+    } else {
+        confirmed = picker.choose_users(card_.GetHWND(), present, kAllTabs, kUserIdEntries, maximum, false,
+                                        &chosen, 0, true);
+    }
+    kx::iface_holder<kx::istr2str_map> held_chosen(chosen);
+    if (!confirmed || !chosen) return;
+    // The group may have changed while the picker was open: membership is read again.
+    glb::itribe_info* current = group_.get_group_info();
+    if (!current) return;
+    kx::iface_holder<glb::itribe_info> held_current(current);
+    auto* fresh = new kx::ivec_str_impl;
+    kx::iface_holder<kx::ivec_str> held_fresh(fresh);
+    for (chosen->move_first(); !chosen->is_end(); chosen->move_next())
+        if (!current->has_member(decimal(chosen->key()))) fresh->push_back(chosen->key());
+    if (fresh->size() == 0) return;
+    if (const uint32_t request = people->add_tribe_members(std::to_wstring(current->tribe_id).c_str(), fresh))
+        invitations_.push_back(request);
+}
+
+void panel_group_member::OnMenu(UiLib::TNotifyUI&) {
+    if (!current_row()) return;
+    UiLib::POINT at{0, 0};
+    UiLib::GetCursorPos(&at);
+    auto* menu = new UiLib::CMenuWnd(this);
+    menu->PopupMenu(L"popkit\\info_card\\menu_group_member.xml", at, 1, this);
+}
+
+listitem_group_member* panel_group_member::current_row() const {
+    if (!list_ || list_->GetCurSel() < 0) return nullptr;
+    return dynamic_cast<listitem_group_member*>(list_->GetItemAt(list_->GetCurSel()));
+}
+
+void panel_group_member::OnMenuItemInit(UiLib::CMenuElementUI* element) {
+    listitem_group_member* row = current_row();
+    if (!element || !row) return;
+    const std::wstring name = element->GetName().GetData();
+    const uint32_t me = static_cast<uint32_t>(card_.get_my_user_id());
+    const bool mine = row->GetUserId() == me;
+    kx::statebank_wrapper* data = services().global_data;
+    if (mine && (name == L"menu_send_msg" || name == L"menu_add_friend")) element->SetVisible(false);
+    if (name == L"menu_add_friend" && data && data->buddy_mgr &&
+        data->buddy_mgr->FindFriend(row->GetUserId()))
+        element->SetVisible(false);
+    if (name != L"menu_forbid_talk" && name != L"menu_unforbid_talk") return;
+    const int32_t role = group_.get_my_role();
+    if (role == 0 || (role == kManager && row->GetRole() != 0) || mine) {
+        element->SetVisible(false);
+        return;
+    }
+    const bool muted =
+        data && data->tribe_mgr && data->tribe_mgr->is_in_tribe_list_a(group_.group_id(), row->GetUserId());
+    if (name == L"menu_forbid_talk" && muted) element->SetVisible(false);
+    if (name == L"menu_unforbid_talk" && !muted) element->SetVisible(false);
+}
+
+void panel_group_member::OnMenuItemClick(UiLib::LPCTSTR entry) {
+    listitem_group_member* row = current_row();
+    if (!entry || !row) return;
+    const std::wstring name = entry;
+    const uint32_t user = row->GetUserId();
+    const uint32_t group = group_.group_id();
+    kx::statebank_wrapper* data = services().global_data;
+    if (name == L"menu_send_msg") {
+        open_single_chat(user);
+    } else if (name == L"menu_show_person_info") {
+        show_user_card_of(user);
+    } else if (name == L"menu_add_friend") {
+        if (auto* people = ask_module<peoplepane::ipeoplepane>(kx::module_ids::peoplepane,
+                                                               peoplepane::ipeoplepane::interface_name)) {
+            people->show_search_buddy(std::to_wstring(user).c_str());
+            people->release();
+        }
+    } else if (name == L"menu_forbid_talk" || name == L"menu_unforbid_talk") {
+        if (!data || !data->tribe_mgr) return;
+        const bool forbid = name == L"menu_forbid_talk";
+        const int32_t maximum = data->cfg_read_mgr ? data->cfg_read_mgr->black_list_max : 200;
+        if (forbid && data->tribe_mgr->get_tribe_list_a_size(group) >= maximum) {
+            later([this] { ShowForbidLimit(); });
+            return;
+        }
+        const bool muted = data->tribe_mgr->is_in_tribe_list_a(group, user);
+        pub::IImGroup* groups = services().group;
+        if (forbid && !muted) {
+            if (groups) groups->AddBlacklist(group, {user}, 0);
+        } else if (!forbid && muted) {
+            if (groups) groups->RemoveBlacklist(group, {user});
+        } else if (forbid) {
+            QEL_LOG(
+                kInfoLevel,
+                L"panel_group_member::OnMenuItemClick: menu_forbid_talk, member[%d] already forbid in group[%d]",
+                static_cast<int32_t>(user), static_cast<int32_t>(group));
+        } else {
+            QEL_LOG(
+                kInfoLevel,
+                L"panel_group_member::OnMenuItemClick: menu_unforbid_talk, member[%d] already unforbid in "
+                L"group[%d]",
+                static_cast<int32_t>(user), static_cast<int32_t>(group));
+        }
+    }
+}
+
+void panel_group_member::ShowForbidLimit() {
+    UiLib::MessageBoxW::Show(card_.GetHWND(), card_text(L"msgbox_text_forbid_member_limit").c_str(),
+                             card_text(L"msgbox_title").c_str(), 1, 2);
+}
+
+}  // namespace qel::popkit

@@ -1,0 +1,79 @@
+// The member list's order: a strict weak order over rows that share roles and names (the order
+// the list sorts by never calls two rows unequal both ways), and a stable sort of 2,000 rows.
+#include <gtest/gtest.h>
+#include <random>
+#include <uilib/list.h>
+
+#include "popkit/listitem_group_member.h"
+
+namespace {
+
+using qel::popkit::compare_member_rows;
+
+struct row_key {
+    int32_t role;
+    std::wstring name;
+};
+
+std::vector<row_key> random_rows(size_t count) {
+    std::mt19937 random(20261219);
+    const std::wstring names[] = {L"王芳", L"王芳", L"李娜", L""};
+    std::vector<row_key> rows;
+    for (size_t i = 0; i < count; ++i)
+        rows.push_back({static_cast<int32_t>(random() % 3), names[random() % 4]});
+    return rows;
+}
+
+TEST(MemberOrder, IsAStrictWeakOrderOverEqualRolesAndNames) {
+    const std::vector<row_key> rows = random_rows(2000);
+    const auto less = [](const row_key& a, const row_key& b) {
+        return compare_member_rows(a.role, a.name, b.role, b.name) < 0;
+    };
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const row_key& a = rows[random() % rows.size()];
+        const row_key& b = rows[random() % rows.size()];
+        const row_key& c = rows[random() % rows.size()];
+        ASSERT_FALSE(less(a, a));
+        ASSERT_FALSE(less(a, b) && less(b, a));
+        if (less(a, b) && less(b, c)) {
+            ASSERT_TRUE(less(a, c));
+        }
+        const bool a_b_equal = !less(a, b) && !less(b, a);
+        const bool b_c_equal = !less(b, c) && !less(c, b);
+        if (a_b_equal && b_c_equal) {
+            ASSERT_FALSE(less(a, c) || less(c, a));
+        }
+    }
+    std::vector<row_key> sorted = rows;
+    std::sort(sorted.begin(), sorted.end(), less);
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), less));
+    EXPECT_EQ(sorted.front().role, 2);
+}
+
+TEST(MemberOrder, RowsEqualInRoleAndNameKeepTheirOrder) {
+    UiLib::CListUI list;
+    const std::vector<row_key> rows = random_rows(2000);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        auto* row = new UiLib::CListLabelElementUI;
+        row->SetText(rows[i].name.c_str());
+        row->SetTag(static_cast<UiLib::UINT_PTR>(i));
+        list.Add(row);
+    }
+    list.SortItems([&](UiLib::CControlUI* a, UiLib::CControlUI* b) {
+        const row_key& first = rows[a->GetTag()];
+        const row_key& second = rows[b->GetTag()];
+        return compare_member_rows(first.role, first.name, second.role, second.name);
+    });
+    for (int i = 1; i < list.GetCount(); ++i) {
+        const size_t before = list.GetItemAt(i - 1)->GetTag(), after = list.GetItemAt(i)->GetTag();
+        const int order =
+            compare_member_rows(rows[before].role, rows[before].name, rows[after].role, rows[after].name);
+        ASSERT_LE(order, 0) << i;
+        if (order == 0) {
+            ASSERT_LT(before, after) << "equal rows in the member map's order";
+        }
+    }
+}
+
+}  // namespace
