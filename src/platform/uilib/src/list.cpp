@@ -120,6 +120,12 @@ void CListUI::Reindex(int from) {
 }
 
 bool CListUI::SelectItem(int index, bool takeFocus) {
+    if (index == -1) {
+        // No row: the selection is cleared, without a notification.
+        if (IListItemUI* old = as_item(GetItemAt(m_iCurSel))) old->Select(false);
+        m_iCurSel = -1;
+        return true;
+    }
     CControlUI* control = GetItemAt(index);
     IListItemUI* item = as_item(control);
     if (!item || !control->IsEnabled() || !control->IsVisible()) {
