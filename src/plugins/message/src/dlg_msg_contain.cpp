@@ -12,6 +12,7 @@
 #include "message/dlg_msg_main.h"
 #include "message/dlg_msg_sub.h"
 #include "message/plugin_services.h"
+#include "message/resume_watch.h"
 
 namespace qel::message {
 
@@ -63,13 +64,14 @@ void dlg_msg_contain::DoInitVirtualWnd() {
          {ev::EVT_GET_NOTIFICATIONS_SUCCESS, ev::EVT_GET_BIZ_GROUP_SUCCESS, ev::EVT_GET_BIZ_TYPE_SUCCESS})
         handlers_.add(fetched, [this](UiLib::EventArgs&) { on_biz_info_fetched(); });
     days_.start();
+    resume_ = std::make_unique<resume_watch>([this] { check_date(); });
     if (GetParentWindow())
         timer_started_ = UiLib::SetTimer(GetParentWindow()->GetHWND(), day_timer_id, day_timer_ms);
 }
 
 UiLib::LRESULT dlg_msg_contain::MessageHandler(UiLib::UINT msg, UiLib::WPARAM wparam, UiLib::LPARAM, bool&) {
-    if ((msg == UiLib::WM_TIMER && wparam == day_timer_id) || (msg == wm_power_broadcast && wparam == pbt_resume_automatic))
-        check_date();
+    if (msg == UiLib::WM_TIMER && wparam == day_timer_id) check_date();
+    if (msg == wm_power_broadcast && wparam == pbt_resume_automatic) check_date();
     return 0;
 }
 

@@ -20,6 +20,7 @@ namespace qel::message {
 
 class dlg_msg_main;
 class dlg_msg_sub;
+class resume_watch;
 
 // The message tab's panel: page 0 the recent-session list, page 1 a notice group's sub list. It
 // carries the plug-in interface's operations to the list they concern and is the message
@@ -61,6 +62,8 @@ public:
 
     dlg_msg_main* main_list() const { return main_.get(); }
     dlg_msg_sub* sub_list() const { return sub_.get(); }
+    // What hears the system's resume (its slot is the hook tests call).
+    resume_watch* resume_hook() const { return resume_.get(); }
 
 private:
     void on_tab_shown();
@@ -75,6 +78,7 @@ private:
     std::function<std::time_t()> now_;
     day_clock days_;
     bool timer_started_ = false;
+    std::unique_ptr<resume_watch> resume_;
     kx::event_handlers handlers_;
 };
 

@@ -1,0 +1,43 @@
+// Business notices the local service pushes reach the main list through the real notice centre:
+// a type inside a notice group updates the group's row, and the log keeps no notice text.
+#include <chrono>
+#include <peers/loopback/business_notices.h>
+#include <uilib/tree_view.h>
+
+#include "interface/event_ids.h"
+#include "message/dlg_msg_main.h"
+#include "message/tree_rows.h"
+#include "message_fixture.h"
+
+namespace message_test {
+namespace {
+
+namespace ev = qel::kx::events;
+
+TEST_F(MessageTest, PushedBusinessNoticesOfAGroupedTypeUpdateTheGroupsRow) {
+    const uint64_t minute = 60000000;
+    // Newer than the stored sessions; notices carry whole seconds.
+    const uint64_t start = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                     std::chrono::system_clock::now().time_since_epoch())
+                                                     .count()) *
+                               1000000 -
+                           10 * minute;
+    for (const auto& [offset, subject] : {std::pair{0u, "请假申请待审批"}, std::pair{1u, "报销单已通过"}}) {
+        ASSERT_EQ(loopback::deliver_business_notice_at(signed_in().lc, signed_in().bridge.store(), kMe, 1, subject,
+                                                       start + offset * minute),
+                  1u);
+        ASSERT_TRUE(deliver(ev::WM_GLB_BIZ_LAST_CONTENT));
+    }
+    qel::message::tree_msg_item* group = row(qel::message::kind_group, qel::message::sub_business, L"oa");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(row(qel::message::kind_type, qel::message::sub_business, L"oa_approve"), nullptr)
+        << "a type inside a group has no row of its own";
+    EXPECT_EQ(group->name(), L"办公");
+    EXPECT_EQ(group->unread(), 2);
+    EXPECT_EQ(group->shown(L"last"), L"审批\uFF1A报销单已通过");
+    EXPECT_EQ(main_list().tree()->GetItemIndex(group), 1) << "the newest session";
+    EXPECT_FALSE(signed_in().bridge.host().wait_for_line(L"报销单已通过", std::chrono::milliseconds(1)));
+}
+
+}  // namespace
+}  // namespace message_test
