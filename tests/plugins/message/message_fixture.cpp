@@ -1,6 +1,7 @@
 #include "message_fixture.h"
 
 #include <chrono>
+#include <filesystem>
 #include <peers/loopback/demo_seed.h>
 #include <peers/loopback/group_service.h>
 #include <peers/loopback/group_store.h>
@@ -204,6 +205,13 @@ void MessageTest::SetUpTestSuite() {
     qel::kx::statebank_wrapper recent_binding;
     ASSERT_TRUE(recent_binding.init(&signed_in.bridge.host()));
     store_recent_sessions(recent_binding, signed_in.bridge.host());
+    // The tribes' default picture of the install tree, in the fixture's data folder where the
+    // global data looks for it.
+    const std::filesystem::path tribe_icons =
+        std::filesystem::path(signed_in.bridge.host().get_path(qel::kx::path_data)) / "icon/session/tribe";
+    std::filesystem::create_directories(tribe_icons);
+    std::filesystem::copy(QEL_DIST_DIR "/data/icon/session/tribe", tribe_icons,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     auto* window = new main_window_stand_in;
     ASSERT_NE(window->Create(nullptr, L"message", 0, 0), nullptr);
     host().window = window;
