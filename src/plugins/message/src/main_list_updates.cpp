@@ -169,6 +169,10 @@ void main_list_updates::register_handlers(kx::event_handlers& plugin, kx::event_
         row->set_row_picture(picture, 0, 1);
         row->show_tribe_tag(tribe_id);
         row->set_badge_colour(tribe_badge_flag(tribe_id));
+        // A tribe row waits hidden for its name: now it has one.
+        row->set_ready(true);
+        row->SetVisible(true);
+        list_.restart_unread_timer();
     });
     plugin.add(ev::EVT_CONTACT_INFO_CHANGED, [this](UiLib::EventArgs& args) {
         reload_row(list_.row_of(kind_chat, sub_user, std::to_wstring(static_cast<int32_t>(args.wParam))));
