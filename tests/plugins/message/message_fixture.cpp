@@ -5,6 +5,7 @@
 #include <peers/loopback/demo_seed.h>
 #include <peers/loopback/group_service.h>
 #include <peers/loopback/group_store.h>
+#include <peers/loopback/notification_service.h>
 #include <peers/loopback/stored_groups.h>
 #include <proto/BaseDefine.pb.h>
 #include <proto/ContactMaintain.pb.h>
@@ -59,6 +60,17 @@ void seed(bridge_test::BridgeFixture& bridge) {
     me.__set_nickName("李雷");
     groups->put_members(80001, {me});
     loopback::install_group_service(bridge.rpc(), shared, groups);
+    // Three more business types of the demo's notice group, each with its own session.
+    for (const notice_type& extra : kExtraTypes) {
+        loopback::notification_rpc::BizType type;
+        type.typeCode = extra.code;
+        type.bizGroupCode = "oa";
+        type.typeName = extra.name;
+        type.version = 1;
+        type.id = static_cast<int32_t>(extra.session.id);
+        type.roleType = static_cast<int16_t>(extra.session.type);
+        loopback::store_biz_type(store, type);
+    }
 }
 
 // The account's recent sessions as the chat plug-in leaves them: the demo team's tribe and a

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <peers/loopback/business_sessions.h>
+
 #include "bridge_sign_in.h"
 #include "fake_host.h"
 #include "interface/statebank_wrapper.h"
@@ -29,6 +31,15 @@ namespace message_test {
 using namespace people_test;
 
 inline constexpr uint32_t kMe = bridge_test::kUserId;
+
+// The notice group "oa" holds the demo's type "oa_approve" (session 7/5) and these.
+struct notice_type {
+    const char* code;
+    const char* name;
+    loopback::SessionRef session;
+};
+inline constexpr notice_type kExtraTypes[] = {
+    {"oa_leave", "请假", {8, 5}}, {"oa_trip", "出差", {9, 5}}, {"oa_meet", "会议", {10, 5}}};
 
 class main_window_stand_in;
 

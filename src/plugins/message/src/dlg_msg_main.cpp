@@ -493,7 +493,7 @@ void dlg_msg_main::on_menu(UiLib::TNotifyUI& msg) {
 }
 
 void dlg_msg_main::OnMenuItemInit(UiLib::CMenuElementUI* element) {
-    auto* control = reinterpret_cast<UiLib::CControlUI*>(element);
+    auto* control = static_cast<UiLib::CControlUI*>(element);
     if (!control) return;
     const std::wstring name = control->GetName().GetData();
     bool hide = (name == L"set_top" && menu_pinned_) || (name == L"cancel_top" && !menu_pinned_);

@@ -410,7 +410,7 @@ void dlg_msg_sub::OnItemRClick(tree_busi_type_item* row, UiLib::POINT point) {
 }
 
 void dlg_msg_sub::OnMenuItemInit(UiLib::CMenuElementUI* element) {
-    auto* control = reinterpret_cast<UiLib::CControlUI*>(element);
+    auto* control = static_cast<UiLib::CControlUI*>(element);
     if (!control) return;
     const std::wstring name = control->GetName().GetData();
     if ((name == L"set_top" && menu_pinned_) || (name == L"cancel_top" && !menu_pinned_) ||
