@@ -39,5 +39,20 @@ TEST_F(MessageTest, PushedBusinessNoticesOfAGroupedTypeUpdateTheGroupsRow) {
     EXPECT_FALSE(signed_in().bridge.host().wait_for_line(L"报销单已通过", std::chrono::milliseconds(1)));
 }
 
+TEST_F(MessageTest, ATypeThatMovedIntoAGroupLosesItsTopLevelRowWhenTypesArrive) {
+    const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    ASSERT_EQ(loopback::deliver_business_notice_at(signed_in().lc, signed_in().bridge.store(), kMe, 1, "报销单已通过",
+                                                   static_cast<uint64_t>(now / 1000000 - 60) * 1000000),
+              1u);
+    ASSERT_TRUE(deliver(ev::WM_GLB_BIZ_LAST_CONTENT));
+    // The row the type had while it was shown on its own.
+    ASSERT_NE(add_row(qel::message::kind_type, qel::message::sub_business, L"oa_approve", now - 3600000000LL), nullptr);
+    send(ev::EVT_GET_BIZ_TYPE_SUCCESS);
+    EXPECT_EQ(row(qel::message::kind_type, qel::message::sub_business, L"oa_approve"), nullptr);
+    EXPECT_NE(row(qel::message::kind_group, qel::message::sub_business, L"oa"), nullptr);
+}
+
 }  // namespace
 }  // namespace message_test

@@ -162,10 +162,20 @@ bool CListUI::SortItems(const std::function<int(CControlUI* a, CControlUI* b)>& 
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [&](CControlUI* a, CControlUI* b) { return compare(a, b) < 0; });
+    // Only rows whose place changed move: a list kept in order moves one row per change.
+    int first_moved = -1;
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        if (GetItemAt(i) == rows[static_cast<size_t>(i)]) {
+            continue;
+        }
+        if (first_moved < 0) {
+            first_moved = i;
+        }
         m_pList->SetItemIndex(rows[static_cast<size_t>(i)], i);
     }
-    Reindex(0);
+    if (first_moved >= 0) {
+        Reindex(first_moved);
+    }
     m_iCurSel = selected ? GetItemIndex(selected) : -1;
     return true;
 }

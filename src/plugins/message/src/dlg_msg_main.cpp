@@ -30,7 +30,6 @@ namespace {
 
 constexpr uint32_t hot_colour = 0xffe3ecf2;
 constexpr uint32_t selected_colour = 0xffcbe3f2;
-constexpr uint32_t pinned_colour = 0xffd9dbda;
 constexpr int32_t maintain_pin = 1;
 constexpr int32_t maintain_unpin = 2;
 constexpr int32_t maintain_remove = 4;
@@ -310,19 +309,12 @@ void dlg_msg_main::sort_rows() {
         if (a->pinned() != b->pinned()) return a->pinned();
         return a->time() > b->time();
     });
-    std::map<UiLib::CControlUI*, size_t> place;
     for (size_t i = 0; i < rows_.size(); ++i) {
-        rows_[i]->SetBkColor(rows_[i]->pinned() ? pinned_colour : 0);
-        place[rows_[i]] = i;
+        set_pinned_background(*rows_[i], rows_[i]->pinned());
+        rows_[i]->set_order(static_cast<int>(i));
     }
-    if (!tree_) return;
-    // The fixed rows stay on top; the rest take the order of the row list.
-    tree_->SortItems([&](UiLib::CControlUI* a, UiLib::CControlUI* b) {
-        const auto left = place.find(a), right = place.find(b);
-        const long first = left == place.end() ? -1 : static_cast<long>(left->second);
-        const long second = right == place.end() ? -1 : static_cast<long>(right->second);
-        return first < second ? -1 : first > second ? 1 : 0;
-    });
+    // The fixed rows keep no place of their own and stay on top.
+    if (tree_) order_tree<tree_msg_item>(*tree_);
 }
 
 void dlg_msg_main::restart_unread_timer() {

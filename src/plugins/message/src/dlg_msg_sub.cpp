@@ -26,7 +26,6 @@ namespace {
 
 constexpr uint32_t hot_colour = 0xffe3ecf2;
 constexpr uint32_t selected_colour = 0xffcbe3f2;
-constexpr uint32_t pinned_colour = 0xffd9dbda;
 
 // The row last brought into view by jump_to_unread (UI thread only).
 int last_unread_index = -1;
@@ -269,16 +268,11 @@ void dlg_msg_sub::sort_items() {
         if (left->pinned != right->pinned) return left->pinned;
         return left->time > right->time;
     });
-    for (tree_busi_type_item* row : rows_) row->SetBkColor(row->tag() && row->tag()->pinned ? pinned_colour : 0);
-    if (!list_) return;
-    // Only rows whose place changed move: a sort by the rows' positions in the sorted list.
-    std::map<UiLib::CControlUI*, size_t> place;
-    for (size_t i = 0; i < rows_.size(); ++i) place[rows_[i]] = i;
-    list_->SortItems([&](UiLib::CControlUI* a, UiLib::CControlUI* b) {
-        const size_t first = place.count(a) ? place[a] : rows_.size();
-        const size_t second = place.count(b) ? place[b] : rows_.size();
-        return first < second ? -1 : first > second ? 1 : 0;
-    });
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        set_pinned_background(*rows_[i], rows_[i]->tag() && rows_[i]->tag()->pinned);
+        rows_[i]->set_order(static_cast<int>(i));
+    }
+    if (list_) order_tree<tree_busi_type_item>(*list_);
 }
 
 tree_busi_type_item* dlg_msg_sub::row_of(const wchar_t* type_code) const {

@@ -23,6 +23,11 @@ constexpr uint32_t tag_enterprise_colour = 0xffffaa48;
 
 }  // namespace
 
+void set_pinned_background(UiLib::CControlUI& row, bool pinned) {
+    const uint32_t colour = pinned ? 0xffd9dbda : 0;
+    if (row.GetBkColor() != colour) row.SetBkColor(colour);
+}
+
 std::wstring row_time_text(int64_t time) {
     return kx::utility::format_friendly_time(time / 1000000, [](const wchar_t* group, const wchar_t* key) {
         return lang(group, key);

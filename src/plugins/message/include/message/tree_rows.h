@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <framework_ui/duilib_tree_item_base.h>
+#include <uilib/list.h>
 #include <memory>
 #include <string>
 
@@ -89,6 +90,9 @@ public:
     void set_sender(const std::wstring& sender) { sender_ = sender; }
     bool parse() const { return parse_; }
     void set_parse(bool parse) { parse_ = parse; }
+    // The row's place among the sorted rows; -1 for a row kept above them.
+    int order() const { return order_; }
+    void set_order(int order) { order_ = order; }
     // The texts the row's controls show (empty without the control).
     std::wstring shown(const wchar_t* control) const;
 
@@ -103,6 +107,7 @@ private:
     bool dot_ = false;
     int32_t unread_ = 0;
     int64_t time_ = 0;
+    int order_ = -1;
     std::wstring last_text_;
     std::wstring name_;
     std::wstring sender_;
@@ -132,10 +137,29 @@ public:
     busi_row_tag* tag() const { return tag_record<busi_row_tag>(); }
     int32_t unread() const { return unread_; }
     std::wstring shown(const wchar_t* control) const;
+    int order() const { return order_; }
+    void set_order(int order) { order_ = order; }
 
 private:
     int32_t unread_ = 0;
+    int order_ = -1;
 };
+
+// The background of a sorted row: grey when pinned, none otherwise; set only when it changes.
+void set_pinned_background(UiLib::CControlUI& row, bool pinned);
+
+// Puts the tree's rows in the order of their `order()` (rows without one stay on top); only rows
+// whose place changed move.
+template <class Row>
+void order_tree(UiLib::CListUI& tree) {
+    tree.SortItems([](UiLib::CControlUI* a, UiLib::CControlUI* b) {
+        auto* left = dynamic_cast<Row*>(a);
+        auto* right = dynamic_cast<Row*>(b);
+        const int first = left ? left->order() : -1;
+        const int second = right ? right->order() : -1;
+        return first < second ? -1 : first > second ? 1 : 0;
+    });
+}
 
 // The time label of a list row: `time` in microseconds since 1970.
 std::wstring row_time_text(int64_t time);
