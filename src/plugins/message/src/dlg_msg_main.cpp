@@ -81,9 +81,8 @@ std::wstring createSessionKey(int32_t kind, int32_t sub_kind, const wchar_t* id)
 dlg_msg_main::dlg_msg_main(dlg_msg_contain* container)
     : container_(container), handlers_(get_event_center()), global_handlers_(UiLib::EventCenter::GetInstance()) {}
 
-dlg_msg_main::~dlg_msg_main() {
-    if (tree_ && GetPaintManager()) GetPaintManager()->KillTimer(tree_, unread_timer_id);
-}
+// The unread timer is the tree's: it goes with the tree's control.
+dlg_msg_main::~dlg_msg_main() = default;
 
 UiLib::CDuiString dlg_msg_main::GetSkinFile() {
     return UiLib::CDuiString(L"message/message_main.xml");
