@@ -241,6 +241,18 @@ TEST_F(MessageTest, ClicksOpenThePageOrTheChatOfTheirKind) {
     main_list().tree()->SelectItem(-1);
 }
 
+TEST_F(MessageTest, ShowingTheTabAgainShowsTheSelectedRowsPage) {
+    clear_rows();
+    tree_msg_item* chat = add_row(0, 0, L"10002", kBase);
+    main_list().tree()->SelectItem(main_list().tree()->GetItemIndex(chat));
+    host().record.lines.clear();
+    int32_t shown = ev::EVT_MAIN_TAB_SHOWN;
+    EXPECT_EQ(plugin().on_post(&shown, 0), -1);
+    uitest::pump_until([] { return !host().record.lines.empty(); }, 1000);
+    EXPECT_EQ(host().record.lines, (lines{"show_page 10002 1"}));
+    main_list().tree()->SelectItem(-1);
+}
+
 TEST_F(MessageTest, RemovingFromTheMenuTellsTheServiceTheOthersAndTheMainPanel) {
     clear_rows();
     add_row(0, 0, L"10002", kBase);
