@@ -109,6 +109,8 @@ void dlg_msg_main::DoInitVirtualWnd() {
     }
     tree_->GetListInfo()->dwHotBkColor = hot_colour;
     tree_->GetListInfo()->dwSelectedBkColor = selected_colour;
+    // Rows of one height that move up and down the list: their insides stay laid out.
+    tree_->GetList()->SetShiftKeptChildren(true);
     fixed_rows_ = 0;
     add_device_row();
     kx::statebank_wrapper* data = services().global_data;

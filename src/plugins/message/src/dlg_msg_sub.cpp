@@ -80,6 +80,7 @@ void dlg_msg_sub::DoInitVirtualWnd() {
         list_->SetVisible(true);
         list_->GetListInfo()->dwHotBkColor = hot_colour;
         list_->GetListInfo()->dwSelectedBkColor = selected_colour;
+        list_->GetList()->SetShiftKeptChildren(true);
     }
     register_handlers();
 }

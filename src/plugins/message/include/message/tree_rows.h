@@ -148,15 +148,13 @@ private:
 // The background of a sorted row: grey when pinned, none otherwise; set only when it changes.
 void set_pinned_background(UiLib::CControlUI& row, bool pinned);
 
-// Puts the tree's rows in the order of their `order()` (rows without one stay on top); only rows
-// whose place changed move.
+// Puts the tree's rows, all of class Row, in the order of their `order()` (rows without one stay
+// on top); only rows whose place changed move.
 template <class Row>
 void order_tree(UiLib::CListUI& tree) {
     tree.SortItems([](UiLib::CControlUI* a, UiLib::CControlUI* b) {
-        auto* left = dynamic_cast<Row*>(a);
-        auto* right = dynamic_cast<Row*>(b);
-        const int first = left ? left->order() : -1;
-        const int second = right ? right->order() : -1;
+        const int first = static_cast<Row*>(a)->order();
+        const int second = static_cast<Row*>(b)->order();
         return first < second ? -1 : first > second ? 1 : 0;
     });
 }
