@@ -60,11 +60,12 @@ void seed(bridge_test::BridgeFixture& bridge) {
     me.__set_nickName("李雷");
     groups->put_members(80001, {me});
     loopback::install_group_service(bridge.rpc(), shared, groups);
-    // Three more business types of the demo's notice group, each with its own session.
-    for (const notice_type& extra : kExtraTypes) {
+    // Three more business types of the demo's notice group and one of no group, each with its own
+    // session.
+    for (const notice_type& extra : {kExtraTypes[0], kExtraTypes[1], kExtraTypes[2], kTopLevelType}) {
         loopback::notification_rpc::BizType type;
         type.typeCode = extra.code;
-        type.bizGroupCode = "oa";
+        type.bizGroupCode = std::string(extra.code) == kTopLevelType.code ? "" : "oa";
         type.typeName = extra.name;
         type.version = 1;
         type.id = static_cast<int32_t>(extra.session.id);

@@ -40,6 +40,8 @@ struct notice_type {
 };
 inline constexpr notice_type kExtraTypes[] = {
     {"oa_leave", "请假", {8, 5}}, {"oa_trip", "出差", {9, 5}}, {"oa_meet", "会议", {10, 5}}};
+// A business type of no group: shown at the top level of the main list.
+inline constexpr notice_type kTopLevelType{"hr_news", "公告", {11, 5}};
 
 class main_window_stand_in;
 

@@ -39,6 +39,28 @@ TEST_F(MessageTest, PushedBusinessNoticesOfAGroupedTypeUpdateTheGroupsRow) {
     EXPECT_FALSE(signed_in().bridge.host().wait_for_line(L"报销单已通过", std::chrono::milliseconds(1)));
 }
 
+TEST_F(MessageTest, ANoticeOfATypeOfNoGroupGetsARowOfItsOwn) {
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    ASSERT_EQ(loopback::deliver_business_notice_of(signed_in().lc, signed_in().bridge.store(), kMe,
+                                                   kTopLevelType.session, kTopLevelType.code, 1, "新年放假通知",
+                                                   static_cast<uint64_t>(now - 30) * 1000000),
+              1u);
+    ASSERT_TRUE(deliver(ev::WM_GLB_BIZ_LAST_CONTENT));
+    qel::message::tree_msg_item* type = row(qel::message::kind_type, qel::message::sub_business, L"hr_news");
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->name(), L"公告");
+    EXPECT_EQ(type->shown(L"last"), L"新年放假通知");
+    EXPECT_EQ(type->unread(), 1);
+    // Opening it shows the type's notices and reads them.
+    host().record.lines.clear();
+    main_list().tree()->SelectItem(main_list().tree()->GetItemIndex(type));
+    EXPECT_EQ(host().record.lines, (std::vector<std::string>{"show_page hr_news 10"}));
+    EXPECT_EQ(type->unread(), 0);
+    main_list().tree()->SelectItem(-1);
+}
+
 TEST_F(MessageTest, ATypeThatMovedIntoAGroupLosesItsTopLevelRowWhenTypesArrive) {
     const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
