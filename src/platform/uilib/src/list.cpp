@@ -176,6 +176,9 @@ bool CListUI::SortItems(const std::function<int(CControlUI* a, CControlUI* b)>& 
     if (first_moved >= 0) {
         Reindex(first_moved);
     }
+    // Sorted rows are laid out and drawn again, moved or not, as callers have always seen.
+    m_pList->NeedUpdate();
+    m_pList->Invalidate();
     m_iCurSel = selected ? GetItemIndex(selected) : -1;
     return true;
 }
