@@ -118,6 +118,10 @@ protected:
     // places the children shifted back by the scroll position `offset`) and settles the bars,
     // ranges and positions.
     void LayOutScrolled(const std::function<ContentSize(RECT view, SIZE offset, bool place)>& layOut);
+    // The same for a layout that always places its children.
+    void LayOutScrolled(const std::function<ContentSize(RECT view, SIZE offset)>& layOut) {
+        LayOutScrolled([&layOut](RECT view, SIZE offset, bool) { return layOut(view, offset); });
+    }
     // Places `child` at `rc`. When this container shifts kept children: a child out of `view`
     // before and after is parked there, one that keeps its size and needs no new layout is moved.
     void PlaceChild(CControlUI* child, RECT rc, const RECT& view);
