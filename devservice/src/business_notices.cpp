@@ -11,8 +11,13 @@
 namespace loopback {
 
 std::string business_notice_json(std::int32_t notice_type, const std::string& subject, std::uint64_t time) {
-    return R"({"msgType":1,"noticeType":)" + std::to_string(notice_type) +
-           R"(,"bizTypeCode":"oa_approve","templateCode":"oa_approve_general","version":"1-1-1","subject":)" +
+    return business_notice_json_of("oa_approve", notice_type, subject, time);
+}
+
+std::string business_notice_json_of(const std::string& type_code, std::int32_t notice_type,
+                                    const std::string& subject, std::uint64_t time) {
+    return R"({"msgType":1,"noticeType":)" + std::to_string(notice_type) + R"(,"bizTypeCode":)" +
+           json_string(type_code) + R"(,"templateCode":"oa_approve_general","version":"1-1-1","subject":)" +
            json_string(subject) + R"(,"summary":)" + json_string(subject) + R"(,"enterName":)" +
            json_string(kNoticeEnterprise) + R"(,"linkUrl":"","sendTime":)" + std::to_string(time / 1000000) +
            "}";
@@ -28,9 +33,16 @@ std::size_t deliver_business_notice(LongConnectionService& service, ServiceStore
 
 std::size_t deliver_business_notice_at(LongConnectionService& service, ServiceStore& store, std::uint32_t user,
                                        std::int32_t notice_type, const std::string& subject, std::uint64_t time) {
+    return deliver_business_notice_of(service, store, user, kNoticeSession, "oa_approve", notice_type, subject,
+                                      time);
+}
+
+std::size_t deliver_business_notice_of(LongConnectionService& service, ServiceStore& store, std::uint32_t user,
+                                       SessionRef session, const std::string& type_code, std::int32_t notice_type,
+                                       const std::string& subject, std::uint64_t time) {
     proto::SendMsgRequest message;
-    *message.mutable_payload() = business_payload(kNoticeSession, user, "notice-" + std::to_string(time),
-                                                  business_notice_json(notice_type, subject, time));
+    *message.mutable_payload() = business_payload(session, user, "notice-" + type_code + "-" + std::to_string(time),
+                                                  business_notice_json_of(type_code, notice_type, subject, time));
     if (!store_message(store, message_list_item(time, message.payload()), {user})) return 0;
     return service.push(proto::CID_SendMsg, message, {user, time});
 }

@@ -285,6 +285,15 @@ inline constexpr int32_t EVT_CAPTURE_SCREEN_BEGIN = 21197;
 inline constexpr int32_t EVT_CAPTURE_SCREEN_END = 21198;
 inline constexpr int32_t EVT_DATE_CHANGED = 21279;
 
+// The message plug-in's further events: the tray list opened every pending message (23835);
+// the names of the recent sessions are to be read again (24190); ids it subscribes that no
+// handler acts on (21263, 21269, 24259).
+inline constexpr int32_t EVT_POP_ALL_MSG = 23835;
+inline constexpr int32_t EVT_RELOAD_SESSION_NAMES = 24190;
+inline constexpr int32_t EVT_RESERVED_21263 = 21263;
+inline constexpr int32_t EVT_RESERVED_21269 = 21269;
+inline constexpr int32_t EVT_RESERVED_24259 = 24259;
+
 }  // namespace qel::kx::events
 
 // Ids of the UI toolkit's global event centre that the chat plug-in shares with other plug-ins.
@@ -293,6 +302,8 @@ inline constexpr uint32_t EVT_SESSION_UNREAD_CLEARED = 23829;
 inline constexpr uint32_t EVT_CHAT_TRAY_NOTIFY = 23830;
 inline constexpr uint32_t EVT_CHAT_RECENT_NOTIFY = 23831;
 inline constexpr uint32_t EVT_RECENT_CONTACT_REMOVED = 23832;
+// The message centre's sub list took a notice of a type (the data points at the type code).
+inline constexpr uint32_t EVT_NOTICE_TYPE_PUSHED = 23833;
 // A user card asks the directory to show a department (wparam enterprise id, shared data the
 // department id text).
 inline constexpr uint32_t EVT_SHOW_DEPARTMENT = 21277;

@@ -126,3 +126,56 @@ TEST_F(ListTest, SortingKeepsTheSelectedRowAndEnsureVisibleBringsARowIntoPaintAn
     EXPECT_EQ(window.count(L"itemclick", L"r150"), 1);
     EXPECT_EQ(uitest::grab(window).pixel(centre(rc).x, centre(rc).y), kSelectedBk);
 }
+
+namespace {
+
+// 200 rows of 20 px, each a container holding a label named "l<i>", in a 200 x 200 list.
+std::wstring container_rows_skin() {
+    std::wstring skin = L"<Window size=\"200,200\"><List name=\"list\">";
+    for (int i = 0; i < 200; ++i)
+        skin += L"<ListContainerElement name=\"r" + std::to_wstring(i) + L"\" height=\"20\"><Label name=\"l" +
+                std::to_wstring(i) + L"\" text=\"" + std::to_wstring(i) + L"\"/></ListContainerElement>";
+    return skin + L"</List></Window>";
+}
+
+}  // namespace
+
+TEST_F(ListTest, ShiftingKeptRowsPlacesThemAsALayoutWouldAndOutOfViewRowsWhenTheyComeIntoView) {
+    SkinWindow window(container_rows_skin());
+    window.open();
+    window.ShowWindow();
+    auto* list = window.find<CListUI>(L"list");
+    ASSERT_NE(list, nullptr);
+    list->GetList()->SetShiftKeptChildren(true);
+    (void)uitest::grab(window);
+    // Reversed: every row moves, the ones in view are shifted, the others parked.
+    ASSERT_TRUE(list->SortItems([](CControlUI* a, CControlUI* b) {
+        const int first = std::stoi(a->GetName().GetData() + 1), second = std::stoi(b->GetName().GetData() + 1);
+        return first > second ? -1 : first < second ? 1 : 0;
+    }));
+    (void)uitest::grab(window);
+    const auto inside = [](CControlUI* row, CControlUI* label) {
+        const RECT r = row->GetPos(), l = label->GetPos();
+        return l.left >= r.left && l.top >= r.top && l.right <= r.right && l.bottom <= r.bottom && l.bottom > l.top;
+    };
+    EXPECT_EQ(window.find<CControlUI>(L"r199")->GetPos().top, list->GetList()->GetPos().top);
+    EXPECT_TRUE(inside(window.find<CControlUI>(L"r199"), window.find<CControlUI>(L"l199")));
+    EXPECT_TRUE(inside(window.find<CControlUI>(L"r195"), window.find<CControlUI>(L"l195")));
+    // A row out of view has its place; its insides follow once it is in view.
+    CControlUI* far = window.find<CControlUI>(L"r50");
+    EXPECT_EQ(far->GetPos().top, list->GetList()->GetPos().top + 149 * 20);
+    list->EnsureVisible(149);
+    (void)uitest::grab(window);
+    EXPECT_TRUE(inside(far, window.find<CControlUI>(L"l50")));
+    const QImage image = uitest::grab(window);
+    EXPECT_FALSE(image.isNull());
+}
+
+TEST_F(ListTest, SelectingNoRowClearsTheSelection) {
+    SkinWindow window(list_skin());
+    window.open();
+    auto* list = window.find<CListUI>(L"list");
+    ASSERT_TRUE(list->SelectItem(3));
+    EXPECT_TRUE(list->SelectItem(-1));
+    EXPECT_EQ(list->GetCurSel(), -1);
+}

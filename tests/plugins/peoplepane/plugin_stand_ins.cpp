@@ -35,6 +35,10 @@ void recording_home::show_depart_page(uint32_t ent_id, const wchar_t* depart_id,
                             std::to_string(flag));
 }
 
+void recording_home::show_auth_msg(const wchar_t* id) {
+    record_.lines.push_back("show_auth_msg " + narrow(id));
+}
+
 void recording_home::show_create_ent() {
     record_.lines.push_back("show_create_ent");
 }

@@ -61,7 +61,7 @@ public:
     void show_depart_page(uint32_t ent_id, const wchar_t* depart_id, bool flag) override;
     void show_ent_sel_web(uint32_t, int32_t) override {}
     void show_web_page(const wchar_t* url) override;
-    void show_auth_msg(const wchar_t*) override {}
+    void show_auth_msg(const wchar_t* id) override;
     void show_create_ent() override;
     void show_depart_page_ex(uint32_t ent_id, bool flag) override;
     void show_ent_update_tip(uint32_t) override {}

@@ -17,6 +17,9 @@ inline constexpr const char* kNoticeEnterprise = "示例科技有限公司";
 // A notice of `notice_type` (1: business notice, 0: event) with `subject` as its subject and
 // summary, sent at `time` (microseconds). The texts are escaped as JSON strings.
 std::string business_notice_json(std::int32_t notice_type, const std::string& subject, std::uint64_t time);
+// The same for a notice of the business type `type_code`.
+std::string business_notice_json_of(const std::string& type_code, std::int32_t notice_type,
+                                    const std::string& subject, std::uint64_t time);
 
 // Stores a new notice for `user` under the service's clock and pushes it to the user's links;
 // the number of links it reached.
@@ -25,5 +28,10 @@ std::size_t deliver_business_notice(LongConnectionService& service, ServiceStore
 // The same with the notice's send time given (microseconds since 1970).
 std::size_t deliver_business_notice_at(LongConnectionService& service, ServiceStore& store, std::uint32_t user,
                                        std::int32_t notice_type, const std::string& subject, std::uint64_t time);
+// A notice of the business type `type_code`, which comes in the type's session `session` (its
+// role at the service).
+std::size_t deliver_business_notice_of(LongConnectionService& service, ServiceStore& store, std::uint32_t user,
+                                       SessionRef session, const std::string& type_code, std::int32_t notice_type,
+                                       const std::string& subject, std::uint64_t time);
 
 }  // namespace loopback

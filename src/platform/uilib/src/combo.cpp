@@ -172,7 +172,8 @@ void CComboUI::CloseDropDown() {
 }
 
 bool CComboUI::SelectItem(int index, bool takeFocus) {
-    if (!CListUI::SelectItem(index, takeFocus)) {
+    // A combo always shows a row's text: no row is no choice.
+    if (index < 0 || !CListUI::SelectItem(index, takeFocus)) {
         return false;
     }
     SetText(GetItemAt(index)->GetText().GetData());

@@ -145,7 +145,7 @@ void CContainerUI::SetFloatPos(CControlUI* child) {
                                  child->GetFixedWidth(), child->GetFixedHeight()));
 }
 
-void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZE offset)>& layOut) {
+void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZE offset, bool place)>& layOut) {
     Scroll& scroll = *m_scroll;
     const RECT inner = InnerRect();
     // A bar takes a strip from the view, which may make the content overflow the other axis:
@@ -162,7 +162,7 @@ void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZ
         if (showH) {
             view.bottom = std::max(view.top, view.bottom - detail::kScrollBarSize);
         }
-        content = layOut(view, SIZE{showH ? scroll.h.pos : 0, showV ? scroll.v.pos : 0});
+        content = layOut(view, SIZE{showH ? scroll.h.pos : 0, showV ? scroll.v.pos : 0}, !m_bShiftKept);
         const bool needV = scroll.v_enabled && content.cy > int64_t{view.bottom} - view.top;
         const bool needH = scroll.h_enabled && content.cx > int64_t{view.right} - view.left;
         if (needV == showV && needH == showH) {
@@ -184,23 +184,56 @@ void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZ
                                RECT{view.right, view.top, inner.right, view.bottom});
     const bool movedH = settle(scroll.h, showH, content.cx, view.right - view.left,
                                RECT{view.left, view.bottom, view.right, inner.bottom});
-    if (movedV || movedH) {
-        layOut(view, SIZE{scroll.h.pos, scroll.v.pos});
+    if (movedV || movedH || m_bShiftKept) {
+        layOut(view, SIZE{scroll.h.pos, scroll.v.pos}, true);
     }
     scroll.v_bar->SetPos(GetVScrollBarRect());
     scroll.h_bar->SetPos(GetHScrollBarRect());
 }
 
+void CContainerUI::PlaceChild(CControlUI* child, RECT rc, const RECT& view) {
+    const RECT& now = child->GetPos();
+    const auto outside = [&view](const RECT& r) {
+        return r.bottom <= view.top || r.top >= view.bottom || r.right <= view.left || r.left >= view.right;
+    };
+    if (m_bShiftKept && outside(now) && outside(rc)) {
+        child->Park(rc);
+        return;
+    }
+    if (m_bShiftKept && !child->IsUpdateNeeded() && now.right - now.left == rc.right - rc.left &&
+        now.bottom - now.top == rc.bottom - rc.top) {
+        if (now.left != rc.left || now.top != rc.top) child->Shift(rc.left - now.left, rc.top - now.top);
+        return;
+    }
+    child->SetPos(rc);
+}
+
+void CContainerUI::Shift(int dx, int dy) {
+    if (IsUpdateNeeded()) {
+        CControlUI::Shift(dx, dy);
+        return;
+    }
+    Invalidate();
+    m_rcItem = RECT{m_rcItem.left + dx, m_rcItem.top + dy, m_rcItem.right + dx, m_rcItem.bottom + dy};
+    for (CControlUI* item : m_items) item->Shift(dx, dy);
+    for (detail::ScrollBar* bar : {&m_scroll->v, &m_scroll->h})
+        if (bar->track.right > bar->track.left)
+            bar->track = RECT{bar->track.left + dx, bar->track.top + dy, bar->track.right + dx, bar->track.bottom + dy};
+    m_scroll->v_bar->SetPos(GetVScrollBarRect());
+    m_scroll->h_bar->SetPos(GetHScrollBarRect());
+    Invalidate();
+}
+
 void CContainerUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
-    LayOutScrolled([this](RECT view, SIZE offset) {
+    LayOutScrolled([this](RECT view, SIZE offset, bool place) {
         ContentSize content;
         for (CControlUI* item : m_items) {
             if (!item->IsVisible()) {
                 continue;
             }
             if (item->IsFloat()) {
-                SetFloatPos(item);
+                if (place) SetFloatPos(item);
                 continue;
             }
             const RECT& pad = item->GetPadding();
@@ -211,8 +244,10 @@ void CContainerUI::SetPos(RECT rc) {
                                 std::max(item->GetMinWidth(), item->GetMaxWidth()));
             int cy = std::clamp(wanted.cy > 0 ? wanted.cy : space.cy, item->GetMinHeight(),
                                 std::max(item->GetMinHeight(), item->GetMaxHeight()));
-            item->SetPos(
-                detail::placed(int64_t{area.left} - offset.cx, int64_t{area.top} - offset.cy, cx, cy));
+            if (place)
+                PlaceChild(item,
+                           detail::placed(int64_t{area.left} - offset.cx, int64_t{area.top} - offset.cy, cx, cy),
+                           view);
             content.cx = std::max(content.cx, int64_t{pad.left} + cx + pad.right);
             content.cy = std::max(content.cy, int64_t{pad.top} + cy + pad.bottom);
         }

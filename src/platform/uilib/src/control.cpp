@@ -86,6 +86,10 @@ void CControlUI::SetPos(RECT rc) {
     Invalidate();
 }
 
+void CControlUI::Shift(int dx, int dy) {
+    SetPos(RECT{m_rcItem.left + dx, m_rcItem.top + dy, m_rcItem.right + dx, m_rcItem.bottom + dy});
+}
+
 SIZE CControlUI::EstimateSize(SIZE) {
     auto limit = [](int fixed, int min, int max) {
         return fixed > 0 ? std::clamp(fixed, min, std::max(min, max)) : 0;

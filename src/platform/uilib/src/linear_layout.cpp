@@ -55,7 +55,8 @@ struct Extent {
     int64_t cross = 0;
 };
 Extent LayOutLinear(const std::vector<CControlUI*>& items, RECT inner, int childPadding, Axis axis,
-                    SIZE offset, const std::function<void(CControlUI*)>& placeFloat) {
+                    SIZE offset, const std::function<void(CControlUI*)>& placeFloat,
+                    const std::function<void(CControlUI*, RECT)>& place) {
     std::vector<SIZE> wanted;
     int64_t used = 0;
     int autoCount = 0;
@@ -88,7 +89,7 @@ Extent LayOutLinear(const std::vector<CControlUI*>& items, RECT inner, int child
             continue;
         }
         if (item->IsFloat()) {
-            placeFloat(item);
+            if (place) placeFloat(item);
             continue;
         }
         const RECT& pad = item->GetPadding();
@@ -104,8 +105,7 @@ Extent LayOutLinear(const std::vector<CControlUI*>& items, RECT inner, int child
         int cross = axis.clamp(
             *item, false,
             axis.of(wanted[i], false) > 0 ? axis.of(wanted[i], false) : detail::to_coord(crossSpace));
-        item->SetPos(
-            axis.rect(cursor, cursor + length, crossFrom - crossShift, crossFrom - crossShift + cross));
+        if (place) place(item, axis.rect(cursor, cursor + length, crossFrom - crossShift, crossFrom - crossShift + cross));
         cursor += int64_t{length} + axis.end(pad, true) + childPadding;
         crossExtent = std::max(crossExtent, int64_t{axis.start(pad, false)} + cross + axis.end(pad, false));
     }
@@ -120,9 +120,11 @@ LPCTSTR CVerticalLayoutUI::GetClass() const {
 
 void CVerticalLayoutUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
-    LayOutScrolled([this](RECT view, SIZE offset) {
+    LayOutScrolled([this](RECT view, SIZE offset, bool place) {
+        const std::function<void(CControlUI*, RECT)> placing =
+            place ? [this, view](CControlUI* c, RECT rc) { PlaceChild(c, rc, view); } : std::function<void(CControlUI*, RECT)>();
         Extent extent = LayOutLinear(m_items, view, m_iChildPadding, Axis{true}, offset,
-                                     [this](CControlUI* c) { SetFloatPos(c); });
+                                     [this](CControlUI* c) { SetFloatPos(c); }, placing);
         return ContentSize{extent.cross, extent.main};
     });
 }
@@ -133,9 +135,11 @@ LPCTSTR CHorizontalLayoutUI::GetClass() const {
 
 void CHorizontalLayoutUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
-    LayOutScrolled([this](RECT view, SIZE offset) {
+    LayOutScrolled([this](RECT view, SIZE offset, bool place) {
+        const std::function<void(CControlUI*, RECT)> placing =
+            place ? [this, view](CControlUI* c, RECT rc) { PlaceChild(c, rc, view); } : std::function<void(CControlUI*, RECT)>();
         Extent extent = LayOutLinear(m_items, view, m_iChildPadding, Axis{false}, offset,
-                                     [this](CControlUI* c) { SetFloatPos(c); });
+                                     [this](CControlUI* c) { SetFloatPos(c); }, placing);
         return ContentSize{extent.main, extent.cross};
     });
 }

@@ -120,6 +120,12 @@ void CListUI::Reindex(int from) {
 }
 
 bool CListUI::SelectItem(int index, bool takeFocus) {
+    if (index == -1) {
+        // No row: the selection is cleared, without a notification.
+        if (IListItemUI* old = as_item(GetItemAt(m_iCurSel))) old->Select(false);
+        m_iCurSel = -1;
+        return true;
+    }
     CControlUI* control = GetItemAt(index);
     IListItemUI* item = as_item(control);
     if (!item || !control->IsEnabled() || !control->IsVisible()) {
@@ -156,10 +162,23 @@ bool CListUI::SortItems(const std::function<int(CControlUI* a, CControlUI* b)>& 
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [&](CControlUI* a, CControlUI* b) { return compare(a, b) < 0; });
+    // Only rows whose place changed move: a list kept in order moves one row per change.
+    int first_moved = -1;
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        if (GetItemAt(i) == rows[static_cast<size_t>(i)]) {
+            continue;
+        }
+        if (first_moved < 0) {
+            first_moved = i;
+        }
         m_pList->SetItemIndex(rows[static_cast<size_t>(i)], i);
     }
-    Reindex(0);
+    if (first_moved >= 0) {
+        Reindex(first_moved);
+    }
+    // Sorted rows are laid out and drawn again, moved or not, as callers have always seen.
+    m_pList->NeedUpdate();
+    m_pList->Invalidate();
     m_iCurSel = selected ? GetItemIndex(selected) : -1;
     return true;
 }

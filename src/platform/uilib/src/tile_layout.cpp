@@ -19,14 +19,14 @@ void CTileLayoutUI::SetColumns(int columns) {
 
 void CTileLayoutUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
-    LayOutScrolled([this](RECT view, SIZE offset) {
+    LayOutScrolled([this](RECT view, SIZE offset, bool place) {
         std::vector<CControlUI*> flow;
         for (CControlUI* item : m_items) {
             if (!item->IsVisible()) {
                 continue;
             }
             if (item->IsFloat()) {
-                SetFloatPos(item);
+                if (place) SetFloatPos(item);
             } else {
                 flow.push_back(item);
             }
@@ -50,16 +50,16 @@ void CTileLayoutUI::SetPos(RECT rc) {
             if (height == 0) {
                 height = cell;
             }
-            for (size_t i = row; i < end; ++i) {
+            for (size_t i = row; i < end && place; ++i) {
                 const RECT& pad = flow[i]->GetPadding();
                 const SIZE want = wanted[i - row];
                 const int64_t left = int64_t{view.left} + int64_t(i - row) * (cell + m_iChildPadding);
                 const int64_t cx = std::max<int64_t>(0, cell - pad.left - pad.right);
                 const int64_t cy = std::max<int64_t>(0, height - pad.top - pad.bottom);
-                flow[i]->SetPos(detail::placed(left + pad.left - offset.cx,
+                PlaceChild(flow[i], detail::placed(left + pad.left - offset.cx,
                                                int64_t{view.top} + top + pad.top - offset.cy,
                                                want.cx > 0 ? std::min<int64_t>(want.cx, cx) : cx,
-                                               want.cy > 0 ? std::min<int64_t>(want.cy, cy) : cy));
+                                               want.cy > 0 ? std::min<int64_t>(want.cy, cy) : cy), view);
             }
             top += height + (end < flow.size() ? m_iChildPadding : 0);
         }

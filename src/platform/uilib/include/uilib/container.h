@@ -92,6 +92,15 @@ public:
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR name, LPCTSTR value) override;
 
+    // For long lists of rows: children that keep their size and need no new layout only move
+    // with the rest (their insides are not laid out again), and the passes that settle the
+    // scroll bars only measure. Off by default.
+    void SetShiftKeptChildren(bool shift) { m_bShiftKept = shift; }
+    bool IsShiftKeptChildren() const { return m_bShiftKept; }
+    // A container that needs no new layout moves its children with it; else it is laid out at
+    // the moved rectangle.
+    void Shift(int dx, int dy) override;
+
 protected:
     void PaintChildren(QPainter& painter, const RECT& rcPaint) override;
     // The rectangle less the inset.
@@ -105,15 +114,24 @@ protected:
         int64_t cx = 0;
         int64_t cy = 0;
     };
-    // Runs `layOut(view, offset)` (which places the children shifted back by the scroll position
-    // `offset` and returns the content's size) and settles the bars, ranges and positions.
-    void LayOutScrolled(const std::function<ContentSize(RECT view, SIZE offset)>& layOut);
+    // Runs `layOut(view, offset, place)` (which returns the content's size and, with `place`,
+    // places the children shifted back by the scroll position `offset`) and settles the bars,
+    // ranges and positions.
+    void LayOutScrolled(const std::function<ContentSize(RECT view, SIZE offset, bool place)>& layOut);
+    // The same for a layout that always places its children.
+    void LayOutScrolled(const std::function<ContentSize(RECT view, SIZE offset)>& layOut) {
+        LayOutScrolled([&layOut](RECT view, SIZE offset, bool) { return layOut(view, offset); });
+    }
+    // Places `child` at `rc`. When this container shifts kept children: a child out of `view`
+    // before and after is parked there, one that keeps its size and needs no new layout is moved.
+    void PlaceChild(CControlUI* child, RECT rc, const RECT& view);
 
     std::vector<CControlUI*> m_items;
     RECT m_rcInset;
     int m_iChildPadding = 0;
     bool m_bMouseChildEnabled = true;
     bool m_bAutoDestroy = true;
+    bool m_bShiftKept = false;
 
 private:
     int ChildIndex(CControlUI* control) const;

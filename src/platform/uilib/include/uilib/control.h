@@ -92,6 +92,14 @@ public:
     // Layout: the rectangle given by the parent, and what the control asks of it.
     const RECT& GetPos() const { return m_rcItem; }
     virtual void SetPos(RECT rc);
+    // Moves the control by (dx, dy); a control is placed again at the moved rectangle.
+    virtual void Shift(int dx, int dy);
+    // Takes `rc` as its rectangle and lays out its insides only when it is next placed: for a
+    // control that is out of view before and after.
+    void Park(RECT rc) {
+        m_rcItem = rc;
+        m_bUpdateNeeded = true;
+    }
     // The size the control asks of its layout given the space `available` (0 on an axis: take a
     // share or fill). Default: the fixed size, each set axis clamped to its min/max.
     virtual SIZE EstimateSize(SIZE available);

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <uilib/menu.h>
+#include <uilib/virtual_window.h>
+#include <vector>
+
+#include "framework_ui/event_handlers.h"
+#include "interface/ipemo_op.h"
+#include "message/tree_rows.h"
+
+namespace UiLib {
+class CTreeViewUI;
+}
+
+namespace qel::message {
+
+class dlg_msg_contain;
+
+// The service's identity of a row's session: what RecentSessionMaintain is given.
+struct session_role {
+    uint32_t id = 0;
+    uint32_t type = 0;
+};
+
+// A pin that arrived before its session had a row.
+struct MiniTopInfo {
+    bool pinned = false;
+    int64_t time = 0;
+};
+
+// The main list of the message tab: "my device" on top, then one row per recent chat, tribe,
+// notice group and notice type, pinned rows first and newest first. It counts the unread total
+// for the tab's button, opens pages and chats, and pins, unpins and removes sessions at the
+// service. Pushed messages, notices and the service's session changes keep it current.
+class dlg_msg_main : public UiLib::IVirtualWindow, public UiLib::IMenuEventCallback {
+public:
+    static constexpr int pin_limit = 20;
+    static constexpr UiLib::UINT unread_timer_id = 4015;
+
+    explicit dlg_msg_main(dlg_msg_contain* container);
+    ~dlg_msg_main() override;
+
+    UiLib::CDuiString GetSkinFile() override;
+    void DoInitVirtualWnd() override;
+    const MessageMap* GetMessageMap() const override;
+    void OnMenuItemInit(UiLib::CMenuElementUI* element) override;
+    void OnMenuItemClick(UiLib::LPCTSTR name) override;
+
+    // The container's and the interface's operations.
+    bool IsSelectBusiItem(const wchar_t* type_code);
+    void ShowNotice(const wchar_t* type_code);
+    void RefreshBizInfo();
+    void RefreshGroupUnread();
+    // Brings the next row with unread messages into view; its index, -1 when there is none.
+    int step_to_unread();
+    void reactivate_selection(bool flag);
+
+    // Pins, unpins and removes a session's row; from the user they go to the service as well.
+    void set_top(int32_t kind, int32_t sub_kind, const std::wstring& id, bool from_service, int64_t time);
+    void cancel_top(int32_t kind, int32_t sub_kind, const std::wstring& id, bool from_service);
+    void del_recent_item(const std::wstring& id, int32_t kind, int32_t sub_kind, bool from_service, int64_t time);
+    void saveDelSession(const std::wstring& id, int32_t kind, int32_t sub_kind, int64_t time);
+    // -1 when the session was never reported removed.
+    int64_t getDelSessionTime(const std::wstring& id, int32_t kind, int32_t sub_kind) const;
+    bool getTopSessionB(const std::wstring& id, int32_t kind, int32_t sub_kind) const;
+
+    // The service's session list arrived; an empty one may clear the service's badges.
+    void on_session_list_empty();
+    // Pinned rows first, then newest first; rows of equal rank keep their order.
+    void sort_rows();
+    // Counts the unread total once the current burst of changes is over.
+    void restart_unread_timer();
+
+    UiLib::CTreeViewUI* tree() const { return tree_; }
+    const std::vector<tree_msg_item*>& rows() const { return rows_; }
+    tree_msg_item* row_of(int32_t kind, int32_t sub_kind, const std::wstring& id) const;
+    tree_msg_item* selected_row() const { return selected_; }
+
+private:
+    friend class main_list_updates;
+
+    void add_device_row();
+    void init_from_recent(glb::irecent_chat_info_list* list);
+    void addItemInit(data::irecent_chat_info* entry);
+    bool GetNameAndIcon(int32_t kind, int32_t sub_kind, const std::wstring& id, std::wstring& name,
+                        std::wstring& picture, std::wstring* icon_url = nullptr);
+    tree_msg_item* add_item(msg_item_info& info, bool visible);
+    void count_unread();
+    void activate_row(tree_msg_item* row, bool double_click);
+    void open_notice_type(tree_msg_item* row);
+    bool role_of(const tree_msg_item* row, const wchar_t* operation, session_role& role) const;
+    void saveTopSession(const std::wstring& key, int64_t time);
+    void take_out(tree_msg_item* row);
+    void clear_service_badges();
+
+    void on_item_select(UiLib::TNotifyUI& msg);
+    void on_item_click(UiLib::TNotifyUI& msg);
+    void on_item_dbclick(UiLib::TNotifyUI& msg);
+    void on_menu(UiLib::TNotifyUI& msg);
+    void on_timer(UiLib::TNotifyUI& msg);
+    void on_click(UiLib::TNotifyUI&) {}
+
+    dlg_msg_contain* container_;
+    UiLib::CTreeViewUI* tree_ = nullptr;
+    std::vector<tree_msg_item*> rows_;
+    int fixed_rows_ = 0;
+    tree_msg_item* selected_ = nullptr;
+    std::map<std::wstring, int64_t> removal_times_;
+    std::map<std::wstring, std::shared_ptr<MiniTopInfo>> remembered_pins_;
+    int32_t menu_category_ = 0;
+    std::wstring menu_id_;
+    bool menu_pinned_ = false;
+    bool no_unread_ = false;
+    bool empty_list_ = false;
+    std::unique_ptr<class main_list_updates> updates_;
+    kx::event_handlers handlers_;
+    kx::event_handlers global_handlers_;
+};
+
+// The text "kind-sub kind-id" under which removal times and pins are remembered; empty (and
+// logged) for a null id.
+std::wstring createSessionKey(int32_t kind, int32_t sub_kind, const wchar_t* id);
+
+}  // namespace qel::message

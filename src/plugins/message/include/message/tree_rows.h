@@ -1,0 +1,165 @@
+#pragma once
+
+#include <cstdint>
+#include <framework_ui/duilib_tree_item_base.h>
+#include <uilib/list.h>
+#include <memory>
+#include <string>
+
+namespace qel::message {
+
+// Row categories: they pick a row's template, its menu and how its picture is drawn.
+enum row_category : int32_t {
+    category_user = 100,
+    category_tribe = 102,
+    category_device = 105,
+    category_notice = 110,
+    category_group = 111,
+};
+
+// Row identity: kind 0 chats (sub kind 0 one-to-one, 1 tribe, 2 own devices), kind 1 notice
+// groups and kind 2 notice types (sub kind 3 business, 4 event).
+enum row_kind : int32_t { kind_chat = 0, kind_group = 1, kind_type = 2 };
+enum row_sub_kind : int32_t {
+    sub_user = 0,
+    sub_tribe = 1,
+    sub_device = 2,
+    sub_business = 3,
+    sub_event = 4,
+};
+
+// No background colour of its own.
+inline constexpr uint32_t no_colour = 0xFFFFFFFF;
+
+// What a list hands to the main list's row: identity, texts, counts and the picture's state.
+struct msg_item_info {
+    std::wstring id;
+    std::wstring picture;
+    std::wstring name;
+    std::wstring last_text;
+    uint32_t background = no_colour;
+    int32_t category = category_user;
+    int32_t unread = 0;
+    int64_t time = 0;  // microseconds since 1970 (UTC)
+    int32_t presence = 0;
+    int32_t device = 1;
+    bool at_me = false;
+    int32_t kind = kind_chat;
+    int32_t sub_kind = sub_tribe;
+    bool pinned = false;
+    bool parse = false;  // the last text holds user-id markers to turn into names
+    int32_t badge_flag = 0;  // 1 blue badge (a tribe whose reminders are off)
+    std::wstring icon_url;
+    std::wstring sender;
+};
+
+// A row of the main list: one chat, tribe, "my device", notice group or notice type.
+class tree_msg_item : public duilib_tree_item_base {
+public:
+    static std::unique_ptr<tree_msg_item> create_msg_row(const msg_item_info& info,
+                                                         UiLib::CPaintManagerUI* manager);
+
+    void update_item_last(const std::wstring& text, bool parse);
+    void set_row_name(const std::wstring& name);
+    void set_row_picture(const std::wstring& path, int32_t presence, int32_t device);
+    void set_row_presence(int32_t presence, int32_t device);
+    void update_un_read_count(int32_t count, bool at_me);
+    void set_row_dot(bool shown);
+    void set_badge_colour(int32_t flag);
+    void show_tribe_tag(uint32_t tribe_id);
+    void set_row_time(int64_t time);
+    void CalLocation(UiLib::CTreeNodeUI* node) override;
+
+    const std::wstring& id() const { return id_; }
+    int32_t kind() const { return kind_; }
+    int32_t sub_kind() const { return sub_kind_; }
+    int32_t category() const { return category_; }
+    bool is(int32_t kind, int32_t sub_kind, const std::wstring& id) const {
+        return kind_ == kind && sub_kind_ == sub_kind && id_ == id;
+    }
+    bool pinned() const { return pinned_; }
+    void set_pinned(bool pinned) { pinned_ = pinned; }
+    bool ready() const { return ready_; }
+    void set_ready(bool ready) { ready_ = ready; }
+    int32_t unread() const { return unread_; }
+    bool dot() const { return dot_; }
+    int64_t time() const { return time_; }
+    const std::wstring& last_text() const { return last_text_; }
+    const std::wstring& name() const { return name_; }
+    const std::wstring& sender() const { return sender_; }
+    void set_sender(const std::wstring& sender) { sender_ = sender; }
+    bool parse() const { return parse_; }
+    void set_parse(bool parse) { parse_ = parse; }
+    // The row's place among the sorted rows; -1 for a row kept above them.
+    int order() const { return order_; }
+    void set_order(int order) { order_ = order; }
+    // The texts the row's controls show (empty without the control).
+    std::wstring shown(const wchar_t* control) const;
+
+private:
+    std::wstring id_;
+    int32_t kind_ = kind_chat;
+    int32_t sub_kind_ = sub_tribe;
+    int32_t category_ = category_user;
+    bool pinned_ = false;
+    bool ready_ = true;
+    bool parse_ = false;
+    bool dot_ = false;
+    int32_t unread_ = 0;
+    int64_t time_ = 0;
+    int order_ = -1;
+    std::wstring last_text_;
+    std::wstring name_;
+    std::wstring sender_;
+};
+
+// The tag of a sub-list row: which notice type it stands for and what the list sorts it by.
+struct busi_row_tag {
+    std::wstring id;
+    int32_t category = category_notice;
+    int32_t unread = 0;
+    int64_t time = 0;
+    bool pinned = false;
+    int32_t notice_kind = sub_business;
+};
+
+// A row of a notice group's sub list: one notice type.
+class tree_busi_type_item : public duilib_tree_item_base {
+public:
+    static std::unique_ptr<tree_busi_type_item> create_busi_row(const msg_item_info& info, int32_t notice_kind,
+                                                                UiLib::CPaintManagerUI* manager);
+
+    void update_item(const std::wstring& last_text, int32_t unread, int64_t time);
+    void update_un_read_count(int32_t count);
+    void set_time(int64_t time);
+    void set_picture(const wchar_t* path);
+    void set_name(const wchar_t* name);
+    busi_row_tag* tag() const { return tag_record<busi_row_tag>(); }
+    int32_t unread() const { return unread_; }
+    std::wstring shown(const wchar_t* control) const;
+    int order() const { return order_; }
+    void set_order(int order) { order_ = order; }
+
+private:
+    int32_t unread_ = 0;
+    int order_ = -1;
+};
+
+// The background of a sorted row: grey when pinned, none otherwise; set only when it changes.
+void set_pinned_background(UiLib::CControlUI& row, bool pinned);
+
+// Puts the tree's rows, all of class Row, in the order of their `order()` (rows without one stay
+// on top); only rows whose place changed move.
+template <class Row>
+void order_tree(UiLib::CListUI& tree) {
+    tree.SortItems([](UiLib::CControlUI* a, UiLib::CControlUI* b) {
+        const int first = static_cast<Row*>(a)->order();
+        const int second = static_cast<Row*>(b)->order();
+        return first < second ? -1 : first > second ? 1 : 0;
+    });
+}
+
+// The time label of a list row: `time` in microseconds since 1970.
+std::wstring row_time_text(int64_t time);
+
+}  // namespace qel::message

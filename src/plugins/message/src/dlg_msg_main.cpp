@@ -1,0 +1,735 @@
+#include "message/dlg_msg_main.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <uilib/event_center.h>
+#include <uilib/message_box.h>
+#include <uilib/paint_manager.h>
+#include <uilib/tree_view.h>
+#include <uilib/window.h>
+#include <uilib/window_impl_base.h>
+
+#include "interface/event_ids.h"
+#include "interface/host_plugin_interfaces.h"
+#include "interface/info_card_interface.h"
+#include "interface/log_interface.h"
+#include "interface/module_ids.h"
+#include "interface/notice_center_interface.h"
+#include "interface/pub/iim_im.h"
+#include "interface/pub/iimgroup.h"
+#include "interface/pub/ipubsession.h"
+#include "interface/talkpane_interface.h"
+#include "message/dlg_msg_contain.h"
+#include "message/main_list_updates.h"
+#include "message/notice_icon_cache.h"
+#include "message/plugin_services.h"
+
+namespace qel::message {
+
+namespace {
+
+constexpr uint32_t hot_colour = 0xffe3ecf2;
+constexpr uint32_t selected_colour = 0xffcbe3f2;
+constexpr int32_t maintain_pin = 1;
+constexpr int32_t maintain_unpin = 2;
+constexpr int32_t maintain_remove = 4;
+
+// The row last brought into view by step_to_unread (UI thread only).
+int last_unread_index = -1;
+
+void show_home_page(const wchar_t* id, int32_t type) {
+    with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview,
+                                               [&](homeview::ihomeview_interface& home) { home.show_page(id, type); });
+}
+
+void open_chat(int32_t type, const std::wstring& id) {
+    with_plugin<talkpane::talkpane_interface>(kx::module_ids::talkpane, [&](talkpane::talkpane_interface& chat) {
+        chat.OpenChat(static_cast<echat_type>(type), id.c_str(), 0, nullptr);
+    });
+}
+
+bool maintain(const session_role& role, int32_t option) {
+    return with_plugin<pub::IPubSession>(kx::module_ids::svcbridge, [&](pub::IPubSession& session) {
+        session.RecentSessionMaintain(role.id, role.type, static_cast<parlo::types::RecentSessionOption>(option));
+    });
+}
+
+// The chat type a removed row is announced with.
+int32_t removed_chat_type(int32_t sub_kind) {
+    switch (sub_kind) {
+    case sub_tribe:
+        return e_tribe_chat;
+    case sub_event:
+        return 5;
+    case sub_business:
+        return 6;
+    default:
+        return e_single_chat;
+    }
+}
+
+}  // namespace
+
+std::wstring createSessionKey(int32_t kind, int32_t sub_kind, const wchar_t* id) {
+    if (!id) {
+        QEL_LOG_ERROR(L"dlg_msg_main::createSessionKey sessionId is null!");
+        return {};
+    }
+    return std::to_wstring(kind) + L"-" + std::to_wstring(sub_kind) + L"-" + id;
+}
+
+dlg_msg_main::dlg_msg_main(dlg_msg_contain* container)
+    : container_(container), handlers_(get_event_center()), global_handlers_(UiLib::EventCenter::GetInstance()) {}
+
+// The unread timer is the tree's: it goes with the tree's control.
+dlg_msg_main::~dlg_msg_main() = default;
+
+UiLib::CDuiString dlg_msg_main::GetSkinFile() {
+    return UiLib::CDuiString(L"message/message_main.xml");
+}
+
+const UiLib::CNotifyPump::MessageMap* dlg_msg_main::GetMessageMap() const {
+    static const MessageMap map{nullptr,
+                                {On(L"click", nullptr, &dlg_msg_main::on_click),
+                                 On(L"itemclick", nullptr, &dlg_msg_main::on_item_click),
+                                 On(L"itemselect", nullptr, &dlg_msg_main::on_item_select),
+                                 On(L"itemdbclick", nullptr, &dlg_msg_main::on_item_dbclick),
+                                 On(L"menu", nullptr, &dlg_msg_main::on_menu),
+                                 On(L"timer", nullptr, &dlg_msg_main::on_timer)}};
+    return &map;
+}
+
+void dlg_msg_main::DoInitVirtualWnd() {
+    updates_ = std::make_unique<main_list_updates>(*this);
+    updates_->register_handlers(handlers_, global_handlers_);
+    tree_ = GetRoot() ? dynamic_cast<UiLib::CTreeViewUI*>(GetRoot()->FindControl(L"tree_message")) : nullptr;
+    if (!tree_) {
+        QEL_LOG_ERROR(L"dlg_msg_main::InitWindow tree_message not found");
+        return;
+    }
+    tree_->GetListInfo()->dwHotBkColor = hot_colour;
+    tree_->GetListInfo()->dwSelectedBkColor = selected_colour;
+    // Rows of one height that move up and down the list: their insides stay laid out.
+    tree_->GetList()->SetShiftKeptChildren(true);
+    fixed_rows_ = 0;
+    add_device_row();
+    kx::statebank_wrapper* data = services().global_data;
+    if (!data || !data->recent_chat_mgr) return;
+    glb::irecent_chat_mgr* recent = data->recent_chat_mgr.get();
+    recent->load(100);
+    recent->lock();
+    kx::interface_lock guard(recent);
+    if (glb::irecent_chat_info_list* list = recent->get_list()) init_from_recent(list);
+}
+
+void dlg_msg_main::add_device_row() {
+    msg_item_info info;
+    info.id = std::to_wstring(my_user_id());
+    info.last_text = lang(L"message", L"device_online");
+    info.category = category_device;
+    info.kind = kind_chat;
+    info.sub_kind = sub_device;
+    GetNameAndIcon(info.kind, info.sub_kind, info.id, info.name, info.picture);
+    if (add_item(info, true)) ++fixed_rows_;
+}
+
+void dlg_msg_main::init_from_recent(glb::irecent_chat_info_list* list) {
+    if (!list) {
+        QEL_LOG_INFO(L"dlg_msg_main::init_from_recent(qel::glb::irecent_chat_info_list* pRecList) pRecList is null!");
+        return;
+    }
+    int64_t total = 0;
+    for (list->move_first(); !list->is_end(); list->move_next()) {
+        data::irecent_chat_info* entry = list->get();
+        if (!entry) continue;
+        if (entry->msg_type >= 0 && entry->msg_type <= 2 && entry->sub_type >= 0 && entry->sub_type <= 4) {
+            addItemInit(entry);
+            total += entry->unreadCount;
+        } else {
+            QEL_LOG(QEL_BUG | QEL_LM_BUG,
+                    L"dlg_impl::init __check_session_item_type failed, msg_type = %d, sub_type = %d, id = %ls",
+                    entry->msg_type, entry->sub_type, kx::istr_text(entry->id).c_str());
+        }
+    }
+    if (total == 0) {
+        no_unread_ = true;
+        if (empty_list_) clear_service_badges();
+    }
+    sort_rows();
+    restart_unread_timer();
+}
+
+void dlg_msg_main::addItemInit(data::irecent_chat_info* entry) {
+    msg_item_info info;
+    info.id = kx::istr_text(entry->id);
+    info.sender = kx::istr_text(entry->sender_id);
+    info.last_text = kx::istr_text(entry->last_msg);
+    info.kind = entry->msg_type;
+    info.sub_kind = entry->sub_type;
+    info.category = info.kind == kind_group  ? category_group
+                    : info.kind == kind_type ? category_notice
+                    : info.sub_kind == sub_tribe ? category_tribe
+                                                 : category_user;
+    info.unread = entry->unreadCount;
+    info.time = entry->time;
+    info.parse = entry->isNeedParse != 0;
+    kx::statebank_wrapper* data = services().global_data;
+    glb::inotice_center_mgr* notices = notice_center();
+    if (info.kind == kind_group) {
+        if (!notices || !notices->IsShowType(info.id.c_str())) return;
+        info.unread = notices->GetUnreadCountByGroup(info.id.c_str());
+    } else if (info.kind == kind_type && notices) {
+        info.unread = notices->GetUnreadCountByType(info.id.c_str());
+    }
+    if (info.category == category_user && data && data->user_status_mgr) {
+        info.presence = data->user_status_mgr->get_status(id_of(info.id.c_str()));
+        info.device = data->user_status_mgr->get_status_device(id_of(info.id.c_str()));
+    }
+    if (info.category == category_tribe) {
+        const bool asked = with_plugin<pub::IImGroup>(kx::module_ids::svcbridge, [&](pub::IImGroup& groups) {
+            if (!data || !data->tribe_mgr) return;
+            const uint32_t tribe_id = id_of(info.id.c_str());
+            data->tribe_mgr->lock();
+            glb::itribe_info* tribe = data->tribe_mgr->find_tribe(tribe_id);
+            const bool known = tribe != nullptr;
+            const bool complete = tribe && tribe->get_full_flag();
+            data->tribe_mgr->unlock();
+            if (!known)
+                groups.GetGroupInfo(tribe_id, 1);
+            else if (!complete)
+                groups.GetGroupMembers(tribe_id, 0);
+        });
+        if (!asked) {
+            QEL_LOG_ERROR(L"dlg_msg_main::addItemInit query IImGroup failed!");
+            return;
+        }
+    }
+    const bool named = GetNameAndIcon(info.kind, info.sub_kind, info.id, info.name, info.picture, &info.icon_url);
+    if (tree_msg_item* row = add_item(info, named)) rows_.push_back(row);
+}
+
+bool dlg_msg_main::GetNameAndIcon(int32_t kind, int32_t sub_kind, const std::wstring& id, std::wstring& name,
+                                  std::wstring& picture, std::wstring* icon_url) {
+    kx::statebank_wrapper* data = services().global_data;
+    if (kind == kind_chat && sub_kind == sub_user) {
+        std::wstring face_url;
+        int32_t sex = 0;
+        glb::iperson_info* person = nullptr;
+        if (data && data->person_mgr && data->person_mgr->find_person(id.c_str(), &person) && person) {
+            name = kx::istr_text(person->show_name);
+            if (name.empty()) name = kx::istr_text(person->nickname);
+            face_url = kx::istr_text(person->face_url);
+            sex = person->sex;
+            person->release();
+        }
+        if (name.empty()) {
+            name = id;
+            if (data && data->person_mgr) data->person_mgr->refresh_person(id.c_str(), 0);
+        }
+        kx::istr* face = nullptr;
+        if (data && data->common_data_mgr)
+            data->common_data_mgr->get_user_face_path(id.c_str(), face_url.c_str(), sex, &face);
+        picture = face ? data_file(kx::istr_text(face)) : std::wstring();
+        if (face) face->release();
+        QEL_LOG_INFO(L"dlg_msg_main::GetNameAndIcon(): user[%ls], face_url[%ls]", id.c_str(), face_url.c_str());
+        return true;
+    }
+    if (kind == kind_chat && sub_kind == sub_tribe) {
+        if (!data || !data->tribe_mgr) return false;
+        data->tribe_mgr->lock();
+        kx::interface_lock guard(data->tribe_mgr.get());
+        glb::itribe_info* tribe = data->tribe_mgr->find_tribe(id_of(id.c_str()));
+        if (!tribe) return false;
+        name = kx::istr_text(tribe->tribe_name);
+        wchar_t face[glb::kFacePathCapacity] = {};
+        if (data->common_data_mgr)
+            data->common_data_mgr->get_group_face_file(static_cast<int32_t>(tribe->tribe_id),
+                                                       kx::istr_text(tribe->tribe_avatar).c_str(), face);
+        face[glb::kFacePathCapacity - 1] = L'\0';
+        picture = data_file(face);
+        return true;
+    }
+    if (kind == kind_chat && sub_kind == sub_device) {
+        name = lang(L"main", L"my_device");
+        picture = data_file(L"icon/session/my_device/40.png");
+        return true;
+    }
+    if (kind != kind_group && kind != kind_type) return false;
+    glb::inotice_center_mgr* notices = notice_center();
+    std::wstring url;
+    kx::istr* address = nullptr;
+    if (kind == kind_group) {
+        data::IBizGroupInfo* group = nullptr;
+        if (notices && notices->ReadGroup(id.c_str(), &group) && group) name = kx::istr_text(group->groupName);
+        if (group) group->release();
+        if (notices) notices->GetGroupIconUrl(id.c_str(), &address);
+    } else {
+        data::IBizTypeInfo* type = nullptr;
+        if (notices && notices->ReadType(id.c_str(), &type) && type) name = kx::istr_text(type->typeName);
+        if (type) type->release();
+        if (notices) notices->GetTypeIconUrl(id.c_str(), &address);
+    }
+    url = kx::istr_text(address);
+    if (address) address->release();
+    if (name.empty()) name = id;
+    if (icon_url) *icon_url = url;
+    std::wstring cached;
+    if (services().icons && services().icons->icon_path(url.c_str(), cached)) {
+        picture = cached;
+    } else {
+        if (services().icons) services().icons->download(id.c_str(), url.c_str());
+        picture = data_file(L"icon/busi_notice/third_app.png");
+    }
+    return true;
+}
+
+tree_msg_item* dlg_msg_main::add_item(msg_item_info& info, bool visible) {
+    if (!tree_) return nullptr;
+    if (info.category == category_notice && services().icons) {
+        std::wstring cached;
+        if (services().icons->icon_path(info.icon_url.c_str(), cached)) info.picture = cached;
+    }
+    std::unique_ptr<tree_msg_item> row = tree_msg_item::create_msg_row(info, GetPaintManager());
+    if (!row) return nullptr;
+    if (tree_->AddAt(static_cast<UiLib::CTreeNodeUI*>(row.get()), tree_->GetCount()) < 0) return nullptr;
+    tree_msg_item* added = row.release();
+    added->set_ready(visible);
+    added->SetVisible(visible);
+    QEL_LOG_INFO(L"dlg_msg_main::add_item(): item[%ls]", info.id.c_str());
+    return added;
+}
+
+tree_msg_item* dlg_msg_main::row_of(int32_t kind, int32_t sub_kind, const std::wstring& id) const {
+    for (tree_msg_item* row : rows_)
+        if (row->is(kind, sub_kind, id)) return row;
+    return nullptr;
+}
+
+void dlg_msg_main::sort_rows() {
+    std::stable_sort(rows_.begin(), rows_.end(), [](const tree_msg_item* a, const tree_msg_item* b) {
+        if (a->pinned() != b->pinned()) return a->pinned();
+        return a->time() > b->time();
+    });
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        set_pinned_background(*rows_[i], rows_[i]->pinned());
+        rows_[i]->set_order(static_cast<int>(i));
+    }
+    // The fixed rows keep no place of their own and stay on top.
+    if (tree_) order_tree<tree_msg_item>(*tree_);
+}
+
+void dlg_msg_main::restart_unread_timer() {
+    if (!tree_ || !GetPaintManager()) return;
+    GetPaintManager()->KillTimer(tree_, unread_timer_id);
+    GetPaintManager()->SetTimer(tree_, unread_timer_id, 1);
+}
+
+void dlg_msg_main::on_timer(UiLib::TNotifyUI& msg) {
+    if (msg.pSender != tree_ || msg.wParam != unread_timer_id) return;
+    GetPaintManager()->KillTimer(tree_, unread_timer_id);
+    count_unread();
+}
+
+void dlg_msg_main::count_unread() {
+    intptr_t total = 0;
+    for (int i = 0; tree_ && i < tree_->GetCount(); ++i) {
+        auto* row = dynamic_cast<tree_msg_item*>(tree_->GetItemAt(i));
+        if (row && row->ready() && row->sub_kind() != sub_event) total += row->unread();
+    }
+    if (services().host)
+        services().host->dispatch_sys_event(kx::events::type_data, kx::events::EVT_NOTICE_UNREAD_TOTAL, total, 0,
+                                            nullptr);
+}
+
+bool dlg_msg_main::IsSelectBusiItem(const wchar_t* type_code) {
+    if (missing(type_code)) {
+        QEL_LOG_ERROR(L"dlg_msg_main::IsSelectBusiItem typeCode is null or empty!");
+        return false;
+    }
+    auto* row = tree_ ? dynamic_cast<tree_msg_item*>(tree_->GetItemAt(tree_->GetCurSel())) : nullptr;
+    if (!row) {
+        QEL_LOG_ERROR(L"dlg_msg_main::IsSelectBusiItem pItem is null!");
+        return false;
+    }
+    return (row->sub_kind() == sub_business || row->sub_kind() == sub_event) && row->id() == type_code;
+}
+
+void dlg_msg_main::ShowNotice(const wchar_t* type_code) {
+    if (missing(type_code)) {
+        QEL_LOG_INFO(L"dlg_msg_main::ShowNotice(LPCTSTR typeCode) typeCode is null or empty!");
+        return;
+    }
+    for (int i = 0; tree_ && i < tree_->GetCount(); ++i) {
+        auto* row = dynamic_cast<tree_msg_item*>(tree_->GetItemAt(i));
+        if (row && row->kind() == kind_type && row->id() == type_code) {
+            tree_->SelectItem(i);
+            return;
+        }
+    }
+}
+
+void dlg_msg_main::reactivate_selection(bool flag) {
+    tree_msg_item* row = selected_;
+    if (row && ((row->kind() == kind_group && container_ && container_->current_group() == row->id()) || flag))
+        row = nullptr;
+    activate_row(row, false);
+}
+
+void dlg_msg_main::activate_row(tree_msg_item* row, bool double_click) {
+    if (!row) {
+        show_home_page(L"", 0);
+        return;
+    }
+    if (row->kind() == kind_group) {
+        if (!double_click && container_) {
+            container_->switch_page(1, false);
+            container_->RefreshSub(row->id().c_str());
+        }
+        return;
+    }
+    if (row->kind() == kind_type) {
+        if (!double_click) open_notice_type(row);
+        return;
+    }
+    switch (row->sub_kind()) {
+    case sub_user:
+        if (double_click)
+            open_chat(e_single_chat, row->id());
+        else
+            show_home_page(row->id().c_str(), 1);
+        break;
+    case sub_tribe:
+        if (double_click)
+            open_chat(e_tribe_chat, row->id());
+        else
+            show_home_page(row->id().c_str(), 3);
+        break;
+    case sub_device:
+        if (double_click)
+            open_chat(e_d2d_chat, std::to_wstring(my_user_id()));
+        else
+            show_home_page(std::to_wstring(my_user_id()).c_str(), 4);
+        break;
+    default:
+        break;
+    }
+}
+
+void dlg_msg_main::open_notice_type(tree_msg_item* row) {
+    const std::wstring code = row->id();
+    const bool business = row->sub_kind() == sub_business;
+    if (row->sub_kind() != sub_business && row->sub_kind() != sub_event) return;
+    if (code.empty()) {
+        QEL_LOG_INFO(business ? L"dlg_msg_main::handle_notice_biz_item_event(LPCTSTR typeCode) typeCode is null or empty!"
+                              : L"dlg_msg_main::handle_notice_event_item_event(LPCTSTR typeCode) typeCode is null or empty!");
+        return;
+    }
+    if (business)
+        show_home_page(code.c_str(), 10);
+    else
+        with_plugin<homeview::ihomeview_interface>(
+            kx::module_ids::homeview, [&](homeview::ihomeview_interface& home) { home.show_auth_msg(code.c_str()); });
+    if (glb::inotice_center_mgr* notices = notice_center()) notices->SetNoticeRead(code.c_str());
+    for (tree_msg_item* other : rows_) {
+        if (other->kind() != kind_type || other->id() != code) continue;
+        other->update_un_read_count(0, false);
+        QEL_LOG_INFO(business ? L"dlg_msg_main::RefreshGroupUnread() handle_notice_biz_item_event typeCode=%ls"
+                              : L"dlg_msg_main::RefreshGroupUnread() handle_notice_event_item_event typeCode=%ls",
+                     code.c_str());
+    }
+    restart_unread_timer();
+}
+
+void dlg_msg_main::on_item_select(UiLib::TNotifyUI& msg) {
+    if (!tree_ || msg.pSender != tree_) return;
+    auto* row = dynamic_cast<tree_msg_item*>(tree_->GetItemAt(tree_->GetCurSel()));
+    if (!row) {
+        QEL_LOG_INFO(L"dlg_msg_main::OnItemSelect(): error, index[%d]", tree_->GetCurSel());
+        return;
+    }
+    if (row->kind() == kind_group) {
+        selected_ = nullptr;
+        activate_row(nullptr, false);
+        return;
+    }
+    if (row == selected_) return;
+    selected_ = row;
+    activate_row(row, false);
+}
+
+void dlg_msg_main::on_item_click(UiLib::TNotifyUI& msg) {
+    auto* row = dynamic_cast<tree_msg_item*>(msg.pSender);
+    if (row && row->GetTreeView() == tree_ && row->kind() == kind_group) activate_row(row, false);
+}
+
+void dlg_msg_main::on_item_dbclick(UiLib::TNotifyUI& msg) {
+    auto* row = dynamic_cast<tree_msg_item*>(msg.pSender);
+    if (row && tree_ && row->GetTreeView() == tree_) activate_row(row, true);
+}
+
+void dlg_msg_main::on_menu(UiLib::TNotifyUI& msg) {
+    if (!tree_) return;
+    auto* row = dynamic_cast<tree_msg_item*>(msg.pSender);
+    if (msg.pSender == tree_) row = dynamic_cast<tree_msg_item*>(tree_->GetItemAt(tree_->GetCurSel()));
+    if (!row || row->GetTreeView() != tree_) return;
+    const int32_t category = row->category();
+    if (category != category_user && category != category_tribe && category != category_notice &&
+        category != category_group)
+        return;
+    menu_category_ = category;
+    menu_id_ = row->id();
+    menu_pinned_ = row->pinned();
+    UiLib::POINT point = msg.ptMouse;
+    UiLib::ClientToScreen(GetPaintManager()->GetPaintWindow(), &point);
+    auto* menu = new UiLib::CMenuWnd(this);
+    menu->PopupMenu(L"message/menu_chat_type.xml", point, 1, this);
+}
+
+void dlg_msg_main::OnMenuItemInit(UiLib::CMenuElementUI* element) {
+    auto* control = static_cast<UiLib::CControlUI*>(element);
+    if (!control) return;
+    const std::wstring name = control->GetName().GetData();
+    bool hide = (name == L"set_top" && menu_pinned_) || (name == L"cancel_top" && !menu_pinned_);
+    kx::statebank_wrapper* data = services().global_data;
+    if (menu_category_ == category_user && name == L"add_friend")
+        hide = hide || (data && data->buddy_mgr && data->buddy_mgr->FindFriend(id_of(menu_id_.c_str())));
+    if (menu_category_ != category_user && (name == L"show_person_info" || name == L"add_friend")) hide = true;
+    if ((menu_category_ == category_notice || menu_category_ == category_group) && name == L"send_msg") hide = true;
+    if (hide) control->SetVisible(false);
+}
+
+void dlg_msg_main::OnMenuItemClick(UiLib::LPCTSTR name) {
+    auto* row = tree_ ? dynamic_cast<tree_msg_item*>(tree_->GetItemAt(tree_->GetCurSel())) : nullptr;
+    if (!row || !name) return;
+    const int32_t category = row->category();
+    if (category != category_user && category != category_tribe && category != category_notice &&
+        category != category_group)
+        return;
+    const std::wstring command = name;
+    const std::wstring id = row->id();
+    if (command == L"set_top") {
+        set_top(row->kind(), row->sub_kind(), id, false, 0);
+    } else if (command == L"cancel_top") {
+        cancel_top(row->kind(), row->sub_kind(), id, false);
+    } else if (command == L"remove_msg") {
+        del_recent_item(id, row->kind(), row->sub_kind(), false, 0);
+    } else if (command == L"send_msg") {
+        open_chat(category == category_tribe ? e_tribe_chat : e_single_chat, id);
+    } else if (command == L"show_person_info") {
+        with_plugin<popkit::dlg_info_card_interface>(
+            kx::module_ids::popkit, [&](popkit::dlg_info_card_interface& cards) { cards.show_user_card(id.c_str(), 0); });
+    } else if (command == L"add_friend") {
+        with_plugin<peoplepane::ipeoplepane>(kx::module_ids::peoplepane,
+                                             [&](peoplepane::ipeoplepane& people) { people.show_search_buddy(id.c_str()); });
+    }
+}
+
+bool dlg_msg_main::role_of(const tree_msg_item* row, const wchar_t* operation, session_role& role) const {
+    role = {};
+    glb::inotice_center_mgr* notices = notice_center();
+    if (row->kind() == kind_chat) {
+        role.id = id_of(row->id().c_str());
+        role.type = row->category() == category_tribe ? 2 : 1;
+        return true;
+    }
+    if (row->kind() == kind_group) {
+        data::IBizGroupInfo* group = nullptr;
+        if (notices && notices->ReadGroup(row->id().c_str(), &group) && group) {
+            role = {static_cast<uint32_t>(group->roleId), group->roleType};
+        } else {
+            QEL_LOG_ERROR(L"dlg_msg_main::%ls ReadGroup failed, groupCode=%ls", operation, row->id().c_str());
+        }
+        if (group) group->release();
+        return true;
+    }
+    if (row->kind() == kind_type) {
+        data::IBizTypeInfo* type = nullptr;
+        if (notices && notices->ReadType(row->id().c_str(), &type) && type) {
+            role = {static_cast<uint32_t>(type->roleId), type->roleType};
+        } else {
+            QEL_LOG_ERROR(L"dlg_msg_main::%ls ReadType failed, typeCode=%ls", operation, row->id().c_str());
+        }
+        if (type) type->release();
+        return true;
+    }
+    QEL_LOG_ERROR(L"this is not support type, type=%d", row->category());
+    return false;
+}
+
+void dlg_msg_main::set_top(int32_t kind, int32_t sub_kind, const std::wstring& id, bool from_service, int64_t time) {
+    if (sub_kind == sub_device) return;
+    int64_t now = 0;
+    if (!bridge_now(now)) {
+        QEL_LOG_ERROR(L"query_interface_ex idll.svcbridge.dll by IImIm failed!!!");
+        return;
+    }
+    int pinned = 0;
+    tree_msg_item* found = nullptr;
+    session_role role;
+    for (tree_msg_item* row : rows_) {
+        if (row->pinned()) ++pinned;
+        if (!found && row->is(kind, sub_kind, id)) {
+            if (!role_of(row, L"set_top", role)) return;
+            found = row;
+        }
+    }
+    if (!found) {
+        saveTopSession(createSessionKey(kind, sub_kind, id.c_str()), time ? time : now);
+        return;
+    }
+    if (pinned < pin_limit) {
+        found->set_pinned(true);
+    } else if (!from_service) {
+        UiLib::MessageBoxW::Show(GetWindowBase() ? GetWindowBase()->GetHWND() : nullptr,
+                                 lang(L"message", L"msgbox_settop_limit").c_str(),
+                                 lang(L"message", L"msgbox_title").c_str(), 1, 2);
+        return;
+    }
+    if (!from_service && !maintain(role, maintain_pin)) {
+        QEL_LOG_ERROR(L"query_interface_ex idll.svcbridge.dll by IPubSession failed!!!");
+        return;
+    }
+    sort_rows();
+}
+
+void dlg_msg_main::saveTopSession(const std::wstring& key, int64_t time) {
+    if (key.empty()) {
+        QEL_LOG_ERROR(L"dlg_msg_main::getTopSessionB createSessionKey is failed!");
+        return;
+    }
+    auto& remembered = remembered_pins_[key];
+    if (!remembered) {
+        remembered = std::make_shared<MiniTopInfo>(MiniTopInfo{true, time});
+    } else if (time > remembered->time) {
+        remembered->pinned = true;
+        remembered->time = time;
+    }
+}
+
+bool dlg_msg_main::getTopSessionB(const std::wstring& id, int32_t kind, int32_t sub_kind) const {
+    const std::wstring key = createSessionKey(kind, sub_kind, id.c_str());
+    if (key.empty()) {
+        QEL_LOG_ERROR(L"dlg_msg_main::getTopSessionB createSessionKey is failed!");
+        return false;
+    }
+    const auto found = remembered_pins_.find(key);
+    return found != remembered_pins_.end() && found->second && found->second->pinned;
+}
+
+void dlg_msg_main::cancel_top(int32_t kind, int32_t sub_kind, const std::wstring& id, bool from_service) {
+    if (sub_kind == sub_device) return;
+    if (!with_plugin<pub::IPubSession>(kx::module_ids::svcbridge, [](pub::IPubSession&) {})) {
+        QEL_LOG_ERROR(L"query_interface_ex idll.svcbridge.dll by IPubSession failed!!!");
+        return;
+    }
+    session_role role;
+    if (tree_msg_item* row = row_of(kind, sub_kind, id)) {
+        row->set_pinned(false);
+        role_of(row, L"cancel_top", role);
+    }
+    sort_rows();
+    if (!from_service) maintain(role, maintain_unpin);
+}
+
+void dlg_msg_main::del_recent_item(const std::wstring& id, int32_t kind, int32_t sub_kind, bool from_service,
+                                   int64_t time) {
+    tree_msg_item* row = row_of(kind, sub_kind, id);
+    if (!row || (time != 0 && row->time() >= time)) return;
+    if (row == selected_) selected_ = nullptr;
+    if (!from_service) {
+        session_role role;
+        role_of(row, L"del_recent_item", role);
+        if (!maintain(role, maintain_remove)) {
+            QEL_LOG_ERROR(L"query_interface_ex idll.svcbridge.dll by IPubSession failed!!!");
+            return;
+        }
+    }
+    UiLib::EventCenter::GetInstance().SendEvent(
+        kx::ui_events::EVT_RECENT_CONTACT_REMOVED, 0, 0,
+        std::make_shared<talkpane::recent_contact_removed>(talkpane::recent_contact_removed{id, removed_chat_type(sub_kind)}));
+    take_out(row);
+    if (tree_) tree_->Remove(row);
+    QEL_LOG_ERROR(L"dlg_msg_main::del_recent_item(): id[%ls]", id.c_str());
+    kx::statebank_wrapper* data = services().global_data;
+    if (data && data->recent_chat_mgr) data->recent_chat_mgr->remove_session(id.c_str(), kind, sub_kind);
+    if (kind == kind_chat && (sub_kind == sub_user || sub_kind == sub_tribe)) {
+        const int32_t page = sub_kind == sub_user ? 1 : 3;
+        with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview, [&](homeview::ihomeview_interface& home) {
+            home.reset_page_if_showing(id.c_str(), page);
+        });
+    }
+    restart_unread_timer();
+}
+
+void dlg_msg_main::take_out(tree_msg_item* row) {
+    rows_.erase(std::remove(rows_.begin(), rows_.end(), row), rows_.end());
+}
+
+void dlg_msg_main::saveDelSession(const std::wstring& id, int32_t kind, int32_t sub_kind, int64_t time) {
+    const std::wstring key = createSessionKey(kind, sub_kind, id.c_str());
+    if (key.empty()) {
+        QEL_LOG_ERROR(L"dlg_msg_main::saveDelSession createSessionKey is failed!");
+        return;
+    }
+    auto [found, inserted] = removal_times_.emplace(key, time);
+    if (!inserted && time > found->second) found->second = time;
+}
+
+int64_t dlg_msg_main::getDelSessionTime(const std::wstring& id, int32_t kind, int32_t sub_kind) const {
+    const std::wstring key = createSessionKey(kind, sub_kind, id.c_str());
+    if (key.empty()) {
+        QEL_LOG_ERROR(L"dlg_msg_main::getDelSessionTime createSessionKey is failed!");
+        return -1;
+    }
+    const auto found = removal_times_.find(key);
+    return found == removal_times_.end() ? -1 : found->second;
+}
+
+void dlg_msg_main::on_session_list_empty() {
+    empty_list_ = true;
+    if (no_unread_) clear_service_badges();
+}
+
+void dlg_msg_main::clear_service_badges() {
+    with_plugin<pub::IPubSession>(kx::module_ids::svcbridge,
+                                  [](pub::IPubSession& session) { session.SessionClearAllBadge(false); });
+}
+
+int dlg_msg_main::step_to_unread() {
+    int first = -1, last = -1;
+    for (int i = 0; tree_ && i < tree_->GetCount(); ++i) {
+        auto* row = dynamic_cast<tree_msg_item*>(tree_->GetItemAt(i));
+        if (!row || (row->unread() <= 0 && !row->dot())) continue;
+        if (first < 0) first = i;
+        last = i;
+    }
+    if (!tree_) return -1;
+    if (first < 0) {
+        tree_->GetList()->HomeUp();
+        last_unread_index = -1;
+        return -1;
+    }
+    int target = first;
+    if (first != last && last_unread_index >= first && last_unread_index < last) {
+        for (int i = last_unread_index + 1; i <= last; ++i) {
+            auto* row = dynamic_cast<tree_msg_item*>(tree_->GetItemAt(i));
+            if (row && (row->unread() > 0 || row->dot())) {
+                target = i;
+                break;
+            }
+        }
+    }
+    tree_->EnsureVisible(target);
+    last_unread_index = target;
+    return target;
+}
+
+void dlg_msg_main::RefreshBizInfo() {
+    if (updates_) updates_->RefreshBizInfo();
+}
+
+void dlg_msg_main::RefreshGroupUnread() {
+    if (updates_) updates_->RefreshGroupUnread();
+}
+
+}  // namespace qel::message
