@@ -522,10 +522,12 @@ void dlg_wrapper::video_call(const std::wstring& number) {
     manager->play_ring_sound(ring_call_out);
 }
 
-void dlg_wrapper::on_incoming_voice(const std::wstring& number) {
-    session_manager* manager = sessions();
-    session_info* session = manager ? manager->find_session(number) : nullptr;
-    if (!session) return;
+// What an incoming voice call shows, rung or picked up at once: its tile, entry and dock. The
+// rung call's dock covers the window with its overlay until it is answered.
+session_info* dlg_wrapper::show_incoming_voice(session_manager& manager, const std::wstring& number,
+                                               bool overlay) {
+    session_info* session = manager.find_session(number);
+    if (!session) return nullptr;
     switch_page(1);
     const call_party party = party_of(*session);
     if (voice_page_view* page = right_->voice_page()) {
@@ -538,38 +540,25 @@ void dlg_wrapper::on_incoming_voice(const std::wstring& number) {
         entry->set_call_status(1);
         entry->add_party(party);
     }
-    fill_dock(*session, conference(number) ? L"conference_callin" : L"voice_callin", true);
+    fill_dock(*session, conference(number) ? L"conference_callin" : L"voice_callin", overlay);
     if (dlg_dock* dock = plugin_.docks().find_dock(number)) {
-        dock->set_overlay(true, true);
+        if (overlay) dock->set_overlay(true, true);
         dock->select_buttons(1);
         dock->start_slide_in();
     }
-    manager->play_ring_sound(ring_call_in);
+    return session;
+}
+
+void dlg_wrapper::on_incoming_voice(const std::wstring& number) {
+    session_manager* manager = sessions();
+    if (manager && show_incoming_voice(*manager, number, true)) manager->play_ring_sound(ring_call_in);
 }
 
 void dlg_wrapper::on_voice_auto_pickup(const std::wstring& number) {
     QEL_TRACE_SCOPE(L"dlg_wrapper::on_voice_auto_pickup()");
     session_manager* manager = sessions();
-    session_info* session = manager ? manager->find_session(number) : nullptr;
-    if (!session) return;
-    switch_page(1);
-    const call_party party = party_of(*session);
-    if (voice_page_view* page = right_->voice_page()) {
-        page->add_or_update_tile(party);
-        page->set_status_text(text(L"call_in_ringing"));
-        page->select_button_page(1);
-        page->show_add_buttons(false);
-    }
-    if (call_entry_view* entry = left_->find_or_add_call_entry(1)) {
-        entry->set_call_status(1);
-        entry->add_party(party);
-    }
-    fill_dock(*session, conference(number) ? L"conference_callin" : L"voice_callin", false);
-    if (dlg_dock* dock = plugin_.docks().find_dock(number)) {
-        dock->select_buttons(1);
-        dock->start_slide_in();
-    }
-    manager->answer(session->line);
+    if (!manager) return;
+    if (session_info* session = show_incoming_voice(*manager, number, false)) manager->answer(session->line);
 }
 
 void dlg_wrapper::on_voice_connected(const std::wstring& number) {
