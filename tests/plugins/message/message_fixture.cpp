@@ -17,6 +17,8 @@
 #include <uilib/uilib.h>
 #include <uitest/ui_driver.h>
 
+#include "recorded_delivery.h"
+
 #include "interface/data_interface.h"
 #include "interface/event_ids.h"
 #include "interface/event_param.h"
@@ -252,23 +254,11 @@ void MessageTest::SetUp() {
 }
 
 bool MessageTest::deliver(int32_t id, intptr_t wparam) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    do {
-        const auto events = signed_in().bridge.host().events();
-        for (size_t i = mark_; i < events.size(); ++i) {
-            if (events[i].id != id || (wparam >= 0 && events[i].wparam != wparam)) continue;
-            mark_ = i + 1;
-            qel::kx::event_param param;
-            param.obj1 = events[i].obj1.get();
-            param.obj2 = events[i].obj2.get();
-            for (qel::kx::interface_base* object : {param.obj1, param.obj2})
-                if (object) object->add_ref();
-            plugin().on_event(events[i].type, id, events[i].wparam, events[i].lparam, &param);
-            return true;
-        }
-        uitest::pump_until([] { return false; }, 5);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+    return bridge_test::deliver_recorded(signed_in().bridge.host(), mark_, mark_, id, wparam, -1,
+                                         [](int32_t type, int32_t event, intptr_t w, intptr_t l,
+                                            qel::kx::event_param* param) {
+                                             plugin().on_event(type, event, w, l, param);
+                                         });
 }
 
 void MessageTest::send(int32_t id, intptr_t wparam, intptr_t lparam, int32_t type) {

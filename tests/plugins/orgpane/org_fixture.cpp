@@ -14,6 +14,8 @@
 #include <uilib/uilib.h>
 #include <uitest/ui_driver.h>
 
+#include "recorded_delivery.h"
+
 #include "interface/event_ids.h"
 #include "interface/event_param.h"
 #include "interface/module_exports.h"
@@ -216,27 +218,11 @@ bool OrgpaneTest::deliver(int32_t id, intptr_t wparam, intptr_t lparam) {
 }
 
 bool OrgpaneTest::deliver_since(size_t from, int32_t id, intptr_t wparam, intptr_t lparam) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    do {
-        const auto events = signed_in().bridge.host().events();
-        for (size_t i = from; i < events.size(); ++i) {
-            if (events[i].id != id || (wparam >= 0 && events[i].wparam != wparam) ||
-                (lparam >= 0 && events[i].lparam != lparam))
-                continue;
-            mark_ = std::max(mark_, i + 1);
-            qel::kx::event_param param;
-            param.obj1 = events[i].obj1.get();
-            param.obj2 = events[i].obj2.get();
-            param.shared1 = events[i].shared1;
-            param.shared2 = events[i].shared2;
-            for (qel::kx::interface_base* object : {param.obj1, param.obj2})
-                if (object) object->add_ref();
-            plugin().on_event(events[i].type, id, events[i].wparam, events[i].lparam, &param);
-            return true;
-        }
-        uitest::pump_until([] { return false; }, 5);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+    return bridge_test::deliver_recorded(signed_in().bridge.host(), from, mark_, id, wparam, lparam,
+                                         [](int32_t type, int32_t event, intptr_t w, intptr_t l,
+                                            qel::kx::event_param* param) {
+                                             plugin().on_event(type, event, w, l, param);
+                                         });
 }
 
 void OrgpaneTest::send(int32_t id, intptr_t wparam, intptr_t lparam, int32_t type) {
