@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <bench_median.h>
 
 #include "callpad_plugin.h"
 #include "dlg_left_panel.h"
@@ -112,10 +113,7 @@ private:
     std::map<std::wstring, std::vector<call>> by_phone_;
 };
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
 
 double elapsed_ms(const std::function<void()>& work) {
     QElapsedTimer timer;

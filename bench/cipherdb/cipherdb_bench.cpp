@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <bench_median.h>
 
 #include "cipherdb/cipherdb.h"
 #include "workloads.h"
@@ -77,10 +78,7 @@ std::optional<std::vector<double>> runReference(const std::string& program, cons
     return rates;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
 
 }  // namespace
 

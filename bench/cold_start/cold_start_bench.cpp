@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <bench_median.h>
 
 #include "process_tree.h"
 
@@ -123,10 +124,7 @@ Run run_once(const Side& side, const fs::path& home) {
     return run;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
 
 }  // namespace
 

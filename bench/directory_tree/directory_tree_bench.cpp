@@ -23,6 +23,7 @@
 #include <uilib/language.h>
 #include <uilib/uilib.h>
 #include <vector>
+#include <bench_median.h>
 
 #include "directory_data.h"
 #include "interface/container_impl.h"
@@ -65,10 +66,7 @@ bool pump_until(const std::function<bool()>& done, int limit_ms = 10000) {
     return done();
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
 
 // One row as both sides show it: its height and its lines of text.
 struct shown_row {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <sched.h>
+#include <bench_median.h>
 
 #include "hand_off_chain.h"
 #include "null_handlers.h"
@@ -111,10 +112,7 @@ double roundTrip(int tag) {
     return std::chrono::duration<double, std::micro>(Clock::now() - begun).count();
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
 
 // One long-connection round trip, or the end of the program when it fails.
 double longConnectionTrip(int index) {

@@ -25,6 +25,7 @@
 #include <uilib/tree_view.h>
 #include <uilib/uilib.h>
 #include <vector>
+#include <bench_median.h>
 
 #include "fake_host.h"
 #include "interface/event_ids.h"
@@ -62,10 +63,7 @@ bool pump_until(const std::function<bool()>& done, int limit_ms = 10000) {
     return done();
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
 
 std::wstring session_id(int i) {
     return std::to_wstring(100000 + i);

@@ -214,10 +214,4 @@ double secondsSince(double startSeconds) {
     return nowSeconds() - startSeconds;
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace bench

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <vector>
+#include <bench_median.h>
 
 // What the message-store benchmarks share: the encrypted message database of one user in a
 // folder of its own, a plain SQLite file with the same schema and index, and the rows both get.
@@ -60,6 +61,4 @@ std::int64_t countEncrypted(const char* sql);
 
 double secondsSince(double startSeconds);
 double nowSeconds();
-double median(std::vector<double> values);
-
 }  // namespace bench

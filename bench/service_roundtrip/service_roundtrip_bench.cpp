@@ -26,6 +26,7 @@
 #include <unistd.h>
 #include <vector>
 #include <winport/service_keys.h>
+#include <bench_median.h>
 
 namespace {
 
@@ -165,10 +166,7 @@ private:
     std::thread relay_;
 };
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "interface/module_ids.h"
 #include "interface/statebank_wrapper.h"
 #include "statebank/dll_object.h"
+#include "bench_median.h"
 
 namespace bench {
 
@@ -64,11 +65,6 @@ private:
     statebank::dll_object* bank_ = nullptr;
     qel::kx::statebank_wrapper data_;
 };
-
-inline double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Milliseconds `work` took.
 inline double timed_ms(const std::function<void()>& work) {
