@@ -4,6 +4,7 @@
 // whose group and notice services hold the same groups as the cache; peoplepane, talkpane and
 // popkit's card interface are recorders in the bridge's host.
 #include <algorithm>
+#include <functional>
 #include <peers/loopback/group_service.h>
 #include <peers/loopback/notification_service.h>
 #include <uilib/button.h>
@@ -108,9 +109,12 @@ protected:
         PickerTest::TearDown();
     }
 
-    // Group kGroup of `type` with `members`, the same in the cache and at the service.
+    // Group kGroup of `type` with `members`, the same in the cache and at the service; `at_service`
+    // sets more of the service's card (a test setting those fields in the cache too keeps both
+    // alike, since the bridge's answers write the service's card into the cache).
     static void make_group(int32_t type, const std::vector<member>& members, bool complete = true,
-                           uint32_t ent = 0, int32_t open_invitation = 0) {
+                           uint32_t ent = 0, int32_t open_invitation = 0,
+                           const std::function<void(group_rpc::GroupInfo&)>& at_service = {}) {
         group_rpc::GroupInfo card;
         card.groupNumber = static_cast<int32_t>(kGroup);
         card.__set_name("测试群");
@@ -128,6 +132,7 @@ protected:
             rows.push_back(row);
             ids.push_back(m.user);
         }
+        if (at_service) at_service(card);
         group_store()->put_group(card, rows, 1);
         cache_group(kGroup, ids, complete);
         qel::glb::itribe_info* group = global_data().tribe_mgr->find_tribe(kGroup);

@@ -127,7 +127,11 @@ TEST_F(GroupSettings, ExitLeavesAndTheOwnersCommandDissolves) {
 }
 
 TEST_F(GroupSettings, OpeningSendsNothingAndEachChangeSendsOneRequest) {
-    make_group(0, {{kMe, 2}, {10003, 0}});
+    make_group(0, {{kMe, 2}, {10003, 0}}, true, 0, 1, [](group_rpc::GroupInfo& card) {
+        card.__set_identityVerification(shared_rpc::GroupIdentityVerification::GROUP_IDENTITY_VERIFICATION_NEED);
+        card.__set_attribute(shared_rpc::GroupAttribute::GROUP_ATTRIBUTE_SECRET);
+        card.__set_reminder(shared_rpc::Reminder::REMINDER_YES);
+    });
     qel::glb::itribe_info& group = cached();
     group.identity_verification = 1;
     group.tribe_attribute = 1;
