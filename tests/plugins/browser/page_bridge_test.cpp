@@ -334,6 +334,9 @@ TEST_F(PageBridgeTest, ASilentServiceEndsTheWaitWhileOtherPagesAreAnswered) {
     CCefBrowserExUI::SetAuthWait(600ms);
     bridge().rpc().set_reply_delay(3000ms);
     const size_t queries = grant_queries();
+    // Counted before the slow page asks: on a loaded machine its late answer may come before the
+    // page's refusal has been seen below.
+    const size_t answers = bridge().host().events(24374).size();
     auto slow = open(serve("/slow.html", call_with("tolvs_getAppVersion", "tok-slow")));
     ASSERT_TRUE(pump_until([&] { return grant_queries() > queries; }));
     // Meanwhile another page's call is answered.
@@ -345,7 +348,6 @@ TEST_F(PageBridgeTest, ASilentServiceEndsTheWaitWhileOtherPagesAreAnswered) {
     bridge().rpc().set_reply_delay(0ms);
     CCefBrowserExUI::SetAuthWait(5000ms);
     // The late answer finds nobody waiting.
-    const size_t answers = bridge().host().events(24374).size();
     ASSERT_TRUE(pump_until([&] { return bridge().host().events(24374).size() > answers; }));
     pump_until([] { return false; }, 200);
     EXPECT_EQ(slow->title(), LR"({"code":-1,"msg":"默认错误"})");
