@@ -387,6 +387,13 @@ void LongConnectionService::handle_request(const LinkPtr& link, const LcPacket& 
             delay = found->second;
     }
     send_packet(link, std::move(packet), key, delay);
+    // A hold the test let go while this reply was being queued missed it: let it go too.
+    if (delay.count() > 0 && !reply_delayed(request.command)) release_held_replies(request.command);
+}
+
+bool LongConnectionService::reply_delayed(std::uint16_t command) {
+    std::lock_guard lock(mutex_);
+    return reply_delays_.count(command) > 0;
 }
 
 std::optional<LcReply> LongConnectionService::reply_for(const LcRequest& request) {
@@ -612,6 +619,10 @@ void LongConnectionService::set_reply_delay(std::uint16_t command, Milliseconds 
     }
     // A test holds replies with a long delay and lets them go here, so nothing depends on how
     // fast a loaded machine makes the calls in between.
+    release_held_replies(command);
+}
+
+void LongConnectionService::release_held_replies(std::uint16_t command) {
     for (const auto& link : links_for(0, false)) {
         {
             std::lock_guard lock(link->mutex);

@@ -168,6 +168,9 @@ private:
     void handle_request(const LinkPtr& link, const LcPacket& request);
     std::optional<LcReply> reply_for(const LcRequest& request);
     void send_packet(const LinkPtr& link, LcPacket packet, const std::string& key, Milliseconds delay = {});
+    bool reply_delayed(std::uint16_t command);
+    // Replies to `command` waiting out a delay are due now.
+    void release_held_replies(std::uint16_t command);
     void queue_bytes(const LinkPtr& link, std::string bytes, LcRecord record, Milliseconds delay);
     void push_on(const LinkPtr& link, std::uint16_t command, const std::string& message,
                  std::uint64_t timestamp);
