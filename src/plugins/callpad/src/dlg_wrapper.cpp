@@ -394,9 +394,11 @@ void dlg_wrapper::fill_dock(const session_info& session, const wchar_t* title, b
     if (face_when_empty || !face.empty()) dock->set_face(face);
 }
 
-void dlg_wrapper::voice_call(const std::wstring& number) {
+// The session manager when `number` may be dialled, with the normalised number in `key`: the SIP
+// line is registered (else the dial page tells so), the number is digits and not one's own.
+session_manager* dlg_wrapper::dial_target(const std::wstring& number, std::wstring& key) {
     session_manager* manager = sessions();
-    if (number.empty() || !manager) return;
+    if (number.empty() || !manager) return nullptr;
     manager->stop_err_sound();
     if (plugin_.sip_unregistered()) {
         if (left_ && left_->has_window()) {
@@ -404,12 +406,19 @@ void dlg_wrapper::voice_call(const std::wstring& number) {
             left_->clear_selection();
             if (right_) right_->show_dial_tip(text(L"tips_un_register_sip"));
         }
-        return;
+        return nullptr;
     }
-    std::wstring key = number;
+    key = number;
     normalise_number(key);
-    if (key.empty() || !is_digits_only(key)) return;
-    if (std::wcstol(key.c_str(), nullptr, 10) == plugin_.globals().user_mgr.get_user_number()) return;
+    if (key.empty() || !is_digits_only(key)) return nullptr;
+    if (std::wcstol(key.c_str(), nullptr, 10) == plugin_.globals().user_mgr.get_user_number()) return nullptr;
+    return manager;
+}
+
+void dlg_wrapper::voice_call(const std::wstring& number) {
+    std::wstring key;
+    session_manager* manager = dial_target(number, key);
+    if (!manager) return;
     if (manager->find_session(key)) {
         if (left_ && left_->has_window()) left_->select_first_entry();
         return;
@@ -471,21 +480,9 @@ void dlg_wrapper::voice_call(const std::wstring& number) {
 }
 
 void dlg_wrapper::video_call(const std::wstring& number) {
-    session_manager* manager = sessions();
-    if (number.empty() || !manager) return;
-    manager->stop_err_sound();
-    if (plugin_.sip_unregistered()) {
-        if (left_ && left_->has_window()) {
-            left_->select_option(0);
-            left_->clear_selection();
-            if (right_) right_->show_dial_tip(text(L"tips_un_register_sip"));
-        }
-        return;
-    }
-    std::wstring key = number;
-    normalise_number(key);
-    if (key.empty() || !is_digits_only(key)) return;
-    if (std::wcstol(key.c_str(), nullptr, 10) == plugin_.globals().user_mgr.get_user_number()) return;
+    std::wstring key;
+    session_manager* manager = dial_target(number, key);
+    if (!manager) return;
     if (manager->active_call_count() > 0 || manager->find_session(key)) return;
     const uint32_t line = manager->video_call(key);
     if (line == 0) {

@@ -85,6 +85,7 @@ private:
     void show_settings(bool show);
     void fill_dock(const session_info& session, const wchar_t* title, bool face_when_empty);
     session_info* show_incoming_voice(session_manager& manager, const std::wstring& number, bool overlay);
+    session_manager* dial_target(const std::wstring& number, std::wstring& key);
     void end_last_voice_call(const session_info& session);
     // An outgoing call without its dial answered, or an incoming one never taken.
     static void mark_ended(session_info& session);
