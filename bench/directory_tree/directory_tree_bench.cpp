@@ -24,6 +24,7 @@
 #include <uilib/uilib.h>
 #include <vector>
 #include <bench_median.h>
+#include <panel_bench_window.h>
 
 #include "directory_data.h"
 #include "interface/container_impl.h"
@@ -49,22 +50,7 @@ constexpr int kRounds = 5;
 constexpr int kPresenceChanges = 1000;
 const wchar_t* const kEnterpriseName = L"基准数据科技有限公司";
 
-class bench_window : public UiLib::WindowImplBase, public UiLib::VirtualWindowBase {
-public:
-    bench_window() : VirtualWindowBase(&m_PaintManager, this) {}
-    UiLib::LPCTSTR GetWindowClassName() const override { return L"directory_tree_bench"; }
-    UiLib::CDuiString GetSkinFile() override {
-        return L"<Window size=\"300,600\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"14\" "
-               L"default=\"true\"/><HorizontalLayout name=\"orgpane\"/></Window>";
-    }
-};
-
-bool pump_until(const std::function<bool()>& done, int limit_ms = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limit_ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
+using bench::pump_until;
 
 using bench::median;
 
@@ -78,7 +64,7 @@ struct shown_row {
 // --- the directory tab -------------------------------------------------------------------------
 
 struct directory_view {
-    bench_window* window = nullptr;
+    bench::panel_bench_window* window = nullptr;
     orgpane::dlg_impl* panel = nullptr;
     orgpane::CTreeEnterpriseUI* tree = nullptr;
 
@@ -264,7 +250,7 @@ int main() {
 
     readers_joined joined;
     directory_view view;
-    view.window = new bench_window;
+    view.window = new bench::panel_bench_window(L"directory_tree_bench", L"orgpane");
     view.window->Create(nullptr, L"directory", 0, 0);
     view.panel = new orgpane::dlg_impl;
     view.window->AddVirtualWindow(L"orgpane", view.panel);

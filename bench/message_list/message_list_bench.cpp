@@ -26,6 +26,7 @@
 #include <uilib/uilib.h>
 #include <vector>
 #include <bench_median.h>
+#include <panel_bench_window.h>
 
 #include "fake_host.h"
 #include "interface/event_ids.h"
@@ -46,21 +47,8 @@ constexpr int kRounds = 3;
 constexpr int kRowHeight = 60;
 constexpr int64_t kBase = 1770000000000000;
 
-class bench_window : public UiLib::WindowImplBase, public UiLib::VirtualWindowBase {
-public:
-    bench_window() : VirtualWindowBase(&m_PaintManager, this) {}
-    UiLib::LPCTSTR GetWindowClassName() const override { return L"message_list_bench"; }
-    UiLib::CDuiString GetSkinFile() override {
-        return L"<Window size=\"300,600\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"14\" "
-               L"default=\"true\"/><HorizontalLayout name=\"message\"/></Window>";
-    }
-};
-
 bool pump_until(const std::function<bool()>& done, int limit_ms = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limit_ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    return done();
+    return bench::pump_until(done, limit_ms, 1);
 }
 
 using bench::median;
@@ -91,7 +79,7 @@ std::wstring last_text(const push& p) {
 
 struct list_side {
     fake_host host;
-    bench_window* window = nullptr;
+    bench::panel_bench_window* window = nullptr;
     std::unique_ptr<msg::dlg_msg_contain> container;
     int totals = 0;
 
@@ -102,7 +90,7 @@ struct list_side {
         msg::services().host = &host;
     }
     void open() {
-        window = new bench_window;
+        window = new bench::panel_bench_window(L"message_list_bench", L"message");
         window->Create(nullptr, L"bench", 0, 0);
         window->ShowWindow(true, false);
         container = std::make_unique<msg::dlg_msg_contain>(&window->WindowImplBase::GetPaintManager(), window);
