@@ -217,6 +217,11 @@ TEST_F(GroupSettings, AManagerSeesOtherManagersDisabledAndCannotCountThem) {
     EXPECT_EQ(group_calls()->calls_of("removeBlacklist").front().arguments,
               "groupNumber=90031,reqUserNumberList=10005");
 
+    // The service's answer takes 10005 off the cached list; the redraw below must not meet it.
+    ASSERT_TRUE(uitest::pump_until([] {
+        const auto& list = cached().black_list;
+        return std::find(list.begin(), list.end(), 10005u) == list.end();
+    }));
     // Card event 5 for another user redraws the lists for a manager viewer.
     cached().black_list.assign({10005});
     card->card_events().SendEvent(qel::popkit::card_role_changed, 10003, 0);
