@@ -27,7 +27,8 @@ bool find_locked_file(const std::wstring& folder, std::wstring& name);
 std::wstring make_unique_path(const std::wstring& path, bool is_folder);
 // Stems of 27 characters or more become their first 23, "...", their last 2 and the extension.
 std::wstring shorten_file_name(const std::wstring& name);
-// Opens the file's folder (or the folder itself) with the desktop's handler; false when
+// Opens the file's folder (or the folder itself) with the desktop's handler (the toolkit's
+// desktop opener); false when
 // neither the path nor its folder exists.
 bool show_in_folder(const std::wstring& path);
 

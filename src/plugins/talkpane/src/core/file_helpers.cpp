@@ -1,12 +1,14 @@
 #include "talkpane/file_helpers.h"
 
+#include <QString>
+#include <QUrl>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <uilib/desktop_open.h>
 
 #include "talkpane/util.h"
-#include "winport/process.h"
 
 namespace qel::talkpane {
 
@@ -124,7 +126,8 @@ bool show_in_folder(const std::wstring& path) {
     if (!exists(folder)) folder = get_dir_path(path);
     if (folder.empty() || !exists(folder)) return false;
     if (!is_directory(folder)) folder = get_dir_path(folder);
-    winport::start_process(L"/usr/bin/xdg-open", {folder});
+    UiLib::OpenWithDesktop(
+        QUrl::fromLocalFile(QString::fromStdWString(folder)).toString(QUrl::FullyEncoded).toStdWString());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QUrlQuery>
+#include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
@@ -12,8 +13,9 @@
 #include "talkpane/richtext/info_card_items.h"
 #include "talkpane/richtext/shell_open.h"
 
-// Clicks on the cards' buttons: a link opens as a web address only, its address is copied as
-// Unicode text, a location opens the map page with every query value encoded.
+// Clicks on the cards' buttons: a file card's go to the file actions, a link opens as a web
+// address only, its address is copied as Unicode text, a location opens the map page with every
+// query value encoded.
 namespace UiLib::RichUI {
 
 namespace {
@@ -60,6 +62,32 @@ bool CBubbleChatCtl::OnCardButton(RichItemNotify& notify) {
     if (dynamic_cast<CLinkRichItem*>(notify.sender)) {
         if (notify.button_kind == 11) OpenWebAddress(notify.data);
         if (notify.button_kind == 12) CopyLinkAddress(notify.data);
+        return true;
+    }
+    if (auto* card = dynamic_cast<CFileRichItem*>(notify.sender)) {
+        const std::wstring msg_id = m_menu.msg_id;
+        switch (notify.button_kind) {
+            case 1:
+                OpenFile(notify.data, msg_id);
+                break;
+            case 2:
+                OpenFileFolder(notify.data, msg_id);
+                break;
+            case 3:
+                ReceiveFileAgain(*card, msg_id);
+                break;
+            case 4:
+                SaveFileAs(*card, msg_id);
+                break;
+            case 5:
+                DownloadFile(notify.data, msg_id);
+                break;
+            case 9:
+                Dispatcher::Invoke([this, path = notify.data, msg_id] { CopyFileToClipboard(path, msg_id); });
+                break;
+            default:
+                break;
+        }
         return true;
     }
     if (auto* location = dynamic_cast<CLocationRichItem*>(notify.sender); location && notify.button_kind == 6) {

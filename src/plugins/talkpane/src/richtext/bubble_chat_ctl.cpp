@@ -88,6 +88,7 @@ CBubbleChatCtl::CBubbleChatCtl(int view_mode, int remote_record)
     EventCenter::GetInstance().RegisterEvent(qel::kx::ui_events::EVT_MESSAGE_IMAGE_DOWNLOADED, &m_onMediaDownloaded);
     RegisterRefreshEvents();
     RegisterPagingEvents();
+    RegisterSignEvents();
     SetEventHandler(this);
 }
 
@@ -98,6 +99,7 @@ CBubbleChatCtl::~CBubbleChatCtl() {
     EventCenter::GetInstance().RemoveEvent(qel::kx::ui_events::EVT_MESSAGE_IMAGE_DOWNLOADED, &m_onMediaDownloaded);
     RemoveRefreshEvents();
     RemovePagingEvents();
+    RemoveSignEvents();
     // The bar stays in the parent layout; it must not reach back to a view that is gone.
     if (m_pNewMsgTip) m_pNewMsgTip->SetView(nullptr);
 }
@@ -121,6 +123,8 @@ void CBubbleChatCtl::DoInit() {
 void CBubbleChatCtl::DoEvent(TEventUI& event) {
     CRichTextUI::DoEvent(event);
     if (event.Type == UIEVENT_SCROLLWHEEL) WheelAtBottomGesture();
+    if (event.Type == UIEVENT_KEYDOWN && (event.chKey == L'C' || event.chKey == L'c') && (event.wKeyState & MK_CONTROL))
+        CopyMenuContent();
     if (event.Type == UIEVENT_MOUSEMOVE && GetViewMode() == kSearchView) ShowContextLinkAt(event.ptMouse);
 }
 

@@ -218,31 +218,4 @@ bool CBubbleChatCtl::InsertMessageLogs(const qel::pub::MessageItemList& messages
     return true;
 }
 
-void CBubbleChatCtl::OnItemEvent(RichItemNotify& notify) {
-    // The check-more row's link, or the wheel's gesture at the top naming the row.
-    const bool check_more = notify.sender && notify.sender->GetUserData() == L"check_more";
-    const bool link_of_row = notify.sender && notify.sender->GetParent() &&
-                             notify.sender->GetParent()->GetUserData() == L"check_more";
-    if (notify.action == 0 && notify.hit_kind == 7 && (check_more || link_of_row)) RequestOlderPage();
-    if (notify.action == 0 && notify.hit_kind == 1)
-        if (auto* voice = dynamic_cast<CVoiceItem*>(notify.sender)) {
-            const auto* message = dynamic_cast<CMsgInfoBase*>(voice);
-            ToggleVoice(*voice, notify.data, message ? message->m_sMsgId : std::wstring(), !message || message->m_bSelf);
-        }
-    if (notify.action == 0 && notify.hit_kind == 8 && notify.sender &&
-        dynamic_cast<IRichItem*>(notify.sender) && static_cast<IRichItem*>(notify.sender)->GetItemType() == item_type_video)
-        if (const auto* message = dynamic_cast<CMsgInfoBase*>(notify.sender))
-            PlayVideo(notify.data, message->m_sMsgId, message->m_bSelf);
-    if (OnCardButton(notify)) return;
-    if (notify.action == 0 && notify.hit_kind == 8 && notify.data == L"bottomtip" && m_pNewMsgTip) {
-        if (ScrollToMsg(m_pNewMsgTip->MsgId())) {
-            EndDown();
-            HideNewMsgTip();
-        } else {
-            // The announced message is not in this window: the frame loads the latest again.
-            qel::talkpane::get_event_center().PostEvent(local::EVT_VIEW_LOAD_MESSAGES, reinterpret_cast<WPARAM>(this));
-        }
-    }
-}
-
 }  // namespace UiLib::RichUI

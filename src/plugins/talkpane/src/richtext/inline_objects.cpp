@@ -142,8 +142,10 @@ void CUrlOleImpl::handle_event(TEventUI& event) {
 }
 
 bool CUrlOleImpl::activate() {
+    // The composer's items name a listener; a message bubble hears the click itself.
     auto* item = dynamic_cast<CRichTextItemUI*>(owner_);
-    if (item && item->GetListener()) item->GetListener()->OnItemEvent(item_event{event_kind(), target_});
+    IRichItemListener* listener = item ? item->GetListener() : dynamic_cast<IRichItemListener*>(owner_);
+    if (listener) listener->OnItemEvent(item_event{event_kind(), target_});
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "talkpane/richtext/shell_open.h"
 
-#include <QDesktopServices>
 #include <QString>
+#include <uilib/desktop_open.h>
 
 namespace UiLib::RichUI {
 
@@ -27,7 +27,12 @@ QUrl WebAddress(const std::wstring& text) {
 bool OpenWebAddress(const std::wstring& text) {
     const QUrl url = WebAddress(text);
     if (url.isEmpty()) return false;
-    return Opener() ? Opener()(url) : QDesktopServices::openUrl(url);
+    return Opener() ? Opener()(url) : UiLib::OpenWithDesktop(url.toString(QUrl::FullyEncoded).toStdWString());
+}
+
+bool OpenLocalFile(const std::wstring& path) {
+    return UiLib::OpenWithDesktop(
+        QUrl::fromLocalFile(QString::fromStdWString(path)).toString(QUrl::FullyEncoded).toStdWString());
 }
 
 void SetUrlOpener(std::function<bool(const QUrl&)> opener) {

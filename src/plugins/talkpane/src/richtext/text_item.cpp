@@ -310,6 +310,10 @@ void CTextItem::Notify(const TEventUI& event, int action, int hit_kind, const st
     NotifyItemEvent(this, event, Handler(), action, hit_kind, text, data);
 }
 
+void CTextItem::OnItemEvent(const item_event& event) {
+    Notify(TEventUI{}, 0, event.kind, L"", event.text);
+}
+
 void CTextItem::SetBubbleImages(bool hot) {
     if (m_nBubbleState == 2 || m_nBubbleState == (hot ? 1 : 0)) return;
     m_sBubbleLeft = hot ? kBubbleLeftHot : kBubbleLeft;

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <limits>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+#include <uilib/menu.h>
 
 #include "interface/player_interface.h"
 #include "interface/pub/message_record_results.h"
@@ -23,12 +26,16 @@
 // and then keep the list at its end or announce the message in the new-message bar.
 namespace UiLib::RichUI {
 
+class CFileRichItem;
 class CNewMsgTipUI;
 class CSysMsgItem;
 class CTextItem;
 class CVoiceItem;
 
-class CBubbleChatCtl : public CRichTextUI, public IEventHandle, public qel::player::IPlayEventCallback {
+class CBubbleChatCtl : public CRichTextUI,
+                       public IEventHandle,
+                       public qel::player::IPlayEventCallback,
+                       public IMenuEventCallback {
 public:
     // The live conversation's view (mode 0).
     CBubbleChatCtl();
@@ -176,6 +183,50 @@ public:
     // The player plug-in, asked for again (tests that offer one after the view was made).
     void AskPlayer();
 
+    // Item events: a right click pops the menu of what was hit (head, body, picture), a double
+    // click on a picture opens the viewer, a click acts on what was hit.
+    void ShowItemMenu(RichItemNotify& notify);
+    void OnItemClick(RichItemNotify& notify);
+    void OnMenuItemInit(CMenuElementUI* element) override;
+    void OnMenuItemClick(LPCTSTR name) override;
+    // The clicked picture, else the selection, onto the clipboard; any thread (Ctrl+C).
+    bool CopyMenuContent();
+    void OpenImageViewer(const std::wstring& path, const std::wstring& msg_id, int64_t msg_time);
+    // The receipt's confirmation: the reply is sent, and only once the service took it is the
+    // receipt stored as signed ("IsSign"); a refused reply gives the confirm button back.
+    void on_script_sign(const std::wstring& msg_id);
+    void on_reload_msg(const std::wstring& msg_id, bool own, bool history);
+    void ResendMessage(const std::wstring& msg_id);
+    // File card actions (button kinds 1-5 and 9).
+    void OpenFile(const std::wstring& path, const std::wstring& msg_id);
+    void OpenFileFolder(const std::wstring& path, const std::wstring& msg_id);
+    void ReceiveFileAgain(const CFileRichItem& card, const std::wstring& msg_id);
+    void SaveFileAs(const CFileRichItem& card, const std::wstring& msg_id);
+    void DownloadFile(const std::wstring& path, const std::wstring& msg_id);
+    void CopyFileToClipboard(const std::wstring& path, const std::wstring& msg_id);
+    // The save-as dialog of the picture menu (tests answer it): the chosen path, empty to cancel.
+    using save_path_chooser = std::function<std::wstring(const std::wstring& proposed, const std::wstring& filter)>;
+    static void SetSavePathChooser(save_path_chooser chooser);
+    // The Qt filter of the save-as dialog: "*.ext (*.ext)", or "*.* (*)" without an extension.
+    static std::wstring SaveAsFilter(const std::wstring& path);
+
+    // What the last item event named; the menus and clicks read it.
+    struct menu_context {
+        std::wstring msg_id;
+        std::wstring sender_id;
+        std::wstring sender_name;
+        int kind = 0;
+        int send_status = 0;
+        bool own_sent = false;
+        std::wstring save_path;
+        std::wstring copy_picture;
+        std::wstring copy_face_id;
+        std::wstring copy_face_text;
+    };
+    const menu_context& menu_facts() const { return m_menu; }
+    // A receipt's reply waiting for the service: reply id -> the confirmed receipt's id.
+    size_t pending_confirmations() const { return m_pendingSigns.size(); }
+
     // One page of stored messages above (older) or below; `first` the opening page, which leaves
     // out what the chat core still holds unread. Record views page nothing.
     bool RequestHistoryPage(bool above, bool first);
@@ -295,6 +346,17 @@ private:
     // Not owned: used only while the view still shows it.
     CVoiceItem* m_pPlayingVoice = nullptr;
     bool m_bVoiceMessageEngine = false;
+    menu_context m_menu;
+    std::map<std::wstring, std::wstring> m_pendingSigns;
+    std::vector<std::pair<UINT, EventHandler>> m_signHandlers;
+    void RegisterSignEvents();
+    void RemoveSignEvents();
+    void OnSignReplySent(EventArgs& args);
+    void OnSignReplyFailed(EventArgs& args);
+    // A pressed button of a text, call, bundle or receipt row.
+    void OnRowButton(RichItemNotify& notify);
+    // Missing local file: offer the download (offline and group files) or say `fallback_key`.
+    void OfferMissingFile(const std::wstring& path, const std::wstring& msg_id, const wchar_t* fallback_key);
     CViewCallQueue m_queue{this};
 };
 

@@ -48,10 +48,14 @@ struct MsgConfig {
 
 // The bubble of one text message: content as characters (UTF-16 units) and inline pieces laid out
 // in lines inside a bubble of bounded width, with links, numbers and addresses as live pieces.
-class CTextItem : public CRichItemBase {
+class CTextItem : public CRichItemBase, public IRichItemListener {
 public:
     CTextItem();
     ~CTextItem() override;
+
+    // A link, phone number or e-mail address in the text was clicked: the view hears it as a
+    // click of that hit kind with the target as data.
+    void OnItemEvent(const item_event& event) override;
 
     LPCTSTR GetClass() const override;
     int GetItemType() const override { return item_type_text; }

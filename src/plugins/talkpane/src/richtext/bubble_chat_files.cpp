@@ -1,0 +1,183 @@
+#include <filesystem>
+#include <uilib/clipboard.h>
+#include <uilib/language.h>
+#include <uilib/message_box.h>
+#include <uilib/paint_manager.h>
+
+#include "talkpane/data_manager.h"
+#include "talkpane/event_router.h"
+#include "talkpane/file_helpers.h"
+#include "talkpane/file_send_checks.h"
+#include "talkpane/local_events.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/info_card_items.h"
+#include "talkpane/richtext/shell_open.h"
+#include "talkpane/util.h"
+
+// A file card's buttons: open the file or its folder, copy it, or have the conversation frame
+// receive it (again, elsewhere). A local file that is gone leads to the download offer.
+namespace UiLib::RichUI {
+
+namespace {
+
+namespace local = qel::talkpane::events;
+using qel::talkpane::packet_base_offline;
+
+std::wstring Text(const wchar_t* key) {
+    return CLanguageUI::GetString(L"message_cef_ctrl", key).GetData();
+}
+
+int ShowBox(CPaintManagerUI* manager, const std::wstring& text, int buttons = MessageBoxW::MBB_OK,
+            const wchar_t* first = nullptr) {
+    return MessageBoxW::Show(manager ? manager->GetPaintWindow() : nullptr, text.c_str(),
+                             Text(L"messagebox_prompt").c_str(), buttons, MessageBoxW::MBI_WARNING, 0, 0, first);
+}
+
+bool Exists(const std::wstring& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(qel::talkpane::to_narrow(path), error);
+}
+
+// The folder a download goes to, made with its parents when missing.
+void MakeFolderOf(const std::wstring& path) {
+    const std::wstring folder = qel::talkpane::get_dir_path(path);
+    std::error_code error;
+    if (!folder.empty() && !qel::talkpane::is_directory(folder))
+        std::filesystem::create_directories(qel::talkpane::to_narrow(folder), error);
+}
+
+// A new file packet in the transfer state of a download, with the cached one's sender, size and
+// texts.
+template <class Packet>
+std::shared_ptr<Packet> DownloadPacket(const packet_base_offline* cached, const std::wstring& msg_id) {
+    auto packet = std::make_shared<Packet>();
+    if (cached) {
+        packet->SenderId = cached->SenderId;
+        packet->MsgTime = cached->MsgTime;
+        packet->FileSize = cached->FileSize;
+        packet->FileName = cached->FileName;
+        packet->FileUrl = cached->FileUrl;
+        packet->FileMd5 = cached->FileMd5;
+        packet->LocalPath = cached->LocalPath;
+    }
+    packet->MsgId = msg_id;
+    packet->FileState = 2;
+    return packet;
+}
+
+}  // namespace
+
+void CBubbleChatCtl::OfferMissingFile(const std::wstring& path, const std::wstring& msg_id,
+                                      const wchar_t* fallback_key) {
+    const qel::talkpane::packet_ptr cached = qel::talkpane::data_manager::find_packet(msg_id);
+    const int kind = cached ? cached->PacketType : 0;
+    if (kind != qel::talkpane::packet_type_offline_file && kind != qel::talkpane::packet_type_group_send_file) {
+        if (!cached || kind == qel::talkpane::packet_type_online_file) ShowBox(GetManager(), Text(fallback_key));
+        return;
+    }
+    if (ShowBox(GetManager(), Text(L"file_not_exist_need_download"), MessageBoxW::MBB_OKCANCEL,
+                Text(L"redownload_file").c_str()) != MessageBoxW::MBR_FIRST)
+        return;
+    MakeFolderOf(path);
+    const auto* file = dynamic_cast<const packet_base_offline*>(cached.get());
+    std::shared_ptr<packet_base_offline> packet;
+    if (kind == qel::talkpane::packet_type_offline_file) {
+        packet = DownloadPacket<qel::talkpane::packet_offline_file>(file, msg_id);
+    } else {
+        packet = DownloadPacket<qel::talkpane::packet_group_send_file>(file, msg_id);
+        packet->SessionId = m_strSessionId;
+    }
+    qel::talkpane::get_event_center().SendEvent(local::EVT_BUBBLE_FILE_RECEIVE, static_cast<WPARAM>(m_nChatType),
+                                                reinterpret_cast<LPARAM>(m_strSessionId.c_str()), packet);
+}
+
+void CBubbleChatCtl::OpenFile(const std::wstring& path, const std::wstring& msg_id) {
+    if (Exists(path) && !qel::talkpane::is_directory(path)) {
+        OpenLocalFile(path);
+        return;
+    }
+    if (Exists(path) && qel::talkpane::show_in_folder(path)) return;
+    OfferMissingFile(path, msg_id, L"file_not_exist");
+}
+
+void CBubbleChatCtl::OpenFileFolder(const std::wstring& path, const std::wstring& msg_id) {
+    if (!qel::talkpane::show_in_folder(path)) OfferMissingFile(path, msg_id, L"folder_not_exist");
+}
+
+void CBubbleChatCtl::CopyFileToClipboard(const std::wstring& path, const std::wstring& msg_id) {
+    if (!Exists(path)) {
+        OfferMissingFile(path, msg_id, L"file_not_exist");
+        return;
+    }
+    if (!OpenClipboard()) return;
+    const bool copied = EmptyClipboard() && SetClipboardFiles({path});
+    CloseClipboard();
+    if (copied)
+        ShowBox(GetManager(), qel::talkpane::file_sending::fill_text(Text(L"copy_file_success"),
+                                                                     {qel::talkpane::get_file_name(path)}));
+}
+
+void CBubbleChatCtl::DownloadFile(const std::wstring& path, const std::wstring& msg_id) {
+    const qel::talkpane::packet_ptr cached = qel::talkpane::data_manager::find_packet(msg_id);
+    if (!cached) return;
+    MakeFolderOf(path);
+    const auto* file = dynamic_cast<const packet_base_offline*>(cached.get());
+    if (!file) return;
+    // Whatever the cached kind, the download is an offline file's.
+    auto packet = DownloadPacket<qel::talkpane::packet_offline_file>(file, msg_id);
+    qel::talkpane::get_event_center().SendEvent(local::EVT_BUBBLE_FILE_RECEIVE, static_cast<WPARAM>(m_nChatType),
+                                                reinterpret_cast<LPARAM>(m_strSessionId.c_str()), packet);
+}
+
+namespace {
+
+// Receive-again and save-as: a group file in a tribe, else an offline file, its texts from the
+// card (`all`: the local path and the file id too).
+std::shared_ptr<packet_base_offline> CardPacket(int32_t chat_type, const std::wstring& session_id,
+                                                const CFileRichItem& card, const std::wstring& msg_id, bool all) {
+    const bool group = chat_type != 0 && chat_type != 4;
+    std::shared_ptr<packet_base_offline> packet;
+    if (group) {
+        std::shared_ptr<qel::talkpane::packet_group_send_file> cached;
+        qel::talkpane::data_manager::QueryCache(msg_id, cached);
+        packet = DownloadPacket<qel::talkpane::packet_group_send_file>(nullptr, msg_id);
+        packet->SessionId = session_id;
+        if (cached) {
+            packet->SenderId = cached->SenderId;
+            packet->MsgTime = cached->MsgTime;
+        }
+    } else {
+        std::shared_ptr<qel::talkpane::packet_offline_file> cached;
+        qel::talkpane::data_manager::QueryCache(msg_id, cached);
+        packet = DownloadPacket<qel::talkpane::packet_offline_file>(nullptr, msg_id);
+        if (cached) {
+            packet->SenderId = cached->SenderId;
+            packet->MsgTime = cached->MsgTime;
+        }
+    }
+    packet->FileSize = card.m_nFileSize;
+    packet->FileName = card.m_sFileName;
+    packet->FileUrl = card.m_sDownloadUrl;
+    packet->FileMd5 = card.m_sFileText1;
+    if (all) {
+        packet->LocalPath = card.m_sLocalPath;
+        packet->FileId = card.m_sFileId;
+    }
+    return packet;
+}
+
+}  // namespace
+
+void CBubbleChatCtl::ReceiveFileAgain(const CFileRichItem& card, const std::wstring& msg_id) {
+    qel::talkpane::get_event_center().SendEvent(local::EVT_BUBBLE_FILE_RECEIVE, static_cast<WPARAM>(m_nChatType),
+                                                reinterpret_cast<LPARAM>(m_strSessionId.c_str()),
+                                                CardPacket(m_nChatType, m_strSessionId, card, msg_id, true));
+}
+
+void CBubbleChatCtl::SaveFileAs(const CFileRichItem& card, const std::wstring& msg_id) {
+    qel::talkpane::get_event_center().SendEvent(local::EVT_BUBBLE_FILE_SAVE_AS, static_cast<WPARAM>(m_nChatType),
+                                                reinterpret_cast<LPARAM>(m_strSessionId.c_str()),
+                                                CardPacket(m_nChatType, m_strSessionId, card, msg_id, false));
+}
+
+}  // namespace UiLib::RichUI
