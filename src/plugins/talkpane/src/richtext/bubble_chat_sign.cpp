@@ -64,6 +64,8 @@ void CBubbleChatCtl::on_script_sign(const std::wstring& msg_id) {
     // The receipt counts as signed only once the service took the reply.
     m_pendingSigns[outgoing->MsgId] = msg_id;
     spm::send_message_async(m_nChatType, outgoing, item);
+    // The shown reply is the sent message: its send result reaches its bubble.
+    reply->MsgId = outgoing->MsgId;
     reply->MsgTime = im->GetNowTimeMicroseconds();
     if (!m_bTimeEveryMessage) InsertMessage(reply, true, true, false, true, true);
 }
