@@ -436,6 +436,8 @@ bool CBubbleChatCtl::AddSignMsg(const std::shared_ptr<qel::talkpane::CTextChatMs
     item->SetEventHandler(HandlerHolder());
     item->SetSide(own ? side_own : side_other);
     item->SetMsgContent(record);
+    // The text content counts as a text message; the menus must know a receipt.
+    item->m_nInfoKind = record->kind;
     ApplyNickRule(*item, own);
     item->SetPadding(RECT{10, 0, 10, 15});
     item->m_rcBubbleMargin = RECT{10, item->Head().NickShown() ? 5 : 0, 10, 0};
