@@ -1,0 +1,246 @@
+// Clicks in the conversation view with recording stand-ins for the card, phone and desktop:
+// heads, links in text bubbles, numbers, e-mail addresses, call records, and the file cards'
+// actions on files that exist or are gone.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <uilib/clipboard.h>
+#include <uilib/desktop_open.h>
+#include <uilib/message_box.h>
+
+#include "chat_view_fixture.h"
+#include "event_watch.h"
+#include "fake_host.h"
+#include "interface/callpad_interface.h"
+#include "interface/info_card_interface.h"
+#include "recording_modules.h"
+#include "talkpane/data_manager.h"
+#include "talkpane/event_router.h"
+#include "talkpane/local_events.h"
+#include "talkpane/richtext/call_item.h"
+#include "talkpane/richtext/info_card_items.h"
+#include "talkpane/richtext/inline_objects.h"
+#include "temp_folder.h"
+
+namespace {
+
+using namespace view_test;
+namespace local = qel::talkpane::events;
+using lines = std::vector<std::wstring>;
+
+class recording_cards : public test_modules::recorder<qel::popkit::dlg_info_card_interface> {
+public:
+    bool show_user_card(const wchar_t* user, int32_t page) override {
+        note(std::wstring(L"card ") + user + L" " + std::to_wstring(page));
+        return true;
+    }
+    bool show_group_card(const wchar_t*, int32_t) override { return true; }
+    bool show_head_edit(UiLib::HWND) override { return true; }
+    bool edit_head_image_for(UiLib::HWND, qel::kx::istr*, qel::kx::istr*, const wchar_t*) override { return false; }
+};
+
+class recording_pad : public test_modules::recorder<qel::callpad::icallpad> {
+public:
+    void voice_call(const wchar_t* number) override { note(std::wstring(L"voice ") + number); }
+    void video_call(const wchar_t* number) override { note(std::wstring(L"video ") + number); }
+    bool un_register() override { return false; }
+    int32_t register_user() override { return -1; }
+};
+
+// The file packet of the `index`-th event seen.
+std::shared_ptr<qel::talkpane::packet_base_offline> file_packet(event_watch& events, size_t index) {
+    const auto seen = events.seen();
+    return index < seen.size() ? std::static_pointer_cast<qel::talkpane::packet_base_offline>(seen[index].spParam1)
+                               : nullptr;
+}
+
+class ViewClicks : public ChatView {
+protected:
+    void SetUp() override {
+        ChatView::SetUp();
+        host_.set_finder([this](void** out, const std::wstring& module, const std::wstring& name) {
+            qel::kx::interface_base* found = nullptr;
+            if (module == L"idll.popkit.dll" && name == L"dlg_info_card_interface") found = &cards_;
+            if (module == L"idll.callpad.dll" && name == L"icallpad") found = &pad_;
+            *out = found;
+            return found != nullptr;
+        });
+        wanted_.host = &host_;
+        scope_.reset();
+        scope_ = std::make_unique<services_scope>(wanted_);
+        previous_ = UiLib::SetDesktopOpener([this](const std::wstring& url) {
+            opened_.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override {
+        UiLib::SetDesktopOpener(previous_);
+        MessageBoxW::SetUnattendedAnswer(-1);
+        qel::talkpane::data_manager::clear_packets();
+        ChatView::TearDown();
+    }
+    void click(CControlUI* row, int hit_kind, const std::wstring& data, int button_kind = 0) {
+        RichItemNotify notify;
+        notify.sender = row;
+        notify.action = 0;
+        notify.hit_kind = hit_kind;
+        notify.data = data;
+        notify.button_kind = button_kind;
+        chat->OnItemEvent(notify);
+    }
+    CControlUI* row(const std::wstring& id) { return dynamic_cast<CControlUI*>(FindMsgItem(*chat, id)); }
+    // A file message of `kind` (9 offline, 10 group, 8 online) cached and shown as a card.
+    CFileRichItem* file_card(const std::wstring& id, int kind, const std::wstring& path) {
+        qel::talkpane::packet_ptr packet;
+        if (kind == 8) {
+            auto online = std::make_shared<qel::talkpane::packet_online_file>();
+            online->SrcFileName = path;
+            online->DstFileName = path;
+            packet = online;
+        } else {
+            std::shared_ptr<qel::talkpane::packet_base_offline> file;
+            if (kind == 9)
+                file = std::make_shared<qel::talkpane::packet_offline_file>();
+            else
+                file = std::make_shared<qel::talkpane::packet_group_send_file>();
+            file->FileName = L"a.txt";
+            file->FileSize = 5;
+            file->FileUrl = L"http://127.0.0.1:1/a.txt";
+            file->FileMd5 = L"md5";
+            file->LocalPath = path;
+            file->FileState = 4;
+            packet = file;
+        }
+        packet->MsgId = id;
+        packet->SenderId = L"7";
+        packet->SessionId = chat->session_id();
+        packet->MsgTime = static_cast<int64_t>(base_);
+        qel::talkpane::data_manager::insert_packet(packet);
+        insert(packet);
+        return dynamic_cast<CFileRichItem*>(row(id));
+    }
+
+    fake_host host_;
+    recording_cards cards_;
+    recording_pad pad_;
+    UiLib::DesktopOpener previous_;
+    lines opened_;
+    TempFolder folder_;
+};
+
+TEST_F(ViewClicks, HeadsLinksNumbersAndMailAddresses) {
+    insert(text_from(L"t1", L"7", base_, L"看 https://a.b/c 吧"));
+    click(row(L"t1"), 0, L"");
+    EXPECT_EQ(cards_.calls, lines{L"card 7 0"});
+    chat->SetViewMode(4);
+    click(row(L"t1"), 0, L"");
+    EXPECT_EQ(cards_.calls.size(), 1u) << "no card from the bundle detail view";
+    chat->SetViewMode(0);
+
+    // The link piece of the bubble reports its own click.
+    auto* text = dynamic_cast<CTextItem*>(row(L"t1"));
+    ASSERT_NE(text, nullptr);
+    CUrlOleImpl* link = nullptr;
+    for (const CLine* line : text->Lines())
+        for (const PiecePtr& piece : line->children)
+            if (auto* url = dynamic_cast<CUrlOleImpl*>(piece.get()); url && url->kind() == kind_link) link = url;
+    ASSERT_NE(link, nullptr);
+    link->activate();
+    click(row(L"t1"), 3, L" https://a.b/c ");
+    for (const wchar_t* refused : {L"file:///etc/passwd", L"smb://x", L"javascript:alert(1)"}) click(row(L"t1"), 3, refused);
+    click(row(L"t1"), 5, L"a@b.c");
+    EXPECT_EQ(opened_, (lines{L"https://a.b/c", L"https://a.b/c", L"mailto:a@b.c"}));
+
+    click(row(L"t1"), 4, L" 13800000000 ");
+    EXPECT_EQ(pad_.calls, lines{L"voice 13800000000"});
+}
+
+TEST_F(ViewClicks, ACallRecordCallsBackAndClearsItsUnreadMark) {
+    auto call = std::make_shared<qel::talkpane::packet_audio>();
+    call->MsgId = L"c1";
+    call->SenderId = L"7";
+    call->SessionId = L"7";
+    call->MsgTime = static_cast<int64_t>(base_);
+    insert(call);
+    auto* status = dynamic_cast<CMsgStatus*>(row(L"c1"));
+    ASSERT_NE(status, nullptr);
+    status->SetStatusImage(L"talkpane\\bubble_chat\\icon_unread.png");
+    click(row(L"c1"), 7, L"", 1);
+    EXPECT_EQ(pad_.calls, lines{L"video 7"});
+    EXPECT_EQ(status->GetStatusImage(), L"");
+}
+
+TEST_F(ViewClicks, FileCardsOpenExistingFilesAndOfferTheDownloadOfMissingOnes) {
+    std::ofstream(folder_.path() / "a.txt") << "hello";
+    const std::wstring present = folder_.wide("a.txt");
+    const std::wstring gone = folder_.wide("gone/a.txt");
+    event_watch events{qel::talkpane::get_event_center(), {local::EVT_BUBBLE_FILE_RECEIVE, local::EVT_BUBBLE_FILE_SAVE_AS}};
+
+    file_card(L"f1", 9, present);
+    click(row(L"f1"), 7, present, 1);
+    click(row(L"f1"), 7, present, 2);
+    EXPECT_EQ(opened_.size(), 2u);
+    EXPECT_EQ(opened_.front(), L"file://" + present);
+    EXPECT_EQ(opened_.back(), L"file://" + folder_.wide(""));
+
+    // A deleted offline file: the box offers the download, its first button takes it.
+    file_card(L"f2", 9, gone);
+    MessageBoxW::SetUnattendedAnswer(MessageBoxW::MBR_FIRST);
+    click(row(L"f2"), 7, gone, 1);
+    ASSERT_EQ(events.count(local::EVT_BUBBLE_FILE_RECEIVE), 1);
+    auto packet = file_packet(events, 0);
+    ASSERT_NE(packet, nullptr);
+    EXPECT_EQ(packet->PacketType, 9);
+    EXPECT_EQ(packet->FileState, 2);
+    EXPECT_EQ(packet->MsgId, L"f2");
+    EXPECT_EQ(packet->FileUrl, L"http://127.0.0.1:1/a.txt");
+    EXPECT_TRUE(std::filesystem::is_directory(folder_.path() / "gone")) << "the folder is made for it";
+    MessageBoxW::SetUnattendedAnswer(MessageBoxW::MBR_SECOND);
+    click(row(L"f2"), 7, gone, 1);
+    EXPECT_EQ(events.count(local::EVT_BUBBLE_FILE_RECEIVE), 1) << "declined";
+
+    // An online file that is gone only says so.
+    file_card(L"f3", 8, folder_.wide("none.txt"));
+    MessageBoxW::SetUnattendedAnswer(MessageBoxW::MBR_FIRST);
+    click(row(L"f3"), 7, folder_.wide("none.txt"), 1);
+    EXPECT_EQ(events.count(local::EVT_BUBBLE_FILE_RECEIVE), 1);
+    EXPECT_EQ(opened_.size(), 2u);
+
+    // A group file's download button fetches it as an offline file.
+    file_card(L"g1", 10, gone);
+    click(row(L"g1"), 7, L"http://127.0.0.1:1/a.txt", 5);
+    ASSERT_EQ(events.count(local::EVT_BUBBLE_FILE_RECEIVE), 2);
+    EXPECT_EQ(file_packet(events, 1)->PacketType, 9);
+}
+
+TEST_F(ViewClicks, ReceiveAgainAndSaveAsInATribeBuildGroupFilesAndCopyPutsOnePath) {
+    chat->SetChatSession(3, L"300");
+    std::ofstream(folder_.path() / "a.txt") << "hello";
+    const std::wstring present = folder_.wide("a.txt");
+    event_watch events{qel::talkpane::get_event_center(), {local::EVT_BUBBLE_FILE_RECEIVE, local::EVT_BUBBLE_FILE_SAVE_AS}};
+    auto* card = file_card(L"g1", 10, present);
+    ASSERT_NE(card, nullptr);
+    click(card, 7, present, 3);
+    click(card, 7, present, 4);
+    ASSERT_EQ(events.count(local::EVT_BUBBLE_FILE_RECEIVE), 1);
+    ASSERT_EQ(events.count(local::EVT_BUBBLE_FILE_SAVE_AS), 1);
+    for (int i : {0, 1}) {
+        const auto packet = file_packet(events, i);
+        EXPECT_EQ(packet->PacketType, 10);
+        EXPECT_EQ(packet->FileState, 2);
+        EXPECT_EQ(packet->SessionId, L"300");
+        EXPECT_EQ(packet->SenderId, L"7");
+        EXPECT_EQ(packet->FileName, L"a.txt");
+    }
+    EXPECT_EQ(events.seen()[0].wParam, 3u);
+
+    MessageBoxW::SetUnattendedAnswer(MessageBoxW::MBR_FIRST);
+    click(card, 7, present, 9);
+    ASSERT_TRUE(OpenClipboard());
+    CDataObject data;
+    ASSERT_TRUE(GetClipboardDataObject(data));
+    EXPECT_EQ(data.GetFiles(), std::vector<std::wstring>{present});
+    CloseClipboard();
+}
+
+}  // namespace
