@@ -65,6 +65,16 @@ TEST_F(ClipboardX11Test, ACopiedPictureIsAPngElsewhere) {
     EXPECT_EQ(image.size(), QSize(9, 4));
 }
 
+TEST_F(ClipboardX11Test, ACopiedFileIsOneAddressForOtherProgramsAndFileManagers) {
+    ASSERT_TRUE(OpenClipboard());
+    EmptyClipboard();
+    ASSERT_TRUE(SetClipboardFiles({L"/tmp/a b/中.txt"}));
+    ASSERT_TRUE(CloseClipboard());
+    const QByteArray address = "file:///tmp/a%20b/%E4%B8%AD.txt";
+    EXPECT_EQ(read_as("text/uri-list").trimmed(), address);
+    EXPECT_EQ(read_as("x-special/gnome-copied-files"), "copy\n" + address);
+}
+
 TEST_F(ClipboardX11Test, AnotherProgramsHtmlComesInABlockWithTrueOffsets) {
     // xclip serves the selection until it answers one request.
     uitest::ChildProgram owner("xclip", {"-i", "-selection", "clipboard", "-t", "text/html", "-quiet"},

@@ -160,10 +160,14 @@ bool SetClipboardFiles(const std::vector<std::wstring>& paths) {
         return false;
     }
     QList<QUrl> urls;
+    // File managers paste a copy from their own list: "copy", then one address a line.
+    QByteArray copied("copy");
     for (const std::wstring& path : paths) {
         urls.push_back(QUrl::fromLocalFile(QString::fromStdWString(path)));
+        copied += '\n' + urls.back().toEncoded();
     }
     mime->setUrls(urls);
+    mime->setData(QStringLiteral("x-special/gnome-copied-files"), copied);
     return true;
 }
 
