@@ -116,8 +116,7 @@ void CBubbleChatCtl::ShowItemMenu(RichItemNotify& notify) {
 void CBubbleChatCtl::OnItemClick(RichItemNotify& notify) {
     const int type = ItemType(notify.sender);
     const auto* message = dynamic_cast<CMsgInfoBase*>(notify.sender);
-    if (type == item_type_voice && notify.hit_kind == 1) {
-        auto* voice = static_cast<CVoiceItem*>(dynamic_cast<IRichItem*>(notify.sender));
+    if (auto* voice = dynamic_cast<CVoiceItem*>(notify.sender); voice && notify.hit_kind == 1) {
         ToggleVoice(*voice, notify.data, message ? message->m_sMsgId : std::wstring(), !message || message->m_bSelf);
         return;
     }
@@ -168,15 +167,15 @@ void CBubbleChatCtl::OnRowButton(RichItemNotify& notify) {
             status->SetStatusImage(L"");
             notify.sender->Invalidate();
         }
-    } else if (type == item_type_forward && notify.data == L"forward_detail") {
-        const auto* bundle = static_cast<CForwardMsgItem*>(dynamic_cast<IRichItem*>(notify.sender));
+    } else if (auto* bundle = dynamic_cast<CForwardMsgItem*>(notify.sender);
+               bundle && notify.data == L"forward_detail") {
         if (const auto record = std::dynamic_pointer_cast<const qel::talkpane::ForwardMsgInfo>(bundle->m_pRecord))
             qel::talkpane::window_forward_detail::open(
                 record->msg_id, bundle->m_aPackets, record->first_id, record->second_id,
                 FormatTime(L"%Y/%m/%d", static_cast<uint64_t>(record->earliest_time)),
                 FormatTime(L"%Y/%m/%d", static_cast<uint64_t>(record->latest_time)), record->forward_kind);
     } else if (notify.data == CSignItem::kConfirmButton) {
-        auto* receipt = type == item_type_sign ? static_cast<CSignItem*>(dynamic_cast<IRichItem*>(notify.sender)) : nullptr;
+        auto* receipt = dynamic_cast<CSignItem*>(notify.sender);
         if (CRichButton* button = receipt ? receipt->FindConfirmButton() : nullptr) {
             button->SetText(receipt->m_sSignedText.c_str());
             DisableAsSigned(button);
