@@ -244,12 +244,14 @@ TEST_F(ViewMenus, CopyPutsTheClickedPictureAsHtmlFileAndBitmapAndCtrlCTheSelecti
     CloseClipboard();
     EXPECT_TRUE(chat->menu_facts().copy_picture.empty()) << "a copy uses the picture once";
 
+    // A press on the row gives the view the keys; Ctrl+C copies the selection.
     chat->SelectAllItems();
-    TEventUI key;
-    key.Type = UIEVENT_KEYDOWN;
-    key.chKey = L'C';
-    key.wKeyState = MK_CONTROL;
-    chat->DoEvent(key);
+    const RECT bubble = dynamic_cast<IRichItem*>(FindMsgItem(*chat, L"theirs"))->GetBubbleRect();
+    uitest::mouse_button_at(*window, QEvent::MouseButtonPress, POINT{bubble.left + 2, bubble.top + 2}, Qt::RightButton);
+    uitest::mouse_button_at(*window, QEvent::MouseButtonRelease, POINT{bubble.left + 2, bubble.top + 2}, Qt::RightButton);
+    close_menus();
+    EXPECT_TRUE(chat->IsFocused());
+    uitest::press_key(*window, Qt::Key_C, Qt::ControlModifier);
     ASSERT_TRUE(OpenClipboard());
     CDataObject text;
     ASSERT_TRUE(GetClipboardDataObject(text));

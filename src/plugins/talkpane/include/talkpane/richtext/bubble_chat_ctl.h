@@ -50,6 +50,8 @@ public:
     // In the search-result view the mouse over a found message shows the context link of the
     // separator made for it, and hides the others.
     void DoEvent(TEventUI& event) override;
+    // The view takes the focus, for Ctrl+C.
+    bool CanFocus() const override { return true; }
 
     // These run on the UI thread; called elsewhere they queue themselves and answer false.
     bool SetChatSession(int32_t chat_type, const std::wstring& session_id);
