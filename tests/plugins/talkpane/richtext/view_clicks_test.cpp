@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <uilib/clipboard.h>
 #include <uilib/desktop_open.h>
+#include <uilib/log.h>
 #include <uilib/message_box.h>
 
 #include "chat_view_fixture.h"
 #include "event_watch.h"
 #include "fake_host.h"
 #include "interface/callpad_interface.h"
+#include "interface/host_plugin_interfaces.h"
 #include "interface/info_card_interface.h"
 #include "recording_modules.h"
 #include "talkpane/data_manager.h"
@@ -47,6 +49,25 @@ public:
     int32_t register_user() override { return -1; }
 };
 
+class recording_people : public test_modules::recorder<qel::peoplepane::ipeoplepane> {
+public:
+    uint32_t dissolve_tribe(const wchar_t*) override { return 0; }
+    uint32_t exit_tribe(const wchar_t*) override { return 0; }
+    uint32_t delete_tribe_member(const wchar_t*, const wchar_t*) override { return 0; }
+    uint32_t delete_tribe_members(const wchar_t*, qel::kx::ivec_str*) override { return 0; }
+    uint32_t add_tribe_members(const wchar_t*, qel::kx::ivec_str*) override { return 0; }
+    uint32_t set_tribe_member_subadmin(const wchar_t*, const wchar_t*) override { return 0; }
+    uint32_t cancel_tribe_member_subadmin(const wchar_t*, const wchar_t*) override { return 0; }
+    int32_t set_search_mode(int32_t) override { return 0; }
+    int32_t show_search_buddy(const wchar_t* text) override {
+        note(std::wstring(L"search ") + text);
+        return 0;
+    }
+    int32_t show_search_tribe(const wchar_t*) override { return 0; }
+    int32_t create_tribe(UiLib::HWND, qel::kx::istr2str_map*, bool) override { return 0; }
+    int32_t select_enterprise(UiLib::HWND) override { return 0; }
+};
+
 // The file packet of the `index`-th event seen.
 std::shared_ptr<qel::talkpane::packet_base_offline> file_packet(event_watch& events, size_t index) {
     const auto seen = events.seen();
@@ -62,6 +83,7 @@ protected:
             qel::kx::interface_base* found = nullptr;
             if (module == L"idll.popkit.dll" && name == L"dlg_info_card_interface") found = &cards_;
             if (module == L"idll.callpad.dll" && name == L"icallpad") found = &pad_;
+            if (module == L"idll.peoplepane.dll" && name == L"ipeoplepane") found = &people_;
             *out = found;
             return found != nullptr;
         });
@@ -96,6 +118,7 @@ protected:
             auto online = std::make_shared<qel::talkpane::packet_online_file>();
             online->SrcFileName = path;
             online->DstFileName = path;
+            online->OnlineState = 107;
             packet = online;
         } else {
             std::shared_ptr<qel::talkpane::packet_base_offline> file;
@@ -123,6 +146,7 @@ protected:
     fake_host host_;
     recording_cards cards_;
     recording_pad pad_;
+    recording_people people_;
     UiLib::DesktopOpener previous_;
     lines opened_;
     TempFolder folder_;
@@ -153,6 +177,19 @@ TEST_F(ViewClicks, HeadsLinksNumbersAndMailAddresses) {
 
     click(row(L"t1"), 4, L" 13800000000 ");
     EXPECT_EQ(pad_.calls, lines{L"voice 13800000000"});
+}
+
+TEST_F(ViewClicks, TheHeadMenuOpensTheSendersCardAndTheFriendSearch) {
+    insert(text_from(L"t1", L"7", base_));
+    RichItemNotify notify;
+    notify.sender = row(L"t1");
+    notify.action = 1;
+    notify.hit_kind = 0;
+    chat->OnItemEvent(notify);
+    chat->OnMenuItemClick(L"menu_member_open_info_card");
+    chat->OnMenuItemClick(L"menu_add_friend");
+    EXPECT_EQ(cards_.calls, lines{L"card 7 0"});
+    EXPECT_EQ(people_.calls, lines{L"search 7"});
 }
 
 TEST_F(ViewClicks, ACallRecordCallsBackAndClearsItsUnreadMark) {
@@ -200,9 +237,15 @@ TEST_F(ViewClicks, FileCardsOpenExistingFilesAndOfferTheDownloadOfMissingOnes) {
     EXPECT_EQ(events.count(local::EVT_BUBBLE_FILE_RECEIVE), 1) << "declined";
 
     // An online file that is gone only says so.
-    file_card(L"f3", 8, folder_.wide("none.txt"));
+    ASSERT_NE(file_card(L"f3", 8, folder_.wide("none.txt")), nullptr);
     MessageBoxW::SetUnattendedAnswer(MessageBoxW::MBR_FIRST);
+    std::vector<std::wstring> boxes;
+    UiLib::SetLogSink([&](const std::wstring& line) { boxes.push_back(line); });
     click(row(L"f3"), 7, folder_.wide("none.txt"), 1);
+    UiLib::SetLogSink(nullptr);
+    const std::wstring gone_text = CLanguageUI::GetString(L"message_cef_ctrl", L"file_not_exist").str();
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(),
+                            [&](const std::wstring& line) { return line.find(gone_text) != std::wstring::npos; }));
     EXPECT_EQ(events.count(local::EVT_BUBBLE_FILE_RECEIVE), 1);
     EXPECT_EQ(opened_.size(), 2u);
 
