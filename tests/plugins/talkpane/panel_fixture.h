@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <list>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/paint_manager.h>
@@ -105,6 +106,13 @@ protected:
                 record->forbid_talk = forbid_talk;
                 record->forbid_type = forbid_type;
             }
+        data().tribe_mgr->unlock();
+    }
+
+    // The group's forbidden-talk list.
+    void mute_list(uint32_t group, std::list<uint32_t> muted) {
+        data().tribe_mgr->lock();
+        data().tribe_mgr->find_tribe(group)->black_list = std::move(muted);
         data().tribe_mgr->unlock();
     }
 

@@ -64,11 +64,6 @@ protected:
             if (row(i)->member_id() == member) return i;
         return -1;
     }
-    void mute_list(uint32_t group, std::list<uint32_t> muted) {
-        data().tribe_mgr->lock();
-        data().tribe_mgr->find_tribe(group)->black_list = std::move(muted);
-        data().tribe_mgr->unlock();
-    }
     std::wstring role_image(uint32_t member) {
         auto* item = row(index_of(member));
         return static_cast<UiLib::CLabelUI*>(item->GetItemAt(0))->GetBkImage().GetData();
