@@ -22,6 +22,7 @@
 #include "talkpane/richtext/call_item.h"
 #include "talkpane/richtext/info_card_items.h"
 #include "talkpane/richtext/inline_objects.h"
+#include "talkpane/richtext/marker_items.h"
 #include "temp_folder.h"
 
 namespace {
@@ -190,6 +191,34 @@ TEST_F(ViewClicks, TheHeadMenuOpensTheSendersCardAndTheFriendSearch) {
     chat->OnMenuItemClick(L"menu_add_friend");
     EXPECT_EQ(cards_.calls, lines{L"card 7 0"});
     EXPECT_EQ(people_.calls, lines{L"search 7"});
+}
+
+TEST_F(ViewClicks, ASeparatorsAroundLinkTellsTheHostWhichMessage) {
+    // The search-result view: a separator above every message, with its context link.
+    auto* root = window->find<CContainerUI>(L"Cntcefmsgout");
+    root->Remove(chat);
+    chat = new CBubbleChatCtl(2, 0);
+    view = chat;
+    root->Add(chat);
+    chat->SetChatSession(0, L"7");
+    insert(text_from(L"found", L"7", base_), false, true);
+    CTimeItem* separator = nullptr;
+    for (int i = 0; i < chat->GetCount() && !separator; ++i) {
+        auto* item = dynamic_cast<CTimeItem*>(chat->GetItemAt(i));
+        if (item && item->m_sMsgId == L"found") separator = item;
+    }
+    ASSERT_NE(separator, nullptr);
+    ASSERT_EQ(separator->LinkCount(), 1u);
+    struct clicks : INotifyUI {
+        void Notify(TNotifyUI& msg) override {
+            if (msg.sType == L"click") names.push_back(msg.pSender->GetName().str());
+        }
+        lines names;
+    } host;
+    window->GetPaintManager().AddNotifier(&host);
+    click(separator, 7, L"check_aroundmsg");
+    window->GetPaintManager().RemoveNotifier(&host);
+    EXPECT_EQ(host.names, lines{L"found"});
 }
 
 TEST_F(ViewClicks, ACallRecordCallsBackAndClearsItsUnreadMark) {

@@ -174,6 +174,14 @@ void CBubbleChatCtl::OnRowButton(RichItemNotify& notify) {
                 record->msg_id, bundle->m_aPackets, record->first_id, record->second_id,
                 FormatTime(L"%Y/%m/%d", static_cast<uint64_t>(record->earliest_time)),
                 FormatTime(L"%Y/%m/%d", static_cast<uint64_t>(record->latest_time)), record->forward_kind);
+    } else if (auto* separator = dynamic_cast<CTimeItem*>(notify.sender);
+               separator && notify.data == L"check_aroundmsg") {
+        // The history panel hosting the view shows the messages around this one.
+        for (size_t i = 0; i < separator->LinkCount(); ++i)
+            if (CRichButton* link = separator->Link(i); link && link->GetUserData() == L"check_aroundmsg") {
+                link->SetName(separator->m_sMsgId.c_str());
+                if (GetManager()) GetManager()->SendNotify(link, L"click");
+            }
     } else if (notify.data == CSignItem::kConfirmButton) {
         auto* receipt = dynamic_cast<CSignItem*>(notify.sender);
         if (CRichButton* button = receipt ? receipt->FindConfirmButton() : nullptr) {
