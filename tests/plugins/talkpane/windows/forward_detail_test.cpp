@@ -5,6 +5,7 @@
 
 #include "send_bridge_fixture.h"
 #include "talkpane/history_view.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/window_forward_detail.h"
 
 namespace {
@@ -82,6 +83,39 @@ TEST_F(ForwardDetail, TitlesByKindAndAnEmptyBundleIdOpensNothing) {
     const auto before = log.count(L"open forward detail fail. msgid is empty!");
     EXPECT_EQ(window_forward_detail::open(L"", bundle(), L"1", L"2", L"", L"", 0), nullptr);
     EXPECT_EQ(log.count(L"open forward detail fail. msgid is empty!"), before + 1);
+}
+
+// The bundle card's detail button in the conversation view opens the bundle's window with its
+// parties and the dates of its first and last message.
+TEST_F(ForwardDetail, TheBundleCardsDetailButtonOpensItsWindow) {
+    auto packet = std::make_shared<packet_forward>();
+    packet->MsgId = L"fw-card";
+    packet->SessionId = L"1002";
+    packet->ForwardHeader = {1001, 1002, 1};
+    for (const auto& [time, words] : {std::pair{1764547200000000LL, L"甲"}, std::pair{1764720000000000LL, L"乙"}}) {
+        auto rich = std::make_shared<parlo::types::MessageRichText>();
+        rich->items.emplace_back(std::wstring(words));
+        parlo::types::MessageItem item(L"in-" + std::to_wstring(time), 1002, parlo::types::SessionType::User, 1002, 1,
+                                       parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
+        item.content = rich;
+        item.msgTime = time;
+        packet->ForwardItems.push_back(item);
+    }
+    UiLib::RichUI::CBubbleChatCtl chat;
+    chat.SetChatSession(0, L"1002");
+    ASSERT_TRUE(chat.InsertMessage(packet, false, true, false, true, false));
+    UiLib::RichUI::RichItemNotify notify;
+    notify.sender = dynamic_cast<UiLib::CControlUI*>(UiLib::RichUI::FindMsgItem(chat, L"fw-card"));
+    ASSERT_NE(notify.sender, nullptr);
+    notify.action = 0;
+    notify.hit_kind = 7;
+    notify.data = L"forward_detail";
+    chat.OnItemEvent(notify);
+    auto* window = window_forward_detail::find(L"fw-card");
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->view(), nullptr);
+    EXPECT_EQ(window->view()->message_ids().size(), 2u);
+    EXPECT_NE(label_text(*window).find(L"（2025/12/01~2025/12/03）"), std::wstring::npos) << label_text(*window);
 }
 
 }  // namespace
