@@ -10,7 +10,6 @@
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/marker_items.h"
-#include "talkpane/richtext/media_items.h"
 #include "talkpane/session_pack_manager.h"
 #include "talkpane/util.h"
 
