@@ -1,6 +1,7 @@
 // Clicks in the conversation view with recording stand-ins for the card, phone and desktop:
 // heads, links in text bubbles, numbers, e-mail addresses, call records, and the file cards'
 // actions on files that exist or are gone.
+#include <QUrl>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -69,6 +70,16 @@ public:
     int32_t select_enterprise(UiLib::HWND) override { return 0; }
 };
 
+class recording_browser : public test_modules::recorder<qel::browser::browser_interface> {
+public:
+    bool open_page(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) override { return false; }
+    bool open_url(const wchar_t*, int32_t, int32_t, int64_t, CCefBrowserExUI**, int32_t) override { return false; }
+    bool open_url_ex(const wchar_t* url, int32_t mode, int64_t ent, CCefBrowserExUI**, int32_t) override {
+        note(std::wstring(url) + L" " + std::to_wstring(mode) + L" " + std::to_wstring(ent));
+        return true;
+    }
+};
+
 // The file packet of the `index`-th event seen.
 std::shared_ptr<qel::talkpane::packet_base_offline> file_packet(event_watch& events, size_t index) {
     const auto seen = events.seen();
@@ -85,6 +96,7 @@ protected:
             if (module == L"idll.popkit.dll" && name == L"dlg_info_card_interface") found = &cards_;
             if (module == L"idll.callpad.dll" && name == L"icallpad") found = &pad_;
             if (module == L"idll.peoplepane.dll" && name == L"ipeoplepane") found = &people_;
+            if (module == L"idll.browser.dll" && name == L"browser_interface") found = &browser_;
             *out = found;
             return found != nullptr;
         });
@@ -148,6 +160,7 @@ protected:
     recording_cards cards_;
     recording_pad pad_;
     recording_people people_;
+    recording_browser browser_;
     UiLib::DesktopOpener previous_;
     lines opened_;
     TempFolder folder_;
@@ -219,6 +232,23 @@ TEST_F(ViewClicks, ASeparatorsAroundLinkTellsTheHostWhichMessage) {
     click(separator, 7, L"check_aroundmsg");
     window->GetPaintManager().RemoveNotifier(&host);
     EXPECT_EQ(host.names, lines{L"found"});
+}
+
+TEST_F(ViewClicks, ALocationWithoutAPlaceOpensTheMapPageWithTheEncodedAddress) {
+    auto place = std::make_shared<qel::talkpane::packet_position>();
+    place->MsgId = L"p1";
+    place->SenderId = L"7";
+    place->SessionId = L"7";
+    place->MsgTime = static_cast<int64_t>(base_);
+    place->PlaceText2 = L"海淀 1号";
+    place->CoordA = 116.5;
+    place->CoordB = 39.5;
+    insert(place);
+    click(row(L"p1"), 7, L"", 6);
+    ASSERT_EQ(browser_.calls.size(), 1u);
+    const std::wstring& call = browser_.calls.front();
+    const std::wstring encoded = QString(QUrl::toPercentEncoding(QStringLiteral("海淀 1号"))).toStdWString();
+    EXPECT_NE(call.find(L"?location=39.5,116.5&content=" + encoded + L" 0 -1"), std::wstring::npos) << call;
 }
 
 TEST_F(ViewClicks, ACallRecordCallsBackAndClearsItsUnreadMark) {
