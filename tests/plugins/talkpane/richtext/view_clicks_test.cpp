@@ -16,6 +16,7 @@
 #include "interface/callpad_interface.h"
 #include "interface/host_plugin_interfaces.h"
 #include "interface/info_card_interface.h"
+#include "interface/picview_interface.h"
 #include "recording_modules.h"
 #include "talkpane/data_manager.h"
 #include "talkpane/event_router.h"
@@ -80,6 +81,21 @@ public:
     }
 };
 
+class recording_viewer : public test_modules::recorder<qel::picview::picview_interface> {
+public:
+    bool open_chat_image(const wchar_t* path, const qel::picview::chat_image_list& list, const wchar_t* session,
+                         const wchar_t* msg_id, int32_t kind, int32_t mode, int32_t, uint32_t, uint32_t) override {
+        note(std::wstring(path) + L" " + session + L" " + msg_id + L" kind " + std::to_wstring(kind) + L" mode " +
+             std::to_wstring(mode) + L" rows " + std::to_wstring(list.size()));
+        return true;
+    }
+    bool open_image(const wchar_t*, const qel::picview::image_url_list&, const wchar_t*, const wchar_t*,
+                    int32_t) override {
+        return false;
+    }
+    bool update_image(const wchar_t*) override { return false; }
+};
+
 // The file packet of the `index`-th event seen.
 std::shared_ptr<qel::talkpane::packet_base_offline> file_packet(event_watch& events, size_t index) {
     const auto seen = events.seen();
@@ -97,6 +113,7 @@ protected:
             if (module == L"idll.callpad.dll" && name == L"icallpad") found = &pad_;
             if (module == L"idll.peoplepane.dll" && name == L"ipeoplepane") found = &people_;
             if (module == L"idll.browser.dll" && name == L"browser_interface") found = &browser_;
+            if (module == L"idll.picview.dll" && name == L"picview_interface") found = &viewer_;
             *out = found;
             return found != nullptr;
         });
@@ -161,6 +178,7 @@ protected:
     recording_pad pad_;
     recording_people people_;
     recording_browser browser_;
+    recording_viewer viewer_;
     UiLib::DesktopOpener previous_;
     lines opened_;
     TempFolder folder_;
@@ -249,6 +267,23 @@ TEST_F(ViewClicks, ALocationWithoutAPlaceOpensTheMapPageWithTheEncodedAddress) {
     const std::wstring& call = browser_.calls.front();
     const std::wstring encoded = QString(QUrl::toPercentEncoding(QStringLiteral("海淀 1号"))).toStdWString();
     EXPECT_NE(call.find(L"?location=39.5,116.5&content=" + encoded + L" 0 -1"), std::wstring::npos) << call;
+}
+
+TEST_F(ViewClicks, ADoubleClickedPictureOpensTheViewerUnlessItIsBeingSent) {
+    insert(text_from(L"t1", L"7", base_));
+    insert(text_from(L"t2", L"7", base_ + 1));
+    RichItemNotify notify;
+    notify.sender = row(L"t1");
+    notify.action = 2;
+    notify.hit_kind = 2;
+    notify.data = L"/pictures/p.png";
+    chat->OnItemEvent(notify);
+    chat->SetViewMode(4);
+    chat->OnItemEvent(notify);
+    dynamic_cast<CMsgStatus*>(row(L"t1"))->SetSendState(send_state_sending);
+    chat->OnItemEvent(notify);
+    EXPECT_EQ(viewer_.calls, (lines{L"/pictures/p.png 7 t1 kind 1 mode 0 rows 0",
+                                    L"/pictures/p.png 7 t1 kind 1 mode 4 rows 2"}));
 }
 
 TEST_F(ViewClicks, ACallRecordCallsBackAndClearsItsUnreadMark) {
