@@ -199,6 +199,35 @@ TEST_F(ViewMenus, EntriesActOnTheRowThatOpenedTheMenu) {
     EXPECT_EQ(FindMsgItem(*chat, L"theirs"), nullptr);
 }
 
+TEST_F(ViewMenus, ARightPressOnALinkSelectsTheWholeLinkForTheCopy) {
+    insert(text_from(L"t1", L"7", base_, L"看 https://a.b/c 吧"));
+    auto* text = dynamic_cast<CTextItem*>(FindMsgItem(*chat, L"t1"));
+    ASSERT_NE(text, nullptr);
+    POINT on_link{-1, -1};
+    for (const CLine* line : text->Lines()) {
+        int x = line->rect.left;
+        for (const PiecePtr& piece : line->children) {
+            const int width = piece->size_with_margins().cx;
+            if (piece->kind() == kind_link) on_link = POINT{x + width / 2, (line->rect.top + line->rect.bottom) / 2};
+            x += width;
+        }
+    }
+    ASSERT_GE(on_link.x, 0);
+    TEventUI press;
+    press.Type = UIEVENT_RBUTTONDOWN;
+    press.pSender = text;
+    press.ptMouse = on_link;
+    text->DoEvent(press);
+    close_menus();
+    ASSERT_TRUE(chat->CopyMenuContent());
+    ASSERT_TRUE(OpenClipboard());
+    CDataObject data;
+    ASSERT_TRUE(GetClipboardDataObject(data));
+    ASSERT_TRUE(data.GetText());
+    EXPECT_EQ(*data.GetText(), u"https://a.b/c");
+    CloseClipboard();
+}
+
 TEST_F(ViewMenus, SaveAsCopiesThePictureToTheChosenPlaceWithTheExtensionsFilter) {
     TempFolder folder;
     std::ofstream(folder.path() / "photo.jpg") << "jpeg";

@@ -324,6 +324,46 @@ void CTextItem::SetBubbleImages(bool hot) {
 
 void CTextItem::SelectWholeInView() {
     SelectAll();
+    PublishSelection();
+}
+
+bool CTextItem::SelectMatchAt(POINT pt) {
+    // The match under the point, by the same geometry as the hover.
+    std::shared_ptr<MatchInfo> hit;
+    for (const CLine* line : m_aLines) {
+        int x = line->rect.left;
+        for (const PiecePtr& child : line->children) {
+            if (!child) continue;
+            const int width = child->size_with_margins().cx;
+            if (contains(RECT{x, line->rect.top, x + width, line->rect.bottom}, pt))
+                for (const auto& match : m_vecMatches)
+                    if (match->pieces.count(child)) hit = match;
+            x += width;
+        }
+    }
+    if (!hit) return false;
+    SelPoint start;
+    SelPoint end;
+    for (size_t i = 0; i < m_aLines.size(); ++i) {
+        int position = 0;
+        for (const PiecePtr& child : m_aLines[i]->children) {
+            if (!child) continue;
+            const int length = IsTextRun(*child) ? RunLength(*child) : 1;
+            if (hit->pieces.count(child)) {
+                if (start.line < 0) start = SelPoint{static_cast<int>(i), position, -1, -1, 0};
+                // The end is the last unit taken.
+                end = SelPoint{static_cast<int>(i), position + length - 1, -1, -1, 0};
+            }
+            position += length;
+        }
+    }
+    m_ptSelStart = start;
+    m_ptSelEnd = end;
+    PublishSelection();
+    return true;
+}
+
+void CTextItem::PublishSelection() {
     if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) {
         const int index = IndexInParent(this);
         view->SetSelection(CRichTextUI::SelEnd{index, POINT{}, m_ptSelStart},
@@ -398,8 +438,8 @@ void CTextItem::DoEvent(TEventUI& event) {
                 if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) view->SetSelection({}, {});
                 break;
             }
-            if (hit == 1 && m_ptSelStart.line < 0 && m_ptSelStart.pos < 0 && m_ptSelEnd.line < 0 &&
-                m_ptSelEnd.pos < 0)
+            if (hit == 1 && !SelectMatchAt(event.ptMouse) && m_ptSelStart.line < 0 && m_ptSelStart.pos < 0 &&
+                m_ptSelEnd.line < 0 && m_ptSelEnd.pos < 0)
                 SelectWholeInView();
             Notify(event, 1, hit, text, data);
             break;

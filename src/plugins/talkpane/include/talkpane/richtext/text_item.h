@@ -129,6 +129,11 @@ private:
     void UpdateHover(POINT pt);
     void SetMatchHover(const PiecePtr& piece, bool hover);
     void SelectWholeInView();
+    // A right press on a link, number or address selects the whole match (so a copy takes all
+    // of it); false when the point is on none.
+    bool SelectMatchAt(POINT pt);
+    // Hands the item's selection to the view.
+    void PublishSelection();
     int HeadTopPart() const;
 
     QString m_text;
