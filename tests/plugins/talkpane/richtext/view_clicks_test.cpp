@@ -41,7 +41,9 @@ public:
     }
     bool show_group_card(const wchar_t*, int32_t) override { return true; }
     bool show_head_edit(UiLib::HWND) override { return true; }
-    bool edit_head_image_for(UiLib::HWND, qel::kx::istr*, qel::kx::istr*, const wchar_t*) override { return false; }
+    bool edit_head_image_for(UiLib::HWND, qel::kx::istr*, qel::kx::istr*, const wchar_t*) override {
+        return false;
+    }
 };
 
 class recording_pad : public test_modules::recorder<qel::callpad::icallpad> {
@@ -73,8 +75,12 @@ public:
 
 class recording_browser : public test_modules::recorder<qel::browser::browser_interface> {
 public:
-    bool open_page(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) override { return false; }
-    bool open_url(const wchar_t*, int32_t, int32_t, int64_t, CCefBrowserExUI**, int32_t) override { return false; }
+    bool open_page(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) override {
+        return false;
+    }
+    bool open_url(const wchar_t*, int32_t, int32_t, int64_t, CCefBrowserExUI**, int32_t) override {
+        return false;
+    }
     bool open_url_ex(const wchar_t* url, int32_t mode, int64_t ent, CCefBrowserExUI**, int32_t) override {
         note(std::wstring(url) + L" " + std::to_wstring(mode) + L" " + std::to_wstring(ent));
         return true;
@@ -83,10 +89,11 @@ public:
 
 class recording_viewer : public test_modules::recorder<qel::picview::picview_interface> {
 public:
-    bool open_chat_image(const wchar_t* path, const qel::picview::chat_image_list& list, const wchar_t* session,
-                         const wchar_t* msg_id, int32_t kind, int32_t mode, int32_t, uint32_t, uint32_t) override {
-        note(std::wstring(path) + L" " + session + L" " + msg_id + L" kind " + std::to_wstring(kind) + L" mode " +
-             std::to_wstring(mode) + L" rows " + std::to_wstring(list.size()));
+    bool open_chat_image(const wchar_t* path, const qel::picview::chat_image_list& list,
+                         const wchar_t* session, const wchar_t* msg_id, int32_t kind, int32_t mode, int32_t,
+                         uint32_t, uint32_t) override {
+        note(std::wstring(path) + L" " + session + L" " + msg_id + L" kind " + std::to_wstring(kind) +
+             L" mode " + std::to_wstring(mode) + L" rows " + std::to_wstring(list.size()));
         return true;
     }
     bool open_image(const wchar_t*, const qel::picview::image_url_list&, const wchar_t*, const wchar_t*,
@@ -99,8 +106,9 @@ public:
 // The file packet of the `index`-th event seen.
 std::shared_ptr<qel::talkpane::packet_base_offline> file_packet(event_watch& events, size_t index) {
     const auto seen = events.seen();
-    return index < seen.size() ? std::static_pointer_cast<qel::talkpane::packet_base_offline>(seen[index].spParam1)
-                               : nullptr;
+    return index < seen.size()
+               ? std::static_pointer_cast<qel::talkpane::packet_base_offline>(seen[index].spParam1)
+               : nullptr;
 }
 
 class ViewClicks : public ChatView {
@@ -199,11 +207,13 @@ TEST_F(ViewClicks, HeadsLinksNumbersAndMailAddresses) {
     CUrlOleImpl* link = nullptr;
     for (const CLine* line : text->Lines())
         for (const PiecePtr& piece : line->children)
-            if (auto* url = dynamic_cast<CUrlOleImpl*>(piece.get()); url && url->kind() == kind_link) link = url;
+            if (auto* url = dynamic_cast<CUrlOleImpl*>(piece.get()); url && url->kind() == kind_link)
+                link = url;
     ASSERT_NE(link, nullptr);
     link->activate();
     click(row(L"t1"), 3, L" https://a.b/c ");
-    for (const wchar_t* refused : {L"file:///etc/passwd", L"smb://x", L"javascript:alert(1)"}) click(row(L"t1"), 3, refused);
+    for (const wchar_t* refused : {L"file:///etc/passwd", L"smb://x", L"javascript:alert(1)"})
+        click(row(L"t1"), 3, refused);
     click(row(L"t1"), 5, L"a@b.c");
     EXPECT_EQ(opened_, (lines{L"https://a.b/c", L"https://a.b/c", L"mailto:a@b.c"}));
 
@@ -305,7 +315,8 @@ TEST_F(ViewClicks, FileCardsOpenExistingFilesAndOfferTheDownloadOfMissingOnes) {
     std::ofstream(folder_.path() / "a.txt") << "hello";
     const std::wstring present = folder_.wide("a.txt");
     const std::wstring gone = folder_.wide("gone/a.txt");
-    event_watch events{qel::talkpane::get_event_center(), {local::EVT_BUBBLE_FILE_RECEIVE, local::EVT_BUBBLE_FILE_SAVE_AS}};
+    event_watch events{qel::talkpane::get_event_center(),
+                       {local::EVT_BUBBLE_FILE_RECEIVE, local::EVT_BUBBLE_FILE_SAVE_AS}};
 
     file_card(L"f1", 9, present);
     click(row(L"f1"), 7, present, 1);
@@ -338,8 +349,9 @@ TEST_F(ViewClicks, FileCardsOpenExistingFilesAndOfferTheDownloadOfMissingOnes) {
     click(row(L"f3"), 7, folder_.wide("none.txt"), 1);
     UiLib::SetLogSink(nullptr);
     const std::wstring gone_text = CLanguageUI::GetString(L"message_cef_ctrl", L"file_not_exist").str();
-    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(),
-                            [&](const std::wstring& line) { return line.find(gone_text) != std::wstring::npos; }));
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const std::wstring& line) {
+        return line.find(gone_text) != std::wstring::npos;
+    }));
     EXPECT_EQ(events.count(local::EVT_BUBBLE_FILE_RECEIVE), 1);
     EXPECT_EQ(opened_.size(), 2u);
 
@@ -354,7 +366,8 @@ TEST_F(ViewClicks, ReceiveAgainAndSaveAsInATribeBuildGroupFilesAndCopyPutsOnePat
     chat->SetChatSession(3, L"300");
     std::ofstream(folder_.path() / "a.txt") << "hello";
     const std::wstring present = folder_.wide("a.txt");
-    event_watch events{qel::talkpane::get_event_center(), {local::EVT_BUBBLE_FILE_RECEIVE, local::EVT_BUBBLE_FILE_SAVE_AS}};
+    event_watch events{qel::talkpane::get_event_center(),
+                       {local::EVT_BUBBLE_FILE_RECEIVE, local::EVT_BUBBLE_FILE_SAVE_AS}};
     auto* card = file_card(L"g1", 10, present);
     ASSERT_NE(card, nullptr);
     click(card, 7, present, 3);

@@ -48,8 +48,8 @@ bubble_menu_facts message(int kind, int status = 0, bool own_sent = false, int m
 }
 
 TEST(BubbleMenuRules, EntriesByKindStatusModeAndRole) {
-    const names all_but_recall = {L"menu_cef_msg_copy",     L"menu_cef_msg_selall",  L"menu_cef_msg_reference",
-                                  L"menu_cef_msg_open_pos", L"menu_cef_msg_clear",   L"menu_cef_msg_save_as"};
+    const names all_but_recall = {L"menu_cef_msg_copy",     L"menu_cef_msg_selall", L"menu_cef_msg_reference",
+                                  L"menu_cef_msg_open_pos", L"menu_cef_msg_clear",  L"menu_cef_msg_save_as"};
     for (int kind : {3, 7, 8, 11, 12, 14, 16, 0, 18})
         EXPECT_EQ(shown(kMessageMenu, message(kind, 0, true)), names{}) << "kind " << kind;
     EXPECT_EQ(shown(kHeadMenu, message(3)), names{}) << "a receipt's head too";
@@ -59,8 +59,8 @@ TEST(BubbleMenuRules, EntriesByKindStatusModeAndRole) {
         bubble_menu_facts facts;
         names expected;
     };
-    const names everything = {L"menu_cef_msg_copy",     L"menu_cef_msg_selall", L"menu_cef_msg_reference",
-                              L"menu_cef_msg_revoke",   L"menu_cef_msg_open_pos", L"menu_cef_msg_clear",
+    const names everything = {L"menu_cef_msg_copy",   L"menu_cef_msg_selall",   L"menu_cef_msg_reference",
+                              L"menu_cef_msg_revoke", L"menu_cef_msg_open_pos", L"menu_cef_msg_clear",
                               L"menu_cef_msg_save_as"};
     bubble_menu_facts late = message(1, 0, true);
     late.recall_expired = true;
@@ -73,11 +73,13 @@ TEST(BubbleMenuRules, EntriesByKindStatusModeAndRole) {
         {"someone else's text", message(1), all_but_recall},
         {"sending", message(1, 2, false), {L"menu_cef_msg_copy"}},
         {"failed", message(1, 1, false), all_but_recall},
-        {"record view", message(1, 0, true, 1),
+        {"record view",
+         message(1, 0, true, 1),
          {L"menu_cef_msg_copy", L"menu_cef_msg_selall", L"menu_cef_msg_open_pos", L"menu_cef_msg_save_as"}},
         {"bundle detail", message(1, 0, true, 4), {L"menu_cef_msg_copy", L"menu_cef_msg_save_as"}},
         {"bundle detail, sending", message(1, 2, false, 4), {L"menu_cef_msg_copy"}},
-        {"bundle card", message(17),
+        {"bundle card",
+         message(17),
          {L"menu_cef_msg_copy", L"menu_cef_msg_selall", L"menu_cef_msg_reference", L"menu_cef_msg_open_pos",
           L"menu_cef_msg_clear", L"menu_cef_msg_save_as"}},
     };
@@ -119,8 +121,8 @@ TEST(BubbleMenuRules, EntriesByKindStatusModeAndRole) {
     EXPECT_EQ(shown(kHeadMenu, friend_head), names{L"menu_member_open_info_card"});
     bubble_menu_facts record_head = message(1, 0, false, 1);
     record_head.tribe = true;
-    EXPECT_EQ(shown(kHeadMenu, record_head), (names{L"menu_member_open_chat", L"menu_member_open_info_card",
-                                                    L"menu_add_friend"}))
+    EXPECT_EQ(shown(kHeadMenu, record_head),
+              (names{L"menu_member_open_chat", L"menu_member_open_info_card", L"menu_add_friend"}))
         << "no mention in a record view";
 }
 
@@ -170,12 +172,13 @@ TEST_F(ViewMenus, TheRealMenusOfRowsFollowTheRules) {
     receipt->MsgTime = static_cast<int64_t>(base_ + 2);
     insert(receipt);
 
-    EXPECT_EQ(right_click(L"own", 1), (names{L"menu_cef_msg_copy", L"menu_cef_msg_selall", L"menu_cef_msg_reference",
-                                              L"menu_cef_msg_revoke", L"menu_cef_msg_clear"}))
+    EXPECT_EQ(right_click(L"own", 1),
+              (names{L"menu_cef_msg_copy", L"menu_cef_msg_selall", L"menu_cef_msg_reference",
+                     L"menu_cef_msg_revoke", L"menu_cef_msg_clear"}))
         << "exactly ten minutes: the recall is still offered";
     im_.now += 1;
-    EXPECT_EQ(right_click(L"own", 1),
-              (names{L"menu_cef_msg_copy", L"menu_cef_msg_selall", L"menu_cef_msg_reference", L"menu_cef_msg_clear"}));
+    EXPECT_EQ(right_click(L"own", 1), (names{L"menu_cef_msg_copy", L"menu_cef_msg_selall",
+                                             L"menu_cef_msg_reference", L"menu_cef_msg_clear"}));
     EXPECT_EQ(right_click(L"theirs", 2, L"/tmp/a.png"),
               (names{L"menu_cef_msg_copy", L"menu_cef_msg_save_as", L"menu_cef_msg_reference"}));
     EXPECT_EQ(right_click(L"sign", 1), names{});
@@ -208,7 +211,8 @@ TEST_F(ViewMenus, ARightPressOnALinkSelectsTheWholeLinkForTheCopy) {
         int x = line->rect.left;
         for (const PiecePtr& piece : line->children) {
             const int width = piece->size_with_margins().cx;
-            if (piece->kind() == kind_link) on_link = POINT{x + width / 2, (line->rect.top + line->rect.bottom) / 2};
+            if (piece->kind() == kind_link)
+                on_link = POINT{x + width / 2, (line->rect.top + line->rect.bottom) / 2};
             x += width;
         }
     }
@@ -276,8 +280,10 @@ TEST_F(ViewMenus, CopyPutsTheClickedPictureAsHtmlFileAndBitmapAndCtrlCTheSelecti
     // A press on the row gives the view the keys; Ctrl+C copies the selection.
     chat->SelectAllItems();
     const RECT bubble = dynamic_cast<IRichItem*>(FindMsgItem(*chat, L"theirs"))->GetBubbleRect();
-    uitest::mouse_button_at(*window, QEvent::MouseButtonPress, POINT{bubble.left + 2, bubble.top + 2}, Qt::RightButton);
-    uitest::mouse_button_at(*window, QEvent::MouseButtonRelease, POINT{bubble.left + 2, bubble.top + 2}, Qt::RightButton);
+    uitest::mouse_button_at(*window, QEvent::MouseButtonPress, POINT{bubble.left + 2, bubble.top + 2},
+                            Qt::RightButton);
+    uitest::mouse_button_at(*window, QEvent::MouseButtonRelease, POINT{bubble.left + 2, bubble.top + 2},
+                            Qt::RightButton);
     close_menus();
     EXPECT_TRUE(chat->IsFocused());
     uitest::press_key(*window, Qt::Key_C, Qt::ControlModifier);

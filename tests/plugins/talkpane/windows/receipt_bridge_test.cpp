@@ -23,8 +23,9 @@ std::string last_chat(loopback::LongConnectionService& lc) {
 
 TEST_F(SendThroughBridge, AReceiptIsStoredAsSignedOnlyWhenTheServiceTookTheReply) {
     auto& lc = bridge().lc;
-    lc.on_request(proto::CID_SendMsg, loopback::replies_in_turn({loopback::base_response_message(500, "refused"),
-                                                                 loopback::base_response_message(200)}));
+    lc.on_request(proto::CID_SendMsg,
+                  loopback::replies_in_turn({loopback::base_response_message(500, "refused"),
+                                             loopback::base_response_message(200)}));
     auto* im = services().im;
     auto content = std::make_shared<parlo::types::MessageRichText>();
     content->items.emplace_back(L"请确认");
@@ -70,7 +71,8 @@ TEST_F(SendThroughBridge, AReceiptIsStoredAsSignedOnlyWhenTheServiceTookTheReply
     ASSERT_NE(accepted, refused);
     route_result(ev::EVT_SEND_MESSAGE_SUCCESS, accepted);
     ASSERT_TRUE(uitest::pump_until(
-        [&] { return im->GetExtendDataById(receipt_id).find("\"IsSign\":true") != std::string::npos; }, 10000));
+        [&] { return im->GetExtendDataById(receipt_id).find("\"IsSign\":true") != std::string::npos; },
+        10000));
     EXPECT_FALSE(item->FindConfirmButton()->IsEnabled());
 }
 

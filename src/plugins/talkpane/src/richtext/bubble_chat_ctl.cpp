@@ -125,7 +125,8 @@ void CBubbleChatCtl::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_SCROLLWHEEL) WheelAtBottomGesture();
     // A press on any row makes the view take the keys (rows hand their presses on to it).
     if (event.Type == UIEVENT_BUTTONDOWN || event.Type == UIEVENT_RBUTTONDOWN) SetFocus();
-    if (event.Type == UIEVENT_KEYDOWN && (event.chKey == L'C' || event.chKey == L'c') && (event.wKeyState & MK_CONTROL))
+    if (event.Type == UIEVENT_KEYDOWN && (event.chKey == L'C' || event.chKey == L'c') &&
+        (event.wKeyState & MK_CONTROL))
         CopyMenuContent();
     if (event.Type == UIEVENT_MOUSEMOVE && GetViewMode() == kSearchView) ShowContextLinkAt(event.ptMouse);
 }

@@ -30,7 +30,8 @@ std::wstring Text(const wchar_t* key) {
 int ShowBox(CPaintManagerUI* manager, const std::wstring& text, int buttons = MessageBoxW::MBB_OK,
             const wchar_t* first = nullptr) {
     return MessageBoxW::Show(manager ? manager->GetPaintWindow() : nullptr, text.c_str(),
-                             Text(L"messagebox_prompt").c_str(), buttons, MessageBoxW::MBI_WARNING, 0, 0, first);
+                             Text(L"messagebox_prompt").c_str(), buttons, MessageBoxW::MBI_WARNING, 0, 0,
+                             first);
 }
 
 bool Exists(const std::wstring& path) {
@@ -71,8 +72,10 @@ void CBubbleChatCtl::OfferMissingFile(const std::wstring& path, const std::wstri
                                       const wchar_t* fallback_key) {
     const qel::talkpane::packet_ptr cached = qel::talkpane::data_manager::find_packet(msg_id);
     const int kind = cached ? cached->PacketType : 0;
-    if (kind != qel::talkpane::packet_type_offline_file && kind != qel::talkpane::packet_type_group_send_file) {
-        if (!cached || kind == qel::talkpane::packet_type_online_file) ShowBox(GetManager(), Text(fallback_key));
+    if (kind != qel::talkpane::packet_type_offline_file &&
+        kind != qel::talkpane::packet_type_group_send_file) {
+        if (!cached || kind == qel::talkpane::packet_type_online_file)
+            ShowBox(GetManager(), Text(fallback_key));
         return;
     }
     if (ShowBox(GetManager(), Text(L"file_not_exist_need_download"), MessageBoxW::MBB_OKCANCEL,
@@ -87,7 +90,8 @@ void CBubbleChatCtl::OfferMissingFile(const std::wstring& path, const std::wstri
         packet = DownloadPacket<qel::talkpane::packet_group_send_file>(file, msg_id);
         packet->SessionId = m_strSessionId;
     }
-    qel::talkpane::get_event_center().SendEvent(local::EVT_BUBBLE_FILE_RECEIVE, static_cast<WPARAM>(m_nChatType),
+    qel::talkpane::get_event_center().SendEvent(local::EVT_BUBBLE_FILE_RECEIVE,
+                                                static_cast<WPARAM>(m_nChatType),
                                                 reinterpret_cast<LPARAM>(m_strSessionId.c_str()), packet);
 }
 
@@ -125,7 +129,8 @@ void CBubbleChatCtl::DownloadFile(const std::wstring& path, const std::wstring& 
     if (!file) return;
     // Whatever the cached kind, the download is an offline file's.
     auto packet = DownloadPacket<qel::talkpane::packet_offline_file>(file, msg_id);
-    qel::talkpane::get_event_center().SendEvent(local::EVT_BUBBLE_FILE_RECEIVE, static_cast<WPARAM>(m_nChatType),
+    qel::talkpane::get_event_center().SendEvent(local::EVT_BUBBLE_FILE_RECEIVE,
+                                                static_cast<WPARAM>(m_nChatType),
                                                 reinterpret_cast<LPARAM>(m_strSessionId.c_str()), packet);
 }
 
@@ -134,7 +139,8 @@ namespace {
 // Receive-again and save-as: a group file in a tribe, else an offline file, its texts from the
 // card (`all`: the local path and the file id too).
 std::shared_ptr<packet_base_offline> CardPacket(int32_t chat_type, const std::wstring& session_id,
-                                                const CFileRichItem& card, const std::wstring& msg_id, bool all) {
+                                                const CFileRichItem& card, const std::wstring& msg_id,
+                                                bool all) {
     const bool group = chat_type != 0 && chat_type != 4;
     std::shared_ptr<packet_base_offline> packet;
     if (group) {
@@ -169,13 +175,15 @@ std::shared_ptr<packet_base_offline> CardPacket(int32_t chat_type, const std::ws
 }  // namespace
 
 void CBubbleChatCtl::ReceiveFileAgain(const CFileRichItem& card, const std::wstring& msg_id) {
-    qel::talkpane::get_event_center().SendEvent(local::EVT_BUBBLE_FILE_RECEIVE, static_cast<WPARAM>(m_nChatType),
+    qel::talkpane::get_event_center().SendEvent(local::EVT_BUBBLE_FILE_RECEIVE,
+                                                static_cast<WPARAM>(m_nChatType),
                                                 reinterpret_cast<LPARAM>(m_strSessionId.c_str()),
                                                 CardPacket(m_nChatType, m_strSessionId, card, msg_id, true));
 }
 
 void CBubbleChatCtl::SaveFileAs(const CFileRichItem& card, const std::wstring& msg_id) {
-    qel::talkpane::get_event_center().SendEvent(local::EVT_BUBBLE_FILE_SAVE_AS, static_cast<WPARAM>(m_nChatType),
+    qel::talkpane::get_event_center().SendEvent(local::EVT_BUBBLE_FILE_SAVE_AS,
+                                                static_cast<WPARAM>(m_nChatType),
                                                 reinterpret_cast<LPARAM>(m_strSessionId.c_str()),
                                                 CardPacket(m_nChatType, m_strSessionId, card, msg_id, false));
 }

@@ -96,8 +96,10 @@ void CBubbleChatCtl::ShowItemMenu(RichItemNotify& notify) {
     if (const auto* message = dynamic_cast<CMsgInfoBase*>(notify.sender)) m_menu.kind = message->m_nInfoKind;
     m_menu.send_status = send_state_sent;
     if (notify.hit_kind == 1 || notify.hit_kind == 2) {
-        if (const auto* status = dynamic_cast<CMsgStatus*>(notify.sender)) m_menu.send_status = status->GetSendState();
-        m_menu.own_sent = m_menu.sender_id == qel::talkpane::get_my_id() && m_menu.send_status == send_state_sent;
+        if (const auto* status = dynamic_cast<CMsgStatus*>(notify.sender))
+            m_menu.send_status = status->GetSendState();
+        m_menu.own_sent =
+            m_menu.sender_id == qel::talkpane::get_my_id() && m_menu.send_status == send_state_sent;
     }
     if (notify.hit_kind == 2) {
         m_menu.copy_picture = notify.data;
@@ -117,7 +119,8 @@ void CBubbleChatCtl::OnItemClick(RichItemNotify& notify) {
     const int type = ItemType(notify.sender);
     const auto* message = dynamic_cast<CMsgInfoBase*>(notify.sender);
     if (auto* voice = dynamic_cast<CVoiceItem*>(notify.sender); voice && notify.hit_kind == 1) {
-        ToggleVoice(*voice, notify.data, message ? message->m_sMsgId : std::wstring(), !message || message->m_bSelf);
+        ToggleVoice(*voice, notify.data, message ? message->m_sMsgId : std::wstring(),
+                    !message || message->m_bSelf);
         return;
     }
     if (notify.hit_kind == 0 && GetViewMode() != kBundleView) {
@@ -125,9 +128,10 @@ void CBubbleChatCtl::OnItemClick(RichItemNotify& notify) {
             cards->show_user_card(m_menu.sender_id.c_str(), 0);
     }
     // The check-more row's link, or the wheel's gesture at the top naming the row.
-    const bool check_more = notify.sender && (notify.sender->GetUserData() == L"check_more" ||
-                                              (notify.sender->GetParent() &&
-                                               notify.sender->GetParent()->GetUserData() == L"check_more"));
+    const bool check_more =
+        notify.sender &&
+        (notify.sender->GetUserData() == L"check_more" ||
+         (notify.sender->GetParent() && notify.sender->GetParent()->GetUserData() == L"check_more"));
     if (notify.hit_kind == 7 && check_more)
         RequestOlderPage();
     else if (notify.hit_kind == 7 && !OnCardButton(notify))
@@ -161,7 +165,8 @@ void CBubbleChatCtl::OnRowButton(RichItemNotify& notify) {
     if (type == item_type_text && notify.button_kind == 15) {
         on_reload_msg(m_menu.msg_id, message && message->m_bSelf, m_bTimeEveryMessage);
     } else if (type == item_type_call) {
-        if (notify.button_kind == 0 || notify.button_kind == 1) CallBack(m_strSessionId, notify.button_kind == 1);
+        if (notify.button_kind == 0 || notify.button_kind == 1)
+            CallBack(m_strSessionId, notify.button_kind == 1);
         auto* status = dynamic_cast<CMsgStatus*>(notify.sender);
         if (status && status->GetStatusImage().find(L"icon_unread.png") != std::wstring::npos) {
             status->SetStatusImage(L"");
@@ -169,7 +174,8 @@ void CBubbleChatCtl::OnRowButton(RichItemNotify& notify) {
         }
     } else if (auto* bundle = dynamic_cast<CForwardMsgItem*>(notify.sender);
                bundle && notify.data == L"forward_detail") {
-        if (const auto record = std::dynamic_pointer_cast<const qel::talkpane::ForwardMsgInfo>(bundle->m_pRecord))
+        if (const auto record =
+                std::dynamic_pointer_cast<const qel::talkpane::ForwardMsgInfo>(bundle->m_pRecord))
             qel::talkpane::window_forward_detail::open(
                 record->msg_id, bundle->m_aPackets, record->first_id, record->second_id,
                 FormatTime(L"%Y/%m/%d", static_cast<uint64_t>(record->earliest_time)),

@@ -86,7 +86,8 @@ void CBubbleChatCtl::OnMenuItemInit(CMenuElementUI* element) {
         int32_t role = 0;
         if (data && data->tribe_mgr && data->tribe_mgr->get_member_role(group, sender, &role))
             facts.member.member_role = role;
-        facts.member.member_muted = !data || !data->tribe_mgr || data->tribe_mgr->is_in_tribe_list_a(group, sender);
+        facts.member.member_muted =
+            !data || !data->tribe_mgr || data->tribe_mgr->is_in_tribe_list_a(group, sender);
     }
     element->SetVisible(BubbleMenuEntryShown(entry, element->IsVisible(), facts));
 }
@@ -112,7 +113,8 @@ void CBubbleChatCtl::OnMenuItemClick(LPCTSTR name) {
         auto* im = qel::talkpane::services().im;
         const auto message = im ? im->GetMessageById(m_menu.msg_id) : nullptr;
         if (!message) {
-            QEL_LOG(QEL_BUG | QEL_LM_INFO, L"CBubbleChatCtl::OnMenuItemClick menu_cef_msg_open_pos query msgid=%ls failed!",
+            QEL_LOG(QEL_BUG | QEL_LM_INFO,
+                    L"CBubbleChatCtl::OnMenuItemClick menu_cef_msg_open_pos query msgid=%ls failed!",
                     m_menu.msg_id.c_str());
         } else if (const auto place = std::dynamic_pointer_cast<qel::talkpane::packet_position>(
                        qel::talkpane::session_pack_manager::ContentToPacket(message))) {
@@ -120,8 +122,8 @@ void CBubbleChatCtl::OnMenuItemClick(LPCTSTR name) {
         }
     } else if (entry == L"menu_cef_msg_save_as") {
         const std::wstring& path = m_menu.save_path;
-        const std::wstring chosen =
-            AskSavePath(QFileInfo(QString::fromStdWString(path)).fileName().toStdWString(), SaveAsFilter(path));
+        const std::wstring chosen = AskSavePath(
+            QFileInfo(QString::fromStdWString(path)).fileName().toStdWString(), SaveAsFilter(path));
         std::error_code error;
         if (!chosen.empty())
             std::filesystem::copy_file(qel::talkpane::to_narrow(path), qel::talkpane::to_narrow(chosen),
@@ -130,7 +132,8 @@ void CBubbleChatCtl::OnMenuItemClick(LPCTSTR name) {
         qel::talkpane::window_chat_main::instance().OpenChat(0, sender, 0, L"", L"");
     } else if (entry == L"menu_member_at_") {
         qel::talkpane::get_event_center().SendEvent(
-            local::EVT_VIEW_MENU_MENTION, static_cast<WPARAM>(m_nChatType), reinterpret_cast<LPARAM>(m_strSessionId.c_str()),
+            local::EVT_VIEW_MENU_MENTION, static_cast<WPARAM>(m_nChatType),
+            reinterpret_cast<LPARAM>(m_strSessionId.c_str()),
             std::make_shared<std::pair<std::wstring, std::wstring>>(sender, m_menu.sender_name));
     } else if (entry == L"menu_member_open_info_card") {
         Dispatcher::Invoke([sender] {
@@ -140,20 +143,23 @@ void CBubbleChatCtl::OnMenuItemClick(LPCTSTR name) {
     } else if (entry == L"menu_add_friend") {
         if (auto people = qel::talkpane::ask_module<qel::peoplepane::ipeoplepane>(ids::peoplepane))
             people->show_search_buddy(sender.c_str());
-    } else if ((entry == L"menu_forbid_talk" || entry == L"menu_unforbid_talk") && m_nChatType == kTribeChat) {
+    } else if ((entry == L"menu_forbid_talk" || entry == L"menu_unforbid_talk") &&
+               m_nChatType == kTribeChat) {
         auto* data = qel::talkpane::services().global_data;
         const uint32_t group = groups::number_of(m_strSessionId);
         const uint32_t member = groups::number_of(sender);
         const bool muted = !data || !data->tribe_mgr || data->tribe_mgr->is_in_tribe_list_a(group, member);
         const bool forbid = entry == L"menu_forbid_talk";
         if (forbid == muted)
-            QEL_LOG(QEL_BUG | QEL_LM_INFO,
-                    forbid ? L"CBubbleChatCtl::OnMenuItemClick: menu_forbid_talk, member[%ls] already forbid in group[%ls]"
-                           : L"CBubbleChatCtl::OnMenuItemClick: menu_unforbid_talk, member[%ls] already unforbid in group[%ls]",
-                    sender.c_str(), m_strSessionId.c_str());
+            QEL_LOG(
+                QEL_BUG | QEL_LM_INFO,
+                forbid
+                    ? L"CBubbleChatCtl::OnMenuItemClick: menu_forbid_talk, member[%ls] already forbid in group[%ls]"
+                    : L"CBubbleChatCtl::OnMenuItemClick: menu_unforbid_talk, member[%ls] already unforbid in group[%ls]",
+                sender.c_str(), m_strSessionId.c_str());
         else
-            qel::talkpane::get_event_center().PostEvent(forbid ? local::EVT_MEMBER_MUTE : local::EVT_MEMBER_UNMUTE,
-                                                        group, member, nullptr);
+            qel::talkpane::get_event_center().PostEvent(
+                forbid ? local::EVT_MEMBER_MUTE : local::EVT_MEMBER_UNMUTE, group, member, nullptr);
     }
 }
 
@@ -166,8 +172,9 @@ bool CBubbleChatCtl::CopyMenuContent() {
     std::wstring html;
     std::vector<std::wstring> pictures;
     if (!m_menu.copy_picture.empty()) {
-        const std::wstring source =
-            QUrl::fromLocalFile(QString::fromStdWString(m_menu.copy_picture)).toString(QUrl::FullyEncoded).toStdWString();
+        const std::wstring source = QUrl::fromLocalFile(QString::fromStdWString(m_menu.copy_picture))
+                                        .toString(QUrl::FullyEncoded)
+                                        .toStdWString();
         html = L"<IMG src=\"" + source + L"\"";
         if (!m_menu.copy_face_id.empty())
             html += L" data-faceid=\"" + Escaped(m_menu.copy_face_id) + L"\" data-facetext=\"" +

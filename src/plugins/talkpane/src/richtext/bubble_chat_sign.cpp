@@ -91,7 +91,8 @@ void CBubbleChatCtl::OnSignReplyFailed(EventArgs& args) {
     auto* item = dynamic_cast<CSignItem*>(FindMsgItem(*this, pending->second));
     m_pendingSigns.erase(pending);
     if (!item || !item->FindConfirmButton()) return;
-    item->AddConfirmButton(GetViewMode(), CLanguageUI::GetString(L"frame_chat", L"chat_content_confirmsign").GetData());
+    item->AddConfirmButton(GetViewMode(),
+                           CLanguageUI::GetString(L"frame_chat", L"chat_content_confirmsign").GetData());
     if (GetViewMode() != 4) item->FindConfirmButton()->SetEnabled(true);
     item->Invalidate();
 }
@@ -107,7 +108,8 @@ void CBubbleChatCtl::ResendMessage(const std::wstring& msg_id) {
 void CBubbleChatCtl::on_reload_msg(const std::wstring& msg_id, bool own, bool history) {
     const qel::talkpane::packet_ptr packet = qel::talkpane::data_manager::find_packet(msg_id);
     if (!packet) {
-        QEL_LOG(QEL_BUG | QEL_LM_INFO, L"CBubbleChatCtl::on_reload_msg query msgid=%ls failed!", msg_id.c_str());
+        QEL_LOG(QEL_BUG | QEL_LM_INFO, L"CBubbleChatCtl::on_reload_msg query msgid=%ls failed!",
+                msg_id.c_str());
         return;
     }
     InsertMessage(packet, own, true, history, true, true);

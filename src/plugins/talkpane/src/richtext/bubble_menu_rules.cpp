@@ -41,18 +41,20 @@ bool BubbleMenuEntryShown(const std::wstring& entry, bool shown, const bubble_me
             return false;
     }
     if (facts.own_sent && recall) shown = true;
-    if (facts.sender_is_me && IsOneOf(entry, {L"menu_member_open_chat", L"menu_member_at_", L"menu_add_friend",
-                                              L"menu_forbid_talk", L"menu_unforbid_talk"}))
+    if (facts.sender_is_me &&
+        IsOneOf(entry, {L"menu_member_open_chat", L"menu_member_at_", L"menu_add_friend", L"menu_forbid_talk",
+                        L"menu_unforbid_talk"}))
         return false;
-    if (facts.record_view &&
-        IsOneOf(entry, {L"menu_cef_msg_clear", L"menu_member_at_", L"menu_cef_msg_revoke", L"menu_cef_msg_reference"}))
+    if (facts.record_view && IsOneOf(entry, {L"menu_cef_msg_clear", L"menu_member_at_",
+                                             L"menu_cef_msg_revoke", L"menu_cef_msg_reference"}))
         shown = false;
     if (entry == L"menu_add_friend" && facts.sender_is_friend) shown = false;
     if (!facts.tribe && IsOneOf(entry, {L"menu_member_open_chat", L"menu_member_at_"})) shown = false;
     if (facts.own_sent && recall && facts.recall_expired.value_or(false)) shown = false;
     if (facts.send_status == 2 && entry != L"menu_cef_msg_copy") shown = false;
     if (facts.send_status == 1 && recall) shown = false;
-    if (facts.view_mode == 4 && entry != L"menu_cef_msg_copy" && entry != L"menu_cef_msg_save_as") shown = false;
+    if (facts.view_mode == 4 && entry != L"menu_cef_msg_copy" && entry != L"menu_cef_msg_save_as")
+        shown = false;
     if (entry != L"menu_forbid_talk" && entry != L"menu_unforbid_talk") return shown;
     if (!facts.tribe) return false;
     return shown && !qel::talkpane::member_item_hidden(entry, facts.member);
