@@ -393,4 +393,62 @@ TEST_F(ViewClicks, ReceiveAgainAndSaveAsInATribeBuildGroupFilesAndCopyPutsOnePat
     CloseClipboard();
 }
 
+// The bridge holds one location message, "loc".
+class location_im : public view_im {
+public:
+    std::shared_ptr<parlo::types::MessageItem> GetMessageById(const std::wstring& msg_id) override {
+        if (msg_id != L"loc") return nullptr;
+        auto message = std::make_shared<parlo::types::MessageItem>(
+            L"loc", 7, parlo::types::SessionType::User, 7, 1, parlo::types::MessageType::MSG_TYPE_LOCATION);
+        auto place = std::make_shared<parlo::types::MessageLocation>();
+        place->title = L"公园";
+        place->address = L"一路";
+        place->longitude = 116.5f;
+        place->latitude = 39.5f;
+        message->content = place;
+        return message;
+    }
+};
+
+class LocationMenu : public ClockedViewWindow<location_im> {
+protected:
+    void SetUp() override {
+        ClockedViewWindow::SetUp();
+        host_.set_finder([this](void** out, const std::wstring& module, const std::wstring& name) {
+            if (module != L"idll.browser.dll" || name != L"browser_interface") return false;
+            *out = static_cast<qel::kx::interface_base*>(&browser_);
+            return true;
+        });
+        wanted_.host = &host_;
+        scope_.reset();
+        scope_ = std::make_unique<services_scope>(wanted_);
+    }
+    fake_host host_;
+    recording_browser browser_;
+};
+
+TEST_F(LocationMenu, OpenPositionShowsTheBridgesLocationOnTheMapPageAndAnUnknownOneNothing) {
+    auto* chat = new CBubbleChatCtl;
+    window->find<CContainerUI>(L"root")->Add(chat);
+    chat->SetChatSession(0, L"7");
+    for (const wchar_t* id : {L"loc", L"gone"}) {
+        auto place = std::make_shared<qel::talkpane::packet_position>();
+        place->MsgId = id;
+        place->SenderId = L"7";
+        place->SessionId = L"7";
+        place->MsgTime = static_cast<int64_t>(base_);
+        chat->InsertMessage(place, false, true, false, true, false);
+        RichItemNotify notify;
+        notify.sender = dynamic_cast<CControlUI*>(FindMsgItem(*chat, id));
+        notify.action = 1;
+        notify.hit_kind = 1;
+        chat->OnItemEvent(notify);
+        chat->OnMenuItemClick(L"menu_cef_msg_open_pos");
+    }
+    ASSERT_EQ(browser_.calls.size(), 1u);
+    const std::wstring encoded = QString(QUrl::toPercentEncoding(QStringLiteral("公园一路"))).toStdWString();
+    EXPECT_NE(browser_.calls.front().find(L"?location=39.5,116.5&content=" + encoded), std::wstring::npos)
+        << browser_.calls.front();
+}
+
 }  // namespace
