@@ -591,6 +591,32 @@ TEST_F(FrameSend, AQuotedMessageIsWrittenWithItsSenderItsPiecesAndARule) {
         << "appended; outside a group a mention is its text";
 }
 
+// The view's reference entry quotes the message its menu was opened on.
+TEST_F(FrameSend, TheViewsReferenceEntryQuotesTheMessageIntoTheInput) {
+    auto frame = open(L"20123");
+    ASSERT_NE(frame, nullptr);
+    auto packet = std::make_shared<packet_message>();
+    packet->MsgId = L"referenced-1";
+    packet->SenderId = L"20123";
+    packet->SessionId = L"20123";
+    packet->MsgTime = 1;
+    packet->Elements.emplace_back(L"被引用");
+    data_manager::insert_packet(packet);
+    auto* view = frame->GetBubbleView();
+    ASSERT_TRUE(view->InsertMessage(packet, false, true, false, true, false));
+    UiLib::RichUI::RichItemNotify notify;
+    notify.sender = dynamic_cast<UiLib::CControlUI*>(UiLib::RichUI::FindMsgItem(*view, L"referenced-1"));
+    ASSERT_NE(notify.sender, nullptr);
+    notify.action = 1;
+    notify.hit_kind = 1;
+    view->OnItemEvent(notify);
+    for (auto handle : UiLib::FindWindows(L"MenuWnd")) UiLib::CWindowWnd::FromHandle(handle)->Close();
+    view->OnMenuItemClick(L"menu_cef_msg_reference");
+    const auto content = box_content(frame->GetInputEdit());
+    ASSERT_FALSE(content.empty());
+    EXPECT_NE(content.front().find(L"被引用"), std::wstring::npos) << content.front();
+}
+
 // A one-to-one message sent with the receipt option asks for a receipt and clears the option; a
 // view moved to older messages is refilled first.
 TEST_F(FrameSend, AReceiptMessageClearsTheOptionAndTheViewReturnsToTheLatest) {
