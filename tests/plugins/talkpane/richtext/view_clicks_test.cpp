@@ -360,6 +360,7 @@ TEST_F(ViewClicks, FileCardsOpenExistingFilesAndOfferTheDownloadOfMissingOnes) {
     click(row(L"g1"), 7, L"http://127.0.0.1:1/a.txt", 5);
     ASSERT_EQ(events.count(local::EVT_BUBBLE_FILE_RECEIVE), 2);
     EXPECT_EQ(file_packet(events, 1)->PacketType, 9);
+    EXPECT_FALSE(std::filesystem::exists("http:")) << "a download address never names a folder to make";
 }
 
 TEST_F(ViewClicks, ReceiveAgainAndSaveAsInATribeBuildGroupFilesAndCopyPutsOnePath) {

@@ -39,8 +39,11 @@ bool Exists(const std::wstring& path) {
     return !path.empty() && std::filesystem::exists(qel::talkpane::to_narrow(path), error);
 }
 
-// The folder a download goes to, made with its parents when missing.
+// The folder a download goes to, made with its parents when missing. Only an absolute local
+// path names one: the download button carries the sender's address, which must not make
+// folders under the working directory.
 void MakeFolderOf(const std::wstring& path) {
+    if (path.empty() || path.front() != L'/') return;
     const std::wstring folder = qel::talkpane::get_dir_path(path);
     std::error_code error;
     if (!folder.empty() && !qel::talkpane::is_directory(folder))
