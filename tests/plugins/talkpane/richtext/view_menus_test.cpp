@@ -232,6 +232,23 @@ TEST_F(ViewMenus, ARightPressOnALinkSelectsTheWholeLinkForTheCopy) {
     CloseClipboard();
 }
 
+TEST_F(ViewMenus, AReceivedPicturesMenuCopiesAndSavesItsLocalCopy) {
+    auto packet = text_from(L"pic", L"7", base_);
+    packet->Elements.clear();
+    packet->Elements.emplace_back(L"http://files.example/p.png", 4, 3);
+    insert(packet);
+    auto* text = dynamic_cast<CTextItem*>(FindMsgItem(*chat, L"pic"));
+    ASSERT_NE(text, nullptr);
+    CImageOLEImpl* picture = nullptr;
+    for (const auto& [position, piece] : text->Pieces())
+        if (auto* image = dynamic_cast<CImageOLEImpl*>(piece.get())) picture = image;
+    ASSERT_NE(picture, nullptr);
+    picture->set_text(L"/media/copy-of-p.png");
+    right_click(L"pic", 2, L"http://files.example/p.png");
+    EXPECT_EQ(chat->menu_facts().copy_picture, L"/media/copy-of-p.png");
+    EXPECT_EQ(chat->menu_facts().save_path, L"/media/copy-of-p.png");
+}
+
 TEST_F(ViewMenus, SaveAsCopiesThePictureToTheChosenPlaceWithTheExtensionsFilter) {
     TempFolder folder;
     std::ofstream(folder.path() / "photo.jpg") << "jpeg";

@@ -14,6 +14,7 @@
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/forward_item.h"
 #include "talkpane/richtext/info_card_items.h"
+#include "talkpane/richtext/inline_objects.h"
 #include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/media_items.h"
 #include "talkpane/richtext/shell_open.h"
@@ -55,6 +56,17 @@ std::wstring Trimmed(const std::wstring& text) {
 int ItemType(CControlUI* control) {
     auto* item = dynamic_cast<IRichItem*>(control);
     return item ? item->GetItemType() : -1;
+}
+
+// A picture's report names its address; copying and saving take its local copy when the row has
+// one.
+std::wstring LocalPicture(CControlUI* sender, const std::wstring& data) {
+    if (auto* text = dynamic_cast<CTextItem*>(sender))
+        for (const auto& [position, piece] : text->Pieces())
+            if (auto* image = dynamic_cast<CImageOLEImpl*>(piece.get());
+                image && !image->text().empty() && (image->source() == data || image->text() == data))
+                return image->text();
+    return data;
 }
 
 void CallBack(const std::wstring& number, bool video) {
@@ -102,8 +114,8 @@ void CBubbleChatCtl::ShowItemMenu(RichItemNotify& notify) {
             m_menu.sender_id == qel::talkpane::get_my_id() && m_menu.send_status == send_state_sent;
     }
     if (notify.hit_kind == 2) {
-        m_menu.copy_picture = notify.data;
-        m_menu.save_path = notify.data;
+        m_menu.copy_picture = LocalPicture(notify.sender, notify.data);
+        m_menu.save_path = m_menu.copy_picture;
         m_menu.copy_face_id = notify.text;
         m_menu.copy_face_text.clear();
     }
