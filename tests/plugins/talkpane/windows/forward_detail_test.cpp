@@ -5,8 +5,8 @@
 
 #include "send_bridge_fixture.h"
 #include "talkpane/history_view.h"
-#include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/window_forward_detail.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
 
 namespace {
 
