@@ -249,6 +249,22 @@ TEST_F(ViewMenus, AReceivedPicturesMenuCopiesAndSavesItsLocalCopy) {
     EXPECT_EQ(chat->menu_facts().save_path, L"/media/copy-of-p.png");
 }
 
+TEST_F(ViewMenus, SelectAllThenCopyTakesEveryTextRow) {
+    insert(text_from(L"a", L"7", base_, L"第一行"));
+    insert(text_from(L"b", L"7", base_ + 1, L"第二行"));
+    right_click(L"a", 1);
+    close_menus();
+    chat->OnMenuItemClick(L"menu_cef_msg_selall");
+    chat->OnMenuItemClick(L"menu_cef_msg_copy");
+    ASSERT_TRUE(OpenClipboard());
+    CDataObject data;
+    ASSERT_TRUE(GetClipboardDataObject(data));
+    ASSERT_TRUE(data.GetText());
+    EXPECT_NE(data.GetText()->find(u"第一行"), std::u16string::npos);
+    EXPECT_NE(data.GetText()->find(u"第二行"), std::u16string::npos);
+    CloseClipboard();
+}
+
 TEST_F(ViewMenus, SaveAsCopiesThePictureToTheChosenPlaceWithTheExtensionsFilter) {
     TempFolder folder;
     std::ofstream(folder.path() / "photo.jpg") << "jpeg";

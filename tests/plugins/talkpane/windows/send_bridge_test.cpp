@@ -591,7 +591,8 @@ TEST_F(FrameSend, AQuotedMessageIsWrittenWithItsSenderItsPiecesAndARule) {
         << "appended; outside a group a mention is its text";
 }
 
-// The view's reference entry quotes the message its menu was opened on.
+// The view's reference entry quotes the message its menu was opened on; the head menu opens the
+// sender's chat.
 TEST_F(FrameSend, TheViewsReferenceEntryQuotesTheMessageIntoTheInput) {
     auto frame = open(L"20123");
     ASSERT_NE(frame, nullptr);
@@ -615,6 +616,17 @@ TEST_F(FrameSend, TheViewsReferenceEntryQuotesTheMessageIntoTheInput) {
     const auto content = box_content(frame->GetInputEdit());
     ASSERT_FALSE(content.empty());
     EXPECT_NE(content.front().find(L"被引用"), std::wstring::npos) << content.front();
+
+    // The head menu's open-chat entry opens the one-to-one chat with the sender.
+    notify.hit_kind = 0;
+    notify.sender = dynamic_cast<UiLib::CControlUI*>(UiLib::RichUI::FindMsgItem(*view, L"referenced-1"));
+    auto* sender = dynamic_cast<UiLib::RichUI::CMsgInfoBase*>(notify.sender);
+    ASSERT_NE(sender, nullptr);
+    sender->m_sSenderId = L"20124";
+    view->OnItemEvent(notify);
+    for (auto handle : UiLib::FindWindows(L"MenuWnd")) UiLib::CWindowWnd::FromHandle(handle)->Close();
+    view->OnMenuItemClick(L"menu_member_open_chat");
+    EXPECT_NE(window_chat_main::instance().find_frame(0, L"20124"), nullptr);
 }
 
 // A one-to-one message sent with the receipt option asks for a receipt and clears the option; a
