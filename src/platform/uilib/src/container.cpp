@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <optional>
 
 #include "attributes.h"
 #include "geometry.h"
@@ -17,6 +18,12 @@ struct CContainerUI::Scroll {
           h_bar(std::make_unique<CScrollBarUI>(owner, true)) {}
     bool v_enabled = false;
     bool h_enabled = false;
+    // The last layout: its rectangle and scroll position; and the layout request count right
+    // after a scroll that was the only change since (none: a full layout is due).
+    bool laid_out = false;
+    RECT laid_rect{};
+    SIZE laid_pos{};
+    std::optional<unsigned> scroll_request;
     int step = 20;
     std::unique_ptr<CScrollBarUI> v_bar;
     std::unique_ptr<CScrollBarUI> h_bar;
@@ -145,8 +152,34 @@ void CContainerUI::SetFloatPos(CControlUI* child) {
                                  child->GetFixedWidth(), child->GetFixedHeight()));
 }
 
+bool CContainerUI::ShiftScrolledChildren() {
+    Scroll& scroll = *m_scroll;
+    if (!m_bShiftKept || !scroll.laid_out || scroll.scroll_request != m_nUpdateRequests || scroll.laid_rect != m_rcItem) {
+        return false;
+    }
+    const int dx = scroll.laid_pos.cx - scroll.h.pos;
+    const int dy = scroll.laid_pos.cy - scroll.v.pos;
+    const RECT view = ViewRect();
+    for (CControlUI* item : m_items) {
+        if (!item->IsVisible() || item->IsFloat()) continue;
+        const RECT& now = item->GetPos();
+        PlaceChild(item, RECT{now.left + dx, now.top + dy, now.right + dx, now.bottom + dy}, view);
+    }
+    return true;
+}
+
 void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZE offset, bool place)>& layOut) {
     Scroll& scroll = *m_scroll;
+    const bool shifted = ShiftScrolledChildren();
+    scroll.scroll_request.reset();
+    scroll.laid_out = true;
+    scroll.laid_rect = m_rcItem;
+    scroll.laid_pos = SIZE{scroll.h.pos, scroll.v.pos};
+    if (shifted) {
+        scroll.v_bar->SetPos(GetVScrollBarRect());
+        scroll.h_bar->SetPos(GetHScrollBarRect());
+        return;
+    }
     const RECT inner = InnerRect();
     // A bar takes a strip from the view, which may make the content overflow the other axis:
     // settle which bars show in at most two more passes.
@@ -187,6 +220,7 @@ void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZ
     if (movedV || movedH || m_bShiftKept) {
         layOut(view, SIZE{scroll.h.pos, scroll.v.pos}, true);
     }
+    scroll.laid_pos = SIZE{scroll.h.pos, scroll.v.pos};
     scroll.v_bar->SetPos(GetVScrollBarRect());
     scroll.h_bar->SetPos(GetHScrollBarRect());
 }
@@ -205,7 +239,21 @@ void CContainerUI::PlaceChild(CControlUI* child, RECT rc, const RECT& view) {
         if (now.left != rc.left || now.top != rc.top) child->Shift(rc.left - now.left, rc.top - now.top);
         return;
     }
+    if (!m_bShiftKept) {
+        child->SetPos(rc);
+        return;
+    }
+    // A row making its content as it comes into view asks its list for a layout; while its size
+    // stays what this layout gave it, that request is already served.
+    const unsigned requests = m_nUpdateRequests;
+    const bool needed = m_bUpdateNeeded;
+    const SIZE space{rc.right - rc.left, rc.bottom - rc.top};
+    const SIZE wanted = child->EstimateSize(space);
     child->SetPos(rc);
+    if (m_nUpdateRequests != requests && child->EstimateSize(space) == wanted) {
+        m_nUpdateRequests = requests;
+        m_bUpdateNeeded = needed;
+    }
 }
 
 void CContainerUI::Shift(int dx, int dy) {
@@ -287,7 +335,14 @@ void CContainerUI::SetScrollPos(SIZE pos) {
     }
     m_scroll->h.pos = x;
     m_scroll->v.pos = y;
+    // Nothing else asked for a layout since the last one (or only earlier scrolls did).
+    const bool onlyScrolled = !IsUpdateNeeded() || m_scroll->scroll_request == m_nUpdateRequests;
     NeedUpdate();
+    if (onlyScrolled) {
+        m_scroll->scroll_request = m_nUpdateRequests;
+    } else {
+        m_scroll->scroll_request.reset();
+    }
     if (!m_pManager) {
         return;
     }

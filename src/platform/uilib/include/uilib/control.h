@@ -218,6 +218,8 @@ protected:
     POINT m_ptFixedXY;
     bool m_bInited = false;
     bool m_bUpdateNeeded = true;
+    // Counts NeedUpdate calls: a container tells its own scroll's request from its children's.
+    unsigned m_nUpdateRequests = 0;
     bool m_bMouseEnabled = true;
     bool m_bFloat = false;
     bool m_bVisible = true;
