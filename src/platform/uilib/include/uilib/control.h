@@ -14,6 +14,7 @@ class QPainter;
 namespace UiLib {
 
 class CPaintManagerUI;
+class IListItemUI;
 namespace detail {
 class ActionPlayer;
 }  // namespace detail
@@ -55,6 +56,9 @@ public:
     CControlUI& operator=(const CControlUI&) = delete;
 
     virtual LPCTSTR GetClass() const;
+    // The row side of a list's row, null for other controls: lists ask it of each of their
+    // thousands of rows, where a cross-cast would compare type names across modules.
+    virtual IListItemUI* GetListItem() { return nullptr; }
 
     const CDuiString& GetName() const { return m_sName; }
     void SetName(LPCTSTR name) { m_sName = name; }
