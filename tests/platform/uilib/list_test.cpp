@@ -1,4 +1,6 @@
 #include <QImage>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <uitest/ui_driver.h>
 
@@ -169,6 +171,48 @@ TEST_F(ListTest, ShiftingKeptRowsPlacesThemAsALayoutWouldAndOutOfViewRowsWhenThe
     EXPECT_TRUE(inside(far, window.find<CControlUI>(L"l50")));
     const QImage image = uitest::grab(window);
     EXPECT_FALSE(image.isNull());
+}
+
+// Scrolls that are the only change only move the rows; a change between scrolls (a row's new
+// height, two scrolls before one layout) still lays them out: each step paints and places the
+// rows in view as a list without the option does.
+TEST_F(ListTest, ScrollingAShiftingListMovesItsRowsAsAFullLayoutPlacesThem) {
+    SkinWindow shifting(container_rows_skin());
+    SkinWindow plain(container_rows_skin());
+    for (SkinWindow* window : {&shifting, &plain}) {
+        window->open();
+        window->ShowWindow();
+        (void)uitest::grab(*window);
+    }
+    shifting.find<CListUI>(L"list")->GetList()->SetShiftKeptChildren(true);
+    const std::function<void(SkinWindow&)> steps[] = {
+        [](SkinWindow& w) { w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 330}); },
+        [](SkinWindow& w) { w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 2000}); },
+        [](SkinWindow& w) {
+            w.find<CControlUI>(L"r90")->SetFixedHeight(45);
+            w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 1790});
+        },
+        [](SkinWindow& w) {
+            w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 900});
+            w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 1205});
+        },
+        [](SkinWindow& w) { w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 0}); },
+    };
+    for (size_t step = 0; step < std::size(steps); ++step) {
+        steps[step](shifting);
+        steps[step](plain);
+        const QImage expected = uitest::grab(plain);
+        EXPECT_TRUE(uitest::grab(shifting) == expected) << "step " << step;
+        const RECT view = plain.find<CListUI>(L"list")->GetList()->GetPos();
+        for (int i = 0; i < 200; ++i) {
+            const std::wstring row = L"r" + std::to_wstring(i), label = L"l" + std::to_wstring(i);
+            const RECT at = plain.find<CControlUI>(row.c_str())->GetPos();
+            if (at.bottom <= view.top || at.top >= view.bottom) continue;
+            EXPECT_EQ(shifting.find<CControlUI>(row.c_str())->GetPos(), at) << "step " << step << " row " << i;
+            EXPECT_EQ(shifting.find<CControlUI>(label.c_str())->GetPos(), plain.find<CControlUI>(label.c_str())->GetPos())
+                << "step " << step << " row " << i;
+        }
+    }
 }
 
 TEST_F(ListTest, SelectingNoRowClearsTheSelection) {

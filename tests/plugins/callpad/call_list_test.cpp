@@ -11,6 +11,7 @@
 #include "callpad_events.h"
 #include "dlg_left_panel.h"
 #include "dlg_wrapper.h"
+#include "framework/text.h"
 #include "interface/container_impl.h"
 #include "interface/event_ids.h"
 #include "interface/history_tables_interface.h"
@@ -20,6 +21,7 @@
 #include "uilib/window.h"
 #include "plugin_fixture.h"
 #include "recent_call_list_item.h"
+#include "recording_chat.h"
 #include "phone_user_info_panel.h"
 #include "recstore_fixture.h"
 #include "tilelayout_item.h"
@@ -103,6 +105,10 @@ protected:
         };
         plugin_fixture::SetUp();
         other_modules_ = [this](void** out, const std::wstring& id, const std::wstring& name) {
+            if (id == kx::module_ids::talkpane && name == talkpane::talkpane_interface::interface_name) {
+                *out = static_cast<talkpane::talkpane_interface*>(&chat_);
+                return true;
+            }
             if (id != kx::module_ids::popkit || name != popkit::ichoose_user_panel::interface_name) return false;
             *out = static_cast<popkit::ichoose_user_panel*>(&picker_);
             return true;
@@ -137,6 +143,7 @@ protected:
 
     call_history history_;
     recording_picker picker_;
+    recording_chat chat_;
 };
 
 TEST_F(CallpadCallList, CallsInProgressOnTopThenOneRowPerNumberNewestFirst) {
@@ -322,6 +329,55 @@ TEST_F(CallpadCallList, TheUserInformationPageShowsTheHistoryByDayAndCallsEveryP
     EXPECT_NE(boxes[0].find(remain.GetData()), std::wstring::npos);
     uitest::pump_for(5);
     EXPECT_EQ(data_.log->count(L"session_manager::dial(): ok"), 0) << "nobody called";
+}
+
+// A party the user list knows gets a chat with his user id (the own user the chat with his own
+// devices); an unknown number gets the box naming it and no chat.
+TEST_F(CallpadCallList, TheChatButtonOpensTheKnownPartysChatAndNamesAnUnknownNumber) {
+    data_.know_user_number(10001001, L"13800138000", L"王五");
+    data_.know_user_number(7, L"13900139000", L"我");
+    const int64_t now = now_seconds();
+    store(L"13800138000", L"", 1, 0, now - 300);
+    store(L"13900139000", L"", 1, 0, now - 200);
+    store(L"2001", L"甲", 1, 0, now - 100);
+    start_plugin();
+    dlg_left_panel& panel = list();
+    dlg_wrapper& phone = *plugin_->phone_window();
+    UiLib::CDuiString unknown;
+    unknown.Format(plugin_->language(L"callpad", L"msgbox_text_invalid_user").c_str(), L"2001", L"甲");
+    const struct {
+        const wchar_t* number;
+        const wchar_t* name;
+        std::vector<std::wstring> chats;
+        std::wstring box;
+    } cases[] = {
+        {L"13800138000", L"王五", {L"open 0 10001001"}, L""},
+        {L"13900139000", L"我", {L"open 4 7"}, L""},
+        {L"2001", L"甲", {}, unknown.GetData()},
+    };
+    for (const auto& c : cases) {
+        recent_call_list_item* row = nullptr;
+        for (recent_call_list_item* entry : panel.entries())
+            if (entry->numbers_text() == c.number) row = entry;
+        ASSERT_NE(row, nullptr);
+        panel.list()->SelectItem(panel.list()->GetItemIndex(row));
+        uitest::grab(phone);
+        EXPECT_EQ(phone.manager().FindControl(L"lbl_info_username")->GetText().str(), c.name);
+        chat_.messages.clear();
+        std::vector<std::wstring> boxes;
+        UiLib::SetLogSink([&](const std::wstring& line) {
+            if (line.find(L"message box [") != std::wstring::npos) boxes.push_back(line);
+        });
+        EXPECT_TRUE(uitest::click(phone, phone.manager(), L"btn_info_single_im"));
+        UiLib::SetLogSink({});
+        EXPECT_EQ(chat_.messages, c.chats) << kx::utility::wide_to_utf8(c.number);
+        if (c.box.empty()) {
+            EXPECT_TRUE(boxes.empty()) << kx::utility::wide_to_utf8(c.number);
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find(c.box), std::wstring::npos);
+        }
+    }
 }
 
 TEST_F(CallpadCallList, TheSpeakerButtonOpensTheVolumeSliderWhichSetsTheSpeakerVolume) {

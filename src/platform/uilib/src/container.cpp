@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <optional>
 
 #include "attributes.h"
 #include "geometry.h"
@@ -12,22 +13,48 @@
 namespace UiLib {
 
 struct CContainerUI::Scroll {
-    explicit Scroll(CContainerUI* owner)
-        : v_bar(std::make_unique<CScrollBarUI>(owner, false)),
-          h_bar(std::make_unique<CScrollBarUI>(owner, true)) {}
+    explicit Scroll(CContainerUI* owner) : owner(owner) {}
+    CContainerUI* owner;
     bool v_enabled = false;
     bool h_enabled = false;
+    // The last layout: its rectangle and scroll position; and the layout request count right
+    // after a scroll that was the only change since (none: a full layout is due).
+    bool laid_out = false;
+    RECT laid_rect{};
+    SIZE laid_pos{};
+    std::optional<unsigned> scroll_request;
     int step = 20;
-    std::unique_ptr<CScrollBarUI> v_bar;
-    std::unique_ptr<CScrollBarUI> h_bar;
     detail::ScrollBar v = vertical_bar(true);
     detail::ScrollBar h = vertical_bar(false);
+
+    // The bar controls are made when first needed: most containers (every row of a long list)
+    // never scroll.
+    CScrollBarUI& bar(bool vertical) {
+        std::unique_ptr<CScrollBarUI>& made = vertical ? v_bar : h_bar;
+        if (!made) {
+            made = std::make_unique<CScrollBarUI>(owner, !vertical);
+            if (owner->m_pManager) made->SetManager(owner->m_pManager, owner);
+        }
+        return *made;
+    }
+    CScrollBarUI* made_bar(bool vertical) const { return (vertical ? v_bar : h_bar).get(); }
+    // Puts the bars at their drawn rectangles (a bar not made yet is made once it shows).
+    void place_bars() {
+        for (bool vertical : {true, false}) {
+            const RECT rc = vertical ? owner->GetVScrollBarRect() : owner->GetHScrollBarRect();
+            if (rc.right > rc.left || made_bar(vertical)) bar(vertical).SetPos(rc);
+        }
+    }
 
     static detail::ScrollBar vertical_bar(bool vertical) {
         detail::ScrollBar bar;
         bar.vertical = vertical;
         return bar;
     }
+
+private:
+    std::unique_ptr<CScrollBarUI> v_bar;
+    std::unique_ptr<CScrollBarUI> h_bar;
 };
 
 CContainerUI::CContainerUI() : m_scroll(std::make_unique<Scroll>(this)) {}
@@ -119,8 +146,8 @@ void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
     for (CControlUI* item : m_items) {
         item->SetManager(manager, this);
     }
-    m_scroll->v_bar->SetManager(manager, this);
-    m_scroll->h_bar->SetManager(manager, this);
+    for (bool vertical : {true, false})
+        if (CScrollBarUI* bar = m_scroll->made_bar(vertical)) bar->SetManager(manager, this);
     CControlUI::SetManager(manager, parent);
 }
 
@@ -145,8 +172,33 @@ void CContainerUI::SetFloatPos(CControlUI* child) {
                                  child->GetFixedWidth(), child->GetFixedHeight()));
 }
 
+bool CContainerUI::ShiftScrolledChildren() {
+    Scroll& scroll = *m_scroll;
+    if (!m_bShiftKept || !scroll.laid_out || scroll.scroll_request != m_nUpdateRequests || scroll.laid_rect != m_rcItem) {
+        return false;
+    }
+    const int dx = scroll.laid_pos.cx - scroll.h.pos;
+    const int dy = scroll.laid_pos.cy - scroll.v.pos;
+    const RECT view = ViewRect();
+    for (CControlUI* item : m_items) {
+        if (!item->IsVisible() || item->IsFloat()) continue;
+        const RECT& now = item->GetPos();
+        PlaceChild(item, RECT{now.left + dx, now.top + dy, now.right + dx, now.bottom + dy}, view);
+    }
+    return true;
+}
+
 void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZE offset, bool place)>& layOut) {
     Scroll& scroll = *m_scroll;
+    const bool shifted = ShiftScrolledChildren();
+    scroll.scroll_request.reset();
+    scroll.laid_out = true;
+    scroll.laid_rect = m_rcItem;
+    scroll.laid_pos = SIZE{scroll.h.pos, scroll.v.pos};
+    if (shifted) {
+        scroll.place_bars();
+        return;
+    }
     const RECT inner = InnerRect();
     // A bar takes a strip from the view, which may make the content overflow the other axis:
     // settle which bars show in at most two more passes.
@@ -187,8 +239,8 @@ void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZ
     if (movedV || movedH || m_bShiftKept) {
         layOut(view, SIZE{scroll.h.pos, scroll.v.pos}, true);
     }
-    scroll.v_bar->SetPos(GetVScrollBarRect());
-    scroll.h_bar->SetPos(GetHScrollBarRect());
+    scroll.laid_pos = SIZE{scroll.h.pos, scroll.v.pos};
+    scroll.place_bars();
 }
 
 void CContainerUI::PlaceChild(CControlUI* child, RECT rc, const RECT& view) {
@@ -205,7 +257,21 @@ void CContainerUI::PlaceChild(CControlUI* child, RECT rc, const RECT& view) {
         if (now.left != rc.left || now.top != rc.top) child->Shift(rc.left - now.left, rc.top - now.top);
         return;
     }
+    if (!m_bShiftKept) {
+        child->SetPos(rc);
+        return;
+    }
+    // A row making its content as it comes into view asks its list for a layout; while its size
+    // stays what this layout gave it, that request is already served.
+    const unsigned requests = m_nUpdateRequests;
+    const bool needed = m_bUpdateNeeded;
+    const SIZE space{rc.right - rc.left, rc.bottom - rc.top};
+    const SIZE wanted = child->EstimateSize(space);
     child->SetPos(rc);
+    if (m_nUpdateRequests != requests && child->EstimateSize(space) == wanted) {
+        m_nUpdateRequests = requests;
+        m_bUpdateNeeded = needed;
+    }
 }
 
 void CContainerUI::Shift(int dx, int dy) {
@@ -219,8 +285,7 @@ void CContainerUI::Shift(int dx, int dy) {
     for (detail::ScrollBar* bar : {&m_scroll->v, &m_scroll->h})
         if (bar->track.right > bar->track.left)
             bar->track = RECT{bar->track.left + dx, bar->track.top + dy, bar->track.right + dx, bar->track.bottom + dy};
-    m_scroll->v_bar->SetPos(GetVScrollBarRect());
-    m_scroll->h_bar->SetPos(GetHScrollBarRect());
+    m_scroll->place_bars();
     Invalidate();
 }
 
@@ -287,16 +352,23 @@ void CContainerUI::SetScrollPos(SIZE pos) {
     }
     m_scroll->h.pos = x;
     m_scroll->v.pos = y;
+    // Nothing else asked for a layout since the last one (or only earlier scrolls did).
+    const bool onlyScrolled = !IsUpdateNeeded() || m_scroll->scroll_request == m_nUpdateRequests;
     NeedUpdate();
+    if (onlyScrolled) {
+        m_scroll->scroll_request = m_nUpdateRequests;
+    } else {
+        m_scroll->scroll_request.reset();
+    }
     if (!m_pManager) {
         return;
     }
     std::weak_ptr<void> alive = GetLifeToken();
     if (movedY) {
-        m_pManager->SendNotify(m_scroll->v_bar.get(), L"scroll", static_cast<WPARAM>(y));
+        m_pManager->SendNotify(&m_scroll->bar(true), L"scroll", static_cast<WPARAM>(y));
     }
     if (movedX && !alive.expired()) {
-        m_pManager->SendNotify(m_scroll->h_bar.get(), L"scroll", static_cast<WPARAM>(x));
+        m_pManager->SendNotify(&m_scroll->bar(false), L"scroll", static_cast<WPARAM>(x));
     }
 }
 
@@ -313,11 +385,11 @@ void CContainerUI::SetScrollStepSize(int step) {
 }
 
 CScrollBarUI* CContainerUI::GetVerticalScrollBar() const {
-    return m_scroll->v_enabled ? m_scroll->v_bar.get() : nullptr;
+    return m_scroll->v_enabled ? &m_scroll->bar(true) : nullptr;
 }
 
 CScrollBarUI* CContainerUI::GetHorizontalScrollBar() const {
-    return m_scroll->h_enabled ? m_scroll->h_bar.get() : nullptr;
+    return m_scroll->h_enabled ? &m_scroll->bar(false) : nullptr;
 }
 
 void CContainerUI::LineUp() {
@@ -373,7 +445,7 @@ bool CContainerUI::ScrollBarEvent(TEventUI& event) {
                 if (!bar->shown() || !detail::contains(bar->track, event.ptMouse)) {
                     continue;
                 }
-                CScrollBarUI* control = bar->vertical ? scroll.v_bar.get() : scroll.h_bar.get();
+                CScrollBarUI* control = &scroll.bar(bar->vertical);
                 const RECT thumb = bar->thumb();
                 const int at = bar->along(event.ptMouse);
                 const bool before = detail::contains(bar->arrow(-1), event.ptMouse);
@@ -411,12 +483,15 @@ bool CContainerUI::ScrollBarEvent(TEventUI& event) {
             }
             return false;
         case UIEVENT_BUTTONUP: {
-            const bool held = scroll.v.dragging || scroll.h.dragging || scroll.v_bar->IsArrowHeld() ||
-                              scroll.h_bar->IsArrowHeld();
+            bool held = scroll.v.dragging || scroll.h.dragging;
             scroll.v.dragging = false;
             scroll.h.dragging = false;
-            scroll.v_bar->ReleaseArrow();
-            scroll.h_bar->ReleaseArrow();
+            for (bool vertical : {true, false}) {
+                if (CScrollBarUI* made = scroll.made_bar(vertical)) {
+                    held = made->IsArrowHeld() || held;
+                    made->ReleaseArrow();
+                }
+            }
             return held;
         }
         default:
@@ -443,11 +518,11 @@ void CContainerUI::DoEvent(TEventUI& event) {
 
 void CContainerUI::PaintScrollBars(QPainter& painter) {
     if (m_scroll->v.shown()) {
-        m_scroll->v_bar->PaintBar(painter, m_scroll->v.track, m_scroll->v.arrow(-1), m_scroll->v.arrow(1),
+        m_scroll->bar(true).PaintBar(painter, m_scroll->v.track, m_scroll->v.arrow(-1), m_scroll->v.arrow(1),
                                   m_scroll->v.thumb());
     }
     if (m_scroll->h.shown()) {
-        m_scroll->h_bar->PaintBar(painter, m_scroll->h.track, m_scroll->h.arrow(-1), m_scroll->h.arrow(1),
+        m_scroll->bar(false).PaintBar(painter, m_scroll->h.track, m_scroll->h.arrow(-1), m_scroll->h.arrow(1),
                                   m_scroll->h.thumb());
     }
 }
@@ -513,9 +588,9 @@ void CContainerUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
     } else if (detail::same(name, L"scrollstepsize")) {
         SetScrollStepSize(detail::parse_int(value));
     } else if (detail::same(name, L"vscrollbarstyle")) {
-        m_scroll->v_bar->ApplyStyle(value);
+        m_scroll->bar(true).ApplyStyle(value);
     } else if (detail::same(name, L"hscrollbarstyle")) {
-        m_scroll->h_bar->ApplyStyle(value);
+        m_scroll->bar(false).ApplyStyle(value);
     } else if (detail::same(name, L"hscrollbar")) {
         EnableScrollBar(m_scroll->v_enabled, detail::parse_bool(value));
     } else {
@@ -534,6 +609,9 @@ void CContainerUI::PaintChildren(QPainter& painter, const RECT& rcPaint) {
             continue;
         }
         if (!detail::intersects(item->GetPos(), rcPaint)) {
+            // A shifting list's row out of the paint area may not even be laid out: nothing of
+            // it shows.
+            if (m_bShiftKept && !item->IsFloat()) continue;
             // Nothing of it is in the paint area: it still paints (controls keep state of their
             // painting), without the painter state a long list would save for each of its rows.
             item->DoPaint(painter, rcPaint);

@@ -318,6 +318,7 @@ void CControlUI::Invalidate() {
 
 void CControlUI::NeedUpdate() {
     m_bUpdateNeeded = true;
+    ++m_nUpdateRequests;
     if (m_pManager) {
         m_pManager->NeedUpdate();
     }

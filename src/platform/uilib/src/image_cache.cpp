@@ -40,6 +40,12 @@ struct Cache {
     std::list<std::wstring> recency;        // most recent first
     size_t bytes = 0;
     std::set<std::wstring> reported;  // names whose failure was logged
+    // Within a paint (depth > 0): names found and checked in it, with their file, and the "@2x"
+    // twins looked for (empty: none).
+    int pass_depth = 0;
+    std::map<std::wstring, std::wstring> checked;
+    std::map<std::wstring, std::wstring> twins;
+    std::map<std::wstring, QImage> vectors;  // by name and device size
 
     void erase(std::map<std::wstring, Entry>::iterator it) {
         bytes -= static_cast<size_t>(it->second.image.sizeInBytes());
@@ -90,8 +96,19 @@ bool read_image(const QString& path, QImage& image) {
 }  // namespace
 
 QImage load_image(const std::wstring& name) {
-    const std::wstring path = CPaintManagerUI::FindResourceFile(name.c_str()).str();
     Cache& c = cache();
+    {
+        std::lock_guard lock(c.mutex);
+        auto seen = c.pass_depth > 0 ? c.checked.find(name) : c.checked.end();
+        if (seen != c.checked.end()) {
+            auto it = c.entries.find(seen->second);
+            if (it != c.entries.end()) {
+                c.recency.splice(c.recency.begin(), c.recency, it->second.use);
+                return it->second.image;
+            }
+        }
+    }
+    const std::wstring path = CPaintManagerUI::FindResourceFile(name.c_str()).str();
     std::lock_guard lock(c.mutex);
     auto it = c.entries.find(path);
     Stamp stamp;
@@ -105,6 +122,7 @@ QImage load_image(const std::wstring& name) {
     if (it != c.entries.end()) {
         if (it->second.stamp == stamp) {
             c.recency.splice(c.recency.begin(), c.recency, it->second.use);
+            if (c.pass_depth > 0) c.checked[name] = path;
             return it->second.image;
         }
         c.erase(it);
@@ -119,7 +137,24 @@ QImage load_image(const std::wstring& name) {
     c.entries.emplace(path, Entry{image, stamp, c.recency.begin()});
     c.bytes += static_cast<size_t>(image.sizeInBytes());
     c.trim();
+    if (c.pass_depth > 0) c.checked[name] = path;
     return image;
+}
+
+image_pass::image_pass() {
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    if (c.pass_depth++ == 0) {
+        c.checked.clear();
+        c.twins.clear();
+        c.vectors.clear();
+    }
+}
+
+image_pass::~image_pass() {
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    if (--c.pass_depth == 0) c.vectors.clear();
 }
 
 namespace {
@@ -132,14 +167,28 @@ std::wstring twin_of(const std::wstring& path) {
     return path.substr(0, dot) + L"@2x" + path.substr(dot);
 }
 
+// The "@2x" twin file of an image name, empty when there is none; looked for once a paint.
+std::wstring twin_file(const std::wstring& name) {
+    Cache& c = cache();
+    {
+        std::lock_guard lock(c.mutex);
+        auto seen = c.pass_depth > 0 ? c.twins.find(name) : c.twins.end();
+        if (seen != c.twins.end()) return seen->second;
+    }
+    std::wstring twin = twin_of(CPaintManagerUI::FindResourceFile(name.c_str()).str());
+    std::error_code ec;
+    if (!twin.empty() && !fs::is_regular_file(to_path(twin), ec)) twin.clear();
+    std::lock_guard lock(c.mutex);
+    if (c.pass_depth > 0) c.twins[name] = twin;
+    return twin;
+}
+
 }  // namespace
 
 QImage load_image_for_ratio(const std::wstring& name, double ratio, int& scale) {
     scale = 1;
     if (ratio >= 1.5) {
-        const std::wstring twin = twin_of(CPaintManagerUI::FindResourceFile(name.c_str()).str());
-        std::error_code ec;
-        if (!twin.empty() && fs::is_regular_file(to_path(twin), ec)) {
+        if (const std::wstring twin = twin_file(name); !twin.empty()) {
             QImage image = load_image(twin);
             if (!image.isNull()) {
                 scale = 2;
@@ -158,19 +207,30 @@ bool is_vector_image(const std::wstring& name) {
 }
 
 QImage render_vector_image(const std::wstring& name, QSize size) {
+    if (size.isEmpty() || size.width() > 16384 || size.height() > 16384) return QImage();
+    Cache& c = cache();
+    const std::wstring key = name + L"|" + std::to_wstring(size.width()) + L"x" + std::to_wstring(size.height());
+    {
+        std::lock_guard lock(c.mutex);
+        auto seen = c.pass_depth > 0 ? c.vectors.find(key) : c.vectors.end();
+        if (seen != c.vectors.end()) return seen->second;
+    }
     const std::wstring path = CPaintManagerUI::FindResourceFile(name.c_str()).str();
-    if (path.empty() || size.isEmpty() || size.width() > 16384 || size.height() > 16384) return QImage();
+    if (path.empty()) return QImage();
     QSvgRenderer renderer(to_qstring(path));
     if (!renderer.isValid()) {
-        Cache& c = cache();
         std::lock_guard lock(c.mutex);
         c.report_once(name, L"image unreadable: ");
         return QImage();
     }
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
+    {
+        QPainter painter(&image);
+        renderer.render(&painter);
+    }
+    std::lock_guard lock(c.mutex);
+    if (c.pass_depth > 0) c.vectors.emplace(key, image);
     return image;
 }
 
@@ -192,6 +252,9 @@ void forget_all_images() {
     c.entries.clear();
     c.recency.clear();
     c.bytes = 0;
+    c.checked.clear();
+    c.twins.clear();
+    c.vectors.clear();
 }
 
 }  // namespace UiLib::detail

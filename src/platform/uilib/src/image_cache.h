@@ -25,4 +25,15 @@ QImage render_vector_image(const std::wstring& name, QSize size);
 bool forget_image(const std::wstring& name);
 void forget_all_images();
 
+// While one lives (a window's paint), an image found and checked on disk once is drawn again
+// from the cache without looking at its file: a long list draws the same marks and faces many
+// times a frame. The next paint checks the files again.
+class image_pass {
+public:
+    image_pass();
+    ~image_pass();
+    image_pass(const image_pass&) = delete;
+    image_pass& operator=(const image_pass&) = delete;
+};
+
 }  // namespace UiLib::detail

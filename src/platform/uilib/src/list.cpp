@@ -64,7 +64,7 @@ int CListUI::GetItemIndex(CControlUI* control) const {
 
 namespace {
 IListItemUI* as_item(CControlUI* control) {
-    return dynamic_cast<IListItemUI*>(control);
+    return control ? control->GetListItem() : nullptr;
 }
 }  // namespace
 

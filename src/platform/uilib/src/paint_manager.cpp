@@ -12,6 +12,7 @@
 
 #include "action_script.h"
 #include "attributes.h"
+#include "image_cache.h"
 #include "log_line.h"
 #include "render.h"
 #include "timer_scale.h"
@@ -42,7 +43,10 @@ void relayout_marked(CControlUI* control) {
         return;
     }
     if (auto* container = dynamic_cast<CContainerUI*>(control)) {
+        const RECT& area = container->GetPos();
         for (CControlUI* child : container->GetChildren()) {
+            // A shifting container's rows out of its rectangle are laid out when placed in view.
+            if (container->IsShiftKeptChildren() && !detail::intersects(child->GetPos(), area)) continue;
             relayout_marked(child);
         }
     }
@@ -593,6 +597,7 @@ void CPaintManagerUI::Paint(QPainter& painter, const RECT& rcPaint) {
         return;
     }
     impl_->quiet = true;
+    const detail::image_pass images;
     impl_->root->DoPaint(painter, area);
     impl_->quiet = false;
 }

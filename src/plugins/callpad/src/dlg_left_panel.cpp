@@ -72,6 +72,8 @@ void dlg_left_panel::DoInitVirtualWnd() {
     if (list_) {
         list_->GetListInfo()->dwHotBkColor = 0xFFE3ECF2;
         list_->GetListInfo()->dwSelectedBkColor = 0xFFCBE3F2;
+        // Thousands of rows: a scroll step only moves them and lays out those coming into view.
+        list_->GetList()->SetShiftKeptChildren(true);
     }
     // The record page is not offered.
     if (record_) record_->SetVisible(false);

@@ -57,6 +57,7 @@ void phone_user_info_panel::DoInitVirtualWnd() {
     if (!history_) return;
     history_->GetListInfo()->dwHotBkColor = 0xFFFFFFFF;
     history_->GetListInfo()->dwSelectedBkColor = 0xFFFFFFFF;
+    history_->GetList()->SetShiftKeptChildren(true);
 }
 
 bool phone_user_info_panel::shown_as_conference() const {

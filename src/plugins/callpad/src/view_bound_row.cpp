@@ -7,7 +7,8 @@ void view_bound_row::SetPos(UiLib::RECT rc) {
     if (body) {
         const UiLib::RECT view = body->GetPos();
         if (rc.bottom <= view.top || rc.top >= view.bottom || rc.right <= view.left || rc.left >= view.right) {
-            UiLib::CControlUI::SetPos(rc);
+            // Its children are laid out when it is next placed in view.
+            Park(rc);
             return;
         }
     }

@@ -4,9 +4,8 @@
 
 namespace qel::callpad {
 
-// A list row that lays out its children only while it lies in its list's view. A long list is
-// laid out again at every scroll step; a row out of view is neither painted nor hit, so its
-// children are placed when a step brings it into view.
+// A list row that lays out its children only while it lies in its list's view: a row out of view
+// is neither painted nor hit, so its children are placed when a step brings it into view.
 class view_bound_row : public UiLib::CListContainerElementUI {
 public:
     void SetPos(UiLib::RECT rc) override;

@@ -38,7 +38,8 @@ void directory_row::SetPos(UiLib::RECT rc) {
         CTreeNodeUI::SetPos(rc);
         return;
     }
-    UiLib::CControlUI::SetPos(rc);
+    // Its parts are laid out when it is next placed in view.
+    Park(rc);
 }
 
 }  // namespace qel::orgpane

@@ -54,6 +54,9 @@ CTreeEnterpriseUI::~CTreeEnterpriseUI() = default;
 
 void CTreeEnterpriseUI::DoInit() {
     CTreeViewUI::DoInit();
+    // A department may hold thousands of members: a scroll step only moves the rows and lays out
+    // those coming into view.
+    GetList()->SetShiftKeptChildren(true);
     handlers_.add(ev::EVT_GET_USER_ENTS_SUCCESS, [this](UiLib::EventArgs& args) { on_ent_list(args); });
     handlers_.add(ev::EVT_GET_USER_ENTS_FAILED, [this](UiLib::EventArgs& args) { on_ent_list(args); });
     handlers_.add(ev::EVT_MASTER_ENT_CHANGED, [this](UiLib::EventArgs& args) { on_master_changed(args); });

@@ -1,6 +1,10 @@
 #include "popkit/panel_group_member.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 #include <uilib/label.h>
 #include <uilib/language.h>
 #include <uilib/list.h>
@@ -58,6 +62,8 @@ const UiLib::CNotifyPump::MessageMap* panel_group_member::GetMessageMap() const 
 
 void panel_group_member::init_controls() {
     list_ = dynamic_cast<UiLib::CListUI*>(find(L"list_member"));
+    // Thousands of members: a scroll step only moves the rows and lays out those coming into view.
+    if (list_) list_->GetList()->SetShiftKeptChildren(true);
     on_module_event(ev::EVT_USER_FACE_CHANGED, &panel_group_member::on_face_changed);
     for (int32_t id : {ev::EVT_GROUP_MEMBER_ADDED, ev::EVT_GROUP_MEMBER_REMOVED,
                        ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED, ev::EVT_GROUP_MANAGER_CANCELED})
@@ -90,22 +96,53 @@ void panel_group_member::UpdateMemberList() {
     if (!record->get_member_role(static_cast<uint32_t>(card_.get_my_user_id()), &viewer)) viewer = 0;
     if (UiLib::CControlUI* add = find(L"btn_add_member"))
         add->SetVisible(viewer == kOwner || viewer == kManager || record->open_invitation == 1);
-    list_->RemoveAll();
+    // The member map's order, and the rows kept: a row whose member keeps role and name (for the
+    // same viewer role) stays, so a role change re-sorts the list instead of making its thousands
+    // of rows again. Past a few changed rows the list is made anew (each removal renumbers it).
+    constexpr size_t kMostRowsReplaced = 16;
+    std::unordered_map<uint32_t, size_t> order;
+    std::unordered_set<uint32_t> kept;
     if (glb::itribe_member_info_list* members = record->members) {
         members->lock();
         kx::interface_lock hold(members);
+        std::unordered_map<uint32_t, std::pair<int32_t, std::wstring>> shown;
+        for (members->move_first(); !members->is_end(); members->move_next())
+            if (glb::itribe_member_info* member = members->value())
+                shown.emplace(member->user_id,
+                              std::pair{member->member_identity, record->GetTribeMemberName(member->user_id, false)});
+        std::vector<UiLib::CControlUI*> stale;
+        for (int i = 0; i < list_->GetCount(); ++i) {
+            auto* row = static_cast<listitem_group_member*>(list_->GetItemAt(i));
+            auto it = shown.find(row->GetUserId());
+            if (it != shown.end() && row->viewer_role() == viewer && it->second.first == row->GetRole() &&
+                it->second.second == row->name() && kept.insert(row->GetUserId()).second)
+                continue;
+            stale.push_back(row);
+        }
+        if (stale.size() > kMostRowsReplaced) {
+            list_->RemoveAll();
+            kept.clear();
+        } else {
+            for (UiLib::CControlUI* row : stale) list_->Remove(row);
+        }
         for (members->move_first(); !members->is_end(); members->move_next()) {
             glb::itribe_member_info* member = members->value();
             if (!member) continue;
+            order.emplace(member->user_id, order.size());
+            if (kept.count(member->user_id)) continue;
             list_->Add(new listitem_group_member(record->tribe_id, member, viewer,
                                                  record->GetTribeMemberName(member->user_id, false)));
         }
+    } else {
+        list_->RemoveAll();
     }
     // Rows equal in role and name keep the member map's order.
-    list_->SortItems([](UiLib::CControlUI* a, UiLib::CControlUI* b) {
+    list_->SortItems([&order](UiLib::CControlUI* a, UiLib::CControlUI* b) {
         auto* first = static_cast<listitem_group_member*>(a);
         auto* second = static_cast<listitem_group_member*>(b);
-        return compare_member_rows(first->GetRole(), first->name(), second->GetRole(), second->name());
+        if (int c = compare_member_rows(first->GetRole(), first->name(), second->GetRole(), second->name())) return c;
+        const size_t at_a = order[first->GetUserId()], at_b = order[second->GetUserId()];
+        return at_a < at_b ? -1 : at_a > at_b ? 1 : 0;
     });
 }
 

@@ -6,13 +6,14 @@
 // fake_statebank_set_url(key, value) makes the service URL of `key` answer `value` (null: forget);
 // fake_statebank_set_user_number(n) makes n the signed-in user's number;
 // fake_statebank_know_user(user, known) puts the user in the user list or takes it out;
+// fake_statebank_know_user_number(user, number, nickname) puts the user in with a bound mobile
+// number and a nickname (the person manager answers for every user the list holds);
 // fake_statebank_cache_group(group, state) caches the group with a complete (1) or incomplete
 // (0) member list, or forgets it (negative).
 #include <atomic>
 #include <cwchar>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 
 #include "fake_directory_managers.h"
@@ -279,16 +280,48 @@ public:
     int64_t GetMaxTime() override { return 0; }
 };
 
-// The bindings only take the user list and the presence; of their operations only has_user
-// answers, from the users a test made known.
+// A record handed to a caller, who releases it.
+template <class Interface>
+class handed_record final : public Interface {
+public:
+    void release() override { delete this; }
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return L"record"; }
+    bool clone(Interface**) override { return false; }
+    bool copy_from(Interface*) override { return false; }
+};
+
+class user_copy final : public single<iuser_info> {
+public:
+    void release() override { delete this; }
+    bool clone(iuser_info**) override { return false; }
+    bool copy_from(iuser_info*) override { return false; }
+    void reserved_a(intptr_t) override {}
+    int32_t reserved_b() override { return 0; }
+};
+
+// The bindings only take the user list and the presence; of their operations only has_user,
+// has_user_number and nickname_of answer, from the users a test made known.
 class user_list : public single<iuser_lst_mgr> {
 public:
-    void know(uint32_t user_id, bool known) {
+    struct known_user {
+        std::wstring number;
+        std::wstring nickname;
+    };
+    void know(uint32_t user_id, bool known, known_user details = {}) {
         std::lock_guard hold(known_lock_);
         if (known)
-            known_.insert(user_id);
+            known_[user_id] = std::move(details);
         else
             known_.erase(user_id);
+    }
+    // The nickname of a known user; false for an unknown one.
+    bool nickname_of(uint32_t user_id, std::wstring& nickname) {
+        std::lock_guard hold(known_lock_);
+        auto it = known_.find(user_id);
+        if (it == known_.end()) return false;
+        nickname = it->second.nickname;
+        return true;
     }
     void update_user(iuser_info*, bool) override {}
     iuser_info* find_user(uint32_t, bool, bool) override { return nullptr; }
@@ -303,7 +336,21 @@ public:
         std::lock_guard hold(known_lock_);
         return known_.count(user_id) != 0;
     }
-    bool has_user_number(const wchar_t*, iuser_info**) override { return false; }
+    bool has_user_number(const wchar_t* text, iuser_info** out) override {
+        if (!text || !*text || !out) return false;
+        const std::wstring wanted = text;
+        std::lock_guard hold(known_lock_);
+        for (const auto& [id, user] : known_) {
+            if (wanted != std::to_wstring(id) && wanted != user.number) continue;
+            auto* copy = new user_copy;
+            copy->user_id = id;
+            copy->nickname->assign(user.nickname.c_str());
+            copy->bind_mobile->assign(user.number.c_str());
+            *out = copy;
+            return true;
+        }
+        return false;
+    }
     void drop_arrived_ids(qel::kx::ivec_uint32*) override {}
     bool clean_user_buddy_info(uint32_t) override { return false; }
     int32_t get_sex(uint32_t) override { return 1; }
@@ -317,7 +364,7 @@ public:
 
 private:
     std::mutex known_lock_;
-    std::set<uint32_t> known_;
+    std::map<uint32_t, known_user> known_;
 };
 
 // The group manager: find_tribe answers the groups a test cached. Changed under the manager's
@@ -432,6 +479,23 @@ presence presence_list;
 recent_chats recent_chat_list;
 sync_times sync_time_list;
 
+// Persons are the users of the user list: a new record with the id and nickname of a known user.
+class known_persons : public fake_groups::persons {
+public:
+    bool get_person_info(const wchar_t* user_id, iperson_info** out) override {
+        if (!user_id || !out) return false;
+        wchar_t* end = nullptr;
+        const unsigned long id = std::wcstoul(user_id, &end, 10);
+        std::wstring nickname;
+        if (end == user_id || *end || !user_cache.nickname_of(static_cast<uint32_t>(id), nickname)) return false;
+        auto* person = new handed_record<iperson_info>;
+        person->user_id->assign(user_id);
+        person->nickname->assign(nickname.c_str());
+        *out = person;
+        return true;
+    }
+};
+
 template <class T>
 bool hand_out(const wchar_t* getter, T** out, T* single_object) {
     ++getter_calls;
@@ -482,7 +546,7 @@ public:
     bool create_recent_chat_mgr(irecent_chat_mgr** out) override {
         return hand_out<irecent_chat_mgr>(L"create_recent_chat_mgr", out, &recent_chat_list);
     }
-    FAKE_GETTER(create_person_mgr, iperson_mgr, fake_groups::persons)
+    FAKE_GETTER(create_person_mgr, iperson_mgr, known_persons)
     FAKE_GETTER(create_common_data_mgr, icommon_data_mgr, common_data)
     bool create_ent_url_cfg_mgr(ient_url_config_mgr** out) override {
         return hand_out<ient_url_config_mgr>(L"create_ent_url_cfg_mgr", out, &enterprise_urls);
@@ -603,6 +667,10 @@ QEL_MODULE_EXPORT void fake_statebank_set_user_number(uint32_t number) {
 
 QEL_MODULE_EXPORT void fake_statebank_know_user(uint32_t user_id, bool known) {
     user_cache.know(user_id, known);
+}
+
+QEL_MODULE_EXPORT void fake_statebank_know_user_number(uint32_t user_id, const wchar_t* number, const wchar_t* nickname) {
+    user_cache.know(user_id, true, user_list::known_user{number ? number : L"", nickname ? nickname : L""});
 }
 
 QEL_MODULE_EXPORT void fake_statebank_cache_group(uint32_t group_id, int state) {

@@ -94,7 +94,9 @@ public:
 
     // For long lists of rows: children that keep their size and need no new layout only move
     // with the rest (their insides are not laid out again), and the passes that settle the
-    // scroll bars only measure. Off by default.
+    // scroll bars only measure; when nothing but the scroll position changed since the last
+    // layout, the children are only moved by the scrolled distance (none is measured), those out
+    // of view before and after just take their new rectangle. Off by default.
     void SetShiftKeptChildren(bool shift) { m_bShiftKept = shift; }
     bool IsShiftKeptChildren() const { return m_bShiftKept; }
     // A container that needs no new layout moves its children with it; else it is laid out at
@@ -134,6 +136,9 @@ protected:
     bool m_bShiftKept = false;
 
 private:
+    // Moves the children by the scrolled distance when only the scroll position changed since
+    // the last layout of this rectangle; false when a full layout is needed.
+    bool ShiftScrolledChildren();
     int ChildIndex(CControlUI* control) const;
     struct Scroll;
     std::unique_ptr<Scroll> m_scroll;

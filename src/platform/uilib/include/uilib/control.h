@@ -14,6 +14,7 @@ class QPainter;
 namespace UiLib {
 
 class CPaintManagerUI;
+class IListItemUI;
 namespace detail {
 class ActionPlayer;
 }  // namespace detail
@@ -55,6 +56,9 @@ public:
     CControlUI& operator=(const CControlUI&) = delete;
 
     virtual LPCTSTR GetClass() const;
+    // The row side of a list's row, null for other controls: lists ask it of each of their
+    // thousands of rows, where a cross-cast would compare type names across modules.
+    virtual IListItemUI* GetListItem() { return nullptr; }
 
     const CDuiString& GetName() const { return m_sName; }
     void SetName(LPCTSTR name) { m_sName = name; }
@@ -218,6 +222,8 @@ protected:
     POINT m_ptFixedXY;
     bool m_bInited = false;
     bool m_bUpdateNeeded = true;
+    // Counts NeedUpdate calls: a container tells its own scroll's request from its children's.
+    unsigned m_nUpdateRequests = 0;
     bool m_bMouseEnabled = true;
     bool m_bFloat = false;
     bool m_bVisible = true;

@@ -126,6 +126,7 @@ protected:
 class UILIB_API CListLabelElementUI : public CLabelUI, public CListElementState {
 public:
     LPCTSTR GetClass() const override;
+    IListItemUI* GetListItem() override { return this; }
     bool Select(bool select = true) override;
     void DoEvent(TEventUI& event) override;
     SIZE EstimateSize(SIZE available) override;
@@ -143,6 +144,7 @@ private:
 class UILIB_API CListContainerElementUI : public CHorizontalLayoutUI, public CListElementState {
 public:
     LPCTSTR GetClass() const override;
+    IListItemUI* GetListItem() override { return this; }
     bool Select(bool select = true) override;
     void DoEvent(TEventUI& event) override;
     SIZE EstimateSize(SIZE available) override;

@@ -8,8 +8,8 @@ namespace qel::orgpane {
 
 // What every row of the directory tree shares: its kind in the child order, and a placement that
 // lays out the row's parts only while the row lies in its list's view. A directory holds thousands
-// of rows and the list places every one of them at each scroll step; a row out of view keeps its
-// parts where they were until it comes into view, which is when they are painted or hit.
+// of rows; a row placed out of view only takes its rectangle, and its parts are laid out when it
+// comes into view, which is when they are painted or hit.
 class directory_row : public UiLib::CTreeNodeUI {
 public:
     explicit directory_row(child_kind kind) : kind_(kind) {}

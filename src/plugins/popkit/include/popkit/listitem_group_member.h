@@ -55,6 +55,7 @@ public:
     void SetPos(UiLib::RECT rc) override;
 
     int32_t GetRole() const { return role_; }
+    int32_t viewer_role() const { return viewer_role_; }
     uint32_t GetUserId() const { return user_id_; }
     const std::wstring& name() const { return name_; }
     UiLib::UINT event_id() const { return event_id_; }
