@@ -262,6 +262,22 @@ TEST_F(SearchPanel, KeysSkipHeadersAndEnterOpensTheResultAndClosesTheSearch) {
     EXPECT_EQ(group_card_test::plugins().chats.calls, (std::vector<std::wstring>{L"OpenChat 0 10002 0"}));
 }
 
+TEST_F(SearchPanel, TheCardButtonOpensThePersonsCardAndATribeOpensItsChat) {
+    search(L"霁");
+    members(member_answer(7001, L"霁月群", {{20001, L"霁一"}}), panel->member_request());
+    tree_search_item* person = nullptr;
+    for (int i = 0; i < panel->tree()->GetCount() && !person; ++i)
+        person = dynamic_cast<tree_search_item*>(panel->tree()->GetItemAt(i));
+    ASSERT_NE(person, nullptr);
+    EXPECT_FALSE(person->ent_member);
+    window->manager().SendNotify(person->find_control(L"treebtn_open_infocard"), L"click");
+    settle();
+    EXPECT_EQ(group_card_test::plugins().cards.calls, (std::vector<std::wstring>{L"show_user_card 20001 0"}));
+    enter_on(qel::popkit::search_item_tribe);
+    EXPECT_EQ(group_card_test::plugins().chats.calls, (std::vector<std::wstring>{L"OpenChat 3 7001 0"}));
+    EXPECT_EQ(closes, 1);
+}
+
 class SearchSelect : public GroupCardTest {
 protected:
     // A picker of enterprise 1002 in the mobile mode with at most `max` entries, searching `key`.
