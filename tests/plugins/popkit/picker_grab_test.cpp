@@ -362,6 +362,8 @@ TEST_F(PickerGrab, TheAuthorisationRowsShowTheirRequests) {
         EXPECT_GT(ink(image, row->FindControl(last)->GetPos(), GRAB_SCALE), 10) << name;
         if (at == 0) {
             EXPECT_TRUE(row->FindControl(L"btn_delete")->IsVisible());
+            EXPECT_GT(ink(image, row->FindControl(L"btn_delete")->GetPos(), GRAB_SCALE), 10) << "the delete icon";
+            EXPECT_GT(ink(image, row->FindControl(L"btn_reject")->GetPos(), GRAB_SCALE), 40) << "the reject icon";
             EXPECT_FALSE(row->FindControl(L"lbl_time")->IsVisible());
         }
         ++at;
