@@ -48,10 +48,14 @@ protected:
     }
     // A pending application of 10002 with its application code.
     qel::popkit::UIAuthItem* push_application(const std::wstring& id, const std::wstring& code) {
-        const std::wstring data =
-            L"{\"userNumber\":10002,\"nickName\":\"王芳\",\"applicationContent\":\"你好\",\"applyCode\":\"" +
-            code + L"\"}";
-        auto* notice = new popkit_test::test_notice(3, data.c_str(), id.c_str());
+        return push(L"friend", 3, id,
+                    L"{\"userNumber\":10002,\"nickName\":\"王芳\",\"applicationContent\":\"你好\",\"applyCode\":\"" +
+                        code + L"\"}");
+    }
+    // The row of notice `id` of `kind` and `status` pushed with `data`.
+    qel::popkit::UIAuthItem* push(const wchar_t* kind, int32_t status, const std::wstring& id,
+                                  const std::wstring& data) {
+        auto* notice = new popkit_test::test_notice(status, data.c_str(), id.c_str(), kind);
         auto* replaced = new qel::kx::ivec_str_impl;
         qel::popkit::module_event_center().SendEvent(
             ev::EVT_EVENT_NOTICE_MSG, reinterpret_cast<UiLib::WPARAM>(notice),
@@ -103,6 +107,50 @@ TEST_F(AuthAnswers, TheServicesCodeSettlesTheFriendRow) {
                   UiLib::CLanguageUI::GetString(L"auth_msg", c.result).GetData())
             << n;
         EXPECT_TRUE(row->FindControl(L"lbl_result")->IsVisible()) << n;
+    }
+}
+
+TEST_F(AuthAnswers, TheGroupServicesCodeSettlesTheGroupRowByItsTable) {
+    make_group(0, {{group_card_test::kMe, 2}, {10003, 0}});
+    panel->ShowCurrSel(L"group");
+    const struct {
+        int32_t status;  // 102 an application to my group, 103 an invitation
+        bool accept;
+        int32_t code;  // 0: the service agrees (200)
+        const wchar_t* result;
+    } cases[] = {
+        {102, true, 0, L"result_agree"},      {102, true, 1537, L"result_reject"},
+        {102, false, 1536, L"result_agree"},  {103, true, 0, L"result_agree"},
+        {103, true, 1548, L"result_expired"}, {103, false, 0, L"result_reject"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const bool apply = c.status == 102;
+        const std::string method =
+            std::string(c.accept ? "accept" : "refuse") + (apply ? "UserApplyGroup" : "GroupInviteUser");
+        const int32_t answer =
+            apply ? (c.accept ? ev::EVT_ACCEPT_GROUP_APPLY_RESULT : ev::EVT_REFUSE_GROUP_APPLY_RESULT)
+                  : (c.accept ? ev::EVT_ACCEPT_GROUP_INVITE_RESULT : ev::EVT_REFUSE_GROUP_INVITE_RESULT);
+        group_card_test::group_calls()->allow(method);
+        if (c.code) group_card_test::group_calls()->refuse(method, {c.code, "服务拒绝"});
+        const std::wstring id = L"group-" + std::to_wstring(++n), code = L"code-" + std::to_wstring(n);
+        const std::wstring data = L"{\"groupNumber\":" + std::to_wstring(group_card_test::kGroup) +
+                                  L",\"groupName\":\"测试群\",\"userNumber\":10003,\"nickName\":\"李娜\",\"" +
+                                  (apply ? L"applyCode" : L"invitationCode") + L"\":\"" + code + L"\"}";
+        qel::popkit::UIAuthItem* row = push(L"group", c.status, id, data);
+        ASSERT_NE(row, nullptr) << n;
+        const size_t before = events_of(answer);
+        window->manager().SendNotify(row->FindControl(c.accept ? L"btn_agree" : L"btn_reject"), L"click");
+        settle();
+        deliver(answer, before);
+        settle();
+        const auto calls = group_card_test::group_calls()->calls_of(method);
+        ASSERT_FALSE(calls.empty()) << n;
+        EXPECT_NE(calls.back().arguments.find(std::string(code.begin(), code.end())), std::string::npos)
+            << calls.back().arguments;
+        EXPECT_EQ(std::wstring(row->FindControl(L"lbl_result")->GetText().GetData()),
+                  UiLib::CLanguageUI::GetString(L"auth_msg", c.result).GetData())
+            << n;
     }
 }
 
