@@ -48,9 +48,10 @@ protected:
     }
     // A pending application of 10002 with its application code.
     qel::popkit::UIAuthItem* push_application(const std::wstring& id, const std::wstring& code) {
-        return push(L"friend", 3, id,
-                    L"{\"userNumber\":10002,\"nickName\":\"王芳\",\"applicationContent\":\"你好\",\"applyCode\":\"" +
-                        code + L"\"}");
+        return push(
+            L"friend", 3, id,
+            L"{\"userNumber\":10002,\"nickName\":\"王芳\",\"applicationContent\":\"你好\",\"applyCode\":\"" +
+                code + L"\"}");
     }
     // The row of notice `id` of `kind` and `status` pushed with `data`.
     qel::popkit::UIAuthItem* push(const wchar_t* kind, int32_t status, const std::wstring& id,
@@ -145,6 +146,52 @@ TEST_F(AuthAnswers, TheGroupServicesCodeSettlesTheGroupRowByItsTable) {
         deliver(answer, before);
         settle();
         const auto calls = group_card_test::group_calls()->calls_of(method);
+        ASSERT_FALSE(calls.empty()) << n;
+        EXPECT_NE(calls.back().arguments.find(std::string(code.begin(), code.end())), std::string::npos)
+            << calls.back().arguments;
+        EXPECT_EQ(std::wstring(row->FindControl(L"lbl_result")->GetText().GetData()),
+                  UiLib::CLanguageUI::GetString(L"auth_msg", c.result).GetData())
+            << n;
+    }
+}
+
+TEST_F(AuthAnswers, TheEnterpriseServicesCodeSettlesTheEnterpriseRowByItsTable) {
+    loopback::ServiceStore& service = bridge_test::SignedIn().bridge.store();
+    panel->ShowCurrSel(L"enter");
+    const struct {
+        int32_t status;  // 202 an application to my enterprise, 203 an invitation
+        bool accept;
+        int32_t code;  // 0: the service agrees (200)
+        const wchar_t* result;
+    } cases[] = {
+        {202, true, 0, L"result_agree"},    {202, false, 1222, L"result_agree"},
+        {203, true, 1218, L"result_agree"}, {203, true, 1217, L"result_expired"},
+        {203, false, 0, L"result_reject"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const bool apply = c.status == 202;
+        const std::string method =
+            std::string(c.accept ? "accept" : "refuse") + (apply ? "UserJoin" : "EnterInvite");
+        const int32_t answer =
+            apply ? (c.accept ? ev::EVT_ACCEPT_ENT_JOIN_RESULT : ev::EVT_REFUSE_ENT_JOIN_RESULT)
+                  : (c.accept ? ev::EVT_ACCEPT_ENT_INVITE_RESULT : ev::EVT_REFUSE_ENT_INVITE_RESULT);
+        service.allow(method);
+        if (c.code) service.refuse(method, {c.code, "服务拒绝"});
+        const std::wstring id = L"enter-" + std::to_wstring(++n), code = L"code-" + std::to_wstring(n);
+        const std::wstring data =
+            L"{\"enterId\":" + std::to_wstring(popkit_test::kOwnEnt) +
+            L",\"enterName\":\"示例贸易\",\"userNumber\":10004,\"nickName\":\"刘洋\",\"" +
+            (apply ? L"applyCode" : L"invitationCode") + L"\":\"" + code + L"\"}";
+        qel::popkit::UIAuthItem* row = push(L"enter", c.status, id, data);
+        ASSERT_NE(row, nullptr) << n;
+        const size_t before = events_of(answer);
+        window->manager().SendNotify(row->FindControl(c.accept ? L"btn_agree" : L"btn_reject"), L"click");
+        settle();
+        deliver(answer, before);
+        settle();
+        service.allow(method);
+        const auto calls = service.calls_of(method);
         ASSERT_FALSE(calls.empty()) << n;
         EXPECT_NE(calls.back().arguments.find(std::string(code.begin(), code.end())), std::string::npos)
             << calls.back().arguments;
