@@ -353,6 +353,13 @@ TEST_F(SearchSelect, TickingPastThePickersMaximumUnticksTheRow) {
     EXPECT_EQ(ticks(*panel), (std::vector<bool>{true, false}));
     EXPECT_EQ(picker.chosen_size(), 1);
     EXPECT_TRUE(picker.is_chosen(L"10002", 1));
+    // The picker's limit toast shows on its window.
+    int toasts = 0;
+    for (UiLib::HWND toast : UiLib::FindWindows(L"ToastWnd"))
+        if (UiLib::CWindowWnd* shown = UiLib::CWindowWnd::FromHandle(toast);
+            shown && shown->GetOwner() == window->GetHWND())
+            ++toasts;
+    EXPECT_EQ(toasts, 1);
 }
 
 TEST_F(SearchSelect, ThePanelGoesWithItsLastReferenceOnly) {
