@@ -99,6 +99,7 @@ inline constexpr const wchar_t* Iwebmeet = L"Iwebmeet";
 inline constexpr const wchar_t* browser_interface = L"browser_interface";
 inline constexpr const wchar_t* capture_screen_interface = L"capture_screen_interface";
 inline constexpr const wchar_t* panel_search_result_main = L"panel_search_result_main";
+inline constexpr const wchar_t* panel_search_result_select = L"panel_search_result_select";
 // What the panel plug-ins offer the main window (interface/host_plugin_interfaces.h).
 inline constexpr const wchar_t* idiscovery_interface = L"idiscovery_interface";
 inline constexpr const wchar_t* ipeoplepane = L"ipeoplepane";

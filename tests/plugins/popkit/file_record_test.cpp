@@ -37,6 +37,23 @@ TEST_F(FileRecordPanel, LocalRowsAndTheServicesFilesMergeByMessageIdNewestFirst)
               qel::popkit::record_date_text(1'600'000'000));
 }
 
+TEST_F(FileRecordPanel, TheLoadingCoverStaysOverThePanelWhenItIsResized) {
+    open(0);
+    ASSERT_TRUE(panel_->loading());
+    UiLib::CPaintManagerUI& manager = window_.WindowImplBase::GetPaintManager();
+    UiLib::CControlUI* cover = panel_->GetRoot()->FindControl(L"layout_loading");
+    for (const UiLib::SIZE size : {UiLib::SIZE{760, 420}, UiLib::SIZE{500, 300}, UiLib::SIZE{900, 600}}) {
+        window_.ResizeClient(size.cx, size.cy);
+        manager.UpdateLayout();
+        const UiLib::RECT root = panel_->GetRoot()->GetPos(), over = cover->GetPos();
+        EXPECT_EQ(std::tuple(over.left, over.top, over.right, over.bottom),
+                  std::tuple(root.left, root.top, root.right, root.bottom))
+            << size.cx << " x " << size.cy;
+    }
+    ASSERT_TRUE(route_answer());
+    EXPECT_FALSE(panel_->loading());
+}
+
 TEST_F(FileRecordPanel, AChatWithoutAServiceListAsksNothingAndTheFilterIgnoresCase) {
     const size_t unknown_before = bridge().host().log().count(L"chat type is unknown!!! chat type: 1");
     open(1);

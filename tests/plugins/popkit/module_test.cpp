@@ -2,6 +2,8 @@
 // real bridge's facades of the bridge fixture (with the real global data), a stand-in file-transfer
 // client, and refusals chosen per test.
 #include <gtest/gtest.h>
+
+#include "interface/search_panel_interface.h"
 #include <map>
 #include <set>
 #include <uilib/event_center.h>
@@ -179,6 +181,15 @@ TEST_F(PopkitModule, AnswersTheNamesOfItsObjectsOnly) {
     const auto panels = twice(L"panel_auth_msg_interface");
     ASSERT_NE(panels.first, panels.second) << "a new object per request";
     for (void* panel : {panels.first, panels.second}) static_cast<qel::popkit::panel_auth_msg_interface*>(panel)->release();
+    for (const wchar_t* name : {L"panel_search_result_main", L"panel_search_result_select"}) {
+        const auto searches = twice(name);
+        ASSERT_NE(searches.first, searches.second) << "a new panel per request";
+        for (void* panel : {searches.first, searches.second}) {
+            auto* search = static_cast<qel::popkit::ipanel_search_result_interface*>(panel);
+            EXPECT_STREQ(search->name(), L"panel_search_result");
+            search->release();
+        }
+    }
 }
 
 // Counts its releases.

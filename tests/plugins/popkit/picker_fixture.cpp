@@ -240,6 +240,10 @@ void PickerTest::SetUpTestSuite() {
         qel::popkit::services().group = bridge.facade<qel::pub::IImGroup>(L"IImGroup");
     } else {
     popkit_host().set_finder([](void** out, const std::wstring& module_id, const std::wstring& name) {
+        // The global data's local search and the bridge's search facades are the real ones.
+        if (module_id == qel::kx::module_ids::statebank ||
+            (module_id == qel::kx::module_ids::svcbridge && (name == L"IImSearchEngine" || name == L"IImIm")))
+            return bridge_test::SignedIn().bridge.host().query_interface_ex(out, module_id.c_str(), name.c_str());
         if (module_id != qel::kx::module_ids::svcbridge) return false;
         if (name == L"IImUser") {
             *out = static_cast<qel::pub::IImUser*>(&bindings());

@@ -32,6 +32,10 @@
 #include "popkit/plugin_services.h"
 #include "popkit/window_head_edit.h"
 #include <functional>
+#include <uilib/tree_view.h>
+#include "interface/pub/message_record_results.h"
+#include "interface/pub/search_results.h"
+#include "popkit/search/panel_search_result_main_impl.h"
 
 namespace {
 
@@ -358,6 +362,8 @@ TEST_F(PickerGrab, TheAuthorisationRowsShowTheirRequests) {
         EXPECT_GT(ink(image, row->FindControl(last)->GetPos(), GRAB_SCALE), 10) << name;
         if (at == 0) {
             EXPECT_TRUE(row->FindControl(L"btn_delete")->IsVisible());
+            EXPECT_GT(ink(image, row->FindControl(L"btn_delete")->GetPos(), GRAB_SCALE), 10) << "the delete icon";
+            EXPECT_GT(ink(image, row->FindControl(L"btn_reject")->GetPos(), GRAB_SCALE), 40) << "the reject icon";
             EXPECT_FALSE(row->FindControl(L"lbl_time")->IsVisible());
         }
         ++at;
@@ -442,6 +448,66 @@ TEST(ForbidListGrab, LongNamesAndIdsEndWithinTheirColumns) {
     }
     EXPECT_GT(ink(image, row->GetItemAt(0)->GetPos(), GRAB_SCALE), 10) << "the ticked box";
     window.SendMessage(UiLib::WM_CLOSE);
+}
+
+TEST_F(PickerGrab, TheMainSearchPanelShowsEveryGroupWithTheKeyInRed) {
+    ASSERT_TRUE(scaled);
+    ASSERT_NE(window->Create(nullptr, L"search", 0, 0), nullptr);
+    window->ResizeClient(640, 460);
+    set_path(qel::kx::path_data, QEL_DIST_DIR L"/data/");
+    auto* panel = new qel::popkit::panel_search_result_main_impl;
+    ASSERT_TRUE(panel->create_panel(L"picker", window.get()));
+    panel->Search(L"部");
+    ASSERT_TRUE(panel->fire_search_timer());
+    // The members answer brings persons and a tribe, the message answer two chat records.
+    qel::pub::ISearchGroupMemberResult members;
+    parlo::types::SearchGroupMemberInfo found;
+    found.group.groupNumber = 30301;
+    found.group.name = L"项目部讨论群";
+    found.group.avatar = L"http://127.0.0.1:1/group.png";
+    for (auto [id, nick] : {std::pair{30001u, L"部长王芳"}, std::pair{30002u, L"部门李娜"}}) {
+        parlo::types::GroupMember member;
+        member.userMember = id;
+        member.nickName = nick;
+        found.members.push_back(member);
+    }
+    members.result.push_back(found);
+    qel::popkit::module_event_center().SendEvent(qel::kx::events::EVT_SEARCH_GROUP_MEMBER_RESULT,
+                                                 reinterpret_cast<UiLib::WPARAM>(&members),
+                                                 static_cast<UiLib::LPARAM>(panel->member_request()));
+    qel::pub::GetMsgTocalInfoImpl totals;
+    for (auto [session, count] : {std::pair{10002u, 4u}, std::pair{10003u, 2u}}) {
+        parlo::types::SessionMessageCount entry;
+        entry.sessionId = session;
+        entry.sessionType = 1;
+        entry.count = count;
+        totals.totals.push_back(entry);
+    }
+    qel::popkit::module_event_center().SendEvent(qel::kx::events::EVT_SEARCH_MESSAGE_BY_TOTAL_SUCCESS,
+                                                 static_cast<UiLib::WPARAM>(panel->message_request()),
+                                                 reinterpret_cast<UiLib::LPARAM>(&totals));
+    window->manager().UpdateLayout();
+    uitest::pump_until([] { return false; }, 60);
+    const QImage image = uitest::grab(*window);
+    uitest::grab_png(*window, QEL_BINARY_DIR "/popkit_search_main_" + kSuffix + ".png");
+    EXPECT_TRUE(panel->tree()->IsVisible());
+    EXPECT_GE(panel->tree()->GetCount(), 8);
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("部门联系人群组聊天记录部长王芳项目讨论群条相关来自")));
+    // The key of the first person row is drawn red.
+    auto* person = panel->header_of(qel::popkit::search_group_person);
+    ASSERT_NE(person, nullptr);
+    auto* row = dynamic_cast<qel::popkit::tree_search_item*>(
+        panel->tree()->GetItemAt(panel->tree()->GetItemIndex(person) + 1));
+    ASSERT_NE(row, nullptr);
+    const UiLib::RECT name = row->find_control(L"name")->GetPos();
+    int red = 0;
+    for (int y = name.top * GRAB_SCALE; y < name.bottom * GRAB_SCALE; ++y)
+        for (int x = name.left * GRAB_SCALE; x < name.right * GRAB_SCALE; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 120 && c.blue() < 120;
+        }
+    EXPECT_GT(red, 0);
+    panel->release();
 }
 
 }  // namespace

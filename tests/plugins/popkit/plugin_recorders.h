@@ -70,7 +70,10 @@ public:
     }
     bool OpenTribeChat(qel::echat_type, const wchar_t*, const wchar_t*) override { return false; }
     void CloseChat(qel::echat_type, const wchar_t*) override {}
-    bool OpenChatBySearch(qel::echat_type, const wchar_t*, const wchar_t*) override { return false; }
+    bool OpenChatBySearch(qel::echat_type type, const wchar_t* id, const wchar_t* key) override {
+        note(L"OpenChatBySearch " + std::to_wstring(type) + L" " + text_of(id) + L" " + text_of(key));
+        return true;
+    }
     bool SendAudioCallRecord(qel::echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
         return false;
     }
@@ -82,7 +85,20 @@ public:
     void ShareLink(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
     bool DownloadUrlFile(const wchar_t*, std::wstring&, const wchar_t*, int32_t) override { return false; }
     void SendwebmeetUserDefineMsg(int32_t, int32_t) override {}
-    void GetNotifyMsgText(std::shared_ptr<parlo::types::MessageItem>, std::wstring&) override {}
+    // A message's notice text: `notify_text`.
+    void GetNotifyMsgText(std::shared_ptr<parlo::types::MessageItem>, std::wstring& text) override {
+        text = notify_text;
+    }
+    std::wstring notify_text;
+};
+
+class notices_recorder : public recorder<qel::message::imessage_interface> {
+public:
+    void ShowNotice(const wchar_t* code) override { note(L"ShowNotice " + text_of(code)); }
+    void RefreshSub(const wchar_t* code) override { note(L"RefreshSub " + text_of(code)); }
+    bool IsSelectItem(const wchar_t*) override { return false; }
+    void RefreshCurrent() override {}
+    void Reserved15(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
 };
 
 class cards_recorder : public recorder<qel::popkit::dlg_info_card_interface> {
@@ -103,7 +119,8 @@ struct group_page_plugins {
     people_recorder people;
     chats_recorder chats;
     cards_recorder cards;
-    test_modules::answering_module people_module, chats_module, cards_module;
+    notices_recorder notices;
+    test_modules::answering_module people_module, chats_module, cards_module, notices_module;
 
     void add_to(bridge_test::RecordingHost& host) {
         people_module.answers[qel::kx::interface_names::ipeoplepane] = &people;
@@ -112,11 +129,15 @@ struct group_page_plugins {
         host.add_module(qel::kx::module_ids::peoplepane, &people_module);
         host.add_module(qel::kx::module_ids::talkpane, &chats_module);
         host.add_module(qel::kx::module_ids::popkit, &cards_module);
+        notices_module.answers[qel::kx::interface_names::imessage_interface] = &notices;
+        host.add_module(qel::kx::module_ids::message, &notices_module);
     }
     void clear() {
         people.calls.clear();
         chats.calls.clear();
         cards.calls.clear();
+        notices.calls.clear();
+        chats.notify_text.clear();
     }
 };
 

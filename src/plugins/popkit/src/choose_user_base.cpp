@@ -19,6 +19,7 @@
 #include "popkit/choose_rows.h"
 #include "popkit/picker_host.h"
 #include "popkit/plugin_services.h"
+#include "popkit/search/panel_search_result_select_impl.h"
 
 namespace qel::popkit {
 
@@ -71,6 +72,7 @@ ChooseUserDlgBase::ChooseUserDlgBase() {
 
 ChooseUserDlgBase::~ChooseUserDlgBase() {
     module_event_center().RemoveEvent(kx::events::EVT_USER_FACE_CHANGED, &on_face_change_);
+    if (search_panel_) search_panel_->release();
 }
 
 UiLib::CDuiString ChooseUserDlgBase::GetSkinFile() {
@@ -148,9 +150,34 @@ void ChooseUserDlgBase::DoInitVirtualWnd() {
     }
     add_map_users(fixed_users_, true);
     add_map_users(prechosen_users_, false);
-    // Without a search panel the search box still swaps the panels; its keys pass on.
+    create_search_panel();
     module_event_center().RegisterEvent(kx::events::EVT_USER_FACE_CHANGED, &on_face_change_);
     update_count();
+}
+
+void ChooseUserDlgBase::create_search_panel() {
+    if (search_panel_) return;
+    search_host_ = std::make_unique<UiLib::VirtualWindowBase>(GetPaintManager(), GetWindowBase());
+    auto* panel = new panel_search_result_select_impl;
+    if (!panel->create_panel(L"search", search_host_.get())) {
+        // Without a search panel the search box still swaps the panels; its keys pass on.
+        panel->release();
+        return;
+    }
+    search_panel_ = panel;
+    search_panel_->set_listener(this);
+    if (UiLib::CControlUI* edit = find(L"edit_search")) {
+        edit->OnEvent += [this](void* param) {
+            auto* event = static_cast<UiLib::TEventUI*>(param);
+            if (event->Type != UiLib::UIEVENT_KEYDOWN || !search_panel_) return true;
+            // Only the panel's own keys are taken: the edit keeps its editing keys (Backspace,
+            // Left, Right, Delete...).
+            const wchar_t key = event->chKey;
+            if (key != UiLib::VK_RETURN && key != UiLib::VK_UP && key != UiLib::VK_DOWN) return true;
+            search_panel_->on_key(static_cast<uint32_t>(key));
+            return false;
+        };
+    }
 }
 
 void ChooseUserDlgBase::add_map_users(const user_list& users, bool fixed) {
@@ -357,6 +384,8 @@ void ChooseUserDlgBase::OnClick(UiLib::TNotifyUI& msg) {
                 const int32_t type = row->get_type();
                 remove_chosen(key, type);
                 sync_rows(key, type, false);
+                UiLib::CControlUI* search = find(L"search");
+                if (search_panel_ && search && search->IsVisible()) search_panel_->select_item(key.c_str(), type, false);
                 return;
             }
         }
@@ -384,6 +413,7 @@ void ChooseUserDlgBase::clear_chosen() {
     for (const wchar_t* name : kSourceTrees) {
         if (auto* tree = find_as<CTreeViewExUI>(name)) tree->set_all_checked(unchecked);
     }
+    if (search_panel_) search_panel_->uncheck_all();
     if (first_ent_tree_) first_ent_tree_->set_all_checked(unchecked);
 }
 
@@ -418,6 +448,7 @@ void ChooseUserDlgBase::OnTextChanged(UiLib::TNotifyUI& msg) {
     if (auto* clear = find(L"btn_search_del")) clear->SetVisible(searching);
     if (auto* sources = find(L"tab_choose_panel")) sources->SetVisible(!searching);
     if (auto* search = find(L"search")) search->SetVisible(searching);
+    if (search_panel_) search_panel_->Search(msg.pSender->GetText().GetData());
 }
 
 void ChooseUserDlgBase::OnEventUserFaceChange(UiLib::EventArgs& args) {

@@ -18,6 +18,8 @@
 #include "popkit/choose_user_panel_impl.h"
 #include "popkit/panel_file_record_impl.h"
 #include "popkit/popkit_impl.h"
+#include "popkit/search/panel_search_result_main_impl.h"
+#include "popkit/search/panel_search_result_select_impl.h"
 
 namespace qel::popkit {
 
@@ -61,7 +63,6 @@ int32_t dll_object::dec_ref() {
 bool dll_object::query_interface(void** out, const wchar_t* name) {
     if (!out || !name) return false;
     const std::wstring_view asked(name);
-    // Names whose objects are not built yet answer false, like unknown ones.
     if (asked == ipopkit_interface::interface_name) {
         if (!popkit_) popkit_ = std::make_unique<popkit_impl>();
         *out = static_cast<ipopkit_interface*>(popkit_.get());
@@ -91,6 +92,18 @@ bool dll_object::query_interface(void** out, const wchar_t* name) {
         auto* panel = new (std::nothrow) panel_auth_msg_impl;
         if (!panel) return false;
         *out = static_cast<panel_auth_msg_interface*>(panel);
+        return true;
+    }
+    if (asked == names::panel_search_result_main || asked == names::panel_search_result_select) {
+        // A new panel with its first reference, the caller's.
+        panel_search_result_impl* panel = nullptr;
+        if (asked == names::panel_search_result_main) {
+            panel = new (std::nothrow) panel_search_result_main_impl;
+        } else {
+            panel = new (std::nothrow) panel_search_result_select_impl;
+        }
+        if (!panel) return false;
+        *out = static_cast<ipanel_search_result_interface*>(panel);
         return true;
     }
     if (asked == panel_file_record_interface::interface_name) {

@@ -77,14 +77,6 @@ UiLib::CButtonUI* command_button(const wchar_t* key, UiLib::CPaintManagerUI* man
     return button;
 }
 
-template <class Interface>
-void with_module(const wchar_t* module, const wchar_t* name, const std::function<void(Interface&)>& use) {
-    if (auto* found = ask_module<Interface>(module, name)) {
-        use(*found);
-        found->release();
-    }
-}
-
 }  // namespace
 
 int compare_member_rows(int32_t role_a, const std::wstring& name_a, int32_t role_b,

@@ -60,7 +60,25 @@ data::irecv_file_record_op* new_record_op() {
     return root() && root()->create_recv_file_record_op(&op) ? op : nullptr;
 }
 
+// The panel's root: wherever the layout places it, its floating loading cover lies over all of
+// it (the cover's skin size is only its first one).
+class file_record_root : public UiLib::CVerticalLayoutUI {
+public:
+    void SetPos(UiLib::RECT rc) override {
+        CVerticalLayoutUI::SetPos(rc);
+        cover();
+    }
+    void cover() {
+        UiLib::CControlUI* loading = FindControl(L"layout_loading");
+        if (loading && loading->IsVisible()) loading->SetPos(GetPos());
+    }
+};
+
 }  // namespace
+
+UiLib::CControlUI* panel_file_record_impl::CreateControl(UiLib::LPCTSTR class_name) {
+    return std::wstring_view(class_name) == L"FileRecordRoot" ? new file_record_root : nullptr;
+}
 
 panel_file_record_impl::panel_file_record_impl() {
     handlers_.reserve(5);
@@ -146,14 +164,8 @@ bool panel_file_record_impl::loading() const {
 
 void panel_file_record_impl::show_loading(bool shown) {
     if (!loading_) return;
-    // Over the whole panel.
-    if (shown && GetRoot()) {
-        const UiLib::RECT& area = GetRoot()->GetPos();
-        loading_->SetFixedXY({0, 0});
-        loading_->SetFixedWidth(area.right - area.left);
-        loading_->SetFixedHeight(area.bottom - area.top);
-    }
     loading_->SetVisible(shown);
+    if (auto* root = dynamic_cast<file_record_root*>(GetRoot())) root->cover();
 }
 
 std::vector<listitem_file_record*> panel_file_record_impl::rows() const {

@@ -265,8 +265,11 @@ public:
         return true;
     }
     void Search(const wchar_t* text) override { note("Search " + narrow(text)); }
-    void reset() override { note("reset"); }
     void on_key(uint32_t key) override { note("on_key " + std::to_string(key)); }
+    void set_listener(qel::popkit::ChooseUserDlgBase*) override {}
+    void select_item(const wchar_t*, int32_t, bool) override {}
+    void reset() override { note("reset"); }
+    void uncheck_all() override {}
 };
 
 class message_part : public panel_part<qel::message::imessage_interface> {

@@ -38,6 +38,7 @@ class iperson_info;
 namespace qel::popkit {
 
 class CTreeViewExUI;
+class ipanel_search_result_interface;
 class choose_dep_item;
 class choose_list_item;
 
@@ -111,6 +112,14 @@ public:
     const std::vector<uint32_t>& ent_list() const { return ent_list_; }
     bool all_ents() const { return all_ents_; }
     const std::wstring& depart_id() const { return depart_id_; }
+    // What the embedded search searches: only the members of a department or a group, or
+    // everyone of the picker's enterprises.
+    struct search_scope {
+        bool members = false;
+        std::wstring depart_id;
+        uint32_t tribe_id = 0;
+    };
+    virtual search_scope scope() const { return {depart_only_, depart_only_ ? depart_id_ : std::wstring(), 0}; }
 
     // The loaders and row builders of the source trees.
     void init_recent();
@@ -184,8 +193,12 @@ private:
     void request_binding_info(const std::wstring& user_id);
     void retry_failed_bindings();
     void clear_chosen();
+    // The search-result panel in "search", with the search box's keys passed to it.
+    void create_search_panel();
 
     UiLib::EventHandler on_face_change_;
+    std::unique_ptr<UiLib::VirtualWindowBase> search_host_;
+    ipanel_search_result_interface* search_panel_ = nullptr;
     // The skin's controls found by name, for the page's root they were found under.
     mutable std::unordered_map<std::wstring, UiLib::CControlUI*> named_;
     mutable UiLib::CControlUI* named_root_ = nullptr;

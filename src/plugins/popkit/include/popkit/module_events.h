@@ -20,3 +20,22 @@ private:
 };
 
 }  // namespace qel::popkit
+
+namespace qel::popkit {
+
+// The search rows' events on popkit's module centre, handled by the main search panel: a row
+// was double-clicked (wparam the row type, the row id as a shared text) or took a key
+// (wparam the virtual-key code).
+inline constexpr UiLib::UINT EVT_SEARCH_ITEM_OPEN = 21260;
+inline constexpr UiLib::UINT EVT_SEARCH_ITEM_KEY = 21261;
+
+}  // namespace qel::popkit
+
+namespace qel::popkit {
+
+// What the main search panel tells the main window on the toolkit's global centre: a result was
+// opened (the window closes the search box), a search started (the caret goes back to the box).
+inline constexpr UiLib::UINT EVT_SEARCH_CLOSE = 21259;
+inline constexpr UiLib::UINT EVT_SEARCH_FOCUS_EDIT = 21262;
+
+}  // namespace qel::popkit

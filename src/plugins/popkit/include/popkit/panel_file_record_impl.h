@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <uilib/dialog_builder.h>
 #include <uilib/event_center.h>
 #include <uilib/menu.h>
 #include <uilib/virtual_window.h>
@@ -26,6 +27,7 @@ class listitem_file_record;
 // id, filtered by name, downloaded, opened, copied and removed from the list. UI thread only.
 class panel_file_record_impl : public panel_file_record_interface,
                                public UiLib::IVirtualWindow,
+                               public UiLib::IDialogBuilderCallback,
                                public UiLib::IMenuEventCallback {
 public:
     panel_file_record_impl();
@@ -46,6 +48,8 @@ public:
     UiLib::CDuiString GetSkinFile() override { return L"popkit/panel_file_record.xml"; }
     void DoInitVirtualWnd() override;
     const MessageMap* GetMessageMap() const override;
+    // The skin's root "FileRecordRoot" keeps the loading cover over itself.
+    UiLib::CControlUI* CreateControl(UiLib::LPCTSTR class_name) override;
     void OnMenuItemInit(UiLib::CMenuElementUI* element) override;
     void OnMenuItemClick(UiLib::LPCTSTR name) override;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "interface/imain.h"
@@ -51,6 +52,15 @@ T* ask_module(const wchar_t* module_id, const wchar_t* name) {
     void* found = nullptr;
     kx::imain* host = services().host;
     return host && host->query_interface_ex(&found, module_id, name) && found ? static_cast<T*>(found) : nullptr;
+}
+
+// Runs `use` with interface `name` of module `module_id` when the module answers, then lets it go.
+template <class T>
+void with_module(const wchar_t* module_id, const wchar_t* name, const std::function<void(T&)>& use) {
+    if (T* found = ask_module<T>(module_id, name)) {
+        use(*found);
+        found->release();
+    }
 }
 
 // The global data's directory manager, null without global data.

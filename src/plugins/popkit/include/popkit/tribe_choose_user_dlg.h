@@ -23,6 +23,7 @@ public:
 
     const MessageMap* GetMessageMap() const override;
     void set_tribe(int32_t tribe_id) override;
+    search_scope scope() const override { return {true, std::wstring(), tribe_id_}; }
     void DoInitVirtualWnd() override;
 
 private:
