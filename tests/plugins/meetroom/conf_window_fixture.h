@@ -94,9 +94,11 @@ protected:
     std::vector<std::wstring> toolkit_lines_;
     choosing_picker picker_;
     recording_chat chat_;
+    recording_browser browser_;
     fake_host host_{[this](void** out, const std::wstring& module, const std::wstring& name) {
         if (module == qel::kx::module_ids::popkit && name == choosing_picker::interface_name) *out = &picker_;
         else if (module == qel::kx::module_ids::talkpane && name == recording_chat::interface_name) *out = &chat_;
+        else if (module == qel::kx::module_ids::browser && name == recording_browser::interface_name) *out = &browser_;
         else return false;
         return true;
     }};

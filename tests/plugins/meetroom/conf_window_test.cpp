@@ -176,7 +176,7 @@ TEST_F(ConfWindowTest, TheRoomsSharedVideoShowsWithItsLoadingBoxUntilItsFirstPic
     EXPECT_EQ(shared->serial(), L"cam-1");
     EXPECT_EQ(manager_.RtmpVideoCount(), 1);
     EXPECT_FALSE(shows(L"panel_background"));
-    const UiLib::RECT area = window()->GetPaintManager().FindControl(L"layout_video")->GetPos();
+    const UiLib::RECT area = window()->GetPaintManager().FindControl(L"layout_panel")->GetPos();
     // The picture keeps its shape: a band across the middle of the area.
     const int middle = (area.top + area.bottom) / 2;
     EXPECT_TRUE(qelconf::test::grab_shows(*window(), {area.left + 20, middle - 40, area.right - 20, middle + 40},
@@ -206,7 +206,7 @@ TEST_F(ConfWindowTest, TheRoomsSharedVideoShowsWithItsLoadingBoxUntilItsFirstPic
     // A new window size places the video in the new area.
     window()->ResizeClient(700, 500);
     uitest::pump_for(20);
-    const UiLib::RECT resized = window()->GetPaintManager().FindControl(L"layout_video")->GetPos();
+    const UiLib::RECT resized = window()->GetPaintManager().FindControl(L"layout_panel")->GetPos();
     ASSERT_NE(resized.right, area.right);
     EXPECT_EQ(shared->rect().right, resized.right - 2);
     EXPECT_EQ(shared->rect().bottom, resized.bottom - 2);

@@ -25,12 +25,14 @@
 #include "packet_subject.h"
 #include "panel_video.h"
 #include "rtmp_video_player.h"
+#include "video_toolbar.h"
 
 namespace qel::meetroom {
 
 namespace {
 
 constexpr std::size_t pinyin_capacity = 200;
+constexpr int full_volume = 100;
 
 // The subject is written by another member's client: only an RTMP address is ever played.
 bool is_rtmp_url(const std::wstring& url) {
@@ -114,6 +116,11 @@ void DlgWrapper::InitWindow() {
 }
 
 void DlgWrapper::OnClick(UiLib::TNotifyUI& msg) {
+    // A toolbar's click may close the toolbar with its button: nothing reads the sender after.
+    if (VideoToolbar* toolbar = VideoToolbar::Of(msg.pSender)) {
+        toolbar->OnClick(msg);
+        return;
+    }
     const std::wstring name = msg.pSender ? msg.pSender->GetName().GetData() : L"";
     if (name == L"btn_quit" || name == L"btnSysClose") {
         if (ConfirmQuit()) Close(1);
@@ -140,6 +147,8 @@ void DlgWrapper::OnClick(UiLib::TNotifyUI& msg) {
 }
 
 void DlgWrapper::Notify(UiLib::TNotifyUI& msg) {
+    if (msg.sType == L"valuechanged")
+        if (VideoToolbar* toolbar = VideoToolbar::Of(msg.pSender)) toolbar->OnValueChanged(msg);
     if (msg.sType == L"selectchanged" && msg.pSender) {
         const std::wstring name = msg.pSender->GetName().GetData();
         if (name == L"btn_list") OnListToggle();
@@ -155,6 +164,9 @@ void DlgWrapper::OnListToggle() {
     if (!toggle) return;
     Show(m_PaintManager.FindControl(L"layout_right"), toggle->IsSelected());
     toggle->SetToolTip(text(toggle->IsSelected() ? L"hide_list" : L"show_list").c_str());
+    m_PaintManager.UpdateLayout();  // the video area of the new width
+    LayoutPanelVideo();
+    LayoutVideoToolbars();
 }
 
 void DlgWrapper::SelectListTab(bool camera_page) {
@@ -344,8 +356,10 @@ void DlgWrapper::InviteMembers() {
             return;
     } else {
         auto* shown = dynamic_cast<rtmp_video_player*>(manager.FindRtmpVideo(1));
-        if (!shown && manager.RtmpVideoCount() == 1) shown = dynamic_cast<rtmp_video_player*>(manager.FindRtmpVideo(0));
+        const bool lone_preview = !shown && manager.RtmpVideoCount() == 1;
+        if (lone_preview) shown = dynamic_cast<rtmp_video_player*>(manager.FindRtmpVideo(0));
         if (shown) invited = shown->Subject();
+        if (lone_preview) SetPanelVideoShare();
     }
     auto* picker = kx::query_module_as<popkit::ichoose_user_panel>(services_.host, kx::module_ids::popkit);
     if (!picker) return;
@@ -439,7 +453,7 @@ void DlgWrapper::ShowShareRtmpVideo() {
 }
 
 UiLib::RECT DlgWrapper::VideoArea() {
-    UiLib::CControlUI* area = m_PaintManager.FindControl(L"layout_video");
+    UiLib::CControlUI* area = m_PaintManager.FindControl(L"layout_panel");
     return area ? area->GetPos() : UiLib::RECT{};
 }
 
@@ -447,12 +461,82 @@ void DlgWrapper::CreatePanelVideo() {
     if (!panel_) panel_ = std::make_unique<PanelVideo>(services_, GetHWND());
 }
 
-void DlgWrapper::ShowPanelVideoShare(const PacketSubject& video) {
+void DlgWrapper::ShowVideo(int32_t kind, const PacketSubject& video) {
     CreatePanelVideo();
     // The background goes with the first video and does not come back.
     Show(m_PaintManager.FindControl(L"panel_background"), false);
     if (UiLib::CControlUI* area = m_PaintManager.FindControl(L"layout_video")) area->SetBkColor(0);
-    panel_->ShowVideo(1, video, VideoArea());
+    panel_->ShowVideo(kind, video, VideoArea());
+}
+
+void DlgWrapper::ShowPanelVideoShare(const PacketSubject& video) {
+    ShowVideo(1, video);
+    ShowVideoToolbar(1, toolbars_[1] ? toolbars_[1]->GetVolume() : full_volume);
+}
+
+void DlgWrapper::SetPanelVideoPreview(const PacketSubject& video) {
+    ShowVideo(0, video);
+    ShowVideoToolbar(0, full_volume);
+}
+
+void DlgWrapper::SetPanelVideoShare() {
+    if (!panel_) {
+        QEL_LOG_ERROR(L"DlgWrapper::SetPanelVideoShare(): except, video container null");
+        return;
+    }
+    services_.manager->RemoveRtmpVideo(1);
+    panel_->SetAsShare(VideoArea());
+    const int volume = toolbars_[0] ? toolbars_[0]->GetVolume() : full_volume;
+    CloseToolbar(0);
+    ShowVideoToolbar(1, volume);
+}
+
+void DlgWrapper::ClosePanelVideoPreview() {
+    services_.manager->RemoveRtmpVideo(0);
+    LayoutVideoToolbars();
+    if (!panel_) {
+        QEL_LOG_ERROR(L"DlgWrapper::ClosePanelVideoPreview(): except, video container null");
+        return;
+    }
+    if (services_.manager->RtmpVideoCount() > 0)
+        panel_->LayoutVideos(VideoArea());
+    else
+        panel_.reset();
+}
+
+void DlgWrapper::ShowVideoToolbar(int32_t kind, int volume) {
+    auto* strip = dynamic_cast<UiLib::CContainerUI*>(m_PaintManager.FindControl(L"layout_toolbars"));
+    if (kind != 0 && kind != 1) return;
+    if (VideoToolbar* existing = toolbars_[kind]) {
+        if (kind == 1) {
+            existing->SetVolume(volume);
+            existing->ShowVolumeState(volume != 0);
+        }
+    } else if (strip) {
+        auto* toolbar = new VideoToolbar(kind, volume, services_, this);
+        // The preview's toolbar sits over the left half, as its video does.
+        if (strip->AddAt(toolbar, kind == 0 ? 0 : strip->GetCount())) toolbars_[kind] = toolbar;
+    }
+    LayoutVideoToolbars();
+}
+
+void DlgWrapper::CloseToolbar(int32_t kind) {
+    VideoToolbar* toolbar = GetToolbar(kind);
+    if (!toolbar) return;
+    toolbars_[kind] = nullptr;
+    if (auto* strip = dynamic_cast<UiLib::CContainerUI*>(m_PaintManager.FindControl(L"layout_toolbars")))
+        strip->Remove(toolbar);
+    LayoutVideoToolbars();
+}
+
+void DlgWrapper::LayoutVideoToolbars() {
+    UiLib::CControlUI* strip = m_PaintManager.FindControl(L"layout_toolbars");
+    if (!strip) return;
+    const bool shown = services_.manager->RtmpVideoCount() > 0;
+    if (strip->IsVisible() == shown) return;
+    strip->SetVisible(shown);
+    m_PaintManager.UpdateLayout();  // the panel's area grows or shrinks by the strip
+    LayoutPanelVideo();
 }
 
 void DlgWrapper::LayoutPanelVideo() {

@@ -23,6 +23,7 @@ namespace qel::meetroom {
 class ConfManager;
 class MemberListItem;
 class PanelVideo;
+class VideoToolbar;
 struct PacketSubject;
 
 // A user as the conference window shows it.
@@ -70,8 +71,21 @@ public:
     void ShowShareRtmpVideo();
     void CreatePanelVideo();
     void ShowPanelVideoShare(const PacketSubject& video);
+    // A camera chosen in the tree, shown beside the shared video with its own toolbar.
+    void SetPanelVideoPreview(const PacketSubject& video);
+    // The preview becomes the room's shared video (the old shared video goes).
+    void SetPanelVideoShare();
+    void ClosePanelVideoPreview();
     void LayoutPanelVideo();
     PanelVideo* GetPanelVideo() const { return panel_.get(); }
+    // kind 1 sets the shared video's toolbar volume (making the toolbar when absent); kind 0
+    // makes the preview's toolbar when absent.
+    void ShowVideoToolbar(int32_t kind, int volume);
+    // The toolbar strip shows while a video does; two toolbars take a half each, the preview's left.
+    void LayoutVideoToolbars();
+    // Removes (and deletes) that kind's toolbar.
+    void CloseToolbar(int32_t kind);
+    VideoToolbar* GetToolbar(int32_t kind) const { return kind == 0 || kind == 1 ? toolbars_[kind] : nullptr; }
     void InviteMembers();
     void Recall(const std::wstring& user_id);
     bool ConfirmQuit();
@@ -100,6 +114,7 @@ private:
     std::wstring OwnId() const;
     void Invite(const std::wstring& user_id, int32_t room, const std::wstring& snapshot);
     void Show(UiLib::CControlUI* control, bool show);
+    void ShowVideo(int32_t kind, const PacketSubject& video);
 
     conf_window_services services_;
     int32_t enterprise_id_ = 0;
@@ -112,6 +127,7 @@ private:
 
     UiLib::CListUI* members_ = nullptr;
     std::unique_ptr<PanelVideo> panel_;
+    VideoToolbar* toolbars_[2] = {};  // owned by the toolbar strip
     UiLib::EventHandler conf_event_handler_{[this](UiLib::EventArgs& args) { OnConfEvent(args); }};
     UiLib::EventHandler conf_state_handler_{[this](UiLib::EventArgs& args) { OnConfState(args); }};
     UiLib::EventHandler sound_handler_{[this](UiLib::EventArgs& args) { OnEventSndCardChange(args); }};
