@@ -90,7 +90,9 @@ TEST_F(VideoToolbarTest, EachVideoGetsAToolbarAboveThePanelAndTwoSplitTheFreeWid
         EXPECT_EQ(toolbar(1)->GetPos().left, strip.left + half);
         EXPECT_EQ(toolbar(1)->GetPos().right, strip.right);
         EXPECT_EQ(video(1)->rect().left, toolbar(1)->GetPos().left + 2) << "each bar over its own video";
-        if (list_shown) EXPECT_TRUE(uitest::grab_png(*window(), QEL_BINARY_DIR "/meetroom_toolbars.png"));
+        if (list_shown) {
+            EXPECT_TRUE(uitest::grab_png(*window(), QEL_BINARY_DIR "/meetroom_toolbars.png"));
+        }
         ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_list"));
     }
 }

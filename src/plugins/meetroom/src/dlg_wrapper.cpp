@@ -1,6 +1,7 @@
 #include "dlg_wrapper.h"
 
 #include <algorithm>
+#include <array>
 #include <cwchar>
 #include <cwctype>
 #include <string_view>
@@ -10,6 +11,8 @@
 #include <uilib/tab_layout.h>
 #include <vector>
 
+#include "camera_request.h"
+#include "camera_tree_nodes.h"
 #include "conf_manager.h"
 #include "full_screen_video.h"
 #include "interface/container_impl.h"
@@ -24,6 +27,7 @@
 #include "member_list_item.h"
 #include "packet_subject.h"
 #include "panel_video.h"
+#include "province_tree_node.h"
 #include "rtmp_video_player.h"
 #include "video_toolbar.h"
 
@@ -96,6 +100,16 @@ void DlgWrapper::Show(UiLib::CControlUI* control, bool show) {
     if (control) control->SetVisible(show);
 }
 
+std::array<std::pair<uint32_t, UiLib::EventHandler*>, 7> DlgWrapper::Handlers() {
+    return {{{EVT_MR_REQUEST_PROVINCE, &province_handler_},
+             {EVT_MR_REQUEST_DEVICE, &device_handler_},
+             {EVT_MR_CMS_STREAM, &cms_stream_handler_},
+             {EVT_MR_RTMP_STREAM, &rtmp_stream_handler_},
+             {EVT_MR_CONF_EVENT, &conf_event_handler_},
+             {EVT_MR_CONF_STATE, &conf_state_handler_},
+             {kx::events::EVT_SND_DEV_CHANGE, &sound_handler_}}};
+}
+
 void DlgWrapper::InitWindow() {
     ConfManager& manager = *services_.manager;
     manager.CreateSession();
@@ -108,11 +122,12 @@ void DlgWrapper::InitWindow() {
     if (MemberListItem* row = AddMemberItem(own, text(L"I"), services_.lookup ? services_.lookup(own).avatar : L""))
         row->SetState(MEMBER_IN_MEETING);
     if (services_.events) {
-        services_.events->RegisterEvent(EVT_MR_CONF_EVENT, &conf_event_handler_);
-        services_.events->RegisterEvent(EVT_MR_CONF_STATE, &conf_state_handler_);
-        services_.events->RegisterEvent(kx::events::EVT_SND_DEV_CHANGE, &sound_handler_);
+        for (const auto& [id, handler] : Handlers()) services_.events->RegisterEvent(id, handler);
         handlers_registered_ = true;
     }
+    if (auto* camera_pages = dynamic_cast<UiLib::CTabLayoutUI*>(m_PaintManager.FindControl(L"tab_camera")))
+        camera_pages->SelectItem(0);
+    if (services_.cameras) services_.cameras->RequestProvince();
 }
 
 void DlgWrapper::OnClick(UiLib::TNotifyUI& msg) {
@@ -128,6 +143,8 @@ void DlgWrapper::OnClick(UiLib::TNotifyUI& msg) {
     }
     if (name == L"btn_add_member") {
         InviteMembers();
+    } else if (name == L"btn_refresh_province") {
+        OnRefreshProvince(msg.pSender);
     } else if (name == L"btn_recall") {
         UiLib::CControlUI* parent = msg.pSender->GetParent();
         while (parent && !dynamic_cast<MemberListItem*>(parent)) parent = parent->GetParent();
@@ -147,8 +164,15 @@ void DlgWrapper::OnClick(UiLib::TNotifyUI& msg) {
 }
 
 void DlgWrapper::Notify(UiLib::TNotifyUI& msg) {
+    // Clicks went to OnClick before, which may have deleted the sender.
+    if (msg.sType == L"click") return;
     if (msg.sType == L"valuechanged")
         if (VideoToolbar* toolbar = VideoToolbar::Of(msg.pSender)) toolbar->OnValueChanged(msg);
+    if (auto* province = dynamic_cast<ProvinceTreeNode*>(msg.pSender)) {
+        if (msg.sType == L"itemexpand") province->OnItemExpand(services_.cameras);
+        if (msg.sType == L"itemcollapse") province->OnItemCollapse();
+    }
+    if (msg.sType == L"itemselect" && msg.pSender && msg.pSender == CameraTree()) OnTreeItemSelect();
     if (msg.sType == L"selectchanged" && msg.pSender) {
         const std::wstring name = msg.pSender->GetName().GetData();
         if (name == L"btn_list") OnListToggle();
@@ -450,6 +474,7 @@ void DlgWrapper::ShowShareRtmpVideo() {
     }
     QEL_LOG_INFO(L"DlgWrapper::ShowShareRtmpVideo(): serial[%ls]", shared.serial.c_str());
     ShowPanelVideoShare(shared);
+    RevealCamera(shared.serial);
 }
 
 UiLib::RECT DlgWrapper::VideoArea() {
@@ -472,6 +497,7 @@ void DlgWrapper::ShowVideo(int32_t kind, const PacketSubject& video) {
 void DlgWrapper::ShowPanelVideoShare(const PacketSubject& video) {
     ShowVideo(1, video);
     ShowVideoToolbar(1, toolbars_[1] ? toolbars_[1]->GetVolume() : full_volume);
+    MarkCameraNodes(video.serial, 2);
 }
 
 void DlgWrapper::SetPanelVideoPreview(const PacketSubject& video) {
@@ -486,12 +512,15 @@ void DlgWrapper::SetPanelVideoShare() {
     }
     services_.manager->RemoveRtmpVideo(1);
     panel_->SetAsShare(VideoArea());
+    if (auto* shared = dynamic_cast<rtmp_video_player*>(services_.manager->FindRtmpVideo(1)))
+        MarkCameraNodes(shared->serial(), 2);
     const int volume = toolbars_[0] ? toolbars_[0]->GetVolume() : full_volume;
     CloseToolbar(0);
     ShowVideoToolbar(1, volume);
 }
 
 void DlgWrapper::ClosePanelVideoPreview() {
+    ClearPreviewMarks();
     services_.manager->RemoveRtmpVideo(0);
     LayoutVideoToolbars();
     if (!panel_) {
@@ -588,9 +617,7 @@ void DlgWrapper::OnFinalMessage(UiLib::HWND hwnd) {
     if (services_.sound_card) services_.sound_card->set_mute_b(false);
     services_.manager->Reset();
     if (handlers_registered_) {
-        services_.events->RemoveEvent(EVT_MR_CONF_EVENT, &conf_event_handler_);
-        services_.events->RemoveEvent(EVT_MR_CONF_STATE, &conf_state_handler_);
-        services_.events->RemoveEvent(kx::events::EVT_SND_DEV_CHANGE, &sound_handler_);
+        for (const auto& [id, handler] : Handlers()) services_.events->RemoveEvent(id, handler);
         handlers_registered_ = false;
     }
     WindowImplBase::OnFinalMessage(hwnd);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <uilib/event_center.h>
 #include <uilib/list.h>
+#include <uilib/tree_view.h>
 #include <uilib/window_impl_base.h>
 
 #include "conf_windows.h"
@@ -20,8 +23,11 @@ class isound_card_svc;
 
 namespace qel::meetroom {
 
+class CameraRequest;
+class CameraTreeNode;
 class ConfManager;
 class MemberListItem;
+class ProvinceTreeNode;
 class PanelVideo;
 class VideoToolbar;
 struct PacketSubject;
@@ -38,6 +44,7 @@ struct conf_window_services {
     UiLib::EventCenter* events = nullptr;  // meetroom's event centre
     kx::imain* host = nullptr;             // talkpane, popkit and the pinyin search, asked at use
     sound::isound_card_svc* sound_card = nullptr;
+    CameraRequest* cameras = nullptr;  // the camera directory; none: the camera page stays empty
     std::function<int64_t()> own_id;
     // The user cache's name and avatar of a user id; empty when the user is not cached.
     std::function<member_face(const std::wstring&)> lookup;
@@ -86,6 +93,14 @@ public:
     // Removes (and deletes) that kind's toolbar.
     void CloseToolbar(int32_t kind);
     VideoToolbar* GetToolbar(int32_t kind) const { return kind == 0 || kind == 1 ? toolbars_[kind] : nullptr; }
+
+    // The camera page (dlg_wrapper_cameras.cpp).
+    CameraTreeNode* FindCameraNode(const std::wstring& serial) const;
+    ProvinceTreeNode* FindProvinceNode(int32_t province_id) const;
+    // Every camera row of that serial gets the state (1 preview, 2 shared, selected); the other
+    // rows lose a mark that no current video explains.
+    void MarkCameraNodes(const std::wstring& serial, int32_t state);
+    UiLib::CControlUI* CreateControl(UiLib::LPCTSTR class_name) override;
     void InviteMembers();
     void Recall(const std::wstring& user_id);
     bool ConfirmQuit();
@@ -108,6 +123,21 @@ private:
     void OnConfEvent(UiLib::EventArgs& args);
     void OnConfState(UiLib::EventArgs& args);
     void OnEventSndCardChange(UiLib::EventArgs& args);
+    void OnEventRequestProvince(UiLib::EventArgs& args);
+    void OnEventRequestDevice(UiLib::EventArgs& args);
+    void OnCmsStream(UiLib::EventArgs& args);
+    void OnRtmpStream(UiLib::EventArgs& args);
+    void OnTreeItemSelect();
+    void OnRefreshProvince(UiLib::CControlUI* button);
+    void ForgetSelectedCameraUnder(ProvinceTreeNode* province);
+    // meetroom's events this window handles, with their handlers.
+    std::array<std::pair<uint32_t, UiLib::EventHandler*>, 7> Handlers();
+    void PreviewCamera(CameraTreeNode* camera);
+    // The preview's rows lose their mark unless they show the shared video.
+    void ClearPreviewMarks();
+    // The camera row of the serial is shown (its province opened) and selected.
+    void RevealCamera(const std::wstring& serial);
+    UiLib::CTreeViewUI* CameraTree() const;
     void SetSpeakerAvailable(bool available);
     void OnListToggle();
     member_face Lookup(const std::wstring& user_id) const;
@@ -131,6 +161,11 @@ private:
     UiLib::EventHandler conf_event_handler_{[this](UiLib::EventArgs& args) { OnConfEvent(args); }};
     UiLib::EventHandler conf_state_handler_{[this](UiLib::EventArgs& args) { OnConfState(args); }};
     UiLib::EventHandler sound_handler_{[this](UiLib::EventArgs& args) { OnEventSndCardChange(args); }};
+    UiLib::EventHandler province_handler_{[this](UiLib::EventArgs& args) { OnEventRequestProvince(args); }};
+    UiLib::EventHandler device_handler_{[this](UiLib::EventArgs& args) { OnEventRequestDevice(args); }};
+    UiLib::EventHandler cms_stream_handler_{[this](UiLib::EventArgs& args) { OnCmsStream(args); }};
+    UiLib::EventHandler rtmp_stream_handler_{[this](UiLib::EventArgs& args) { OnRtmpStream(args); }};
+    UiLib::CTreeNodeUI* selected_row_ = nullptr;  // the camera or province row chosen last
 };
 
 }  // namespace qel::meetroom

@@ -80,6 +80,7 @@ private:
         services.events = &meetroom_event_center();
         services.host = main_;
         services.sound_card = sound_card_;
+        services.cameras = &camera_request();
         services.own_id = [this] { return static_cast<int64_t>(globals_.user_mgr.get_user_number()); };
         services.lookup = [this](const std::wstring& user_id) { return face_from_cache(globals_, user_id); };
         return services;
