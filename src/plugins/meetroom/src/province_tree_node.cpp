@@ -29,8 +29,8 @@ ProvinceTreeNode::ProvinceTreeNode(int32_t enterprise_id, int32_t department_id,
     folder->SetFixedWidth(24);
     folder->SetFixedHeight(24);
     folder->SetPadding(UiLib::RECT{1, 7, 1, 0});
-    folder->SetAttribute(L"normalimage", L"file='meetroom/icon/tree_collapse.png'");
-    folder->SetAttribute(L"selectedimage", L"file='meetroom/icon/tree_expand.png'");
+    folder->SetAttribute(L"normalimage", L"file='meetroom/icon/tree_collapse.png' dest='4,4,20,20'");
+    folder->SetAttribute(L"selectedimage", L"file='meetroom/icon/tree_expand.png' dest='4,4,20,20'");
     folder->SetVisible(true);
 
     auto* label = new UiLib::CLabelUI;
@@ -56,8 +56,9 @@ ProvinceTreeNode::ProvinceTreeNode(int32_t enterprise_id, int32_t department_id,
     refresh->SetVisible(false);
     refresh_ = refresh;
 
-    Add(label);
-    Add(refresh);
+    // After the folder button (a node's own Add would put them before it).
+    GetTreeNodeHorizontal()->Add(label);
+    GetTreeNodeHorizontal()->Add(refresh);
 }
 
 void ProvinceTreeNode::ShowRefresh(bool show) {
