@@ -8,6 +8,7 @@
 #include <set>
 #include <uilib/language.h>
 #include <uilib/message_box.h>
+#include <uilib/picture.h>
 #include <uilib/tab_layout.h>
 #include <vector>
 
@@ -37,6 +38,7 @@ namespace {
 
 constexpr std::size_t pinyin_capacity = 200;
 constexpr int full_volume = 100;
+constexpr int caption_height = 36;  // the skin's caption
 
 // The subject is written by another member's client: only an RTMP address is ever played.
 bool is_rtmp_url(const std::wstring& url) {
@@ -584,7 +586,21 @@ void DlgWrapper::OnConfState(UiLib::EventArgs& args) {
     SetCameraOn(true);
 }
 
+bool DlgWrapper::IsCaptionPoint(UiLib::POINT screen) {
+    UiLib::POINT client = screen;
+    if (!UiLib::ScreenToClient(GetHWND(), &client)) return false;
+    UiLib::CControlUI* title = m_PaintManager.FindControl(L"lbl_app_title");
+    return title && client.y >= 0 && client.y < UiLib::CDpiAware::LogicalToDevice(caption_height) &&
+           m_PaintManager.FindControl(client) == title;
+}
+
 UiLib::LRESULT DlgWrapper::HandleMessage(UiLib::UINT msg, UiLib::WPARAM wparam, UiLib::LPARAM lparam) {
+    // The title bar moves the window.
+    if (msg == UiLib::WM_NCHITTEST &&
+        IsCaptionPoint(UiLib::POINT{UiLib::GET_X_LPARAM(lparam), UiLib::GET_Y_LPARAM(lparam)}))
+        return UiLib::HTCAPTION;
+    // The loading boxes are windows of their own over the videos: they go with this one.
+    if (msg == UiLib::WM_MOVE && panel_) panel_->FollowWindow();
     if (msg == UiLib::WM_LBUTTONDBLCLK && panel_ && services_.events) {
         const int x = static_cast<int16_t>(lparam & 0xFFFF);
         const int y = static_cast<int16_t>((lparam >> 16) & 0xFFFF);

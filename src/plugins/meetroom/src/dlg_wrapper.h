@@ -144,6 +144,8 @@ private:
     std::wstring OwnId() const;
     void Invite(const std::wstring& user_id, int32_t room, const std::wstring& snapshot);
     void Show(UiLib::CControlUI* control, bool show);
+    // A screen point over the title label in the caption.
+    bool IsCaptionPoint(UiLib::POINT screen);
     void ShowVideo(int32_t kind, const PacketSubject& video);
 
     conf_window_services services_;

@@ -101,6 +101,11 @@ void PanelVideo::LayoutVideos(const UiLib::RECT& area) {
     if (only && !only->full_screen()) only->SetRect(inside(area.left, area.top, area.right, area.bottom));
 }
 
+void PanelVideo::FollowWindow() {
+    for (const int32_t kind : {0, 1})
+        if (rtmp_video_player* video = Video(kind); video && !video->full_screen()) video->MoveLoadingBox(video->rect());
+}
+
 void PanelVideo::LayoutSpeakers(const UiLib::RECT& area) {
     if (rtmp_video_player* share = Video(1); share && share->full_screen()) return;
     place_speakers(*services_.manager, renderer_, area);

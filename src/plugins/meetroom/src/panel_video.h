@@ -31,6 +31,8 @@ public:
     void SetAsShare(const UiLib::RECT& area);
     void LayoutVideos(const UiLib::RECT& area);
     void LayoutSpeakers(const UiLib::RECT& area);
+    // The window moved: the videos' loading boxes follow (the preview's first).
+    void FollowWindow();
     bool HasRenderer() const { return renderer_ != nullptr; }
     qelconf::if_video_renderer* renderer() const { return renderer_; }
 
