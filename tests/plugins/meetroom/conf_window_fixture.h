@@ -112,6 +112,7 @@ protected:
     UiLib::EventCenter process_events_;
     ConfManager manager_{events_, process_events_};
     CameraRequest cameras_{events_};  // asks nothing until a test gives it the directory
+    std::wstring image_folder_;       // none: invitations fetch no snapshot
     std::map<std::wstring, member_face> faces_{{L"1002", {L"李四", L""}}, {L"1003", {L"Alice", L""}}};
     conference_windows windows_{[this] {
         conf_window_services services;
@@ -119,6 +120,7 @@ protected:
         services.events = &events_;
         services.host = &host_;
         services.cameras = &cameras_;
+        services.image_folder = [this] { return image_folder_; };
         services.own_id = [] { return int64_t{1001}; };
         services.lookup = [this](const std::wstring& id) {
             const auto found = faces_.find(id);

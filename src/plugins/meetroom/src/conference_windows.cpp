@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "dlg_callin_dock.h"
 #include "interface/log_interface.h"
 #include "interface/statebank_wrapper.h"
 
@@ -49,8 +50,8 @@ int conference_windows::show_share_desktop() {
     return 0;
 }
 
-void conference_windows::show_callin_dock(const meeting_call&) {
-    QEL_LOG_ERROR(L"ConfManager::OnEventRecvwebmeetMsg(): no call-in dock");
+void conference_windows::show_callin_dock(const meeting_call& call) {
+    if (DlgCallinDock* dock = DlgCallinDock::Instance(services_)) dock->ShowCallin(call);
 }
 
 }  // namespace qel::meetroom

@@ -45,6 +45,7 @@ struct conf_window_services {
     kx::imain* host = nullptr;             // talkpane, popkit and the pinyin search, asked at use
     sound::isound_card_svc* sound_card = nullptr;
     CameraRequest* cameras = nullptr;  // the camera directory; none: the camera page stays empty
+    std::function<std::wstring()> image_folder;  // the signed-in account's image folder (snapshots)
     std::function<int64_t()> own_id;
     // The user cache's name and avatar of a user id; empty when the user is not cached.
     std::function<member_face(const std::wstring&)> lookup;

@@ -1,6 +1,7 @@
 // The module object of meetroom.dll: the "ivideo_conference" object, meetroom's event centre, the
 // conference manager's session through the conference engine libQelConf.so, and the sound-card
 // service the conference windows use.
+#include <algorithm>
 #include <cwchar>
 #include <memory>
 
@@ -81,9 +82,19 @@ private:
         services.host = main_;
         services.sound_card = sound_card_;
         services.cameras = &camera_request();
+        services.image_folder = [this] { return account_image_folder(); };
         services.own_id = [this] { return static_cast<int64_t>(globals_.user_mgr.get_user_number()); };
         services.lookup = [this](const std::wstring& user_id) { return face_from_cache(globals_, user_id); };
         return services;
+    }
+
+    // The account's image folder with "/" and a closing "/", read once per use here.
+    std::wstring account_image_folder() const {
+        const wchar_t* path = main_ ? main_->get_path(qel::kx::path_account_image) : nullptr;
+        std::wstring folder = path ? path : L"";
+        std::replace(folder.begin(), folder.end(), L'\\', L'/');
+        if (!folder.empty() && folder.back() != L'/') folder += L'/';
+        return folder;
     }
 
     void start_requests() {
