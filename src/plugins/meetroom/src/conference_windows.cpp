@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "dlg_callin_dock.h"
-#include "interface/log_interface.h"
+#include "dlg_share_desktop.h"
 #include "interface/statebank_wrapper.h"
 
 namespace qel::meetroom {
@@ -46,8 +46,7 @@ conf_window* conference_windows::create_conference(int32_t enterprise_id, int32_
 }
 
 int conference_windows::show_share_desktop() {
-    QEL_LOG_ERROR(L"meetroomImpl::show_share_desktop(): no window");
-    return 0;
+    return DlgShareDesktop::Show(services_) ? 1 : 0;
 }
 
 void conference_windows::show_callin_dock(const meeting_call& call) {

@@ -46,6 +46,10 @@ struct conf_window_services {
     sound::isound_card_svc* sound_card = nullptr;
     CameraRequest* cameras = nullptr;  // the camera directory; none: the camera page stays empty
     std::function<std::wstring()> image_folder;  // the signed-in account's image folder (snapshots)
+    // The desktop share's defaults (settings): the streaming server ("host" or "host:port") and
+    // the signed stream key, a secret that is never logged.
+    std::function<std::wstring()> share_server;
+    std::function<std::wstring()> share_stream_key;
     std::function<int64_t()> own_id;
     // The user cache's name and avatar of a user id; empty when the user is not cached.
     std::function<member_face(const std::wstring&)> lookup;

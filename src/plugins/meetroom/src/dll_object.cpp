@@ -83,6 +83,12 @@ private:
         services.sound_card = sound_card_;
         services.cameras = &camera_request();
         services.image_folder = [this] { return account_image_folder(); };
+        services.share_server = [this] {
+            return globals_.web_srv_ini_op.get_ent_url_config(L"qel_share_desktop_server", L"");
+        };
+        services.share_stream_key = [this] {
+            return globals_.web_srv_ini_op.get_ent_url_config(L"qel_share_desktop_stream_key", L"");
+        };
         services.own_id = [this] { return static_cast<int64_t>(globals_.user_mgr.get_user_number()); };
         services.lookup = [this](const std::wstring& user_id) { return face_from_cache(globals_, user_id); };
         return services;
