@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_median.h"
 #include "meeting_engine/meeting_builder.h"
 #include "meeting_engine/meeting_parser.h"
 #include "meeting_engine/meeting_protocol.h"
@@ -176,11 +177,6 @@ double timed_ms(Run run, std::vector<outcome>& last) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 bool all_done(const std::vector<outcome>& side) {
     return side.size() == rounds && std::all_of(side.begin(), side.end(), [](const outcome& o) {
                return o.logged_in && o.room != 0 && o.entered && o.left;
@@ -203,8 +199,8 @@ int main() {
         raw_times.push_back(timed_ms([&] { return raw_rounds(server.port()); }, raw_side));
         session_times.push_back(timed_ms([&] { return session_rounds(server.port()); }, session_side));
     }
-    const double raw = median(raw_times);
-    const double session = median(session_times);
+    const double raw = bench::median(raw_times);
+    const double session = bench::median(session_times);
     if (!all_done(session_side) || !all_done(raw_side)) {
         std::fprintf(stderr, "a round did not log in, create, enter and leave on both sides\n");
         return 1;

@@ -5,7 +5,8 @@
 #include <cwchar>
 #include <cwctype>
 #include <string_view>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <uilib/language.h>
 #include <uilib/message_box.h>
 #include <uilib/picture.h>
@@ -285,13 +286,17 @@ void DlgWrapper::SortMembers() {
                        ? static_cast<glb::ilocal_search*>(found)
                        : nullptr;
     pinyin_of pinyin;
+    // Each name is spelled out once per sort, not once per comparison.
+    std::unordered_map<std::wstring, std::wstring> spelled;
     if (search)
-        pinyin = [search](const std::wstring& name) {
+        pinyin = [search, &spelled](const std::wstring& name) {
+            const auto known = spelled.find(name);
+            if (known != spelled.end()) return known->second;
             std::vector<wchar_t> full(pinyin_capacity + 1, L'\0');
             std::vector<wchar_t> initials(pinyin_capacity + 1, L'\0');
             search->to_pinyin(name.c_str(), full.data(), initials.data());
             full.back() = L'\0';
-            return std::wstring(full.data());
+            return spelled.emplace(name, full.data()).first->second;
         };
     members_->SortItems([&](UiLib::CControlUI* a, UiLib::CControlUI* b) {
         const auto* row_a = dynamic_cast<MemberListItem*>(a);
@@ -307,22 +312,28 @@ void DlgWrapper::RefreshMembers() {
     std::vector<std::wstring> ids;
     manager.GetConfUserList(ids);
     if (ids.empty()) return;
+    // A room holds thousands: the rows are found through one index, not one walk per member.
+    std::unordered_map<std::wstring, MemberListItem*> rows;
+    for (int i = 0; members_ && i < members_->GetCount(); ++i)
+        if (auto* row = dynamic_cast<MemberListItem*>(members_->GetItemAt(i))) rows.emplace(row->GetUserId(), row);
     for (const std::wstring& id : ids) {
-        if (MemberListItem* row = FindMemberItem(id)) {
-            if (row->GetState() != MEMBER_SPEAKING) row->SetState(MEMBER_IN_MEETING);
+        if (const auto found = rows.find(id); found != rows.end()) {
+            if (found->second->GetState() != MEMBER_SPEAKING) found->second->SetState(MEMBER_IN_MEETING);
             manager.SetMemberState(id, MEMBER_IN_MEETING);
             continue;
         }
         const member_face face = Lookup(id);
-        if (MemberListItem* row = AddMemberItem(id, face.name, face.avatar)) row->SetState(MEMBER_IN_MEETING);
+        if (MemberListItem* row = AddMemberItem(id, face.name, face.avatar)) {
+            row->SetState(MEMBER_IN_MEETING);
+            rows.emplace(id, row);
+        }
         manager.AddMember(id, face.name, MEMBER_IN_MEETING);
     }
-    const std::set<std::wstring> present(ids.begin(), ids.end());
-    for (int i = 0; members_ && i < members_->GetCount(); ++i) {
-        auto* row = dynamic_cast<MemberListItem*>(members_->GetItemAt(i));
-        if (!row || present.count(row->GetUserId()) || row->GetState() != MEMBER_IN_MEETING) continue;
+    const std::unordered_set<std::wstring> present(ids.begin(), ids.end());
+    for (const auto& [id, row] : rows) {
+        if (present.count(id) || row->GetState() != MEMBER_IN_MEETING) continue;
         row->SetState(MEMBER_OFFLINE);
-        manager.SetMemberState(row->GetUserId(), MEMBER_OFFLINE);
+        manager.SetMemberState(id, MEMBER_OFFLINE);
     }
     SortMembers();
 }
@@ -330,7 +341,7 @@ void DlgWrapper::RefreshMembers() {
 void DlgWrapper::RefreshSpeakers() {
     std::vector<std::wstring> speakers;
     services_.manager->GetSpeakerUserList(speakers);
-    const std::set<std::wstring> talking(speakers.begin(), speakers.end());
+    const std::unordered_set<std::wstring> talking(speakers.begin(), speakers.end());
     for (int i = 0; members_ && i < members_->GetCount(); ++i) {
         auto* row = dynamic_cast<MemberListItem*>(members_->GetItemAt(i));
         if (!row) continue;
