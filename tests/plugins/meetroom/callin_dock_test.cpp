@@ -24,7 +24,6 @@ class CallinDockTest : public ConfWindowTest {
 protected:
     void SetUp() override {
         ConfWindowTest::SetUp();
-        image_folder_ = folder_.path().wstring() + L"/";
         QImage picture(32, 24, QImage::Format_RGB32);
         picture.fill(QColor(200, 30, 30));
         QBuffer bytes;
@@ -66,6 +65,8 @@ protected:
 };
 
 TEST_F(CallinDockTest, AnInvitationShowsTheCallerAndItsSnapshotWhichIsFetchedOnce) {
+    // Only here an image folder: the other tests start no download that could outlive them.
+    image_folder_ = folder_.path().wstring() + L"/";
     windows_.show_callin_dock(call_from(L"1002", 77));
     ASSERT_NE(dock(), nullptr);
     EXPECT_TRUE(dock()->GetWidget()->isVisible());
