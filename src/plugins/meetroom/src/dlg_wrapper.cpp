@@ -557,7 +557,10 @@ void DlgWrapper::ShowVideoToolbar(int32_t kind, int volume) {
     } else if (strip) {
         auto* toolbar = new VideoToolbar(kind, volume, services_, this);
         // The preview's toolbar sits over the left half, as its video does.
-        if (strip->AddAt(toolbar, kind == 0 ? 0 : strip->GetCount())) toolbars_[kind] = toolbar;
+        if (strip->AddAt(toolbar, kind == 0 ? 0 : strip->GetCount()))
+            toolbars_[kind] = toolbar;
+        else
+            delete toolbar;
     }
     LayoutVideoToolbars();
 }
