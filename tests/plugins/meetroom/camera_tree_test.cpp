@@ -7,6 +7,8 @@
 #include "interface/istr.h"
 #include "peers/loopback/camera_directory_server.h"
 #include "province_tree_node.h"
+#include "published_stream.h"
+#include "render_window.h"
 #include "rtmp_video_player.h"
 #include "video_toolbar.h"
 
@@ -179,6 +181,39 @@ TEST_F(CameraTreeTest, SelectingACameraPreviewsItAndACmsCameraAsksTheStreamingSe
     ASSERT_TRUE(uitest::click_at(*window(), UiLib::POINT{(pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2}));
     EXPECT_EQ(preview(), nullptr);
     EXPECT_FALSE(tower->IsSelected());
+}
+
+// A camera whose stream runs (ffmpeg into nginx-rtmp): its preview draws the pattern.
+TEST_F(CameraTreeTest, ASelectedCamerasPreviewDrawsItsStream) {
+    published_stream stream("green");
+    ASSERT_TRUE(stream.running()) << stream.nginx.error();
+    open_with_provinces();
+    ProvinceTreeNode* guangdong = expanded(44);
+    ASSERT_NE(guangdong, nullptr);
+    post_devices(LR"({"code":0,"data":[{"serial":"live-1","name":"东门","type":102,"rtmp":")" + stream.wide_url() +
+                     LR"("}]})",
+                 44);
+    CameraTreeNode* camera = window()->FindCameraNode(L"live-1");
+    ASSERT_NE(camera, nullptr);
+    // The stream exists once ffmpeg published: the preview is closed and chosen again until it draws.
+    bool drawn = false;
+    for (int attempt = 0; attempt < 10 && !drawn; ++attempt) {
+        select(camera);
+        ASSERT_TRUE(uitest::pump_until([&] { return preview() != nullptr; }));
+        drawn = uitest::pump_until([&] { return preview()->HasPicture(); }, 2000);
+        if (!drawn) {
+            window()->ClosePanelVideoPreview();
+            window()->CloseToolbar(0);
+            select(guangdong);
+        }
+    }
+    ASSERT_TRUE(drawn);
+    uitest::pump_until([&] { return !preview()->HasLoadingBox(); }, 2000);
+    uitest::pump_for(100);
+    const UiLib::RECT area = preview()->rect();
+    const int middle = (area.top + area.bottom) / 2;
+    EXPECT_TRUE(qelconf::test::grab_shows(*window(), {area.left + 20, middle - 30, area.right - 20, middle + 30},
+                                          QColor(0, 128, 0), 40));
 }
 
 TEST_F(CameraTreeTest, AProvinceListThatCannotBeReadShowsTheEmptyPage) {
