@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_median.h"
 #include "meeting_engine/meeting_builder.h"
 #include "meeting_engine/meeting_parser.h"
 #include "meeting_engine/meeting_protocol.h"
@@ -27,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 using namespace qelconf;
 
 constexpr int rounds = 200;
-constexpr int repeats = 5;  // the median of these is taken for each side
+constexpr int repeats = 9;  // the median of these is taken for each side
 
 // The login result as the session's sink sees it.
 class login_waiter final : public if_video_conf::event_dispatch {
@@ -170,15 +171,10 @@ std::vector<outcome> raw_rounds(std::uint16_t port) {
 }
 
 template <class Run>
-double median_ms(Run run, std::vector<outcome>& last) {
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = Clock::now();
-        last = run();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+double timed_ms(Run run, std::vector<outcome>& last) {
+    const auto start = Clock::now();
+    last = run();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 bool all_done(const std::vector<outcome>& side) {
@@ -197,8 +193,14 @@ int main() {
         return 1;
     }
     std::vector<outcome> session_side, raw_side;
-    const double raw = median_ms([&] { return raw_rounds(server.port()); }, raw_side);
-    const double session = median_ms([&] { return session_rounds(server.port()); }, session_side);
+    // The sides run alternately, so that a change in the shared machine's load meets both alike.
+    std::vector<double> raw_times, session_times;
+    for (int i = 0; i < repeats; ++i) {
+        raw_times.push_back(timed_ms([&] { return raw_rounds(server.port()); }, raw_side));
+        session_times.push_back(timed_ms([&] { return session_rounds(server.port()); }, session_side));
+    }
+    const double raw = bench::median(raw_times);
+    const double session = bench::median(session_times);
     if (!all_done(session_side) || !all_done(raw_side)) {
         std::fprintf(stderr, "a round did not log in, create, enter and leave on both sides\n");
         return 1;

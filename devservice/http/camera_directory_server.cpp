@@ -115,8 +115,8 @@ camera_directory_server::camera_directory_server(http_peer& peer, std::string rt
     };
     peer_.respond(directory_path_ + "emergency/",
                   [this](const recorded_request& request) { return answer_directory(request); });
-    peer_.respond(streams_path_ + "/api/v1/",
-                  [this](const recorded_request& request) { return answer_streams(request); });
+    for (const std::string& prefix : {streams_path_ + "/api/v1/", std::string("/api/v1/")})
+        peer_.respond(prefix, [this](const recorded_request& request) { return answer_streams(request); });
 }
 
 camera_directory_server::~camera_directory_server() {
@@ -197,11 +197,13 @@ scripted_answer camera_directory_server::answer_streams(const recorded_request& 
     }
     const std::string path = request.target.substr(0, request.target.find('?'));
     const directory_camera* camera = find_camera(device);
-    if (path == streams_path_ + "/api/v1/startdevicestream")
+    // The service a stream start names is this server, which serves the API at its root too.
+    const std::string api = path.rfind(streams_path_, 0) == 0 ? path.substr(streams_path_.size()) : path;
+    if (api == "/api/v1/startdevicestream")
         return json_answer(camera && camera->type == 101
-                               ? stream_reply("200", "Service", "IP=127.0.0.1;Port=10554;")
+                               ? stream_reply("200", "Service", "IP=127.0.0.1;Port=" + std::to_string(peer_.port()) + ";")
                                : stream_reply("404", "Service", ""));
-    if (path == streams_path_ + "/api/v1/getdevicestream") {
+    if (api == "/api/v1/getdevicestream") {
         if (!camera) return json_answer(stream_reply("404", "URL", ""));
         return json_answer(stream_reply("200", "URL", rtmp_base_ + "/" + device));
     }

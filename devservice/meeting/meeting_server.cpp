@@ -223,8 +223,13 @@ void MeetingServer::close_connections() {
 }
 
 std::int32_t MeetingServer::add_room(const std::string& name, const std::string& subject) {
+    return add_room(name, subject, {});
+}
+
+std::int32_t MeetingServer::add_room(const std::string& name, const std::string& subject,
+                                     std::vector<std::int32_t> members) {
     std::lock_guard lock(mutex_);
-    rooms_.push_back({next_room_, name, 0, subject, {}});
+    rooms_.push_back({next_room_, name, 0, subject, std::move(members)});
     return next_room_++;
 }
 

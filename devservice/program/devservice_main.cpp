@@ -424,6 +424,10 @@ int main(int argc, char** argv) {
     devservice::RtmpServer rtmp;
     if (options.rtmp_port && !rtmp.start(*options.rtmp_port, (options.data / "rtmp").string(), error))
         return fail(error);
+    // The desktop share publishes into its "hls" application.
+    if (options.rtmp_port && !options.web_srv.empty() &&
+        !name_in_client_settings(options.web_srv, L"qel_share_desktop_server", rtmp.port()))
+        return fail("the RTMP server could not be named in " + options.web_srv);
     if (!long_connection.start(options.lc_port)) return fail(long_connection.last_error());
     if (!rpc.start(options.rpc_port)) return fail(rpc.last_error());
     devservice::NoticeControl notices;

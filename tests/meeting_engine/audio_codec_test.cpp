@@ -176,6 +176,65 @@ TEST(OpusDecoder, RefusesFramesOutsideItsAreaAndConcealsALostOne) {
               nullptr);
 }
 
+// Every opened decoder starts from a fresh state: the same PCM as a state the library just made,
+// whether it is the first decoder at a rate, one opened after another decoded, or one re-opened
+// at another rate.
+TEST(OpusDecoder, EveryOpenStartsFromAFreshState) {
+    for (const int rate : {16000, 48000}) {
+        SCOPED_TRACE(rate);
+        int error = 0;
+        OpusEncoder* raw_encoder = opus_encoder_create(rate, 1, OPUS_APPLICATION_VOIP, &error);
+        ASSERT_EQ(error, OPUS_OK);
+        const int frame = rate / 50;
+        const std::vector<short> tone = testing_tone::sine(440, rate, static_cast<std::size_t>(frame) * 10);
+        std::vector<std::vector<std::uint8_t>> packets;
+        for (int at = 0; at < 10; ++at) {
+            std::vector<std::uint8_t> packet(4000);
+            packet.resize(static_cast<std::size_t>(
+                opus_encode(raw_encoder, tone.data() + at * frame, frame, packet.data(), 4000)));
+            packets.push_back(packet);
+        }
+        opus_encoder_destroy(raw_encoder);
+
+        OpusDecoder* raw_decoder = opus_decoder_create(rate, 1, &error);
+        ASSERT_EQ(error, OPUS_OK);
+        std::vector<short> expected;
+        for (const auto& packet : packets) {
+            std::vector<short> pcm(static_cast<std::size_t>(frame));
+            ASSERT_EQ(opus_decode(raw_decoder, packet.data(), static_cast<opus_int32>(packet.size()), pcm.data(),
+                                  frame, 0),
+                      frame);
+            expected.insert(expected.end(), pcm.begin(), pcm.end());
+        }
+        opus_decoder_destroy(raw_decoder);
+
+        auto decoded_by = [&](if_audio_decoder& decoder) {
+            std::vector<short> out;
+            for (const auto& packet : packets) {
+                const audio_decoder_output* pcm =
+                    decoder.decode(packet.data(), static_cast<std::int32_t>(packet.size()));
+                if (pcm == nullptr) return out;
+                out.insert(out.end(), pcm->pcm, pcm->pcm + pcm->samples);
+            }
+            return out;
+        };
+        audio_codec_params params;
+        params.channels = 1;
+        params.sample_rate = rate;
+        decoder_ptr first(avcodec_factory()->new_audio_decoder(fourcc_opus));
+        ASSERT_TRUE(first->open(&params));
+        EXPECT_EQ(decoded_by(*first), expected);
+        decoder_ptr second(avcodec_factory()->new_audio_decoder(fourcc_opus));
+        ASSERT_TRUE(second->open(&params));
+        EXPECT_EQ(decoded_by(*second), expected);
+        params.sample_rate = rate == 48000 ? 16000 : 48000;
+        ASSERT_TRUE(first->open(&params));
+        params.sample_rate = rate;
+        ASSERT_TRUE(first->open(&params));
+        EXPECT_EQ(decoded_by(*first), expected);
+    }
+}
+
 TEST(AacEncoder, ChoosesItsBitRateAndVbrModeFromTheRate) {
     struct Case {
         int rate, kbps_asked;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <opus/opus.h>
 
 namespace qelconf {
@@ -9,8 +11,13 @@ namespace {
 
 constexpr std::uint32_t opus_rates[] = {8000, 12000, 16000, 24000, 48000};
 
+std::size_t rate_index(int rate) {
+    return static_cast<std::size_t>(std::find(std::begin(opus_rates), std::end(opus_rates), rate) -
+                                    std::begin(opus_rates));
+}
+
 bool opus_rate(int rate) {
-    return std::find(std::begin(opus_rates), std::end(opus_rates), rate) != std::end(opus_rates);
+    return rate_index(rate) < std::size(opus_rates);
 }
 
 struct opus_frame_row {
@@ -23,6 +30,34 @@ constexpr opus_frame_row frame_rows[] = {
     {24000, 480, 32000, 22000, 55000},
     {48000, 960, 39000, 32000, 55000},
 };
+
+// Initialising a decoder state, and even asking its size, probes the CPU several times (about
+// 65 us in a virtual machine), and a session opens four decoders each time it enters a room. A
+// state is position independent and a byte copy of it is a decoder of its own (opus.h), so one
+// freshly initialised mono state per rate is made on first need, never changed after, and copied.
+struct fresh_decoder {
+    const OpusDecoder* state = nullptr;  // kept for the process's life
+    std::size_t size = 0;
+};
+
+fresh_decoder fresh_decoder_state(int rate) {
+    struct made_once {
+        std::once_flag made;
+        fresh_decoder fresh;
+    };
+    static made_once states[std::size(opus_rates)];
+    made_once& slot = states[rate_index(rate)];
+    std::call_once(slot.made, [&] {
+        const auto size = static_cast<std::size_t>(opus_decoder_get_size(1));
+        auto* state = static_cast<OpusDecoder*>(std::malloc(size));
+        if (state && opus_decoder_init(state, rate, 1) != OPUS_OK) {
+            std::free(state);
+            state = nullptr;
+        }
+        if (state) slot.fresh = {state, size};
+    });
+    return slot.fresh;
+}
 
 }  // namespace
 
@@ -96,8 +131,12 @@ bool opus_audio_decoder::open(audio_codec_params* params) {
     last_frame_ = 0;
     rate_ = 0;
     if (!opus_rate(rate)) return false;
-    if (!state_) state_.reset(static_cast<OpusDecoder*>(std::malloc(opus_decoder_get_size(1))));
-    if (!state_ || opus_decoder_init(state_.get(), rate, 1) != OPUS_OK) return false;
+    const fresh_decoder fresh = fresh_decoder_state(rate);
+    if (!fresh.state) return false;
+    // Every fresh state has the one mono size.
+    if (!state_) state_.reset(static_cast<OpusDecoder*>(std::malloc(fresh.size)));
+    if (!state_) return false;
+    std::memcpy(state_.get(), fresh.state, fresh.size);
     rate_ = rate;
     return true;
 }

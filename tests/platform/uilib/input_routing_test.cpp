@@ -159,3 +159,39 @@ TEST_F(InputRoutingTest, WhileCapturedMovesGoToThePressedControlAndHoverStays) {
     EXPECT_FALSE(manager.IsCaptured());
     EXPECT_EQ(window.count(L"click", L"button"), 0);
 }
+
+// A window answering HTCAPTION for its top strip: a press there moves the window (the offscreen
+// platform cannot, which changes nothing here) and reaches no control; a press below does.
+TEST_F(InputRoutingTest, APressTheWindowCallsCaptionReachesNoControlAndAMoveIsReported) {
+    SkinWindow window(L"<Window size=\"200,80\"><Button name=\"button\"/></Window>");
+    window.open();
+    std::vector<POINT> moves;
+    int asked = 0;
+    window.on_message = [&](UINT msg, WPARAM, LPARAM lParam, bool& handled) -> LRESULT {
+        if (msg == WM_MOVE) moves.push_back(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (msg != WM_NCHITTEST) return 0;
+        ++asked;
+        POINT client{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(window.GetHWND(), &client);
+        handled = true;
+        return client.y < 20 ? HTCAPTION : HTCLIENT;
+    };
+    window.ShowWindow(true, false);
+    uitest::pump_for(20);
+    Trace trace;
+    trace.watch_control(*window.find<CControlUI>(L"button"));
+    ASSERT_TRUE(uitest::click_at(window, POINT{100, 10}));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(trace.seen.empty());
+    EXPECT_EQ(window.count(L"click", L"button"), 0);
+    ASSERT_TRUE(uitest::click_at(window, POINT{100, 50}));
+    EXPECT_EQ(trace.seen.size(), 1u);
+    EXPECT_EQ(window.count(L"click", L"button"), 1);
+
+    moves.clear();
+    window.MoveWindow(50, 60);
+    uitest::pump_for(20);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back().x, 50);
+    EXPECT_EQ(moves.back().y, 60);
+}

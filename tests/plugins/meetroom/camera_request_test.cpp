@@ -160,7 +160,7 @@ TEST_F(CameraRequestTest, AStreamIsStartedAndItsRtmpAddressFetched) {
     ASSERT_TRUE(requests_.RequestStartCmsStream(server, L"gd-101", 1));
     ASSERT_TRUE(wait_for_events(1));
     EXPECT_EQ(seen_[0].id, EVT_MR_CMS_STREAM);
-    EXPECT_EQ(seen_[0].text, L"127.0.0.1:10554");
+    EXPECT_EQ(seen_[0].text, L"127.0.0.1:" + std::to_wstring(peer_.port())) << "the service is this server";
     EXPECT_EQ(seen_[0].second, L"gd-101");
     EXPECT_EQ(last_target(), "/streams/api/v1/startdevicestream?device=gd%2D101&channel=1&reserve=1");
 

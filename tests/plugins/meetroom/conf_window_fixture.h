@@ -15,7 +15,9 @@
 #include <uitest/ui_driver.h>
 #include <vector>
 
+#include "camera_request.h"
 #include "conf_manager.h"
+#include "http_client_impl.h"
 #include "conference_windows.h"
 #include "dlg_wrapper.h"
 #include "fake_host.h"
@@ -94,9 +96,13 @@ protected:
     std::vector<std::wstring> toolkit_lines_;
     choosing_picker picker_;
     recording_chat chat_;
+    recording_browser browser_;
     fake_host host_{[this](void** out, const std::wstring& module, const std::wstring& name) {
         if (module == qel::kx::module_ids::popkit && name == choosing_picker::interface_name) *out = &picker_;
         else if (module == qel::kx::module_ids::talkpane && name == recording_chat::interface_name) *out = &chat_;
+        else if (module == qel::kx::module_ids::browser && name == recording_browser::interface_name) *out = &browser_;
+        else if (module == qel::kx::module_ids::httpwrap && name == qel::kx::interface_names::http_client_interface)
+            *out = static_cast<qel::curl::http_client_interface*>(new qel::curl::http_client_impl);
         else return false;
         return true;
     }};
@@ -105,12 +111,16 @@ protected:
     UiLib::EventCenter events_;
     UiLib::EventCenter process_events_;
     ConfManager manager_{events_, process_events_};
+    CameraRequest cameras_{events_};  // asks nothing until a test gives it the directory
+    std::wstring image_folder_;       // none: invitations fetch no snapshot
     std::map<std::wstring, member_face> faces_{{L"1002", {L"李四", L""}}, {L"1003", {L"Alice", L""}}};
     conference_windows windows_{[this] {
         conf_window_services services;
         services.manager = &manager_;
         services.events = &events_;
         services.host = &host_;
+        services.cameras = &cameras_;
+        services.image_folder = [this] { return image_folder_; };
         services.own_id = [] { return int64_t{1001}; };
         services.lookup = [this](const std::wstring& id) {
             const auto found = faces_.find(id);

@@ -1,6 +1,8 @@
 // The conference window offscreen, on the engine's real session against the local service's
 // meeting server: opening and reuse, the own row, the member and speaker changes the server
 // pushes, the switches and quitting.
+#include <QWidget>
+
 #include "conf_window_fixture.h"
 #include "full_screen_video.h"
 #include "packet_subject.h"
@@ -176,7 +178,7 @@ TEST_F(ConfWindowTest, TheRoomsSharedVideoShowsWithItsLoadingBoxUntilItsFirstPic
     EXPECT_EQ(shared->serial(), L"cam-1");
     EXPECT_EQ(manager_.RtmpVideoCount(), 1);
     EXPECT_FALSE(shows(L"panel_background"));
-    const UiLib::RECT area = window()->GetPaintManager().FindControl(L"layout_video")->GetPos();
+    const UiLib::RECT area = window()->GetPaintManager().FindControl(L"layout_panel")->GetPos();
     // The picture keeps its shape: a band across the middle of the area.
     const int middle = (area.top + area.bottom) / 2;
     EXPECT_TRUE(qelconf::test::grab_shows(*window(), {area.left + 20, middle - 40, area.right - 20, middle + 40},
@@ -206,7 +208,7 @@ TEST_F(ConfWindowTest, TheRoomsSharedVideoShowsWithItsLoadingBoxUntilItsFirstPic
     // A new window size places the video in the new area.
     window()->ResizeClient(700, 500);
     uitest::pump_for(20);
-    const UiLib::RECT resized = window()->GetPaintManager().FindControl(L"layout_video")->GetPos();
+    const UiLib::RECT resized = window()->GetPaintManager().FindControl(L"layout_panel")->GetPos();
     ASSERT_NE(resized.right, area.right);
     EXPECT_EQ(shared->rect().right, resized.right - 2);
     EXPECT_EQ(shared->rect().bottom, resized.bottom - 2);
@@ -269,6 +271,38 @@ TEST_F(ConfWindowTest, TheSwitchesShowTheirOtherButton) {
     EXPECT_TRUE(shows(L"btn_speaker_disable"));
     ASSERT_TRUE(uitest::click(open, open.GetPaintManager(), L"btn_speaker_disable"));
     EXPECT_TRUE(shows(L"btn_speaker_enable"));
+}
+
+// The title label moves the window (its buttons do not), and the loading boxes, windows of their
+// own, follow a move.
+TEST_F(ConfWindowTest, TheTitleMovesTheWindowAndTheLoadingBoxGoesWithIt) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    DlgWrapper& open = *window();
+    const auto hit = [&](UiLib::CControlUI* control) {
+        const UiLib::RECT pos = control->GetPos();
+        UiLib::POINT point{(pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2};
+        UiLib::ClientToScreen(open.GetHWND(), &point);
+        return open.HandleMessage(UiLib::WM_NCHITTEST, 0, UiLib::MAKELPARAM(point.x, point.y));
+    };
+    EXPECT_EQ(hit(open.GetPaintManager().FindControl(L"lbl_app_title")), UiLib::HTCAPTION);
+    EXPECT_NE(hit(open.GetPaintManager().FindControl(L"btnSysClose")), UiLib::HTCAPTION);
+    EXPECT_NE(hit(open.GetPaintManager().FindControl(L"layout_panel")), UiLib::HTCAPTION);
+
+    // Nothing listens on port 1: the video keeps its loading box.
+    manager_.SetConfSubject(enter_room(), LR"({"serial":"s1","rtmpUrl":"rtmp://127.0.0.1:1/live/s1","userId":"1002"})");
+    rtmp_video_player* shared = nullptr;
+    ASSERT_TRUE(uitest::pump_until([&] {
+        shared = dynamic_cast<rtmp_video_player*>(manager_.FindRtmpVideo(1));
+        return shared && shared->loading_box();
+    }));
+    uitest::pump_for(20);
+    const QPoint box = shared->loading_box()->GetWidget()->pos();
+    const QPoint corner = open.GetWidget()->pos();
+    open.MoveWindow(corner.x() + 40, corner.y() + 30);
+    uitest::pump_for(20);
+    ASSERT_NE(shared->loading_box(), nullptr);
+    EXPECT_EQ(shared->loading_box()->GetWidget()->pos(), box + QPoint(40, 30));
 }
 
 TEST_F(ConfWindowTest, InvitingWithoutAServerShowsTheNoServerBox) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "interface/container_impl.h"
+#include "interface/host_plugin_interfaces.h"
 #include "interface/talkpane_interface.h"
 #include "null_choose_user_panel.h"
 
@@ -50,4 +51,19 @@ struct recording_chat final : qel::talkpane::talkpane_interface {
     bool DownloadUrlFile(const wchar_t*, std::wstring&, const wchar_t*, int32_t) override { return false; }
     void SendwebmeetUserDefineMsg(int32_t, int32_t) override {}
     void GetNotifyMsgText(std::shared_ptr<parlo::types::MessageItem>, std::wstring&) override {}
+};
+
+// The browser plug-in: notes the URLs opened with open_url_ex.
+struct recording_browser final : qel::browser::browser_interface {
+    std::vector<std::wstring> opened;
+    void release() override {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return interface_name; }
+    bool open_page(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) override { return false; }
+    bool open_url(const wchar_t*, int32_t, int32_t, int64_t, CCefBrowserExUI**, int32_t) override { return false; }
+    bool open_url_ex(const wchar_t* url, int32_t mode, int64_t ent_id, CCefBrowserExUI**, int32_t maximise) override {
+        opened.push_back(std::wstring(url) + L" " + std::to_wstring(mode) + L" " + std::to_wstring(ent_id) + L" " +
+                         std::to_wstring(maximise));
+        return true;
+    }
 };

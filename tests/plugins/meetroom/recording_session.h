@@ -7,6 +7,19 @@
 
 #include "meeting_engine/qelconf.h"
 
+// Where a speaker position was told to draw.
+struct recording_render_config final : qelconf::if_video_render_config {
+    void set_renderer(qelconf::if_video_renderer* to) override { renderer = to; }
+    void set_rect(const qelconf::RECT* to) override { rect = *to; }
+    void set_layer(int to) override { layer = to; }
+    void set_fit_mode(int to) override { fit_mode = to; }
+
+    qelconf::if_video_renderer* renderer = nullptr;
+    qelconf::RECT rect{};
+    int layer = -1;
+    int fit_mode = -1;
+};
+
 // A stand-in of the conference engine's session: it records each call as a line ("login 1001
 // 127.0.0.1:1003") and answers as the test sets it up. Its member list is the engine's CAnyList.
 class recording_session final : public qelconf::if_video_conf {
@@ -61,8 +74,10 @@ public:
         note("SetRoomSubject " + std::to_string(room) + " " + text);
     }
     void set_mic(int on) override { mic = on; }
-    qelconf::if_video_render_config* get_stream_render_config(int) override { return nullptr; }
-    int32_t get_stream_user(int) override { return 0; }
+    qelconf::if_video_render_config* get_stream_render_config(int slot) override {
+        return slot >= 0 && slot < 4 ? &positions[slot] : nullptr;
+    }
+    int32_t get_stream_user(int slot) override { return slot >= 0 && slot < 4 ? position_users[slot] : 0; }
     uint32_t set_video_size(uint32_t size) override { return size; }
     void set_camera(int on) override { camera = on; }
     int is_camera_on() override { return camera ? 8 : 0; }
@@ -81,6 +96,8 @@ public:
     qelconf::CAnyList members;
     bool members_null = false;
     std::vector<int32_t> speakers;
+    int32_t position_users[4] = {};
+    recording_render_config positions[4];
     std::map<int32_t, std::string> names;
     int mic = 0;
     int camera = 1;

@@ -251,6 +251,10 @@ CWindowWnd* CWindowWnd::FromHandle(HWND hWnd) {
 }
 
 LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM) {
+    if (uMsg == WM_NCLBUTTONDOWN && static_cast<LRESULT>(wParam) == HTCAPTION && impl_->widget) {
+        impl_->widget->start_system_move();
+        return 0;
+    }
     if (uMsg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
         return SendMessage(WM_CLOSE, 0, 0);
     }

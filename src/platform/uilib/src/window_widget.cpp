@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWheelEvent>
+#include <QWindow>
+#include <QMoveEvent>
 
 #include "key_map.h"
 #include "render.h"
@@ -89,6 +91,29 @@ void WindowWidget::resizeEvent(QResizeEvent*) {
     }
 }
 
+void WindowWidget::moveEvent(QMoveEvent*) {
+    if (owner_) {
+        const QPoint corner = mapToGlobal(QPoint(0, 0));
+        owner_->SendMessage(WM_MOVE, 0, MAKELPARAM(corner.x(), corner.y()));
+    }
+}
+
+bool WindowWidget::start_caption_move(QMouseEvent* event) {
+    if (!owner_ || windowType() == Qt::Popup) {
+        return false;
+    }
+    const QPoint screen = event->globalPosition().toPoint();
+    if (owner_->HandleMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x(), screen.y())) != HTCAPTION) {
+        return false;
+    }
+    start_system_move();
+    return true;
+}
+
+bool WindowWidget::start_system_move() {
+    return windowHandle() && windowHandle()->startSystemMove();
+}
+
 LRESULT WindowWidget::deliver(UINT msg, WPARAM wParam, LPARAM lParam, UINT keyState) {
     if (!owner_) {
         return 0;
@@ -116,6 +141,9 @@ void WindowWidget::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() == Qt::LeftButton) {
+        if (start_caption_move(event)) {
+            return;
+        }
         mouse(WM_LBUTTONDOWN, event);
     } else if (event->button() == Qt::RightButton) {
         mouse(WM_RBUTTONDOWN, event);

@@ -20,6 +20,8 @@ public:
     // Follows the focused control: the input method is on only for a control that takes it.
     void input_method_changed();
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    // The windowing system moves the window with the pointer; false where it cannot (offscreen).
+    bool start_system_move();
 
     // The window is going away: later Qt events reach nobody.
     void detach() {
@@ -30,6 +32,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -48,6 +51,9 @@ protected:
 private:
     // Input goes to the window's HandleMessage (which hands what it leaves to the paint manager).
     LRESULT deliver(UINT msg, WPARAM wParam, LPARAM lParam, UINT keyState);
+    // A left press the window answers HTCAPTION for moves the window and reaches no control;
+    // whether it was one.
+    bool start_caption_move(QMouseEvent* event);
     void mouse(UINT msg, QMouseEvent* event);
     void type_text(const QString& text, UINT keyState);
 

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "interface/log_interface.h"
+#include "dlg_callin_dock.h"
+#include "dlg_share_desktop.h"
 #include "interface/statebank_wrapper.h"
 
 namespace qel::meetroom {
@@ -45,12 +46,11 @@ conf_window* conference_windows::create_conference(int32_t enterprise_id, int32_
 }
 
 int conference_windows::show_share_desktop() {
-    QEL_LOG_ERROR(L"meetroomImpl::show_share_desktop(): no window");
-    return 0;
+    return DlgShareDesktop::Show(services_) ? 1 : 0;
 }
 
-void conference_windows::show_callin_dock(const meeting_call&) {
-    QEL_LOG_ERROR(L"ConfManager::OnEventRecvwebmeetMsg(): no call-in dock");
+void conference_windows::show_callin_dock(const meeting_call& call) {
+    if (DlgCallinDock* dock = DlgCallinDock::Instance(services_)) dock->ShowCallin(call);
 }
 
 }  // namespace qel::meetroom

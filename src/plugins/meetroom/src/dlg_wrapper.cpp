@@ -1,15 +1,20 @@
 #include "dlg_wrapper.h"
 
 #include <algorithm>
+#include <array>
 #include <cwchar>
 #include <cwctype>
 #include <string_view>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <uilib/language.h>
 #include <uilib/message_box.h>
+#include <uilib/picture.h>
 #include <uilib/tab_layout.h>
 #include <vector>
 
+#include "camera_request.h"
+#include "camera_tree_nodes.h"
 #include "conf_manager.h"
 #include "full_screen_video.h"
 #include "interface/container_impl.h"
@@ -24,13 +29,17 @@
 #include "member_list_item.h"
 #include "packet_subject.h"
 #include "panel_video.h"
+#include "province_tree_node.h"
 #include "rtmp_video_player.h"
+#include "video_toolbar.h"
 
 namespace qel::meetroom {
 
 namespace {
 
 constexpr std::size_t pinyin_capacity = 200;
+constexpr int full_volume = 100;
+constexpr int caption_height = 36;  // the skin's caption
 
 // The subject is written by another member's client: only an RTMP address is ever played.
 bool is_rtmp_url(const std::wstring& url) {
@@ -94,6 +103,16 @@ void DlgWrapper::Show(UiLib::CControlUI* control, bool show) {
     if (control) control->SetVisible(show);
 }
 
+std::array<std::pair<uint32_t, UiLib::EventHandler*>, 7> DlgWrapper::Handlers() {
+    return {{{EVT_MR_REQUEST_PROVINCE, &province_handler_},
+             {EVT_MR_REQUEST_DEVICE, &device_handler_},
+             {EVT_MR_CMS_STREAM, &cms_stream_handler_},
+             {EVT_MR_RTMP_STREAM, &rtmp_stream_handler_},
+             {EVT_MR_CONF_EVENT, &conf_event_handler_},
+             {EVT_MR_CONF_STATE, &conf_state_handler_},
+             {kx::events::EVT_SND_DEV_CHANGE, &sound_handler_}}};
+}
+
 void DlgWrapper::InitWindow() {
     ConfManager& manager = *services_.manager;
     manager.CreateSession();
@@ -106,14 +125,20 @@ void DlgWrapper::InitWindow() {
     if (MemberListItem* row = AddMemberItem(own, text(L"I"), services_.lookup ? services_.lookup(own).avatar : L""))
         row->SetState(MEMBER_IN_MEETING);
     if (services_.events) {
-        services_.events->RegisterEvent(EVT_MR_CONF_EVENT, &conf_event_handler_);
-        services_.events->RegisterEvent(EVT_MR_CONF_STATE, &conf_state_handler_);
-        services_.events->RegisterEvent(kx::events::EVT_SND_DEV_CHANGE, &sound_handler_);
+        for (const auto& [id, handler] : Handlers()) services_.events->RegisterEvent(id, handler);
         handlers_registered_ = true;
     }
+    if (auto* camera_pages = dynamic_cast<UiLib::CTabLayoutUI*>(m_PaintManager.FindControl(L"tab_camera")))
+        camera_pages->SelectItem(0);
+    if (services_.cameras) services_.cameras->RequestProvince();
 }
 
 void DlgWrapper::OnClick(UiLib::TNotifyUI& msg) {
+    // A toolbar's click may close the toolbar with its button: nothing reads the sender after.
+    if (VideoToolbar* toolbar = VideoToolbar::Of(msg.pSender)) {
+        toolbar->OnClick(msg);
+        return;
+    }
     const std::wstring name = msg.pSender ? msg.pSender->GetName().GetData() : L"";
     if (name == L"btn_quit" || name == L"btnSysClose") {
         if (ConfirmQuit()) Close(1);
@@ -121,6 +146,8 @@ void DlgWrapper::OnClick(UiLib::TNotifyUI& msg) {
     }
     if (name == L"btn_add_member") {
         InviteMembers();
+    } else if (name == L"btn_refresh_province") {
+        OnRefreshProvince(msg.pSender);
     } else if (name == L"btn_recall") {
         UiLib::CControlUI* parent = msg.pSender->GetParent();
         while (parent && !dynamic_cast<MemberListItem*>(parent)) parent = parent->GetParent();
@@ -140,6 +167,15 @@ void DlgWrapper::OnClick(UiLib::TNotifyUI& msg) {
 }
 
 void DlgWrapper::Notify(UiLib::TNotifyUI& msg) {
+    // Clicks went to OnClick before, which may have deleted the sender.
+    if (msg.sType == L"click") return;
+    if (msg.sType == L"valuechanged")
+        if (VideoToolbar* toolbar = VideoToolbar::Of(msg.pSender)) toolbar->OnValueChanged(msg);
+    if (auto* province = dynamic_cast<ProvinceTreeNode*>(msg.pSender)) {
+        if (msg.sType == L"itemexpand") province->OnItemExpand(services_.cameras);
+        if (msg.sType == L"itemcollapse") province->OnItemCollapse();
+    }
+    if (msg.sType == L"itemselect" && msg.pSender && msg.pSender == CameraTree()) OnTreeItemSelect();
     if (msg.sType == L"selectchanged" && msg.pSender) {
         const std::wstring name = msg.pSender->GetName().GetData();
         if (name == L"btn_list") OnListToggle();
@@ -155,6 +191,9 @@ void DlgWrapper::OnListToggle() {
     if (!toggle) return;
     Show(m_PaintManager.FindControl(L"layout_right"), toggle->IsSelected());
     toggle->SetToolTip(text(toggle->IsSelected() ? L"hide_list" : L"show_list").c_str());
+    m_PaintManager.UpdateLayout();  // the video area of the new width
+    LayoutPanelVideo();
+    LayoutVideoToolbars();
 }
 
 void DlgWrapper::SelectListTab(bool camera_page) {
@@ -247,13 +286,17 @@ void DlgWrapper::SortMembers() {
                        ? static_cast<glb::ilocal_search*>(found)
                        : nullptr;
     pinyin_of pinyin;
+    // Each name is spelled out once per sort, not once per comparison.
+    std::unordered_map<std::wstring, std::wstring> spelled;
     if (search)
-        pinyin = [search](const std::wstring& name) {
+        pinyin = [search, &spelled](const std::wstring& name) {
+            const auto known = spelled.find(name);
+            if (known != spelled.end()) return known->second;
             std::vector<wchar_t> full(pinyin_capacity + 1, L'\0');
             std::vector<wchar_t> initials(pinyin_capacity + 1, L'\0');
             search->to_pinyin(name.c_str(), full.data(), initials.data());
             full.back() = L'\0';
-            return std::wstring(full.data());
+            return spelled.emplace(name, full.data()).first->second;
         };
     members_->SortItems([&](UiLib::CControlUI* a, UiLib::CControlUI* b) {
         const auto* row_a = dynamic_cast<MemberListItem*>(a);
@@ -269,22 +312,28 @@ void DlgWrapper::RefreshMembers() {
     std::vector<std::wstring> ids;
     manager.GetConfUserList(ids);
     if (ids.empty()) return;
+    // A room holds thousands: the rows are found through one index, not one walk per member.
+    std::unordered_map<std::wstring, MemberListItem*> rows;
+    for (int i = 0; members_ && i < members_->GetCount(); ++i)
+        if (auto* row = dynamic_cast<MemberListItem*>(members_->GetItemAt(i))) rows.emplace(row->GetUserId(), row);
     for (const std::wstring& id : ids) {
-        if (MemberListItem* row = FindMemberItem(id)) {
-            if (row->GetState() != MEMBER_SPEAKING) row->SetState(MEMBER_IN_MEETING);
+        if (const auto found = rows.find(id); found != rows.end()) {
+            if (found->second->GetState() != MEMBER_SPEAKING) found->second->SetState(MEMBER_IN_MEETING);
             manager.SetMemberState(id, MEMBER_IN_MEETING);
             continue;
         }
         const member_face face = Lookup(id);
-        if (MemberListItem* row = AddMemberItem(id, face.name, face.avatar)) row->SetState(MEMBER_IN_MEETING);
+        if (MemberListItem* row = AddMemberItem(id, face.name, face.avatar)) {
+            row->SetState(MEMBER_IN_MEETING);
+            rows.emplace(id, row);
+        }
         manager.AddMember(id, face.name, MEMBER_IN_MEETING);
     }
-    const std::set<std::wstring> present(ids.begin(), ids.end());
-    for (int i = 0; members_ && i < members_->GetCount(); ++i) {
-        auto* row = dynamic_cast<MemberListItem*>(members_->GetItemAt(i));
-        if (!row || present.count(row->GetUserId()) || row->GetState() != MEMBER_IN_MEETING) continue;
+    const std::unordered_set<std::wstring> present(ids.begin(), ids.end());
+    for (const auto& [id, row] : rows) {
+        if (present.count(id) || row->GetState() != MEMBER_IN_MEETING) continue;
         row->SetState(MEMBER_OFFLINE);
-        manager.SetMemberState(row->GetUserId(), MEMBER_OFFLINE);
+        manager.SetMemberState(id, MEMBER_OFFLINE);
     }
     SortMembers();
 }
@@ -292,7 +341,7 @@ void DlgWrapper::RefreshMembers() {
 void DlgWrapper::RefreshSpeakers() {
     std::vector<std::wstring> speakers;
     services_.manager->GetSpeakerUserList(speakers);
-    const std::set<std::wstring> talking(speakers.begin(), speakers.end());
+    const std::unordered_set<std::wstring> talking(speakers.begin(), speakers.end());
     for (int i = 0; members_ && i < members_->GetCount(); ++i) {
         auto* row = dynamic_cast<MemberListItem*>(members_->GetItemAt(i));
         if (!row) continue;
@@ -344,8 +393,10 @@ void DlgWrapper::InviteMembers() {
             return;
     } else {
         auto* shown = dynamic_cast<rtmp_video_player*>(manager.FindRtmpVideo(1));
-        if (!shown && manager.RtmpVideoCount() == 1) shown = dynamic_cast<rtmp_video_player*>(manager.FindRtmpVideo(0));
+        const bool lone_preview = !shown && manager.RtmpVideoCount() == 1;
+        if (lone_preview) shown = dynamic_cast<rtmp_video_player*>(manager.FindRtmpVideo(0));
         if (shown) invited = shown->Subject();
+        if (lone_preview) SetPanelVideoShare();
     }
     auto* picker = kx::query_module_as<popkit::ichoose_user_panel>(services_.host, kx::module_ids::popkit);
     if (!picker) return;
@@ -436,10 +487,11 @@ void DlgWrapper::ShowShareRtmpVideo() {
     }
     QEL_LOG_INFO(L"DlgWrapper::ShowShareRtmpVideo(): serial[%ls]", shared.serial.c_str());
     ShowPanelVideoShare(shared);
+    RevealCamera(shared.serial);
 }
 
 UiLib::RECT DlgWrapper::VideoArea() {
-    UiLib::CControlUI* area = m_PaintManager.FindControl(L"layout_video");
+    UiLib::CControlUI* area = m_PaintManager.FindControl(L"layout_panel");
     return area ? area->GetPos() : UiLib::RECT{};
 }
 
@@ -447,12 +499,89 @@ void DlgWrapper::CreatePanelVideo() {
     if (!panel_) panel_ = std::make_unique<PanelVideo>(services_, GetHWND());
 }
 
-void DlgWrapper::ShowPanelVideoShare(const PacketSubject& video) {
+void DlgWrapper::ShowVideo(int32_t kind, const PacketSubject& video) {
     CreatePanelVideo();
     // The background goes with the first video and does not come back.
     Show(m_PaintManager.FindControl(L"panel_background"), false);
     if (UiLib::CControlUI* area = m_PaintManager.FindControl(L"layout_video")) area->SetBkColor(0);
-    panel_->ShowVideo(1, video, VideoArea());
+    panel_->ShowVideo(kind, video, VideoArea());
+}
+
+void DlgWrapper::ShowPanelVideoShare(const PacketSubject& video) {
+    ShowVideo(1, video);
+    ShowVideoToolbar(1, toolbars_[1] ? toolbars_[1]->GetVolume() : full_volume);
+    MarkCameraNodes(video.serial, 2);
+}
+
+void DlgWrapper::SetPanelVideoPreview(const PacketSubject& video) {
+    ShowVideo(0, video);
+    ShowVideoToolbar(0, full_volume);
+}
+
+void DlgWrapper::SetPanelVideoShare() {
+    if (!panel_) {
+        QEL_LOG_ERROR(L"DlgWrapper::SetPanelVideoShare(): except, video container null");
+        return;
+    }
+    services_.manager->RemoveRtmpVideo(1);
+    panel_->SetAsShare(VideoArea());
+    if (auto* shared = dynamic_cast<rtmp_video_player*>(services_.manager->FindRtmpVideo(1)))
+        MarkCameraNodes(shared->serial(), 2);
+    const int volume = toolbars_[0] ? toolbars_[0]->GetVolume() : full_volume;
+    CloseToolbar(0);
+    ShowVideoToolbar(1, volume);
+}
+
+void DlgWrapper::ClosePanelVideoPreview() {
+    ClearPreviewMarks();
+    services_.manager->RemoveRtmpVideo(0);
+    LayoutVideoToolbars();
+    if (!panel_) {
+        QEL_LOG_ERROR(L"DlgWrapper::ClosePanelVideoPreview(): except, video container null");
+        return;
+    }
+    if (services_.manager->RtmpVideoCount() > 0)
+        panel_->LayoutVideos(VideoArea());
+    else
+        panel_.reset();
+}
+
+void DlgWrapper::ShowVideoToolbar(int32_t kind, int volume) {
+    auto* strip = dynamic_cast<UiLib::CContainerUI*>(m_PaintManager.FindControl(L"layout_toolbars"));
+    if (kind != 0 && kind != 1) return;
+    if (VideoToolbar* existing = toolbars_[kind]) {
+        if (kind == 1) {
+            existing->SetVolume(volume);
+            existing->ShowVolumeState(volume != 0);
+        }
+    } else if (strip) {
+        auto* toolbar = new VideoToolbar(kind, volume, services_, this);
+        // The preview's toolbar sits over the left half, as its video does.
+        if (strip->AddAt(toolbar, kind == 0 ? 0 : strip->GetCount()))
+            toolbars_[kind] = toolbar;
+        else
+            delete toolbar;
+    }
+    LayoutVideoToolbars();
+}
+
+void DlgWrapper::CloseToolbar(int32_t kind) {
+    VideoToolbar* toolbar = GetToolbar(kind);
+    if (!toolbar) return;
+    toolbars_[kind] = nullptr;
+    if (auto* strip = dynamic_cast<UiLib::CContainerUI*>(m_PaintManager.FindControl(L"layout_toolbars")))
+        strip->Remove(toolbar);
+    LayoutVideoToolbars();
+}
+
+void DlgWrapper::LayoutVideoToolbars() {
+    UiLib::CControlUI* strip = m_PaintManager.FindControl(L"layout_toolbars");
+    if (!strip) return;
+    const bool shown = services_.manager->RtmpVideoCount() > 0;
+    if (strip->IsVisible() == shown) return;
+    strip->SetVisible(shown);
+    m_PaintManager.UpdateLayout();  // the panel's area grows or shrinks by the strip
+    LayoutPanelVideo();
 }
 
 void DlgWrapper::LayoutPanelVideo() {
@@ -471,7 +600,21 @@ void DlgWrapper::OnConfState(UiLib::EventArgs& args) {
     SetCameraOn(true);
 }
 
+bool DlgWrapper::IsCaptionPoint(UiLib::POINT screen) {
+    UiLib::POINT client = screen;
+    if (!UiLib::ScreenToClient(GetHWND(), &client)) return false;
+    UiLib::CControlUI* title = m_PaintManager.FindControl(L"lbl_app_title");
+    return title && client.y >= 0 && client.y < UiLib::CDpiAware::LogicalToDevice(caption_height) &&
+           m_PaintManager.FindControl(client) == title;
+}
+
 UiLib::LRESULT DlgWrapper::HandleMessage(UiLib::UINT msg, UiLib::WPARAM wparam, UiLib::LPARAM lparam) {
+    // The title bar moves the window.
+    if (msg == UiLib::WM_NCHITTEST &&
+        IsCaptionPoint(UiLib::POINT{UiLib::GET_X_LPARAM(lparam), UiLib::GET_Y_LPARAM(lparam)}))
+        return UiLib::HTCAPTION;
+    // The loading boxes are windows of their own over the videos: they go with this one.
+    if (msg == UiLib::WM_MOVE && panel_) panel_->FollowWindow();
     if (msg == UiLib::WM_LBUTTONDBLCLK && panel_ && services_.events) {
         const int x = static_cast<int16_t>(lparam & 0xFFFF);
         const int y = static_cast<int16_t>((lparam >> 16) & 0xFFFF);
@@ -504,9 +647,7 @@ void DlgWrapper::OnFinalMessage(UiLib::HWND hwnd) {
     if (services_.sound_card) services_.sound_card->set_mute_b(false);
     services_.manager->Reset();
     if (handlers_registered_) {
-        services_.events->RemoveEvent(EVT_MR_CONF_EVENT, &conf_event_handler_);
-        services_.events->RemoveEvent(EVT_MR_CONF_STATE, &conf_state_handler_);
-        services_.events->RemoveEvent(kx::events::EVT_SND_DEV_CHANGE, &sound_handler_);
+        for (const auto& [id, handler] : Handlers()) services_.events->RemoveEvent(id, handler);
         handlers_registered_ = false;
     }
     WindowImplBase::OnFinalMessage(hwnd);

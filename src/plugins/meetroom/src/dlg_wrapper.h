@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <uilib/event_center.h>
 #include <uilib/list.h>
+#include <uilib/tree_view.h>
 #include <uilib/window_impl_base.h>
 
 #include "conf_windows.h"
@@ -20,9 +23,13 @@ class isound_card_svc;
 
 namespace qel::meetroom {
 
+class CameraRequest;
+class CameraTreeNode;
 class ConfManager;
 class MemberListItem;
+class ProvinceTreeNode;
 class PanelVideo;
+class VideoToolbar;
 struct PacketSubject;
 
 // A user as the conference window shows it.
@@ -37,6 +44,12 @@ struct conf_window_services {
     UiLib::EventCenter* events = nullptr;  // meetroom's event centre
     kx::imain* host = nullptr;             // talkpane, popkit and the pinyin search, asked at use
     sound::isound_card_svc* sound_card = nullptr;
+    CameraRequest* cameras = nullptr;  // the camera directory; none: the camera page stays empty
+    std::function<std::wstring()> image_folder;  // the signed-in account's image folder (snapshots)
+    // The desktop share's defaults (settings): the streaming server ("host" or "host:port") and
+    // the signed stream key, a secret that is never logged.
+    std::function<std::wstring()> share_server;
+    std::function<std::wstring()> share_stream_key;
     std::function<int64_t()> own_id;
     // The user cache's name and avatar of a user id; empty when the user is not cached.
     std::function<member_face(const std::wstring&)> lookup;
@@ -70,8 +83,29 @@ public:
     void ShowShareRtmpVideo();
     void CreatePanelVideo();
     void ShowPanelVideoShare(const PacketSubject& video);
+    // A camera chosen in the tree, shown beside the shared video with its own toolbar.
+    void SetPanelVideoPreview(const PacketSubject& video);
+    // The preview becomes the room's shared video (the old shared video goes).
+    void SetPanelVideoShare();
+    void ClosePanelVideoPreview();
     void LayoutPanelVideo();
     PanelVideo* GetPanelVideo() const { return panel_.get(); }
+    // kind 1 sets the shared video's toolbar volume (making the toolbar when absent); kind 0
+    // makes the preview's toolbar when absent.
+    void ShowVideoToolbar(int32_t kind, int volume);
+    // The toolbar strip shows while a video does; two toolbars take a half each, the preview's left.
+    void LayoutVideoToolbars();
+    // Removes (and deletes) that kind's toolbar.
+    void CloseToolbar(int32_t kind);
+    VideoToolbar* GetToolbar(int32_t kind) const { return kind == 0 || kind == 1 ? toolbars_[kind] : nullptr; }
+
+    // The camera page (dlg_wrapper_cameras.cpp).
+    CameraTreeNode* FindCameraNode(const std::wstring& serial) const;
+    ProvinceTreeNode* FindProvinceNode(int32_t province_id) const;
+    // Every camera row of that serial gets the state (1 preview, 2 shared, selected); the other
+    // rows lose a mark that no current video explains.
+    void MarkCameraNodes(const std::wstring& serial, int32_t state);
+    UiLib::CControlUI* CreateControl(UiLib::LPCTSTR class_name) override;
     void InviteMembers();
     void Recall(const std::wstring& user_id);
     bool ConfirmQuit();
@@ -94,12 +128,30 @@ private:
     void OnConfEvent(UiLib::EventArgs& args);
     void OnConfState(UiLib::EventArgs& args);
     void OnEventSndCardChange(UiLib::EventArgs& args);
+    void OnEventRequestProvince(UiLib::EventArgs& args);
+    void OnEventRequestDevice(UiLib::EventArgs& args);
+    void OnCmsStream(UiLib::EventArgs& args);
+    void OnRtmpStream(UiLib::EventArgs& args);
+    void OnTreeItemSelect();
+    void OnRefreshProvince(UiLib::CControlUI* button);
+    void ForgetSelectedCameraUnder(ProvinceTreeNode* province);
+    // meetroom's events this window handles, with their handlers.
+    std::array<std::pair<uint32_t, UiLib::EventHandler*>, 7> Handlers();
+    void PreviewCamera(CameraTreeNode* camera);
+    // The preview's rows lose their mark unless they show the shared video.
+    void ClearPreviewMarks();
+    // The camera row of the serial is shown (its province opened) and selected.
+    void RevealCamera(const std::wstring& serial);
+    UiLib::CTreeViewUI* CameraTree() const;
     void SetSpeakerAvailable(bool available);
     void OnListToggle();
     member_face Lookup(const std::wstring& user_id) const;
     std::wstring OwnId() const;
     void Invite(const std::wstring& user_id, int32_t room, const std::wstring& snapshot);
     void Show(UiLib::CControlUI* control, bool show);
+    // A screen point over the title label in the caption.
+    bool IsCaptionPoint(UiLib::POINT screen);
+    void ShowVideo(int32_t kind, const PacketSubject& video);
 
     conf_window_services services_;
     int32_t enterprise_id_ = 0;
@@ -112,9 +164,15 @@ private:
 
     UiLib::CListUI* members_ = nullptr;
     std::unique_ptr<PanelVideo> panel_;
+    VideoToolbar* toolbars_[2] = {};  // owned by the toolbar strip
     UiLib::EventHandler conf_event_handler_{[this](UiLib::EventArgs& args) { OnConfEvent(args); }};
     UiLib::EventHandler conf_state_handler_{[this](UiLib::EventArgs& args) { OnConfState(args); }};
     UiLib::EventHandler sound_handler_{[this](UiLib::EventArgs& args) { OnEventSndCardChange(args); }};
+    UiLib::EventHandler province_handler_{[this](UiLib::EventArgs& args) { OnEventRequestProvince(args); }};
+    UiLib::EventHandler device_handler_{[this](UiLib::EventArgs& args) { OnEventRequestDevice(args); }};
+    UiLib::EventHandler cms_stream_handler_{[this](UiLib::EventArgs& args) { OnCmsStream(args); }};
+    UiLib::EventHandler rtmp_stream_handler_{[this](UiLib::EventArgs& args) { OnRtmpStream(args); }};
+    UiLib::CTreeNodeUI* selected_row_ = nullptr;  // the camera or province row chosen last
 };
 
 }  // namespace qel::meetroom

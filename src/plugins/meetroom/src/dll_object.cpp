@@ -1,6 +1,7 @@
 // The module object of meetroom.dll: the "ivideo_conference" object, meetroom's event centre, the
 // conference manager's session through the conference engine libQelConf.so, and the sound-card
 // service the conference windows use.
+#include <algorithm>
 #include <cwchar>
 #include <memory>
 
@@ -80,9 +81,26 @@ private:
         services.events = &meetroom_event_center();
         services.host = main_;
         services.sound_card = sound_card_;
+        services.cameras = &camera_request();
+        services.image_folder = [this] { return account_image_folder(); };
+        services.share_server = [this] {
+            return globals_.web_srv_ini_op.get_ent_url_config(L"qel_share_desktop_server", L"");
+        };
+        services.share_stream_key = [this] {
+            return globals_.web_srv_ini_op.get_ent_url_config(L"qel_share_desktop_stream_key", L"");
+        };
         services.own_id = [this] { return static_cast<int64_t>(globals_.user_mgr.get_user_number()); };
         services.lookup = [this](const std::wstring& user_id) { return face_from_cache(globals_, user_id); };
         return services;
+    }
+
+    // The account's image folder with "/" and a closing "/", read once per use here.
+    std::wstring account_image_folder() const {
+        const wchar_t* path = main_ ? main_->get_path(qel::kx::path_account_image) : nullptr;
+        std::wstring folder = path ? path : L"";
+        std::replace(folder.begin(), folder.end(), L'\\', L'/');
+        if (!folder.empty() && folder.back() != L'/') folder += L'/';
+        return folder;
     }
 
     void start_requests() {

@@ -9,6 +9,7 @@
 #include "meetroom_events.h"
 #include "panel_video.h"
 #include "rtmp_video_player.h"
+#include "speaker_place.h"
 
 namespace qel::meetroom {
 

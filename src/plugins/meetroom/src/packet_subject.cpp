@@ -6,6 +6,7 @@
 
 #include "framework/text.h"
 #include "interface/log_interface.h"
+#include "json_fields.h"
 
 namespace qel::meetroom {
 
@@ -14,28 +15,10 @@ namespace {
 using kx::utility::utf8_to_wide;
 using kx::utility::wide_to_utf8;
 
-const rapidjson::Value* member(const rapidjson::Value& object, const char* key) {
-    if (!object.IsObject()) return nullptr;
-    const auto found = object.FindMember(key);
-    return found == object.MemberEnd() ? nullptr : &found->value;
-}
-
-std::wstring text_of(const rapidjson::Value& object, const char* key) {
-    const rapidjson::Value* value = member(object, key);
-    return value && value->IsString()
-               ? utf8_to_wide(std::string(value->GetString(), value->GetStringLength()))
-               : std::wstring();
-}
-
 // Only a number written with a fraction or an exponent counts as a coordinate.
 double real_of(const rapidjson::Value& object, const char* key) {
-    const rapidjson::Value* value = member(object, key);
+    const rapidjson::Value* value = json_member(object, key);
     return value && value->IsDouble() ? value->GetDouble() : 0;
-}
-
-int32_t province_of(const rapidjson::Value& object) {
-    const rapidjson::Value* value = member(object, "provinceId");
-    return value && value->IsInt() ? value->GetInt() : -1;
 }
 
 }  // namespace
@@ -70,15 +53,15 @@ bool PacketSubject::Parse(const wchar_t* json) {
         QEL_LOG_ERROR(L"PacketSubject::Parse(): parse fail");
         return false;
     }
-    provinceId = province_of(document);
-    serial = text_of(document, "serial");
-    rtmpUrl = text_of(document, "rtmpUrl");
-    snapUrl = text_of(document, "snapUrl");
-    userId = text_of(document, "userId");
+    provinceId = json_int(document, "provinceId", -1);
+    serial = json_text(document, "serial");
+    rtmpUrl = json_text(document, "rtmpUrl");
+    snapUrl = json_text(document, "snapUrl");
+    userId = json_text(document, "userId");
     lng = real_of(document, "lng");
     lat = real_of(document, "lat");
-    title = text_of(document, "title");
-    address = text_of(document, "address");
+    title = json_text(document, "title");
+    address = json_text(document, "address");
     return true;
 }
 

@@ -2,22 +2,23 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <uilib/dispatcher.h>
+#include <uilib/language.h>
 #include <uilib/picture.h>
+#include <uilib/window.h>
 
 #include "conf_manager.h"
 #include "interface/log_interface.h"
 #include "rtmp_video_player.h"
+#include "speaker_place.h"
+#include "toast_msg_box.h"
 
 namespace qel::meetroom {
 
 namespace {
 
 constexpr int margin = 2;
-constexpr int thumb_width = 192;
-constexpr int thumb_height = 144;
-constexpr int thumb_gap = 2;
-constexpr int speaker_layer = 1;
-constexpr int fit_stretch = 1;
+constexpr UiLib::UINT share_toast_ms = 2000;
 
 int scaled(int logical) {
     return UiLib::CDpiAware::LogicalToDevice(logical);
@@ -63,6 +64,29 @@ void PanelVideo::ShowVideo(int32_t kind, const PacketSubject& video, const UiLib
     LayoutVideos(area);
 }
 
+void PanelVideo::SetAsShare(const UiLib::RECT& area) {
+    if (rtmp_video_player* preview = Video(0)) {
+        preview->SetKind(1);
+        PacketSubject subject = preview->Subject();
+        subject.userId = std::to_wstring(services_.own_id ? services_.own_id() : 0);
+        std::wstring packed;
+        const int32_t room = services_.manager->GetCurrRoom();
+        if (room != 0 && subject.Pack(packed)) services_.manager->SetConfSubject(room, packed);
+    }
+    LayoutVideos(area);
+    UiLib::POINT top_left{area.left, area.top};
+    UiLib::POINT bottom_right{area.right, area.bottom};
+    UiLib::ClientToScreen(window_, &top_left);
+    UiLib::ClientToScreen(window_, &bottom_right);
+    const UiLib::RECT target{top_left.x, top_left.y, bottom_right.x, bottom_right.y};
+    // Shown after this click's handling; a window closed by then gets none.
+    UiLib::Dispatcher::Post([window = window_, target] {
+        if (!UiLib::IsWindow(window)) return;
+        show_toast(window, UiLib::CLanguageUI::GetString(L"meetroom", L"toast_text_set_share_video").GetData(), target,
+                   share_toast_ms);
+    });
+}
+
 void PanelVideo::LayoutVideos(const UiLib::RECT& area) {
     LayoutSpeakers(area);
     rtmp_video_player* preview = Video(0);
@@ -77,32 +101,9 @@ void PanelVideo::LayoutVideos(const UiLib::RECT& area) {
     if (only && !only->full_screen()) only->SetRect(inside(area.left, area.top, area.right, area.bottom));
 }
 
-void place_speakers(ConfManager& manager, qelconf::if_video_renderer* renderer, const UiLib::RECT& area) {
-    qelconf::if_video_conf* session = manager.GetTalkingMemberRenderConfig();
-    const int32_t count = session ? manager.GetSpeakerUserCount() : 0;
-    if (count == 0) return;
-    const int step = scaled(thumb_width + thumb_gap);
-    int start = (area.right - area.left - step * count) / 2;
-    if (start < 0) start = scaled(thumb_gap);
-    int skipped = 0;
-    for (int slot = 0; slot < 4; ++slot) {
-        if (session->get_stream_user(slot) == 0) {
-            ++skipped;
-            continue;
-        }
-        qelconf::if_video_render_config* config = session->get_stream_render_config(slot);
-        if (!config) continue;
-        const int position = std::max(slot - skipped, 0);
-        UiLib::RECT rect{};
-        rect.left = area.left + start + step * position;
-        rect.right = rect.left + scaled(thumb_width);
-        rect.bottom = area.bottom - scaled(thumb_gap);
-        rect.top = rect.bottom - scaled(thumb_height);
-        config->set_renderer(renderer);
-        config->set_rect(&rect);
-        config->set_layer(speaker_layer);
-        config->set_fit_mode(fit_stretch);
-    }
+void PanelVideo::FollowWindow() {
+    for (const int32_t kind : {0, 1})
+        if (rtmp_video_player* video = Video(kind); video && !video->full_screen()) video->MoveLoadingBox(video->rect());
 }
 
 void PanelVideo::LayoutSpeakers(const UiLib::RECT& area) {

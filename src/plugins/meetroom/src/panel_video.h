@@ -18,10 +18,6 @@ class rtmp_video_player;
 // shared video are drawn side by side and the current speakers' thumbnails along the bottom. The
 // toolkit draws a window's video layer under its controls, so the panel is a region of the
 // conference window (the area of its "layout_video") rather than a window of its own.
-// The session's speaker thumbnails on `renderer` along the bottom of `area`: 192 x 144 with gaps of
-// 2, centred, occupied slots packed to the left, above the videos.
-void place_speakers(ConfManager& manager, qelconf::if_video_renderer* renderer, const UiLib::RECT& area);
-
 class PanelVideo {
 public:
     PanelVideo(conf_window_services services, UiLib::HWND window);
@@ -31,8 +27,12 @@ public:
 
     // kind 0 the preview, 1 the shared video; `area` in the window's client coordinates.
     void ShowVideo(int32_t kind, const PacketSubject& video, const UiLib::RECT& area);
+    // The preview becomes the shared video and, in a room, the room's subject; a toast says so.
+    void SetAsShare(const UiLib::RECT& area);
     void LayoutVideos(const UiLib::RECT& area);
     void LayoutSpeakers(const UiLib::RECT& area);
+    // The window moved: the videos' loading boxes follow (the preview's first).
+    void FollowWindow();
     bool HasRenderer() const { return renderer_ != nullptr; }
     qelconf::if_video_renderer* renderer() const { return renderer_; }
 

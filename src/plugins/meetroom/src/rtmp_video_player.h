@@ -42,6 +42,7 @@ public:
     bool HasPicture() override;
     void ForgetLoadingBox() override { box_open_ = false; }
     bool HasLoadingBox() const { return box_open_; }
+    const VideoLoadingBox* loading_box() const { return box_open_ ? box_.get() : nullptr; }
 
     // The video's data as a room subject (the user id is the caller's to set).
     PacketSubject Subject() const;

@@ -38,7 +38,8 @@ struct directory_province {
 //   of the province's cameras {"serial","name","cmsUrl","rtmp","snapUrl","type","gis":{...}};
 //   both answer {"code":401,"data":[]} for a token the server did not issue;
 // - GET <streams>/api/v1/startdevicestream?device=D&channel=C&reserve=1: Body "Service"
-//   "IP=127.0.0.1;Port=10554;" for a known camera of type 101;
+//   "IP=127.0.0.1;Port=<this server's port>;" for a known camera of type 101 (the API is also
+//   served at the root, as the service that address names);
 // - GET <streams>/api/v1/getdevicestream?device=D&channel=C&reserve=1: Body "URL" the camera's
 //   stream on the RTMP server; "ErrorNum" "404" (and empty Body texts) for an unknown device.
 // Seeded with two provinces (广东省 44, 浙江省 33), one camera of each type in each. The peer's threads call into this object: it stops the peer when it goes.

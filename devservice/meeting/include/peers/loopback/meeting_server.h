@@ -66,6 +66,9 @@ public:
     void close_connections();
 
     std::int32_t add_room(const std::string& name, const std::string& subject = "");
+    // A room whose members (in this order; the first four speak) sit in it without connections:
+    // what a large conference looks like to the client that enters it.
+    std::int32_t add_room(const std::string& name, const std::string& subject, std::vector<std::int32_t> members);
     std::vector<MeetingRoom> rooms() const;
     std::vector<MeetingRecord> received() const;
     // Connections whose reading has not ended.

@@ -45,6 +45,8 @@ struct SIZE {
 // ids written as numbers keep their meaning). Windows define their own from WM_USER up.
 inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
+// The window moved: lParam the client area's top-left corner in screen pixels (x low, y high).
+inline constexpr UINT WM_MOVE = 0x0003;
 inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_SETFOCUS = 0x0007;
 inline constexpr UINT WM_KILLFOCUS = 0x0008;
@@ -69,6 +71,14 @@ inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
+// Before a left press reaches the controls the window is asked what lies under the point
+// (lParam: screen pixels); an answer of HTCAPTION moves the window with the pointer instead.
+// WM_NCLBUTTONDOWN with wParam HTCAPTION, sent to a window while the left button is down, does
+// the same.
+inline constexpr UINT WM_NCHITTEST = 0x0084;
+inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+inline constexpr LRESULT HTCLIENT = 1;
+inline constexpr LRESULT HTCAPTION = 2;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
 inline constexpr WPARAM SC_CLOSE = 0xF060;

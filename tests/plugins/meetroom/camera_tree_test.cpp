@@ -1,0 +1,229 @@
+// The conference window's camera page against the local service's camera directory and
+// streaming API (through httpwrap's client): provinces, one device request per province, the
+// placeholder rows, and the preview of a selected camera.
+#include "camera_tree_nodes.h"
+#include "conf_window_fixture.h"
+#include "framework/text.h"
+#include "interface/istr.h"
+#include "peers/loopback/camera_directory_server.h"
+#include "province_tree_node.h"
+#include "published_stream.h"
+#include "render_window.h"
+#include "rtmp_video_player.h"
+#include "video_toolbar.h"
+
+namespace {
+
+using namespace conf_window_fixture;
+using namespace qel::meetroom;
+using qel::kx::utility::utf8_to_wide;
+
+class CameraTreeTest : public ConfWindowTest {
+protected:
+    void SetUp() override {
+        ConfWindowTest::SetUp();
+        ASSERT_NE(peer_.start(), 0);
+        camera_context context;
+        context.host = &host_;
+        context.base_url = [this] { return utf8_to_wide(directory_.directory_url()); };
+        const std::string token = directory_.issue_token();
+        context.token = [token] { return utf8_to_wide(token); };
+        cameras_.SetContext(std::move(context));
+    }
+    // The window open with the directory's provinces in its tree.
+    void open_with_provinces() {
+        conference_.open_conference(5, 7);
+        ASSERT_TRUE(uitest::pump_until([&] { return tree() && tree()->GetCount() == 2; }));
+    }
+    UiLib::CTreeViewUI* tree() {
+        return window() ? dynamic_cast<UiLib::CTreeViewUI*>(window()->GetPaintManager().FindControl(L"tree_camera"))
+                        : nullptr;
+    }
+    int camera_page() {
+        return dynamic_cast<UiLib::CTabLayoutUI*>(window()->GetPaintManager().FindControl(L"tab_camera"))->GetCurSel();
+    }
+    size_t device_requests() {
+        size_t count = 0;
+        for (const auto& request : peer_.requests()) count += request.target.find("getDevice.html") != std::string::npos;
+        return count;
+    }
+    // Expands the province and waits for its device reply.
+    ProvinceTreeNode* expanded(int32_t id) {
+        ProvinceTreeNode* province = window()->FindProvinceNode(id);
+        if (!province) return nullptr;
+        tree()->SetItemExpand(true, province);
+        uitest::pump_until([&] { return province->load_state() != ProvinceTreeNode::loading; });
+        return province;
+    }
+    void select(UiLib::CControlUI* row) { tree()->SelectItem(tree()->GetItemIndex(row)); }
+    rtmp_video_player* preview() { return dynamic_cast<rtmp_video_player*>(manager_.FindRtmpVideo(0)); }
+    void post_devices(const std::wstring& body, int32_t province) {
+        events_.PostEvent(EVT_MR_REQUEST_DEVICE,
+                          reinterpret_cast<UiLib::WPARAM>(static_cast<qel::kx::istr*>(new qel::kx::str_impl(body))),
+                          province);
+        uitest::pump_for(20);
+    }
+
+    peers::loopback::http_peer peer_;
+    peers::loopback::camera_directory_server directory_{peer_, "rtmp://127.0.0.1:1/live"};
+};
+
+TEST_F(CameraTreeTest, ProvincesFillTheTreeAndAProvinceAsksOnceForItsFirstPageOfCameras) {
+    open_with_provinces();
+    EXPECT_EQ(camera_page(), 1);
+    ProvinceTreeNode* guangdong = window()->FindProvinceNode(44);
+    ASSERT_NE(guangdong, nullptr);
+    EXPECT_NE(window()->FindProvinceNode(33), nullptr);
+    EXPECT_EQ(device_requests(), 0u) << "nothing before a province opens";
+
+    tree()->SetItemExpand(true, guangdong);
+    EXPECT_EQ(guangdong->GetCountChild(), 1);
+    EXPECT_NE(dynamic_cast<CameraLoadingNode*>(guangdong->GetChildNode(0)), nullptr) << "the loading row first";
+    ASSERT_TRUE(uitest::pump_until([&] { return guangdong->load_state() == ProvinceTreeNode::loaded; }));
+    ASSERT_EQ(guangdong->GetCountChild(), 2);
+    auto* tower = dynamic_cast<CameraTreeNode*>(guangdong->GetChildNode(0));
+    ASSERT_NE(tower, nullptr);
+    EXPECT_EQ(tower->serial(), L"gd-101");
+    EXPECT_EQ(tower->name(), L"广州塔");
+    EXPECT_EQ(tower->type(), 101);
+    EXPECT_DOUBLE_EQ(tower->latitude(), 23.106430);
+    EXPECT_EQ(tower->address(), L"广州市海珠区阅江西路222号");
+    ASSERT_EQ(device_requests(), 1u);
+    const std::string target = peer_.requests().back().target;
+    EXPECT_EQ(peers::loopback::query_value(target, "provinceId"), "44");
+    EXPECT_EQ(peers::loopback::query_value(target, "page"), "1");
+    EXPECT_EQ(peers::loopback::query_value(target, "pageSize"), "30");
+    EXPECT_TRUE(shows(L"btn_refresh_province"));
+
+    tree()->SetItemExpand(false, guangdong);
+    tree()->SetItemExpand(true, guangdong);
+    uitest::pump_for(50);
+    EXPECT_EQ(device_requests(), 1u) << "opening again asks nothing";
+    uitest::pump_for(20);
+    EXPECT_TRUE(uitest::grab_png(*window(), QEL_BINARY_DIR "/meetroom_cameras.png"));
+
+    // The refresh button asks again, with the loading row meanwhile.
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_refresh_province"));
+    EXPECT_EQ(guangdong->load_state(), ProvinceTreeNode::loading);
+    ASSERT_TRUE(uitest::pump_until([&] { return guangdong->load_state() == ProvinceTreeNode::loaded; }));
+    EXPECT_EQ(device_requests(), 2u);
+    EXPECT_EQ(guangdong->GetCountChild(), 2);
+}
+
+TEST_F(CameraTreeTest, EmptyUnknownAndOddRepliesAreLoggedAndLeaveTheirRows) {
+    open_with_provinces();
+    ProvinceTreeNode* guangdong = expanded(44);
+    ASSERT_NE(guangdong, nullptr);
+    post_devices(LR"({"code":0,"data":[]})", 44);
+    ASSERT_EQ(guangdong->GetCountChild(), 1);
+    EXPECT_NE(dynamic_cast<CameraNoDataNode*>(guangdong->GetChildNode(0)), nullptr);
+    EXPECT_EQ(guangdong->load_state(), ProvinceTreeNode::empty);
+    EXPECT_EQ(log_->count(L"DlgWrapper::OnEventRequestDevice(): data size 0"), 1);
+    const size_t asked = device_requests();
+    tree()->SetItemExpand(false, guangdong);
+    tree()->SetItemExpand(true, guangdong);
+    uitest::pump_for(50);
+    EXPECT_EQ(device_requests(), asked) << "expanding again sends nothing";
+    EXPECT_TRUE(shows(L"btn_refresh_province"));
+
+    post_devices(LR"({"code":0,"data":[{"serial":"x"}]})", 99);
+    EXPECT_EQ(log_->count(L"DlgWrapper::OnEventRequestDevice(): no province node[99]"), 1);
+    EXPECT_EQ(window()->FindCameraNode(L"x"), nullptr);
+
+    post_devices(LR"({"code":0,"data":[{"serial":"s-9","name":"北门","type":102,"rtmp":"rtmp://h/l/s","gis":"23,113"}]})",
+                 44);
+    EXPECT_EQ(log_->count(L"CameraRequest::RequestStartCmsStream(): json[gis] parse fail"), 1);
+    ASSERT_NE(window()->FindCameraNode(L"s-9"), nullptr) << "still shown";
+    EXPECT_EQ(window()->FindCameraNode(L"s-9")->latitude(), 0);
+
+    post_devices(LR"({"code":7})", 44);
+    EXPECT_EQ(log_->count(L"DlgWrapper::OnEventRequestDevice(): response error, code[7]"), 1);
+    EXPECT_NE(dynamic_cast<CameraNoDataNode*>(guangdong->GetChildNode(0)), nullptr);
+}
+
+TEST_F(CameraTreeTest, SelectingACameraPreviewsItAndACmsCameraAsksTheStreamingServerFirst) {
+    open_with_provinces();
+    ProvinceTreeNode* guangdong = expanded(44);
+    ASSERT_NE(guangdong, nullptr);
+    CameraTreeNode* bay = window()->FindCameraNode(L"gd-102");
+    ASSERT_NE(bay, nullptr);
+    select(bay);
+    ASSERT_NE(preview(), nullptr);
+    EXPECT_EQ(preview()->serial(), L"gd-102");
+    EXPECT_EQ(preview()->url(), L"rtmp://127.0.0.1:1/live/gd-102");
+    EXPECT_EQ(preview()->province(), 44);
+    EXPECT_EQ(bay->state(), 1);
+    EXPECT_NE(window()->GetToolbar(0), nullptr);
+
+    // The CMS camera: the stream is started, then its RTMP address asked, then it plays.
+    CameraTreeNode* tower = window()->FindCameraNode(L"gd-101");
+    ASSERT_NE(tower, nullptr);
+    ASSERT_TRUE(tower->rtmp_url().empty());
+    select(tower);
+    ASSERT_TRUE(uitest::pump_until([&] { return preview() && preview()->serial() == L"gd-101"; }));
+    EXPECT_EQ(directory_.requested_devices(), (std::vector<std::string>{"gd-101", "gd-101"}));
+    EXPECT_EQ(tower->rtmp_url(), L"rtmp://127.0.0.1:1/live/gd-101") << "stored in the row";
+    EXPECT_EQ(preview()->url(), tower->rtmp_url());
+    EXPECT_EQ(tower->state(), 1);
+
+    // The current preview again: nothing starts.
+    select(bay);
+    select(tower);
+    uitest::pump_for(50);
+    EXPECT_EQ(directory_.requested_devices().size(), 2u);
+    EXPECT_EQ(manager_.RtmpVideoCount(), 1);
+
+    // Closing the preview takes its mark.
+    ASSERT_TRUE(uitest::pump_until([&] { return window()->GetToolbar(0) != nullptr; }));
+    uitest::pump_for(20);
+    UiLib::CControlUI* close = window()->GetToolbar(0)->FindControl(L"btn_close");
+    const UiLib::RECT pos = close->GetPos();
+    ASSERT_TRUE(uitest::click_at(*window(), UiLib::POINT{(pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2}));
+    EXPECT_EQ(preview(), nullptr);
+    EXPECT_FALSE(tower->IsSelected());
+}
+
+// A camera whose stream runs (ffmpeg into nginx-rtmp): its preview draws the pattern.
+TEST_F(CameraTreeTest, ASelectedCamerasPreviewDrawsItsStream) {
+    published_stream stream("green");
+    ASSERT_TRUE(stream.running()) << stream.nginx.error();
+    open_with_provinces();
+    ProvinceTreeNode* guangdong = expanded(44);
+    ASSERT_NE(guangdong, nullptr);
+    post_devices(LR"({"code":0,"data":[{"serial":"live-1","name":"东门","type":102,"rtmp":")" + stream.wide_url() +
+                     LR"("}]})",
+                 44);
+    CameraTreeNode* camera = window()->FindCameraNode(L"live-1");
+    ASSERT_NE(camera, nullptr);
+    // The stream exists once ffmpeg published: the preview is closed and chosen again until it draws.
+    bool drawn = false;
+    for (int attempt = 0; attempt < 10 && !drawn; ++attempt) {
+        select(camera);
+        ASSERT_TRUE(uitest::pump_until([&] { return preview() != nullptr; }));
+        drawn = uitest::pump_until([&] { return preview()->HasPicture(); }, 2000);
+        if (!drawn) {
+            window()->ClosePanelVideoPreview();
+            window()->CloseToolbar(0);
+            select(guangdong);
+        }
+    }
+    ASSERT_TRUE(drawn);
+    uitest::pump_until([&] { return !preview()->HasLoadingBox(); }, 2000);
+    uitest::pump_for(100);
+    const UiLib::RECT area = preview()->rect();
+    const int middle = (area.top + area.bottom) / 2;
+    EXPECT_TRUE(qelconf::test::grab_shows(*window(), {area.left + 20, middle - 30, area.right - 20, middle + 30},
+                                          QColor(0, 128, 0), 40));
+}
+
+TEST_F(CameraTreeTest, AProvinceListThatCannotBeReadShowsTheEmptyPage) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return tree() && tree()->GetCount() == 2; }));
+    events_.PostEvent(EVT_MR_REQUEST_PROVINCE,
+                      reinterpret_cast<UiLib::WPARAM>(static_cast<qel::kx::istr*>(new qel::kx::str_impl(L"<html>"))), 0);
+    uitest::pump_for(20);
+    EXPECT_EQ(log_->count(L"DlgWrapper::OnEventRequestProvince(): json parse fail"), 1);
+    EXPECT_EQ(camera_page(), 0);
+}
+
+}  // namespace
