@@ -112,9 +112,9 @@ TEST_F(VideoMessages, WithLoopTheVideoRestartsAfterItsEndAndWithoutItStaysOpenAt
     }
 }
 
-TEST_F(VideoMessages, EscInEitherWindowAndTheCloseButtonCloseBoth) {
-    enum class way { esc_background, esc_foreground, close_button };
-    for (way how : {way::esc_background, way::esc_foreground, way::close_button}) {
+TEST_F(VideoMessages, EscInEitherWindowTheCloseButtonAndADoubleClickOnTheTitleCloseBoth) {
+    enum class way { esc_background, esc_foreground, close_button, title_double_click };
+    for (way how : {way::esc_background, way::esc_foreground, way::close_button, way::title_double_click}) {
         ASSERT_TRUE(player->show_video(L"m1", widen(video).c_str(), false));
         auto* background = player_window();
         auto* foreground = dynamic_cast<UiLib::WindowImplBase*>(
@@ -125,6 +125,10 @@ TEST_F(VideoMessages, EscInEitherWindowAndTheCloseButtonCloseBoth) {
         if (how == way::close_button) {
             uitest::pump_for(50);
             ASSERT_TRUE(uitest::click(*foreground, foreground->GetPaintManager(), L"btnSysClose"));
+        }
+        if (how == way::title_double_click) {
+            uitest::pump_for(50);
+            uitest::double_click_at(*foreground, {40, 16});
         }
         EXPECT_TRUE(uitest::pump_until([] {
             return player_window() == nullptr && !UiLib::FindWindow(L"window_player_foreground");
