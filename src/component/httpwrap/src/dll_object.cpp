@@ -15,15 +15,16 @@
 
 namespace {
 
-// The request objects' library beside this one, loaded with the first query (not at start-up:
-// libcurl and what it needs, the TLS libraries among them, are not needed by a start-up that
-// sends nothing) and let go when this library unloads.
+// The request objects' library, loaded with the first query (not at start-up: libcurl and what
+// it needs, the TLS libraries among them, are not needed by a start-up that sends nothing) and
+// let go when this library unloads. It is found by name as the libraries this one links are:
+// through this library's run path, beside it first.
 class transfers {
 public:
     qel::curl::transfer_library* get(qel::kx::imain* main, const wchar_t* module_id,
                                      const qel::curl::transfer_settings& settings) {
         std::call_once(loaded_, [&] {
-            const std::wstring path = winport::module_folder(reinterpret_cast<const void*>(&transfers_of_module)) + qel::curl::transfer_library_file;
+            const std::wstring path = qel::curl::transfer_library_file;
             std::string error;
             module_ = winport::load_module(path, &error);
             auto entry = reinterpret_cast<qel::curl::transfer_library_entry>(
@@ -44,8 +45,6 @@ public:
     ~transfers() {
         if (module_) winport::free_module(module_);
     }
-
-    static void transfers_of_module() {}
 
 private:
     std::once_flag loaded_;

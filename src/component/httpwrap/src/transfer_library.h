@@ -9,7 +9,7 @@ class imain;
 namespace qel::curl {
 
 // The request objects with libcurl behind them, in a library of their own (libqel_transfers.so,
-// beside httpwrap.dll) that the module loads when it hands out its first object: libcurl and
+// in bin/ beside httpwrap.dll) that the module loads when it hands out its first object: libcurl and
 // the two dozen libraries it needs stay out of a start-up that sends nothing.
 class transfer_library {
 public:

@@ -48,12 +48,4 @@ bool free_module(ModuleHandle module, std::string* error) {
     return false;
 }
 
-std::wstring module_folder(const void* address) {
-    Dl_info info{};
-    if (dladdr(address, &info) == 0 || !info.dli_fname) return {};
-    const std::string_view file = info.dli_fname;
-    const size_t slash = file.rfind('/');
-    return slash == std::string_view::npos ? std::wstring() : detail::from_utf8(file.substr(0, slash + 1));
-}
-
 }  // namespace winport

@@ -18,8 +18,4 @@ void* find_symbol(ModuleHandle module, const char* name, std::string* error = nu
 // Drops one load of the library; false on failure.
 bool free_module(ModuleHandle module, std::string* error = nullptr);
 
-// The folder, with its final "/", of the loaded program or library whose code or data holds
-// `address` (for a library beside it); empty when the loader knows none.
-std::wstring module_folder(const void* address);
-
 }  // namespace winport
