@@ -1,5 +1,6 @@
 // The module object of httpwrap.dll: each query makes a new request object owned by the caller.
 #include <atomic>
+#include <dlfcn.h>
 #include <mutex>
 #include <string>
 
@@ -17,16 +18,17 @@ namespace {
 
 // The request objects' library, loaded with the first query (not at start-up: libcurl and what
 // it needs, the TLS libraries among them, are not needed by a start-up that sends nothing) and
-// let go when this library unloads. It is found by name as the libraries this one links are:
-// through this library's run path, beside it first.
+// let go when this library unloads.
 class transfers {
 public:
     qel::curl::transfer_library* get(qel::kx::imain* main, const wchar_t* module_id,
                                      const qel::curl::transfer_settings& settings) {
         std::call_once(loaded_, [&] {
-            const std::wstring path = qel::curl::transfer_library_file;
             std::string error;
+            const std::wstring path = beside_this_library(qel::curl::transfer_library_file);
             module_ = winport::load_module(path, &error);
+            // A tree holding a copy of this library alone: by name, through its run path.
+            if (!module_) module_ = winport::load_module(qel::curl::transfer_library_file, &error);
             auto entry = reinterpret_cast<qel::curl::transfer_library_entry>(
                 winport::find_symbol(module_, qel::curl::transfer_library_entry_name, &error));
             library_.store(entry ? entry() : nullptr);
@@ -47,6 +49,15 @@ public:
     }
 
 private:
+    // The file `name` in this library's folder (the program may intercept dlopen, as the
+    // sanitizers do, and then a name alone is not looked up from here).
+    static std::wstring beside_this_library(const wchar_t* name) {
+        Dl_info self{};
+        if (!dladdr(reinterpret_cast<const void*>(&beside_this_library), &self) || !self.dli_fname) return name;
+        const std::string own = self.dli_fname;
+        return qel::kx::utility::utf8_to_wide(own.substr(0, own.rfind('/') + 1)) + name;
+    }
+
     std::once_flag loaded_;
     std::atomic<qel::curl::transfer_library*> library_{nullptr};
     winport::ModuleHandle module_ = nullptr;
