@@ -31,13 +31,14 @@ public:
             if (!module_) module_ = winport::load_module(qel::curl::transfer_library_file, &error);
             auto entry = reinterpret_cast<qel::curl::transfer_library_entry>(
                 winport::find_symbol(module_, qel::curl::transfer_library_entry_name, &error));
-            library_.store(entry ? entry() : nullptr);
-            if (library_.load()) {
-                library_.load()->start(main, module_id, settings);
-            } else {
+            qel::curl::transfer_library* found = entry ? entry() : nullptr;
+            if (!found) {
                 QEL_LOG_ERROR(L"httpwrap: cannot load %ls: %ls", path.c_str(),
                               qel::kx::utility::utf8_to_wide(error).c_str());
+                return;
             }
+            found->start(main, module_id, settings);
+            library_.store(found);  // started before anyone sees it
         });
         return library_.load();
     }
