@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <sys/wait.h>
 #include <thread>
@@ -158,15 +159,23 @@ TEST(DistRun, StartsOffscreenClosesAndShutsDownInOrder) {
     }
 }
 
-TEST(DistRun, AtItsLoginWindowARunThatShowsNoPageHasStartedNoBrowserEngineProcess) {
+// The browser engine starts with the first page, libcurl with the first request object.
+TEST(DistRun, AtItsLoginWindowARunThatShowsNoPageAndSendsNothingHasNoEngineProcessNorHttpLibrary) {
     install_tree home;
     TempFolder runtime("XDG_RUNTIME_DIR");
     std::vector<process_tree::process> processes;
-    const run_result run = run_to_login_window("QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1",
-                                               [&](pid_t host) { processes = process_tree::below(host); });
+    std::string mapped;
+    const run_result run = run_to_login_window("QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1", [&](pid_t host) {
+        processes = process_tree::below(host);
+        std::ifstream maps("/proc/" + std::to_string(host) + "/maps");
+        mapped.assign(std::istreambuf_iterator<char>(maps), {});
+    });
     ASSERT_FALSE(processes.empty()) << run.output;
     for (const auto& process : processes)
         EXPECT_NE(process.name.rfind("QtWebEngine", 0), 0u) << "an engine process " << process.pid;
+    EXPECT_NE(mapped.find("/httpwrap.dll"), std::string::npos) << "the module is loaded";
+    EXPECT_EQ(mapped.find("/libcurl.so"), std::string::npos);
+    EXPECT_EQ(mapped.find("/libqel_transfers.so"), std::string::npos);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("browser engine"), std::string::npos) << run.output;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "skin_window.h"
+#include "uilib/types.h"
 
 using namespace UiLib;
 
@@ -194,4 +195,45 @@ TEST_F(InputRoutingTest, APressTheWindowCallsCaptionReachesNoControlAndAMoveIsRe
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves.back().x, 50);
     EXPECT_EQ(moves.back().y, 60);
+}
+
+// The skin draws the window's frame: a double click in its caption strip, off the buttons there,
+// is the window's caption double click; anywhere else it stays the controls' double click.
+TEST_F(InputRoutingTest, ADoubleClickInTheCaptionStripOffItsButtonsComesAsTheCaptionsDoubleClick) {
+    SkinWindow window(
+        L"<Window size=\"200,100\" caption=\"10,0,5,30\"><VerticalLayout><HorizontalLayout height=\"30\">"
+        L"<Label name=\"title\"/><Button name=\"close\" width=\"40\"/></HorizontalLayout><Control/>"
+        L"</VerticalLayout></Window>");
+    window.open();
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    window.on_message = [&](UINT msg, WPARAM wParam, LPARAM, bool&) {
+        if (msg == WM_NCLBUTTONDBLCLK || msg == WM_LBUTTONDBLCLK) seen.emplace_back(msg, wParam);
+        return 0;
+    };
+    const struct {
+        const char* where;
+        POINT pt;
+        bool caption;
+    } cases[] = {
+        {"on the title", {50, 10}, true},
+        {"on the button", {170, 10}, false},
+        {"in the left inset", {5, 10}, false},
+        {"below the strip", {50, 30}, false},
+    };
+    for (const auto& c : cases) {
+        seen.clear();
+        uitest::double_click_at(window, c.pt);
+        ASSERT_EQ(seen.size(), 1u) << c.where;
+        EXPECT_EQ(seen[0].first, c.caption ? WM_NCLBUTTONDBLCLK : WM_LBUTTONDBLCLK) << c.where;
+        if (c.caption) {
+            EXPECT_EQ(seen[0].second, static_cast<WPARAM>(HTCAPTION)) << c.where;
+        }
+    }
+    SkinWindow plain(kEditAndButton);
+    plain.open();
+    plain.on_message = window.on_message;
+    seen.clear();
+    uitest::double_click_at(plain, {150, 5});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, WM_LBUTTONDBLCLK) << "no caption without the skin's";
 }

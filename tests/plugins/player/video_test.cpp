@@ -9,6 +9,7 @@
 #include "interface/pub/chat_message.h"
 #include "interface/pub/message_record_results.h"
 #include "player/window_player.h"
+#include "sndio/wav_io.h"
 #include "player_fixture.h"
 #include "uilib/language.h"
 #include "uilib/paint_manager.h"
@@ -112,9 +113,24 @@ TEST_F(VideoMessages, WithLoopTheVideoRestartsAfterItsEndAndWithoutItStaysOpenAt
     }
 }
 
-TEST_F(VideoMessages, EscInEitherWindowAndTheCloseButtonCloseBoth) {
-    enum class way { esc_background, esc_foreground, close_button };
-    for (way how : {way::esc_background, way::esc_foreground, way::close_button}) {
+TEST_F(VideoMessages, TheMessagesSoundPlaysWithItsVideo) {
+    const std::string short_video = folder / "short.mp4";
+    ASSERT_TRUE(fixtures::make_bars_mp4(short_video, 1, 160, 90));
+    end_counter ends;
+    auto& window = qel::player::window_player_background::instance();
+    ASSERT_TRUE(window.show(L"m1", widen(short_video).c_str(), false, &ends));
+    ASSERT_TRUE(uitest::pump_until([&] { return ends.ends == 1; }));
+    window.close_window();
+    ASSERT_TRUE(uitest::pump_until([] { return player_window() == nullptr; }));
+    const std::optional<std::vector<int16_t>> out = sndio::read_mono16(speaker, 48000);
+    ASSERT_TRUE(out) << "the speaker wrote nothing";
+    EXPECT_GE(out->size(), 48000u * 3 / 4);
+    EXPECT_NEAR(fixtures::tone_frequency(*out, 48000), 440, 15);
+}
+
+TEST_F(VideoMessages, EscInEitherWindowTheCloseButtonAndADoubleClickOnTheTitleCloseBoth) {
+    enum class way { esc_background, esc_foreground, close_button, title_double_click };
+    for (way how : {way::esc_background, way::esc_foreground, way::close_button, way::title_double_click}) {
         ASSERT_TRUE(player->show_video(L"m1", widen(video).c_str(), false));
         auto* background = player_window();
         auto* foreground = dynamic_cast<UiLib::WindowImplBase*>(
@@ -125,6 +141,10 @@ TEST_F(VideoMessages, EscInEitherWindowAndTheCloseButtonCloseBoth) {
         if (how == way::close_button) {
             uitest::pump_for(50);
             ASSERT_TRUE(uitest::click(*foreground, foreground->GetPaintManager(), L"btnSysClose"));
+        }
+        if (how == way::title_double_click) {
+            uitest::pump_for(50);
+            uitest::double_click_at(*foreground, {40, 16});
         }
         EXPECT_TRUE(uitest::pump_until([] {
             return player_window() == nullptr && !UiLib::FindWindow(L"window_player_foreground");

@@ -1,69 +1,94 @@
 // The module object of httpwrap.dll: each query makes a new request object owned by the caller.
-#include <curl/curl.h>
-#include <cwchar>
+#include <atomic>
+#include <dlfcn.h>
 #include <mutex>
+#include <string>
 
-#include "async_requests.h"
-#include "http_client_impl.h"
-#include "httpwrap_impl.h"
+#include "framework/text.h"
 #include "interface/dll_object_base.h"
 #include "interface/imain.h"
 #include "interface/log_interface.h"
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
+#include "transfer_library.h"
 #include "transfer_settings.h"
+#include "winport/module.h"
 
 namespace {
 
-// libcurl's global state is set up before the first request object is handed out, not when the
-// library loads: it initialises the TLS library, which a start-up that sends nothing does not
-// need. It lives until the library unloads; the requests still running then are ended first,
-// since their threads run this library's code.
-class library_lifetime {
+// The request objects' library, loaded with the first query (not at start-up: libcurl and what
+// it needs, the TLS libraries among them, are not needed by a start-up that sends nothing) and
+// let go when this library unloads.
+class transfers {
 public:
-    void ensure_ready() {
-        std::call_once(once_, [this] { ready_ = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    qel::curl::transfer_library* get(qel::kx::imain* main, const wchar_t* module_id,
+                                     const qel::curl::transfer_settings& settings) {
+        std::call_once(loaded_, [&] {
+            std::string error;
+            const std::wstring path = beside_this_library(qel::curl::transfer_library_file);
+            module_ = winport::load_module(path, &error);
+            // A tree holding a copy of this library alone: by name, through its run path.
+            if (!module_) module_ = winport::load_module(qel::curl::transfer_library_file, &error);
+            auto entry = reinterpret_cast<qel::curl::transfer_library_entry>(
+                winport::find_symbol(module_, qel::curl::transfer_library_entry_name, &error));
+            qel::curl::transfer_library* found = entry ? entry() : nullptr;
+            if (!found) {
+                QEL_LOG_ERROR(L"httpwrap: cannot load %ls: %ls", path.c_str(),
+                              qel::kx::utility::utf8_to_wide(error).c_str());
+                return;
+            }
+            found->start(main, module_id, settings);
+            library_.store(found);  // started before anyone sees it
+        });
+        return library_.load();
     }
-    ~library_lifetime() {
-        qel::curl::async_requests::instance().end_all();
-        if (ready_) curl_global_cleanup();
+    // Null before the first query.
+    qel::curl::transfer_library* loaded() { return library_.load(); }
+
+    ~transfers() {
+        if (module_) winport::free_module(module_);
     }
 
 private:
-    std::once_flag once_;
-    bool ready_ = false;
+    // The file `name` in this library's folder (the program may intercept dlopen, as the
+    // sanitizers do, and then a name alone is not looked up from here).
+    static std::wstring beside_this_library(const wchar_t* name) {
+        Dl_info self{};
+        if (!dladdr(reinterpret_cast<const void*>(&beside_this_library), &self) || !self.dli_fname) return name;
+        const std::string own = self.dli_fname;
+        return qel::kx::utility::utf8_to_wide(own.substr(0, own.rfind('/') + 1)) + name;
+    }
+
+    std::once_flag loaded_;
+    std::atomic<qel::curl::transfer_library*> library_{nullptr};
+    winport::ModuleHandle module_ = nullptr;
 };
-library_lifetime lifetime;
+transfers library;
 
 class dll_object : public qel::kx::dll_object_base {
 public:
     dll_object() : dll_object_base(qel::kx::module_files::httpwrap) {}
     // The host drops the module object before unloading the library.
-    ~dll_object() override { qel::curl::async_requests::instance().end_all(); }
+    ~dll_object() override {
+        if (qel::curl::transfer_library* loaded = library.loaded()) loaded->stop();
+    }
 
     bool query_interface(void** out, const wchar_t* name) override {
         if (!out || !name) return false;
-        lifetime.ensure_ready();
-        if (std::wcscmp(name, qel::curl::ihttpwrap::interface_name) == 0) {
-            *out = static_cast<qel::curl::ihttpwrap*>(new qel::curl::httpwrap_impl);
-            return true;
-        }
-        if (std::wcscmp(name, qel::curl::http_client_interface::interface_name) == 0) {
-            *out = static_cast<qel::curl::http_client_interface*>(new qel::curl::http_client_impl);
-            return true;
-        }
-        return false;
+        qel::curl::transfer_library* transfers = library.get(main_, this->name(), settings_);
+        return transfers && transfers->make(out, name);
     }
 
     bool on_regist(qel::kx::regist_info* info, qel::kx::regist_out*) override {
         main_ = info ? info->main : nullptr;
         log_interface::instance()->bind(main_, name(), L"httpwrap", QEL_WFILE, __LINE__);
-        qel::curl::publish_transfer_settings(qel::curl::read_transfer_settings(main_));
+        settings_ = qel::curl::read_transfer_settings(main_);
         return true;
     }
 
 private:
     qel::kx::imain* main_ = nullptr;
+    qel::curl::transfer_settings settings_;
 };
 
 }  // namespace

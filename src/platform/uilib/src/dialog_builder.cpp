@@ -10,6 +10,7 @@
 #include "attributes.h"
 #include "log_line.h"
 #include "text_files.h"
+#include "window_widget.h"
 #include "uilib/button.h"
 #include "uilib/combo.h"
 #include "uilib/container.h"
@@ -233,6 +234,9 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManag
         if (manager && root->Attribute("size")) {
             SIZE size = detail::parse_size(from_utf8(root->Attribute("size")).c_str());
             manager->SetInitSize(size.cx, size.cy);
+        }
+        if (manager && root->Attribute("caption")) {
+            detail::set_caption_strip(*manager, detail::parse_rect(from_utf8(root->Attribute("caption")).c_str()));
         }
         if (manager && root->Attribute("mininfo")) {
             SIZE least = detail::parse_size(from_utf8(root->Attribute("mininfo")).c_str());

@@ -15,6 +15,8 @@
 #include "key_map.h"
 #include "render.h"
 #include "screen_fit.h"
+#include "uilib/button.h"
+#include "uilib/types.h"
 #include "uilib/control.h"
 #include "uilib/notify.h"
 #include "uilib/paint_manager.h"
@@ -158,10 +160,28 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+bool WindowWidget::in_caption(QPoint pt) const {
+    if (!manager_ || pt.x() < caption_.left || pt.x() >= width() - caption_.right || pt.y() < caption_.top ||
+        pt.y() >= caption_.bottom)
+        return false;
+    return dynamic_cast<CButtonUI*>(manager_->FindControl(POINT{pt.x(), pt.y()})) == nullptr;
+}
+
+void detail::set_caption_strip(CPaintManagerUI& manager, const RECT& strip) {
+    CWindowWnd* window = CWindowWnd::FromHandle(manager.GetPaintWindow());
+    if (auto* widget = window ? static_cast<WindowWidget*>(window->GetWidget()) : nullptr) widget->set_caption(strip);
+}
+
 void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        mouse(WM_LBUTTONDBLCLK, event);
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint pt = event->position().toPoint();
+    if (in_caption(pt)) {
+        const QPoint screen = event->globalPosition().toPoint();
+        const UINT state = detail::key_state(event->modifiers(), event->buttons());
+        deliver(WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(screen.x(), screen.y()), state);
+        return;
     }
+    mouse(WM_LBUTTONDBLCLK, event);
 }
 
 void WindowWidget::wheelEvent(QWheelEvent* event) {

@@ -16,6 +16,8 @@ public:
     WindowWidget(CWindowWnd* owner, Qt::WindowFlags flags);
 
     void set_manager(CPaintManagerUI* manager) { manager_ = manager; }
+    // The skin's caption strip (uilib/caption.h); empty: none.
+    void set_caption(const RECT& strip) { caption_ = strip; }
     CPaintManagerUI* manager() const { return manager_; }
     // Follows the focused control: the input method is on only for a control that takes it.
     void input_method_changed();
@@ -56,6 +58,8 @@ private:
     bool start_caption_move(QMouseEvent* event);
     void mouse(UINT msg, QMouseEvent* event);
     void type_text(const QString& text, UINT keyState);
+    // In the caption strip and not on a button.
+    bool in_caption(QPoint pt) const;
 
     // Its first placement and size changes keep the window on its screen, unless the window
     // asked otherwise.
@@ -63,8 +67,14 @@ private:
 
     CWindowWnd* owner_;
     CPaintManagerUI* manager_ = nullptr;
+    RECT caption_{0, 0, 0, 0};
     bool placed_ = false;
     bool fitting_ = false;
 };
+
+namespace detail {
+// The caption strip of the window `manager` paints (the skin's "caption").
+void set_caption_strip(CPaintManagerUI& manager, const RECT& strip);
+}  // namespace detail
 
 }  // namespace UiLib

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "player/file_speaker.h"
 #include "uilib/tray_icon.h"
 #include "uilib/video_layer.h"
 #include "uilib/window.h"
@@ -65,13 +66,14 @@ UiLib::UINT video_graph::notify_message() {
     return id;
 }
 
-video_graph::video_graph(const std::string& path, UiLib::HWND window) : pipeline_(std::make_unique<pipeline>()) {
+video_graph::video_graph(const std::string& path, UiLib::HWND window)
+    : path_(path), pipeline_(std::make_unique<pipeline>()) {
     static std::once_flag started;
     std::call_once(started, [] { gst_init(nullptr, nullptr); });
     pipeline_->window = window;
     if (path.empty()) return;
-    // The file name goes in as the source's property, never into the pipeline's text; the
-    // message's sound is not played.
+    // The file name goes in as the source's property, never into the pipeline's text. The sound
+    // has a graph of its own (start_sound).
     pipeline_->bin = gst_parse_launch(
         "filesrc name=source ! decodebin ! videoconvert ! video/x-raw,format=BGRx ! "
         "appsink name=video sync=true max-buffers=2 drop=true",
@@ -99,7 +101,9 @@ bool video_graph::run() {
     GstState state = GST_STATE_NULL;
     if (gst_element_get_state(pipeline_->bin, &state, nullptr, 10 * GST_SECOND) != GST_STATE_CHANGE_SUCCESS)
         return false;
-    return gst_element_set_state(pipeline_->bin, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    if (gst_element_set_state(pipeline_->bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) return false;
+    start_sound();
+    return true;
 }
 
 void video_graph::restart() {
@@ -107,6 +111,16 @@ void video_graph::restart() {
     gst_element_seek_simple(pipeline_->bin, GST_FORMAT_TIME,
                             static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
     gst_element_set_state(pipeline_->bin, GST_STATE_PLAYING);
+    start_sound();
+}
+
+void video_graph::start_sound() {
+    sound_.reset();
+    // The video's own end (EOS) ends the message: the sound's end tells nobody.
+    auto sound = std::make_unique<file_speaker>(path_, nullptr);
+    if (!sound->prepare() || !sound->open_speaker()) return;
+    sound->set_running(true);
+    sound_ = std::move(sound);
 }
 
 }  // namespace qel::player

@@ -4,6 +4,7 @@
 #include "interface/pub/chat_message.h"
 #include "interface/pub/message_record_results.h"
 #include "player/plugin_context.h"
+#include "uilib/types.h"
 #include "winport/utf8.h"
 
 namespace qel::player {
@@ -13,7 +14,6 @@ constexpr UiLib::DWORD background_style = 0x96C80000u;  // popup, visible, clip,
 constexpr UiLib::DWORD background_ex_style = UiLib::WS_EX_TOPMOST | UiLib::WS_EX_TOOLWINDOW;
 constexpr UiLib::DWORD foreground_style = 0x80880000u;  // popup, border, system menu
 constexpr UiLib::UINT VK_ESCAPE = 0x1B;
-constexpr UiLib::UINT WM_NCLBUTTONDBLCLK = 0x00A3;
 
 // The id of the recalled message an event carries, or nothing.
 const std::wstring* recalled_id(const UiLib::EventArgs& args) {
@@ -33,7 +33,8 @@ void CPlayerLayoutUI::SetPos(UiLib::RECT rc) {
 }
 
 UiLib::LRESULT window_player_foreground::HandleMessage(UiLib::UINT message, UiLib::WPARAM wparam, UiLib::LPARAM lparam) {
-    if (message == UiLib::WM_KEYDOWN && wparam == VK_ESCAPE) {
+    // The title strip over the video is the pair's caption (its skin's "caption").
+    if ((message == UiLib::WM_KEYDOWN && wparam == VK_ESCAPE) || message == UiLib::WM_NCLBUTTONDBLCLK) {
         owner_.close_window();
         return 0;
     }
@@ -111,7 +112,7 @@ UiLib::LRESULT window_player_background::HandleMessage(UiLib::UINT message, UiLi
         return 0;
     }
     const UiLib::LRESULT result = WindowImplBase::HandleMessage(message, wparam, lparam);
-    if ((message == UiLib::WM_KEYDOWN && wparam == VK_ESCAPE) || message == WM_NCLBUTTONDBLCLK) close_window();
+    if ((message == UiLib::WM_KEYDOWN && wparam == VK_ESCAPE) || message == UiLib::WM_NCLBUTTONDBLCLK) close_window();
     return result;
 }
 

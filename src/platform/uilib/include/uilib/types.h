@@ -77,6 +77,11 @@ inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 // the same.
 inline constexpr UINT WM_NCHITTEST = 0x0084;
 inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+// A skin's "caption" strip (Window attribute: left and right insets from the client's sides, top
+// and bottom rows from its top) is its caption: a left double click there, off the buttons, comes
+// to the window as WM_NCLBUTTONDBLCLK with wParam HTCAPTION and the screen point in lParam, in
+// place of WM_LBUTTONDBLCLK.
+inline constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
 inline constexpr LRESULT HTCLIENT = 1;
 inline constexpr LRESULT HTCAPTION = 2;
 inline constexpr UINT WM_USER = 0x0400;

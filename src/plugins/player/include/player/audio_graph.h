@@ -8,6 +8,8 @@
 
 namespace qel::player {
 
+class file_speaker;
+
 // The audio graph: one local file decoded by GStreamer (gstaudio) into a speaker stream of the
 // sound layer. Its end reaches the hidden window "__AudioMessageEvent__" as the registered
 // message "__Audio_GraphNotify", posted by the speaker's thread, so OnPlayEnd runs on the UI
@@ -35,10 +37,9 @@ private:
     audio_graph();
     ~audio_graph();
     class window;
-    class graph;
 
     std::unique_ptr<window> window_;
-    std::unique_ptr<graph> graph_;
+    std::unique_ptr<file_speaker> graph_;
     uintptr_t generation_ = 0;
     IPlayEventCallback* callback_ = nullptr;
 };

@@ -7,8 +7,11 @@
 
 namespace qel::player {
 
+class file_speaker;
+
 // The video of one local file (a file name, never a URI) decoded by GStreamer; each frame is
-// handed to the window's video layer (under its controls) from GStreamer's thread. The first
+// handed to the window's video layer (under its controls) from GStreamer's thread. The file's
+// sound, when it has any, plays on a speaker of its own (file_speaker) beside the video. The first
 // frame's size and the end of the stream reach the window as the registered message
 // "__Video_GraphNotify" (wParam `size_known` or `stream_ended`; for the size, lParam holds the
 // width in the high 16 bits and the height in the low).
@@ -23,16 +26,21 @@ public:
     video_graph(const video_graph&) = delete;
     video_graph& operator=(const video_graph&) = delete;
 
-    // False when the file cannot be opened or holds no video.
+    // False when the file cannot be opened or holds no video (then no sound plays either).
     bool run();
-    // From the start again (the loop).
+    // From the start again (the loop), the sound too.
     void restart();
 
     // What GStreamer's threads reach.
     struct pipeline;
 
 private:
+    // The sound from the file's start; none for a file without it.
+    void start_sound();
+
+    const std::string path_;
     std::unique_ptr<pipeline> pipeline_;
+    std::unique_ptr<file_speaker> sound_;  // after the pipeline: it goes first
 };
 
 }  // namespace qel::player
