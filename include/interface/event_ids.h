@@ -241,6 +241,10 @@ inline constexpr int32_t EVT_UPDATE_PASSWORD_FAILED = 24373;
 // that a tab's page is shown.
 inline constexpr int32_t EVT_TRIBE_ADDED = 21201;
 inline constexpr int32_t EVT_MAIN_TAB_SHOWN = 21250;
+// What the main search panel tells the main window on the toolkit's global centre: a result was
+// opened (the window closes the search box), a search started (the caret goes back to the box).
+inline constexpr int32_t EVT_SEARCH_CLOSE = 21259;
+inline constexpr int32_t EVT_SEARCH_FOCUS_EDIT = 21262;
 // The directory plug-in's events: the main window selects the tab whose name the data points at
 // (21230, on the toolkit's global centre); an enterprise's data was read from the cache (26035,
 // the plug-in's own).

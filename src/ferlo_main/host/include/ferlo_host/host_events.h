@@ -21,8 +21,8 @@ inline constexpr int32_t EVT_PATCH_UPDATE_LAUNCHED = 2030;
 // wide name the payload points at.
 using qel::kx::events::EVT_SELECT_MAIN_TAB;
 using qel::kx::events::EVT_MAIN_TAB_SHOWN;
-inline constexpr int32_t EVT_SEARCH_CLOSE = 21259;
-inline constexpr int32_t EVT_SEARCH_FOCUS_EDIT = 21262;
+using qel::kx::events::EVT_SEARCH_CLOSE;
+using qel::kx::events::EVT_SEARCH_FOCUS_EDIT;
 // Message code of imain::post_message records that are broadcasts to the host windows.
 inline constexpr int32_t post_kind_broadcast = 3;
 

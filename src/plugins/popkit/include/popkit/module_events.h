@@ -3,6 +3,8 @@
 #include <functional>
 #include <uilib/event_center.h>
 
+#include "interface/event_ids.h"
+
 namespace qel::popkit {
 
 // A handler registered on popkit's module event centre for one host event, removed with the
@@ -33,9 +35,7 @@ inline constexpr UiLib::UINT EVT_SEARCH_ITEM_KEY = 21261;
 
 namespace qel::popkit {
 
-// What the main search panel tells the main window on the toolkit's global centre: a result was
-// opened (the window closes the search box), a search started (the caret goes back to the box).
-inline constexpr UiLib::UINT EVT_SEARCH_CLOSE = 21259;
-inline constexpr UiLib::UINT EVT_SEARCH_FOCUS_EDIT = 21262;
+using qel::kx::events::EVT_SEARCH_CLOSE;
+using qel::kx::events::EVT_SEARCH_FOCUS_EDIT;
 
 }  // namespace qel::popkit
