@@ -165,7 +165,9 @@ message_host::message_host(bridge_test::RecordingHost& bridge_host)
     popkit_module_.interfaces[qel::popkit::dlg_info_card_interface::interface_name] = &cards;
     people_module_.interfaces[qel::peoplepane::ipeoplepane::interface_name] = &people;
     set_finder([this](void** out, const std::wstring& module, const std::wstring& name) {
-        if (module == ids::talkpane) return chat_module_.query_interface(out, name.c_str());
+        if (module == ids::talkpane)
+            return chat_plugin ? chat_plugin->query_interface(out, name.c_str())
+                               : chat_module_.query_interface(out, name.c_str());
         if (module == ids::homeview) return home_module_.query_interface(out, name.c_str());
         if (module == ids::popkit) return popkit_module_.query_interface(out, name.c_str());
         if (module == ids::peoplepane) return people_module_.query_interface(out, name.c_str());

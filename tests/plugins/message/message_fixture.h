@@ -97,6 +97,8 @@ public:
     void clear_posts();
 
     call_record record;
+    // The chat plug-in asked for its interfaces instead of the recorder, when set.
+    qel::kx::idll* chat_plugin = nullptr;
     recording_chat chat{record};
     recording_home home{record};
     recording_cards cards{record};
