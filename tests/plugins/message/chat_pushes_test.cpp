@@ -20,7 +20,10 @@
 #include "hex_text.h"
 #include "interface/event_ids.h"
 #include "interface/module_exports.h"
+#include "interface/module_ids.h"
 #include "interface/pub/chat_message.h"
+#include "interface/pub/iimgroup.h"
+#include "message/plugin_services.h"
 #include "message/dlg_msg_main.h"
 #include "message_fixture.h"
 #include "talkpane/dll_object.h"
@@ -194,6 +197,23 @@ TEST_F(ChatPushes, OpenChatDlgOpensTheChatOfAReceivedMessageButNotOfAnOwnOne) {
     ASSERT_NE(qel::talkpane::window_chat_main::existing(), nullptr);
     EXPECT_NE(qel::talkpane::window_chat_main::instance().find_frame(0, std::to_wstring(kPeer).c_str()), nullptr);
     set_open_chat(0);
+}
+
+TEST_F(ChatPushes, ANewTribeRowStaysHiddenUntilItsCardNamesIt) {
+    data().tribe_mgr->remove_tribe(80001);
+    signed_in().lc.push(proto::CID_SendMsg,
+                        loopback::rich_text_push("tribe-1", kPeer, 80001, loopback::kGroupSession,
+                                                 {loopback::rich_text_piece("大家好")}),
+                        {kMe, std::nullopt});
+    hand_to_chat("tribe-1", parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
+    qel::message::tree_msg_item* tribe = row(0, 1, L"80001");
+    ASSERT_NE(tribe, nullptr);
+    EXPECT_FALSE(tribe->IsVisible());
+    ASSERT_TRUE(qel::message::with_plugin<qel::pub::IImGroup>(
+        qel::kx::module_ids::svcbridge, [](qel::pub::IImGroup& groups) { groups.GetGroupInfo(80001, 1); }));
+    ASSERT_TRUE(deliver(ev::EVT_GROUP_INFO_CHANGED, 80001));
+    EXPECT_TRUE(tribe->IsVisible());
+    EXPECT_EQ(tribe->name(), L"研发讨论组");
 }
 
 }  // namespace
