@@ -1,13 +1,22 @@
-// The chat window of one client against the local service's real routing, with a second client
-// (an SDK of its own in another process, user 7) at the other end: what the other client sends
-// and recalls reaches the open conversation, and a recall the service finds too late changes
-// nothing on either side.
+// The chat window of one client against the local service's real routing and file server, with
+// a second client (an SDK of its own in another process, user 7) at the other end: what the other
+// client sends and recalls reaches the open conversation, a recall the service finds too late
+// changes nothing on either side, its picture shows in the conversation and its 20-MiB offline
+// file lands whole in the receive folder.
+#include <QBuffer>
+#include <QImage>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <peers/loopback/file_server.h>
+#include <peers/loopback/file_store.h>
 #include <peers/loopback/group_store.h>
+#include <peers/loopback/http_peer.h>
 #include <peers/loopback/message_service.h>
+#include <uilib/window_geometry.h>
+#include <uitest/ui_driver.h>
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
 #include <sstream>
@@ -18,9 +27,14 @@
 #include "hex_text.h"
 #include "interface/pub/chat_message.h"
 #include "interface/pub/iim_im.h"
+#include "interface/module_ids.h"
+#include "talkpane/panel_expand_file_transfer.h"
+#include "talkpane/panel_expand_main.h"
+#include "talkpane/richtext/inline_objects.h"
 #include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/notice_items.h"
 #include "talkpane/richtext/text_item.h"
+#include "talkpane/plugin_services.h"
 #include "talkpane/send_pipeline.h"
 #include "view_rows.h"
 
@@ -46,6 +60,22 @@ std::vector<std::string> words(const std::string& line) {
     return found;
 }
 
+std::string read_all(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A picture of one colour, as PNG.
+std::string png_of(int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
 bool is_message(const bridge_test::HostEvent& event, const std::wstring& msg_id, parlo::types::MessageType type) {
     const auto& message =
         static_cast<const qel::pub::ChatMessageImpl*>(static_cast<qel::pub::IChatMessage*>(event.obj1.get()))->message;
@@ -55,8 +85,14 @@ bool is_message(const bridge_test::HostEvent& event, const std::wstring& msg_id,
 class ChatRouting : public ChatWindowTest {
 protected:
     static void SetUpTestSuite() {
-        ChatWindowTest::SetUpTestSuite();
         auto& signed_in = bridge_test::SignedIn();
+        ASSERT_TRUE(signed_in.signedIn);
+        // Pictures and files come over HTTP: the plug-in finds both modules at its registration.
+        ASSERT_NE(signed_in.bridge.host().load_dist_module("httpwrap.dll", qel::kx::module_ids::httpwrap), nullptr);
+        ASSERT_NE(signed_in.bridge.host().load_dist_module("filexfer.dll", qel::kx::module_ids::filexfer), nullptr);
+        ChatWindowTest::SetUpTestSuite();
+        files_ = new file_service;
+        signed_in.bridge.at_exit([] { delete files_; });
         // The service's clock runs `ahead_` in front of the system's, so a test can make a
         // message too old to recall without waiting.
         loopback::MessageServiceOptions options;
@@ -105,7 +141,15 @@ protected:
                 [&](const bridge_test::HostEvent& event) { return is_message(event, msg_id, type); });
     }
 
+    // The service's HTTP side with its file server.
+    struct file_service {
+        file_service() { EXPECT_NE(peer.start(), 0); }
+        peers::loopback::http_peer peer;
+        peers::loopback::file_server server{peer};
+    };
+
     static inline std::atomic<std::chrono::microseconds> ahead_{std::chrono::microseconds(0)};
+    static inline file_service* files_ = nullptr;
     TempFolder folder_;
     std::unique_ptr<ClientProcess> peer_;
 };
@@ -160,6 +204,87 @@ TEST_F(ChatRouting, ARecallPastTheServicesLimitLeavesTheBubbleOnBothSides) {
     const auto stored = words(peer_->wait_prefix("stored " + id));
     ASSERT_EQ(stored.size(), 5u);
     EXPECT_EQ(stored[2], "1") << "the peer keeps the message, not a recall";
+}
+
+TEST_F(ChatRouting, TheOtherClientsPictureShowsInTheOpenConversation) {
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    UiLib::MoveWindow(window().GetHWND(), 0, 0, 700, 560);
+    const QColor colour(30, 120, 200);
+    const std::string png = png_of(48, 32, colour);
+    const std::string url = files_->server.picture_url(files_->server.store().put("blue.png", png), "png");
+    const std::size_t before = peer_->lines().size();
+    peer_->command("picture " + std::to_string(bridge_test::kUserId) + " " + sdk_client_test::hex(url) + " 48 32");
+    const auto sent = words(peer_->wait_line([](const std::string& line) { return line.rfind("sent ", 0) == 0; }, before));
+    ASSERT_EQ(sent.size(), 4u);
+    ASSERT_EQ(sent[2], "200");
+    const std::wstring id = widen(sent[1]);
+    deliver_message(id, parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
+
+    auto& peer_view = view(0, kPeer);
+    UiLib::RichUI::CImageOLEImpl* shown = nullptr;
+    ASSERT_TRUE(uitest::pump_until(
+        [&] {
+            shown = nullptr;
+            if (auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(UiLib::RichUI::FindMsgItem(peer_view, id)))
+                for (const auto& [position, piece] : bubble->Pieces())
+                    if (auto* picture = dynamic_cast<UiLib::RichUI::CImageOLEImpl*>(piece.get())) shown = picture;
+            return shown && shown->load_state() == UiLib::RichUI::picture_loaded &&
+                   read_all(std::filesystem::path(shown->text())) == png;
+        },
+        20000))
+        << "the picture was fetched from the service";
+    uitest::pump_for(50);
+    const QImage grab = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
+    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
+        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/routed_picture.png"), "PNG");
+    int painted = 0;
+    for (int y = 0; y < grab.height(); ++y)
+        for (int x = 0; x < grab.width(); ++x) {
+            const QColor seen(grab.pixel(x, y));
+            painted += std::abs(seen.red() - colour.red()) + std::abs(seen.green() - colour.green()) +
+                           std::abs(seen.blue() - colour.blue()) <
+                       12;
+        }
+    EXPECT_GE(painted, 48 * 32 * 9 / 10) << "the picture is drawn in the conversation";
+}
+
+TEST_F(ChatRouting, TheOtherClientsTwentyMebibyteOfflineFileIsReceivedWhole) {
+    const std::filesystem::path into = folder_.path() / "received";
+    std::filesystem::create_directories(into);
+    {
+        auto* settings = qel::talkpane::services().global_data->cfg_mgr.get();
+        settings->lock();
+        settings->file_trans_path->assign(into.wstring().c_str());
+        settings->unlock();
+    }
+    std::string bytes(20u << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+    const std::string md5 = files_->server.store().put("report.bin", bytes);
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    auto conversation = frame(0, kPeer);
+    ASSERT_NE(conversation, nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return conversation->GetMidToolbar() != nullptr; }));
+    const std::size_t before = peer_->lines().size();
+    peer_->command("file " + std::to_string(bridge_test::kUserId) + " " +
+                   sdk_client_test::hex(files_->server.stored_url(md5)) + " " + sdk_client_test::hex("report.bin") +
+                   " " + std::to_string(bytes.size()) + " " + md5);
+    const auto sent = words(peer_->wait_line([](const std::string& line) { return line.rfind("sent ", 0) == 0; }, before));
+    ASSERT_EQ(sent.size(), 4u);
+    ASSERT_EQ(sent[2], "200");
+    deliver_message(widen(sent[1]), parlo::types::MessageType::MSG_TYPE_OFFLINE_FILE);
+    const auto transfer_list = [&] {
+        const auto& area = conversation->GetExpandPanel();
+        return area ? area->GetTab(qel::talkpane::panel_expand_main::EXPAND_TAB_FILE_TRANSFER, false) : nullptr;
+    };
+    ASSERT_TRUE(uitest::pump_until([&] { return transfer_list() && transfer_list()->item_count() == 1; }))
+        << "the offer waits in the chat window's file list";
+    window().WindowImplBase::GetPaintManager().UpdateLayout();
+    UiLib::CControlUI* receive = transfer_list()->GetRoot()->FindControl(L"btnReciveAll");
+    ASSERT_NE(receive, nullptr);
+    const UiLib::RECT& at = receive->GetPos();
+    ASSERT_TRUE(uitest::click_at(window(), UiLib::POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
+    ASSERT_TRUE(uitest::pump_until([&] { return !transfer_list(); }, 60000)) << "the download ended";
+    EXPECT_EQ(peers::loopback::md5_hex(read_all(into / "report.bin")), md5);
 }
 
 }  // namespace
