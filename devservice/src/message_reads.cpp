@@ -77,7 +77,11 @@ std::optional<std::string> session_list(const ServiceStore& store, const LcReque
             stick.set_session_type(conversation.session.type);
             stick.set_stick_time(marks.stick);
         }
-        if (messages.empty() || messages.back().msg_time() <= marks.hidden) continue;
+        if (messages.empty()) continue;
+        if (messages.back().msg_time() <= marks.hidden) {
+            sessions.push_back({conversation.session, {}, 0, marks.hidden});
+            continue;
+        }
         // Read: what the user marked so, and everything up to the user's own last message.
         std::uint32_t unread = 0;
         for (const auto& item : messages) {
