@@ -210,7 +210,7 @@ TEST_F(RoutingTest, TheSessionListCountsUnreadMessagesAfterTheReadPositionThatUp
     ASSERT_EQ(send_code(sender, text_to("u4", kOther, loopback::kUserSession), 4), 200u);
     EXPECT_EQ(unread(receiver, 5), 1);
 
-    // A removed session is named removed at its last message's time until a newer message comes.
+    // A removed session is named removed at the removal's time until a newer message comes.
     const auto listed = [&](std::uint32_t seq_no) {
         proto::SessionListResponse sessions;
         EXPECT_TRUE(
@@ -224,12 +224,12 @@ TEST_F(RoutingTest, TheSessionListCountsUnreadMessagesAfterTheReadPositionThatUp
     ask(receiver, kContactMaintain, remove, 7);
     const proto::RecentSessionInfo removed = listed(8);
     EXPECT_FALSE(removed.sync_flag());
-    EXPECT_EQ(removed.timestamp(), last_time);
+    EXPECT_GE(removed.timestamp(), last_time);
     EXPECT_FALSE(removed.has_msg());
     ASSERT_EQ(send_code(sender, text_to("u5", kOther, loopback::kUserSession), 5), 200u);
     const proto::RecentSessionInfo back = listed(9);
     EXPECT_TRUE(back.sync_flag());
-    EXPECT_GT(back.timestamp(), last_time);
+    EXPECT_GT(back.timestamp(), removed.timestamp());
     EXPECT_EQ(back.unread_count(), 1u);
 }
 

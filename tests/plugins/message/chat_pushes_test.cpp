@@ -9,6 +9,7 @@
 #include <peers/loopback/chat_pushes.h>
 #include <peers/loopback/group_store.h>
 #include <peers/loopback/message_service.h>
+#include <peers/loopback/message_store.h>
 #include <proto/BaseDefine.pb.h>
 #include <sstream>
 #include <temp_folder.h>
@@ -22,6 +23,7 @@
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
 #include "interface/pub/chat_message.h"
+#include "interface/pub/iim_auth.h"
 #include "interface/pub/iimgroup.h"
 #include "message/plugin_services.h"
 #include "message/dlg_msg_main.h"
@@ -197,6 +199,47 @@ TEST_F(ChatPushes, OpenChatDlgOpensTheChatOfAReceivedMessageButNotOfAnOwnOne) {
     ASSERT_NE(qel::talkpane::window_chat_main::existing(), nullptr);
     EXPECT_NE(qel::talkpane::window_chat_main::instance().find_frame(0, std::to_wstring(kPeer).c_str()), nullptr);
     set_open_chat(0);
+}
+
+TEST_F(ChatPushes, ASessionRemovedOnAnotherDeviceDropsOlderMessagesAndShowsOneAtItsTime) {
+    const std::string first = peer_sends("删除前");
+    hand_to_chat(first, parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
+    ASSERT_NE(peer_row(), nullptr);
+    // Another device of the user removed the conversation a second after its last message; this
+    // one hears of it from the session list at its next sign-in.
+    loopback::ServiceStore& store = signed_in().bridge.store();
+    std::string key;
+    for (const loopback::UserConversation& conversation : loopback::conversations_of(store, kMe))
+        if (conversation.session.id == kPeer && conversation.session.type == loopback::kUserSession)
+            key = conversation.key;
+    ASSERT_FALSE(key.empty());
+    const uint64_t removed_at = loopback::messages_of(store, key).back().msg_time() + 1000000;
+    loopback::SessionMarks marks = loopback::session_marks(store, kMe, key);
+    marks.hidden = marks.read = removed_at;
+    loopback::set_session_marks(store, kMe, key, marks);
+    auto* auth = signed_in().bridge.facade<qel::pub::IImAuth>(qel::pub::IImAuth::interface_name);
+    ASSERT_NE(auth, nullptr);
+    // Signed out and in again.
+    const uint32_t logout = auth->Logout();
+    ASSERT_NE(logout, 0u);
+    ASSERT_TRUE(signed_in().bridge.wait_for_completion(logout));
+    ASSERT_NE(auth->LoginWithAccountPwd(bridge_test::kAccount, bridge_test::kPassword, 1), 0u);
+    ASSERT_TRUE(deliver(ev::WM_GLB_SVCBRIDGE_SESSION_LIST_UPDATE_SUCCESS));
+    EXPECT_EQ(peer_row(), nullptr) << "the removed session's row goes";
+
+    signed_in().lc.push(proto::CID_SendMsg,
+                        loopback::rich_text_push("before-removal", kPeer, kMe, loopback::kUserSession,
+                                                 {loopback::rich_text_piece("更早")}),
+                        {kMe, removed_at - 1});
+    hand_to_chat("before-removal", parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
+    EXPECT_EQ(peer_row(), nullptr) << "older than the removal";
+    signed_in().lc.push(proto::CID_SendMsg,
+                        loopback::rich_text_push("at-removal", kPeer, kMe, loopback::kUserSession,
+                                                 {loopback::rich_text_piece("同一时刻")}),
+                        {kMe, removed_at});
+    hand_to_chat("at-removal", parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
+    ASSERT_NE(peer_row(), nullptr);
+    EXPECT_EQ(peer_row()->shown(L"last"), L"同一时刻");
 }
 
 TEST_F(ChatPushes, ANewTribeRowStaysHiddenUntilItsCardNamesIt) {
