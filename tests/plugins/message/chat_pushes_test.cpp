@@ -11,7 +11,6 @@
 #include <peers/loopback/message_service.h>
 #include <peers/loopback/message_store.h>
 #include <proto/BaseDefine.pb.h>
-#include <sstream>
 #include <temp_folder.h>
 #include <thread>
 #include <uitest/ui_driver.h>
@@ -42,13 +41,6 @@ constexpr uint32_t kPeer = 10001;
 constexpr const char* kPeerToken = "token-of-10001-abcdefgh";
 constexpr const char* kPeerKey = "privatekey-10001";
 constexpr const char* kKeysFile = QEL_SOURCE_DIR "/resources/data/service_keys.ini";
-
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> found;
-    for (std::string word; in >> word;) found.push_back(word);
-    return found;
-}
 
 class ChatPushes : public MessageTest {
 protected:
@@ -100,19 +92,13 @@ protected:
 
     // The peer sends `text` to the signed-in user; its message id.
     std::string peer_sends(const std::string& text) {
-        const std::size_t before = peer_->lines().size();
-        peer_->command("send " + std::to_string(kMe) + " 1 " + sdk_client_test::hex(text));
-        const auto sent = words(
-            peer_->wait_line([](const std::string& line) { return line.rfind("sent ", 0) == 0; }, before));
+        const auto sent = peer_->report("send " + std::to_string(kMe) + " 1 " + sdk_client_test::hex(text), "sent ");
         EXPECT_EQ(sent.size(), 4u);
         return sent.size() == 4u && sent[2] == "200" ? sent[1] : std::string();
     }
     void peer_recalls(const std::string& id) {
-        const std::size_t before = peer_->lines().size();
-        peer_->command("recall " + id);
-        EXPECT_EQ(
-            peer_->wait_line([&](const std::string& line) { return line.rfind("recalled " + id, 0) == 0; }, before),
-            "recalled " + id + " 200");
+        EXPECT_EQ(peer_->report("recall " + id, "recalled " + id),
+                  (std::vector<std::string>{"recalled", id, "200"}));
     }
 
     // Hands the message `id` of kind `type` the bridge posted as received to the chat plug-in from

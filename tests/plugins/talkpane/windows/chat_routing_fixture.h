@@ -14,7 +14,6 @@
 #include <peers/loopback/group_store.h>
 #include <peers/loopback/http_peer.h>
 #include <peers/loopback/message_service.h>
-#include <sstream>
 #include <temp_folder.h>
 
 #include "chat_window_fixture.h"
@@ -24,7 +23,6 @@
 #include "interface/pub/chat_message.h"
 
 namespace chat_routing {
-
 
 namespace ev = qel::kx::events;
 
@@ -37,12 +35,7 @@ struct PeerAccount {
 inline constexpr PeerAccount kPeerAccount{7, "token-of-7-abcdefghijkl", "privatekey-of-7!"};
 inline constexpr const char* kKeysFile = QEL_SOURCE_DIR "/resources/data/service_keys.ini";
 
-inline std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> found;
-    for (std::string word; in >> word;) found.push_back(word);
-    return found;
-}
+using sdk_client_test::words;
 
 inline std::string read_all(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -97,12 +90,7 @@ protected:
     }
 
     // The peer runs a command that sends: the words of its report (sent <id> <code> <time>).
-    std::vector<std::string> peer_runs(const std::string& command) {
-        const std::size_t before = peer_->lines().size();
-        peer_->command(command);
-        return words(
-            peer_->wait_line([](const std::string& line) { return line.rfind("sent ", 0) == 0; }, before));
-    }
+    std::vector<std::string> peer_runs(const std::string& command) { return peer_->report(command, "sent "); }
     // The peer sends `text` to the signed-in user: its id and the service's time.
     std::pair<std::string, std::string> peer_sends(const std::string& text) {
         const auto sent =

@@ -33,10 +33,7 @@ TEST_F(ChatRouting, TheOtherClientsMessageAndItsRecallReachTheOpenConversation) 
     EXPECT_EQ(bubble->TextUnits(), QString::fromStdWString(L"你好，世界"));
     EXPECT_EQ(view_rows::message_ids(peer_view), std::vector<std::wstring>{widen(id)});
 
-    const std::size_t before = peer_->lines().size();
-    peer_->command("recall " + id);
-    EXPECT_EQ(peer_->wait_line([&](const std::string& line) { return line.rfind("recalled " + id, 0) == 0; }, before),
-              "recalled " + id + " 200");
+    EXPECT_EQ(peer_->report("recall " + id, "recalled " + id), (std::vector<std::string>{"recalled", id, "200"}));
     deliver_message(widen(id), parlo::types::MessageType::MSG_TYPE_RECALL);
     EXPECT_NE(dynamic_cast<UiLib::RichUI::CRevokeMsgItem*>(UiLib::RichUI::FindMsgItem(peer_view, widen(id))), nullptr)
         << "the recall line took the bubble's place";
