@@ -30,8 +30,9 @@ struct ListedSession {
     SessionRef session;
     proto::MessageListItem last;
     std::uint32_t unread = 0;
-    // Removed by the user (on any device) when its last message had this time: the entry names
-    // the session removed (sync flag clear, this time, no message), so other devices drop it.
+    // Removed by the user (on any device) at this time (microseconds), with no message since: the
+    // entry names the session removed (sync flag clear, this time, no message), so other devices
+    // drop it.
     std::uint64_t removed_at = 0;
 };
 
