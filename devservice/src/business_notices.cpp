@@ -37,14 +37,39 @@ std::size_t deliver_business_notice_at(LongConnectionService& service, ServiceSt
                                       time);
 }
 
+namespace {
+
+// Stores the notice `json` of `session` for `user` under the id `msg_id` and pushes it.
+std::size_t deliver_notice(LongConnectionService& service, ServiceStore& store, std::uint32_t user,
+                           SessionRef session, const std::string& msg_id, const std::string& json,
+                           std::uint64_t time) {
+    proto::SendMsgRequest message;
+    *message.mutable_payload() = business_payload(session, user, msg_id, json);
+    if (!store_message(store, message_list_item(time, message.payload()), {user})) return 0;
+    return service.push(proto::CID_SendMsg, message, {user, time});
+}
+
+}  // namespace
+
 std::size_t deliver_business_notice_of(LongConnectionService& service, ServiceStore& store, std::uint32_t user,
                                        SessionRef session, const std::string& type_code, std::int32_t notice_type,
                                        const std::string& subject, std::uint64_t time) {
-    proto::SendMsgRequest message;
-    *message.mutable_payload() = business_payload(session, user, "notice-" + type_code + "-" + std::to_string(time),
-                                                  business_notice_json_of(type_code, notice_type, subject, time));
-    if (!store_message(store, message_list_item(time, message.payload()), {user})) return 0;
-    return service.push(proto::CID_SendMsg, message, {user, time});
+    return deliver_notice(service, store, user, session, "notice-" + type_code + "-" + std::to_string(time),
+                          business_notice_json_of(type_code, notice_type, subject, time), time);
+}
+
+std::string event_notice_json(const std::string& type_code, const std::string& event_code,
+                              const std::string& data_json, std::uint64_t time) {
+    return R"({"msgType":1,"noticeType":0,"bizTypeCode":)" + json_string(type_code) + R"(,"eventCode":)" +
+           json_string(event_code) + R"(,"version":"1-1-1","sendTime":)" + std::to_string(time / 1000000) +
+           R"(,"data":)" + data_json + "}";
+}
+
+std::size_t deliver_event_notice(LongConnectionService& service, ServiceStore& store, std::uint32_t user,
+                                 SessionRef session, const std::string& type_code, const std::string& event_code,
+                                 const std::string& data_json, std::uint64_t time) {
+    return deliver_notice(service, store, user, session, "event-" + event_code + "-" + std::to_string(time),
+                          event_notice_json(type_code, event_code, data_json, time), time);
 }
 
 }  // namespace loopback

@@ -33,6 +33,10 @@ std::string session_list_reply(const std::vector<ListedSession>& sessions) {
         auto* entry = reply.add_sessions();
         entry->set_session_id(listed.session.id);
         entry->set_session_type(listed.session.type);
+        if (listed.removed_at != 0) {
+            entry->set_timestamp(listed.removed_at);
+            continue;
+        }
         entry->set_unread_count(listed.unread);
         entry->set_timestamp(listed.last.msg_time());
         entry->set_sync_flag(true);

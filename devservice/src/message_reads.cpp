@@ -77,7 +77,11 @@ std::optional<std::string> session_list(const ServiceStore& store, const LcReque
             stick.set_session_type(conversation.session.type);
             stick.set_stick_time(marks.stick);
         }
-        if (messages.empty() || messages.back().msg_time() <= marks.hidden) continue;
+        if (messages.empty()) continue;
+        if (messages.back().msg_time() <= marks.hidden) {
+            sessions.push_back({conversation.session, {}, 0, marks.hidden});
+            continue;
+        }
         // Read: what the user marked so, and everything up to the user's own last message.
         std::uint32_t unread = 0;
         for (const auto& item : messages) {
@@ -208,7 +212,7 @@ std::optional<std::string> offline_files(const ServiceStore& store, const LcRequ
 // Pins, read positions and removals; the user's other links hear of it as a push of the same
 // command.
 std::optional<std::string> upkeep(LongConnectionService& service, ServiceStore& store,
-                                  const LcRequest& request) {
+                                  const std::function<std::uint64_t()>& clock, const LcRequest& request) {
     proto::ContactMaintain asked;
     if (!proto::ParseMessage(request.message, asked)) return std::nullopt;
     const auto conversation =
@@ -228,7 +232,8 @@ std::optional<std::string> upkeep(LongConnectionService& service, ServiceStore& 
             marks.read = last;
             break;
         case proto::ContactOption_RemoveContact:
-            marks.hidden = last;
+            // Removed now: what came before stays out of the list, a later message brings it back.
+            marks.hidden = std::max(last, clock());
             marks.read = last;
             break;
         default:
@@ -243,7 +248,8 @@ std::optional<std::string> upkeep(LongConnectionService& service, ServiceStore& 
 
 }  // namespace
 
-void install_message_reads(LongConnectionService& service, std::shared_ptr<ServiceStore> store) {
+void install_message_reads(LongConnectionService& service, std::shared_ptr<ServiceStore> store,
+                           std::function<std::uint64_t()> clock) {
     const auto from_store =
         [store](std::optional<std::string> (*read)(const ServiceStore&, const LcRequest&)) {
             return [store, read](const LcRequest& request) { return read(*store, request); };
@@ -254,8 +260,8 @@ void install_message_reads(LongConnectionService& service, std::shared_ptr<Servi
     service.on_request(proto::CID_GetContextMsg, from_store(context));
     service.on_request(proto::CID_SearchMsg, from_store(search));
     service.on_request(proto::CID_OfflineFileList, from_store(offline_files));
-    service.on_request(proto::CID_ContactMaintain, [&service, store](const LcRequest& request) {
-        return upkeep(service, *store, request);
+    service.on_request(proto::CID_ContactMaintain, [&service, store, clock](const LcRequest& request) {
+        return upkeep(service, *store, clock, request);
     });
 }
 

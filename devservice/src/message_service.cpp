@@ -46,9 +46,7 @@ public:
           store_(std::move(store)),
           groups_(std::move(groups)),
           options_(std::move(options)),
-          acks_(std::make_shared<PushAcks>()) {
-        if (!options_.clock) options_.clock = system_microseconds;
-    }
+          acks_(std::make_shared<PushAcks>()) {}
 
     std::shared_ptr<const PushAcks> acks() const { return acks_; }
 
@@ -185,7 +183,8 @@ std::shared_ptr<const PushAcks> install_message_service(LongConnectionService& s
                                                         std::shared_ptr<ServiceStore> store,
                                                         std::shared_ptr<GroupStore> groups,
                                                         MessageServiceOptions options) {
-    install_message_reads(service, store);
+    if (!options.clock) options.clock = system_microseconds;
+    install_message_reads(service, store, options.clock);
     auto router = std::make_shared<Router>(service, std::move(store), std::move(groups), std::move(options));
     service.on_timed_request(proto::CID_SendMsg,
                              [router](const LcRequest& request) { return (*router)(request); });

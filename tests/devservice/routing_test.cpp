@@ -209,6 +209,28 @@ TEST_F(RoutingTest, TheSessionListCountsUnreadMessagesAfterTheReadPositionThatUp
     EXPECT_EQ(unread(receiver, 4), 0);
     ASSERT_EQ(send_code(sender, text_to("u4", kOther, loopback::kUserSession), 4), 200u);
     EXPECT_EQ(unread(receiver, 5), 1);
+
+    // A removed session is named removed at the removal's time until a newer message comes.
+    const auto listed = [&](std::uint32_t seq_no) {
+        proto::SessionListResponse sessions;
+        EXPECT_TRUE(
+            proto::ParseMessage(ask(receiver, kSessionList, proto::SessionListRequest(), seq_no), sessions));
+        EXPECT_EQ(sessions.sessions_size(), 1);
+        return sessions.sessions_size() == 1 ? sessions.sessions(0) : proto::RecentSessionInfo();
+    };
+    const std::uint64_t last_time = listed(6).timestamp();
+    proto::ContactMaintain remove = clear;
+    remove.set_option(proto::ContactOption_RemoveContact);
+    ask(receiver, kContactMaintain, remove, 7);
+    const proto::RecentSessionInfo removed = listed(8);
+    EXPECT_FALSE(removed.sync_flag());
+    EXPECT_GE(removed.timestamp(), last_time);
+    EXPECT_FALSE(removed.has_msg());
+    ASSERT_EQ(send_code(sender, text_to("u5", kOther, loopback::kUserSession), 5), 200u);
+    const proto::RecentSessionInfo back = listed(9);
+    EXPECT_TRUE(back.sync_flag());
+    EXPECT_GT(back.timestamp(), removed.timestamp());
+    EXPECT_EQ(back.unread_count(), 1u);
 }
 
 // Five messages 10001 -> 10002 at times T..T+4: "m0".."m3" texts, "f4" an offline file.

@@ -1,6 +1,7 @@
 #include "client_process.h"
 
 #include <csignal>
+#include <sstream>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,6 +97,19 @@ std::string ClientProcess::wait_line(const std::function<bool(const std::string&
 
 std::string ClientProcess::wait_prefix(const std::string& prefix, std::chrono::milliseconds limit) const {
     return wait_line([&](const std::string& line) { return line.rfind(prefix, 0) == 0; }, 0, limit);
+}
+
+std::vector<std::string> ClientProcess::report(const std::string& command, const std::string& prefix) {
+    const std::size_t before = lines().size();
+    this->command(command);
+    return words(wait_line([&](const std::string& line) { return line.rfind(prefix, 0) == 0; }, before));
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> found;
+    for (std::string word; in >> word;) found.push_back(word);
+    return found;
 }
 
 std::vector<std::string> ClientProcess::lines() const {

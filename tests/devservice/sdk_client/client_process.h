@@ -27,6 +27,9 @@ public:
                           std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
     std::string wait_prefix(const std::string& prefix,
                             std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
+    // Runs `command`: the words of the first line after it that starts with `prefix` (none after
+    // the time limit).
+    std::vector<std::string> report(const std::string& command, const std::string& prefix);
     std::vector<std::string> lines() const;
     // SIGKILL, as a crash ends it.
     void kill_now();
@@ -41,5 +44,8 @@ private:
     mutable std::condition_variable changed_;
     std::vector<std::string> lines_;
 };
+
+// The blank-separated words of a line.
+std::vector<std::string> words(const std::string& line);
 
 }  // namespace sdk_client_test

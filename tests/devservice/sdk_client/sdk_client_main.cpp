@@ -202,6 +202,9 @@ int main(int argc, char** argv) {
             file->fileName = Utils::toUnicode(unhex(name));
             file->fileSize = size;
             file->fileMd5 = Utils::toUnicode(md5);
+            // As a sending client offers it: named, and marked as an offer (operation 1).
+            file->fileId = Utils::toUnicode("F-" + md5);
+            file->offlineOp = 1;
             auto message = parlo::service::Message::CreateMessage(peer, parlo::types::SessionType::User, file);
             parlo::service::Message::SendMessageW(message, reports, 0, parlo::types::DeviceType::Unknown);
         } else if (command == "recall") {

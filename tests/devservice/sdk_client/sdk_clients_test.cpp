@@ -45,13 +45,6 @@ std::size_t logged_lines(const std::string& log, const std::string& start, const
     return count;
 }
 
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> found;
-    for (std::string word; in >> word;) found.push_back(word);
-    return found;
-}
-
 class SdkClientsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -93,10 +86,7 @@ protected:
     }
     // Runs a command that sends and returns the words of its report.
     static std::vector<std::string> run(ClientProcess& client, const std::string& command) {
-        const std::size_t before = client.lines().size();
-        client.command(command);
-        return words(
-            client.wait_line([](const std::string& line) { return line.rfind("sent ", 0) == 0; }, before));
+        return client.report(command, "sent ");
     }
     // The text B's report of the message gives (its last word, unhexed).
     static std::string received_text(ClientProcess& client, const std::string& id) {

@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <peers/loopback/avatar_painter.h>
 #include <peers/loopback/demo_seed.h>
+#include <peers/loopback/file_server.h>
+#include <peers/loopback/http_peer.h>
 #include <peers/loopback/group_service.h>
 #include <peers/loopback/group_store.h>
 #include <peers/loopback/notification_service.h>
@@ -49,6 +52,55 @@ public:
 
 namespace {
 
+// The local service's HTTP side and file server, which hand out the notice-type icon; it stops
+// with the fixture.
+struct icon_service {
+    icon_service() { EXPECT_NE(peer.start(), 0); }
+    peers::loopback::http_peer peer;
+    peers::loopback::file_server files{peer};
+};
+
+void store_icon_type(bridge_test::BridgeFixture& bridge) {
+    auto* service = new icon_service;
+    bridge.at_exit([service] { delete service; });
+    const std::string md5 = service->files.store().put("it_news.png", type_icon());
+    loopback::notification_rpc::BizType type;
+    type.typeCode = kIconType.code;
+    type.typeName = kIconType.name;
+    type.typeImgUrl = service->files.picture_url(md5, "png");
+    type.version = 1;
+    type.id = static_cast<int32_t>(kIconType.session.id);
+    type.roleType = static_cast<int16_t>(kIconType.session.type);
+    loopback::store_biz_type(bridge.store(), type);
+}
+
+void store_event_types(loopback::ServiceStore& store) {
+    for (const auto& [code, name] : {std::pair{"validation", "验证消息"}, std::pair{"hr", "人事"}}) {
+        loopback::notification_rpc::BizGroup group;
+        group.groupCode = code;
+        group.groupName = name;
+        group.version = 1;
+        loopback::store_biz_group(store, group);
+    }
+    for (const event_type& each : kEventTypes) {
+        loopback::notification_rpc::BizType type;
+        type.typeCode = each.code;
+        type.bizGroupCode = each.group;
+        type.typeName = each.name;
+        type.version = 1;
+        type.id = static_cast<int32_t>(each.session.id);
+        type.roleType = static_cast<int16_t>(each.session.type);
+        loopback::store_biz_type(store, type);
+        loopback::notification_rpc::EventTemplate event;
+        event.bizTypeCode = each.code;
+        event.eventName = each.name;
+        event.eventCode = each.event;
+        event.__set_contentFormat(R"(<root><user userNumber="{{userNumber}}">{{nick}}</user><text>{{what}}</text></root>)");
+        event.version = 1;
+        loopback::store_event_template(store, event);
+    }
+}
+
 // The demo enterprise with its conversations and notices; the signed-in account is a member of
 // the demo team's tribe, whose group service answers.
 void seed(bridge_test::BridgeFixture& bridge) {
@@ -74,6 +126,8 @@ void seed(bridge_test::BridgeFixture& bridge) {
         type.roleType = static_cast<int16_t>(extra.session.type);
         loopback::store_biz_type(store, type);
     }
+    store_icon_type(bridge);
+    store_event_types(store);
 }
 
 // The account's recent sessions as the chat plug-in leaves them: the demo team's tribe and a
@@ -111,7 +165,9 @@ message_host::message_host(bridge_test::RecordingHost& bridge_host)
     popkit_module_.interfaces[qel::popkit::dlg_info_card_interface::interface_name] = &cards;
     people_module_.interfaces[qel::peoplepane::ipeoplepane::interface_name] = &people;
     set_finder([this](void** out, const std::wstring& module, const std::wstring& name) {
-        if (module == ids::talkpane) return chat_module_.query_interface(out, name.c_str());
+        if (module == ids::talkpane)
+            return chat_plugin ? chat_plugin->query_interface(out, name.c_str())
+                               : chat_module_.query_interface(out, name.c_str());
         if (module == ids::homeview) return home_module_.query_interface(out, name.c_str());
         if (module == ids::popkit) return popkit_module_.query_interface(out, name.c_str());
         if (module == ids::peoplepane) return people_module_.query_interface(out, name.c_str());
@@ -204,6 +260,11 @@ qel::message::dlg_msg_sub& MessageTest::sub_list() {
     return *container().sub_list();
 }
 
+const std::string& type_icon() {
+    static const std::string drawn = peers::loopback::avatar_painter().png(kIconType.name, kIconType.session.id);
+    return drawn;
+}
+
 qel::message::imessage_interface& MessageTest::message() {
     void* found = nullptr;
     EXPECT_TRUE(plugin().query_interface(&found, L"imessage_interface"));
@@ -217,6 +278,8 @@ void MessageTest::SetUpTestSuite() {
     UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
     bridge_test::SignedInBridge& signed_in = bridge_test::SignedIn(seed);
     ASSERT_TRUE(signed_in.signedIn);
+    // Notice-type icons come over HTTP.
+    ASSERT_NE(signed_in.bridge.host().load_dist_module("httpwrap.dll", ids::httpwrap), nullptr);
     qel::kx::statebank_wrapper recent_binding;
     ASSERT_TRUE(recent_binding.init(&signed_in.bridge.host()));
     store_recent_sessions(recent_binding, signed_in.bridge.host());

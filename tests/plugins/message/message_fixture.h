@@ -42,8 +42,30 @@ inline constexpr notice_type kExtraTypes[] = {
     {"oa_leave", "请假", {8, 5}}, {"oa_trip", "出差", {9, 5}}, {"oa_meet", "会议", {10, 5}}};
 // A business type of no group: shown at the top level of the main list.
 inline constexpr notice_type kTopLevelType{"hr_news", "公告", {11, 5}};
+// A business type of no group whose icon the local service's file server holds.
+inline constexpr notice_type kIconType{"it_news", "资讯", {18, 5}};
+
+// Business types whose notices are events, each with an event template of its own code that
+// reads the notice data's "nick" and "what": "friend", "group" and "enter" are shown at the top
+// level, "vote" is another type of no group, "val_join" belongs to the group "validation" and
+// "hr_event" to the group "hr".
+struct event_type {
+    const char* code;
+    const char* name;
+    const char* group;
+    const char* event;
+    loopback::SessionRef session;
+};
+inline constexpr event_type kEventTypes[] = {
+    {"friend", "好友", "", "apply-friend", {12, 5}},     {"group", "群组", "", "apply-group", {13, 5}},
+    {"enter", "企业", "", "apply-enter", {14, 5}},       {"vote", "投票", "", "dissolve-group", {15, 5}},
+    {"val_join", "入群验证", "validation", "invite-group", {16, 5}},
+    {"hr_event", "人事变动", "hr", "remove-group", {17, 5}}};
 
 class main_window_stand_in;
+
+// The PNG the local service's file server keeps as kIconType's icon.
+const std::string& type_icon();
 
 // What the plug-in posted on the host bus: type, id, wparam and the texts of its two objects.
 struct posted {
@@ -75,6 +97,8 @@ public:
     void clear_posts();
 
     call_record record;
+    // The chat plug-in asked for its interfaces instead of the recorder, when set.
+    qel::kx::idll* chat_plugin = nullptr;
     recording_chat chat{record};
     recording_home home{record};
     recording_cards cards{record};

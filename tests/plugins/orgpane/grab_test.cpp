@@ -8,6 +8,9 @@
 #include <uilib/gif.h>
 #include <uilib/label.h>
 #include <uilib/window.h>
+#include <atomic>
+#include <peers/loopback/avatar_painter.h>
+#include <thread>
 #include <uitest/ui_driver.h>
 
 #include "grab_checks.h"
@@ -20,6 +23,9 @@
 #include "orgpane/node_enterprise.h"
 #include "orgpane/node_user.h"
 #include "orgpane/tree_enterprise.h"
+#include "interface/module_exports.h"
+#include "interface/module_ids.h"
+#include "talkpane/dll_object.h"
 
 namespace org_test {
 namespace {
@@ -103,6 +109,76 @@ TEST_F(Grabs, TheOpenedEnterpriseWithNamesPresenceAndGreyFaces) {
     EXPECT_GT(grab_checks::saturation(end, own, kScale), 0.1) << "the own hidden user keeps colour";
     const UiLib::RECT mark{own.left + 28, own.top + 25, own.left + 39, own.top + 39};
     EXPECT_GT(grab_checks::ink(end, mark, kScale), 20 * kScale * kScale) << "hide.png";
+}
+
+// The real chat plug-in registered with the bridge's host beside httpwrap.dll: its face
+// downloader fetches the faces the global data asks for.
+qel::talkpane::dll_object& face_downloader() {
+    using chat_module = qel::kx::single_module_object<qel::talkpane::dll_object>;
+    static qel::talkpane::dll_object* const chat = [] {
+        bridge_test::RecordingHost& bridge_host = bridge_test::SignedIn().bridge.host();
+        EXPECT_NE(bridge_host.load_dist_module("httpwrap.dll", qel::kx::module_ids::httpwrap), nullptr);
+        auto* made = dynamic_cast<qel::talkpane::dll_object*>(chat_module::create());
+        qel::kx::regist_info info;
+        info.main = &bridge_host;
+        info.module = made;
+        qel::kx::regist_out out;
+        EXPECT_TRUE(made->on_regist(&info, &out));
+        bridge_test::SignedIn().bridge.at_exit([made] {
+            made->on_unregist();
+            chat_module::destroy();
+        });
+        return made;
+    }();
+    return *chat;
+}
+
+TEST_F(Grabs, TheSeededMembersAvatarsFromTheServiceShowInTheirRows) {
+    ASSERT_TRUE(scaled);
+    const size_t from = signed_in().bridge.host().events().size();
+    load_directory();
+    const uint32_t members[] = {10001, 10002, 10003};
+    for (const uint32_t user : members) {
+        data().user_status_mgr->set_status(user, 0);
+        data().user_status_mgr->set_status_device(user, 1);
+    }
+    qel::orgpane::CNodeEnterpriseUI* demo = tree().FindEnterprise(kDemoEnt);
+    tree().SetItemExpand(true, demo);
+    tree().SetItemExpand(true, demo->FindDepartment(L"1"));
+    // The rows' records name the avatars the service drew; the global data asks for each missing
+    // face on the bus, the chat plug-in fetches it and announces the file to the rows.
+    qel::talkpane::dll_object& chat = face_downloader();
+    const auto events = signed_in().bridge.host().events();
+    size_t asked = 0;
+    for (size_t i = from; i < events.size(); ++i) {
+        if (events[i].id != ev::EVT_DOWNLOAD_FACE) continue;
+        ++asked;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            chat.on_event(events[i].type, events[i].id, events[i].wparam, events[i].lparam, nullptr);
+            done = true;
+        });
+        uitest::pump_until([&] { return done.load(); }, 10000);
+        worker.join();
+    }
+    EXPECT_GE(asked, std::size(members));
+    for (const uint32_t user : members) ASSERT_TRUE(deliver_since(from, ev::EVT_USER_FACE_CHANGED, user)) << user;
+    const QImage image = grab("directory_avatars");
+    for (const uint32_t user : members) {
+        ASSERT_NE(member(user), nullptr) << user;
+        const UiLib::RECT at = member(user)->GetItemButton()->GetPos();
+        const QColor disc(static_cast<QRgb>(peers::loopback::avatar_painter::disc_colour(user)));
+        int painted = 0;
+        for (int y = at.top * kScale; y < at.bottom * kScale; ++y)
+            for (int x = at.left * kScale; x < at.right * kScale; ++x) {
+                const QColor seen(image.pixel(x, y));
+                painted += std::abs(seen.red() - disc.red()) + std::abs(seen.green() - disc.green()) +
+                               std::abs(seen.blue() - disc.blue()) <
+                           24;
+            }
+        EXPECT_GT(painted, (at.right - at.left) * (at.bottom - at.top) * kScale * kScale / 4)
+            << "the avatar's disc in the row of " << user;
+    }
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <peers/loopback/avatar_painter.h>
 #include <peers/loopback/demo_seed.h>
 #include <peers/loopback/enter_change_notices.h>
 #include <peers/loopback/enter_directory.h>
+#include <peers/loopback/file_server.h>
+#include <peers/loopback/http_peer.h>
 #include <rpc/compact_protocol.h>
 #include <thread>
 #include <thrift/protocol/TMultiplexedProtocol.h>
@@ -98,9 +101,24 @@ void seed_directory(loopback::ServiceStore& store) {
     add_member(store, kEntA, "0", 10004, 4, "", "刘洋");
 }
 
+// The service's HTTP side with its file server, which keeps the avatars drawn at seeding; it
+// stops with the fixture.
+struct avatar_service {
+    avatar_service() { EXPECT_NE(peer.start(), 0); }
+    peers::loopback::http_peer peer;
+    peers::loopback::file_server files{peer};
+};
+
 void seed(bridge_test::BridgeFixture& bridge) {
     loopback::ServiceStore& store = bridge.store();
-    ASSERT_EQ(loopback::seed_demo(store, loopback::random_secret).status,
+    auto* avatars = new avatar_service;
+    bridge.at_exit([avatars] { delete avatars; });
+    const peers::loopback::avatar_painter painter;
+    const loopback::AvatarOf avatar_of = [&](uint32_t user, const std::string& name) {
+        const std::string md5 = avatars->files.store().put(std::to_string(user) + ".png", painter.png(name, user));
+        return avatars->files.picture_url(md5, "png");
+    };
+    ASSERT_EQ(loopback::seed_demo(store, loopback::random_secret, avatar_of).status,
               loopback::SeedResult::Status::seeded);
     if (auto demo = loopback::find_enterprise(store, static_cast<int32_t>(kDemoEnt))) {
         demo->__set_joinTime(50);

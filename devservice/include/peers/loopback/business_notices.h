@@ -34,4 +34,15 @@ std::size_t deliver_business_notice_of(LongConnectionService& service, ServiceSt
                                        SessionRef session, const std::string& type_code, std::int32_t notice_type,
                                        const std::string& subject, std::uint64_t time);
 
+// An event notice (noticeType 0) of the business type `type_code`: `event_code` names the event
+// template its text is rendered from, `data_json` (a JSON object's text, used as it stands) the
+// values the template reads and the user and group numbers related notices merge by.
+std::string event_notice_json(const std::string& type_code, const std::string& event_code,
+                              const std::string& data_json, std::uint64_t time);
+// Stores such a notice for `user` and pushes it to the user's links, like a business notice of
+// the type's session `session`; the number of links it reached.
+std::size_t deliver_event_notice(LongConnectionService& service, ServiceStore& store, std::uint32_t user,
+                                 SessionRef session, const std::string& type_code, const std::string& event_code,
+                                 const std::string& data_json, std::uint64_t time);
+
 }  // namespace loopback

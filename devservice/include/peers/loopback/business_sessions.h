@@ -30,9 +30,14 @@ struct ListedSession {
     SessionRef session;
     proto::MessageListItem last;
     std::uint32_t unread = 0;
+    // Removed by the user (on any device) at this time (microseconds), with no message since: the
+    // entry names the session removed (sync flag clear, this time, no message), so other devices
+    // drop it.
+    std::uint64_t removed_at = 0;
 };
 
-// A session-list reply (20) with code 200 naming `sessions` in order, their sync flag set, no pins.
+// A session-list reply (20) with code 200 naming `sessions` in order, their sync flag set unless
+// removed, no pins.
 std::string session_list_reply(const std::vector<ListedSession>& sessions);
 
 // Answers each history sync (38) with the handler of the session it asks for, a sync of any other

@@ -1,0 +1,111 @@
+// The chat window against the local service's routing with a second client at the other end:
+// what the other client sends and recalls reaches the open conversation, a recall the service
+// finds too late changes nothing on either side, and its 20-MiB offline file lands whole in the
+// receive folder.
+#include <proto/BaseDefine.pb.h>
+#include <proto/SendMsgRequest.pb.h>
+#include <peers/loopback/file_store.h>
+#include <uitest/ui_driver.h>
+
+#include "chat_routing_fixture.h"
+#include "interface/pub/iim_im.h"
+#include "talkpane/panel_expand_file_transfer.h"
+#include "talkpane/panel_expand_main.h"
+#include "talkpane/plugin_services.h"
+#include "talkpane/richtext/marker_items.h"
+#include "talkpane/richtext/notice_items.h"
+#include "talkpane/richtext/text_item.h"
+#include "talkpane/send_pipeline.h"
+#include "view_rows.h"
+
+namespace {
+
+using namespace chat_routing;
+
+TEST_F(ChatRouting, TheOtherClientsMessageAndItsRecallReachTheOpenConversation) {
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    const auto [id, time] = peer_sends("你好，世界");
+    ASSERT_FALSE(id.empty());
+    deliver_message(widen(id), parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
+    auto& peer_view = view(0, kPeer);
+    auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(UiLib::RichUI::FindMsgItem(peer_view, widen(id)));
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->TextUnits(), QString::fromStdWString(L"你好，世界"));
+    EXPECT_EQ(view_rows::message_ids(peer_view), std::vector<std::wstring>{widen(id)});
+
+    EXPECT_EQ(peer_->report("recall " + id, "recalled " + id), (std::vector<std::string>{"recalled", id, "200"}));
+    deliver_message(widen(id), parlo::types::MessageType::MSG_TYPE_RECALL);
+    EXPECT_NE(dynamic_cast<UiLib::RichUI::CRevokeMsgItem*>(UiLib::RichUI::FindMsgItem(peer_view, widen(id))), nullptr)
+        << "the recall line took the bubble's place";
+    EXPECT_EQ(view_rows::notice_texts(peer_view), std::vector<std::wstring>{L"张晓明 撤回了一条消息"});
+}
+
+TEST_F(ChatRouting, ARecallPastTheServicesLimitLeavesTheBubbleOnBothSides) {
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    const size_t records_before = bridge().lc.records().size();
+    frame(0, kPeer)->SetInputText(L"晚了");
+    ASSERT_TRUE(frame(0, kPeer)->DoSendMessage());
+    const auto sent = received_after(records_before, proto::CID_SendMsg);
+    proto::SendMsgRequest request;
+    ASSERT_TRUE(sent && sent->read(request));
+    const std::string id = request.payload().msg_id();
+    ASSERT_NE(peer_->wait_prefix("received " + id), "") << "the peer got the message";
+
+    ahead_ = ahead_.load() + std::chrono::microseconds(std::chrono::minutes(11));
+    qel::talkpane::session_pack_manager::revoke_message(widen(id), qel::e_single_chat, kPeer, 9);
+    int32_t code = 0;
+    deliver(ev::EVT_RECALL_MESSAGE_RESULT, [&](const bridge_test::HostEvent& event) {
+        const auto* result =
+            event.obj2 ? static_cast<qel::pub::RevokeMessageImpl*>(static_cast<qel::pub::IRevokeMessage*>(event.obj2.get()))
+                       : nullptr;
+        if (!result || result->msgId != widen(id)) return false;
+        code = result->code;
+        return true;
+    });
+    EXPECT_EQ(code, static_cast<int32_t>(loopback::kRecallTooLate));
+    EXPECT_NE(dynamic_cast<UiLib::RichUI::CTextItem*>(UiLib::RichUI::FindMsgItem(view(0, kPeer), widen(id))), nullptr);
+    EXPECT_TRUE(view_rows::notice_texts(view(0, kPeer)).empty());
+    peer_->command("stored " + id);
+    const auto stored = words(peer_->wait_prefix("stored " + id));
+    ASSERT_EQ(stored.size(), 5u);
+    EXPECT_EQ(stored[2], "1") << "the peer keeps the message, not a recall";
+}
+
+TEST_F(ChatRouting, TheOtherClientsTwentyMebibyteOfflineFileIsReceivedWhole) {
+    const std::filesystem::path into = folder_.path() / "received";
+    std::filesystem::create_directories(into);
+    {
+        auto* settings = qel::talkpane::services().global_data->cfg_mgr.get();
+        settings->lock();
+        settings->file_trans_path->assign(into.wstring().c_str());
+        settings->unlock();
+    }
+    std::string bytes(20u << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+    const std::string md5 = files_->server.store().put("report.bin", bytes);
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    auto conversation = frame(0, kPeer);
+    ASSERT_NE(conversation, nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return conversation->GetMidToolbar() != nullptr; }));
+    const auto sent = peer_runs("file " + std::to_string(bridge_test::kUserId) + " " +
+                                sdk_client_test::hex(files_->server.stored_url(md5)) + " " +
+                                sdk_client_test::hex("report.bin") + " " + std::to_string(bytes.size()) + " " + md5);
+    ASSERT_EQ(sent.size(), 4u);
+    ASSERT_EQ(sent[2], "200");
+    deliver_message(widen(sent[1]), parlo::types::MessageType::MSG_TYPE_OFFLINE_FILE);
+    const auto transfer_list = [&] {
+        const auto& area = conversation->GetExpandPanel();
+        return area ? area->GetTab(qel::talkpane::panel_expand_main::EXPAND_TAB_FILE_TRANSFER, false) : nullptr;
+    };
+    ASSERT_TRUE(uitest::pump_until([&] { return transfer_list() && transfer_list()->item_count() == 1; }))
+        << "the offer waits in the chat window's file list";
+    window().WindowImplBase::GetPaintManager().UpdateLayout();
+    UiLib::CControlUI* receive = transfer_list()->GetRoot()->FindControl(L"btnReciveAll");
+    ASSERT_NE(receive, nullptr);
+    const UiLib::RECT& at = receive->GetPos();
+    ASSERT_TRUE(uitest::click_at(window(), UiLib::POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
+    ASSERT_TRUE(uitest::pump_until([&] { return !transfer_list(); }, 60000)) << "the download ended";
+    EXPECT_EQ(peers::loopback::md5_hex(read_all(into / "report.bin")), md5);
+}
+
+}  // namespace
