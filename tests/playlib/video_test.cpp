@@ -182,7 +182,7 @@ TEST_F(VideoCall, TheCamerasBarsReachThePreviewAndThePeersRenderThroughTheAvsStr
         10000))
         << "peer " << bars_in(image, 0, 0, 320, 240) << ", preview " << bars_in(image, 323, 3, 314, 234);
     EXPECT_EQ(image.pixelColor(320, 120).rgb() & 0xffffff, 0x636363u) << "the preview's frame";
-    image.save(QString::fromStdString((camera_folder().path() / "video_call.png").string()));
+    image.save(QEL_BINARY_DIR "/playlib_video_call.png");
 
     auto* received = static_cast<sipua::stream_stats_player*>(player->query(sipua::player_statistics_id));
     ASSERT_NE(received, nullptr);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,19 +14,24 @@
 #include "dlg_dock.h"
 #include "dlg_wrapper.h"
 #include "interface/istr.h"
+#include "page_control.h"
 #include "playlib/play_factory_impl.h"
+#include "playlib/video_render_impl.h"
 #include "plugin_fixture.h"
 #include "recent_call_list_item.h"
 #include "tilelayout_item.h"
 #include "uilib/tab_layout.h"
 #include "voice_session_panel.h"
 #include "sipua/codec_registry.h"
+#include "sipua/rtp_session.h"
+#include "sipua/rtp_session_impl.h"
 #include "uilib/log.h"
 #include "uilib/message_box.h"
 #include "uilib/process_windows.h"
 #include "uilib/rich_edit.h"
 #include "uilib/screen.h"
 #include "uitest/ui_driver.h"
+#include "video_manager.h"
 #include "winport/sound.h"
 
 namespace qel::callpad {
@@ -393,6 +399,124 @@ TEST_F(CallpadPhoneWindow, LosingTheRegistrationEndsEveryCall) {
     ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->session_count() == 0; }));
     EXPECT_EQ(data_.log->count(L"click hangup voice, do hangup [4]"), 2);
     EXPECT_EQ(plugin_->docks().dock_count(), 0u);
+}
+
+// The phone window with the play library in the process on null sound devices, and the camera
+// layer's test cameras: the own camera (red) and the second agent's (colour bars).
+class CallpadVideoWindow : public CallpadPhoneWindow {
+protected:
+    void SetUp() override {
+        const std::string cameras = (folder_.path() / "cameras.txt").string();
+        std::ofstream(cameras) << "Own Camera|red|I420 640x480@30\nPeer Camera|smpte|I420 640x480@30\n";
+        setenv("QEL_CAMERA_BACKEND", "gstreamer", 1);
+        setenv("QEL_CAMERA_DEVICES", cameras.c_str(), 1);
+        play_entry_ = [this] { return &phone_play_; };
+        CallpadPhoneWindow::SetUp();
+        ASSERT_EQ(callee_play_.init(257), 0);
+    }
+    void TearDown() override {
+        if (callee_sender_) callee_sender_->release();
+        CallpadPhoneWindow::TearDown();
+    }
+    // The second agent's next call offered, answered, with its camera sending; its handle.
+    uint32_t answer_with_camera() {
+        sipua::sip_event event{};
+        uint32_t call = 0;
+        EXPECT_TRUE(uitest::pump_until([&] {
+            if (call == 0 && callees_.get_event(&event, 10) && event.kind == 2) call = uint32_t(event.handle);
+            return call != 0;
+        }));
+        EXPECT_TRUE(callees_.answer(call));
+        sipua::if_rtp_session* media = nullptr;
+        EXPECT_TRUE(uitest::pump_until([&] { return (media = callees_.get_stream_stats(call)) != nullptr; }));
+        callee_sender_ = callee_play_.new_stream_sender();
+        EXPECT_NE(callee_sender_, nullptr);
+        if (!callee_sender_ || !media) return 0;
+        EXPECT_TRUE(callee_sender_->set_camera(1, nullptr)) << "the peer's camera";
+        EXPECT_TRUE(callee_sender_->run(media));
+        return call;
+    }
+
+    playlib::play_factory_impl phone_play_;
+    playlib::play_factory_impl callee_play_;
+    sipua::if_stream_sender* callee_sender_ = nullptr;
+};
+
+// Bars of GStreamer's smpte pattern across a rectangle at a third of its height.
+bool bars_in(const QImage& image, const video_rect& r) {
+    constexpr bool bars[7][3] = {{1, 1, 1}, {1, 1, 0}, {0, 1, 1}, {0, 1, 0}, {1, 0, 1}, {1, 0, 0}, {0, 0, 1}};
+    const int width = r.right - r.left;
+    for (int column = 0; column < 7; ++column) {
+        const QColor colour = image.pixelColor(r.left + width * (2 * column + 1) / 14, r.top + (r.bottom - r.top) / 3);
+        if ((colour.red() > 150) != bars[column][0] || (colour.green() > 150) != bars[column][1] ||
+            (colour.blue() > 150) != bars[column][2])
+            return false;
+    }
+    return true;
+}
+
+TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolbarHangsUp) {
+    register_callees();
+    callpad_->video_call(L"1000");
+    ASSERT_NE(plugin_->phone_window(), nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return window().current_page() == 4; }));
+    ASSERT_NE(window().video_toolbar(), nullptr);
+    ASSERT_NE(window().video_status(), nullptr);
+    EXPECT_EQ(playlib::video_render_impl::live_count(), 2) << "the self view and the peer";
+    ASSERT_NE(answer_with_camera(), 0u);
+    ASSERT_TRUE(uitest::pump_until([&] {
+        session_info* session = plugin_->sessions()->find_session(L"1000");
+        return session && session->state == state_talking;
+    }, 5000));
+    auto* stats = static_cast<sipua::if_rtp_stat*>(api_.get_stream_stats(plugin_->sessions()->talking_video_session()->line)
+                                                       ->query(sipua::rtp_stat_query_id));
+    ASSERT_NE(stats, nullptr);
+    auto* media = dynamic_cast<sipua::rtp_session_impl*>(api_.get_stream_stats(plugin_->sessions()->talking_video_session()->line));
+    ASSERT_NE(media, nullptr);
+    EXPECT_TRUE(media->avs_mode()) << "QEL-AVS negotiated";
+
+    // Layout 0: the peer over the whole video area, the own camera small at its bottom right.
+    const video_rect area = window().video_area();
+    EXPECT_EQ(area.left, 0) << "the call list is hidden";
+    EXPECT_EQ(area.top, 66);
+    const video_rect own = VideoManager::small_of(area);
+    QImage image;
+    const auto own_red = [&] {
+        const QColor c = image.pixelColor((own.left + own.right) / 2, (own.top + own.bottom) / 2);
+        return c.red() > 150 && c.green() < 100 && c.blue() < 100;
+    };
+    EXPECT_TRUE(uitest::pump_until([&] {
+        image = uitest::grab(window());
+        return bars_in(image, area) && own_red();
+    }, 10000)) << "peer " << bars_in(image, area) << ", own " << own_red();
+    image.save(QEL_BINARY_DIR "/callpad_video_call.png");
+
+    // The status bar: the peer's name, the duration with hours, a signal picture.
+    ASSERT_TRUE(uitest::fire_timer(window(), dlg_wrapper::video_timer_id));
+    dlg_video_status& status = *window().video_status();
+    EXPECT_EQ(page_control(status, L"lbl_name")->GetText().str(), plugin_->language(L"callpad", L"stranger"));
+    EXPECT_EQ(page_control(status, L"lbl_duration")->GetText().str().size(), 8u) << "HH:MM:SS";
+    EXPECT_GE(status.signal(), 0);
+    EXPECT_LE(status.signal(), 5);
+    auto* tab = dynamic_cast<UiLib::CTabLayoutUI*>(page_control(*window().video_toolbar(), L"tab_video_btn"));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->GetCurSel(), 2) << "talking";
+
+    // Full screen twice: the second entry replaces the first pair, the area's pair stays.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_video_full_screen"));
+        EXPECT_EQ(playlib::video_render_impl::live_count(), 4) << round;
+    }
+    ASSERT_NE(UiLib::FindWindow(L"QELVideo"), nullptr);
+
+    // The toolbar's hang-up asks the window (23943); the call, its renders and the view go.
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_video_hangup"));
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->session_count() == 0; }));
+    EXPECT_TRUE(logged(L"click hangup video, do hangup [4]"));
+    EXPECT_EQ(playlib::video_render_impl::live_count(), 0);
+    EXPECT_EQ(window().video_toolbar(), nullptr);
+    EXPECT_EQ(window().video_status(), nullptr);
+    EXPECT_EQ(UiLib::FindWindow(L"QELVideo"), nullptr) << "the full-screen window went with the call";
 }
 
 }  // namespace

@@ -148,6 +148,7 @@ public:
     void set_video_resolution(int index);
     void set_full_screen(int flag);
     void set_video_layout(int32_t mode) { video_.set_layout(mode); }
+    int32_t video_layout_mode() const { return video_.layout_mode(); }
     void next_video_layout() { video_.switch_layout(); }
     VideoManager& video() { return video_; }
     // The call's network quality 0-5: the video call's line, else 0 (no voice call measures it).

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "uilib/virtual_window.h"
+
+namespace qel::callpad {
+
+class callpad_plugin;
+
+// The video call's status bar, a page of the phone window over the top of the video: the peer's
+// name, the duration and the signal picture.
+class dlg_video_status : public UiLib::IVirtualWindow {
+public:
+    explicit dlg_video_status(callpad_plugin& plugin) : plugin_(plugin) {}
+    const MessageMap* GetMessageMap() const override;
+    UiLib::CDuiString GetSkinFile() override { return L"callpad/dlg_video_status.xml"; }
+
+    void set_call_handle(uint32_t line) { line_ = int64_t(line); }
+    void set_name(const std::wstring& name);
+    // The duration with its hours always shown.
+    void set_duration(int64_t seconds);
+    // 0 to 5 show "callpad/video/signalN.png"; any other level changes nothing.
+    void set_signal(int level);
+    int signal() const { return signal_; }
+
+private:
+    void on_click(UiLib::TNotifyUI& msg);
+
+    callpad_plugin& plugin_;
+    int64_t line_ = -1;
+    int signal_ = -1;
+};
+
+// The video call's buttons, a page of the phone window under the video: one button page per
+// call state (0 calling out, 1 ringing in, 2 talking), muting, layout, full screen, resolution
+// and hanging up, for the call of its number.
+class dlg_video_toolbar : public UiLib::IVirtualWindow {
+public:
+    explicit dlg_video_toolbar(callpad_plugin& plugin) : plugin_(plugin) {}
+    const MessageMap* GetMessageMap() const override;
+    UiLib::CDuiString GetSkinFile() override { return L"callpad/dlg_video_toolbar.xml"; }
+    void DoInitVirtualWnd() override;
+
+    void set_number(const std::wstring& number) { number_ = number; }
+    void select_button_page(int page);
+    // A resolution item of the menu (the preset's index) chosen: the button's text and the
+    // session manager's picture size.
+    void choose_resolution(const std::wstring& item);
+    const std::wstring& resolution_item() const { return resolution_item_; }
+
+private:
+    void on_click(UiLib::TNotifyUI& msg);
+    void swap(const wchar_t* hide, const wchar_t* show);
+
+    callpad_plugin& plugin_;
+    std::wstring number_;
+    std::wstring resolution_item_ = L"menu_resolution_hd";
+};
+
+}  // namespace qel::callpad
