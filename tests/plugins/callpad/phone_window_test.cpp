@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "callpad_events.h"
@@ -25,6 +26,7 @@
 #include "sipua/codec_registry.h"
 #include "sipua/rtp_session.h"
 #include "sipua/rtp_session_impl.h"
+#include "uilib/label.h"
 #include "uilib/log.h"
 #include "uilib/message_box.h"
 #include "uilib/process_windows.h"
@@ -33,6 +35,7 @@
 #include "uitest/ui_driver.h"
 #include "video_manager.h"
 #include "winport/sound.h"
+#include "fast_clock.h"
 
 namespace qel::callpad {
 namespace {
@@ -501,6 +504,37 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     auto* tab = dynamic_cast<UiLib::CTabLayoutUI*>(page_control(*window().video_toolbar(), L"tab_video_btn"));
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->GetCurSel(), 2) << "talking";
+
+    // The resolution menu: the current item in blue; a choice sets the button's text and the size
+    // the peer's camera is asked for, which the AVS stream applies 3 s after the last change (a
+    // fast clock here).
+    dlg_video_toolbar& toolbar = *window().video_toolbar();
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_video_resolution"));
+    ASSERT_NE(toolbar.open_menu(), nullptr);
+    const auto label_colour = [&](const wchar_t* item) {
+        UiLib::CControlUI* element = toolbar.open_menu()->GetPaintManager().FindControl(item);
+        auto* label = element ? dynamic_cast<UiLib::CLabelUI*>(static_cast<UiLib::CContainerUI*>(element)->GetItemAt(0))
+                              : nullptr;
+        return label ? label->GetTextColor() : 0u;
+    };
+    EXPECT_EQ(label_colour(L"menu_resolution_hd"), dlg_video_toolbar::current_item_colour);
+    EXPECT_NE(label_colour(L"menu_resolution_sd"), dlg_video_toolbar::current_item_colour);
+    const auto peer_capture = [&] {
+        auto* sent = static_cast<sipua::stream_stats_sender*>(callee_sender_->query(sipua::sender_statistics_id));
+        return sent ? sent->resolution : 0u;
+    };
+    {
+        FastClock fast(20);
+        for (const auto& [item, key, size] : {std::tuple{L"menu_resolution_ld", L"resolution_LD", 352u << 16 | 288u},
+                                              std::tuple{L"menu_resolution_hd", L"resolution_HD", 1280u << 16 | 720u}}) {
+            toolbar.OnMenuItemClick(item);
+            EXPECT_EQ(page_control(toolbar, L"btn_video_resolution")->GetText().str(), plugin_->language(L"callpad", key));
+            EXPECT_TRUE(uitest::pump_until([&] { return peer_capture() == size; }, 10000))
+                << std::hex << peer_capture() << " for " << size;
+        }
+    }
+    toolbar.OnMenuItemClick(L"menu_screen_16X9");
+    EXPECT_EQ(toolbar.screen_item(), L"menu_screen_16X9");
 
     // Full screen twice: the second entry replaces the first pair, the area's pair stays.
     for (int round = 0; round < 2; ++round) {

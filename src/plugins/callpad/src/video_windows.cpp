@@ -8,7 +8,10 @@
 #include "number_helpers.h"
 #include "page_control.h"
 #include "session_manager.h"
+#include "uilib/label.h"
 #include "uilib/tab_layout.h"
+#include "uilib/window_geometry.h"
+#include "uilib/window_impl_base.h"
 
 namespace qel::callpad {
 
@@ -115,6 +118,50 @@ void dlg_video_toolbar::on_click(UiLib::TNotifyUI& msg) {
         if (manager) manager->set_full_screen(0);
     } else if (name == L"btn_video_switch_screen") {
         if (manager) manager->next_video_layout();
+    } else if (name == L"btn_video_resolution") {
+        popup_resolution_menu();
+    }
+}
+
+// Above the toolbar, from 170 pixels left of its right edge.
+void dlg_video_toolbar::popup_resolution_menu() {
+    OnMenuClose(nullptr);
+    UiLib::CControlUI* root = GetRoot();
+    UiLib::WindowImplBase* window = GetWindowBase();
+    if (!root || !window) return;
+    const UiLib::RECT box = root->GetPos();
+    UiLib::POINT at{box.right - 170, box.top + 5};
+    UiLib::ClientToScreen(window->GetHWND(), &at);
+    auto* menu = new UiLib::CMenuWnd(this);
+    // A menu that cannot be built deletes itself.
+    if (menu->PopupMenu(L"callpad/menu_resolution.xml", at, 0, this, window->GetHWND())) menu_ = menu;
+}
+
+void dlg_video_toolbar::OnMenuClose(UiLib::CMenuWnd*) {
+    if (menu_ && UiLib::IsWindow(menu_->GetHWND())) menu_->Close(0);
+    menu_ = nullptr;
+}
+
+void dlg_video_toolbar::OnMenuItemInit(UiLib::CMenuElementUI* element) {
+    if (!element) return;
+    const std::wstring name = element->GetName().str();
+    if (name != resolution_item_ && name != screen_item_) return;
+    for (int i = 0; i < element->GetCount(); ++i) {
+        if (auto* label = dynamic_cast<UiLib::CLabelUI*>(element->GetItemAt(i))) {
+            label->SetTextColor(current_item_colour);
+            return;
+        }
+    }
+}
+
+void dlg_video_toolbar::OnMenuItemClick(UiLib::LPCTSTR item) {
+    const std::wstring name = item ? item : L"";
+    if (name == L"menu_screen_full") {
+        if (session_manager* manager = plugin_.sessions()) manager->set_full_screen(0);
+    } else if (name == L"menu_screen_4X3" || name == L"menu_screen_16X9") {
+        screen_item_ = name;
+    } else {
+        choose_resolution(name);
     }
 }
 

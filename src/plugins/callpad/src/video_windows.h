@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "uilib/menu.h"
 #include "uilib/virtual_window.h"
 
 namespace qel::callpad {
@@ -34,11 +35,14 @@ private:
 };
 
 // The video call's buttons, a page of the phone window under the video: one button page per
-// call state (0 calling out, 1 ringing in, 2 talking), muting, layout, full screen, resolution
-// and hanging up, for the call of its number.
-class dlg_video_toolbar : public UiLib::IVirtualWindow {
+// call state (0 calling out, 1 ringing in, 2 talking), muting, layout, full screen, the
+// resolution menu and hanging up, for the call of its number.
+class dlg_video_toolbar : public UiLib::IVirtualWindow, public UiLib::IMenuEventCallback {
 public:
+    static constexpr UiLib::DWORD current_item_colour = 0xff3195de;
+
     explicit dlg_video_toolbar(callpad_plugin& plugin) : plugin_(plugin) {}
+    ~dlg_video_toolbar() override { OnMenuClose(nullptr); }
     const MessageMap* GetMessageMap() const override;
     UiLib::CDuiString GetSkinFile() override { return L"callpad/dlg_video_toolbar.xml"; }
     void DoInitVirtualWnd() override;
@@ -49,14 +53,23 @@ public:
     // session manager's picture size.
     void choose_resolution(const std::wstring& item);
     const std::wstring& resolution_item() const { return resolution_item_; }
+    const std::wstring& screen_item() const { return screen_item_; }
+    UiLib::CMenuWnd* open_menu() const { return menu_; }
+
+    void OnMenuClose(UiLib::CMenuWnd* menu) override;
+    void OnMenuItemInit(UiLib::CMenuElementUI* element) override;
+    void OnMenuItemClick(UiLib::LPCTSTR name) override;
 
 private:
     void on_click(UiLib::TNotifyUI& msg);
     void swap(const wchar_t* hide, const wchar_t* show);
+    void popup_resolution_menu();
 
     callpad_plugin& plugin_;
     std::wstring number_;
     std::wstring resolution_item_ = L"menu_resolution_hd";
+    std::wstring screen_item_;
+    UiLib::CMenuWnd* menu_ = nullptr;
 };
 
 }  // namespace qel::callpad
