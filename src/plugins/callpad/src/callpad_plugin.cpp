@@ -54,6 +54,7 @@ callpad_plugin::~callpad_plugin() {
         UiLib::SendMessage(phone_window_->GetHWND(), UiLib::WM_CLOSE, 8, 0);
     phone_window_ = nullptr;
     docks_.reset();
+    if (cameras_) cameras_->save_to_file();
     if (sessions_) {
         sessions_->StopSipEventThread();
         sessions_->sip_quit();
@@ -120,6 +121,16 @@ bool callpad_plugin::on_regist(kx::regist_info* info, const wchar_t* module_id) 
         };
         environment.language = [this](const wchar_t* group, const wchar_t* key) { return language(group, key); };
         sessions_ = std::make_unique<session_manager>(std::move(environment));
+    }
+    if (!cameras_) {
+        const std::wstring account = host_path(host_, kx::path_account);
+        cameras_ = std::make_unique<camera_manager>(account.empty() ? L"" : account + L"camera.xml", [this] {
+            std::vector<std::wstring> names;
+            sessions_->get_camera_list(names);
+            return names;
+        });
+        cameras_->init();
+        sessions_->set_camera_source([this] { return cameras_->selected_camera(); });
     }
     sessions_->StartSipEventThread();
     if (sessions_->sip_start()) sessions_->register_user();

@@ -24,8 +24,8 @@ struct resolution_item {
     const wchar_t* text_key;
 };
 constexpr resolution_item resolution_items[] = {
-    {L"menu_resolution_fhd", L"resolution_FHD"},  {L"menu_resolution_hd", L"resolution_HD"},
-    {L"menu_resolution_sd", L"resolution_SD"},    {L"menu_resolution_ld", L"resolution_LD"},
+    {L"menu_resolution_fhd", L"resolution_FHD"},       {L"menu_resolution_hd", L"resolution_HD"},
+    {L"menu_resolution_sd", L"resolution_SD"},         {L"menu_resolution_ld", L"resolution_LD"},
     {L"menu_resolution_normal", L"resolution_normal"}, {L"menu_resolution_auto", L"resolution_auto"},
 };
 
@@ -52,7 +52,8 @@ void dlg_video_status::set_signal(int level) {
     if (level < 0 || level > 5) return;
     UiLib::CControlUI* wifi = page_control(*this, L"btn_wifi");
     if (!wifi) return;
-    wifi->SetBkImage((L"file='callpad/video/signal" + std::to_wstring(level) + L".png' dest='4,4,20,20'").c_str());
+    wifi->SetBkImage(
+        (L"file='callpad/video/signal" + std::to_wstring(level) + L".png' dest='4,4,20,20'").c_str());
     signal_ = level;
 }
 
@@ -66,10 +67,9 @@ const UiLib::CNotifyPump::MessageMap* dlg_video_toolbar::GetMessageMap() const {
 
 void dlg_video_toolbar::DoInitVirtualWnd() {
     set_text(*this, L"btn_video_resolution", plugin_.language(L"callpad", L"resolution_HD"));
-    for (const auto& [name, key] : {std::pair{L"btn_video_accept", L"video_accept"},
-                                    std::pair{L"btn_video_reject", L"video_reject"},
-                                    std::pair{L"btn_video_cancel", L"video_cancel"},
-                                    std::pair{L"btn_video_hangup", L"video_hangup"}})
+    for (const auto& [name, key] :
+         {std::pair{L"btn_video_accept", L"video_accept"}, std::pair{L"btn_video_reject", L"video_reject"},
+          std::pair{L"btn_video_cancel", L"video_cancel"}, std::pair{L"btn_video_hangup", L"video_hangup"}})
         set_text(*this, name, plugin_.language(L"callpad", key));
     sound::isound_card_svc* sound = plugin_.sound();
     if (!sound) return;
@@ -79,7 +79,8 @@ void dlg_video_toolbar::DoInitVirtualWnd() {
 }
 
 void dlg_video_toolbar::select_button_page(int page) {
-    if (auto* tab = dynamic_cast<UiLib::CTabLayoutUI*>(page_control(*this, L"tab_video_btn"))) tab->SelectItem(page);
+    if (auto* tab = dynamic_cast<UiLib::CTabLayoutUI*>(page_control(*this, L"tab_video_btn")))
+        tab->SelectItem(page);
 }
 
 void dlg_video_toolbar::swap(const wchar_t* hide, const wchar_t* show) {
@@ -103,9 +104,11 @@ void dlg_video_toolbar::on_click(UiLib::TNotifyUI& msg) {
     session_manager* manager = plugin_.sessions();
     sound::isound_card_svc* sound = plugin_.sound();
     if (name == L"btn_video_accept") {
-        if (session_info* session = manager ? manager->find_session(number_) : nullptr) manager->answer(session->line);
+        if (session_info* session = manager ? manager->find_session(number_) : nullptr)
+            manager->answer(session->line);
     } else if (name == L"btn_video_cancel" || name == L"btn_video_reject" || name == L"btn_video_hangup") {
-        if (manager && manager->find_session(number_)) plugin_.post_number(EVT_PHONE_HANGUP_VIDEO, number_.c_str());
+        if (manager && manager->find_session(number_))
+            plugin_.post_number(EVT_PHONE_HANGUP_VIDEO, number_.c_str());
     } else if (name == L"btn_video_mic" || name == L"btn_video_mic_mute") {
         const bool mute = name == L"btn_video_mic";
         swap(name.c_str(), mute ? L"btn_video_mic_mute" : L"btn_video_mic");
