@@ -25,6 +25,7 @@ public:
         if (!library_) return;
         auto make = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(library_, "f_create_obj"));
         set_url_ = reinterpret_cast<void (*)(const wchar_t*, const wchar_t*)>(dlsym(library_, "fake_statebank_set_url"));
+        last_saved_setting_ = reinterpret_cast<uint32_t (*)()>(dlsym(library_, "fake_statebank_last_saved_setting"));
         if (!make || !set_url_) return;
         statebank_ = make(0);
         if (!globals.init(&host)) return;
@@ -45,6 +46,8 @@ public:
 
     bool loaded() const { return log != nullptr; }
     void set_url(const wchar_t* key, const std::wstring& value) { set_url_(key, value.c_str()); }
+    // The selector of the user settings' last save (0 before any).
+    uint32_t last_saved_setting() { return last_saved_setting_ ? last_saved_setting_() : 0; }
     bool logged(const std::wstring& part) { return log->count(part) > 0; }
 
     fake_host host{[this](void** out, const std::wstring& id, const std::wstring& name) {
@@ -59,4 +62,5 @@ private:
     void* library_ = nullptr;
     qel::kx::idll* statebank_ = nullptr;
     void (*set_url_)(const wchar_t*, const wchar_t*) = nullptr;
+    uint32_t (*last_saved_setting_)() = nullptr;
 };

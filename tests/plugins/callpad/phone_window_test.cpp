@@ -26,7 +26,10 @@
 #include "sipua/codec_registry.h"
 #include "sipua/rtp_session.h"
 #include "sipua/rtp_session_impl.h"
+#include "uilib/combo.h"
 #include "uilib/label.h"
+#include "uilib/slider.h"
+#include "interface/sound_card_interface.h"
 #include "uilib/log.h"
 #include "uilib/message_box.h"
 #include "uilib/process_windows.h"
@@ -551,6 +554,90 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     EXPECT_EQ(window().video_toolbar(), nullptr);
     EXPECT_EQ(window().video_status(), nullptr);
     EXPECT_EQ(UiLib::FindWindow(L"QELVideo"), nullptr) << "the full-screen window went with the call";
+}
+
+// The settings over the real sound-card plug-in on scripted null devices.
+class CallpadSettings : public CallpadPhoneWindow {
+protected:
+    void SetUp() override {
+        setenv("QEL_SOUND_DEVICES", "out:Speakers;out:Headset;in:Microphone;in:Mic 2", 1);
+        CallpadPhoneWindow::SetUp();
+    }
+    void TearDown() override {
+        CallpadPhoneWindow::TearDown();
+        unsetenv("QEL_SOUND_DEVICES");
+    }
+    UiLib::CControlUI* control(const wchar_t* name) { return window().manager().FindControl(name); }
+    std::vector<std::wstring> items(const wchar_t* combo_name) {
+        std::vector<std::wstring> out;
+        if (auto* combo = dynamic_cast<UiLib::CComboUI*>(control(combo_name)))
+            for (int i = 0; i < combo->GetCount(); ++i) out.push_back(combo->GetItemAt(i)->GetText().str());
+        return out;
+    }
+    int32_t answer_mode() {
+        auto* settings = data_.globals.cfg_mgr.get();
+        settings->lock();
+        const int32_t mode = settings->audio_answer_mode;
+        settings->unlock();
+        return mode;
+    }
+    sound::isound_card_svc& sound() { return *plugin_->sound(); }
+};
+
+TEST_F(CallpadSettings, AnswerModesDevicesVolumesAndTheMicrophoneTest) {
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"opt_callpad_set"));
+    ASSERT_NE(window().settings(), nullptr);
+    ASSERT_NE(window().audio_settings(), nullptr);
+    EXPECT_TRUE(control(L"settings_view")->IsVisible());
+    EXPECT_FALSE(control(L"phone_body")->IsVisible());
+    EXPECT_EQ(items(L"cmb_mic"), (std::vector<std::wstring>{L"Microphone", L"Mic 2"}));
+    EXPECT_EQ(items(L"cmb_speaker"), (std::vector<std::wstring>{L"Speakers", L"Headset"}));
+
+    // The answer options: a pair of which at most one is selected, each change saved alone (26).
+    struct step {
+        const wchar_t* option;
+        int32_t mode;
+    };
+    for (const step& s : {step{L"opt_auto_pickup", 1}, step{L"opt_no_disturb", 2}, step{L"opt_no_disturb", 0}}) {
+        ASSERT_TRUE(uitest::click(window(), window().manager(), s.option));
+        EXPECT_EQ(answer_mode(), s.mode) << s.option;
+        EXPECT_EQ(data_.last_saved_setting(), 26u);
+    }
+    EXPECT_FALSE(dynamic_cast<UiLib::COptionUI*>(control(L"opt_auto_pickup"))->IsSelected());
+
+    // A device chosen is applied once; a change of code 1 refills without applying again.
+    auto* speakers = dynamic_cast<UiLib::CComboUI*>(control(L"cmb_speaker"));
+    ASSERT_TRUE(speakers->SelectItem(1));
+    EXPECT_EQ(sound().get_current_device(2), L"Headset");
+    EXPECT_TRUE(logged(L"dlg_audio_setting::select_audio_device(): set speaker dev[Headset]"));
+    window().audio_settings()->fill_device_combo(2);
+    ASSERT_GE(speakers->GetCurSel(), 0);
+    EXPECT_EQ(speakers->GetItemAt(speakers->GetCurSel())->GetText().str(), L"Headset") << "the service's current one";
+    EXPECT_EQ(data_.log->count(L"set speaker dev[Headset]"), 1);
+
+    // The sliders set the volumes.
+    auto* volume = dynamic_cast<UiLib::CSliderUI*>(control(L"sld_speaker"));
+    volume->SetValue(0);
+    window().manager().SendNotify(volume, L"valuechanged");
+    EXPECT_EQ(sound().get_volume_b(1), 0) << "a volume of 0 is passed on";
+    volume->SetValue(40);
+    window().manager().SendNotify(volume, L"valuechanged");
+    EXPECT_EQ(sound().get_volume_b(1), 40);
+
+    // The microphone test: its level moves the bar until it stops.
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_test_mic"));
+    EXPECT_TRUE(control(L"btn_test_mic_stop")->IsVisible());
+    plugin_->events().SendEvent(UiLib::UINT(kx::events::EVT_SND_OUT_LEVEL), 80, 0);
+    auto* level = dynamic_cast<UiLib::CProgressUI*>(control(L"prg_test_mic"));
+    EXPECT_EQ(level->GetValue(), 80);
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_test_mic_stop"));
+    EXPECT_EQ(level->GetValue(), 0);
+    EXPECT_TRUE(control(L"btn_test_mic")->IsVisible());
+
+    // Back closes the settings (23952).
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_back"));
+    EXPECT_TRUE(uitest::pump_until([&] { return window().settings() == nullptr; }));
+    EXPECT_TRUE(control(L"phone_body")->IsVisible());
 }
 
 }  // namespace

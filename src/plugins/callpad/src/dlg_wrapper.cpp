@@ -230,6 +230,25 @@ void dlg_wrapper::on_show_dial_pad() {
 // The settings window is the phone settings' own work; the option only keeps its state here.
 void dlg_wrapper::show_settings(bool show) {
     QEL_LOG_DEBUG(L"dlg_wrapper::show_settings(): %d", int(show));
+    if (show && !settings_) {
+        settings_ = std::make_unique<dlg_setting>(plugin_);
+        if (!AddVirtualWindow(L"settings_view", settings_.get())) {
+            settings_.reset();
+            return;
+        }
+        audio_settings_ = std::make_unique<dlg_audio_setting>(plugin_);
+        if (!AddVirtualWindow(L"setting_page_0", audio_settings_.get())) audio_settings_.reset();
+    } else if (!show && settings_) {
+        if (audio_settings_) {
+            audio_settings_->stop_tests();
+            RemoveVirtualWindow(audio_settings_.get());
+        }
+        RemoveVirtualWindow(settings_.get());
+        audio_settings_.reset();
+        settings_.reset();
+    }
+    if (auto* view = m_PaintManager.FindControl(L"settings_view")) view->SetVisible(show);
+    if (auto* body = m_PaintManager.FindControl(L"phone_body")) body->SetVisible(!show);
 }
 
 void dlg_wrapper::open_settings_page(int index) {
@@ -238,6 +257,7 @@ void dlg_wrapper::open_settings_page(int index) {
         show_settings(true);
         option->Selected(true);
     }
+    if (settings_) settings_->show_page(index);
     QEL_LOG_DEBUG(L"dlg_wrapper::open_settings_page(): page[%d]", index);
 }
 
@@ -378,6 +398,7 @@ void dlg_wrapper::mark_ended(session_info& session) {
 
 void dlg_wrapper::OnFinalMessage(UiLib::HWND hWnd) {
     unregister_events();
+    if (audio_settings_) audio_settings_->stop_tests();
     if (session_manager* manager = sessions()) {
         const int active = manager->active_call_count();
         for (int i = 0; i < active; ++i) {

@@ -10,6 +10,7 @@
 #include "uilib/event_center.h"
 #include "uilib/virtual_window.h"
 #include "uilib/window_impl_base.h"
+#include "settings_windows.h"
 #include "video_manager.h"
 #include "video_windows.h"
 
@@ -67,6 +68,8 @@ public:
     // above, the toolbar below and the call list when it shows.
     video_rect video_area();
     dlg_video_status* video_status() { return video_status_.get(); }
+    dlg_setting* settings() { return settings_.get(); }
+    dlg_audio_setting* audio_settings() { return audio_settings_.get(); }
     dlg_video_toolbar* video_toolbar() { return video_toolbar_.get(); }
     dlg_right_panel* right_panel() { return right_.get(); }
     dlg_left_panel* left_panel() { return left_.get(); }
@@ -110,6 +113,9 @@ private:
     std::unique_ptr<dlg_right_panel> right_;
     std::unique_ptr<dlg_video_status> video_status_;
     std::unique_ptr<dlg_video_toolbar> video_toolbar_;
+    // The audio page lives inside the settings page: it goes first.
+    std::unique_ptr<dlg_setting> settings_;
+    std::unique_ptr<dlg_audio_setting> audio_settings_;
     std::vector<std::pair<int32_t, std::unique_ptr<UiLib::EventHandler>>> handlers_;
     UiLib::CControlUI* settings_option_ = nullptr;
     int page_ = 0;
