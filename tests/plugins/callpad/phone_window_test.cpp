@@ -469,6 +469,14 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     ASSERT_NE(window().video_toolbar(), nullptr);
     ASSERT_NE(window().video_status(), nullptr);
     EXPECT_EQ(playlib::video_render_impl::live_count(), 2) << "the self view and the peer";
+    // The peer's card while it rings; a face path holding a quote cannot add attributes.
+    ASSERT_NE(window().video_peer(), nullptr);
+    EXPECT_TRUE(window().manager().FindControl(L"video_peer_card")->IsVisible());
+    EXPECT_EQ(page_control(*window().video_peer(), L"lbl_name")->GetText().str(),
+              plugin_->language(L"callpad", L"stranger"));
+    window().video_peer()->set_face(L"/faces/o'neil.png");
+    EXPECT_EQ(page_control(*window().video_peer(), L"layout_face")->GetBkImage().str(),
+              L"file=\"/faces/o'neil.png\" zoomalg='bilinear'");
     ASSERT_NE(answer_with_camera(), 0u);
     ASSERT_TRUE(uitest::pump_until([&] {
         session_info* session = plugin_->sessions()->find_session(L"1000");
@@ -480,6 +488,8 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     auto* media = dynamic_cast<sipua::rtp_session_impl*>(api_.get_stream_stats(plugin_->sessions()->talking_video_session()->line));
     ASSERT_NE(media, nullptr);
     EXPECT_TRUE(media->avs_mode()) << "QEL-AVS negotiated";
+
+    EXPECT_FALSE(window().manager().FindControl(L"video_peer_card")->IsVisible()) << "gone once connected";
 
     // Layout 0: the peer over the whole video area, the own camera small at its bottom right.
     const video_rect area = window().video_area();
@@ -538,6 +548,15 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     }
     toolbar.OnMenuItemClick(L"menu_screen_16X9");
     EXPECT_EQ(toolbar.screen_item(), L"menu_screen_16X9");
+
+    // The split toggle shows the call list (23946) and the pictures move with the area; then
+    // hides it again.
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_split_right"));
+    EXPECT_TRUE(window().manager().FindControl(L"left_panel")->IsVisible());
+    EXPECT_EQ(window().video_area().left, 259);
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_split_left"));
+    EXPECT_FALSE(window().manager().FindControl(L"left_panel")->IsVisible());
+    EXPECT_EQ(window().video_area().left, 0);
 
     // Full screen twice: the second entry replaces the first pair, the area's pair stays.
     for (int round = 0; round < 2; ++round) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <initializer_list>
 
 #include "callpad_events.h"
 #include "callpad_plugin.h"
@@ -185,13 +186,30 @@ void dlg_wrapper::open_video_view(const session_info& session, int button_page) 
         video_toolbar_->set_number(session.number);
         video_toolbar_->select_button_page(button_page);
     }
+    if (!video_split_) {
+        video_split_ = std::make_unique<split_video>(plugin_);
+        if (!AddVirtualWindow(L"video_split", video_split_.get())) video_split_.reset();
+    }
+    // The peer's card shows until the call connects (button page 2).
+    if (!video_peer_ && button_page != 2) {
+        video_peer_ = std::make_unique<dlg_video_peer_info>();
+        if (!AddVirtualWindow(L"video_peer_card", video_peer_.get())) video_peer_.reset();
+    }
+    if (video_peer_) {
+        video_peer_->set_face(get_avatar_path(plugin_.globals(), session.user_id));
+        video_peer_->set_name(session.name);
+    }
+    if (auto* card = m_PaintManager.FindControl(L"video_peer_card")) card->SetVisible(button_page != 2);
 }
 
 void dlg_wrapper::close_video_view() {
-    if (video_status_) RemoveVirtualWindow(video_status_.get());
-    if (video_toolbar_) RemoveVirtualWindow(video_toolbar_.get());
+    for (UiLib::IVirtualWindow* page : std::initializer_list<UiLib::IVirtualWindow*>{
+             video_status_.get(), video_toolbar_.get(), video_split_.get(), video_peer_.get()})
+        if (page) RemoveVirtualWindow(page);
     video_status_.reset();
     video_toolbar_.reset();
+    video_split_.reset();
+    video_peer_.reset();
 }
 
 void dlg_wrapper::on_show_entry(uintptr_t kind, intptr_t entry) {

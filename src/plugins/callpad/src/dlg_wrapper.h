@@ -68,6 +68,7 @@ public:
     // above, the toolbar below and the call list when it shows.
     video_rect video_area();
     dlg_video_status* video_status() { return video_status_.get(); }
+    dlg_video_peer_info* video_peer() { return video_peer_.get(); }
     dlg_setting* settings() { return settings_.get(); }
     dlg_audio_setting* audio_settings() { return audio_settings_.get(); }
     dlg_video_toolbar* video_toolbar() { return video_toolbar_.get(); }
@@ -113,6 +114,8 @@ private:
     std::unique_ptr<dlg_right_panel> right_;
     std::unique_ptr<dlg_video_status> video_status_;
     std::unique_ptr<dlg_video_toolbar> video_toolbar_;
+    std::unique_ptr<split_video> video_split_;
+    std::unique_ptr<dlg_video_peer_info> video_peer_;
     // The audio page lives inside the settings page: it goes first.
     std::unique_ptr<dlg_setting> settings_;
     std::unique_ptr<dlg_audio_setting> audio_settings_;

@@ -4,6 +4,7 @@
 
 #include "callpad_events.h"
 #include "callpad_plugin.h"
+#include "face_image.h"
 #include "interface/sound_card_interface.h"
 #include "number_helpers.h"
 #include "page_control.h"
@@ -23,6 +24,8 @@ struct resolution_item {
     const wchar_t* item;
     const wchar_t* text_key;
 };
+constexpr const wchar_t* default_face = L"callpad/ico/face_100x100.png";
+
 constexpr resolution_item resolution_items[] = {
     {L"menu_resolution_fhd", L"resolution_FHD"},       {L"menu_resolution_hd", L"resolution_HD"},
     {L"menu_resolution_sd", L"resolution_SD"},         {L"menu_resolution_ld", L"resolution_LD"},
@@ -166,6 +169,33 @@ void dlg_video_toolbar::OnMenuItemClick(UiLib::LPCTSTR item) {
     } else {
         choose_resolution(name);
     }
+}
+
+void dlg_video_peer_info::set_face(const std::wstring& path) {
+    if (path.empty()) return;
+    if (UiLib::CControlUI* face = page_control(*this, L"layout_face"))
+        face->SetBkImage(face_image_text(path, default_face).c_str());
+}
+
+void dlg_video_peer_info::set_name(const std::wstring& name) {
+    set_text(*this, L"lbl_name", name);
+}
+
+const UiLib::CNotifyPump::MessageMap* split_video::GetMessageMap() const {
+    static const MessageMap map{nullptr, {On(L"click", nullptr, &split_video::on_click)}};
+    return &map;
+}
+
+void split_video::on_click(UiLib::TNotifyUI& msg) {
+    if (!msg.pSender) return;
+    const std::wstring name = msg.pSender->GetName().str();
+    const bool show = name == L"btn_split_right";
+    if (!show && name != L"btn_split_left") return;
+    UiLib::CControlUI* left = page_control(*this, L"btn_split_left");
+    UiLib::CControlUI* right = page_control(*this, L"btn_split_right");
+    if (left) left->SetVisible(show);
+    if (right) right->SetVisible(!show);
+    plugin_.events().SendEvent(UiLib::UINT(EVT_PHONE_SHOW_LEFT_PANEL), show ? 1 : 0, 0);
 }
 
 }  // namespace qel::callpad

@@ -72,4 +72,27 @@ private:
     UiLib::CMenuWnd* menu_ = nullptr;
 };
 
+// The peer's card over the video area while the call is not connected: face and name.
+class dlg_video_peer_info : public UiLib::IVirtualWindow {
+public:
+    UiLib::CDuiString GetSkinFile() override { return L"callpad/dlg_video_peer_info.xml"; }
+    // An empty path keeps the skin's face; a path that could add attributes to the image text
+    // gives the default face.
+    void set_face(const std::wstring& path);
+    void set_name(const std::wstring& name);
+};
+
+// The toggle at the video's left edge that hides or shows the call list (23946).
+class split_video : public UiLib::IVirtualWindow {
+public:
+    explicit split_video(callpad_plugin& plugin) : plugin_(plugin) {}
+    const MessageMap* GetMessageMap() const override;
+    UiLib::CDuiString GetSkinFile() override { return L"callpad/split_video.xml"; }
+
+private:
+    void on_click(UiLib::TNotifyUI& msg);
+
+    callpad_plugin& plugin_;
+};
+
 }  // namespace qel::callpad
