@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -36,6 +37,7 @@
 #include "uilib/rich_edit.h"
 #include "uilib/screen.h"
 #include "uitest/ui_driver.h"
+#include "video_line_info.h"
 #include "video_manager.h"
 #include "winport/sound.h"
 #include "fast_clock.h"
@@ -657,6 +659,51 @@ TEST_F(CallpadSettings, AnswerModesDevicesVolumesAndTheMicrophoneTest) {
     ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_back"));
     EXPECT_TRUE(uitest::pump_until([&] { return window().settings() == nullptr; }));
     EXPECT_TRUE(control(L"phone_body")->IsVisible());
+}
+
+// The statistics window over fixed figures of a recording source: each label as formatted; it
+// closes once on the hang-up and end events.
+TEST_F(CallpadPhoneWindow, TheLineStatisticsWindowPrintsItsEighteenLabelsAndClosesOnce) {
+    int reads = 0;
+    const auto source = [&reads](video_call_stats& s) {
+        ++reads;
+        s.sender = {25, 0, 24, 1280u << 16 | 720u};
+        s.player = {30, 640u << 16 | 480u};
+        for (uint32_t i = 0; i < sipua::rtp_counter_count; ++i) s.rtp.rates[i] = 1000 + i;
+        s.rtp.video_loss = 12;
+        s.line.retransmit_rate = 300;
+        s.line.oldest_age = 45;
+        s.line.in_flight = 7;
+        s.line.window = 30;
+        s.line.duplicate_rate = 9;
+        s.line.send_gap = 16;
+        s.line.round_trip_time = 3;
+        std::snprintf(s.line.address, sizeof s.line.address, "\xEF\xBB\xBF" "127.0.0.1:5000");
+        std::snprintf(s.line.type, sizeof s.line.type, "host");
+    };
+    auto* info = new dlg_video_line_info(*plugin_, source);
+    ASSERT_NE(info->Create(window().GetHWND(), L"", dlg_video_line_info::window_style, 0, 0, 0, 540, 410), nullptr);
+    const UiLib::HWND handle = info->GetHWND();
+    const std::pair<const wchar_t*, const wchar_t*> expected[] = {
+        {L"lbl_capture_frame", L"25"},       {L"lbl_code_resolution", L"1280x720"}, {L"lbl_decode_resolution", L"640x480"},
+        {L"lbl_encode_frame", L"24"},        {L"lbl_decode_frame", L"30"},          {L"lbl_send_rate", L"1000"},
+        {L"lbl_recv_rate", L"1004"},         {L"lbl_send_audio_rate", L"1002"},     {L"lbl_send_video_rate", L"1003"},
+        {L"lbl_recv_audio_rate", L"1006"},   {L"lbl_recv_video_rate", L"1007"},     {L"lbl_resend_rate", L"300"},
+        {L"lbl_trans_delay", L"45ms"},       {L"lbl_cong_wnd", L"7/30"},            {L"lbl_rerecv_byte", L"9"},
+        {L"lbl_send_interval", L"16ms"},     {L"lbl_RTP_loss", L"12/1000"},
+        {L"lbl_ip_info", L"[127.0.0.1:5000] type=host rtt=3"},
+    };
+    for (const auto& [name, text] : expected) {
+        UiLib::CControlUI* label = info->GetPaintManager().FindControl(name);
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->GetText().str(), text) << name;
+    }
+    EXPECT_EQ(reads, 1);
+    ASSERT_TRUE(uitest::fire_timer(*info, dlg_video_line_info::refresh_timer_id));
+    EXPECT_EQ(reads, 2) << "timer 103 refreshes";
+    plugin_->post_number(EVT_PHONE_HANGUP_VIDEO, L"1000");
+    plugin_->post_number(EVT_PHONE_VIDEO_ENDED, L"1000");
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
 }
 
 }  // namespace

@@ -364,6 +364,13 @@ UiLib::LRESULT dlg_wrapper::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam
                 return 0;
             }
             break;
+        case UiLib::WM_KEYDOWN:
+            // F12 over a talking video call: its statistics.
+            if (wParam == 123 && page_ == 4 && sessions() && sessions()->talking_video_session()) {
+                open_line_info(plugin_, GetHWND());
+                return 0;
+            }
+            break;
         case UiLib::WM_TIMER:
             if (right_ && right_->on_timer(unsigned(wParam))) return 0;
             if (wParam == voice_timer_id || wParam == video_timer_id || wParam == ring_back_timer_id) {

@@ -13,6 +13,7 @@
 #include "uilib/tab_layout.h"
 #include "uilib/window_geometry.h"
 #include "uilib/window_impl_base.h"
+#include "video_line_info.h"
 
 namespace qel::callpad {
 
@@ -60,8 +61,21 @@ void dlg_video_status::set_signal(int level) {
     signal_ = level;
 }
 
-// The line statistics window that "btn_wifi" opens is not built yet.
-void dlg_video_status::on_click(UiLib::TNotifyUI&) {}
+void dlg_video_status::on_click(UiLib::TNotifyUI& msg) {
+    if (!msg.pSender || msg.pSender->GetName() != L"btn_wifi") return;
+    if (UiLib::WindowImplBase* window = GetWindowBase()) open_line_info(plugin_, window->GetHWND());
+}
+
+void open_line_info(callpad_plugin& plugin, UiLib::HWND phone_window) {
+    UiLib::RECT over{};
+    UiLib::GetWindowRect(phone_window, &over);
+    dlg_video_line_info::show_modal(
+        plugin,
+        [&plugin](video_call_stats& out) {
+            if (session_manager* manager = plugin.sessions()) manager->fill_video_stats(out);
+        },
+        phone_window, over);
+}
 
 const UiLib::CNotifyPump::MessageMap* dlg_video_toolbar::GetMessageMap() const {
     static const MessageMap map{nullptr, {On(L"click", nullptr, &dlg_video_toolbar::on_click)}};

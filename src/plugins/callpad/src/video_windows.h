@@ -10,6 +10,9 @@ namespace qel::callpad {
 
 class callpad_plugin;
 
+// Opens the video call's statistics window over the phone window (modal).
+void open_line_info(callpad_plugin& plugin, UiLib::HWND phone_window);
+
 // The video call's status bar, a page of the phone window over the top of the video: the peer's
 // name, the duration and the signal picture.
 class dlg_video_status : public UiLib::IVirtualWindow {
