@@ -463,7 +463,7 @@ bool bars_in(const QImage& image, const video_rect& r) {
     return true;
 }
 
-TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolbarHangsUp) {
+TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolbarOrThePeerEndsIt) {
     register_callees();
     callpad_->video_call(L"1000");
     ASSERT_NE(plugin_->phone_window(), nullptr);
@@ -575,6 +575,22 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     EXPECT_EQ(window().video_toolbar(), nullptr);
     EXPECT_EQ(window().video_status(), nullptr);
     EXPECT_EQ(UiLib::FindWindow(L"QELVideo"), nullptr) << "the full-screen window went with the call";
+
+    // A second video call ended by the peer: 23942 takes the view and the renders down.
+    callee_sender_->release();
+    callee_sender_ = nullptr;
+    callpad_->video_call(L"1000");
+    const uint32_t second = answer_with_camera();
+    ASSERT_NE(second, 0u);
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->talking_video_session() != nullptr; }, 5000));
+    ASSERT_NE(window().video_toolbar(), nullptr);
+    callee_sender_->stop();
+    ASSERT_TRUE(callees_.hangup(second));
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->session_count() == 0; }, 5000));
+    EXPECT_TRUE(uitest::pump_until([&] { return window().video_toolbar() == nullptr; }));
+    EXPECT_EQ(window().video_status(), nullptr);
+    EXPECT_EQ(playlib::video_render_impl::live_count(), 0);
+    EXPECT_TRUE(window().manager().FindControl(L"left_panel")->IsVisible()) << "the call list is back";
 }
 
 // The settings over the real sound-card plug-in on scripted null devices.
