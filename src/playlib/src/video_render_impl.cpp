@@ -35,10 +35,13 @@ public:
     std::mutex lock;
 
     void add(video_render_impl* render) { windows_[render->window_].push_back(render); }
+    // Takes the render off its window, whose canvas is composed again (all black once the last
+    // render went, so that no picture of it stays under the window's controls).
     void remove(video_render_impl* render) {
         auto it = windows_.find(render->window_);
         if (it == windows_.end()) return;
         std::erase(it->second, render);
+        present(render->window_);
         if (it->second.empty()) windows_.erase(it);
     }
     // Composes the window's renders and hands the picture to the window.
@@ -86,9 +89,8 @@ void video_render_impl::release() {
     video_canvas& canvas = video_canvas::process();
     {
         std::lock_guard hold(canvas.lock);
-        canvas.remove(this);
         on_window_ = false;
-        canvas.present(window_);
+        canvas.remove(this);
     }
     --g_live;
     drop();

@@ -414,7 +414,9 @@ TEST_F(CallpadPhoneWindow, LosingTheRegistrationEndsEveryCall) {
 class CallpadVideoWindow : public CallpadPhoneWindow {
 protected:
     void SetUp() override {
-        const std::string cameras = (folder_.path() / "cameras.txt").string();
+        // The camera layer takes its device file once per process: one file for every test.
+        static const TempFolder camera_folder;
+        const std::string cameras = (camera_folder.path() / "cameras.txt").string();
         std::ofstream(cameras) << "Own Camera|red|I420 640x480@30\nPeer Camera|smpte|I420 640x480@30\n";
         setenv("QEL_CAMERA_BACKEND", "gstreamer", 1);
         setenv("QEL_CAMERA_DEVICES", cameras.c_str(), 1);
@@ -591,6 +593,35 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     EXPECT_EQ(window().video_status(), nullptr);
     EXPECT_EQ(playlib::video_render_impl::live_count(), 0);
     EXPECT_TRUE(window().manager().FindControl(L"left_panel")->IsVisible()) << "the call list is back";
+}
+
+// The camera page: the present cameras, a live preview of the choice, the choice first when the
+// page is filled again.
+TEST_F(CallpadVideoWindow, TheCameraPagePreviewsTheChosenCameraAndListsItFirstAfterwards) {
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"opt_callpad_set"));
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"opt_dev_video"));
+    dlg_camera_setting* page = window().camera_settings();
+    ASSERT_NE(page, nullptr);
+    auto* combo = dynamic_cast<UiLib::CComboUI*>(window().manager().FindControl(L"cmb_camera"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetCount(), 2);
+    EXPECT_EQ(combo->GetItemAt(0)->GetText().str(), L"Own Camera");
+    EXPECT_TRUE(page->previewing());
+    ASSERT_TRUE(combo->SelectItem(1));
+    EXPECT_EQ(plugin_->cameras()->selected_camera(), 1);
+    const UiLib::RECT box = window().manager().FindControl(L"camera_preview_layout")->GetPos();
+    const video_rect preview{box.left, box.top, box.right, box.bottom};
+    QImage image;
+    EXPECT_TRUE(uitest::pump_until([&] {
+        image = uitest::grab(window());
+        return bars_in(image, preview);
+    }, 10000)) << "the peer camera's bars in the preview " << box.left << "," << box.top << "," << box.right << "," << box.bottom;
+
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"opt_dev_audio"));
+    EXPECT_FALSE(page->previewing());
+    EXPECT_EQ(playlib::video_render_impl::live_count(), 0);
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"opt_dev_video"));
+    EXPECT_EQ(combo->GetItemAt(0)->GetText().str(), L"Peer Camera") << "the last choice first";
 }
 
 // The settings over the real sound-card plug-in on scripted null devices.

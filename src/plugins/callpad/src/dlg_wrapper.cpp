@@ -249,20 +249,31 @@ void dlg_wrapper::on_show_dial_pad() {
 void dlg_wrapper::show_settings(bool show) {
     QEL_LOG_DEBUG(L"dlg_wrapper::show_settings(): %d", int(show));
     if (show && !settings_) {
-        settings_ = std::make_unique<dlg_setting>(plugin_);
+        settings_ = std::make_unique<dlg_setting>(plugin_, camera_page_);
         if (!AddVirtualWindow(L"settings_view", settings_.get())) {
             settings_.reset();
             return;
         }
         audio_settings_ = std::make_unique<dlg_audio_setting>(plugin_);
         if (!AddVirtualWindow(L"setting_page_0", audio_settings_.get())) audio_settings_.reset();
+        camera_settings_ = std::make_unique<dlg_camera_setting>(plugin_);
+        if (AddVirtualWindow(L"setting_page_1", camera_settings_.get()))
+            camera_page_ = camera_settings_.get();
+        else
+            camera_settings_.reset();
     } else if (!show && settings_) {
         if (audio_settings_) {
             audio_settings_->stop_tests();
             RemoveVirtualWindow(audio_settings_.get());
         }
+        if (camera_settings_) {
+            camera_settings_->stop_preview();
+            RemoveVirtualWindow(camera_settings_.get());
+        }
+        camera_page_ = nullptr;
         RemoveVirtualWindow(settings_.get());
         audio_settings_.reset();
+        camera_settings_.reset();
         settings_.reset();
     }
     if (auto* view = m_PaintManager.FindControl(L"settings_view")) view->SetVisible(show);

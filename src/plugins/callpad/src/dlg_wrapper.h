@@ -71,6 +71,7 @@ public:
     dlg_video_peer_info* video_peer() { return video_peer_.get(); }
     dlg_setting* settings() { return settings_.get(); }
     dlg_audio_setting* audio_settings() { return audio_settings_.get(); }
+    dlg_camera_setting* camera_settings() { return camera_settings_.get(); }
     dlg_video_toolbar* video_toolbar() { return video_toolbar_.get(); }
     dlg_right_panel* right_panel() { return right_.get(); }
     dlg_left_panel* left_panel() { return left_.get(); }
@@ -119,6 +120,8 @@ private:
     // The audio page lives inside the settings page: it goes first.
     std::unique_ptr<dlg_setting> settings_;
     std::unique_ptr<dlg_audio_setting> audio_settings_;
+    std::unique_ptr<dlg_camera_setting> camera_settings_;
+    dlg_camera_setting* camera_page_ = nullptr;
     std::vector<std::pair<int32_t, std::unique_ptr<UiLib::EventHandler>>> handlers_;
     UiLib::CControlUI* settings_option_ = nullptr;
     int page_ = 0;

@@ -2,6 +2,7 @@
 
 #include "callpad_events.h"
 #include "callpad_plugin.h"
+#include "camera_manager.h"
 #include "interface/ilog.h"
 #include "interface/ipemo_op.h"
 #include "interface/log_interface.h"
@@ -12,6 +13,7 @@
 #include "uilib/combo.h"
 #include "uilib/list.h"
 #include "uilib/slider.h"
+#include "uilib/window_impl_base.h"
 
 namespace qel::callpad {
 
@@ -224,7 +226,82 @@ void dlg_setting::DoInitVirtualWnd() {
         if (UiLib::COptionUI* quiet = option(*this, L"opt_no_disturb")) quiet->Selected(true);
 }
 
+const UiLib::CNotifyPump::MessageMap* dlg_camera_setting::GetMessageMap() const {
+    static const MessageMap map{nullptr,
+                                {On(L"itemselect", nullptr, &dlg_camera_setting::on_camera_selected)}};
+    return &map;
+}
+
+void dlg_camera_setting::fill_camera_list() {
+    auto* combo = dynamic_cast<UiLib::CComboUI*>(page_control(*this, L"cmb_camera"));
+    camera_manager* cameras = plugin_.cameras();
+    if (!combo) return;
+    combo->RemoveAll();
+    std::vector<camera_entry> present;
+    if (cameras) cameras->list_cameras(present);
+    const bool any = !present.empty();
+    const UiLib::DWORD text = any ? 0xff333333 : 0xffff0000;
+    combo->GetListInfo()->dwTextColor = text;
+    combo->GetListInfo()->dwHotTextColor = any ? 0xff000000 : text;
+    combo->GetListInfo()->dwSelectedTextColor = any ? 0xffffffff : text;
+    combo->SetTextColor(text);
+    if (UiLib::CControlUI* none = page_control(*this, L"layout_no_preview")) none->SetVisible(!any);
+    if (UiLib::CControlUI* preview = page_control(*this, L"layout_dev_video")) preview->SetVisible(any);
+    if (!any) {
+        auto* item = new UiLib::CListLabelElementUI;
+        item->SetText(plugin_.language(L"callpad", L"cmb_no_camera_dev").c_str());
+        item->SetTag(UiLib::UINT_PTR(-1));
+        if (!combo->Add(item)) delete item;
+        stop_preview();
+    }
+    for (const camera_entry& camera : present) {
+        auto* item = new UiLib::CListLabelElementUI;
+        item->SetText(camera.name.c_str());
+        item->SetTag(UiLib::UINT_PTR(camera.index));
+        if (!combo->Add(item)) delete item;
+    }
+    combo->SelectItem(0, false);
+}
+
+void dlg_camera_setting::stop_preview() {
+    if (!capture_) return;
+    capture_->release();
+    capture_ = nullptr;
+    if (render_) render_->release();
+    render_ = nullptr;
+}
+
+void dlg_camera_setting::on_camera_selected(UiLib::TNotifyUI& msg) {
+    auto* combo = dynamic_cast<UiLib::CComboUI*>(msg.pSender);
+    UiLib::CControlUI* item =
+        combo && combo->GetCurSel() >= 0 ? combo->GetItemAt(combo->GetCurSel()) : nullptr;
+    if (!item || item->GetTag() == UiLib::UINT_PTR(-1)) return;
+    const int32_t index = int32_t(item->GetTag());
+    if (camera_manager* cameras = plugin_.cameras()) cameras->select_camera(item->GetText().str(), index);
+    session_manager* manager = plugin_.sessions();
+    sipua::play_factory* play = manager ? manager->play() : nullptr;
+    UiLib::WindowImplBase* window = GetWindowBase();
+    UiLib::CControlUI* area = page_control(*this, L"camera_preview_layout");
+    if (!play || !window || !area) return;
+    if (!capture_) {
+        auto* devices = static_cast<sipua::if_device_manager*>(play->object_by_id(sipua::device_manager_id));
+        capture_ = devices ? devices->new_camera_capture() : nullptr;
+        if (!capture_) return;
+    }
+    if (!render_) {
+        render_ = play->new_video_render(window->GetHWND());
+        if (!render_) return;
+        render_->background_colour(0xff0a0a0a);
+    }
+    // The page may have been shown just now: its preview area takes its place first.
+    window->GetPaintManager().UpdateLayout();
+    const UiLib::RECT box = area->GetPos();
+    render_->place({{box.left, box.top, box.right, box.bottom}, 0, 0, 1, 0xff636363});
+    if (capture_->open(index, 640, 480)) capture_->set_preview_render(render_);
+}
+
 void dlg_setting::show_page(int page) {
+    if (camera_) page == 1 ? camera_->fill_camera_list() : camera_->stop_preview();
     UiLib::COptionUI* chosen = option(*this, page == 0 ? L"opt_dev_audio" : L"opt_dev_video");
     if (UiLib::CControlUI* audio = page_control(*this, L"setting_page_0")) audio->SetVisible(page == 0);
     if (UiLib::CControlUI* camera = page_control(*this, L"setting_page_1")) camera->SetVisible(page == 1);

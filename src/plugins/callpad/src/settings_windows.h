@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "sipua/play.h"
 #include "uilib/event_center.h"
 #include "uilib/virtual_window.h"
 
@@ -44,11 +45,33 @@ private:
     UiLib::EventHandler test_level_;
 };
 
+// The camera page of the phone settings: the present cameras (the camera manager's list, the
+// chosen one first) and a live preview of the choice in the page's preview area.
+class dlg_camera_setting : public UiLib::IVirtualWindow {
+public:
+    explicit dlg_camera_setting(callpad_plugin& plugin) : plugin_(plugin) {}
+    ~dlg_camera_setting() override { stop_preview(); }
+    const MessageMap* GetMessageMap() const override;
+    UiLib::CDuiString GetSkinFile() override { return L"callpad/dlg_camera_setting.xml"; }
+
+    // Refills the combo and previews its first camera.
+    void fill_camera_list();
+    void stop_preview();
+    bool previewing() const { return capture_ != nullptr; }
+
+private:
+    void on_camera_selected(UiLib::TNotifyUI& msg);
+
+    callpad_plugin& plugin_;
+    sipua::if_camera_capture* capture_ = nullptr;
+    sipua::if_video_render* render_ = nullptr;
+};
+
 // The phone settings, a page of the phone window over the call list and the pages: the answer
-// mode of incoming calls and the device pages (audio; the camera page is not built yet).
+// mode of incoming calls and the device pages (audio, camera).
 class dlg_setting : public UiLib::IVirtualWindow {
 public:
-    explicit dlg_setting(callpad_plugin& plugin) : plugin_(plugin) {}
+    dlg_setting(callpad_plugin& plugin, dlg_camera_setting*& camera) : plugin_(plugin), camera_(camera) {}
     const MessageMap* GetMessageMap() const override;
     UiLib::CDuiString GetSkinFile() override { return L"callpad/callpad_setting.xml"; }
     void DoInitVirtualWnd() override;
@@ -63,6 +86,8 @@ private:
     int32_t answer_mode() const;
 
     callpad_plugin& plugin_;
+    // The phone window's camera page (attached after this page; null until then).
+    dlg_camera_setting*& camera_;
 };
 
 }  // namespace qel::callpad
