@@ -567,7 +567,12 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
         ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_video_full_screen"));
         EXPECT_EQ(playlib::video_render_impl::live_count(), 4) << round;
     }
-    ASSERT_NE(UiLib::FindWindow(L"QELVideo"), nullptr);
+    const UiLib::HWND full = UiLib::FindWindow(L"QELVideo");
+    ASSERT_NE(full, nullptr);
+    EXPECT_TRUE(UiLib::IsWindowVisible(full));
+    UiLib::SendMessage(full, UiLib::WM_KEYDOWN, 27, 0);
+    EXPECT_FALSE(UiLib::IsWindowVisible(full)) << "Escape leaves full screen";
+    EXPECT_EQ(playlib::video_render_impl::live_count(), 4) << "the full-screen pair is kept for the next entry";
 
     // The toolbar's hang-up asks the window (23943); the call, its renders and the view go.
     ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_video_hangup"));
