@@ -493,7 +493,8 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     ASSERT_NE(media, nullptr);
     EXPECT_TRUE(media->avs_mode()) << "QEL-AVS negotiated";
 
-    EXPECT_FALSE(window().manager().FindControl(L"video_peer_card")->IsVisible()) << "gone once connected";
+    EXPECT_TRUE(uitest::pump_until([&] { return !window().manager().FindControl(L"video_peer_card")->IsVisible(); }))
+        << "gone once connected";
 
     // Layout 0: the peer over the whole video area, the own camera small at its bottom right.
     const video_rect area = window().video_area();
