@@ -139,6 +139,14 @@ std::string RelayServer::log() const {
     return read_file(folder_ + "/turnserver.log");
 }
 
+std::size_t RelayServer::allocations() const {
+    const std::string text = log();
+    const std::string line = "ALLOCATE processed, success";
+    std::size_t count = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+    return count;
+}
+
 bool RelayEchoPeer::start(const std::string& folder, std::string& error) {
     stop();
     std::error_code made;

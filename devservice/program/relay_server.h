@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
@@ -32,6 +33,8 @@ public:
     std::uint16_t port() const { return port_; }
     // turnserver's log (its allocations, refreshes and deletions).
     std::string log() const;
+    // Allocations it granted so far, as its log counts them.
+    std::size_t allocations() const;
 
 private:
     std::string folder_;

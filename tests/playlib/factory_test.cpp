@@ -20,7 +20,7 @@ play_factory_impl::backend_opener null_devices(const std::string& script = "") {
     };
 }
 
-TEST(PlayCodecs, TheEnumeratorListsPcmuPcmaAndOpusAndNoVideoYet) {
+TEST(PlayCodecs, TheEnumeratorListsPcmuPcmaAndOpusAndH264) {
     play_factory_impl factory(null_devices());
     auto* enumerator =
         static_cast<sipua::if_codec_enumerator*>(factory.object_by_id(sipua::codec_enumerator_id));
@@ -45,7 +45,12 @@ TEST(PlayCodecs, TheEnumeratorListsPcmuPcmaAndOpusAndNoVideoYet) {
         EXPECT_EQ(records[i]->parameters ? records[i]->parameters : "", rows[i].parameters);
         EXPECT_EQ(records[i]->enabled, 1u);
     }
-    EXPECT_EQ(enumerator->enumerate(sipua::codec_kind_video, records), 0);
+    ASSERT_EQ(enumerator->enumerate(sipua::codec_kind_video, records), 1);
+    EXPECT_EQ(records[0]->codec_id, 0x48323634u);
+    EXPECT_EQ(records[0]->payload_type, 96u);
+    EXPECT_STREQ(records[0]->name, "H264");
+    EXPECT_EQ(records[0]->clock_rate, 90000u);
+    EXPECT_STREQ(records[0]->parameters, "packetization-mode=1");
 }
 
 TEST(PlayCodecs, APeersLowerCaseOpusOfferMeetsTheLibrarysOpus) {
@@ -84,11 +89,8 @@ TEST(PlayFactory, ObjectsComeAfterInitAndTheDeviceManagerKnowsTheDevices) {
     EXPECT_FALSE(devices->use_speaker("Microphone"));
     EXPECT_TRUE(devices->use_microphone("Microphone"));
     EXPECT_FALSE(devices->use_microphone("Nowhere"));
-    EXPECT_EQ(devices->camera_list(), nullptr);
-    EXPECT_EQ(devices->new_camera_capture(), nullptr);
     EXPECT_EQ(factory.object_by_id(0x1234), nullptr);
-    EXPECT_EQ(factory.new_video_render(nullptr), nullptr);
-    EXPECT_EQ(factory.new_video_window("QELVideo", nullptr, nullptr), nullptr);
+    EXPECT_EQ(factory.new_video_render(nullptr), nullptr) << "a render needs a window";
 
     sipua::if_stream_player* player = factory.new_stream_player();
     sipua::if_stream_sender* sender = factory.new_stream_sender();
@@ -98,7 +100,7 @@ TEST(PlayFactory, ObjectsComeAfterInitAndTheDeviceManagerKnowsTheDevices) {
     EXPECT_FALSE(sender->run(nullptr));
     EXPECT_EQ(player->query(sipua::sender_statistics_id), nullptr);
     EXPECT_NE(player->query(sipua::player_statistics_id), nullptr);
-    EXPECT_FALSE(sender->set_camera(0, nullptr));
+    EXPECT_FALSE(sender->set_camera(-1, nullptr));
     factory.shutdown();
     EXPECT_EQ(factory.new_stream_sender(), nullptr);
     // Objects made before the shutdown still work and release.

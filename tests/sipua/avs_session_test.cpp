@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "h264_pattern.h"
 #include "media_test_support.h"
 #include "shim_transfer.h"
 #include "peers/udp_shim.h"
@@ -14,6 +15,7 @@
 #include "sipua/checksums.h"
 #include "sipua/ice_paths.h"
 #include "sipua/media_sample.h"
+#include "temp_folder.h"
 
 namespace sipua {
 namespace {
@@ -196,6 +198,23 @@ protected:
         for (const bytes& d : to_a.due(time.now())) a.input(d.data(), d.size());
         time.advance(1ms);
     }
+    // Sends `frames` from a to b; what b's video queue gave within a minute of the test's clock,
+    // and the format of the last of them.
+    std::vector<bytes> carry(const std::vector<bytes>& frames, const media_format& sent_format,
+                             media_format& format) {
+        for (const bytes& frame : frames) push(a_side.video_send, media_kind::video, sent_format, frame);
+        std::vector<bytes> got;
+        for (int ms = 0; ms < 60000 && got.size() < frames.size(); ++ms) {
+            step();
+            while (if_media_sample* sample = b_side.video_read.pop()) {
+                got.emplace_back(sample->data(), sample->data() + sample->size());
+                format_buffer buffer{&format, sizeof format};
+                sample->get_format(media_kind::video, buffer);
+                sample->release();
+            }
+        }
+        return got;
+    }
     // A datagram of the line, as its payload type and CRC must be, carrying `chunk` as data 0.
     static bytes line_datagram(const bytes& chunk, uint8_t payload_type = 122) {
         bytes p = {0x80, uint8_t(0x80 | payload_type), 0, 0, 0, 0, 0, 0, 9, 9, 9, 9};
@@ -222,23 +241,11 @@ protected:
 TEST_F(AvsPair, FramesOfEverySizeArriveByteIdenticalWithTheirFormats) {
     const media_format vga{0x48323634, 640, 480};
     std::vector<bytes> sent;
-    for (size_t size : {10u, 3999u, 4000u, 4001u, 9000u, 25000u, 120000u, 700u}) {
+    for (size_t size : {10u, 3999u, 4000u, 4001u, 9000u, 25000u, 120000u, 700u})
         sent.push_back(frame_of(size, uint8_t(size)));
-        push(a_side.video_send, media_kind::video, vga, sent.back());
-    }
     push(a_side.audio_send, media_kind::audio, {pcmu.codec_id, 8000, 1}, bytes(160, 0x55));
-    std::vector<bytes> got;
     media_format format{};
-    for (int ms = 0; ms < 60000 && got.size() < sent.size(); ++ms) {
-        step();
-        while (if_media_sample* sample = b_side.video_read.pop()) {
-            got.emplace_back(sample->data(), sample->data() + sample->size());
-            format_buffer buffer{&format, sizeof format};
-            sample->get_format(media_kind::video, buffer);
-            sample->release();
-        }
-    }
-    EXPECT_EQ(got, sent);
+    EXPECT_EQ(carry(sent, vga, format), sent);
     EXPECT_EQ(format.codec_id, 0x48323634u);
     EXPECT_EQ(format.rate_or_width, 640u);
     if_media_sample* audio = b_side.audio_read.pop();
@@ -246,6 +253,17 @@ TEST_F(AvsPair, FramesOfEverySizeArriveByteIdenticalWithTheirFormats) {
     EXPECT_EQ(audio->size(), 160u);
     audio->release();
     EXPECT_GT(to_b.lost(), 0u);
+}
+
+TEST_F(AvsPair, EncodedH264AccessUnitsArriveByteIdenticalThroughTheShim) {
+    const TempFolder folder;
+    const std::vector<bytes> units = encoded_pattern(folder.path(), "1280x720", 12);
+    ASSERT_EQ(units.size(), 12u);
+    media_format format{};
+    EXPECT_EQ(carry(units, {0x48323634, 1280, 720}, format), units);
+    EXPECT_EQ(format.rate_or_width, 1280u);
+    EXPECT_EQ(format.channels_or_height, 720u);
+    EXPECT_GT(to_b.lost() + to_a.lost(), 0u) << "the shim lost packets on the way";
 }
 
 TEST_F(AvsPair, AContinuationWithoutItsStartBreaksTheStreamUntilReset) {

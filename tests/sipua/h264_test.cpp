@@ -1,12 +1,10 @@
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "peers/run_tool.h"
+#include "h264_pattern.h"
 #include "sipua/h264_depacketizer.h"
 #include "sipua/h264_packetizer.h"
 #include "temp_folder.h"
@@ -72,16 +70,6 @@ bytes annexb(const std::vector<bytes>& units, bool four_byte_first = true) {
         out.insert(out.end(), {0, 0, 1});
         out.insert(out.end(), u.begin(), u.end());
         first = false;
-    }
-    return out;
-}
-
-// The same access unit with every start code four bytes long, as the receiver writes them.
-bytes with_long_start_codes(const std::vector<bytes>& units) {
-    bytes out;
-    for (const bytes& u : units) {
-        out.insert(out.end(), {0, 0, 0, 1});
-        out.insert(out.end(), u.begin(), u.end());
     }
     return out;
 }
@@ -180,49 +168,8 @@ class H264Fixture : public ::testing::Test {
 protected:
     H264Fixture() { receiver.set_payload_type(96); }
 
-    // Access units of an encoded moving test pattern: each ends with its one slice.
     std::vector<bytes> encoded_pattern(const std::string& size, int frames) {
-        const std::string path = (folder_.path() / "pattern.h264").string();
-        EXPECT_TRUE(peers::run_tool({"ffmpeg",     "-v",
-                                     "error",      "-y",
-                                     "-f",         "lavfi",
-                                     "-i",         "testsrc=size=" + size + ":rate=30",
-                                     "-frames:v",  std::to_string(frames),
-                                     "-c:v",       "libx264",
-                                     "-profile:v", "high",
-                                     "-pix_fmt",   "yuv420p",
-                                     "-g",         "10",
-                                     "-bf",        "0",
-                                     "-threads",   "1",
-                                     "-f",         "h264",
-                                     path},
-                                    (folder_.path() / "ffmpeg.log").string()));
-        std::ifstream in(path, std::ios::binary);
-        const bytes stream{std::istreambuf_iterator<char>(in), {}};
-        // Units found by the plain rule: 00 00 01 starts one; a zero right before it is not data.
-        std::vector<bytes> units;
-        for (size_t i = 0; i + 2 < stream.size(); ++i) {
-            if (stream[i] == 0 && stream[i + 1] == 0 && stream[i + 2] == 1) {
-                if (!units.empty() && !units.back().empty() && units.back().back() == 0)
-                    units.back().pop_back();
-                units.emplace_back();
-                i += 2;
-            } else if (!units.empty()) {
-                units.back().push_back(stream[i]);
-            }
-        }
-        if (!units.empty()) units.back().insert(units.back().end(), stream.end() - 2, stream.end());
-        std::vector<bytes> access_units;
-        std::vector<bytes> current;
-        for (bytes& u : units) {
-            const uint8_t type = u[0] & 0x1F;
-            current.push_back(std::move(u));
-            if (type == 1 || type == nal_type_idr) {
-                access_units.push_back(with_long_start_codes(current));
-                current.clear();
-            }
-        }
-        return access_units;
+        return sipua::encoded_pattern(folder_.path(), size, frames);
     }
 
     TempFolder folder_;

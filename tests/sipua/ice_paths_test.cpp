@@ -207,6 +207,18 @@ TEST_F(IcePair, OneOfferedAddressMeansNoChecksAndTheDefaultPathAtOnce) {
     sides[0].checks.pace();
     EXPECT_TRUE(wire.empty());
 
+    // The same for a video line in the AVS stream: its only path counts as connected, which the
+    // reliable line waits for before it sends anything.
+    sides[0].checks.start(&single, &single, true, true);
+    const rtp_path* video = sides[0].checks.selected(ice_paths::video);
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE(video->is_connected());
+    EXPECT_EQ(sides[0].checks.selected(ice_paths::audio), nullptr) << "no audio path before pacing";
+    media_clock.advance(25ms);
+    sides[0].checks.pace();
+    EXPECT_EQ(sides[0].checks.selected(ice_paths::audio), video) << "the AVS stream carries the audio too";
+    EXPECT_TRUE(wire.empty());
+
     // A new description frees the paths it no longer offers.
     sip_sdp_stream moved;
     moved.add_address(AF_INET, "127.0.0.2", 5002, false);

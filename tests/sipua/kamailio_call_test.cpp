@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "call_test_support.h"
+#include "h264_pattern.h"
 #include "sipua/media_sample.h"
 #include "sipua/rtp_queues.h"
 #include "sipua/rtp_session.h"
@@ -73,9 +74,9 @@ protected:
         ASSERT_NE(agent.line, 0u);
         ASSERT_EQ(agent.expect_event(sipua::SIP_EVENT_REGISTERED), agent.line) << registrar.output();
     }
-    // Alice calls bob, bob answers; both sides' call handles.
-    void connect(uint32_t& out, uint32_t& in) {
-        out = alice.api.dial(alice.line, "bob", 1);
+    // Alice calls bob with `media` (1 voice, 3 video), bob answers; both sides' call handles.
+    void connect(uint32_t& out, uint32_t& in, int media = 1) {
+        out = alice.api.dial(alice.line, "bob", media);
         ASSERT_NE(out, 0u);
         in = bob.expect_event(sipua::SIP_EVENT_INCOMING);
         ASSERT_NE(in, 0u) << registrar.output();
@@ -147,49 +148,100 @@ TEST_F(SipKamailioCall, ACallToNobodyRegisteredFails) {
     EXPECT_TRUE(alice.api.hangup(out));
 }
 
-// Both agents relay their audio through Debian's coturn (relaying from 127.0.0.3, the hosts on
-// 127.0.0.1) under route policy 2: the frames alice sends reach bob through the relay.
-TEST_F(SipKamailioCall, WithPolicyTwoTheAudioGoesThroughTheRelay) {
-    devservice::RelayServer relay;
-    std::string error;
-    ASSERT_TRUE(relay.start(0, folder_ / "relay", {{"alice", "a"}, {"bob", "b"}}, error, "127.0.0.3")) << error;
-    const ScopedHostAddresses hosts(ScopedHostAddresses::loopback);
-    for (auto [agent, user, password] : {std::tuple{&alice, "alice", "a"}, std::tuple{&bob, "bob", "b"}}) {
-        auto* config = static_cast<sipua::if_sip_config*>(agent->api.query(sipua::sip_config_query_id));
-        ASSERT_NE(config, nullptr);
-        const sipua::sip_relay_config settings{"127.0.0.1", relay.port(), user, password, 3, 2};
-        config->set_turn_server(&settings);
-    }
+// A video call negotiates the AVS stream on both sides and carries the access units of an
+// H.264 stream that Debian's ffmpeg encoded, unchanged, from alice to bob.
+TEST_F(SipKamailioCall, AVideoCallNegotiatesQelAvsAndCarriesH264AccessUnitsUnchanged) {
     uint32_t out = 0;
     uint32_t in = 0;
-    connect(out, in);
+    connect(out, in, 3);
     auto* sending = dynamic_cast<sipua::rtp_session_impl*>(alice.api.get_stream_stats(out));
-    sipua::if_rtp_session* receiving = bob.api.get_stream_stats(in);
+    auto* receiving = dynamic_cast<sipua::rtp_session_impl*>(bob.api.get_stream_stats(in));
     ASSERT_NE(sending, nullptr);
     ASSERT_NE(receiving, nullptr);
-    EXPECT_TRUE(wait_for([&] { return sending->media_started(); }));
-    EXPECT_EQ(sending->selected_audio_path().port(), relay.port()) << "alice sends to her relay";
-
+    ASSERT_TRUE(wait_for([&] { return sending->media_started() && receiving->media_started(); }));
+    EXPECT_TRUE(sending->avs_mode());
+    EXPECT_TRUE(receiving->avs_mode());
     sipua::media_format format{};
     sipua::format_buffer buffer{&format, sizeof format};
-    ASSERT_TRUE(sending->audio_writer()->get_format(buffer));
-    size_t received = 0;
-    for (uint64_t i = 0; i < 200 && received < 20; ++i) {
-        sipua::media_sample* sample = sipua::media_sample::create(
-            sipua::media_kind::audio, format, std::vector<uint8_t>(160, uint8_t(i)).data(), 160, i * 160, 0);
-        sending->audio_writer()->push(sample);
+    ASSERT_TRUE(sending->video_writer()->get_format(buffer));
+    EXPECT_EQ(format.codec_id, 0x48323634u) << "the capture is asked for H.264";
+
+    const std::vector<std::vector<uint8_t>> units = sipua::encoded_pattern(folder_.path(), "640x480", 12);
+    ASSERT_EQ(units.size(), 12u);
+    const sipua::media_format vga{0x48323634, 640, 480};
+    for (const std::vector<uint8_t>& unit : units) {
+        sipua::media_sample* sample = sipua::media_sample::create(sipua::media_kind::video, vga, unit.data(),
+                                                                  uint32_t(unit.size()), 0, 0);
+        while (!sending->video_writer()->push(sample)) sending->video_writer()->wait(20);
         sample->release();
-        std::this_thread::sleep_for(10ms);
-        while (sipua::if_media_sample* got = receiving->audio_reader()->pop()) {
-            ++received;
-            got->release();
-        }
     }
-    EXPECT_GE(received, 20u) << relay.log();
-    EXPECT_NE(relay.log().find("ALLOCATE processed, success"), std::string::npos);
+    std::vector<std::vector<uint8_t>> got;
+    EXPECT_TRUE(wait_for([&] {
+        while (sipua::if_media_sample* sample = receiving->video_reader()->pop()) {
+            got.emplace_back(sample->data(), sample->data() + sample->size());
+            sample->release();
+        }
+        return got.size() >= units.size();
+    }, 5000ms));
+    EXPECT_EQ(got, units);
     EXPECT_TRUE(alice.api.hangup(out));
     EXPECT_EQ(bob.expect_event(sipua::SIP_EVENT_CLOSED), in);
     EXPECT_TRUE(bob.api.hangup(in));
+}
+
+// Both agents are given Debian's coturn (relaying from 127.0.0.3, the hosts on 127.0.0.1). Under
+// audio route policy 2 each allocates and alice's frames reach bob through the relay; under
+// policy 1 for both media nobody allocates and the frames go straight.
+TEST_F(SipKamailioCall, PolicyTwoCarriesTheAudioThroughTheRelayAndPolicyOneAllocatesNothing) {
+    const ScopedHostAddresses hosts(ScopedHostAddresses::loopback);
+    for (const uint16_t policy : {2, 1}) {
+        SCOPED_TRACE("route policy " + std::to_string(policy));
+        devservice::RelayServer relay;
+        std::string error;
+        ASSERT_TRUE(relay.start(0, folder_ / ("relay" + std::to_string(policy)), {{"alice", "a"}, {"bob", "b"}},
+                                error, "127.0.0.3"))
+            << error;
+        for (auto [agent, user, password] : {std::tuple{&alice, "alice", "a"}, std::tuple{&bob, "bob", "b"}}) {
+            auto* config = static_cast<sipua::if_sip_config*>(agent->api.query(sipua::sip_config_query_id));
+            ASSERT_NE(config, nullptr);
+            // Policy 1 on both media asks no allocation; video keeps the default 3 beside audio's 2.
+            const uint16_t video_policy = policy == 1 ? 1 : 3;
+            const sipua::sip_relay_config settings{"127.0.0.1", relay.port(), user, password, video_policy, policy};
+            config->set_turn_server(&settings);
+        }
+        uint32_t out = 0;
+        uint32_t in = 0;
+        connect(out, in);
+        auto* sending = dynamic_cast<sipua::rtp_session_impl*>(alice.api.get_stream_stats(out));
+        sipua::if_rtp_session* receiving = bob.api.get_stream_stats(in);
+        ASSERT_NE(sending, nullptr);
+        ASSERT_NE(receiving, nullptr);
+        EXPECT_TRUE(wait_for([&] { return sending->media_started(); }));
+        EXPECT_EQ(sending->selected_audio_path().port() == relay.port(), policy == 2)
+            << "alice sends to her relay only under policy 2";
+
+        sipua::media_format format{};
+        sipua::format_buffer buffer{&format, sizeof format};
+        ASSERT_TRUE(sending->audio_writer()->get_format(buffer));
+        size_t received = 0;
+        for (uint64_t i = 0; i < 200 && received < 20; ++i) {
+            sipua::media_sample* sample = sipua::media_sample::create(
+                sipua::media_kind::audio, format, std::vector<uint8_t>(160, uint8_t(i)).data(), 160, i * 160, 0);
+            sending->audio_writer()->push(sample);
+            sample->release();
+            std::this_thread::sleep_for(10ms);
+            while (sipua::if_media_sample* got = receiving->audio_reader()->pop()) {
+                ++received;
+                got->release();
+            }
+        }
+        EXPECT_GE(received, 20u) << relay.log();
+        EXPECT_EQ(relay.allocations(), policy == 2 ? 2u : 0u) << relay.log();
+        EXPECT_TRUE(alice.api.hangup(out));
+        EXPECT_EQ(bob.expect_event(sipua::SIP_EVENT_CLOSED), in);
+        EXPECT_TRUE(bob.api.hangup(in));
+        EXPECT_TRUE(wait_for([&] { return alice.api.get_session_info(out) == nullptr; }, 5000ms));
+    }
 }
 
 }  // namespace

@@ -50,14 +50,6 @@ protected:
     static bool gathered(rtp_session_impl& session) {
         return wait_for([&] { return session.gather() == 1; }, 2000ms);
     }
-    size_t allocations_in_log() const {
-        const std::string log = relay.log();
-        size_t count = 0;
-        for (size_t at = log.find("ALLOCATE processed, success"); at != std::string::npos;
-             at = log.find("ALLOCATE processed, success", at + 1))
-            ++count;
-        return count;
-    }
 
     const ScopedHostAddresses hosts{ScopedHostAddresses::loopback};
     TempFolder folder;
@@ -115,7 +107,7 @@ TEST_F(RelaySession, PolicyTwoCarriesTheAudioThroughTheRelay) {
         return !received.empty() && received.back() == 99;
     }, 3000ms)) << received.size() << " frames arrived";
     EXPECT_GT(received.size(), 50u) << "the frames sent once the channels were bound";
-    EXPECT_EQ(allocations_in_log(), 2u);
+    EXPECT_EQ(relay.allocations(), 2u);
 }
 
 TEST_F(RelaySession, PolicyOneAllocatesNothing) {
@@ -125,7 +117,7 @@ TEST_F(RelaySession, PolicyOneAllocatesNothing) {
     EXPECT_EQ(alice.relayed_address().family(), 0);
     const sip_media_pair& offer = alice.build_local_description();
     EXPECT_EQ(address_texts(*offer.audio), (std::vector<std::string>{"127.0.0.1:" + std::to_string(alice.port())}));
-    EXPECT_EQ(allocations_in_log(), 0u);
+    EXPECT_EQ(relay.allocations(), 0u);
     EXPECT_EQ(relay.log().find("ALLOCATE"), std::string::npos) << "not even asked";
 }
 

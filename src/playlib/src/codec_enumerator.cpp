@@ -12,12 +12,20 @@ const sipua::codec_record audio_codecs[] = {
     {opus_codec_id, 111, "OPUS", 48000, "useinbandfec=1", 1},
 };
 
+// H.264 as RTP payload 96 in non-interleaved mode (the user agent offers the AVS stream first).
+const sipua::codec_record video_codecs[] = {
+    {0x48323634, 96, "H264", 90000, "packetization-mode=1", 1},
+};
+
 class enumerator final : public sipua::if_codec_enumerator {
 public:
     int enumerate(int kind, const sipua::codec_record* out[100]) override {
-        if (kind != sipua::codec_kind_audio || !out) return 0;
+        if (!out) return 0;
         int count = 0;
-        for (const sipua::codec_record& codec : audio_codecs) out[count++] = &codec;
+        if (kind == sipua::codec_kind_audio)
+            for (const sipua::codec_record& codec : audio_codecs) out[count++] = &codec;
+        if (kind == sipua::codec_kind_video)
+            for (const sipua::codec_record& codec : video_codecs) out[count++] = &codec;
         return count;
     }
 };

@@ -1,20 +1,23 @@
 #include "playlib/play_factory_impl.h"
 
+#include "playlib/camera_devices.h"
 #include "playlib/stream_player_impl.h"
 #include "playlib/stream_sender_impl.h"
+#include "playlib/video_render_impl.h"
+#include "playlib/video_window_impl.h"
 #include "playlib/wave_player_impl.h"
 
 namespace playlib {
 
-// Speaker and microphone by name; no cameras until the video sender comes.
+// Speaker and microphone by name; the camera layer's cameras.
 class play_factory_impl::device_manager final : public sipua::if_device_manager {
 public:
     explicit device_manager(std::shared_ptr<audio_engine> engine) : engine_(std::move(engine)) {}
 
     bool use_speaker(const char* name) override { return engine_->use_speaker(name ? name : ""); }
     bool use_microphone(const char* name) override { return engine_->use_microphone(name ? name : ""); }
-    sipua::if_camera_list* camera_list() override { return nullptr; }
-    sipua::if_camera_capture* new_camera_capture() override { return nullptr; }
+    sipua::if_camera_list* camera_list() override { return new camera_list_impl; }
+    sipua::if_camera_capture* new_camera_capture() override { return new camera_capture_impl; }
 
 private:
     std::shared_ptr<audio_engine> engine_;
@@ -60,6 +63,15 @@ sipua::if_stream_player* play_factory_impl::new_stream_player() {
 sipua::if_stream_sender* play_factory_impl::new_stream_sender() {
     std::shared_ptr<audio_engine> shared = engine();
     return shared ? new stream_sender_impl(std::move(shared)) : nullptr;
+}
+
+sipua::if_video_render* play_factory_impl::new_video_render(void* window) {
+    return window ? new video_render_impl(window) : nullptr;
+}
+
+sipua::if_video_window* play_factory_impl::new_video_window(const char* class_name, void* parent,
+                                                            sipua::if_video_window::Callback* callback) {
+    return video_window_impl::create(class_name, parent, callback);
 }
 
 sipua::if_wave_player* play_factory_impl::new_wave_player() {

@@ -16,8 +16,11 @@ void stream_player_impl::release() {
 }
 
 bool stream_player_impl::run(sipua::if_rtp_session* session) {
-    sipua::if_rtp_reader* reader = session ? session->audio_reader() : nullptr;
-    if (!reader) return false;
+    if (!session) return false;
+    // A video call's pictures go to its render; a voice call has none set.
+    const bool video = video_.has_render() && video_.run(session->video_reader());
+    sipua::if_rtp_reader* reader = session->audio_reader();
+    if (!reader) return video;
     std::lock_guard control(control_);
     if (running_) engine_->remove_source(this);
     running_ = false;
@@ -25,10 +28,11 @@ bool stream_player_impl::run(sipua::if_rtp_session* session) {
     buffered_.clear();
     priming_ = true;
     running_ = engine_->add_source(this, true);
-    return running_;
+    return running_ || video;
 }
 
 void stream_player_impl::stop() {
+    video_.stop();
     std::lock_guard control(control_);
     if (running_) engine_->remove_source(this);
     running_ = false;
@@ -38,7 +42,8 @@ void stream_player_impl::stop() {
 
 void* stream_player_impl::query(uint32_t id) {
     if (id != sipua::player_statistics_id) return nullptr;
-    stats_ = {frame_rate_.load(), 0};
+    const sipua::stream_stats_player video = video_.stats();
+    stats_ = video.resolution != 0 ? video : sipua::stream_stats_player{frame_rate_.load(), 0};
     return &stats_;
 }
 

@@ -14,17 +14,21 @@ void stream_sender_impl::release() {
 }
 
 bool stream_sender_impl::run(sipua::if_rtp_session* session) {
-    sipua::if_rtp_writer* writer = session ? session->audio_writer() : nullptr;
-    if (!writer) return false;
+    if (!session) return false;
+    sipua::if_rtp_writer* writer = session->audio_writer();
     std::lock_guard control(control_);
     if (running_) engine_->remove_sink(this);
     running_ = false;
     writer_ = writer;
-    running_ = engine_->add_sink(this);
-    return running_;
+    if (writer) running_ = engine_->add_sink(this);
+    // A video call's camera was set before; a voice call has none.
+    const bool video = video_.has_camera() && session->video_writer();
+    if (video) video_.run(session->video_writer());
+    return running_ || video;
 }
 
 void stream_sender_impl::stop() {
+    video_.close();
     std::lock_guard control(control_);
     if (running_) engine_->remove_sink(this);
     running_ = false;
@@ -33,7 +37,11 @@ void stream_sender_impl::stop() {
 
 void* stream_sender_impl::query(uint32_t id) {
     if (id != sipua::sender_statistics_id) return nullptr;
-    stats_ = {captured_rate_.load(), 0, encoded_rate_.load(), 0};
+    const sipua::stream_stats_sender video = video_.stats();
+    // A video call reports its pictures; a voice call its microphone blocks.
+    stats_ = video.resolution != 0 || video.captured_rate != 0
+                 ? video
+                 : sipua::stream_stats_sender{captured_rate_.load(), 0, encoded_rate_.load(), 0};
     return &stats_;
 }
 

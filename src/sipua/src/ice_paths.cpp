@@ -135,8 +135,14 @@ void ice_paths::start(const sip_sdp_stream* remote_audio, const sip_sdp_stream* 
 
     // Relayed only (policy 2) with a relay of our own goes through it: sending to the peer's
     // relayed address straight from here would need a permission the peer's relay cannot have.
+    // A peer's only address is taken without checks, so nothing would ever mark it working: it
+    // counts as connected at once, or the reliable line (which sends on a connected path only)
+    // would carry nothing in a call to a peer with one address. The relay path still waits for
+    // its check once its channel is bound.
     const auto unchecked = [&](media_route& r) {
-        return r.policy == 2 && relay_path_ ? relay_path_ : r.default_path;
+        if (r.policy == 2 && relay_path_) return relay_path_;
+        if (r.default_path) r.default_path->state = rtp_path::working;
+        return r.default_path;
     };
     active_ = video_offered > 0 ? video : 0;
     if (!avs_) {

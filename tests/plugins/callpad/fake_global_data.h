@@ -29,6 +29,7 @@ public:
         know_user_number_ = reinterpret_cast<void (*)(uint32_t, const wchar_t*, const wchar_t*)>(
             dlsym(library_, "fake_statebank_know_user_number"));
         know_user_ = reinterpret_cast<void (*)(uint32_t, bool)>(dlsym(library_, "fake_statebank_know_user"));
+        last_saved_setting_ = reinterpret_cast<uint32_t (*)()>(dlsym(library_, "fake_statebank_last_saved_setting"));
         if (!make || !set_url_ || !know_user_number_ || !know_user_) return;
         statebank_ = make(0);
         if (!globals.init(&host)) return;
@@ -50,6 +51,8 @@ public:
 
     bool loaded() const { return log != nullptr; }
     void set_url(const wchar_t* key, const std::wstring& value) { set_url_(key, value.c_str()); }
+    // The selector of the user settings' last save (0 before any).
+    uint32_t last_saved_setting() { return last_saved_setting_ ? last_saved_setting_() : 0; }
     bool logged(const std::wstring& part) { return log->count(part) > 0; }
     // Puts a user with a bound mobile number into the user list (the persons are its users).
     void know_user_number(uint32_t user_id, const wchar_t* number, const wchar_t* nickname) {
@@ -72,4 +75,5 @@ private:
     void (*know_user_number_)(uint32_t, const wchar_t*, const wchar_t*) = nullptr;
     void (*know_user_)(uint32_t, bool) = nullptr;
     std::vector<uint32_t> known_users_;
+    uint32_t (*last_saved_setting_)() = nullptr;
 };

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "callpad_events.h"
@@ -13,20 +16,31 @@
 #include "dlg_dock.h"
 #include "dlg_wrapper.h"
 #include "interface/istr.h"
+#include "page_control.h"
 #include "playlib/play_factory_impl.h"
+#include "playlib/video_render_impl.h"
 #include "plugin_fixture.h"
 #include "recent_call_list_item.h"
 #include "tilelayout_item.h"
 #include "uilib/tab_layout.h"
 #include "voice_session_panel.h"
 #include "sipua/codec_registry.h"
+#include "sipua/rtp_session.h"
+#include "sipua/rtp_session_impl.h"
+#include "uilib/combo.h"
+#include "uilib/label.h"
+#include "uilib/slider.h"
+#include "interface/sound_card_interface.h"
 #include "uilib/log.h"
 #include "uilib/message_box.h"
 #include "uilib/process_windows.h"
 #include "uilib/rich_edit.h"
 #include "uilib/screen.h"
 #include "uitest/ui_driver.h"
+#include "video_line_info.h"
+#include "video_manager.h"
 #include "winport/sound.h"
+#include "fast_clock.h"
 
 namespace qel::callpad {
 namespace {
@@ -393,6 +407,356 @@ TEST_F(CallpadPhoneWindow, LosingTheRegistrationEndsEveryCall) {
     ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->session_count() == 0; }));
     EXPECT_EQ(data_.log->count(L"click hangup voice, do hangup [4]"), 2);
     EXPECT_EQ(plugin_->docks().dock_count(), 0u);
+}
+
+// The phone window with the play library in the process on null sound devices, and the camera
+// layer's test cameras: the own camera (red) and the second agent's (colour bars).
+class CallpadVideoWindow : public CallpadPhoneWindow {
+protected:
+    void SetUp() override {
+        // The camera layer takes its device file once per process: one file for every test.
+        static const TempFolder camera_folder;
+        const std::string cameras = (camera_folder.path() / "cameras.txt").string();
+        std::ofstream(cameras) << "Own Camera|red|I420 640x480@30\nPeer Camera|smpte|I420 640x480@30\n";
+        setenv("QEL_CAMERA_BACKEND", "gstreamer", 1);
+        setenv("QEL_CAMERA_DEVICES", cameras.c_str(), 1);
+        play_entry_ = [this] { return &phone_play_; };
+        CallpadPhoneWindow::SetUp();
+        ASSERT_EQ(callee_play_.init(257), 0);
+    }
+    void TearDown() override {
+        if (callee_sender_) callee_sender_->release();
+        CallpadPhoneWindow::TearDown();
+    }
+    // The second agent's next call offered, answered, with its camera sending; its handle.
+    uint32_t answer_with_camera() {
+        sipua::sip_event event{};
+        uint32_t call = 0;
+        EXPECT_TRUE(uitest::pump_until([&] {
+            if (call == 0 && callees_.get_event(&event, 10) && event.kind == 2) call = uint32_t(event.handle);
+            return call != 0;
+        }));
+        EXPECT_TRUE(callees_.answer(call));
+        sipua::if_rtp_session* media = nullptr;
+        EXPECT_TRUE(uitest::pump_until([&] { return (media = callees_.get_stream_stats(call)) != nullptr; }));
+        callee_sender_ = callee_play_.new_stream_sender();
+        EXPECT_NE(callee_sender_, nullptr);
+        if (!callee_sender_ || !media) return 0;
+        EXPECT_TRUE(callee_sender_->set_camera(1, nullptr)) << "the peer's camera";
+        EXPECT_TRUE(callee_sender_->run(media));
+        return call;
+    }
+
+    playlib::play_factory_impl phone_play_;
+    playlib::play_factory_impl callee_play_;
+    sipua::if_stream_sender* callee_sender_ = nullptr;
+};
+
+// Bars of GStreamer's smpte pattern across a rectangle at a third of its height.
+bool bars_in(const QImage& image, const video_rect& r) {
+    constexpr bool bars[7][3] = {{1, 1, 1}, {1, 1, 0}, {0, 1, 1}, {0, 1, 0}, {1, 0, 1}, {1, 0, 0}, {0, 0, 1}};
+    const int width = r.right - r.left;
+    for (int column = 0; column < 7; ++column) {
+        const QColor colour = image.pixelColor(r.left + width * (2 * column + 1) / 14, r.top + (r.bottom - r.top) / 3);
+        if ((colour.red() > 150) != bars[column][0] || (colour.green() > 150) != bars[column][1] ||
+            (colour.blue() > 150) != bars[column][2])
+            return false;
+    }
+    return true;
+}
+
+TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolbarOrThePeerEndsIt) {
+    register_callees();
+    callpad_->video_call(L"1000");
+    ASSERT_NE(plugin_->phone_window(), nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return window().current_page() == 4; }));
+    ASSERT_NE(window().video_toolbar(), nullptr);
+    ASSERT_NE(window().video_status(), nullptr);
+    EXPECT_EQ(playlib::video_render_impl::live_count(), 2) << "the self view and the peer";
+    // The peer's card while it rings; a face path holding a quote cannot add attributes.
+    ASSERT_NE(window().video_peer(), nullptr);
+    EXPECT_TRUE(window().manager().FindControl(L"video_peer_card")->IsVisible());
+    EXPECT_EQ(page_control(*window().video_peer(), L"lbl_name")->GetText().str(),
+              plugin_->language(L"callpad", L"stranger"));
+    window().video_peer()->set_face(L"/faces/o'neil.png");
+    EXPECT_EQ(page_control(*window().video_peer(), L"layout_face")->GetBkImage().str(),
+              L"file=\"/faces/o'neil.png\" zoomalg='bilinear'");
+    ASSERT_NE(answer_with_camera(), 0u);
+    ASSERT_TRUE(uitest::pump_until([&] {
+        session_info* session = plugin_->sessions()->find_session(L"1000");
+        return session && session->state == state_talking;
+    }, 5000));
+    auto* stats = static_cast<sipua::if_rtp_stat*>(api_.get_stream_stats(plugin_->sessions()->talking_video_session()->line)
+                                                       ->query(sipua::rtp_stat_query_id));
+    ASSERT_NE(stats, nullptr);
+    auto* media = dynamic_cast<sipua::rtp_session_impl*>(api_.get_stream_stats(plugin_->sessions()->talking_video_session()->line));
+    ASSERT_NE(media, nullptr);
+    EXPECT_TRUE(media->avs_mode()) << "QEL-AVS negotiated";
+
+    EXPECT_TRUE(uitest::pump_until([&] { return !window().manager().FindControl(L"video_peer_card")->IsVisible(); }))
+        << "gone once connected";
+
+    // Layout 0: the peer over the whole video area, the own camera small at its bottom right.
+    const video_rect area = window().video_area();
+    EXPECT_EQ(area.left, 0) << "the call list is hidden";
+    EXPECT_EQ(area.top, 66);
+    const video_rect own = VideoManager::small_of(area);
+    QImage image;
+    const auto own_red = [&] {
+        const QColor c = image.pixelColor((own.left + own.right) / 2, (own.top + own.bottom) / 2);
+        return c.red() > 150 && c.green() < 100 && c.blue() < 100;
+    };
+    EXPECT_TRUE(uitest::pump_until([&] {
+        image = uitest::grab(window());
+        return bars_in(image, area) && own_red();
+    }, 10000)) << "peer " << bars_in(image, area) << ", own " << own_red();
+    image.save(QEL_BINARY_DIR "/callpad_video_call.png");
+
+    // The status bar: the peer's name, the duration with hours, a signal picture.
+    ASSERT_TRUE(uitest::fire_timer(window(), dlg_wrapper::video_timer_id));
+    dlg_video_status& status = *window().video_status();
+    EXPECT_EQ(page_control(status, L"lbl_name")->GetText().str(), plugin_->language(L"callpad", L"stranger"));
+    EXPECT_EQ(page_control(status, L"lbl_duration")->GetText().str().size(), 8u) << "HH:MM:SS";
+    EXPECT_GE(status.signal(), 0);
+    EXPECT_LE(status.signal(), 5);
+    auto* tab = dynamic_cast<UiLib::CTabLayoutUI*>(page_control(*window().video_toolbar(), L"tab_video_btn"));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->GetCurSel(), 2) << "talking";
+
+    // The resolution menu: the current item in blue; a choice sets the button's text and the size
+    // the peer's camera is asked for, which the AVS stream applies 3 s after the last change (a
+    // fast clock here).
+    dlg_video_toolbar& toolbar = *window().video_toolbar();
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_video_resolution"));
+    ASSERT_NE(toolbar.open_menu(), nullptr);
+    const auto label_colour = [&](const wchar_t* item) {
+        UiLib::CControlUI* element = toolbar.open_menu()->GetPaintManager().FindControl(item);
+        auto* label = element ? dynamic_cast<UiLib::CLabelUI*>(static_cast<UiLib::CContainerUI*>(element)->GetItemAt(0))
+                              : nullptr;
+        return label ? label->GetTextColor() : 0u;
+    };
+    EXPECT_EQ(label_colour(L"menu_resolution_hd"), dlg_video_toolbar::current_item_colour);
+    EXPECT_NE(label_colour(L"menu_resolution_sd"), dlg_video_toolbar::current_item_colour);
+    const auto peer_capture = [&] {
+        auto* sent = static_cast<sipua::stream_stats_sender*>(callee_sender_->query(sipua::sender_statistics_id));
+        return sent ? sent->resolution : 0u;
+    };
+    {
+        FastClock fast(20);
+        for (const auto& [item, key, size] : {std::tuple{L"menu_resolution_ld", L"resolution_LD", 352u << 16 | 288u},
+                                              std::tuple{L"menu_resolution_hd", L"resolution_HD", 1280u << 16 | 720u}}) {
+            toolbar.OnMenuItemClick(item);
+            EXPECT_EQ(page_control(toolbar, L"btn_video_resolution")->GetText().str(), plugin_->language(L"callpad", key));
+            EXPECT_TRUE(uitest::pump_until([&] { return peer_capture() == size; }, 10000))
+                << std::hex << peer_capture() << " for " << size;
+        }
+    }
+    toolbar.OnMenuItemClick(L"menu_screen_16X9");
+    EXPECT_EQ(toolbar.screen_item(), L"menu_screen_16X9");
+
+    // The split toggle shows the call list (23946) and the pictures move with the area; then
+    // hides it again.
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_split_right"));
+    EXPECT_TRUE(window().manager().FindControl(L"left_panel")->IsVisible());
+    EXPECT_EQ(window().video_area().left, 259);
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_split_left"));
+    EXPECT_FALSE(window().manager().FindControl(L"left_panel")->IsVisible());
+    EXPECT_EQ(window().video_area().left, 0);
+
+    // Full screen twice: the second entry replaces the first pair, the area's pair stays.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_video_full_screen"));
+        EXPECT_EQ(playlib::video_render_impl::live_count(), 4) << round;
+    }
+    const UiLib::HWND full = UiLib::FindWindow(L"QELVideo");
+    ASSERT_NE(full, nullptr);
+    EXPECT_TRUE(UiLib::IsWindowVisible(full));
+    UiLib::SendMessage(full, UiLib::WM_KEYDOWN, 27, 0);
+    EXPECT_FALSE(UiLib::IsWindowVisible(full)) << "Escape leaves full screen";
+    EXPECT_EQ(playlib::video_render_impl::live_count(), 4) << "the full-screen pair is kept for the next entry";
+
+    // The toolbar's hang-up asks the window (23943); the call, its renders and the view go.
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_video_hangup"));
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->session_count() == 0; }));
+    EXPECT_TRUE(logged(L"click hangup video, do hangup [4]"));
+    EXPECT_EQ(playlib::video_render_impl::live_count(), 0);
+    EXPECT_EQ(window().video_toolbar(), nullptr);
+    EXPECT_EQ(window().video_status(), nullptr);
+    EXPECT_EQ(UiLib::FindWindow(L"QELVideo"), nullptr) << "the full-screen window went with the call";
+
+    // A second video call ended by the peer: 23942 takes the view and the renders down.
+    callee_sender_->release();
+    callee_sender_ = nullptr;
+    callpad_->video_call(L"1000");
+    const uint32_t second = answer_with_camera();
+    ASSERT_NE(second, 0u);
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->talking_video_session() != nullptr; }, 5000));
+    ASSERT_NE(window().video_toolbar(), nullptr);
+    callee_sender_->stop();
+    ASSERT_TRUE(callees_.hangup(second));
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->session_count() == 0; }, 5000));
+    EXPECT_TRUE(uitest::pump_until([&] { return window().video_toolbar() == nullptr; }));
+    EXPECT_EQ(window().video_status(), nullptr);
+    EXPECT_EQ(playlib::video_render_impl::live_count(), 0);
+    EXPECT_TRUE(window().manager().FindControl(L"left_panel")->IsVisible()) << "the call list is back";
+}
+
+// The camera page: the present cameras, a live preview of the choice, the choice first when the
+// page is filled again.
+TEST_F(CallpadVideoWindow, TheCameraPagePreviewsTheChosenCameraAndListsItFirstAfterwards) {
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"opt_callpad_set"));
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"opt_dev_video"));
+    dlg_camera_setting* page = window().camera_settings();
+    ASSERT_NE(page, nullptr);
+    auto* combo = dynamic_cast<UiLib::CComboUI*>(window().manager().FindControl(L"cmb_camera"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetCount(), 2);
+    EXPECT_EQ(combo->GetItemAt(0)->GetText().str(), L"Own Camera");
+    EXPECT_TRUE(page->previewing());
+    ASSERT_TRUE(combo->SelectItem(1));
+    EXPECT_EQ(plugin_->cameras()->selected_camera(), 1);
+    const UiLib::RECT box = window().manager().FindControl(L"camera_preview_layout")->GetPos();
+    const video_rect preview{box.left, box.top, box.right, box.bottom};
+    QImage image;
+    EXPECT_TRUE(uitest::pump_until([&] {
+        image = uitest::grab(window());
+        return bars_in(image, preview);
+    }, 10000)) << "the peer camera's bars in the preview " << box.left << "," << box.top << "," << box.right << "," << box.bottom;
+
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"opt_dev_audio"));
+    EXPECT_FALSE(page->previewing());
+    EXPECT_EQ(playlib::video_render_impl::live_count(), 0);
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"opt_dev_video"));
+    EXPECT_EQ(combo->GetItemAt(0)->GetText().str(), L"Peer Camera") << "the last choice first";
+}
+
+// The settings over the real sound-card plug-in on scripted null devices.
+class CallpadSettings : public CallpadPhoneWindow {
+protected:
+    void SetUp() override {
+        setenv("QEL_SOUND_DEVICES", "out:Speakers;out:Headset;in:Microphone;in:Mic 2", 1);
+        CallpadPhoneWindow::SetUp();
+    }
+    void TearDown() override {
+        CallpadPhoneWindow::TearDown();
+        unsetenv("QEL_SOUND_DEVICES");
+    }
+    UiLib::CControlUI* control(const wchar_t* name) { return window().manager().FindControl(name); }
+    std::vector<std::wstring> items(const wchar_t* combo_name) {
+        std::vector<std::wstring> out;
+        if (auto* combo = dynamic_cast<UiLib::CComboUI*>(control(combo_name)))
+            for (int i = 0; i < combo->GetCount(); ++i) out.push_back(combo->GetItemAt(i)->GetText().str());
+        return out;
+    }
+    int32_t answer_mode() {
+        auto* settings = data_.globals.cfg_mgr.get();
+        settings->lock();
+        const int32_t mode = settings->audio_answer_mode;
+        settings->unlock();
+        return mode;
+    }
+    sound::isound_card_svc& sound() { return *plugin_->sound(); }
+};
+
+TEST_F(CallpadSettings, AnswerModesDevicesVolumesAndTheMicrophoneTest) {
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"opt_callpad_set"));
+    ASSERT_NE(window().settings(), nullptr);
+    ASSERT_NE(window().audio_settings(), nullptr);
+    EXPECT_TRUE(control(L"settings_view")->IsVisible());
+    EXPECT_FALSE(control(L"phone_body")->IsVisible());
+    EXPECT_EQ(items(L"cmb_mic"), (std::vector<std::wstring>{L"Microphone", L"Mic 2"}));
+    EXPECT_EQ(items(L"cmb_speaker"), (std::vector<std::wstring>{L"Speakers", L"Headset"}));
+
+    // The answer options: a pair of which at most one is selected, each change saved alone (26).
+    struct step {
+        const wchar_t* option;
+        int32_t mode;
+    };
+    for (const step& s : {step{L"opt_auto_pickup", 1}, step{L"opt_no_disturb", 2}, step{L"opt_no_disturb", 0}}) {
+        ASSERT_TRUE(uitest::click(window(), window().manager(), s.option));
+        EXPECT_EQ(answer_mode(), s.mode) << s.option;
+        EXPECT_EQ(data_.last_saved_setting(), 26u);
+    }
+    EXPECT_FALSE(dynamic_cast<UiLib::COptionUI*>(control(L"opt_auto_pickup"))->IsSelected());
+
+    // A device chosen is applied once; a change of code 1 refills without applying again.
+    auto* speakers = dynamic_cast<UiLib::CComboUI*>(control(L"cmb_speaker"));
+    ASSERT_TRUE(speakers->SelectItem(1));
+    EXPECT_EQ(sound().get_current_device(2), L"Headset");
+    EXPECT_TRUE(logged(L"dlg_audio_setting::select_audio_device(): set speaker dev[Headset]"));
+    window().audio_settings()->fill_device_combo(2);
+    ASSERT_GE(speakers->GetCurSel(), 0);
+    EXPECT_EQ(speakers->GetItemAt(speakers->GetCurSel())->GetText().str(), L"Headset") << "the service's current one";
+    EXPECT_EQ(data_.log->count(L"set speaker dev[Headset]"), 1);
+
+    // The sliders set the volumes.
+    auto* volume = dynamic_cast<UiLib::CSliderUI*>(control(L"sld_speaker"));
+    volume->SetValue(0);
+    window().manager().SendNotify(volume, L"valuechanged");
+    EXPECT_EQ(sound().get_volume_b(1), 0) << "a volume of 0 is passed on";
+    volume->SetValue(40);
+    window().manager().SendNotify(volume, L"valuechanged");
+    EXPECT_EQ(sound().get_volume_b(1), 40);
+
+    // The microphone test: its level moves the bar until it stops.
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_test_mic"));
+    EXPECT_TRUE(control(L"btn_test_mic_stop")->IsVisible());
+    plugin_->events().SendEvent(UiLib::UINT(kx::events::EVT_SND_OUT_LEVEL), 80, 0);
+    auto* level = dynamic_cast<UiLib::CProgressUI*>(control(L"prg_test_mic"));
+    EXPECT_EQ(level->GetValue(), 80);
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_test_mic_stop"));
+    EXPECT_EQ(level->GetValue(), 0);
+    EXPECT_TRUE(control(L"btn_test_mic")->IsVisible());
+
+    // Back closes the settings (23952).
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_back"));
+    EXPECT_TRUE(uitest::pump_until([&] { return window().settings() == nullptr; }));
+    EXPECT_TRUE(control(L"phone_body")->IsVisible());
+}
+
+// The statistics window over fixed figures of a recording source: each label as formatted; it
+// closes once on the hang-up and end events.
+TEST_F(CallpadPhoneWindow, TheLineStatisticsWindowPrintsItsEighteenLabelsAndClosesOnce) {
+    int reads = 0;
+    const auto source = [&reads](video_call_stats& s) {
+        ++reads;
+        s.sender = {25, 0, 24, 1280u << 16 | 720u};
+        s.player = {30, 640u << 16 | 480u};
+        for (uint32_t i = 0; i < sipua::rtp_counter_count; ++i) s.rtp.rates[i] = 1000 + i;
+        s.rtp.video_loss = 12;
+        s.line.retransmit_rate = 300;
+        s.line.oldest_age = 45;
+        s.line.in_flight = 7;
+        s.line.window = 30;
+        s.line.duplicate_rate = 9;
+        s.line.send_gap = 16;
+        s.line.round_trip_time = 3;
+        std::snprintf(s.line.address, sizeof s.line.address, "\xEF\xBB\xBF" "127.0.0.1:5000");
+        std::snprintf(s.line.type, sizeof s.line.type, "host");
+    };
+    auto* info = new dlg_video_line_info(*plugin_, source);
+    ASSERT_NE(info->Create(window().GetHWND(), L"", dlg_video_line_info::window_style, 0, 0, 0, 540, 410), nullptr);
+    const UiLib::HWND handle = info->GetHWND();
+    const std::pair<const wchar_t*, const wchar_t*> expected[] = {
+        {L"lbl_capture_frame", L"25"},       {L"lbl_code_resolution", L"1280x720"}, {L"lbl_decode_resolution", L"640x480"},
+        {L"lbl_encode_frame", L"24"},        {L"lbl_decode_frame", L"30"},          {L"lbl_send_rate", L"1000"},
+        {L"lbl_recv_rate", L"1004"},         {L"lbl_send_audio_rate", L"1002"},     {L"lbl_send_video_rate", L"1003"},
+        {L"lbl_recv_audio_rate", L"1006"},   {L"lbl_recv_video_rate", L"1007"},     {L"lbl_resend_rate", L"300"},
+        {L"lbl_trans_delay", L"45ms"},       {L"lbl_cong_wnd", L"7/30"},            {L"lbl_rerecv_byte", L"9"},
+        {L"lbl_send_interval", L"16ms"},     {L"lbl_RTP_loss", L"12/1000"},
+        {L"lbl_ip_info", L"[127.0.0.1:5000] type=host rtt=3"},
+    };
+    for (const auto& [name, text] : expected) {
+        UiLib::CControlUI* label = info->GetPaintManager().FindControl(name);
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->GetText().str(), text) << name;
+    }
+    EXPECT_EQ(reads, 1);
+    ASSERT_TRUE(uitest::fire_timer(*info, dlg_video_line_info::refresh_timer_id));
+    EXPECT_EQ(reads, 2) << "timer 103 refreshes";
+    plugin_->post_number(EVT_PHONE_HANGUP_VIDEO, L"1000");
+    plugin_->post_number(EVT_PHONE_VIDEO_ENDED, L"1000");
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
 }
 
 }  // namespace

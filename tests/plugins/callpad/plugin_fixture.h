@@ -55,7 +55,8 @@ protected:
         data_.set_url(L"qel_voip_addr", (L"127.0.0.1:" + std::to_wstring(registrar_.port())).c_str());
     }
     bool regist() {
-        plugin_ = std::make_unique<callpad_plugin>(callpad_plugin::entry_points{[this] { return &api_; }, {}, create_record_});
+        plugin_ = std::make_unique<callpad_plugin>(
+            callpad_plugin::entry_points{[this] { return &api_; }, play_entry_, create_record_});
         kx::regist_info info;
         info.main = &data_.host;
         return plugin_->on_regist(&info, kx::module_ids::callpad);
@@ -81,6 +82,8 @@ protected:
     fake_global_data::finder other_modules_;
     sipua::sip_api_impl api_;
     std::unique_ptr<callpad_plugin> plugin_;
+    // The play library the plug-in is given (unset: none).
+    std::function<sipua::play_factory*()> play_entry_;
     // The call history's store the plug-in is given (unset: the global data's).
     std::function<bool(data::icall_record_op**, data::icall_record_info**)> create_record_;
 };

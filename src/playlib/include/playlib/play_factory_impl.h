@@ -28,11 +28,11 @@ public:
     sipua::if_stream_player* new_stream_player() override;
     sipua::if_stream_sender* new_stream_sender() override;
     sipua::if_wave_player* new_wave_player() override;
-    // Video comes with the video player: no renders, no windows yet.
-    sipua::if_video_render* new_video_render(void*) override { return nullptr; }
-    sipua::if_video_window* new_video_window(const char*, void*, sipua::if_video_window::Callback*) override {
-        return nullptr;
-    }
+    // A render into the toolkit window of that handle (null for none); at any time.
+    sipua::if_video_render* new_video_render(void* window) override;
+    // A toolkit window (UI thread); null when it cannot be made.
+    sipua::if_video_window* new_video_window(const char* class_name, void* parent,
+                                             sipua::if_video_window::Callback* callback) override;
 
 private:
     class device_manager;

@@ -8,6 +8,7 @@
 #include "playlib/audio_codec.h"
 #include "playlib/audio_engine.h"
 #include "playlib/pcm_convert.h"
+#include "playlib/video_streams.h"
 #include "sipua/play.h"
 #include "sipua/rtp_session.h"
 
@@ -24,9 +25,10 @@ public:
     explicit stream_player_impl(std::shared_ptr<audio_engine> engine) : engine_(std::move(engine)) {}
 
     void release() override;
-    // Video renders come with the video player.
-    void set_render(void*) override {}
-    // False without a session or an audio reader, or when the speaker refuses another call.
+    // The render of the session's video (the render a video render of this library made).
+    void set_render(void* render) override { video_.set_render(render); }
+    // False without a session, or when there is no video and the speaker refuses another call
+    // or there is no audio reader.
     bool run(sipua::if_rtp_session* session) override;
     void stop() override;
     // Peak of the last played block, 0 to 100.
@@ -51,6 +53,7 @@ private:
     std::atomic<uint32_t> frame_rate_{0};
     std::atomic<int> level_{0};
     sipua::stream_stats_player stats_{};
+    video_receiver video_;
 };
 
 }  // namespace playlib

@@ -15,6 +15,8 @@
 #include "interface/module_ids.h"
 #include "interface/sound_card_interface.h"
 #include "uilib/language.h"
+#include "uilib/screen.h"
+#include "uilib/video_layer.h"
 
 namespace qel::callpad {
 namespace {
@@ -52,6 +54,7 @@ callpad_plugin::~callpad_plugin() {
         UiLib::SendMessage(phone_window_->GetHWND(), UiLib::WM_CLOSE, 8, 0);
     phone_window_ = nullptr;
     docks_.reset();
+    if (cameras_) cameras_->save_to_file();
     if (sessions_) {
         sessions_->StopSipEventThread();
         sessions_->sip_quit();
@@ -105,8 +108,29 @@ bool callpad_plugin::on_regist(kx::regist_info* info, const wchar_t* module_id) 
             return find_interface(module_id, name);
         };
         environment.create_record = entries_.create_record;
+        // The video renders' areas: the phone window's video area, any other window's client area.
+        environment.client_area = [this](void* window) -> video_rect {
+            if (phone_window_ && window == phone_window_->GetHWND()) return phone_window_->video_area();
+            UiLib::SIZE client{};
+            if (!UiLib::GetClientSize(UiLib::HWND(window), &client)) return {};
+            return {0, 0, client.cx, client.cy};
+        };
+        environment.screen_area = [] {
+            const UiLib::RECT screen = UiLib::GetScreenGeometry().screen;
+            return video_rect{screen.left, screen.top, screen.right, screen.bottom};
+        };
         environment.language = [this](const wchar_t* group, const wchar_t* key) { return language(group, key); };
         sessions_ = std::make_unique<session_manager>(std::move(environment));
+    }
+    if (!cameras_) {
+        const std::wstring account = host_path(host_, kx::path_account);
+        cameras_ = std::make_unique<camera_manager>(account.empty() ? L"" : account + L"camera.xml", [this] {
+            std::vector<std::wstring> names;
+            sessions_->get_camera_list(names);
+            return names;
+        });
+        cameras_->init();
+        sessions_->set_camera_source([this] { return cameras_->selected_camera(); });
     }
     sessions_->StartSipEventThread();
     if (sessions_->sip_start()) sessions_->register_user();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "callpad_impl.h"
+#include "camera_manager.h"
 #include "dock_manager.h"
 #include "interface/idll.h"
 #include "interface/statebank_wrapper.h"
@@ -48,6 +49,8 @@ public:
     UiLib::EventCenter& events() { return events_; }
     kx::statebank_wrapper& globals() { return globals_; }
     session_manager* sessions() { return sessions_.get(); }
+    // The cameras the user has seen (made at registration, saved at release).
+    camera_manager* cameras() { return cameras_.get(); }
     bool sip_unregistered() const { return sip_unregistered_.load(); }
     sound::isound_card_svc* sound() const { return sound_; }
     dock_manager& docks() { return *docks_; }
@@ -77,6 +80,7 @@ private:
     std::unique_ptr<session_manager> sessions_;
     std::unique_ptr<dock_manager> docks_;
     dlg_wrapper* phone_window_ = nullptr;
+    std::unique_ptr<camera_manager> cameras_;
     std::wstring program_folder_;
     // Incoming calls: 23937 rings in the phone window, 23938 is picked up there, 23940 rings in
     // a dock.

@@ -1,6 +1,8 @@
 #include "dlg_wrapper.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <initializer_list>
 
 #include "callpad_events.h"
 #include "callpad_plugin.h"
@@ -15,6 +17,7 @@
 #include "uilib/control.h"
 #include "uilib/message_box.h"
 #include "uilib/button.h"
+#include "uilib/video_layer.h"
 #include "uilib/window_geometry.h"
 
 namespace qel::callpad {
@@ -140,6 +143,7 @@ void dlg_wrapper::ensure_right_panel(int page) {
 
 void dlg_wrapper::switch_page(int page) {
     page_ = page;
+    if (auto* view = m_PaintManager.FindControl(L"video_view")) view->SetVisible(page == 4);
     if (!right_) return;
     if (page == 4) {
         right_->hide();
@@ -152,6 +156,60 @@ void dlg_wrapper::switch_page(int page) {
 void dlg_wrapper::show_left_panel(bool show) {
     if (auto* left = m_PaintManager.FindControl(L"left_panel")) left->SetVisible(show);
     video_full_width_ = !show;
+    // The video area moved: the talking call's pictures follow it.
+    if (session_manager* manager = sessions(); manager && manager->talking_video_session())
+        manager->set_video_layout(manager->video_layout_mode());
+}
+
+video_rect dlg_wrapper::video_area() {
+    UiLib::SIZE client{};
+    if (!UiLib::GetClientSize(GetHWND(), &client)) return {};
+    const int32_t left = video_full_width_ ? 0 : 259;
+    return {left, 36 + 30, client.cx, std::max<int32_t>(36 + 30, client.cy - 45)};
+}
+
+void dlg_wrapper::open_video_view(const session_info& session, int button_page) {
+    if (!video_status_) {
+        video_status_ = std::make_unique<dlg_video_status>(plugin_);
+        if (!AddVirtualWindow(L"video_status_bar", video_status_.get())) video_status_.reset();
+    }
+    if (!video_toolbar_) {
+        video_toolbar_ = std::make_unique<dlg_video_toolbar>(plugin_);
+        if (!AddVirtualWindow(L"video_tool_bar", video_toolbar_.get())) video_toolbar_.reset();
+    }
+    if (video_status_) {
+        video_status_->set_call_handle(session.line);
+        video_status_->set_name(session.name);
+        video_status_->set_duration(0);
+    }
+    if (video_toolbar_) {
+        video_toolbar_->set_number(session.number);
+        video_toolbar_->select_button_page(button_page);
+    }
+    if (!video_split_) {
+        video_split_ = std::make_unique<split_video>(plugin_);
+        if (!AddVirtualWindow(L"video_split", video_split_.get())) video_split_.reset();
+    }
+    // The peer's card shows until the call connects (button page 2).
+    if (!video_peer_ && button_page != 2) {
+        video_peer_ = std::make_unique<dlg_video_peer_info>();
+        if (!AddVirtualWindow(L"video_peer_card", video_peer_.get())) video_peer_.reset();
+    }
+    if (video_peer_) {
+        video_peer_->set_face(get_avatar_path(plugin_.globals(), session.user_id));
+        video_peer_->set_name(session.name);
+    }
+    if (auto* card = m_PaintManager.FindControl(L"video_peer_card")) card->SetVisible(button_page != 2);
+}
+
+void dlg_wrapper::close_video_view() {
+    for (UiLib::IVirtualWindow* page : std::initializer_list<UiLib::IVirtualWindow*>{
+             video_status_.get(), video_toolbar_.get(), video_split_.get(), video_peer_.get()})
+        if (page) RemoveVirtualWindow(page);
+    video_status_.reset();
+    video_toolbar_.reset();
+    video_split_.reset();
+    video_peer_.reset();
 }
 
 void dlg_wrapper::on_show_entry(uintptr_t kind, intptr_t entry) {
@@ -190,6 +248,36 @@ void dlg_wrapper::on_show_dial_pad() {
 // The settings window is the phone settings' own work; the option only keeps its state here.
 void dlg_wrapper::show_settings(bool show) {
     QEL_LOG_DEBUG(L"dlg_wrapper::show_settings(): %d", int(show));
+    if (show && !settings_) {
+        settings_ = std::make_unique<dlg_setting>(plugin_, camera_page_);
+        if (!AddVirtualWindow(L"settings_view", settings_.get())) {
+            settings_.reset();
+            return;
+        }
+        audio_settings_ = std::make_unique<dlg_audio_setting>(plugin_);
+        if (!AddVirtualWindow(L"setting_page_0", audio_settings_.get())) audio_settings_.reset();
+        camera_settings_ = std::make_unique<dlg_camera_setting>(plugin_);
+        if (AddVirtualWindow(L"setting_page_1", camera_settings_.get()))
+            camera_page_ = camera_settings_.get();
+        else
+            camera_settings_.reset();
+    } else if (!show && settings_) {
+        if (audio_settings_) {
+            audio_settings_->stop_tests();
+            RemoveVirtualWindow(audio_settings_.get());
+        }
+        if (camera_settings_) {
+            camera_settings_->stop_preview();
+            RemoveVirtualWindow(camera_settings_.get());
+        }
+        camera_page_ = nullptr;
+        RemoveVirtualWindow(settings_.get());
+        audio_settings_.reset();
+        camera_settings_.reset();
+        settings_.reset();
+    }
+    if (auto* view = m_PaintManager.FindControl(L"settings_view")) view->SetVisible(show);
+    if (auto* body = m_PaintManager.FindControl(L"phone_body")) body->SetVisible(!show);
 }
 
 void dlg_wrapper::open_settings_page(int index) {
@@ -198,6 +286,7 @@ void dlg_wrapper::open_settings_page(int index) {
         show_settings(true);
         option->Selected(true);
     }
+    if (settings_) settings_->show_page(index);
     QEL_LOG_DEBUG(L"dlg_wrapper::open_settings_page(): page[%d]", index);
 }
 
@@ -286,6 +375,13 @@ UiLib::LRESULT dlg_wrapper::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam
                 return 0;
             }
             break;
+        case UiLib::WM_KEYDOWN:
+            // F12 over a talking video call: its statistics.
+            if (wParam == 123 && page_ == 4 && sessions() && sessions()->talking_video_session()) {
+                open_line_info(plugin_, GetHWND());
+                return 0;
+            }
+            break;
         case UiLib::WM_TIMER:
             if (right_ && right_->on_timer(unsigned(wParam))) return 0;
             if (wParam == voice_timer_id || wParam == video_timer_id || wParam == ring_back_timer_id) {
@@ -312,8 +408,13 @@ void dlg_wrapper::on_timer(UiLib::UINT_PTR id) {
             if (!session || session->direction != direction_out || session->state != state_calling) continue;
             if (session->GetRtpPlayerVolume() > ring_back_volume) manager->stop_ring_sound(ring_call_out);
         }
+    } else if (id == video_timer_id) {
+        session_info* session = manager->talking_video_session();
+        if (session && video_status_) {
+            video_status_->set_duration(now_seconds() - session->connect_time);
+            video_status_->set_signal(manager->get_line_wifi_signal(session->line));
+        }
     }
-    // 101: the video call's status bar comes with the video windows.
 }
 
 // Hanging up changes the list (a video call leaves it, the last voice call clears it): the
@@ -333,6 +434,7 @@ void dlg_wrapper::mark_ended(session_info& session) {
 
 void dlg_wrapper::OnFinalMessage(UiLib::HWND hWnd) {
     unregister_events();
+    if (audio_settings_) audio_settings_->stop_tests();
     if (session_manager* manager = sessions()) {
         const int active = manager->active_call_count();
         for (int i = 0; i < active; ++i) {
@@ -509,6 +611,8 @@ void dlg_wrapper::video_call(const std::wstring& number) {
 
     switch_page(4);
     show_left_panel(false);
+    open_video_view(*session, 0);
+    manager->start_video_talk(line, GetHWND());
     const call_party party = party_of(*session);
     if (call_entry_view* entry = left_->find_or_add_call_entry(2)) {
         entry->set_call_status(0);
@@ -587,9 +691,12 @@ void dlg_wrapper::on_video_connected(const std::wstring& number) {
         option->Selected(false);
     }
     switch_page(4);
+    show_left_panel(false);
+    // An incoming call's media starts once it connects; an outgoing one's when it was dialled.
+    if (session->direction == direction_in) manager->start_video_talk(session->line, GetHWND());
+    open_video_view(*session, 2);
     manager->set_video_layout(0);
     manager->start_video_media();
-    show_left_panel(false);
     if (call_entry_view* entry = left_->find_or_add_call_entry(2)) {
         entry->set_call_status(2);
         entry->add_party(party_of(*session));
@@ -647,6 +754,7 @@ void dlg_wrapper::hangup_video(const std::wstring& number) {
     manager->write_call_record(number);
     manager->remove_session(number);
     manager->destroy_video_talk();
+    close_video_view();
     show_left_panel(true);
     left_->remove_call_entry(2);
     left_->load_recent_calls();
@@ -679,6 +787,7 @@ void dlg_wrapper::on_video_end(const std::wstring&, uint32_t line) {
     session_manager* manager = sessions();
     if (!manager) return;
     manager->destroy_video_talk();
+    close_video_view();
     show_left_panel(true);
     left_->remove_call_entry(2);
     left_->load_recent_calls();

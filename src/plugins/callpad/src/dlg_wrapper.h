@@ -10,6 +10,9 @@
 #include "uilib/event_center.h"
 #include "uilib/virtual_window.h"
 #include "uilib/window_impl_base.h"
+#include "settings_windows.h"
+#include "video_manager.h"
+#include "video_windows.h"
 
 namespace qel::callpad {
 
@@ -61,6 +64,15 @@ public:
     void hangup_video(const std::wstring& number);
     void on_ev_voip_offline();
 
+    // Where the video call's pictures go: the client area less the caption and status bar
+    // above, the toolbar below and the call list when it shows.
+    video_rect video_area();
+    dlg_video_status* video_status() { return video_status_.get(); }
+    dlg_video_peer_info* video_peer() { return video_peer_.get(); }
+    dlg_setting* settings() { return settings_.get(); }
+    dlg_audio_setting* audio_settings() { return audio_settings_.get(); }
+    dlg_camera_setting* camera_settings() { return camera_settings_.get(); }
+    dlg_video_toolbar* video_toolbar() { return video_toolbar_.get(); }
     dlg_right_panel* right_panel() { return right_.get(); }
     dlg_left_panel* left_panel() { return left_.get(); }
     UiLib::CPaintManagerUI& manager() { return m_PaintManager; }
@@ -87,6 +99,9 @@ private:
     session_info* show_incoming_voice(session_manager& manager, const std::wstring& number, bool overlay);
     session_manager* dial_target(const std::wstring& number, std::wstring& key);
     void end_last_voice_call(const session_info& session);
+    // The video view's status bar and toolbar for a video call, and their removal.
+    void open_video_view(const session_info& session, int button_page);
+    void close_video_view();
     // An outgoing call without its dial answered, or an incoming one never taken.
     static void mark_ended(session_info& session);
     static session_info* first_active(const session_manager& manager);
@@ -98,6 +113,15 @@ private:
     callpad_plugin& plugin_;
     std::unique_ptr<dlg_left_panel> left_;
     std::unique_ptr<dlg_right_panel> right_;
+    std::unique_ptr<dlg_video_status> video_status_;
+    std::unique_ptr<dlg_video_toolbar> video_toolbar_;
+    std::unique_ptr<split_video> video_split_;
+    std::unique_ptr<dlg_video_peer_info> video_peer_;
+    // The audio page lives inside the settings page: it goes first.
+    std::unique_ptr<dlg_setting> settings_;
+    std::unique_ptr<dlg_audio_setting> audio_settings_;
+    std::unique_ptr<dlg_camera_setting> camera_settings_;
+    dlg_camera_setting* camera_page_ = nullptr;
     std::vector<std::pair<int32_t, std::unique_ptr<UiLib::EventHandler>>> handlers_;
     UiLib::CControlUI* settings_option_ = nullptr;
     int page_ = 0;

@@ -13,6 +13,7 @@
 #include "media_svc.h"
 #include "retry_timer.h"
 #include "session_info.h"
+#include "video_line_info.h"
 #include "video_manager.h"
 #include "uilib/event_center.h"
 
@@ -148,6 +149,11 @@ public:
     void set_video_resolution(int index);
     void set_full_screen(int flag);
     void set_video_layout(int32_t mode) { video_.set_layout(mode); }
+    int32_t video_layout_mode() const { return video_.layout_mode(); }
+    // The video call's statistics as far as they can be read (the rest stays zero).
+    void fill_video_stats(video_call_stats& out);
+    // Which camera a video call opens (the camera manager's selection); unset: the first.
+    void set_camera_source(std::function<int32_t()> source) { video_.set_camera_source(std::move(source)); }
     void next_video_layout() { video_.switch_layout(); }
     VideoManager& video() { return video_; }
     // The call's network quality 0-5: the video call's line, else 0 (no voice call measures it).

@@ -38,6 +38,12 @@ void session_manager::set_video_resolution(int index) {
     video_.set_video_format(resolution_presets[index].width, resolution_presets[index].height);
 }
 
+void session_manager::fill_video_stats(video_call_stats& out) {
+    video_.get_stream_stats(&out.rtp);
+    video_.get_line_stats(&out.line);
+    video_.get_codec_stats(&out.player, &out.sender);
+}
+
 void session_manager::set_full_screen(int flag) {
     if (flag == 0) video_.SetFullScreen();
 }

@@ -54,7 +54,7 @@ void VideoManager::InitRender(void* window) {
     if (local_render_) {
         local_render_->background_colour(render_background);
         place(local_render_, r, 1, 1);
-        if (sender_) sender_->set_camera(0, local_render_);
+        if (sender_) sender_->set_camera(camera_source_ ? camera_source_() : 0, local_render_);
         StartSenderRtp();
     } else {
         QEL_LOG(video_log, L"VideoManager::InitRender(): create local render fail");

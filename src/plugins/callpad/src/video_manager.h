@@ -41,6 +41,7 @@ public:
     bool get_codec_stats(sipua::stream_stats_player* player, sipua::stream_stats_sender* sender);
     int get_signal_level();
     int32_t layout_mode() const { return layout_mode_; }
+    void set_camera_source(std::function<int32_t()> source) { camera_source_ = std::move(source); }
 
     // Escape or F11 in the full-screen window brings both streams back and hides it.
     void on_window_message(uint32_t message, uintptr_t first, intptr_t second) override;
@@ -56,6 +57,7 @@ private:
 
     std::function<video_rect(void*)> client_area_;
     std::function<video_rect()> screen_;
+    std::function<int32_t()> camera_source_;
     sipua::if_video_render* local_render_ = nullptr;
     sipua::if_video_render* remote_render_ = nullptr;
     sipua::if_video_render* local_full_render_ = nullptr;

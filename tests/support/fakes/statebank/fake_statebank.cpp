@@ -9,7 +9,8 @@
 // fake_statebank_know_user_number(user, number, nickname) puts the user in with a bound mobile
 // number and a nickname (the person manager answers for every user the list holds);
 // fake_statebank_cache_group(group, state) caches the group with a complete (1) or incomplete
-// (0) member list, or forgets it (negative).
+// (0) member list, or forgets it (negative); fake_statebank_last_saved_setting() gives the selector
+// of the last save_user_settings (0 before any).
 #include <atomic>
 #include <cwchar>
 #include <map>
@@ -31,6 +32,7 @@ using namespace qel::glb;
 
 std::wstring failing_getter;
 std::atomic<int> getter_calls{0};
+std::atomic<uint32_t> last_saved_setting{0};
 
 // The component's objects live as long as the library and ignore release.
 template <class Interface>
@@ -45,7 +47,10 @@ class cfg_mgr : public single<icfg_mgr> {
 public:
     bool load_window_settings() override { return true; }
     bool load_user_settings(const wchar_t* account) override { return account && *account; }
-    bool save_user_settings(uint32_t selector) override { return selector == 48; }
+    bool save_user_settings(uint32_t selector) override {
+        last_saved_setting = selector;
+        return selector == 48;
+    }
     bool save_all() override { return true; }
 };
 
@@ -634,6 +639,10 @@ QEL_MODULE_EXPORT void fake_statebank_fail_getter(const wchar_t* getter) {
 
 QEL_MODULE_EXPORT int fake_statebank_getter_calls() {
     return getter_calls;
+}
+
+QEL_MODULE_EXPORT uint32_t fake_statebank_last_saved_setting() {
+    return last_saved_setting;
 }
 
 QEL_MODULE_EXPORT void fake_statebank_journal(void (*sink)(const wchar_t* line, void* context),
