@@ -24,6 +24,7 @@
 #include "send_bridge_fixture.h"
 #include "talkpane/frame_chat.h"
 #include "talkpane/history_view.h"
+#include "talkpane/richtext/message_placement.h"
 #include "view_rows.h"
 #include "talkpane/msg_record_interface_impl.h"
 #include "talkpane/panel_msg_record.h"
@@ -448,6 +449,10 @@ TEST_F(HistoryPanel, ALocalSearchWithoutHitsShowsTheEmptyResultAndAHitShowsInIts
     auto* hits = local().view_of(2);
     ASSERT_FALSE(view_rows::message_ids(*hits).empty()) << "the stored messages are searched";
     const std::wstring hit = view_rows::message_ids(*hits).front();
+    auto* hit_bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(UiLib::RichUI::FindMsgItem(*hits, hit));
+    ASSERT_NE(hit_bubble, nullptr);
+    ASSERT_FALSE(hit_bubble->Matches().empty());
+    EXPECT_EQ(hit_bubble->Matches().front()->kind, UiLib::RichUI::MatchInfo::search_key) << "the key is marked";
     uint64_t hit_time = 0;
     ASSERT_TRUE(qel::talkpane::find_message_time(*hits, hit, hit_time));
     // The search view's context control of that hit.

@@ -225,7 +225,11 @@ bool CBubbleChatCtl::IsListedFile(const qel::talkpane::packet_base& packet) cons
 }
 
 bool CBubbleChatCtl::InsertMessageLogs(const qel::pub::MessageItemList& messages) {
+    // The page's rows are laid out once, after the last; the answer then keeps the reader's place.
+    m_bInsertingPage = true;
     for (const auto& message : messages) insert_message_log(message, false, true);
+    m_bInsertingPage = false;
+    if (IsVisible()) SetPos(GetPos());
     return true;
 }
 

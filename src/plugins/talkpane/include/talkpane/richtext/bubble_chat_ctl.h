@@ -294,6 +294,8 @@ private:
     uint32_t m_nNextRequest = 0;
     uint32_t m_nAroundRequest = 0;
     bool m_bDeferredScrollToEnd = false;
+    // A history page is being inserted: its rows are laid out together afterwards.
+    bool m_bInsertingPage = false;
     bool m_bScrollToEnd = true;
     std::wstring m_sSearchText;
     CNewMsgTipUI* m_pNewMsgTip = nullptr;
