@@ -231,6 +231,8 @@ round_result run_round(int count, bool scroll) {
     timer.start();
     base.paint(texts);
     result.open_base = elapsed_ms(timer);
+    std::printf("[%d] open at the last page: %.2f ms, baseline %.2f ms\n", count, result.open, result.open_base);
+    std::fflush(stdout);
 
     // (b) pages above until the first message, each painted at its anchor; then top to bottom.
     std::vector<std::vector<QString>> frames;
@@ -245,6 +247,10 @@ round_result run_round(int count, bool scroll) {
         im.serve();
         side.paint();
     }
+    if (scroll) {
+        std::printf("[%d] paged to the first message: %.1f ms, %d rows\n", count, elapsed_ms(timer), view->GetCount());
+        std::fflush(stdout);
+    }
     view->SetScrollPos(UiLib::SIZE{0, 0});
     side.paint();
     const int range = view->GetScrollRange().cy;
@@ -258,6 +264,11 @@ round_result run_round(int count, bool scroll) {
     timer.start();
     for (const auto& shown : frames) base.paint(shown);
     result.scroll_base = elapsed_ms(timer);
+    if (scroll) {
+        std::printf("[%d] paged and scrolled (%zu frames): %.1f ms, baseline %.1f ms\n", count, frames.size(),
+                    result.scroll, result.scroll_base);
+        std::fflush(stdout);
+    }
 
     // (c) messages arriving while the middle is read: the bar shows, the view stays.
     view->SetScrollPos(UiLib::SIZE{0, view->GetScrollRange().cy / 2});
@@ -279,6 +290,9 @@ round_result run_round(int count, bool scroll) {
     timer.start();
     for (int i = 0; i < kInserts; ++i) base.paint(texts);
     result.insert_base = elapsed_ms(timer) / kInserts;
+    std::printf("[%d] insert while the middle is read: %.3f ms, baseline %.3f ms\n", count, result.insert,
+                result.insert_base);
+    std::fflush(stdout);
 
     if (scroll && !reached_first()) {
         std::fprintf(stderr, "the first message was not reached\n");
