@@ -1,6 +1,9 @@
 // Recalls in place of their bubble, the announcement of a message the frame does not insert, and
 // a user's new name or picture on his rows.
+#include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <list>
 #include <thread>
 #include <uitest/ui_driver.h>
 
@@ -8,6 +11,8 @@
 #include "interface/log_interface.h"
 #include "line_log.h"
 #include "talkpane/richtext/inline_objects.h"
+#include "talkpane/richtext/text_item.h"
+#include "talkpane/richtext/text_matches.h"
 #include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/notice_items.h"
 #include "talkpane/richtext/info_card_items.h"
@@ -151,6 +156,63 @@ TEST_F(ChatView, SendingBecomesSentOnTheLastRowOfTheIdAndAFileCardFollowsItsTran
     received->FileState = 3;
     centre.SendEvent(local::EVT_OFFLINE_FILE_DOWNLOADED, 0, 0, received);
     EXPECT_EQ(card->Description(), L"文件已成功接收，保存在 /tmp/a.txt") << "another conversation's file";
+}
+
+TEST_F(ChatView, PicturesThatDidNotUploadShowTheFailureMarkAndMatchRecordsBecomeLivePieces) {
+    namespace local = qel::talkpane::events;
+    auto& centre = qel::talkpane::get_event_center();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::vector<parlo::types::RichTextElement> elements;
+    std::vector<std::wstring> paths;
+    for (const char* name : {"a.png", "b.png"}) {
+        paths.push_back(folder.filePath(QString::fromLatin1(name)).toStdWString());
+        QImage(20, 20, QImage::Format_RGB32).save(QString::fromStdWString(paths.back()));
+        parlo::types::RichTextElement element;
+        element.type = parlo::types::RichTextElementType::Image;
+        element.image = std::make_shared<parlo::types::ImageMessage>(parlo::types::ImageMessage{paths.back(), 20, 20, {}});
+        elements.push_back(element);
+    }
+    auto pictures = view_test::text_packet(elements);
+    pictures->MsgId = L"up";
+    pictures->SenderId = L"1001";
+    pictures->SessionId = L"7";
+    pictures->MsgTime = static_cast<int64_t>(base_);
+    insert(pictures, true);
+    auto* bubble = dynamic_cast<CTextItem*>(FindMsgItem(*chat, L"up"));
+    ASSERT_NE(bubble, nullptr);
+    const auto states = [&] {
+        std::vector<picture_state> found;
+        for (const auto& [position, piece] : bubble->Pieces())
+            if (auto* picture = dynamic_cast<CImageOLEImpl*>(piece.get())) found.push_back(picture->load_state());
+        return found;
+    };
+    ASSERT_EQ(states(), (std::vector<picture_state>{picture_loaded, picture_loaded}));
+    const auto failed = std::make_shared<std::list<std::wstring>>(std::list<std::wstring>{paths[1]});
+    centre.SendEvent(local::EVT_CHAT_PICTURE_UPLOAD_FAILED, 0, 0, std::make_shared<std::wstring>(L"other"), failed);
+    EXPECT_EQ(states(), (std::vector<picture_state>{picture_loaded, picture_loaded})) << "another message";
+    centre.SendEvent(local::EVT_CHAT_PICTURE_UPLOAD_FAILED, 0, 0, std::make_shared<std::wstring>(L"up"), failed);
+    EXPECT_EQ(states(), (std::vector<picture_state>{picture_loaded, picture_failed}));
+
+    insert(text_from(L"t", L"7", base_ + 10, L"叫我小明吧"));
+    auto* text = dynamic_cast<CTextItem*>(FindMsgItem(*chat, L"t"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->Matches().empty());
+    auto match = std::make_shared<MatchInfo>();
+    match->start = 2;
+    match->length = 2;
+    match->text = QStringLiteral("小明");
+    match->kind = MatchInfo::phone;
+    centre.SendEvent(local::EVT_VIEW_MATCH_INFO, 0, 0, std::make_shared<MatchList>(MatchList{match}),
+                     std::make_shared<std::wstring>(L"t"));
+    layout();
+    ASSERT_EQ(text->Matches().size(), 1u);
+    ASSERT_FALSE(match->pieces.empty()) << "the layout made the match a piece of its own";
+    EXPECT_NE(dynamic_cast<CPhoneNumberImpl*>(match->pieces.begin()->get()), nullptr);
+    centre.SendEvent(local::EVT_VIEW_MATCH_INFO, 0, 0, std::make_shared<MatchList>(MatchList{match}),
+                     std::make_shared<std::wstring>(L"not-shown"));
+    EXPECT_EQ(text->Matches().size(), 1u) << "only the message of the id takes the records";
+    EXPECT_TRUE(bubble->Matches().empty());
 }
 
 }  // namespace

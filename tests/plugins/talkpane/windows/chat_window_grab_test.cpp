@@ -17,7 +17,10 @@
 #include "talkpane/chat_controls.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/info_card_items.h"
+#include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/text_item.h"
+#include "talkpane/util.h"
 
 namespace {
 
@@ -129,6 +132,96 @@ TEST_F(ChatWindowGrab, AReceivedTextShowsItsBubbleWithTheChineseTextAndTheSender
     EXPECT_GT(pixels(grab, face, scale, [](const QColor& c) { return c.blue() > 200 && c.red() < 80; }),
               200 * scale * scale)
         << "the sender's default face beside the bubble";
+}
+
+// The sender's face and the nick line above a tribe member's bubble; an own bubble has no nick.
+TEST_F(ChatWindowGrab, ATribeMembersBubbleShowsTheNickLineAndAnOwnOneNone) {
+    ASSERT_TRUE(scaled);
+    ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, L"30001", 0, L""));
+    UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
+    auto conversation = frame(3, L"30001");
+    ASSERT_NE(conversation, nullptr);
+    auto* view = conversation->GetBubbleView();
+    const auto text_of = [](const wchar_t* id, const wchar_t* sender, int64_t time) {
+        auto packet = std::make_shared<packet_message>();
+        packet->MsgId = id;
+        packet->SenderId = sender;
+        packet->SessionId = L"30001";
+        packet->MsgTime = time;
+        packet->Elements.emplace_back(std::wstring(L"大家好"));
+        return packet;
+    };
+    ASSERT_TRUE(view->InsertMessage(text_of(L"member", L"7", 1700000000000000), false, true, false, true, false));
+    ASSERT_TRUE(view->InsertMessage(text_of(L"own", get_my_id().c_str(), 1700000001000000), true, true, false, true,
+                                    false));
+    uitest::pump_for(50);
+    const QImage grab = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
+    const int scale = GRAB_SCALE;
+    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
+        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/tribe_bubbles_%1x.png").arg(scale), "PNG");
+    const auto nick_line = [](UiLib::RichUI::CTextItem& item) {
+        const UiLib::RECT body = item.GetBubbleRect();
+        const UiLib::RECT row = item.GetPos();
+        return UiLib::RECT{body.left, row.top, body.right, body.top};
+    };
+    auto* member = dynamic_cast<UiLib::RichUI::CTextItem*>(UiLib::RichUI::FindMsgItem(*view, L"member"));
+    auto* own = dynamic_cast<UiLib::RichUI::CTextItem*>(UiLib::RichUI::FindMsgItem(*view, L"own"));
+    ASSERT_TRUE(member && own);
+    ASSERT_TRUE(member->Head().NickShown());
+    EXPECT_TRUE(grab_checks::has_glyphs(QString::fromStdWString(member->Head().m_sNick)));
+    EXPECT_GT(grab_checks::ink(grab, nick_line(*member), scale), 20 * scale * scale) << "the nick is written";
+    EXPECT_GT(grab_checks::ink(grab, member->GetBubbleRect(), scale), 40 * scale * scale);
+    EXPECT_FALSE(own->Head().NickShown());
+    EXPECT_EQ(grab_checks::ink(grab, nick_line(*own), scale), 0) << "no nick above an own bubble";
+    EXPECT_GT(grab_checks::ink(grab, own->GetBubbleRect(), scale), 40 * scale * scale);
+}
+
+// The new-message bar over the bottom of the view while an older part is read, and a received
+// offline file's card with its icon, name and buttons.
+TEST_F(ChatWindowGrab, TheNewMessageBarAndAFileCardAreDrawn) {
+    ASSERT_TRUE(scaled);
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, L"7", 0, L""));
+    UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
+    auto conversation = frame(0, L"7");
+    ASSERT_NE(conversation, nullptr);
+    auto* view = conversation->GetBubbleView();
+    auto file = std::make_shared<packet_offline_file>();
+    file->MsgId = L"card";
+    file->SessionId = L"7";
+    file->SenderId = L"7";
+    file->MsgTime = 1700000000000000;
+    file->FileName = L"季度报告.pdf";
+    file->FileSize = 204800;
+    file->FileState = 2;
+    ASSERT_TRUE(view->InsertMessage(file, false, true, false, true, false));
+    auto announced = std::make_shared<packet_message>();
+    announced->MsgId = L"later";
+    announced->SenderId = L"7";
+    announced->SessionId = L"7";
+    announced->SessionType = 1;
+    view->ShowSessionListUpdate(L"新消息来了", announced);
+    uitest::pump_for(50);
+    const QImage grab = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
+    const int scale = GRAB_SCALE;
+    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
+        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/bar_and_card_%1x.png").arg(scale), "PNG");
+
+    auto* bar = view->new_msg_tip();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsVisible());
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("新消息来了")));
+    EXPECT_GT(grab_checks::ink(grab, bar->GetPos(), scale), 60 * scale * scale) << "the bar's name and text";
+    EXPECT_GT(grab_checks::saturation(grab, bar->GetPos(), scale), 0.02) << "the sender's coloured face";
+
+    auto* card = dynamic_cast<UiLib::RichUI::CFileRichItem*>(UiLib::RichUI::FindMsgItem(*view, L"card"));
+    ASSERT_NE(card, nullptr);
+    const UiLib::RECT body = card->GetBubbleRect();
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("季度报告.pdf")));
+    EXPECT_GT(grab_checks::ink(grab, body, scale), 200 * scale * scale) << "icon, name, size and buttons";
+    EXPECT_GT(grab_checks::saturation(grab, body, scale), 0.01) << "the file icon is drawn in colour";
+    if (scale == 2) {
+        EXPECT_GT(grab_checks::odd_steps(grab, body, scale), 10) << "the card is drawn at 200 %";
+    }
 }
 
 }  // namespace

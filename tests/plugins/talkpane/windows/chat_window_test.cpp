@@ -6,6 +6,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <peers/loopback/chat_pushes.h>
+#include <peers/loopback/im_history_replies.h>
 #include <peers/loopback/im_replies.h>
 #include <proto/BaseDefine.pb.h>
 #include <proto/ContactMaintain.pb.h>
@@ -24,10 +25,12 @@
 #include "event_watch.h"
 #include "interface/event_ids.h"
 #include "interface/module_exports.h"
+#include "interface/module_ids.h"
 #include "interface/pub/chat_send_result.h"
 #include "interface/pub/iim_im.h"
 #include "interface/pub/message_record_results.h"
 #include "interface/talkpane_interface.h"
+#include "parlo/types/message.h"
 #include "recording_page.h"
 #include "talkpane/chat_controls.h"
 #include "talkpane/chat_msg_manager.h"
@@ -329,10 +332,24 @@ TEST_F(ChatWindow, APushedMentionRaisesACutTipWhoseClickReadsTheRecordsFromTheMe
 }
 
 TEST_F(ChatWindow, AMentionThisComputerDoesNotHoldIsAskedOfTheServiceFromItsTime) {
-    // Group 7 has no messages on this computer.
-    ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, L"7", 0, L""));
+    // Group 70 has no messages on this computer; the service fails every history read, so the
+    // computer still knows nothing of the group's history. (No earlier test asked for it: a read
+    // the service never answered would hold later reads of the group back.)
+    add_tribe(70, L"七十号群");
+    bridge().lc.on_request(proto::CID_GetSyncMsg, [](const loopback::LcRequest&) -> std::optional<std::string> {
+        return loopback::base_response_message(500, "忙");
+    });
+    const size_t records_before_opening = bridge().lc.records().size();
+    ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, L"70", 0, L""));
+    const auto is_group_70 = [](const LcRecord& record) {
+        proto::GetSyncMsgRequest request;
+        return record.read(request) && request.session_id() == 70 &&
+               request.session_type() == loopback::kGroupSession;
+    };
+    ASSERT_TRUE(received_after(records_before_opening, proto::CID_GetSyncMsg, is_group_70))
+        << "the frame's first page";
     auto mention = rich_text(L"7", {text_item(L"看这里")});
-    mention->SessionId = L"7";
+    mention->SessionId = L"70";
     mention->IsRecv = true;
     mention->MsgId = L"mention-unheld";
     mention->MsgTime = static_cast<int64_t>(kPushTime + 1000);
@@ -340,14 +357,11 @@ TEST_F(ChatWindow, AMentionThisComputerDoesNotHoldIsAskedOfTheServiceFromItsTime
     get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, qel::e_tribe_chat, 0, packet_ptr(mention));
     CChatMessageTipUI* tip = mention_tip();
     ASSERT_NE(tip, nullptr);
-    view(3, L"7").ClearView();
+    view(3, L"70").ClearView();
     const size_t records_before = bridge().lc.records().size();
     window().WindowImplBase::GetPaintManager().SendNotify(tip, L"click");
     // The records from the message's time on, towards newer ones, 20 of them.
-    const auto asked = received_after(records_before, proto::CID_GetSyncMsg, [](const LcRecord& record) {
-        proto::GetSyncMsgRequest request;
-        return record.read(request) && request.session_id() == 7;
-    });
+    const auto asked = received_after(records_before, proto::CID_GetSyncMsg, is_group_70);
     proto::GetSyncMsgRequest request;
     ASSERT_TRUE(asked && asked->read(request));
     EXPECT_EQ(request.session_type(), loopback::kGroupSession);
@@ -479,6 +493,80 @@ TEST_F(ChatWindow, ASuccessfulRecallReplacesTheBubbleOnTheUiThreadAndTellsTheMes
         << "the bubble became the recall notice";
     EXPECT_EQ(view_rows::notice_texts(peer_view), std::vector<std::wstring>{L"你撤回了一条消息"});
     EXPECT_EQ(global_.payloads<tray_notice>(ui::EVT_CHAT_RECENT_NOTIFY).size(), 1u);
+}
+
+TEST_F(ChatWindow, ARecallOfTheMessageOfTheLastMenuBringsTheWindowToTheFront) {
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    auto& peer_view = view(0, kPeer);
+    for (const wchar_t* id : {L"menu-1", L"other-1"}) {
+        auto own = rich_text(L"10086", {text_item(L"说错了")});
+        own->SessionId = kPeer;
+        own->MsgId = id;
+        ASSERT_TRUE(peer_view.InsertMessage(own, true, true, false, true, true));
+    }
+    peer_view.SetMenuMsgId(L"menu-1");
+    deactivate();
+    peer_view.OnRevokeMessage(L"other-1", kPeer);
+    uitest::pump_for(20);
+    EXPECT_FALSE(window().is_foreground()) << "a recall from elsewhere leaves the window where it is";
+    peer_view.OnRevokeMessage(L"menu-1", kPeer);
+    EXPECT_TRUE(uitest::pump_until([] { return window().is_foreground(); }));
+    EXPECT_EQ(view_rows::notice_texts(peer_view), (std::vector<std::wstring>{L"你撤回了一条消息", L"你撤回了一条消息"}));
+}
+
+TEST_F(ChatWindow, TheGroupsMemberListRenamesTheMembersBubblesOfThatGroupOnly) {
+    ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, kTribe, 0, L""));
+    bridge().lc.push(proto::CID_SendMsg,
+                     loopback::rich_text_push("member-1", 7, 30001, loopback::kGroupSession,
+                                              {loopback::rich_text_piece("你好")}),
+                     {bridge_test::kUserId, kPushTime});
+    deliver_received(L"member-1");
+    auto& tribe_view = view(3, kTribe);
+    auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(UiLib::RichUI::FindMsgItem(tribe_view, L"member-1"));
+    ASSERT_NE(bubble, nullptr);
+    const std::wstring shown = bubble->Head().m_sNick;
+    void* made = nullptr;
+    ASSERT_TRUE(services().host->query_interface_ex(&made, qel::kx::module_ids::statebank, L"itribe_member_info"));
+    auto* member = static_cast<qel::glb::itribe_member_info*>(made);
+    member->user_id = 7;
+    member->member_alias->assign(L"组里的小七");
+    auto* group = services().global_data->tribe_mgr->find_tribe(30001);
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(group->set_member(7, member));
+    get_event_center().SendEvent(static_cast<uint32_t>(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS), 30002, 0);
+    EXPECT_EQ(bubble->Head().m_sNick, shown) << "another group's list";
+    get_event_center().SendEvent(static_cast<uint32_t>(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS), 30001, 0);
+    EXPECT_EQ(bubble->Head().m_sNick, L"组里的小七");
+}
+
+TEST_F(ChatWindow, AStoredOfflineFileTheTransferListHoldsIsNotShownAgain) {
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    auto offered = std::make_shared<packet_offline_file>();
+    offered->SessionId = kPeer;
+    offered->SenderId = kPeer;
+    offered->MsgId = L"file-listed";
+    offered->FileId = L"fid-listed";
+    offered->FileName = L"报告.pdf";
+    offered->FileSize = 2048;
+    get_event_center().SendEvent(events::EVT_BUBBLE_FILE_RECEIVE, qel::e_single_chat,
+                                 reinterpret_cast<UiLib::LPARAM>(kPeer), packet_ptr(offered));
+    auto& peer_view = view(0, kPeer);
+    const auto stored = [&](const wchar_t* msg_id, const wchar_t* file_id) {
+        auto item = std::make_shared<parlo::types::MessageItem>(msg_id, 7, parlo::types::SessionType::User, 7, 1,
+                                                                parlo::types::MessageType::MSG_TYPE_OFFLINE_FILE);
+        auto file = std::make_shared<parlo::types::MessageOfflineFile>();
+        file->fileId = file_id;
+        file->fileName = L"报告.pdf";
+        file->fileSize = 2048;
+        item->content = file;
+        item->msgTime = kPushTime;
+        return item;
+    };
+    const auto listed = stored(L"file-listed", L"fid-listed");
+    const auto other = stored(L"file-other", L"fid-other");
+    EXPECT_FALSE(peer_view.insert_message_log(listed, true, true)) << "the frame already lists that file";
+    EXPECT_TRUE(peer_view.insert_message_log(other, true, true));
+    EXPECT_EQ(view_rows::message_ids(peer_view), std::vector<std::wstring>{L"file-other"});
 }
 
 TEST_F(ChatWindow, AVoiceCallRecordCountsAsUnreadOnlyWhenMissed) {

@@ -5,6 +5,7 @@
 
 #include "send_bridge_fixture.h"
 #include "talkpane/history_view.h"
+#include "view_rows.h"
 #include "talkpane/window_forward_detail.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 
@@ -28,6 +29,8 @@ protected:
              {std::pair{L"1001", L"第一条"}, std::pair{L"1002", L"第二条"}, std::pair{L"1001", L"第三条"}}) {
             auto packet = rich_text(sender, {text_item(text)});
             packet->MsgId = std::wstring(L"f-") + text;
+            // A bundle keeps the times of its messages, one minute apart here.
+            packet->MsgTime = 1764547200000000 + static_cast<int64_t>(messages.size()) * 60000000;
             messages.push_back(packet);
         }
         return messages;
@@ -46,9 +49,9 @@ TEST_F(ForwardDetail, TheTitleNamesBothPartiesAndThePeriodAndPartyBIsOnTheOwnSid
     EXPECT_EQ(label_text(*window), title);
     EXPECT_EQ(window->GetWidget()->windowTitle().toStdWString(), title);
     ASSERT_NE(window->view(), nullptr);
-    EXPECT_EQ(window->view()->message_ids(),
+    EXPECT_EQ(view_rows::message_ids(*window->view()),
               (std::vector<std::wstring>{L"f-第一条", L"f-第二条", L"f-第三条"}));
-    EXPECT_EQ(window->view()->own_sides(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(view_rows::own_sides(*window->view()), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(window->view()->GetItemAt(0)->GetFixedHeight(), 15) << "the spacer above the messages";
     ASSERT_TRUE(uitest::grab_png(*window, QEL_BINARY_DIR "/forward_detail.png"));
 

@@ -24,6 +24,8 @@
 #include "send_bridge_fixture.h"
 #include "talkpane/frame_chat.h"
 #include "talkpane/history_view.h"
+#include "talkpane/richtext/message_placement.h"
+#include "view_rows.h"
 #include "talkpane/msg_record_interface_impl.h"
 #include "talkpane/panel_msg_record.h"
 #include "talkpane/panel_msg_record_local.h"
@@ -291,7 +293,7 @@ TEST_F(HistoryPanel, OpeningShowsTheNewestPageAndPagingFollowsTheAnswers) {
     EXPECT_EQ(im_->calls[0], L"GetMessageRecord(20021, 1, max, 20, true, false, false, false)");
     ASSERT_TRUE(answered());
     auto* view = local().current_view();
-    EXPECT_EQ(view->message_ids(), ids_of(peer, 26, 45));
+    EXPECT_EQ(view_rows::message_ids(*view), ids_of(peer, 26, 45));
     EXPECT_EQ(paging(local()), (std::vector<bool>{true, true, false, false}));
 
     click(local(), L"btn_page_up");
@@ -299,26 +301,26 @@ TEST_F(HistoryPanel, OpeningShowsTheNewestPageAndPagingFollowsTheAnswers) {
     EXPECT_EQ(im_->calls.back(), L"GetMessageRecord(20021, 1, 26000000, 20, true, false, false, false)")
         << "the anchor is the oldest shown";
     ASSERT_TRUE(answered());
-    EXPECT_EQ(view->message_ids(), ids_of(peer, 6, 25));
+    EXPECT_EQ(view_rows::message_ids(*view), ids_of(peer, 6, 25));
     EXPECT_EQ(paging(local()), all_enabled);
 
     click(local(), L"btn_page_first");
     EXPECT_EQ(im_->calls.back(), L"GetMessageRecord(20021, 1, 0, 20, false, false, false, false)");
     ASSERT_TRUE(answered());
-    EXPECT_EQ(view->message_ids(), ids_of(peer, 1, 20));
+    EXPECT_EQ(view_rows::message_ids(*view), ids_of(peer, 1, 20));
     EXPECT_EQ(paging(local()), (std::vector<bool>{false, false, true, true}));
 
     click(local(), L"btn_page_next");
     EXPECT_EQ(im_->calls.back(), L"GetMessageRecord(20021, 1, 20000000, 20, false, false, false, false)")
         << "the anchor is the newest shown";
     ASSERT_TRUE(answered());
-    EXPECT_EQ(view->message_ids(), ids_of(peer, 21, 40));
+    EXPECT_EQ(view_rows::message_ids(*view), ids_of(peer, 21, 40));
     EXPECT_EQ(paging(local()), all_enabled);
 
     click(local(), L"btn_page_last");
     EXPECT_EQ(im_->calls.back(), L"GetMessageRecord(20021, 1, max, 20, true, false, false, false)");
     ASSERT_TRUE(answered());
-    EXPECT_EQ(view->message_ids(), ids_of(peer, 26, 45));
+    EXPECT_EQ(view_rows::message_ids(*view), ids_of(peer, 26, 45));
     EXPECT_EQ(paging(local()), (std::vector<bool>{true, true, false, false}));
 }
 
@@ -354,14 +356,14 @@ TEST_F(HistoryPanel, EveryPagingWalkShowsThePagesTheServiceHolds) {
         bridge().lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(peer, 45)));
         open(peer);
         ASSERT_TRUE(answered());
-        ASSERT_EQ(local().current_view()->message_ids(), ids_of(peer, 26, 45));
+        ASSERT_EQ(view_rows::message_ids(*local().current_view()), ids_of(peer, 26, 45));
         for (const auto& next : walk.steps) {
             SCOPED_TRACE(next.button);
             click(local(), next.button);
             EXPECT_EQ(im_->calls.back(), L"GetMessageRecord(" + std::to_wstring(peer) + L", 1, " +
                                              next.asked + L", false, false, false)");
             ASSERT_TRUE(answered());
-            EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, next.first, next.last));
+            EXPECT_EQ(view_rows::message_ids(*local().current_view()), ids_of(peer, next.first, next.last));
             EXPECT_EQ(paging(local()), next.enabled);
         }
         ASSERT_TRUE(panel_->destroy_record_panel(&window_));
@@ -373,7 +375,7 @@ TEST_F(HistoryPanel, AFirstPageOfNineteenDisablesEveryPagingButton) {
     bridge().lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(peer, 19)));
     open(peer);
     ASSERT_TRUE(answered());
-    EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, 1, 19));
+    EXPECT_EQ(view_rows::message_ids(*local().current_view()), ids_of(peer, 1, 19));
     EXPECT_EQ(paging(local()), all_disabled);
 }
 
@@ -397,7 +399,7 @@ TEST_F(HistoryPanel, OfTwoQuickPageClicksOnlyTheSecondAnswerIsShown) {
     auto& host = bridge().bridge.host();
     ASSERT_TRUE(route_until([&] { return host.events(ev::EVT_GET_MESSAGE_RECORD_SUCCESS).size() >= 3; }));
     route_new();
-    EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, 1, 20));
+    EXPECT_EQ(view_rows::message_ids(*local().current_view()), ids_of(peer, 1, 20));
 }
 
 TEST_F(HistoryPanel, AFailedReadGivesThePagingButtonsBack) {
@@ -414,7 +416,7 @@ TEST_F(HistoryPanel, AFailedReadGivesThePagingButtonsBack) {
         [&] { return !bridge().bridge.host().events(ev::EVT_GET_MESSAGE_RECORD_FAILED).empty(); }));
     EXPECT_EQ(local().request_id(), 0u);
     EXPECT_EQ(paging(local()), all_enabled);
-    EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, 26, 45)) << "the view stays as it was";
+    EXPECT_EQ(view_rows::message_ids(*local().current_view()), ids_of(peer, 26, 45)) << "the view stays as it was";
 }
 
 TEST_F(HistoryPanel, ALocalSearchWithoutHitsShowsTheEmptyResultAndAHitShowsInItsContext) {
@@ -431,7 +433,7 @@ TEST_F(HistoryPanel, ALocalSearchWithoutHitsShowsTheEmptyResultAndAHitShowsInIts
     ASSERT_TRUE(answered());
     EXPECT_EQ(local().mode(), 2);
     ASSERT_NE(local().view_of(2), nullptr);
-    EXPECT_TRUE(local().view_of(2)->showing_empty_result());
+    EXPECT_TRUE(view_rows::shows_search_nothing(*local().view_of(2)));
     EXPECT_EQ(paging(local()), all_disabled);
     EXPECT_TRUE(local().control(L"btn_reback")->IsVisible());
     EXPECT_FALSE(local().control(L"btn_refresh")->IsVisible());
@@ -440,15 +442,19 @@ TEST_F(HistoryPanel, ALocalSearchWithoutHitsShowsTheEmptyResultAndAHitShowsInIts
     EXPECT_EQ(local().mode(), 1);
     EXPECT_EQ(im_->calls.back(), L"GetMessageRecord(20025, 1, max, 20, true, false, false, false)");
     ASSERT_TRUE(answered());
-    EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, 26, 45));
+    EXPECT_EQ(view_rows::message_ids(*local().current_view()), ids_of(peer, 26, 45));
 
     search_for(local(), L"消息");
     ASSERT_TRUE(answered());
     auto* hits = local().view_of(2);
-    ASSERT_FALSE(hits->message_ids().empty()) << "the stored messages are searched";
-    const std::wstring hit = hits->message_ids().front();
+    ASSERT_FALSE(view_rows::message_ids(*hits).empty()) << "the stored messages are searched";
+    const std::wstring hit = view_rows::message_ids(*hits).front();
+    auto* hit_bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(UiLib::RichUI::FindMsgItem(*hits, hit));
+    ASSERT_NE(hit_bubble, nullptr);
+    ASSERT_FALSE(hit_bubble->Matches().empty());
+    EXPECT_EQ(hit_bubble->Matches().front()->kind, UiLib::RichUI::MatchInfo::search_key) << "the key is marked";
     uint64_t hit_time = 0;
-    ASSERT_TRUE(hits->FindMessageTime(hit, hit_time));
+    ASSERT_TRUE(qel::talkpane::find_message_time(*hits, hit, hit_time));
     // The search view's context control of that hit.
     auto* context = hits->FindControl(hit.c_str());
     ASSERT_NE(context, nullptr);
@@ -458,8 +464,8 @@ TEST_F(HistoryPanel, ALocalSearchWithoutHitsShowsTheEmptyResultAndAHitShowsInIts
                                      L", 20, false, true, false, false)");
     EXPECT_EQ(local().mode(), 3);
     ASSERT_TRUE(answered());
-    EXPECT_EQ(local().current_view()->message_ids().front(), hit) << "the page starts at the hit";
-    EXPECT_EQ(local().current_view()->highlighted(), hit);
+    EXPECT_EQ(view_rows::message_ids(*local().current_view()).front(), hit) << "the page starts at the hit";
+    EXPECT_EQ(view_rows::highlighted_ids(*local().current_view()), std::vector<std::wstring>{hit});
     EXPECT_EQ(paging(local()), all_enabled);
 }
 
@@ -512,8 +518,8 @@ TEST_F(HistoryPanel, TheServerTabReadsPagesSearchesByPeriodAndToastsAFailedRead)
     EXPECT_TRUE(im_->calls.back().starts_with(L"GetRoamingMessage(20026, 1, ")) << im_->calls.back();
     EXPECT_TRUE(im_->calls.back().ends_with(L", true, 20, false)")) << im_->calls.back();
     ASSERT_TRUE(remote_answered(1));
-    EXPECT_EQ(remote().current_view()->message_ids(), ids_of(peer, 26, 45));
-    const auto sides = remote().current_view()->own_sides();
+    EXPECT_EQ(view_rows::message_ids(*remote().current_view()), ids_of(peer, 26, 45));
+    const auto sides = view_rows::own_sides(*remote().current_view());
     EXPECT_TRUE(sides[0]) << "h-26 is the signed-in user's";
     EXPECT_FALSE(sides[1]) << "h-27 is the peer's";
     EXPECT_TRUE(remote().control(L"btn_refresh")->IsVisible());
@@ -534,7 +540,7 @@ TEST_F(HistoryPanel, TheServerTabReadsPagesSearchesByPeriodAndToastsAFailedRead)
     EXPECT_LE(start, after - week);
     EXPECT_TRUE(im_->calls.back().ends_with(L", 20, false)"));
     EXPECT_EQ(remote().mode(), 2);
-    EXPECT_EQ(remote().view_of(2)->search_key(), L"消息");
+    EXPECT_EQ(remote().view_of(2)->search_text(), L"消息");
 
     // Later pages of the same search ignore the period.
     const struct {
@@ -621,7 +627,7 @@ TEST_F(HistoryPanel, TheInterfaceGivesEachCallerItsOwnPanelInItsOwnWindow) {
     EXPECT_EQ(other->panel(), nullptr) << "each object has its own panel";
     EXPECT_EQ(window_.GetVirtualWindow(L"history_host"), one->panel().get());
     ASSERT_TRUE(route_until([&] { return one->panel()->local_tab()->request_id() == 0; }));
-    EXPECT_EQ(one->panel()->local_tab()->current_view()->message_ids(), ids_of(peer, 1, 5));
+    EXPECT_EQ(view_rows::message_ids(*one->panel()->local_tab()->current_view()), ids_of(peer, 1, 5));
 
     constexpr uint32_t next = 20029;
     bridge().lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(next, 4)));
@@ -629,7 +635,7 @@ TEST_F(HistoryPanel, TheInterfaceGivesEachCallerItsOwnPanelInItsOwnWindow) {
     EXPECT_EQ(one->panel()->session_id(), L"20029");
     EXPECT_TRUE(im_->calls.back().starts_with(L"GetMessageRecord(20029, 1, max, 20, true"));
     ASSERT_TRUE(route_until([&] { return one->panel()->local_tab()->request_id() == 0; }));
-    EXPECT_EQ(one->panel()->local_tab()->current_view()->message_ids(), ids_of(next, 1, 4));
+    EXPECT_EQ(view_rows::message_ids(*one->panel()->local_tab()->current_view()), ids_of(next, 1, 4));
 
     EXPECT_TRUE(one->destroy_record_panel(&window_));
     EXPECT_EQ(one->panel(), nullptr);
@@ -666,22 +672,27 @@ TEST_F(HistoryInFrame, TheHistoryTabReadsTheNewestPageWhenFirstOpened) {
     ASSERT_NE(place, nullptr);
     EXPECT_TRUE(std::wstring(place->GetName().GetData()).starts_with(L"tab_content_msg_history"));
     EXPECT_EQ(panel_->session_id(), L"20041");
-    EXPECT_TRUE(im_->calls.empty()) << "nothing is read while the tab is closed";
+    ASSERT_EQ(im_->calls.size(), 1u) << "nothing is read for the tab while it is closed";
+    EXPECT_EQ(im_->calls[0], L"GetMessageRecord(20041, 1, max, 20, true, false, false, true)")
+        << "the conversation's own first page";
 
     frame->SelectContentTab(1);
-    ASSERT_EQ(im_->calls.size(), 1u);
-    EXPECT_EQ(im_->calls[0], L"GetMessageRecord(20041, 1, max, 20, true, false, false, false)");
+    ASSERT_EQ(im_->calls.size(), 2u);
+    EXPECT_EQ(im_->calls[1], L"GetMessageRecord(20041, 1, max, 20, true, false, false, false)");
     ASSERT_TRUE(answered());
-    EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, 26, 45));
+    EXPECT_EQ(view_rows::message_ids(*local().current_view()), ids_of(peer, 26, 45));
     EXPECT_EQ(paging(local()), (std::vector<bool>{true, true, false, false}));
+    ASSERT_TRUE(route_until([&] { return !view_rows::message_ids(*frame->GetBubbleView()).empty(); }));
+    EXPECT_EQ(view_rows::message_ids(*frame->GetBubbleView()), ids_of(peer, 26, 45))
+        << "the conversation shows its newest page";
 
     frame->SelectContentTab(0);
     frame->SelectContentTab(1);
-    EXPECT_EQ(im_->calls.size(), 1u) << "the tab keeps its page";
+    EXPECT_EQ(im_->calls.size(), 2u) << "the tab keeps its page";
     click(local(), L"btn_page_up");
     EXPECT_EQ(im_->calls.back(), L"GetMessageRecord(20041, 1, 26000000, 20, true, false, false, false)");
     ASSERT_TRUE(answered());
-    EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, 6, 25));
+    EXPECT_EQ(view_rows::message_ids(*local().current_view()), ids_of(peer, 6, 25));
 }
 
 TEST_F(HistoryInFrame, OpeningOnTheHistoryTabWithAKeySearchesIt) {
@@ -714,7 +725,7 @@ TEST_F(HistoryInFrame, EachFrameOfTheWindowHasAHistoryPanelOfItsOwn) {
         EXPECT_EQ(im_->calls.back(),
                   L"GetMessageRecord(" + std::to_wstring(peer) + L", 1, max, 20, true, false, false, false)");
         ASSERT_TRUE(answered());
-        EXPECT_EQ(local().current_view()->message_ids(), ids_of(peer, 1, count));
+        EXPECT_EQ(view_rows::message_ids(*local().current_view()), ids_of(peer, 1, count));
         click(local(), L"btn_remote");
         ASSERT_NE(panel_->remote_tab(), nullptr);
         EXPECT_TRUE(im_->calls.back().starts_with(L"GetRoamingMessage(" + std::to_wstring(peer)))
@@ -722,7 +733,7 @@ TEST_F(HistoryInFrame, EachFrameOfTheWindowHasAHistoryPanelOfItsOwn) {
         frames.push_back(frame);
     }
     ASSERT_NE(frames[0]->GetHistoryPanel(), frames[1]->GetHistoryPanel());
-    EXPECT_EQ(frames[0]->GetHistoryPanel()->local_tab()->current_view()->message_ids(), ids_of(20042, 1, 7))
+    EXPECT_EQ(view_rows::message_ids(*frames[0]->GetHistoryPanel()->local_tab()->current_view()), ids_of(20042, 1, 7))
         << "the first frame's panel kept its page";
 }
 

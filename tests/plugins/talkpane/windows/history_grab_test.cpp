@@ -16,6 +16,9 @@
 #include "send_bridge_fixture.h"
 #include "talkpane/frame_chat.h"
 #include "talkpane/history_view.h"
+#include "talkpane/richtext/marker_items.h"
+#include "talkpane/richtext/text_item.h"
+#include "view_rows.h"
 #include "talkpane/panel_msg_record.h"
 #include "talkpane/panel_msg_record_local.h"
 #include "talkpane/panel_msg_record_remote.h"
@@ -91,6 +94,25 @@ void expect_paging_bar_drawn(const QImage& image, qel::talkpane::panel_msg_recor
     }
 }
 
+// The record view's bubbles in sight: each shows its text inside its own bubble, under the
+// separator the record views put above every message.
+void expect_bubbles_drawn(const QImage& image, qel::talkpane::history_view& view) {
+    const UiLib::RECT shown = view.GetPos();
+    int drawn = 0;
+    for (int i = 1; i < view.GetCount(); ++i) {
+        auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(view.GetItemAt(i));
+        if (!bubble) continue;
+        const UiLib::RECT body = bubble->GetBubbleRect();
+        if (body.top < shown.top || body.bottom > shown.bottom) continue;
+        SCOPED_TRACE(bubble->m_sMsgId);
+        EXPECT_NE(dynamic_cast<UiLib::RichUI::CTimeItem*>(view.GetItemAt(i - 1)), nullptr);
+        EXPECT_GT(ink(image, body, GRAB_SCALE), 40 * GRAB_SCALE * GRAB_SCALE);
+        ++drawn;
+    }
+    EXPECT_GT(drawn, 0) << "bubbles are in sight";
+    EXPECT_TRUE(has_glyphs(QStringLiteral("第 45 条消息")));
+}
+
 TEST_F(HistoryGrab, TheServerTabDrawsItsDateChoiceSearchRowMessagesAndPagingBar) {
     ASSERT_TRUE(scaled);
     constexpr uint32_t peer = 20031;
@@ -114,7 +136,7 @@ TEST_F(HistoryGrab, TheServerTabDrawsItsDateChoiceSearchRowMessagesAndPagingBar)
     ASSERT_TRUE(uitest::pump_until(
         [&] {
             route_new();
-            return remote.current_view()->GetCount() == 20;
+            return view_rows::message_ids(*remote.current_view()).size() == 20;
         },
         10000));
 
@@ -128,6 +150,7 @@ TEST_F(HistoryGrab, TheServerTabDrawsItsDateChoiceSearchRowMessagesAndPagingBar)
     EXPECT_TRUE(has_glyphs(QString::fromStdWString(dates->GetText().GetData())));
     expect_paging_bar_drawn(image, remote);
     EXPECT_GT(ink(image, remote.current_view()->GetPos(), GRAB_SCALE), 200) << "the messages are drawn";
+    expect_bubbles_drawn(image, *remote.current_view());
     EXPECT_TRUE(panel->destroy_record_panel(&window));
     window.Close();
 }
@@ -149,7 +172,7 @@ TEST_F(HistoryGrab, TheHistoryTabOfAConversationDrawsBothTabsWithTheDateChoiceAn
     ASSERT_TRUE(uitest::pump_until(
         [&] {
             route_new();
-            return local.current_view()->GetCount() == 20;
+            return view_rows::message_ids(*local.current_view()).size() == 20;
         },
         10000));
 
@@ -161,6 +184,7 @@ TEST_F(HistoryGrab, TheHistoryTabOfAConversationDrawsBothTabsWithTheDateChoiceAn
     EXPECT_EQ(frame->GetHistoryPanel()->GetRoot()->GetPos().right, place->GetPos().right)
         << "the panel fills the frame's history tab";
     EXPECT_GT(ink(image, local.current_view()->GetPos(), GRAB_SCALE), 200) << "the messages are drawn";
+    expect_bubbles_drawn(image, *local.current_view());
 
     // The server tab of the same panel: its date choice in the search row.
     std::vector<proto::MessageListItem> newest(stored.end() - 20, stored.end());
@@ -176,7 +200,7 @@ TEST_F(HistoryGrab, TheHistoryTabOfAConversationDrawsBothTabsWithTheDateChoiceAn
     ASSERT_TRUE(uitest::pump_until(
         [&] {
             route_new();
-            return remote.current_view()->GetCount() == 20;
+            return view_rows::message_ids(*remote.current_view()).size() == 20;
         },
         10000));
     const QImage server = uitest::grab(chat);
@@ -197,6 +221,7 @@ TEST_F(HistoryGrab, TheForwardWindowDrawsItsTitleAndMessages) {
     for (const auto& [sender, text] : {std::pair{L"1001", L"早上好"}, std::pair{L"1002", L"收到"}}) {
         auto packet = rich_text(sender, {text_item(text)});
         packet->MsgId = std::wstring(L"grab-") + text;
+        packet->MsgTime = 1764547200000000 + static_cast<int64_t>(messages.size()) * 60000000;
         messages.push_back(packet);
     }
     auto* window = qel::talkpane::window_forward_detail::open(L"grab-bundle", messages, L"1001", L"1002",
@@ -208,6 +233,13 @@ TEST_F(HistoryGrab, TheForwardWindowDrawsItsTitleAndMessages) {
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(has_glyphs(QString::fromStdWString(title->GetText().GetData())));
     EXPECT_GT(ink(image, title->GetPos(), GRAB_SCALE), 100);
+    for (const wchar_t* id : {L"grab-早上好", L"grab-收到"}) {
+        SCOPED_TRACE(id);
+        auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(UiLib::RichUI::FindMsgItem(*window->view(), id));
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_GT(ink(image, bubble->GetBubbleRect(), GRAB_SCALE), 40 * GRAB_SCALE * GRAB_SCALE);
+    }
+    EXPECT_TRUE(has_glyphs(QStringLiteral("早上好收到")));
     window->Close();
     ASSERT_TRUE(uitest::pump_until(
         [] { return qel::talkpane::window_forward_detail::find(L"grab-bundle") == nullptr; }));

@@ -19,6 +19,8 @@ public:
     bool is_watched_in_front(int32_t chat_type, const std::wstring& session_id) const;
     // The open conversation of the chat takes the recalled message out of its view. UI thread.
     void show_recalled(int32_t chat_type, const std::wstring& session_id, const std::wstring& msg_id) const;
+    // The open conversation of the chat lists the file in its transfer list. UI thread.
+    bool lists_file(int32_t chat_type, const std::wstring& session_id, const std::wstring& file_id) const;
 
     // Kept by the window.
     void remember(int32_t chat_type, const std::wstring& session_id);

@@ -41,7 +41,8 @@ inline constexpr uint32_t EVT_VIEW_LOAD_MESSAGES = 42;
 inline constexpr uint32_t EVT_MEMBER_MUTE = 43;
 inline constexpr uint32_t EVT_MEMBER_UNMUTE = 44;
 inline constexpr uint32_t EVT_CHAT_SEND_FAILED_30409 = 45;
-// 46 is the conversation view's own event (match records of a text message).
+// Match records found for a text message: the records' list and the message id as payloads.
+inline constexpr uint32_t EVT_VIEW_MATCH_INFO = 46;
 inline constexpr uint32_t EVT_FRAME_SESSION_UPDATE = 47;
 // A tip bar's command (a message id text): chosen clear of every id above and of the view's.
 inline constexpr uint32_t EVT_CHAT_TIP_COMMAND = 48;

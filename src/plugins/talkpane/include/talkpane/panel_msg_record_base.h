@@ -25,9 +25,13 @@ namespace parlo::types {
 struct MessageItem;
 }  // namespace parlo::types
 
+namespace UiLib::RichUI {
+class CBubbleChatCtl;
+}  // namespace UiLib::RichUI
+
 namespace qel::talkpane {
 
-class history_view;
+using history_view = UiLib::RichUI::CBubbleChatCtl;
 class panel_msg_record;
 
 // The common machinery of the two history tabs: their controls, the three views (history,

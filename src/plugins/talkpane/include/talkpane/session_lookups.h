@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Session and presence look-ups, read from the global data when asked.
 namespace qel::talkpane {
@@ -25,5 +26,7 @@ bool is_member_talk_forbidden(const std::wstring& tribe_id, const std::wstring& 
 // The member's name in the group: the alias, else the nickname; false when the group does not
 // know the member.
 bool get_tribe_member_name(const std::wstring& tribe_id, const std::wstring& user_id, std::wstring& name);
+// The ids of the group's cached members; none for an unknown group.
+std::vector<std::wstring> get_tribe_member_ids(const std::wstring& tribe_id);
 
 }  // namespace qel::talkpane

@@ -11,9 +11,13 @@
 #include "uilib/event_center.h"
 #include "uilib/window_impl_base.h"
 
+namespace UiLib::RichUI {
+class CBubbleChatCtl;
+}  // namespace UiLib::RichUI
+
 namespace qel::talkpane {
 
-class history_view;
+using history_view = UiLib::RichUI::CBubbleChatCtl;
 
 // The read-only window of a forwarded-message bundle: its messages in a view of their own under
 // a title naming the source conversation and its period. One window per bundle; it deletes

@@ -106,4 +106,17 @@ bool get_tribe_member_name(const std::wstring& tribe_id, const std::wstring& use
     return true;
 }
 
+std::vector<std::wstring> get_tribe_member_ids(const std::wstring& tribe_id) {
+    auto* data = global_data();
+    uint32_t tribe_number = 0;
+    kx::ivec_uint32* ids = nullptr;
+    std::vector<std::wstring> members;
+    if (!data || !data->tribe_mgr || !number_of(tribe_id, tribe_number) ||
+        !data->tribe_mgr->get_tribe_member_ids(tribe_number, &ids) || !ids)
+        return members;
+    for (ids->move_first(); !ids->is_end(); ids->move_next()) members.push_back(std::to_wstring(ids->get()));
+    ids->release();
+    return members;
+}
+
 }  // namespace qel::talkpane

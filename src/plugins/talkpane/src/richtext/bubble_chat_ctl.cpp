@@ -584,6 +584,7 @@ bool CBubbleChatCtl::OnItemInserted(IRichItem* item, bool own, bool history, boo
         m_bScrollToEnd = true;
         return false;
     }
+    if (m_bInsertingPage) return true;
     // Where the reader was before the new row grew the list.
     const bool was_at_bottom = AtBottom(*this);
     if (IsVisible()) SetPos(rc);

@@ -66,6 +66,18 @@ void DownloadMessageImages(const CBubbleChatCtl* view, int32_t chat_type,
     }
 }
 
+// Some picture of the message is fetched: an http address without a local copy. Messages without
+// one start no worker.
+bool HasPictureToFetch(const qel::talkpane::packet_ptr& packet, bool own) {
+    const auto* message = dynamic_cast<const qel::talkpane::packet_message*>(packet.get());
+    if (!message) return false;
+    for (const parlo::types::RichTextElement& element : message->Elements)
+        if (element.type == parlo::types::RichTextElementType::Image && element.image &&
+            StartsWithHttp(element.image->url) && CBubbleChatCtl::MediaPath(element.image->url, kImageMedia, own).empty())
+            return true;
+    return false;
+}
+
 // A copy of a text or receipt packet whose picture elements are the copy's own, so the worker
 // writes their states without touching the packet the view shows.
 std::shared_ptr<qel::talkpane::packet_message> MessageCopy(const qel::talkpane::packet_ptr& packet) {
@@ -90,6 +102,7 @@ void CBubbleChatCtl::StartDownloads(const qel::talkpane::packet_ptr& packet, boo
     switch (packet->PacketType) {
         case qel::talkpane::packet_type_message:
         case qel::talkpane::packet_type_sign: {
+            if (!HasPictureToFetch(packet, own)) break;
             auto copy = MessageCopy(packet);
             qel::talkpane::worker_threads().start(
                 [this, chat_type, copy, own, history] { DownloadMessageImages(this, chat_type, copy, own, history); });

@@ -1,9 +1,13 @@
+#include <algorithm>
+#include <list>
+
 #include "interface/event_ids.h"
 #include "interface/istr.h"
 #include "talkpane/event_router.h"
 #include "talkpane/local_events.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/inline_objects.h"
+#include "talkpane/richtext/message_placement.h"
 #include "talkpane/richtext/text_item.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/util.h"
@@ -31,6 +35,10 @@ void CBubbleChatCtl::RegisterRefreshEvents() {
         {local::EVT_OFFLINE_FILE_DOWNLOADED, [this](EventArgs& args) { OnEventFileStateChanged(args); }},
         {local::EVT_CHAT_SEND_SUCCEEDED, [this](EventArgs& args) { OnEventMessageSent(args); }},
         {local::EVT_CHAT_PACKET_INSERT, [this](EventArgs& args) { OnEventMessageSending(args); }},
+        {local::EVT_CHAT_PICTURE_UPLOAD_FAILED, [this](EventArgs& args) { OnEventRefreshImages(args); }},
+        {local::EVT_VIEW_MATCH_INFO, [this](EventArgs& args) { OnEventMatchInfo(args); }},
+        {static_cast<UINT>(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS),
+         [this](EventArgs& args) { OnEventGroupMembers(args); }},
         {static_cast<UINT>(ev::EVT_CONTACT_INFO_CHANGED), [this](EventArgs& args) { OnEventContactInfoChanged(args); }},
         {static_cast<UINT>(ev::EVT_USER_INFO_CHANGED), [this](EventArgs&) { OnEventUserInfoChanged(); }},
         {static_cast<UINT>(ev::EVT_USER_FACE_CHANGED), [this](EventArgs& args) { OnEventFaceChanged(args); }},
@@ -98,6 +106,49 @@ void CBubbleChatCtl::OnEventMessageSending(EventArgs& args) {
     status->SetStatusGif(kSendingGif);
     status->SetStatusAnimating(true);
     row->Invalidate();
+}
+
+void CBubbleChatCtl::OnEventRefreshImages(EventArgs& args) {
+    const auto msg_id = std::static_pointer_cast<std::wstring>(args.spParam1);
+    const auto keys = std::static_pointer_cast<std::list<std::wstring>>(args.spParam2);
+    if (!msg_id || !keys) return;
+    IRichItem* item = FindMsgItem(*this, *msg_id);
+    // Receipt bubbles are text bubbles too.
+    auto* text = dynamic_cast<CTextItem*>(item);
+    if (!text) return;
+    bool changed = false;
+    for (const auto& [position, piece] : text->Pieces()) {
+        auto* picture = dynamic_cast<CImageOLEImpl*>(piece.get());
+        if (!picture || std::find(keys->begin(), keys->end(), picture->text()) == keys->end()) continue;
+        // The listed pictures did not reach the service: they show the failure mark.
+        picture->set_load_state(picture_failed);
+        changed = true;
+    }
+    if (changed) text->Invalidate();
+}
+
+void CBubbleChatCtl::OnEventMatchInfo(EventArgs& args) {
+    const auto matches = std::static_pointer_cast<MatchList>(args.spParam1);
+    const auto msg_id = std::static_pointer_cast<std::wstring>(args.spParam2);
+    if (!matches || !msg_id) return;
+    auto* text = dynamic_cast<CTextItem*>(FindMsgItem(*this, *msg_id));
+    if (!text || text->GetItemType() != item_type_text) return;
+    MatchList& shown = text->Matches();
+    for (const auto& match : *matches)
+        if (match) shown.push_back(match);
+    // The layout walks the matches in content order.
+    std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a->start < b->start; });
+    text->m_bNeedLayout = true;
+    text->NeedParentUpdate();
+}
+
+void CBubbleChatCtl::OnEventGroupMembers(EventArgs& args) {
+    const std::wstring tribe = std::to_wstring(static_cast<uint32_t>(args.wParam));
+    if (m_nChatType != kTribeChat || tribe != m_strSessionId) return;
+    for (const std::wstring& member : qel::talkpane::get_tribe_member_ids(tribe)) {
+        std::wstring name;
+        if (qel::talkpane::get_tribe_member_name(tribe, member, name)) UpdateUserName(member, name);
+    }
 }
 
 void CBubbleChatCtl::OnEventContactInfoChanged(EventArgs& args) {

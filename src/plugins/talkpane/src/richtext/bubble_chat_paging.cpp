@@ -5,6 +5,7 @@
 #include "interface/pub/iim_im.h"
 #include "interface/pub/message_record_results.h"
 #include "talkpane/chat_msg_manager.h"
+#include "talkpane/chat_window.h"
 #include "talkpane/event_router.h"
 #include "talkpane/local_events.h"
 #include "talkpane/plugin_services.h"
@@ -208,12 +209,26 @@ bool CBubbleChatCtl::insert_message_log(const std::shared_ptr<parlo::types::Mess
                 message->msgId.c_str());
         return false;
     }
+    // The live conversation's frame already shows an offline or group file it lists for transfer.
+    if (!m_bTimeEveryMessage && IsListedFile(*packet)) return false;
     const bool own = packet->SenderId == qel::talkpane::get_my_id();
     return InsertMessage(packet, own, packet->IsSendOk, history, window_active, true);
 }
 
+bool CBubbleChatCtl::IsListedFile(const qel::talkpane::packet_base& packet) const {
+    const auto* file = dynamic_cast<const qel::talkpane::packet_base_offline*>(&packet);
+    if (!file || (packet.PacketType != qel::talkpane::packet_type_offline_file &&
+                  packet.PacketType != qel::talkpane::packet_type_group_send_file))
+        return false;
+    return !file->FileId.empty() && qel::talkpane::chat_window::instance().lists_file(m_nChatType, m_strSessionId, file->FileId);
+}
+
 bool CBubbleChatCtl::InsertMessageLogs(const qel::pub::MessageItemList& messages) {
+    // The page's rows are laid out once, after the last; the answer then keeps the reader's place.
+    m_bInsertingPage = true;
     for (const auto& message : messages) insert_message_log(message, false, true);
+    m_bInsertingPage = false;
+    if (IsVisible()) SetPos(GetPos());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include <uilib/language.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
+#include <uilib/window.h>
 
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
@@ -16,6 +17,7 @@
 #include "talkpane/session_lookups.h"
 #include "talkpane/session_records.h"
 #include "talkpane/util.h"
+#include "talkpane/window_platform.h"
 
 // Recalls shown in place of their bubble, and the announcement of a message the frame does not
 // insert while an older part of the conversation is read.
@@ -51,6 +53,8 @@ bool CBubbleChatCtl::InsertRevokeMsg(bool own, bool history, const qel::talkpane
     if (!own)
         text = qel::talkpane::file_sending::fill_text(Text(L"message_cef_ctrl", L"other_revoke_message"),
                                                       {SenderName(packet->SenderId, m_nChatType == kTribeChat)});
+    // The user recalled it from this view's menu: the window comes to the front to show the line.
+    if (!m_sMenuMsgId.empty() && packet->MsgId == m_sMenuMsgId) BringWindowToFront();
     auto record = std::make_shared<qel::talkpane::CChatMsgInfo>(packet);
     record->tribe = m_nChatType == kTribeChat;
     const int index = FindMsgIndex(*this, packet->MsgId);
@@ -58,6 +62,12 @@ bool CBubbleChatCtl::InsertRevokeMsg(bool own, bool history, const qel::talkpane
     if (m_pNewMsgTip && m_pNewMsgTip->MsgId() == packet->MsgId) HideNewMsgTip();
     TellViewer(packet->MsgId);
     return AddRevokeMsg(record, text, std::wstring(), history, own, index);
+}
+
+void CBubbleChatCtl::BringWindowToFront() {
+    CPaintManagerUI* manager = GetManager();
+    if (CWindowWnd* window = manager ? CWindowWnd::FromHandle(manager->GetPaintWindow()) : nullptr)
+        qel::talkpane::window_platform::bring_to_front(*window);
 }
 
 void CBubbleChatCtl::OnRevokeMessage(const std::wstring& msg_id, const std::wstring& session_id) {

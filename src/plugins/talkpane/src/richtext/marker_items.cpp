@@ -88,8 +88,9 @@ void CTimeItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
     const int spread = links > 0 ? 10 * (links - 1) : 0;
     const int left = item.left + (width_of(item) - m_szText.cx - spread) / 2;
     m_rcTime = RECT{left, item.top, left + m_szText.cx, item.top + m_szText.cy};
-    draw_text(painter, Font(), kGreyText, m_rcTime, QString::fromStdWString(m_sTime),
-              text_centre | text_vcentre);
+    // The list paints its rows outside the paint area too; their text is not drawn there.
+    if (intersects(item, rcPaint))
+        draw_text(painter, Font(), kGreyText, m_rcTime, QString::fromStdWString(m_sTime), text_centre | text_vcentre);
     if (m_bLinksEnabled) {
         int x = m_rcTime.right + 10;
         for (const auto& record : m_aLinks) {

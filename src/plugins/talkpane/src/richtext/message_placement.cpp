@@ -116,6 +116,8 @@ bool AddMsgTimeText(CContainerUI& rows, const separator_settings& settings, cons
         link->SetHotTextColor(0xff0273f1);
         link->SetFont(settings.font);
         link->SetUserData(L"check_aroundmsg");
+        // The history panel answers the link's click by the message its name gives.
+        link->SetName(msg_id.c_str());
         separator->AddLink(link);
     }
     separator->EnableLinks(settings.view_mode == 2);

@@ -25,10 +25,6 @@ constexpr const wchar_t* kBubbleRightHot =
     L"file='talkpane\\bubble_chat\\bubble_right_hot.png' corner='5,25,12,5'";
 constexpr int kWholeLine = 999;
 
-bool intersects(const RECT& a, const RECT& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 int font_line_height(font_handle font) {
     const int height = font ? QFontMetrics(*font).height() : 0;
     return height > 0 ? height : device(17);
@@ -116,8 +112,9 @@ int CTextItem::HeadTopPart() const {
 
 SIZE CTextItem::EstimateSize(SIZE available) {
     const int cx = available.cx;
-    if (!m_bNeedLayout && cx == m_nLayoutWidth && !m_aLines.empty() && !m_bPosPending)
-        return SIZE{cx, GetFixedHeight()};
+    // Lines made for this width stay valid until the row is placed: rows the list never places
+    // (outside the visible part) are not laid out again at every pass.
+    if (!m_bNeedLayout && cx == m_nLayoutWidth && !m_aLines.empty()) return SIZE{cx, GetFixedHeight()};
     m_bNeedLayout = false;
     const int h0 = GetLineHeight();
     const int max_width = static_cast<int>(

@@ -20,4 +20,10 @@ void chat_window::show_recalled(int32_t chat_type, const std::wstring& session_i
     if (frame && frame->GetBubbleView()) frame->GetBubbleView()->OnRevokeMessage(msg_id, session_id);
 }
 
+bool chat_window::lists_file(int32_t chat_type, const std::wstring& session_id, const std::wstring& file_id) const {
+    window_chat_main* window = window_chat_main::existing();
+    const auto frame = window ? window->find_frame(chat_type, session_id) : nullptr;
+    return frame && frame->IsExistFileId(file_id.c_str());
+}
+
 }  // namespace qel::talkpane

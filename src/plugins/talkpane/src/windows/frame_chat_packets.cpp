@@ -241,6 +241,9 @@ void frame_chat::UpdateUserName(const std::wstring& user_id, const std::wstring&
 void frame_chat::load_cached_messages(bool remove_entry) {
     if (!bubble_) return;
     bubble_->ResetToLatest();
+    // Asked while the chat core still counts the waiting packets, which make up the rest of the
+    // first page.
+    bubble_->RequestHistoryPage(true, true);
     auto& chats = chat_msg_manager::instance();
     const std::wstring session = GetSessionId();
     std::shared_ptr<at_msg> mention = chats.get_at_msg(session, chat_type_);

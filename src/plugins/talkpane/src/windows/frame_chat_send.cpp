@@ -61,11 +61,6 @@ glb::icfg_mgr* settings() {
     return data && data->cfg_mgr ? data->cfg_mgr.get() : nullptr;
 }
 
-glb::itribe_mgr* tribes() {
-    auto* data = services().global_data;
-    return data && data->tribe_mgr ? data->tribe_mgr.get() : nullptr;
-}
-
 uint32_t id_number(const std::wstring& text) {
     return static_cast<uint32_t>(std::wcstoul(text.c_str(), nullptr, 10));
 }
@@ -379,16 +374,10 @@ void frame_chat::OnComposerSelectChanged(UiLib::TNotifyUI& msg) {
 mention_sources frame_chat::GetMentionSources() {
     mention_sources sources;
     const std::wstring tribe_id = GetSessionId();
-    glb::itribe_mgr* manager = tribes();
-    kx::ivec_uint32* ids = nullptr;
-    if (manager && manager->get_tribe_member_ids(id_number(tribe_id), &ids) && ids) {
-        for (ids->move_first(); !ids->is_end(); ids->move_next()) {
-            const std::wstring id = std::to_wstring(ids->get());
-            std::wstring name;
-            get_tribe_member_name(tribe_id, id, name);
-            sources.members.push_back({id, name, get_person_name(id)});
-        }
-        ids->release();
+    for (const std::wstring& id : get_tribe_member_ids(tribe_id)) {
+        std::wstring name;
+        get_tribe_member_name(tribe_id, id, name);
+        sources.members.push_back({id, name, get_person_name(id)});
     }
     if (data::iat_record_op* records = services().mention_records) {
         kx::ivec_str* recent = nullptr;

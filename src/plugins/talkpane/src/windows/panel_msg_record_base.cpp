@@ -72,8 +72,8 @@ panel_msg_record_base::panel_msg_record_base(int32_t chat_type, std::wstring ses
       on_user_face_([this](UiLib::EventArgs& args) { on_face_changed(args, false); }),
       on_my_face_([this](UiLib::EventArgs& args) { on_face_changed(args, true); }) {
     set_info(info);
-    views_[0] = new history_view(1, server_);
-    views_[0]->InitSession(chat_type_, session_id_, info_);
+    views_[0] = make_record_view(mode_history, server_);
+    views_[0]->SetChatSession(chat_type_, session_id_);
 }
 
 panel_msg_record_base::~panel_msg_record_base() {
@@ -147,8 +147,8 @@ void panel_msg_record_base::set_mode(int mode) {
     if (mode != mode_history && mode != mode_search && mode != mode_context) return;
     const int index = view_index(mode);
     if (!views_[index]) {
-        views_[index] = new history_view(mode, server_);
-        views_[index]->InitSession(chat_type_, session_id_, info_);
+        views_[index] = make_record_view(mode, server_);
+        views_[index]->SetChatSession(chat_type_, session_id_);
         if (auto* place = dynamic_cast<UiLib::CContainerUI*>(control(view_places[index]));
             place && place->Add(views_[index]))
             placed_[index] = true;
@@ -174,11 +174,11 @@ void panel_msg_record_base::load_session(int32_t chat_type, const std::wstring& 
     chat_type_ = chat_type;
     session_id_ = session_id;
     set_info(info);
-    views_[0]->InitSession(chat_type_, session_id_, info_);
+    views_[0]->SetChatSession(chat_type_, session_id_);
 }
 
 void panel_msg_record_base::show_no_result() {
-    if (mode_ == mode_search && views_[1]) views_[1]->ShowEmptyResult(1);
+    if (mode_ == mode_search && views_[1]) views_[1]->ShowSearchNothing(true);
 }
 
 void panel_msg_record_base::OnClick(UiLib::TNotifyUI& msg) {
@@ -343,7 +343,7 @@ void panel_msg_record_base::on_contact_info_changed(UiLib::EventArgs& args) {
         if (name.empty()) return;
     }
     if (session_matches(chat_type_, user_id, info_) && current_view())
-        current_view()->UpdateMemberName(user_id, name);
+        current_view()->UpdateUserName(user_id, name);
 }
 
 void panel_msg_record_base::on_face_changed(UiLib::EventArgs& args, bool own) {
@@ -351,7 +351,7 @@ void panel_msg_record_base::on_face_changed(UiLib::EventArgs& args, bool own) {
     if (!path || !*path || !current_view()) return;
     const std::wstring user_id = own ? std::to_wstring(static_cast<int32_t>(args.wParam))
                                      : std::to_wstring(static_cast<uint32_t>(args.wParam));
-    current_view()->UpdateMemberFace(user_id, path);
+    current_view()->UpdateUserHead(user_id, path);
 }
 
 }  // namespace qel::talkpane

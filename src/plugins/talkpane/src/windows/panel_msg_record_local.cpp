@@ -104,13 +104,13 @@ void panel_msg_record_local::OnEventMessageRecord(UiLib::EventArgs& args) {
     }
     auto* view = current_view();
     if (count > 0) {
-        view->ClearMessages();
+        view->ClearView();
         oldest_time_ = result->messages.front() ? result->messages.front()->msgTime : 0;
     }
     for (const auto& record : result->messages) {
         if (!record) continue;
         newest_time_ = record->msgTime;
-        view->insert_message_log(record);
+        view->insert_message_log(record, true, false);
     }
     if (!locate_id_.empty())
         get_event_center().PostEvent(events::EVT_HISTORY_PACKETS_LOADED,
@@ -118,7 +118,7 @@ void panel_msg_record_local::OnEventMessageRecord(UiLib::EventArgs& args) {
                                      std::make_shared<std::wstring>(locate_id_));
     else
         view->EndDown();
-    view->HighlightMessage(locate_id_);
+    view->HighlightMsg(locate_id_);
     update_paging(result->hasMore ? count : 0);
 }
 
@@ -131,8 +131,8 @@ void panel_msg_record_local::run_search() {
     set_mode(mode_search);
     oldest_time_ = newest_time_ = 0;
     page_action_ = page_last_action;
-    current_view()->SetSearchKey(key);
-    current_view()->ClearMessages();
+    current_view()->SetSearchText(key);
+    current_view()->ClearView();
     do_reload();
 }
 
@@ -157,7 +157,7 @@ void panel_msg_record_local::OnCheckAroundMsg(const std::wstring& msg_id) {
         return;
     }
     uint64_t anchor = history::max_time;
-    if (!msg_id.empty() && current_view()) current_view()->FindMessageTime(msg_id, anchor);
+    if (!msg_id.empty() && current_view()) find_message_time(*current_view(), msg_id, anchor);
     request_id_ =
         im->GetMessageRecord(session_number(), session_type(), anchor, page_size, false, true, false, false);
     locate_id_ = msg_id;
@@ -177,7 +177,7 @@ void panel_msg_record_local::load_session(int32_t chat_type, const std::wstring&
 }
 
 void panel_msg_record_local::clear_view() {
-    if (current_view()) current_view()->ClearMessages();
+    if (current_view()) current_view()->ClearView();
 }
 
 }  // namespace qel::talkpane

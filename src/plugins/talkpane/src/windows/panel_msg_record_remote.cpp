@@ -55,7 +55,7 @@ void panel_msg_record_remote::DoInitVirtualWnd() {
 }
 
 void panel_msg_record_remote::clear_current_view() {
-    if (current_view()) current_view()->ClearMessages();
+    if (current_view()) current_view()->ClearView();
 }
 
 void panel_msg_record_remote::do_reload() {
@@ -135,7 +135,7 @@ void panel_msg_record_remote::run_search() {
     if (im)
         request_id_ = im->SearchRoamingMessage(session_number(), session_type(), key, history::max_time,
                                                date_filter_start(), page_size, false);
-    current_view()->SetSearchKey(key);
+    current_view()->SetSearchText(key);
 }
 
 void panel_msg_record_remote::locate_message(const std::wstring& msg_id) {
@@ -159,7 +159,7 @@ void panel_msg_record_remote::load_session(int32_t chat_type, const std::wstring
 
 void panel_msg_record_remote::add_server_message(const std::shared_ptr<parlo::types::MessageItem>& record) {
     const auto packet = session_pack_manager::ContentToPacket(record);
-    if (packet && current_view()) current_view()->InsertMessage(packet, packet->SenderId == get_my_id());
+    if (packet && current_view()) current_view()->InsertMessage(packet, packet->SenderId == get_my_id(), true, false, true, true);
 }
 
 void panel_msg_record_remote::OnEventRoamingMessage(UiLib::EventArgs& args) {
@@ -207,7 +207,7 @@ void panel_msg_record_remote::OnEventRoamingMessage(UiLib::EventArgs& args) {
         }
     }
     if (auto* view = current_view()) {
-        view->HighlightMessage(locate_id_);
+        view->HighlightMsg(locate_id_);
         if (locate_id_.empty()) view->EndDown();
         if (id == ev::EVT_GET_ROAMING_CONTEXT_SUCCESS) {
             enable_paging(true);

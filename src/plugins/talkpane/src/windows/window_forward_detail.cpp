@@ -18,6 +18,8 @@ namespace {
 
 namespace ev = kx::events;
 constexpr int32_t refused_argument = QEL_BUG | QEL_LM_ERROR;
+// The conversation view's mode for a forwarded bundle.
+constexpr int bundle_view = 4;
 // Visible overlapped window.
 constexpr UiLib::DWORD window_style = UiLib::WS_VISIBLE | UiLib::WS_OVERLAPPEDWINDOW;
 
@@ -128,7 +130,7 @@ void window_forward_detail::set_icon() {
 }
 
 UiLib::CControlUI* window_forward_detail::CreateControl(UiLib::LPCTSTR pstrClass) {
-    if (pstrClass && std::wstring(pstrClass) == L"BubbleChat") return new history_view(4, false);
+    if (pstrClass && std::wstring(pstrClass) == L"BubbleChat") return new history_view;
     return nullptr;
 }
 
@@ -141,13 +143,17 @@ void window_forward_detail::InitWindow() {
     show_title(build_title());
     view_ = dynamic_cast<history_view*>(m_PaintManager.FindControl(L"chatBubble"));
     if (!view_) return;
-    view_->InitSession(chat_type_, party_a_, nullptr);
-    // The view appends, so the bundle's order reads from its top.
-    for (const auto& packet : messages_)
-        if (packet) view_->InsertMessage(packet, !party_b_.empty() && packet->SenderId == party_b_);
-    auto* spacer = new UiLib::CControlUI;
+    // The bundle reads from its top; each message is placed by its time.
+    view_->SetScrollToEnd(false);
+    view_->SetViewMode(bundle_view);
+    view_->SetChatSession(view_->chat_type(), party_a_);
+    for (auto packet = messages_.rbegin(); packet != messages_.rend(); ++packet)
+        if (*packet)
+            view_->InsertMessage(*packet, !party_b_.empty() && (*packet)->SenderId == party_b_, true, true, true,
+                                 true);
+    auto* spacer = new UiLib::RichUI::CCustomItem;
     spacer->SetFixedHeight(15);
-    view_->AddAt(spacer, 0);
+    if (!view_->AddAt(spacer, 0)) delete spacer;
 }
 
 std::wstring window_forward_detail::build_title() const {
@@ -176,7 +182,7 @@ void window_forward_detail::show_title(const std::wstring& title) {
 void window_forward_detail::on_name_changed(uint32_t user_id) {
     if (chat_type_ != e_single_chat && chat_type_ != e_tribe_chat) return;
     const std::wstring id = std::to_wstring(static_cast<int32_t>(user_id));
-    if (view_) view_->UpdateMemberName(id, get_session_name(e_single_chat, id));
+    if (view_) view_->UpdateUserName(id, get_session_name(e_single_chat, id));
     if (id == party_a_ || id == party_b_) show_title(build_title());
 }
 

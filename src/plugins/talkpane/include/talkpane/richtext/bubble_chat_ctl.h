@@ -139,6 +139,8 @@ public:
     const std::wstring& search_text() const { return m_sSearchText; }
     bool every_message() const { return m_bTimeEveryMessage; }
     bool scroll_to_end_pending() const { return m_bScrollToEnd; }
+    // Off, the first layout keeps the list at its top (a bundle reads from its first message).
+    void SetScrollToEnd(bool pending) { m_bScrollToEnd = pending; }
     CNewMsgTipUI* new_msg_tip() const { return m_pNewMsgTip; }
     size_t queued_calls() const { return m_queue.Pending(); }
     // The bar over the view's bottom, kept in the parent layout "Cntcefmsgout" (none elsewhere);
@@ -151,6 +153,8 @@ public:
     // grey line takes the bubble's place.
     bool InsertRevokeMsg(bool own, bool history, const qel::talkpane::packet_ptr& packet);
     void OnRevokeMessage(const std::wstring& msg_id, const std::wstring& session_id);
+    // The message of the last context menu: its recall brings the view's window to the front.
+    void SetMenuMsgId(const std::wstring& msg_id) { m_sMenuMsgId = msg_id; }
     // An own message may be recalled up to 10 minutes (600,000,000 µs, bridge time) after its
     // time; a message no longer cached counts as expired.
     static constexpr int64_t kRevokeLimitMicroseconds = 600000000;
@@ -238,6 +242,8 @@ public:
     bool insert_message_log(const std::shared_ptr<parlo::types::MessageItem>& message, bool window_active,
                             bool history);
     bool InsertMessageLogs(const qel::pub::MessageItemList& messages);
+    // An offline or group file (kinds 9, 10) the open conversation's transfer list holds.
+    bool IsListedFile(const qel::talkpane::packet_base& packet) const;
 
     // Paging state: a page is being fetched; no later messages are left to fetch.
     bool loading() const { return m_bLoading; }
@@ -298,13 +304,18 @@ private:
     static BottomWheel& BottomWheelState();
     void WheelAtBottomGesture();
     void OnWheelAtBottom();
-    // The refreshes of shown messages (chat events 12, 13, 29, 35; names and pictures).
+    // The refreshes of shown messages (chat events 12, 13, 29, 34, 35, 46; names, pictures, members).
     void RegisterRefreshEvents();
     void RemoveRefreshEvents();
     void OnEventUpdateMessage(EventArgs& args);
     void OnEventFileStateChanged(EventArgs& args);
     void OnEventMessageSent(EventArgs& args);
     void OnEventMessageSending(EventArgs& args);
+    // Chat event 34 (message id, the pictures that did not upload), 46 (match records, message
+    // id) and the group's member list (24218, wparam the group).
+    void OnEventRefreshImages(EventArgs& args);
+    void OnEventMatchInfo(EventArgs& args);
+    void OnEventGroupMembers(EventArgs& args);
     void OnEventContactInfoChanged(EventArgs& args);
     void OnEventUserInfoChanged();
     void OnEventFaceChanged(EventArgs& args);
@@ -317,8 +328,11 @@ private:
     // A sender's name: in a tribe as the tribe names the member, else his display name.
     std::wstring SenderName(const std::wstring& sender_id, bool tribe) const;
 
+    void BringWindowToFront();
+
     int32_t m_nChatType = 0;
     std::wstring m_strSessionId;
+    std::wstring m_sMenuMsgId;
     bool m_bTimeEveryMessage = false;
     uint64_t m_nOldestTime = std::numeric_limits<uint64_t>::max();
     uint64_t m_nNewestTime = 0;
@@ -333,6 +347,8 @@ private:
     uint32_t m_nNextRequest = 0;
     uint32_t m_nAroundRequest = 0;
     bool m_bDeferredScrollToEnd = false;
+    // A history page is being inserted: its rows are laid out together afterwards.
+    bool m_bInsertingPage = false;
     bool m_bScrollToEnd = true;
     std::wstring m_sSearchText;
     CNewMsgTipUI* m_pNewMsgTip = nullptr;

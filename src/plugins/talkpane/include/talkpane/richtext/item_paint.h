@@ -17,6 +17,8 @@ int device(int logical);
 QRect to_qrect(const RECT& rc);
 bool contains(const RECT& rc, POINT pt);
 bool same_rect(const RECT& a, const RECT& b);
+// The two rectangles share an area.
+bool intersects(const RECT& a, const RECT& b);
 
 // The paint manager's font `index` (its default for -1 or an unknown index); without a manager
 // the installed CJK face at 12 px.
