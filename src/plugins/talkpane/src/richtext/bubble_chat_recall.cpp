@@ -54,7 +54,7 @@ bool CBubbleChatCtl::InsertRevokeMsg(bool own, bool history, const qel::talkpane
         text = qel::talkpane::file_sending::fill_text(Text(L"message_cef_ctrl", L"other_revoke_message"),
                                                       {SenderName(packet->SenderId, m_nChatType == kTribeChat)});
     // The user recalled it from this view's menu: the window comes to the front to show the line.
-    if (!m_sMenuMsgId.empty() && packet->MsgId == m_sMenuMsgId) BringWindowToFront();
+    if (!m_menu.msg_id.empty() && packet->MsgId == m_menu.msg_id) BringWindowToFront();
     auto record = std::make_shared<qel::talkpane::CChatMsgInfo>(packet);
     record->tribe = m_nChatType == kTribeChat;
     const int index = FindMsgIndex(*this, packet->MsgId);

@@ -153,8 +153,9 @@ public:
     // grey line takes the bubble's place.
     bool InsertRevokeMsg(bool own, bool history, const qel::talkpane::packet_ptr& packet);
     void OnRevokeMessage(const std::wstring& msg_id, const std::wstring& session_id);
-    // The message of the last context menu: its recall brings the view's window to the front.
-    void SetMenuMsgId(const std::wstring& msg_id) { m_sMenuMsgId = msg_id; }
+    // The message of the last context menu (the menu sets it): its recall brings the view's window
+    // to the front.
+    void SetMenuMsgId(const std::wstring& msg_id) { m_menu.msg_id = msg_id; }
     // An own message may be recalled up to 10 minutes (600,000,000 µs, bridge time) after its
     // time; a message no longer cached counts as expired.
     static constexpr int64_t kRevokeLimitMicroseconds = 600000000;
@@ -332,7 +333,6 @@ private:
 
     int32_t m_nChatType = 0;
     std::wstring m_strSessionId;
-    std::wstring m_sMenuMsgId;
     bool m_bTimeEveryMessage = false;
     uint64_t m_nOldestTime = std::numeric_limits<uint64_t>::max();
     uint64_t m_nNewestTime = 0;
