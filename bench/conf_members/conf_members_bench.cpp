@@ -26,6 +26,7 @@
 #include "memory_global_data.h"
 #include "panel_bench_window.h"
 #include "peers/loopback/meeting_server.h"
+#include "offscreen_toolkit.h"
 
 namespace {
 
@@ -79,10 +80,7 @@ std::vector<member_row> rows_of(DlgWrapper& window) {
 }  // namespace
 
 int main() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
-    UiLib::Dispatcher::GetMainThreadId();
+    bench::use_offscreen_toolkit();
 
     bench::memory_global_data global;
     if (!global.start()) {

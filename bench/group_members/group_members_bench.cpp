@@ -26,6 +26,7 @@
 #include "popkit/listitem_group_member.h"
 #include "popkit/panel_group_member.h"
 #include "popkit/plugin_services.h"
+#include "offscreen_toolkit.h"
 
 namespace {
 
@@ -105,10 +106,7 @@ private:
 }  // namespace
 
 int main() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
-    UiLib::Dispatcher::GetMainThreadId();
+    bench::use_offscreen_toolkit();
 
     bench::memory_global_data global;
     if (!global.start() || !cache_group(global.data())) {

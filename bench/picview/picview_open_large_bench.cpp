@@ -21,6 +21,7 @@
 
 #include "picview/image_ctrl.h"
 #include "picview/window_picview.h"
+#include "offscreen_toolkit.h"
 
 namespace {
 
@@ -66,10 +67,7 @@ void reset_peak() {
 }  // namespace
 
 int main() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
-    UiLib::Dispatcher::GetMainThreadId();
+    bench::use_offscreen_toolkit();
     QTemporaryDir dir;
     const QString path = dir.filePath("large.png");
     if (!write_picture(path)) {

@@ -71,6 +71,18 @@ protected:
         return nullptr;
     }
 
+    // Clicks the row's accept or refuse and hands on the service's `answer` event once it came.
+    void answer_row(qel::popkit::UIAuthItem* row, bool accept, int32_t answer) {
+        const size_t before = events_of(answer);
+        window->manager().SendNotify(row->FindControl(accept ? L"btn_agree" : L"btn_reject"), L"click");
+        settle();
+        deliver(answer, before);
+        settle();
+    }
+    static std::wstring result_of(qel::popkit::UIAuthItem* row) {
+        return row->FindControl(L"lbl_result")->GetText().GetData();
+    }
+
     std::unique_ptr<qel::popkit::panel_auth_msg_impl> panels;
     qel::popkit::dlg_auth_msg_panel* panel = nullptr;
 };
@@ -94,19 +106,13 @@ TEST_F(AuthAnswers, TheServicesCodeSettlesTheFriendRow) {
         const std::wstring id = L"apply-" + std::to_wstring(++n), code = L"code-" + std::to_wstring(n);
         qel::popkit::UIAuthItem* row = push_application(id, code);
         ASSERT_NE(row, nullptr) << n;
-        const size_t before = events_of(answer);
-        window->manager().SendNotify(row->FindControl(c.accept ? L"btn_agree" : L"btn_reject"), L"click");
-        settle();
-        deliver(answer, before);
-        settle();
+        answer_row(row, c.accept, answer);
         const auto calls = friend_calls()->calls_of(method);
         ASSERT_FALSE(calls.empty()) << n;
         EXPECT_NE(calls.back().arguments.find("applyCode=" + std::string(code.begin(), code.end())),
                   std::string::npos)
             << calls.back().arguments;
-        EXPECT_EQ(std::wstring(row->FindControl(L"lbl_result")->GetText().GetData()),
-                  UiLib::CLanguageUI::GetString(L"auth_msg", c.result).GetData())
-            << n;
+        EXPECT_EQ(result_of(row), UiLib::CLanguageUI::GetString(L"auth_msg", c.result).GetData()) << n;
         EXPECT_TRUE(row->FindControl(L"lbl_result")->IsVisible()) << n;
     }
 }
@@ -140,18 +146,12 @@ TEST_F(AuthAnswers, TheGroupServicesCodeSettlesTheGroupRowByItsTable) {
                                   (apply ? L"applyCode" : L"invitationCode") + L"\":\"" + code + L"\"}";
         qel::popkit::UIAuthItem* row = push(L"group", c.status, id, data);
         ASSERT_NE(row, nullptr) << n;
-        const size_t before = events_of(answer);
-        window->manager().SendNotify(row->FindControl(c.accept ? L"btn_agree" : L"btn_reject"), L"click");
-        settle();
-        deliver(answer, before);
-        settle();
+        answer_row(row, c.accept, answer);
         const auto calls = group_card_test::group_calls()->calls_of(method);
         ASSERT_FALSE(calls.empty()) << n;
         EXPECT_NE(calls.back().arguments.find(std::string(code.begin(), code.end())), std::string::npos)
             << calls.back().arguments;
-        EXPECT_EQ(std::wstring(row->FindControl(L"lbl_result")->GetText().GetData()),
-                  UiLib::CLanguageUI::GetString(L"auth_msg", c.result).GetData())
-            << n;
+        EXPECT_EQ(result_of(row), UiLib::CLanguageUI::GetString(L"auth_msg", c.result).GetData()) << n;
     }
 }
 
@@ -185,19 +185,13 @@ TEST_F(AuthAnswers, TheEnterpriseServicesCodeSettlesTheEnterpriseRowByItsTable) 
             (apply ? L"applyCode" : L"invitationCode") + L"\":\"" + code + L"\"}";
         qel::popkit::UIAuthItem* row = push(L"enter", c.status, id, data);
         ASSERT_NE(row, nullptr) << n;
-        const size_t before = events_of(answer);
-        window->manager().SendNotify(row->FindControl(c.accept ? L"btn_agree" : L"btn_reject"), L"click");
-        settle();
-        deliver(answer, before);
-        settle();
+        answer_row(row, c.accept, answer);
         service.allow(method);
         const auto calls = service.calls_of(method);
         ASSERT_FALSE(calls.empty()) << n;
         EXPECT_NE(calls.back().arguments.find(std::string(code.begin(), code.end())), std::string::npos)
             << calls.back().arguments;
-        EXPECT_EQ(std::wstring(row->FindControl(L"lbl_result")->GetText().GetData()),
-                  UiLib::CLanguageUI::GetString(L"auth_msg", c.result).GetData())
-            << n;
+        EXPECT_EQ(result_of(row), UiLib::CLanguageUI::GetString(L"auth_msg", c.result).GetData()) << n;
     }
 }
 

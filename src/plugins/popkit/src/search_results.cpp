@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <notice_pictures/picture_downloads.h>
 #include <notice_pictures/picture_fetch.h>
+#include <uilib/label.h>
 
 #include "interface/imain.h"
 #include "interface/istr.h"
@@ -13,32 +14,9 @@ namespace qel::popkit {
 
 namespace {
 
-// The toolkit's label entities: a text shown with markup keeps its characters.
+// A text shown with markup keeps its characters.
 std::wstring escaped(const std::wstring& text) {
-    std::wstring out;
-    out.reserve(text.size());
-    for (wchar_t c : text) {
-        switch (c) {
-            case L'&':
-                out += L"&amp;";
-                break;
-            case L'<':
-                out += L"&lt;";
-                break;
-            case L'>':
-                out += L"&gt;";
-                break;
-            case L'{':
-                out += L"&lb;";
-                break;
-            case L'}':
-                out += L"&rb;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
+    return UiLib::EscapeMarkup(text.c_str()).str();
 }
 
 std::wstring upper(std::wstring text) {

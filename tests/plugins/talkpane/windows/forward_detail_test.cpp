@@ -117,7 +117,7 @@ TEST_F(ForwardDetail, TheBundleCardsDetailButtonOpensItsWindow) {
     auto* window = window_forward_detail::find(L"fw-card");
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->view(), nullptr);
-    EXPECT_EQ(window->view()->message_ids().size(), 2u);
+    EXPECT_EQ(view_rows::message_ids(*window->view()).size(), 2u);
     EXPECT_NE(label_text(*window).find(L"（2025/12/01~2025/12/03）"), std::wstring::npos) << label_text(*window);
 }
 
