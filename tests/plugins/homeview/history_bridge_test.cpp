@@ -100,7 +100,7 @@ protected:
     std::vector<UiLib::CControlUI*> views() {
         std::vector<UiLib::CControlUI*> found;
         walk(window().TestWindow::GetPaintManager().GetRoot(), [&](UiLib::CControlUI* control) {
-            if (std::wstring(control->GetClass()) == L"HistoryView") found.push_back(control);
+            if (std::wstring(control->GetClass()) == L"BubbleChat") found.push_back(control);
         });
         return found;
     }

@@ -2,12 +2,12 @@
 
 #include <array>
 #include <cstdint>
-#include <parlo/types/search.h>
 #include <string>
 #include <uilib/dialog_builder.h>
 #include <uilib/event_center.h>
 #include <uilib/virtual_window.h>
 
+#include "interface/pub/search_results.h"
 #include "interface/search_panel_interface.h"
 #include "popkit/search/search_results.h"
 #include "popkit/search/tree_search_item.h"
