@@ -3,7 +3,6 @@
 // 1 or 2, set through QT_SCALE_FACTOR before the application object exists). The PNGs are kept
 // in the build tree for a look.
 #include <QFontMetrics>
-#include <cstdio>
 #include <cstdlib>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
@@ -40,18 +39,10 @@
 namespace {
 
 // Qt's offscreen screen is 800 x 600 device pixels, too small for the picker at 200 %: one of
-// 1600 x 1200 is named in a configuration file of the offscreen platform.
-bool set_scale_and_screen() {
-    const std::string config = QEL_BINARY_DIR "/popkit_grab_screen_" + std::to_string(GRAB_SCALE) + "x.json";
-    if (FILE* file = fopen(config.c_str(), "w")) {
-        fputs(R"({"screens":[{"name":"grab","x":0,"y":0,"width":1600,"height":1200,"logicalDpi":96}]})",
-              file);
-        fclose(file);
-    }
-    return setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1) == 0 &&
-           setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0;
-}
-const bool scaled = set_scale_and_screen();
+// 1600 x 1200 is named in a configuration file of the offscreen platform. The file is in the
+// source tree: a file each process wrote afresh was read half-written by the one started beside it.
+const bool scaled = setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0 &&
+                    setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0;
 const std::string kSuffix = GRAB_SCALE == 2 ? "2x" : "1x";
 
 using grab_checks::ink;

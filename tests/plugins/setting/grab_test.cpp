@@ -3,7 +3,6 @@
 // fields and the new-version mark.
 #include <QImage>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "framework/text.h"
@@ -14,14 +13,10 @@
 namespace {
 
 // Qt's offscreen screen of 800 x 600 keeps no window larger than itself: the window at 200 %
-// needs a larger one (the platform's screen configuration file).
-const bool scaled = [] {
-    const std::string config = QEL_BINARY_DIR "/setting_grab_screen.json";
-    std::ofstream(config) << R"({"screens": [{"name": "grab", "x": 0, "y": 0, "width": 2000, "height": 1400,)"
-                             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-    return setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1) == 0 &&
-           setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0;
-}();
+// needs a larger one (the platform's screen configuration file, in the source tree so that no
+// process reads it while another writes it).
+const bool scaled = setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0 &&
+                    setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0;
 
 using grab_checks::has_glyphs;
 using grab_checks::ink;
