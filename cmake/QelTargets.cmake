@@ -132,3 +132,21 @@ function(qel_browser_engine_tests)
   file(WRITE ${file} "set_tests_properties(${ARGN} PROPERTIES ${properties})\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
+
+# Tints Adwaita's symbolic `icon` (theme folder and name, e.g. "ui/window-close-symbolic";
+# adwaita-icon-theme, scripts/install-deps.sh) in `colour` into `png` at 16 pixels and its "@2x"
+# twin at 32, and appends both files to the list named `out_list`.
+function(qel_tint_adwaita_icon out_list icon colour png)
+  set(source /usr/share/icons/Adwaita)
+  string(REGEX REPLACE "\\.png$" "@2x.png" twin "${png}")
+  get_filename_component(folder "${png}" DIRECTORY)
+  file(RELATIVE_PATH shown ${QEL_DIST_DIR} "${png}")
+  add_custom_command(OUTPUT ${png} ${twin}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND skin_images --tint "${colour}" ${source}/16x16/${icon}.symbolic.png ${png}
+    COMMAND skin_images --tint "${colour}" ${source}/32x32/${icon}.symbolic.png ${twin}
+    DEPENDS skin_images ${source}/16x16/${icon}.symbolic.png ${source}/32x32/${icon}.symbolic.png
+    COMMENT "Tinting ${shown}"
+    VERBATIM)
+  set(${out_list} ${${out_list}} ${png} ${twin} PARENT_SCOPE)
+endfunction()
