@@ -145,11 +145,21 @@ TEST(AccountMgr, LastLoginFileTheKeyNoLongerOpensIsReplaced) {
     sandbox();
     const std::string file = parlo::manager::configMgr.getUserPath(0, 0) + "conf.info";
     AccountMgr account;
-    {
-        TempFolder lostSecrets("XDG_CONFIG_HOME");  // another key for the time being
-        ASSERT_TRUE(account.saveLastLoginUid(1234));
+    // A file written under another key fails to decrypt under this one, except when the wrong
+    // key's last block happens to end in valid padding (about 1 in 256: the format carries no
+    // MAC); such a file is written again under yet another key.
+    bool unreadable = false;
+    for (int attempt = 0; attempt < 8 && !unreadable; ++attempt) {
+        std::filesystem::remove(file);
+        {
+            TempFolder lostSecrets("XDG_CONFIG_HOME");  // another key for the time being
+            ASSERT_TRUE(account.saveLastLoginUid(1234));
+        }
+        parlo::log::CapturingAppender probe;
+        EXPECT_EQ(account.readLastLoginUid(), 0);
+        unreadable = probe.contains("ConfigHelper::read_string decrypy fail.");
     }
-    EXPECT_EQ(account.readLastLoginUid(), 0);
+    ASSERT_TRUE(unreadable);
     parlo::log::CapturingAppender capture;
     EXPECT_TRUE(account.saveLastLoginUid(5678));
     EXPECT_TRUE(capture.contains("conf.info can't be read with this user's key; it is replaced."));
