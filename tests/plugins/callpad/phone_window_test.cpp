@@ -304,6 +304,31 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->GetCurSel(), 2) << "talking";
 
+    // The speaker button's volume pop-up: the slider's values (0 too) reach the speaker, its
+    // button mutes it and swaps the toolbar's buttons.
+    UiLib::CControlUI* speaker = page_control(*window().video_toolbar(), L"btn_video_speaker");
+    ASSERT_NE(speaker, nullptr);
+    UiLib::TEventUI enter;
+    enter.Type = UiLib::UIEVENT_MOUSEENTER;
+    enter.pSender = speaker;
+    speaker->Event(enter);
+    ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") != nullptr; }));
+    auto* slider = static_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"SliderWindow")));
+    UiLib::CPaintManagerUI& pop_up = slider->GetPaintManager();
+    for (const auto& [kind, value] : {std::pair{L"movevaluechanged", 35}, std::pair{L"valuechanged", 0}}) {
+        pop_up.SendNotify(pop_up.FindControl(L"VolumeSlider"), kind, value, 0);
+        EXPECT_EQ(plugin_->sound()->get_volume_b(1), value) << kind;
+    }
+    pop_up.SendNotify(pop_up.FindControl(L"btn_sld_speaker"), L"click");
+    EXPECT_NE(plugin_->sound()->get_mute_b(1), 0);
+    EXPECT_TRUE(page_control(*window().video_toolbar(), L"btn_video_speaker_mute")->IsVisible());
+    EXPECT_FALSE(speaker->IsVisible());
+    const UiLib::HWND pop_up_window = slider->GetHWND();
+    slider->SendMessage(UiLib::WM_MOUSELEAVE, 0, 0);
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(pop_up_window); }));
+    plugin_->sound()->set_mute_b(false);
+    plugin_->sound()->set_volume_b(80);
+
     // The resolution menu: the current item in blue; a choice sets the button's text and the size
     // the peer's camera is asked for, which the AVS stream applies 3 s after the last change (a
     // fast clock here).

@@ -14,6 +14,7 @@
 #include "uilib/window_geometry.h"
 #include "uilib/window_impl_base.h"
 #include "video_line_info.h"
+#include "volume_controls.h"
 
 namespace qel::callpad {
 
@@ -78,8 +79,23 @@ void open_line_info(callpad_plugin& plugin, UiLib::HWND phone_window) {
 }
 
 const UiLib::CNotifyPump::MessageMap* dlg_video_toolbar::GetMessageMap() const {
-    static const MessageMap map{nullptr, {On(L"click", nullptr, &dlg_video_toolbar::on_click)}};
+    static const MessageMap map{nullptr,
+                                {On(L"click", nullptr, &dlg_video_toolbar::on_click),
+                                 On(L"buttonhot", L"btn_video_speaker", &dlg_video_toolbar::on_speaker_hot)}};
     return &map;
+}
+
+UiLib::CControlUI* dlg_video_toolbar::CreateControl(UiLib::LPCTSTR pstrClass) {
+    return std::wstring(pstrClass) == L"VolumeButton" ? new volume_button : nullptr;
+}
+
+void dlg_video_toolbar::on_speaker_hot(UiLib::TNotifyUI& msg) {
+    UiLib::WindowImplBase* window = GetWindowBase();
+    if (!msg.pSender || !window) return;
+    volume_slider::open_at(plugin_, window->GetHWND(), *msg.pSender, L"callpad/video_volume_slider.xml", [this] {
+        swap(L"btn_video_speaker", L"btn_video_speaker_mute");
+        if (sound::isound_card_svc* sound = plugin_.sound()) sound->set_mute_b(true);
+    });
 }
 
 void dlg_video_toolbar::DoInitVirtualWnd() {

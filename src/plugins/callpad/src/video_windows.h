@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "uilib/dialog_builder.h"
 #include "uilib/menu.h"
 #include "uilib/virtual_window.h"
 
@@ -38,9 +39,11 @@ private:
 };
 
 // The video call's buttons, a page of the phone window under the video: one button page per
-// call state (0 calling out, 1 ringing in, 2 talking), muting, layout, full screen, the
-// resolution menu and hanging up, for the call of its number.
-class dlg_video_toolbar : public UiLib::IVirtualWindow, public UiLib::IMenuEventCallback {
+// call state (0 calling out, 1 ringing in, 2 talking), muting, the speaker's volume pop-up,
+// layout, full screen, the resolution menu and hanging up, for the call of its number.
+class dlg_video_toolbar : public UiLib::IVirtualWindow,
+                          public UiLib::IDialogBuilderCallback,
+                          public UiLib::IMenuEventCallback {
 public:
     static constexpr UiLib::DWORD current_item_colour = 0xff3195de;
 
@@ -49,6 +52,7 @@ public:
     const MessageMap* GetMessageMap() const override;
     UiLib::CDuiString GetSkinFile() override { return L"callpad/dlg_video_toolbar.xml"; }
     void DoInitVirtualWnd() override;
+    UiLib::CControlUI* CreateControl(UiLib::LPCTSTR pstrClass) override;
 
     void set_number(const std::wstring& number) { number_ = number; }
     void select_button_page(int page);
@@ -65,6 +69,7 @@ public:
 
 private:
     void on_click(UiLib::TNotifyUI& msg);
+    void on_speaker_hot(UiLib::TNotifyUI& msg);
     void swap(const wchar_t* hide, const wchar_t* show);
     void popup_resolution_menu();
 
