@@ -360,11 +360,28 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     toolbar.OnMenuItemClick(L"menu_screen_16X9");
     EXPECT_EQ(toolbar.screen_item(), L"menu_screen_16X9");
 
-    // The split toggle shows the call list (23946) and the pictures move with the area; then
-    // hides it again.
+    // The split toggle shows while the cursor is in its hot zone, 16 pixels at the video's left
+    // edge (23947 from moves over the video area); a click shows the call list (23946), the
+    // pictures move with the area and the toggle hides; then it hides the list again.
+    split_video& split = *window().video_split();
+    EXPECT_FALSE(split.shown()) << "hidden until the cursor comes";
+    const auto hover = [&](int x, int y) {
+        UiLib::POINT at{x, y};
+        UiLib::ClientToScreen(window().GetHWND(), &at);
+        UiLib::SetCursorPos(at.x, at.y);
+        uitest::mouse_at(window(), QEvent::MouseMove, UiLib::POINT{x, y});
+        return split.shown();
+    };
+    for (const auto& [x, shown] : {std::pair{8, true}, {16, false}, {1, true}, {0, false}, {15, true}, {300, false}})
+        EXPECT_EQ(hover(x, 300), shown) << x;
+    EXPECT_TRUE(hover(8, 260));
     ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_split_right"));
     EXPECT_TRUE(window().manager().FindControl(L"left_panel")->IsVisible());
     EXPECT_EQ(window().video_area().left, 259);
+    EXPECT_FALSE(split.shown()) << "hidden after the click";
+    for (const auto& [x, shown] : {std::pair{266, true}, {300, false}, {259, true}, {274, false}})
+        EXPECT_EQ(hover(x, 300), shown) << x;
+    EXPECT_TRUE(hover(266, 260));
     ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_split_left"));
     EXPECT_FALSE(window().manager().FindControl(L"left_panel")->IsVisible());
     EXPECT_EQ(window().video_area().left, 0);

@@ -216,16 +216,22 @@ const UiLib::CNotifyPump::MessageMap* split_video::GetMessageMap() const {
     return &map;
 }
 
+void split_video::show(bool shown) {
+    if (UiLib::CControlUI* root = GetRoot()) root->SetVisible(shown);
+}
+
 void split_video::on_click(UiLib::TNotifyUI& msg) {
     if (!msg.pSender) return;
     const std::wstring name = msg.pSender->GetName().str();
-    const bool show = name == L"btn_split_right";
-    if (!show && name != L"btn_split_left") return;
+    const bool list_shown = name == L"btn_split_right";
+    if (!list_shown && name != L"btn_split_left") return;
     UiLib::CControlUI* left = page_control(*this, L"btn_split_left");
     UiLib::CControlUI* right = page_control(*this, L"btn_split_right");
-    if (left) left->SetVisible(show);
-    if (right) right->SetVisible(!show);
-    plugin_.events().SendEvent(UiLib::UINT(EVT_PHONE_SHOW_LEFT_PANEL), show ? 1 : 0, 0);
+    if (left) left->SetVisible(list_shown);
+    if (right) right->SetVisible(!list_shown);
+    // Out of sight until the cursor comes back into its hot zone.
+    show(false);
+    plugin_.events().SendEvent(UiLib::UINT(EVT_PHONE_SHOW_LEFT_PANEL), list_shown ? 1 : 0, 0);
 }
 
 }  // namespace qel::callpad

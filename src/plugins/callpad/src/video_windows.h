@@ -90,12 +90,15 @@ public:
     void set_name(const std::wstring& name);
 };
 
-// The toggle at the video's left edge that hides or shows the call list (23946).
+// The toggle at the video's left edge that hides or shows the call list (23946). It hides itself
+// after each click; the phone window shows it while the cursor is in its hot zone.
 class split_video : public UiLib::IVirtualWindow {
 public:
     explicit split_video(callpad_plugin& plugin) : plugin_(plugin) {}
     const MessageMap* GetMessageMap() const override;
     UiLib::CDuiString GetSkinFile() override { return L"callpad/split_video.xml"; }
+    void show(bool shown);
+    bool shown() const { return GetRoot() && GetRoot()->IsVisible(); }
 
 private:
     void on_click(UiLib::TNotifyUI& msg);
