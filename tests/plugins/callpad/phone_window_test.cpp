@@ -4,6 +4,11 @@
 
 #include "phone_window_fixture.h"
 
+#include <atomic>
+#include <cmath>
+
+#include "sndio/wav_io.h"
+
 namespace qel::callpad {
 namespace {
 
@@ -535,6 +540,58 @@ TEST_F(CallpadSettings, AnswerModesDevicesVolumesAndTheMicrophoneTest) {
     ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_back"));
     EXPECT_TRUE(uitest::pump_until([&] { return window().settings() == nullptr; }));
     EXPECT_TRUE(control(L"phone_body")->IsVisible());
+}
+
+// The microphone test on the file devices: the sound-card plug-in records a WAV tone, plays it
+// and dispatches each played block's level (23034), which the host's event thread hands to the
+// plug-in's event centre (here: posted, as the bus does).
+class CallpadMicrophoneTest : public CallpadSettings {
+protected:
+    void SetUp() override {
+        const std::string tone = folder_ / "tone.wav";
+        sndio::wav_writer writer;
+        ASSERT_TRUE(writer.open(tone, 8000));
+        // 800 Hz at half of full scale: a block level of (16384^2 / 2 >> 16) / 100 = 20.
+        std::vector<int16_t> samples(8000 * 3);
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(16384 * std::sin(2 * M_PI * 800 * double(i) / 8000));
+        ASSERT_TRUE(writer.write(samples.data(), samples.size()));
+        writer.close();
+        setenv("QEL_SOUND_IN", tone.c_str(), 1);
+        setenv("QEL_SOUND_OUT", (folder_ / "speaker.wav").c_str(), 1);
+        sound_backend_ = "file";
+        data_.host.set_event_sink([this](int32_t, int32_t id, intptr_t wparam, intptr_t lparam, kx::event_param*) {
+            if (id != kx::events::EVT_SND_OUT_LEVEL) return;
+            ++levels_;
+            plugin_->events().PostEvent(UiLib::UINT(id), UiLib::WPARAM(wparam), UiLib::LPARAM(lparam));
+        });
+        CallpadSettings::SetUp();
+    }
+    void TearDown() override {
+        CallpadSettings::TearDown();
+        data_.host.set_event_sink({});
+        unsetenv("QEL_SOUND_IN");
+        unsetenv("QEL_SOUND_OUT");
+    }
+    std::atomic<int> levels_{0};
+};
+
+TEST_F(CallpadMicrophoneTest, AToneOnTheMicrophoneMovesTheLevelBarUntilTheSettingsClose) {
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"opt_callpad_set"));
+    sound().set_volume_a(100);
+    sound().set_volume_b(100);
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_test_mic"));
+    auto* level = dynamic_cast<UiLib::CProgressUI*>(control(L"prg_test_mic"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(uitest::pump_until([&] { return level->GetValue() >= 18 && level->GetValue() <= 22; }, 2000))
+        << level->GetValue();
+
+    // Closing the settings stops the test: no more levels come.
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_back"));
+    ASSERT_TRUE(uitest::pump_until([&] { return window().settings() == nullptr; }));
+    const int after_close = levels_;
+    uitest::pump_for(100);
+    EXPECT_EQ(levels_, after_close);
+    EXPECT_GT(after_close, 0);
 }
 
 // The statistics window over fixed figures of a recording source: each label as formatted; it
