@@ -5,8 +5,11 @@
 #include "phone_window_fixture.h"
 
 #include <atomic>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 
+#include "peers/pulse_peer.h"
 #include "sndio/wav_io.h"
 
 namespace qel::callpad {
@@ -592,6 +595,51 @@ TEST_F(CallpadMicrophoneTest, AToneOnTheMicrophoneMovesTheLevelBarUntilTheSettin
     uitest::pump_for(100);
     EXPECT_EQ(levels_, after_close);
     EXPECT_GT(after_close, 0);
+}
+
+// The sliders against the real sound service: a private PulseAudio with a null sink and source,
+// whose volumes are read back with its own client (pactl).
+class CallpadPulseVolumes : public CallpadPhoneWindow {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.started()) << server_.output();
+        sound_backend_ = "pulse";
+        CallpadPhoneWindow::SetUp();
+    }
+    // The percentage pactl reports for the device ("get-sink-volume test_sink"); -1 when none.
+    static int server_volume(const std::string& what) {
+        FILE* out = popen(("pactl " + what + " 2>/dev/null").c_str(), "r");
+        if (!out) return -1;
+        char line[512] = {};
+        const size_t got = std::fread(line, 1, sizeof line - 1, out);
+        pclose(out);
+        const std::string text(line, got);
+        const size_t percent = text.find('%');
+        if (percent == std::string::npos) return -1;
+        size_t start = percent;
+        while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))) --start;
+        return start < percent ? std::stoi(text.substr(start, percent - start)) : -1;
+    }
+    peers::pulse_peer server_;
+};
+
+TEST_F(CallpadPulseVolumes, TheSlidersSetTheSoundServersVolumes) {
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"opt_callpad_set"));
+    struct slider_case {
+        const wchar_t* slider;
+        const char* read_back;
+        int value;
+    };
+    for (const slider_case& c : {slider_case{L"sld_speaker", "get-sink-volume test_sink", 35},
+                                 slider_case{L"sld_speaker", "get-sink-volume test_sink", 0},
+                                 slider_case{L"sld_mic", "get-source-volume test_source", 62}}) {
+        auto* slider = dynamic_cast<UiLib::CSliderUI*>(window().manager().FindControl(c.slider));
+        ASSERT_NE(slider, nullptr);
+        slider->SetValue(c.value);
+        window().manager().SendNotify(slider, L"valuechanged");
+        EXPECT_TRUE(uitest::pump_until([&] { return server_volume(c.read_back) == c.value; }, 2000))
+            << c.read_back << ": " << server_volume(c.read_back) << " for " << c.value;
+    }
 }
 
 // The statistics window over fixed figures of a recording source: each label as formatted; it
