@@ -316,12 +316,16 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     // button mutes it and swaps the toolbar's buttons.
     UiLib::CControlUI* speaker = page_control(*window().video_toolbar(), L"btn_video_speaker");
     ASSERT_NE(speaker, nullptr);
-    UiLib::TEventUI enter;
-    enter.Type = UiLib::UIEVENT_MOUSEENTER;
-    enter.pSender = speaker;
-    speaker->Event(enter);
-    ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") != nullptr; }));
-    auto* slider = static_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"SliderWindow")));
+    const auto open_volume = [&] {
+        UiLib::TEventUI enter;
+        enter.Type = UiLib::UIEVENT_MOUSEENTER;
+        enter.pSender = speaker;
+        speaker->Event(enter);
+        EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") != nullptr; }));
+        return static_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"SliderWindow")));
+    };
+    UiLib::WindowImplBase* slider = open_volume();
+    ASSERT_NE(slider, nullptr);
     UiLib::CPaintManagerUI& pop_up = slider->GetPaintManager();
     for (const auto& [kind, value] : {std::pair{L"movevaluechanged", 35}, std::pair{L"valuechanged", 0}}) {
         pop_up.SendNotify(pop_up.FindControl(L"VolumeSlider"), kind, value, 0);
@@ -406,7 +410,11 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     EXPECT_FALSE(UiLib::IsWindowVisible(full)) << "Escape leaves full screen";
     EXPECT_EQ(playlib::video_render_impl::live_count(), 4) << "the full-screen pair is kept for the next entry";
 
-    // The toolbar's hang-up asks the window (23943); the call, its renders and the view go.
+    // The toolbar's hang-up asks the window (23943); the call, its renders and the view go. A
+    // volume pop-up left open mutes nothing once the toolbar went.
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_video_speaker_mute"));
+    UiLib::WindowImplBase* open_slider = open_volume();
+    ASSERT_NE(open_slider, nullptr);
     ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_video_hangup"));
     ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->session_count() == 0; }));
     EXPECT_TRUE(logged(L"click hangup video, do hangup [4]"));
@@ -414,6 +422,9 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     EXPECT_EQ(window().video_toolbar(), nullptr);
     EXPECT_EQ(window().video_status(), nullptr);
     EXPECT_EQ(UiLib::FindWindow(L"QELVideo"), nullptr) << "the full-screen window went with the call";
+    open_slider->GetPaintManager().SendNotify(open_slider->GetPaintManager().FindControl(L"btn_sld_speaker"), L"click");
+    EXPECT_EQ(plugin_->sound()->get_mute_b(1), 0);
+    open_slider->SendMessage(UiLib::WM_MOUSELEAVE, 0, 0);
 
     // A second video call ended by the peer: 23942 takes the view and the renders down.
     callee_sender_->release();

@@ -92,7 +92,7 @@ UiLib::CControlUI* dlg_video_toolbar::CreateControl(UiLib::LPCTSTR pstrClass) {
 void dlg_video_toolbar::on_speaker_hot(UiLib::TNotifyUI& msg) {
     UiLib::WindowImplBase* window = GetWindowBase();
     if (!msg.pSender || !window) return;
-    volume_slider::open_at(plugin_, window->GetHWND(), *msg.pSender, L"callpad/video_volume_slider.xml", [this] {
+    volume_slider::open_at(plugin_, window->GetHWND(), *msg.pSender, L"callpad/video_volume_slider.xml", alive_, [this] {
         swap(L"btn_video_speaker", L"btn_video_speaker_mute");
         if (sound::isound_card_svc* sound = plugin_.sound()) sound->set_mute_b(true);
     });

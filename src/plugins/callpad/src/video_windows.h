@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "uilib/dialog_builder.h"
@@ -78,6 +79,8 @@ private:
     std::wstring resolution_item_ = L"menu_resolution_hd";
     std::wstring screen_item_;
     UiLib::CMenuWnd* menu_ = nullptr;
+    // Expires with the toolbar (the call's end): a volume pop-up still open then mutes nothing here.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 // The peer's card over the video area while the call is not connected: face and name.

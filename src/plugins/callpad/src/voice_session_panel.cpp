@@ -42,7 +42,7 @@ void voice_session_panel::show_volume_slider() {
     UiLib::CControlUI* speaker = control(L"btn_voice_speaker");
     UiLib::WindowImplBase* window = GetWindowBase();
     if (!speaker || !window) return;
-    volume_slider::open_at(plugin_, window->GetHWND(), *speaker, L"callpad/voice_volume_slider.xml",
+    volume_slider::open_at(plugin_, window->GetHWND(), *speaker, L"callpad/voice_volume_slider.xml", alive_,
                            [this] { mute_speaker(); });
 }
 

@@ -27,11 +27,11 @@ bool volume_slider::open(UiLib::HWND parent, UiLib::POINT bottom_left) {
 }
 
 void volume_slider::open_at(callpad_plugin& plugin, UiLib::HWND window, const UiLib::CControlUI& button,
-                            std::wstring skin, std::function<void()> mute) {
+                            std::wstring skin, std::weak_ptr<void> owner, std::function<void()> mute) {
     const UiLib::RECT box = button.GetPos();
     UiLib::POINT at{box.left - 6, box.bottom};
     UiLib::ClientToScreen(window, &at);
-    auto* slider = new volume_slider(plugin, std::move(skin), std::move(mute));
+    auto* slider = new volume_slider(plugin, std::move(skin), std::move(owner), std::move(mute));
     // A failed creation's final message took the object.
     slider->open(window, at);
 }
@@ -52,7 +52,7 @@ void volume_slider::Notify(UiLib::TNotifyUI& msg) {
     if ((msg.sType == L"valuechanged" || msg.sType == L"movevaluechanged") && name == L"VolumeSlider") {
         if (sound::isound_card_svc* sound = plugin_.sound()) sound->set_volume_b(int32_t(msg.wParam));
     } else if (msg.sType == L"click" && name == L"btn_sld_speaker") {
-        if (mute_) mute_();
+        if (mute_ && !owner_.expired()) mute_();
     }
 }
 

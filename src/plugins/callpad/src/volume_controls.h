@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "uilib/button.h"
@@ -20,16 +21,17 @@ public:
 
 // The speaker volume pop-up: a 0..100 slider that sets the sound-card service's speaker volume
 // while dragged and on release, and a button that mutes the speaker (`mute`: the page that opened
-// it swaps its own buttons too). It closes when the mouse leaves it and deletes itself.
+// it swaps its own buttons too), only while that page lives (`owner`: a call's page may go with
+// the call while the pop-up is open). It closes when the mouse leaves it and deletes itself.
 class volume_slider : public UiLib::WindowImplBase {
 public:
-    volume_slider(callpad_plugin& plugin, std::wstring skin, std::function<void()> mute)
-        : plugin_(plugin), skin_(std::move(skin)), mute_(std::move(mute)) {}
+    volume_slider(callpad_plugin& plugin, std::wstring skin, std::weak_ptr<void> owner, std::function<void()> mute)
+        : plugin_(plugin), skin_(std::move(skin)), owner_(std::move(owner)), mute_(std::move(mute)) {}
     // Opens it owned by `parent`, its left edge at x and its bottom edge at y (screen points).
     bool open(UiLib::HWND parent, UiLib::POINT bottom_left);
     // Opens one for the speaker button of a page: 6 pixels left of the button, at its bottom.
     static void open_at(callpad_plugin& plugin, UiLib::HWND window, const UiLib::CControlUI& button,
-                        std::wstring skin, std::function<void()> mute);
+                        std::wstring skin, std::weak_ptr<void> owner, std::function<void()> mute);
 
     UiLib::LPCTSTR GetWindowClassName() const override { return L"SliderWindow"; }
     void InitWindow() override;
@@ -46,6 +48,7 @@ private:
 
     callpad_plugin& plugin_;
     std::wstring skin_;
+    std::weak_ptr<void> owner_;
     std::function<void()> mute_;
 };
 
