@@ -134,7 +134,8 @@ TEST_F(CallpadVideoWindow, AVideoCallsPicturesFillTheirRegionsAtThisScale) {
     EXPECT_TRUE(uitest::pump_until([&] {
         image = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
         return bars_in(image, peer) && own_red();
-    }, 10000)) << "peer " << bars_in(image, peer) << ", own " << own_red();
+    }, 10000)) << "peer " << bars_in(image, peer) << ", own " << std::hex
+               << image.pixel((own.left + own.right) / 2, (own.top + own.bottom) / 2);
     EXPECT_EQ(image.width(), client.cx * kScale);
     EXPECT_EQ(image.height(), client.cy * kScale);
     EXPECT_TRUE(image.save(QString::fromStdString(folder_ / "video_call.png"), "PNG"));
