@@ -92,10 +92,13 @@ UiLib::CControlUI* dlg_video_toolbar::CreateControl(UiLib::LPCTSTR pstrClass) {
 void dlg_video_toolbar::on_speaker_hot(UiLib::TNotifyUI& msg) {
     UiLib::WindowImplBase* window = GetWindowBase();
     if (!msg.pSender || !window) return;
-    volume_slider::open_at(plugin_, window->GetHWND(), *msg.pSender, L"callpad/video_volume_slider.xml", alive_, [this] {
-        swap(L"btn_video_speaker", L"btn_video_speaker_mute");
-        if (sound::isound_card_svc* sound = plugin_.sound()) sound->set_mute_b(true);
-    });
+    volume_slider::open_at(plugin_, window->GetHWND(), *msg.pSender, L"callpad/video_volume_slider.xml", alive_,
+                           [this] { mute_speaker(true); });
+}
+
+void dlg_video_toolbar::mute_speaker(bool mute) {
+    swap(mute ? L"btn_video_speaker" : L"btn_video_speaker_mute", mute ? L"btn_video_speaker_mute" : L"btn_video_speaker");
+    if (sound::isound_card_svc* sound = plugin_.sound()) sound->set_mute_b(mute);
 }
 
 void dlg_video_toolbar::DoInitVirtualWnd() {
@@ -147,9 +150,7 @@ void dlg_video_toolbar::on_click(UiLib::TNotifyUI& msg) {
         swap(name.c_str(), mute ? L"btn_video_mic_mute" : L"btn_video_mic");
         if (sound) sound->set_mute_a(mute);
     } else if (name == L"btn_video_speaker" || name == L"btn_video_speaker_mute") {
-        const bool mute = name == L"btn_video_speaker";
-        swap(name.c_str(), mute ? L"btn_video_speaker_mute" : L"btn_video_speaker");
-        if (sound) sound->set_mute_b(mute);
+        mute_speaker(name == L"btn_video_speaker");
     } else if (name == L"btn_video_full_screen") {
         if (manager) manager->set_full_screen(0);
     } else if (name == L"btn_video_switch_screen") {

@@ -71,6 +71,7 @@ public:
 private:
     void on_click(UiLib::TNotifyUI& msg);
     void on_speaker_hot(UiLib::TNotifyUI& msg);
+    void mute_speaker(bool mute);
     void swap(const wchar_t* hide, const wchar_t* show);
     void popup_resolution_menu();
 
