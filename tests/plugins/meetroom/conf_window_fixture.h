@@ -75,6 +75,13 @@ protected:
     }
     DlgWrapper* window() { return dynamic_cast<DlgWrapper*>(manager_.FindConfWindow(5, 7)); }
     MemberListItem* row(const std::wstring& user) { return window() ? window()->FindMemberItem(user) : nullptr; }
+    // The user's row on the member page, laid out: a row makes its controls when first in view.
+    MemberListItem* shown_row(const std::wstring& user) {
+        if (!window()) return nullptr;
+        window()->SelectListTab(false);
+        window()->GetPaintManager().UpdateLayout();
+        return row(user);
+    }
     bool shows(const wchar_t* control) {
         UiLib::CControlUI* found = window()->GetPaintManager().FindControl(control);
         return found && found->IsVisible();

@@ -119,6 +119,8 @@ void DlgWrapper::InitWindow() {
     if (!manager.IsLoggedIn()) manager.Login(OwnId().c_str());
     manager.AddConfWindow(this);
     members_ = dynamic_cast<UiLib::CListUI*>(m_PaintManager.FindControl(L"list_member"));
+    // Rows out of view are parked, not laid out: they make their controls when they come into view.
+    if (members_) members_->GetList()->SetShiftKeptChildren(true);
     SetCameraOn(true);
     SelectListTab(from_page_);
     const std::wstring own = OwnId();
