@@ -38,6 +38,14 @@ namespace qel::meetroom {
 namespace {
 
 constexpr std::size_t pinyin_capacity = 200;
+
+std::wstring full_pinyin(glb::ilocal_search& search, const std::wstring& name) {
+    std::vector<wchar_t> full(pinyin_capacity + 1, L'\0');
+    std::vector<wchar_t> initials(pinyin_capacity + 1, L'\0');
+    search.to_pinyin(name.c_str(), full.data(), initials.data());
+    full.back() = L'\0';
+    return full.data();
+}
 constexpr int full_volume = 100;
 constexpr int caption_height = 36;  // the skin's caption
 
@@ -287,26 +295,22 @@ void DlgWrapper::SortMembers() {
     auto* search = services_.host && services_.host->query_interface_ex(&found, kx::module_ids::statebank, L"ilocal_search")
                        ? static_cast<glb::ilocal_search*>(found)
                        : nullptr;
-    pinyin_of pinyin;
-    // Each name is spelled out once per sort, not once per comparison.
-    std::unordered_map<std::wstring, std::wstring> spelled;
-    if (search)
-        pinyin = [search, &spelled](const std::wstring& name) {
-            const auto known = spelled.find(name);
-            if (known != spelled.end()) return known->second;
-            std::vector<wchar_t> full(pinyin_capacity + 1, L'\0');
-            std::vector<wchar_t> initials(pinyin_capacity + 1, L'\0');
-            search->to_pinyin(name.c_str(), full.data(), initials.data());
-            full.back() = L'\0';
-            return spelled.emplace(name, full.data()).first->second;
-        };
-    members_->SortItems([&](UiLib::CControlUI* a, UiLib::CControlUI* b) {
-        const auto* row_a = dynamic_cast<MemberListItem*>(a);
-        const auto* row_b = dynamic_cast<MemberListItem*>(b);
-        if (!row_a || !row_b) return 0;
-        return CompareMembers({row_a->GetState(), row_a->GetName()}, {row_b->GetState(), row_b->GetName()}, pinyin);
-    });
+    // One key per row and sort, its pinyin spelled once per row: the comparisons only read keys.
+    std::unordered_map<const UiLib::CControlUI*, member_sort_key> keys;
+    keys.reserve(static_cast<size_t>(members_->GetCount()));
+    for (int i = 0; i < members_->GetCount(); ++i) {
+        auto* row = dynamic_cast<MemberListItem*>(members_->GetItemAt(i));
+        if (!row) continue;
+        if (search && !row->GetPinyin()) row->SetPinyin(full_pinyin(*search, row->GetName()));
+        keys.emplace(row, member_sort_key{row->GetState(), row->GetName(), row->GetPinyin().value_or(L"")});
+    }
     if (search) search->release();
+    members_->SortItems([&keys](UiLib::CControlUI* a, UiLib::CControlUI* b) {
+        const auto key_a = keys.find(a);
+        const auto key_b = keys.find(b);
+        if (key_a == keys.end() || key_b == keys.end()) return 0;
+        return CompareMembers(key_a->second, key_b->second);
+    });
 }
 
 void DlgWrapper::RefreshMembers() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <uilib/list.h>
 
@@ -22,6 +23,9 @@ public:
     int32_t GetState() const { return state_; }
     const std::wstring& GetUserId() const { return user_id_; }
     const std::wstring& GetName() const { return name_; }
+    // The name's full pinyin, spelled once for the row's life by the list's first sort that can.
+    const std::optional<std::wstring>& GetPinyin() const { return pinyin_; }
+    void SetPinyin(std::wstring pinyin) { pinyin_ = std::move(pinyin); }
 
     void SetState(int32_t state);
     // The recall button and the talking mark are never shown together.
@@ -36,6 +40,7 @@ private:
     std::wstring user_id_;
     std::wstring name_;
     std::wstring avatar_;
+    std::optional<std::wstring> pinyin_;
     int32_t state_;
     // The state icon last set (a row told no state shows none); state 4 keeps the one before.
     const wchar_t* state_icon_ = nullptr;
