@@ -9,15 +9,15 @@ using qel::meetroom::CompareMembers;
 using qel::meetroom::member_sort_key;
 
 // Full pinyin of the few names the table uses.
-std::wstring pinyin(const std::wstring& name) {
-    static const std::map<std::wstring, std::wstring> readings{
+std::wstring_view pinyin(std::wstring_view name) {
+    static const std::map<std::wstring_view, std::wstring_view> readings{
         {L"张三", L"zhangsan"}, {L"李四", L"lisi"}, {L"王五", L"wangwu"}, {L"李思", L"lisi"}};
     const auto found = readings.find(name);
     return found == readings.end() ? name : found->second;
 }
 
-// A row's key as the window makes it: the name spelled out once.
-member_sort_key key(int32_t state, const std::wstring& name) {
+// A row's key as the window makes it: the name spelled out once (names are the table's literals).
+member_sort_key key(int32_t state, std::wstring_view name) {
     return {state, name, pinyin(name)};
 }
 
@@ -34,9 +34,9 @@ TEST(MemberOrder, StatesFirstThenNamesByAsciiAndPinyin) {
         {key(3, L""), key(3, L""), 0},
         {key(3, L"Alice"), key(3, L"张三"), -1},  // ASCII before Chinese
         {key(3, L"张三"), key(3, L"Alice"), 1},
-        {key(3, L"李四"), key(3, L"张三"), -1},   // lisi before zhangsan
-        {key(3, L"张三"), key(3, L"王五"), 1},    // zhangsan after wangwu
-        {key(3, L"李四"), key(3, L"李思"), 0},    // one reading
+        {key(3, L"李四"), key(3, L"张三"), -1},  // lisi before zhangsan
+        {key(3, L"张三"), key(3, L"王五"), 1},   // zhangsan after wangwu
+        {key(3, L"李四"), key(3, L"李思"), 0},   // one reading
         {key(3, L"bob"), key(3, L"alice"), 1},
     };
     for (const row& r : rows)

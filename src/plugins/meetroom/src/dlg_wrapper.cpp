@@ -302,7 +302,8 @@ void DlgWrapper::SortMembers() {
         auto* row = dynamic_cast<MemberListItem*>(members_->GetItemAt(i));
         if (!row) continue;
         if (search && !row->GetPinyin()) row->SetPinyin(full_pinyin(*search, row->GetName()));
-        keys.emplace(row, member_sort_key{row->GetState(), row->GetName(), row->GetPinyin().value_or(L"")});
+        const std::optional<std::wstring>& pinyin = row->GetPinyin();
+        keys.emplace(row, member_sort_key{row->GetState(), row->GetName(), pinyin ? *pinyin : std::wstring_view()});
     }
     if (search) search->release();
     members_->SortItems([&keys](UiLib::CControlUI* a, UiLib::CControlUI* b) {
@@ -318,8 +319,10 @@ void DlgWrapper::RefreshMembers() {
     std::vector<std::wstring> ids;
     manager.GetConfUserList(ids);
     if (ids.empty()) return;
-    // A room holds thousands: the rows are found through one index, not one walk per member.
-    std::unordered_map<std::wstring, MemberListItem*> rows;
+    // A room holds thousands: the rows are found through one index (of the rows' own ids), not
+    // one walk per member.
+    std::unordered_map<std::wstring_view, MemberListItem*> rows;
+    rows.reserve(ids.size() + static_cast<size_t>(members_ ? members_->GetCount() : 0));
     for (int i = 0; members_ && i < members_->GetCount(); ++i)
         if (auto* row = dynamic_cast<MemberListItem*>(members_->GetItemAt(i))) rows.emplace(row->GetUserId(), row);
     for (const std::wstring& id : ids) {
@@ -331,15 +334,15 @@ void DlgWrapper::RefreshMembers() {
         const member_face face = Lookup(id);
         if (MemberListItem* row = AddMemberItem(id, face.name, face.avatar)) {
             row->SetState(MEMBER_IN_MEETING);
-            rows.emplace(id, row);
+            rows.emplace(row->GetUserId(), row);
         }
         manager.AddMember(id, face.name, MEMBER_IN_MEETING);
     }
-    const std::unordered_set<std::wstring> present(ids.begin(), ids.end());
+    const std::unordered_set<std::wstring_view> present(ids.begin(), ids.end());
     for (const auto& [id, row] : rows) {
         if (present.count(id) || row->GetState() != MEMBER_IN_MEETING) continue;
         row->SetState(MEMBER_OFFLINE);
-        manager.SetMemberState(id, MEMBER_OFFLINE);
+        manager.SetMemberState(row->GetUserId(), MEMBER_OFFLINE);
     }
     SortMembers();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 // The order of the conference window's member rows.
 namespace qel::meetroom {
@@ -9,12 +9,12 @@ namespace qel::meetroom {
 // Row 4 exists only on the list: a member the session names as a current speaker.
 inline constexpr int32_t MEMBER_SPEAKING = 4;
 
-// A row's sort key, made once per row and sort: `pinyin` is the name's full pinyin, empty when
-// none can be had.
+// A row's sort key, made once per row and sort (views of the row's texts): `pinyin` is the name's
+// full pinyin, empty when none can be had.
 struct member_sort_key {
     int32_t state = 0;
-    std::wstring name;
-    std::wstring pinyin;
+    std::wstring_view name;
+    std::wstring_view pinyin;
 };
 
 // Negative when `a` goes first: the higher state first; in one state an empty name first, a name
