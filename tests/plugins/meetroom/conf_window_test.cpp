@@ -9,6 +9,8 @@
 #include "published_stream.h"
 #include "render_window.h"
 #include "rtmp_video_player.h"
+#include "statebank/local_search_impl.h"
+#include "statebank/pinyin_syllables.h"
 
 namespace {
 
@@ -66,6 +68,48 @@ TEST_F(ConfWindowTest, MembersAndSpeakersThatTheServerPushesBecomeRowsInStateOrd
     EXPECT_EQ(dynamic_cast<MemberListItem*>(list->GetItemAt(2))->GetUserId(), L"1003");
     EXPECT_TRUE(shown_row(L"1003")->FindControl(L"btn_recall")->IsVisible());
     EXPECT_FALSE(shown_row(L"1003")->FindControl(L"btn_talking")->IsVisible());
+}
+
+// The server's pushes sorted with statebank's pinyin: in each state Latin names first, then the
+// Chinese ones by their spelling (pushed in the reverse order; the first four seated speak).
+TEST_F(ConfWindowTest, PushedMembersSortByStateThenByThePinyinOfTheirNames) {
+    statebank::local_search_impl search(statebank::module_syllable_rows());
+    const auto spelled = [&](const wchar_t* name) {
+        wchar_t full[201] = {}, initials[201] = {};
+        search.to_pinyin(name, full, initials);
+        return std::wstring(full);
+    };
+    ASSERT_TRUE(uitest::pump_until([&] { return spelled(L"张赵") == L"ZHANGZHAO"; }, 20000)) << "the pinyin table";
+    search_ = &search;
+    const std::vector<std::pair<int32_t, std::wstring>> seated{
+        {2001, L"张三"}, {2002, L"王五"}, {2003, L"李四"}, {2004, L"阿明"},
+        {2005, L"赵六"}, {2006, L"陈晨"}, {2007, L"Bob"}};
+    std::vector<int32_t> ids;
+    for (const auto& [id, name] : seated) {
+        ids.push_back(id);
+        faces_[std::to_wstring(id)] = {name, L""};
+    }
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    ASSERT_TRUE(manager_.EnterRoom(server_.add_room("Sorted", "", ids)));
+    auto* list = dynamic_cast<UiLib::CListUI*>(window()->GetPaintManager().FindControl(L"list_member"));
+    const auto shown = [&] {
+        std::vector<std::wstring> rows;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            const auto* row = dynamic_cast<MemberListItem*>(list->GetItemAt(i));
+            rows.push_back(std::to_wstring(row->GetState()) + L" " + row->GetName());
+        }
+        return rows;
+    };
+    const std::vector<std::wstring> sorted{L"4 阿明", L"4 李四", L"4 王五", L"4 张三",
+                                           L"3 Bob",  L"3 陈晨", L"3 我",   L"3 赵六"};
+    EXPECT_TRUE(uitest::pump_until([&] { return shown() == sorted; }, 5000));
+    EXPECT_EQ(shown(), sorted);
+    // A member leaving moves down alone; the others keep their order.
+    window()->SetMemberState(L"2002", MEMBER_OFFLINE);
+    EXPECT_EQ(shown(), (std::vector<std::wstring>{L"4 阿明", L"4 李四", L"4 张三", L"3 Bob", L"3 陈晨", L"3 我",
+                                                  L"3 赵六", L"0 王五"}));
+    search_ = nullptr;
 }
 
 // A row out of the list's view makes its controls only when it comes into view, and then shows
