@@ -14,6 +14,7 @@ const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" 
 using namespace conf_window_fixture;
 using grab_checks::has_glyphs;
 using grab_checks::ink;
+using grab_checks::mismatch;
 
 using ConfWindowGrabTest = ConfWindowTest;
 
@@ -48,6 +49,18 @@ TEST_F(ConfWindowGrabTest, TitleTabsMembersToolbarAndBackgroundAreDrawn) {
     }
     EXPECT_GT(ink(image, row(L"1002")->FindControl(L"lbl_state")->GetPos(), GRAB_SCALE), 20) << "the dial icon";
     EXPECT_GT(ink(image, row(L"1003")->FindControl(L"btn_recall")->GetPos(), GRAB_SCALE), 20) << "recall";
+    // The pictures as their files have them: the state icons at their place in the label, the
+    // recall button and the panel background.
+    const auto skin = [](const char* file) { return QStringLiteral(QEL_DIST_DIR "/data/skins/meetroom/") + file; };
+    const auto icon_of = [&](const wchar_t* user) {
+        const UiLib::RECT label = row(user)->FindControl(L"lbl_state")->GetPos();
+        return UiLib::RECT{label.left, label.top + 10, label.left + 42, label.top + 30};
+    };
+    EXPECT_LT(mismatch(image, icon_of(L"1002"), skin("icon/dial.png"), GRAB_SCALE), 0.05);
+    EXPECT_LT(mismatch(image, icon_of(L"1003"), skin("icon/offline.png"), GRAB_SCALE), 0.05);
+    EXPECT_LT(mismatch(image, row(L"1003")->FindControl(L"btn_recall")->GetPos(), skin("icon/recall.png"), GRAB_SCALE),
+              0.05);
+    EXPECT_LT(mismatch(image, pos(L"panel_background"), skin("panel_background.png"), GRAB_SCALE), 0.05);
 }
 
 }  // namespace
