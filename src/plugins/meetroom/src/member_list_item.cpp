@@ -40,16 +40,20 @@ MemberListItem::MemberListItem(std::wstring user_id, std::wstring name, std::wst
 }
 
 void MemberListItem::SetPos(UiLib::RECT rc) {
-    if (!made_ && m_pManager) made_ = MakeControls();
+    // Once: a skin that gave nothing gives nothing the next time either.
+    if (!made_ && m_pManager) {
+        made_ = true;
+        MakeControls();
+    }
     UiLib::CListContainerElementUI::SetPos(rc);
 }
 
-bool MemberListItem::MakeControls() {
+void MemberListItem::MakeControls() {
     static bool parsed = false;
     UiLib::CControlUI* content = parsed ? row_builder().Create(nullptr, m_pManager, this)
                                         : row_builder().Create(L"meetroom/MemberListItem.xml", nullptr, m_pManager, this);
     parsed = parsed || content;
-    if (!content) return false;
+    if (!content) return;
     talking_ = FindControl(L"btn_talking");
     recall_ = FindControl(L"btn_recall");
     label_state_ = FindControl(L"lbl_state");
@@ -58,7 +62,6 @@ bool MemberListItem::MakeControls() {
     if (face && !avatar_.empty()) face->SetBkImage((L"file='" + avatar_ + L"'").c_str());
     if (state_icon_ && label_state_) label_state_->SetBkImage(state_icon_);
     ShowMarks();
-    return true;
 }
 
 void MemberListItem::ShowMarks() {

@@ -33,8 +33,8 @@ public:
     void ShowTalking(bool show);
 
 private:
-    // Builds the row's content; false when the skin gave none.
-    bool MakeControls();
+    // Builds the row's content and gives it what the row was told.
+    void MakeControls();
     void ShowMarks();
 
     std::wstring user_id_;
