@@ -162,18 +162,14 @@ bool CListUI::SortItems(const std::function<int(CControlUI* a, CControlUI* b)>& 
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [&](CControlUI* a, CControlUI* b) { return compare(a, b) < 0; });
-    // Only rows whose place changed move: a list kept in order moves one row per change.
-    int first_moved = -1;
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        if (GetItemAt(i) == rows[static_cast<size_t>(i)]) {
-            continue;
-        }
-        if (first_moved < 0) {
-            first_moved = i;
-        }
-        m_pList->SetItemIndex(rows[static_cast<size_t>(i)], i);
+    // The rows take their new order in one step; only those from the first moved one are renumbered.
+    int first_moved = 0;
+    while (first_moved < static_cast<int>(rows.size()) &&
+           GetItemAt(first_moved) == rows[static_cast<size_t>(first_moved)]) {
+        ++first_moved;
     }
-    if (first_moved >= 0) {
+    if (first_moved < static_cast<int>(rows.size())) {
+        m_pList->SetItemOrder(rows);
         Reindex(first_moved);
     }
     // Sorted rows are laid out and drawn again, moved or not, as callers have always seen.
