@@ -30,6 +30,10 @@ void make_row_controls(UiLib::CListContainerElementUI& row, UiLib::CDialogBuilde
 
 constexpr UiLib::DWORD text_colour = 0xFF1F2D3D, missed_colour = 0xFFFF0000;
 
+language_lookup language_of(callpad_plugin& plugin) {
+    return [&plugin](const wchar_t* group, const wchar_t* key) { return plugin.language(group, key); };
+}
+
 }  // namespace
 
 void user_recent_item_line::DoInit() {
@@ -39,8 +43,9 @@ void user_recent_item_line::DoInit() {
     make_row_controls(*this, builder, built, L"callpad/user_recent_item_line.xml");
 }
 
-void user_recent_item_line::show(const history_line& line) {
-    if (UiLib::CControlUI* day = FindControl(L"lbl_datetime")) day->SetText(line.time.c_str());
+void user_recent_item_line::show(const history_line& line, callpad_plugin& plugin) {
+    if (UiLib::CControlUI* day = FindControl(L"lbl_datetime"))
+        day->SetText(format_call_time(line.time, 1, language_of(plugin)).c_str());
 }
 
 void user_recent_item::DoInit() {
@@ -50,17 +55,29 @@ void user_recent_item::DoInit() {
     make_row_controls(*this, builder, built, L"callpad/user_recent_item.xml");
 }
 
-void user_recent_item::show(const history_line& line) {
+void user_recent_item::show(const history_line& line, callpad_plugin& plugin) {
     UiLib::CControlUI* state = FindControl(L"lbl_call_state");
     UiLib::CControlUI* media = FindControl(L"lbl_call_media");
     UiLib::CControlUI* duration = FindControl(L"lbl_call_duration");
     UiLib::CControlUI* time = FindControl(L"lbl_call_datetime");
     if (!state || !media || !duration || !time) return;
-    state->SetBkImage(line.state_icon.c_str());
-    media->SetText(line.media.c_str());
-    duration->SetText(line.duration.c_str());
-    time->SetText(line.time.c_str());
-    for (UiLib::CControlUI* label : {media, duration}) label->SetTextColor(line.missed ? missed_colour : text_colour);
+    state->SetBkImage(line.state == 1   ? L"callpad/ico/call_out.png"
+                      : line.state == 2 ? L"callpad/ico/call_answer.png"
+                                        : L"callpad/ico/call_unanswer.png");
+    media->SetText(plugin.language(L"callpad", line.voice_flag == 1 ? L"voice_call" : L"video_call").c_str());
+    std::wstring result;
+    if (line.state == 3) {
+        result = plugin.language(L"callpad", L"call_result_no_answer");
+    } else if (line.end_res == 0) {
+        UiLib::CDuiString text;
+        text.Format(plugin.language(L"callpad", L"call_duration").c_str(), format_duration(line.duration, false).c_str());
+        result = text.GetData();
+    } else if (line.state == 1) {
+        result = plugin.language(L"callpad", L"call_result_cancel");
+    }
+    duration->SetText(result.c_str());
+    time->SetText(format_call_time(line.time, 2, language_of(plugin)).c_str());
+    for (UiLib::CControlUI* label : {media, duration}) label->SetTextColor(line.state == 3 ? missed_colour : text_colour);
 }
 
 phone_user_info_panel::~phone_user_info_panel() {
@@ -79,9 +96,9 @@ UiLib::CControlUI* phone_user_info_panel::CreateRow(int kind) {
 void phone_user_info_panel::BindRow(UiLib::CControlUI* row, int index) {
     const history_line& line = lines_[size_t(index)];
     if (line.day)
-        static_cast<user_recent_item_line*>(row)->show(line);
+        static_cast<user_recent_item_line*>(row)->show(line, plugin_);
     else
-        static_cast<user_recent_item*>(row)->show(line);
+        static_cast<user_recent_item*>(row)->show(line, plugin_);
 }
 
 const UiLib::CNotifyPump::MessageMap* phone_user_info_panel::GetMessageMap() const {
@@ -154,7 +171,6 @@ void phone_user_info_panel::load_user_history() {
 }
 
 void phone_user_info_panel::fill_history(kx::ivec_dll* records) {
-    const auto language = [this](const wchar_t* group, const wchar_t* key) { return plugin_.language(group, key); };
     bool first = true;
     int64_t day = 0;
     for (records->move_first(); !records->is_end(); records->move_next()) {
@@ -163,30 +179,13 @@ void phone_user_info_panel::fill_history(kx::ivec_dll* records) {
         if (first || !is_same_day(record->call_datetime, day)) {
             history_line separator;
             separator.day = true;
-            separator.time = format_call_time(record->call_datetime, 1, language);
-            lines_.push_back(std::move(separator));
+            separator.time = record->call_datetime;
+            lines_.push_back(separator);
             day = record->call_datetime;
             first = false;
         }
-        history_line line;
-        line.state_icon = record->call_state == 1   ? L"callpad/ico/call_out.png"
-                          : record->call_state == 2 ? L"callpad/ico/call_answer.png"
-                                                    : L"callpad/ico/call_unanswer.png";
-        line.media = plugin_.language(L"callpad", record->voice_flag == 1 ? L"voice_call" : L"video_call");
-        if (record->end_res == 0) {
-            UiLib::CDuiString text;
-            text.Format(plugin_.language(L"callpad", L"call_duration").c_str(),
-                        format_duration(record->call_duration, false).c_str());
-            line.duration = text.GetData();
-        } else if (record->call_state == 1) {
-            line.duration = plugin_.language(L"callpad", L"call_result_cancel");
-        }
-        if (record->call_state == 3) {
-            line.duration = plugin_.language(L"callpad", L"call_result_no_answer");
-            line.missed = true;
-        }
-        line.time = format_call_time(record->call_datetime, 2, language);
-        lines_.push_back(std::move(line));
+        lines_.push_back(history_line{false, record->call_datetime, record->call_state, record->voice_flag,
+                                      record->end_res, record->call_duration});
     }
 }
 

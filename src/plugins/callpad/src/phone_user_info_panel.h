@@ -13,12 +13,13 @@ namespace qel::callpad {
 
 class callpad_plugin;
 
-// One line of the user information page's history: a day's separator or one call.
+// One line of the user information page's history: a day's separator or one call (as stored;
+// its texts are made when it is shown).
 struct history_line {
     bool day = false;
-    std::wstring time;  // the day, or the call's time of day
-    std::wstring state_icon, media, duration;
-    bool missed = false;  // media and duration in red
+    int64_t time = 0;
+    int32_t state = 0, voice_flag = 0, end_res = 0;
+    int64_t duration = 0;
 };
 
 // Row controls of the history, made from their markup parsed once for the process: a day
@@ -27,13 +28,13 @@ class user_recent_item_line : public UiLib::CListContainerElementUI {
 public:
     static constexpr int height = 36;
     void DoInit() override;
-    void show(const history_line& line);
+    void show(const history_line& line, callpad_plugin& plugin);
 };
 class user_recent_item : public UiLib::CListContainerElementUI {
 public:
     static constexpr int height = 28;
     void DoInit() override;
-    void show(const history_line& line);
+    void show(const history_line& line, callpad_plugin& plugin);
 };
 
 // Page 3 of the page panel: the parties of a call list entry (face, names, numbers), calling and

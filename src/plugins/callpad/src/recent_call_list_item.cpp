@@ -114,17 +114,17 @@ void recent_call_row::DoInit() {
     UiLib::CControlUI* content = built ? builder.Create(nullptr, GetManager(), this)
                                        : builder.Create(L"callpad/recent_call_list_item.xml", nullptr, GetManager(), this);
     built = built || content;
+    status_ = FindControl(L"lbl_call_status");
+    time_ = FindControl(L"lbl_datetime");
+    state_ = FindControl(L"lbl_state");
+    face_ = FindControl(L"btn_face");
+    name_ = FindControl(L"lbl_username");
+    phone_ = FindControl(L"lbl_phone");
 }
 
 void recent_call_row::show(const recent_call_list_item& entry) {
-    const auto part = [this](const wchar_t* name) { return FindControl(name); };
-    UiLib::CControlUI* status = part(L"lbl_call_status");
-    UiLib::CControlUI* time = part(L"lbl_datetime");
-    UiLib::CControlUI* state = part(L"lbl_state");
-    UiLib::CControlUI* face = part(L"btn_face");
-    UiLib::CControlUI* name = part(L"lbl_username");
-    UiLib::CControlUI* phone = part(L"lbl_phone");
-    if (!status || !time || !state || !face || !name || !phone) return;
+    if (!status_ || !time_ || !state_ || !face_ || !name_ || !phone_) return;
+    UiLib::CControlUI *status = status_, *time = time_, *state = state_, *face = face_, *name = name_, *phone = phone_;
     name->SetText(entry.name().c_str());
     phone->SetText(entry.numbers().c_str());
     face->SetBkImage(entry.face().empty() ? default_face : entry.face().c_str());

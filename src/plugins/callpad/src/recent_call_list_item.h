@@ -75,6 +75,10 @@ class recent_call_row : public UiLib::CListContainerElementUI {
 public:
     void DoInit() override;
     void show(const recent_call_list_item& entry);
+
+private:
+    UiLib::CControlUI *status_ = nullptr, *time_ = nullptr, *state_ = nullptr, *face_ = nullptr, *name_ = nullptr,
+                      *phone_ = nullptr;
 };
 
 }  // namespace qel::callpad
