@@ -1,6 +1,7 @@
 #include "popkit/panel_group_member.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 #include <uilib/label.h>
@@ -111,21 +112,27 @@ void panel_group_member::UpdateMemberList() {
     // The selected member stays selected where the new order puts it.
     const member_row* selected = current_row();
     const uint32_t selected_user = selected ? selected->user_id : 0;
-    rows_.clear();
     group_id_ = record->tribe_id;
     viewer_role_ = viewer;
+    std::vector<member_row> read;
     if (glb::itribe_member_info_list* members = record->members) {
         members->lock();
         kx::interface_lock hold(members);
         for (members->move_first(); !members->is_end(); members->move_next())
             if (glb::itribe_member_info* member = members->value())
-                rows_.push_back(member_row{member->user_id, member->member_identity,
-                                           record->GetTribeMemberName(member->user_id, false), L""});
+                read.push_back(member_row{member->user_id, member->member_identity,
+                                          record->GetTribeMemberName(member->user_id, false), L""});
     }
-    // Rows equal in role and name keep the member map's order.
-    std::stable_sort(rows_.begin(), rows_.end(), [](const member_row& a, const member_row& b) {
-        return compare_member_rows(a.role, a.name, b.role, b.name) < 0;
+    // Rows equal in role and name keep the member map's order. Their places are sorted, not the
+    // rows with their texts.
+    std::vector<size_t> order(read.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&read](size_t a, size_t b) {
+        return compare_member_rows(read[a].role, read[a].name, read[b].role, read[b].name) < 0;
     });
+    rows_.clear();
+    rows_.reserve(read.size());
+    for (size_t at : order) rows_.push_back(std::move(read[at]));
     int now_selected = -1;
     for (size_t i = 0; selected_user && i < rows_.size(); ++i)
         if (rows_[i].user_id == selected_user) now_selected = static_cast<int>(i);
