@@ -98,10 +98,23 @@ const std::wstring& recent_call_list_item::face() const {
     return face_;
 }
 
+const std::wstring& recent_call_list_item::name() const {
+    numbers();
+    return name_;
+}
+
+const std::wstring& recent_call_list_item::numbers() const {
+    if (!names_made_) {
+        names_made_ = true;
+        name_ = parties_.empty() ? plugin_.language(L"callpad", L"stranger") : names_text();
+        if (shown_as_conference()) name_ = plugin_.language(L"callpad", L"conference");
+        numbers_ = numbers_text();
+    }
+    return numbers_;
+}
+
 void recent_call_list_item::refresh() {
-    name_ = parties_.empty() ? plugin_.language(L"callpad", L"stranger") : names_text();
-    if (shown_as_conference()) name_ = plugin_.language(L"callpad", L"conference");
-    numbers_ = numbers_text();
+    names_made_ = false;
     face_from_avatar_ = parties_.size() == 1;
     if (parties_.size() > 1) face_ = L"callpad/ico/multi_30X30.png";
     changed();

@@ -36,10 +36,10 @@ public:
     std::wstring names_text() const;
     std::wstring user_ids_text() const;
 
-    // What its row shows. The single party's face is read, and the call time formatted, when
+    // What its row shows. The names, the single party's face and the call time are made when
     // first shown.
-    const std::wstring& name() const { return name_; }
-    const std::wstring& numbers() const { return numbers_; }
+    const std::wstring& name() const;
+    const std::wstring& numbers() const;
     const std::wstring& face() const;
     const std::wstring& state_icon() const { return state_icon_; }
     bool showing_status() const { return showing_status_; }
@@ -60,7 +60,9 @@ private:
     std::vector<call_party> parties_;
     mutable bool face_from_avatar_ = false;
     mutable std::wstring face_;
-    std::wstring name_, numbers_, state_icon_;
+    mutable bool names_made_ = true;  // nothing to show before the first party
+    mutable std::wstring name_, numbers_;
+    std::wstring state_icon_;
     // The status text (a call in progress) or the time of the newest call is shown, not both.
     bool showing_status_ = false;
     std::wstring status_text_;
