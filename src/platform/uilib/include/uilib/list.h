@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include "uilib/button.h"
 #include "uilib/container.h"
