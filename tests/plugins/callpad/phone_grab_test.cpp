@@ -105,7 +105,7 @@ TEST_F(CallpadGrab, TheCallListWithCallsInProgress) {
     list.clear_selection();
     const QImage image = grab_of(phone, "call_list.png");
     for (const wchar_t* name : {L"lbl_username", L"lbl_phone", L"lbl_call_status", L"btn_face", L"lbl_state"})
-        expect_drawn(image, row->FindControl(name), 4);
+        expect_drawn(image, list.shown_row(row)->FindControl(name), 4);
     expect_drawn(image, phone.manager().FindControl(L"btn_multi"), 8);
 }
 

@@ -112,10 +112,11 @@ protected:
             if (line.find(text) != std::wstring::npos) return true;
         return false;
     }
-    // The status text of the call list's entry of a call in progress ("-" without one).
+    // The status text of the call list's entry of a call in progress ("-" without one), which its
+    // row shows while in view (the window may be hidden).
     std::wstring entry_status(int kind) {
         auto* entry = dynamic_cast<recent_call_list_item*>(window().left_panel()->find_call_entry(kind));
-        return entry ? entry->FindControl(L"lbl_call_status")->GetText().str() : L"-";
+        return entry && entry->showing_status() ? entry->status_text() : L"-";
     }
     int button_page() {
         auto* tab = dynamic_cast<UiLib::CTabLayoutUI*>(window().manager().FindControl(L"tab_session_btn"));
