@@ -208,7 +208,7 @@ struct round_result {
     size_t rows = 0;
 };
 
-// One round over a conversation of `count` messages; the paging and scrolling parts only when
+// One round over a conversation of `count` messages, all paged in; the scrolling part only when
 // `scroll` is set.
 round_result run_round(int count, bool scroll) {
     round_result result;
@@ -234,32 +234,38 @@ round_result run_round(int count, bool scroll) {
     std::printf("[%d] open at the last page: %.2f ms, baseline %.2f ms\n", count, result.open, result.open_base);
     std::fflush(stdout);
 
-    // (b) pages above until the first message, each painted at its anchor; then top to bottom.
+    // (b) pages above until the first message, each painted at its anchor; then top to bottom,
+    // each step painted (reading the shown texts for the baseline is not timed).
     std::vector<std::vector<QString>> frames;
-    timer.start();
     const auto reached_first = [&] {
         for (int i = 0; i < 3 && i < view->GetCount(); ++i)
             if (dynamic_cast<UiLib::RichUI::CNoMoreItem*>(view->GetItemAt(i))) return true;
         return false;
     };
-    for (int page = 0; scroll && !reached_first() && page <= count; ++page) {
+    timer.start();
+    for (int page = 0; !reached_first() && page <= count; ++page) {
         view->RequestOlderPage();
         im.serve();
         side.paint();
     }
+    double scrolled = elapsed_ms(timer);
+    std::printf("[%d] paged to the first message: %.1f ms, %d rows\n", count, scrolled, view->GetCount());
+    std::fflush(stdout);
     if (scroll) {
-        std::printf("[%d] paged to the first message: %.1f ms, %d rows\n", count, elapsed_ms(timer), view->GetCount());
-        std::fflush(stdout);
-    }
-    view->SetScrollPos(UiLib::SIZE{0, 0});
-    side.paint();
-    const int range = view->GetScrollRange().cy;
-    for (int y = 0; scroll && y <= range; y += side.viewport()) {
-        view->SetScrollPos(UiLib::SIZE{0, y});
+        timer.start();
+        view->SetScrollPos(UiLib::SIZE{0, 0});
         side.paint();
-        frames.push_back(side.visible_texts());
+        const int range = view->GetScrollRange().cy;
+        for (int y = 0; y <= range; y += side.viewport()) {
+            view->SetScrollPos(UiLib::SIZE{0, y});
+            side.paint();
+            scrolled += elapsed_ms(timer);
+            frames.push_back(side.visible_texts());
+            timer.start();
+        }
+        scrolled += elapsed_ms(timer);
     }
-    result.scroll = elapsed_ms(timer);
+    result.scroll = scrolled;
     result.rows = static_cast<size_t>(view->GetCount());
     timer.start();
     for (const auto& shown : frames) base.paint(shown);
@@ -294,7 +300,7 @@ round_result run_round(int count, bool scroll) {
                 result.insert_base);
     std::fflush(stdout);
 
-    if (scroll && !reached_first()) {
+    if (!reached_first()) {
         std::fprintf(stderr, "the first message was not reached\n");
         std::exit(1);
     }

@@ -10,8 +10,10 @@
 // insert position by time, the time separators above messages, and removal with the separator.
 namespace UiLib::RichUI {
 
-// Index of the first row whose message record has `msg_id` (exact text), -1 when none.
+// Index of the first row whose message record has `msg_id` (exact text), -1 when none; the
+// conversation view answers from its index of rows by message id.
 int FindMsgIndex(CContainerUI& rows, const std::wstring& msg_id);
+CControlUI* FindMsgRow(CContainerUI& rows, const std::wstring& msg_id);
 IRichItem* FindMsgItem(CContainerUI& rows, const std::wstring& msg_id);
 // The first row whose user data is `data`; a null text finds nothing.
 CControlUI* FindItemByUserData(CContainerUI& rows, LPCTSTR data);
@@ -26,9 +28,9 @@ int GetInsertIndex(CContainerUI& rows, uint64_t time, bool own, bool history, bo
 // row of another kind shown for the id answers found with no row.
 template <class Item>
 Item* FindOrCreate(CContainerUI& rows, const std::wstring& msg_id, bool& found) {
-    const int index = FindMsgIndex(rows, msg_id);
-    found = index >= 0;
-    if (found) return dynamic_cast<Item*>(rows.GetItemAt(index));
+    CControlUI* row = FindMsgRow(rows, msg_id);
+    found = row != nullptr;
+    if (found) return dynamic_cast<Item*>(row);
     return new Item;
 }
 
