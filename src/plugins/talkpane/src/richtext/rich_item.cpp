@@ -116,8 +116,10 @@ void CHeadItem::PaintHead(QPainter& painter, const RECT& paint, CPaintManagerUI*
         rounded.addRoundedRect(to_qrect(avatar), m_szCorner.cx, m_szCorner.cy);
         painter.setClipPath(rounded, Qt::IntersectClip);
     }
-    const QImage image(
-        QString::fromStdWString(CPaintManagerUI::FindResourceFile(m_sHeadImage.c_str()).str()));
+    // No picture set: no file to read at every paint.
+    const QImage image = m_sHeadImage.empty() ? QImage()
+                                              : QImage(QString::fromStdWString(
+                                                    CPaintManagerUI::FindResourceFile(m_sHeadImage.c_str()).str()));
     if (!image.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(to_qrect(avatar), image);

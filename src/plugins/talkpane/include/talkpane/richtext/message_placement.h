@@ -15,7 +15,8 @@ namespace UiLib::RichUI {
 int FindMsgIndex(CContainerUI& rows, const std::wstring& msg_id);
 CControlUI* FindMsgRow(CContainerUI& rows, const std::wstring& msg_id);
 IRichItem* FindMsgItem(CContainerUI& rows, const std::wstring& msg_id);
-// The first row whose user data is `data`; a null text finds nothing.
+// The row whose user data is `data` (such rows are single), found from both ends of the list;
+// a null text finds nothing.
 CControlUI* FindItemByUserData(CContainerUI& rows, LPCTSTR data);
 // Removes the message's row and the time separator right above it.
 void RemoveMsgItem(CContainerUI& rows, const std::wstring& msg_id);
