@@ -48,7 +48,7 @@ using message_ptr = std::shared_ptr<parlo::types::MessageItem>;
 constexpr int kMessages = 10000;
 constexpr int kSmallConversation = 1000;
 constexpr int kInserts = 100;
-constexpr int kRounds = 1;
+constexpr int kRounds = 3;
 constexpr uint32_t kPeer = 7;
 constexpr uint32_t kMe = 1001;
 constexpr int64_t kBase = 1765000000000000;  // µs
@@ -160,11 +160,10 @@ struct view_side {
         std::vector<QString> texts;
         const UiLib::RECT shown = view->GetPos();
         for (int i = 0; i < view->GetCount(); ++i) {
-            auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(view->GetItemAt(i));
-            if (!bubble) continue;
-            const UiLib::RECT row = bubble->GetPos();
+            const UiLib::RECT row = view->GetItemAt(i)->GetPos();
             if (row.bottom <= shown.top || row.top >= shown.bottom) continue;
-            texts.push_back(bubble->TextUnits());
+            if (auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(view->GetItemAt(i)))
+                texts.push_back(bubble->TextUnits());
         }
         return texts;
     }

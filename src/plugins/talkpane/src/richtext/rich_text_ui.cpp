@@ -198,13 +198,17 @@ void CRichTextUI::ParkRow(size_t index) {
 }
 
 void CRichTextUI::LayOutRows(const RECT& view, int offset, bool place) {
-    for (size_t index : m_rows.take_unmeasured()) MeasureRow(index, view);
+    // The passes that settle the scroll bar start without it: new rows are measured at the width
+    // the rows were last placed at (the bar seldom comes or goes), rows in view only when placed.
+    RECT measure = view;
+    if (m_rcRows.right > m_rcRows.left) measure.right = measure.left + (m_rcRows.right - m_rcRows.left);
+    for (size_t index : m_rows.take_unmeasured()) MeasureRow(index, measure);
+    if (!place) return;
     const int64_t bottom = int64_t{offset} + (view.bottom - view.top);
     const size_t count = m_rows.size();
     const size_t first = m_rows.row_at(offset);
     size_t end = first;
     for (; end < count && m_rows.top(end) < bottom; ++end) MeasureRow(end, view);
-    if (!place) return;
     for (int i = m_nFirstPlaced; i < m_nEndPlaced; ++i)
         if (static_cast<size_t>(i) < first || static_cast<size_t>(i) >= end) ParkRow(static_cast<size_t>(i));
     for (size_t i = first; i < end; ++i) {

@@ -91,8 +91,8 @@ protected:
     static bool Selectable(CControlUI* item);
     // The row's height with its padding at the view's width (none while hidden), recorded.
     void MeasureRow(size_t index, const RECT& view);
-    // Measures the new rows, then places the rows in [offset, offset + view height) and parks
-    // those of the last layout that left it.
+    // Measures the new rows, then (`place`) measures again and places the rows in [offset,
+    // offset + view height) and parks those of the last layout that left it.
     void LayOutRows(const RECT& view, int offset, bool place);
     void ParkRow(size_t index);
     // After a layout: brings the row that was at the top back to its place, then notes the row
