@@ -54,12 +54,9 @@ IRichItem* FindMsgItem(CContainerUI& rows, const std::wstring& msg_id) {
 
 CControlUI* FindItemByUserData(CContainerUI& rows, LPCTSTR data) {
     if (!data) return nullptr;
-    // The rows named by user data are single and lie at the ends of the list (check-more rows,
-    // their placeholder): both ends are walked towards the middle.
-    for (int front = 0, back = rows.GetCount() - 1; front <= back; ++front, --back) {
-        if (rows.GetItemAt(front)->GetUserData() == data) return rows.GetItemAt(front);
-        if (rows.GetItemAt(back)->GetUserData() == data) return rows.GetItemAt(back);
-    }
+    if (auto* view = dynamic_cast<CRichTextUI*>(&rows)) return view->FindNamedRow(data);
+    for (int i = 0; i < rows.GetCount(); ++i)
+        if (rows.GetItemAt(i)->GetUserData() == data) return rows.GetItemAt(i);
     return nullptr;
 }
 

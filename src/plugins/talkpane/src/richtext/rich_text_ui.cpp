@@ -97,6 +97,7 @@ bool CRichTextUI::AddAt(CControlUI* control, int index) {
     if (!CChatBackgroundUI::AddAt(control, index)) return false;
     m_rows.insert(static_cast<size_t>(index), kEstimatedRowHeight);
     m_index.added(control);
+    if (!control->GetUserData().IsEmpty()) m_namedRows.push_back(control);
     ShiftForInsert(index);
     return true;
 }
@@ -105,6 +106,7 @@ bool CRichTextUI::Remove(CControlUI* control) {
     const int index = GetItemIndex(control);
     if (index < 0) return false;
     m_index.removed(control);
+    std::erase(m_namedRows, control);
     if (!CChatBackgroundUI::Remove(control)) return false;
     m_rows.erase(static_cast<size_t>(index));
     ShiftForRemoval(index);
@@ -113,6 +115,7 @@ bool CRichTextUI::Remove(CControlUI* control) {
 
 void CRichTextUI::RemoveAll() {
     m_index.clear();
+    m_namedRows.clear();
     CChatBackgroundUI::RemoveAll();
     m_rows.clear();
     m_nFirstPlaced = m_nEndPlaced = 0;
@@ -288,6 +291,15 @@ int CRichTextUI::FindMsgRowIndex(const std::wstring& msg_id, bool last) {
         if (index >= 0 && (found < 0 || (last ? index > found : index < found))) found = index;
     }
     return found;
+}
+
+CControlUI* CRichTextUI::FindNamedRow(LPCTSTR data) {
+    std::vector<CControlUI*> named;
+    for (CControlUI* row : m_namedRows)
+        if (row->GetUserData() == data) named.push_back(row);
+    if (named.size() < 2) return named.empty() ? nullptr : named.front();
+    return *std::min_element(named.begin(), named.end(),
+                             [this](CControlUI* a, CControlUI* b) { return GetItemIndex(a) < GetItemIndex(b); });
 }
 
 CControlUI* CRichTextUI::FindMsgRow(const std::wstring& msg_id) {

@@ -15,8 +15,8 @@ namespace UiLib::RichUI {
 int FindMsgIndex(CContainerUI& rows, const std::wstring& msg_id);
 CControlUI* FindMsgRow(CContainerUI& rows, const std::wstring& msg_id);
 IRichItem* FindMsgItem(CContainerUI& rows, const std::wstring& msg_id);
-// The row whose user data is `data` (such rows are single), found from both ends of the list;
-// a null text finds nothing.
+// The first row whose user data is `data`; a null text finds nothing. The conversation view
+// answers from the rows that had user data when they were added.
 CControlUI* FindItemByUserData(CContainerUI& rows, LPCTSTR data);
 // Removes the message's row and the time separator right above it.
 void RemoveMsgItem(CContainerUI& rows, const std::wstring& msg_id);

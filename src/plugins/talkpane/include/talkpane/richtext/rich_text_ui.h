@@ -70,6 +70,9 @@ public:
     // when none has.
     int FindMsgRowIndex(const std::wstring& msg_id, bool last);
     CControlUI* FindMsgRow(const std::wstring& msg_id);
+    // The first row whose user data is `data`, among the rows that had user data when they were
+    // added (the marker rows: check-more, placeholder); null when none has.
+    CControlUI* FindNamedRow(LPCTSTR data);
     // Where the row is (or would be) at the current scroll position, its height as measured.
     RECT RowRect(int index);
 
@@ -113,6 +116,7 @@ protected:
 private:
     RowHeights m_rows;
     MsgRowIndex m_index;
+    std::vector<CControlUI*> m_namedRows;
     // The rows the last layout placed: [first, end).
     int m_nFirstPlaced = 0;
     int m_nEndPlaced = 0;
