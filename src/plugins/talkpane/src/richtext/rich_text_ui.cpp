@@ -345,7 +345,8 @@ POINT CRichTextUI::ClampPoint(POINT pt) const {
 }
 
 void CRichTextUI::UpdateFocus(POINT pt) {
-    for (int i = 0; i < GetCount(); ++i) {
+    // Only the rows in view can be under the mouse.
+    for (int i = m_nFirstPlaced; i < m_nEndPlaced && i < GetCount(); ++i) {
         CControlUI* control = GetItemAt(i);
         if (!Selectable(control) || !contains(control->GetPos(), pt)) continue;
         CTextItem* item = text_item(control);
@@ -389,7 +390,7 @@ void CRichTextUI::AutoScrollTick(UINT timer) {
 void CRichTextUI::AnimationTick() {
     bool needed = false;
     const RECT& view = GetPos();
-    for (int i = 0; i < GetCount(); ++i) {
+    for (int i = m_nFirstPlaced; i < m_nEndPlaced && i < GetCount(); ++i) {
         auto* item = dynamic_cast<IRichItem*>(GetItemAt(i));
         if (!item) continue;
         const RECT& rc = item->GetPos();
