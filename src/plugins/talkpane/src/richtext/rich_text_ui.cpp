@@ -261,7 +261,9 @@ RECT CRichTextUI::RowRect(int index) {
     CControlUI* child = GetItemAt(index);
     if (!child) return RECT{};
     const auto slot = static_cast<size_t>(index);
-    if (m_rows.width(slot) != m_rcRows.right - m_rcRows.left) MeasureRow(slot, m_rcRows);
+    // Before the first layout there is no width to measure at: the estimate stands.
+    const int width = m_rcRows.right - m_rcRows.left;
+    if (width > 0 && m_rows.width(slot) != width) MeasureRow(slot, m_rcRows);
     const RECT& pad = child->GetPadding();
     const int64_t top = int64_t{m_rcRows.top} - GetScrollPos().cy + m_rows.top(slot) + pad.top;
     const int height = std::max(0, m_rows.height(slot) - pad.top - pad.bottom - m_iChildPadding);
