@@ -48,7 +48,7 @@ using message_ptr = std::shared_ptr<parlo::types::MessageItem>;
 constexpr int kMessages = 10000;
 constexpr int kSmallConversation = 1000;
 constexpr int kInserts = 100;
-constexpr int kRounds = 1;
+constexpr int kRounds = 3;
 constexpr uint32_t kPeer = 7;
 constexpr uint32_t kMe = 1001;
 constexpr int64_t kBase = 1765000000000000;  // µs
@@ -160,11 +160,10 @@ struct view_side {
         std::vector<QString> texts;
         const UiLib::RECT shown = view->GetPos();
         for (int i = 0; i < view->GetCount(); ++i) {
-            auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(view->GetItemAt(i));
-            if (!bubble) continue;
-            const UiLib::RECT row = bubble->GetPos();
+            const UiLib::RECT row = view->GetItemAt(i)->GetPos();
             if (row.bottom <= shown.top || row.top >= shown.bottom) continue;
-            texts.push_back(bubble->TextUnits());
+            if (auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(view->GetItemAt(i)))
+                texts.push_back(bubble->TextUnits());
         }
         return texts;
     }
@@ -208,7 +207,7 @@ struct round_result {
     size_t rows = 0;
 };
 
-// One round over a conversation of `count` messages; the paging and scrolling parts only when
+// One round over a conversation of `count` messages, all paged in; the scrolling part only when
 // `scroll` is set.
 round_result run_round(int count, bool scroll) {
     round_result result;
@@ -234,32 +233,38 @@ round_result run_round(int count, bool scroll) {
     std::printf("[%d] open at the last page: %.2f ms, baseline %.2f ms\n", count, result.open, result.open_base);
     std::fflush(stdout);
 
-    // (b) pages above until the first message, each painted at its anchor; then top to bottom.
+    // (b) pages above until the first message, each painted at its anchor; then top to bottom,
+    // each step painted (reading the shown texts for the baseline is not timed).
     std::vector<std::vector<QString>> frames;
-    timer.start();
     const auto reached_first = [&] {
         for (int i = 0; i < 3 && i < view->GetCount(); ++i)
             if (dynamic_cast<UiLib::RichUI::CNoMoreItem*>(view->GetItemAt(i))) return true;
         return false;
     };
-    for (int page = 0; scroll && !reached_first() && page <= count; ++page) {
+    timer.start();
+    for (int page = 0; !reached_first() && page <= count; ++page) {
         view->RequestOlderPage();
         im.serve();
         side.paint();
     }
+    double scrolled = elapsed_ms(timer);
+    std::printf("[%d] paged to the first message: %.1f ms, %d rows\n", count, scrolled, view->GetCount());
+    std::fflush(stdout);
     if (scroll) {
-        std::printf("[%d] paged to the first message: %.1f ms, %d rows\n", count, elapsed_ms(timer), view->GetCount());
-        std::fflush(stdout);
-    }
-    view->SetScrollPos(UiLib::SIZE{0, 0});
-    side.paint();
-    const int range = view->GetScrollRange().cy;
-    for (int y = 0; scroll && y <= range; y += side.viewport()) {
-        view->SetScrollPos(UiLib::SIZE{0, y});
+        timer.start();
+        view->SetScrollPos(UiLib::SIZE{0, 0});
         side.paint();
-        frames.push_back(side.visible_texts());
+        const int range = view->GetScrollRange().cy;
+        for (int y = 0; y <= range; y += side.viewport()) {
+            view->SetScrollPos(UiLib::SIZE{0, y});
+            side.paint();
+            scrolled += elapsed_ms(timer);
+            frames.push_back(side.visible_texts());
+            timer.start();
+        }
+        scrolled += elapsed_ms(timer);
     }
-    result.scroll = elapsed_ms(timer);
+    result.scroll = scrolled;
     result.rows = static_cast<size_t>(view->GetCount());
     timer.start();
     for (const auto& shown : frames) base.paint(shown);
@@ -294,7 +299,7 @@ round_result run_round(int count, bool scroll) {
                 result.insert_base);
     std::fflush(stdout);
 
-    if (scroll && !reached_first()) {
+    if (!reached_first()) {
         std::fprintf(stderr, "the first message was not reached\n");
         std::exit(1);
     }

@@ -43,7 +43,7 @@ public:
     void SetAutoDestroy(bool autoDestroy) { m_bAutoDestroy = autoDestroy; }
     bool IsAutoDestroy() const { return m_bAutoDestroy; }
     // Moves a child to `index` (its place among the children) and lays out again.
-    bool SetItemIndex(CControlUI* control, int index);
+    virtual bool SetItemIndex(CControlUI* control, int index);
     // Puts the children in `order` (each child once) and lays out again; false, nothing changed,
     // when `order` holds other controls. One step for a whole new order (a sort of thousands).
     bool SetItemOrder(const std::vector<CControlUI*>& order);
@@ -130,6 +130,11 @@ protected:
     // Places `child` at `rc`. When this container shifts kept children: a child out of `view`
     // before and after is parked there, one that keeps its size and needs no new layout is moved.
     void PlaceChild(CControlUI* child, RECT rc, const RECT& view);
+    // Moves the children by the scrolled distance when only the scroll position changed since
+    // the last layout of this rectangle; false when a full layout is needed. A container that
+    // places only the rows in view answers false: its layout is already that cheap.
+    virtual bool ShiftScrolledChildren();
+    void PaintScrollBars(QPainter& painter);
 
     std::vector<CControlUI*> m_items;
     RECT m_rcInset;
@@ -139,13 +144,9 @@ protected:
     bool m_bShiftKept = false;
 
 private:
-    // Moves the children by the scrolled distance when only the scroll position changed since
-    // the last layout of this rectangle; false when a full layout is needed.
-    bool ShiftScrolledChildren();
     int ChildIndex(CControlUI* control) const;
     struct Scroll;
     std::unique_ptr<Scroll> m_scroll;
-    void PaintScrollBars(QPainter& painter);
     // Presses and drags on the bars; true when the event was theirs.
     bool ScrollBarEvent(TEventUI& event);
 };

@@ -477,9 +477,9 @@ void CBubbleChatCtl::OnEventExtendData(EventArgs& args) {
 template <class Line>
 Line* CBubbleChatCtl::NoticeLine(const qel::talkpane::CChatMsgInfo& record, bool own, bool history, int index,
                                  bool& is_new) {
-    const int found = FindMsgIndex(*this, record.msg_id);
-    is_new = found < 0;
-    if (!is_new) return dynamic_cast<Line*>(GetItemAt(found));
+    CControlUI* found = FindMsgRow(record.msg_id);
+    is_new = found == nullptr;
+    if (!is_new) return dynamic_cast<Line*>(found);
     auto* line = new Line;
     if (index < 0) return PlaceNewItem(line, record, own, history) ? line : nullptr;
     // In the place of a row it stands for: no separator of its own.
@@ -526,9 +526,9 @@ bool CBubbleChatCtl::AddSystemMsg(const std::shared_ptr<qel::talkpane::CChatMsgI
 
 bool CBubbleChatCtl::AddTipsMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record,
                                 const std::wstring& content, const std::wstring& event_code, bool history) {
-    const int found = FindMsgIndex(*this, record->msg_id);
-    const bool is_new = found < 0;
-    CTipsMsgItem* line = is_new ? new CTipsMsgItem : dynamic_cast<CTipsMsgItem*>(GetItemAt(found));
+    CControlUI* found = FindMsgRow(record->msg_id);
+    const bool is_new = found == nullptr;
+    CTipsMsgItem* line = is_new ? new CTipsMsgItem : dynamic_cast<CTipsMsgItem*>(found);
     if (!line) return false;
     // A shown tip whose new data fails keeps the sentence it showed (the item builds aside).
     if (!line->SetSrcXmlData(content, event_code)) {

@@ -65,7 +65,7 @@ CMsgStatus* CBubbleChatCtl::LastStatusOf(const std::wstring& msg_id, CControlUI*
 void CBubbleChatCtl::OnEventUpdateMessage(EventArgs& args) {
     const auto session = std::static_pointer_cast<std::wstring>(args.spParam1);
     const auto packet = PacketOf(args.spParam2);
-    if (!session || !packet || *session != m_strSessionId || FindMsgIndex(*this, packet->MsgId) < 0) return;
+    if (!session || !packet || *session != m_strSessionId || !FindMsgRow(packet->MsgId)) return;
     InsertMessage(packet, true, true, false, false, false);
 }
 

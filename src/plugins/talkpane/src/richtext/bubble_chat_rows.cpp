@@ -150,9 +150,8 @@ bool CBubbleChatCtl::ScrollToMsg(const std::wstring& msg_id) {
         return true;
     }
     const std::wstring id = msg_id.front() == L'#' ? msg_id.substr(1) : msg_id;
-    for (int i = GetCount() - 1; i >= 1; --i) {
-        const auto* message = dynamic_cast<CMsgInfoBase*>(GetItemAt(i));
-        if (!message || message->m_sMsgId != id) continue;
+    const int i = FindMsgRowIndex(id, true);
+    if (i >= 1) {
         if (i == GetCount() - 1) {
             EndDown();
         } else {

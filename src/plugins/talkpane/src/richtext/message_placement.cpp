@@ -1,5 +1,6 @@
 #include "talkpane/richtext/message_placement.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
@@ -8,6 +9,7 @@
 #include "interface/log_interface.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/marker_items.h"
+#include "talkpane/richtext/rich_text_ui.h"
 #include "talkpane/util.h"
 
 namespace UiLib::RichUI {
@@ -15,6 +17,7 @@ namespace UiLib::RichUI {
 namespace {
 
 constexpr uint64_t kSeparatorGap = 60;
+constexpr int kWalkedRows = 64;
 
 CMsgInfoBase* message_of(CControlUI* row) {
     return dynamic_cast<CMsgInfoBase*>(row);
@@ -32,6 +35,7 @@ uint64_t distance(uint64_t a, uint64_t b) {
 }  // namespace
 
 int FindMsgIndex(CContainerUI& rows, const std::wstring& msg_id) {
+    if (auto* view = dynamic_cast<CRichTextUI*>(&rows)) return view->FindMsgRowIndex(msg_id, false);
     for (int i = 0; i < rows.GetCount(); ++i)
         if (const CMsgInfoBase* message = message_of(rows.GetItemAt(i));
             message && message->m_sMsgId == msg_id)
@@ -39,13 +43,18 @@ int FindMsgIndex(CContainerUI& rows, const std::wstring& msg_id) {
     return -1;
 }
 
+CControlUI* FindMsgRow(CContainerUI& rows, const std::wstring& msg_id) {
+    if (auto* view = dynamic_cast<CRichTextUI*>(&rows)) return view->FindMsgRow(msg_id);
+    return rows.GetItemAt(FindMsgIndex(rows, msg_id));
+}
+
 IRichItem* FindMsgItem(CContainerUI& rows, const std::wstring& msg_id) {
-    const int index = FindMsgIndex(rows, msg_id);
-    return index >= 0 ? dynamic_cast<IRichItem*>(rows.GetItemAt(index)) : nullptr;
+    return dynamic_cast<IRichItem*>(FindMsgRow(rows, msg_id));
 }
 
 CControlUI* FindItemByUserData(CContainerUI& rows, LPCTSTR data) {
     if (!data) return nullptr;
+    if (auto* view = dynamic_cast<CRichTextUI*>(&rows)) return view->FindNamedRow(data);
     for (int i = 0; i < rows.GetCount(); ++i)
         if (rows.GetItemAt(i)->GetUserData() == data) return rows.GetItemAt(i);
     return nullptr;
@@ -63,10 +72,30 @@ void RemoveMsgItem(CContainerUI& rows, const std::wstring& msg_id) {
 int GetInsertIndex(CContainerUI& rows, uint64_t time, bool own, bool history, bool is_sync, bool second) {
     const int count = rows.GetCount();
     if (own && !history && !is_sync && !second) return count;
-    for (int i = count - 1; i >= 0; --i)
+    // Rows stand in time order, but for own messages sent here, which go to the end: the last
+    // rows are walked, the rest searched by halves.
+    const int walked = std::max(0, count - kWalkedRows);
+    for (int i = count - 1; i >= walked; --i)
         if (const CMsgInfoBase* message = message_of(rows.GetItemAt(i));
             message && static_cast<uint64_t>(message->m_nMsgTime) < time)
             return i + 1;
+    int earlier = -1;
+    int low = 0;
+    int high = walked;
+    while (low < high) {
+        int at = low + (high - low) / 2;
+        const CMsgInfoBase* message = nullptr;
+        while (at >= low && !(message = message_of(rows.GetItemAt(at)))) --at;
+        if (!message) {
+            low = low + (high - low) / 2 + 1;
+        } else if (static_cast<uint64_t>(message->m_nMsgTime) < time) {
+            earlier = at;
+            low = at + 1;
+        } else {
+            high = at;
+        }
+    }
+    if (earlier >= 0) return earlier + 1;
     int first = 0;
     while (first < count) {
         const int type = type_of(rows.GetItemAt(first));
@@ -86,11 +115,14 @@ bool AddMsgTimeText(CContainerUI& rows, const separator_settings& settings, cons
     if (!force) {
         // Both sides in seconds before they are compared: a message may come in finer units.
         time = qel::talkpane::normalize_message_time(time);
+        // The last separator in the list not later than the message.
         uint64_t last = 0;
-        for (int i = 0; i < rows.GetCount(); ++i)
+        for (int i = rows.GetCount() - 1; i >= 0; --i)
             if (const auto* separator = dynamic_cast<CTimeItem*>(rows.GetItemAt(i));
-                separator && qel::talkpane::normalize_message_time(separator->m_nTime) <= time)
+                separator && qel::talkpane::normalize_message_time(separator->m_nTime) <= time) {
                 last = separator->m_nTime;
+                break;
+            }
         due = distance(time, qel::talkpane::normalize_message_time(last)) > kSeparatorGap;
     }
     if (!settings.every_message && !due) return false;

@@ -110,14 +110,16 @@ void CHeadItem::PaintHead(QPainter& painter, const RECT& paint, CPaintManagerUI*
         painter.drawText(nick, Qt::AlignVCenter | (m_nSide == side_other ? Qt::AlignLeft : Qt::AlignRight),
                          elided);
     }
+    // No picture set: no file to read and no clip to make at every paint.
+    const QImage image = m_sHeadImage.empty() ? QImage()
+                                              : QImage(QString::fromStdWString(
+                                                    CPaintManagerUI::FindResourceFile(m_sHeadImage.c_str()).str()));
     const RECT avatar = AvatarRect(item);
-    if (m_szCorner.cx > 0 && m_szCorner.cy > 0) {
+    if (!image.isNull() && m_szCorner.cx > 0 && m_szCorner.cy > 0) {
         QPainterPath rounded;
         rounded.addRoundedRect(to_qrect(avatar), m_szCorner.cx, m_szCorner.cy);
         painter.setClipPath(rounded, Qt::IntersectClip);
     }
-    const QImage image(
-        QString::fromStdWString(CPaintManagerUI::FindResourceFile(m_sHeadImage.c_str()).str()));
     if (!image.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(to_qrect(avatar), image);

@@ -1,12 +1,14 @@
 #include "talkpane/richtext/rich_text_ui.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <algorithm>
 #include <uilib/paint_manager.h>
 #include <uilib/picture.h>
 #include <uilib/window.h>
 
 #include "talkpane/richtext/font_manager.h"
+#include "talkpane/richtext/item_paint.h"
 #include "talkpane/richtext/text_item.h"
 
 namespace UiLib::RichUI {
@@ -20,10 +22,9 @@ constexpr int kScrollMax = 100;
 constexpr UINT kScrollTickMs = 50;
 constexpr int kFar = 99999;
 constexpr int kVisibleGap = 29;
-
-bool contains(const RECT& rc, POINT pt) {
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
+// A new row counts this high until it is measured at the next layout.
+constexpr int kEstimatedRowHeight = 60;
+constexpr int kParkedTop = -(1 << 24);
 
 bool system_left_button() {
     return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
@@ -52,6 +53,8 @@ CRichTextUI::CRichTextUI() {
     // The message fonts are made once, before any row needs them.
     CFontManager::instance();
     EnableScrollBar(true, false);
+    // The paint manager's relayout visits only the rows in view.
+    SetShiftKeptChildren(true);
 }
 
 CRichTextUI::~CRichTextUI() {
@@ -90,32 +93,221 @@ void CRichTextUI::SetSelection(const SelEnd& anchor, const SelEnd& focus) {
     m_selFocus = focus;
 }
 
-// Rows stack top to bottom; a text row keeps the height it measured for its width, so a layout
-// only places rows whose width did not change.
+bool CRichTextUI::AddAt(CControlUI* control, int index) {
+    if (!CChatBackgroundUI::AddAt(control, index)) return false;
+    m_rows.insert(static_cast<size_t>(index), kEstimatedRowHeight);
+    m_index.added(control);
+    if (!control->GetUserData().IsEmpty()) m_namedRows.push_back(control);
+    ShiftForInsert(index);
+    return true;
+}
+
+bool CRichTextUI::Remove(CControlUI* control) {
+    const int index = GetItemIndex(control);
+    if (index < 0) return false;
+    m_index.removed(control);
+    std::erase(m_namedRows, control);
+    if (!CChatBackgroundUI::Remove(control)) return false;
+    m_rows.erase(static_cast<size_t>(index));
+    ShiftForRemoval(index);
+    return true;
+}
+
+void CRichTextUI::RemoveAll() {
+    m_index.clear();
+    m_namedRows.clear();
+    CChatBackgroundUI::RemoveAll();
+    m_rows.clear();
+    m_nFirstPlaced = m_nEndPlaced = 0;
+    m_nSelectedFirst = 0;
+    m_nSelectedLast = -1;
+    m_nTopRow = -1;
+}
+
+bool CRichTextUI::SetItemIndex(CControlUI* control, int index) {
+    const int from = GetItemIndex(control);
+    if (from < 0 || index < 0 || index >= GetCount()) return false;
+    // A placed row moving away from the placed range is parked first.
+    if (from >= m_nFirstPlaced && from < m_nEndPlaced) ParkRow(static_cast<size_t>(from));
+    if (!CChatBackgroundUI::SetItemIndex(control, index)) return false;
+    m_rows.move(static_cast<size_t>(from), static_cast<size_t>(index));
+    ShiftForRemoval(from);
+    ShiftForInsert(index);
+    return true;
+}
+
+void CRichTextUI::ShiftForInsert(int index) {
+    if (index <= m_nFirstPlaced) {
+        ++m_nFirstPlaced;
+        ++m_nEndPlaced;
+    } else if (index < m_nEndPlaced) {
+        ++m_nEndPlaced;
+    }
+    if (index <= m_nSelectedFirst) {
+        ++m_nSelectedFirst;
+        ++m_nSelectedLast;
+    } else if (index <= m_nSelectedLast) {
+        ++m_nSelectedLast;
+    }
+    // Rows added above the top row push it down; at the very top the new row shows.
+    const bool at_very_top = m_nTopRow == 0 && m_nTopRowOffset == 0;
+    if (m_nTopRow >= 0 && (index < m_nTopRow || (index == m_nTopRow && !at_very_top))) ++m_nTopRow;
+}
+
+void CRichTextUI::ShiftForRemoval(int index) {
+    if (index < m_nFirstPlaced) {
+        --m_nFirstPlaced;
+        --m_nEndPlaced;
+    } else if (index < m_nEndPlaced) {
+        --m_nEndPlaced;
+    }
+    if (index < m_nSelectedFirst) {
+        --m_nSelectedFirst;
+        --m_nSelectedLast;
+    } else if (index <= m_nSelectedLast) {
+        --m_nSelectedLast;
+    }
+    if (index < m_nTopRow)
+        --m_nTopRow;
+    else if (index == m_nTopRow)
+        m_nTopRow = -1;
+}
+
+void CRichTextUI::SetScrollPos(SIZE pos) {
+    if (!m_bRestoring) m_nTopRow = -1;
+    CChatBackgroundUI::SetScrollPos(pos);
+}
+
+void CRichTextUI::MeasureRow(size_t index, const RECT& view) {
+    CControlUI* child = GetItemAt(static_cast<int>(index));
+    const int width = view.right - view.left;
+    if (!child->IsVisible() || child->IsFloat()) {
+        m_rows.set(index, 0, width);
+        return;
+    }
+    const RECT& pad = child->GetPadding();
+    const SIZE size = child->EstimateSize(SIZE{width - pad.left - pad.right, view.bottom - view.top});
+    const int height = child->GetFixedHeight() > 0 ? child->GetFixedHeight() : std::max(0, static_cast<int>(size.cy));
+    m_rows.set(index, pad.top + height + pad.bottom + m_iChildPadding, width);
+}
+
+void CRichTextUI::ParkRow(size_t index) {
+    CControlUI* child = GetItemAt(static_cast<int>(index));
+    if (!child || !child->IsVisible() || child->IsFloat()) return;
+    const RECT& now = child->GetPos();
+    if (now.bottom <= now.top && now.right <= now.left) return;
+    // Far outside any window: nothing hits or paints it until it is placed again.
+    child->SetPos(RECT{now.left, kParkedTop, now.right, kParkedTop + (now.bottom - now.top)});
+}
+
+void CRichTextUI::LayOutRows(const RECT& view, int offset, bool place) {
+    // The passes that settle the scroll bar start without it: new rows are measured at the width
+    // the rows were last placed at (the bar seldom comes or goes), rows in view only when placed.
+    RECT measure = view;
+    if (m_rcRows.right > m_rcRows.left) measure.right = measure.left + (m_rcRows.right - m_rcRows.left);
+    for (size_t index : m_rows.take_unmeasured()) MeasureRow(index, measure);
+    if (!place) return;
+    const int64_t bottom = int64_t{offset} + (view.bottom - view.top);
+    const size_t count = m_rows.size();
+    const size_t first = m_rows.row_at(offset);
+    size_t end = first;
+    for (; end < count && m_rows.top(end) < bottom; ++end) MeasureRow(end, view);
+    for (int i = m_nFirstPlaced; i < m_nEndPlaced; ++i)
+        if (static_cast<size_t>(i) < first || static_cast<size_t>(i) >= end) ParkRow(static_cast<size_t>(i));
+    for (size_t i = first; i < end; ++i) {
+        CControlUI* child = GetItemAt(static_cast<int>(i));
+        if (!child->IsVisible()) continue;
+        if (child->IsFloat()) {
+            SetFloatPos(child);
+            continue;
+        }
+        const RECT& pad = child->GetPadding();
+        const int64_t top = int64_t{view.top} - offset + m_rows.top(i) + pad.top;
+        const int height = m_rows.height(i) - pad.top - pad.bottom - m_iChildPadding;
+        child->SetPos(RECT{view.left + pad.left, static_cast<int>(top), view.right - pad.right,
+                           static_cast<int>(top + std::max(0, height))});
+    }
+    m_nFirstPlaced = static_cast<int>(first);
+    m_nEndPlaced = static_cast<int>(end);
+    m_rcRows = view;
+}
+
+void CRichTextUI::KeepReadingPosition(const RECT& rc) {
+    const SIZE pos = GetScrollPos();
+    if (!m_bRestoring && m_nTopRow >= 0 && static_cast<size_t>(m_nTopRow) < m_rows.size()) {
+        const int64_t wanted = m_rows.top(static_cast<size_t>(m_nTopRow)) + m_nTopRowOffset;
+        if (wanted != pos.cy) {
+            m_bRestoring = true;
+            CChatBackgroundUI::SetScrollPos(SIZE{pos.cx, static_cast<int>(std::max<int64_t>(0, wanted))});
+            CRichTextUI::SetPos(rc);
+            m_bRestoring = false;
+        }
+    }
+    const int y = GetScrollPos().cy;
+    m_nTopRow = m_rows.size() > 0 ? static_cast<int>(std::min(m_rows.row_at(y), m_rows.size() - 1)) : -1;
+    m_nTopRowOffset = m_nTopRow >= 0 ? y - m_rows.top(static_cast<size_t>(m_nTopRow)) : 0;
+}
+
 void CRichTextUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
-    LayOutScrolled([this](RECT view, SIZE offset) {
-        int y = view.top - offset.cy;
-        int64_t total = 0;
-        for (CControlUI* child : m_items) {
-            if (!child->IsVisible()) continue;
-            if (child->IsFloat()) {
-                SetFloatPos(child);
-                continue;
-            }
-            const RECT& pad = child->GetPadding();
-            const int width = view.right - view.left - pad.left - pad.right;
-            const SIZE size = child->EstimateSize(SIZE{width, view.bottom - view.top});
-            const int height = child->GetFixedHeight() > 0 ? child->GetFixedHeight()
-                                                           : std::max(0, static_cast<int>(size.cy));
-            const int top = y + pad.top;
-            child->SetPos(RECT{view.left + pad.left, top, view.left + pad.left + width, top + height});
-            const int step = pad.top + height + pad.bottom + m_iChildPadding;
-            y += step;
-            total += step;
-        }
-        return ContentSize{view.right - view.left, total};
+    LayOutScrolled([this](RECT view, SIZE offset, bool place) {
+        LayOutRows(view, offset.cy, place);
+        return ContentSize{view.right - view.left, m_rows.total()};
     });
+    KeepReadingPosition(rc);
+}
+
+RECT CRichTextUI::RowRect(int index) {
+    CControlUI* child = GetItemAt(index);
+    if (!child) return RECT{};
+    const auto slot = static_cast<size_t>(index);
+    // Before the first layout there is no width to measure at: the estimate stands.
+    const int width = m_rcRows.right - m_rcRows.left;
+    if (width > 0 && m_rows.width(slot) != width) MeasureRow(slot, m_rcRows);
+    const RECT& pad = child->GetPadding();
+    const int64_t top = int64_t{m_rcRows.top} - GetScrollPos().cy + m_rows.top(slot) + pad.top;
+    const int height = std::max(0, m_rows.height(slot) - pad.top - pad.bottom - m_iChildPadding);
+    return RECT{m_rcRows.left + pad.left, static_cast<int>(top), m_rcRows.right - pad.right,
+                static_cast<int>(top + height)};
+}
+
+void CRichTextUI::PaintChildren(QPainter& painter, const RECT& rcPaint) {
+    const RECT view = ViewRect();
+    for (int i = m_nFirstPlaced; i < m_nEndPlaced && i < GetCount(); ++i) {
+        CControlUI* item = GetItemAt(i);
+        if (!item->IsVisible()) continue;
+        const RECT& clip = item->IsFloat() ? GetPos() : view;
+        if (!intersects(clip, rcPaint) || !intersects(item->GetPos(), rcPaint)) continue;
+        painter.save();
+        painter.setClipRect(to_qrect(clip), Qt::IntersectClip);
+        item->DoPaint(painter, rcPaint);
+        painter.restore();
+    }
+    PaintScrollBars(painter);
+}
+
+int CRichTextUI::FindMsgRowIndex(const std::wstring& msg_id, bool last) {
+    int found = -1;
+    for (CControlUI* row : m_index.rows_of(msg_id)) {
+        const int index = GetItemIndex(row);
+        if (index >= 0 && (found < 0 || (last ? index > found : index < found))) found = index;
+    }
+    return found;
+}
+
+CControlUI* CRichTextUI::FindNamedRow(LPCTSTR data) {
+    std::vector<CControlUI*> named;
+    for (CControlUI* row : m_namedRows)
+        if (row->GetUserData() == data) named.push_back(row);
+    if (named.size() < 2) return named.empty() ? nullptr : named.front();
+    return *std::min_element(named.begin(), named.end(),
+                             [this](CControlUI* a, CControlUI* b) { return GetItemIndex(a) < GetItemIndex(b); });
+}
+
+CControlUI* CRichTextUI::FindMsgRow(const std::wstring& msg_id) {
+    const auto& rows = m_index.rows_of(msg_id);
+    if (rows.size() == 1) return rows.front();
+    return GetItemAt(FindMsgRowIndex(msg_id, false));
 }
 
 void CRichTextUI::DoInit() {
@@ -155,7 +347,8 @@ POINT CRichTextUI::ClampPoint(POINT pt) const {
 }
 
 void CRichTextUI::UpdateFocus(POINT pt) {
-    for (int i = 0; i < GetCount(); ++i) {
+    // Only the rows in view can be under the mouse.
+    for (int i = m_nFirstPlaced; i < m_nEndPlaced && i < GetCount(); ++i) {
         CControlUI* control = GetItemAt(i);
         if (!Selectable(control) || !contains(control->GetPos(), pt)) continue;
         CTextItem* item = text_item(control);
@@ -199,7 +392,7 @@ void CRichTextUI::AutoScrollTick(UINT timer) {
 void CRichTextUI::AnimationTick() {
     bool needed = false;
     const RECT& view = GetPos();
-    for (int i = 0; i < GetCount(); ++i) {
+    for (int i = m_nFirstPlaced; i < m_nEndPlaced && i < GetCount(); ++i) {
         auto* item = dynamic_cast<IRichItem*>(GetItemAt(i));
         if (!item) continue;
         const RECT& rc = item->GetPos();
@@ -345,13 +538,13 @@ void CRichTextUI::PaintSelectionState() {
                             a.text.hit == f.text.hit && (a.text.hit == 1 || a.text.hit == 3) &&
                             std::abs(a.pt.y - f.pt.y) <= 3;
     const SelPoint item_start{0, 0, -1, -1, 0};
-    for (int i = 0; i < GetCount(); ++i) {
+    const auto apply = [&](int i) {
         CControlUI* control = GetItemAt(i);
-        if (!Selectable(control)) continue;
+        if (!Selectable(control)) return;
         CTextItem* item = text_item(control);
         if (a.item < 0 || f.item < 0) {
             item->ClearSelection();
-            continue;
+            return;
         }
         const bool is_anchor = i == a.item;
         const bool is_focus = i == f.item;
@@ -396,7 +589,23 @@ void CRichTextUI::PaintSelectionState() {
             else
                 item->ClearSelection();
         }
-    }
+    };
+    // Only rows in the selection, those the last paint gave one and those in view (a row selects
+    // in itself on the user's gestures) can hold a selection.
+    const bool none = a.item < 0 || f.item < 0;
+    const int low = none ? 0 : std::max(0, std::min(a.item, f.item));
+    const int high = none ? -1 : std::min(GetCount() - 1, std::max(a.item, f.item));
+    std::vector<std::pair<int, int>> spans{{m_nSelectedFirst, m_nSelectedLast}, {low, high},
+                                           {m_nFirstPlaced, m_nEndPlaced - 1}};
+    std::sort(spans.begin(), spans.end());
+    int next = 0;
+    for (const auto& [first, last] : spans)
+        for (int i = std::max(first, next); i <= last && i < GetCount(); ++i) {
+            apply(i);
+            next = i + 1;
+        }
+    m_nSelectedFirst = low;
+    m_nSelectedLast = high;
 }
 
 void CRichTextUI::DoPaint(QPainter& painter, const RECT& rcPaint) {
@@ -457,9 +666,8 @@ std::wstring CRichTextUI::GetSelectedContent(std::wstring& plain, std::vector<st
 
 void CRichTextUI::EnsureItemVisible(int index) {
     if (index < 0) return;
-    CControlUI* item = GetItemAt(index);
-    if (!item) return;
-    const RECT& pos = item->GetPos();
+    if (!GetItemAt(index)) return;
+    const RECT pos = RowRect(index);
     RECT area = GetPos();
     area.left += GetInset().left;
     area.top += GetInset().top;

@@ -10,10 +10,13 @@
 // insert position by time, the time separators above messages, and removal with the separator.
 namespace UiLib::RichUI {
 
-// Index of the first row whose message record has `msg_id` (exact text), -1 when none.
+// Index of the first row whose message record has `msg_id` (exact text), -1 when none; the
+// conversation view answers from its index of rows by message id.
 int FindMsgIndex(CContainerUI& rows, const std::wstring& msg_id);
+CControlUI* FindMsgRow(CContainerUI& rows, const std::wstring& msg_id);
 IRichItem* FindMsgItem(CContainerUI& rows, const std::wstring& msg_id);
-// The first row whose user data is `data`; a null text finds nothing.
+// The first row whose user data is `data`; a null text finds nothing. The conversation view
+// answers from the rows that had user data when they were added.
 CControlUI* FindItemByUserData(CContainerUI& rows, LPCTSTR data);
 // Removes the message's row and the time separator right above it.
 void RemoveMsgItem(CContainerUI& rows, const std::wstring& msg_id);
@@ -26,9 +29,9 @@ int GetInsertIndex(CContainerUI& rows, uint64_t time, bool own, bool history, bo
 // row of another kind shown for the id answers found with no row.
 template <class Item>
 Item* FindOrCreate(CContainerUI& rows, const std::wstring& msg_id, bool& found) {
-    const int index = FindMsgIndex(rows, msg_id);
-    found = index >= 0;
-    if (found) return dynamic_cast<Item*>(rows.GetItemAt(index));
+    CControlUI* row = FindMsgRow(rows, msg_id);
+    found = row != nullptr;
+    if (found) return dynamic_cast<Item*>(row);
     return new Item;
 }
 

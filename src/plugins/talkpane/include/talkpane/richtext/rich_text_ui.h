@@ -5,12 +5,19 @@
 #include <vector>
 
 #include "talkpane/chat_controls.h"
+#include "talkpane/richtext/msg_row_index.h"
 #include "talkpane/richtext/rich_item.h"
+#include "talkpane/richtext/row_heights.h"
 #include "talkpane/richtext/text_line.h"
 
 // The scrolling column of a conversation's rows: stacks them, selects text across text rows,
 // scrolls while a selection is dragged past an edge, asks for older messages with the wheel at
 // the top, drives visible animations and exports the selection for the clipboard.
+//
+// Long conversations: a row keeps the height it measured (new rows are measured at the next
+// layout, the others again when they come into view), and a layout or a scroll step places and
+// paints only the rows in view. The row at the view's top keeps its place when rows above it are
+// added, removed or change their height; at the very top the view stays at the top.
 namespace UiLib::RichUI {
 
 class CRichTextUI : public qel::talkpane::CChatBackgroundUI, public IMessageFilterUI {
@@ -31,6 +38,12 @@ public:
 
     LPCTSTR GetClass() const override;
     void SetPos(RECT rc) override;
+    bool AddAt(CControlUI* control, int index) override;
+    bool Remove(CControlUI* control) override;
+    void RemoveAll() override;
+    bool SetItemIndex(CControlUI* control, int index) override;
+    // A scroll the caller asks for: the reading position is taken from it.
+    void SetScrollPos(SIZE pos) override;
     void DoInit() override;
     void DoEvent(TEventUI& event) override;
     void DoPaint(QPainter& painter, const RECT& rcPaint) override;
@@ -53,6 +66,15 @@ public:
     const SelEnd& Focus() const { return m_selFocus; }
     void SetSelection(const SelEnd& anchor, const SelEnd& focus);
     bool IsAutoScrolling() const { return !m_bNoAutoScroll; }
+    // The row (the first in the list, or the last) whose message record has `msg_id`; -1 / null
+    // when none has.
+    int FindMsgRowIndex(const std::wstring& msg_id, bool last);
+    CControlUI* FindMsgRow(const std::wstring& msg_id);
+    // The first row whose user data is `data`, among the rows that had user data when they were
+    // added (the marker rows: check-more, placeholder); null when none has.
+    CControlUI* FindNamedRow(LPCTSTR data);
+    // Where the row is (or would be) at the current scroll position, its height as measured.
+    RECT RowRect(int index);
 
     // The wheel gesture's state is process-wide; tests start it afresh.
     static void ResetWheelState();
@@ -61,6 +83,8 @@ public:
     static bool LeftButtonDown();
 
 protected:
+    bool ShiftScrolledChildren() override { return false; }
+    void PaintChildren(QPainter& painter, const RECT& rcPaint) override;
     void UpdateFocus(POINT pt);
     POINT ClampPoint(POINT pt) const;
     void AutoScrollTick(UINT timer);
@@ -68,6 +92,17 @@ protected:
     void WheelGesture(TEventUI& event);
     void PaintSelectionState();
     static bool Selectable(CControlUI* item);
+    // The row's height with its padding at the view's width (none while hidden), recorded.
+    void MeasureRow(size_t index, const RECT& view);
+    // Measures the new rows, then (`place`) measures again and places the rows in [offset,
+    // offset + view height) and parks those of the last layout that left it.
+    void LayOutRows(const RECT& view, int offset, bool place);
+    void ParkRow(size_t index);
+    // After a layout: brings the row that was at the top back to its place, then notes the row
+    // now at the top.
+    void KeepReadingPosition(const RECT& rc);
+    void ShiftForInsert(int index);
+    void ShiftForRemoval(int index);
 
     bool m_bNoAutoScroll = true;
     POINT m_ptDown{};
@@ -77,6 +112,22 @@ protected:
     PiecePtr m_spHoverPiece;
     int m_nViewMode = 4;
     IEventHandle* m_pEventHandler = nullptr;
+
+private:
+    RowHeights m_rows;
+    MsgRowIndex m_index;
+    std::vector<CControlUI*> m_namedRows;
+    // The rows the last layout placed: [first, end).
+    int m_nFirstPlaced = 0;
+    int m_nEndPlaced = 0;
+    // The rows the last paint's selection spanned (none: last < first).
+    int m_nSelectedFirst = 0;
+    int m_nSelectedLast = -1;
+    // The row at the view's top and how far below its top the view starts; -1: none kept.
+    int m_nTopRow = -1;
+    int64_t m_nTopRowOffset = 0;
+    RECT m_rcRows{};
+    bool m_bRestoring = false;
 };
 
 }  // namespace UiLib::RichUI

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace UiLib {
+class CControlUI;
+}
+
+// The view's rows by message id. A row is taken in at the first look-up after its message id was
+// set (rows are added before their content is), and leaves the index with its removal; a row
+// whose id changed is found under its new id once the old one is looked up.
+namespace UiLib::RichUI {
+
+class MsgRowIndex {
+public:
+    void added(CControlUI* row) { m_pending.push_back(row); }
+    void removed(CControlUI* row);
+    void clear();
+    // The rows showing `msg_id`, in no particular order; empty when none does.
+    const std::vector<CControlUI*>& rows_of(const std::wstring& msg_id);
+
+private:
+    void take_pending();
+    void take(CControlUI* row, const std::wstring& msg_id);
+    void drop(CControlUI* row);
+
+    std::unordered_map<std::wstring, std::vector<CControlUI*>> m_byId;
+    std::unordered_map<CControlUI*, std::wstring> m_idOf;
+    std::vector<CControlUI*> m_pending;
+    std::vector<CControlUI*> m_none;
+};
+
+}  // namespace UiLib::RichUI

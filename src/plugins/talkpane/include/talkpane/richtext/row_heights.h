@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The heights of the view's rows (padding included) and their tops from the content's start. A
+// row keeps the height it measured for a width; at another width that height stands as its
+// estimate until the row is measured again. Tops are summed again only from the first row that
+// changed, so an insert at the end costs the same at any length.
+namespace UiLib::RichUI {
+
+class RowHeights {
+public:
+    static constexpr int kUnmeasured = -1;
+
+    // A new row with `estimate` as its height; it waits for its first measurement.
+    void insert(size_t index, int estimate);
+    void erase(size_t index);
+    // Moves a row (with its measurement) to `to`, its index after the move.
+    void move(size_t from, size_t to);
+    void clear();
+    size_t size() const { return m_slots.size(); }
+
+    int height(size_t index) const { return m_slots[index].height; }
+    // The width of the row's last measurement; kUnmeasured before the first.
+    int width(size_t index) const { return m_slots[index].width; }
+    // True when the height changed.
+    bool set(size_t index, int height, int width);
+    // The rows inserted since the last call, never measured yet (ascending indices).
+    std::vector<size_t> take_unmeasured();
+
+    // The top of row `index`; at size() the content's length.
+    int64_t top(size_t index);
+    int64_t total() { return top(size()); }
+    // The first row whose bottom lies below `y`; size() when none does.
+    size_t row_at(int64_t y);
+
+private:
+    struct Slot {
+        int height;
+        int width;
+    };
+    void settle(size_t end);
+    void shift_unmeasured(size_t from, int by);
+
+    std::vector<Slot> m_slots;
+    // m_tops[i] is the top of row i, valid for i <= m_valid.
+    std::vector<int64_t> m_tops{0};
+    size_t m_valid = 0;
+    std::vector<size_t> m_unmeasured;
+};
+
+}  // namespace UiLib::RichUI

@@ -1,0 +1,144 @@
+// Long conversations: the row heights and tops the view keeps, its index of rows by message id,
+// and the layout that places only the rows in view while the reading position stays put.
+#include <gtest/gtest.h>
+
+#include "chat_view_fixture.h"
+#include "talkpane/richtext/notice_items.h"
+#include "talkpane/richtext/row_heights.h"
+
+namespace {
+
+using namespace UiLib;
+using namespace UiLib::RichUI;
+using view_test::ChatView;
+
+TEST(RowHeights, TopsFollowInsertsRemovalsMovesAndMeasurements) {
+    RowHeights rows;
+    for (size_t i = 0; i < 4; ++i) rows.insert(i, 10);  // 10 10 10 10
+    EXPECT_EQ(rows.take_unmeasured(), (std::vector<size_t>{0, 1, 2, 3}));
+    EXPECT_TRUE(rows.set(1, 30, 100));                    // 10 30 10 10
+    EXPECT_FALSE(rows.set(2, 10, 100));
+    EXPECT_EQ(rows.width(2), 100);
+    EXPECT_EQ(rows.width(0), RowHeights::kUnmeasured);
+    rows.insert(0, 5);                                     // 5 10 30 10 10
+    rows.insert(5, 7);                                     // 5 10 30 10 10 7
+    EXPECT_EQ(rows.take_unmeasured(), (std::vector<size_t>{0, 5}));
+    rows.erase(3);                                         // 5 10 30 10 7
+    rows.move(4, 0);                                       // 7 5 10 30 10
+    struct {
+        size_t index;
+        int64_t top;
+    } const tops[] = {{0, 0}, {1, 7}, {2, 12}, {3, 22}, {4, 52}, {5, 62}};
+    for (const auto& row : tops) EXPECT_EQ(rows.top(row.index), row.top) << row.index;
+    EXPECT_EQ(rows.total(), 62);
+    struct {
+        int64_t y;
+        size_t row;
+    } const hits[] = {{0, 0}, {6, 0}, {7, 1}, {21, 2}, {22, 3}, {61, 4}, {62, 5}, {-3, 0}};
+    for (const auto& hit : hits) EXPECT_EQ(rows.row_at(hit.y), hit.row) << hit.y;
+    // A row moved while it waits for its measurement still waits, at its new index.
+    rows.insert(2, 1);
+    rows.move(2, 4);
+    EXPECT_EQ(rows.take_unmeasured(), (std::vector<size_t>{4}));
+}
+
+class LongView : public ChatView {
+protected:
+    void fill(int count, uint64_t from = 100) {
+        for (int i = 0; i < count; ++i)
+            insert(text_from(L"m" + std::to_wstring(from + static_cast<uint64_t>(i)), L"7",
+                             base_ + (from + static_cast<uint64_t>(i)) * 100));
+    }
+    // The index's answer for every message row against a walk of the list.
+    void expect_index_matches_the_list() {
+        for (int i = 0; i < chat->GetCount(); ++i) {
+            const auto* message = dynamic_cast<CMsgInfoBase*>(chat->GetItemAt(i));
+            if (!message) continue;
+            int first = 0;
+            while (dynamic_cast<CMsgInfoBase*>(chat->GetItemAt(first)) == nullptr ||
+                   dynamic_cast<CMsgInfoBase*>(chat->GetItemAt(first))->m_sMsgId != message->m_sMsgId)
+                ++first;
+            EXPECT_EQ(FindMsgIndex(*chat, message->m_sMsgId), first) << message->m_sMsgId;
+        }
+    }
+    const RECT& rect_of(const std::wstring& id) { return chat->GetItemAt(FindMsgIndex(*chat, id))->GetPos(); }
+    bool shown(const std::wstring& id) {
+        const RECT& rc = rect_of(id);
+        const RECT& area = chat->GetPos();
+        return rc.bottom > area.top && rc.top < area.bottom && rc.bottom > rc.top;
+    }
+};
+
+TEST_F(LongView, TheIndexFollowsInsertsRecallsRemovalsAndPagesAtTheTop) {
+    fill(20);
+    expect_index_matches_the_list();
+    // Older messages go to the top, under their separators.
+    for (uint64_t i = 0; i < 5; ++i) insert(text_from(L"m" + std::to_wstring(i), L"7", base_ + i * 100), false, true);
+    EXPECT_EQ(FindMsgIndex(*chat, L"m0"), 1);
+    expect_index_matches_the_list();
+    // A recall takes the bubble's index; a removal drops the id.
+    const int recalled = FindMsgIndex(*chat, L"m110");
+    auto recall = of_kind(qel::talkpane::packet_type_revoke, L"m110");
+    ASSERT_TRUE(insert(recall));
+    EXPECT_EQ(FindMsgIndex(*chat, L"m110"), recalled);
+    EXPECT_EQ(chat->GetItemAt(recalled)->GetClass(), std::wstring(CRevokeMsgItem().GetClass()));
+    RemoveMsgItem(*chat, L"m105");
+    EXPECT_EQ(FindMsgIndex(*chat, L"m105"), -1);
+    EXPECT_EQ(FindMsgItem(*chat, L"m105"), nullptr);
+    expect_index_matches_the_list();
+    chat->ClearView();
+    EXPECT_EQ(FindMsgIndex(*chat, L"m100"), -1);
+}
+
+TEST_F(LongView, OnlyTheRowsInViewArePlacedAndAScrollStepPlacesTheRowsComingIn) {
+    fill(60);
+    ASSERT_TRUE(at_bottom());
+    EXPECT_TRUE(shown(L"m159"));
+    EXPECT_FALSE(shown(L"m100"));
+    chat->SetScrollPos(SIZE{0, 0});
+    layout();
+    EXPECT_TRUE(shown(L"m100"));
+    EXPECT_FALSE(shown(L"m159"));
+    // A row out of view is nowhere near the window: nothing finds it at a point of the view.
+    EXPECT_LT(rect_of(L"m159").bottom, 0);
+    const RECT& area = chat->GetPos();
+    CControlUI* hit = window->GetPaintManager().FindControl(POINT{area.left + 100, area.top + 40});
+    while (hit && hit->GetParent() != chat) hit = hit->GetParent();
+    ASSERT_NE(hit, nullptr);
+    EXPECT_LE(chat->GetItemIndex(hit), FindMsgIndex(*chat, L"m101"));
+}
+
+TEST_F(LongView, RowsAddedAboveTheTopKeepTheReadingPositionAndNewOnesBelowLeaveTheView) {
+    fill(60);
+    chat->SetScrollPos(SIZE{0, chat->GetScrollRange().cy / 2});
+    layout();
+    int top = -1;
+    for (int i = 0; i < chat->GetCount() && top < 0; ++i)
+        if (auto* row = dynamic_cast<CTextItem*>(chat->GetItemAt(i)); row && row->GetPos().top >= chat->GetPos().top)
+            top = i;
+    ASSERT_GE(top, 0);
+    const std::wstring reading = dynamic_cast<CTextItem*>(chat->GetItemAt(top))->m_sMsgId;
+    const int at = rect_of(reading).top;
+    const int pos = chat->GetScrollPos().cy;
+    // A page of older messages above: the position grows by their rows, the text stays.
+    for (uint64_t i = 0; i < 10; ++i) insert(text_from(L"old" + std::to_wstring(i), L"7", base_ + i), false, true);
+    chat->InsertMessageLogs({});
+    layout();
+    EXPECT_GT(chat->GetScrollPos().cy, pos);
+    EXPECT_EQ(rect_of(reading).top, at);
+    // Messages arriving meanwhile: the view stays, the bar tells.
+    const int kept = chat->GetScrollPos().cy;
+    for (int i = 0; i < 5; ++i)
+        insert(text_from(L"new" + std::to_wstring(i), L"7", base_ + 90000 + static_cast<uint64_t>(i)));
+    EXPECT_EQ(chat->GetScrollPos().cy, kept);
+    EXPECT_EQ(rect_of(reading).top, at);
+    ASSERT_NE(chat->new_msg_tip(), nullptr);
+    // At the very top a row added at the top shows.
+    chat->SetScrollPos(SIZE{0, 0});
+    layout();
+    insert(text_from(L"oldest", L"7", base_ - 50), false, true);
+    EXPECT_EQ(chat->GetScrollPos().cy, 0);
+    EXPECT_TRUE(shown(L"oldest"));
+}
+
+}  // namespace
