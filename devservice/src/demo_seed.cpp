@@ -1,5 +1,7 @@
 #include "peers/loopback/demo_seed.h"
 
+#include "peers/loopback/request_notices.h"
+
 #include <array>
 #include <chrono>
 #include <openssl/rand.h>
@@ -236,6 +238,8 @@ void store_notices(ServiceStore& store) {
     bizTemplate.bizTypeCode = "oa_approve";
     bizTemplate.version = 1;
     store_biz_template(store, bizTemplate);
+    // Friend, group and enterprise requests come as event notices of their own types.
+    store_request_types(store);
     const struct {
         const char* id;
         const char* subject;

@@ -51,6 +51,36 @@ RequestNotifier deliver_request_notices(LongConnectionService& service, ServiceS
     };
 }
 
+void store_request_types(ServiceStore& store) {
+    const struct {
+        const char* code;
+        const char* name;
+        std::int32_t session;
+        std::vector<std::pair<const char*, const char*>> events;  // event code, what the asker does
+    } types[] = {{"friend", "好友", 12, {{"apply-friend", "申请加您为好友"}}},
+                 {"group", "群组", 13, {{"apply-group", "申请加入{{groupName}}"}, {"invite-group", "邀请您加入{{groupName}}"}}},
+                 {"enter", "企业", 14, {{"apply-enter", "申请加入{{enterName}}"}, {"invite-enter", "邀请您加入{{enterName}}"}}}};
+    for (const auto& type : types) {
+        notification_rpc::BizType biz;
+        biz.typeCode = type.code;
+        biz.typeName = type.name;
+        biz.version = 1;
+        biz.id = type.session;
+        biz.roleType = 5;
+        store_biz_type(store, biz);
+        for (const auto& [event, what] : type.events) {
+            notification_rpc::EventTemplate templ;
+            templ.bizTypeCode = type.code;
+            templ.eventName = event;
+            templ.eventCode = event;
+            templ.__set_contentFormat(std::string(R"(<root><user userNumber="{{userNumber}}">{{nickName}}</user><text>)") +
+                                      what + "</text></root>");
+            templ.version = 1;
+            store_event_template(store, templ);
+        }
+    }
+}
+
 std::string request_code(const char* kind) {
     static std::atomic<std::uint64_t> issued{0};
     return std::string(kind) + "-" + std::to_string(++issued);

@@ -23,7 +23,6 @@ namespace {
 
 using group_card_test::GroupCardTest;
 namespace ev = qel::kx::events;
-namespace notification_rpc = loopback::notification_rpc;
 namespace enter_rpc = loopback::enter_rpc;
 
 struct Peer {
@@ -34,39 +33,6 @@ struct Peer {
 constexpr Peer kPeer{7, "token-of-7-abcdefghijkl", "privatekey-of-7!"};
 constexpr uint32_t kAppliedEnt = 1003;
 constexpr const char* kMyAccount = "13900010086";
-
-// The three request types with the events their requests come as, each in a session of its own.
-struct RequestType {
-    const char* code;
-    const char* name;
-    uint32_t session;
-    std::vector<const char*> events;
-};
-const RequestType kTypes[] = {{"friend", "好友", 12, {"apply-friend"}},
-                              {"group", "群组", 13, {"apply-group", "invite-group"}},
-                              {"enter", "企业", 14, {"apply-enter", "invite-enter"}}};
-
-void store_request_types(loopback::ServiceStore& store) {
-    for (const RequestType& type : kTypes) {
-        notification_rpc::BizType biz;
-        biz.typeCode = type.code;
-        biz.typeName = type.name;
-        biz.version = 1;
-        biz.id = static_cast<int32_t>(type.session);
-        biz.roleType = 5;
-        loopback::store_biz_type(store, biz);
-        for (const char* event : type.events) {
-            notification_rpc::EventTemplate templ;
-            templ.bizTypeCode = type.code;
-            templ.eventName = event;
-            templ.eventCode = event;
-            templ.__set_contentFormat(
-                R"(<root><user userNumber="{{userNumber}}">{{nickName}}</user><text>申请</text></root>)");
-            templ.version = 1;
-            loopback::store_event_template(store, templ);
-        }
-    }
-}
 
 void store_peer_name(loopback::ServiceStore& store) {
     loopback::user_rpc::UserPublicInfo info;
@@ -112,7 +78,7 @@ protected:
     }
     void SetUp() override {
         GroupCardTest::SetUp();
-        store_request_types(*group_card_test::group_calls());
+        loopback::store_request_types(*group_card_test::group_calls());
         store_peer_name(*group_card_test::group_calls());
         ASSERT_NE(window->Create(nullptr, L"auth", 0, 0), nullptr);
         window->ResizeClient(560, 420);

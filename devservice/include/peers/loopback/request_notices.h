@@ -30,6 +30,11 @@ using RequestNotifier = std::function<void(const std::vector<std::uint32_t>& rec
 RequestNotifier deliver_request_notices(LongConnectionService& service, ServiceStore& store,
                                         std::function<std::uint64_t()> clock = {});
 
+// The business types "friend", "group" and "enter" (no group, version 1, their sessions 12, 13
+// and 14 of role type 5) and the event templates of their requests, so that a client renders
+// the notices.
+void store_request_types(ServiceStore& store);
+
 // A fresh code for the receiver to answer with ("apply-<n>" or "invite-<n>").
 std::string request_code(const char* kind);
 
