@@ -1,7 +1,5 @@
 #include "peers/loopback/demo_seed.h"
 
-#include "peers/loopback/request_notices.h"
-
 #include <array>
 #include <chrono>
 #include <openssl/rand.h>
@@ -16,6 +14,7 @@
 #include "peers/loopback/im_replies.h"
 #include "peers/loopback/message_store.h"
 #include "peers/loopback/notification_service.h"
+#include "peers/loopback/request_notices.h"
 #include "peers/loopback/stored_groups.h"
 #include "peers/loopback/user_profiles.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "enter_handler.h"
-#include "peers/loopback/user_profiles.h"
 #include "peers/loopback/rpc_service.h"
+#include "peers/loopback/user_profiles.h"
 #include "store_answers.h"
 
 namespace loopback {

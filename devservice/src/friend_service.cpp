@@ -140,7 +140,8 @@ std::vector<friend_rpc::FriendGroup> stored_friend_groups(const ServiceStore& st
     return store.list<friend_rpc::FriendGroup>(friendGroupKind);
 }
 
-void install_friend_service(RpcService& service, std::shared_ptr<ServiceStore> store, RequestNotifier notify) {
+void install_friend_service(RpcService& service, std::shared_ptr<ServiceStore> store,
+                            RequestNotifier notify) {
     service.install<friend_rpc::FriendServiceIf>(
         std::make_shared<FriendHandler>(std::move(store), std::move(notify)));
 }

@@ -344,8 +344,9 @@ void GroupCommands::inviteUsersJoinGroup(group_rpc::InviteGroupsResult& reply, i
 
 void GroupCommands::acceptGroupInviteUser(shared_rpc::Result& reply, const std::string& invitationCode,
                                           int32_t groupNumber, int32_t reqUserNumber) {
-    const std::string args = arguments({argument("invitationCode", invitationCode), group_argument(groupNumber),
-                                        argument("reqUserNumber", reqUserNumber)});
+    const std::string args =
+        arguments({argument("invitationCode", invitationCode), group_argument(groupNumber),
+                   argument("reqUserNumber", reqUserNumber)});
     if (!notify_) {
         relay(reply, "acceptGroupInviteUser", groupNumber, args);
         return;
@@ -353,9 +354,9 @@ void GroupCommands::acceptGroupInviteUser(shared_rpc::Result& reply, const std::
     // A waiting invitation: the one accepting joins.
     const auto invitee = RpcService::caller();
     command(reply, "acceptGroupInviteUser", groupNumber, args, [&] {
-        return invitee && groups_
-                              ->put_members(groupNumber, ordinary_rows({static_cast<std::int32_t>(*invitee)}))
-                              .has_value();
+        return invitee &&
+               groups_->put_members(groupNumber, ordinary_rows({static_cast<std::int32_t>(*invitee)}))
+                   .has_value();
     });
 }
 
@@ -383,7 +384,8 @@ void GroupCommands::applyUserJoinGroup(group_rpc::ApplyGroupResult& reply, int32
         if (row.memberIdentity == shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_ADMIN ||
             row.memberIdentity == shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER)
             managers.push_back(static_cast<std::uint32_t>(row.userMember));
-    notify_request(managers, "apply-group", groupNumber, "applicationContent", applicationContent, "applyCode");
+    notify_request(managers, "apply-group", groupNumber, "applicationContent", applicationContent,
+                   "applyCode");
 }
 
 void GroupCommands::acceptUserApplyGroup(shared_rpc::Result& reply, int32_t reqUserNumber,

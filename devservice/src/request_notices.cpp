@@ -58,8 +58,14 @@ void store_request_types(ServiceStore& store) {
         std::int32_t session;
         std::vector<std::pair<const char*, const char*>> events;  // event code, what the asker does
     } types[] = {{"friend", "好友", 12, {{"apply-friend", "申请加您为好友"}}},
-                 {"group", "群组", 13, {{"apply-group", "申请加入{{groupName}}"}, {"invite-group", "邀请您加入{{groupName}}"}}},
-                 {"enter", "企业", 14, {{"apply-enter", "申请加入{{enterName}}"}, {"invite-enter", "邀请您加入{{enterName}}"}}}};
+                 {"group",
+                  "群组",
+                  13,
+                  {{"apply-group", "申请加入{{groupName}}"}, {"invite-group", "邀请您加入{{groupName}}"}}},
+                 {"enter",
+                  "企业",
+                  14,
+                  {{"apply-enter", "申请加入{{enterName}}"}, {"invite-enter", "邀请您加入{{enterName}}"}}}};
     for (const auto& type : types) {
         notification_rpc::BizType biz;
         biz.typeCode = type.code;
@@ -73,8 +79,9 @@ void store_request_types(ServiceStore& store) {
             templ.bizTypeCode = type.code;
             templ.eventName = event;
             templ.eventCode = event;
-            templ.__set_contentFormat(std::string(R"(<root><user userNumber="{{userNumber}}">{{nickName}}</user><text>)") +
-                                      what + "</text></root>");
+            templ.__set_contentFormat(
+                std::string(R"(<root><user userNumber="{{userNumber}}">{{nickName}}</user><text>)") + what +
+                "</text></root>");
             templ.version = 1;
             store_event_template(store, templ);
         }

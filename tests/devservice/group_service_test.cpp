@@ -356,9 +356,11 @@ TEST_F(GroupServiceTest, AddGroupMakesTheCallerOwnerOfTheNextNumber) {
 
 TEST_F(GroupServiceTest, WithRequestNoticesApplicationsReachTheManagersAndInvitationsWaitForTheInvitee) {
     std::vector<std::pair<std::vector<std::uint32_t>, loopback::RequestNotice>> told;
-    loopback::install_group_service(service_, store_, groups_,
-                                    [&](const std::vector<std::uint32_t>& receivers,
-                                        const loopback::RequestNotice& notice) { told.push_back({receivers, notice}); });
+    loopback::install_group_service(
+        service_, store_, groups_,
+        [&](const std::vector<std::uint32_t>& receivers, const loopback::RequestNotice& notice) {
+            told.push_back({receivers, notice});
+        });
     auto with_role = [](std::int32_t user, shared_rpc::GroupMemberIdentity::type role) {
         auto member = row(user);
         member.__set_memberIdentity(role);
@@ -378,9 +380,9 @@ TEST_F(GroupServiceTest, WithRequestNoticesApplicationsReachTheManagersAndInvita
     EXPECT_EQ(told[0].first, (std::vector<std::uint32_t>{2, 3})) << "the owner and the manager, no one else";
     EXPECT_EQ(told[0].second.type_code, "group");
     EXPECT_EQ(told[0].second.event_code, "apply-group");
-    for (const std::string& part : std::vector<std::string>{"\"groupNumber\":20", "\"groupName\":\"申请群\"",
-                                   "\"userNumber\":" + std::to_string(kUser), "\"applicationContent\":\"让我进群\"",
-                                   "\"applyCode\":\""})
+    for (const std::string& part : std::vector<std::string>{
+             "\"groupNumber\":20", "\"groupName\":\"申请群\"", "\"userNumber\":" + std::to_string(kUser),
+             "\"applicationContent\":\"让我进群\"", "\"applyCode\":\""})
         EXPECT_NE(told[0].second.data_json.find(part), std::string::npos) << told[0].second.data_json;
     store_->refuse("applyUserJoinGroup", {403, "refused"});
     EXPECT_EQ(apply(), 403);

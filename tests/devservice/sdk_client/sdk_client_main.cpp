@@ -253,7 +253,8 @@ int main(int argc, char** argv) {
             words >> target >> text;
             const std::wstring content = Utils::toUnicode(unhex(text));
             if (command == "apply-friend")
-                parlo::service::Friend::ApplyForFriend(target, content, 0, &applied<parlo::service::result::BaseResult>);
+                parlo::service::Friend::ApplyForFriend(target, content, 0,
+                                                       &applied<parlo::service::result::BaseResult>);
             else if (command == "apply-group")
                 parlo::service::Group::ApplyUserJoinGroup(target, content,
                                                           &applied<parlo::service::result::ApplyGroupResult>);

@@ -49,15 +49,15 @@ protected:
         // A second apart: related notices of one second would be judged the same request.
         const loopback::RequestNotifier notify = loopback::deliver_request_notices(
             bridge_test::SignedIn().lc, *group_card_test::group_calls(), [] {
-                static std::atomic<uint64_t> seconds{static_cast<uint64_t>(
-                    std::chrono::duration_cast<std::chrono::seconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count())};
+                static std::atomic<uint64_t> seconds{
+                    static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count())};
                 return ++seconds * 1000000;
             });
         loopback::install_friend_service(bridge.rpc(), group_card_test::group_calls(), notify);
-        loopback::install_group_service(bridge.rpc(), group_card_test::group_calls(), group_card_test::group_store(),
-                                        notify);
+        loopback::install_group_service(bridge.rpc(), group_card_test::group_calls(),
+                                        group_card_test::group_store(), notify);
         bridge.enter_switches().set_request_notifier(notify, [](const std::string& account) {
             return account == kMyAccount ? std::optional<uint32_t>(group_card_test::kMe) : std::nullopt;
         });
@@ -73,7 +73,8 @@ protected:
     static void TearDownTestSuite() {
         // The other suites' group service takes invitations at once, as before.
         bridge_test::BridgeFixture& bridge = bridge_test::SignedIn().bridge;
-        loopback::install_group_service(bridge.rpc(), group_card_test::group_calls(), group_card_test::group_store());
+        loopback::install_group_service(bridge.rpc(), group_card_test::group_calls(),
+                                        group_card_test::group_store());
         bridge.enter_switches().set_request_notifier({}, {});
     }
     void SetUp() override {
@@ -88,9 +89,10 @@ protected:
         ASSERT_NE(panel, nullptr);
         peer = std::make_unique<sdk_client_test::ClientProcess>(
             std::vector<std::string>{"--keys", QEL_SOURCE_DIR "/resources/data/service_keys.ini", "--home",
-                                     folder / "home-7", "--lc-port", std::to_string(bridge_test::SignedIn().lc.port()),
-                                     "--rpc-port", std::to_string(bridge_test::SignedIn().bridge.rpc().port()),
-                                     "--user", "7", "--token", kPeer.token, "--key", kPeer.key, "--contacts", "on"},
+                                     folder / "home-7", "--lc-port",
+                                     std::to_string(bridge_test::SignedIn().lc.port()), "--rpc-port",
+                                     std::to_string(bridge_test::SignedIn().bridge.rpc().port()), "--user",
+                                     "7", "--token", kPeer.token, "--key", kPeer.key, "--contacts", "on"},
             folder / "client.txt");
         ASSERT_EQ(peer->wait_prefix("login "), "login 200");
     }
@@ -166,7 +168,8 @@ TEST_F(AuthRequests, AGroupApplicationReachesTheOwnerAndIsRefused) {
     make_group(0, {{group_card_test::kMe, 2}, {10003, 0}});
     panel->ShowCurrSel(L"group");
     const size_t before = events_of(ev::EVT_EVENT_NOTICE_MSG);
-    ASSERT_EQ(peer_asks("apply-group " + std::to_string(group_card_test::kGroup) + " " + sdk_client_test::hex("想加入")),
+    ASSERT_EQ(peer_asks("apply-group " + std::to_string(group_card_test::kGroup) + " " +
+                        sdk_client_test::hex("想加入")),
               "200");
     qel::popkit::UIAuthItem* row = arrived(before);
     ASSERT_NE(row, nullptr);
@@ -185,7 +188,8 @@ TEST_F(AuthRequests, AGroupInvitationWaitsForTheInviteeWhoJoinsByAccepting) {
     ASSERT_EQ(peer_asks("invite-group " + std::to_string(group_card_test::kGroup) + " " +
                         std::to_string(group_card_test::kMe) + " " + sdk_client_test::hex("来吧")),
               "200");
-    const auto not_yet = group_card_test::group_store()->members(static_cast<int32_t>(group_card_test::kGroup));
+    const auto not_yet =
+        group_card_test::group_store()->members(static_cast<int32_t>(group_card_test::kGroup));
     ASSERT_TRUE(not_yet);
     EXPECT_EQ(not_yet->size(), 2u) << "the invitee is no member before accepting";
     qel::popkit::UIAuthItem* row = arrived(before);
@@ -195,14 +199,17 @@ TEST_F(AuthRequests, AGroupInvitationWaitsForTheInviteeWhoJoinsByAccepting) {
     answer(row, true, ev::EVT_ACCEPT_GROUP_INVITE_RESULT);
     EXPECT_TRUE(answered_with_code("acceptGroupInviteUser", row));
     EXPECT_EQ(shown(row, L"lbl_result"), auth_text(L"result_agree"));
-    EXPECT_EQ(group_card_test::group_store()->members(static_cast<int32_t>(group_card_test::kGroup))->size(), 3u);
+    EXPECT_EQ(group_card_test::group_store()->members(static_cast<int32_t>(group_card_test::kGroup))->size(),
+              3u);
 }
 
 TEST_F(AuthRequests, EnterpriseApplicationsAndInvitationsArriveAndTakeTheServicesCodes) {
     loopback::ServiceStore& service = bridge_test::SignedIn().bridge.store();
     panel->ShowCurrSel(L"enter");
     size_t before = events_of(ev::EVT_EVENT_NOTICE_MSG);
-    ASSERT_EQ(peer_asks("apply-enter " + std::to_string(kAppliedEnt) + " " + sdk_client_test::hex("申请加入")), "200");
+    ASSERT_EQ(
+        peer_asks("apply-enter " + std::to_string(kAppliedEnt) + " " + sdk_client_test::hex("申请加入")),
+        "200");
     qel::popkit::UIAuthItem* applied = arrived(before);
     ASSERT_NE(applied, nullptr);
     EXPECT_EQ(applied->record()->status, 202);
@@ -213,7 +220,8 @@ TEST_F(AuthRequests, EnterpriseApplicationsAndInvitationsArriveAndTakeTheService
 
     // An invitation of the same user and enterprise comes beside the settled application.
     before = events_of(ev::EVT_EVENT_NOTICE_MSG);
-    ASSERT_EQ(peer_asks("invite-enter " + std::to_string(kAppliedEnt) + " " + sdk_client_test::hex(kMyAccount) + " A"),
+    ASSERT_EQ(peer_asks("invite-enter " + std::to_string(kAppliedEnt) + " " +
+                        sdk_client_test::hex(kMyAccount) + " A"),
               "200");
     qel::popkit::UIAuthItem* invited = nullptr;
     deliver(ev::EVT_EVENT_NOTICE_MSG, before);

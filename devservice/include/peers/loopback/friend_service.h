@@ -20,6 +20,7 @@ std::vector<friend_rpc::FriendGroup> stored_friend_groups(const ServiceStore& st
 
 // With `notify`, an application reaches the one asked as an "apply-friend" event notice (the
 // applicant's number and name, the text and a fresh application code).
-void install_friend_service(RpcService& service, std::shared_ptr<ServiceStore> store, RequestNotifier notify = {});
+void install_friend_service(RpcService& service, std::shared_ptr<ServiceStore> store,
+                            RequestNotifier notify = {});
 
 }  // namespace loopback

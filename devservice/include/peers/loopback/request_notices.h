@@ -21,7 +21,8 @@ struct RequestNotice {
 };
 
 // Called with the receivers of a request and its notice; unset, a request reaches nobody.
-using RequestNotifier = std::function<void(const std::vector<std::uint32_t>& receivers, const RequestNotice&)>;
+using RequestNotifier =
+    std::function<void(const std::vector<std::uint32_t>& receivers, const RequestNotice&)>;
 
 // Delivers each notice with `deliver_event_notice` to every receiver's links, in the session of
 // its business type as stored (`store_biz_type`: id and role type; a type not stored is not
@@ -35,7 +36,8 @@ RequestNotifier deliver_request_notices(LongConnectionService& service, ServiceS
 // the notices.
 void store_request_types(ServiceStore& store);
 
-// A fresh code for the receiver to answer with ("apply-<n>" or "invite-<n>").
+// A fresh code for the receiver to answer with: `kind`, "-" and a number no earlier code of the
+// process had.
 std::string request_code(const char* kind);
 
 // A JSON object of the given members, each value already JSON text (numbers as they stand,

@@ -27,12 +27,12 @@
 #include "talkpane/panel_toolbar_mid.h"
 #include "talkpane/panel_tribe_right.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
-#include "talkpane/richtext/text_item.h"
-#include "talkpane/richtext/rich_button.h"
 #include "talkpane/richtext/inline_objects.h"
 #include "talkpane/richtext/message_placement.h"
-#include "view_rows.h"
+#include "talkpane/richtext/rich_button.h"
+#include "talkpane/richtext/text_item.h"
 #include "talkpane/window_chat_main.h"
+#include "view_rows.h"
 
 namespace {
 
@@ -774,17 +774,20 @@ TEST_F(FrameSend, ThePicturesRetryButtonFetchesAFailedPictureAgain) {
     parlo::types::RichTextElement element;
     element.type = parlo::types::RichTextElementType::Image;
     const std::wstring address = widen(peer_.url("/img/late.png"));
-    element.image = std::make_shared<parlo::types::ImageMessage>(parlo::types::ImageMessage{address, 4, 3, {}});
+    element.image =
+        std::make_shared<parlo::types::ImageMessage>(parlo::types::ImageMessage{address, 4, 3, {}});
     packet->Elements = {element};
     const auto picture = [&]() -> UiLib::RichUI::CImageOLEImpl* {
-        auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(UiLib::RichUI::FindMsgItem(view, L"late-picture"));
+        auto* bubble =
+            dynamic_cast<UiLib::RichUI::CTextItem*>(UiLib::RichUI::FindMsgItem(view, L"late-picture"));
         if (!bubble) return nullptr;
         for (const auto& [position, piece] : bubble->Pieces())
             if (auto* shown = dynamic_cast<UiLib::RichUI::CImageOLEImpl*>(piece.get())) return shown;
         return nullptr;
     };
     ASSERT_TRUE(view.InsertMessage(packet, false, true, false, true, true));
-    ASSERT_TRUE(uitest::pump_until([&] { return picture() && picture()->load_state() == UiLib::RichUI::picture_failed; }, 10000));
+    ASSERT_TRUE(uitest::pump_until(
+        [&] { return picture() && picture()->load_state() == UiLib::RichUI::picture_failed; }, 10000));
     auto* retry = dynamic_cast<UiLib::RichUI::CRichButton*>(picture()->retry_button());
     ASSERT_NE(retry, nullptr);
     EXPECT_TRUE(retry->IsEnabled()) << "a received picture may be fetched again";
@@ -803,7 +806,8 @@ TEST_F(FrameSend, ThePicturesRetryButtonFetchesAFailedPictureAgain) {
     retry->DoEvent(press);
     press.Type = UiLib::UIEVENT_BUTTONUP;
     retry->DoEvent(press);
-    EXPECT_TRUE(uitest::pump_until([&] { return picture() && picture()->load_state() == UiLib::RichUI::picture_loaded; }, 10000));
+    EXPECT_TRUE(uitest::pump_until(
+        [&] { return picture() && picture()->load_state() == UiLib::RichUI::picture_loaded; }, 10000));
     size_t fetches = 0;
     for (const auto& request : peer_.requests()) fetches += request.target == "/img/late.png";
     EXPECT_EQ(fetches, 2u) << "the failed fetch and the retry";

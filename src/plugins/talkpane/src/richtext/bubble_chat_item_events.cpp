@@ -176,7 +176,8 @@ void CBubbleChatCtl::OnRowButton(RichItemNotify& notify) {
     const int type = ItemType(notify.sender);
     const auto* message = dynamic_cast<CMsgInfoBase*>(notify.sender);
     if (type == item_type_text && notify.button_kind == kRetryButtonKind) {
-        qel::talkpane::get_event_center().PostEvent(local::EVT_CHAT_IMAGE_RETRY, reinterpret_cast<WPARAM>(this), 0,
+        qel::talkpane::get_event_center().PostEvent(local::EVT_CHAT_IMAGE_RETRY,
+                                                    reinterpret_cast<WPARAM>(this), 0,
                                                     std::make_shared<std::wstring>(notify.data));
     } else if (type == item_type_text && notify.button_kind == 15) {
         on_reload_msg(m_menu.msg_id, message && message->m_bSelf, m_bTimeEveryMessage);

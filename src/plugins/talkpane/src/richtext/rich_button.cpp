@@ -38,7 +38,8 @@ void CRichButton::DoEvent(TEventUI& event) {
             // The view's own handler when the row has none yet: a row whose button takes every
             // event over it may never have been told the view's.
             if (!m_ppEventHandler) {
-                if (auto* owner = dynamic_cast<CRichItemBase*>(item)) m_ppEventHandler = owner->GetEventHandler();
+                if (auto* owner = dynamic_cast<CRichItemBase*>(item))
+                    m_ppEventHandler = owner->GetEventHandler();
                 if (auto* rich = dynamic_cast<CRichTextUI*>(view); rich && !m_ppEventHandler)
                     m_ppEventHandler = rich->HandlerHolder();
             }

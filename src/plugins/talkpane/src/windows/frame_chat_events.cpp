@@ -193,7 +193,8 @@ void frame_chat::OnEventMsgInit(UiLib::EventArgs& args) {
 
 void frame_chat::OnEventImageRetry(UiLib::EventArgs& args) {
     const auto address = std::static_pointer_cast<std::wstring>(args.spParam1);
-    if (reinterpret_cast<void*>(args.wParam) != static_cast<void*>(bubble_) || !address || address->empty()) return;
+    if (reinterpret_cast<void*>(args.wParam) != static_cast<void*>(bubble_) || !address || address->empty())
+        return;
     // The bubble holding the picture is built again from its cached packet, which fetches the
     // pictures without a local copy once more.
     for (int i = 0; i < bubble_->GetCount(); ++i) {
@@ -201,7 +202,8 @@ void frame_chat::OnEventImageRetry(UiLib::EventArgs& args) {
         if (!text) continue;
         for (const auto& [position, piece] : text->Pieces()) {
             const auto* picture = dynamic_cast<const UiLib::RichUI::CImageOLEImpl*>(piece.get());
-            if (!picture || picture->load_state() != UiLib::RichUI::picture_failed || picture->source() != *address)
+            if (!picture || picture->load_state() != UiLib::RichUI::picture_failed ||
+                picture->source() != *address)
                 continue;
             bubble_->on_reload_msg(text->m_sMsgId, text->m_bSelf, false);
             return;
