@@ -136,6 +136,12 @@ TEST_F(TextBubble, ThePointerIsAHandOverALinkOnly) {
     EXPECT_EQ(widget->cursor().shape(), Qt::PointingHandCursor);
     send(item, UIEVENT_MOUSEMOVE, POINT{line->rect.left + 2, middle});
     EXPECT_EQ(widget->cursor().shape(), Qt::ArrowCursor);
+    // Leaving the bubble straight from the link gives the arrow back too.
+    send(item, UIEVENT_MOUSEMOVE, over_link);
+    ASSERT_EQ(widget->cursor().shape(), Qt::PointingHandCursor);
+    send(item, UIEVENT_MOUSELEAVE, POINT{-1, -1});
+    EXPECT_EQ(widget->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(view->GetHoverPiece(), nullptr);
 }
 
 TEST_F(TextBubble, AClickSelectsNothing) {
