@@ -392,10 +392,17 @@ int main(int argc, char** argv) {
     rpc.set_observer(log_call);
     loopback::install_account_services(rpc, store, desk, accounts);
     loopback::install_notice_services(rpc, store);
-    loopback::announce_enter_changes(*loopback::install_enter_service(rpc, store), long_connection, *store);
+    // Applications and invitations reach their receivers as event notices.
+    const loopback::RequestNotifier requests = loopback::deliver_request_notices(long_connection, *store);
+    const auto enter_switches = loopback::install_enter_service(rpc, store);
+    enter_switches->set_request_notifier(requests, [desk](const std::string& account) {
+        const auto found = desk->by_mobile(account);
+        return found ? std::optional<std::uint32_t>(found->session.user_id) : std::nullopt;
+    });
+    loopback::announce_enter_changes(*enter_switches, long_connection, *store);
     loopback::install_user_account_service(rpc, store, desk, std::make_shared<loopback::RegistrationDesk>());
-    loopback::install_friend_service(rpc, store);
-    loopback::install_group_service(rpc, store, groups);
+    loopback::install_friend_service(rpc, store, requests);
+    loopback::install_group_service(rpc, store, groups, requests);
     // Named in the client's settings before the other ports answer, which is what `make run` waits for.
     loopback::MeetingServer meeting;
     meeting.set_observer(log_meeting_packet);

@@ -14,6 +14,7 @@
 #include "peers/loopback/im_replies.h"
 #include "peers/loopback/message_store.h"
 #include "peers/loopback/notification_service.h"
+#include "peers/loopback/request_notices.h"
 #include "peers/loopback/stored_groups.h"
 #include "peers/loopback/user_profiles.h"
 
@@ -236,6 +237,8 @@ void store_notices(ServiceStore& store) {
     bizTemplate.bizTypeCode = "oa_approve";
     bizTemplate.version = 1;
     store_biz_template(store, bizTemplate);
+    // Friend, group and enterprise requests come as event notices of their own types.
+    store_request_types(store);
     const struct {
         const char* id;
         const char* subject;

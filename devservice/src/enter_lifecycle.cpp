@@ -3,6 +3,8 @@
 #include <string>
 
 #include "enter_handler.h"
+#include "peers/loopback/rpc_service.h"
+#include "peers/loopback/user_profiles.h"
 #include "store_answers.h"
 
 namespace loopback {
@@ -29,8 +31,21 @@ void EnterHandler::acceptUserJoin(shared_rpc::Result& reply, int32_t reqUserNumb
 
 void EnterHandler::applyUserJoinEnter(enter_rpc::ApplyEnterResult& reply, int32_t enterId,
                                       const std::string& applicationContent) {
-    admit(*store_, reply, "applyUserJoinEnter",
-          arguments({argument("enterId", enterId), argument("applicationContent", applicationContent)}));
+    if (!admit(*store_, reply, "applyUserJoinEnter",
+               arguments({argument("enterId", enterId), argument("applicationContent", applicationContent)})))
+        return;
+    const auto applicant = RpcService::caller();
+    const auto enterprise = find_enterprise(*store_, enterId);
+    if (!applicant || !enterprise || !enterprise->__isset.userNumber) return;
+    switches_->notify_request(
+        {static_cast<std::uint32_t>(enterprise->userNumber)},
+        {"enter", "apply-enter",
+         request_data({{"enterId", std::to_string(enterId)},
+                       {"enterName", request_text(enterprise->enterName)},
+                       {"userNumber", std::to_string(*applicant)},
+                       {"nickName", request_text(stored_nick_name(*store_, *applicant))},
+                       {"applicationContent", request_text(applicationContent)},
+                       {"applyCode", request_text(request_code("applyCode"))}})});
 }
 
 void EnterHandler::canCreateEnter(shared_rpc::Result& reply) {

@@ -7,6 +7,7 @@
 
 #include "enter_handler.h"
 #include "peers/loopback/rpc_service.h"
+#include "peers/loopback/user_profiles.h"
 #include "store_answers.h"
 
 namespace loopback {
@@ -46,6 +47,20 @@ void EnterHandler::inviteUserJoinEnter(enter_rpc::InviteUserJoinEnterResult& rep
                           argument("position", position)})))
         return;
     reply.mobile = account;
+    const auto inviter = RpcService::caller();
+    const auto invitee = switches_->account_user(account);
+    const auto enterprise = find_enterprise(*store_, enterId);
+    if (!inviter || !invitee || !enterprise) return;
+    const auto department = find_department(*store_, enterId, deptId);
+    switches_->notify_request(
+        {*invitee}, {"enter", "invite-enter",
+                     request_data({{"enterId", std::to_string(enterId)},
+                                   {"enterName", request_text(enterprise->enterName)},
+                                   {"userNumber", std::to_string(*inviter)},
+                                   {"nickName", request_text(stored_nick_name(*store_, *inviter))},
+                                   {"deptId", request_text(deptId)},
+                                   {"deptName", request_text(department ? department->deptName : "")},
+                                   {"invitationCode", request_text(request_code("invitationCode"))}})});
 }
 
 // One entry per account in the order given; an empty account is refused (400) without a mobile.

@@ -37,6 +37,32 @@ void EnterServiceSwitches::set_change_listener(std::function<void(const EnterCha
     listener_ = std::move(listener);
 }
 
+void EnterServiceSwitches::set_request_notifier(
+    RequestNotifier notify, std::function<std::optional<std::uint32_t>(const std::string&)> account_user) {
+    std::lock_guard lock(mutex_);
+    notify_ = std::move(notify);
+    accountUser_ = std::move(account_user);
+}
+
+void EnterServiceSwitches::notify_request(const std::vector<std::uint32_t>& receivers,
+                                          const RequestNotice& notice) const {
+    RequestNotifier notify;
+    {
+        std::lock_guard lock(mutex_);
+        notify = notify_;
+    }
+    if (notify && !receivers.empty()) notify(receivers, notice);
+}
+
+std::optional<std::uint32_t> EnterServiceSwitches::account_user(const std::string& account) const {
+    std::function<std::optional<std::uint32_t>(const std::string&)> find;
+    {
+        std::lock_guard lock(mutex_);
+        find = accountUser_;
+    }
+    return find ? find(account) : std::nullopt;
+}
+
 void EnterServiceSwitches::announce(const EnterChange& change) const {
     std::function<void(const EnterChange&)> listener;
     {

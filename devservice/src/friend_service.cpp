@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "peers/loopback/friend_sync_store.h"
+#include "peers/loopback/user_profiles.h"
 #include "store_answers.h"
 
 namespace loopback {
@@ -23,14 +24,25 @@ std::string groups_text(const std::vector<friend_rpc::FriendGroup>& groups) {
 
 class FriendHandler : public friend_rpc::FriendServiceNull {
 public:
-    explicit FriendHandler(std::shared_ptr<ServiceStore> store) : store_(std::move(store)) {}
+    FriendHandler(std::shared_ptr<ServiceStore> store, RequestNotifier notify)
+        : store_(std::move(store)), notify_(std::move(notify)) {}
 
     void applyForFriend(friend_rpc::ApplyFriendResult& reply, const int32_t friendNumber,
                         const std::string& applicationContent, const int32_t friendGroupId) override {
-        admit(*store_, reply, "applyForFriend",
-              arguments({argument("friendNumber", friendNumber),
-                         argument("applicationContent", applicationContent),
-                         argument("friendGroupId", friendGroupId)}));
+        if (!admit(*store_, reply, "applyForFriend",
+                   arguments({argument("friendNumber", friendNumber),
+                              argument("applicationContent", applicationContent),
+                              argument("friendGroupId", friendGroupId)})))
+            return;
+        // The one asked hears of the application, with the code it answers with.
+        const auto applicant = RpcService::caller();
+        if (!notify_ || !applicant) return;
+        notify_({static_cast<std::uint32_t>(friendNumber)},
+                {"friend", "apply-friend",
+                 request_data({{"userNumber", std::to_string(*applicant)},
+                               {"nickName", request_text(stored_nick_name(*store_, *applicant))},
+                               {"applicationContent", request_text(applicationContent)},
+                               {"applyCode", request_text(request_code("apply"))}})});
     }
 
     void acceptUserApplyFriend(shared_rpc::Result& reply, const std::string& applyCode,
@@ -119,6 +131,7 @@ public:
 
 private:
     std::shared_ptr<ServiceStore> store_;
+    RequestNotifier notify_;
 };
 
 }  // namespace
@@ -127,8 +140,10 @@ std::vector<friend_rpc::FriendGroup> stored_friend_groups(const ServiceStore& st
     return store.list<friend_rpc::FriendGroup>(friendGroupKind);
 }
 
-void install_friend_service(RpcService& service, std::shared_ptr<ServiceStore> store) {
-    service.install<friend_rpc::FriendServiceIf>(std::make_shared<FriendHandler>(std::move(store)));
+void install_friend_service(RpcService& service, std::shared_ptr<ServiceStore> store,
+                            RequestNotifier notify) {
+    service.install<friend_rpc::FriendServiceIf>(
+        std::make_shared<FriendHandler>(std::move(store), std::move(notify)));
 }
 
 }  // namespace loopback

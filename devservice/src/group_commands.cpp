@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "peers/loopback/rpc_service.h"
+#include "peers/loopback/user_profiles.h"
 
 namespace loopback {
 namespace {
@@ -290,14 +291,36 @@ void GroupCommands::cancelManager(shared_rpc::Result& reply, int32_t groupNumber
                 });
 }
 
-// Invitations are taken at once: the invited users become members.
+void GroupCommands::notify_request(const std::vector<std::uint32_t>& receivers, const char* event,
+                                   std::int32_t group, const char* text_key, const std::string& text,
+                                   const char* code_key) {
+    const auto caller = RpcService::caller();
+    const auto card = groups_->card(group);
+    if (!notify_ || !caller || !card || receivers.empty()) return;
+    notify_(receivers, {"group", event,
+                        request_data({{"groupNumber", std::to_string(group)},
+                                      {"groupName", request_text(card->name)},
+                                      {"userNumber", std::to_string(*caller)},
+                                      {"nickName", request_text(stored_nick_name(*store_, *caller))},
+                                      {text_key, request_text(text)},
+                                      {code_key, request_text(request_code(code_key))}})});
+}
+
+// Invitations are taken at once (the invited users become members), unless requests are
+// announced: then the invitee hears of it and joins by accepting.
 void GroupCommands::inviteUserJoinGroup(group_rpc::InviteGroupResult& reply, int32_t groupNumber,
                                         int32_t reqUserNumber, const std::string& remark) {
     command(reply, "inviteUserJoinGroup", groupNumber,
             arguments({group_argument(groupNumber), argument("reqUserNumber", reqUserNumber),
                        argument("remark", remark)}),
-            [&] { return groups_->put_members(groupNumber, ordinary_rows({reqUserNumber})).has_value(); });
-    if (reply.resultcode == 200) reply.__set_userNumber(reqUserNumber);
+            [&] {
+                if (notify_) return groups_->card(groupNumber).has_value();
+                return groups_->put_members(groupNumber, ordinary_rows({reqUserNumber})).has_value();
+            });
+    if (reply.resultcode != 200) return;
+    reply.__set_userNumber(reqUserNumber);
+    notify_request({static_cast<std::uint32_t>(reqUserNumber)}, "invite-group", groupNumber, "remark", remark,
+                   "invitationCode");
 }
 
 // One entry per user asked, in the order asked.
@@ -321,9 +344,20 @@ void GroupCommands::inviteUsersJoinGroup(group_rpc::InviteGroupsResult& reply, i
 
 void GroupCommands::acceptGroupInviteUser(shared_rpc::Result& reply, const std::string& invitationCode,
                                           int32_t groupNumber, int32_t reqUserNumber) {
-    relay(reply, "acceptGroupInviteUser", groupNumber,
-          arguments({argument("invitationCode", invitationCode), group_argument(groupNumber),
-                     argument("reqUserNumber", reqUserNumber)}));
+    const std::string args =
+        arguments({argument("invitationCode", invitationCode), group_argument(groupNumber),
+                   argument("reqUserNumber", reqUserNumber)});
+    if (!notify_) {
+        relay(reply, "acceptGroupInviteUser", groupNumber, args);
+        return;
+    }
+    // A waiting invitation: the one accepting joins.
+    const auto invitee = RpcService::caller();
+    command(reply, "acceptGroupInviteUser", groupNumber, args, [&] {
+        return invitee &&
+               groups_->put_members(groupNumber, ordinary_rows({static_cast<std::int32_t>(*invitee)}))
+                   .has_value();
+    });
 }
 
 void GroupCommands::refuseGroupInviteUser(shared_rpc::Result& reply, const std::string& invitationCode,
@@ -343,6 +377,15 @@ void GroupCommands::applyUserJoinGroup(group_rpc::ApplyGroupResult& reply, int32
             arguments({group_argument(groupNumber), argument("applicationContent", applicationContent)})))
         return;
     answer_one(reply, groups_->card(groupNumber), &group_rpc::ApplyGroupResult::__set_groupInfo);
+    if (reply.resultcode != 200) return;
+    // The group's owner and managers hear of the application.
+    std::vector<std::uint32_t> managers;
+    for (const auto& row : groups_->members(groupNumber).value_or(std::vector<group_rpc::GroupMember>{}))
+        if (row.memberIdentity == shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_ADMIN ||
+            row.memberIdentity == shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER)
+            managers.push_back(static_cast<std::uint32_t>(row.userMember));
+    notify_request(managers, "apply-group", groupNumber, "applicationContent", applicationContent,
+                   "applyCode");
 }
 
 void GroupCommands::acceptUserApplyGroup(shared_rpc::Result& reply, int32_t reqUserNumber,

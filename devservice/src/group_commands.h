@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "peers/loopback/group_store.h"
+#include "peers/loopback/request_notices.h"
 #include "peers/loopback/service_store.h"
 #include "store_answers.h"
 
@@ -22,8 +23,9 @@ namespace shared_rpc = ::pro::ferlo::cross::shared::service;
 // the caller without a session 401 "no session".
 class GroupCommands : public group_rpc::GroupServiceNull {
 public:
-    GroupCommands(std::shared_ptr<ServiceStore> store, std::shared_ptr<GroupStore> groups)
-        : store_(std::move(store)), groups_(std::move(groups)) {}
+    GroupCommands(std::shared_ptr<ServiceStore> store, std::shared_ptr<GroupStore> groups,
+                  RequestNotifier notify = {})
+        : store_(std::move(store)), groups_(std::move(groups)), notify_(std::move(notify)) {}
 
     void addGroup(group_rpc::AddGroupResult& reply, const std::string& groupName, int16_t internal,
                   int32_t enterId, bool openInvitation, const std::string& avatar,
@@ -111,8 +113,14 @@ protected:
 
     std::shared_ptr<ServiceStore> store_;
     std::shared_ptr<GroupStore> groups_;
+    // Set: applications reach the group's managers and invitations wait for the invitee.
+    RequestNotifier notify_;
 
 private:
+    // Tells `receivers` of a request of the caller about `group` ("apply-group" or
+    // "invite-group"), with the text under `text_key` and a fresh code under `code_key`.
+    void notify_request(const std::vector<std::uint32_t>& receivers, const char* event, std::int32_t group,
+                        const char* text_key, const std::string& text, const char* code_key);
     // Admits the command, then runs `change`: 404 when it changed nothing.
     template <class Reply, class Change>
     void command(Reply& reply, const std::string& method, std::int32_t group, const std::string& args,

@@ -163,6 +163,10 @@ void store_biz_type(ServiceStore& store, const notification_rpc::BizType& type) 
     store.put(typeKind, type.typeCode, type.bizGroupCode, type);
 }
 
+std::optional<notification_rpc::BizType> find_biz_type(const ServiceStore& store, const std::string& code) {
+    return store.find<notification_rpc::BizType>(typeKind, code);
+}
+
 void store_biz_template(ServiceStore& store, const notification_rpc::BizTemplate& bizTemplate) {
     store.put(bizTemplateKind, bizTemplate.templateCode, bizTemplate.bizTypeCode, bizTemplate);
 }

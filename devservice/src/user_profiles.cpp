@@ -49,6 +49,13 @@ void store_own_user_info(ServiceStore& store, const user_rpc::UserInfo& info) {
     store.put(ownUserInfoKind, ownKey, std::to_string(info.userNumber), info);
 }
 
+std::string stored_nick_name(const ServiceStore& store, std::uint32_t user) {
+    const std::string key = std::to_string(user);
+    if (auto info = latest<user_rpc::UserPublicInfo>(store, publicInfoKind, key)) return info->nickName;
+    if (auto info = latest<user_rpc::UserInfo>(store, userInfoKind, key)) return info->nickName;
+    return {};
+}
+
 void answer_public_info(ServiceStore& store, user_rpc::PublicInfoResult& reply, std::int32_t number) {
     if (!admit(store, reply, "getPublicInfo", argument("reqUserNumber", number))) return;
     answer_one(reply, latest<user_rpc::UserPublicInfo>(store, publicInfoKind, std::to_string(number)),

@@ -354,5 +354,55 @@ TEST_F(GroupServiceTest, AddGroupMakesTheCallerOwnerOfTheNextNumber) {
                   std::to_string(kUser) + " 3 4");
 }
 
+TEST_F(GroupServiceTest, WithRequestNoticesApplicationsReachTheManagersAndInvitationsWaitForTheInvitee) {
+    std::vector<std::pair<std::vector<std::uint32_t>, loopback::RequestNotice>> told;
+    loopback::install_group_service(
+        service_, store_, groups_,
+        [&](const std::vector<std::uint32_t>& receivers, const loopback::RequestNotice& notice) {
+            told.push_back({receivers, notice});
+        });
+    auto with_role = [](std::int32_t user, shared_rpc::GroupMemberIdentity::type role) {
+        auto member = row(user);
+        member.__set_memberIdentity(role);
+        return member;
+    };
+    groups_->put_group(card(20, "申请群"),
+                       {with_role(2, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER),
+                        with_role(3, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_ADMIN), row(4)});
+    const auto apply = [&] {
+        group_rpc::ApplyGroupResult result;
+        call([](Client& c) { c.send_applyUserJoinGroup(20, "让我进群"); },
+             [&](Client& c) { c.recv_applyUserJoinGroup(result); });
+        return result.resultcode;
+    };
+    ASSERT_EQ(apply(), 200);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, (std::vector<std::uint32_t>{2, 3})) << "the owner and the manager, no one else";
+    EXPECT_EQ(told[0].second.type_code, "group");
+    EXPECT_EQ(told[0].second.event_code, "apply-group");
+    for (const std::string& part : std::vector<std::string>{
+             "\"groupNumber\":20", "\"groupName\":\"申请群\"", "\"userNumber\":" + std::to_string(kUser),
+             "\"applicationContent\":\"让我进群\"", "\"applyCode\":\""})
+        EXPECT_NE(told[0].second.data_json.find(part), std::string::npos) << told[0].second.data_json;
+    store_->refuse("applyUserJoinGroup", {403, "refused"});
+    EXPECT_EQ(apply(), 403);
+    EXPECT_EQ(told.size(), 1u) << "a refused application reaches nobody";
+
+    group_rpc::InviteGroupResult invited;
+    call([](Client& c) { c.send_inviteUserJoinGroup(20, kUser, "来吧"); },
+         [&](Client& c) { c.recv_inviteUserJoinGroup(invited); });
+    ASSERT_EQ(invited.resultcode, 200);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1].first, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(kUser)}));
+    EXPECT_EQ(told[1].second.event_code, "invite-group");
+    EXPECT_NE(told[1].second.data_json.find("\"invitationCode\":\""), std::string::npos);
+    EXPECT_EQ(groups_->members(20)->size(), 3u) << "the invitee is no member yet";
+    shared_rpc::Result accepted;
+    call([](Client& c) { c.send_acceptGroupInviteUser("code", 20, 2); },
+         [&](Client& c) { c.recv_acceptGroupInviteUser(accepted); });
+    EXPECT_EQ(accepted.resultcode, 200);
+    EXPECT_EQ(groups_->members(20)->size(), 4u) << "the one accepting joined";
+}
+
 }  // namespace
 }  // namespace loopback_test

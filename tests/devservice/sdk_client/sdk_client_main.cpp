@@ -3,6 +3,7 @@
 // so that tests run two real clients against the local service.
 //
 //   devservice_sdk_client --keys FILE --home DIR --lc-port N --rpc-port N --user ID --token T --key K
+//                         [--contacts on]   (the user, group, enterprise and friend modules enabled)
 //
 // Commands (texts travel as hex of their UTF-8 bytes, so blanks and lines stay intact):
 //   send <peer> <session type> <hex text>   -> sent <msg id> <code> <server time>
@@ -12,6 +13,11 @@
 //   stored <msg id>                         -> stored <msg id> <type> <send code> <time> | missing <msg id>
 //   history <peer> <session type>           -> history <count> <msg id>...  (oldest first, paged from the
 //                                              newest through the SDK, which syncs what it lacks)
+//   apply-friend <user> <hex text>          -> applied <code>   (the service's answer code)
+//   apply-group <group> <hex text>          -> applied <code>
+//   invite-group <group> <user> <hex text>  -> applied <code>
+//   apply-enter <enterprise> <hex text>     -> applied <code>
+//   invite-enter <enterprise> <hex account> <dept id> -> applied <code>
 // Reports: login <code>, sessions <count>, received <msg id> <sender> <session> <type> <time> <hex text>,
 // kicked <code>, status <user> <status>. A received message's text holds its pictures as
 // "[picture <url>]" and an offline file as "file <url>|<name>|<size>|<md5>".
@@ -25,6 +31,9 @@
 #include <parlo/handler/send_message_handler.h>
 #include <parlo/sdk.h>
 #include <parlo/service/auth.h>
+#include <parlo/service/enterprise.h>
+#include <parlo/service/friend.h>
+#include <parlo/service/group.h>
 #include <parlo/service/message.h>
 #include <parlo/service/result/message_results.h>
 #include <sstream>
@@ -33,6 +42,7 @@
 #include <winport/service_keys.h>
 
 #include "hex_text.h"
+#include "null_handlers.h"
 #include "parlo_core/utils.h"
 
 namespace {
@@ -142,6 +152,12 @@ void recalled(std::uint32_t, std::shared_ptr<parlo::service::result::RecallMessa
     say("recalled " + Utils::toUTF8(result->msgId) + " " + std::to_string(result->resultcode));
 }
 
+// The answer of an application or invitation.
+template <class Result>
+void applied(std::uint32_t, std::shared_ptr<Result> result) {
+    say("applied " + std::to_string(result ? result->resultcode : -1));
+}
+
 void logged_in(std::uint32_t, std::shared_ptr<parlo::service::result::LoginResult> result) {
     say("login " + std::to_string(result->resultcode));
 }
@@ -167,7 +183,14 @@ int main(int argc, char** argv) {
     settings.server_port = static_cast<std::uint16_t>(std::stoul(options["--rpc-port"]));
     settings.sid = L"12";
     settings.user_data_path = Utils::toUnicode(options["--home"] + "/");
-    if (!SDKInitialize(settings, std::make_shared<Notices>(), nullptr, nullptr, nullptr, nullptr)) return 1;
+    // Requests to friends, groups and enterprises need their modules, whose changes nobody here reads.
+    const bool contacts = options["--contacts"] == "on";
+    if (!SDKInitialize(settings, std::make_shared<Notices>(),
+                       contacts ? std::make_shared<sdk_fakes::NullUserSyncHandler>() : nullptr,
+                       contacts ? std::make_shared<sdk_fakes::NullGroupSyncHandler>() : nullptr,
+                       contacts ? std::make_shared<sdk_fakes::NullEnterpriseSyncHandler>() : nullptr,
+                       contacts ? std::make_shared<sdk_fakes::NullFriendSyncHandler>() : nullptr))
+        return 1;
     SDKInitIMService(L"127.0.0.1", static_cast<std::uint16_t>(std::stoul(options["--lc-port"])));
     parlo::service::Auth::Authentication(
         static_cast<std::uint32_t>(std::stoul(options["--user"])), Utils::toUnicode(options["--token"]),
@@ -224,6 +247,33 @@ int main(int argc, char** argv) {
             int type = 0;
             words >> peer >> type;
             history(peer, static_cast<parlo::types::SessionType>(type));
+        } else if (command == "apply-friend" || command == "apply-group" || command == "apply-enter") {
+            std::uint32_t target = 0;
+            std::string text;
+            words >> target >> text;
+            const std::wstring content = Utils::toUnicode(unhex(text));
+            if (command == "apply-friend")
+                parlo::service::Friend::ApplyForFriend(target, content, 0,
+                                                       &applied<parlo::service::result::BaseResult>);
+            else if (command == "apply-group")
+                parlo::service::Group::ApplyUserJoinGroup(target, content,
+                                                          &applied<parlo::service::result::ApplyGroupResult>);
+            else
+                parlo::service::Enterprise::ApplyUserJoinEnter(target, content,
+                                                               &applied<parlo::service::result::BaseResult>);
+        } else if (command == "invite-group") {
+            std::uint32_t group = 0, user = 0;
+            std::string text;
+            words >> group >> user >> text;
+            parlo::service::Group::InviteUserJoinGroup(group, user, Utils::toUnicode(unhex(text)),
+                                                       &applied<parlo::service::result::BaseResult>);
+        } else if (command == "invite-enter") {
+            std::uint32_t enterprise = 0;
+            std::string account, dept;
+            words >> enterprise >> account >> dept;
+            parlo::service::Enterprise::InviteUserJoinEnter(Utils::toUnicode(unhex(account)), L"", enterprise,
+                                                            Utils::toUnicode(dept), L"",
+                                                            &applied<parlo::service::result::BaseResult>);
         } else if (command == "quit") {
             break;
         }

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -110,6 +111,18 @@ TEST_F(WindowTest, ClosedWindowLeavesTheRegistryAndDropsLaterMessages) {
     EXPECT_EQ(window.GetHWND(), nullptr);
     EXPECT_FALSE(PostMessage(hwnd, WM_USER));
     EXPECT_EQ(SendMessage(hwnd, WM_USER), 0);
+}
+
+TEST_F(WindowTest, TheWindowsCursorIsSetOverALiveWindowOnly) {
+    SkinWindow window(kPlain);
+    HWND hwnd = window.open();
+    ASSERT_TRUE(SetWindowCursor(hwnd, CursorShape::hand));
+    EXPECT_EQ(window.GetWidget()->cursor().shape(), Qt::PointingHandCursor);
+    ASSERT_TRUE(SetWindowCursor(hwnd, CursorShape::arrow));
+    EXPECT_EQ(window.GetWidget()->cursor().shape(), Qt::ArrowCursor);
+    window.Close(0);
+    ASSERT_TRUE(uitest::pump_until([&] { return window.finished; }));
+    EXPECT_FALSE(SetWindowCursor(hwnd, CursorShape::hand));
 }
 
 TEST_F(WindowTest, ShowModalReturnsTheCloseCode) {

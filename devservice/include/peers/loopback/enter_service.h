@@ -4,10 +4,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <rpc/EnterService.h>
 #include <string>
 
 #include "peers/loopback/enter_directory.h"
+#include "peers/loopback/request_notices.h"
 #include "peers/loopback/rpc_service.h"
 #include "peers/loopback/service_store.h"
 
@@ -52,10 +54,20 @@ public:
     // nobody by default.
     void set_change_listener(std::function<void(const EnterChange&)> listener);
     void announce(const EnterChange& change) const;
+    // Set: an application reaches the enterprise's owner (its card's user number) as an
+    // "apply-enter" event notice, an invitation the user `account_user` finds for the account
+    // invited as "invite-enter" (the enterprise, the asking user's number and name, the text and
+    // a fresh code; an invitation also names the department).
+    void set_request_notifier(RequestNotifier notify,
+                              std::function<std::optional<std::uint32_t>(const std::string&)> account_user);
+    void notify_request(const std::vector<std::uint32_t>& receivers, const RequestNotice& notice) const;
+    std::optional<std::uint32_t> account_user(const std::string& account) const;
 
 private:
     bool createWithoutEnterId_ = false;
     std::function<void(const EnterChange&)> listener_;
+    RequestNotifier notify_;
+    std::function<std::optional<std::uint32_t>(const std::string&)> accountUser_;
     mutable std::mutex mutex_;
     EnterFileFault fault_ = EnterFileFault::none;
     std::int32_t otherEnterId_ = 0;

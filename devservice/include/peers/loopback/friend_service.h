@@ -3,6 +3,7 @@
 #include <memory>
 #include <rpc/FriendService.h>
 
+#include "peers/loopback/request_notices.h"
 #include "peers/loopback/rpc_service.h"
 #include "peers/loopback/service_store.h"
 
@@ -17,6 +18,9 @@ namespace friend_rpc = ::pro::ferlo::vod::cross::client::friends::service;
 // The friend groups addFriendGroup created, in the order created.
 std::vector<friend_rpc::FriendGroup> stored_friend_groups(const ServiceStore& store);
 
-void install_friend_service(RpcService& service, std::shared_ptr<ServiceStore> store);
+// With `notify`, an application reaches the one asked as an "apply-friend" event notice (the
+// applicant's number and name, the text and a fresh application code).
+void install_friend_service(RpcService& service, std::shared_ptr<ServiceStore> store,
+                            RequestNotifier notify = {});
 
 }  // namespace loopback

@@ -4,6 +4,7 @@
 #include <rpc/GroupService.h>
 
 #include "peers/loopback/group_store.h"
+#include "peers/loopback/request_notices.h"
 #include "peers/loopback/rpc_service.h"
 #include "peers/loopback/service_store.h"
 
@@ -17,7 +18,10 @@ namespace loopback {
 // The public card of a stored card (the fields both carry).
 group_rpc::GroupPublicInfo public_card(const group_rpc::GroupInfo& card);
 
+// With `notify`, an application reaches the group's owner and managers as an "apply-group" event
+// notice and an invitation the invitee as "invite-group" (the group, the asking user's number and
+// name, the text and a fresh code); the invitee then joins by accepting.
 void install_group_service(RpcService& service, std::shared_ptr<ServiceStore> store,
-                           std::shared_ptr<GroupStore> groups);
+                           std::shared_ptr<GroupStore> groups, RequestNotifier notify = {});
 
 }  // namespace loopback

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <rpc/MyPageService.h>
 #include <rpc/NotificationService.h>
 
@@ -21,6 +22,8 @@ void store_biz_group(ServiceStore& store, const notification_rpc::BizGroup& grou
 void store_biz_type(ServiceStore& store, const notification_rpc::BizType& type);
 void store_biz_template(ServiceStore& store, const notification_rpc::BizTemplate& bizTemplate);
 void store_event_template(ServiceStore& store, const notification_rpc::EventTemplate& eventTemplate);
+// The stored business type of `code`.
+std::optional<notification_rpc::BizType> find_biz_type(const ServiceStore& store, const std::string& code);
 // The sections of the application list, whatever sid asks.
 void store_app_section(ServiceStore& store, const my_page_rpc::MyGroupApp& section);
 

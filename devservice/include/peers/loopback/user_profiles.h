@@ -21,6 +21,9 @@ void store_user_info(ServiceStore& store, const user_rpc::UserInfo& info);
 void store_own_user_info(ServiceStore& store, const user_rpc::UserInfo& info);
 
 // 404 for a user without a public profile.
+// The display name the store holds for `user` (its latest public or user record), empty without one.
+std::string stored_nick_name(const ServiceStore& store, std::uint32_t user);
+
 void answer_public_info(ServiceStore& store, user_rpc::PublicInfoResult& reply, std::int32_t number);
 // The profiles of the numbers asked for that have one, in the order asked, repeats included.
 void answer_public_infos(ServiceStore& store, user_rpc::PublicInfosResult& reply,

@@ -44,4 +44,13 @@ bool SetCursorPos(int x, int y) {
     return true;
 }
 
+bool SetWindowCursor(HWND hWnd, CursorShape shape) {
+    CWindowWnd* window = detail::find_window(hWnd);
+    if (!window || !window->GetWidget()) {
+        return false;
+    }
+    window->GetWidget()->setCursor(shape == CursorShape::hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    return true;
+}
+
 }  // namespace UiLib

@@ -1,3 +1,4 @@
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <uitest/ui_driver.h>
 
@@ -114,6 +115,33 @@ TEST_F(TextBubble, ADragAcrossThreeBubblesCopiesTailMiddleAndHead) {
     EXPECT_NE(html.find(L"<a id=\"atuser\" atuserid=\"7\" atnickname=\"Bo\""), std::wstring::npos) << html;
     EXPECT_NE(html.find(L"Bo:<BR />middle"), std::wstring::npos) << html;
     EXPECT_EQ(pictures, std::vector<std::wstring>{L"@Bo"});
+}
+
+TEST_F(TextBubble, ThePointerIsAHandOverALinkOnly) {
+    fixed_widths();
+    auto* item = add(record(text_packet({text(L"see www.x.org")}), false, L""));
+    ASSERT_FALSE(item->Lines().empty());
+    const CLine* line = item->Lines()[0];
+    const int middle = (line->rect.top + line->rect.bottom) / 2;
+    POINT over_link{-1, middle};
+    int x = line->rect.left;
+    for (const PiecePtr& child : line->children) {
+        const int width = child->size_with_margins().cx;
+        if (child->kind() == kind_link && over_link.x < 0) over_link.x = x + width / 2;
+        x += width;
+    }
+    ASSERT_GE(over_link.x, 0);
+    QWidget* widget = window->GetWidget();
+    send(item, UIEVENT_MOUSEMOVE, over_link);
+    EXPECT_EQ(widget->cursor().shape(), Qt::PointingHandCursor);
+    send(item, UIEVENT_MOUSEMOVE, POINT{line->rect.left + 2, middle});
+    EXPECT_EQ(widget->cursor().shape(), Qt::ArrowCursor);
+    // Leaving the bubble straight from the link gives the arrow back too.
+    send(item, UIEVENT_MOUSEMOVE, over_link);
+    ASSERT_EQ(widget->cursor().shape(), Qt::PointingHandCursor);
+    send(item, UIEVENT_MOUSELEAVE, POINT{-1, -1});
+    EXPECT_EQ(widget->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(view->GetHoverPiece(), nullptr);
 }
 
 TEST_F(TextBubble, AClickSelectsNothing) {

@@ -27,8 +27,12 @@
 #include "talkpane/panel_toolbar_mid.h"
 #include "talkpane/panel_tribe_right.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
-#include "view_rows.h"
+#include "talkpane/richtext/inline_objects.h"
+#include "talkpane/richtext/message_placement.h"
+#include "talkpane/richtext/rich_button.h"
+#include "talkpane/richtext/text_item.h"
 #include "talkpane/window_chat_main.h"
+#include "view_rows.h"
 
 namespace {
 
@@ -754,6 +758,59 @@ TEST_F(FrameSend, ADoubleClickedPictureOpensInTheImageViewer) {
         EXPECT_EQ(viewer.live(), 0) << "the viewer object is released after the call";
         EXPECT_EQ(host.log().count(failure), failures + 1);
     }
+}
+
+// A received picture that could not be fetched shows the retry button; its click reaches the
+// frame through the plug-in's centre and the picture is fetched again.
+TEST_F(FrameSend, ThePicturesRetryButtonFetchesAFailedPictureAgain) {
+    auto frame = open(L"20109");
+    ASSERT_NE(frame, nullptr);
+    UiLib::RichUI::CBubbleChatCtl& view = *frame->GetBubbleView();
+    auto packet = std::make_shared<packet_message>();
+    packet->MsgId = L"late-picture";
+    packet->SenderId = L"20109";
+    packet->SessionId = L"20109";
+    packet->MsgTime = 1;
+    parlo::types::RichTextElement element;
+    element.type = parlo::types::RichTextElementType::Image;
+    const std::wstring address = widen(peer_.url("/img/late.png"));
+    element.image =
+        std::make_shared<parlo::types::ImageMessage>(parlo::types::ImageMessage{address, 4, 3, {}});
+    packet->Elements = {element};
+    const auto picture = [&]() -> UiLib::RichUI::CImageOLEImpl* {
+        auto* bubble =
+            dynamic_cast<UiLib::RichUI::CTextItem*>(UiLib::RichUI::FindMsgItem(view, L"late-picture"));
+        if (!bubble) return nullptr;
+        for (const auto& [position, piece] : bubble->Pieces())
+            if (auto* shown = dynamic_cast<UiLib::RichUI::CImageOLEImpl*>(piece.get())) return shown;
+        return nullptr;
+    };
+    ASSERT_TRUE(view.InsertMessage(packet, false, true, false, true, true));
+    ASSERT_TRUE(uitest::pump_until(
+        [&] { return picture() && picture()->load_state() == UiLib::RichUI::picture_failed; }, 10000));
+    auto* retry = dynamic_cast<UiLib::RichUI::CRichButton*>(picture()->retry_button());
+    ASSERT_NE(retry, nullptr);
+    EXPECT_TRUE(retry->IsEnabled()) << "a received picture may be fetched again";
+    EXPECT_EQ(retry->GetButtonKind(), UiLib::RichUI::kRetryButtonKind);
+
+    peers::loopback::scripted_answer png;
+    png.body = png_bytes();
+    peer_.script("/img/late.png", png);
+    // Where the button lies is the painting's business; the click is this test's.
+    const UiLib::RECT at{0, 0, 24, 24};
+    retry->SetPos(at);
+    UiLib::TEventUI press;
+    press.ptMouse = UiLib::POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+    press.pSender = retry;
+    press.Type = UiLib::UIEVENT_BUTTONDOWN;
+    retry->DoEvent(press);
+    press.Type = UiLib::UIEVENT_BUTTONUP;
+    retry->DoEvent(press);
+    EXPECT_TRUE(uitest::pump_until(
+        [&] { return picture() && picture()->load_state() == UiLib::RichUI::picture_loaded; }, 10000));
+    size_t fetches = 0;
+    for (const auto& request : peer_.requests()) fetches += request.target == "/img/late.png";
+    EXPECT_EQ(fetches, 2u) << "the failed fetch and the retry";
 }
 
 }  // namespace composer_frames

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "parlo/handler/enterprise_sync_handler.h"
+#include "parlo/handler/friend_sync_handler.h"
+#include "parlo/handler/group_sync_handler.h"
 #include "parlo/handler/notify_handler.h"
 #include "parlo/handler/user_sync_handler.h"
 
@@ -46,6 +48,33 @@ public:
                                      const std::list<parlo::types::DeptMemberInfo>&) override {}
     void OnEnterDeptSortUpdate(uint32_t, const std::wstring&,
                                const std::list<parlo::types::DepartmentInfo>&) override {}
+};
+
+class NullGroupSyncHandler : public parlo::handler::IGroupSyncHandler {
+public:
+    void OnGroupInfoUpdate(const std::list<uint32_t>&) override {}
+    void OnGroupAdd(const std::list<uint32_t>&) override {}
+    void OnGroupRemove(const std::list<uint32_t>&) override {}
+    void OnGroupFullUpdate(const std::list<uint32_t>&) override {}
+    void OnGroupMemberAdd(uint32_t, uint32_t) override {}
+    void OnGroupMemberRemove(uint32_t, uint32_t) override {}
+    void OnGroupMemberAliasChange(uint32_t, uint32_t) override {}
+    void OnGroupGroupSettingChange(uint32_t, int32_t, int32_t) override {}
+    void OnGroupMemberIdentityChange(uint32_t, uint32_t, int32_t) override {}
+    void OnGroupTypeChange(uint32_t, uint32_t, uint32_t) override {}
+    void OnGroupMemberForbidChange(uint32_t, const std::list<parlo::types::GroupMember>&) override {}
+    void OnGroupAllForbidTalkChange(uint32_t, int32_t) override {}
+    void OnGroupSetupChange(uint32_t, int32_t, int32_t) override {}
+};
+
+class NullFriendSyncHandler : public parlo::handler::IFriendSyncHandler {
+public:
+    void OnFriendRemove(const std::list<uint32_t>&) override {}
+    void OnFriendAdd(const std::list<uint32_t>&) override {}
+    void OnFriendUpdate(const std::list<uint32_t>&) override {}
+    void reserved4() override {}
+    void reserved5() override {}
+    void reserved6() override {}
 };
 
 }  // namespace sdk_fakes

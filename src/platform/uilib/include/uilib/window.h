@@ -111,6 +111,12 @@ UILIB_API bool GetCursorPos(POINT* pt);
 // Moves the mouse pointer (tests place it where a tray or a pop-up looks for it).
 UILIB_API bool SetCursorPos(int x, int y);
 
+// Pointer shapes a window shows over its client area.
+enum class CursorShape { arrow, hand };
+// The shape the pointer takes over a live window until set again (UI thread); false when the
+// handle names no live window.
+UILIB_API bool SetWindowCursor(HWND hWnd, CursorShape shape);
+
 // Ends the UI loop with `exitCode` once the current message has been handled.
 UILIB_API void PostQuitMessage(int exitCode);
 

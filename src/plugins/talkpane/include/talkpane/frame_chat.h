@@ -233,6 +233,7 @@ protected:
     void OnEventShareLink(UiLib::EventArgs& args);
     void OnEventViewTip(UiLib::EventArgs& args);
     void OnEventMsgInit(UiLib::EventArgs& args);
+    void OnEventImageRetry(UiLib::EventArgs& args);
     void OnEventSessionUpdate(UiLib::EventArgs& args);
     void OnEventGetEntInfo(UiLib::EventArgs& args);
     void OnEventUnreadReset(UiLib::EventArgs& args);
@@ -300,7 +301,7 @@ private:
     UiLib::EventHandler on_friend_removed_;
     UiLib::EventHandler on_group_removed_;
     UiLib::EventHandler on_menu_mention_;
-    UiLib::EventHandler on_view_mention_;
+    UiLib::EventHandler on_image_retry_;
     UiLib::EventHandler on_show_packet_;
     UiLib::EventHandler on_quote_message_;
     UiLib::EventHandler on_share_link_;

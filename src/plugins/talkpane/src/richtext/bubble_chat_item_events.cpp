@@ -17,6 +17,7 @@
 #include "talkpane/richtext/inline_objects.h"
 #include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/media_items.h"
+#include "talkpane/richtext/rich_button.h"
 #include "talkpane/richtext/shell_open.h"
 #include "talkpane/richtext/sign_item.h"
 #include "talkpane/richtext/text_item.h"
@@ -174,7 +175,11 @@ void CBubbleChatCtl::OnItemClick(RichItemNotify& notify) {
 void CBubbleChatCtl::OnRowButton(RichItemNotify& notify) {
     const int type = ItemType(notify.sender);
     const auto* message = dynamic_cast<CMsgInfoBase*>(notify.sender);
-    if (type == item_type_text && notify.button_kind == 15) {
+    if (type == item_type_text && notify.button_kind == kRetryButtonKind) {
+        qel::talkpane::get_event_center().PostEvent(local::EVT_CHAT_IMAGE_RETRY,
+                                                    reinterpret_cast<WPARAM>(this), 0,
+                                                    std::make_shared<std::wstring>(notify.data));
+    } else if (type == item_type_text && notify.button_kind == 15) {
         on_reload_msg(m_menu.msg_id, message && message->m_bSelf, m_bTimeEveryMessage);
     } else if (type == item_type_call) {
         if (notify.button_kind == 0 || notify.button_kind == 1)

@@ -13,6 +13,8 @@
 #include <uilib/paint_manager.h>
 #include <uilib/picture.h>
 
+#include "talkpane/richtext/rich_button.h"
+
 namespace UiLib::RichUI {
 
 namespace {
@@ -219,7 +221,12 @@ void CImageOLEImpl::set_load_state(picture_state state) {
     if (state != picture_failed || !owner_) return;
     auto* item = dynamic_cast<CRichTextItemUI*>(owner_);
     const bool own = item && item->own_message;
-    retry_ = new CButtonUI;
+    // The button reports to the conversation view (kind 14) with the picture's address, which
+    // the frame fetches again.
+    auto* retry = new CRichButton;
+    retry->SetButtonKind(kRetryButtonKind);
+    retry->SetUserData(source_.c_str());
+    retry_ = retry;
     retry_->SetFloat(true);
     retry_->SetBkImage((std::wstring(L"file='") + kLoadBackground + L"'").c_str());
     retry_->SetAttribute(L"normalimage", (std::wstring(L"file='") + kWarningIcon + L"'").c_str());

@@ -5,6 +5,7 @@
 #include <uilib/paint_manager.h>
 
 #include "talkpane/richtext/item_paint.h"
+#include "talkpane/richtext/rich_text_ui.h"
 
 namespace UiLib::RichUI {
 
@@ -34,9 +35,13 @@ void CRichButton::DoEvent(TEventUI& event) {
         int index = -1;
         if (CContainerUI* view = bubble_view_of(item)) {
             index = view->GetItemIndex(item);
+            // The view's own handler when the row has none yet: a row whose button takes every
+            // event over it may never have been told the view's.
             if (!m_ppEventHandler) {
                 if (auto* owner = dynamic_cast<CRichItemBase*>(item))
                     m_ppEventHandler = owner->GetEventHandler();
+                if (auto* rich = dynamic_cast<CRichTextUI*>(view); rich && !m_ppEventHandler)
+                    m_ppEventHandler = rich->HandlerHolder();
             }
         }
         RichItemNotify notify = MakeNotify(item, event, index, 0, 7);

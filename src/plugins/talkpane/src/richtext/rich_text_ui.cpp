@@ -85,6 +85,9 @@ bool CRichTextUI::Selectable(CControlUI* item) {
 }
 
 void CRichTextUI::SetHoverPiece(PiecePtr piece) {
+    // The pointer is a hand while it is over a link, phone number, e-mail address or search key.
+    if (static_cast<bool>(piece) != static_cast<bool>(m_spHoverPiece) && GetManager())
+        SetWindowCursor(GetManager()->GetPaintWindow(), piece ? CursorShape::hand : CursorShape::arrow);
     m_spHoverPiece = std::move(piece);
 }
 

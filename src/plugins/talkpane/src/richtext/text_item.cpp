@@ -467,6 +467,16 @@ void CTextItem::DoEvent(TEventUI& event) {
             break;
         case UIEVENT_MOUSELEAVE:
             SetBubbleImages(false);
+            // A match left with the pointer is no longer under it (nor is the hand cursor).
+            if (auto* view = dynamic_cast<CRichTextUI*>(GetParent()); view && view->GetHoverPiece())
+                for (CLine* line : m_aLines)
+                    if (std::find(line->children.begin(), line->children.end(), view->GetHoverPiece()) !=
+                        line->children.end()) {
+                        SetMatchHover(view->GetHoverPiece(), false);
+                        view->SetHoverPiece(nullptr);
+                        view->Invalidate();
+                        break;
+                    }
             break;
         default:
             break;

@@ -12,6 +12,8 @@
 #include "talkpane/packets.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/info_card_items.h"
+#include "talkpane/richtext/inline_objects.h"
+#include "talkpane/richtext/text_item.h"
 #include "talkpane/notices.h"
 #include "talkpane/session_records.h"
 #include "talkpane/util.h"
@@ -39,6 +41,7 @@ void frame_chat::RegisterEvents() {
     on_share_link_ = [this](UiLib::EventArgs& args) { OnEventShareLink(args); };
     on_view_tip_ = [this](UiLib::EventArgs& args) { OnEventViewTip(args); };
     on_view_load_ = [this](UiLib::EventArgs& args) { OnEventMsgInit(args); };
+    on_image_retry_ = [this](UiLib::EventArgs& args) { OnEventImageRetry(args); };
     on_session_update_ = [this](UiLib::EventArgs& args) { OnEventSessionUpdate(args); };
     on_ent_info_ = [this](UiLib::EventArgs& args) { OnEventGetEntInfo(args); };
     on_unread_reset_ = [this](UiLib::EventArgs& args) { OnEventUnreadReset(args); };
@@ -67,6 +70,7 @@ const std::vector<std::pair<UiLib::UINT, UiLib::EventHandler frame_chat::*>>& fr
         {events::EVT_SHARE_LINK_TO_FRAME, &frame_chat::on_share_link_},
         {events::EVT_VIEW_SHOW_TIP, &frame_chat::on_view_tip_},
         {events::EVT_VIEW_LOAD_MESSAGES, &frame_chat::on_view_load_},
+        {events::EVT_CHAT_IMAGE_RETRY, &frame_chat::on_image_retry_},
         {events::EVT_FRAME_SESSION_UPDATE, &frame_chat::on_session_update_},
         {id_of(ids::WM_GLB_SVCBRIDGE_GET_ENT_INFO_SUCCESS), &frame_chat::on_ent_info_},
         {id_of(ids::EVT_RECENT_SESSION_REMOVED), &frame_chat::on_unread_reset_},
@@ -185,6 +189,26 @@ void frame_chat::OnEventMsgInit(UiLib::EventArgs& args) {
     if (reinterpret_cast<void*>(args.wParam) != static_cast<void*>(bubble_)) return;
     QEL_LOG_INFO(L"frame_chat::OnEventMsgInit() sessionId=%ls, type=%d", GetSessionId().c_str(), chat_type_);
     load_cached_messages(false);
+}
+
+void frame_chat::OnEventImageRetry(UiLib::EventArgs& args) {
+    const auto address = std::static_pointer_cast<std::wstring>(args.spParam1);
+    if (reinterpret_cast<void*>(args.wParam) != static_cast<void*>(bubble_) || !address || address->empty())
+        return;
+    // The bubble holding the picture is built again from its cached packet, which fetches the
+    // pictures without a local copy once more.
+    for (int i = 0; i < bubble_->GetCount(); ++i) {
+        auto* text = dynamic_cast<UiLib::RichUI::CTextItem*>(bubble_->GetItemAt(i));
+        if (!text) continue;
+        for (const auto& [position, piece] : text->Pieces()) {
+            const auto* picture = dynamic_cast<const UiLib::RichUI::CImageOLEImpl*>(piece.get());
+            if (!picture || picture->load_state() != UiLib::RichUI::picture_failed ||
+                picture->source() != *address)
+                continue;
+            bubble_->on_reload_msg(text->m_sMsgId, text->m_bSelf, false);
+            return;
+        }
+    }
 }
 
 void frame_chat::OnEventSessionUpdate(UiLib::EventArgs& args) {

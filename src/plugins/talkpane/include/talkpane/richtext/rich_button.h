@@ -9,6 +9,9 @@
 
 namespace UiLib::RichUI {
 
+// The button kind of a failed picture's retry button in a text bubble.
+inline constexpr int kRetryButtonKind = 14;
+
 // A button inside a row whose click goes to the conversation view as a notification (hit kind
 // 7, with the button's kind) instead of a toolkit click.
 class CRichButton : public CButtonUI {
