@@ -144,11 +144,7 @@ void listitem_group_member::DoInit() {
 void listitem_group_member::SetPos(UiLib::RECT rc) {
     UiLib::CListContainerElementUI::SetPos(rc);
     if (role_button_) return;
-    UiLib::CListUI* list = owning_list(this);
-    const UiLib::RECT view = list ? list->GetList()->GetPos() : UiLib::RECT{};
-    const bool in_view =
-        rc.bottom > view.top && rc.top < view.bottom && rc.right > view.left && rc.left < view.right;
-    if (in_view && make_cells()) UiLib::CListContainerElementUI::SetPos(rc);
+    if (in_list_view(owning_list(this), rc) && make_cells()) UiLib::CListContainerElementUI::SetPos(rc);
 }
 
 UiLib::CButtonUI* listitem_group_member::role_button() {
