@@ -154,6 +154,8 @@ void panel_search_result_impl::DoInitVirtualWnd() {
         UiLib::TListInfoUI* info = tree_->GetListInfo();
         info->dwHotBkColor = 0xFFE3ECF2;
         info->dwSelectedBkColor = 0xFFCBE3F2;
+        // A layout moves the rows kept in place and lays out only those in view.
+        tree_->GetList()->SetShiftKeptChildren(true);
     }
 }
 
