@@ -161,6 +161,9 @@ void ChooseUserDlgBase::DoInitVirtualWnd() {
             info->dwDisabledBkColor = 0;
         }
     }
+    // Hundreds may be chosen: a layout moves the rows kept in place and lays out those in view.
+    if (auto* chosen = find_as<UiLib::CListUI>(L"choose_list_user"))
+        chosen->GetList()->SetShiftKeptChildren(true);
     add_map_users(fixed_users_, true);
     add_map_users(prechosen_users_, false);
     create_search_panel();
@@ -397,7 +400,8 @@ void ChooseUserDlgBase::OnClick(UiLib::TNotifyUI& msg) {
                 remove_chosen(key, type);
                 sync_rows(key, type, false);
                 UiLib::CControlUI* search = find(L"search");
-                if (search_panel_ && search && search->IsVisible()) search_panel_->select_item(key.c_str(), type, false);
+                if (search_panel_ && search && search->IsVisible())
+                    search_panel_->select_item(key.c_str(), type, false);
                 return;
             }
         }

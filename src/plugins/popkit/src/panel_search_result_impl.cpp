@@ -215,6 +215,9 @@ std::vector<tree_search_item*> panel_search_result_impl::rows() const {
 }
 
 void panel_search_result_impl::update_visibility(bool answered) {
+    if (first_row_ && !first_row_life_.expired() && tree_)
+        tree_->SelectItem(tree_->GetItemIndex(first_row_), false);
+    first_row_ = nullptr;
     const bool has_rows = tree_ && tree_->GetCount() > 0;
     if (has_rows) {
         if (tree_) tree_->SetVisible(true);
@@ -552,7 +555,8 @@ void panel_search_result_impl::insert_row(tree_search_item* row, UiLib::CTreeNod
     }
     if (!first_selected_) {
         first_selected_ = true;
-        tree_->SelectItem(tree_->GetItemIndex(row), false);
+        first_row_ = row;
+        first_row_life_ = row->GetLifeToken();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <uilib/dialog_builder.h>
 #include <uilib/event_center.h>
@@ -84,7 +85,8 @@ protected:
     void add_member_hits(const parlo::types::SearchGroupMemberInfo& found, bool* persons_full);
     // The rows of the tree as search rows (headers are skipped).
     std::vector<tree_search_item*> rows() const;
-    // Shows the tree when it has rows, else the empty label once `answered`.
+    // Selects the first row of the search, then shows the tree when it has rows, else the empty
+    // label once `answered`.
     void update_visibility(bool answered);
     glb::ilocal_search* local_search() const { return local_search_; }
 
@@ -92,6 +94,10 @@ protected:
     std::array<UiLib::CTreeNodeUI*, search_group_count> last_rows_{};
     std::wstring key_;
     bool first_selected_ = false;
+    // The search's first row, selected once the fill is done: a selection scrolls the row into view,
+    // which lays out the window, once per fill rather than once more after its first row.
+    tree_search_item* first_row_ = nullptr;
+    std::weak_ptr<void> first_row_life_;
     // The person row whose card button shows (main panel).
     tree_search_item* toolbutton_row_ = nullptr;
     UiLib::CTreeViewUI* tree_ = nullptr;
