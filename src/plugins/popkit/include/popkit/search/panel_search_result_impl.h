@@ -78,7 +78,9 @@ protected:
     // Builds the row of `data`; null when its skin gives nothing.
     virtual tree_search_item* build_item(const search_item_data& data);
     // The row's texts, face and tag.
+    // What every row keeps of its data (tag, face, names), and what its built template shows.
     void fill_item(tree_search_item& row, const search_item_data& data);
+    void fill_template(tree_search_item& row, const search_item_data& data);
     // Inserts `row` after `after` (appended when null); the first row after a reset is selected.
     void insert_row(tree_search_item* row, UiLib::CTreeNodeUI* after);
     // The found members of a group-member answer as person hits (at most kGroupListFull).
