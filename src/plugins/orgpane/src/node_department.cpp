@@ -97,13 +97,14 @@ void CNodeDepartmentUI::InitMembers() {
         if (!enterprise->get_dep_info_2(depart_id_.c_str(), &record, false) || !record) return;
         if (kx::ivec_uint32* ids = record->member_ids) {
             listed = ids->size();
+            // The cached records are read in place under the lock, as the root's members are: a copy
+            // of each of 2,000 records was a tenth of opening a large department.
             for (ids->move_first(); !ids->is_end(); ids->move_next()) {
-                glb::iemployee_info* employee = nullptr;
-                if (!enterprise->get_member_info(ids->get(), &employee, false) || !employee) continue;
+                glb::iemployee_info* employee = enterprise->get_employee(ids->get(), false);
+                if (!employee) continue;
                 members.push_back({ids->get(), kx::istr_text(employee->get_real_name()),
                                    employee->GetPosition(depart_id_.c_str()),
                                    employee->GetSortNo(depart_id_.c_str())});
-                employee->release();
             }
         }
         record->release();
